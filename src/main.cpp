@@ -1,0 +1,20 @@
+#include "model/AppLog.h"
+#include "storage/LibraryStore.h"
+
+#include <QApplication>
+
+#include <cstdio>
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    app.setApplicationName(QStringLiteral("tollix"));
+    app.setOrganizationName(QStringLiteral("tollix"));
+
+    tollix::LibraryStore store;
+    tollix::AppLog::app().info("Library opened at %1", store.root());
+    std::printf("Tollix opened its library at %s.\n"
+                "The tray application is not built yet; exiting cleanly.\n",
+                qPrintable(store.root()));
+    return 0;
+}

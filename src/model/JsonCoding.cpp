@@ -1,0 +1,195 @@
+#include "model/JsonCoding.h"
+
+#include <QJsonDocument>
+#include <QJsonParseError>
+#include <QRegularExpression>
+
+#include <cmath>
+#include <limits>
+
+namespace tollix::json {
+
+namespace {
+
+QString typeName(const QJsonValue &value)
+{
+    switch (value.type()) {
+    case QJsonValue::Null: return QStringLiteral("null");
+    case QJsonValue::Bool: return QStringLiteral("a Boolean");
+    case QJsonValue::Double: return QStringLiteral("a number");
+    case QJsonValue::String: return QStringLiteral("a string");
+    case QJsonValue::Array: return QStringLiteral("an array");
+    case QJsonValue::Object: return QStringLiteral("an object");
+    case QJsonValue::Undefined: break;
+    }
+    return QStringLiteral("nothing");
+}
+
+[[noreturn]] void typeMismatch(const char *expected, const QJsonValue &value)
+{
+    fail(QStringLiteral("Expected %1 but found %2").arg(QLatin1String(expected), typeName(value)));
+}
+
+} // namespace
+
+DecodeError::DecodeError(QString description)
+    : m_description(std::move(description)), m_utf8(m_description.toUtf8())
+{}
+
+void fail(const QString &description)
+{
+    throw DecodeError(description);
+}
+
+QString decodeString(const QJsonValue &value)
+{
+    if (!value.isString())
+        typeMismatch("a string", value);
+    return value.toString();
+}
+
+bool decodeBool(const QJsonValue &value)
+{
+    if (!value.isBool())
+        typeMismatch("a Boolean", value);
+    return value.toBool();
+}
+
+qint64 decodeInt(const QJsonValue &value)
+{
+    if (!value.isDouble())
+        typeMismatch("an integer", value);
+    constexpr qint64 sentinel = std::numeric_limits<qint64>::min();
+    const qint64 integer = value.toInteger(sentinel);
+    if (integer == sentinel && value.toDouble() != static_cast<double>(sentinel))
+        fail(QStringLiteral("Number %1 is not a whole number that fits 64 bits")
+                 .arg(value.toDouble()));
+    return integer;
+}
+
+double decodeDouble(const QJsonValue &value)
+{
+    if (!value.isDouble())
+        typeMismatch("a number", value);
+    return value.toDouble();
+}
+
+QUuid decodeUuid(const QJsonValue &value)
+{
+    const QString text = decodeString(value);
+    const QUuid uuid = text.size() == 36 ? QUuid::fromString(text) : QUuid();
+    if (uuid.isNull() && text != QStringLiteral("00000000-0000-0000-0000-000000000000"))
+        fail(QStringLiteral("Attempted to decode UUID from invalid UUID string."));
+    return uuid;
+}
+
+QDateTime decodeDate(const QJsonValue &value)
+{
+    const QString text = decodeString(value);
+    if (auto date = parseDate(text))
+        return *date;
+    fail(QStringLiteral("bad date ") + text);
+}
+
+QJsonObject decodeObject(const QJsonValue &value)
+{
+    if (!value.isObject())
+        typeMismatch("an object", value);
+    return value.toObject();
+}
+
+QJsonArray decodeArray(const QJsonValue &value)
+{
+    if (!value.isArray())
+        typeMismatch("an array", value);
+    return value.toArray();
+}
+
+QString uuidText(const QUuid &uuid)
+{
+    return uuid.toString(QUuid::WithoutBraces).toUpper();
+}
+
+QJsonValue encodeUuid(const QUuid &uuid)
+{
+    return uuidText(uuid);
+}
+
+QJsonValue encodeDate(const QDateTime &date)
+{
+    return date.toUTC().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz")) + u'Z';
+}
+
+std::optional<QDateTime> parseDate(const QString &text)
+{
+    static const QRegularExpression pattern(QStringLiteral(
+        R"(^(\d{4})-(\d{2})-(\d{2})T(\d{2}):(\d{2}):(\d{2})(?:\.(\d+))?(?:(Z)|([+-])(\d{2}):?(\d{2}))$)"));
+    const QRegularExpressionMatch match = pattern.match(text);
+    if (!match.hasMatch())
+        return std::nullopt;
+
+    const auto number = [&](int group) { return match.capturedView(group).toInt(); };
+    const QDate date(number(1), number(2), number(3));
+    int milliseconds = 0;
+    if (match.capturedLength(7) > 0) {
+        const QString fraction = (match.captured(7) + QStringLiteral("000")).left(3);
+        milliseconds = fraction.toInt();
+    }
+    const QTime time(number(4), number(5), number(6), milliseconds);
+    if (!date.isValid() || !time.isValid())
+        return std::nullopt;
+
+    int offsetSeconds = 0;
+    if (match.capturedLength(8) == 0) {
+        const int hours = number(10);
+        const int minutes = number(11);
+        if (hours > 23 || minutes > 59)
+            return std::nullopt;
+        offsetSeconds = (hours * 60 + minutes) * 60;
+        if (match.capturedView(9) == u"-")
+            offsetSeconds = -offsetSeconds;
+    }
+    QDateTime parsed(date, time, Qt::OffsetFromUTC, offsetSeconds);
+    return parsed.toUTC();
+}
+
+QJsonArray encodeStrings(const QList<QString> &list)
+{
+    return QJsonArray::fromStringList(list);
+}
+
+QByteArray encodeDocument(const QJsonObject &object)
+{
+    return QJsonDocument(object).toJson(QJsonDocument::Indented);
+}
+
+QByteArray encodeDocument(const QJsonArray &array)
+{
+    return QJsonDocument(array).toJson(QJsonDocument::Indented);
+}
+
+QByteArray encodeCompact(const QJsonObject &object)
+{
+    return QJsonDocument(object).toJson(QJsonDocument::Compact);
+}
+
+QByteArray encodeCompact(const QJsonArray &array)
+{
+    return QJsonDocument(array).toJson(QJsonDocument::Compact);
+}
+
+QJsonValue parseDocument(const QByteArray &data)
+{
+    QJsonParseError error{};
+    const QJsonDocument document = QJsonDocument::fromJson(data, &error);
+    if (error.error != QJsonParseError::NoError)
+        fail(QStringLiteral("The data couldn't be read because it isn't in the correct format: %1")
+                 .arg(error.errorString()));
+    if (document.isObject())
+        return document.object();
+    if (document.isArray())
+        return document.array();
+    fail(QStringLiteral("The data couldn't be read because it isn't in the correct format."));
+}
+
+} // namespace tollix::json
