@@ -59,4 +59,8 @@ private:
     std::array<std::pair<E, const char16_t *>, N> m_entries;
 };
 
+// Each stored enumeration declares `QString toText(E)` and specialises
+// fromText<E> beside its type, usually forwarding to its EnumText table.
+template<class E> std::optional<E> fromText(QStringView text);
+
 } // namespace tollix
