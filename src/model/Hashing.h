@@ -9,6 +9,10 @@
 
 namespace tollix {
 
+// A qHash declared in this namespace before this header is included would
+// otherwise hide Qt's overloads for plain values (int, QString, ...).
+using ::qHash;
+
 // Combines the hashes of a record's fields in declaration order. Knows
 // optionals, lists, enumerations and anything with a qHash overload.
 template<class T> size_t hashValue(const T &value, size_t seed);
