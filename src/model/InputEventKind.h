@@ -1,0 +1,99 @@
+#pragma once
+
+#include "model/EnumText.h"
+
+#include <QHashFunctions>
+#include <QJsonValue>
+#include <QList>
+#include <QString>
+
+#include <optional>
+
+namespace tollix {
+
+// What one recorded input event stands for (Part 1.109). Stored by its case
+// name; reading accepts exactly the eighteen names below.
+enum class InputEventKind {
+    click,
+    rightClick,
+    doubleClick,
+    drag,
+    scroll,
+    keyPress,
+    typing,
+    shortcut,
+    appFocus,
+    windowFocus,
+    bugMark,
+    speech,
+    navigation,
+    consoleLog,
+    consoleError,
+    jsError,
+    networkRequest,
+    networkError,
+};
+
+inline constexpr EnumText<InputEventKind, 18> inputEventKindText{{{
+    {InputEventKind::click, u"click"},
+    {InputEventKind::rightClick, u"rightClick"},
+    {InputEventKind::doubleClick, u"doubleClick"},
+    {InputEventKind::drag, u"drag"},
+    {InputEventKind::scroll, u"scroll"},
+    {InputEventKind::keyPress, u"keyPress"},
+    {InputEventKind::typing, u"typing"},
+    {InputEventKind::shortcut, u"shortcut"},
+    {InputEventKind::appFocus, u"appFocus"},
+    {InputEventKind::windowFocus, u"windowFocus"},
+    {InputEventKind::bugMark, u"bugMark"},
+    {InputEventKind::speech, u"speech"},
+    {InputEventKind::navigation, u"navigation"},
+    {InputEventKind::consoleLog, u"consoleLog"},
+    {InputEventKind::consoleError, u"consoleError"},
+    {InputEventKind::jsError, u"jsError"},
+    {InputEventKind::networkRequest, u"networkRequest"},
+    {InputEventKind::networkError, u"networkError"},
+}}};
+
+inline QString toText(InputEventKind kind)
+{
+    return inputEventKindText.text(kind);
+}
+
+template<> inline std::optional<InputEventKind> fromText<InputEventKind>(QStringView text)
+{
+    return inputEventKindText.value(text);
+}
+
+// Every case, in declaration order.
+inline QList<InputEventKind> allInputEventKinds()
+{
+    return inputEventKindText.allCases();
+}
+
+// consoleError, jsError and networkError: the only kinds that can set off an
+// automatic mark and that capture panels offer to attach or mute.
+constexpr bool isBrowserError(InputEventKind kind)
+{
+    return kind == InputEventKind::consoleError || kind == InputEventKind::jsError ||
+           kind == InputEventKind::networkError;
+}
+
+// navigation up to networkError: the kinds that come from the debugging browser.
+constexpr bool isBrowserEvent(InputEventKind kind)
+{
+    return kind >= InputEventKind::navigation;
+}
+
+// click up to shortcut: the pointer and keyboard kinds.
+constexpr bool isPointerOrKeyboard(InputEventKind kind)
+{
+    return kind <= InputEventKind::shortcut;
+}
+
+inline size_t qHash(InputEventKind kind, size_t seed = 0)
+{
+    return ::qHash(static_cast<int>(kind), seed);
+}
+
+} // namespace tollix
