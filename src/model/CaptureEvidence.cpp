@@ -2,6 +2,9 @@
 
 #include "model/Hashing.h"
 #include "model/JsonCoding.h"
+#include "model/MutedErrors.h"
+
+#include <QSet>
 
 namespace tollix {
 
@@ -29,6 +32,44 @@ CaptureEvidence CaptureEvidence::fromJson(const QJsonValue &value)
     evidence.network = json::required(object, QStringLiteral("network"), json::decodeBool);
     evidence.errors = json::required(object, QStringLiteral("errors"), json::decodeBool);
     return evidence;
+}
+
+QList<InputEvent> CaptureEvidence::filterEvents(const QList<InputEvent> &events,
+                                                const std::optional<CaptureEvidence> &evidence,
+                                                const QList<QString> &attachedErrorKeys)
+{
+    if (!evidence)
+        return events;
+    const QSet<QString> attached(attachedErrorKeys.cbegin(), attachedErrorKeys.cend());
+    QList<InputEvent> kept;
+    for (const InputEvent &event : events) {
+        switch (event.kind) {
+        case InputEventKind::consoleLog:
+            if (!evidence->logs)
+                continue;
+            break;
+        case InputEventKind::networkRequest:
+            if (!evidence->network)
+                continue;
+            break;
+        case InputEventKind::consoleError:
+        case InputEventKind::jsError:
+        case InputEventKind::networkError:
+            if (!evidence->errors || !attached.contains(errorKey(event)))
+                continue;
+            break;
+        default:
+            break;
+        }
+        kept.append(event);
+    }
+    return kept;
+}
+
+QString CaptureEvidence::errorKey(const InputEvent &event)
+{
+    return toText(event.kind) + u'|' + MutedErrors::signatureSource(event) + u'|' +
+           MutedErrors::normalizedMessage(event.text.value_or(QString()));
 }
 
 size_t qHash(const CaptureEvidence &evidence, size_t seed)

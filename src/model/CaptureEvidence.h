@@ -1,10 +1,15 @@
 #pragma once
 
+#include "model/InputEvent.h"
 #include "model/RetainDuration.h"
 
 #include <QHashFunctions>
 #include <QJsonObject>
 #include <QJsonValue>
+#include <QList>
+#include <QString>
+
+#include <optional>
 
 namespace tollix {
 
@@ -25,6 +30,21 @@ struct CaptureEvidence
     // Throws json::DecodeError when a key is missing, null or of the wrong
     // type, or retain is not a stored RetainDuration text.
     static CaptureEvidence fromJson(const QJsonValue &value);
+
+    // The events of a capture that its evidence choices allow, in the order
+    // given. Without choices every event is kept. Console logs need `logs`,
+    // network requests `network`; console errors, JavaScript errors and
+    // network errors need `errors` and their errorKey among attachedErrorKeys
+    // (exact comparison). Every other kind is always kept.
+    static QList<InputEvent> filterEvents(const QList<InputEvent> &events,
+                                          const std::optional<CaptureEvidence> &evidence,
+                                          const QList<QString> &attachedErrorKeys);
+
+    // The key by which a capture attaches one browser error: the kind's
+    // stored text, "|", MutedErrors::signatureSource, "|" and
+    // MutedErrors::normalizedMessage of the event's text (empty without
+    // one); a muted-error key of scope "sig:" without that prefix.
+    static QString errorKey(const InputEvent &event);
 };
 
 // Covers the six fields in order, retain by its stored text.
