@@ -1,0 +1,56 @@
+#pragma once
+
+#include <QByteArray>
+#include <QJsonValue>
+#include <QString>
+
+#include <optional>
+#include <variant>
+
+namespace tollix::platform {
+
+// One stored value of the user-defaults database. The four kinds stay apart:
+// a Boolean is not a number, a text is not data. A number keeps whether it
+// was written as a whole number or as a floating-point value, so that the
+// lossless conversions below answer exactly.
+class DefaultsValue
+{
+public:
+    enum class Kind { number, boolean, string, data };
+
+    static DefaultsValue integer(qint64 value) { return DefaultsValue(Stored(value)); }
+    static DefaultsValue fraction(double value) { return DefaultsValue(Stored(value)); }
+    static DefaultsValue boolean(bool value) { return DefaultsValue(Stored(value)); }
+    static DefaultsValue string(QString value) { return DefaultsValue(Stored(std::move(value))); }
+    static DefaultsValue data(QByteArray value) { return DefaultsValue(Stored(std::move(value))); }
+
+    Kind kind() const;
+
+    // A number that converts to a 64-bit integer without loss.
+    std::optional<qint64> toInteger() const;
+    // A number that converts to a 64-bit floating-point value without loss
+    // (NaN and the infinities included).
+    std::optional<double> toFraction() const;
+    // A Boolean; numbers are not read as Booleans.
+    std::optional<bool> toBoolean() const;
+    // A string as it is, or a number as its decimal text.
+    std::optional<QString> toText() const;
+    // Data only; a string is not read as data.
+    std::optional<QByteArray> toData() const;
+
+    // The file form: {"type": "number" | "bool" | "string" | "data", "value": ...},
+    // data in base64 and non-finite numbers as "nan", "inf" or "-inf".
+    QJsonValue toJson() const;
+    // Nothing when the entry has another shape.
+    static std::optional<DefaultsValue> fromJson(const QJsonValue &json);
+
+    friend bool operator==(const DefaultsValue &, const DefaultsValue &) = default;
+
+private:
+    using Stored = std::variant<qint64, double, bool, QString, QByteArray>;
+    explicit DefaultsValue(Stored stored) : m_stored(std::move(stored)) {}
+
+    Stored m_stored;
+};
+
+} // namespace tollix::platform

@@ -1,0 +1,207 @@
+#include "platform/defaults/UserDefaults.h"
+
+#include "platform/files/AtomicWrite.h"
+#include "platform/log/Logger.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonParseError>
+#include <QStandardPaths>
+
+namespace tollix::platform {
+
+namespace {
+
+const Logger &storeLog()
+{
+    static const Logger logger(QStringLiteral("com.tollix.app"), QStringLiteral("store"));
+    return logger;
+}
+
+// A free name beside path for keeping a damaged file.
+QString asideName(const QString &path)
+{
+    const QString stamp =
+        QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    QString candidate = path + QStringLiteral(".damaged-") + stamp;
+    for (int attempt = 2; QFileInfo::exists(candidate) || QFileInfo(candidate).isSymLink();
+         ++attempt)
+        candidate = path + QStringLiteral(".damaged-%1-%2").arg(stamp).arg(attempt);
+    return candidate;
+}
+
+} // namespace
+
+UserDefaults::UserDefaults() = default;
+
+UserDefaults::UserDefaults(QString path) : m_path(std::move(path))
+{
+    readFile();
+}
+
+QString UserDefaults::standardPath()
+{
+    const QString config = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+    return QDir(config).filePath(QStringLiteral("tollix/defaults.json"));
+}
+
+UserDefaults &UserDefaults::standard()
+{
+    static UserDefaults defaults(standardPath());
+    return defaults;
+}
+
+std::optional<DefaultsValue> UserDefaults::value(const QString &key) const
+{
+    const auto entry = m_entries.constFind(key);
+    if (entry == m_entries.constEnd())
+        return std::nullopt;
+    return DefaultsValue::fromJson(*entry);
+}
+
+void UserDefaults::setValue(const QString &key, const DefaultsValue &value)
+{
+    m_entries.insert(key, value.toJson());
+    writeFile();
+}
+
+void UserDefaults::remove(const QString &key)
+{
+    if (!m_entries.contains(key))
+        return;
+    m_entries.remove(key);
+    writeFile();
+}
+
+std::optional<qint64> UserDefaults::integer(const QString &key) const
+{
+    const auto stored = value(key);
+    return stored ? stored->toInteger() : std::nullopt;
+}
+
+std::optional<double> UserDefaults::fraction(const QString &key) const
+{
+    const auto stored = value(key);
+    return stored ? stored->toFraction() : std::nullopt;
+}
+
+std::optional<bool> UserDefaults::boolean(const QString &key) const
+{
+    const auto stored = value(key);
+    return stored ? stored->toBoolean() : std::nullopt;
+}
+
+std::optional<QString> UserDefaults::text(const QString &key) const
+{
+    const auto stored = value(key);
+    return stored ? stored->toText() : std::nullopt;
+}
+
+std::optional<QByteArray> UserDefaults::data(const QString &key) const
+{
+    const auto stored = value(key);
+    return stored ? stored->toData() : std::nullopt;
+}
+
+void UserDefaults::setInteger(const QString &key, qint64 value)
+{
+    setValue(key, DefaultsValue::integer(value));
+}
+
+void UserDefaults::setFraction(const QString &key, double value)
+{
+    setValue(key, DefaultsValue::fraction(value));
+}
+
+void UserDefaults::setBoolean(const QString &key, bool value)
+{
+    setValue(key, DefaultsValue::boolean(value));
+}
+
+void UserDefaults::setText(const QString &key, const QString &value)
+{
+    setValue(key, DefaultsValue::string(value));
+}
+
+void UserDefaults::setData(const QString &key, const QByteArray &value)
+{
+    setValue(key, DefaultsValue::data(value));
+}
+
+void UserDefaults::readFile()
+{
+    QFile file(m_path);
+    if (!file.exists() && !QFileInfo(m_path).isSymLink())
+        return;
+
+    QString problem;
+    QByteArray content;
+    if (!file.open(QIODevice::ReadOnly))
+        problem = file.errorString();
+    else if (content = file.readAll(); file.error() != QFileDevice::NoError)
+        problem = file.errorString();
+
+    if (problem.isEmpty()) {
+        QJsonParseError parse{};
+        const QJsonDocument document = QJsonDocument::fromJson(content, &parse);
+        if (parse.error != QJsonParseError::NoError)
+            problem = parse.errorString();
+        else if (!document.isObject())
+            problem = QStringLiteral("the content is not an object");
+        else
+            m_entries = document.object();
+    }
+
+    if (!problem.isEmpty()) {
+        m_fileIsDamaged = true;
+        storeLog().error("Could not read the defaults file %1 (%2); starting from defaults",
+                         logPublic(m_path), logPublic(problem));
+        return;
+    }
+
+    qsizetype unreadable = 0;
+    for (auto entry = m_entries.constBegin(); entry != m_entries.constEnd(); ++entry)
+        if (!DefaultsValue::fromJson(entry.value()))
+            ++unreadable;
+    if (unreadable > 0)
+        storeLog().error(
+            "The defaults file %1 holds %2 unreadable entries; they are kept as they are",
+            logPublic(m_path), unreadable);
+}
+
+bool UserDefaults::moveDamagedFileAside()
+{
+    const QString aside = asideName(m_path);
+    if (!QFile::rename(m_path, aside)) {
+        if (!QFileInfo::exists(m_path) && !QFileInfo(m_path).isSymLink())
+            return true;
+        storeLog().error("Could not move the damaged defaults file %1 aside; settings stay unsaved",
+                         logPublic(m_path));
+        return false;
+    }
+    storeLog().info("Moved the damaged defaults file to %1", logPublic(aside));
+    return true;
+}
+
+void UserDefaults::writeFile()
+{
+    if (m_path.isEmpty())
+        return;
+    if (m_fileIsDamaged) {
+        if (!moveDamagedFileAside())
+            return;
+        m_fileIsDamaged = false;
+    }
+
+    QDir().mkpath(QFileInfo(m_path).absolutePath());
+    QString error;
+    if (!writeFileAtomically(m_path, QJsonDocument(m_entries).toJson(QJsonDocument::Indented),
+                             &error))
+        storeLog().error("Could not write the defaults file %1: %2", logPublic(m_path),
+                         logPublic(error));
+}
+
+} // namespace tollix::platform

@@ -1,0 +1,247 @@
+#include "platform/defaults/UserDefaults.h"
+
+#include "support/LogCapture.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+using tollix::platform::DefaultsValue;
+using tollix::platform::LogLevel;
+using tollix::platform::UserDefaults;
+using tollix::test::LogCapture;
+
+namespace {
+
+using Kind = DefaultsValue::Kind;
+
+struct ConversionCase
+{
+    const char *name;
+    DefaultsValue value;
+    Kind kind;
+    std::optional<qint64> integer;
+    std::optional<double> fraction;
+    std::optional<bool> boolean;
+    std::optional<QString> text;
+    std::optional<QByteArray> data;
+};
+
+class DefaultsFile : public ::testing::Test
+{
+protected:
+    QString path() const { return m_directory.filePath(QStringLiteral("tollix/defaults.json")); }
+
+    void writeRaw(const QByteArray &bytes) const
+    {
+        QDir().mkpath(QFileInfo(path()).absolutePath());
+        QFile file(path());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    }
+
+    QByteArray readRaw(const QString &file) const
+    {
+        QFile in(file);
+        return in.open(QIODevice::ReadOnly) ? in.readAll() : QByteArray();
+    }
+
+    QStringList filesBeside() const
+    {
+        return QDir(QFileInfo(path()).absolutePath())
+            .entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot);
+    }
+
+    QTemporaryDir m_directory;
+};
+
+} // namespace
+
+// A Boolean is not a number, a text is not data, and a number converts only
+// where nothing is lost.
+TEST(DefaultsValue, ConvertsOnlyWithoutLoss)
+{
+    const qint64 beyondDoubles = (qint64(1) << 53) + 1;
+    const ConversionCase cases[] = {
+        {"integer", DefaultsValue::integer(5), Kind::number, 5, 5.0, {}, "5", {}},
+        {"whole fraction", DefaultsValue::fraction(5.0), Kind::number, 5, 5.0, {}, "5", {}},
+        {"fraction", DefaultsValue::fraction(2.5), Kind::number, {}, 2.5, {}, "2.5", {}},
+        {"fraction beyond 64 bits",
+         DefaultsValue::fraction(1e19),
+         Kind::number,
+         {},
+         1e19,
+         {},
+         "1e+19",
+         {}},
+        {"integer beyond doubles",
+         DefaultsValue::integer(beyondDoubles),
+         Kind::number,
+         beyondDoubles,
+         {},
+         {},
+         "9007199254740993",
+         {}},
+        {"Boolean", DefaultsValue::boolean(true), Kind::boolean, {}, {}, true, {}, {}},
+        {"text of a number", DefaultsValue::string("3"), Kind::string, {}, {}, {}, "3", {}},
+        {"text true", DefaultsValue::string("true"), Kind::string, {}, {}, {}, "true", {}},
+        {"data", DefaultsValue::data("[]"), Kind::data, {}, {}, {}, {}, QByteArray("[]")},
+    };
+    for (const ConversionCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(c.value.kind(), c.kind);
+        EXPECT_EQ(c.value.toInteger(), c.integer);
+        EXPECT_EQ(c.value.toFraction(), c.fraction);
+        EXPECT_EQ(c.value.toBoolean(), c.boolean);
+        EXPECT_EQ(c.value.toText(), c.text);
+        EXPECT_EQ(c.value.toData(), c.data);
+    }
+}
+
+TEST(DefaultsValue, RejectsEntriesOfAnotherShape)
+{
+    const char *entries[] = {
+        R"(5)",
+        R"({"value": 5})",
+        R"({"type": "number", "value": "5"})",
+        R"({"type": "number", "value": true})",
+        R"({"type": "bool", "value": 1})",
+        R"({"type": "string", "value": 3})",
+        R"({"type": "data", "value": "not base64!"})",
+        R"({"type": "date", "value": "2024-01-01"})",
+    };
+    for (const char *entry : entries) {
+        SCOPED_TRACE(entry);
+        const QJsonValue json =
+            QJsonDocument::fromJson(QByteArray("[") + entry + "]").array().at(0);
+        EXPECT_EQ(DefaultsValue::fromJson(json), std::nullopt);
+    }
+}
+
+TEST_F(DefaultsFile, EveryKindSurvivesAFreshInstance)
+{
+    const QByteArray binary("\x00\xff{\"keys\":[]}\n", 15);
+    {
+        UserDefaults defaults(path());
+        defaults.setInteger("largest", std::numeric_limits<qint64>::max());
+        defaults.setInteger("negative", -42);
+        defaults.setFraction("fraction", 0.1);
+        defaults.setFraction("nan", std::nan(""));
+        defaults.setFraction("infinity", -INFINITY);
+        defaults.setBoolean("flag", false);
+        defaults.setText("empty", "");
+        defaults.setText("text", " spaced \"quoted\" ünïcode ");
+        defaults.setData("data", binary);
+    }
+
+    const UserDefaults reread(path());
+    EXPECT_EQ(reread.integer("largest"), std::numeric_limits<qint64>::max());
+    EXPECT_EQ(reread.integer("negative"), -42);
+    EXPECT_EQ(reread.fraction("fraction"), 0.1);
+    EXPECT_TRUE(std::isnan(reread.fraction("nan").value_or(0)));
+    EXPECT_EQ(reread.fraction("infinity"), -INFINITY);
+    EXPECT_EQ(reread.boolean("flag"), false);
+    EXPECT_EQ(reread.text("empty"), QString());
+    EXPECT_EQ(reread.text("text"), " spaced \"quoted\" ünïcode ");
+    EXPECT_EQ(reread.data("data"), binary);
+    EXPECT_EQ(reread.value("flag")->kind(), Kind::boolean);
+    EXPECT_EQ(reread.data("text"), std::nullopt);
+    EXPECT_EQ(reread.boolean("absent"), std::nullopt);
+}
+
+TEST_F(DefaultsFile, RemovingAKeyIsWrittenAtOnce)
+{
+    UserDefaults defaults(path());
+    defaults.setText("captureBarCenter", "{100, 200}");
+    defaults.setText("quickWindowLastFixTarget", "shell");
+    defaults.remove("captureBarCenter");
+
+    const UserDefaults reread(path());
+    EXPECT_FALSE(reread.contains("captureBarCenter"));
+    EXPECT_EQ(reread.text("quickWindowLastFixTarget"), "shell");
+}
+
+TEST_F(DefaultsFile, InMemoryDefaultsTouchNoFile)
+{
+    UserDefaults defaults;
+    defaults.setBoolean("flag", true);
+    EXPECT_EQ(defaults.boolean("flag"), true);
+    EXPECT_TRUE(defaults.path().isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(path()));
+}
+
+TEST_F(DefaultsFile, UnreadableEntriesAreKeptAsTheyAre)
+{
+    writeRaw(
+        R"({"odd": {"type": "date", "value": "2024"}, "flag": {"type": "bool", "value": true}})");
+    LogCapture log;
+
+    UserDefaults defaults(path());
+    EXPECT_EQ(defaults.value("odd"), std::nullopt);
+    EXPECT_TRUE(defaults.contains("odd"));
+    EXPECT_EQ(defaults.boolean("flag"), true);
+    EXPECT_TRUE(
+        log.contains(LogLevel::Error, "store", QRegularExpression("holds 1 unreadable entries")));
+
+    defaults.setBoolean("flag", false);
+    const QJsonObject written = QJsonDocument::fromJson(readRaw(path())).object();
+    EXPECT_EQ(written.value("odd").toObject().value("type").toString(), "date");
+    EXPECT_EQ(UserDefaults(path()).boolean("flag"), false);
+}
+
+// A file that cannot be read is neither fatal nor lost: reading starts empty
+// and the first write keeps the old file beside the new one.
+TEST_F(DefaultsFile, DamagedFileIsMovedAsideBeforeTheFirstWrite)
+{
+    const QByteArray damaged[] = {"{\"flag\": {\"type\": \"bool\", \"value\": tr", "", "[1, 2]"};
+    for (const QByteArray &content : damaged) {
+        SCOPED_TRACE(content.constData());
+        QDir(QFileInfo(path()).absolutePath()).removeRecursively();
+        writeRaw(content);
+        LogCapture log;
+
+        UserDefaults defaults(path());
+        EXPECT_TRUE(defaults.keys().isEmpty());
+        EXPECT_TRUE(log.contains(LogLevel::Error, "store",
+                                 QRegularExpression("^Could not read the defaults file")));
+        EXPECT_EQ(readRaw(path()), content);
+
+        defaults.setInteger("bufferMinutes", 3);
+        EXPECT_EQ(UserDefaults(path()).integer("bufferMinutes"), 3);
+        const QStringList files = filesBeside();
+        ASSERT_EQ(files.size(), 2) << files.join(", ").toStdString();
+        const QString aside = files.filter(".damaged-").value(0);
+        ASSERT_FALSE(aside.isEmpty());
+        EXPECT_EQ(readRaw(QFileInfo(path()).dir().filePath(aside)), content);
+    }
+}
+
+TEST_F(DefaultsFile, FileThatCannotBeOpenedIsMovedAside)
+{
+    ASSERT_TRUE(QDir().mkpath(path()));
+    UserDefaults defaults(path());
+    EXPECT_TRUE(defaults.keys().isEmpty());
+
+    defaults.setBoolean("flag", true);
+    EXPECT_EQ(UserDefaults(path()).boolean("flag"), true);
+    EXPECT_EQ(filesBeside().filter(".damaged-").size(), 1);
+}
+
+TEST(UserDefaultsPath, LivesInTheConfigFolder)
+{
+    const QByteArray previous = qgetenv("XDG_CONFIG_HOME");
+    qputenv("XDG_CONFIG_HOME", "/tmp/tollix-config-check");
+    EXPECT_EQ(UserDefaults::standardPath(), "/tmp/tollix-config-check/tollix/defaults.json");
+    if (previous.isNull())
+        qunsetenv("XDG_CONFIG_HOME");
+    else
+        qputenv("XDG_CONFIG_HOME", previous);
+}
