@@ -1,0 +1,89 @@
+#include "platform/queue/SerialQueue.h"
+
+#include <pthread.h>
+
+#include <future>
+
+namespace tollix::platform {
+
+SerialQueue::SerialQueue(QString label) : m_label(std::move(label))
+{
+    m_thread = std::thread([this] { run(); });
+    // Linux keeps at most 15 characters of a thread's name.
+    pthread_setname_np(m_thread.native_handle(), m_label.left(15).toUtf8().constData());
+}
+
+SerialQueue::~SerialQueue()
+{
+    {
+        std::lock_guard lock(m_mutex);
+        m_stopping = true;
+    }
+    m_wake.notify_all();
+    m_thread.join();
+}
+
+void SerialQueue::async(Job job)
+{
+    enqueue(std::chrono::milliseconds(0), std::move(job));
+}
+
+void SerialQueue::asyncAfter(std::chrono::milliseconds delay, Job job)
+{
+    enqueue(delay, std::move(job));
+}
+
+bool SerialQueue::enqueue(std::chrono::milliseconds delay, Job job)
+{
+    {
+        std::lock_guard lock(m_mutex);
+        if (m_stopping)
+            return false;
+        m_jobs.emplace(std::make_pair(Clock::now() + delay, m_nextSequence++), std::move(job));
+    }
+    m_wake.notify_all();
+    return true;
+}
+
+void SerialQueue::sync(const Job &job)
+{
+    if (isCurrent()) {
+        job();
+        return;
+    }
+    std::promise<void> done;
+    const bool queued = enqueue(std::chrono::milliseconds(0), [&] {
+        job();
+        done.set_value();
+    });
+    if (queued)
+        done.get_future().wait();
+}
+
+bool SerialQueue::isCurrent() const
+{
+    return std::this_thread::get_id() == m_thread.get_id();
+}
+
+void SerialQueue::run()
+{
+    std::unique_lock lock(m_mutex);
+    for (;;) {
+        const auto now = Clock::now();
+        if (!m_jobs.empty() && m_jobs.begin()->first.first <= now) {
+            auto due = m_jobs.extract(m_jobs.begin());
+            lock.unlock();
+            due.mapped()();
+            lock.lock();
+            continue;
+        }
+        if (m_stopping)
+            return;
+        if (m_jobs.empty())
+            m_wake.wait(lock);
+        else
+            m_wake.wait_until(lock, m_jobs.begin()->first.first);
+    }
+}
+
+} // namespace tollix::platform

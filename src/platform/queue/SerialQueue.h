@@ -1,0 +1,60 @@
+#pragma once
+
+#include <QString>
+
+#include <chrono>
+#include <condition_variable>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <thread>
+
+namespace tollix::platform {
+
+// One worker thread of its own that runs jobs one after another, in the order
+// they were queued (delayed jobs in the order of their due times). The label
+// names the thread, so it shows in debuggers and process listings.
+//
+// Destroying the queue runs the jobs that are already due, drops delayed jobs
+// that are not, and joins the thread. A job must not destroy its own queue.
+class SerialQueue
+{
+public:
+    using Job = std::function<void()>;
+    using Clock = std::chrono::steady_clock;
+
+    explicit SerialQueue(QString label);
+    ~SerialQueue();
+
+    SerialQueue(const SerialQueue &) = delete;
+    SerialQueue &operator=(const SerialQueue &) = delete;
+
+    const QString &label() const { return m_label; }
+
+    // Queues job and returns at once.
+    void async(Job job);
+    // Queues job to run no earlier than delay from now.
+    void asyncAfter(std::chrono::milliseconds delay, Job job);
+    // Runs job on the queue and waits for it; runs it in place when called
+    // from the queue's own thread, which would otherwise wait for itself.
+    // Once the queue is being destroyed, jobs are no longer taken.
+    void sync(const Job &job);
+
+    // Whether the caller runs on this queue's thread.
+    bool isCurrent() const;
+
+private:
+    bool enqueue(std::chrono::milliseconds delay, Job job);
+    void run();
+
+    QString m_label;
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    // Keyed by due time, then by a sequence number that keeps queue order.
+    std::multimap<std::pair<Clock::time_point, quint64>, Job> m_jobs;
+    quint64 m_nextSequence = 0;
+    bool m_stopping = false;
+    std::thread m_thread;
+};
+
+} // namespace tollix::platform

@@ -1,0 +1,49 @@
+#include "platform/queue/SerialQueue.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <future>
+#include <thread>
+#include <vector>
+
+using tollix::platform::SerialQueue;
+using namespace std::chrono_literals;
+
+TEST(SerialQueue, RunsJobsInOrderOnItsOwnThread)
+{
+    std::vector<int> order;
+    std::thread::id worker;
+    std::promise<void> delayedRan;
+    {
+        SerialQueue queue(QStringLiteral("com.tollix.test"));
+        queue.asyncAfter(300ms, [&] {
+            order.push_back(3);
+            delayedRan.set_value();
+        });
+        for (int i = 0; i < 3; ++i)
+            queue.async([&, i] { order.push_back(i); });
+        queue.sync([&] {
+            worker = std::this_thread::get_id();
+            EXPECT_TRUE(queue.isCurrent());
+            // A nested sync runs in place instead of waiting for itself.
+            queue.sync([&] { order.push_back(10); });
+        });
+        EXPECT_FALSE(queue.isCurrent());
+        ASSERT_EQ(delayedRan.get_future().wait_for(10s), std::future_status::ready);
+    }
+    EXPECT_NE(worker, std::this_thread::get_id());
+    EXPECT_EQ(order, (std::vector<int>{0, 1, 2, 10, 3}));
+}
+
+TEST(SerialQueue, DestructionRunsDueJobsAndDropsLaterOnes)
+{
+    std::atomic<int> ran = 0;
+    {
+        SerialQueue queue(QStringLiteral("com.tollix.test"));
+        queue.async([&] { ++ran; });
+        queue.async([&] { ++ran; });
+        queue.asyncAfter(std::chrono::hours(1), [&] { ran += 100; });
+    }
+    EXPECT_EQ(ran, 2);
+}
