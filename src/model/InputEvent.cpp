@@ -54,11 +54,6 @@ QString key(const char16_t *name)
     return QString::fromUtf16(name);
 }
 
-InputEventKind decodeKind(const QJsonValue &value)
-{
-    return inputEventKindText.decode(value);
-}
-
 } // namespace
 
 InputEvent InputEvent::fromJson(const QJsonValue &json)
@@ -67,7 +62,7 @@ InputEvent InputEvent::fromJson(const QJsonValue &json)
     InputEvent event;
     event.id = json::required(object, QStringLiteral("id"), json::decodeUuid);
     event.time = json::required(object, QStringLiteral("time"), json::decodeDouble);
-    event.kind = json::required(object, QStringLiteral("kind"), decodeKind);
+    event.kind = json::required(object, QStringLiteral("kind"), decodeInputEventKind);
     event.count = json::required(object, QStringLiteral("count"), json::decodeInt);
     for (const TextField &field : textFields)
         event.*field.member = json::optional(object, key(field.key), json::decodeString);
@@ -84,7 +79,7 @@ QJsonObject InputEvent::toJson() const
     QJsonObject object;
     object.insert(QStringLiteral("id"), json::encodeUuid(id));
     object.insert(QStringLiteral("time"), time);
-    object.insert(QStringLiteral("kind"), inputEventKindText.encode(kind));
+    object.insert(QStringLiteral("kind"), encodeInputEventKind(kind));
     object.insert(QStringLiteral("count"), count);
     for (const TextField &field : textFields)
         json::putOptional(object, key(field.key), this->*field.member);

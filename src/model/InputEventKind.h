@@ -71,24 +71,24 @@ inline QList<InputEventKind> allInputEventKinds()
     return inputEventKindText.allCases();
 }
 
+// JSON form: the stored string; decoding throws json::DecodeError for any
+// other value.
+inline QJsonValue encodeInputEventKind(InputEventKind kind)
+{
+    return inputEventKindText.encode(kind);
+}
+
+inline InputEventKind decodeInputEventKind(const QJsonValue &json)
+{
+    return inputEventKindText.decode(json);
+}
+
 // consoleError, jsError and networkError: the only kinds that can set off an
 // automatic mark and that capture panels offer to attach or mute.
 constexpr bool isBrowserError(InputEventKind kind)
 {
     return kind == InputEventKind::consoleError || kind == InputEventKind::jsError ||
            kind == InputEventKind::networkError;
-}
-
-// navigation up to networkError: the kinds that come from the debugging browser.
-constexpr bool isBrowserEvent(InputEventKind kind)
-{
-    return kind >= InputEventKind::navigation;
-}
-
-// click up to shortcut: the pointer and keyboard kinds.
-constexpr bool isPointerOrKeyboard(InputEventKind kind)
-{
-    return kind <= InputEventKind::shortcut;
 }
 
 inline size_t qHash(InputEventKind kind, size_t seed = 0)
