@@ -2,9 +2,10 @@
 #include "model/Session.h"
 
 #include <QFile>
-#include <functional>
 #include <QJsonArray>
 #include <QSet>
+
+#include <functional>
 
 #include <gtest/gtest.h>
 
