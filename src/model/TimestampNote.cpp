@@ -1,0 +1,81 @@
+#include "model/TimestampNote.h"
+
+#include "model/Hashing.h"
+#include "model/JsonCoding.h"
+
+#include <QRegularExpression>
+
+#include <charconv>
+#include <cmath>
+
+namespace tollix {
+
+namespace {
+
+const QString timeKey = QStringLiteral("time");
+const QString descriptionKey = QStringLiteral("description");
+
+QStringView trimmedBlanks(QStringView text)
+{
+    const auto isBlank = [](QChar c) { return c == u' ' || c == u'\t'; };
+    while (!text.isEmpty() && isBlank(text.front()))
+        text = text.mid(1);
+    while (!text.isEmpty() && isBlank(text.back()))
+        text.chop(1);
+    return text;
+}
+
+// A decimal number as C's strtod reads it in the "C" locale: a sign, digits,
+// a fraction and an exponent, nothing else. Infinities, NaNs and hexadecimal
+// forms are refused, since no clip time is written that way.
+std::optional<double> parseCNumber(QStringView text)
+{
+    static const QRegularExpression syntax(
+        QStringLiteral(R"(^[+-]?([0-9]+\.?[0-9]*|\.[0-9]+)([eE][+-]?[0-9]+)?$)"));
+    if (!syntax.match(text).hasMatch())
+        return std::nullopt;
+    QByteArray latin1 = text.toLatin1();
+    if (latin1.startsWith('+'))
+        latin1.remove(0, 1);
+    double number = 0;
+    const char *end = latin1.constData() + latin1.size();
+    const auto [stop, error] = std::from_chars(latin1.constData(), end, number);
+    if (error != std::errc() || stop != end)
+        return std::nullopt;
+    return number;
+}
+
+} // namespace
+
+std::optional<double> TimestampNote::seconds() const
+{
+    double total = 0;
+    for (QStringView piece : QStringView(time).split(u':')) {
+        const std::optional<double> number = parseCNumber(trimmedBlanks(piece));
+        if (!number)
+            return std::nullopt;
+        total = total * 60 + *number;
+    }
+    return total;
+}
+
+TimestampNote TimestampNote::fromJson(const QJsonValue &value)
+{
+    const QJsonObject object = json::decodeObject(value);
+    TimestampNote note;
+    note.time = json::lenient(object, timeKey, json::decodeString, QString());
+    note.description = json::lenient(object, descriptionKey, json::decodeString, QString());
+    return note;
+}
+
+QJsonObject TimestampNote::toJson() const
+{
+    return {{timeKey, time}, {descriptionKey, description}};
+}
+
+size_t qHash(const TimestampNote &note, size_t seed)
+{
+    return hashFields(seed, note.id, note.time, note.description);
+}
+
+} // namespace tollix
