@@ -1,0 +1,258 @@
+#include "capture/SegmentWriter.h"
+
+#include "capture/RecorderError.h"
+#include "model/AppLog.h"
+#include "platform/media/MediaError.h"
+#include "platform/media/Mp4VideoWriter.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <cmath>
+
+namespace tollix {
+
+using platform::VideoFileWriter;
+
+namespace {
+
+// Presentation times compare at nanosecond resolution, so that times built
+// by adding frame intervals land where they are meant to.
+qint64 nanoseconds(double seconds)
+{
+    return std::llround(seconds * 1e9);
+}
+
+SegmentWriter::Settings withDefaults(SegmentWriter::Settings settings)
+{
+    if (!(settings.segmentSeconds > 0) || !std::isfinite(settings.segmentSeconds))
+        settings.segmentSeconds = SegmentWriter::defaultSegmentSeconds;
+    if (settings.fps <= 0)
+        settings.fps = SegmentWriter::defaultFps;
+    return settings;
+}
+
+std::unique_ptr<VideoFileWriter> makeMp4Writer(const QString &path,
+                                               const platform::VideoEncoderSettings &settings)
+{
+    return std::make_unique<platform::Mp4VideoWriter>(path, settings);
+}
+
+QString orDefault(const QString &text, const char *fallback)
+{
+    return text.isEmpty() ? QString::fromLatin1(fallback) : text;
+}
+
+} // namespace
+
+struct SegmentWriter::ActiveSegment
+{
+    QUuid id;
+    QString url;
+    std::unique_ptr<VideoFileWriter> writer;
+    int width = 0;
+    int height = 0;
+    std::optional<double> startPTS;
+    std::optional<double> lastPTS;
+    qint64 frameCount = 0;
+};
+
+SegmentWriter::SegmentWriter(Settings settings, std::shared_ptr<SegmentStore> store,
+                             EncoderFactory encoderFactory)
+    : m_settings(withDefaults(std::move(settings))), m_store(std::move(store)),
+      m_encoderFactory(encoderFactory ? std::move(encoderFactory) : makeMp4Writer)
+{}
+
+SegmentWriter::~SegmentWriter()
+{
+    abandonActive();
+}
+
+qint64 SegmentWriter::recommendedBitrate(qint64 width, qint64 height, qint64 fps)
+{
+    const double bitrate = double(fps) * double(width * height) * 0.08;
+    if (bitrate > 12'000'000)
+        return 12'000'000;
+    if (bitrate <= 1'000'000)
+        return 1'000'000;
+    return qint64(bitrate);
+}
+
+std::optional<QImage> SegmentWriter::copyPixelBuffer(const QImage &source)
+{
+    if (source.isNull())
+        return std::nullopt;
+    // copy() always makes an image that owns its pixels, also when source
+    // wraps a buffer that the screen layer will overwrite.
+    QImage copy = source.copy();
+    if (copy.isNull())
+        return std::nullopt;
+    return copy;
+}
+
+std::unique_ptr<SegmentWriter::ActiveSegment> SegmentWriter::openSegment(int width, int height)
+{
+    auto segment = std::make_unique<ActiveSegment>();
+    segment->url =
+        QDir(m_settings.directory)
+            .filePath(QStringLiteral("seg-%1.mp4")
+                          .arg(QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper()));
+    platform::VideoEncoderSettings encoder;
+    encoder.width = width;
+    encoder.height = height;
+    encoder.fps = int(m_settings.fps);
+    encoder.averageBitrate =
+        qMax(recommendedBitrate(width, height, m_settings.fps), m_settings.bitrate);
+    encoder.maxKeyFrameInterval = int(qMax<qint64>(2 * m_settings.fps, 1));
+    encoder.fastStart = false;
+    segment->writer = m_encoderFactory(segment->url, encoder);
+    if (!segment->writer)
+        throw RecorderError::writerSetup(QStringLiteral("Cannot add video input"));
+    segment->id = QUuid::createUuid();
+    segment->width = width;
+    segment->height = height;
+    return segment;
+}
+
+void SegmentWriter::append(const QImage &frame, double presentationTime)
+{
+    if (frame.width() < 1 || frame.height() < 1)
+        return;
+
+    if (m_active && (m_active->width != frame.width() || m_active->height != frame.height())) {
+        AppLog::capture().info(
+            QStringLiteral("Frame size changed (%1x%2 → %3x%4); rotating segment"), m_active->width,
+            m_active->height, frame.width(), frame.height());
+        finalize();
+    }
+
+    if (!m_active) {
+        try {
+            m_active = openSegment(frame.width(), frame.height());
+        } catch (const platform::MediaError &error) {
+            AppLog::capture().error(QStringLiteral("Failed to create segment writer: %1"),
+                                    error.description());
+            return;
+        } catch (const RecorderError &error) {
+            AppLog::capture().error(QStringLiteral("Failed to create segment writer: %1"),
+                                    error.description());
+            return;
+        }
+    }
+
+    if (!m_active->startPTS && !startSegment(presentationTime))
+        return;
+
+    if (m_active->writer->status() != VideoFileWriter::Status::Writing) {
+        AppLog::capture().error(QStringLiteral("Writer not writing (status %1): %2"),
+                                int(m_active->writer->status()),
+                                orDefault(m_active->writer->errorText(), "-"));
+        abandonActive();
+        return;
+    }
+
+    if (m_active->lastPTS && nanoseconds(presentationTime) <= nanoseconds(*m_active->lastPTS))
+        return;
+
+    encode(frame, presentationTime);
+
+    if (m_active && m_active->startPTS &&
+        nanoseconds(presentationTime - *m_active->startPTS) >=
+            nanoseconds(m_settings.segmentSeconds))
+        finalize();
+}
+
+bool SegmentWriter::startSegment(double presentationTime)
+{
+    if (!m_active->writer->startWriting(presentationTime)) {
+        AppLog::capture().error(QStringLiteral("startWriting failed: %1"),
+                                orDefault(m_active->writer->errorText(), "unknown"));
+        abandonActive();
+        return false;
+    }
+    m_active->startPTS = presentationTime;
+    return true;
+}
+
+void SegmentWriter::encode(const QImage &frame, double presentationTime)
+{
+    VideoFileWriter &writer = *m_active->writer;
+    if (!writer.isReadyForMoreMediaData()) {
+        ++m_droppedFrames;
+        if (m_droppedFrames % 50 == 1)
+            AppLog::capture().error(QStringLiteral("Encoder busy; dropped %1 frames so far"),
+                                    m_droppedFrames);
+        return;
+    }
+    if (!writer.append(frame, presentationTime)) {
+        AppLog::capture().error(QStringLiteral("append failed: %1"),
+                                orDefault(writer.errorText(), "unknown"));
+        return;
+    }
+    m_active->lastPTS = presentationTime;
+    ++m_active->frameCount;
+    m_lastPixelBuffer = frame;
+    m_lastAppendHost = presentationTime + m_ptsOffset;
+}
+
+void SegmentWriter::reappendLastFrame(double hostTime)
+{
+    const std::optional<QImage> &frame = m_frozenFrame ? m_frozenFrame : m_lastPixelBuffer;
+    if (!frame)
+        return;
+    if (!m_active && m_lastAppendHost <= 0)
+        return;
+    const double threshold = m_frozenFrame ? 0.4 : 1.0;
+    if (hostTime - m_lastAppendHost >= threshold) {
+        // Copied first: appending replaces lastPixelBuffer, which frame may be.
+        const QImage repeated = *frame;
+        append(repeated, double(nanoseconds(hostTime - m_ptsOffset)) / 1e9);
+    }
+}
+
+void SegmentWriter::finalize(std::function<void()> completion)
+{
+    if (!m_active) {
+        if (completion)
+            completion();
+        return;
+    }
+    const std::unique_ptr<ActiveSegment> segment = std::move(m_active);
+    VideoFileWriter &writer = *segment->writer;
+    if (segment->startPTS && segment->frameCount >= 1 &&
+        writer.status() == VideoFileWriter::Status::Writing) {
+        SegmentInfo info;
+        info.id = segment->id;
+        info.url = segment->url;
+        info.startHost = *segment->startPTS + m_ptsOffset;
+        info.endHost = segment->lastPTS.value_or(*segment->startPTS) + m_ptsOffset;
+        info.frameCount = segment->frameCount;
+        info.width = writer.encodedWidth();
+        info.height = writer.encodedHeight();
+        if (writer.finishWriting() && writer.status() == VideoFileWriter::Status::Completed) {
+            m_store->add(info);
+        } else {
+            AppLog::capture().error(QStringLiteral("finishWriting failed: %1"),
+                                    orDefault(writer.errorText(), "unknown"));
+            QFile::remove(segment->url);
+        }
+    } else {
+        if (writer.status() == VideoFileWriter::Status::Writing)
+            writer.cancelWriting();
+        QFile::remove(segment->url);
+    }
+    if (completion)
+        completion();
+}
+
+void SegmentWriter::abandonActive()
+{
+    if (!m_active)
+        return;
+    const std::unique_ptr<ActiveSegment> segment = std::move(m_active);
+    if (segment->writer->status() == VideoFileWriter::Status::Writing)
+        segment->writer->cancelWriting();
+    QFile::remove(segment->url);
+}
+
+} // namespace tollix

@@ -1,0 +1,119 @@
+#pragma once
+
+#include "capture/SegmentStore.h"
+#include "platform/media/VideoFileWriter.h"
+
+#include <QImage>
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace tollix {
+
+// Turns the recorder's frames into a chain of short H.264 MP4 segment files
+// in the buffer folder, one open at a time, and files each one that closes
+// well in the SegmentStore. A segment closes when one of its frames lies
+// segmentSeconds or more after its first, or when the frame size changes.
+//
+// Not thread-safe: every call, including the accessors, belongs on the
+// recorder's capture queue.
+//
+// Frames are QImages in a 32-bit format (RGB32, ARGB32 or their premultiplied
+// form: BGRA in memory). A raw BGRA buffer can be passed without a copy as
+// QImage(data, width, height, bytesPerLine, QImage::Format_RGB32); the writer
+// keeps the last frame it took (lastPixelBuffer), so such a buffer must stay
+// valid until the next frame replaces it.
+class SegmentWriter
+{
+public:
+    struct Settings
+    {
+        // The buffer folder.
+        QString directory;
+        // Segment length in seconds; zero, negative or NaN means 10.
+        double segmentSeconds = 10.0;
+        // Frame rate told to the encoder; zero or negative means 10.
+        qint64 fps = 10;
+        // Bit-rate floor in bits per second (recommendedBitrate of the
+        // recording's starting size).
+        qint64 bitrate = 0;
+    };
+
+    // Makes the encoder of one segment file. Throws MediaError (or
+    // RecorderError) when it cannot be set up.
+    using EncoderFactory = std::function<std::unique_ptr<platform::VideoFileWriter>(
+        const QString &path, const platform::VideoEncoderSettings &settings)>;
+
+    static constexpr double defaultSegmentSeconds = 10.0;
+    static constexpr qint64 defaultFps = 10;
+
+    // encoderFactory defaults to the MP4 encoder of the video layer.
+    SegmentWriter(Settings settings, std::shared_ptr<SegmentStore> store,
+                  EncoderFactory encoderFactory = {});
+    // An open segment is abandoned: its file is closed and deleted, and
+    // nothing is filed.
+    ~SegmentWriter();
+
+    SegmentWriter(const SegmentWriter &) = delete;
+    SegmentWriter &operator=(const SegmentWriter &) = delete;
+
+    // The settings in use, defaults filled in.
+    const Settings &settings() const { return m_settings; }
+    const std::shared_ptr<SegmentStore> &store() const { return m_store; }
+
+    // Writes frame at presentationTime (seconds; its host time is that plus
+    // ptsOffset). Frames not later than the previous one are dropped.
+    void append(const QImage &frame, double presentationTime);
+    // The heartbeat: repeats the frozen frame (after 0.4 s) or the last frame
+    // (after 1 s without one) at hostTime, so that still footage keeps
+    // covering time.
+    void reappendLastFrame(double hostTime);
+    // Closes the open segment. completion runs exactly once, after the
+    // segment has been filed in the store or dropped, or at once when none
+    // is open.
+    void finalize(std::function<void()> completion = {});
+
+    // Seconds to add to a presentation time to get its host time.
+    double ptsOffset() const { return m_ptsOffset; }
+    void setPtsOffset(double offset) { m_ptsOffset = offset; }
+    // The last frame appended successfully (the same image, not a copy).
+    const std::optional<QImage> &lastPixelBuffer() const { return m_lastPixelBuffer; }
+    void setLastPixelBuffer(std::optional<QImage> frame) { m_lastPixelBuffer = std::move(frame); }
+    // A private copy of a frame, set while the recording is frozen.
+    const std::optional<QImage> &frozenFrame() const { return m_frozenFrame; }
+    void setFrozenFrame(std::optional<QImage> frame) { m_frozenFrame = std::move(frame); }
+    // Host time of the last successful append; 0 for none.
+    double lastAppendHost() const { return m_lastAppendHost; }
+    void setLastAppendHost(double host) { m_lastAppendHost = host; }
+    // Frames refused because the encoder was busy.
+    qint64 droppedFrames() const { return m_droppedFrames; }
+    void setDroppedFrames(qint64 count) { m_droppedFrames = count; }
+
+    // Bits per second for frames of width x height at fps: 0.08 bits per
+    // pixel and frame, within 1,000,000 and 12,000,000.
+    static qint64 recommendedBitrate(qint64 width, qint64 height, qint64 fps);
+    // A deep copy of source that owns its pixels; none for a null image.
+    static std::optional<QImage> copyPixelBuffer(const QImage &source);
+
+private:
+    struct ActiveSegment;
+
+    std::unique_ptr<ActiveSegment> openSegment(int width, int height);
+    bool startSegment(double presentationTime);
+    void abandonActive();
+    void encode(const QImage &frame, double presentationTime);
+
+    Settings m_settings;
+    std::shared_ptr<SegmentStore> m_store;
+    EncoderFactory m_encoderFactory;
+    double m_ptsOffset = 0;
+    std::unique_ptr<ActiveSegment> m_active;
+    std::optional<QImage> m_lastPixelBuffer;
+    std::optional<QImage> m_frozenFrame;
+    double m_lastAppendHost = 0;
+    qint64 m_droppedFrames = 0;
+};
+
+} // namespace tollix

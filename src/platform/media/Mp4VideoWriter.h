@@ -1,0 +1,33 @@
+#pragma once
+
+#include "platform/media/VideoFileWriter.h"
+
+#include <memory>
+
+namespace tollix::platform {
+
+// A VideoFileWriter over FFmpeg: libx264 into an MP4 file.
+class Mp4VideoWriter : public VideoFileWriter
+{
+public:
+    // Prepares the encoder and the container for path. Throws MediaError when
+    // the encoder cannot be set up for these settings.
+    Mp4VideoWriter(QString path, const VideoEncoderSettings &settings);
+    ~Mp4VideoWriter() override;
+
+    bool startWriting(double sessionStart) override;
+    Status status() const override;
+    QString errorText() const override;
+    bool isReadyForMoreMediaData() const override;
+    bool append(const QImage &image, double time) override;
+    bool finishWriting(std::optional<double> end = std::nullopt) override;
+    void cancelWriting() override;
+    int encodedWidth() const override;
+    int encodedHeight() const override;
+
+private:
+    struct Private;
+    std::unique_ptr<Private> d;
+};
+
+} // namespace tollix::platform

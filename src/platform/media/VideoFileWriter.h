@@ -1,0 +1,62 @@
+#pragma once
+
+#include <QImage>
+#include <QString>
+
+#include <optional>
+
+namespace tollix::platform {
+
+// How a video file is encoded: H.264 High profile without B-frames, in MP4.
+struct VideoEncoderSettings
+{
+    // Size of the frames. Odd sides are encoded one pixel smaller (the last
+    // column or row is cut), as H.264 in 4:2:0 needs even sides.
+    int width = 0;
+    int height = 0;
+    // The frame rate the encoder expects; frames still keep their own times.
+    int fps = 10;
+    // Average bit rate in bits per second.
+    qint64 averageBitrate = 1'000'000;
+    // Longest run of frames between two key frames.
+    int maxKeyFrameInterval = 20;
+    // Puts the file's index at its front, so that players can start at once.
+    bool fastStart = false;
+};
+
+// Writes one video file from frames with presentation times. The life of a
+// writer: created (nothing on disk yet), startWriting (the file is created),
+// any number of appends, then finishWriting or cancelWriting.
+class VideoFileWriter
+{
+public:
+    // The numbers are the ones written to the log.
+    enum class Status { Unknown = 0, Writing = 1, Completed = 2, Failed = 3, Cancelled = 4 };
+
+    virtual ~VideoFileWriter() = default;
+
+    // Creates the file; media time 0 of the file is sessionStart on the
+    // timeline of the appended frames. False when the file cannot be written.
+    virtual bool startWriting(double sessionStart) = 0;
+    virtual Status status() const = 0;
+    // Why the writer failed; empty when it did not.
+    virtual QString errorText() const = 0;
+    // Whether the encoder takes a frame now; a writer that cannot keep up
+    // says no instead of queueing.
+    virtual bool isReadyForMoreMediaData() const = 0;
+    // Encodes image at time (seconds on the frames' timeline, later than the
+    // previous frame's). False when the frame was refused.
+    virtual bool append(const QImage &image, double time) = 0;
+    // Writes the remaining frames and closes the file. The last frame lasts
+    // until end when given (seconds on the frames' timeline), otherwise for
+    // one frame interval. Blocks until the file is complete.
+    virtual bool finishWriting(std::optional<double> end = std::nullopt) = 0;
+    // Stops writing and closes whatever was written; the file stays behind.
+    virtual void cancelWriting() = 0;
+
+    // The encoded frame size.
+    virtual int encodedWidth() const = 0;
+    virtual int encodedHeight() const = 0;
+};
+
+} // namespace tollix::platform
