@@ -1,5 +1,6 @@
 #include "support/FakeHttpConnection.h"
 
+#include <QHash>
 #include <QTcpSocket>
 #include <QTimer>
 
@@ -60,8 +61,8 @@ qsizetype readChunkedBody(const QByteArray &received, qsizetype start, QByteArra
         const qsizetype sizeEnd = received.indexOf(lineEnd, position);
         if (sizeEnd < 0)
             return needsMoreBytes;
-        QByteArray sizeText = received.mid(position, sizeEnd - position);
-        sizeText.truncate(sizeText.indexOf(';') < 0 ? sizeText.size() : sizeText.indexOf(';'));
+        // Chunk extensions (";name=value") carry nothing a test needs.
+        const QByteArray sizeText = received.mid(position, sizeEnd - position).split(';').first();
         bool ok = false;
         const qsizetype size = sizeText.trimmed().toLongLong(&ok, 16);
         if (!ok || size < 0)
@@ -140,47 +141,28 @@ RequestRead readRequest(const QByteArray &received)
 
 QByteArray reasonPhrase(int status)
 {
-    switch (status) {
-    case 200:
-        return "OK";
-    case 201:
-        return "Created";
-    case 202:
-        return "Accepted";
-    case 204:
-        return "No Content";
-    case 301:
-        return "Moved Permanently";
-    case 302:
-        return "Found";
-    case 304:
-        return "Not Modified";
-    case 400:
-        return "Bad Request";
-    case 401:
-        return "Unauthorized";
-    case 403:
-        return "Forbidden";
-    case 404:
-        return "Not Found";
-    case 409:
-        return "Conflict";
-    case 413:
-        return "Payload Too Large";
-    case 422:
-        return "Unprocessable Entity";
-    case 429:
-        return "Too Many Requests";
-    case 500:
-        return "Internal Server Error";
-    case 502:
-        return "Bad Gateway";
-    case 503:
-        return "Service Unavailable";
-    case 504:
-        return "Gateway Timeout";
-    }
-    return "Status";
+    static const QHash<int, QByteArray> phrases{
+        {200, "OK"},
+        {201, "Created"},
+        {202, "Accepted"},
+        {204, "No Content"},
+        {301, "Moved Permanently"},
+        {302, "Found"},
+        {304, "Not Modified"},
+        {400, "Bad Request"},
+        {401, "Unauthorized"},
+        {403, "Forbidden"},
+        {404, "Not Found"},
+        {409, "Conflict"},
+        {413, "Payload Too Large"},
+        {422, "Unprocessable Entity"},
+        {429, "Too Many Requests"},
+        {500, "Internal Server Error"},
+        {502, "Bad Gateway"},
+        {503, "Service Unavailable"},
+        {504, "Gateway Timeout"},
+    };
+    return phrases.value(status, "Status");
 }
 
 bool hasHeader(const Headers &headers, QByteArrayView name)

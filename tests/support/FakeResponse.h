@@ -39,7 +39,7 @@ struct FakeResponse
     // The body, written one part after another.
     QList<QByteArray> parts;
     Framing framing = Framing::ContentLength;
-    // Waits before the status line (or before dropping the connection).
+    // Waits before answering at all.
     std::chrono::milliseconds headerDelay{0};
     // Waits between one part and the next.
     std::chrono::milliseconds partDelay{0};
