@@ -8,7 +8,7 @@ namespace tollix {
 
 // One known coding-agent command-line tool. The core data model uses only
 // its identity and display name; the AI subsystem extends this same record
-// with the rest of its fields (Part 5.110).
+// with the rest of its fields (vendor, commands, install state).
 struct AgentCLI
 {
     // Stable identifier by which settings and fix targets name the tool.

@@ -6,7 +6,7 @@
 
 namespace tollix {
 
-// What a capture does next (Part 1.105); stored as its case name.
+// What a capture does next; stored as its case name.
 enum class CaptureAction {
     saveForLater, // keep the capture; nothing is filed or handed off
     issue,        // file the report as an issue in the project's tracker

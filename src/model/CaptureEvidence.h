@@ -13,16 +13,16 @@
 
 namespace tollix {
 
-// Which attachments a capture carries (Part 1.105). Read strictly: all six
+// Which attachments a capture carries. Read strictly: all six
 // keys are required with the right types, or the value cannot be read.
 struct CaptureEvidence
 {
-    bool screenshot = false;                       // attach a screenshot of the issue
-    bool replay = false;                           // attach a replay video
+    bool screenshot = false;                            // attach a screenshot of the issue
+    bool replay = false;                                // attach a replay video
     RetainDuration retain = RetainDuration::fullBuffer; // how long the replay is
-    bool logs = false;                             // include the browser's console log messages
-    bool network = false;                          // include the browser's network requests
-    bool errors = false;                           // include the attached browser errors
+    bool logs = false;    // include the browser's console log messages
+    bool network = false; // include the browser's network requests
+    bool errors = false;  // include the attached browser errors
 
     friend bool operator==(const CaptureEvidence &, const CaptureEvidence &) = default;
 

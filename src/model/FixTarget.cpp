@@ -40,9 +40,12 @@ std::optional<FixTarget> FixTarget::fromString(QStringView text)
 QString FixTarget::stringValue() const
 {
     switch (m_kind) {
-    case Kind::local: return localPrefix.toString() + m_agentID;
-    case Kind::ampOrbs: return ampOrbsText.toString();
-    case Kind::shell: return shellText.toString();
+    case Kind::local:
+        return localPrefix.toString() + m_agentID;
+    case Kind::ampOrbs:
+        return ampOrbsText.toString();
+    case Kind::shell:
+        return shellText.toString();
     }
     return {};
 }
@@ -58,9 +61,12 @@ FixTarget FixTarget::fromJson(const QJsonValue &value)
 QString FixTarget::glyph() const
 {
     switch (m_kind) {
-    case Kind::ampOrbs: return QStringLiteral(u"\u2601");
-    case Kind::shell: return QStringLiteral("$");
-    case Kind::local: break;
+    case Kind::ampOrbs:
+        return QStringLiteral(u"\u2601");
+    case Kind::shell:
+        return QStringLiteral("$");
+    case Kind::local:
+        break;
     }
     if (m_agentID == u"claude")
         return QStringLiteral(u"\u2733");

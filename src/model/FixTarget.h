@@ -12,7 +12,7 @@ namespace tollix {
 // Who fixes a capture whose action is `fix`: a local coding agent by its
 // catalogue id, Amp's remote orb runs, or the project's shell command.
 // Outside memory it is always one text, its string form: "local:" followed
-// by the agent id, "amp-orbs" or "shell" (Part 1.107).
+// by the agent id, "amp-orbs" or "shell".
 class FixTarget
 {
 public:

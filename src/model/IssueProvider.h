@@ -6,7 +6,7 @@
 
 namespace tollix {
 
-// The issue trackers a project can file into (Part 1.111); stored as its
+// The issue trackers a project can file into; stored as its
 // case name, which is also the key of that tracker's default destination
 // in Project::trackerDefaults.
 enum class IssueProvider { linear, github, gitlab, jira };

@@ -86,8 +86,8 @@ Project Project::fromJson(const QJsonValue &value, const platform::Clock &clock)
     if (!project.createdAt.isValid())
         project.createdAt = clock.now();
     project.defaultAction = json::lenient(
-        object, defaultActionKey,
-        [](const QJsonValue &v) { return captureActionText.decode(v); }, CaptureAction::issue);
+        object, defaultActionKey, [](const QJsonValue &v) { return captureActionText.decode(v); },
+        CaptureAction::issue);
 
     project.sourceKey = text(object, sourceKeyKey);
     project.sourceDescription = text(object, sourceDescriptionKey);
@@ -100,16 +100,15 @@ Project Project::fromJson(const QJsonValue &value, const platform::Clock &clock)
     project.issueProvider = json::lenientOptional(
         object, issueProviderKey, [](const QJsonValue &v) { return issueProviderText.decode(v); });
     project.issueLabels = json::lenientOptional(object, issueLabelsKey, json::decodeString);
-    project.autoCreateIssues =
-        json::lenientOptional(object, autoCreateIssuesKey, json::decodeBool);
+    project.autoCreateIssues = json::lenientOptional(object, autoCreateIssuesKey, json::decodeBool);
     project.fixTarget = json::lenientOptional(object, fixTargetKey, FixTarget::fromJson);
 
     project.trackerDefaults = json::lenient(object, trackerDefaultsKey, decodeTrackerDefaults,
                                             QMap<QString, TrackerDefault>());
     // Older files held one destination for the project's provider.
     if (project.trackerDefaults.isEmpty() && project.issueProvider) {
-        if (auto legacy = json::lenientOptional(object, LegacyKeys::trackerDefault,
-                                                TrackerDefault::fromJson))
+        if (auto legacy =
+                json::lenientOptional(object, LegacyKeys::trackerDefault, TrackerDefault::fromJson))
             project.trackerDefaults.insert(toText(*project.issueProvider), *legacy);
     }
 

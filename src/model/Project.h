@@ -19,8 +19,8 @@
 
 namespace tollix {
 
-// One project: the choices that apply to every capture made in it
-// (Part 1.111). All projects live together in projects.json (ProjectsFile).
+// One project: the choices that apply to every capture made in it.
+// All projects live together in projects.json (ProjectsFile).
 // Read leniently key by key: only a missing or unreadable `id` makes a
 // project unreadable; every other key falls back to its default.
 struct Project
@@ -35,22 +35,22 @@ struct Project
     static inline const QString defaultName = QStringLiteral("My Project");
 
     QUuid id;
-    QString name = defaultName;
+    QString name = QStringLiteral("My Project");
     QDateTime createdAt;
     CaptureAction defaultAction = CaptureAction::issue;
-    QString sourceKey;         // capture-source key ("display:…", "window:…", "app:…"), or empty
+    QString sourceKey; // capture-source key ("display:…", "window:…", "app:…"), or empty
     QString sourceDescription; // the label of that source
     QString issueRepository;   // GitHub "owner/name", or empty
     std::optional<IssueProvider> issueProvider;
     // Default destination per tracker, keyed by the IssueProvider's stored text.
     QMap<QString, TrackerDefault> trackerDefaults;
-    std::optional<QString> issueLabels;  // comma-separated GitHub labels
+    std::optional<QString> issueLabels; // comma-separated GitHub labels
     std::optional<bool> autoCreateIssues;
     std::optional<FixTarget> fixTarget;
     QString workingDirectory;
     QString shellCommand;
-    QString ampProject;  // "org/repo"
-    QString ampOrbSize;  // stored orb-size text, or empty
+    QString ampProject; // "org/repo"
+    QString ampOrbSize; // stored orb-size text, or empty
 
     friend bool operator==(const Project &, const Project &) = default;
 

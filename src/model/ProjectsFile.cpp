@@ -21,9 +21,12 @@ QJsonObject ProjectsFile::toJson() const
 ProjectsFile ProjectsFile::fromJson(const QJsonValue &value, const platform::Clock &clock)
 {
     const QJsonObject object = json::decodeObject(value);
-    const auto decodeProject = [&clock](const QJsonValue &v) { return Project::fromJson(v, clock); };
+    const auto decodeProject = [&clock](const QJsonValue &v) {
+        return Project::fromJson(v, clock);
+    };
     ProjectsFile file;
-    file.projects = json::lenient(object, projectsKey, json::listOf(decodeProject), QList<Project>());
+    file.projects =
+        json::lenient(object, projectsKey, json::listOf(decodeProject), QList<Project>());
     return file;
 }
 

@@ -10,7 +10,7 @@
 namespace tollix {
 
 // The whole content of projects.json: every project of the library, in the
-// application model's order (Part 1.111).
+// application model's order.
 struct ProjectsFile
 {
     QList<Project> projects;

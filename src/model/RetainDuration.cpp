@@ -5,10 +5,14 @@ namespace tollix {
 std::optional<double> retainSeconds(RetainDuration duration)
 {
     switch (duration) {
-    case RetainDuration::twentySeconds: return 20;
-    case RetainDuration::oneMinute: return 60;
-    case RetainDuration::fiveMinutes: return 300;
-    case RetainDuration::fullBuffer: break;
+    case RetainDuration::twentySeconds:
+        return 20;
+    case RetainDuration::oneMinute:
+        return 60;
+    case RetainDuration::fiveMinutes:
+        return 300;
+    case RetainDuration::fullBuffer:
+        break;
     }
     return std::nullopt;
 }

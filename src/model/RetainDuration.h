@@ -7,7 +7,7 @@
 
 namespace tollix {
 
-// How much of the recording a capture's replay keeps (Part 1.105); stored
+// How much of the recording a capture's replay keeps; stored
 // as its case name.
 enum class RetainDuration {
     twentySeconds, // 20 seconds

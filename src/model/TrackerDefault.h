@@ -9,7 +9,7 @@
 
 namespace tollix {
 
-// The default destination of new issues in one tracker (Part 1.111); also
+// The default destination of new issues in one tracker; also
 // the value type of the settings map issueTrackerDefaults. Read strictly.
 struct TrackerDefault
 {
