@@ -90,6 +90,13 @@ QString typeName(DefaultsValue::Kind kind)
 
 } // namespace
 
+DefaultsValue DefaultsValue::fraction(double value)
+{
+    if (const auto whole = integerFromDouble(value))
+        return DefaultsValue(Stored(*whole));
+    return DefaultsValue(Stored(value));
+}
+
 DefaultsValue::Kind DefaultsValue::kind() const
 {
     switch (m_stored.index()) {

@@ -10,16 +10,17 @@
 namespace tollix::platform {
 
 // One stored value of the user-defaults database. The four kinds stay apart:
-// a Boolean is not a number, a text is not data. A number keeps whether it
-// was written as a whole number or as a floating-point value, so that the
-// lossless conversions below answer exactly.
+// a Boolean is not a number, a text is not data. A number is held as a 64-bit
+// integer when it is whole and fits one, else as a double, so that the
+// lossless conversions below answer exactly and a value reads back equal to
+// what was written.
 class DefaultsValue
 {
 public:
     enum class Kind { number, boolean, string, data };
 
     static DefaultsValue integer(qint64 value) { return DefaultsValue(Stored(value)); }
-    static DefaultsValue fraction(double value) { return DefaultsValue(Stored(value)); }
+    static DefaultsValue fraction(double value);
     static DefaultsValue boolean(bool value) { return DefaultsValue(Stored(value)); }
     static DefaultsValue string(QString value) { return DefaultsValue(Stored(std::move(value))); }
     static DefaultsValue data(QByteArray value) { return DefaultsValue(Stored(std::move(value))); }
