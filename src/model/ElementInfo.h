@@ -30,6 +30,9 @@ struct ElementInfo
     static ElementInfo fromJson(const QJsonValue &json);
     // Only the present fields appear.
     QJsonObject toJson() const;
+
+    // The label in quotes and the kind of element, or the kind alone.
+    QString summary() const;
 };
 
 size_t qHash(const ElementInfo &element, size_t seed = 0);

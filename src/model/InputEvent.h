@@ -7,6 +7,7 @@
 #include <QJsonValue>
 #include <QSet>
 #include <QString>
+#include <QStringList>
 #include <QUuid>
 
 #include <optional>
@@ -60,6 +61,17 @@ struct InputEvent
     static InputEvent fromJson(const QJsonValue &json);
     // id, time, kind and count always; optional fields only when present.
     QJsonObject toJson() const;
+
+    // The fixed one-line English description of the event, never empty.
+    QString summary() const;
+    // " — " and the application and window of a pointer or keyboard event.
+    std::optional<QString> contextSuffix() const;
+    // The page selector and request and response bodies, one line each.
+    QStringList detailLines() const;
+    // The clicked page element: its tag and its text.
+    std::optional<QString> domSummary() const;
+    // The URL's path and query, or the raw text when it has no host.
+    QString shortURL() const;
 
     // Window classes of system user-interface processes (notification
     // daemons, panels, lock screens, authentication prompts) whose focus

@@ -91,6 +91,9 @@ constexpr bool isBrowserError(InputEventKind kind)
            kind == InputEventKind::networkError;
 }
 
+// The name of the symbol that stands for the kind in event lists.
+QString symbolName(InputEventKind kind);
+
 inline size_t qHash(InputEventKind kind, size_t seed = 0)
 {
     return ::qHash(static_cast<int>(kind), seed);
