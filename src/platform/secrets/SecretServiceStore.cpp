@@ -1,0 +1,214 @@
+#include "platform/secrets/SecretServiceStore.h"
+
+// GLib names a struct member "signals", which Qt defines as a macro.
+#pragma push_macro("signals")
+#undef signals
+#include <libsecret/secret.h>
+#pragma pop_macro("signals")
+
+#include <memory>
+
+namespace tollix::platform {
+
+static_assert(SecretStoreError::lockedStatus == SECRET_ERROR_IS_LOCKED);
+
+namespace {
+
+constexpr const char *textContentType = "text/plain";
+
+// Matches items on `service` and `account` only, whichever schema (if any)
+// the program that wrote them named.
+const SecretSchema *itemSchema()
+{
+    static const SecretSchema schema = [] {
+        SecretSchema made{};
+        made.name = "com.tollix.app.Secret";
+        made.flags = SECRET_SCHEMA_DONT_MATCH_NAME;
+        made.attributes[0] = {"service", SECRET_SCHEMA_ATTRIBUTE_STRING};
+        made.attributes[1] = {"account", SECRET_SCHEMA_ATTRIBUTE_STRING};
+        return made;
+    }();
+    return &schema;
+}
+
+[[noreturn]] void fail(GError *error)
+{
+    if (!error)
+        throw SecretStoreError(0, {});
+    g_dbus_error_strip_remote_error(error);
+    SecretStoreError failure(error->code, QString::fromUtf8(error->message));
+    g_error_free(error);
+    throw failure;
+}
+
+struct ObjectRelease
+{
+    void operator()(gpointer object) const { g_object_unref(object); }
+};
+using ServiceHandle = std::unique_ptr<SecretService, ObjectRelease>;
+
+struct ItemListRelease
+{
+    void operator()(GList *items) const { g_list_free_full(items, g_object_unref); }
+};
+using ItemList = std::unique_ptr<GList, ItemListRelease>;
+
+struct ValueRelease
+{
+    void operator()(SecretValue *value) const { secret_value_unref(value); }
+};
+using ValueHandle = std::unique_ptr<SecretValue, ValueRelease>;
+
+// The attribute table of one item; owns the texts the table points into.
+class ItemAttributes
+{
+public:
+    ItemAttributes(const QString &service, const QString &account)
+        : m_service(service.toUtf8()), m_account(account.toUtf8()),
+          m_table(g_hash_table_new(g_str_hash, g_str_equal))
+    {
+        g_hash_table_insert(m_table, const_cast<char *>("service"), m_service.data());
+        g_hash_table_insert(m_table, const_cast<char *>("account"), m_account.data());
+    }
+    ~ItemAttributes() { g_hash_table_unref(m_table); }
+    ItemAttributes(const ItemAttributes &) = delete;
+    ItemAttributes &operator=(const ItemAttributes &) = delete;
+
+    GHashTable *table() const { return m_table; }
+
+private:
+    QByteArray m_service;
+    QByteArray m_account;
+    GHashTable *m_table;
+};
+
+ServiceHandle openService()
+{
+    GError *error = nullptr;
+    SecretService *service = secret_service_get_sync(SECRET_SERVICE_OPEN_SESSION, nullptr, &error);
+    if (!service)
+        fail(error);
+    return ServiceHandle(service);
+}
+
+// A missing default collection is left to the Secret Service, which creates
+// one when an item is added.
+void failIfDefaultCollectionLocked(SecretService *service)
+{
+    GError *error = nullptr;
+    SecretCollection *collection = secret_collection_for_alias_sync(
+        service, SECRET_COLLECTION_DEFAULT, SECRET_COLLECTION_NONE, nullptr, &error);
+    if (error)
+        fail(error);
+    if (!collection)
+        return;
+    const bool locked = secret_collection_get_locked(collection);
+    g_object_unref(collection);
+    if (locked)
+        throw SecretStoreError::locked();
+}
+
+ItemList findItems(SecretService *service, const ItemAttributes &attributes,
+                   SecretSearchFlags flags)
+{
+    GError *error = nullptr;
+    GList *items = secret_service_search_sync(
+        service, itemSchema(), attributes.table(),
+        static_cast<SecretSearchFlags>(flags | SECRET_SEARCH_ALL), nullptr, &error);
+    if (error)
+        fail(error);
+    return ItemList(items);
+}
+
+bool anyLocked(GList *items)
+{
+    for (GList *entry = items; entry; entry = entry->next)
+        if (secret_item_get_locked(SECRET_ITEM(entry->data)))
+            return true;
+    return false;
+}
+
+SecretItem *firstUnlocked(GList *items)
+{
+    for (GList *entry = items; entry; entry = entry->next)
+        if (!secret_item_get_locked(SECRET_ITEM(entry->data)))
+            return SECRET_ITEM(entry->data);
+    return nullptr;
+}
+
+QByteArray secretOf(SecretItem *item)
+{
+    ValueHandle value(secret_item_get_secret(item));
+    if (!value) {
+        GError *error = nullptr;
+        if (!secret_item_load_secret_sync(item, nullptr, &error))
+            fail(error);
+        value.reset(secret_item_get_secret(item));
+    }
+    if (!value)
+        throw SecretStoreError(SECRET_ERROR_PROTOCOL,
+                               QStringLiteral("The keyring did not hand out the secret."));
+    gsize length = 0;
+    const gchar *data = secret_value_get(value.get(), &length);
+    return QByteArray(data, static_cast<qsizetype>(length));
+}
+
+ValueHandle valueOf(const QByteArray &bytes)
+{
+    return ValueHandle(secret_value_new(bytes.constData(), bytes.size(), textContentType));
+}
+
+} // namespace
+
+std::optional<QByteArray> SecretServiceStore::read(const QString &service, const QString &account)
+{
+    const ServiceHandle secrets = openService();
+    const ItemAttributes attributes(service, account);
+    const ItemList items = findItems(secrets.get(), attributes, SECRET_SEARCH_LOAD_SECRETS);
+    if (!items)
+        return std::nullopt;
+    SecretItem *item = firstUnlocked(items.get());
+    if (!item)
+        throw SecretStoreError::locked();
+    return secretOf(item);
+}
+
+void SecretServiceStore::save(const QString &service, const QString &account, const QString &label,
+                              const QByteArray &value)
+{
+    const ServiceHandle secrets = openService();
+    const ItemAttributes attributes(service, account);
+    const ItemList items = findItems(secrets.get(), attributes, SECRET_SEARCH_NONE);
+    const ValueHandle secret = valueOf(value);
+    GError *error = nullptr;
+
+    if (!items) {
+        failIfDefaultCollectionLocked(secrets.get());
+        if (!secret_service_store_sync(secrets.get(), itemSchema(), attributes.table(),
+                                       SECRET_COLLECTION_DEFAULT, label.toUtf8().constData(),
+                                       secret.get(), nullptr, &error))
+            fail(error);
+        return;
+    }
+    // Checked first, so that a locked item never leaves the others half updated.
+    if (anyLocked(items.get()))
+        throw SecretStoreError::locked();
+    for (GList *entry = items.get(); entry; entry = entry->next) {
+        if (!secret_item_set_secret_sync(SECRET_ITEM(entry->data), secret.get(), nullptr, &error))
+            fail(error);
+    }
+}
+
+void SecretServiceStore::remove(const QString &service, const QString &account)
+{
+    const ServiceHandle secrets = openService();
+    const ItemAttributes attributes(service, account);
+    const ItemList items = findItems(secrets.get(), attributes, SECRET_SEARCH_NONE);
+    for (GList *entry = items.get(); entry; entry = entry->next) {
+        GError *error = nullptr;
+        if (!secret_item_delete_sync(SECRET_ITEM(entry->data), nullptr, &error))
+            fail(error);
+    }
+}
+
+} // namespace tollix::platform
