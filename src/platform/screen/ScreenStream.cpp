@@ -1,0 +1,348 @@
+#include "platform/screen/ScreenStream.h"
+
+#include "platform/clock/HostClock.h"
+#include "platform/queue/SerialQueue.h"
+#include "platform/screen/FrameScaler.h"
+#include "platform/screen/ScreenError.h"
+
+#include <QPainter>
+
+#include <chrono>
+#include <cmath>
+#include <exception>
+
+#include "platform/screen/XConnection.h"
+#include "platform/screen/XContentGrabber.h"
+#include "platform/screen/XWindowReading.h"
+
+#include <X11/extensions/Xdamage.h>
+#include <X11/extensions/Xfixes.h>
+#include <X11/extensions/Xrandr.h>
+
+namespace tollix::platform {
+
+namespace {
+
+using SteadyClock = std::chrono::steady_clock;
+
+// Monitors can vanish without a RandR event reaching us (a monitor object
+// deleted by a client), so they are also looked at this often.
+constexpr auto monitorCheckInterval = std::chrono::seconds(1);
+// An application's windows come and go; its list is read again this often.
+constexpr auto windowListInterval = std::chrono::milliseconds(500);
+
+QImage cursorImage(XFixesCursorImage *cursor)
+{
+    QImage image(cursor->width, cursor->height, QImage::Format_ARGB32_Premultiplied);
+    for (int row = 0; row < cursor->height; ++row) {
+        auto *line = reinterpret_cast<QRgb *>(image.scanLine(row));
+        for (int column = 0; column < cursor->width; ++column)
+            line[column] = QRgb(cursor->pixels[row * cursor->width + column] & 0xffffffffUL);
+    }
+    return image;
+}
+
+} // namespace
+
+struct ScreenStream::State : std::enable_shared_from_this<State>
+{
+    State(SerialQueue &queue, const ContentFilter &filter, const StreamConfiguration &configuration)
+        : queue(queue), filter(filter), configuration(configuration)
+    {}
+
+    void setUp();
+    void tearDown();
+    void scheduleTick();
+    void tick();
+    void readEvents();
+    void handleEvent(XEvent &event);
+    void checkMonitor();
+    void readPointer();
+    void deliverFrame();
+    void stopBySelf(const QString &reason);
+
+    SerialQueue &queue;
+    ContentFilter filter;
+    StreamConfiguration configuration;
+    FrameHandler onFrame;
+    StopHandler onStop;
+
+    // Everything below is touched on the queue only.
+    bool running = false;
+    std::unique_ptr<x11::XConnection> connection;
+    std::unique_ptr<x11::XContentGrabber> grabber;
+    Damage damage = 0;
+    FrameScaler scaler;
+    bool changed = true;
+    std::optional<QString> stopReason;
+    QPoint pointer;
+    bool pointerOnScreen = false;
+    QImage cursor;
+    QPoint cursorHotSpot;
+    bool cursorStale = true;
+    SteadyClock::time_point nextTick;
+    SteadyClock::time_point nextMonitorCheck;
+    SteadyClock::time_point nextWindowList;
+};
+
+void ScreenStream::State::setUp()
+{
+    connection = x11::XConnection::open();
+    grabber = std::make_unique<x11::XContentGrabber>(*connection, filter, configuration.background);
+    Display *display = connection->display();
+    if (connection->hasDamage()) {
+        const Drawable watched = filter.kind == ContentFilter::Kind::window
+                                     ? Drawable(filter.windowId)
+                                     : Drawable(connection->root());
+        x11::XErrorTrap trap(*connection);
+        damage = XDamageCreate(display, watched, XDamageReportNonEmpty);
+        if (trap.failed())
+            damage = 0;
+    }
+    if (connection->hasRandr())
+        XRRSelectInput(display, connection->root(), RRScreenChangeNotifyMask);
+    if (connection->hasXFixes())
+        XFixesSelectCursorInput(display, connection->root(), XFixesDisplayCursorNotifyMask);
+    XSync(display, False);
+    if (connection->isBroken())
+        throw ScreenError(QStringLiteral("The connection to the X server was lost."));
+    const auto now = SteadyClock::now();
+    nextTick = now;
+    nextMonitorCheck = now + monitorCheckInterval;
+    nextWindowList = now + windowListInterval;
+    changed = true;
+    running = true;
+}
+
+void ScreenStream::State::tearDown()
+{
+    running = false;
+    if (damage && connection && !connection->isBroken())
+        XDamageDestroy(connection->display(), damage);
+    damage = 0;
+    grabber.reset();
+    connection.reset();
+}
+
+void ScreenStream::State::scheduleTick()
+{
+    const int rate = std::max(configuration.framesPerSecond, 1);
+    const auto interval = std::chrono::duration_cast<SteadyClock::duration>(
+        std::chrono::duration<double>(1.0 / rate));
+    const auto now = SteadyClock::now();
+    nextTick = std::max(nextTick + interval, now);
+    const auto delay = std::chrono::ceil<std::chrono::milliseconds>(nextTick - now);
+    queue.asyncAfter(delay, [weak = weak_from_this()] {
+        if (auto state = weak.lock(); state && state->running)
+            state->tick();
+    });
+}
+
+void ScreenStream::State::tick()
+{
+    readEvents();
+    if (!stopReason && connection->isBroken())
+        stopReason = QStringLiteral("The connection to the X server was lost.");
+    if (!stopReason && SteadyClock::now() >= nextMonitorCheck)
+        checkMonitor();
+    if (stopReason)
+        return stopBySelf(*stopReason);
+    if (filter.kind == ContentFilter::Kind::application && SteadyClock::now() >= nextWindowList) {
+        grabber->refreshApplicationWindows();
+        nextWindowList = SteadyClock::now() + windowListInterval;
+    }
+    if (configuration.showsCursor)
+        readPointer();
+    if (!connection->hasDamage())
+        changed = true;
+    if (changed)
+        deliverFrame();
+    if (running)
+        scheduleTick();
+}
+
+void ScreenStream::State::readEvents()
+{
+    Display *display = connection->display();
+    while (!connection->isBroken() && XPending(display) > 0) {
+        XEvent event;
+        XNextEvent(display, &event);
+        handleEvent(event);
+    }
+}
+
+void ScreenStream::State::handleEvent(XEvent &event)
+{
+    if (connection->hasDamage() && event.type == connection->damageEventBase() + XDamageNotify) {
+        changed = true;
+        return;
+    }
+    if (connection->hasRandr() &&
+        event.type == connection->randrEventBase() + RRScreenChangeNotify) {
+        XRRUpdateConfiguration(&event);
+        nextMonitorCheck = SteadyClock::now();
+        return;
+    }
+    if (connection->hasXFixes() &&
+        event.type == connection->xfixesEventBase() + XFixesCursorNotify) {
+        cursorStale = true;
+        changed = changed || configuration.showsCursor;
+        return;
+    }
+    const bool aboutRecordedWindow =
+        filter.kind == ContentFilter::Kind::window && event.xany.window == Window(filter.windowId);
+    if (!aboutRecordedWindow)
+        return;
+    if (event.type == DestroyNotify)
+        stopReason = QStringLiteral("The recorded window was closed.");
+    else if (event.type == ConfigureNotify || event.type == MapNotify)
+        changed = true;
+}
+
+void ScreenStream::State::checkMonitor()
+{
+    nextMonitorCheck = SteadyClock::now() + monitorCheckInterval;
+    if (filter.kind == ContentFilter::Kind::window)
+        return;
+    for (const ScreenDisplay &display : x11::readDisplays(*connection)) {
+        if (display.name != filter.displayName)
+            continue;
+        if (display.frame != grabber->displayFrame()) {
+            grabber->setDisplayFrame(display.frame);
+            changed = true;
+        }
+        return;
+    }
+    if (!connection->isBroken())
+        stopReason = QStringLiteral("The recorded display was disconnected.");
+}
+
+void ScreenStream::State::readPointer()
+{
+    Window root = 0;
+    Window child = 0;
+    int rootX = 0;
+    int rootY = 0;
+    int windowX = 0;
+    int windowY = 0;
+    unsigned int mask = 0;
+    const bool onScreen = XQueryPointer(connection->display(), connection->root(), &root, &child,
+                                        &rootX, &rootY, &windowX, &windowY, &mask);
+    const QPoint position(rootX, rootY);
+    if (onScreen != pointerOnScreen || position != pointer)
+        changed = true;
+    pointer = position;
+    pointerOnScreen = onScreen;
+}
+
+void ScreenStream::State::deliverFrame()
+{
+    if (damage)
+        XDamageSubtract(connection->display(), damage, 0, 0);
+    changed = false;
+    QImage picture = grabber->grab();
+    if (picture.isNull())
+        return;
+    if (configuration.showsCursor && pointerOnScreen && connection->hasXFixes()) {
+        if (cursorStale) {
+            if (XFixesCursorImage *image = XFixesGetCursorImage(connection->display())) {
+                cursor = cursorImage(image);
+                cursorHotSpot = QPoint(image->xhot, image->yhot);
+                XFree(image);
+            }
+            cursorStale = false;
+        }
+        if (!cursor.isNull()) {
+            QPainter painter(&picture);
+            painter.drawImage(pointer - cursorHotSpot - grabber->origin(), cursor);
+        }
+    }
+    const QImage frame = scaler.scale(picture, configuration.outputSize, configuration.scalesToFit,
+                                      configuration.background);
+    if (onFrame && !frame.isNull())
+        onFrame(frame, hostTimeSeconds());
+}
+
+void ScreenStream::State::stopBySelf(const QString &reason)
+{
+    tearDown();
+    if (onStop)
+        onStop(reason);
+}
+
+ScreenStream::ScreenStream(SerialQueue &queue, const ContentFilter &filter,
+                           const StreamConfiguration &configuration)
+    : m_queue(queue), m_state(std::make_shared<State>(queue, filter, configuration))
+{}
+
+ScreenStream::~ScreenStream()
+{
+    stop();
+}
+
+void ScreenStream::setFrameHandler(FrameHandler handler)
+{
+    m_state->onFrame = std::move(handler);
+}
+
+void ScreenStream::setStopHandler(StopHandler handler)
+{
+    m_state->onStop = std::move(handler);
+}
+
+void ScreenStream::start()
+{
+    std::exception_ptr failure;
+    m_queue.sync([&] {
+        if (m_state->running)
+            return;
+        try {
+            m_state->stopReason.reset();
+            m_state->setUp();
+            m_state->scheduleTick();
+        } catch (...) {
+            m_state->tearDown();
+            failure = std::current_exception();
+        }
+    });
+    if (failure)
+        std::rethrow_exception(failure);
+}
+
+void ScreenStream::stop()
+{
+    m_queue.sync([state = m_state] {
+        if (state->running)
+            state->tearDown();
+    });
+}
+
+bool ScreenStream::isRunning() const
+{
+    bool running = false;
+    m_queue.sync([&] { running = m_state->running; });
+    return running;
+}
+
+void ScreenStream::updateConfiguration(const StreamConfiguration &configuration)
+{
+    auto apply = [weak = std::weak_ptr<State>(m_state), configuration] {
+        if (auto state = weak.lock()) {
+            state->configuration = configuration;
+            state->changed = true;
+        }
+    };
+    if (m_queue.isCurrent())
+        apply();
+    else
+        m_queue.async(apply);
+}
+
+QImage ScreenStream::captureStill(const ContentFilter &filter)
+{
+    const auto connection = x11::XConnection::open();
+    x11::XContentGrabber grabber(*connection, filter, StreamConfiguration().background);
+    return grabber.grab();
+}
+
+} // namespace tollix::platform

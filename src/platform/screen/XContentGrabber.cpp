@@ -1,0 +1,199 @@
+#include "platform/screen/ScreenError.h"
+
+#include <QPainter>
+
+#include "platform/screen/XContentGrabber.h"
+#include "platform/screen/XWindowReading.h"
+
+#include <X11/extensions/Xcomposite.h>
+
+namespace tollix::platform::x11 {
+
+struct XContentGrabber::CompositedWindow
+{
+    Window id = 0;
+    Pixmap pixmap = 0;
+    QSize size;
+    int border = 0;
+    // Where the window's client area was on the root at the last read.
+    QPoint rootPosition;
+    std::unique_ptr<XShmImage> buffer;
+};
+
+namespace {
+
+std::optional<QRect> monitorFrame(const XConnection &connection, const QString &name)
+{
+    for (const ScreenDisplay &display : readDisplays(connection)) {
+        if (display.name == name)
+            return display.frame;
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+XContentGrabber::XContentGrabber(const XConnection &connection, const ContentFilter &filter,
+                                 const QColor &background)
+    : m_connection(connection), m_filter(filter), m_background(background)
+{
+    if (filter.kind != ContentFilter::Kind::display && !connection.hasComposite())
+        throw ScreenError(QStringLiteral("The X server has no Composite extension, so Tollix "
+                                         "can't record single windows. Record a display instead."));
+    if (filter.kind == ContentFilter::Kind::window) {
+        auto window = std::make_unique<CompositedWindow>();
+        window->id = Window(filter.windowId);
+        XErrorTrap trap(connection);
+        XCompositeRedirectWindow(connection.display(), window->id, CompositeRedirectAutomatic);
+        XSelectInput(connection.display(), window->id, StructureNotifyMask);
+        if (trap.failed())
+            throw ScreenError(QStringLiteral("The window to record is no longer open."));
+        m_windows.push_back(std::move(window));
+        return;
+    }
+    const auto frame = monitorFrame(connection, filter.displayName);
+    if (!frame)
+        throw ScreenError(
+            QStringLiteral("The display %1 is no longer connected.").arg(filter.displayName));
+    m_displayFrame = *frame;
+    if (filter.kind == ContentFilter::Kind::application)
+        refreshApplicationWindows();
+}
+
+XContentGrabber::~XContentGrabber()
+{
+    for (auto &window : m_windows) {
+        release(*window);
+        XCompositeUnredirectWindow(m_connection.display(), window->id, CompositeRedirectAutomatic);
+    }
+    XSync(m_connection.display(), False);
+}
+
+void XContentGrabber::release(CompositedWindow &window)
+{
+    if (window.pixmap)
+        XFreePixmap(m_connection.display(), window.pixmap);
+    window.pixmap = 0;
+    window.buffer.reset();
+}
+
+QImage XContentGrabber::grab()
+{
+    switch (m_filter.kind) {
+    case ContentFilter::Kind::display:
+        return grabDisplay();
+    case ContentFilter::Kind::window:
+        return grabWindow();
+    case ContentFilter::Kind::application:
+        return grabApplication();
+    }
+    return {};
+}
+
+QImage XContentGrabber::grabDisplay()
+{
+    const QRect area = m_displayFrame.intersected(
+        QRect(0, 0, DisplayWidth(m_connection.display(), m_connection.screenNumber()),
+              DisplayHeight(m_connection.display(), m_connection.screenNumber())));
+    if (area.isEmpty())
+        return {};
+    if (!m_rootBuffer || m_rootBuffer->size() != area.size()) {
+        const int screen = m_connection.screenNumber();
+        m_rootBuffer =
+            std::make_unique<XShmImage>(m_connection, DefaultVisual(m_connection.display(), screen),
+                                        DefaultDepth(m_connection.display(), screen), area.size());
+    }
+    if (!m_rootBuffer->grab(m_connection.root(), area.topLeft()))
+        return {};
+    m_origin = area.topLeft();
+    return m_rootBuffer->toImage();
+}
+
+bool XContentGrabber::readWindow(CompositedWindow &window)
+{
+    XWindowAttributes attributes{};
+    {
+        XErrorTrap trap(m_connection);
+        if (!XGetWindowAttributes(m_connection.display(), window.id, &attributes) || trap.failed())
+            return false;
+    }
+    if (attributes.map_state != IsViewable) {
+        // The composite pixmap of an unmapped window is stale; name a new
+        // one when it comes back.
+        release(window);
+        return false;
+    }
+    const QSize size(attributes.width, attributes.height);
+    if (!window.pixmap || size != window.size || attributes.border_width != window.border) {
+        release(window);
+        XErrorTrap trap(m_connection);
+        const Pixmap pixmap = XCompositeNameWindowPixmap(m_connection.display(), window.id);
+        if (trap.failed())
+            return false;
+        window.pixmap = pixmap;
+        window.size = size;
+        window.border = attributes.border_width;
+        window.buffer =
+            std::make_unique<XShmImage>(m_connection, attributes.visual, attributes.depth, size);
+    }
+    if (!window.buffer->isValid() ||
+        !window.buffer->grab(window.pixmap, QPoint(window.border, window.border))) {
+        release(window);
+        return false;
+    }
+    if (const auto position = rootPosition(m_connection, window.id))
+        window.rootPosition = *position;
+    return true;
+}
+
+QImage XContentGrabber::grabWindow()
+{
+    CompositedWindow &window = *m_windows.front();
+    if (!readWindow(window))
+        return {};
+    m_origin = window.rootPosition;
+    return window.buffer->toImage();
+}
+
+QImage XContentGrabber::grabApplication()
+{
+    QImage canvas(m_displayFrame.size(), QImage::Format_RGB32);
+    canvas.fill(m_background.rgb());
+    QPainter painter(&canvas);
+    for (auto &window : m_windows) {
+        if (readWindow(*window))
+            painter.drawImage(window->rootPosition - m_displayFrame.topLeft(),
+                              window->buffer->toImage());
+    }
+    m_origin = m_displayFrame.topLeft();
+    return canvas;
+}
+
+void XContentGrabber::refreshApplicationWindows()
+{
+    std::vector<std::unique_ptr<CompositedWindow>> fresh;
+    for (const ScreenWindow &info : readClientWindows(m_connection)) {
+        const bool belongs =
+            m_filter.pid > 0 ? info.pid == m_filter.pid : info.className == m_filter.className;
+        if (!belongs || !info.isNormal)
+            continue;
+        auto known = std::find_if(m_windows.begin(), m_windows.end(),
+                                  [&](const auto &window) { return window->id == info.id; });
+        if (known != m_windows.end()) {
+            fresh.push_back(std::move(*known));
+            m_windows.erase(known);
+            continue;
+        }
+        auto window = std::make_unique<CompositedWindow>();
+        window->id = Window(info.id);
+        XCompositeRedirectWindow(m_connection.display(), window->id, CompositeRedirectAutomatic);
+        fresh.push_back(std::move(window));
+    }
+    for (auto &gone : m_windows) {
+        release(*gone);
+        XCompositeUnredirectWindow(m_connection.display(), gone->id, CompositeRedirectAutomatic);
+    }
+    m_windows = std::move(fresh);
+}
+
+} // namespace tollix::platform::x11

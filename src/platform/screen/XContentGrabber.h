@@ -1,0 +1,64 @@
+#pragma once
+
+// Private to platform/screen; include after every Qt header (see XConnection.h).
+
+#include "platform/screen/ContentFilter.h"
+
+#include <QColor>
+#include <QImage>
+#include <QList>
+#include <QRect>
+
+#include <memory>
+
+#include "platform/screen/XConnection.h"
+#include "platform/screen/XShmImage.h"
+
+namespace tollix::platform::x11 {
+
+// Reads the picture of a content filter at full size, without the pointer.
+// Windows are read through Composite, so a window covered by others or
+// partly off screen still shows whole.
+class XContentGrabber
+{
+public:
+    // Throws ScreenError when the filter's monitor or window is not there or
+    // the server lacks what the filter needs.
+    XContentGrabber(const XConnection &connection, const ContentFilter &filter,
+                    const QColor &background);
+    ~XContentGrabber();
+
+    XContentGrabber(const XContentGrabber &) = delete;
+    XContentGrabber &operator=(const XContentGrabber &) = delete;
+
+    // The picture now; null when there is nothing to read at the moment
+    // (an unmapped window).
+    QImage grab();
+    // Root coordinates of the picture's top-left corner at the last grab.
+    QPoint origin() const { return m_origin; }
+
+    // The recorded monitor, for display and application sources.
+    QRect displayFrame() const { return m_displayFrame; }
+    void setDisplayFrame(const QRect &frame) { m_displayFrame = frame; }
+    // Reads the application's window list again.
+    void refreshApplicationWindows();
+
+private:
+    struct CompositedWindow;
+
+    QImage grabDisplay();
+    QImage grabWindow();
+    QImage grabApplication();
+    bool readWindow(CompositedWindow &window);
+    void release(CompositedWindow &window);
+
+    const XConnection &m_connection;
+    ContentFilter m_filter;
+    QColor m_background;
+    QRect m_displayFrame;
+    QPoint m_origin;
+    std::unique_ptr<XShmImage> m_rootBuffer;
+    std::vector<std::unique_ptr<CompositedWindow>> m_windows;
+};
+
+} // namespace tollix::platform::x11

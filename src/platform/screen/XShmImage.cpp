@@ -1,0 +1,138 @@
+#include <QtEndian>
+
+#include <sys/ipc.h>
+#include <sys/shm.h>
+
+#include "platform/screen/XShmImage.h"
+
+namespace tollix::platform::x11 {
+
+namespace {
+
+bool isDirectBgrx(const XImage *image)
+{
+    return image->bits_per_pixel == 32 && image->red_mask == 0xff0000 &&
+           image->green_mask == 0xff00 && image->blue_mask == 0xff &&
+           (image->byte_order == LSBFirst) == (QSysInfo::ByteOrder == QSysInfo::LittleEndian);
+}
+
+int channel(unsigned long pixel, unsigned long mask)
+{
+    if (mask == 0)
+        return 0;
+    int shift = 0;
+    while (!((mask >> shift) & 1))
+        ++shift;
+    const unsigned long maximum = mask >> shift;
+    return int(((pixel & mask) >> shift) * 255 / maximum);
+}
+
+} // namespace
+
+XShmImage::XShmImage(const XConnection &connection, Visual *visual, int depth, const QSize &size)
+    : m_connection(connection), m_visual(visual), m_depth(depth), m_size(size)
+{
+    if (size.isEmpty())
+        return;
+    if (!connection.hasShm()) {
+        // Filled by each grab with a transfer of its own.
+        m_image = XCreateImage(connection.display(), visual, unsigned(depth), ZPixmap, 0, nullptr,
+                               unsigned(size.width()), unsigned(size.height()), 32, 0);
+        return;
+    }
+    m_image = XShmCreateImage(connection.display(), visual, unsigned(depth), ZPixmap, nullptr,
+                              &m_segment, unsigned(size.width()), unsigned(size.height()));
+    if (!m_image)
+        return;
+    m_segment.shmid = shmget(IPC_PRIVATE, size_t(m_image->bytes_per_line) * size_t(m_image->height),
+                             IPC_CREAT | 0600);
+    if (m_segment.shmid < 0) {
+        XDestroyImage(m_image);
+        m_image = nullptr;
+        return;
+    }
+    m_segment.shmaddr = m_image->data = static_cast<char *>(shmat(m_segment.shmid, nullptr, 0));
+    m_segment.readOnly = False;
+    XErrorTrap trap(connection);
+    XShmAttach(connection.display(), &m_segment);
+    m_attached = !trap.failed();
+    // Marked for removal now, so that the segment goes even if the process dies.
+    shmctl(m_segment.shmid, IPC_RMID, nullptr);
+    if (!m_attached) {
+        shmdt(m_segment.shmaddr);
+        m_image->data = nullptr;
+        XDestroyImage(m_image);
+        m_image = nullptr;
+    }
+}
+
+XShmImage::~XShmImage()
+{
+    if (!m_image)
+        return;
+    if (m_attached) {
+        XShmDetach(m_connection.display(), &m_segment);
+        XSync(m_connection.display(), False);
+        shmdt(m_segment.shmaddr);
+        m_image->data = nullptr;
+    }
+    XDestroyImage(m_image);
+}
+
+bool XShmImage::grab(Drawable drawable, const QPoint &origin)
+{
+    if (!m_image)
+        return false;
+    if (!m_attached)
+        return grabWithoutShm(drawable, origin);
+    XErrorTrap trap(m_connection);
+    const bool read =
+        XShmGetImage(m_connection.display(), drawable, m_image, origin.x(), origin.y(), AllPlanes);
+    return read && !trap.failed();
+}
+
+bool XShmImage::grabWithoutShm(Drawable drawable, const QPoint &origin)
+{
+    XErrorTrap trap(m_connection);
+    XImage *fresh =
+        XGetImage(m_connection.display(), drawable, origin.x(), origin.y(),
+                  unsigned(m_size.width()), unsigned(m_size.height()), AllPlanes, ZPixmap);
+    if (!fresh || trap.failed()) {
+        if (fresh)
+            XDestroyImage(fresh);
+        return false;
+    }
+    XDestroyImage(m_image);
+    m_image = fresh;
+    return true;
+}
+
+QImage XShmImage::toImage() const
+{
+    if (!m_image || !m_image->data)
+        return {};
+    QImage result(m_size, QImage::Format_RGB32);
+    if (isDirectBgrx(m_image)) {
+        for (int row = 0; row < m_size.height(); ++row) {
+            const auto *source = reinterpret_cast<const quint32 *>(
+                m_image->data + qsizetype(row) * m_image->bytes_per_line);
+            auto *target = reinterpret_cast<quint32 *>(result.scanLine(row));
+            // The server leaves the fourth byte undefined; Qt wants it opaque.
+            for (int column = 0; column < m_size.width(); ++column)
+                target[column] = source[column] | 0xff000000u;
+        }
+        return result;
+    }
+    for (int row = 0; row < m_size.height(); ++row) {
+        auto *target = reinterpret_cast<QRgb *>(result.scanLine(row));
+        for (int column = 0; column < m_size.width(); ++column) {
+            const unsigned long pixel = XGetPixel(m_image, column, row);
+            target[column] =
+                qRgb(channel(pixel, m_image->red_mask), channel(pixel, m_image->green_mask),
+                     channel(pixel, m_image->blue_mask));
+        }
+    }
+    return result;
+}
+
+} // namespace tollix::platform::x11
