@@ -36,12 +36,6 @@ inline QDateTime utc(const char *isoText)
     return *json::parseDate(QString::fromUtf8(isoText));
 }
 
-// Sorted key names, for checking what a writer left out.
-inline QStringList keysOf(const QJsonObject &object)
-{
-    return object.keys();
-}
-
 } // namespace tollix::test
 
 QT_BEGIN_NAMESPACE
