@@ -38,9 +38,11 @@ std::unique_ptr<VideoFileWriter> makeMp4Writer(const QString &path,
     return std::make_unique<platform::Mp4VideoWriter>(path, settings);
 }
 
-QString orDefault(const QString &text, const char *fallback)
+// The platform's error text, private as it may name files; a fixed stand-in
+// when there is none.
+platform::LogValue orDefault(const QString &text, const char *fallback)
 {
-    return text.isEmpty() ? QString::fromLatin1(fallback) : text;
+    return text.isEmpty() ? logPublic(QString::fromLatin1(fallback)) : platform::LogValue(text);
 }
 
 } // namespace

@@ -1,0 +1,82 @@
+#include "VideoTestSupport.h"
+
+#include "capture/SegmentWriter.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QPainter>
+#include <QProcess>
+
+#include <gtest/gtest.h>
+
+namespace tollix::test {
+
+VideoProbe VideoProbe::of(const QString &path)
+{
+    QProcess probe;
+    probe.start(QStringLiteral("ffprobe"),
+                {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-count_packets"),
+                 QStringLiteral("-show_entries"),
+                 QStringLiteral("stream=width,height,codec_name,profile,nb_read_packets,r_frame_"
+                                "rate:format=duration"),
+                 QStringLiteral("-of"), QStringLiteral("json"), path});
+    VideoProbe result;
+    if (!probe.waitForFinished(60'000) || probe.exitCode() != 0)
+        return result;
+    const QJsonObject json = QJsonDocument::fromJson(probe.readAllStandardOutput()).object();
+    const QJsonObject stream = json.value(QStringLiteral("streams")).toArray().first().toObject();
+    result.readable = !stream.isEmpty();
+    result.codecName = stream.value(QStringLiteral("codec_name")).toString();
+    result.profile = stream.value(QStringLiteral("profile")).toString();
+    result.width = stream.value(QStringLiteral("width")).toInt();
+    result.height = stream.value(QStringLiteral("height")).toInt();
+    result.packets = stream.value(QStringLiteral("nb_read_packets")).toString().toLongLong();
+    const QStringList rate = stream.value(QStringLiteral("r_frame_rate")).toString().split('/');
+    if (rate.size() == 2 && rate[1].toDouble() > 0)
+        result.frameRate = rate[0].toDouble() / rate[1].toDouble();
+    result.duration = json.value(QStringLiteral("format"))
+                          .toObject()
+                          .value(QStringLiteral("duration"))
+                          .toString()
+                          .toDouble();
+    return result;
+}
+
+QImage syntheticFrame(QSize size, QColor colour, int index)
+{
+    QImage frame(size, QImage::Format_RGB32);
+    frame.fill(colour);
+    const int marker = qMax(2, size.height() / 10);
+    QPainter painter(&frame);
+    painter.fillRect((index * marker) % qMax(1, size.width() - marker), 0, marker, marker,
+                     Qt::white);
+    return frame;
+}
+
+void record(const RecordingPlan &plan, const std::shared_ptr<SegmentStore> &store)
+{
+    SegmentWriter::Settings settings;
+    settings.directory = plan.directory;
+    settings.segmentSeconds = plan.segmentSeconds;
+    settings.fps = plan.fps;
+    settings.bitrate =
+        SegmentWriter::recommendedBitrate(plan.size.width(), plan.size.height(), plan.fps);
+    SegmentWriter writer(settings, store);
+    const int frames = int(plan.seconds * plan.fps) + 1;
+    for (int i = 0; i < frames; ++i)
+        writer.append(syntheticFrame(plan.size, plan.colour, i),
+                      plan.startHost + double(i) / plan.fps);
+    bool finalized = false;
+    writer.finalize([&] { finalized = true; });
+    EXPECT_TRUE(finalized);
+}
+
+std::shared_ptr<SegmentStore> record(const RecordingPlan &plan)
+{
+    auto store = std::make_shared<SegmentStore>();
+    record(plan, store);
+    return store;
+}
+
+} // namespace tollix::test

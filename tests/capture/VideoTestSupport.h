@@ -1,0 +1,49 @@
+#pragma once
+
+#include "capture/SegmentInfo.h"
+#include "capture/SegmentStore.h"
+
+#include <QColor>
+#include <QImage>
+#include <QList>
+#include <QString>
+
+#include <memory>
+
+namespace tollix::test {
+
+// What ffprobe reads from a movie file.
+struct VideoProbe
+{
+    bool readable = false;
+    QString codecName;
+    QString profile;
+    int width = 0;
+    int height = 0;
+    double duration = 0;
+    qint64 packets = 0;
+    double frameRate = 0;
+
+    static VideoProbe of(const QString &path);
+};
+
+// A frame of one colour with a small marker whose place follows index, so
+// that consecutive frames differ as screen content does.
+QImage syntheticFrame(QSize size, QColor colour, int index = 0);
+
+// Writes frames at fps from startHost for seconds through a SegmentWriter
+// with segmentSeconds, finalizes the last segment and returns the store.
+struct RecordingPlan
+{
+    QString directory;
+    QSize size{320, 240};
+    QColor colour = Qt::darkCyan;
+    double startHost = 1000.0;
+    double seconds = 1.0;
+    int fps = 10;
+    double segmentSeconds = 10.0;
+};
+void record(const RecordingPlan &plan, const std::shared_ptr<SegmentStore> &store);
+std::shared_ptr<SegmentStore> record(const RecordingPlan &plan);
+
+} // namespace tollix::test
