@@ -48,8 +48,14 @@ LibraryStore::LibraryStore(std::optional<QString> root)
     QDir().mkpath(m_bufferDirectory);
 
     const qint64 version = readSchemaVersion(m_root, m_sessionsDirectory);
-    if (version <= 1 && migrate())
-        writeSchemaVersion(currentSchemaVersion, m_root);
+    if (version <= 1) {
+        // The library is only marked current once it has been brought over;
+        // a failed migration is tried again at the next opening.
+        bool failed = false;
+        migrateToProjects(m_root, m_sessionsDirectory, &failed);
+        if (!failed)
+            writeSchemaVersion(currentSchemaVersion, m_root);
+    }
 }
 
 QString LibraryStore::defaultRoot()
@@ -110,16 +116,6 @@ void LibraryStore::writeSchemaVersion(qint64 version, const QString &root)
     QJsonObject info;
     info.insert(QStringLiteral("schemaVersion"), version);
     writeAtomically(QDir(root).filePath(QStringLiteral("library.json")), json::encodeCompact(info));
-}
-
-bool LibraryStore::migrate() const
-{
-    // A library from before projects is only marked current once it has
-    // been brought over; until then it keeps its old version.
-    return !QFileInfo::exists(QDir(m_sessionsDirectory).path()) ||
-           QDir(m_sessionsDirectory)
-               .entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot)
-               .isEmpty();
 }
 
 void LibraryStore::clearBuffer() const

@@ -1,14 +1,27 @@
 #pragma once
 
+#include "model/BugCapture.h"
+#include "model/InputEvent.h"
+#include "model/Project.h"
+#include "model/Session.h"
+
 #include <QByteArray>
 #include <QDateTime>
 #include <QJsonObject>
+#include <QList>
 #include <QString>
 #include <QUuid>
 
 #include <optional>
 
 namespace tollix {
+
+// The sessions and captures found on disk, in display order.
+struct LoadedLibrary
+{
+    QList<Session> sessions;
+    QList<BugCapture> captures;
+};
 
 // Owns the library folder on disk: where it lives, its layout, its schema
 // version, and the shared way record files are encoded and written. Fixed
@@ -34,6 +47,49 @@ public:
     const QString &sessionsDirectory() const { return m_sessionsDirectory; }
     const QString &bufferDirectory() const { return m_bufferDirectory; }
 
+    // Sessions and captures. Folder names come from the folders on disk;
+    // unreadable files are skipped with a log line, nothing is rewritten.
+    LoadedLibrary load() const;
+
+    // The folders of a session and a capture. Absent when a folder name is
+    // not one plain name, so a record can never point outside its folder.
+    std::optional<QString> sessionFolder(const Session &session) const;
+    std::optional<QString> bugFolderPath(const BugCapture &capture, const Session &session) const;
+
+    // These throw LibraryError.
+    void ensureSessionFolder(const Session &session) const;
+    void bugFolder(const BugCapture &capture, const Session &session) const;
+    void saveBug(const BugCapture &capture, const Session &session) const;
+    void saveEvents(const QList<InputEvent> &events, const BugCapture &capture,
+                    const Session &session) const;
+    void deleteBugFolder(const BugCapture &capture, const Session &session) const;
+
+    // The readable events of a capture; a missing file gives none.
+    QList<InputEvent> loadEvents(const BugCapture &capture, const Session &session) const;
+    // Where the clip lies; the file's existence is not checked.
+    std::optional<QString> clipURL(const BugCapture &capture, const Session &session) const;
+    // A file of the capture's folder named by a record field, when that
+    // name is one plain name.
+    std::optional<QString> bugFile(const BugCapture &capture, const Session &session,
+                                   const QString &fileName) const;
+
+    // projects.json. A missing or unreadable file reads as no projects.
+    QList<Project> loadProjects() const;
+    // Writes projects.json atomically; throws LibraryError. A file that
+    // exists but cannot be read is first moved aside, never overwritten.
+    void saveProjects(const QList<Project> &projects) const;
+    QString projectsPath() const;
+
+    // Not empty, no "/", not "." or "..": safe to join onto a folder.
+    static bool isPlainName(const QString &name);
+
+    // Brings a library from before projects over: one "My Project" holding
+    // every session. Returns the project, or nothing when none was made.
+    // failed is set when the library still needs bringing over.
+    static std::optional<Project> migrateToProjects(const QString &root,
+                                                    const QString &sessionsDirectory,
+                                                    bool *failed = nullptr);
+
     // Removes everything inside the buffer folder, hidden entries included.
     void clearBuffer() const;
     // Bytes on disk under the root; hidden entries skipped, hard links once.
@@ -56,7 +112,6 @@ private:
     static bool moveFormerLibrary(const QString &formerPath, const QString &newPath);
     static qint64 readSchemaVersion(const QString &root, const QString &sessionsDirectory);
     static void writeSchemaVersion(qint64 version, const QString &root);
-    bool migrate() const;
 
     QString m_root;
     QString m_sessionsDirectory;
