@@ -8,7 +8,7 @@
 
 namespace tollix {
 
-// The accessibility description of one element (Part 1.109). All eight
+// The accessibility description of one element. All eight
 // fields are optional; each name is its JSON key. Read strictly: a missing
 // or null key is absent, a value of another type makes the whole element
 // unreadable; unknown keys are ignored.

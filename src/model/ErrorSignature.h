@@ -6,7 +6,7 @@
 
 namespace tollix {
 
-// The identity of one browser error (Part 2.107): its kind, its message
+// The identity of one browser error: its kind, its message
 // after MutedErrors::normalizedMessage and its source after
 // MutedErrors::signatureSource. Build it with MutedErrors::signature so that
 // a key made at one place matches at another.

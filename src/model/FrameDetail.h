@@ -11,7 +11,7 @@
 namespace tollix {
 
 // The detail at which sampled frames are sent to the cloud providers that
-// accept one (Part 2.106).
+// accept one.
 // Stored as its case name, in user defaults and in JSON alike; reading
 // accepts exactly those names (case-sensitive, nothing trimmed).
 enum class FrameDetail {

@@ -9,7 +9,7 @@
 
 namespace tollix {
 
-// One global keyboard shortcut (Part 2.106), in its Linux form.
+// One global keyboard shortcut, in its Linux form.
 //
 // carbonModifiers keeps the design's bit values, with the Linux meanings
 // of ARCHITECTURE.md: 0x100 (command) is Ctrl, 0x200 Shift, 0x800 (option)
@@ -54,7 +54,7 @@ struct HotKeyCombo
     // The combination the design writes as a macOS key code and Carbon mask.
     static std::optional<HotKeyCombo> fromMac(quint16 macKeyCode, quint32 carbonModifiers);
 
-    // The defaults of the settings hotKey and toolWheelHotKey (Part 2.105):
+    // The defaults of the settings hotKey and toolWheelHotKey:
     // the design's key code 11 with 0x1800 (Super+Alt+B on Linux), and key
     // code 17 with 0x800 (Alt+T).
     static HotKeyCombo defaultCaptureHotKey();

@@ -14,7 +14,7 @@
 
 namespace tollix {
 
-// One recorded input, focus, speech or browser event (Part 1.109). Times are
+// One recorded input, focus, speech or browser event. Times are
 // host-clock seconds (platform clock), not dates. Each field name is its
 // JSON key. Events are values: a producer that changes one (click turned
 // into doubleClick or drag, a scroll or typing run extended) replaces the

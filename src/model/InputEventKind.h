@@ -11,7 +11,7 @@
 
 namespace tollix {
 
-// What one recorded input event stands for (Part 1.109). Stored by its case
+// What one recorded input event stands for. Stored by its case
 // name; reading accepts exactly the eighteen names below.
 enum class InputEventKind {
     click,

@@ -10,7 +10,7 @@
 
 namespace tollix {
 
-// How much of the user's typing the input monitor records (Part 2.106).
+// How much of the user's typing the input monitor records.
 // Stored as its case name, in user defaults and in JSON alike; reading
 // accepts exactly those names (case-sensitive, nothing trimmed).
 enum class KeystrokeLoggingMode {

@@ -15,7 +15,7 @@ namespace tollix {
 
 struct InputEvent;
 
-// The reach of one mute (Part 2.107).
+// The reach of one mute.
 enum class MutedErrorScope {
     exactError,      // "sig:" kind "|" source "|" message
     scriptOrRequest, // "src:" source
@@ -38,7 +38,7 @@ template<> inline std::optional<MutedErrorScope> fromText<MutedErrorScope>(QStri
     return mutedErrorScopeText.value(text);
 }
 
-// The mute keys of browser errors (Part 2.107), kept by the settings object
+// The mute keys of browser errors, kept by the settings object
 // under "mutedErrors". Keys of any other form may stand in the set; they
 // never match and are kept as they are.
 struct MutedErrors

@@ -7,7 +7,7 @@
 
 namespace tollix {
 
-// One narration audio file of a session (Part 1.114). Read strictly: all
+// One narration audio file of a session. Read strictly: all
 // three keys are required; all three are always written.
 struct NarrationSegment
 {

@@ -13,7 +13,7 @@
 
 namespace tollix {
 
-// One recording session (Part 1.114), stored as session.json in its own
+// One recording session, stored as session.json in its own
 // folder under the library's Sessions folder. The application model creates
 // it (its folderName from LibraryStore::folderName) and rewrites the file
 // whenever it changes.

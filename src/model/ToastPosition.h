@@ -11,7 +11,7 @@
 namespace tollix {
 
 // Where toasts appear on the screen; the quick capture window takes it for
-// its own placement too (Part 2.106).
+// its own placement too.
 // Stored as its case name, in user defaults and in JSON alike; reading
 // accepts exactly those names (case-sensitive, nothing trimmed).
 enum class ToastPosition {
