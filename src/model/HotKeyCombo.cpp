@@ -20,7 +20,7 @@ struct MacKey
     quint16 keysym;
 };
 
-// The design's two key-name tables (36 special keys, 64 character keys of
+// The two key-name tables (36 special keys, 64 character keys of
 // the ANSI layout), by macOS virtual key code, with the X keysym of the key
 // in the same place of a PC keyboard. Letters map to their lower-case
 // keysyms, as an unshifted key reports them.

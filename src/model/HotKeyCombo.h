@@ -11,11 +11,10 @@ namespace tollix {
 
 // One global keyboard shortcut, in its Linux form.
 //
-// carbonModifiers keeps the design's bit values, with the Linux meanings
-// of ARCHITECTURE.md: 0x100 (command) is Ctrl, 0x200 Shift, 0x800 (option)
-// Alt, 0x1000 (control) Super. keyCode holds an X keysym (XK_b for the B
-// key), not a macOS virtual key code; keysymForMacKeyCode translates the
-// codes the design names.
+// carbonModifiers keeps the stored bit values, with Linux meanings:
+// 0x100 is Ctrl, 0x200 Shift, 0x800 Alt, 0x1000 Super. keyCode holds an X
+// keysym (XK_b for the B key); keysymForMacKeyCode translates the macOS
+// virtual key codes that older settings and key tables use.
 struct HotKeyCombo
 {
     static constexpr quint32 ctrlModifier = 0x100;
@@ -48,14 +47,14 @@ struct HotKeyCombo
     static QString keyName(quint16 keysym);
 
     // The keysym of the key that a macOS virtual key code names on an ANSI
-    // keyboard (the 100 keys of the design's key-name tables); nothing for
+    // keyboard (the 100 keys of the key-name tables); nothing for
     // other codes.
     static std::optional<quint16> keysymForMacKeyCode(quint16 macKeyCode);
-    // The combination the design writes as a macOS key code and Carbon mask.
+    // The combination written as a macOS key code and Carbon mask.
     static std::optional<HotKeyCombo> fromMac(quint16 macKeyCode, quint32 carbonModifiers);
 
     // The defaults of the settings hotKey and toolWheelHotKey:
-    // the design's key code 11 with 0x1800 (Super+Alt+B on Linux), and key
+    // macOS key code 11 with 0x1800 (Super+Alt+B on Linux), and key
     // code 17 with 0x800 (Alt+T).
     static HotKeyCombo defaultCaptureHotKey();
     static HotKeyCombo defaultToolWheelHotKey();

@@ -75,8 +75,7 @@ struct InputEvent
 
     // Window classes of system user-interface processes (notification
     // daemons, panels, lock screens, authentication prompts) whose focus
-    // changes are no part of the user's work. The Linux counterpart of the
-    // design's six macOS bundle identifiers.
+    // changes are no part of the user's work.
     static const QSet<QString> &systemBundleIDs();
 };
 
