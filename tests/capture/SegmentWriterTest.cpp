@@ -173,6 +173,29 @@ TEST_F(SegmentWriterTest, ASizeChangeStartsANewSegmentAtTheNewSize)
     EXPECT_EQ(QSize(second.width, second.height), QSize(160, 120));
 }
 
+TEST_F(SegmentWriterTest, OddSizesAreEncodedAtTheNextEvenSizeBelow)
+{
+    // H.264 in 4:2:0 needs even sides: the last column or row is cut, and a
+    // side of one pixel is stretched to two.
+    struct Case
+    {
+        QSize frame;
+        QSize encoded;
+    };
+    const Case cases[] = {{{161, 121}, {160, 120}}, {{1, 1}, {2, 2}}};
+    for (const Case &c : cases) {
+        SegmentWriter writer(settings(10.0), store);
+        writer.append(syntheticFrame(c.frame, Qt::gray), 1.0);
+        writer.append(syntheticFrame(c.frame, Qt::gray), 1.1);
+        writer.finalize();
+        const SegmentInfo segment = filed().last();
+        EXPECT_EQ(QSize(segment.width, segment.height), c.encoded);
+        const VideoProbe probe = VideoProbe::of(segment.url);
+        EXPECT_EQ(QSize(probe.width, probe.height), c.encoded);
+        EXPECT_EQ(probe.packets, 2);
+    }
+}
+
 TEST_F(SegmentWriterTest, RepeatsStillFramesOnTheHeartbeat)
 {
     SegmentWriter writer(settings(10.0), store);
