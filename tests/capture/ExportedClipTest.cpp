@@ -163,6 +163,7 @@ TEST_F(ClipExport, SegmentsOfOneSizeAreCopiedBackToBack)
     for (const SegmentInfo &segment : segments)
         frames += segment.frameCount;
     EXPECT_EQ(probe.packets, frames);
+    EXPECT_TRUE(VideoProbe::decodesCleanly(output()));
 }
 
 TEST_F(ClipExport, MixedSizesAreReencodedAtTheDominantSize)
@@ -286,6 +287,7 @@ TEST_F(ClipExport, TrimCutsAnEvidenceClipWithoutReencoding)
     EXPECT_EQ(probe.profile, QStringLiteral("High"));
     EXPECT_EQ(QSize(probe.width, probe.height), QSize(320, 240));
     EXPECT_NEAR(probe.duration, 1.3, 0.01);
+    EXPECT_TRUE(VideoProbe::decodesCleanly(evidence));
     // Its first picture is frame 12 of the source (the marker moves one
     // marker width, 24 pixels, per frame).
     platform::FrameGrabber grabber(evidence);

@@ -43,6 +43,17 @@ VideoProbe VideoProbe::of(const QString &path)
     return result;
 }
 
+bool VideoProbe::decodesCleanly(const QString &path)
+{
+    QProcess ffmpeg;
+    ffmpeg.start(QStringLiteral("ffmpeg"),
+                 {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-xerror"),
+                  QStringLiteral("-i"), path, QStringLiteral("-f"), QStringLiteral("null"),
+                  QStringLiteral("-")});
+    return ffmpeg.waitForFinished(60'000) && ffmpeg.exitCode() == 0 &&
+           ffmpeg.readAllStandardError().trimmed().isEmpty();
+}
+
 QImage syntheticFrame(QSize size, QColor colour, int index)
 {
     QImage frame(size, QImage::Format_RGB32);

@@ -25,6 +25,8 @@ struct VideoProbe
     double frameRate = 0;
 
     static VideoProbe of(const QString &path);
+    // Whether every frame of the file decodes without an error.
+    static bool decodesCleanly(const QString &path);
 };
 
 // A frame of one colour with a small marker whose place follows index, so
