@@ -1,0 +1,77 @@
+// Decoding and encoding bug.json texts: records per second in each direction.
+
+#include "model/BugCapture.h"
+#include "model/JsonCoding.h"
+
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+
+namespace {
+
+using namespace tollix;
+
+constexpr int recordCount = 10'000;
+
+QJsonObject richCapture()
+{
+    QFile file(QStringLiteral(TOLLIX_BENCH_DATA_DIR "/bugs/bug.json"));
+    if (!file.open(QIODevice::ReadOnly)) {
+        std::fprintf(stderr, "missing bench fixture %s\n", qPrintable(file.fileName()));
+        std::abort();
+    }
+    return QJsonDocument::fromJson(file.readAll()).object();
+}
+
+// 10,000 texts that vary in size and content: some rich, some bare, some
+// with long comments and many issues, each with its own id and number.
+const QList<QByteArray> &bugTexts()
+{
+    static const QList<QByteArray> texts = [] {
+        const QJsonObject rich = richCapture();
+        QList<QByteArray> out;
+        out.reserve(recordCount);
+        for (int i = 0; i < recordCount; ++i) {
+            QJsonObject object = (i % 4 == 0) ? QJsonObject{{"status", QJsonObject{{"state", "saving"}}}}
+                                              : rich;
+            object.insert("id", json::uuidText(QUuid::createUuid()));
+            object.insert("number", i);
+            object.insert("comment", QString(i % 97, QChar(u'a' + i % 26)));
+            out.append(json::encodeDocument(object));
+        }
+        return out;
+    }();
+    return texts;
+}
+
+void decodeBugJson(benchmark::State &state)
+{
+    const QList<QByteArray> &texts = bugTexts();
+    for (auto _ : state) {
+        for (const QByteArray &text : texts)
+            benchmark::DoNotOptimize(BugCapture::fromJson(json::parseDocument(text)));
+    }
+    state.SetItemsProcessed(state.iterations() * texts.size());
+}
+
+void encodeBugJson(benchmark::State &state)
+{
+    QList<BugCapture> captures;
+    for (const QByteArray &text : bugTexts())
+        captures.append(BugCapture::fromJson(json::parseDocument(text)));
+    for (auto _ : state) {
+        for (const BugCapture &capture : captures)
+            benchmark::DoNotOptimize(json::encodeDocument(capture.toJson()));
+    }
+    state.SetItemsProcessed(state.iterations() * captures.size());
+}
+
+} // namespace
+
+BENCHMARK(decodeBugJson)->Unit(benchmark::kMillisecond);
+BENCHMARK(encodeBugJson)->Unit(benchmark::kMillisecond);
+BENCHMARK_MAIN();
