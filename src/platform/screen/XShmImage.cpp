@@ -9,10 +9,10 @@ namespace tollix::platform::x11 {
 
 namespace {
 
-bool isDirectBgrx(const XImage *image)
+bool isDirectBgrx(const XImage *image, const Visual *visual)
 {
-    return image->bits_per_pixel == 32 && image->red_mask == 0xff0000 &&
-           image->green_mask == 0xff00 && image->blue_mask == 0xff &&
+    return image->bits_per_pixel == 32 && visual->red_mask == 0xff0000 &&
+           visual->green_mask == 0xff00 && visual->blue_mask == 0xff &&
            (image->byte_order == LSBFirst) == (QSysInfo::ByteOrder == QSysInfo::LittleEndian);
 }
 
@@ -112,7 +112,9 @@ QImage XShmImage::toImage() const
     if (!m_image || !m_image->data)
         return {};
     QImage result(m_size, QImage::Format_RGB32);
-    if (isDirectBgrx(m_image)) {
+    // The masks come from the visual given at creation: a read from a pixmap
+    // leaves the image's own masks at zero, as pixmaps have no visual.
+    if (isDirectBgrx(m_image, m_visual)) {
         for (int row = 0; row < m_size.height(); ++row) {
             const auto *source = reinterpret_cast<const quint32 *>(
                 m_image->data + qsizetype(row) * m_image->bytes_per_line);

@@ -1,0 +1,236 @@
+#include "platform/screen/ScreenStream.h"
+#include "platform/queue/SerialQueue.h"
+#include "platform/screen/ScreenError.h"
+#include "platform/screen/WindowServer.h"
+
+#include "ScreenTest.h"
+#include "TestWindowProcess.h"
+#include "support/WaitFor.h"
+
+#include <QProcess>
+
+#include <gtest/gtest.h>
+
+#include <mutex>
+
+namespace tollix {
+namespace {
+
+using platform::ContentFilter;
+using platform::ScreenStream;
+using platform::SerialQueue;
+using platform::StreamConfiguration;
+
+// Collects what a stream hands out on its queue.
+struct Received
+{
+    void attach(ScreenStream &stream)
+    {
+        stream.setFrameHandler([this](const QImage &frame, double) {
+            std::lock_guard lock(mutex);
+            frames.append(frame);
+        });
+        stream.setStopHandler([this](const QString &reason) {
+            std::lock_guard lock(mutex);
+            stopReason = reason;
+        });
+    }
+    qsizetype count() const
+    {
+        std::lock_guard lock(mutex);
+        return frames.size();
+    }
+    QImage last() const
+    {
+        std::lock_guard lock(mutex);
+        return frames.isEmpty() ? QImage() : frames.last();
+    }
+    std::optional<QString> stopped() const
+    {
+        std::lock_guard lock(mutex);
+        return stopReason;
+    }
+
+    mutable std::mutex mutex;
+    QList<QImage> frames;
+    std::optional<QString> stopReason;
+};
+
+ContentFilter windowFilter(quint64 id, const QRect &frame)
+{
+    ContentFilter filter;
+    filter.kind = ContentFilter::Kind::window;
+    filter.windowId = id;
+    filter.contentRect = frame;
+    return filter;
+}
+
+ContentFilter displayFilter(const platform::WindowServer &server)
+{
+    const auto display = server.displays().first();
+    ContentFilter filter;
+    filter.kind = ContentFilter::Kind::display;
+    filter.displayName = display.name;
+    filter.contentRect = display.frame;
+    return filter;
+}
+
+StreamConfiguration configuration(QSize size, bool fit, bool cursor = false)
+{
+    StreamConfiguration configuration;
+    configuration.outputSize = size;
+    configuration.framesPerSecond = 30;
+    configuration.scalesToFit = fit;
+    configuration.showsCursor = cursor;
+    return configuration;
+}
+
+void runXdotool(const QStringList &arguments)
+{
+    QProcess xdotool;
+    xdotool.start(QStringLiteral("xdotool"), arguments);
+    ASSERT_TRUE(xdotool.waitForFinished());
+    ASSERT_EQ(xdotool.exitCode(), 0) << arguments.join(' ').toStdString();
+}
+
+constexpr QRgb targetColour = 0xff2080c0;
+constexpr QRgb letterboxGrey = 0xff1a1a1a;
+
+class ScreenStreamTestOnX : public test::ScreenTest
+{};
+
+TEST_F(ScreenStreamTestOnX, AWindowIsReadWholeWhileCoveredAndLetterboxedIntoTheOutput)
+{
+    auto options = test::windowOptions("Target", "TollixTestWindow", QRect(100, 100, 300, 200));
+    options.colour = targetColour;
+    test::TestWindowProcess target(options);
+    ASSERT_TRUE(target.waitUntilShown());
+    auto coverOptions = test::windowOptions("Cover", "TollixTestCover", QRect(50, 50, 500, 400));
+    coverOptions.colour = 0xff00ff00;
+
+    SerialQueue queue(QStringLiteral("test.stream"));
+    ScreenStream stream(queue, windowFilter(target.windowId(), QRect(100, 100, 300, 200)),
+                        configuration(QSize(400, 400), true));
+    Received received;
+    received.attach(stream);
+    stream.start();
+
+    ASSERT_TRUE(test::waitFor([&] { return received.count() >= 1; }));
+    QImage frame = received.last();
+    EXPECT_EQ(frame.size(), QSize(400, 400));
+    EXPECT_EQ(frame.pixel(200, 200), targetColour);
+    // 300 x 200 fitted into 400 x 400 is 400 x 267, centred: grey above and below.
+    EXPECT_EQ(frame.pixel(200, 20), letterboxGrey);
+    EXPECT_EQ(frame.pixel(200, 380), letterboxGrey);
+
+    test::TestWindowProcess cover(coverOptions);
+    ASSERT_TRUE(cover.waitUntilShown());
+    const auto before = received.count();
+    runXdotool({"windowsize", QString::number(target.windowId()), "400", "400"});
+    ASSERT_TRUE(test::waitFor([&] {
+        return received.count() > before && received.last().pixel(200, 20) != letterboxGrey;
+    }));
+    frame = received.last();
+    EXPECT_EQ(frame.pixel(200, 20), targetColour);
+    EXPECT_EQ(frame.pixel(200, 200), targetColour);
+    stream.stop();
+}
+
+TEST_F(ScreenStreamTestOnX, DeliversFramesOnlyWhenThePictureChanges)
+{
+    auto changingOptions =
+        test::windowOptions("Changing", "TollixTestWindow", QRect(0, 0, 200, 200));
+    changingOptions.colourIntervalMs = 50;
+    test::TestWindowProcess changing(changingOptions);
+    test::TestWindowProcess still(
+        test::windowOptions("Still", "TollixTestStill", QRect(800, 0, 200, 200)));
+    ASSERT_TRUE(changing.waitUntilShown());
+    ASSERT_TRUE(still.waitUntilShown());
+
+    SerialQueue displayQueue(QStringLiteral("test.display"));
+    ScreenStream displayStream(displayQueue, displayFilter(server()),
+                               configuration(QSize(960, 540), false));
+    Received displayFrames;
+    displayFrames.attach(displayStream);
+    SerialQueue stillQueue(QStringLiteral("test.still"));
+    ScreenStream stillStream(stillQueue, windowFilter(still.windowId(), QRect(800, 0, 200, 200)),
+                             configuration(QSize(200, 200), true));
+    Received stillFrames;
+    stillFrames.attach(stillStream);
+    stillStream.start();
+    displayStream.start();
+
+    // Drawing into a window on the display reaches the display's stream.
+    ASSERT_TRUE(test::waitFor([&] { return displayFrames.count() >= 10; }));
+    EXPECT_EQ(displayFrames.last().size(), QSize(960, 540));
+    EXPECT_GE(stillFrames.count(), 1);
+    EXPECT_LE(stillFrames.count(), 2);
+}
+
+TEST_F(ScreenStreamTestOnX, StopsByItselfWhenTheRecordedWindowCloses)
+{
+    test::TestWindowProcess target(
+        test::windowOptions("Closing", "TollixTestWindow", QRect(100, 100, 200, 200)));
+    ASSERT_TRUE(target.waitUntilShown());
+    SerialQueue queue(QStringLiteral("test.stream"));
+    ScreenStream stream(queue, windowFilter(target.windowId(), QRect(100, 100, 200, 200)),
+                        configuration(QSize(200, 200), true));
+    Received received;
+    received.attach(stream);
+    stream.start();
+    ASSERT_TRUE(test::waitFor([&] { return received.count() >= 1; }));
+
+    target.close();
+    ASSERT_TRUE(test::waitFor([&] { return received.stopped().has_value(); }));
+    EXPECT_EQ(*received.stopped(), "The recorded window was closed.");
+    EXPECT_FALSE(stream.isRunning());
+}
+
+TEST_F(ScreenStreamTestOnX, AStartOnSomethingThatIsNotThereFailsAndLeavesNothingRunning)
+{
+    SerialQueue queue(QStringLiteral("test.stream"));
+    ContentFilter missingDisplay = displayFilter(server());
+    missingDisplay.displayName = QStringLiteral("NOWHERE-1");
+    const QList<std::pair<ContentFilter, QString>> cases = {
+        {windowFilter(0x3fffff0, QRect(0, 0, 100, 100)), "The window to record is no longer open."},
+        {missingDisplay, "The display NOWHERE-1 is no longer connected."},
+    };
+    for (const auto &[filter, message] : cases) {
+        ScreenStream stream(queue, filter, configuration(QSize(100, 100), true));
+        try {
+            stream.start();
+            ADD_FAILURE() << "started: " << message.toStdString();
+        } catch (const platform::ScreenError &error) {
+            EXPECT_EQ(error.description(), message);
+        }
+        EXPECT_FALSE(stream.isRunning());
+    }
+}
+
+TEST_F(ScreenStreamTestOnX, DrawsThePointerIntoFramesWhenAsked)
+{
+    const ContentFilter filter = displayFilter(server());
+    runXdotool({"mousemove", "600", "500"});
+    const QImage withoutPointer = ScreenStream::captureStill(filter);
+    ASSERT_EQ(withoutPointer.size(), filter.contentRect.size());
+
+    SerialQueue queue(QStringLiteral("test.stream"));
+    ScreenStream stream(queue, filter, configuration(filter.contentRect.size(), false, true));
+    Received received;
+    received.attach(stream);
+    stream.start();
+    ASSERT_TRUE(test::waitFor([&] { return received.count() >= 1; }));
+
+    const QImage withPointer = received.last();
+    const QRect around(590, 490, 30, 30);
+    int differing = 0;
+    for (int y = around.top(); y <= around.bottom(); ++y) {
+        for (int x = around.left(); x <= around.right(); ++x)
+            differing += withPointer.pixel(x, y) != withoutPointer.pixel(x, y);
+    }
+    EXPECT_GT(differing, 20);
+    EXPECT_EQ(withPointer.pixel(100, 100), withoutPointer.pixel(100, 100));
+}
+
+} // namespace
+} // namespace tollix
