@@ -107,7 +107,8 @@ void ScreenStream::State::setUp()
     if (connection->isBroken())
         throw ScreenError(QStringLiteral("The connection to the X server was lost."));
     const auto now = SteadyClock::now();
-    nextTick = now;
+    // The first frame is read at once.
+    nextTick = now - std::chrono::hours(1);
     nextMonitorCheck = now + monitorCheckInterval;
     nextWindowList = now + windowListInterval;
     changed = true;

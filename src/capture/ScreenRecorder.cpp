@@ -1,0 +1,305 @@
+#include "capture/ScreenRecorder.h"
+
+#include "capture/SegmentWriter.h"
+#include "model/AppLog.h"
+#include "platform/clock/HostClock.h"
+#include "platform/queue/SerialQueue.h"
+#include "platform/screen/ScreenError.h"
+#include "platform/screen/ScreenStream.h"
+
+#include <QDir>
+#include <QMetaObject>
+
+#include <cmath>
+#include <future>
+
+namespace tollix {
+
+namespace {
+
+constexpr auto heartbeatInterval = std::chrono::milliseconds(500);
+// Offsets up to this size are clock noise, not a different time base.
+constexpr double calibrationTolerance = 1.0;
+// Size changes up to this many pixels are rounding, not a resized window.
+constexpr int resizeTolerance = 2;
+
+ScreenRecorder::Options withDefaults(ScreenRecorder::Options options)
+{
+    using Options = ScreenRecorder::Options;
+    if (options.fps <= 0)
+        options.fps = Options::defaultFps;
+    if (options.maxDimension <= 0)
+        options.maxDimension = Options::defaultMaxDimension;
+    if (!(options.segmentSeconds > 0))
+        options.segmentSeconds = Options::defaultSegmentSeconds;
+    return options;
+}
+
+} // namespace
+
+ScreenRecorder::ScreenRecorder(QString bufferDirectory, Options options, QObject *parent)
+    : QObject(parent), m_bufferDirectory(std::move(bufferDirectory)),
+      m_options(withDefaults(options)), m_store(std::make_shared<SegmentStore>()),
+      m_queue(std::make_unique<platform::SerialQueue>(QStringLiteral("com.tollix.capture")))
+{}
+
+ScreenRecorder::~ScreenRecorder()
+{
+    stop();
+    m_recording += 1;
+    takeStream();
+    m_queue->sync([this] { m_writer.reset(); });
+}
+
+void ScreenRecorder::setFrameRectProvider(FrameRectProvider provider)
+{
+    m_frameRectProvider = std::move(provider);
+}
+
+void ScreenRecorder::setStreamStoppedHandler(StreamStoppedHandler handler)
+{
+    m_onStreamStopped = std::move(handler);
+}
+
+QSize ScreenRecorder::scaledOutputSize(double width, double height, double pixelScale,
+                                       qint64 maxDimension)
+{
+    auto atLeastTwo = [](double value) { return std::isnan(value) ? 2.0 : std::max(value, 2.0); };
+    double pixelWidth = atLeastTwo(width * pixelScale);
+    double pixelHeight = atLeastTwo(height * pixelScale);
+    const double longer = std::max(pixelWidth, pixelHeight);
+    if (longer > double(maxDimension)) {
+        pixelWidth *= double(maxDimension) / longer;
+        pixelHeight *= double(maxDimension) / longer;
+    }
+    // The encoder needs even sides; a very thin source must not end at 0.
+    auto even = [](double value) { return std::max(int(std::floor(value)) & ~1, 2); };
+    return QSize(even(pixelWidth), even(pixelHeight));
+}
+
+double ScreenRecorder::keepSeconds(const Options &options)
+{
+    return options.bufferSeconds + 2 * options.segmentSeconds + 30;
+}
+
+platform::StreamConfiguration ScreenRecorder::makeConfiguration(const QSize &size) const
+{
+    platform::StreamConfiguration configuration;
+    configuration.outputSize = size;
+    configuration.framesPerSecond = int(std::max<qint64>(m_options.fps, 1));
+    configuration.showsCursor = m_options.showsCursor;
+    configuration.scalesToFit = m_isWindowOrApp;
+    return configuration;
+}
+
+void ScreenRecorder::start(const platform::ContentFilter &filter, bool isWindowOrApp)
+{
+    if (m_running)
+        throw RecorderError::writerSetup(QStringLiteral("A recording is already running"));
+    if (!QDir().mkpath(m_bufferDirectory))
+        throw RecorderError::writerSetup(
+            QStringLiteral("Could not create the folder %1").arg(m_bufferDirectory));
+
+    const QSize size = scaledOutputSize(filter.contentRect.width(), filter.contentRect.height(),
+                                        m_pixelScale, m_options.maxDimension);
+    const quint64 recording = ++m_recording;
+    m_queue->sync([&] {
+        m_isWindowOrApp = isWindowOrApp;
+        m_outputSize = size;
+        SegmentWriter::Settings settings;
+        settings.directory = m_bufferDirectory;
+        settings.segmentSeconds = m_options.segmentSeconds;
+        settings.fps = m_options.fps;
+        settings.bitrate =
+            SegmentWriter::recommendedBitrate(size.width(), size.height(), m_options.fps);
+        m_writer = std::make_unique<SegmentWriter>(settings, m_store);
+        m_calibrated = false;
+        m_isFrozen = false;
+    });
+
+    auto stream =
+        std::make_unique<platform::ScreenStream>(*m_queue, filter, makeConfiguration(size));
+    stream->setFrameHandler([this](const QImage &frame, double time) { handleFrame(frame, time); });
+    stream->setStopHandler([this, recording](const QString &reason) {
+        AppLog::capture().error(QStringLiteral("Stream stopped: %1"), logPublic(reason));
+        QMetaObject::invokeMethod(
+            this, [this, reason, recording] { handleStreamStopped(reason, recording); },
+            Qt::QueuedConnection);
+    });
+    m_queue->sync([&] { m_stream = std::move(stream); });
+    try {
+        m_stream->start();
+    } catch (const platform::ScreenError &error) {
+        releaseFailedStart();
+        throw RecorderError::writerSetup(error.description());
+    }
+    m_currentFilter = filter;
+    m_running = true;
+    scheduleHeartbeat(recording);
+    AppLog::capture().info(QStringLiteral("Recording started at %1x%2 @%3fps, segment %4s, "
+                                          "buffer %5s"),
+                           size.width(), size.height(), m_options.fps, m_options.segmentSeconds,
+                           m_options.bufferSeconds);
+}
+
+std::unique_ptr<platform::ScreenStream> ScreenRecorder::takeStream()
+{
+    // Moved out on the queue, where the heartbeat reads it.
+    std::unique_ptr<platform::ScreenStream> stream;
+    m_queue->sync([&] { stream = std::move(m_stream); });
+    return stream;
+}
+
+void ScreenRecorder::releaseFailedStart()
+{
+    takeStream();
+    m_queue->sync([this] {
+        // Abandoning the writer deletes a segment file it may have opened.
+        m_writer.reset();
+    });
+}
+
+void ScreenRecorder::stop()
+{
+    if (!m_running)
+        return;
+    m_running = false;
+    m_recording += 1;
+    takeStream();
+    finalizeCurrentSegment();
+    m_queue->sync([this] {
+        if (!m_writer)
+            return;
+        m_writer->setLastPixelBuffer(std::nullopt);
+        m_writer->setLastAppendHost(0);
+        m_writer->setDroppedFrames(0);
+    });
+    AppLog::capture().info(QStringLiteral("Recording stopped"));
+}
+
+void ScreenRecorder::finalizeCurrentSegment()
+{
+    if (m_queue->isCurrent()) {
+        if (m_writer)
+            m_writer->finalize();
+        return;
+    }
+    std::promise<void> done;
+    m_queue->async([this, &done] {
+        if (!m_writer)
+            return done.set_value();
+        m_writer->finalize([&done] { done.set_value(); });
+    });
+    done.get_future().wait();
+}
+
+void ScreenRecorder::setFrozen(bool frozen)
+{
+    m_queue->async([this, frozen] {
+        if (!frozen) {
+            m_isFrozen = false;
+            if (m_writer)
+                m_writer->setFrozenFrame(std::nullopt);
+            return;
+        }
+        std::optional<QImage> copy;
+        if (m_writer && m_writer->lastPixelBuffer())
+            copy = SegmentWriter::copyPixelBuffer(*m_writer->lastPixelBuffer());
+        if (!copy) {
+            AppLog::capture().error(QStringLiteral("Freeze ignored: no frame captured yet"));
+            return;
+        }
+        m_writer->setFrozenFrame(std::move(copy));
+        m_isFrozen = true;
+    });
+}
+
+bool ScreenRecorder::isFrozen() const
+{
+    bool frozen = false;
+    m_queue->sync([&] { frozen = m_isFrozen; });
+    return frozen;
+}
+
+QSize ScreenRecorder::outputSize() const
+{
+    QSize size;
+    m_queue->sync([&] { size = m_outputSize; });
+    return size;
+}
+
+QImage ScreenRecorder::captureStill() const
+{
+    if (!m_currentFilter)
+        return {};
+    return platform::ScreenStream::captureStill(*m_currentFilter);
+}
+
+void ScreenRecorder::handleFrame(const QImage &frame, double presentationTime)
+{
+    if (frame.isNull() || !std::isfinite(presentationTime) || !m_writer)
+        return;
+    if (!m_calibrated) {
+        const double difference = platform::hostTimeSeconds() - presentationTime;
+        const double offset = std::abs(difference) > calibrationTolerance ? difference : 0.0;
+        m_writer->setPtsOffset(offset);
+        if (offset != 0)
+            AppLog::capture().notice(QStringLiteral("Frame PTS offset calibrated to %1s"), offset);
+        m_calibrated = true;
+    }
+    if (m_isFrozen)
+        return;
+    m_writer->append(frame, presentationTime);
+}
+
+void ScreenRecorder::scheduleHeartbeat(quint64 generation)
+{
+    m_queue->asyncAfter(heartbeatInterval, [this, generation] {
+        if (m_recording != generation)
+            return;
+        heartbeatTick();
+        scheduleHeartbeat(generation);
+    });
+}
+
+void ScreenRecorder::heartbeatTick()
+{
+    if (!m_writer)
+        return;
+    m_writer->reappendLastFrame(platform::hostTimeSeconds());
+    if (m_isWindowOrApp && m_frameRectProvider) {
+        if (const auto frame = m_frameRectProvider())
+            reconfigureIfNeeded(frame->width(), frame->height());
+    }
+    m_store->prune(keepSeconds(m_options));
+}
+
+void ScreenRecorder::reconfigureIfNeeded(double width, double height)
+{
+    if (!m_stream || width <= 1 || height <= 1)
+        return;
+    const QSize size = scaledOutputSize(width, height, m_pixelScale, m_options.maxDimension);
+    if (std::abs(size.width() - m_outputSize.width()) <= resizeTolerance &&
+        std::abs(size.height() - m_outputSize.height()) <= resizeTolerance)
+        return;
+    m_stream->updateConfiguration(makeConfiguration(size));
+    m_outputSize = size;
+}
+
+void ScreenRecorder::handleStreamStopped(const QString &reason, quint64 recording)
+{
+    // A report from a recording that the owner has stopped or replaced since.
+    if (!m_running || recording != m_recording)
+        return;
+    m_running = false;
+    m_recording += 1;
+    takeStream();
+    m_queue->async([this] {
+        if (m_writer)
+            m_writer->finalize();
+    });
+    if (m_onStreamStopped)
+        m_onStreamStopped(RecorderError::streamStopped(reason));
+}
+
+} // namespace tollix

@@ -1,0 +1,312 @@
+#include "capture/ScreenRecorder.h"
+#include "capture/AvailableContent.h"
+
+#include "ScreenTest.h"
+#include "TestWindowProcess.h"
+#include "VideoTestSupport.h"
+#include "platform/clock/HostClock.h"
+#include "support/LogCapture.h"
+#include "support/WaitFor.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cmath>
+
+namespace tollix {
+namespace {
+
+using platform::LogLevel;
+using std::chrono::seconds;
+
+TEST(ScreenRecorderTest, ScalesTheSourceToAnEvenOutputWithinTheMaximumDimension)
+{
+    struct Case
+    {
+        double width, height, scale;
+        qint64 maxDimension;
+        QSize expected;
+    };
+    const QList<Case> cases = {
+        {1512, 982, 2, 1920, {1920, 1246}},
+        {1440, 900, 2, 1920, {1920, 1200}},
+        {1920, 1080, 1, 1920, {1920, 1080}},
+        {801, 601, 1, 1920, {800, 600}},
+        {3840, 2160, 1, 10000, {3840, 2160}},
+        {0, 0, 1, 1920, {2, 2}},
+        {NAN, 300, 1, 1920, {2, 300}},
+        // Far thinner than wide: the short side stays an encodable 2.
+        {20000, 3, 1, 1920, {1920, 2}},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(ScreenRecorder::scaledOutputSize(c.width, c.height, c.scale, c.maxDimension),
+                  c.expected)
+            << c.width << " x " << c.height << " at " << c.scale;
+}
+
+TEST(ScreenRecorderTest, NonPositiveRatesSizesAndLengthsFallBackToTheirDefaults)
+{
+    struct Case
+    {
+        qint64 fps, maxDimension;
+        double segmentSeconds;
+        qint64 expectedFps, expectedMaxDimension;
+        double expectedSegmentSeconds;
+    };
+    const QList<Case> cases = {
+        {30, 1280, 5, 30, 1280, 5},
+        {0, 0, 0, 10, 1920, 10},
+        {-4, -1, -10, 10, 1920, 10},
+        {1, 10000, NAN, 1, 10000, 10},
+    };
+    for (const Case &c : cases) {
+        ScreenRecorder::Options options;
+        options.fps = c.fps;
+        options.maxDimension = c.maxDimension;
+        options.segmentSeconds = c.segmentSeconds;
+        const ScreenRecorder recorder(QStringLiteral("/nonexistent"), options);
+        EXPECT_EQ(recorder.options().fps, c.expectedFps);
+        EXPECT_EQ(recorder.options().maxDimension, c.expectedMaxDimension);
+        EXPECT_EQ(recorder.options().segmentSeconds, c.expectedSegmentSeconds);
+    }
+    // Five minutes of buffer with ten-second segments keep 350 seconds.
+    EXPECT_EQ(ScreenRecorder::keepSeconds(ScreenRecorder::Options()), 350.0);
+}
+
+TEST(ScreenRecorderTest, DoesNothingUntilStarted)
+{
+    test::LogCapture log;
+    QTemporaryDir buffer;
+    ScreenRecorder recorder(buffer.path(), {});
+
+    recorder.stop();
+    recorder.setFrozen(true);
+    recorder.finalizeCurrentSegment();
+
+    EXPECT_FALSE(recorder.isRunning());
+    EXPECT_FALSE(recorder.isFrozen());
+    EXPECT_TRUE(recorder.captureStill().isNull());
+    EXPECT_TRUE(log.contains(LogLevel::Error, "capture", "Freeze ignored: no frame captured yet"));
+    for (const auto &entry : log.entries())
+        EXPECT_NE(entry.message, "Recording stopped");
+}
+
+// --- Against the X server of the test services ---
+
+class ScreenRecorderTestOnX : public test::ScreenTest
+{
+protected:
+    QStringList bufferFiles() const
+    {
+        return QDir(buffer.path()).entryList({"*.mp4"}, QDir::Files, QDir::Name);
+    }
+
+    QTemporaryDir buffer;
+};
+
+// Records the window that the key names, the way the application does:
+// with its content filter and its live frame.
+struct WindowRecording
+{
+    WindowRecording(const QString &key, ScreenRecorder &recorder)
+        : content(AvailableContent::read()), source(content.source(key))
+    {
+        if (!source)
+            return;
+        recorder.setFrameRectProvider([this]() -> std::optional<QRect> {
+            heartbeats += 1;
+            return content.frameRect(*source);
+        });
+        recorder.start(content.contentFilter(*source), true);
+    }
+
+    AvailableContent content;
+    std::optional<CaptureSource> source;
+    std::atomic<int> heartbeats{0};
+};
+
+bool isMp4(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) && file.read(8).mid(4) == "ftyp";
+}
+
+QList<SegmentInfo> allSegments(const ScreenRecorder &recorder)
+{
+    return recorder.store()->segments(-1e12, 1e12);
+}
+
+TEST_F(ScreenRecorderTestOnX, StartsOnceAndReleasesAFailedStart)
+{
+    test::LogCapture log;
+    ScreenRecorder recorder(buffer.path() + "/Buffer", {});
+    platform::ContentFilter gone;
+    gone.kind = platform::ContentFilter::Kind::window;
+    gone.windowId = 0x3fffff0;
+    gone.contentRect = QRect(0, 0, 300, 200);
+
+    try {
+        recorder.start(gone, true);
+        FAIL() << "started on a missing window";
+    } catch (const RecorderError &error) {
+        EXPECT_EQ(error.kind(), RecorderError::Kind::writerSetup);
+        EXPECT_EQ(error.description(),
+                  "Recorder setup failed: The window to record is no longer open.");
+    }
+    EXPECT_FALSE(recorder.isRunning());
+    EXPECT_TRUE(recorder.captureStill().isNull());
+    EXPECT_TRUE(QDir(buffer.path() + "/Buffer").entryList(QDir::Files).isEmpty());
+
+    test::TestWindowProcess target(
+        test::windowOptions("Target", "TollixTestWindow", QRect(100, 100, 320, 240)));
+    ASSERT_TRUE(target.waitUntilShown());
+    WindowRecording recording("window:TollixTestWindow:Target", recorder);
+    ASSERT_TRUE(recording.source);
+    EXPECT_TRUE(recorder.isRunning());
+    EXPECT_TRUE(log.contains(LogLevel::Info, "capture",
+                             "Recording started at 320x240 @10fps, segment 10s, buffer 300s"));
+    try {
+        recorder.start(recording.content.contentFilter(*recording.source), true);
+        FAIL() << "started twice";
+    } catch (const RecorderError &error) {
+        EXPECT_EQ(error.description(), "Recorder setup failed: A recording is already running");
+    }
+    EXPECT_TRUE(recorder.isRunning());
+    EXPECT_EQ(recorder.captureStill().size(), QSize(320, 240));
+
+    recorder.stop();
+    EXPECT_FALSE(recorder.isRunning());
+    EXPECT_TRUE(log.contains(LogLevel::Info, "capture", "Recording stopped"));
+    ASSERT_EQ(allSegments(recorder).size(), 1);
+    EXPECT_EQ(QDir(buffer.path() + "/Buffer").entryList(QDir::Files).size(), 1);
+}
+
+TEST_F(ScreenRecorderTestOnX, AClosedWindowStopsTheRecordingByItself)
+{
+    test::TestWindowProcess target(
+        test::windowOptions("Closing", "TollixTestWindow", QRect(100, 100, 320, 240)));
+    ASSERT_TRUE(target.waitUntilShown());
+    test::LogCapture log;
+    ScreenRecorder recorder(buffer.path(), {});
+    std::optional<RecorderError> stoppedWith;
+    bool runningWhenTold = true;
+    recorder.setStreamStoppedHandler([&](const RecorderError &error) {
+        stoppedWith = error;
+        runningWhenTold = recorder.isRunning();
+    });
+    WindowRecording recording("window:TollixTestWindow:Closing", recorder);
+    ASSERT_TRUE(recording.source);
+    // Once the heartbeat has run, the first frame is in the open segment.
+    ASSERT_TRUE(test::waitFor([&] { return recording.heartbeats >= 1; }));
+
+    target.close();
+    ASSERT_TRUE(test::waitFor([&] { return stoppedWith.has_value(); }));
+    EXPECT_EQ(stoppedWith->description(), "Recording stopped: The recorded window was closed.");
+    EXPECT_FALSE(runningWhenTold);
+    EXPECT_TRUE(log.contains(LogLevel::Error, "capture",
+                             "Stream stopped: The recorded window was closed."));
+    // The open segment is filed, and the owner's stop has nothing left to do.
+    ASSERT_TRUE(test::waitFor([&] { return allSegments(recorder).size() == 1; }));
+    recorder.stop();
+    EXPECT_FALSE(log.contains(LogLevel::Info, "capture", "Recording stopped"));
+}
+
+TEST_F(ScreenRecorderTestOnX, AResizedWindowContinuesInSegmentsOfItsNewSize)
+{
+    test::TestWindowProcess target(
+        test::windowOptions("Resized", "TollixTestWindow", QRect(100, 100, 400, 300)));
+    ASSERT_TRUE(target.waitUntilShown());
+    ScreenRecorder recorder(buffer.path(), {});
+    WindowRecording recording("window:TollixTestWindow:Resized", recorder);
+    ASSERT_TRUE(recording.source);
+    ASSERT_TRUE(test::waitFor([&] { return recording.heartbeats >= 1; }));
+    const QString id = QString::number(target.windowId());
+    auto resize = [&](int width, int height) {
+        QProcess::execute("xdotool",
+                          {"windowsize", id, QString::number(width), QString::number(height)});
+        const int seen = recording.heartbeats;
+        // Two heartbeats later the size has been looked at.
+        return test::waitFor([&] { return recording.heartbeats >= seen + 2; });
+    };
+
+    ASSERT_TRUE(resize(402, 300));
+    EXPECT_EQ(recorder.outputSize(), QSize(400, 300)) << "two pixels are rounding";
+    ASSERT_TRUE(resize(500, 300));
+    EXPECT_EQ(recorder.outputSize(), QSize(500, 300));
+    ASSERT_TRUE(test::waitFor([&] { return recording.heartbeats >= 6; }));
+    recorder.stop();
+
+    QList<QSize> sizes;
+    for (const SegmentInfo &segment : allSegments(recorder))
+        sizes.append(QSize(int(segment.width), int(segment.height)));
+    EXPECT_EQ(sizes.first(), QSize(400, 300));
+    EXPECT_EQ(sizes.last(), QSize(500, 300));
+    EXPECT_EQ(test::VideoProbe::of(allSegments(recorder).last().url).width, 500);
+}
+
+// A recording of about 25 seconds in 10-second segments, with a buffer so
+// short that the ring keeps just the newest 5 seconds: bufferSeconds + 2 x
+// segmentSeconds + 30 = -45 + 20 + 30.
+TEST_F(ScreenRecorderTestOnX, RecordsAChangingWindowIntoARingOfH264Segments)
+{
+    auto options = test::windowOptions("Changing", "TollixTestWindow", QRect(300, 200, 320, 240));
+    options.colourIntervalMs = 200;
+    test::TestWindowProcess target(options);
+    ASSERT_TRUE(target.waitUntilShown());
+    ScreenRecorder::Options recorderOptions;
+    recorderOptions.fps = 10;
+    recorderOptions.segmentSeconds = 10;
+    recorderOptions.bufferSeconds = -45;
+    ScreenRecorder recorder(buffer.path(), recorderOptions);
+    WindowRecording recording("window:TollixTestWindow:Changing", recorder);
+    ASSERT_TRUE(recording.source);
+
+    const auto limit = std::chrono::milliseconds(seconds(30));
+    ASSERT_TRUE(test::waitFor([&] { return allSegments(recorder).size() >= 1; }, limit));
+    const SegmentInfo first = allSegments(recorder).first();
+    recorder.store()->pin({first.id});
+    ASSERT_TRUE(test::waitFor([&] { return allSegments(recorder).size() >= 2; }, limit));
+    const SegmentInfo second = allSegments(recorder).last();
+    const int seen = recording.heartbeats;
+    ASSERT_TRUE(test::waitFor([&] { return recording.heartbeats >= seen + 2; }));
+
+    // Outside the newest five seconds, yet pinned: kept.
+    EXPECT_EQ(allSegments(recorder).first(), first);
+    EXPECT_TRUE(QFile::exists(first.url));
+    for (const SegmentInfo &segment : {first, second}) {
+        const auto probe = test::VideoProbe::of(segment.url);
+        EXPECT_TRUE(isMp4(segment.url)) << segment.url.toStdString();
+        EXPECT_EQ(probe.codecName, "h264");
+        EXPECT_EQ(QSize(probe.width, probe.height), QSize(320, 240));
+        EXPECT_NEAR(probe.duration, 10.0, 1.0);
+        EXPECT_NEAR(segment.endHost - segment.startHost, 10.0, 0.5);
+    }
+
+    recorder.store()->unpin({first.id});
+    ASSERT_TRUE(test::waitFor([&] { return allSegments(recorder).first() == second; }));
+    EXPECT_FALSE(QFile::exists(first.url));
+
+    ASSERT_TRUE(
+        test::waitFor([&] { return platform::hostTimeSeconds() >= second.endHost + 4; }, limit));
+    recorder.stop();
+
+    const auto kept = allSegments(recorder);
+    ASSERT_EQ(kept.size(), 2);
+    EXPECT_EQ(kept.first(), second);
+    const auto last = test::VideoProbe::of(kept.last().url);
+    EXPECT_EQ(last.codecName, "h264");
+    EXPECT_NEAR(last.duration, 4.0, 1.0);
+    QStringList files = {QFileInfo(kept[0].url).fileName(), QFileInfo(kept[1].url).fileName()};
+    files.sort();
+    EXPECT_EQ(bufferFiles(), files);
+}
+
+} // namespace
+} // namespace tollix
