@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QByteArray>
+#include <QException>
+#include <QString>
+
+namespace tollix {
+
+// A provider's failure, with the text the user sees. A QException, so it
+// keeps its type across QFuture boundaries.
+class AIProviderError : public QException
+{
+public:
+    enum class Kind { missingCredentials, http, invalidResponse, modelRefused };
+
+    // The message is shown unchanged.
+    static AIProviderError missingCredentials(const QString &message);
+    // "HTTP <code>: <body>".
+    static AIProviderError http(int statusCode, const QString &body);
+    // "Unexpected response: <detail>".
+    static AIProviderError invalidResponse(const QString &detail);
+    // "The model declined: <detail>".
+    static AIProviderError modelRefused(const QString &detail);
+
+    Kind kind() const { return m_kind; }
+    // The HTTP status of an http error; 0 for the other kinds.
+    int statusCode() const { return m_statusCode; }
+    // The message, body or detail the error carries.
+    const QString &text() const { return m_text; }
+    QString description() const;
+    const char *what() const noexcept override { return m_what.constData(); }
+
+    void raise() const override { throw *this; }
+    AIProviderError *clone() const override { return new AIProviderError(*this); }
+
+    bool operator==(const AIProviderError &other) const
+    {
+        return m_kind == other.m_kind && m_statusCode == other.m_statusCode &&
+               m_text == other.m_text;
+    }
+
+private:
+    AIProviderError(Kind kind, int statusCode, QString text);
+
+    Kind m_kind;
+    int m_statusCode;
+    QString m_text;
+    QByteArray m_what;
+};
+
+} // namespace tollix

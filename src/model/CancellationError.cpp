@@ -1,0 +1,15 @@
+#include "model/CancellationError.h"
+
+namespace tollix {
+
+QString CancellationError::description() const
+{
+    return QStringLiteral("The operation was cancelled.");
+}
+
+const char *CancellationError::what() const noexcept
+{
+    return "The operation was cancelled.";
+}
+
+} // namespace tollix
