@@ -7,6 +7,7 @@
 #include "TestWindowProcess.h"
 #include "support/WaitFor.h"
 
+#include <QFile>
 #include <QProcess>
 
 #include <gtest/gtest.h>
@@ -230,6 +231,73 @@ TEST_F(ScreenStreamTestOnX, DrawsThePointerIntoFramesWhenAsked)
     }
     EXPECT_GT(differing, 20);
     EXPECT_EQ(withPointer.pixel(100, 100), withoutPointer.pixel(100, 100));
+}
+
+TEST_F(ScreenStreamTestOnX, StopsByItselfWhenTheRecordedMonitorDisappears)
+{
+    auto options = test::windowOptions({}, {}, QRect(0, 0, 800, 600));
+    options.monitor = QStringLiteral("TOLLIX-TEST-1");
+    test::TestWindowProcess monitor(options);
+    ASSERT_TRUE(monitor.waitUntilShown());
+    ContentFilter filter;
+    filter.kind = ContentFilter::Kind::display;
+    filter.displayName = options.monitor;
+    filter.contentRect = QRect(0, 0, 800, 600);
+
+    SerialQueue queue(QStringLiteral("test.stream"));
+    ScreenStream stream(queue, filter, configuration(QSize(800, 600), false));
+    Received received;
+    received.attach(stream);
+    stream.start();
+    ASSERT_TRUE(test::waitFor([&] { return received.count() >= 1; }));
+    EXPECT_EQ(received.last().size(), QSize(800, 600));
+
+    monitor.close();
+    ASSERT_TRUE(test::waitFor([&] { return received.stopped().has_value(); }));
+    EXPECT_EQ(*received.stopped(), "The recorded display was disconnected.");
+    EXPECT_FALSE(stream.isRunning());
+}
+
+TEST_F(ScreenStreamTestOnX, StopsByItselfWhenTheXServerGoesAway)
+{
+    int number = 150;
+    while (QFile::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(number)) ||
+           QFile::exists(QStringLiteral("/tmp/.X%1-lock").arg(number)))
+        ++number;
+    const QString name = QStringLiteral(":%1").arg(number);
+    QProcess xvfb;
+    xvfb.start(QStringLiteral("Xvfb"),
+               {name, "-screen", "0", "640x480x24", "-nolisten", "tcp", "-noreset"});
+    const QByteArray ownDisplay = qgetenv("DISPLAY");
+    qputenv("DISPLAY", name.toUtf8());
+    std::unique_ptr<platform::WindowServer> other;
+    const bool connected = test::waitFor([&] {
+        try {
+            other = std::make_unique<platform::WindowServer>();
+            return true;
+        } catch (const platform::ScreenError &) {
+            return false;
+        }
+    });
+    SerialQueue queue(QStringLiteral("test.stream"));
+    std::unique_ptr<ScreenStream> stream;
+    Received received;
+    if (connected) {
+        stream = std::make_unique<ScreenStream>(queue, displayFilter(*other),
+                                                configuration(QSize(640, 480), false));
+        received.attach(*stream);
+        stream->start();
+    }
+    qputenv("DISPLAY", ownDisplay);
+    ASSERT_TRUE(connected);
+    ASSERT_TRUE(test::waitFor([&] { return received.count() >= 1; }));
+
+    xvfb.kill();
+    xvfb.waitForFinished();
+    ASSERT_TRUE(test::waitFor([&] { return received.stopped().has_value(); }));
+    EXPECT_EQ(*received.stopped(), "The connection to the X server was lost.");
+    EXPECT_FALSE(stream->isRunning());
+    EXPECT_FALSE(other->isConnected());
 }
 
 } // namespace

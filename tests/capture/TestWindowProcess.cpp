@@ -35,6 +35,8 @@ TestWindowProcess::TestWindowProcess(const Options &options)
         arguments << QStringLiteral("--no-pid");
     if (!options.type.isEmpty())
         arguments << QStringLiteral("--type") << options.type;
+    if (!options.monitor.isEmpty())
+        arguments << QStringLiteral("--monitor") << options.monitor;
     if (options.colour)
         arguments << QStringLiteral("--colour") << QString::number(*options.colour & 0xffffff, 16);
     m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
@@ -48,7 +50,7 @@ TestWindowProcess::~TestWindowProcess()
 
 bool TestWindowProcess::waitUntilShown()
 {
-    if (m_windowId != 0)
+    if (m_shown)
         return true;
     waitFor(
         [this] { return m_process.canReadLine() || m_process.state() == QProcess::NotRunning; });
@@ -56,15 +58,21 @@ bool TestWindowProcess::waitUntilShown()
     if (!line.startsWith("ready "))
         return false;
     m_windowId = line.mid(6).toULongLong();
-    return m_windowId != 0;
+    m_shown = true;
+    return true;
 }
 
 void TestWindowProcess::close()
 {
     if (m_process.state() == QProcess::NotRunning)
         return;
-    m_process.kill();
-    m_process.waitForFinished();
+    // A polite end first, so that a monitor is deleted; a window closes
+    // either way.
+    m_process.terminate();
+    if (!m_process.waitForFinished(5000)) {
+        m_process.kill();
+        m_process.waitForFinished();
+    }
 }
 
 } // namespace tollix::test

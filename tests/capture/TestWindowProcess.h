@@ -26,6 +26,9 @@ public:
         QString type;
         // The first colour, as 0xRRGGBB; a red by default.
         std::optional<QRgb> colour;
+        // Instead of a window: an XRandR monitor of this name covering
+        // geometry, deleted again by close().
+        QString monitor;
     };
 
     explicit TestWindowProcess(const Options &options);
@@ -38,12 +41,13 @@ public:
     bool waitUntilShown();
     quint64 windowId() const { return m_windowId; }
     qint32 pid() const { return qint32(m_process.processId()); }
-    // Ends the process, which closes its window.
+    // Ends the process, which closes its window (or deletes its monitor).
     void close();
 
 private:
     QProcess m_process;
     quint64 m_windowId = 0;
+    bool m_shown = false;
 };
 
 TestWindowProcess::Options windowOptions(const QString &title, const QString &className,

@@ -4,12 +4,18 @@
 //
 //   tollix_test_window --title T --class C --geometry WxH+X+Y [--interval MS]
 //                      [--no-pid] [--type DOCK] [--colour RRGGBB]
+//
+// With --monitor NAME it shows no window: it adds an XRandR monitor of that
+// name and geometry, prints "ready 0", and deletes the monitor again when
+// it is asked to terminate.
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/Xrandr.h>
 
 #include <poll.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -33,6 +39,7 @@ struct Options
     std::string type;
     unsigned long firstColour = 0;
     bool hasFirstColour = false;
+    std::string monitor;
 };
 
 Options parse(int argc, char **argv)
@@ -58,6 +65,8 @@ Options parse(int argc, char **argv)
             options.intervalMs = std::atoi(value);
         else if (name == "--type")
             options.type = value;
+        else if (name == "--monitor")
+            options.monitor = value;
         else if (name == "--colour") {
             options.firstColour = std::strtoul(value, nullptr, 16);
             options.hasFirstColour = true;
@@ -115,6 +124,35 @@ void paint(Display *display, Window window, GC gc, int colourIndex)
     XFlush(display);
 }
 
+volatile sig_atomic_t terminating = 0;
+
+int runMonitor(Display *display, const Options &options)
+{
+    struct sigaction action
+    {};
+    action.sa_handler = [](int) { terminating = 1; };
+    sigaction(SIGTERM, &action, nullptr);
+    const Window root = DefaultRootWindow(display);
+    XRRMonitorInfo monitor{};
+    monitor.name = XInternAtom(display, options.monitor.c_str(), False);
+    monitor.x = options.x;
+    monitor.y = options.y;
+    monitor.width = options.width;
+    monitor.height = options.height;
+    monitor.mwidth = options.width / 4;
+    monitor.mheight = options.height / 4;
+    monitor.noutput = 0;
+    XRRSetMonitor(display, root, &monitor);
+    XSync(display, False);
+    std::printf("ready 0\n");
+    std::fflush(stdout);
+    while (!terminating)
+        pause();
+    XRRDeleteMonitor(display, root, monitor.name);
+    XSync(display, False);
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -127,6 +165,8 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "no display\n");
         return 1;
     }
+    if (!options.monitor.empty())
+        return runMonitor(display, options);
     const int screen = DefaultScreen(display);
     const Window window = XCreateSimpleWindow(
         display, RootWindow(display, screen), options.x, options.y, unsigned(options.width),
