@@ -1,4 +1,5 @@
 #include "ai/AIProviderError.h"
+#include "AiTestPrinting.h"
 #include "ai/AIProvider.h"
 #include "ai/BugAnalysisContext.h"
 
