@@ -4,18 +4,86 @@
 
 namespace tollix {
 
+namespace {
+
+AgentCLI entry(const char *id, const char *name, const char *vendor, QStringList commands,
+               const char *symbolName)
+{
+    return {QString::fromUtf8(id),
+            QString::fromUtf8(name),
+            QString::fromUtf8(vendor),
+            std::move(commands),
+            QString::fromUtf8(symbolName),
+            std::nullopt,
+            std::nullopt,
+            std::nullopt};
+}
+
+// Claude Code may only read files: it is never asked, and every tool that
+// writes, runs commands or reaches the network is denied outright, so that
+// allow rules in the user's own settings cannot open them to a prompt that
+// carries captured web pages, console text and speech.
+QStringList claudeArguments(const QString &path, const QString &prompt, bool promptOnInput,
+                            const QString &schema, const QString &directory, const QString &model)
+{
+    QStringList arguments{path, QStringLiteral("-p")};
+    if (!promptOnInput)
+        arguments << prompt;
+    arguments << QStringLiteral("--output-format") << QStringLiteral("json")
+              << QStringLiteral("--json-schema") << schema << QStringLiteral("--permission-mode")
+              << QStringLiteral("dontAsk") << QStringLiteral("--allowedTools")
+              << QStringLiteral("Read") << QStringLiteral("--disallowedTools")
+              << QStringLiteral("Bash") << QStringLiteral("Edit") << QStringLiteral("Write")
+              << QStringLiteral("NotebookEdit") << QStringLiteral("WebFetch")
+              << QStringLiteral("WebSearch") << QStringLiteral("--add-dir") << directory;
+    if (!model.isEmpty())
+        arguments << QStringLiteral("--model") << model;
+    return arguments;
+}
+
+// Codex runs its commands in its read-only sandbox; "-" makes it read the
+// prompt from standard input.
+QStringList codexArguments(const QString &path, const QString &prompt, bool promptOnInput,
+                           const QString &directory, const QString &model)
+{
+    QStringList arguments{path,
+                          QStringLiteral("exec"),
+                          QStringLiteral("--skip-git-repo-check"),
+                          QStringLiteral("--sandbox"),
+                          QStringLiteral("read-only"),
+                          QStringLiteral("-C"),
+                          directory};
+    if (!model.isEmpty())
+        arguments << QStringLiteral("--model") << model;
+    arguments << (promptOnInput ? QStringLiteral("-") : prompt);
+    return arguments;
+}
+
+// OpenCode's plan agent is its read-only one: it may not edit files.
+QStringList openCodeArguments(const QString &path, const QString &prompt, const QString &model)
+{
+    QStringList arguments{path, QStringLiteral("run"), QStringLiteral("--agent"),
+                          QStringLiteral("plan")};
+    if (!model.isEmpty())
+        arguments << QStringLiteral("--model") << model;
+    arguments << prompt;
+    return arguments;
+}
+
+} // namespace
+
 const QList<AgentCLI> &AgentCLI::catalog()
 {
     static const QList<AgentCLI> catalog{
-        {QStringLiteral("antigravity"), QStringLiteral("Antigravity")},
-        {QStringLiteral("claude"), QStringLiteral("Claude Code")},
-        {QStringLiteral("codex"), QStringLiteral("Codex")},
-        {QStringLiteral("kiro"), QStringLiteral("Kiro")},
-        {QStringLiteral("amp"), QStringLiteral("Amp CLI")},
-        {QStringLiteral("cursor"), QStringLiteral("Cursor Agent")},
-        {QStringLiteral("fx"), QStringLiteral("fx")},
-        {QStringLiteral("opencode"), QStringLiteral("OpenCode")},
-        {QStringLiteral("pi"), QStringLiteral("Pi")},
+        entry("antigravity", "Antigravity", "Google", {"agy", "antigravity"}, "arrow.up.circle"),
+        entry("claude", "Claude Code", "Anthropic", {"claude"}, "sparkles"),
+        entry("codex", "Codex", "OpenAI", {"codex"}, "chevron.left.forwardslash.chevron.right"),
+        entry("kiro", "Kiro", "AWS", {"kiro-cli", "kiro"}, "ghost"),
+        entry("amp", "Amp CLI", "AmpCode", {"amp"}, "bolt"),
+        entry("cursor", "Cursor Agent", "Cursor", {"cursor-agent", "cursor"}, "cube"),
+        entry("fx", "fx", "Vercel", {"fx"}, "triangle.fill"),
+        entry("opencode", "OpenCode", "Anomaly", {"opencode"}, "terminal"),
+        entry("pi", "Pi", "Earendil", {"pi"}, "pi"),
     };
     return catalog;
 }
@@ -28,9 +96,63 @@ const AgentCLI *AgentCLI::find(QStringView id)
     return nullptr;
 }
 
+bool AgentCLI::fitsInOneArgument(const QString &text)
+{
+    return text.toUtf8().size() + 1 <= argumentByteLimit;
+}
+
+std::optional<AgentCLI::HeadlessCommand> AgentCLI::headlessArguments(const QString &prompt,
+                                                                     const QString &schema,
+                                                                     const QString &directory,
+                                                                     const QString &model) const
+{
+    if (!path)
+        return std::nullopt;
+    const bool promptOnInput = !fitsInOneArgument(prompt);
+    HeadlessCommand command;
+    if (id == u"claude") {
+        command.arguments = claudeArguments(*path, prompt, promptOnInput, schema, directory, model);
+    } else if (id == u"codex") {
+        command.arguments = codexArguments(*path, prompt, promptOnInput, directory, model);
+    } else if (id == u"opencode") {
+        if (promptOnInput)
+            throw PromptTooLongError(name);
+        command.arguments = openCodeArguments(*path, prompt, model);
+    } else {
+        return std::nullopt;
+    }
+    if (promptOnInput)
+        command.standardInput = prompt.toUtf8();
+    return command;
+}
+
+std::optional<QStringList> AgentCLI::signInCheckArguments() const
+{
+    if (!path)
+        return std::nullopt;
+    if (id == u"claude")
+        return QStringList{*path, QStringLiteral("auth"), QStringLiteral("status"),
+                           QStringLiteral("--json")};
+    if (id == u"codex")
+        return QStringList{*path, QStringLiteral("login"), QStringLiteral("status")};
+    return std::nullopt;
+}
+
 size_t qHash(const AgentCLI &agent, size_t seed)
 {
-    return hashFields(seed, agent.id, agent.name);
+    return hashFields(seed, agent.id, agent.name, agent.vendor, agent.commands, agent.symbolName,
+                      agent.path, agent.version, agent.problem);
+}
+
+PromptTooLongError::PromptTooLongError(QString agentName)
+    : m_agentName(std::move(agentName)), m_what(description().toUtf8())
+{}
+
+QString PromptTooLongError::description() const
+{
+    return QStringLiteral("The prompt is too long for %1: Linux passes at most 128 KiB in one "
+                          "command-line argument, and %1 takes its prompt only from there.")
+        .arg(m_agentName);
 }
 
 } // namespace tollix

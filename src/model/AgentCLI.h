@@ -1,30 +1,95 @@
 #pragma once
 
+#include <QByteArray>
+#include <QException>
 #include <QHashFunctions>
 #include <QList>
 #include <QString>
+#include <QStringList>
+
+#include <optional>
 
 namespace tollix {
 
-// One known coding-agent command-line tool. The core data model uses only
-// its identity and display name; the AI subsystem extends this same record
-// with the rest of its fields (vendor, commands, install state).
+// One known coding-agent command-line tool: what the app knows about it, and
+// where and how it was found on this computer.
 struct AgentCLI
 {
     // Stable identifier by which settings and fix targets name the tool.
     QString id;
     // Display name.
     QString name;
+    // Name of the tool's maker.
+    QString vendor;
+    // Executable names, tried in this order.
+    QStringList commands;
+    // Name of the tool's icon among the symbol names the icon table knows.
+    QString symbolName;
+    // Absolute path of the executable found; absent when it was not found.
+    std::optional<QString> path;
+    // Text of a successful version probe.
+    std::optional<QString> version;
+    // Text of a failed version probe.
+    std::optional<QString> problem;
 
     friend bool operator==(const AgentCLI &, const AgentCLI &) = default;
 
     // The fixed, ordered list of known tools, built once on first use and
-    // never changed.
+    // never changed; path, version and problem are absent in every entry.
     static const QList<AgentCLI> &catalog();
     // The catalogue entry whose id equals id exactly, or nullptr.
     static const AgentCLI *find(QStringView id);
+
+    // An unattended run's command line, and the prompt's bytes when they go
+    // to the tool's standard input instead of its arguments.
+    struct HeadlessCommand
+    {
+        // The executable's absolute path first.
+        QStringList arguments;
+        // The prompt as UTF-8, when it is too long for one argument; empty
+        // when the prompt is among the arguments.
+        QByteArray standardInput;
+
+        friend bool operator==(const HeadlessCommand &, const HeadlessCommand &) = default;
+    };
+
+    // Linux refuses to start a program with an argument of 128 KiB or more
+    // (its terminating zero byte included).
+    static constexpr qsizetype argumentByteLimit = 128 * 1024;
+    static bool fitsInOneArgument(const QString &text);
+
+    // The command line for a non-interactive run with prompt, the report
+    // schema's JSON text, the folder the tool works in and a model (empty:
+    // the tool's default). Nothing when the tool has no path or the app
+    // cannot run it unattended. A prompt too long for one argument goes to
+    // standard input for the tools that read it from there; for the others
+    // this throws PromptTooLongError.
+    std::optional<HeadlessCommand> headlessArguments(const QString &prompt, const QString &schema,
+                                                     const QString &directory,
+                                                     const QString &model) const;
+    // The command that tells whether the user is signed in to the tool;
+    // nothing when the tool has no path or no such command.
+    std::optional<QStringList> signInCheckArguments() const;
 };
 
 size_t qHash(const AgentCLI &agent, size_t seed = 0);
+
+// A prompt that no command line of the tool can carry.
+class PromptTooLongError : public QException
+{
+public:
+    explicit PromptTooLongError(QString agentName);
+
+    const QString &agentName() const { return m_agentName; }
+    QString description() const;
+    const char *what() const noexcept override { return m_what.constData(); }
+
+    void raise() const override { throw *this; }
+    PromptTooLongError *clone() const override { return new PromptTooLongError(*this); }
+
+private:
+    QString m_agentName;
+    QByteArray m_what;
+};
 
 } // namespace tollix

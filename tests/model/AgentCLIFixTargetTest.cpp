@@ -19,7 +19,7 @@ std::string show(const std::optional<FixTarget> &target)
 
 TEST(AgentCLI, CatalogIdsAndNamesInOrder)
 {
-    const QList<AgentCLI> expected{
+    const QList<std::pair<QString, QString>> expected{
         {"antigravity", "Antigravity"},
         {"claude", "Claude Code"},
         {"codex", "Codex"},
@@ -30,7 +30,10 @@ TEST(AgentCLI, CatalogIdsAndNamesInOrder)
         {"opencode", "OpenCode"},
         {"pi", "Pi"},
     };
-    EXPECT_EQ(AgentCLI::catalog(), expected);
+    QList<std::pair<QString, QString>> idsAndNames;
+    for (const AgentCLI &agent : AgentCLI::catalog())
+        idsAndNames.append({agent.id, agent.name});
+    EXPECT_EQ(idsAndNames, expected);
     EXPECT_EQ(&AgentCLI::catalog(), &AgentCLI::catalog()); // built once
     ASSERT_NE(AgentCLI::find(u"codex"), nullptr);
     EXPECT_EQ(AgentCLI::find(u"codex")->name, QStringLiteral("Codex"));

@@ -1,0 +1,132 @@
+#include "ai/ProcessRunner.h"
+
+#include "ai/AgentCLIScanner.h"
+#include "model/CancellationError.h"
+
+#include <QCoro/QCoroFuture>
+#include <QProcessEnvironment>
+#include <QPromise>
+#include <QSet>
+
+#include <cmath>
+#include <thread>
+
+namespace tollix::ProcessRunner {
+
+namespace {
+
+// Variables of the user's shell that describe that shell's own session
+// rather than the user's set-up, so the app's values stay.
+const QSet<QString> &sessionVariables()
+{
+    static const QSet<QString> names{
+        QStringLiteral("PATH"),         QStringLiteral("PWD"), QStringLiteral("OLDPWD"),
+        QStringLiteral("SHLVL"),        QStringLiteral("_"),   QStringLiteral("TERM"),
+        QStringLiteral("TERM_PROGRAM"),
+    };
+    return names;
+}
+
+std::chrono::milliseconds milliseconds(double seconds)
+{
+    return std::chrono::milliseconds(std::llround(std::max(seconds, 0.0) * 1000));
+}
+
+// A thread of its own per run: a tool may take many minutes, which must not
+// hold one of the shared pool's few threads.
+QFuture<ChildProcessOutcome> runOnOwnThread(ChildProcessRun run, std::stop_token stop)
+{
+    QPromise<ChildProcessOutcome> promise;
+    QFuture<ChildProcessOutcome> future = promise.future();
+    std::thread([promise = std::move(promise), run = std::move(run), stop]() mutable {
+        promise.start();
+        promise.addResult(runChildProcess(run, stop));
+        promise.finish();
+    }).detach();
+    return future;
+}
+
+} // namespace
+
+Failure::Failure(Kind kind, double limit, QString message)
+    : m_kind(kind), m_limit(limit), m_message(std::move(message)), m_what(description().toUtf8())
+{}
+
+Failure Failure::timedOut(double limit)
+{
+    return Failure(Kind::timedOut, limit, {});
+}
+
+Failure Failure::launch(const QString &message)
+{
+    return Failure(Kind::launch, 0, message);
+}
+
+QString Failure::description() const
+{
+    switch (m_kind) {
+    case Kind::timedOut:
+        if (m_limit < 60)
+            return QStringLiteral("The agent did not respond within %1 seconds.")
+                .arg(static_cast<qint64>(m_limit));
+        return QStringLiteral("The agent did not finish within %1 minutes.")
+            .arg(static_cast<qint64>(m_limit / 60));
+    case Kind::launch:
+        break;
+    }
+    return m_message;
+}
+
+QCoro::Task<Result> run(QStringList command, std::optional<QString> currentDirectory,
+                        ProcessEnvironment environment, double timeout, RunOptions options)
+{
+    if (command.isEmpty())
+        throw Failure::launch(QStringLiteral("Nothing to run"));
+    options.cancellation.throwIfCancelled();
+
+    ChildProcessRun run;
+    run.command = std::move(command);
+    run.workingDirectory = std::move(currentDirectory);
+    run.environment = std::move(environment);
+    if (!options.standardInput.isEmpty()) {
+        run.input = ChildProcessRun::Input::bytes;
+        run.inputBytes = options.standardInput;
+    }
+    run.limit = milliseconds(timeout);
+    run.terminationGrace = milliseconds(options.terminationGrace);
+
+    std::stop_source stop;
+    const auto stopOnCancel =
+        options.cancellation.onCancel([stop]() mutable { stop.request_stop(); });
+    const ChildProcessOutcome outcome = co_await runOnOwnThread(std::move(run), stop.get_token());
+
+    switch (outcome.end) {
+    case ChildProcessOutcome::End::launchFailed:
+        throw Failure::launch(outcome.launchError);
+    case ChildProcessOutcome::End::timedOut:
+        throw Failure::timedOut(timeout);
+    case ChildProcessOutcome::End::stopped:
+        throw CancellationError();
+    case ChildProcessOutcome::End::exited:
+        break;
+    }
+    co_return Result{outcome.exitStatus, QString::fromUtf8(outcome.standardOutput),
+                     QString::fromUtf8(outcome.standardError)};
+}
+
+ProcessEnvironment environment()
+{
+    ProcessEnvironment environment;
+    const QProcessEnvironment own = QProcessEnvironment::systemEnvironment();
+    for (const QString &name : own.keys())
+        environment.insert(name, own.value(name));
+    const ProcessEnvironment shell = AgentCLIScanner::shellEnvironment();
+    for (auto it = shell.cbegin(); it != shell.cend(); ++it)
+        if (!sessionVariables().contains(it.key()))
+            environment.insert(it.key(), it.value());
+    environment.insert(QStringLiteral("PATH"), AgentCLIScanner::searchPath().join(u':'));
+    environment.remove(QStringLiteral("CLAUDECODE"));
+    return environment;
+}
+
+} // namespace tollix::ProcessRunner
