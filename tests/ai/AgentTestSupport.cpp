@@ -8,6 +8,26 @@
 
 namespace tollix::test {
 
+ScopedEnvironmentVariable::ScopedEnvironmentVariable(const char *name,
+                                                     const std::optional<QString> &value)
+    : m_name(name)
+{
+    if (qEnvironmentVariableIsSet(name))
+        m_previous = qgetenv(name);
+    if (value)
+        qputenv(name, value->toUtf8());
+    else
+        qunsetenv(name);
+}
+
+ScopedEnvironmentVariable::~ScopedEnvironmentVariable()
+{
+    if (m_previous)
+        qputenv(m_name, *m_previous);
+    else
+        qunsetenv(m_name);
+}
+
 QString writeScript(const QString &folder, const QString &name, const QString &body)
 {
     const QString path = QDir(folder).filePath(name);

@@ -80,6 +80,21 @@ template<class T> std::shared_ptr<TaskOutcome<T>> start(QCoro::Task<T> task)
     return outcome;
 }
 
+// Sets (or, with nothing, removes) one variable of the test's own
+// environment and puts the old value back when it goes.
+class ScopedEnvironmentVariable
+{
+public:
+    ScopedEnvironmentVariable(const char *name, const std::optional<QString> &value);
+    ~ScopedEnvironmentVariable();
+    ScopedEnvironmentVariable(const ScopedEnvironmentVariable &) = delete;
+    ScopedEnvironmentVariable &operator=(const ScopedEnvironmentVariable &) = delete;
+
+private:
+    const char *m_name;
+    std::optional<QByteArray> m_previous;
+};
+
 // Writes an executable script into folder and returns its path.
 QString writeScript(const QString &folder, const QString &name, const QString &body);
 
