@@ -154,7 +154,7 @@ QColor AnnotationRenderer::shapeColor(const QString &hex)
 QColor AnnotationRenderer::labelTextColor(const QColor &fill)
 {
     const QColor rgb = fill.toRgb();
-    const double brightest = std::max({rgb.redF(), rgb.greenF(), rgb.blueF()});
+    const double brightest = std::max({rgb.red(), rgb.green(), rgb.blue()}) / 255.0;
     return brightest > lightFill ? QColor(Qt::black) : QColor(Qt::white);
 }
 
