@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QUrl>
+
+#include <chrono>
+#include <utility>
+
+namespace tollix {
+
+// One HTTP request as a client builds it: everything that goes out, plus how
+// long the transfer may stall.
+struct HttpRequest
+{
+    QUrl url;
+    QByteArray method = "GET";
+    // Names and values in the order they are sent.
+    QList<std::pair<QByteArray, QByteArray>> headers;
+    QByteArray body;
+    // The longest the transfer may go without any progress before it fails.
+    std::chrono::milliseconds idleTimeout{60'000};
+
+    bool operator==(const HttpRequest &) const = default;
+
+    // Replaces every header of that name, whatever its letter case.
+    void setHeader(const QByteArray &name, const QByteArray &value);
+    // The first value of the header, whatever the case of its name; null
+    // when the request has none.
+    QByteArray header(QByteArrayView name) const;
+};
+
+} // namespace tollix

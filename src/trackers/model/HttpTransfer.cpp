@@ -1,0 +1,155 @@
+#include "trackers/model/HttpTransfer.h"
+
+#include "platform/async/TaskCancelled.h"
+#include "trackers/model/NetworkError.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QPointer>
+#include <QThread>
+
+#include <QCoro/QCoroNetworkReply>
+
+#include <memory>
+
+namespace tollix {
+
+namespace {
+
+struct DeleteLater
+{
+    void operator()(QObject *object) const { object->deleteLater(); }
+};
+
+using ReplyHandle = std::unique_ptr<QNetworkReply, DeleteLater>;
+
+QNetworkRequest networkRequest(const HttpRequest &request)
+{
+    QNetworkRequest built(request.url);
+    for (const auto &[name, value] : request.headers)
+        built.setRawHeader(name, value);
+    built.setTransferTimeout(static_cast<int>(request.idleTimeout.count()));
+    return built;
+}
+
+bool sendsBody(const HttpRequest &request)
+{
+    return !request.body.isEmpty() || request.method == "POST" || request.method == "PUT" ||
+           request.method == "PATCH";
+}
+
+QNetworkReply *start(QNetworkAccessManager *session, const HttpRequest &request)
+{
+    const QNetworkRequest built = networkRequest(request);
+    if (sendsBody(request))
+        return session->sendCustomRequest(built, request.method, request.body);
+    // Only a plain get reaches every scheme the manager knows, not just HTTP.
+    if (request.method == "GET")
+        return session->get(built);
+    return session->sendCustomRequest(built, request.method);
+}
+
+// Qt reports HTTP error statuses as reply errors too; those are answers.
+bool isStatusError(QNetworkReply::NetworkError error)
+{
+    const int code = error;
+    return code == QNetworkReply::NoError ||
+           (code >= QNetworkReply::ContentAccessDenied &&
+            code <= QNetworkReply::UnknownContentError) ||
+           code == QNetworkReply::ProtocolInvalidOperationError ||
+           (code >= QNetworkReply::InternalServerError &&
+            code <= QNetworkReply::UnknownServerError);
+}
+
+// Qt gives local files a status too; only web addresses answer in HTTP.
+bool isHttpScheme(const QUrl &url)
+{
+    const QString scheme = url.scheme().toLower();
+    return scheme == QLatin1String("http") || scheme == QLatin1String("https");
+}
+
+HttpResponse responseHead(QNetworkReply *reply, int status)
+{
+    HttpResponse response;
+    response.statusCode = status;
+    response.url = reply->url();
+    for (const auto &[name, value] : reply->rawHeaderPairs())
+        response.headers.append({name, value});
+    return response;
+}
+
+HttpTransfer::Result outcome(QNetworkReply *reply)
+{
+    const QNetworkReply::NetworkError error = reply->error();
+    if (error == QNetworkReply::OperationCanceledError || error == QNetworkReply::TimeoutError)
+        throw NetworkError::timedOut();
+    if (!isStatusError(error))
+        throw NetworkError(error, reply->errorString());
+
+    HttpTransfer::Result result;
+    result.body = reply->readAll();
+    const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    if (isHttpScheme(reply->url()) && status.isValid())
+        result.response = responseHead(reply, status.toInt());
+    return result;
+}
+
+QCoro::Task<HttpTransfer::Result> finish(ReplyHandle reply,
+                                         platform::CancellationToken cancellation)
+{
+    QNetworkReply *watched = reply.get();
+    cancellation.onCancel(watched, [watched] { watched->abort(); });
+    if (cancellation.isCancelled())
+        watched->abort();
+    co_await watched;
+    cancellation.throwIfCancelled();
+    co_return outcome(watched);
+}
+
+} // namespace
+
+QNetworkAccessManager *HttpTransfer::sharedSession()
+{
+    thread_local QPointer<QNetworkAccessManager> session;
+    if (!session) {
+        session = new QNetworkAccessManager;
+        QCoreApplication *application = QCoreApplication::instance();
+        if (application && application->thread() == QThread::currentThread())
+            session->setParent(application);
+        else
+            QObject::connect(QThread::currentThread(), &QThread::finished, session,
+                             &QObject::deleteLater);
+    }
+    return session;
+}
+
+QCoro::Task<HttpTransfer::Result> HttpTransfer::send(QNetworkAccessManager *session,
+                                                     HttpRequest request,
+                                                     platform::CancellationToken cancellation)
+{
+    cancellation.throwIfCancelled();
+    ReplyHandle reply(start(session, request));
+    co_return co_await finish(std::move(reply), cancellation);
+}
+
+QCoro::Task<HttpTransfer::Result> HttpTransfer::upload(QNetworkAccessManager *session,
+                                                       HttpRequest request, QString filePath,
+                                                       platform::CancellationToken cancellation)
+{
+    cancellation.throwIfCancelled();
+    auto file = std::make_unique<QFile>(filePath);
+    if (!file->open(QIODevice::ReadOnly))
+        throw NetworkError(QNetworkReply::UnknownNetworkError,
+                           QStringLiteral("The file “%1” couldn’t be opened: %2")
+                               .arg(QFileInfo(filePath).fileName(), file->errorString()));
+    ReplyHandle reply(
+        session->sendCustomRequest(networkRequest(request), request.method, file.get()));
+    file.release()->setParent(reply.get());
+    co_return co_await finish(std::move(reply), cancellation);
+}
+
+} // namespace tollix

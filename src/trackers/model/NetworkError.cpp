@@ -1,0 +1,14 @@
+#include "trackers/model/NetworkError.h"
+
+namespace tollix {
+
+NetworkError::NetworkError(QNetworkReply::NetworkError code, QString description)
+    : m_code(code), m_description(std::move(description)), m_utf8(m_description.toUtf8())
+{}
+
+NetworkError NetworkError::timedOut()
+{
+    return {QNetworkReply::TimeoutError, QStringLiteral("The request timed out.")};
+}
+
+} // namespace tollix

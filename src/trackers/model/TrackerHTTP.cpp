@@ -1,0 +1,100 @@
+#include "trackers/model/TrackerHTTP.h"
+
+#include "trackers/model/HttpTransfer.h"
+#include "trackers/model/NetworkError.h"
+#include "trackers/model/TrackerError.h"
+
+#include <QLocale>
+#include <QRegularExpression>
+#include <QTimeZone>
+
+#include <cmath>
+
+namespace tollix {
+
+namespace {
+
+QCoro::Task<TrackerHTTP::Result> answered(QCoro::Task<HttpTransfer::Result> transfer)
+{
+    HttpTransfer::Result result;
+    try {
+        result = co_await std::move(transfer);
+    } catch (const NetworkError &error) {
+        throw TrackerError::transport(error);
+    }
+    if (!result.response)
+        throw TrackerError::invalidResponse(QStringLiteral("not an HTTP response"));
+    co_return TrackerHTTP::Result{result.body, *result.response};
+}
+
+QString trimmedOfBlanksAndTabs(const QString &text)
+{
+    qsizetype start = 0;
+    qsizetype end = text.size();
+    const auto isBlank = [](QChar c) { return c == u' ' || c == u'\t'; };
+    while (start < end && isBlank(text.at(start)))
+        ++start;
+    while (end > start && isBlank(text.at(end - 1)))
+        --end;
+    return text.mid(start, end - start);
+}
+
+std::optional<double> decimalSeconds(const QString &text)
+{
+    static const QRegularExpression number(
+        QStringLiteral(R"(^[+-]?(\d+(\.\d*)?|\.\d+)([eE][+-]?\d+)?$)"));
+    if (!number.match(text).hasMatch())
+        return std::nullopt;
+    bool ok = false;
+    const double seconds = QLocale::c().toDouble(text, &ok);
+    if (!ok || !std::isfinite(seconds))
+        return std::nullopt;
+    return std::max(seconds, 0.0);
+}
+
+std::optional<double> secondsUntilDate(const QString &text, const QDateTime &now)
+{
+    static const QRegularExpression httpDate(QStringLiteral(R"(^(.+) (GMT|UTC)$)"));
+    const QRegularExpressionMatch match = httpDate.match(text);
+    if (!match.hasMatch())
+        return std::nullopt;
+    QDateTime date =
+        QLocale::c().toDateTime(match.captured(1), QStringLiteral("ddd, dd MMM yyyy HH:mm:ss"));
+    if (!date.isValid())
+        return std::nullopt;
+    date.setTimeZone(QTimeZone::utc());
+    return std::max(now.msecsTo(date) / 1000.0, 0.0);
+}
+
+} // namespace
+
+TrackerHTTP::TrackerHTTP(QNetworkAccessManager *session, platform::CancellationToken cancellation)
+    : m_session(session ? session : HttpTransfer::sharedSession()),
+      m_cancellation(std::move(cancellation))
+{}
+
+QCoro::Task<TrackerHTTP::Result> TrackerHTTP::send(HttpRequest request) const
+{
+    return answered(HttpTransfer::send(m_session, std::move(request), m_cancellation));
+}
+
+QCoro::Task<TrackerHTTP::Result> TrackerHTTP::upload(HttpRequest request, QUrl fileURL) const
+{
+    return answered(
+        HttpTransfer::upload(m_session, std::move(request), fileURL.toLocalFile(), m_cancellation));
+}
+
+std::optional<double> TrackerHTTP::retryAfter(const HttpResponse &response, const QDateTime &now)
+{
+    const QByteArray header = response.header("Retry-After");
+    if (header.isNull())
+        return std::nullopt;
+    const QString value = trimmedOfBlanksAndTabs(QString::fromUtf8(header));
+    if (value.isEmpty())
+        return std::nullopt;
+    if (const std::optional<double> seconds = decimalSeconds(value))
+        return seconds;
+    return secondsUntilDate(value, now);
+}
+
+} // namespace tollix

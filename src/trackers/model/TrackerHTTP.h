@@ -1,0 +1,57 @@
+#pragma once
+
+#include "platform/async/CancellationToken.h"
+#include "trackers/model/HttpRequest.h"
+#include "trackers/model/HttpResponse.h"
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QUrl>
+
+#include <QCoro/QCoroTask>
+
+#include <optional>
+
+class QNetworkAccessManager;
+
+namespace tollix {
+
+// The HTTP layer of the GitLab, Jira and Linear clients. It hands every
+// answer back whatever its status; failures to get an answer become
+// TrackerError, and cancellation stays platform::TaskCancelled.
+class TrackerHTTP
+{
+public:
+    struct Result
+    {
+        QByteArray body;
+        HttpResponse response;
+    };
+
+    // session: the application's shared one unless a caller has its own.
+    // Cancelling cancellation ends every request sent through this layer.
+    explicit TrackerHTTP(QNetworkAccessManager *session = nullptr,
+                         platform::CancellationToken cancellation = {});
+
+    QNetworkAccessManager *session() const { return m_session; }
+    const platform::CancellationToken &cancellation() const { return m_cancellation; }
+
+    // Sends the request as built; adds no header. Throws TrackerError
+    // (transport, or invalidResponse for an answer that is not HTTP) and
+    // platform::TaskCancelled.
+    QCoro::Task<Result> send(HttpRequest request) const;
+    // The same with the body streamed from the file at fileURL.
+    QCoro::Task<Result> upload(HttpRequest request, QUrl fileURL) const;
+
+    // Seconds to wait from the answer's Retry-After header, given as seconds
+    // or as an HTTP date; never negative. Nothing when the header is missing
+    // or unreadable.
+    static std::optional<double> retryAfter(const HttpResponse &response,
+                                            const QDateTime &now = QDateTime::currentDateTimeUtc());
+
+private:
+    QNetworkAccessManager *m_session;
+    platform::CancellationToken m_cancellation;
+};
+
+} // namespace tollix

@@ -1,0 +1,158 @@
+#include "trackers/model/TrackerHTTP.h"
+
+#include "platform/async/TaskCancelled.h"
+#include "support/FakeHttpServer.h"
+#include "trackers/model/TrackerError.h"
+
+#include "trackers/TaskResult.h"
+
+#include <QFile>
+#include <QNetworkAccessManager>
+#include <QTcpServer>
+#include <QTemporaryDir>
+
+#include "trackers/TrackersTestPrinting.h"
+
+#include <gtest/gtest.h>
+
+using namespace tollix;
+using namespace std::chrono_literals;
+using tollix::test::awaitTask;
+using tollix::test::failureOf;
+using tollix::test::FakeHttpServer;
+using tollix::test::FakeResponse;
+
+namespace {
+
+class TrackerHTTPTest : public ::testing::Test
+{
+protected:
+    HttpRequest get(const QString &path) const
+    {
+        HttpRequest request;
+        request.url = server.baseUrl().resolved(QUrl(path));
+        return request;
+    }
+
+    FakeHttpServer server;
+    QNetworkAccessManager session;
+    platform::CancellationToken cancellation;
+    TrackerHTTP http{&session, cancellation};
+};
+
+TEST_F(TrackerHTTPTest, ErrorStatusesComeBackAsAnswers)
+{
+    server.route("GET", "/broken",
+                 FakeResponse::text(500, "server fell over").withHeader("X-Next-Page", "3"));
+    const TrackerHTTP::Result result = awaitTask(http.send(get(QStringLiteral("/broken"))));
+    EXPECT_EQ(result.response.statusCode, 500);
+    EXPECT_EQ(result.body, QByteArray("server fell over"));
+    EXPECT_EQ(result.response.header("x-next-page"), QByteArray("3"));
+    EXPECT_EQ(result.response.header("X-NEXT-PAGE"), QByteArray("3"));
+}
+
+TEST_F(TrackerHTTPTest, SendsTheRequestAsBuilt)
+{
+    server.route("POST", "/items", FakeResponse::json(201, R"({"id":1})"));
+    HttpRequest request = get(QStringLiteral("/items"));
+    request.method = "POST";
+    request.setHeader("Content-Type", "application/json");
+    request.setHeader("User-Agent", "Tollix");
+    request.body = R"({"title":"t"})";
+    const TrackerHTTP::Result result = awaitTask(http.send(request));
+    EXPECT_EQ(result.response.statusCode, 201);
+    ASSERT_EQ(server.requestCount(), 1);
+    const auto sent = server.requests().first();
+    EXPECT_EQ(sent.body, request.body);
+    EXPECT_EQ(sent.header("content-type"), QByteArray("application/json"));
+    EXPECT_EQ(sent.header("user-agent"), QByteArray("Tollix"));
+}
+
+TEST_F(TrackerHTTPTest, UploadsStreamTheFile)
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("body.bin"));
+    QByteArray bytes;
+    for (int i = 0; i < 300'000; ++i)
+        bytes.append(char(i * 7));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+    file.close();
+
+    server.route("POST", "/upload", FakeResponse::json(201, R"({"ok":true})"));
+    HttpRequest request = get(QStringLiteral("/upload"));
+    request.method = "POST";
+    request.body = "ignored";
+    const TrackerHTTP::Result result = awaitTask(http.upload(request, QUrl::fromLocalFile(path)));
+    EXPECT_EQ(result.response.statusCode, 201);
+    const auto sent = server.requests().first();
+    EXPECT_EQ(sent.body, bytes);
+    EXPECT_EQ(sent.header("content-length"), QByteArray::number(bytes.size()));
+}
+
+TEST_F(TrackerHTTPTest, FailuresToGetAnAnswerAreTransportErrors)
+{
+    server.route("GET", "/drop", FakeResponse::abort());
+    std::optional<TrackerError> dropped =
+        failureOf<TrackerError>(http.send(get(QStringLiteral("/drop"))));
+    ASSERT_TRUE(dropped);
+    EXPECT_EQ(dropped->kind(), TrackerError::Kind::transport);
+    EXPECT_TRUE(dropped->description().startsWith(QStringLiteral("Couldn't reach the tracker: ")));
+
+    // A port that was free a moment ago refuses the connection.
+    QTcpServer closed;
+    ASSERT_TRUE(closed.listen(QHostAddress::LocalHost));
+    const quint16 port = closed.serverPort();
+    closed.close();
+    HttpRequest refused;
+    refused.url = QUrl(QStringLiteral("http://127.0.0.1:%1/x").arg(port));
+    const std::optional<TrackerError> error = failureOf<TrackerError>(http.send(refused));
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->kind(), TrackerError::Kind::transport);
+    EXPECT_EQ(error->networkError()->code(), QNetworkReply::ConnectionRefusedError);
+}
+
+TEST_F(TrackerHTTPTest, AStalledTransferTimesOut)
+{
+    server.route("GET", "/slow", FakeResponse::text(200, "late").slowly(60s, 0ms));
+    HttpRequest request = get(QStringLiteral("/slow"));
+    request.idleTimeout = 200ms;
+    const std::optional<TrackerError> error = failureOf<TrackerError>(http.send(request));
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->kind(), TrackerError::Kind::transport);
+    EXPECT_EQ(error->description(),
+              QStringLiteral("Couldn't reach the tracker: The request timed out."));
+}
+
+TEST_F(TrackerHTTPTest, AnswersThatAreNotHTTPAreInvalid)
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("local.json"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("{}");
+    file.close();
+    HttpRequest request;
+    request.url = QUrl::fromLocalFile(path);
+    const std::optional<TrackerError> error = failureOf<TrackerError>(http.send(request));
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->kind(), TrackerError::Kind::invalidResponse);
+    EXPECT_EQ(error->description(),
+              QStringLiteral("Unexpected response from the tracker: not an HTTP response"));
+}
+
+TEST_F(TrackerHTTPTest, CancellingEndsTheRequestWithTheCancellationError)
+{
+    server.route("GET", "/slow", FakeResponse::text(200, "late").slowly(60s, 0ms));
+    QCoro::Task<TrackerHTTP::Result> pending = http.send(get(QStringLiteral("/slow")));
+    ASSERT_TRUE(server.waitForRequests(1));
+    cancellation.cancel();
+    EXPECT_TRUE(failureOf<platform::TaskCancelled>(std::move(pending)));
+
+    // Once cancelled, nothing more is sent.
+    EXPECT_TRUE(failureOf<platform::TaskCancelled>(http.send(get(QStringLiteral("/slow")))));
+    EXPECT_EQ(server.requestCount(), 1);
+}
+
+} // namespace
