@@ -1,6 +1,6 @@
 #include "trackers/model/TrackerHTTP.h"
 
-#include "platform/async/TaskCancelled.h"
+#include "model/CancellationError.h"
 #include "support/FakeHttpServer.h"
 #include "trackers/model/TrackerError.h"
 
@@ -36,7 +36,7 @@ protected:
 
     FakeHttpServer server;
     QNetworkAccessManager session;
-    platform::CancellationToken cancellation;
+    CancellationToken cancellation;
     TrackerHTTP http{&session, cancellation};
 };
 
@@ -148,10 +148,10 @@ TEST_F(TrackerHTTPTest, CancellingEndsTheRequestWithTheCancellationError)
     QCoro::Task<TrackerHTTP::Result> pending = http.send(get(QStringLiteral("/slow")));
     ASSERT_TRUE(server.waitForRequests(1));
     cancellation.cancel();
-    EXPECT_TRUE(failureOf<platform::TaskCancelled>(std::move(pending)));
+    EXPECT_TRUE(failureOf<CancellationError>(std::move(pending)));
 
     // Once cancelled, nothing more is sent.
-    EXPECT_TRUE(failureOf<platform::TaskCancelled>(http.send(get(QStringLiteral("/slow")))));
+    EXPECT_TRUE(failureOf<CancellationError>(http.send(get(QStringLiteral("/slow")))));
     EXPECT_EQ(server.requestCount(), 1);
 }
 

@@ -92,7 +92,7 @@ const QString &GitHubIssueTracker::publicAPIBase()
 
 GitHubIssueTracker::GitHubIssueTracker(QString token, QString repository, QString apiBase,
                                        QNetworkAccessManager *session,
-                                       platform::CancellationToken cancellation)
+                                       CancellationToken cancellation)
     : m_token(std::move(token)), m_repository(std::move(repository)), m_apiBase(std::move(apiBase)),
       m_session(session ? session : HttpTransfer::sharedSession()),
       m_cancellation(std::move(cancellation))
@@ -101,7 +101,7 @@ GitHubIssueTracker::GitHubIssueTracker(QString token, QString repository, QStrin
 GitHubIssueTracker GitHubIssueTracker::make(const AppSettings &settings,
                                             const std::optional<QString> &repository,
                                             QNetworkAccessManager *session,
-                                            platform::CancellationToken cancellation)
+                                            CancellationToken cancellation)
 {
     const std::optional<QString> token = KeychainStore::read(KeychainStore::Key::githubToken);
     if (!token || token->isEmpty())

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/async/CancellationToken.h"
+#include "model/CancellationToken.h"
 #include "trackers/github/IssueTracker.h"
 #include "trackers/model/HttpRequest.h"
 #include "trackers/model/HttpResponse.h"
@@ -19,7 +19,7 @@ class AppSettings;
 // Files issues into one GitHub repository through GitHub's REST API, with
 // the token the GitHub connection keeps in the keyring. Operations throw
 // IssueTrackerError; failures of the network come out as NetworkError and
-// cancellation as platform::TaskCancelled. Immutable.
+// cancellation as CancellationError. Immutable.
 class GitHubIssueTracker : public IssueTracker
 {
 public:
@@ -32,7 +32,7 @@ public:
     static GitHubIssueTracker make(const AppSettings &settings,
                                    const std::optional<QString> &repository,
                                    QNetworkAccessManager *session = nullptr,
-                                   platform::CancellationToken cancellation = {});
+                                   CancellationToken cancellation = {});
 
     QString id() const override { return QStringLiteral("github"); }
     QString displayName() const override { return QStringLiteral("GitHub"); }
@@ -55,13 +55,13 @@ public:
 
 private:
     GitHubIssueTracker(QString token, QString repository, QString apiBase,
-                       QNetworkAccessManager *session, platform::CancellationToken cancellation);
+                       QNetworkAccessManager *session, CancellationToken cancellation);
 
     QString m_token;
     QString m_repository;
     QString m_apiBase;
     QNetworkAccessManager *m_session;
-    platform::CancellationToken m_cancellation;
+    CancellationToken m_cancellation;
 };
 
 } // namespace tollix

@@ -18,7 +18,7 @@ namespace tollix {
 
 // The client of GitLab's REST API (version 4), on GitLab's cloud service or a
 // self-managed server. Holds its configuration only; copies are independent.
-// Operations throw TrackerError, or platform::TaskCancelled when the
+// Operations throw TrackerError, or CancellationError when the
 // requests are cancelled.
 class GitLabTracker : public TrackerClient
 {

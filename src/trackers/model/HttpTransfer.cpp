@@ -1,6 +1,6 @@
 #include "trackers/model/HttpTransfer.h"
 
-#include "platform/async/TaskCancelled.h"
+#include "model/CancellationError.h"
 #include "trackers/model/NetworkError.h"
 
 #include <QCoreApplication>
@@ -98,13 +98,19 @@ HttpTransfer::Result outcome(QNetworkReply *reply)
     return result;
 }
 
-QCoro::Task<HttpTransfer::Result> finish(ReplyHandle reply,
-                                         platform::CancellationToken cancellation)
+// Cancelling may happen on any thread; the reply is aborted on its own.
+void abortLater(const QPointer<QNetworkReply> &reply)
+{
+    if (QNetworkReply *alive = reply.data())
+        QMetaObject::invokeMethod(alive, &QNetworkReply::abort, Qt::AutoConnection);
+}
+
+QCoro::Task<HttpTransfer::Result> finish(ReplyHandle reply, CancellationToken cancellation)
 {
     QNetworkReply *watched = reply.get();
-    cancellation.onCancel(watched, [watched] { watched->abort(); });
-    if (cancellation.isCancelled())
-        watched->abort();
+    const QPointer<QNetworkReply> guarded(watched);
+    const CancellationToken::Subscription subscription =
+        cancellation.onCancel([guarded] { abortLater(guarded); });
     co_await watched;
     cancellation.throwIfCancelled();
     co_return outcome(watched);
@@ -129,7 +135,7 @@ QNetworkAccessManager *HttpTransfer::sharedSession()
 
 QCoro::Task<HttpTransfer::Result> HttpTransfer::send(QNetworkAccessManager *session,
                                                      HttpRequest request,
-                                                     platform::CancellationToken cancellation)
+                                                     CancellationToken cancellation)
 {
     cancellation.throwIfCancelled();
     ReplyHandle reply(start(session, request));
@@ -138,7 +144,7 @@ QCoro::Task<HttpTransfer::Result> HttpTransfer::send(QNetworkAccessManager *sess
 
 QCoro::Task<HttpTransfer::Result> HttpTransfer::upload(QNetworkAccessManager *session,
                                                        HttpRequest request, QString filePath,
-                                                       platform::CancellationToken cancellation)
+                                                       CancellationToken cancellation)
 {
     cancellation.throwIfCancelled();
     auto file = std::make_unique<QFile>(filePath);

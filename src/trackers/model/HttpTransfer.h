@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/async/CancellationToken.h"
+#include "model/CancellationToken.h"
 #include "trackers/model/HttpRequest.h"
 #include "trackers/model/HttpResponse.h"
 
@@ -33,14 +33,14 @@ public:
     static QNetworkAccessManager *sharedSession();
 
     // Throws NetworkError when no answer arrived (a transfer that stalls for
-    // the request's idle time-out counts as one), and platform::TaskCancelled
+    // the request's idle time-out counts as one), and CancellationError
     // once cancellation is cancelled.
     static QCoro::Task<Result> send(QNetworkAccessManager *session, HttpRequest request,
-                                    platform::CancellationToken cancellation);
+                                    CancellationToken cancellation);
     // The same, with the request body streamed from the file at filePath
     // instead of request.body.
     static QCoro::Task<Result> upload(QNetworkAccessManager *session, HttpRequest request,
-                                      QString filePath, platform::CancellationToken cancellation);
+                                      QString filePath, CancellationToken cancellation);
 
     HttpTransfer() = delete;
 };

@@ -27,7 +27,7 @@ struct ContainerPage
 };
 
 // What the application asks of an issue tracker (GitLab, Jira, Linear).
-// Operations throw TrackerError, or platform::TaskCancelled when the
+// Operations throw TrackerError, or CancellationError when the
 // client's requests were cancelled. A client must outlive the tasks its
 // operations return.
 class TrackerClient

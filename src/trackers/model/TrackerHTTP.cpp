@@ -68,7 +68,7 @@ std::optional<double> secondsUntilDate(const QString &text, const QDateTime &now
 
 } // namespace
 
-TrackerHTTP::TrackerHTTP(QNetworkAccessManager *session, platform::CancellationToken cancellation)
+TrackerHTTP::TrackerHTTP(QNetworkAccessManager *session, CancellationToken cancellation)
     : m_session(session ? session : HttpTransfer::sharedSession()),
       m_cancellation(std::move(cancellation))
 {}

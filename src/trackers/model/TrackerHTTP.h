@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/async/CancellationToken.h"
+#include "model/CancellationToken.h"
 #include "trackers/model/HttpRequest.h"
 #include "trackers/model/HttpResponse.h"
 
@@ -18,7 +18,7 @@ namespace tollix {
 
 // The HTTP layer of the GitLab, Jira and Linear clients. It hands every
 // answer back whatever its status; failures to get an answer become
-// TrackerError, and cancellation stays platform::TaskCancelled.
+// TrackerError, and cancellation stays CancellationError.
 class TrackerHTTP
 {
 public:
@@ -31,14 +31,14 @@ public:
     // session: the application's shared one unless a caller has its own.
     // Cancelling cancellation ends every request sent through this layer.
     explicit TrackerHTTP(QNetworkAccessManager *session = nullptr,
-                         platform::CancellationToken cancellation = {});
+                         CancellationToken cancellation = {});
 
     QNetworkAccessManager *session() const { return m_session; }
-    const platform::CancellationToken &cancellation() const { return m_cancellation; }
+    const CancellationToken &cancellation() const { return m_cancellation; }
 
     // Sends the request as built; adds no header. Throws TrackerError
     // (transport, or invalidResponse for an answer that is not HTTP) and
-    // platform::TaskCancelled.
+    // CancellationError.
     QCoro::Task<Result> send(HttpRequest request) const;
     // The same with the body streamed from the file at fileURL.
     QCoro::Task<Result> upload(HttpRequest request, QUrl fileURL) const;
@@ -51,7 +51,7 @@ public:
 
 private:
     QNetworkAccessManager *m_session;
-    platform::CancellationToken m_cancellation;
+    CancellationToken m_cancellation;
 };
 
 } // namespace tollix
