@@ -210,8 +210,11 @@ TEST_F(GitLabIssueTest, AFailedUploadStopsTheFiling)
 {
     const QList<TrackerAttachment> attachments{file(QStringLiteral("a.log"), "first"),
                                                file(QStringLiteral("b.log"), "second")};
-    server.route("POST", "/api/v4/projects/7/uploads",
-                 FakeResponse::json(201, R"({"alt":"a.log"})"));
+    qsizetype bodiesDuringUpload = 0;
+    server.route("POST", "/api/v4/projects/7/uploads", [&](const RecordedRequest &) {
+        bodiesDuringUpload = bodiesLeft().size();
+        return FakeResponse::json(201, R"({"alt":"a.log"})");
+    });
     answerIssue();
     const GitLabTracker gitlab = client();
     const std::optional<TrackerError> error =
@@ -220,6 +223,7 @@ TEST_F(GitLabIssueTest, AFailedUploadStopsTheFiling)
     EXPECT_EQ(error->description(), QStringLiteral("Unexpected response from the tracker: GitLab "
                                                    "didn't return a link for a.log"));
     EXPECT_EQ(server.requestCount(), 1);
+    EXPECT_EQ(bodiesDuringUpload, 1);
     EXPECT_TRUE(bodiesLeft().isEmpty());
 
     server.route("POST", "/api/v4/projects/7/uploads", FakeResponse::text(413, "Too big"));
