@@ -197,10 +197,10 @@ const QHash<quint16, quint16> &macKeyTable()
     return table;
 }
 
-const QHash<quint16, QString> &specialLabelTable()
+const QHash<quint32, QString> &specialLabelTable()
 {
-    static const QHash<quint16, QString> table = [] {
-        QHash<quint16, QString> built;
+    static const QHash<quint32, QString> table = [] {
+        QHash<quint32, QString> built;
         for (const KeyLabel &key : specialLabels)
             built.insert(key.keysym, QString::fromUtf8(key.label));
         return built;
@@ -216,6 +216,14 @@ template<class T> T decodeUnsigned(const QJsonValue &value)
                        .arg(number)
                        .arg(std::numeric_limits<T>::digits));
     return static_cast<T>(number);
+}
+
+// A character keeps its upper case only when that is one character too (not
+// for ß).
+QString upperCased(const QString &character)
+{
+    const QString upper = character.toUpper();
+    return upper.size() == character.size() ? upper : character;
 }
 
 } // namespace
@@ -259,7 +267,7 @@ QList<QString> HotKeyCombo::modifierNames(quint32 carbonModifiers)
     return names;
 }
 
-QString HotKeyCombo::keyName(quint16 keysym)
+QString HotKeyCombo::keyName(quint32 keysym)
 {
     if (const auto found = specialLabelTable().constFind(keysym);
         found != specialLabelTable().constEnd())
@@ -275,6 +283,13 @@ QString HotKeyCombo::keyName(quint16 keysym)
         // The upper case of ß and ÿ is not one Latin-1 character: keep them.
         const QChar upper = character.toUpper();
         return QString(upper.unicode() <= 0xff ? upper : character);
+    }
+    // Keysyms 0x1000100 and above stand for the Unicode character
+    // keysym - 0x1000000.
+    if (keysym >= 0x1000100 && keysym <= 0x110ffff) {
+        const char32_t codePoint = keysym - 0x1000000;
+        if (QChar::isPrint(codePoint))
+            return upperCased(QString::fromUcs4(&codePoint, 1));
     }
     return QStringLiteral("Key%1").arg(keysym);
 }

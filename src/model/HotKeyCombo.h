@@ -42,9 +42,10 @@ struct HotKeyCombo
     // The names of the modifier bits in Linux order: Ctrl, Alt, Shift,
     // Super. Other bits are ignored.
     static QList<QString> modifierNames(quint32 carbonModifiers);
-    // The display name of a keysym: "B", "F5", "Space", "Keypad 1"; "Key"
-    // followed by the decimal code for keysyms it does not know.
-    static QString keyName(quint16 keysym);
+    // The display name of a keysym: "B", "F5", "Space", "Keypad 1", the
+    // character of a Unicode keysym; "Key" followed by the decimal code for
+    // keysyms it does not know.
+    static QString keyName(quint32 keysym);
 
     // The keysym of the key that a macOS virtual key code names on an ANSI
     // keyboard (the 100 keys of the key-name tables); nothing for
