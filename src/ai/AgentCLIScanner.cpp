@@ -274,7 +274,9 @@ VersionProbe probeVersion(const QString &path, const std::optional<QStringList> 
 
 QCoro::Task<VersionProbe> probeVersionAsync(QString path)
 {
-    co_return co_await QtConcurrent::run([path] { return probeVersion(path); });
+    QFuture<VersionProbe> probing = QtConcurrent::run([path] { return probeVersion(path); });
+    const VersionProbe probe = co_await probing;
+    co_return probe;
 }
 
 QList<AgentCLI> scan()

@@ -46,6 +46,22 @@ QFuture<ChildProcessOutcome> runOnOwnThread(ChildProcessRun run, std::stop_token
     return future;
 }
 
+Result resultOf(const ChildProcessOutcome &outcome, double timeout)
+{
+    switch (outcome.end) {
+    case ChildProcessOutcome::End::launchFailed:
+        throw Failure::launch(outcome.launchError);
+    case ChildProcessOutcome::End::timedOut:
+        throw Failure::timedOut(timeout);
+    case ChildProcessOutcome::End::stopped:
+        throw CancellationError();
+    case ChildProcessOutcome::End::exited:
+        break;
+    }
+    return Result{outcome.exitStatus, QString::fromUtf8(outcome.standardOutput),
+                  QString::fromUtf8(outcome.standardError)};
+}
+
 } // namespace
 
 Failure::Failure(Kind kind, double limit, QString message)
@@ -98,20 +114,9 @@ QCoro::Task<Result> run(QStringList command, std::optional<QString> currentDirec
     std::stop_source stop;
     const auto stopOnCancel =
         options.cancellation.onCancel([stop]() mutable { stop.request_stop(); });
-    const ChildProcessOutcome outcome = co_await runOnOwnThread(std::move(run), stop.get_token());
-
-    switch (outcome.end) {
-    case ChildProcessOutcome::End::launchFailed:
-        throw Failure::launch(outcome.launchError);
-    case ChildProcessOutcome::End::timedOut:
-        throw Failure::timedOut(timeout);
-    case ChildProcessOutcome::End::stopped:
-        throw CancellationError();
-    case ChildProcessOutcome::End::exited:
-        break;
-    }
-    co_return Result{outcome.exitStatus, QString::fromUtf8(outcome.standardOutput),
-                     QString::fromUtf8(outcome.standardError)};
+    QFuture<ChildProcessOutcome> finished = runOnOwnThread(std::move(run), stop.get_token());
+    const ChildProcessOutcome outcome = co_await finished;
+    co_return resultOf(outcome, timeout);
 }
 
 ProcessEnvironment environment()

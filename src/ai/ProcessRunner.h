@@ -79,7 +79,16 @@ struct RunOptions
 // timeout seconds have passed or the run is cancelled, and SIGKILL after the
 // grace. Throws Failure when it cannot be started or times out.
 QCoro::Task<Result> run(QStringList command, std::optional<QString> currentDirectory,
-                        ProcessEnvironment environment, double timeout, RunOptions options = {});
+                        ProcessEnvironment environment, double timeout, RunOptions options);
+
+// The same with the standard options. (A coroutine must not take default
+// arguments: GCC 12 destroys such an argument twice.)
+inline QCoro::Task<Result> run(QStringList command, std::optional<QString> currentDirectory,
+                               ProcessEnvironment environment, double timeout)
+{
+    return run(std::move(command), std::move(currentDirectory), std::move(environment), timeout,
+               RunOptions{});
+}
 
 // The environment for a coding-agent tool: the app's own, completed with the
 // user's interactive-shell variables and with the full search path as PATH.

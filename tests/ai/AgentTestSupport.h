@@ -51,10 +51,12 @@ template<class T>
 QCoro::Task<> keepOutcome(QCoro::Task<T> task, std::shared_ptr<TaskOutcome<T>> outcome)
 {
     try {
-        if constexpr (std::is_void_v<T>)
+        if constexpr (std::is_void_v<T>) {
             co_await std::move(task);
-        else
-            outcome->value = co_await std::move(task);
+        } else {
+            T value = co_await std::move(task);
+            outcome->value = std::move(value);
+        }
     } catch (...) {
         outcome->error = std::current_exception();
     }
