@@ -9,11 +9,13 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QImage>
+#include <QThreadPool>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <functional>
 #include <system_error>
 
 namespace tollix {
@@ -31,6 +33,10 @@ constexpr double frameTolerance = 0.2;
 constexpr double frameQuality = 0.72;
 constexpr int progressEvery = 8;
 constexpr int timescale = 600;
+// Decoding runs forward from the key frame before a moment; beyond this gap
+// a fresh start near the next moment costs less than decoding through.
+constexpr double gapWorthASeek = 2.0;
+constexpr qsizetype smallestScanPiece = 30;
 
 // Frame times go to the decoder in 1/600 s units, as the frames of the
 // recording are timed.
@@ -44,28 +50,92 @@ double onTimescale(double seconds)
     return double(ticksOf(seconds)) / timescale;
 }
 
+// One requested moment after decoding: what a step keeps of its image.
+struct Decoded
+{
+    double requestedTime = 0;
+    // Empty when no frame lay within the tolerance or it could not be used.
+    QByteArray bytes;
+};
+
+using Keep = std::function<QByteArray(const QImage &)>;
+
+// Decodes each piece of sorted times with a grabber of its own, side by side
+// on the thread pool, and hands every result to deliver in time order as soon
+// as the pieces before it are done. A piece is one forward pass over the
+// file, so far-apart moments are cheaper in pieces of their own.
+void decodeInPieces(const QString &clipPath, QSize box, const QList<QList<double>> &pieces,
+                    const Keep &keep, const std::function<void(const Decoded &)> &deliver)
+{
+    QList<QFuture<QList<Decoded>>> running;
+    for (const QList<double> &times : pieces) {
+        running.append(QtConcurrent::run([clipPath, box, times, keep] {
+            QList<Decoded> decoded;
+            platform::FrameGrabber grabber(clipPath, box, frameTolerance);
+            grabber.imagesAt(times, [&](const platform::FrameGrabber::Result &result) {
+                decoded.append(
+                    {result.requestedTime, result.image ? keep(*result.image) : QByteArray()});
+            });
+            return decoded;
+        }));
+    }
+    for (QFuture<QList<Decoded>> &piece : running) {
+        for (const Decoded &result : piece.result())
+            deliver(result);
+    }
+}
+
+// Sorted times cut into about count pieces of neighbouring times.
+QList<QList<double>> evenPieces(const QList<double> &times, qsizetype count)
+{
+    QList<QList<double>> pieces;
+    const qsizetype size = std::max<qsizetype>(
+        (times.size() + count - 1) / std::max<qsizetype>(count, 1), smallestScanPiece);
+    for (qsizetype from = 0; from < times.size(); from += size)
+        pieces.append(times.mid(from, size));
+    return pieces;
+}
+
+// Sorted times cut wherever two neighbours lie further apart than decoding
+// the frames between them is worth.
+QList<QList<double>> piecesAtGaps(const QList<double> &times)
+{
+    QList<QList<double>> pieces;
+    for (const double time : times) {
+        if (pieces.isEmpty() || time - pieces.last().last() > gapWorthASeek)
+            pieces.append(QList<double>());
+        pieces.last().append(time);
+    }
+    return pieces;
+}
+
 QList<FrameSampler::SceneChange> scan(const QString &clipPath, double duration, qint64 sampleLimit)
 {
     const QList<double> times = FrameSampler::sceneSampleTimes(duration, sampleLimit);
     if (times.isEmpty())
         return {};
-    platform::FrameGrabber grabber(clipPath, QSize(scanBox, scanBox), frameTolerance);
     QList<FrameSampler::SceneChange> changes;
     std::optional<QByteArray> previous;
-    grabber.imagesAt(times, [&](const platform::FrameGrabber::Result &result) {
-        if (!result.image) {
-            previous.reset();
-            return;
-        }
-        QByteArray current = FrameSampler::thumbnail(*result.image);
-        if (previous && previous->size() == current.size())
-            changes.append(
-                {result.requestedTime, FrameSampler::thumbnailDifference(current, *previous)});
-        previous = std::move(current);
-    });
+    decodeInPieces(clipPath, QSize(scanBox, scanBox),
+                   evenPieces(times, QThreadPool::globalInstance()->maxThreadCount()),
+                   FrameSampler::thumbnail, [&](const Decoded &result) {
+                       if (result.bytes.isEmpty()) {
+                           previous.reset();
+                           return;
+                       }
+                       if (previous && previous->size() == result.bytes.size())
+                           changes.append({result.requestedTime, FrameSampler::thumbnailDifference(
+                                                                     result.bytes, *previous)});
+                       previous = result.bytes;
+                   });
     changes.removeIf(
         [](const FrameSampler::SceneChange &change) { return !(change.score > reportedChange); });
     return changes;
+}
+
+QByteArray encodedFrame(const QImage &image)
+{
+    return platform::JpegEncoder::encode(image, frameQuality).value_or(QByteArray());
 }
 
 void makeEmptyFolder(const QString &folder)
@@ -98,29 +168,29 @@ QList<SampledFrame> extract(const QString &clipPath,
         byTick.insert(ticksOf(candidate.time), candidate);
     }
     const int box = int(std::clamp<qint64>(maxWidth, 0, std::numeric_limits<int>::max()));
-    platform::FrameGrabber grabber(clipPath, QSize(box, box), frameTolerance);
+    QList<double> sortedTimes = times;
+    std::sort(sortedTimes.begin(), sortedTimes.end());
     QList<SampledFrame> frames;
     qsizetype position = 0;
-    grabber.imagesAt(times, [&](const platform::FrameGrabber::Result &result) {
-        ++position;
-        if (progress && (position % progressEvery == 0 || position == times.size()))
-            progress(QStringLiteral("Extracting frames (%1/%2)…").arg(position).arg(times.size()));
-        if (!result.image)
-            return;
-        const auto found = byTick.constFind(ticksOf(result.requestedTime));
-        SampledFrame frame;
-        frame.time = found != byTick.cend() ? found->time : result.requestedTime;
-        frame.reason = found != byTick.cend() ? found->reason : QString();
-        const std::optional<QByteArray> jpeg =
-            platform::JpegEncoder::encode(*result.image, frameQuality);
-        if (!jpeg)
-            return;
-        frame.jpeg = *jpeg;
-        frame.fileName = FrameSampler::frameFileName(frames.size() + 1, frame.time);
-        // A frame whose file cannot be written still goes to the model.
-        platform::writeFileAtomically(QDir(folder).filePath(frame.fileName), frame.jpeg);
-        frames.append(frame);
-    });
+    decodeInPieces(
+        clipPath, QSize(box, box), piecesAtGaps(sortedTimes), encodedFrame,
+        [&](const Decoded &result) {
+            ++position;
+            if (progress && (position % progressEvery == 0 || position == times.size()))
+                progress(
+                    QStringLiteral("Extracting frames (%1/%2)…").arg(position).arg(times.size()));
+            if (result.bytes.isEmpty())
+                return;
+            const auto found = byTick.constFind(ticksOf(result.requestedTime));
+            SampledFrame frame;
+            frame.time = found != byTick.cend() ? found->time : result.requestedTime;
+            frame.reason = found != byTick.cend() ? found->reason : QString();
+            frame.jpeg = result.bytes;
+            frame.fileName = FrameSampler::frameFileName(frames.size() + 1, frame.time);
+            // A frame whose file cannot be written still goes to the model.
+            platform::writeFileAtomically(QDir(folder).filePath(frame.fileName), frame.jpeg);
+            frames.append(frame);
+        });
     std::stable_sort(frames.begin(), frames.end(),
                      [](const SampledFrame &a, const SampledFrame &b) { return a.time < b.time; });
     return frames;
