@@ -151,3 +151,166 @@ TEST_F(AgentProviderRunTest, ClaudeReadsTheFramesFromItsScratchFolder)
     EXPECT_TRUE(m_tools.standardInput("claude").isEmpty());
     EXPECT_TRUE(m_tools.scratchFolders().isEmpty());
 }
+
+TEST_F(AgentProviderRunTest, CodexAndOpenCodeRunReadOnlyAndAnswerInText)
+{
+    m_tools.setReply("codex", "Looking at the frames...\n{\"title\":\"Menu overlaps\"} done\n");
+    m_tools.setReply("opencode", "{\"title\":\"Menu overlaps\"}\n");
+    const BugAnalysisRequest request = requestWithImages(1, 0);
+    for (const char *id : {"codex", "opencode"}) {
+        m_progress.clear();
+        const auto outcome = analyze(provider(id, "some-model"), request);
+        ASSERT_TRUE(outcome.value) << invalidResponse(outcome).toStdString();
+        EXPECT_EQ(outcome.value->report.title, QStringLiteral("Menu overlaps"));
+        EXPECT_EQ(outcome.value->rawText, QStringLiteral(R"({"title":"Menu overlaps"})"));
+        EXPECT_EQ(outcome.value->inputTokens, std::nullopt);
+        EXPECT_EQ(outcome.value->outputTokens, std::nullopt);
+        EXPECT_EQ(
+            m_progress.value(1),
+            QStringLiteral(u"Asking %1 to review 1 frames\u2026").arg(m_tools.install(id).name));
+        EXPECT_EQ(m_tools.images(id).keys(), QStringList{"frame-01.jpg"});
+        EXPECT_TRUE(m_tools.missingFiles(id).isEmpty());
+        const QStringList arguments = m_tools.arguments(id);
+        EXPECT_TRUE(arguments.last().contains(QStringLiteral("File: ./frame-01.jpg")));
+        EXPECT_TRUE(arguments.contains(QStringLiteral("some-model")));
+    }
+    EXPECT_EQ(m_tools.arguments("codex").mid(0, 6),
+              (QStringList{"exec", "--skip-git-repo-check", "--sandbox", "read-only", "-C",
+                           m_tools.workingFolder("codex")}));
+    EXPECT_EQ(m_tools.arguments("opencode").mid(0, 3), (QStringList{"run", "--agent", "plan"}));
+    EXPECT_TRUE(m_tools.scratchFolders().isEmpty());
+}
+
+TEST_F(AgentProviderRunTest, RequestWithoutImagesStillRuns)
+{
+    m_tools.setReply("claude", claudeAnswer);
+    const auto outcome = analyze(provider("claude"), requestWithImages(0, 0));
+    ASSERT_TRUE(outcome.value) << invalidResponse(outcome).toStdString();
+    EXPECT_EQ(m_progress.value(1), QStringLiteral(u"Asking Claude Code to review 0 frames\u2026"));
+    EXPECT_TRUE(m_tools.images("claude").isEmpty());
+    EXPECT_FALSE(m_tools.arguments("claude").at(1).contains(QStringLiteral("File: ./")));
+}
+
+TEST_F(AgentProviderRunTest, PromptTooLongForTheCommandLineGoesThroughStandardInput)
+{
+    BugAnalysisRequest request = requestWithImages(1, 0);
+    request.comment = QString(200 * 1024, u'c');
+    m_tools.setReply("claude", claudeAnswer);
+    const auto outcome = analyze(provider("claude"), request);
+    ASSERT_TRUE(outcome.value) << invalidResponse(outcome).toStdString();
+    const QByteArray prompt = m_tools.standardInput("claude");
+    EXPECT_TRUE(prompt.contains(request.comment.toUtf8()));
+    EXPECT_TRUE(prompt.contains("File: ./frame-01.jpg"));
+    EXPECT_EQ(m_tools.arguments("claude").mid(0, 2), (QStringList{"-p", "--output-format"}));
+    EXPECT_TRUE(m_tools.missingFiles("claude").isEmpty());
+
+    const auto refused = analyze(provider("opencode"), request);
+    EXPECT_TRUE(refused.errorAs<PromptTooLongError>());
+    EXPECT_FALSE(m_tools.ran("opencode"));
+    EXPECT_TRUE(m_tools.scratchFolders().isEmpty());
+}
+
+TEST_F(AgentProviderRunTest, FailedRunsNameTheProblemAndLeaveNoScratchFolder)
+{
+    const BugAnalysisRequest request = requestWithImages(1, 1);
+    const QString padding = QString(500, u'p');
+    const struct
+    {
+        const char *id;
+        QByteArray output;
+        int status;
+        QByteArray errors;
+        AIProviderError error;
+    } cases[] = {
+        {"codex", "", 1, "starting\nError: unexpected status 401\n",
+         AIProviderError::invalidResponse(
+             "Codex exited with status 1: Error: unexpected status 401")},
+        {"claude", R"({"type":"result","subtype":"error_max_turns","is_error":true})", 1, "",
+         AIProviderError::invalidResponse("Claude Code failed (error_max_turns)")},
+        {"claude", R"({"type":"result","is_error":true,"result":"Prompt is too long"})", 0, "",
+         AIProviderError::modelRefused("Prompt is too long")},
+        {"opencode", "I could not see any images.", 0, "",
+         AIProviderError::invalidResponse(
+             "The agent's reply had no report in it:\nI could not see any images.")},
+        {"codex", (R"({"title":" ","screenshot_time":")" + padding + "\"}").toUtf8(), 0, "",
+         AIProviderError::invalidResponse(
+             "the model's answer didn't contain a usable report:\n" +
+             (R"({"title":" ","screenshot_time":")" + padding).left(400))},
+    };
+    for (const auto &c : cases) {
+        m_tools.setReply(c.id, c.output, c.status, c.errors);
+        const auto outcome = analyze(provider(c.id), request);
+        const auto error = outcome.errorAs<AIProviderError>();
+        ASSERT_TRUE(error) << c.output.toStdString();
+        EXPECT_EQ(*error, c.error) << error->description().toStdString();
+        EXPECT_TRUE(m_tools.scratchFolders().isEmpty());
+    }
+}
+
+TEST_F(AgentProviderRunTest, SetupProblemStopsTheRunBeforeAnyFileIsWritten)
+{
+    m_tools.setSignIn("codex", "Not logged in\n", 1);
+    const auto outcome = analyze(provider("codex"), requestWithImages(2, 0));
+    ASSERT_TRUE(outcome.errorAs<AIProviderError>());
+    EXPECT_EQ(outcome.errorAs<AIProviderError>()->kind(),
+              AIProviderError::Kind::missingCredentials);
+    EXPECT_EQ(m_progress, QStringList{QStringLiteral(u"Checking Codex\u2026")});
+    EXPECT_FALSE(m_tools.ran("codex"));
+}
+
+TEST_F(AgentProviderRunTest, ToolThatHangsIsStoppedAtTheLimitWithEverythingItStarted)
+{
+    QTemporaryDir dumpFolder;
+    ScopedEnvironmentVariable dump("TOLLIX_AGENT_DUMP_DIR", dumpFolder.filePath("dump"));
+    m_tools.setRunHangs("claude");
+    const auto outcome = analyze(provider("claude"), requestWithImages(1, 0));
+    ASSERT_TRUE(outcome.errorAs<ProcessRunner::Failure>());
+    EXPECT_EQ(outcome.errorAs<ProcessRunner::Failure>()->kind(),
+              ProcessRunner::Failure::Kind::timedOut);
+    const auto group = m_tools.runProcess("claude");
+    ASSERT_TRUE(group);
+    EXPECT_FALSE(processGroupExists(*group));
+    EXPECT_TRUE(m_tools.scratchFolders().isEmpty());
+    EXPECT_EQ(QDir(dumpFolder.filePath("dump")).entryList(QDir::Files),
+              (QStringList{"argv.json", "prompt.txt", "schema.json"}));
+}
+
+TEST_F(AgentProviderRunTest, CancellingStopsTheTool)
+{
+    m_tools.setRunHangs("claude");
+    AgentCLIProvider::Limits limits;
+    limits.terminationGrace = 0.2;
+    const AgentCLIProvider claude(m_tools.install("claude"), {}, limits);
+    CancellationToken cancellation;
+    const auto outcome = start(claude.analyze(requestWithImages(1, 0), {}, cancellation));
+    const auto group = m_tools.runProcess("claude");
+    ASSERT_TRUE(group);
+    cancellation.cancel();
+    ASSERT_TRUE(waitFor([&] { return outcome->finished; }));
+    EXPECT_TRUE(outcome->errorAs<CancellationError>());
+    EXPECT_FALSE(processGroupExists(*group));
+    EXPECT_TRUE(m_tools.scratchFolders().isEmpty());
+}
+
+TEST_F(AgentProviderRunTest, DumpFolderGetsCopiesOfTheRunButNoImages)
+{
+    QTemporaryDir dumpFolder;
+    const QString folder = dumpFolder.filePath("nested/dump");
+    ScopedEnvironmentVariable dump("TOLLIX_AGENT_DUMP_DIR", folder);
+    m_tools.setReply("claude", claudeAnswer, 0, "a warning\n");
+    const auto outcome = analyze(provider("claude"), requestWithImages(2, 1));
+    ASSERT_TRUE(outcome.value) << invalidResponse(outcome).toStdString();
+
+    const QDir dumped(folder);
+    EXPECT_EQ(dumped.entryList(QDir::Files),
+              (QStringList{"argv.json", "exit.txt", "prompt.txt", "schema.json", "stderr.txt",
+                           "stdout.txt"}));
+    EXPECT_EQ(readFile(dumped.filePath("exit.txt")), "exit 0");
+    EXPECT_EQ(readFile(dumped.filePath("stdout.txt")), claudeAnswer);
+    EXPECT_EQ(readFile(dumped.filePath("stderr.txt")), "a warning\n");
+    EXPECT_EQ(readFile(dumped.filePath("schema.json")),
+              QJsonDocument(ReportSchema::root()).toJson(QJsonDocument::Compact));
+    const QJsonArray argv = QJsonDocument::fromJson(readFile(dumped.filePath("argv.json"))).array();
+    EXPECT_EQ(argv.first().toString(), m_tools.install("claude").path.value());
+    EXPECT_EQ(argv.at(2).toString(), QString::fromUtf8(readFile(dumped.filePath("prompt.txt"))));
+}
