@@ -166,8 +166,13 @@ AgentCLIProvider::PreparedRun AgentCLIProvider::prepareRun(const BugAnalysisRequ
     PreparedRun run;
     run.prompt = agentPrompt(request, frameFiles, annotationFiles);
     run.schema = QJsonDocument(ReportSchema::root()).toJson(QJsonDocument::Compact);
-    const auto command = m_agent.headlessArguments(run.prompt, QString::fromUtf8(run.schema),
-                                                   folder.path(), m_model);
+    std::optional<AgentCLI::HeadlessCommand> command;
+    try {
+        command = m_agent.headlessArguments(run.prompt, QString::fromUtf8(run.schema),
+                                            folder.path(), m_model);
+    } catch (const PromptTooLongError &error) {
+        throw AIProviderError::missingCredentials(error.description());
+    }
     if (!command)
         throw AIProviderError::missingCredentials(unattendedRunUnknown(m_agent));
     run.command = *command;

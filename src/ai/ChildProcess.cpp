@@ -267,6 +267,8 @@ bool ChildRunner::start()
     sigset_t noSignals, allSignals;
     sigemptyset(&noSignals);
     sigfillset(&allSignals);
+    sigdelset(&allSignals, SIGKILL);
+    sigdelset(&allSignals, SIGSTOP);
     posix_spawnattr_setsigmask(&setup.m_attributes, &noSignals);
     posix_spawnattr_setsigdefault(&setup.m_attributes, &allSignals);
     posix_spawnattr_setflags(&setup.m_attributes,

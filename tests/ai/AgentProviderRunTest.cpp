@@ -205,7 +205,9 @@ TEST_F(AgentProviderRunTest, PromptTooLongForTheCommandLineGoesThroughStandardIn
     EXPECT_TRUE(m_tools.missingFiles("claude").isEmpty());
 
     const auto refused = analyze(provider("opencode"), request);
-    EXPECT_TRUE(refused.errorAs<PromptTooLongError>());
+    ASSERT_TRUE(refused.errorAs<AIProviderError>());
+    EXPECT_EQ(refused.errorAs<AIProviderError>()->description(),
+              PromptTooLongError(QStringLiteral("OpenCode")).description());
     EXPECT_FALSE(m_tools.ran("opencode"));
     EXPECT_TRUE(m_tools.scratchFolders().isEmpty());
 }
