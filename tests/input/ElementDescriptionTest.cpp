@@ -1,8 +1,12 @@
 #include "input/ElementDescription.h"
+#include "platform/accessibility/AccessibilityClient.h"
+#include "support/WaitFor.h"
 
 #include <QHash>
 
 #include <gtest/gtest.h>
+
+#include <future>
 
 #include "InputTestPrinting.h"
 
@@ -222,4 +226,20 @@ TEST(ElementDescription, OwnWindowsHideClicksUnlessTheyLetClicksThrough)
         EXPECT_EQ(isOverOwnWindow(c.at.x(), c.at.y(), windows, 4242, passive), c.own)
             << c.at.x() << "," << c.at.y();
     EXPECT_TRUE(isOverOwnWindow(250, 50, windows, 4242, {}));
+}
+
+TEST(ElementDescription, WithoutAnAccessibilityBusNothingIsDescribed)
+{
+    // The accessibility client starts once per process, here without a bus:
+    // neither the session bus nor the X display can tell where one is.
+    qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/tollix-test-bus");
+    qunsetenv("DISPLAY");
+    platform::AccessibilityClient &accessibility = platform::AccessibilityClient::shared();
+    auto answer = std::make_shared<std::promise<std::optional<ElementDescription>>>();
+    auto described = answer->get_future();
+    accessibility.async([answer] { answer->set_value(describeElement(10, 10)); });
+    ASSERT_TRUE(test::waitFor(
+        [&] { return described.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }));
+    EXPECT_EQ(described.get(), std::nullopt);
+    EXPECT_FALSE(accessibility.isPasswordTextFocused());
 }

@@ -127,3 +127,17 @@ TEST(HotKeyManager, Slots)
     EXPECT_EQ(HotKeyManager::slotFromRawValue(3), std::nullopt);
     EXPECT_EQ(HotKeyManager::slotName(Slot::toolWheel), "toolWheel");
 }
+
+TEST(HotKeyManager, WithoutADisplayRegistrationFails)
+{
+    const QByteArray display = qgetenv("DISPLAY");
+    qunsetenv("DISPLAY");
+    test::LogCapture log;
+    int calls = 0;
+    EXPECT_FALSE(
+        HotKeyManager::shared().registerHotKey(combo(XK_F9), Slot::capture, [&calls] { ++calls; }));
+    EXPECT_TRUE(log.contains(LogLevel::Error, QStringLiteral("app"),
+                             QStringLiteral("XGrabKey failed for <private>: 0")));
+    EXPECT_EQ(HotKeyManager::shared().registered(Slot::capture), std::nullopt);
+    qputenv("DISPLAY", display);
+}

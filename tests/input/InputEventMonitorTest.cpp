@@ -209,3 +209,22 @@ TEST_F(InputEventMonitorLifecycle, BugMarksCarryTheFocusLastSeenEvenWhenStopped)
     EXPECT_EQ(mark.windowTitle, "Inbox");
     EXPECT_EQ(mark.count, 1);
 }
+
+TEST(InputEventMonitor, WithoutADisplayTheTapFailsAndTheMonitorRunsOn)
+{
+    test::LogCapture log;
+    const QByteArray display = qgetenv("DISPLAY");
+    qunsetenv("DISPLAY");
+    InputEventMonitor monitor;
+    monitor.start({});
+    EXPECT_TRUE(test::waitFor([&] {
+        return log.contains(
+            LogLevel::Error, QStringLiteral("input"),
+            QStringLiteral("Could not create event tap (X display or XInput 2 missing?)"));
+    }));
+    EXPECT_FALSE(monitor.tapInstalled());
+    monitor.recordBugMark(12.0);
+    EXPECT_EQ(monitor.ring().events().size(), 1);
+    monitor.stop(false);
+    qputenv("DISPLAY", display);
+}

@@ -109,6 +109,12 @@ void GlobalHotKeys::readEvents()
 {
     if (!m_connection)
         return;
+    // A connection that broke stays readable for ever; the next grab opens
+    // a new one.
+    if (m_connection->isBroken()) {
+        m_notifier->setEnabled(false);
+        return;
+    }
     Display *display = m_connection->display();
     while (XPending(display) > 0) {
         XEvent event;
