@@ -125,7 +125,6 @@ const char *const videoClosing =
 
 constexpr qsizetype promptEventLimit = 400;
 constexpr qsizetype knownSummaryLength = 240;
-constexpr double focusBurstGap = 0.8;
 constexpr double rangeShownAbove = 1.5;
 constexpr double spokenWindowSlack = 0.25;
 constexpr double atMarkDistance = 0.5;
@@ -285,7 +284,7 @@ QString timelineSection(const BugAnalysisRequest &request)
                                   "Times are clip-relative. Positions are percentages of the frame "
                                   "width/height from the top-left.\n");
     for (const InputEvent &event :
-         ReportPrompt::condensedEvents(request.events, promptEventLimit)) {
+         InputEvent::condensed(request.events, promptEventLimit)) {
         const QString tag = isSpeechFiledSeparately(event, request)
                                 ? QStringLiteral("[filed separately — not this capture] ")
                                 : QString();
@@ -365,24 +364,6 @@ QString ReportPrompt::annotationSummary(const QList<AnnotationShape> &shapes)
     if (!labels.isEmpty())
         summary += QStringLiteral(" (labels: ") + labels.join(QStringLiteral(", ")) + u')';
     return summary;
-}
-
-QList<InputEvent> ReportPrompt::condensedEvents(const QList<InputEvent> &events, qsizetype limit)
-{
-    QList<InputEvent> condensed;
-    for (const InputEvent &event : events) {
-        const bool replacesLastFocus = event.kind == InputEventKind::windowFocus &&
-                                       !condensed.isEmpty() &&
-                                       condensed.last().kind == InputEventKind::windowFocus &&
-                                       event.time - condensed.last().time < focusBurstGap;
-        if (replacesLastFocus)
-            condensed.last() = event;
-        else
-            condensed.append(event);
-    }
-    if (condensed.size() > limit)
-        condensed = condensed.sliced(condensed.size() - std::max<qsizetype>(limit, 0));
-    return condensed;
 }
 
 QList<Annotation> ReportPrompt::annotationsInTimeOrder(const QList<Annotation> &annotations)

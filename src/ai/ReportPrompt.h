@@ -35,9 +35,6 @@ public:
     static QString annotatedFrameCaption(const Annotation &annotation);
     // One line naming the shapes ("2 rectangles, an arrow") and their labels.
     static QString annotationSummary(const QList<AnnotationShape> &shapes);
-    // events with bursts of quick window-focus changes reduced to their last
-    // one, cut to the latest limit events.
-    static QList<InputEvent> condensedEvents(const QList<InputEvent> &events, qsizetype limit);
     // Stable ascending order by time: equal times keep their order.
     static QList<Annotation> annotationsInTimeOrder(const QList<Annotation> &annotations);
 

@@ -5,6 +5,7 @@
 
 #include <QJsonObject>
 #include <QJsonValue>
+#include <QList>
 #include <QSet>
 #include <QString>
 #include <QStringList>
@@ -72,6 +73,11 @@ struct InputEvent
     std::optional<QString> domSummary() const;
     // The URL's path and query, or the raw text when it has no host.
     QString shortURL() const;
+
+    // The events as timelines show them: a burst of window-focus changes
+    // less than 0.8 s apart keeps only its last one, and only the latest
+    // limit events are kept.
+    static QList<InputEvent> condensed(const QList<InputEvent> &events, qsizetype limit);
 
     // Window classes of system user-interface processes (notification
     // daemons, panels, lock screens, authentication prompts) whose focus

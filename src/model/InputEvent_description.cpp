@@ -8,6 +8,7 @@
 #include <QStringList>
 #include <QUrl>
 
+#include <algorithm>
 #include <cstdio>
 
 namespace tollix {
@@ -216,6 +217,23 @@ QStringList InputEvent::detailLines() const
     if (responseBody && !responseBody->isEmpty())
         lines << QStringLiteral("↓ response: ") + *responseBody;
     return lines;
+}
+
+QList<InputEvent> InputEvent::condensed(const QList<InputEvent> &events, qsizetype limit)
+{
+    constexpr double focusBurstGap = 0.8;
+    QList<InputEvent> kept;
+    for (const InputEvent &event : events) {
+        const bool joinsBurst = event.kind == InputEventKind::windowFocus && !kept.isEmpty() &&
+                                kept.last().kind == InputEventKind::windowFocus &&
+                                event.time - kept.last().time < focusBurstGap;
+        if (joinsBurst)
+            kept.last() = event;
+        else
+            kept.append(event);
+    }
+    const qsizetype keep = std::max<qsizetype>(limit, 0);
+    return kept.size() > keep ? kept.sliced(kept.size() - keep) : kept;
 }
 
 QString symbolName(InputEventKind kind)

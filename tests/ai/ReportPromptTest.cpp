@@ -247,25 +247,25 @@ TEST(ReportPrompt, CondensedEventsKeepTheLastOfAFocusBurstAndTheLatestEvents)
     const QList<InputEvent> burst = {focus(1.0, QStringLiteral("a")),
                                      focus(1.5, QStringLiteral("b")),
                                      focus(2.0, QStringLiteral("c"))};
-    const QList<InputEvent> condensed = ReportPrompt::condensedEvents(burst, 400);
+    const QList<InputEvent> condensed = InputEvent::condensed(burst, 400);
     ASSERT_EQ(condensed.size(), 1);
     EXPECT_EQ(condensed.first().windowTitle, QStringLiteral("c"));
 
     const QList<InputEvent> apart = {focus(1.0, QStringLiteral("a")),
                                      focus(1.8, QStringLiteral("b"))};
-    EXPECT_EQ(ReportPrompt::condensedEvents(apart, 400).size(), 2);
+    EXPECT_EQ(InputEvent::condensed(apart, 400).size(), 2);
 
     // A focus change after another kind of event is kept.
     const QList<InputEvent> mixed = {focus(1.0, QStringLiteral("a")),
                                      event(InputEventKind::click, 1.1),
                                      focus(1.2, QStringLiteral("b"))};
-    EXPECT_EQ(ReportPrompt::condensedEvents(mixed, 400).size(), 3);
+    EXPECT_EQ(InputEvent::condensed(mixed, 400).size(), 3);
 
     QList<InputEvent> many;
     for (int i = 0; i < 450; ++i)
         many.append(event(InputEventKind::click, i));
-    const QList<InputEvent> latest = ReportPrompt::condensedEvents(many, 400);
+    const QList<InputEvent> latest = InputEvent::condensed(many, 400);
     ASSERT_EQ(latest.size(), 400);
     EXPECT_EQ(latest.first().time, 50);
-    EXPECT_EQ(ReportPrompt::condensedEvents(many, 150).first().time, 300);
+    EXPECT_EQ(InputEvent::condensed(many, 150).first().time, 300);
 }

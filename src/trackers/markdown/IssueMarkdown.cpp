@@ -20,7 +20,6 @@ constexpr qsizetype timelineLimit = 150;
 constexpr qsizetype trackerBodyLimit = 60'000;
 constexpr qsizetype typedBulletLimit = 40;
 // A focus change that follows another this quickly replaces it.
-constexpr double focusBurstSeconds = 0.8;
 // Pre-roll shown for a capture that has no evidence choices.
 constexpr double defaultPreRollCap = 60;
 
@@ -90,23 +89,6 @@ template<class Keep> QList<InputEvent> eventsWhere(const QList<InputEvent> &even
 QList<InputEvent> lastEvents(const QList<InputEvent> &events, qsizetype limit)
 {
     return events.size() > limit ? events.mid(events.size() - limit) : events;
-}
-
-// A burst of quick window-focus changes keeps only its last one, and only the
-// most recent events up to limit are kept.
-QList<InputEvent> condensedEvents(const QList<InputEvent> &events, qsizetype limit)
-{
-    QList<InputEvent> condensed;
-    for (const InputEvent &event : events) {
-        const bool joinsBurst = event.kind == InputEventKind::windowFocus && !condensed.isEmpty() &&
-                                condensed.last().kind == InputEventKind::windowFocus &&
-                                event.time - condensed.last().time < focusBurstSeconds;
-        if (joinsBurst)
-            condensed.last() = event;
-        else
-            condensed.append(event);
-    }
-    return lastEvents(condensed, limit);
 }
 
 // Enough backticks to enclose text: one more than its longest run, at least
@@ -391,7 +373,7 @@ void appendInputTimeline(QString &out, const QList<InputEvent> &events, bool hid
     if (timeline.isEmpty())
         return;
     QString lines;
-    for (const InputEvent &event : condensedEvents(timeline, timelineLimit))
+    for (const InputEvent &event : InputEvent::condensed(timeline, timelineLimit))
         lines += TimeFormat::durationTenths(event.time) + QStringLiteral("  ") +
                  timelineLine(event, hideTypedText) + lf;
     out += QStringLiteral("<details>\n<summary>Input timeline (") +
