@@ -1,5 +1,7 @@
 #include "model/NewProjectChoices.h"
 
+#include "model/TextCut.h"
+
 #include <QRegularExpression>
 #include <QUrl>
 
@@ -9,20 +11,13 @@ namespace {
 
 const QString separator = QStringLiteral(" · ");
 
-// Trims blanks and tabs at both ends but keeps line breaks.
+// Trims white space at both ends but keeps line breaks.
 QString trimmedKeepingLineBreaks(const QString &text)
 {
-    const auto isTrimmed = [](QChar c) {
+    return trimmedWhere(text, [](QChar c) {
         return c.isSpace() && c != u'\n' && c != u'\r' && c != QChar(0x2028) &&
                c != QChar(0x2029) && c != QChar(0x0B) && c != QChar(0x0C) && c != QChar(0x85);
-    };
-    qsizetype start = 0;
-    qsizetype end = text.size();
-    while (start < end && isTrimmed(text.at(start)))
-        ++start;
-    while (end > start && isTrimmed(text.at(end - 1)))
-        --end;
-    return text.mid(start, end - start);
+    });
 }
 
 QString pageText(const QString &urlText)

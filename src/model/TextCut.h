@@ -13,4 +13,22 @@ QString leadingCharacters(const QString &text, qsizetype count);
 // "…"; otherwise text unchanged.
 QString cutText(const QString &text, qsizetype limit, qsizetype keep);
 
+// text without the characters at either end for which isTrimmed holds.
+template<class Predicate> QString trimmedWhere(const QString &text, Predicate isTrimmed)
+{
+    qsizetype start = 0;
+    qsizetype end = text.size();
+    while (start < end && isTrimmed(text.at(start)))
+        ++start;
+    while (end > start && isTrimmed(text.at(end - 1)))
+        --end;
+    return text.mid(start, end - start);
+}
+
+// Trims blanks and tabs only, as header values and query texts are trimmed.
+inline QString trimmedOfBlanksAndTabs(const QString &text)
+{
+    return trimmedWhere(text, [](QChar c) { return c == u' ' || c == u'\t'; });
+}
+
 } // namespace tollix

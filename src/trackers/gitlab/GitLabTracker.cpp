@@ -65,18 +65,6 @@ bool saysTooLarge(const QStringList &messages)
     });
 }
 
-QString trimmedOfBlanksAndTabs(const QString &text)
-{
-    qsizetype start = 0;
-    qsizetype end = text.size();
-    const auto isBlank = [](QChar c) { return c == u' ' || c == u'\t'; };
-    while (start < end && isBlank(text.at(start)))
-        ++start;
-    while (end > start && isBlank(text.at(end - 1)))
-        --end;
-    return text.mid(start, end - start);
-}
-
 std::optional<QDateTime> expiryDay(const QJsonObject &token)
 {
     const std::optional<QString> text = UntypedJson::string(token, QStringLiteral("expires_at"));

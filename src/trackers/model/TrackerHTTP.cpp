@@ -1,4 +1,5 @@
 #include "trackers/model/TrackerHTTP.h"
+#include "model/TextCut.h"
 
 #include "trackers/model/HttpTransfer.h"
 #include "trackers/model/NetworkError.h"
@@ -25,18 +26,6 @@ QCoro::Task<TrackerHTTP::Result> answered(QCoro::Task<HttpTransfer::Result> tran
     if (!result.response)
         throw TrackerError::invalidResponse(QStringLiteral("not an HTTP response"));
     co_return TrackerHTTP::Result{result.body, *result.response};
-}
-
-QString trimmedOfBlanksAndTabs(const QString &text)
-{
-    qsizetype start = 0;
-    qsizetype end = text.size();
-    const auto isBlank = [](QChar c) { return c == u' ' || c == u'\t'; };
-    while (start < end && isBlank(text.at(start)))
-        ++start;
-    while (end > start && isBlank(text.at(end - 1)))
-        --end;
-    return text.mid(start, end - start);
 }
 
 std::optional<double> decimalSeconds(const QString &text)
