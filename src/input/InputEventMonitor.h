@@ -60,7 +60,6 @@ public:
 
     // Created with the monitor, never replaced.
     EventRing &ring() const { return *m_ring; }
-    std::shared_ptr<EventRing> sharedRing() const { return m_ring; }
 
     // The recorded frame in root coordinates; read at start and on every poll.
     void setFrameRectProvider(std::function<std::optional<QRectF>()> provider);
