@@ -109,6 +109,30 @@ QImage XContentGrabber::grabDisplay()
     return m_rootBuffer->toImage();
 }
 
+std::optional<std::pair<Pixmap, QSize>> XContentGrabber::namePixmap(Window window, int border)
+{
+    Display *display = m_connection.display();
+    XErrorTrap trap(m_connection);
+    const Pixmap pixmap = XCompositeNameWindowPixmap(display, window);
+    // The window may have been resized since its attributes were read: the
+    // pixmap's own size is what a grab can read from it.
+    Window root = 0;
+    int x = 0;
+    int y = 0;
+    unsigned int width = 0;
+    unsigned int height = 0;
+    unsigned int pixmapBorder = 0;
+    unsigned int depth = 0;
+    const bool measured =
+        XGetGeometry(display, pixmap, &root, &x, &y, &width, &height, &pixmapBorder, &depth);
+    const QSize size(int(width) - 2 * border, int(height) - 2 * border);
+    if (trap.failed() || !measured || size.isEmpty()) {
+        XFreePixmap(display, pixmap);
+        return std::nullopt;
+    }
+    return std::make_pair(pixmap, size);
+}
+
 bool XContentGrabber::readWindow(CompositedWindow &window)
 {
     XWindowAttributes attributes{};
@@ -126,15 +150,14 @@ bool XContentGrabber::readWindow(CompositedWindow &window)
     const QSize size(attributes.width, attributes.height);
     if (!window.pixmap || size != window.size || attributes.border_width != window.border) {
         release(window);
-        XErrorTrap trap(m_connection);
-        const Pixmap pixmap = XCompositeNameWindowPixmap(m_connection.display(), window.id);
-        if (trap.failed())
+        const auto pixmap = namePixmap(window.id, attributes.border_width);
+        if (!pixmap)
             return false;
-        window.pixmap = pixmap;
-        window.size = size;
+        window.pixmap = pixmap->first;
+        window.size = pixmap->second;
         window.border = attributes.border_width;
-        window.buffer =
-            std::make_unique<XShmImage>(m_connection, attributes.visual, attributes.depth, size);
+        window.buffer = std::make_unique<XShmImage>(m_connection, attributes.visual,
+                                                    attributes.depth, window.size);
     }
     if (!window.buffer->isValid() ||
         !window.buffer->grab(window.pixmap, QPoint(window.border, window.border))) {

@@ -10,6 +10,8 @@
 #include <QRect>
 
 #include <memory>
+#include <optional>
+#include <utility>
 
 #include "platform/screen/XConnection.h"
 #include "platform/screen/XShmImage.h"
@@ -50,6 +52,9 @@ private:
     QImage grabWindow();
     QImage grabApplication();
     bool readWindow(CompositedWindow &window);
+    // Names the composite pixmap of a window with this border width, with
+    // the size of the window's contents in it; none when the window is gone.
+    std::optional<std::pair<Pixmap, QSize>> namePixmap(Window window, int border);
     void release(CompositedWindow &window);
 
     const XConnection &m_connection;

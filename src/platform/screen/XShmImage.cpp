@@ -34,36 +34,44 @@ XShmImage::XShmImage(const XConnection &connection, Visual *visual, int depth, c
 {
     if (size.isEmpty())
         return;
-    if (!connection.hasShm()) {
-        // Filled by each grab with a transfer of its own.
-        m_image = XCreateImage(connection.display(), visual, unsigned(depth), ZPixmap, 0, nullptr,
-                               unsigned(size.width()), unsigned(size.height()), 32, 0);
+    if (connection.hasShm() && attachSharedMemory())
         return;
-    }
-    m_image = XShmCreateImage(connection.display(), visual, unsigned(depth), ZPixmap, nullptr,
-                              &m_segment, unsigned(size.width()), unsigned(size.height()));
+    // Without shared memory (none offered, or none that both sides can
+    // reach), each grab fills the image with a transfer of its own.
+    m_image = XCreateImage(connection.display(), visual, unsigned(depth), ZPixmap, 0, nullptr,
+                           unsigned(size.width()), unsigned(size.height()), 32, 0);
+}
+
+bool XShmImage::attachSharedMemory()
+{
+    Display *display = m_connection.display();
+    m_image = XShmCreateImage(display, m_visual, unsigned(m_depth), ZPixmap, nullptr, &m_segment,
+                              unsigned(m_size.width()), unsigned(m_size.height()));
     if (!m_image)
-        return;
+        return false;
     m_segment.shmid = shmget(IPC_PRIVATE, size_t(m_image->bytes_per_line) * size_t(m_image->height),
                              IPC_CREAT | 0600);
-    if (m_segment.shmid < 0) {
-        XDestroyImage(m_image);
-        m_image = nullptr;
-        return;
+    void *address = m_segment.shmid < 0 ? nullptr : shmat(m_segment.shmid, nullptr, 0);
+    if (address == reinterpret_cast<void *>(-1))
+        address = nullptr;
+    if (address) {
+        m_segment.shmaddr = m_image->data = static_cast<char *>(address);
+        m_segment.readOnly = False;
+        XErrorTrap trap(m_connection);
+        XShmAttach(display, &m_segment);
+        m_attached = !trap.failed();
     }
-    m_segment.shmaddr = m_image->data = static_cast<char *>(shmat(m_segment.shmid, nullptr, 0));
-    m_segment.readOnly = False;
-    XErrorTrap trap(connection);
-    XShmAttach(connection.display(), &m_segment);
-    m_attached = !trap.failed();
     // Marked for removal now, so that the segment goes even if the process dies.
-    shmctl(m_segment.shmid, IPC_RMID, nullptr);
+    if (m_segment.shmid >= 0)
+        shmctl(m_segment.shmid, IPC_RMID, nullptr);
     if (!m_attached) {
-        shmdt(m_segment.shmaddr);
+        if (address)
+            shmdt(address);
         m_image->data = nullptr;
         XDestroyImage(m_image);
         m_image = nullptr;
     }
+    return m_attached;
 }
 
 XShmImage::~XShmImage()

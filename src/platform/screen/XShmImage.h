@@ -13,7 +13,8 @@
 namespace tollix::platform::x11 {
 
 // A picture buffer that the X server fills: shared memory when the server
-// offers MIT-SHM, a plain image transfer otherwise.
+// offers MIT-SHM and can attach a segment of this process, a plain image
+// transfer otherwise.
 class XShmImage
 {
 public:
@@ -35,6 +36,9 @@ public:
     QImage toImage() const;
 
 private:
+    // Sets the image up over a shared memory segment that the server has
+    // attached; false, with no image, when that fails.
+    bool attachSharedMemory();
     bool grabWithoutShm(Drawable drawable, const QPoint &origin);
 
     const XConnection &m_connection;
