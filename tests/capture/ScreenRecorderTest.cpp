@@ -112,11 +112,12 @@ protected:
 };
 
 // Records the window that the key names, the way the application does:
-// with its content filter and its live frame.
+// with its content filter and its live frame. The recorder asks for the frame
+// on its own queue while it records, so the recording stops it on leaving.
 struct WindowRecording
 {
     WindowRecording(const QString &key, ScreenRecorder &recorder)
-        : content(AvailableContent::read()), source(content.source(key))
+        : recorder(recorder), content(AvailableContent::read()), source(content.source(key))
     {
         if (!source)
             return;
@@ -126,7 +127,12 @@ struct WindowRecording
         });
         recorder.start(content.contentFilter(*source), true);
     }
+    ~WindowRecording() { recorder.stop(); }
 
+    WindowRecording(const WindowRecording &) = delete;
+    WindowRecording &operator=(const WindowRecording &) = delete;
+
+    ScreenRecorder &recorder;
     AvailableContent content;
     std::optional<CaptureSource> source;
     std::atomic<int> heartbeats{0};

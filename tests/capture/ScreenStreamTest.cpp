@@ -5,9 +5,9 @@
 
 #include "ScreenTest.h"
 #include "TestWindowProcess.h"
+#include "TestXServer.h"
 #include "support/WaitFor.h"
 
-#include <QFile>
 #include <QProcess>
 
 #include <gtest/gtest.h>
@@ -22,7 +22,8 @@ using platform::ScreenStream;
 using platform::SerialQueue;
 using platform::StreamConfiguration;
 
-// Collects what a stream hands out on its queue.
+// Collects what a stream hands out on its queue. The stream calls into it
+// until it stops, so it must be made before the stream and so outlive it.
 struct Received
 {
     void attach(ScreenStream &stream)
@@ -109,10 +110,10 @@ TEST_F(ScreenStreamTestOnX, AWindowIsReadWholeWhileCoveredAndLetterboxedIntoTheO
     auto coverOptions = test::windowOptions("Cover", "TollixTestCover", QRect(50, 50, 500, 400));
     coverOptions.colour = 0xff00ff00;
 
+    Received received;
     SerialQueue queue(QStringLiteral("test.stream"));
     ScreenStream stream(queue, windowFilter(target.windowId(), QRect(100, 100, 300, 200)),
                         configuration(QSize(400, 400), true));
-    Received received;
     received.attach(stream);
     stream.start();
 
@@ -148,15 +149,15 @@ TEST_F(ScreenStreamTestOnX, DeliversFramesOnlyWhenThePictureChanges)
     ASSERT_TRUE(changing.waitUntilShown());
     ASSERT_TRUE(still.waitUntilShown());
 
+    Received displayFrames;
+    Received stillFrames;
     SerialQueue displayQueue(QStringLiteral("test.display"));
     ScreenStream displayStream(displayQueue, displayFilter(server()),
                                configuration(QSize(960, 540), false));
-    Received displayFrames;
     displayFrames.attach(displayStream);
     SerialQueue stillQueue(QStringLiteral("test.still"));
     ScreenStream stillStream(stillQueue, windowFilter(still.windowId(), QRect(800, 0, 200, 200)),
                              configuration(QSize(200, 200), true));
-    Received stillFrames;
     stillFrames.attach(stillStream);
     stillStream.start();
     displayStream.start();
@@ -173,10 +174,10 @@ TEST_F(ScreenStreamTestOnX, StopsByItselfWhenTheRecordedWindowCloses)
     test::TestWindowProcess target(
         test::windowOptions("Closing", "TollixTestWindow", QRect(100, 100, 200, 200)));
     ASSERT_TRUE(target.waitUntilShown());
+    Received received;
     SerialQueue queue(QStringLiteral("test.stream"));
     ScreenStream stream(queue, windowFilter(target.windowId(), QRect(100, 100, 200, 200)),
                         configuration(QSize(200, 200), true));
-    Received received;
     received.attach(stream);
     stream.start();
     ASSERT_TRUE(test::waitFor([&] { return received.count() >= 1; }));
@@ -215,9 +216,9 @@ TEST_F(ScreenStreamTestOnX, DrawsThePointerIntoFramesWhenAsked)
     const QImage withoutPointer = ScreenStream::captureStill(filter);
     ASSERT_EQ(withoutPointer.size(), filter.contentRect.size());
 
+    Received received;
     SerialQueue queue(QStringLiteral("test.stream"));
     ScreenStream stream(queue, filter, configuration(filter.contentRect.size(), false, true));
-    Received received;
     received.attach(stream);
     stream.start();
     ASSERT_TRUE(test::waitFor([&] { return received.count() >= 1; }));
@@ -244,9 +245,9 @@ TEST_F(ScreenStreamTestOnX, StopsByItselfWhenTheRecordedMonitorDisappears)
     filter.displayName = options.monitor;
     filter.contentRect = QRect(0, 0, 800, 600);
 
+    Received received;
     SerialQueue queue(QStringLiteral("test.stream"));
     ScreenStream stream(queue, filter, configuration(QSize(800, 600), false));
-    Received received;
     received.attach(stream);
     stream.start();
     ASSERT_TRUE(test::waitFor([&] { return received.count() >= 1; }));
@@ -260,40 +261,28 @@ TEST_F(ScreenStreamTestOnX, StopsByItselfWhenTheRecordedMonitorDisappears)
 
 TEST_F(ScreenStreamTestOnX, StopsByItselfWhenTheXServerGoesAway)
 {
-    int number = 150;
-    while (QFile::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(number)) ||
-           QFile::exists(QStringLiteral("/tmp/.X%1-lock").arg(number)))
-        ++number;
-    const QString name = QStringLiteral(":%1").arg(number);
-    QProcess xvfb;
-    xvfb.start(QStringLiteral("Xvfb"),
-               {name, "-screen", "0", "640x480x24", "-nolisten", "tcp", "-noreset"});
+    test::TestXServer doomed(QSize(640, 480));
+    ASSERT_TRUE(doomed.isRunning()) << doomed.failure().toStdString();
     const QByteArray ownDisplay = qgetenv("DISPLAY");
-    qputenv("DISPLAY", name.toUtf8());
+    qputenv("DISPLAY", doomed.name().toUtf8());
     std::unique_ptr<platform::WindowServer> other;
-    const bool connected = test::waitFor([&] {
-        try {
-            other = std::make_unique<platform::WindowServer>();
-            return true;
-        } catch (const platform::ScreenError &) {
-            return false;
-        }
-    });
+    Received received;
     SerialQueue queue(QStringLiteral("test.stream"));
     std::unique_ptr<ScreenStream> stream;
-    Received received;
-    if (connected) {
+    try {
+        other = std::make_unique<platform::WindowServer>();
         stream = std::make_unique<ScreenStream>(queue, displayFilter(*other),
                                                 configuration(QSize(640, 480), false));
         received.attach(*stream);
         stream->start();
+    } catch (const platform::ScreenError &error) {
+        ADD_FAILURE() << error.description().toStdString();
     }
     qputenv("DISPLAY", ownDisplay);
-    ASSERT_TRUE(connected);
+    ASSERT_NE(stream, nullptr);
     ASSERT_TRUE(test::waitFor([&] { return received.count() >= 1; }));
 
-    xvfb.kill();
-    xvfb.waitForFinished();
+    doomed.stop();
     ASSERT_TRUE(test::waitFor([&] { return received.stopped().has_value(); }));
     EXPECT_EQ(*received.stopped(), "The connection to the X server was lost.");
     EXPECT_FALSE(stream->isRunning());

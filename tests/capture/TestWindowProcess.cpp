@@ -1,6 +1,9 @@
 #include "TestWindowProcess.h"
 
+#include "ChildProcessLifetime.h"
 #include "support/WaitFor.h"
+
+#include <signal.h>
 
 namespace tollix::test {
 
@@ -40,6 +43,8 @@ TestWindowProcess::TestWindowProcess(const Options &options)
     if (options.colour)
         arguments << QStringLiteral("--colour") << QString::number(*options.colour & 0xffffff, 16);
     m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    // Terminated rather than killed, so that a monitor is deleted again.
+    endWithTheTest(m_process, SIGTERM);
     m_process.start(QStringLiteral(TOLLIX_TEST_WINDOW), arguments);
 }
 
