@@ -1,5 +1,6 @@
 #include "TestXClient.h"
 #include "input/HotKeyManager.h"
+#include "support/IsolatedRun.h"
 #include "support/LogCapture.h"
 #include "support/WaitFor.h"
 
@@ -130,8 +131,12 @@ TEST(HotKeyManager, Slots)
 
 TEST(HotKeyManager, WithoutADisplayRegistrationFails)
 {
-    const QByteArray display = qgetenv("DISPLAY");
-    qunsetenv("DISPLAY");
+    // The environment is changed only in a child of its own: changing it
+    // while library threads read it is a data race.
+    if (!test::inIsolatedRun()) {
+        EXPECT_TRUE(test::runCurrentTestIsolated({"env", "-u", "DISPLAY"}));
+        return;
+    }
     test::LogCapture log;
     int calls = 0;
     EXPECT_FALSE(
@@ -139,5 +144,4 @@ TEST(HotKeyManager, WithoutADisplayRegistrationFails)
     EXPECT_TRUE(log.contains(LogLevel::Error, QStringLiteral("app"),
                              QStringLiteral("XGrabKey failed for <private>: 0")));
     EXPECT_EQ(HotKeyManager::shared().registered(Slot::capture), std::nullopt);
-    qputenv("DISPLAY", display);
 }

@@ -1,5 +1,6 @@
 #include "input/InputEventMonitor.h"
 #include "FakeInputDesktop.h"
+#include "support/IsolatedRun.h"
 #include "support/LogCapture.h"
 #include "support/ManualClock.h"
 #include "support/WaitFor.h"
@@ -212,9 +213,13 @@ TEST_F(InputEventMonitorLifecycle, BugMarksCarryTheFocusLastSeenEvenWhenStopped)
 
 TEST(InputEventMonitor, WithoutADisplayTheTapFailsAndTheMonitorRunsOn)
 {
+    // Changing the environment while library threads read it is a data
+    // race, so the test runs again in a child that starts without DISPLAY.
+    if (!test::inIsolatedRun()) {
+        EXPECT_TRUE(test::runCurrentTestIsolated({"env", "-u", "DISPLAY"}));
+        return;
+    }
     test::LogCapture log;
-    const QByteArray display = qgetenv("DISPLAY");
-    qunsetenv("DISPLAY");
     InputEventMonitor monitor;
     monitor.start({});
     EXPECT_TRUE(test::waitFor([&] {
@@ -226,5 +231,4 @@ TEST(InputEventMonitor, WithoutADisplayTheTapFailsAndTheMonitorRunsOn)
     monitor.recordBugMark(12.0);
     EXPECT_EQ(monitor.ring().events().size(), 1);
     monitor.stop(false);
-    qputenv("DISPLAY", display);
 }

@@ -1,4 +1,5 @@
 #include "input/PermissionKind.h"
+#include "support/IsolatedRun.h"
 #include "TestXClient.h"
 
 #include <QCoro/QCoroTask>
@@ -39,20 +40,26 @@ TEST(PermissionKind, EveryFacilityOfTheTestServicesWorks)
 
 TEST(PermissionKind, WithoutADisplayTheScreenAndInputAreNotGranted)
 {
-    const QByteArray display = qgetenv("DISPLAY");
-    qunsetenv("DISPLAY");
+    // The environment is changed only in a child of its own: changing it
+    // while library threads read it is a data race.
+    if (!test::inIsolatedRun()) {
+        EXPECT_TRUE(test::runCurrentTestIsolated({"env", "-u", "DISPLAY"}));
+        return;
+    }
     for (PermissionKind kind : {PermissionKind::screenRecording, PermissionKind::inputMonitoring}) {
         EXPECT_FALSE(isGranted(kind));
         EXPECT_FALSE(wasAsked(kind));
         EXPECT_FALSE(request(kind));
     }
-    qputenv("DISPLAY", display);
 }
 
 TEST(PermissionKind, WithoutASessionBusAccessibilityIsNotGranted)
 {
-    const QByteArray bus = qgetenv("DBUS_SESSION_BUS_ADDRESS");
-    qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/tollix-test-bus");
+    // The environment is changed only in a child of its own: changing it
+    // while library threads read it is a data race.
+    if (!test::inIsolatedRun()) {
+        EXPECT_TRUE(test::runCurrentTestIsolated({"env", "DBUS_SESSION_BUS_ADDRESS=unix:path=/nonexistent/tollix-test-bus"}));
+        return;
+    }
     EXPECT_FALSE(isGranted(PermissionKind::accessibility));
-    qputenv("DBUS_SESSION_BUS_ADDRESS", bus);
 }
