@@ -297,7 +297,9 @@ TEST_F(ScreenRecorderTestOnX, RecordsAChangingWindowIntoARingOfH264Segments)
 
     recorder.store()->unpin({first.id});
     ASSERT_TRUE(test::waitFor([&] { return allSegments(recorder).first() == second; }));
-    EXPECT_FALSE(QFile::exists(first.url));
+    // The store lets the segment go first and deletes its file after, on
+    // the capture queue.
+    EXPECT_TRUE(test::waitFor([&] { return !QFile::exists(first.url); }));
 
     ASSERT_TRUE(
         test::waitFor([&] { return platform::hostTimeSeconds() >= second.endHost + 4; }, limit));
