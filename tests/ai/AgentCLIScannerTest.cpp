@@ -186,7 +186,6 @@ TEST_F(AgentCLIScannerTest, ResolveFindsTheFirstExecutableFileCommandsFirst)
 
 TEST_F(AgentCLIScannerTest, VersionProbeReadsTheFirstLineOrTheProblem)
 {
-    shortenWaits();
     const QString tools = folder(QStringLiteral("tools"));
     const struct
     {
@@ -205,7 +204,14 @@ TEST_F(AgentCLIScannerTest, VersionProbeReadsTheFirstLineOrTheProblem)
     for (const auto &c : cases) {
         const QString tool =
             writeScript(tools, QStringLiteral("tool%1").arg(++number), QString::fromUtf8(c.body));
+        // Tools that answer get the full wait; only the one that hangs meets
+        // a short one.
+        const bool hangs = QByteArrayView(c.body).contains("sleep");
+        if (hangs)
+            shortenWaits();
         EXPECT_EQ(Scanner::probeVersion(tool, QStringList{"/p", "/q"}), c.expected) << c.body;
+        if (hangs)
+            Scanner::setLimits(m_savedLimits);
     }
     EXPECT_EQ(Scanner::probeVersion(QStringLiteral("/nonexistent/tool"), QStringList{}),
               (Scanner::VersionProbe{false, "can't launch: No such file or directory"}));

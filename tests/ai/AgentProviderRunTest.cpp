@@ -58,8 +58,10 @@ protected:
 
     AgentCLIProvider provider(const char *id, const QString &model = {})
     {
+        // Tools that answer get all the time a loaded machine may need; only
+        // a tool that hangs meets a limit, short enough to keep the suite quick.
         AgentCLIProvider::Limits limits;
-        limits.analysis = 0.5;
+        limits.analysis = m_tools.runHangs(id) ? 3.0 : 120.0;
         limits.terminationGrace = 0.2;
         return AgentCLIProvider(m_tools.install(id), model, limits);
     }

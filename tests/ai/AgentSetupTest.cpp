@@ -10,11 +10,13 @@ using namespace tollix::test;
 
 namespace {
 
-AgentCLIProvider::Limits shortLimits()
+// Tools that answer get all the time a loaded machine may need; only tools
+// that hang meet a limit, short enough to keep the suite quick.
+AgentCLIProvider::Limits limitsFor(bool toolHangs)
 {
     AgentCLIProvider::Limits limits;
-    limits.signInCheck = 0.3;
-    limits.connectionTest = 0.3;
+    limits.signInCheck = toolHangs ? 3.0 : 120.0;
+    limits.connectionTest = toolHangs ? 3.0 : 120.0;
     limits.terminationGrace = 0.2;
     return limits;
 }
@@ -24,7 +26,11 @@ class AgentSetupTest : public ::testing::Test
 protected:
     AgentCLIProvider provider(const char *id, const QString &model = {})
     {
-        return AgentCLIProvider(m_tools.install(id), model, shortLimits());
+        return AgentCLIProvider(m_tools.install(id), model, limitsFor(false));
+    }
+    AgentCLIProvider hangingProvider(const char *id)
+    {
+        return AgentCLIProvider(m_tools.install(id), {}, limitsFor(true));
     }
     template<class T> static QString missingCredentials(const TaskOutcome<T> &outcome)
     {
@@ -161,7 +167,7 @@ TEST_F(AgentSetupTest, SetupCheckReportsTheVersionOfAUsableTool)
 TEST_F(AgentSetupTest, SignInCheckThatHangsTimesOut)
 {
     m_tools.setSignInHangs("codex");
-    const auto outcome = finish(provider("codex").checkSetup());
+    const auto outcome = finish(hangingProvider("codex").checkSetup());
     ASSERT_TRUE(outcome.errorAs<ProcessRunner::Failure>());
     EXPECT_EQ(outcome.errorAs<ProcessRunner::Failure>()->kind(),
               ProcessRunner::Failure::Kind::timedOut);
@@ -230,7 +236,7 @@ TEST_F(AgentSetupTest, ConnectionTestFailures)
               QStringLiteral("Codex exited with status 1: Error: stream disconnected"));
 
     m_tools.setRunHangs("codex");
-    const auto hung = finish(provider("codex").testConnection());
+    const auto hung = finish(hangingProvider("codex").testConnection());
     ASSERT_TRUE(hung.errorAs<ProcessRunner::Failure>());
     EXPECT_EQ(hung.errorAs<ProcessRunner::Failure>()->kind(),
               ProcessRunner::Failure::Kind::timedOut);

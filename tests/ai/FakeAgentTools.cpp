@@ -113,6 +113,11 @@ void FakeAgentTools::setRunHangs(const char *id)
     write(id, "hang", {});
 }
 
+bool FakeAgentTools::runHangs(const char *id) const
+{
+    return QFile::exists(QDir(control(id)).filePath(QStringLiteral("hang")));
+}
+
 bool FakeAgentTools::signInChecked(const char *id) const
 {
     return QFile::exists(QDir(control(id)).filePath(QStringLiteral("signin.ran")));

@@ -39,6 +39,8 @@ public:
     void setReply(const char *id, const QByteArray &output, int status = 0,
                   const QByteArray &errors = {});
     void setRunHangs(const char *id);
+    // Whether the tool's run was told to hang.
+    bool runHangs(const char *id) const;
 
     bool signInChecked(const char *id) const;
     bool ran(const char *id) const;
