@@ -91,6 +91,24 @@ constexpr bool isBrowserError(InputEventKind kind)
            kind == InputEventKind::networkError;
 }
 
+// click to shortcut: the events a pointer or the keyboard makes.
+constexpr bool isPointerOrKeyboard(InputEventKind kind)
+{
+    switch (kind) {
+    case InputEventKind::click:
+    case InputEventKind::rightClick:
+    case InputEventKind::doubleClick:
+    case InputEventKind::drag:
+    case InputEventKind::scroll:
+    case InputEventKind::keyPress:
+    case InputEventKind::typing:
+    case InputEventKind::shortcut:
+        return true;
+    default:
+        return false;
+    }
+}
+
 // The name of the symbol that stands for the kind in event lists.
 QString symbolName(InputEventKind kind);
 

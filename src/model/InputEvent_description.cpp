@@ -86,23 +86,6 @@ QString networkSummary(const InputEvent &event)
     return text;
 }
 
-bool isPointerOrKeyboard(InputEventKind kind)
-{
-    switch (kind) {
-    case InputEventKind::click:
-    case InputEventKind::rightClick:
-    case InputEventKind::doubleClick:
-    case InputEventKind::drag:
-    case InputEventKind::scroll:
-    case InputEventKind::keyPress:
-    case InputEventKind::typing:
-    case InputEventKind::shortcut:
-        return true;
-    default:
-        return false;
-    }
-}
-
 } // namespace
 
 QString ElementInfo::summary() const

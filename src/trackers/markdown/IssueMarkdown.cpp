@@ -124,20 +124,7 @@ QString fenced(const QString &text)
 
 bool isTimelineInput(InputEventKind kind)
 {
-    switch (kind) {
-    case InputEventKind::click:
-    case InputEventKind::rightClick:
-    case InputEventKind::doubleClick:
-    case InputEventKind::drag:
-    case InputEventKind::scroll:
-    case InputEventKind::keyPress:
-    case InputEventKind::typing:
-    case InputEventKind::shortcut:
-    case InputEventKind::navigation:
-        return true;
-    default:
-        return false;
-    }
+    return isPointerOrKeyboard(kind) || kind == InputEventKind::navigation;
 }
 
 bool isNoiseFocus(const InputEvent &event)
