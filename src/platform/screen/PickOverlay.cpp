@@ -64,12 +64,7 @@ struct PickOverlay::State
 
 void PickOverlay::State::readEvents()
 {
-    Display *display = connection->display();
-    while (!connection->isBroken() && XPending(display) > 0) {
-        XEvent event;
-        XNextEvent(display, &event);
-        handle(event);
-    }
+    connection->drainEvents([this](XEvent &event) { handle(event); });
 }
 
 void PickOverlay::State::readEventsLater()

@@ -164,12 +164,7 @@ void ScreenStream::State::tick()
 
 void ScreenStream::State::readEvents()
 {
-    Display *display = connection->display();
-    while (!connection->isBroken() && XPending(display) > 0) {
-        XEvent event;
-        XNextEvent(display, &event);
-        handleEvent(event);
-    }
+    connection->drainEvents([this](XEvent &event) { handleEvent(event); });
 }
 
 void ScreenStream::State::handleEvent(XEvent &event)

@@ -172,6 +172,15 @@ bool XConnection::isBroken() const
     return registry().brokenDisplays.contains(m_display);
 }
 
+void XConnection::drainEvents(const std::function<void(XEvent &)> &handle)
+{
+    while (!isBroken() && XPending(m_display) > 0) {
+        XEvent event;
+        XNextEvent(m_display, &event);
+        handle(event);
+    }
+}
+
 Atom XConnection::atom(const char *name) const
 {
     return XInternAtom(m_display, name, False);

@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -50,6 +51,9 @@ public:
     int screenNumber() const { return m_screen; }
     int fileDescriptor() const;
     bool isBroken() const;
+    // Hands every event already queued to handle, until none is left or the
+    // connection breaks.
+    void drainEvents(const std::function<void(XEvent &)> &handle);
 
     Atom atom(const char *name) const;
 
