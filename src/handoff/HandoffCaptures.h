@@ -1,0 +1,37 @@
+#pragma once
+
+#include "model/BugCapture.h"
+#include "model/Session.h"
+#include "storage/LibraryStore.h"
+
+#include <QList>
+#include <QString>
+#include <QUuid>
+
+#include <optional>
+
+namespace tollix {
+
+// What the MCP tools need of the application: its captures and sessions, a
+// capture's brief, the library's files, and saving a changed capture. Used
+// only on the thread where the application's model lives.
+class HandoffCaptures
+{
+public:
+    virtual ~HandoffCaptures() = default;
+
+    // The analysed captures, oldest first (equal times keep their stored
+    // order). Without includeAll only those whose report found an issue and
+    // whose hand-off record is absent or pending.
+    virtual QList<BugCapture> pendingHandoffs(bool includeAll) const = 0;
+    virtual std::optional<BugCapture> bug(const QUuid &id) const = 0;
+    virtual std::optional<Session> session(const QUuid &id) const = 0;
+    // The Markdown brief a coding agent reads; nothing for an unknown capture.
+    virtual std::optional<QString> handoffMarkdown(const QUuid &id) const = 0;
+    virtual const LibraryStore &store() const = 0;
+    // Replaces the capture and writes its bug.json. Returns why writing
+    // failed (the capture is still replaced), or nothing.
+    virtual std::optional<QString> updateBug(const BugCapture &capture) = 0;
+};
+
+} // namespace tollix

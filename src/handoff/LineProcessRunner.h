@@ -1,0 +1,33 @@
+#pragma once
+
+#include "handoff/LineProcessRunning.h"
+
+#include <chrono>
+
+namespace tollix {
+
+// Starts each child in a session and process group of its own with pipes
+// for its output and no other descriptor of the app, and reads it on a
+// thread of its own. The stream ends once the child has exited and both
+// pipes are closed, or lingerAfterExit after the exit when something the
+// child left behind still holds a pipe. Stopping sends SIGTERM to the
+// child's group and SIGKILL after terminationGrace.
+class LineProcessRunner : public LineProcessRunning
+{
+public:
+    struct Timing
+    {
+        std::chrono::milliseconds lingerAfterExit{2000};
+        std::chrono::milliseconds terminationGrace{2000};
+    };
+
+    LineProcessRunner() = default;
+    explicit LineProcessRunner(Timing timing) : m_timing(timing) {}
+
+    std::shared_ptr<ProcessStream> start(const LineProcessRequest &request) override;
+
+private:
+    Timing m_timing;
+};
+
+} // namespace tollix

@@ -1,0 +1,56 @@
+#pragma once
+
+#include "handoff/MCPTools.h"
+
+#include <QByteArray>
+#include <QJsonObject>
+#include <QJsonValue>
+#include <QString>
+
+#include <QCoro/QCoroTask>
+
+#include <functional>
+#include <optional>
+
+namespace tollix {
+
+// The answer to one POST body: an HTTP status and a JSON body, or an empty
+// body for none.
+struct MCPAnswer
+{
+    int status = 200;
+    QByteArray body;
+
+    bool operator==(const MCPAnswer &) const = default;
+};
+
+// Reads a POST body as JSON-RPC 2.0 (one message or a batch) and answers it.
+// Keeps no state between bodies: no sessions, initialize optional. Every
+// method but tools/call is answered from fixed data on the calling thread;
+// tools/call goes through the tool caller, which may run the tool elsewhere.
+class MCPDispatcher
+{
+public:
+    using ToolCaller = std::function<QCoro::Task<MCPTools::ToolResult>(QString, QJsonObject)>;
+
+    MCPDispatcher(ToolCaller callTool, int port);
+
+    QCoro::Task<MCPAnswer> handleBody(QByteArray body) const;
+    // Nothing when the message is not answered (notifications).
+    QCoro::Task<std::optional<QJsonObject>> handleMessage(QJsonObject message) const;
+
+    static QJsonObject resultResponse(const QJsonValue &id, const QJsonObject &result);
+    static QJsonObject errorResponse(const QJsonValue &id, int code, const QString &message);
+    static bool isValidRequestID(const QJsonValue &id);
+
+    static const QStringList &supportedProtocolVersions();
+
+private:
+    std::optional<QJsonObject> answerFixed(const QString &method, const QJsonValue &id,
+                                           const QJsonObject &params) const;
+
+    ToolCaller m_callTool;
+    int m_port;
+};
+
+} // namespace tollix

@@ -1,0 +1,101 @@
+#pragma once
+
+#include "handoff/HandoffCaptures.h"
+
+#include <QObject>
+#include <QString>
+
+#include <atomic>
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <stdexcept>
+
+class QThread;
+
+namespace tollix {
+
+class MCPListener;
+
+// The local MCP server: HTTP/1.1 and JSON-RPC on 127.0.0.1, one request per
+// connection. Its listener and connections run on a thread and event loop of
+// their own; only tool calls go to the thread the server was made on, where
+// the captures live, so that thread must run an event loop.
+class MCPServer
+{
+public:
+    static constexpr int defaultPort = 8437;
+
+    struct State
+    {
+        enum class Kind { ready, stopped, failed };
+
+        Kind kind = Kind::stopped;
+        // Why listening failed.
+        QString message;
+
+        static State ready() { return {Kind::ready, {}}; }
+        static State stopped() { return {Kind::stopped, {}}; }
+        static State failed(QString message) { return {Kind::failed, std::move(message)}; }
+
+        bool operator==(const State &) const = default;
+    };
+
+    class ServerError : public std::runtime_error
+    {
+    public:
+        explicit ServerError(const QString &description)
+            : std::runtime_error(description.toStdString()), m_description(description)
+        {}
+        const QString &description() const { return m_description; }
+
+    private:
+        QString m_description;
+    };
+
+    struct Options
+    {
+        // Every connection is closed this long after it was accepted,
+        // whatever it is doing.
+        std::chrono::milliseconds connectionLifetime{15'000};
+    };
+
+    using StateCallback = std::function<void(const State &)>;
+
+    explicit MCPServer(HandoffCaptures &captures);
+    MCPServer(HandoffCaptures &captures, Options options);
+    MCPServer(const MCPServer &) = delete;
+    MCPServer &operator=(const MCPServer &) = delete;
+    ~MCPServer();
+
+    // Called on the server's thread with ready or failed once start has tried
+    // to listen, and with stopped when the listener closes.
+    void setOnStateChange(StateCallback callback);
+
+    // Listens on 127.0.0.1 at port (0 means the default port) and returns
+    // once listening has succeeded or failed, which the callback reports.
+    // Throws ServerError for a port outside 0 to 65535.
+    void start(int port);
+    // Clears the callback first, so stopping reports nothing, then closes the
+    // listener and every open connection.
+    void stop();
+
+    // The port in use, after the default has replaced 0.
+    int port() const { return m_port; }
+
+private:
+    void report(const State &state);
+    void closeListener();
+
+    HandoffCaptures &m_captures;
+    Options m_options;
+    int m_port = 0;
+    std::unique_ptr<QObject> m_toolContext;
+    std::unique_ptr<QThread> m_thread;
+    MCPListener *m_listener = nullptr;
+    std::shared_ptr<StateCallback> m_onStateChange;
+    std::mutex m_callbackMutex;
+};
+
+} // namespace tollix

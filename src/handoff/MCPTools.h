@@ -1,0 +1,41 @@
+#pragma once
+
+#include "handoff/HandoffCaptures.h"
+
+#include <QDateTime>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QJsonValue>
+#include <QString>
+
+#include <optional>
+
+// The four tools the MCP server offers coding agents over the captures:
+// list the waiting bugs, read one, claim one and report back.
+namespace tollix::MCPTools {
+
+struct ToolResult
+{
+    QString text;
+    bool isError = false;
+
+    bool operator==(const ToolResult &) const = default;
+};
+
+// The tools/list entries, built once.
+const QJsonArray &definitions();
+
+// Runs one tool. Successful calls answer with a JSON document; failures,
+// an unknown tool among them, with a sentence and isError set. now stamps
+// claims and results.
+ToolResult call(const QString &name, const QJsonObject &arguments, HandoffCaptures &captures,
+                const QDateTime &now = QDateTime::currentDateTimeUtc());
+
+// A JSON true or false, a number (true unless zero), or one of the texts
+// true/yes/1 and false/no/0 in any case with spaces around; else nothing.
+std::optional<bool> boolArgument(const QJsonValue &value);
+
+QJsonObject handoffSummary(const BugCapture &capture, const HandoffCaptures &captures);
+QJsonObject reportPayload(const BugCapture &capture, const HandoffCaptures &captures);
+
+} // namespace tollix::MCPTools

@@ -1,0 +1,96 @@
+#include "handoff/McpTestServer.h"
+
+#include "support/WaitFor.h"
+
+#include <QJsonDocument>
+#include <QTcpServer>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace tollix::test {
+
+int freeLoopbackPort()
+{
+    QTcpServer probe;
+    EXPECT_TRUE(probe.listen(QHostAddress::LocalHost, 0));
+    return probe.serverPort();
+}
+
+QByteArray rawExchange(int port, const QList<QByteArray> &pieces)
+{
+    auto received = std::make_shared<QByteArray>();
+    auto finished = std::make_shared<std::atomic_bool>(false);
+    std::thread client([port, pieces, received, finished] {
+        const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(static_cast<uint16_t>(port));
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        const int on = 1;
+        ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+        if (::connect(fd, reinterpret_cast<sockaddr *>(&address), sizeof address) == 0) {
+            for (const QByteArray &piece : pieces)
+                if (::send(fd, piece.constData(), piece.size(), MSG_NOSIGNAL) < 0)
+                    break;
+            char buffer[65536];
+            ssize_t count;
+            while ((count = ::recv(fd, buffer, sizeof buffer, 0)) > 0)
+                received->append(buffer, count);
+        }
+        ::close(fd);
+        *finished = true;
+    });
+    const bool done = waitFor([&finished] { return finished->load(); });
+    client.join();
+    EXPECT_TRUE(done);
+    return *received;
+}
+
+QByteArray postRequest(int port, const QByteArray &body, const QByteArray &extraHeaders)
+{
+    return "POST /mcp HTTP/1.1\r\nHost: 127.0.0.1:" + QByteArray::number(port) +
+           "\r\nContent-Type: application/json\r\nContent-Length: " +
+           QByteArray::number(body.size()) + "\r\n" + extraHeaders + "\r\n" + body;
+}
+
+QByteArray responseBody(const QByteArray &response)
+{
+    const qsizetype end = response.indexOf("\r\n\r\n");
+    return end < 0 ? QByteArray() : response.sliced(end + 4);
+}
+
+McpTestServer::McpTestServer() : McpTestServer(MCPServer::Options{}) {}
+
+McpTestServer::McpTestServer(MCPServer::Options options)
+    : captures(fixture.library.root()), server(std::make_unique<MCPServer>(captures, options))
+{
+    MCPServer::State state;
+    server->setOnStateChange([&state](const MCPServer::State &reported) { state = reported; });
+    port = freeLoopbackPort();
+    server->start(port);
+    EXPECT_EQ(state, MCPServer::State::ready()) << state.message.toStdString();
+    server->setOnStateChange(nullptr);
+}
+
+QJsonObject McpTestServer::callTool(const QString &name, const QJsonObject &arguments)
+{
+    const QJsonObject request{
+        {"jsonrpc", "2.0"},
+        {"id", 1},
+        {"method", "tools/call"},
+        {"params", QJsonObject{{"name", name}, {"arguments", arguments}}},
+    };
+    const QByteArray body = responseBody(post(QJsonDocument(request).toJson()));
+    return QJsonDocument::fromJson(body).object().value("result").toObject();
+}
+
+} // namespace tollix::test

@@ -1,0 +1,46 @@
+#pragma once
+
+#include "handoff/FixtureCaptures.h"
+#include "handoff/MCPServer.h"
+
+#include <QByteArray>
+#include <QJsonObject>
+#include <QList>
+
+#include <chrono>
+#include <memory>
+
+namespace tollix::test {
+
+// A port nobody listens on right now.
+int freeLoopbackPort();
+
+// Sends pieces one after another over a fresh loopback connection, then reads
+// until the server closes it, running this thread's event loop meanwhile (the
+// server's tool calls come back to this thread). Returns everything read.
+QByteArray rawExchange(int port, const QList<QByteArray> &pieces);
+
+// A POST of body with the headers a local client sends.
+QByteArray postRequest(int port, const QByteArray &body, const QByteArray &extraHeaders = {});
+
+// The body of an HTTP response.
+QByteArray responseBody(const QByteArray &response);
+
+// The MCP server over the handoff library, listening on a free port.
+class McpTestServer
+{
+public:
+    McpTestServer();
+    explicit McpTestServer(MCPServer::Options options);
+
+    HandoffLibrary fixture;
+    FixtureCaptures captures;
+    std::unique_ptr<MCPServer> server;
+    int port = 0;
+
+    QByteArray post(const QByteArray &body) { return rawExchange(port, {postRequest(port, body)}); }
+    // Calls a tool and returns its result object (content and isError).
+    QJsonObject callTool(const QString &name, const QJsonObject &arguments);
+};
+
+} // namespace tollix::test
