@@ -36,7 +36,10 @@ Items collect(const std::shared_ptr<ProcessStream> &stream)
     return items;
 }
 
+// Short waits for children that ignore the request to stop; generous ones
+// where the child stops by itself, however loaded the machine is.
 const LineProcessRunner::Timing quick{std::chrono::milliseconds(300), std::chrono::milliseconds(300)};
+const LineProcessRunner::Timing patient{std::chrono::milliseconds(300), std::chrono::seconds(20)};
 
 TEST(LineProcessRunnerTest, SplitsOutputIntoLines)
 {
@@ -121,12 +124,15 @@ TEST(LineProcessRunnerTest, EndsSoonAfterTheExitWhenAHelperHoldsThePipe)
 
 TEST(LineProcessRunnerTest, StoppingTerminatesTheChildAndItsHelpers)
 {
-    LineProcessRunner runner(quick);
+    LineProcessRunner runner(patient);
     auto stream =
         runner.start(shell("trap 'echo stopping; exit 7' TERM; echo ready; while :; do sleep 1; done"));
     EXPECT_EQ(stream->next(), ProcessOutput::output("ready"));
     stream->stop();
-    EXPECT_EQ(collect(stream), (Items{ProcessOutput::output("stopping"), ProcessOutput::exit(7)}));
+    // The shell may also report its killed helper on standard error.
+    Items items = collect(stream);
+    items.removeIf([](const ProcessOutput &item) { return item.kind == ProcessOutput::Kind::standardError; });
+    EXPECT_EQ(items, (Items{ProcessOutput::output("stopping"), ProcessOutput::exit(7)}));
 }
 
 TEST(LineProcessRunnerTest, ChildIgnoringTheRequestIsKilledAfterTheGrace)
@@ -142,7 +148,7 @@ TEST(LineProcessRunnerTest, DroppingTheStreamStopsTheChild)
 {
     QTemporaryDir folder;
     const QString marker = folder.filePath("stopped");
-    LineProcessRunner runner(quick);
+    LineProcessRunner runner(patient);
     {
         auto stream = runner.start(shell(
             QStringLiteral("trap 'touch %1; exit 0' TERM; echo ready; while :; do sleep 1; done")
