@@ -1,0 +1,103 @@
+#include "handoff/LoopbackPeer.h"
+#include "handoff/MCPPrompts.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QStringList>
+#include <QTcpServer>
+#include <QTcpSocket>
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+namespace tollix {
+namespace {
+
+QString lastParagraph(const QString &text)
+{
+    return text.split(QStringLiteral("\n\n")).last();
+}
+
+TEST(McpPromptsTest, WorkBugsNamesTheBugOrAsksToList)
+{
+    const auto named = MCPPrompts::prompt("work_bugs", {{"bug", " \t12  "}}, 8437);
+    ASSERT_TRUE(named.has_value());
+    EXPECT_EQ(named->description, "How to work bugs captured in Tollix");
+    EXPECT_TRUE(lastParagraph(named->text).startsWith("Work bug 12. If that is a number rather "));
+    const auto listing = MCPPrompts::prompt("work_bugs", {}, 8437);
+    EXPECT_TRUE(lastParagraph(listing->text).startsWith(
+        "Call `list_pending_handoffs` and show the user a compact numbered list"));
+    EXPECT_TRUE(listing->text.startsWith("# Tollix\n\nTollix is a Linux app on this machine"));
+    EXPECT_TRUE(listing->text.contains("http://127.0.0.1:8437 (loopback only)"));
+    EXPECT_FALSE(MCPPrompts::prompt("work_bug", {}, 8437).has_value());
+}
+
+TEST(McpPromptsTest, WatchBugsReadsItsArguments)
+{
+    struct Case
+    {
+        QMap<QString, QString> arguments;
+        QString interval;
+        bool autonomous;
+    };
+    const QList<Case> cases{
+        {{}, "300", false},
+        {{{"interval_seconds", "soon"}}, "300", false},
+        {{{"interval_seconds", "60"}, {"autonomous", "YES"}}, "60", true},
+        {{{"interval_seconds", "-5"}, {"autonomous", " yes"}}, "-5", false},
+        {{{"interval_seconds", "+7"}, {"autonomous", "1"}}, "7", true},
+    };
+    for (const Case &c : cases) {
+        const QString text = MCPPrompts::prompt("watch_bugs", c.arguments, 9000)->text;
+        SCOPED_TRACE(c.interval.toStdString());
+        EXPECT_EQ(text.count("wait " + c.interval + " seconds and check again"), 1);
+        EXPECT_EQ(text.count("check for " + c.interval + " seconds"), 1);
+        EXPECT_EQ(text.count("shell command for " + c.interval + " seconds"), 1);
+        EXPECT_EQ(text.contains("pre-authorized autonomous fixing"), c.autonomous);
+        EXPECT_TRUE(text.endsWith("Stop when the user asks."));
+    }
+}
+
+TEST(McpPromptsTest, SetupTextCarriesAConfigurationThatParses)
+{
+    const QString text = MCPPrompts::setupInstructions(12345);
+    EXPECT_TRUE(text.contains("## Add the server\n\nAdd it to your MCP config:\n\n```json\n{"));
+    const qsizetype start = text.indexOf("```json\n") + 8;
+    const QString block = text.mid(start, text.indexOf("\n```", start) - start);
+    EXPECT_EQ(block.count(u'\n'), 7);
+    const QJsonObject server = QJsonDocument::fromJson(block.toUtf8())
+                                   .object()["mcpServers"]
+                                   .toObject()["tollix"]
+                                   .toObject();
+    EXPECT_EQ(server, (QJsonObject{{"type", "http"}, {"url", "http://127.0.0.1:12345"}}));
+    EXPECT_FALSE(text.endsWith(u'\n'));
+    EXPECT_FALSE(text.contains("macOS"));
+}
+
+TEST(LoopbackPeerTest, FindsTheOwnerOfALocalConnection)
+{
+    QTcpServer server;
+    ASSERT_TRUE(server.listen(QHostAddress::LocalHost, 0));
+    QTcpSocket client;
+    client.connectToHost(QHostAddress::LocalHost, server.serverPort());
+    ASSERT_TRUE(server.waitForNewConnection(10'000));
+    QTcpSocket *accepted = server.nextPendingConnection();
+    EXPECT_EQ(LoopbackPeer::owner(static_cast<int>(accepted->socketDescriptor())), ::getuid());
+}
+
+TEST(LoopbackPeerTest, ReadsTheOwnerFromTheTable)
+{
+    // The peer's socket (port 0xA1B2 to the server's 0x20F5) belongs to 1001;
+    // the server's own end of it to 1000.
+    const QByteArray table =
+        "  sl  local_address rem_address   st tx_queue rx_queue tr tm->when retrnsmt   uid  timeout inode\n"
+        "   0: 0100007F:20F5 00000000:0000 0A 00000000:00000000 00:00000000 00000000  1000        0 1 1 0\n"
+        "   1: 0100007F:20F5 0100007F:A1B2 01 00000000:00000000 00:00000000 00000000  1000        0 2 1 0\n"
+        "   2: 0100007F:A1B2 0100007F:20F5 01 00000000:00000000 00:00000000 00000000  1001        0 3 1 0\n";
+    EXPECT_EQ(LoopbackPeer::ownerInTable(table, 0xA1B2, 0x20F5), uid_t(1001));
+    EXPECT_EQ(LoopbackPeer::ownerInTable(table, 0xA1B3, 0x20F5), std::nullopt);
+}
+
+} // namespace
+} // namespace tollix
