@@ -55,9 +55,9 @@ std::optional<QString> AmpInstallation::locate(const std::optional<QString> &con
 {
     if (configured)
         return configured;
-    if (auto found = executableIn({QStringLiteral("/usr/local/bin"), home + "/.local/bin",
-                                   home + "/.amp/bin",
-                                   QStringLiteral("/home/linuxbrew/.linuxbrew/bin")}))
+    if (auto found =
+            executableIn({QStringLiteral("/usr/local/bin"), home + "/.local/bin",
+                          home + "/.amp/bin", QStringLiteral("/home/linuxbrew/.linuxbrew/bin")}))
         return found;
     return executableIn(searchPath);
 }

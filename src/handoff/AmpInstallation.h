@@ -21,14 +21,14 @@ struct AmpInstallation
     bool operator==(const AmpInstallation &) const = default;
 
     // Where Amp's install script lives, for the not-installed message.
-    static inline const QString defaultInstallScript = QStringLiteral("https://ampcode.com/install.sh");
+    static inline const QString defaultInstallScript =
+        QStringLiteral("https://ampcode.com/install.sh");
 
     // The configured executable as it is (a wrong path shows when it runs);
     // otherwise the first executable "amp" in the usual install folders under
     // home, then in the agent search path.
     static std::optional<QString> locate(const std::optional<QString> &configured,
-                                         const QStringList &searchPath,
-                                         const QString &home);
+                                         const QStringList &searchPath, const QString &home);
 
     // Runs the located tool with --version. Throws TrackerError::notConfigured
     // with what is wrong and how to fix it.

@@ -29,8 +29,7 @@ AmpOrbState follow(const AmpOrbRunner &runner, AmpOrbRun &run, const QString &pr
             "The bug's brief is too long to hand to the Amp CLI: it takes at most 128 KiB."));
     const auto executable = runner.locate();
     if (!executable)
-        return AmpOrbState::failed(
-            QStringLiteral("The Amp CLI isn't installed on this computer."));
+        return AmpOrbState::failed(QStringLiteral("The Amp CLI isn't installed on this computer."));
 
     LineProcessRequest request;
     request.executable = *executable;

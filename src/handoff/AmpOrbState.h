@@ -17,7 +17,10 @@ struct AmpOrbState
     QString message;
 
     static AmpOrbState starting() { return {}; }
-    static AmpOrbState running(QString threadURL) { return {Kind::running, std::move(threadURL), {}}; }
+    static AmpOrbState running(QString threadURL)
+    {
+        return {Kind::running, std::move(threadURL), {}};
+    }
     static AmpOrbState finished(QString pullRequestURL)
     {
         return {Kind::finished, std::move(pullRequestURL), {}};
@@ -39,7 +42,10 @@ struct AmpOrbEvent
     // address.
     QString text;
 
-    static AmpOrbEvent stateChange(AmpOrbState state) { return {Kind::state, std::move(state), {}}; }
+    static AmpOrbEvent stateChange(AmpOrbState state)
+    {
+        return {Kind::state, std::move(state), {}};
+    }
     static AmpOrbEvent line(Kind kind, QString text) { return {kind, {}, std::move(text)}; }
 
     bool operator==(const AmpOrbEvent &) const = default;

@@ -69,7 +69,8 @@ bool AmpOutputParser::consume(const QString &line)
             m_threadID = value.toString();
     }
     scanValue(object);
-    if (object.value("type") == QJsonValue("result") && object.value("is_error") == QJsonValue(true)) {
+    if (object.value("type") == QJsonValue("result") &&
+        object.value("is_error") == QJsonValue(true)) {
         std::optional<QString> message;
         for (const char *key : {"result", "error", "subtype"}) {
             const QJsonValue value = object.value(QLatin1String(key));
@@ -78,8 +79,8 @@ bool AmpOutputParser::consume(const QString &line)
                 break;
             }
         }
-        m_reportedError = message && !message->isEmpty() ? *message
-                                                        : QStringLiteral("Amp reported an error");
+        m_reportedError =
+            message && !message->isEmpty() ? *message : QStringLiteral("Amp reported an error");
     }
     return true;
 }

@@ -100,9 +100,8 @@ ClaudeFixRunner::Outcome ClaudeFixRunner::outcome(const QStringList &outputLines
 ClaudeFixRunner::Outcome ClaudeFixRunner::runBlocking(const Request &request,
                                                       const CancellationToken &cancellation) const
 {
-    const QString prompt =
-        MCPPrompts::workBugsPrompt(request.bugID.toString(QUuid::WithoutBraces).toUpper(),
-                                   request.mcpPort);
+    const QString prompt = MCPPrompts::workBugsPrompt(
+        request.bugID.toString(QUuid::WithoutBraces).toUpper(), request.mcpPort);
     // A prompt too long for one argument goes on standard input, which the
     // tool reads when -p comes without one.
     const QByteArray promptBytes = prompt.toUtf8();
@@ -148,7 +147,7 @@ ClaudeFixRunner::Outcome ClaudeFixRunner::runBlocking(const Request &request,
 }
 
 QCoro::Task<ClaudeFixRunner::Outcome> ClaudeFixRunner::run(Request request,
-                                                            CancellationToken cancellation) const
+                                                           CancellationToken cancellation) const
 {
     const ClaudeFixRunner runner = *this;
     co_return co_await runOnOwnThread(

@@ -122,11 +122,12 @@ bool HttpRequest::isLocal() const
 
 QByteArray HttpRequest::response(int status, const QByteArray &body)
 {
-    QByteArray bytes = "HTTP/1.1 " + QByteArray::number(status) + ' ' + reasonPhrase(status) +
-                       "\r\n";
+    QByteArray bytes =
+        "HTTP/1.1 " + QByteArray::number(status) + ' ' + reasonPhrase(status) + "\r\n";
     if (!body.isEmpty())
-        bytes += "Content-Type: application/json\r\nContent-Length: " +
-                 QByteArray::number(body.size()) + "\r\n";
+        bytes +=
+            "Content-Type: application/json\r\nContent-Length: " + QByteArray::number(body.size()) +
+            "\r\n";
     else
         bytes += "Content-Length: 0\r\n";
     bytes += "Connection: close\r\n\r\n";

@@ -257,8 +257,8 @@ void Child::pollOnce(SteadyClock::time_point now)
     if (m_exitedAt)
         wait = std::chrono::ceil<milliseconds>(*m_exitedAt + m_timing.lingerAfterExit - now);
     else if (m_stopRequestedAt && !m_killed)
-        wait = std::min(wait, std::chrono::ceil<milliseconds>(
-                                  *m_stopRequestedAt + m_timing.terminationGrace - now));
+        wait = std::min(wait, std::chrono::ceil<milliseconds>(*m_stopRequestedAt +
+                                                              m_timing.terminationGrace - now));
     const int timeout = static_cast<int>(std::clamp<milliseconds::rep>(wait.count(), 0, 60'000));
     if (::poll(fds, count, timeout) < 0 && errno != EINTR)
         return;
@@ -325,9 +325,8 @@ void Child::emitLine(ProcessOutput::Kind kind, QByteArray bytes)
 void Child::feedInput()
 {
     while (m_inputWritten < m_inputBytes.size()) {
-        const ssize_t count =
-            ::write(m_input.get(), m_inputBytes.constData() + m_inputWritten,
-                    static_cast<size_t>(m_inputBytes.size() - m_inputWritten));
+        const ssize_t count = ::write(m_input.get(), m_inputBytes.constData() + m_inputWritten,
+                                      static_cast<size_t>(m_inputBytes.size() - m_inputWritten));
         if (count > 0) {
             m_inputWritten += count;
             continue;

@@ -70,8 +70,10 @@ std::optional<uid_t> ownerFromDiagnostics(const sockaddr_in &peer, const sockadd
 std::optional<uid_t> ownerInTable(const QByteArray &table, quint16 localPort, quint16 remotePort)
 {
     // "0100007F:1F95": the address in the kernel's byte order, then the port.
-    const QByteArray local = "0100007F:" + QByteArray::number(localPort, 16).toUpper().rightJustified(4, '0');
-    const QByteArray remote = "0100007F:" + QByteArray::number(remotePort, 16).toUpper().rightJustified(4, '0');
+    const QByteArray local =
+        "0100007F:" + QByteArray::number(localPort, 16).toUpper().rightJustified(4, '0');
+    const QByteArray remote =
+        "0100007F:" + QByteArray::number(remotePort, 16).toUpper().rightJustified(4, '0');
     const QList<QByteArray> lines = table.split('\n');
     for (qsizetype i = 1; i < lines.size(); ++i) {
         const QList<QByteArray> fields = lines[i].simplified().split(' ');

@@ -80,7 +80,8 @@ const QStringList &MCPDispatcher::supportedProtocolVersions()
 
 QJsonObject MCPDispatcher::resultResponse(const QJsonValue &id, const QJsonObject &result)
 {
-    return QJsonObject{{"jsonrpc", "2.0"}, {"result", result}, {"id", id.isUndefined() ? QJsonValue() : id}};
+    return QJsonObject{
+        {"jsonrpc", "2.0"}, {"result", result}, {"id", id.isUndefined() ? QJsonValue() : id}};
 }
 
 QJsonObject MCPDispatcher::errorResponse(const QJsonValue &id, int code, const QString &message)
@@ -101,8 +102,8 @@ QCoro::Task<MCPAnswer> MCPDispatcher::handleBody(QByteArray body) const
     const QJsonDocument document = QJsonDocument::fromJson(body, &error);
     if (body.isEmpty() || error.error != QJsonParseError::NoError ||
         !(document.isObject() || document.isArray()))
-        co_return MCPAnswer{400, compact(QJsonDocument(
-                                     errorResponse(QJsonValue(), parseError, "Parse error")))};
+        co_return MCPAnswer{
+            400, compact(QJsonDocument(errorResponse(QJsonValue(), parseError, "Parse error")))};
 
     if (document.isObject()) {
         const auto response = co_await handleMessage(document.object());
@@ -113,8 +114,9 @@ QCoro::Task<MCPAnswer> MCPDispatcher::handleBody(QByteArray body) const
 
     const QJsonArray batch = document.array();
     if (batch.isEmpty())
-        co_return MCPAnswer{400, compact(QJsonDocument(errorResponse(
-                                     QJsonValue(), invalidRequest, "Invalid Request: empty batch")))};
+        co_return MCPAnswer{400,
+                            compact(QJsonDocument(errorResponse(QJsonValue(), invalidRequest,
+                                                                "Invalid Request: empty batch")))};
     QJsonArray responses;
     // One after another, so a batch that claims and then reads a bug sees
     // its own claim.
@@ -167,12 +169,14 @@ QCoro::Task<std::optional<QJsonObject>> MCPDispatcher::handleMessage(QJsonObject
         co_return std::nullopt;
     const QJsonValue name = params.value("name");
     if (!name.isString() || name.toString().isEmpty())
-        co_return errorResponse(id, invalidParams, "Invalid params: tools/call requires a tool name");
+        co_return errorResponse(id, invalidParams,
+                                "Invalid params: tools/call requires a tool name");
     const MCPTools::ToolResult result =
         co_await m_callTool(name.toString(), params.value("arguments").toObject());
     co_return resultResponse(
-        id, QJsonObject{{"content", QJsonArray{QJsonObject{{"type", "text"}, {"text", result.text}}}},
-                        {"isError", result.isError}});
+        id,
+        QJsonObject{{"content", QJsonArray{QJsonObject{{"type", "text"}, {"text", result.text}}}},
+                    {"isError", result.isError}});
 }
 
 std::optional<QJsonObject> MCPDispatcher::answerFixed(const QString &method, const QJsonValue &id,
@@ -201,10 +205,10 @@ std::optional<QJsonObject> MCPDispatcher::answerFixed(const QString &method, con
         return resultResponse(
             id, QJsonObject{
                     {"description", prompt->description},
-                    {"messages", QJsonArray{QJsonObject{
-                                     {"role", "user"},
-                                     {"content", QJsonObject{{"type", "text"},
-                                                             {"text", prompt->text}}}}}},
+                    {"messages",
+                     QJsonArray{QJsonObject{
+                         {"role", "user"},
+                         {"content", QJsonObject{{"type", "text"}, {"text", prompt->text}}}}}},
                 });
     }
     if (isNotification)

@@ -16,9 +16,10 @@ QString preamble(int port)
 {
     const QStringList paragraphs{
         QStringLiteral("# Tollix"),
-        QStringLiteral("Tollix is a Linux app on this machine that records the screen and turns the "
-                       "bugs its user marks (by shortcut or by talking) into reports with video "
-                       "evidence. It runs this MCP server on ") +
+        QStringLiteral(
+            "Tollix is a Linux app on this machine that records the screen and turns the "
+            "bugs its user marks (by shortcut or by talking) into reports with video "
+            "evidence. It runs this MCP server on ") +
             address(port) +
             QStringLiteral(" (loopback only). You are the coding agent it hands bugs to."),
         QStringLiteral(
@@ -133,8 +134,8 @@ std::optional<Prompt> prompt(const QString &name, const QMap<QString, QString> &
     if (name == u"watch_bugs") {
         const qint64 interval = integerArgument(arguments.value("interval_seconds")).value_or(300);
         const QString autonomous = arguments.value("autonomous").toLower();
-        const bool isAutonomous = autonomous == u"yes" || autonomous == u"true" ||
-                                  autonomous == u"1";
+        const bool isAutonomous =
+            autonomous == u"yes" || autonomous == u"true" || autonomous == u"1";
         return Prompt{QStringLiteral("Watch Tollix's queue and work new bugs as they arrive"),
                       watchBugsPrompt(interval, isAutonomous, port)};
     }
@@ -165,14 +166,15 @@ QString watchBugsPrompt(qint64 intervalSeconds, bool autonomous, int port)
                            "work the oldest one end-to-end (\"Working one bug\" above), then go "
                            "back to step 1 — there may be more.\n3. If the queue is empty, wait ") +
             n + QStringLiteral(" seconds and check again.\n\n");
-    text += QStringLiteral("Waiting: if your environment has a wakeup or scheduling facility, use "
-                           "it — schedule the next check for ") +
-            n +
-            QStringLiteral(" seconds, with a prompt that re-enters this watch, and mark rounds "
-                           "that found nothing as no-ops. Otherwise sleep in a shell command for ") +
-            n +
-            QStringLiteral(" seconds between checks. Do not spin: one check per interval is "
-                           "enough, bugs arrive at human pace.\n");
+    text +=
+        QStringLiteral("Waiting: if your environment has a wakeup or scheduling facility, use "
+                       "it — schedule the next check for ") +
+        n +
+        QStringLiteral(" seconds, with a prompt that re-enters this watch, and mark rounds "
+                       "that found nothing as no-ops. Otherwise sleep in a shell command for ") +
+        n +
+        QStringLiteral(" seconds between checks. Do not spin: one check per interval is "
+                       "enough, bugs arrive at human pace.\n");
     text += autonomous
                 ? QStringLiteral("The user has pre-authorized autonomous fixing for this watch: "
                                  "you may commit, push and open pull requests without asking each "

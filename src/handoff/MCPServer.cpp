@@ -94,6 +94,8 @@ void MCPServer::start(int port)
     };
     m_listener = new MCPListener(callTool, m_port, m_options.connectionLifetime);
     m_listener->moveToThread(m_thread.get());
+    m_threadContext = std::make_unique<QObject>();
+    m_threadContext->moveToThread(m_thread.get());
     m_thread->start();
 
     State outcome;
@@ -128,16 +130,13 @@ void MCPServer::closeListener()
 {
     if (!m_thread)
         return;
+    // Deleted on its own thread, with the connections it still has.
     MCPListener *listener = std::exchange(m_listener, nullptr);
     QMetaObject::invokeMethod(
-        listener,
-        [listener] {
-            listener->close();
-            listener->deleteLater();
-        },
-        Qt::QueuedConnection);
+        m_threadContext.get(), [listener] { delete listener; }, Qt::BlockingQueuedConnection);
     m_thread->quit();
     m_thread->wait();
+    m_threadContext.reset();
     m_thread.reset();
 }
 

@@ -93,6 +93,8 @@ private:
     int m_port = 0;
     std::unique_ptr<QObject> m_toolContext;
     std::unique_ptr<QThread> m_thread;
+    // Lives on the server's thread for as long as the thread runs.
+    std::unique_ptr<QObject> m_threadContext;
     MCPListener *m_listener = nullptr;
     std::shared_ptr<StateCallback> m_onStateChange;
     std::mutex m_callbackMutex;

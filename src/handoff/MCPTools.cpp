@@ -172,7 +172,8 @@ ToolResult postResult(const QJsonObject &arguments, HandoffCaptures &captures, c
     if (!capture)
         return failure(QStringLiteral("No bug found for that id."));
     const QJsonValue stateValue = arguments.value("state");
-    const QString stateText = stateValue.isString() ? stateValue.toString() : QStringLiteral("done");
+    const QString stateText =
+        stateValue.isString() ? stateValue.toString() : QStringLiteral("done");
     HandoffInfo::State state;
     if (stateText == u"done")
         state = HandoffInfo::State::done;
@@ -209,20 +210,21 @@ const QJsonArray &definitions()
              "List analyzed bug reports that are ready for a coding agent to fix. Returns each "
              "bug's stable id, title, type (bug/improvement/feature), severity and handoff state. "
              "Call this first to find work.",
-             QJsonObject{{"include_all",
-                          property("boolean",
-                                   "Include every analyzed bug (also non-actionable and "
-                                   "already-done ones), not just the pending queue. Default "
-                                   "false.")}},
+             QJsonObject{
+                 {"include_all",
+                  property("boolean", "Include every analyzed bug (also non-actionable and "
+                                      "already-done ones), not just the pending queue. Default "
+                                      "false.")}},
              {}),
-        tool("get_report",
-             "Get the full coding-agent handoff for one bug: a Markdown brief (reproduction steps, "
-             "expected/actual behaviour, captured console/network errors, input timeline), the "
-             "structured report JSON, and local file paths to the video evidence (full clip, "
-             "AI-trimmed clip, screenshot). Use the id from list_pending_handoffs.",
-             QJsonObject{{"id", property("string",
-                                         "The bug's stable id (UUID) from list_pending_handoffs.")}},
-             {"id"}),
+        tool(
+            "get_report",
+            "Get the full coding-agent handoff for one bug: a Markdown brief (reproduction steps, "
+            "expected/actual behaviour, captured console/network errors, input timeline), the "
+            "structured report JSON, and local file paths to the video evidence (full clip, "
+            "AI-trimmed clip, screenshot). Use the id from list_pending_handoffs.",
+            QJsonObject{{"id", property("string",
+                                        "The bug's stable id (UUID) from list_pending_handoffs.")}},
+            {"id"}),
         tool("claim_task",
              "Mark a bug as claimed by an agent before you start working on it, so it stops "
              "appearing in the pending queue and the human can see it's being handled.",
@@ -300,8 +302,8 @@ QJsonObject handoffSummary(const BugCapture &capture, const HandoffCaptures &cap
         {"outcome", report ? toText(report->outcome) : QStringLiteral("confirmed")},
         {"status", statusText(capture.status)},
         {"created_at", internetDate(capture.createdAt)},
-        {"handoff_state", capture.handoff ? toText(capture.handoff->state)
-                                          : QStringLiteral("pending")},
+        {"handoff_state",
+         capture.handoff ? toText(capture.handoff->state) : QStringLiteral("pending")},
         {"has_full_clip", fullClipPath(capture, captures).has_value()},
         {"has_evidence_clip", capture.evidenceClipFileName.has_value()},
         {"has_screenshot",

@@ -41,11 +41,13 @@ TEST(FixRunnerTest, ClaudeCodeIsStartedWithThePlaybookAndTheServer)
     const QStringList arguments = ClaudeFixRunner::arguments("PROMPT", 8437, false);
     EXPECT_EQ(arguments.mid(0, 3), (QStringList{"-p", "PROMPT", "--append-system-prompt"}));
     EXPECT_EQ(arguments.mid(4),
-              (QStringList{"--mcp-config",
-                           R"({"mcpServers":{"tollix":{"type":"http","url":"http://127.0.0.1:8437/mcp"}}})",
-                           "--permission-mode", "acceptEdits", "--allowedTools", "mcp__tollix",
-                           "--output-format", "json"}));
-    EXPECT_TRUE(QJsonDocument::fromJson(ClaudeFixRunner::mcpConfiguration(8437).toUtf8()).isObject());
+              (QStringList{
+                  "--mcp-config",
+                  R"({"mcpServers":{"tollix":{"type":"http","url":"http://127.0.0.1:8437/mcp"}}})",
+                  "--permission-mode", "acceptEdits", "--allowedTools", "mcp__tollix",
+                  "--output-format", "json"}));
+    EXPECT_TRUE(
+        QJsonDocument::fromJson(ClaudeFixRunner::mcpConfiguration(8437).toUtf8()).isObject());
     EXPECT_EQ(ClaudeFixRunner::arguments("PROMPT", 8437, true).mid(0, 2),
               (QStringList{"-p", "--append-system-prompt"}));
 }
@@ -66,12 +68,20 @@ TEST(FixRunnerTest, ClaudeCodeOutcomeFromItsOutput)
     const QList<Case> cases{
         {"result after a banner", {"Hello", result}, {}, 0, Outcome::finished("All fixed")},
         {"nothing at all, status 0", {}, {}, 0, Outcome::finished(std::nullopt)},
-        {"error result with status 0", {failedResult}, {}, 0, Outcome::failure("Could not find the file")},
+        {"error result with status 0",
+         {failedResult},
+         {},
+         0,
+         Outcome::failure("Could not find the file")},
         {"result text wins over status 1", {result}, "boom", 1, Outcome::failure("All fixed")},
         {"last error line", {}, "second", 1, Outcome::failure("second")},
         {"only a status", {}, {}, 1, Outcome::failure("exit status 1")},
         {"no status", {}, {}, std::nullopt, Outcome::failure("it stopped")},
-        {"a brace in a log line, status 0", {"log {x", result}, {}, 0, Outcome::finished(std::nullopt)},
+        {"a brace in a log line, status 0",
+         {"log {x", result},
+         {},
+         0,
+         Outcome::finished(std::nullopt)},
         {"a brace in a log line, status 2", {"log {x"}, "broken", 2, Outcome::failure("broken")},
     };
     for (const Case &c : cases) {
@@ -110,17 +120,19 @@ TEST(FixRunnerTest, ClaudeCodeFailuresBecomeMessages)
     QTemporaryDir project;
     const ClaudeFixRunner::Request request{QUuid::createUuid(), project.path(), 9};
     auto runner = std::make_shared<LineProcessRunner>();
-    EXPECT_EQ(ClaudeFixRunner("/nonexistent/claude", runner, baseEnvironment).runBlocking(request, {}),
-              ClaudeFixRunner::Outcome::failure("Claude Code couldn't be started: No such file "
-                                                "or directory"));
+    EXPECT_EQ(
+        ClaudeFixRunner("/nonexistent/claude", runner, baseEnvironment).runBlocking(request, {}),
+        ClaudeFixRunner::Outcome::failure("Claude Code couldn't be started: No such file "
+                                          "or directory"));
     // The fake refuses the folder it was not told about.
     EXPECT_EQ(ClaudeFixRunner(fakes + "/claude", runner, baseEnvironment).runBlocking(request, {}),
-              ClaudeFixRunner::Outcome::failure(
-                  "fake claude: working folder " + QDir(project.path()).canonicalPath()));
+              ClaudeFixRunner::Outcome::failure("fake claude: working folder " +
+                                                QDir(project.path()).canonicalPath()));
     CancellationToken cancelled;
     cancelled.cancel();
-    EXPECT_EQ(ClaudeFixRunner(fakes + "/claude", runner, baseEnvironment).runBlocking(request, cancelled),
-              ClaudeFixRunner::Outcome::failure("Cancelled."));
+    EXPECT_EQ(
+        ClaudeFixRunner(fakes + "/claude", runner, baseEnvironment).runBlocking(request, cancelled),
+        ClaudeFixRunner::Outcome::failure("Cancelled."));
 }
 
 TEST(FixRunnerTest, AmpArgumentsAndRepository)
@@ -156,17 +168,46 @@ TEST(FixRunnerTest, AmpOutputRevealsThreadPullRequestAndErrors)
     const QList<Case> cases{
         {"thread from a known member", {R"({"session_id":"T-1a"})"}, "T-1a", {}, {}},
         {"member without the T- form", {R"({"thread_id":"abc"})"}, {}, {}, {}},
-        {"thread inside a text", {R"({"m":["at https://ampcode.com/threads/T-9-z ok"]})"}, "T-9-z", {}, {}},
-        {"thread on another host", {"http://ampcode.com/threads/T-1 https://evil.com/threads/T-2"}, {}, {}, {}},
-        {"pull request from the prompt is ignored", {"https://github.com/acme/web/pull/7"}, {}, {}, {}},
+        {"thread inside a text",
+         {R"({"m":["at https://ampcode.com/threads/T-9-z ok"]})"},
+         "T-9-z",
+         {},
+         {}},
+        {"thread on another host",
+         {"http://ampcode.com/threads/T-1 https://evil.com/threads/T-2"},
+         {},
+         {},
+         {}},
+        {"pull request from the prompt is ignored",
+         {"https://github.com/acme/web/pull/7"},
+         {},
+         {},
+         {}},
         {"the last new pull request wins",
          {"https://github.com/acme/web/pull/8", R"({"x":"https://github.com/acme/web/pull/9"})"},
-         {}, "https://github.com/acme/web/pull/9", {}},
-        {"not JSON after all", {R"({"broken https://github.com/a/b/pull/3)"}, {}, "https://github.com/a/b/pull/3", {}},
-        {"error with an empty result", {R"({"type":"result","is_error":true,"result":"","error":"x"})"},
-         {}, {}, "Amp reported an error"},
-        {"error text from error", {R"({"type":"result","is_error":true,"error":"quota"})"}, {}, {}, "quota"},
-        {"error only when is_error is true", {R"({"type":"result","is_error":"true","error":"quota"})"}, {}, {}, {}},
+         {},
+         "https://github.com/acme/web/pull/9",
+         {}},
+        {"not JSON after all",
+         {R"({"broken https://github.com/a/b/pull/3)"},
+         {},
+         "https://github.com/a/b/pull/3",
+         {}},
+        {"error with an empty result",
+         {R"({"type":"result","is_error":true,"result":"","error":"x"})"},
+         {},
+         {},
+         "Amp reported an error"},
+        {"error text from error",
+         {R"({"type":"result","is_error":true,"error":"quota"})"},
+         {},
+         {},
+         "quota"},
+        {"error only when is_error is true",
+         {R"({"type":"result","is_error":"true","error":"quota"})"},
+         {},
+         {},
+         {}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -199,7 +240,8 @@ FollowedRun follow(const AmpOrbRunner &runner, const QString &prompt)
 
 AmpOrbRunner fakeAmp(const QString &mode, std::optional<QString> executable = fakes + "/amp")
 {
-    return AmpOrbRunner{[executable] { return executable; }, std::make_shared<LineProcessRunner>(),
+    return AmpOrbRunner{[executable] { return executable; },
+                        std::make_shared<LineProcessRunner>(),
                         [mode] {
                             auto environment = baseEnvironment();
                             environment.insert("FAKE_AMP", mode);
@@ -210,7 +252,8 @@ AmpOrbRunner fakeAmp(const QString &mode, std::optional<QString> executable = fa
 
 TEST(FixRunnerTest, AmpRunFollowsThreadAndPullRequestToItsEnd)
 {
-    const FollowedRun run = follow(fakeAmp("success"), "Brief naming https://github.com/acme/web/pull/7");
+    const FollowedRun run =
+        follow(fakeAmp("success"), "Brief naming https://github.com/acme/web/pull/7");
     EXPECT_EQ(run.final, AmpOrbState::finished("https://github.com/acme/web/pull/42"));
     QList<AmpOrbEvent> important;
     for (const AmpOrbEvent &event : run.events)
@@ -219,13 +262,14 @@ TEST(FixRunnerTest, AmpRunFollowsThreadAndPullRequestToItsEnd)
     AmpOrbEvent pullRequest;
     pullRequest.kind = AmpOrbEvent::Kind::pullRequest;
     pullRequest.text = "https://github.com/acme/web/pull/42";
-    EXPECT_EQ(important,
-              (QList<AmpOrbEvent>{
-                  AmpOrbEvent::stateChange(AmpOrbState::starting()),
-                  AmpOrbEvent::stateChange(AmpOrbState::running("https://ampcode.com/threads/T-abc-123")),
-                  pullRequest,
-                  AmpOrbEvent::stateChange(run.final),
-              }));
+    EXPECT_EQ(
+        important,
+        (QList<AmpOrbEvent>{
+            AmpOrbEvent::stateChange(AmpOrbState::starting()),
+            AmpOrbEvent::stateChange(AmpOrbState::running("https://ampcode.com/threads/T-abc-123")),
+            pullRequest,
+            AmpOrbEvent::stateChange(run.final),
+        }));
     EXPECT_EQ(run.events.size(), 8);
 }
 
@@ -237,7 +281,7 @@ TEST(FixRunnerTest, AmpRunFailuresSayWhy)
     const FollowedRun missing = follow(fakeAmp("success", std::nullopt), "brief");
     EXPECT_EQ(missing.final, AmpOrbState::failed("The Amp CLI isn't installed on this computer."));
     EXPECT_EQ(missing.events, (QList<AmpOrbEvent>{AmpOrbEvent::stateChange(AmpOrbState::starting()),
-                                                   AmpOrbEvent::stateChange(missing.final)}));
+                                                  AmpOrbEvent::stateChange(missing.final)}));
     EXPECT_EQ(follow(fakeAmp("success", "/nonexistent/amp"), "brief").final,
               AmpOrbState::failed("The Amp CLI couldn't be started: No such file or directory"));
     const FollowedRun tooLong = follow(fakeAmp("success"), QString(130 * 1024, u'x'));
@@ -271,8 +315,7 @@ TEST(FixRunnerTest, AmpInstallationIsFoundAndChecked)
         }
         return QString();
     };
-    EXPECT_EQ(failure(fakeAmp("fail")),
-              "The Amp CLI at " + fakes + "/amp doesn't run: problem 1");
+    EXPECT_EQ(failure(fakeAmp("fail")), "The Amp CLI at " + fakes + "/amp doesn't run: problem 1");
     EXPECT_EQ(failure(fakeAmp("success", "/nonexistent/amp")),
               "The Amp CLI at /nonexistent/amp couldn't be started: No such file or directory");
     EXPECT_EQ(failure(fakeAmp("success", std::nullopt)),

@@ -137,11 +137,18 @@ HandoffLibrary::HandoffLibrary()
     store.ensureSessionFolder(session);
 
     waiting = capture(session, 1, QStringLiteral("bug-01_a"), 1);
-    waiting.report = report(QStringLiteral("Cart total ignores removed items"),
-                            ReportOutcome::confirmed);
+    waiting.report =
+        report(QStringLiteral("Cart total ignores removed items"), ReportOutcome::confirmed);
     waiting.comment = QStringLiteral("Happens every time");
-    waiting.clip = ClipInfo{QStringLiteral("capture.mp4"), 12.5, 1280, 720, 4,
-                            QDateTime(QDate(2025, 1, 2), QTime(10, 0), Qt::UTC), 8, 8, 2};
+    waiting.clip = ClipInfo{QStringLiteral("capture.mp4"),
+                            12.5,
+                            1280,
+                            720,
+                            4,
+                            QDateTime(QDate(2025, 1, 2), QTime(10, 0), Qt::UTC),
+                            8,
+                            8,
+                            2};
     waiting.thumbnailFileName = QStringLiteral("thumbnail.jpg");
     waiting.trimStart = 1.5;
 
@@ -160,8 +167,8 @@ HandoffLibrary::HandoffLibrary()
 
     done = capture(session, 4, QStringLiteral("bug-04_d"), 4);
     done.report = report(QStringLiteral("Logo blurry"), ReportOutcome::unclear);
-    done.handoff = HandoffInfo{HandoffInfo::State::done, {}, {}, {}, QStringLiteral("fix/old"),
-                               {}, {}};
+    done.handoff =
+        HandoffInfo{HandoffInfo::State::done, {}, {}, {}, QStringLiteral("fix/old"), {}, {}};
 
     queued = capture(session, 5, QStringLiteral("bug-05_e"), 5);
     queued.status = BugStatus::queued();
@@ -173,8 +180,8 @@ HandoffLibrary::HandoffLibrary()
         store.bugFolder(*each, session);
         store.saveBug(*each, session);
     }
-    const QString waitingFolder = QStringLiteral("Sessions/") + session.folderName + "/Bugs/" +
-                                  waiting.folderName + "/";
+    const QString waitingFolder =
+        QStringLiteral("Sessions/") + session.folderName + "/Bugs/" + waiting.folderName + "/";
     library.writeFile(waitingFolder + "capture.mp4", "not really a video");
     library.writeFile(waitingFolder + "thumbnail.jpg", "not really a picture");
 }

@@ -38,7 +38,8 @@ Items collect(const std::shared_ptr<ProcessStream> &stream)
 
 // Short waits for children that ignore the request to stop; generous ones
 // where the child stops by itself, however loaded the machine is.
-const LineProcessRunner::Timing quick{std::chrono::milliseconds(300), std::chrono::milliseconds(300)};
+const LineProcessRunner::Timing quick{std::chrono::milliseconds(300),
+                                      std::chrono::milliseconds(300)};
 const LineProcessRunner::Timing patient{std::chrono::milliseconds(300), std::chrono::seconds(20)};
 
 TEST(LineProcessRunnerTest, SplitsOutputIntoLines)
@@ -50,27 +51,37 @@ TEST(LineProcessRunnerTest, SplitsOutputIntoLines)
         Items expected;
     };
     const QList<Case> cases{
-        {"carriage return before the newline is dropped", R"(printf 'a\r\nb\n')",
+        {"carriage return before the newline is dropped",
+         R"(printf 'a\r\nb\n')",
          {ProcessOutput::output("a"), ProcessOutput::output("b"), ProcessOutput::exit(0)}},
-        {"carriage return inside a line stays", R"(printf 'a\rb\n')",
+        {"carriage return inside a line stays",
+         R"(printf 'a\rb\n')",
          {ProcessOutput::output("a\rb"), ProcessOutput::exit(0)}},
-        {"last line without a newline", "printf x",
+        {"last line without a newline",
+         "printf x",
          {ProcessOutput::output("x"), ProcessOutput::exit(0)}},
-        {"empty lines", R"(printf '\n\n')",
+        {"empty lines",
+         R"(printf '\n\n')",
          {ProcessOutput::output(""), ProcessOutput::output(""), ProcessOutput::exit(0)}},
-        {"a character split across two writes", R"(printf 'caf\303'; sleep 0.05; printf '\251\n')",
+        {"a character split across two writes",
+         R"(printf 'caf\303'; sleep 0.05; printf '\251\n')",
          {ProcessOutput::output(QStringLiteral("café")), ProcessOutput::exit(0)}},
-        {"invalid UTF-8 is replaced", R"(printf 'a\377b\n')",
+        {"invalid UTF-8 is replaced",
+         R"(printf 'a\377b\n')",
          {ProcessOutput::output(QStringLiteral("a\uFFFDb")), ProcessOutput::exit(0)}},
-        {"error lines", R"(echo one >&2; echo two >&2)",
+        {"error lines",
+         R"(echo one >&2; echo two >&2)",
          {ProcessOutput::error("one"), ProcessOutput::error("two"), ProcessOutput::exit(0)}},
-        {"partial output before partial error", R"(printf o; printf e >&2)",
+        {"partial output before partial error",
+         R"(printf o; printf e >&2)",
          {ProcessOutput::output("o"), ProcessOutput::error("e"), ProcessOutput::exit(0)}},
         {"exit status", "echo bye; exit 3", {ProcessOutput::output("bye"), ProcessOutput::exit(3)}},
         {"signal number", "kill -TERM $$", {ProcessOutput::exit(15)}},
-        {"standard input is at its end", "cat; echo done",
+        {"standard input is at its end",
+         "cat; echo done",
          {ProcessOutput::output("done"), ProcessOutput::exit(0)}},
-        {"only the given environment", R"(echo "${ONLY:-none}-${HOME:-none}")",
+        {"only the given environment",
+         R"(echo "${ONLY:-none}-${HOME:-none}")",
          {ProcessOutput::output("none-none"), ProcessOutput::exit(0)}},
     };
     LineProcessRunner runner;
@@ -99,8 +110,8 @@ TEST(LineProcessRunnerTest, ChildrenInheritNoDescriptors)
     const int leaked = ::open("/dev/null", O_RDONLY);
     ASSERT_GE(leaked, 0);
     LineProcessRunner runner;
-    const Items items = collect(runner.start(
-        shell(QStringLiteral("test -e /proc/self/fd/%1 && echo leaked || echo clean").arg(leaked))));
+    const Items items = collect(runner.start(shell(
+        QStringLiteral("test -e /proc/self/fd/%1 && echo leaked || echo clean").arg(leaked))));
     ::close(leaked);
     EXPECT_EQ(items, (Items{ProcessOutput::output("clean"), ProcessOutput::exit(0)}));
 }
@@ -125,13 +136,14 @@ TEST(LineProcessRunnerTest, EndsSoonAfterTheExitWhenAHelperHoldsThePipe)
 TEST(LineProcessRunnerTest, StoppingTerminatesTheChildAndItsHelpers)
 {
     LineProcessRunner runner(patient);
-    auto stream =
-        runner.start(shell("trap 'echo stopping; exit 7' TERM; echo ready; while :; do sleep 1; done"));
+    auto stream = runner.start(
+        shell("trap 'echo stopping; exit 7' TERM; echo ready; while :; do sleep 1; done"));
     EXPECT_EQ(stream->next(), ProcessOutput::output("ready"));
     stream->stop();
     // The shell may also report its killed helper on standard error.
     Items items = collect(stream);
-    items.removeIf([](const ProcessOutput &item) { return item.kind == ProcessOutput::Kind::standardError; });
+    items.removeIf(
+        [](const ProcessOutput &item) { return item.kind == ProcessOutput::Kind::standardError; });
     EXPECT_EQ(items, (Items{ProcessOutput::output("stopping"), ProcessOutput::exit(7)}));
 }
 

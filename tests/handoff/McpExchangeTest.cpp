@@ -30,8 +30,8 @@ TEST(McpExchangeTest, TransportAnswersEachRequestOnceAndCloses)
     const QByteArray ping = R"({"jsonrpc":"2.0","id":1,"method":"ping"})";
     const QByteArray pong = R"({"id":1,"jsonrpc":"2.0","result":{}})";
     auto withHost = [&](const QByteArray &host) {
-        return "POST / HTTP/1.1\r\nHost: " + host + "\r\nContent-Length: " +
-               QByteArray::number(ping.size()) + "\r\n\r\n" + ping;
+        return "POST / HTTP/1.1\r\nHost: " + host +
+               "\r\nContent-Length: " + QByteArray::number(ping.size()) + "\r\n\r\n" + ping;
     };
 
     struct Case
@@ -48,7 +48,10 @@ TEST(McpExchangeTest, TransportAnswersEachRequestOnceAndCloses)
     const QList<Case> cases{
         {"body in the head's packet", {whole}, "HTTP/1.1 200 OK", pong},
         {"split into single bytes", bytewise, "HTTP/1.1 200 OK", pong},
-        {"head, then body", {whole.first(whole.size() - ping.size()), ping}, "HTTP/1.1 200 OK", pong},
+        {"head, then body",
+         {whole.first(whole.size() - ping.size()), ping},
+         "HTTP/1.1 200 OK",
+         pong},
         {"any path is /mcp",
          {"POST /somewhere/else HTTP/1.1\r\nContent-Length: " + QByteArray::number(ping.size()) +
           "\r\n\r\n" + ping},
@@ -71,17 +74,41 @@ TEST(McpExchangeTest, TransportAnswersEachRequestOnceAndCloses)
         {"host localhost with port", {withHost("localhost:8437")}, "HTTP/1.1 200 OK", pong},
         {"host [::1] with port", {withHost("[::1]:8437")}, "HTTP/1.1 200 OK", pong},
         {"host in capitals", {withHost("LOCALHOST")}, "HTTP/1.1 200 OK", pong},
-        {"host localhost.example.com", {withHost("localhost.example.com")}, "HTTP/1.1 403 Forbidden", {}},
+        {"host localhost.example.com",
+         {withHost("localhost.example.com")},
+         "HTTP/1.1 403 Forbidden",
+         {}},
         {"host 127.0.0.1.nip.io", {withHost("127.0.0.1.nip.io:80")}, "HTTP/1.1 403 Forbidden", {}},
         {"host of another machine", {withHost("example.com")}, "HTTP/1.1 403 Forbidden", {}},
-        {"host with a port that is no number", {withHost("localhost:x")}, "HTTP/1.1 403 Forbidden", {}},
-        {"origin of any page", {postRequest(port, ping, "Origin: http://127.0.0.1\r\n")}, "HTTP/1.1 403 Forbidden", {}},
+        {"host with a port that is no number",
+         {withHost("localhost:x")},
+         "HTTP/1.1 403 Forbidden",
+         {}},
+        {"origin of any page",
+         {postRequest(port, ping, "Origin: http://127.0.0.1\r\n")},
+         "HTTP/1.1 403 Forbidden",
+         {}},
         {"empty origin", {postRequest(port, ping, "Origin:  \r\n")}, "HTTP/1.1 200 OK", pong},
-        {"GET is not allowed", {"GET / HTTP/1.1\r\nHost: localhost\r\n\r\n"}, "HTTP/1.1 405 Method Not Allowed", {}},
-        {"methods are case-sensitive", {"post / HTTP/1.1\r\n\r\n"}, "HTTP/1.1 405 Method Not Allowed", {}},
-        {"DELETE ends nothing but answers", {"DELETE /mcp HTTP/1.1\r\n\r\n"}, "HTTP/1.1 200 OK", {}},
-        {"refusal before the method", {"GET / HTTP/1.1\r\nOrigin: x\r\n\r\n"}, "HTTP/1.1 403 Forbidden", {}},
-        {"announced body too large", {"POST / HTTP/1.1\r\nContent-Length: 20000000\r\n\r\n"}, {}, {}},
+        {"GET is not allowed",
+         {"GET / HTTP/1.1\r\nHost: localhost\r\n\r\n"},
+         "HTTP/1.1 405 Method Not Allowed",
+         {}},
+        {"methods are case-sensitive",
+         {"post / HTTP/1.1\r\n\r\n"},
+         "HTTP/1.1 405 Method Not Allowed",
+         {}},
+        {"DELETE ends nothing but answers",
+         {"DELETE /mcp HTTP/1.1\r\n\r\n"},
+         "HTTP/1.1 200 OK",
+         {}},
+        {"refusal before the method",
+         {"GET / HTTP/1.1\r\nOrigin: x\r\n\r\n"},
+         "HTTP/1.1 403 Forbidden",
+         {}},
+        {"announced body too large",
+         {"POST / HTTP/1.1\r\nContent-Length: 20000000\r\n\r\n"},
+         {},
+         {}},
         {"head that never ends", {QByteArray(1024 * 1024 + 10, 'a')}, {}, {}},
     };
     for (const Case &c : cases) {
@@ -101,9 +128,13 @@ TEST(McpExchangeTest, AnswersWithoutABodyAreExactlyTheseBytes)
     EXPECT_EQ(rawExchange(mcp.port, {"GET / HTTP/1.1\r\n\r\n"}),
               QByteArray("HTTP/1.1 405 Method Not Allowed\r\nContent-Length: 0\r\n"
                          "Connection: close\r\n\r\n"));
-    EXPECT_EQ(rawExchange(mcp.port, {postRequest(mcp.port, R"({"jsonrpc":"2.0","method":"notifications/initialized"})")}),
-              QByteArray("HTTP/1.1 202 Accepted\r\nContent-Length: 0\r\nConnection: close\r\n\r\n"));
-    const QByteArray ping = rawExchange(mcp.port, {postRequest(mcp.port, R"({"jsonrpc":"2.0","id":"a","method":"ping"})")});
+    EXPECT_EQ(
+        rawExchange(
+            mcp.port,
+            {postRequest(mcp.port, R"({"jsonrpc":"2.0","method":"notifications/initialized"})")}),
+        QByteArray("HTTP/1.1 202 Accepted\r\nContent-Length: 0\r\nConnection: close\r\n\r\n"));
+    const QByteArray ping = rawExchange(
+        mcp.port, {postRequest(mcp.port, R"({"jsonrpc":"2.0","id":"a","method":"ping"})")});
     EXPECT_TRUE(ping.startsWith("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\n"
                                 "Content-Length: 38\r\nConnection: close\r\n\r\n"))
         << ping.toStdString();
@@ -113,7 +144,8 @@ TEST(McpExchangeTest, SilentClientIsClosedAtTheDeadline)
 {
     McpTestServer mcp(MCPServer::Options{std::chrono::milliseconds(100)});
     EXPECT_EQ(rawExchange(mcp.port, {}), QByteArray());
-    EXPECT_EQ(rawExchange(mcp.port, {"POST / HTTP/1.1\r\nContent-Length: 10\r\n\r\n{"}), QByteArray());
+    EXPECT_EQ(rawExchange(mcp.port, {"POST / HTTP/1.1\r\nContent-Length: 10\r\n\r\n{"}),
+              QByteArray());
 }
 
 // The JSON-RPC rules, each over a real connection.
@@ -128,23 +160,30 @@ TEST(McpExchangeTest, DispatchAnswersMessagesAndBatches)
         QByteArray answer;
     };
     const QList<Case> cases{
-        {"not JSON", "hello", 400, R"({"jsonrpc":"2.0","id":null,"error":{"code":-32700,"message":"Parse error"}})"},
-        {"a bare number", "42", 400, R"({"jsonrpc":"2.0","id":null,"error":{"code":-32700,"message":"Parse error"}})"},
-        {"empty body", "", 400, R"({"jsonrpc":"2.0","id":null,"error":{"code":-32700,"message":"Parse error"}})"},
-        {"empty batch", "[]", 400, R"({"jsonrpc":"2.0","id":null,"error":{"code":-32600,"message":"Invalid Request: empty batch"}})"},
+        {"not JSON", "hello", 400,
+         R"({"jsonrpc":"2.0","id":null,"error":{"code":-32700,"message":"Parse error"}})"},
+        {"a bare number", "42", 400,
+         R"({"jsonrpc":"2.0","id":null,"error":{"code":-32700,"message":"Parse error"}})"},
+        {"empty body", "", 400,
+         R"({"jsonrpc":"2.0","id":null,"error":{"code":-32700,"message":"Parse error"}})"},
+        {"empty batch", "[]", 400,
+         R"({"jsonrpc":"2.0","id":null,"error":{"code":-32600,"message":"Invalid Request: empty batch"}})"},
         {"notification", R"({"jsonrpc":"2.0","method":"notifications/initialized"})", 202, {}},
         {"batch of notifications",
-         R"([{"jsonrpc":"2.0","method":"notifications/initialized"},{"jsonrpc":"2.0","method":"notifications/cancelled"}])", 202, {}},
+         R"([{"jsonrpc":"2.0","method":"notifications/initialized"},{"jsonrpc":"2.0","method":"notifications/cancelled"}])",
+         202,
+         {}},
         {"notification and ping",
-         R"([{"jsonrpc":"2.0","method":"notifications/initialized"},{"jsonrpc":"2.0","id":3,"method":"ping"}])", 200,
-         R"([{"jsonrpc":"2.0","id":3,"result":{}}])"},
-        {"batch keeps element order",
-         R"([5,{"jsonrpc":"2.0","id":7,"method":"ping"}])", 200,
+         R"([{"jsonrpc":"2.0","method":"notifications/initialized"},{"jsonrpc":"2.0","id":3,"method":"ping"}])",
+         200, R"([{"jsonrpc":"2.0","id":3,"result":{}}])"},
+        {"batch keeps element order", R"([5,{"jsonrpc":"2.0","id":7,"method":"ping"}])", 200,
          R"([{"jsonrpc":"2.0","id":null,"error":{"code":-32600,"message":"Invalid Request"}},{"jsonrpc":"2.0","id":7,"result":{}}])"},
         {"boolean id", R"({"jsonrpc":"2.0","id":true,"method":"ping"})", 200,
          R"({"jsonrpc":"2.0","id":null,"error":{"code":-32600,"message":"Invalid Request: id must be a string, number or null"}})"},
-        {"string id", R"({"jsonrpc":"2.0","id":"x-1","method":"ping"})", 200, R"({"jsonrpc":"2.0","id":"x-1","result":{}})"},
-        {"null id", R"({"jsonrpc":"2.0","id":null,"method":"ping"})", 200, R"({"jsonrpc":"2.0","id":null,"result":{}})"},
+        {"string id", R"({"jsonrpc":"2.0","id":"x-1","method":"ping"})", 200,
+         R"({"jsonrpc":"2.0","id":"x-1","result":{}})"},
+        {"null id", R"({"jsonrpc":"2.0","id":null,"method":"ping"})", 200,
+         R"({"jsonrpc":"2.0","id":null,"result":{}})"},
         {"wrong version", R"({"jsonrpc":"1.0","id":1,"method":"ping"})", 200,
          R"({"jsonrpc":"2.0","id":1,"error":{"code":-32600,"message":"Invalid Request: jsonrpc must be \"2.0\""}})"},
         {"wrong version, notification", R"({"jsonrpc":"1.0","method":"ping"})", 202, {}},
@@ -154,18 +193,29 @@ TEST(McpExchangeTest, DispatchAnswersMessagesAndBatches)
          R"({"jsonrpc":"2.0","id":1,"error":{"code":-32602,"message":"Invalid params: expected an object"}})"},
         {"unknown method", R"({"jsonrpc":"2.0","id":1,"method":"resources/list"})", 200,
          R"({"jsonrpc":"2.0","id":1,"error":{"code":-32601,"message":"Method not found: resources/list"}})"},
-        {"unknown notification-like request", R"({"jsonrpc":"2.0","id":2,"method":"notifications/other"})", 200,
+        {"unknown notification-like request",
+         R"({"jsonrpc":"2.0","id":2,"method":"notifications/other"})", 200,
          R"({"jsonrpc":"2.0","id":2,"error":{"code":-32601,"message":"Method not found: notifications/other"}})"},
-        {"initialized with an id", R"({"jsonrpc":"2.0","id":2,"method":"notifications/initialized"})", 202, {}},
+        {"initialized with an id",
+         R"({"jsonrpc":"2.0","id":2,"method":"notifications/initialized"})",
+         202,
+         {}},
         {"notification of another method", R"({"jsonrpc":"2.0","method":"ping"})", 202, {}},
-        {"tools/call without a name", R"({"jsonrpc":"2.0","id":1,"method":"tools/call","params":{}})", 200,
+        {"tools/call without a name",
+         R"({"jsonrpc":"2.0","id":1,"method":"tools/call","params":{}})", 200,
          R"({"jsonrpc":"2.0","id":1,"error":{"code":-32602,"message":"Invalid params: tools/call requires a tool name"}})"},
-        {"tools/call notification", R"({"jsonrpc":"2.0","method":"tools/call","params":{"name":"claim_task"}})", 202, {}},
-        {"unknown tool", R"({"jsonrpc":"2.0","id":1,"method":"tools/call","params":{"name":"rm_rf"}})", 200,
+        {"tools/call notification",
+         R"({"jsonrpc":"2.0","method":"tools/call","params":{"name":"claim_task"}})",
+         202,
+         {}},
+        {"unknown tool",
+         R"({"jsonrpc":"2.0","id":1,"method":"tools/call","params":{"name":"rm_rf"}})", 200,
          R"({"jsonrpc":"2.0","id":1,"result":{"content":[{"type":"text","text":"Unknown tool: rm_rf"}],"isError":true}})"},
-        {"prompts/get without a name", R"({"jsonrpc":"2.0","id":1,"method":"prompts/get","params":{"name":""}})", 200,
+        {"prompts/get without a name",
+         R"({"jsonrpc":"2.0","id":1,"method":"prompts/get","params":{"name":""}})", 200,
          R"({"jsonrpc":"2.0","id":1,"error":{"code":-32602,"message":"Invalid params: prompts/get requires a prompt name"}})"},
-        {"unknown prompt", R"({"jsonrpc":"2.0","id":1,"method":"prompts/get","params":{"name":"fix_all"}})", 200,
+        {"unknown prompt",
+         R"({"jsonrpc":"2.0","id":1,"method":"prompts/get","params":{"name":"fix_all"}})", 200,
          R"({"jsonrpc":"2.0","id":1,"error":{"code":-32602,"message":"Unknown prompt: fix_all"}})"},
     };
     for (const Case &c : cases) {
@@ -186,8 +236,8 @@ TEST(McpExchangeTest, IdsComeBackInTheirExactForm)
     for (const QByteArray id : {"9223372036854775807", "-9223372036854775808", "9007199254740993",
                                 "0", "\"9223372036854775807\""}) {
         SCOPED_TRACE(id.toStdString());
-        const QByteArray body = responseBody(
-            mcp.post(R"({"jsonrpc":"2.0","method":"ping","id":)" + id + "}"));
+        const QByteArray body =
+            responseBody(mcp.post(R"({"jsonrpc":"2.0","method":"ping","id":)" + id + "}"));
         EXPECT_TRUE(body.contains("\"id\":" + id)) << body.toStdString();
     }
 }
@@ -195,14 +245,17 @@ TEST(McpExchangeTest, IdsComeBackInTheirExactForm)
 TEST(McpExchangeTest, InitializeNegotiatesTheVersion)
 {
     McpTestServer mcp;
-    const QList<std::pair<QByteArray, QString>> cases{
-        {R"("2024-11-05")", "2024-11-05"}, {R"("2025-03-26")", "2025-03-26"},
-        {R"("2099-01-01")", "2025-06-18"}, {"7", "2025-06-18"}, {"null", "2025-06-18"}};
+    const QList<std::pair<QByteArray, QString>> cases{{R"("2024-11-05")", "2024-11-05"},
+                                                      {R"("2025-03-26")", "2025-03-26"},
+                                                      {R"("2099-01-01")", "2025-06-18"},
+                                                      {"7", "2025-06-18"},
+                                                      {"null", "2025-06-18"}};
     for (const auto &[asked, chosen] : cases) {
         const QJsonObject result =
             QJsonDocument::fromJson(
-                responseBody(mcp.post(R"({"jsonrpc":"2.0","id":1,"method":"initialize","params":{"protocolVersion":)" +
-                                      asked + "}}")))
+                responseBody(mcp.post(
+                    R"({"jsonrpc":"2.0","id":1,"method":"initialize","params":{"protocolVersion":)" +
+                    asked + "}}")))
                 .object()
                 .value("result")
                 .toObject();
@@ -233,7 +286,8 @@ TEST(McpExchangeTest, StoppedServerRefusesConnectionsAndReportsNothing)
     int reports = 0;
     mcp.server->setOnStateChange([&reports](const MCPServer::State &) { ++reports; });
     mcp.server->stop();
-    EXPECT_EQ(rawExchange(mcp.port, {postRequest(mcp.port, R"({"jsonrpc":"2.0","id":1,"method":"ping"})")}),
+    EXPECT_EQ(rawExchange(mcp.port,
+                          {postRequest(mcp.port, R"({"jsonrpc":"2.0","id":1,"method":"ping"})")}),
               QByteArray());
     EXPECT_EQ(reports, 0);
 }

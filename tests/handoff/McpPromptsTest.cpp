@@ -1,5 +1,5 @@
-#include "handoff/LoopbackPeer.h"
 #include "handoff/MCPPrompts.h"
+#include "handoff/LoopbackPeer.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -26,8 +26,9 @@ TEST(McpPromptsTest, WorkBugsNamesTheBugOrAsksToList)
     EXPECT_EQ(named->description, "How to work bugs captured in Tollix");
     EXPECT_TRUE(lastParagraph(named->text).startsWith("Work bug 12. If that is a number rather "));
     const auto listing = MCPPrompts::prompt("work_bugs", {}, 8437);
-    EXPECT_TRUE(lastParagraph(listing->text).startsWith(
-        "Call `list_pending_handoffs` and show the user a compact numbered list"));
+    EXPECT_TRUE(
+        lastParagraph(listing->text)
+            .startsWith("Call `list_pending_handoffs` and show the user a compact numbered list"));
     EXPECT_TRUE(listing->text.startsWith("# Tollix\n\nTollix is a Linux app on this machine"));
     EXPECT_TRUE(listing->text.contains("http://127.0.0.1:8437 (loopback only)"));
     EXPECT_FALSE(MCPPrompts::prompt("work_bug", {}, 8437).has_value());
@@ -90,11 +91,14 @@ TEST(LoopbackPeerTest, ReadsTheOwnerFromTheTable)
 {
     // The peer's socket (port 0xA1B2 to the server's 0x20F5) belongs to 1001;
     // the server's own end of it to 1000.
-    const QByteArray table =
-        "  sl  local_address rem_address   st tx_queue rx_queue tr tm->when retrnsmt   uid  timeout inode\n"
-        "   0: 0100007F:20F5 00000000:0000 0A 00000000:00000000 00:00000000 00000000  1000        0 1 1 0\n"
-        "   1: 0100007F:20F5 0100007F:A1B2 01 00000000:00000000 00:00000000 00000000  1000        0 2 1 0\n"
-        "   2: 0100007F:A1B2 0100007F:20F5 01 00000000:00000000 00:00000000 00000000  1001        0 3 1 0\n";
+    const QByteArray table = "  sl  local_address rem_address   st tx_queue rx_queue tr tm->when "
+                             "retrnsmt   uid  timeout inode\n"
+                             "   0: 0100007F:20F5 00000000:0000 0A 00000000:00000000 00:00000000 "
+                             "00000000  1000        0 1 1 0\n"
+                             "   1: 0100007F:20F5 0100007F:A1B2 01 00000000:00000000 00:00000000 "
+                             "00000000  1000        0 2 1 0\n"
+                             "   2: 0100007F:A1B2 0100007F:20F5 01 00000000:00000000 00:00000000 "
+                             "00000000  1001        0 3 1 0\n";
     EXPECT_EQ(LoopbackPeer::ownerInTable(table, 0xA1B2, 0x20F5), uid_t(1001));
     EXPECT_EQ(LoopbackPeer::ownerInTable(table, 0xA1B3, 0x20F5), std::nullopt);
 }

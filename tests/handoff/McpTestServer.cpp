@@ -37,6 +37,9 @@ QByteArray rawExchange(int port, const QList<QByteArray> &pieces)
         address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
         const int on = 1;
         ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+        // A server that never answers fails the test instead of hanging it.
+        const timeval limit{30, 0};
+        ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
         if (::connect(fd, reinterpret_cast<sockaddr *>(&address), sizeof address) == 0) {
             for (const QByteArray &piece : pieces)
                 if (::send(fd, piece.constData(), piece.size(), MSG_NOSIGNAL) < 0)
@@ -49,7 +52,7 @@ QByteArray rawExchange(int port, const QList<QByteArray> &pieces)
         ::close(fd);
         *finished = true;
     });
-    const bool done = waitFor([&finished] { return finished->load(); });
+    const bool done = waitFor([&finished] { return finished->load(); }, std::chrono::seconds(60));
     client.join();
     EXPECT_TRUE(done);
     return *received;

@@ -1,5 +1,5 @@
-#include "handoff/FixtureCaptures.h"
 #include "handoff/MCPTools.h"
+#include "handoff/FixtureCaptures.h"
 #include "handoff/McpTestServer.h"
 
 #include <QDir>
@@ -45,7 +45,8 @@ TEST(McpToolsTest, ListsTheQueueOrEveryAnalysedCapture)
             arguments.insert("include_all", includeAll);
         const auto result = MCPTools::call("list_pending_handoffs", arguments, captures);
         EXPECT_FALSE(result.isError);
-        EXPECT_EQ(listedNumbers(result), numbers) << QJsonDocument(arguments).toJson().toStdString();
+        EXPECT_EQ(listedNumbers(result), numbers)
+            << QJsonDocument(arguments).toJson().toStdString();
         EXPECT_EQ(object(result).value("count").toInt(), numbers.size());
     }
 }
@@ -83,15 +84,15 @@ TEST(McpToolsTest, SummaryAndReportDescribeTheCaptureAndItsFiles)
 
     // Without its clip file the capture still has its clip record.
     QFile::remove(paths.value("full_clip").toString());
-    const QJsonObject without = object(MCPTools::call(
-        "get_report", {{"id", HandoffLibrary::idText(fixture.waiting)}}, captures));
+    const QJsonObject without = object(
+        MCPTools::call("get_report", {{"id", HandoffLibrary::idText(fixture.waiting)}}, captures));
     EXPECT_FALSE(without.value("has_full_clip").toBool());
     EXPECT_FALSE(without.value("paths").toObject().contains("full_clip"));
     EXPECT_TRUE(without.contains("clip"));
 
     // A capture without a report falls back to its list title and defaults.
-    const QJsonObject bare = object(MCPTools::call(
-        "get_report", {{"id", HandoffLibrary::idText(fixture.pending)}}, captures));
+    const QJsonObject bare = object(
+        MCPTools::call("get_report", {{"id", HandoffLibrary::idText(fixture.pending)}}, captures));
     EXPECT_EQ(bare.value("title").toString(), "Item #6");
     EXPECT_EQ(bare.value("type").toString(), "bug");
     EXPECT_EQ(bare.value("outcome").toString(), "confirmed");
@@ -136,36 +137,74 @@ TEST(McpToolsTest, ClaimAndResultMoveTheHandoffRecordOnDisk)
     };
     const QDateTime earlier(QDate(2025, 1, 2), QTime(3, 4, 5), Qt::UTC);
     const QList<Case> cases{
-        {"claim a capture without a record", &HandoffLibrary::waiting, "claim_task",
-         {{"agent", "  claude-code \n"}}, {},
+        {"claim a capture without a record",
+         &HandoffLibrary::waiting,
+         "claim_task",
+         {{"agent", "  claude-code \n"}},
+         {},
          HandoffInfo{HandoffInfo::State::claimed, "claude-code", noon, {}, {}, {}, {}}},
-        {"claim a pending one without an agent", &HandoffLibrary::pending, "claim_task",
-         {{"agent", "   "}}, {},
+        {"claim a pending one without an agent",
+         &HandoffLibrary::pending,
+         "claim_task",
+         {{"agent", "   "}},
+         {},
          HandoffInfo{HandoffInfo::State::claimed, {}, noon, {}, {}, {}, {}}},
-        {"claim a claimed one", &HandoffLibrary::claimed, "claim_task", {{"agent", "codex"}},
+        {"claim a claimed one",
+         &HandoffLibrary::claimed,
+         "claim_task",
+         {{"agent", "codex"}},
          "Already claimed by codex since 2025-01-02T03:04:05Z. Pass force=true only if you know "
          "that agent stopped.",
          HandoffInfo{HandoffInfo::State::claimed, "codex", earlier, {}, {}, {}, {}}},
-        {"take a claimed one over", &HandoffLibrary::claimed, "claim_task",
-         {{"force", "true"}, {"agent", "amp"}}, {},
+        {"take a claimed one over",
+         &HandoffLibrary::claimed,
+         "claim_task",
+         {{"force", "true"}, {"agent", "amp"}},
+         {},
          HandoffInfo{HandoffInfo::State::claimed, "amp", noon, {}, {}, {}, {}}},
-        {"take over keeping the agent", &HandoffLibrary::claimed, "claim_task", {{"force", true}},
-         {}, HandoffInfo{HandoffInfo::State::claimed, "codex", noon, {}, {}, {}, {}}},
-        {"claim a done one, even by force", &HandoffLibrary::done, "claim_task",
-         {{"force", true}}, "This bug is already marked done. Nothing to claim.",
+        {"take over keeping the agent",
+         &HandoffLibrary::claimed,
+         "claim_task",
+         {{"force", true}},
+         {},
+         HandoffInfo{HandoffInfo::State::claimed, "codex", noon, {}, {}, {}, {}}},
+        {"claim a done one, even by force",
+         &HandoffLibrary::done,
+         "claim_task",
+         {{"force", true}},
+         "This bug is already marked done. Nothing to claim.",
          HandoffInfo{HandoffInfo::State::done, {}, {}, {}, "fix/old", {}, {}}},
-        {"result without a state is done", &HandoffLibrary::waiting, "post_result",
-         {{"branch", "fix/cart"}, {"notes", "Recomputed the total"}}, {},
-         HandoffInfo{HandoffInfo::State::done, {}, {}, noon, "fix/cart", {}, "Recomputed the total"}},
-        {"result keeps what is not given", &HandoffLibrary::done, "post_result",
+        {"result without a state is done",
+         &HandoffLibrary::waiting,
+         "post_result",
+         {{"branch", "fix/cart"}, {"notes", "Recomputed the total"}},
+         {},
+         HandoffInfo{
+             HandoffInfo::State::done, {}, {}, noon, "fix/cart", {}, "Recomputed the total"}},
+        {"result keeps what is not given",
+         &HandoffLibrary::done,
+         "post_result",
          {{"state", "claimed"}, {"branch", ""}, {"pull_request", "https://github.com/a/b/pull/9"}},
          {},
-         HandoffInfo{HandoffInfo::State::claimed, {}, {}, {}, "fix/old",
-                     "https://github.com/a/b/pull/9", {}}},
-        {"result keeps the claim", &HandoffLibrary::claimed, "post_result", {{"state", "claimed"}},
-         {}, HandoffInfo{HandoffInfo::State::claimed, "codex", earlier, {}, {}, {}, {}}},
-        {"state in capitals", &HandoffLibrary::waiting, "post_result", {{"state", "Done"}},
-         "Invalid state 'Done' — use 'claimed' or 'done'.", std::nullopt},
+         HandoffInfo{HandoffInfo::State::claimed,
+                     {},
+                     {},
+                     {},
+                     "fix/old",
+                     "https://github.com/a/b/pull/9",
+                     {}}},
+        {"result keeps the claim",
+         &HandoffLibrary::claimed,
+         "post_result",
+         {{"state", "claimed"}},
+         {},
+         HandoffInfo{HandoffInfo::State::claimed, "codex", earlier, {}, {}, {}, {}}},
+        {"state in capitals",
+         &HandoffLibrary::waiting,
+         "post_result",
+         {{"state", "Done"}},
+         "Invalid state 'Done' — use 'claimed' or 'done'.",
+         std::nullopt},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -178,7 +217,8 @@ TEST(McpToolsTest, ClaimAndResultMoveTheHandoffRecordOnDisk)
         if (c.error.isEmpty()) {
             ASSERT_FALSE(result.isError) << result.text.toStdString();
             const QJsonObject answer = object(result);
-            EXPECT_TRUE(answer.value(QString(c.tool) == "claim_task" ? "claimed" : "updated").toBool());
+            EXPECT_TRUE(
+                answer.value(QString(c.tool) == "claim_task" ? "claimed" : "updated").toBool());
             EXPECT_EQ(answer.value("bug").toObject().value("handoff_state").toString(),
                       toText(c.stored->state));
         } else {
@@ -227,9 +267,9 @@ TEST(McpToolsTest, CaptureGoneBeforeTheUpdate)
             return std::nullopt;
         }
     } vanishing(fixture.library.root());
-    EXPECT_EQ(MCPTools::call("claim_task", {{"id", HandoffLibrary::idText(fixture.waiting)}},
-                             vanishing),
-              (MCPTools::ToolResult{"Bug disappeared.", true}));
+    EXPECT_EQ(
+        MCPTools::call("claim_task", {{"id", HandoffLibrary::idText(fixture.waiting)}}, vanishing),
+        (MCPTools::ToolResult{"Bug disappeared.", true}));
 }
 
 // The same transitions reach bug.json through the server: tool calls hop
@@ -252,8 +292,8 @@ TEST(McpToolsTest, BatchOverHttpSeesItsOwnClaim)
         "Already claimed by test-agent since "));
     EXPECT_EQ(mcp.captures.readBack(mcp.fixture.waiting.id)->handoff->agent, "test-agent");
 
-    const QJsonObject posted = mcp.callTool(
-        "post_result", {{"id", QString::fromUtf8(id)}, {"branch", "fix/total"}});
+    const QJsonObject posted =
+        mcp.callTool("post_result", {{"id", QString::fromUtf8(id)}, {"branch", "fix/total"}});
     EXPECT_FALSE(posted.value("isError").toBool());
     const auto stored = mcp.captures.readBack(mcp.fixture.waiting.id)->handoff;
     EXPECT_EQ(stored->state, HandoffInfo::State::done);
