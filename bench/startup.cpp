@@ -1,0 +1,164 @@
+// Start-up of the application model over a large library: 10,000 captures
+// in 200 sessions, from the model's construction until the library is
+// loaded, in a fresh process. Prints the time and the peak resident memory.
+// Goal: under 1 s and under 150 MB.
+//
+//   bench_startup                builds the library in a temporary folder,
+//                                then starts a model over it in a fresh process
+//   bench_startup --start DIR    starts a model over DIR once and prints the figures
+//   bench_startup --read DIR     only reads DIR with the library store, for comparison
+
+#include "app/AppModel.h"
+#include "app/SystemServices.h"
+#include "model/JsonCoding.h"
+#include "platform/defaults/UserDefaults.h"
+#include "storage/AppSettings.h"
+#include "storage/LibraryStore.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QJsonDocument>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <sys/resource.h>
+
+#include <cstdio>
+
+using namespace tollix;
+
+namespace {
+
+constexpr int sessionCount = 200;
+constexpr int capturesPerSession = 50;
+
+QJsonObject richCapture()
+{
+    QFile file(QStringLiteral(TOLLIX_BENCH_DATA_DIR "/bugs/bug.json"));
+    file.open(QIODevice::ReadOnly);
+    return QJsonDocument::fromJson(file.readAll()).object();
+}
+
+void buildLibrary(const QString &root)
+{
+    LibraryStore store(root);
+    const QJsonObject rich = richCapture();
+    const QDateTime start(QDate(2026, 1, 1), QTime(9, 0), Qt::UTC);
+    QList<Project> projects;
+    for (int p = 0; p < 4; ++p) {
+        Project project;
+        project.id = QUuid::createUuid();
+        project.name = QStringLiteral("Project %1").arg(p + 1);
+        project.createdAt = start;
+        projects.append(project);
+    }
+    store.saveProjects(projects);
+    for (int s = 0; s < sessionCount; ++s) {
+        Session session;
+        session.id = QUuid::createUuid();
+        session.startedAt = start.addSecs(s * 3600);
+        session.endedAt = session.startedAt.addSecs(1800);
+        session.folderName = LibraryStore::folderName(session.startedAt, session.id);
+        session.projectID = projects.at(s % projects.size()).id;
+        store.ensureSessionFolder(session);
+        LibraryStore::writeAtomically(*store.sessionFolder(session) + "/session.json",
+                                      LibraryStore::encode(session.toJson()));
+        for (int c = 1; c <= capturesPerSession; ++c) {
+            BugCapture capture = BugCapture::fromJson(rich);
+            capture.id = QUuid::createUuid();
+            capture.sessionID = session.id;
+            capture.number = c;
+            capture.folderName = QStringLiteral("bug-%1_%2")
+                                     .arg(c, 2, 10, QLatin1Char('0'))
+                                     .arg(json::uuidText(capture.id).left(8));
+            store.saveBug(capture, session);
+        }
+    }
+}
+
+double peakResidentMegabytes()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss / 1024.0;
+}
+
+int startOnce(const QString &root)
+{
+    // Settings of their own, so the user's hot keys and choices stay untouched.
+    QTemporaryDir settingsFolder;
+    platform::UserDefaults defaults(settingsFolder.filePath(QStringLiteral("defaults.json")));
+    AppSettings settings(defaults);
+    SystemServices system;
+
+    QElapsedTimer timer;
+    timer.start();
+    LibraryStore store(root);
+    AppModel model(settings, store, system.services());
+    double loadedAt = 0;
+    QObject::connect(&model, &AppModel::libraryLoadedChanged,
+                     [&] { loadedAt = timer.nsecsElapsed() / 1e9; });
+    model.startUp();
+    while (loadedAt == 0 || model.isLoadingLibrary())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    const double startedAt = timer.nsecsElapsed() / 1e9;
+
+    std::printf("model over %lld captures in %lld sessions: library loaded after %.3f s, "
+                "start-up done after %.3f s; peak resident memory %.1f MB\n",
+                static_cast<long long>(model.bugs().size()),
+                static_cast<long long>(model.sessions().size()), loadedAt, startedAt,
+                peakResidentMegabytes());
+    return model.bugs().size() == sessionCount * capturesPerSession ? 0 : 1;
+}
+
+int readOnce(const QString &root)
+{
+    QElapsedTimer timer;
+    timer.start();
+    LibraryStore store(root);
+    const LoadedLibrary library = store.load();
+    const QList<Project> projects = store.loadProjects();
+    std::printf("library store alone: %lld captures and %lld projects read in %.3f s; peak "
+                "resident memory %.1f MB\n",
+                static_cast<long long>(library.captures.size()),
+                static_cast<long long>(projects.size()), timer.nsecsElapsed() / 1e9,
+                peakResidentMegabytes());
+    return 0;
+}
+
+int runFresh(const QString &mode, const QString &root)
+{
+    QProcess process;
+    process.setProcessChannelMode(QProcess::ForwardedChannels);
+    process.start(QCoreApplication::applicationFilePath(), {mode, root});
+    process.waitForFinished(-1);
+    return process.exitCode();
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("DISPLAY"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    const QStringList arguments = app.arguments();
+    if (arguments.size() == 3 && arguments.at(1) == u"--start")
+        return startOnce(arguments.at(2));
+    if (arguments.size() == 3 && arguments.at(1) == u"--read")
+        return readOnce(arguments.at(2));
+
+    QTemporaryDir dir;
+    QElapsedTimer timer;
+    timer.start();
+    buildLibrary(dir.path());
+    std::printf("built %d captures in %d sessions: %.1f s\n", sessionCount * capturesPerSession,
+                sessionCount, timer.nsecsElapsed() / 1e9);
+    std::fflush(stdout);
+
+    runFresh(QStringLiteral("--read"), dir.path());
+    return runFresh(QStringLiteral("--start"), dir.path());
+}

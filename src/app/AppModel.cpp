@@ -1,0 +1,112 @@
+#include "app/AppModel.h"
+
+#include "app/AnalysisProviders.h"
+#include "app/TimerSource.h"
+#include "input/KeyLabels.h"
+#include "model/AppLog.h"
+#include "platform/clock/Clock.h"
+#include "storage/AppSettings.h"
+#include "storage/LibraryStore.h"
+#include "ui/kit/Toast.h"
+
+#include <QApplication>
+#include <QFutureWatcher>
+
+namespace tollix {
+
+namespace {
+
+std::optional<QUuid> parseProjectID(const QString &text)
+{
+    const QUuid id = QUuid::fromString(text);
+    if (id.isNull())
+        return std::nullopt;
+    return id;
+}
+
+QString uppercaseText(const QUuid &id)
+{
+    return id.toString(QUuid::WithoutBraces).toUpper();
+}
+
+} // namespace
+
+BugCapture BugBinding::get() const
+{
+    if (m_model)
+        return m_model->bugForBinding(m_id);
+    BugCapture blank;
+    blank.id = QUuid::createUuid();
+    blank.sessionID = QUuid::createUuid();
+    blank.createdAt = QDateTime::currentDateTimeUtc();
+    return blank;
+}
+
+void BugBinding::set(const BugCapture &capture) const
+{
+    if (m_model)
+        m_model->setBugFromBinding(capture);
+}
+
+AppModel::AppModel(AppSettings &settings, const LibraryStore &store, Services services,
+                   bool deferLibraryLoad, QObject *parent)
+    : QObject(parent), m_settings(settings), m_store(store), m_services(std::move(services))
+{
+    if (!m_services.timers)
+        m_services.timers = &TimerSource::system();
+    if (!m_services.clock)
+        m_services.clock = &platform::Clock::system();
+
+    if (deferLibraryLoad) {
+        setActiveProjectID(parseProjectID(m_settings.activeProjectID()));
+        return;
+    }
+    const LoadedLibrary library = m_store.load();
+    applyLoadedLibrary(library.sessions, library.captures, m_store.loadProjects());
+}
+
+// The start-up load's watcher is a child: it goes with the model and drops a
+// result that arrives later.
+AppModel::~AppModel() = default;
+
+void AppModel::setActiveProjectID(const std::optional<QUuid> &value)
+{
+    assign(m_activeProjectID, value, &AppModel::activeProjectIDChanged);
+    m_settings.setActiveProjectID(value ? uppercaseText(*value) : QString());
+}
+
+void AppModel::showToast(const Toast &toast)
+{
+    if (m_services.toasts)
+        m_services.toasts->show(toast);
+}
+
+void AppModel::beep()
+{
+    if (m_services.beep)
+        m_services.beep();
+    else if (qobject_cast<QApplication *>(QCoreApplication::instance()))
+        QApplication::beep();
+}
+
+double AppModel::hostTime() const
+{
+    return m_services.clock->hostTime();
+}
+
+QDateTime AppModel::now() const
+{
+    return m_services.clock->now();
+}
+
+std::shared_ptr<const AIProvider> AppModel::makeProvider() const
+{
+    return m_services.providers ? m_services.providers->makeProvider(m_settings) : nullptr;
+}
+
+QString AppModel::hotKeyLabel(const HotKeyCombo &combo)
+{
+    return KeyLabels::modifierSymbols(combo.carbonModifiers) + KeyLabels::keyName(combo.keyCode);
+}
+
+} // namespace tollix

@@ -1,0 +1,267 @@
+#include "app/AppModel.h"
+
+#include "app/TimerSource.h"
+#include "model/AppLog.h"
+#include "storage/LibraryError.h"
+#include "storage/LibraryStore.h"
+
+#include <QCoro/QCoroFuture>
+#include <QtConcurrent>
+
+namespace tollix {
+
+namespace {
+
+// How long an editor's burst of edits may pause before the capture is written.
+constexpr double editSaveDelay = 0.6;
+
+template<class Record> std::optional<Record> element(const QList<Record> &records, const QUuid &id)
+{
+    for (const Record &record : records) {
+        if (record.id == id)
+            return record;
+    }
+    return std::nullopt;
+}
+
+bool isHidden(const BugCapture &capture)
+{
+    return capture.status.state() == BugStatus::State::analyzed && capture.report &&
+           capture.report->outcome == ReportOutcome::noIssue;
+}
+
+QList<BugCapture> withoutHidden(const QList<BugCapture> &captures)
+{
+    QList<BugCapture> visible;
+    for (const BugCapture &capture : captures) {
+        if (!isHidden(capture))
+            visible.append(capture);
+    }
+    return visible;
+}
+
+} // namespace
+
+std::optional<Session> AppModel::session(const QUuid &id) const
+{
+    return element(m_sessions, id);
+}
+
+std::optional<BugCapture> AppModel::bug(const QUuid &id) const
+{
+    return element(m_bugs, id);
+}
+
+QList<Session> AppModel::sessionsInProject(const QUuid &projectID) const
+{
+    const bool isFirst = !m_projects.isEmpty() && m_projects.first().id == projectID;
+    QList<Session> found;
+    for (const Session &session : m_sessions) {
+        const bool own = session.projectID == projectID;
+        // Sessions of no project, or of one that was deleted, belong to the
+        // first project, as everywhere else.
+        const bool orphan = !projectWithID(session.projectID).has_value();
+        if (own || (isFirst && orphan))
+            found.append(session);
+    }
+    return found;
+}
+
+QList<BugCapture> AppModel::bugsInProject(const QUuid &projectID) const
+{
+    QSet<QUuid> sessionIDs;
+    for (const Session &session : sessionsInProject(projectID))
+        sessionIDs.insert(session.id);
+    QList<BugCapture> found;
+    for (const BugCapture &capture : m_bugs) {
+        if (sessionIDs.contains(capture.sessionID))
+            found.append(capture);
+    }
+    return found;
+}
+
+QList<BugCapture> AppModel::visibleBugs() const
+{
+    return withoutHidden(m_bugs);
+}
+
+QList<BugCapture> AppModel::visibleBugsInProject(const QUuid &projectID) const
+{
+    return withoutHidden(bugsInProject(projectID));
+}
+
+std::optional<QString> AppModel::bugFolderURL(const BugCapture &capture) const
+{
+    const auto owner = session(capture.sessionID);
+    if (!owner)
+        return std::nullopt;
+    return m_store.bugFolderPath(capture, *owner);
+}
+
+QList<InputEvent> AppModel::events(const BugCapture &capture)
+{
+    if (m_eventCache.contains(capture.id))
+        return m_eventCache.value(capture.id);
+    const auto owner = session(capture.sessionID);
+    if (!owner)
+        return {};
+    const QList<InputEvent> loaded = m_store.loadEvents(capture, *owner);
+    m_eventCache.insert(capture.id, loaded);
+    emit eventCacheChanged();
+    return loaded;
+}
+
+QCoro::Task<void> AppModel::loadEvents(BugCapture capture)
+{
+    if (m_eventCache.contains(capture.id))
+        co_return;
+    const auto owner = session(capture.sessionID);
+    if (!owner)
+        co_return;
+
+    QPointer<AppModel> model(this);
+    const QUuid id = capture.id;
+    QFuture<QList<InputEvent>> read = m_eventLoadTasks.value(id);
+    const bool started = !m_eventLoadTasks.contains(id);
+    if (started) {
+        const LibraryStore *store = &m_store;
+        const Session session = *owner;
+        read = QtConcurrent::run(
+            [store, capture, session] { return store->loadEvents(capture, session); });
+        m_eventLoadTasks.insert(id, read);
+    }
+    const QList<InputEvent> loaded = co_await read;
+    if (!model)
+        co_return;
+    if (started)
+        model->m_eventLoadTasks.remove(id);
+    // Dropped when the capture went meanwhile or another load stored first.
+    if (model->bug(id) && !model->m_eventCache.contains(id)) {
+        model->m_eventCache.insert(id, loaded);
+        emit model->eventCacheChanged();
+    }
+}
+
+void AppModel::saveBug(const BugCapture &capture)
+{
+    const auto owner = session(capture.sessionID);
+    if (!owner) {
+        // Silently dropping it would leave the user believing it was kept.
+        AppLog::store().error(QStringLiteral("Saving bug failed: %1"),
+                              QStringLiteral("its session is not loaded"));
+        reportCaptureWriteFailure(QStringLiteral("Saving"), capture,
+                                  QStringLiteral("its recording session is not in the library"));
+        return;
+    }
+    try {
+        m_store.saveBug(capture, *owner);
+        clearProblem(FixableProblem::Key::library);
+    } catch (const LibraryError &error) {
+        AppLog::store().error(QStringLiteral("Saving bug failed: %1"), error.description());
+        reportCaptureWriteFailure(QStringLiteral("Saving"), capture, error.description());
+    }
+}
+
+void AppModel::storeBugInPlace(const BugCapture &capture)
+{
+    for (BugCapture &stored : m_bugs) {
+        if (stored.id == capture.id)
+            stored = capture;
+    }
+    emit bugsChanged();
+}
+
+void AppModel::updateBug(const BugCapture &capture)
+{
+    if (!bug(capture.id))
+        return;
+    storeBugInPlace(capture);
+    saveBug(capture);
+}
+
+std::optional<BugBinding> AppModel::bugBinding(const QUuid &id)
+{
+    if (!bug(id))
+        return std::nullopt;
+    return BugBinding(this, id);
+}
+
+BugCapture AppModel::bugForBinding(const QUuid &id) const
+{
+    if (auto stored = bug(id))
+        return *stored;
+    BugCapture blank;
+    blank.id = QUuid::createUuid();
+    blank.sessionID = QUuid::createUuid();
+    blank.createdAt = now();
+    return blank;
+}
+
+void AppModel::setBugFromBinding(const BugCapture &capture)
+{
+    if (!bug(capture.id))
+        return;
+    storeBugInPlace(capture);
+    const QUuid id = capture.id;
+    if (const auto pending = m_saveTasks.value(id))
+        pending->cancel();
+    QPointer<AppModel> model(this);
+    m_saveTasks.insert(id, m_services.timers->schedule(editSaveDelay, [model, id] {
+        if (!model)
+            return;
+        // The newest state, not the one of the edit that scheduled this.
+        if (const auto current = model->bug(id))
+            model->saveBug(*current);
+    }));
+}
+
+bool AppModel::hasPendingSave(const QUuid &id) const
+{
+    const auto pending = m_saveTasks.value(id);
+    return pending && pending->isPending();
+}
+
+void AppModel::deleteBug(const QUuid &id)
+{
+    const auto capture = bug(id);
+    if (!capture)
+        return;
+    const auto owner = session(capture->sessionID);
+    if (!owner)
+        return;
+
+    const QList<QUuid> queueBefore = m_analysisPending;
+    if (m_analysisPending.removeAll(id) > 0)
+        emit analysisPendingChanged();
+
+    try {
+        m_store.deleteBugFolder(*capture, *owner);
+    } catch (const LibraryError &error) {
+        AppLog::store().error(QStringLiteral("Deleting bug failed: %1"), error.description());
+        // The capture stays, so it keeps its place in the queue too.
+        QList<QUuid> restored = queueBefore;
+        for (const QUuid &queued : m_analysisPending) {
+            if (!restored.contains(queued))
+                restored.append(queued);
+        }
+        setAnalysisPending(restored);
+        reportCaptureWriteFailure(QStringLiteral("Deleting"), *capture, error.description());
+        return;
+    }
+
+    if (m_lastMarkedBugID == id)
+        setLastMarkedBugID(std::nullopt);
+    if (m_notchSeenBugIDs.remove(id))
+        emit notchSeenBugIDsChanged();
+    m_bugs.removeIf([&id](const BugCapture &stored) { return stored.id == id; });
+    emit bugsChanged();
+    if (m_eventCache.remove(id))
+        emit eventCacheChanged();
+    m_eventLoadTasks.remove(id);
+    if (const auto pending = m_saveTasks.take(id))
+        pending->cancel();
+    if (m_selectedBugID == id)
+        setSelectedBugID(std::nullopt);
+}
+
+} // namespace tollix

@@ -1,0 +1,136 @@
+#include "app/AppModel.h"
+
+#include "app/AppWindows.h"
+#include "app/HotKeyRegistry.h"
+#include "app/PermissionProbe.h"
+#include "model/AppLog.h"
+#include "storage/AppSettings.h"
+#include "ui/kit/HexColor.h"
+#include "ui/kit/Toast.h"
+
+namespace tollix {
+
+namespace {
+
+using Slot = HotKeyManager::Slot;
+
+FixableProblem hotKeyRefused(const HotKeyCombo &combo)
+{
+    FixableProblem problem;
+    problem.key = FixableProblem::Key::hotKey;
+    problem.title = QStringLiteral("Shortcut ") + AppModel::hotKeyLabel(combo) +
+                    QStringLiteral(" is not available");
+    problem.message = QStringLiteral("The system refused to register it — another app probably "
+                                     "owns that combination. Pick a different shortcut under "
+                                     "Shortcuts.");
+    problem.place = FixableProblem::ProjectPlace{ProjectSection::shortcuts, std::nullopt};
+    problem.symbol = QStringLiteral("keyboard");
+    return problem;
+}
+
+} // namespace
+
+void AppModel::refreshPermissions()
+{
+    if (!m_services.permissions)
+        return;
+    for (PermissionKind kind : allPermissionKinds()) {
+        const bool granted = m_services.permissions->isGranted(kind);
+        const bool asked = m_services.permissions->wasAsked(kind);
+        if (!m_permissionStatus.contains(kind) || m_permissionStatus.value(kind) != granted) {
+            m_permissionStatus.insert(kind, granted);
+            emit permissionStatusChanged();
+        }
+        if (!m_permissionAsked.contains(kind) || m_permissionAsked.value(kind) != asked) {
+            m_permissionAsked.insert(kind, asked);
+            emit permissionAskedChanged();
+        }
+    }
+}
+
+bool AppModel::registerCaptureSlot(const HotKeyCombo &combo)
+{
+    if (!m_services.hotKeys)
+        return false;
+    QPointer<AppModel> model(this);
+    return m_services.hotKeys->registerHotKey(combo, Slot::capture, [model] {
+        if (model)
+            model->captureHotKeyHandler();
+    });
+}
+
+void AppModel::registerCaptureHotKey()
+{
+    const HotKeyCombo combo = m_settings.hotKey();
+    if (registerCaptureSlot(combo))
+        clearProblem(FixableProblem::Key::hotKey);
+    else if (m_services.hotKeys)
+        reportProblem(hotKeyRefused(combo), true, 10);
+    registerToolWheelHotKey();
+}
+
+void AppModel::registerToolWheelHotKey()
+{
+    if (!m_services.hotKeys)
+        return;
+    const HotKeyCombo combo = m_settings.toolWheelHotKey();
+    QPointer<AppModel> model(this);
+    const bool accepted = m_services.hotKeys->registerHotKey(combo, Slot::toolWheel, [model] {
+        if (model)
+            model->handleToolWheelHotKey();
+    });
+    if (!accepted)
+        AppLog::app().error(QStringLiteral("Tool wheel shortcut %1 is taken by another app"),
+                            logPublic(hotKeyLabel(combo)));
+}
+
+void AppModel::setCaptureHotKey(const HotKeyCombo &combo)
+{
+    const HotKeyCombo previous = m_settings.hotKey();
+    m_settings.setHotKey(combo);
+    if (registerCaptureSlot(combo)) {
+        clearProblem(FixableProblem::Key::hotKey);
+        return;
+    }
+    m_settings.setHotKey(previous);
+    registerCaptureSlot(previous);
+    reportProblem(hotKeyRefused(combo), true, 10);
+}
+
+void AppModel::captureHotKeyHandler()
+{
+    markBug(MarkRequest{});
+}
+
+void AppModel::handleToolWheelHotKey()
+{
+    if (m_services.toolWheel && m_services.toolWheel->isOpen())
+        m_services.toolWheel->close();
+    else
+        showToolWheel();
+}
+
+void AppModel::showToolWheel()
+{
+    if (m_recordingState != RecordingState::recording || !m_services.toolWheel) {
+        beep();
+        return;
+    }
+    m_services.toolWheel->open();
+}
+
+void AppModel::markBug(const MarkRequest &)
+{
+    // Marks are taken only from a running recording.
+    Toast toast;
+    toast.title = QStringLiteral("Not recording");
+    toast.subtitle = QStringLiteral("Start a recording in Tollix first");
+    toast.symbol = QStringLiteral("record.circle");
+    toast.tint = systemOrange();
+    toast.position = m_settings.toastPosition();
+    toast.duration = 1.6;
+    showToast(toast);
+    beep();
+}
+
+} // namespace tollix

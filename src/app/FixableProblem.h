@@ -1,0 +1,116 @@
+#pragma once
+
+#include "model/EnumText.h"
+#include "ui/settings/ProjectSection.h"
+
+#include <QString>
+#include <QUrl>
+#include <QUuid>
+
+#include <optional>
+#include <variant>
+
+namespace tollix {
+
+// Something the user must do, told as a banner and a toast instead of a
+// modal error: a keyed record with a title, a message, where to fix it, a
+// short chip for compact displays and a symbol. The model keeps at most one
+// current problem per key.
+struct FixableProblem
+{
+    enum class Key {
+        library,
+        screenRecording,
+        inputMonitoring,
+        accessibility,
+        narration,
+        aiProvider,
+        github,
+        fix,
+        mcp,
+        browser,
+        hotKey,
+    };
+
+    // A facility of the system (the screen, input events, the accessibility
+    // bus, the microphone). Linux has no settings page that grants them, so
+    // url is usually empty and the fix is to check again.
+    struct SystemPlace
+    {
+        QUrl url;
+        bool operator==(const SystemPlace &) const = default;
+    };
+
+    // A section of the project window, for one project or for whichever the
+    // window shows.
+    struct ProjectPlace
+    {
+        ProjectSection section = ProjectSection::overview;
+        std::optional<QUuid> projectID;
+        bool operator==(const ProjectPlace &) const = default;
+    };
+
+    using Place = std::variant<SystemPlace, ProjectPlace>;
+
+    Key key = Key::library;
+    QString title;
+    QString message;
+    std::optional<Place> place;
+    std::optional<QString> chip;
+    // A system symbol name.
+    QString symbol;
+
+    bool operator==(const FixableProblem &) const = default;
+
+    // The label of the fix button: "Check Again" for a system place, else
+    // "Open " and the section's sidebar label ("Open AI analysis").
+    static QString actionTitle(const Place &place);
+
+    // The problem a failing analysis agent is reported as.
+    bool isAgentFailure() const;
+
+    static const QString agentFailureChip;
+
+    // The ready-made problems.
+    // No X display to record; in a Wayland session without XWayland the
+    // message says so.
+    static FixableProblem screenRecordingOff(bool waylandWithoutX = false);
+    static const FixableProblem &inputMonitoringOff();
+    static const FixableProblem &inputMonitoringInactive();
+    static const FixableProblem &accessibilityOff();
+    static const FixableProblem &aiProviderMissing();
+    static const FixableProblem &browserNotConnected();
+    static FixableProblem narrationOff(const QString &message,
+                                       const std::optional<QUrl> &settingsURL = std::nullopt);
+};
+
+inline constexpr EnumText<FixableProblem::Key, 11> fixableProblemKeyText{{{
+    {FixableProblem::Key::library, u"library"},
+    {FixableProblem::Key::screenRecording, u"screenRecording"},
+    {FixableProblem::Key::inputMonitoring, u"inputMonitoring"},
+    {FixableProblem::Key::accessibility, u"accessibility"},
+    {FixableProblem::Key::narration, u"narration"},
+    {FixableProblem::Key::aiProvider, u"aiProvider"},
+    {FixableProblem::Key::github, u"github"},
+    {FixableProblem::Key::fix, u"fix"},
+    {FixableProblem::Key::mcp, u"mcp"},
+    {FixableProblem::Key::browser, u"browser"},
+    {FixableProblem::Key::hotKey, u"hotKey"},
+}}};
+
+inline QString toText(FixableProblem::Key key)
+{
+    return fixableProblemKeyText.text(key);
+}
+
+template<> inline std::optional<FixableProblem::Key> fromText<FixableProblem::Key>(QStringView text)
+{
+    return fixableProblemKeyText.value(text);
+}
+
+inline size_t qHash(FixableProblem::Key key, size_t seed = 0)
+{
+    return ::qHash(int(key), seed);
+}
+
+} // namespace tollix

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "app/AnalysisProviders.h"
+#include "app/AppModel.h"
+#include "app/HotKeyRegistry.h"
+#include "app/PermissionProbe.h"
+#include "app/TimerSource.h"
+#include "ui/kit/ToastPresenter.h"
+
+namespace tollix {
+
+// The real collaborators of the application's model: toasts on screen, X
+// key grabs, the system's facilities and the coding-agent provider. The
+// windows and the tool wheel come from the application shell.
+class SystemServices
+{
+public:
+    SystemServices() : m_toasts(TimerSource::system()) {}
+
+    AppModel::Services services(AppWindows *windows = nullptr, ToolWheelPanel *toolWheel = nullptr)
+    {
+        AppModel::Services services;
+        services.toasts = &m_toasts;
+        services.hotKeys = &m_hotKeys;
+        services.permissions = &m_permissions;
+        services.providers = &m_providers;
+        services.windows = windows;
+        services.toolWheel = toolWheel;
+        services.timers = &TimerSource::system();
+        return services;
+    }
+
+    ToastPresenter &toasts() { return m_toasts; }
+
+private:
+    ToastPresenter m_toasts;
+    SystemHotKeys m_hotKeys;
+    SystemPermissionProbe m_permissions;
+    AgentProviderRegistry m_providers;
+};
+
+} // namespace tollix

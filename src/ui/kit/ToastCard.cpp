@@ -1,0 +1,102 @@
+#include "ui/kit/ToastCard.h"
+
+#include "ui/kit/Palette.h"
+#include "ui/kit/SymbolIcons.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace tollix {
+
+namespace {
+
+constexpr int outerPadding = 8;
+constexpr double cornerRadius = 14;
+
+QFont systemFont(int pointSize, QFont::Weight weight)
+{
+    QFont font;
+    font.setPixelSize(pointSize);
+    font.setWeight(weight);
+    return font;
+}
+
+QLabel *textLabel(const QString &text, const QFont &font, QWidget *parent)
+{
+    auto *label = new QLabel(text, parent);
+    // Titles and messages may carry texts from outside (provider failures).
+    label->setTextFormat(Qt::PlainText);
+    label->setFont(font);
+    label->setAttribute(Qt::WA_TransparentForMouseEvents);
+    return label;
+}
+
+} // namespace
+
+ToastCard::ToastCard(const Toast &toast, std::function<void()> onAction, QWidget *parent)
+    : QWidget(parent)
+{
+    setPalette(Palette::lightAppearance());
+    setAttribute(Qt::WA_TranslucentBackground);
+
+    auto *row = new QHBoxLayout(this);
+    row->setSpacing(12);
+    row->setContentsMargins(outerPadding + 18, outerPadding + 12, outerPadding + 18,
+                            outerPadding + 12);
+
+    auto *symbol = new QLabel(this);
+    symbol->setPixmap(SymbolIcons::pixmap(toast.symbol, toast.tint, 22, devicePixelRatioF()));
+    symbol->setAttribute(Qt::WA_TransparentForMouseEvents);
+    row->addWidget(symbol, 0, Qt::AlignVCenter);
+
+    auto *texts = new QVBoxLayout;
+    texts->setSpacing(2);
+    auto *title = textLabel(toast.title, systemFont(15, QFont::DemiBold), this);
+    title->setObjectName(QStringLiteral("title"));
+    title->setWordWrap(false);
+    texts->addWidget(title);
+    if (toast.subtitle) {
+        auto *subtitle = textLabel(*toast.subtitle, systemFont(12, QFont::Normal), this);
+        subtitle->setObjectName(QStringLiteral("subtitle"));
+        subtitle->setWordWrap(true);
+        subtitle->setMaximumWidth(420);
+        QPalette secondary = subtitle->palette();
+        secondary.setColor(QPalette::WindowText, Palette::inkSecondary());
+        subtitle->setPalette(secondary);
+        texts->addWidget(subtitle);
+    }
+    row->addLayout(texts);
+
+    if (toast.hasAction()) {
+        m_button = new QPushButton(*toast.actionTitle, this);
+        m_button->setFocusPolicy(Qt::NoFocus);
+        m_button->setStyleSheet(
+            QStringLiteral("QPushButton { background: %1; color: white; border: none;"
+                           " border-radius: 6px; padding: 4px 10px; font-size: 12px; }")
+                .arg(toast.tint.name()));
+        connect(m_button, &QPushButton::clicked, this, [onAction] { onAction(); });
+        row->addWidget(m_button, 0, Qt::AlignVCenter);
+    }
+    row->setSizeConstraint(QLayout::SetFixedSize);
+}
+
+void ToastCard::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF card =
+        QRectF(rect()).adjusted(outerPadding, outerPadding, -outerPadding, -outerPadding);
+    QPainterPath path;
+    path.addRoundedRect(card, cornerRadius, cornerRadius);
+    painter.fillPath(path, Palette::panelFill());
+    QColor border(Qt::white);
+    border.setAlphaF(0.15f);
+    painter.setPen(QPen(border, 1));
+    painter.drawPath(path);
+}
+
+} // namespace tollix

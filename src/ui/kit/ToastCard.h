@@ -1,0 +1,31 @@
+#pragma once
+
+#include "ui/kit/Toast.h"
+
+#include <QWidget>
+
+class QPushButton;
+
+namespace tollix {
+
+// The card of one toast: symbol, title, subtitle and the optional button,
+// on a rounded light background. The title never wraps; the subtitle wraps
+// at 420 points.
+class ToastCard final : public QWidget
+{
+    Q_OBJECT
+
+public:
+    // onAction runs when the button is pressed.
+    ToastCard(const Toast &toast, std::function<void()> onAction, QWidget *parent = nullptr);
+
+    QPushButton *button() const { return m_button; }
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    QPushButton *m_button = nullptr;
+};
+
+} // namespace tollix

@@ -1,0 +1,156 @@
+#include "ui/kit/ToastPresenter.h"
+
+#include "app/TimerSource.h"
+#include "ui/kit/ToastCard.h"
+#include "ui/kit/ToastPlacement.h"
+
+#include <QCursor>
+#include <QGuiApplication>
+#include <QPropertyAnimation>
+#include <QPushButton>
+#include <QScreen>
+#include <QVBoxLayout>
+#include <QWidget>
+#include <QtGui/qguiapplication_platform.h>
+
+// Xlib after every Qt header: its macros clash with Qt's names.
+#include <X11/Xlib.h>
+#include <X11/extensions/Xfixes.h>
+#include <X11/extensions/shape.h>
+
+namespace tollix {
+
+namespace {
+
+QScreen *screenUnderPointer()
+{
+    if (QScreen *screen = QGuiApplication::screenAt(QCursor::pos()))
+        return screen;
+    if (QScreen *screen = QGuiApplication::primaryScreen())
+        return screen;
+    const auto screens = QGuiApplication::screens();
+    return screens.isEmpty() ? nullptr : screens.first();
+}
+
+} // namespace
+
+ToastPresenter::ToastPresenter(TimerSource &timers, QObject *parent)
+    : QObject(parent), m_timers(timers)
+{}
+
+ToastPresenter::~ToastPresenter()
+{
+    delete m_panel;
+}
+
+void ToastPresenter::ensurePanel()
+{
+    if (m_panel)
+        return;
+    m_panel = new QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
+                                       Qt::WindowDoesNotAcceptFocus);
+    m_panel->setObjectName(QStringLiteral("toastPanel"));
+    m_panel->setAttribute(Qt::WA_ShowWithoutActivating);
+    m_panel->setAttribute(Qt::WA_TranslucentBackground);
+    m_panel->setAttribute(Qt::WA_X11NetWmWindowTypeNotification);
+    auto *layout = new QVBoxLayout(m_panel);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+}
+
+void ToastPresenter::show(const Toast &toast)
+{
+    if (m_hideCall)
+        m_hideCall->cancel();
+    ensurePanel();
+
+    QPointer<ToastPresenter> presenter(this);
+    const auto action = toast.action;
+    auto *card = new ToastCard(toast, [presenter, action] {
+        action();
+        if (presenter)
+            presenter->hide();
+    });
+    card->setObjectName(QStringLiteral("toastCard"));
+    if (m_card)
+        m_card->deleteLater();
+    m_card = card;
+    m_button = card->button();
+    m_panel->layout()->addWidget(card);
+    card->adjustSize();
+    m_panel->adjustSize();
+
+    QScreen *screen = screenUnderPointer();
+    if (!screen) {
+        m_panel->hide();
+        return;
+    }
+    std::optional<QRectF> avoid;
+    if (avoidRectProvider) {
+        if (const auto rect = avoidRectProvider())
+            avoid = QRectF(*rect);
+    }
+    const QSize size = card->sizeHint();
+    const QPointF origin =
+        toastOrigin(QRectF(screen->availableGeometry()), QSizeF(size), toast.position, avoid);
+    m_panel->setWindowFlag(Qt::WindowTransparentForInput, !toast.hasAction());
+    m_panel->move(origin.toPoint());
+    m_panel->setWindowOpacity(0);
+    m_panel->show();
+    setInputShape(toast.hasAction());
+    fade(1, 0.15);
+
+    m_hideCall = m_timers.schedule(toast.duration, [presenter] {
+        if (presenter)
+            presenter->hide();
+    });
+}
+
+void ToastPresenter::hide()
+{
+    if (!m_panel)
+        return;
+    fade(0, 0.25);
+}
+
+void ToastPresenter::fade(double to, double seconds)
+{
+    if (m_fade)
+        m_fade->stop();
+    auto *animation = new QPropertyAnimation(m_panel, "windowOpacity", this);
+    animation->setDuration(int(seconds * 1000));
+    animation->setEndValue(to);
+    if (to == 0) {
+        QPointer<QWidget> panel = m_panel;
+        connect(animation, &QPropertyAnimation::finished, this, [panel] {
+            // A newer toast may have begun to fade in meanwhile.
+            if (panel && panel->windowOpacity() == 0)
+                panel->hide();
+        });
+    }
+    m_fade = animation;
+    animation->start(QAbstractAnimation::DeleteWhenStopped);
+}
+
+// With a button, only the button takes clicks: the X input shape of the
+// panel is the button's rectangle. Other platforms (the off-screen one of
+// tests) keep the whole card.
+void ToastPresenter::setInputShape(bool hasAction)
+{
+    if (!hasAction || !m_button)
+        return;
+    auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    if (!x11 || !x11->display())
+        return;
+    const QRect button(m_button->mapTo(m_panel, QPoint(0, 0)), m_button->size());
+    const qreal ratio = m_panel->devicePixelRatioF();
+    XRectangle rectangle{short(button.x() * ratio), short(button.y() * ratio),
+                         ushort(button.width() * ratio), ushort(button.height() * ratio)};
+    Display *display = x11->display();
+    const XserverRegion region = XFixesCreateRegion(display, &rectangle, 1);
+    XFixesSetWindowShapeRegion(display, Window(m_panel->winId()), ShapeInput, 0, 0, region);
+    XFixesDestroyRegion(display, region);
+    XFlush(display);
+}
+
+} // namespace tollix

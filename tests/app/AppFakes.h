@@ -1,0 +1,137 @@
+#pragma once
+
+#include "ai/AIProvider.h"
+#include "app/AnalysisProviders.h"
+#include "app/AppWindows.h"
+#include "app/HotKeyRegistry.h"
+#include "app/PermissionProbe.h"
+#include "app/TimerSource.h"
+#include "ui/kit/Toast.h"
+
+#include <QFuture>
+#include <QHash>
+#include <QList>
+#include <QPromise>
+
+#include <memory>
+#include <optional>
+
+namespace tollix::test {
+
+// Keeps every toast shown.
+class FakeToasts final : public ToastSink
+{
+public:
+    void show(const Toast &toast) override { shown.append(toast); }
+    QList<Toast> shown;
+};
+
+// Grabs that always succeed, except for the combinations another client
+// holds; presses call the slot's handler.
+class FakeHotKeys final : public HotKeyRegistry
+{
+public:
+    bool registerHotKey(const HotKeyCombo &combo, Slot slot,
+                        std::function<void()> handler) override;
+    void unregister(Slot slot) override;
+    // Presses the slot's key; false when the slot is empty.
+    bool press(Slot slot);
+
+    QList<HotKeyCombo> taken;
+    QHash<Slot, HotKeyCombo> registered;
+    QList<std::pair<Slot, HotKeyCombo>> attempts;
+
+private:
+    QHash<Slot, std::function<void()>> m_handlers;
+};
+
+class FakePermissions final : public PermissionProbe
+{
+public:
+    bool isGranted(PermissionKind kind) const override { return granted.value(kind); }
+    bool wasAsked(PermissionKind kind) const override { return asked.value(kind); }
+    bool isWaylandWithoutX() const override { return false; }
+
+    QHash<PermissionKind, bool> granted;
+    QHash<PermissionKind, bool> asked;
+};
+
+// A provider whose connection tests wait until the test answers them.
+class FakeProvider final : public AIProvider
+{
+public:
+    explicit FakeProvider(QString id = QStringLiteral("agent")) : m_id(std::move(id)) {}
+
+    QString id() const override { return m_id; }
+    QString displayName() const override { return QStringLiteral("Fake Agent on this computer"); }
+    QString modelLabel() const override { return QStringLiteral("fake"); }
+    AIProviderCapabilities capabilities() const override { return {}; }
+    QCoro::Task<AIAnalysisResult> analyze(BugAnalysisRequest, ProgressCallback,
+                                          CancellationToken) const override;
+    QCoro::Task<QString> testConnection() const override;
+    QCoro::Task<QStringList> listModels() const override;
+    QCoro::Task<void> preflight() const override;
+
+    // The connection tests asked so far, oldest first.
+    qsizetype pendingTests() const { return m_tests.size(); }
+    void answer(qsizetype test, const QString &text);
+    void fail(qsizetype test, const QString &message);
+
+private:
+    QString m_id;
+    mutable QList<std::shared_ptr<QPromise<QString>>> m_tests;
+};
+
+// Makes `provider` when it is set, else nothing.
+class FakeProviders final : public AnalysisProviders
+{
+public:
+    std::shared_ptr<const AIProvider> makeProvider(const AppSettings &) const override
+    {
+        ++made;
+        return provider;
+    }
+
+    std::shared_ptr<FakeProvider> provider;
+    mutable int made = 0;
+};
+
+class FakeWindows final : public AppWindows
+{
+public:
+    void showSetupWindow(OnboardingStep step) override { setupSteps.append(step); }
+    void showProjectWindow(std::optional<ProjectSection> section) override
+    {
+        projectSections.append(section);
+    }
+
+    QList<OnboardingStep> setupSteps;
+    QList<std::optional<ProjectSection>> projectSections;
+};
+
+class FakeToolWheel final : public ToolWheelPanel
+{
+public:
+    bool isOpen() const override { return open_; }
+    void close() override { open_ = false; }
+    void open() override { open_ = true; }
+
+    bool open_ = false;
+};
+
+// Time that passes only when the test says so.
+class ManualTimers final : public TimerSource
+{
+public:
+    std::shared_ptr<ScheduledCall> schedule(double seconds, std::function<void()> action) override;
+    // Runs, in time order, every call that falls due within seconds.
+    void advance(double seconds);
+    double now() const { return m_now; }
+
+private:
+    struct Call;
+    double m_now = 0;
+    QList<std::weak_ptr<Call>> m_calls;
+};
+
+} // namespace tollix::test

@@ -1,0 +1,83 @@
+#include "app/FixableProblem.h"
+
+#include <gtest/gtest.h>
+
+using namespace tollix;
+using Key = FixableProblem::Key;
+
+TEST(FixableProblem, FixButtonLabels)
+{
+    using Place = FixableProblem::Place;
+    const std::pair<Place, const char *> cases[] = {
+        {FixableProblem::ProjectPlace{ProjectSection::analysis, std::nullopt}, "Open AI analysis"},
+        {FixableProblem::ProjectPlace{ProjectSection::browser, QUuid::createUuid()},
+         "Open Browser errors"},
+        {FixableProblem::ProjectPlace{ProjectSection::permissions, std::nullopt},
+         "Open Permissions & storage"},
+        {FixableProblem::SystemPlace{}, "Check Again"},
+    };
+    for (const auto &[place, label] : cases)
+        EXPECT_EQ(FixableProblem::actionTitle(place), QString::fromUtf8(label));
+}
+
+TEST(FixableProblem, OnlyTheFailingAgentCountsAsAnAgentFailure)
+{
+    FixableProblem failing = FixableProblem::aiProviderMissing();
+    failing.chip = QStringLiteral("Agent not working");
+    FixableProblem titledOnly = FixableProblem::aiProviderMissing();
+    titledOnly.title = QStringLiteral("Agent not working");
+    titledOnly.chip = QStringLiteral("Agent broken");
+    FixableProblem otherKey = failing;
+    otherKey.key = Key::fix;
+
+    EXPECT_TRUE(failing.isAgentFailure());
+    EXPECT_FALSE(FixableProblem::aiProviderMissing().isAgentFailure());
+    EXPECT_FALSE(titledOnly.isAgentFailure());
+    EXPECT_FALSE(otherKey.isAgentFailure());
+}
+
+TEST(FixableProblem, EveryFieldTakesPartInEquality)
+{
+    const FixableProblem base = FixableProblem::browserNotConnected();
+    FixableProblem chip = base;
+    chip.chip = QStringLiteral("No browser");
+    FixableProblem forProject = base;
+    forProject.place = FixableProblem::ProjectPlace{ProjectSection::browser, QUuid::createUuid()};
+    FixableProblem noPlace = base;
+    noPlace.place.reset();
+
+    EXPECT_EQ(base, FixableProblem::browserNotConnected());
+    EXPECT_NE(base, chip);
+    EXPECT_NE(base, forProject);
+    EXPECT_NE(base, noPlace);
+    // Same key and title, different advice: a report of one replaces the other.
+    EXPECT_NE(FixableProblem::inputMonitoringOff(), FixableProblem::inputMonitoringInactive());
+    EXPECT_EQ(FixableProblem::inputMonitoringInactive().chip, "No keys logged");
+}
+
+TEST(FixableProblem, KeysReadOnlyTheirExactNames)
+{
+    EXPECT_EQ(fromText<Key>(u"hotKey"), Key::hotKey);
+    EXPECT_EQ(fromText<Key>(u"library"), Key::library);
+    EXPECT_EQ(fromText<Key>(u"HotKey"), std::nullopt);
+    EXPECT_EQ(fromText<Key>(u""), std::nullopt);
+    EXPECT_EQ(fixableProblemKeyText.allCases().size(), 11);
+}
+
+TEST(FixableProblem, NarrationPointsAtItsSettingsPageOrPrivacy)
+{
+    const FixableProblem plain = FixableProblem::narrationOff(QStringLiteral("No microphone."));
+    EXPECT_EQ(plain.place, FixableProblem::Place(FixableProblem::ProjectPlace{
+                               ProjectSection::privacy, std::nullopt}));
+    const QUrl url(QStringLiteral("settings://sound"));
+    const FixableProblem linked = FixableProblem::narrationOff(QStringLiteral("Muted."), url);
+    EXPECT_EQ(linked.place, FixableProblem::Place(FixableProblem::SystemPlace{url}));
+    EXPECT_EQ(plain.chip, "Speech off");
+    EXPECT_EQ(linked.chip, "Speech off");
+}
+
+TEST(FixableProblem, AWaylandSessionSaysWhyTheScreenIsMissing)
+{
+    EXPECT_TRUE(FixableProblem::screenRecordingOff(true).message.contains(u"Wayland"));
+    EXPECT_FALSE(FixableProblem::screenRecordingOff(false).message.contains(u"Wayland"));
+}

@@ -1,0 +1,138 @@
+#include "ModelFixture.h"
+#include "support/LogCapture.h"
+
+#include <X11/keysym.h>
+
+#include <gtest/gtest.h>
+
+using namespace tollix;
+using Key = FixableProblem::Key;
+using Slot = HotKeyManager::Slot;
+
+namespace {
+
+class HotKeysAndPermissions : public test::ModelFixture
+{};
+
+const HotKeyCombo ctrlAltB{quint16(XK_b), HotKeyCombo::ctrlModifier | HotKeyCombo::altModifier};
+const HotKeyCombo ctrlAltK{quint16(XK_k), HotKeyCombo::ctrlModifier | HotKeyCombo::altModifier};
+
+} // namespace
+
+TEST_F(HotKeysAndPermissions, PermissionsAreReadForEveryKind)
+{
+    permissions.granted = {{PermissionKind::screenRecording, true},
+                           {PermissionKind::microphone, false}};
+    permissions.asked = {{PermissionKind::screenRecording, true},
+                         {PermissionKind::microphone, true}};
+    AppModel &m = model();
+    m.refreshPermissions();
+    EXPECT_EQ(m.permissionStatus().size(), 5);
+    EXPECT_EQ(m.permissionAsked().size(), 5);
+    EXPECT_TRUE(m.permissionStatus().value(PermissionKind::screenRecording));
+    EXPECT_FALSE(m.permissionStatus().value(PermissionKind::microphone));
+    EXPECT_TRUE(m.permissionAsked().value(PermissionKind::microphone));
+    EXPECT_FALSE(m.permissionAsked().value(PermissionKind::speechRecognition));
+
+    permissions.granted[PermissionKind::microphone] = true;
+    m.refreshPermissions();
+    EXPECT_TRUE(m.permissionStatus().value(PermissionKind::microphone));
+}
+
+TEST_F(HotKeysAndPermissions, RegisteringTheCaptureHotKey)
+{
+    struct Case
+    {
+        const char *name;
+        bool captureTaken;
+        bool wheelTaken;
+        bool problem;
+    };
+    const Case cases[] = {
+        {"both free", false, false, false},
+        {"capture key taken", true, false, true},
+        {"wheel key taken", false, true, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        resetModel();
+        toasts.shown.clear();
+        hotKeys.taken.clear();
+        hotKeys.attempts.clear();
+        if (c.captureTaken)
+            hotKeys.taken.append(settings.hotKey());
+        if (c.wheelTaken)
+            hotKeys.taken.append(settings.toolWheelHotKey());
+        test::LogCapture log;
+        AppModel &m = model();
+        m.reportProblem(FixableProblem{Key::hotKey, QStringLiteral("earlier"), {}, {}, {}, {}},
+                        false);
+
+        m.registerCaptureHotKey();
+
+        EXPECT_EQ(m.problems().contains(Key::hotKey), c.problem);
+        // The tool wheel's key is tried whatever became of the capture key.
+        ASSERT_EQ(hotKeys.attempts.size(), 2);
+        EXPECT_EQ(hotKeys.attempts.last().first, Slot::toolWheel);
+        if (c.problem) {
+            const FixableProblem problem = m.problems().value(Key::hotKey);
+            EXPECT_EQ(problem.title, "Shortcut Alt+Super+B is not available");
+            EXPECT_EQ(problem.message, "The system refused to register it — another app "
+                                       "probably owns that combination. Pick a different "
+                                       "shortcut under Shortcuts.");
+            ASSERT_EQ(toasts.shown.size(), 1);
+            EXPECT_EQ(toasts.shown.first().actionTitle, "Open Shortcuts");
+        }
+        if (c.wheelTaken) {
+            EXPECT_TRUE(log.contains(platform::LogLevel::Error, QStringLiteral("app"),
+                                     QStringLiteral("Tool wheel shortcut Alt+T is taken by "
+                                                    "another app")));
+        }
+    }
+}
+
+TEST_F(HotKeysAndPermissions, ChangingTheCaptureHotKey)
+{
+    AppModel &m = model();
+    m.registerCaptureHotKey();
+    const HotKeyCombo original = settings.hotKey();
+
+    hotKeys.taken.append(ctrlAltK);
+    m.setCaptureHotKey(ctrlAltK);
+    EXPECT_EQ(settings.hotKey(), original);
+    EXPECT_EQ(hotKeys.registered.value(Slot::capture), original);
+    EXPECT_EQ(m.problems().value(Key::hotKey).title, "Shortcut Ctrl+Alt+K is not available");
+
+    m.setCaptureHotKey(ctrlAltB);
+    EXPECT_EQ(settings.hotKey(), ctrlAltB);
+    EXPECT_EQ(hotKeys.registered.value(Slot::capture), ctrlAltB);
+    EXPECT_FALSE(m.problems().contains(Key::hotKey));
+}
+
+TEST_F(HotKeysAndPermissions, HotKeyPressesReachTheModelOnlyWhileItLives)
+{
+    AppModel &m = model();
+    m.registerCaptureHotKey();
+
+    // Not recording: the mark is refused with a toast and a beep.
+    ASSERT_TRUE(hotKeys.press(Slot::capture));
+    ASSERT_EQ(toasts.shown.size(), 1);
+    EXPECT_EQ(toasts.shown.first().title, "Not recording");
+    EXPECT_EQ(beeps, 1);
+
+    // The wheel opens only while recording, and the key closes an open one.
+    ASSERT_TRUE(hotKeys.press(Slot::toolWheel));
+    EXPECT_FALSE(toolWheel.open_);
+    EXPECT_EQ(beeps, 2);
+    m.setRecordingState(RecordingState::recording);
+    hotKeys.press(Slot::toolWheel);
+    EXPECT_TRUE(toolWheel.open_);
+    hotKeys.press(Slot::toolWheel);
+    EXPECT_FALSE(toolWheel.open_);
+
+    resetModel();
+    EXPECT_TRUE(hotKeys.press(Slot::capture));
+    EXPECT_TRUE(hotKeys.press(Slot::toolWheel));
+    EXPECT_EQ(toasts.shown.size(), 1);
+    EXPECT_FALSE(toolWheel.open_);
+}
