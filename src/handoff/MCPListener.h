@@ -2,12 +2,17 @@
 
 #include "handoff/MCPDispatcher.h"
 
+#include <QDeadlineTimer>
+#include <QPointer>
 #include <QTcpServer>
+#include <QTimer>
 
 #include <chrono>
-#include <functional>
+#include <deque>
 
 namespace tollix {
+
+class MCPConnection;
 
 // The server's listening socket and its connections, on the server's thread.
 // Connections from another user of the machine are closed unanswered.
@@ -23,8 +28,14 @@ protected:
     void incomingConnection(qintptr socketDescriptor) override;
 
 private:
+    void closeExpired();
+
     MCPDispatcher m_dispatcher;
     std::chrono::milliseconds m_connectionLifetime;
+    // Every connection lives equally long, so they expire in the order they
+    // came: one timer serves them all.
+    std::deque<std::pair<QDeadlineTimer, QPointer<MCPConnection>>> m_deadlines;
+    QTimer *m_deadlineTimer;
 };
 
 } // namespace tollix
