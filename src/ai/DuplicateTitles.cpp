@@ -2,8 +2,6 @@
 
 #include "model/TextCut.h"
 
-#include <QTextBoundaryFinder>
-
 #include <algorithm>
 
 namespace tollix {
@@ -28,11 +26,7 @@ QStringList pieces(const QString &text)
 {
     QStringList out;
     QString current;
-    QTextBoundaryFinder characters(QTextBoundaryFinder::Grapheme, text);
-    qsizetype from = 0;
-    for (qsizetype to = characters.toNextBoundary(); to != -1;
-         from = to, to = characters.toNextBoundary()) {
-        const QStringView character = QStringView(text).mid(from, to - from);
+    for (const QStringView character : characters(text)) {
         if (isWordCharacter(character)) {
             current += character;
         } else if (!current.isEmpty()) {

@@ -205,7 +205,8 @@ QList<double> FrameSampler::sceneSampleTimes(double duration, qint64 sampleLimit
     const double step = std::max(duration / double(sampleLimit), smallestSampleStep);
     QList<double> times;
     for (qint64 n = 0;; ++n) {
-        const double time = firstSample + step * double(n);
+        // A limit of 0 makes the step infinite, and 0 × infinity is no time.
+        const double time = n == 0 ? firstSample : firstSample + step * double(n);
         if (!(time < duration))
             break;
         times.append(onTimescale(time));

@@ -4,8 +4,6 @@
 #include "model/JsonCoding.h"
 #include "model/TextCut.h"
 
-#include <QTextBoundaryFinder>
-
 namespace tollix {
 
 namespace {
@@ -89,15 +87,14 @@ QString quoteOfModelText(const QString &text)
 
 std::optional<QString> extractJSONObject(const QString &text)
 {
-    QTextBoundaryFinder characters(QTextBoundaryFinder::Grapheme, text);
+    // Walked by user-perceived characters: a brace or quote that carries a
+    // combining mark is a different character and neither opens nor closes.
     qsizetype start = -1;
     int depth = 0;
     bool inString = false;
     bool escaped = false;
-    qsizetype from = 0;
-    for (qsizetype to = characters.toNextBoundary(); to != -1;
-         from = to, to = characters.toNextBoundary()) {
-        const QStringView character = QStringView(text).mid(from, to - from);
+    for (const QStringView character : characters(text)) {
+        const qsizetype from = character.data() - text.data();
         if (start < 0) {
             if (character != u"{")
                 continue;
@@ -115,7 +112,7 @@ std::optional<QString> extractJSONObject(const QString &text)
         } else if (character == u"{") {
             ++depth;
         } else if (character == u"}" && --depth == 0) {
-            return text.mid(start, to - start);
+            return text.mid(start, from + character.size() - start);
         }
     }
     return std::nullopt;

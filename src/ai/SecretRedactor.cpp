@@ -1,13 +1,14 @@
 #include "ai/SecretRedactor.h"
 
-#include "model/RegexReplace.h"
+#include "model/IcuRegex.h"
 #include "model/SensitiveText.h"
 #include "model/TextCut.h"
 #include "storage/KeychainStore.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QRegularExpression>
+
+#include <algorithm>
 
 namespace tollix {
 
@@ -41,12 +42,11 @@ const char16_t *const tokenPatterns[] = {
 QString maskTokens(QString text)
 {
     for (const char16_t *source : tokenPatterns) {
-        const QRegularExpression pattern(QString::fromUtf16(source),
-                                         QRegularExpression::UseUnicodePropertiesOption);
+        const IcuRegex pattern(QString::fromUtf16(source));
         if (!pattern.isValid())
             continue;
         const QString replacement = pattern.captureCount() > 1 ? QStringLiteral("$1") + mask : mask;
-        text = replaceAll(text, pattern, replacement);
+        text = pattern.replaceAll(text, replacement);
     }
     return text;
 }
@@ -88,8 +88,13 @@ QStringList SecretRedactor::storedSecrets()
 
 QString SecretRedactor::redact(const QString &text)
 {
+    // Longer secrets first: a stored secret that holds a shorter one is
+    // masked whole, whatever the order of the keys.
+    QStringList secrets = storedSecrets();
+    std::stable_sort(secrets.begin(), secrets.end(),
+                     [](const QString &a, const QString &b) { return a.size() > b.size(); });
     QString result = text;
-    for (const QString &secret : storedSecrets())
+    for (const QString &secret : secrets)
         result.replace(secret, mask, Qt::CaseSensitive);
     result = maskTokens(std::move(result));
     return SensitiveText::scrub(result);

@@ -1,8 +1,9 @@
 #include "input/LeaderKeyLabel.h"
 
+#include "model/TextCut.h"
+
 #include <QHash>
 #include <QStringList>
-#include <QTextBoundaryFinder>
 
 #include <algorithm>
 
@@ -51,10 +52,7 @@ const QHash<QString, QString> &namedKeys()
 
 bool isSingleGrapheme(const QString &text)
 {
-    if (text.isEmpty())
-        return false;
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
-    return finder.toNextBoundary() == text.size();
+    return characterCount(text) == 1;
 }
 
 // "f" followed by an optional sign and decimal digits naming 1 to 24.

@@ -3,8 +3,7 @@
 #include "model/AgentCLI.h"
 #include "model/Hashing.h"
 #include "model/JsonCoding.h"
-
-#include <QTextBoundaryFinder>
+#include "model/TextCut.h"
 
 namespace tollix {
 
@@ -17,11 +16,7 @@ constexpr QStringView shellText = u"shell";
 // The first user-perceived character of text, upper-cased.
 QString firstCharacterUpper(const QString &text)
 {
-    if (text.isEmpty())
-        return {};
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
-    const qsizetype end = finder.toNextBoundary();
-    return text.left(end > 0 ? end : 1).toUpper();
+    return leadingCharacters(text, 1).toUpper();
 }
 
 } // namespace

@@ -38,6 +38,30 @@ QString quoted(const std::optional<QString> &text)
     return quote + text.value_or(QString()) + quote;
 }
 
+bool isHexDigit(QChar c)
+{
+    return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F');
+}
+
+bool isPercentEscapeAt(const QString &text, qsizetype at)
+{
+    return at + 2 < text.size() && text.at(at) == u'%' && isHexDigit(text.at(at + 1)) &&
+           isHexDigit(text.at(at + 2));
+}
+
+// A cut of an address that keeps every percent escape whole: a cut that
+// would end inside one ends before it.
+QString cutAddress(const QString &text, qsizetype limit, qsizetype keep)
+{
+    if (characterCount(text) < limit)
+        return text;
+    QString kept = leadingCharacters(text, keep);
+    const qsizetype escape = kept.lastIndexOf(u'%');
+    if (escape >= 0 && escape + 3 > kept.size() && isPercentEscapeAt(text, escape))
+        kept.truncate(escape);
+    return kept + QStringLiteral("…");
+}
+
 QString longText(const std::optional<QString> &text)
 {
     return cutText(text.value_or(QString()), 161, 157);
@@ -126,27 +150,35 @@ QString InputEvent::shortURL() const
         return QStringLiteral("?");
     const QUrl parsed(*url, QUrl::StrictMode);
     if (!parsed.isValid() || parsed.host().isEmpty())
-        return cutText(*url, 61, 57);
-    QString text = parsed.path(QUrl::FullyEncoded);
+        return cutAddress(*url, 61, 57);
+    // Decoded as a person reads it; only escapes whose decoding would change
+    // the address's meaning (such as "%2F" in a path or "%26" in a query) stay.
+    QString text = parsed.path(QUrl::PrettyDecoded);
     if (text.isEmpty())
         text = QStringLiteral("/");
-    const QString query = parsed.query(QUrl::FullyEncoded);
+    const QString query = parsed.query(QUrl::PrettyDecoded);
     if (!query.isEmpty())
-        text += u'?' + cutText(query, 41, 37);
+        text += u'?' + cutAddress(query, 41, 37);
     return text;
 }
 
 QString InputEvent::summary() const
 {
     switch (kind) {
-    case InputEventKind::click: return pointerSummary(*this, QStringLiteral("click"));
-    case InputEventKind::rightClick: return pointerSummary(*this, QStringLiteral("right-click"));
-    case InputEventKind::doubleClick: return pointerSummary(*this, QStringLiteral("double-click"));
-    case InputEventKind::drag: return QStringLiteral("drag") + position(*this, QStringLiteral(" from ("));
+    case InputEventKind::click:
+        return pointerSummary(*this, QStringLiteral("click"));
+    case InputEventKind::rightClick:
+        return pointerSummary(*this, QStringLiteral("right-click"));
+    case InputEventKind::doubleClick:
+        return pointerSummary(*this, QStringLiteral("double-click"));
+    case InputEventKind::drag:
+        return QStringLiteral("drag") + position(*this, QStringLiteral(" from ("));
     case InputEventKind::scroll:
         return count >= 2 ? QStringLiteral("scroll ×%1").arg(count) : QStringLiteral("scroll");
-    case InputEventKind::keyPress: return QStringLiteral("key ") + text.value_or(QStringLiteral("?"));
-    case InputEventKind::typing: return QStringLiteral("typed ") + quoted(text);
+    case InputEventKind::keyPress:
+        return QStringLiteral("key ") + text.value_or(QStringLiteral("?"));
+    case InputEventKind::typing:
+        return QStringLiteral("typed ") + quoted(text);
     case InputEventKind::shortcut:
         return QStringLiteral("shortcut ") + text.value_or(QStringLiteral("?"));
     case InputEventKind::appFocus: {
@@ -161,17 +193,22 @@ QString InputEvent::summary() const
             line += QStringLiteral(" (") + *appName + u')';
         return line;
     }
-    case InputEventKind::bugMark: return QStringLiteral("BUG MARKED");
+    case InputEventKind::bugMark:
+        return QStringLiteral("BUG MARKED");
     case InputEventKind::speech:
         return QStringLiteral("said ") + quoted(text) +
                position(*this, QStringLiteral(" (pointing at "));
     case InputEventKind::navigation:
         return QStringLiteral("navigated to ") + url.value_or(QStringLiteral("?"));
-    case InputEventKind::consoleLog: return QStringLiteral("console  ") + longText(text);
-    case InputEventKind::consoleError: return QStringLiteral("console.error  ") + longText(text);
-    case InputEventKind::jsError: return QStringLiteral("JS error  ") + longText(text);
+    case InputEventKind::consoleLog:
+        return QStringLiteral("console  ") + longText(text);
+    case InputEventKind::consoleError:
+        return QStringLiteral("console.error  ") + longText(text);
+    case InputEventKind::jsError:
+        return QStringLiteral("JS error  ") + longText(text);
     case InputEventKind::networkRequest:
-    case InputEventKind::networkError: return networkSummary(*this);
+    case InputEventKind::networkError:
+        return networkSummary(*this);
     }
     return QStringLiteral("event");
 }
@@ -222,24 +259,42 @@ QList<InputEvent> InputEvent::condensed(const QList<InputEvent> &events, qsizety
 QString symbolName(InputEventKind kind)
 {
     switch (kind) {
-    case InputEventKind::click: return QStringLiteral("cursorarrow.click");
-    case InputEventKind::rightClick: return QStringLiteral("cursorarrow.click.2");
-    case InputEventKind::doubleClick: return QStringLiteral("cursorarrow.click");
-    case InputEventKind::drag: return QStringLiteral("hand.draw");
-    case InputEventKind::scroll: return QStringLiteral("scroll");
-    case InputEventKind::keyPress: return QStringLiteral("keyboard");
-    case InputEventKind::typing: return QStringLiteral("character.cursor.ibeam");
-    case InputEventKind::shortcut: return QStringLiteral("command");
-    case InputEventKind::appFocus: return QStringLiteral("macwindow.on.rectangle");
-    case InputEventKind::windowFocus: return QStringLiteral("macwindow");
-    case InputEventKind::bugMark: return QStringLiteral("ladybug.fill");
-    case InputEventKind::speech: return QStringLiteral("waveform");
-    case InputEventKind::navigation: return QStringLiteral("safari");
-    case InputEventKind::consoleLog: return QStringLiteral("terminal");
-    case InputEventKind::consoleError: return QStringLiteral("exclamationmark.octagon");
-    case InputEventKind::jsError: return QStringLiteral("xmark.octagon");
-    case InputEventKind::networkRequest: return QStringLiteral("arrow.up.arrow.down");
-    case InputEventKind::networkError: return QStringLiteral("wifi.exclamationmark");
+    case InputEventKind::click:
+        return QStringLiteral("cursorarrow.click");
+    case InputEventKind::rightClick:
+        return QStringLiteral("cursorarrow.click.2");
+    case InputEventKind::doubleClick:
+        return QStringLiteral("cursorarrow.click");
+    case InputEventKind::drag:
+        return QStringLiteral("hand.draw");
+    case InputEventKind::scroll:
+        return QStringLiteral("scroll");
+    case InputEventKind::keyPress:
+        return QStringLiteral("keyboard");
+    case InputEventKind::typing:
+        return QStringLiteral("character.cursor.ibeam");
+    case InputEventKind::shortcut:
+        return QStringLiteral("command");
+    case InputEventKind::appFocus:
+        return QStringLiteral("macwindow.on.rectangle");
+    case InputEventKind::windowFocus:
+        return QStringLiteral("macwindow");
+    case InputEventKind::bugMark:
+        return QStringLiteral("ladybug.fill");
+    case InputEventKind::speech:
+        return QStringLiteral("waveform");
+    case InputEventKind::navigation:
+        return QStringLiteral("safari");
+    case InputEventKind::consoleLog:
+        return QStringLiteral("terminal");
+    case InputEventKind::consoleError:
+        return QStringLiteral("exclamationmark.octagon");
+    case InputEventKind::jsError:
+        return QStringLiteral("xmark.octagon");
+    case InputEventKind::networkRequest:
+        return QStringLiteral("arrow.up.arrow.down");
+    case InputEventKind::networkError:
+        return QStringLiteral("wifi.exclamationmark");
     }
     return QStringLiteral("questionmark");
 }

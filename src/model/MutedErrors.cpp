@@ -1,11 +1,10 @@
 #include "model/MutedErrors.h"
 
 #include "model/Hashing.h"
+#include "model/IcuRegex.h"
 #include "model/InputEvent.h"
 #include "model/JsonCoding.h"
-
-#include <QRegularExpression>
-#include <QTextBoundaryFinder>
+#include "model/TextCut.h"
 
 #include <algorithm>
 
@@ -13,29 +12,9 @@ namespace tollix {
 
 namespace {
 
-// ICU semantics of \b, \d and \s are Unicode-aware: so are these.
-QRegularExpression pattern(const char *text)
-{
-    return QRegularExpression(QString::fromUtf8(text),
-                              QRegularExpression::UseUnicodePropertiesOption);
-}
-
 bool isEdgePunctuation(QChar c)
 {
     return c == u'.' || c == u',' || c == u';' || c == u':';
-}
-
-QString firstGraphemes(const QString &text, int limit)
-{
-    if (text.size() <= limit)
-        return text; // a grapheme holds at least one code unit
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
-    int count = 0;
-    while (finder.toNextBoundary() != -1) {
-        if (++count == limit)
-            return text.left(finder.position());
-    }
-    return text;
 }
 
 } // namespace
@@ -61,32 +40,25 @@ MutedErrors MutedErrors::fromJson(const QJsonValue &json)
 
 QString MutedErrors::normalizedMessage(const QString &message)
 {
-    static const QRegularExpression uuid = pattern(
-        R"(\b[0-9a-fA-F]{8}-[0-9a-fA-F]{4}-[0-9a-fA-F]{4}-[0-9a-fA-F]{4}-[0-9a-fA-F]{12}\b)");
-    static const QRegularExpression hexWord = pattern(R"(\b[0-9a-fA-F]{12,}\b)");
-    static const QRegularExpression lineColumn = pattern(R"(:\d+:\d+)");
-    static const QRegularExpression address = pattern(R"(https?://[^\s"')]+)");
-    static const QRegularExpression number = pattern(R"(\b\d{3,}\b)");
-    static const QRegularExpression space = pattern(R"(\s+)");
+    // Matched as ICU matches: "\b" looks past combining marks, "\d" and "\s"
+    // take any Unicode digit and space.
+    static const IcuRegex uuid(QStringLiteral(
+        R"(\b[0-9a-fA-F]{8}-[0-9a-fA-F]{4}-[0-9a-fA-F]{4}-[0-9a-fA-F]{4}-[0-9a-fA-F]{12}\b)"));
+    static const IcuRegex hexWord(QStringLiteral(R"(\b[0-9a-fA-F]{12,}\b)"));
+    static const IcuRegex lineColumn(QStringLiteral(R"(:\d+:\d+)"));
+    static const IcuRegex address(QStringLiteral(R"(https?://[^\s"')]+)"));
+    static const IcuRegex number(QStringLiteral(R"(\b\d{3,}\b)"));
+    static const IcuRegex space(QStringLiteral(R"(\s+)"));
 
     QString text = message;
-    text.replace(uuid, QStringLiteral("<id>"));
-    text.replace(hexWord, QStringLiteral("<id>"));
-    text.replace(lineColumn, QString());
-    text.replace(address, QStringLiteral("<url>"));
-    text.replace(number, QStringLiteral("<n>"));
-    text.replace(space, QStringLiteral(" "));
-    text = text.trimmed();
-
-    qsizetype start = 0;
-    qsizetype end = text.size();
-    while (start < end && isEdgePunctuation(text.at(start)))
-        ++start;
-    while (end > start && isEdgePunctuation(text.at(end - 1)))
-        --end;
-    text = text.mid(start, end - start);
-
-    return firstGraphemes(text, 200);
+    text = uuid.replaceAll(text, QStringLiteral("<id>"));
+    text = hexWord.replaceAll(text, QStringLiteral("<id>"));
+    text = lineColumn.replaceAll(text, QString());
+    text = address.replaceAll(text, QStringLiteral("<url>"));
+    text = number.replaceAll(text, QStringLiteral("<n>"));
+    text = space.replaceAll(text, QStringLiteral(" "));
+    text = trimmedWhere(text.trimmed(), isEdgePunctuation);
+    return leadingCharacters(text, 200);
 }
 
 QString MutedErrors::signatureSource(const InputEvent &event)
@@ -95,16 +67,15 @@ QString MutedErrors::signatureSource(const InputEvent &event)
         return QStringLiteral("page");
     const QString &address = *event.url;
 
-    // Split at the first "?" once, leaving out empty pieces: leading
-    // question marks are skipped, then the text runs to the next one.
-    qsizetype start = 0;
-    while (start < address.size() && address.at(start) == u'?')
-        ++start;
+    // The address cut at its first "?": the text before it, or the text
+    // after it when nothing stands before, or the address itself when it is
+    // "?" alone.
+    const qsizetype mark = address.indexOf(u'?');
     QString cut = address;
-    if (start < address.size()) {
-        const qsizetype mark = address.indexOf(u'?', start);
-        cut = address.mid(start, mark < 0 ? -1 : mark - start);
-    }
+    if (mark > 0)
+        cut = address.left(mark);
+    else if (mark == 0 && address.size() > 1)
+        cut = address.mid(1);
 
     if (event.kind == InputEventKind::networkError && event.method && !event.method->isEmpty())
         return *event.method + u' ' + cut;

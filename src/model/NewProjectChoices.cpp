@@ -128,7 +128,7 @@ QString capitalizedWords(const QString &text)
     spaced.replace(u'-', u' ').replace(u'_', u' ');
     QStringList words = spaced.split(u' ', Qt::SkipEmptyParts);
     for (QString &word : words)
-        word = word.left(1).toUpper() + word.mid(1);
+        word = withFirstCharacterUpper(word);
     return words.join(u' ');
 }
 

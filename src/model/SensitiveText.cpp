@@ -1,7 +1,5 @@
 #include "model/SensitiveText.h"
 
-#include "model/RegexReplace.h"
-
 namespace tollix {
 
 namespace {
@@ -29,8 +27,7 @@ QList<SensitiveText::Rule> compileRules()
 {
     QList<SensitiveText::Rule> rules;
     for (const RuleText &text : ruleTexts) {
-        QRegularExpression pattern(QString::fromUtf16(text.pattern),
-                                   QRegularExpression::UseUnicodePropertiesOption);
+        const IcuRegex pattern(QString::fromUtf16(text.pattern));
         if (pattern.isValid())
             rules.append({pattern, QString::fromUtf16(text.replacement)});
     }
@@ -51,7 +48,7 @@ QString SensitiveText::scrub(const QString &text)
         return text;
     QString result = text;
     for (const Rule &rule : patterns())
-        result = replaceAll(result, rule.pattern, rule.replacement);
+        result = rule.pattern.replaceAll(result, rule.replacement);
     return result;
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 
+#include "model/IcuRegex.h"
+
 #include <QList>
-#include <QRegularExpression>
 #include <QString>
 
 #include <optional>
@@ -16,7 +17,7 @@ class SensitiveText
 public:
     struct Rule
     {
-        QRegularExpression pattern;
+        IcuRegex pattern;
         // "$1" and "$2" stand for the pattern's capture groups.
         QString replacement;
     };

@@ -50,7 +50,17 @@ TEST(DuplicateTitles, WordsKeepLettersWithTheirMarks)
     // "é" written as "e" and a combining accent stays one word.
     EXPECT_EQ(DuplicateTitles::words(QStringLiteral("Re\u0301sume\u0301 of the X-ray")),
               (QSet<QString>{QStringLiteral("re\u0301sume\u0301"), QStringLiteral("ray")}));
-    EXPECT_EQ(DuplicateTitles::stopWords().size(), 27);
+    // A Thai letter keeps its tone mark, so the word is not broken after it.
+    EXPECT_EQ(
+        DuplicateTitles::words(QStringLiteral("\u0e24\u0e48\u0e17\u0e18\u0e34 crash")),
+        (QSet<QString>{QStringLiteral("\u0e24\u0e48\u0e17\u0e18\u0e34"), QStringLiteral("crash")}));
+}
+
+TEST(DuplicateTitles, StopWordsAreNotWords)
+{
+    EXPECT_EQ(DuplicateTitles::words(QStringLiteral("The menu is not working when it opens")),
+              (QSet<QString>{QStringLiteral("menu"), QStringLiteral("working"),
+                             QStringLiteral("opens")}));
 }
 
 TEST(DuplicateTitles, FirstSimilarReturnsTheEarliestMatch)

@@ -72,6 +72,9 @@ TEST(SceneScan, SampleTimes)
     ASSERT_EQ(long_.size(), 900);
     EXPECT_EQ(long_.mid(0, 3), (QList<double>{0.5, 2.5, 4.5}));
     EXPECT_EQ(FrameSampler::sceneSampleTimes(450, 900).size(), 899);
+    // No limit on the step: the first sample still comes.
+    EXPECT_EQ(FrameSampler::sceneSampleTimes(60, 0), (QList<double>{0.5}));
+    EXPECT_EQ(FrameSampler::sceneSampleTimes(60, 1), (QList<double>{0.5}));
 }
 
 TEST(SceneScan, ThumbnailDifferences)

@@ -46,6 +46,9 @@ TEST(ReportAnswer, ExtractsTheFirstCompleteObject)
         // A brace joined by a combining mark is not a brace.
         {QStringLiteral("{\u0301 {\"a\":1}"), QStringLiteral("{\"a\":1}")},
         {QStringLiteral("{\"a\":\"}\u0301\"}"), QStringLiteral("{\"a\":\"}\u0301\"}")},
+        {QStringLiteral("{\u0e48 {\u0903 {\"a\":1}"), QStringLiteral("{\"a\":1}")},
+        {QStringLiteral("{\"a\":\"}\u0e31\"}"), QStringLiteral("{\"a\":\"}\u0e31\"}")},
+        {QStringLiteral("{\"a\":\"x\"\u0e48}\"}"), QStringLiteral("{\"a\":\"x\"\u0e48}\"}")},
         {QStringLiteral("{'a': '}'}"), QStringLiteral("{'a': '}")},
     };
     for (const auto &c : cases)

@@ -54,6 +54,8 @@ TEST_F(SecretRedactorTest, MasksTextsShapedLikeCredentials)
         {"token ghp_abcdefghijklmnop1234 bad", "token ••• bad"},
         {"jwt eyJhbGciOiJIUzI1.eyJzdWIiOiIx.SflKxwRJSMeKKF2QT4 end", "jwt ••• end"},
         {"Bearer abcdefghijklm", "Bearer «redacted»"},
+        // The shared rules match names with full case folding.
+        {"paßword=abcdef", "paßword=«redacted»"},
         {"nothing to hide", "nothing to hide"},
         {"", ""},
     };
@@ -72,6 +74,19 @@ TEST_F(SecretRedactorTest, MasksStoredSecretsWhereverTheyOccur)
     };
     for (const Case &c : cases)
         expectRedacted(c);
+}
+
+TEST_F(SecretRedactorTest, LongerSecretsAreMaskedFirstWhateverTheKeyOrder)
+{
+    // The shorter secret is part of the longer one; either way round the
+    // longer one goes whole.
+    const std::pair<Key, Key> orders[] = {{Key::openAIAPIKey, Key::githubToken},
+                                          {Key::githubToken, Key::openAIAPIKey}};
+    for (const auto &[shorterKey, longerKey] : orders) {
+        KeychainStore::save(QStringLiteral("q7w8e9r0"), shorterKey);
+        KeychainStore::save(QStringLiteral("zz-q7w8e9r0-yy"), longerKey);
+        expectRedacted({"sent zz-q7w8e9r0-yy and q7w8e9r0", "sent ••• and •••"});
+    }
 }
 
 TEST_F(SecretRedactorTest, EveryStringOfTheSignInRecordIsASecret)

@@ -56,8 +56,8 @@ TEST(InputEventDescription, Summaries)
     labelled.element->title = repeated("é", 80);
     cases.append({"label of 80 kept", labelled, "click \"" + repeated("é", 80) + "\" (button)"});
     labelled.element->title = repeated("e\u0301", 81); // 81 characters, 162 code units
-    cases.append({"label of 81 cut", labelled,
-                  "click \"" + repeated("e\u0301", 77) + "…\" (button)"});
+    cases.append(
+        {"label of 81 cut", labelled, "click \"" + repeated("e\u0301", 77) + "…\" (button)"});
 
     InputEvent withDom = labelled;
     withDom.domTag = "button";
@@ -93,16 +93,16 @@ TEST(InputEventDescription, Summaries)
     request.status = 201;
     request.durationMs = 35;
     request.url = "https://shop.example.com/cart?" + repeated("q", 50);
-    cases.append({"request with query", request,
-                  "POST /cart?" + repeated("q", 37) + "… → 201 (35 ms)"});
+    cases.append(
+        {"request with query", request, "POST /cart?" + repeated("q", 37) + "… → 201 (35 ms)"});
 
     InputEvent failure = event(InputEventKind::networkError);
     failure.url = "https://shop.example.com";
     failure.status = 500;
     failure.durationMs = 12;
     failure.text = repeated("x", 200);
-    cases.append({"failure", failure,
-                  "GET / FAILED (500) after 12 ms – " + repeated("x", 157) + "…"});
+    cases.append(
+        {"failure", failure, "GET / FAILED (500) after 12 ms – " + repeated("x", 157) + "…"});
 
     InputEvent relative = event(InputEventKind::networkError);
     relative.url = "/api/" + repeated("a", 65);
@@ -112,12 +112,53 @@ TEST(InputEventDescription, Summaries)
     InputEvent console = event(InputEventKind::consoleError);
     console.text = repeated("c", 160);
     cases.append({"console text of 160 kept", console, "console.error  " + repeated("c", 160)});
+    // 161 characters: an emoji and 160 flags of two code points each.
+    InputEvent flags = event(InputEventKind::consoleLog);
+    flags.text = "\U0001F600" + repeated("\U0001F1E9\U0001F1EA", 160);
+    cases.append({"console text cut between flags", flags,
+                  "console  \U0001F600" + repeated("\U0001F1E9\U0001F1EA", 156) + "…"});
 
     cases.append({"mark", event(InputEventKind::bugMark), "BUG MARKED"});
     cases.append({"navigation", event(InputEventKind::navigation), "navigated to ?"});
 
     for (const Case &c : cases)
         EXPECT_EQ(c.event.summary(), c.summary) << c.name;
+}
+
+TEST(InputEventDescription, ShortURLShowsTheAddressAsAPersonReadsIt)
+{
+    const struct
+    {
+        const char *name;
+        QString url;
+        QString shown;
+    } cases[] = {
+        {"escapes decoded", "https://x.test/caf%C3%A9/a%20b?q=%C3%A9t%C3%A9%20x#top",
+         "/café/a b?q=été x"},
+        {"escapes that carry meaning stay", "https://x.test/a%2Fb?k=a%26b%3Dc",
+         "/a%2Fb?k=a%26b%3Dc"},
+        {"no path", "https://x.test?q=1", "/?q=1"},
+        // 37 characters kept; an escape that the cut would split goes whole.
+        {"cut before a split escape",
+         "https://x.test/s?q=" + repeated("a", 34) + "%26" + repeated("b", 10),
+         "/s?q=" + repeated("a", 34) + "…"},
+        {"cut after the escape's first digit",
+         "https://x.test/s?q=" + repeated("a", 33) + "%26" + repeated("b", 10),
+         "/s?q=" + repeated("a", 33) + "…"},
+        {"escape kept whole at the cut",
+         "https://x.test/s?q=" + repeated("a", 32) + "%26" + repeated("b", 10),
+         "/s?q=" + repeated("a", 32) + "%26…"},
+        {"decoded before it is cut", "https://x.test/s?q=" + repeated("%C3%A9", 40),
+         "/s?q=" + repeated("é", 35) + "…"},
+        {"address without a host", "/api/" + repeated("a", 51) + "%20" + repeated("b", 10),
+         "/api/" + repeated("a", 51) + "…"},
+    };
+    for (const auto &c : cases) {
+        InputEvent request = event(InputEventKind::networkRequest);
+        request.url = c.url;
+        EXPECT_EQ(request.shortURL(), c.shown) << c.name;
+    }
+    EXPECT_EQ(event(InputEventKind::networkRequest).shortURL(), "?");
 }
 
 TEST(InputEventDescription, ContextAndDetails)

@@ -1,6 +1,6 @@
+#include "model/MutedErrors.h"
 #include "model/InputEvent.h"
 #include "model/JsonCoding.h"
-#include "model/MutedErrors.h"
 
 #include <QJsonArray>
 
@@ -63,6 +63,11 @@ TEST(MutedErrors, NormalizedMessage)
         {"x12345", "x12345"},
         {"v1.2.3", "v1.2.3"},
         {"code 404: Not Found", "code <n>: Not Found"},
+        // A word goes on across combining marks and format characters.
+        {"Item e\u0301123 gone", "Item e\u0301123 gone"},
+        {"Item a\u200b12345 gone", "Item a\u200b12345 gone"},
+        {"id deadbeefcafe\u0301 x", "id deadbeefcafe\u0301 x"},
+        {"Took \u0661\u0662\u0663 ms", "Took <n> ms"},
     };
     for (const auto &c : cases)
         EXPECT_EQ(MutedErrors::normalizedMessage(c.message), c.normalized)
@@ -105,10 +110,13 @@ TEST(MutedErrors, SignatureSource)
         {errorEvent(K::networkError, "https://a.b/api"), "https://a.b/api"},
         {errorEvent(K::jsError, "https://a.b/api", "GET"), "https://a.b/api"},
         {errorEvent(K::consoleError, "?abc"), "abc"},
-        {errorEvent(K::consoleError, "?abc?def"), "abc"},
-        {errorEvent(K::consoleError, "??x?y"), "x"},
+        // Cut at the first question mark only; with nothing before it, the
+        // text after it is the source.
+        {errorEvent(K::consoleError, "?abc?def"), "abc?def"},
+        {errorEvent(K::consoleError, "?a=1?b=2"), "a=1?b=2"},
+        {errorEvent(K::consoleError, "??x?y"), "?x?y"},
         {errorEvent(K::consoleError, "?"), "?"},
-        {errorEvent(K::consoleError, "??"), "??"},
+        {errorEvent(K::consoleError, "??"), "?"},
         {errorEvent(K::consoleError, "a?b?c"), "a"},
         {errorEvent(K::consoleError, "https://a.b/x?"), "https://a.b/x"},
         {errorEvent(K::networkError, "?", "GET"), "GET ?"},
@@ -127,7 +135,8 @@ TEST(MutedErrors, SignatureOfAnEvent)
               (ErrorSignature{InputEventKind::consoleError, "Failed at <url> for <n>",
                               "https://a.b/app.js"}));
     const InputEvent silent = errorEvent(InputEventKind::jsError, std::nullopt);
-    EXPECT_EQ(MutedErrors::signature(silent), (ErrorSignature{InputEventKind::jsError, "", "page"}));
+    EXPECT_EQ(MutedErrors::signature(silent),
+              (ErrorSignature{InputEventKind::jsError, "", "page"}));
 }
 
 TEST(MutedErrors, Keys)
@@ -170,9 +179,13 @@ TEST(MutedErrors, IsMuted)
         {{"src:page"}, otherPageError, projectB, true},
         {{"src:page"}, scriptError, std::nullopt, false},
         {{"sig:jsError|page|boom"}, pageError, std::nullopt, true},
-        {{"sig:jsError|page|boom"}, (ErrorSignature{K::consoleError, "boom", "page"}), std::nullopt,
+        {{"sig:jsError|page|boom"},
+         (ErrorSignature{K::consoleError, "boom", "page"}),
+         std::nullopt,
          false},
-        {{"sig:jsError|page|boom"}, (ErrorSignature{K::jsError, "boom!", "page"}), std::nullopt,
+        {{"sig:jsError|page|boom"},
+         (ErrorSignature{K::jsError, "boom!", "page"}),
+         std::nullopt,
          false},
         {{"prj:A1B2C3D4-E5F6-4789-ABCD-0123456789EF"}, scriptError, projectA, true},
         {{"prj:A1B2C3D4-E5F6-4789-ABCD-0123456789EF"}, scriptError, projectB, false},
@@ -198,8 +211,8 @@ TEST(MutedErrors, MuteAddsTheScopesKey)
     EXPECT_TRUE(muted.mute(signature, MutedErrorScope::scriptOrRequest));
     EXPECT_FALSE(muted.mute(signature, MutedErrorScope::scriptOrRequest));
     EXPECT_TRUE(muted.mute(signature, MutedErrorScope::project, projectA));
-    EXPECT_EQ(muted.keys, (QSet<QString>{"src:https://a/app.js",
-                                         "prj:A1B2C3D4-E5F6-4789-ABCD-0123456789EF"}));
+    EXPECT_EQ(muted.keys,
+              (QSet<QString>{"src:https://a/app.js", "prj:A1B2C3D4-E5F6-4789-ABCD-0123456789EF"}));
     EXPECT_TRUE(muted.isMuted({InputEventKind::jsError, "else", "https://a/app.js"}));
     EXPECT_TRUE(muted.isMuted({InputEventKind::jsError, "else", "page"}, projectA));
 }
@@ -207,12 +220,14 @@ TEST(MutedErrors, MuteAddsTheScopesKey)
 TEST(MutedErrors, KeysMadeFromEventsMatchAgain)
 {
     // The same error seen twice with other details is muted by the first key.
-    const InputEvent first = errorEvent(InputEventKind::consoleError, "https://a.b/app.js?v=1",
-                                        std::nullopt, "Order 11111111-2222-4333-8444-555555555555 "
-                                                      "failed at https://a.b/app.js:10:3");
-    const InputEvent second = errorEvent(InputEventKind::consoleError, "https://a.b/app.js?v=2",
-                                         std::nullopt, "Order AAAAAAAA-BBBB-4CCC-8DDD-EEEEEEEEEEEE "
-                                                       "failed at https://a.b/app.js:99:1\n");
+    const InputEvent first =
+        errorEvent(InputEventKind::consoleError, "https://a.b/app.js?v=1", std::nullopt,
+                   "Order 11111111-2222-4333-8444-555555555555 "
+                   "failed at https://a.b/app.js:10:3");
+    const InputEvent second =
+        errorEvent(InputEventKind::consoleError, "https://a.b/app.js?v=2", std::nullopt,
+                   "Order AAAAAAAA-BBBB-4CCC-8DDD-EEEEEEEEEEEE "
+                   "failed at https://a.b/app.js:99:1\n");
     MutedErrors muted;
     ASSERT_TRUE(muted.mute(MutedErrors::signature(first), MutedErrorScope::exactError));
     EXPECT_TRUE(muted.isMuted(MutedErrors::signature(second)));
@@ -236,9 +251,9 @@ TEST(MutedErrors, Json)
 
 TEST(MutedErrors, UnreadableJson)
 {
-    for (const char *text : {R"({})", R"({"keys": null})", R"({"keys": "src:page"})",
-                             R"({"keys": ["src:page", 1]})", R"({"keys": [null]})",
-                             R"({"keys": {"a": "b"}})", R"(["src:page"])"}) {
+    for (const char *text :
+         {R"({})", R"({"keys": null})", R"({"keys": "src:page"})", R"({"keys": ["src:page", 1]})",
+          R"({"keys": [null]})", R"({"keys": {"a": "b"}})", R"(["src:page"])"}) {
         EXPECT_THROW(MutedErrors::fromJson(json::parseDocument(QByteArray(text))),
                      json::DecodeError)
             << text;
@@ -248,8 +263,8 @@ TEST(MutedErrors, UnreadableJson)
 TEST(MutedErrorScope, StoredTexts)
 {
     EXPECT_EQ(mutedErrorScopeText.allCases(),
-              (QList<MutedErrorScope>{MutedErrorScope::exactError,
-                                      MutedErrorScope::scriptOrRequest, MutedErrorScope::project}));
+              (QList<MutedErrorScope>{MutedErrorScope::exactError, MutedErrorScope::scriptOrRequest,
+                                      MutedErrorScope::project}));
     EXPECT_EQ(fromText<MutedErrorScope>(u"project"), MutedErrorScope::project);
     EXPECT_EQ(fromText<MutedErrorScope>(u"Project"), std::nullopt);
 }

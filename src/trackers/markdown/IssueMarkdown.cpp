@@ -193,7 +193,7 @@ SectionTitles sectionTitles(ReportType type)
 
 QString capitalized(const QString &text)
 {
-    return text.isEmpty() ? text : text.left(1).toUpper() + text.mid(1);
+    return withFirstCharacterUpper(text);
 }
 
 QString confidenceText(double confidence)
