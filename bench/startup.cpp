@@ -7,6 +7,8 @@
 //                                then starts a model over it in a fresh process
 //   bench_startup --start DIR    starts a model over DIR once and prints the figures
 //   bench_startup --read DIR     only reads DIR with the library store, for comparison
+//   bench_startup --read-worker DIR   the same read on a worker thread
+//   bench_startup --build DIR    only builds the library in DIR, to time the others by hand
 
 #include "app/AppModel.h"
 #include "app/SystemServices.h"
@@ -23,6 +25,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QtConcurrent>
 
 #include <sys/resource.h>
 
@@ -129,6 +132,19 @@ int readOnce(const QString &root)
     return 0;
 }
 
+// The same read on a worker thread, as the model's start-up does it.
+int readOnWorker(const QString &root)
+{
+    QElapsedTimer timer;
+    timer.start();
+    LibraryStore store(root);
+    QFuture<qsizetype> read = QtConcurrent::run([&store] { return store.load().captures.size(); });
+    const qsizetype count = read.result();
+    std::printf("library store on a worker thread: %lld captures read in %.3f s\n",
+                static_cast<long long>(count), timer.nsecsElapsed() / 1e9);
+    return 0;
+}
+
 int runFresh(const QString &mode, const QString &root)
 {
     QProcess process;
@@ -150,6 +166,12 @@ int main(int argc, char **argv)
         return startOnce(arguments.at(2));
     if (arguments.size() == 3 && arguments.at(1) == u"--read")
         return readOnce(arguments.at(2));
+    if (arguments.size() == 3 && arguments.at(1) == u"--read-worker")
+        return readOnWorker(arguments.at(2));
+    if (arguments.size() == 3 && arguments.at(1) == u"--build") {
+        buildLibrary(arguments.at(2));
+        return 0;
+    }
 
     QTemporaryDir dir;
     QElapsedTimer timer;
@@ -159,6 +181,11 @@ int main(int argc, char **argv)
                 sessionCount, timer.nsecsElapsed() / 1e9);
     std::fflush(stdout);
 
-    runFresh(QStringLiteral("--read"), dir.path());
-    return runFresh(QStringLiteral("--start"), dir.path());
+    // Alternating, so that a busy machine weighs on both alike.
+    int status = 0;
+    for (int run = 0; run < 3; ++run) {
+        runFresh(QStringLiteral("--read"), dir.path());
+        status |= runFresh(QStringLiteral("--start"), dir.path());
+    }
+    return status;
 }

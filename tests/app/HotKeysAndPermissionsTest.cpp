@@ -1,4 +1,5 @@
 #include "ModelFixture.h"
+#include "support/IsolatedRun.h"
 #include "support/LogCapture.h"
 
 #include <X11/keysym.h>
@@ -135,4 +136,28 @@ TEST_F(HotKeysAndPermissions, HotKeyPressesReachTheModelOnlyWhileItLives)
     EXPECT_TRUE(hotKeys.press(Slot::toolWheel));
     EXPECT_EQ(toasts.shown.size(), 1);
     EXPECT_FALSE(toolWheel.open_);
+}
+
+TEST(SystemPermissionProbe, TheTestDisplayCanBeRecorded)
+{
+    ASSERT_FALSE(qEnvironmentVariableIsEmpty("DISPLAY"));
+    SystemPermissionProbe probe;
+    EXPECT_TRUE(probe.isGranted(PermissionKind::screenRecording));
+    EXPECT_TRUE(probe.wasAsked(PermissionKind::screenRecording));
+    EXPECT_FALSE(probe.isWaylandWithoutX());
+}
+
+TEST(SystemPermissionProbe, AWaylandSessionWithoutXHasNoScreen)
+{
+    // The environment is changed only in a child of its own: changing it
+    // while library threads read it is a data race.
+    if (!test::inIsolatedRun()) {
+        EXPECT_TRUE(
+            test::runCurrentTestIsolated({"env", "-u", "DISPLAY", "WAYLAND_DISPLAY=wayland-0"}));
+        return;
+    }
+    SystemPermissionProbe probe;
+    EXPECT_FALSE(probe.isGranted(PermissionKind::screenRecording));
+    EXPECT_FALSE(probe.isGranted(PermissionKind::inputMonitoring));
+    EXPECT_TRUE(probe.isWaylandWithoutX());
 }

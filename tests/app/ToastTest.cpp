@@ -2,6 +2,7 @@
 #include "support/WaitFor.h"
 #include "ui/kit/HexColor.h"
 #include "ui/kit/Palette.h"
+#include "ui/kit/ToastCard.h"
 #include "ui/kit/ToastPlacement.h"
 #include "ui/kit/ToastPresenter.h"
 
@@ -167,4 +168,23 @@ TEST(ToastPresenter, TheButtonRunsItsActionAndHidesTheToast)
     presenter.show(titleOnly);
     EXPECT_EQ(presenter.actionButton(), nullptr);
     EXPECT_TRUE(presenter.panel()->windowFlags().testFlag(Qt::WindowTransparentForInput));
+}
+
+TEST(ToastCard, ALongTitleWidensTheCardWhileALongSubtitleWraps)
+{
+    Toast toast = makeToast(QString(), 2);
+    toast.title = QStringLiteral("Fake Agent on this computer can't analyze captures right now, "
+                                 "and here is more of the title");
+    toast.subtitle = QString(QStringLiteral("The agent said something long. ")).repeated(12);
+    ToastCard card(toast, [] {});
+    card.adjustSize();
+    card.show();
+
+    const auto *title = card.findChild<QLabel *>(QStringLiteral("title"));
+    const auto *subtitle = card.findChild<QLabel *>(QStringLiteral("subtitle"));
+    ASSERT_TRUE(title && subtitle);
+    EXPECT_GE(title->width(), title->fontMetrics().horizontalAdvance(toast.title));
+    EXPECT_LE(subtitle->width(), 420);
+    EXPECT_GE(subtitle->height(), 3 * subtitle->fontMetrics().height());
+    EXPECT_GT(card.width(), title->width());
 }
