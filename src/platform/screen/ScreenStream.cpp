@@ -11,9 +11,10 @@
 #include <cmath>
 #include <exception>
 
-#include "platform/screen/XConnection.h"
 #include "platform/screen/XContentGrabber.h"
-#include "platform/screen/XWindowReading.h"
+#include "platform/x11/XConnection.h"
+#include "platform/x11/XWindowReading.h"
+#include "platform/x11/XlibHandles.h"
 
 #include <X11/extensions/Xdamage.h>
 #include <X11/extensions/Xfixes.h>
@@ -103,8 +104,7 @@ void ScreenStream::State::setUp()
         XRRSelectInput(display, connection->root(), RRScreenChangeNotifyMask);
     if (connection->hasXFixes())
         XFixesSelectCursorInput(display, connection->root(), XFixesDisplayCursorNotifyMask);
-    XSync(display, False);
-    if (connection->isBroken())
+    if (!connection->sync())
         throw ScreenError(QStringLiteral("The connection to the X server was lost."));
     const auto now = SteadyClock::now();
     // The first frame is read at once.
@@ -241,10 +241,10 @@ void ScreenStream::State::deliverFrame()
         return;
     if (configuration.showsCursor && pointerOnScreen && connection->hasXFixes()) {
         if (cursorStale) {
-            if (XFixesCursorImage *image = XFixesGetCursorImage(connection->display())) {
-                cursor = cursorImage(image);
+            if (const x11::XData<XFixesCursorImage> image{
+                    XFixesGetCursorImage(connection->display())}) {
+                cursor = cursorImage(image.get());
                 cursorHotSpot = QPoint(image->xhot, image->yhot);
-                XFree(image);
             }
             cursorStale = false;
         }

@@ -3,7 +3,7 @@
 #include <QPainter>
 
 #include "platform/screen/XContentGrabber.h"
-#include "platform/screen/XWindowReading.h"
+#include "platform/x11/XWindowReading.h"
 
 #include <X11/extensions/Xcomposite.h>
 
@@ -12,7 +12,7 @@ namespace tollix::platform::x11 {
 struct XContentGrabber::CompositedWindow
 {
     Window id = 0;
-    Pixmap pixmap = 0;
+    OwnedPixmap pixmap;
     QSize size;
     int border = 0;
     // Where the window's client area was on the root at the last read.
@@ -64,16 +64,16 @@ XContentGrabber::~XContentGrabber()
 {
     for (auto &window : m_windows) {
         release(*window);
-        XCompositeUnredirectWindow(m_connection.display(), window->id, CompositeRedirectAutomatic);
+        if (!m_connection.isBroken())
+            XCompositeUnredirectWindow(m_connection.display(), window->id,
+                                       CompositeRedirectAutomatic);
     }
-    XSync(m_connection.display(), False);
+    m_connection.sync();
 }
 
 void XContentGrabber::release(CompositedWindow &window)
 {
-    if (window.pixmap)
-        XFreePixmap(m_connection.display(), window.pixmap);
-    window.pixmap = 0;
+    window.pixmap.reset();
     window.buffer.reset();
 }
 
@@ -109,11 +109,11 @@ QImage XContentGrabber::grabDisplay()
     return m_rootBuffer->toImage();
 }
 
-std::optional<std::pair<Pixmap, QSize>> XContentGrabber::namePixmap(Window window, int border)
+std::optional<std::pair<OwnedPixmap, QSize>> XContentGrabber::namePixmap(Window window, int border)
 {
     Display *display = m_connection.display();
     XErrorTrap trap(m_connection);
-    const Pixmap pixmap = XCompositeNameWindowPixmap(display, window);
+    OwnedPixmap pixmap(m_connection, XCompositeNameWindowPixmap(display, window));
     // The window may have been resized since its attributes were read: the
     // pixmap's own size is what a grab can read from it.
     Window root = 0;
@@ -124,13 +124,11 @@ std::optional<std::pair<Pixmap, QSize>> XContentGrabber::namePixmap(Window windo
     unsigned int pixmapBorder = 0;
     unsigned int depth = 0;
     const bool measured =
-        XGetGeometry(display, pixmap, &root, &x, &y, &width, &height, &pixmapBorder, &depth);
+        XGetGeometry(display, pixmap.get(), &root, &x, &y, &width, &height, &pixmapBorder, &depth);
     const QSize size(int(width) - 2 * border, int(height) - 2 * border);
-    if (trap.failed() || !measured || size.isEmpty()) {
-        XFreePixmap(display, pixmap);
+    if (trap.failed() || !measured || size.isEmpty())
         return std::nullopt;
-    }
-    return std::make_pair(pixmap, size);
+    return std::make_pair(std::move(pixmap), size);
 }
 
 bool XContentGrabber::readWindow(CompositedWindow &window)
@@ -150,17 +148,17 @@ bool XContentGrabber::readWindow(CompositedWindow &window)
     const QSize size(attributes.width, attributes.height);
     if (!window.pixmap || size != window.size || attributes.border_width != window.border) {
         release(window);
-        const auto pixmap = namePixmap(window.id, attributes.border_width);
+        auto pixmap = namePixmap(window.id, attributes.border_width);
         if (!pixmap)
             return false;
-        window.pixmap = pixmap->first;
+        window.pixmap = std::move(pixmap->first);
         window.size = pixmap->second;
         window.border = attributes.border_width;
         window.buffer = std::make_unique<XShmImage>(m_connection, attributes.visual,
                                                     attributes.depth, window.size);
     }
     if (!window.buffer->isValid() ||
-        !window.buffer->grab(window.pixmap, QPoint(window.border, window.border))) {
+        !window.buffer->grab(window.pixmap.get(), QPoint(window.border, window.border))) {
         release(window);
         return false;
     }
@@ -214,7 +212,9 @@ void XContentGrabber::refreshApplicationWindows()
     }
     for (auto &gone : m_windows) {
         release(*gone);
-        XCompositeUnredirectWindow(m_connection.display(), gone->id, CompositeRedirectAutomatic);
+        if (!m_connection.isBroken())
+            XCompositeUnredirectWindow(m_connection.display(), gone->id,
+                                       CompositeRedirectAutomatic);
     }
     m_windows = std::move(fresh);
 }

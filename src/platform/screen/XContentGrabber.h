@@ -13,8 +13,9 @@
 #include <optional>
 #include <utility>
 
-#include "platform/screen/XConnection.h"
 #include "platform/screen/XShmImage.h"
+#include "platform/x11/XConnection.h"
+#include "platform/x11/XlibHandles.h"
 
 namespace tollix::platform::x11 {
 
@@ -54,7 +55,7 @@ private:
     bool readWindow(CompositedWindow &window);
     // Names the composite pixmap of a window with this border width, with
     // the size of the window's contents in it; none when the window is gone.
-    std::optional<std::pair<Pixmap, QSize>> namePixmap(Window window, int border);
+    std::optional<std::pair<OwnedPixmap, QSize>> namePixmap(Window window, int border);
     void release(CompositedWindow &window);
 
     const XConnection &m_connection;

@@ -1,8 +1,5 @@
 #include <QtEndian>
 
-#include <sys/ipc.h>
-#include <sys/shm.h>
-
 #include "platform/screen/XShmImage.h"
 
 namespace tollix::platform::x11 {
@@ -38,40 +35,33 @@ XShmImage::XShmImage(const XConnection &connection, Visual *visual, int depth, c
         return;
     // Without shared memory (none offered, or none that both sides can
     // reach), each grab fills the image with a transfer of its own.
-    m_image = XCreateImage(connection.display(), visual, unsigned(depth), ZPixmap, 0, nullptr,
-                           unsigned(size.width()), unsigned(size.height()), 32, 0);
+    m_image.reset(XCreateImage(connection.display(), visual, unsigned(depth), ZPixmap, 0, nullptr,
+                               unsigned(size.width()), unsigned(size.height()), 32, 0));
 }
 
 bool XShmImage::attachSharedMemory()
 {
     Display *display = m_connection.display();
-    m_image = XShmCreateImage(display, m_visual, unsigned(m_depth), ZPixmap, nullptr, &m_segment,
-                              unsigned(m_size.width()), unsigned(m_size.height()));
-    if (!m_image)
+    Image image(XShmCreateImage(display, m_visual, unsigned(m_depth), ZPixmap, nullptr, &m_segment,
+                                unsigned(m_size.width()), unsigned(m_size.height())));
+    if (!image)
         return false;
-    m_segment.shmid = shmget(IPC_PRIVATE, size_t(m_image->bytes_per_line) * size_t(m_image->height),
-                             IPC_CREAT | 0600);
-    void *address = m_segment.shmid < 0 ? nullptr : shmat(m_segment.shmid, nullptr, 0);
-    if (address == reinterpret_cast<void *>(-1))
-        address = nullptr;
-    if (address) {
-        m_segment.shmaddr = m_image->data = static_cast<char *>(address);
+    SharedMemory memory(size_t(image->bytes_per_line) * size_t(image->height));
+    if (memory.isValid()) {
+        m_segment.shmid = memory.id();
+        m_segment.shmaddr = image->data = memory.address();
         m_segment.readOnly = False;
         XErrorTrap trap(m_connection);
         XShmAttach(display, &m_segment);
         m_attached = !trap.failed();
     }
-    // Marked for removal now, so that the segment goes even if the process dies.
-    if (m_segment.shmid >= 0)
-        shmctl(m_segment.shmid, IPC_RMID, nullptr);
     if (!m_attached) {
-        if (address)
-            shmdt(address);
-        m_image->data = nullptr;
-        XDestroyImage(m_image);
-        m_image = nullptr;
+        image->data = nullptr;
+        return false;
     }
-    return m_attached;
+    m_memory = std::move(memory);
+    m_image = std::move(image);
+    return true;
 }
 
 XShmImage::~XShmImage()
@@ -79,12 +69,13 @@ XShmImage::~XShmImage()
     if (!m_image)
         return;
     if (m_attached) {
-        XShmDetach(m_connection.display(), &m_segment);
-        XSync(m_connection.display(), False);
-        shmdt(m_segment.shmaddr);
+        // The server lets go of the segment before this process unmaps it.
+        if (!m_connection.isBroken()) {
+            XShmDetach(m_connection.display(), &m_segment);
+            m_connection.sync();
+        }
         m_image->data = nullptr;
     }
-    XDestroyImage(m_image);
 }
 
 bool XShmImage::grab(Drawable drawable, const QPoint &origin)
@@ -94,24 +85,19 @@ bool XShmImage::grab(Drawable drawable, const QPoint &origin)
     if (!m_attached)
         return grabWithoutShm(drawable, origin);
     XErrorTrap trap(m_connection);
-    const bool read =
-        XShmGetImage(m_connection.display(), drawable, m_image, origin.x(), origin.y(), AllPlanes);
+    const bool read = XShmGetImage(m_connection.display(), drawable, m_image.get(), origin.x(),
+                                   origin.y(), AllPlanes);
     return read && !trap.failed();
 }
 
 bool XShmImage::grabWithoutShm(Drawable drawable, const QPoint &origin)
 {
     XErrorTrap trap(m_connection);
-    XImage *fresh =
-        XGetImage(m_connection.display(), drawable, origin.x(), origin.y(),
-                  unsigned(m_size.width()), unsigned(m_size.height()), AllPlanes, ZPixmap);
-    if (!fresh || trap.failed()) {
-        if (fresh)
-            XDestroyImage(fresh);
+    Image fresh(XGetImage(m_connection.display(), drawable, origin.x(), origin.y(),
+                          unsigned(m_size.width()), unsigned(m_size.height()), AllPlanes, ZPixmap));
+    if (!fresh || trap.failed())
         return false;
-    }
-    XDestroyImage(m_image);
-    m_image = fresh;
+    m_image = std::move(fresh);
     return true;
 }
 
@@ -122,7 +108,7 @@ QImage XShmImage::toImage() const
     QImage result(m_size, QImage::Format_RGB32);
     // The masks come from the visual given at creation: a read from a pixmap
     // leaves the image's own masks at zero, as pixmaps have no visual.
-    if (isDirectBgrx(m_image, m_visual)) {
+    if (isDirectBgrx(m_image.get(), m_visual)) {
         for (int row = 0; row < m_size.height(); ++row) {
             const auto *source = reinterpret_cast<const quint32 *>(
                 m_image->data + qsizetype(row) * m_image->bytes_per_line);
@@ -136,7 +122,7 @@ QImage XShmImage::toImage() const
     for (int row = 0; row < m_size.height(); ++row) {
         auto *target = reinterpret_cast<QRgb *>(result.scanLine(row));
         for (int column = 0; column < m_size.width(); ++column) {
-            const unsigned long pixel = XGetPixel(m_image, column, row);
+            const unsigned long pixel = XGetPixel(m_image.get(), column, row);
             target[column] =
                 qRgb(channel(pixel, m_image->red_mask), channel(pixel, m_image->green_mask),
                      channel(pixel, m_image->blue_mask));

@@ -6,7 +6,8 @@
 #include <QPoint>
 #include <QSize>
 
-#include "platform/screen/XConnection.h"
+#include "platform/x11/XConnection.h"
+#include "platform/x11/XlibHandles.h"
 
 #include <X11/extensions/XShm.h>
 
@@ -45,7 +46,9 @@ private:
     Visual *m_visual = nullptr;
     int m_depth = 0;
     QSize m_size;
-    XImage *m_image = nullptr;
+    SharedMemory m_memory;
+    // Over m_memory when attached; its data pointer is cleared before it goes.
+    Image m_image;
     XShmSegmentInfo m_segment{};
     bool m_attached = false;
 };
