@@ -1,6 +1,7 @@
 #include "VideoTestSupport.h"
 
 #include "capture/SegmentWriter.h"
+#include "platform/media/Mp4VideoWriter.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -54,6 +55,14 @@ bool VideoProbe::decodesCleanly(const QString &path)
            ffmpeg.readAllStandardError().trimmed().isEmpty();
 }
 
+SegmentWriter::EncoderFactory everyFrame()
+{
+    return [](const QString &path, platform::VideoEncoderSettings settings) {
+        settings.realTime = false;
+        return std::make_unique<platform::Mp4VideoWriter>(path, settings);
+    };
+}
+
 QImage syntheticFrame(QSize size, QColor colour, int index)
 {
     QImage frame(size, QImage::Format_RGB32);
@@ -73,7 +82,7 @@ void record(const RecordingPlan &plan, const std::shared_ptr<SegmentStore> &stor
     settings.fps = plan.fps;
     settings.bitrate =
         SegmentWriter::recommendedBitrate(plan.size.width(), plan.size.height(), plan.fps);
-    SegmentWriter writer(settings, store);
+    SegmentWriter writer(settings, store, everyFrame());
     const int frames = int(plan.seconds * plan.fps) + 1;
     for (int i = 0; i < frames; ++i)
         writer.append(syntheticFrame(plan.size, plan.colour, i),
