@@ -55,6 +55,30 @@ bool VideoProbe::decodesCleanly(const QString &path)
            ffmpeg.readAllStandardError().trimmed().isEmpty();
 }
 
+QList<QImage> decodeFrames(const QString &path, const QRect &area)
+{
+    QProcess ffmpeg;
+    ffmpeg.start(QStringLiteral("ffmpeg"), {"-v", "error", "-i", path, "-vf",
+                                            QStringLiteral("crop=%1:%2:%3:%4")
+                                                .arg(area.width())
+                                                .arg(area.height())
+                                                .arg(area.x())
+                                                .arg(area.y()),
+                                            "-f", "rawvideo", "-pix_fmt", "rgb24", "-"});
+    QByteArray bytes;
+    while (ffmpeg.waitForReadyRead(30000))
+        bytes += ffmpeg.readAllStandardOutput();
+    ffmpeg.waitForFinished();
+    bytes += ffmpeg.readAllStandardOutput();
+    const qsizetype frameBytes = qsizetype(area.width()) * area.height() * 3;
+    QList<QImage> frames;
+    for (qsizetype offset = 0; offset + frameBytes <= bytes.size(); offset += frameBytes)
+        frames.append(QImage(reinterpret_cast<const uchar *>(bytes.constData() + offset),
+                             area.width(), area.height(), area.width() * 3, QImage::Format_RGB888)
+                          .copy());
+    return frames;
+}
+
 SegmentWriter::EncoderFactory everyFrame()
 {
     return [](const QString &path, platform::VideoEncoderSettings settings) {

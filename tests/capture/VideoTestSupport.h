@@ -7,6 +7,7 @@
 #include <QColor>
 #include <QImage>
 #include <QList>
+#include <QRect>
 #include <QString>
 
 #include <memory>
@@ -29,6 +30,9 @@ struct VideoProbe
     // Whether every frame of the file decodes without an error.
     static bool decodesCleanly(const QString &path);
 };
+
+// Every frame of a movie file, cut to area, as ffmpeg decodes it.
+QList<QImage> decodeFrames(const QString &path, const QRect &area);
 
 // The real encoder, made to take every frame: tests that hand frames over
 // faster than real time use it, where a live encoder keeps only the newest.

@@ -17,7 +17,7 @@ struct XContentGrabber::CompositedWindow
     int border = 0;
     // Where the window's client area was on the root at the last read.
     QPoint rootPosition;
-    std::unique_ptr<XShmImage> buffer;
+    std::unique_ptr<XFrameBuffer> buffer;
 };
 
 namespace {
@@ -77,36 +77,82 @@ void XContentGrabber::release(CompositedWindow &window)
     window.buffer.reset();
 }
 
-QImage XContentGrabber::grab()
+std::optional<QRegion> XContentGrabber::grab(const QList<QRect> &areas, bool everything)
 {
     switch (m_filter.kind) {
     case ContentFilter::Kind::display:
-        return grabDisplay();
+        return grabDisplay(areas, everything);
     case ContentFilter::Kind::window:
-        return grabWindow();
+        return grabWindow(areas, everything);
     case ContentFilter::Kind::application:
         return grabApplication();
+    }
+    return std::nullopt;
+}
+
+QImage XContentGrabber::picture() const
+{
+    switch (m_filter.kind) {
+    case ContentFilter::Kind::display:
+        return m_rootBuffer ? m_rootBuffer->image() : QImage();
+    case ContentFilter::Kind::window:
+        return m_windows.front()->buffer ? m_windows.front()->buffer->image() : QImage();
+    case ContentFilter::Kind::application:
+        return m_canvas ? m_canvas->image() : QImage();
     }
     return {};
 }
 
-QImage XContentGrabber::grabDisplay()
+QImage XContentGrabber::writablePicture()
+{
+    switch (m_filter.kind) {
+    case ContentFilter::Kind::display:
+        return m_rootBuffer ? m_rootBuffer->writableView() : QImage();
+    case ContentFilter::Kind::window:
+        return m_windows.front()->buffer ? m_windows.front()->buffer->writableView() : QImage();
+    case ContentFilter::Kind::application:
+        return m_canvas ? m_canvas->writableView() : QImage();
+    }
+    return {};
+}
+
+QImage XContentGrabber::still()
+{
+    if (!grab({}, true))
+        return {};
+    QImage copy = picture().copy();
+    // The server leaves the fourth byte undefined.
+    for (int row = 0; row < copy.height(); ++row) {
+        auto *line = reinterpret_cast<quint32 *>(copy.scanLine(row));
+        for (int column = 0; column < copy.width(); ++column)
+            line[column] |= 0xff000000u;
+    }
+    return copy;
+}
+
+std::optional<QRegion> XContentGrabber::grabDisplay(const QList<QRect> &areas, bool everything)
 {
     const QRect area = m_displayFrame.intersected(
         QRect(0, 0, DisplayWidth(m_connection.display(), m_connection.screenNumber()),
               DisplayHeight(m_connection.display(), m_connection.screenNumber())));
     if (area.isEmpty())
-        return {};
+        return std::nullopt;
     if (!m_rootBuffer || m_rootBuffer->size() != area.size()) {
         const int screen = m_connection.screenNumber();
-        m_rootBuffer =
-            std::make_unique<XShmImage>(m_connection, DefaultVisual(m_connection.display(), screen),
-                                        DefaultDepth(m_connection.display(), screen), area.size());
+        m_rootBuffer = std::make_unique<XFrameBuffer>(
+            m_connection, DefaultVisual(m_connection.display(), screen),
+            DefaultDepth(m_connection.display(), screen), area.size());
+        everything = true;
     }
-    if (!m_rootBuffer->grab(m_connection.root(), area.topLeft()))
-        return {};
+    const QRect whole(QPoint(0, 0), area.size());
+    const QList<QRect> wanted = everything ? QList<QRect>{whole} : areas;
+    if (!m_rootBuffer->grab(m_connection.root(), area.topLeft(), wanted))
+        return std::nullopt;
     m_origin = area.topLeft();
-    return m_rootBuffer->toImage();
+    QRegion changed;
+    for (const QRect &rect : wanted)
+        changed += rect.intersected(whole);
+    return changed;
 }
 
 std::optional<std::pair<OwnedPixmap, QSize>> XContentGrabber::namePixmap(Window window, int border)
@@ -131,63 +177,79 @@ std::optional<std::pair<OwnedPixmap, QSize>> XContentGrabber::namePixmap(Window 
     return std::make_pair(std::move(pixmap), size);
 }
 
-bool XContentGrabber::readWindow(CompositedWindow &window)
+std::optional<QRegion> XContentGrabber::readWindow(CompositedWindow &window, QList<QRect> areas,
+                                                   bool everything)
 {
     XWindowAttributes attributes{};
     {
         XErrorTrap trap(m_connection);
         if (!XGetWindowAttributes(m_connection.display(), window.id, &attributes) || trap.failed())
-            return false;
+            return std::nullopt;
     }
     if (attributes.map_state != IsViewable) {
         // The composite pixmap of an unmapped window is stale; name a new
         // one when it comes back.
         release(window);
-        return false;
+        return std::nullopt;
     }
     const QSize size(attributes.width, attributes.height);
     if (!window.pixmap || size != window.size || attributes.border_width != window.border) {
         release(window);
         auto pixmap = namePixmap(window.id, attributes.border_width);
         if (!pixmap)
-            return false;
+            return std::nullopt;
         window.pixmap = std::move(pixmap->first);
         window.size = pixmap->second;
         window.border = attributes.border_width;
-        window.buffer = std::make_unique<XShmImage>(m_connection, attributes.visual,
-                                                    attributes.depth, window.size);
+        window.buffer = std::make_unique<XFrameBuffer>(m_connection, attributes.visual,
+                                                       attributes.depth, window.size);
+        everything = true;
     }
+    const QRect whole(QPoint(0, 0), window.size);
+    if (everything)
+        areas = {whole};
     if (!window.buffer->isValid() ||
-        !window.buffer->grab(window.pixmap.get(), QPoint(window.border, window.border))) {
+        !window.buffer->grab(window.pixmap.get(), QPoint(window.border, window.border), areas)) {
         release(window);
-        return false;
+        return std::nullopt;
     }
     if (const auto position = rootPosition(m_connection, window.id))
         window.rootPosition = *position;
-    return true;
+    QRegion changed;
+    for (const QRect &rect : areas)
+        changed += rect.intersected(whole);
+    return changed;
 }
 
-QImage XContentGrabber::grabWindow()
+std::optional<QRegion> XContentGrabber::grabWindow(const QList<QRect> &areas, bool everything)
 {
     CompositedWindow &window = *m_windows.front();
-    if (!readWindow(window))
-        return {};
-    m_origin = window.rootPosition;
-    return window.buffer->toImage();
+    auto changed = readWindow(window, areas, everything);
+    if (changed)
+        m_origin = window.rootPosition;
+    return changed;
 }
 
-QImage XContentGrabber::grabApplication()
+std::optional<QRegion> XContentGrabber::grabApplication()
 {
-    QImage canvas(m_displayFrame.size(), QImage::Format_RGB32);
+    if (!m_canvas || m_canvas->size() != m_displayFrame.size()) {
+        const int screen = m_connection.screenNumber();
+        m_canvas = std::make_unique<XFrameBuffer>(
+            m_connection, DefaultVisual(m_connection.display(), screen),
+            DefaultDepth(m_connection.display(), screen), m_displayFrame.size());
+    }
+    QImage canvas = m_canvas->writableView();
+    if (canvas.isNull())
+        return std::nullopt;
     canvas.fill(m_background.rgb());
     QPainter painter(&canvas);
     for (auto &window : m_windows) {
-        if (readWindow(*window))
+        if (readWindow(*window, {}, true))
             painter.drawImage(window->rootPosition - m_displayFrame.topLeft(),
-                              window->buffer->toImage());
+                              window->buffer->image());
     }
     m_origin = m_displayFrame.topLeft();
-    return canvas;
+    return QRegion(canvas.rect());
 }
 
 void XContentGrabber::refreshApplicationWindows()
