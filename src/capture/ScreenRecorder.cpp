@@ -119,7 +119,9 @@ void ScreenRecorder::start(const platform::ContentFilter &filter, bool isWindowO
 
     auto stream =
         std::make_unique<platform::ScreenStream>(*m_queue, filter, makeConfiguration(size));
-    stream->setFrameHandler([this](const QImage &frame, double time) { handleFrame(frame, time); });
+    stream->setFrameHandler([this](const QImage &frame, const QRegion &changed, double time) {
+        handleFrame(frame, changed, time);
+    });
     stream->setStopHandler([this, recording](const QString &reason) {
         AppLog::capture().error(QStringLiteral("Stream stopped: %1"), logPublic(reason));
         QMetaObject::invokeMethod(
@@ -235,7 +237,8 @@ QImage ScreenRecorder::captureStill() const
     return platform::ScreenStream::captureStill(*m_currentFilter);
 }
 
-void ScreenRecorder::handleFrame(const QImage &frame, double presentationTime)
+void ScreenRecorder::handleFrame(const QImage &frame, const QRegion &changed,
+                                 double presentationTime)
 {
     if (frame.isNull() || !std::isfinite(presentationTime) || !m_writer)
         return;
@@ -249,7 +252,7 @@ void ScreenRecorder::handleFrame(const QImage &frame, double presentationTime)
     }
     if (m_isFrozen)
         return;
-    m_writer->append(frame, presentationTime);
+    m_writer->append(frame, presentationTime, changed);
 }
 
 void ScreenRecorder::scheduleHeartbeat(quint64 generation)

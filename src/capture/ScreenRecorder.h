@@ -8,6 +8,7 @@
 #include <QImage>
 #include <QObject>
 #include <QRect>
+#include <QRegion>
 #include <QSize>
 #include <QString>
 
@@ -104,7 +105,7 @@ private:
     platform::StreamConfiguration makeConfiguration(const QSize &size) const;
     std::unique_ptr<platform::ScreenStream> takeStream();
     void releaseFailedStart();
-    void handleFrame(const QImage &frame, double presentationTime);
+    void handleFrame(const QImage &frame, const QRegion &changed, double presentationTime);
     void scheduleHeartbeat(quint64 generation);
     void heartbeatTick();
     void reconfigureIfNeeded(double width, double height);

@@ -57,6 +57,8 @@ struct SegmentWriter::ActiveSegment
     std::optional<double> startPTS;
     std::optional<double> lastPTS;
     qint64 frameCount = 0;
+    // Frames the encoder replaced with later ones, as far as counted.
+    qint64 replacedFrames = 0;
 };
 
 SegmentWriter::SegmentWriter(Settings settings, std::shared_ptr<SegmentStore> store,
@@ -107,6 +109,7 @@ std::unique_ptr<SegmentWriter::ActiveSegment> SegmentWriter::openSegment(int wid
         qMax(recommendedBitrate(width, height, m_settings.fps), m_settings.bitrate);
     encoder.maxKeyFrameInterval = int(qMax<qint64>(2 * m_settings.fps, 1));
     encoder.fastStart = false;
+    encoder.realTime = true;
     segment->writer = m_encoderFactory(segment->url, encoder);
     if (!segment->writer)
         throw RecorderError::writerSetup(QStringLiteral("Cannot add video input"));
@@ -118,8 +121,14 @@ std::unique_ptr<SegmentWriter::ActiveSegment> SegmentWriter::openSegment(int wid
 
 void SegmentWriter::append(const QImage &frame, double presentationTime)
 {
+    append(frame, presentationTime, QRegion(frame.rect()));
+}
+
+void SegmentWriter::append(const QImage &frame, double presentationTime, const QRegion &changed)
+{
     if (frame.width() < 1 || frame.height() < 1)
         return;
+    m_pendingChange += changed;
 
     if (m_active && (m_active->width != frame.width() || m_active->height != frame.height())) {
         AppLog::capture().info(
@@ -180,21 +189,36 @@ void SegmentWriter::encode(const QImage &frame, double presentationTime)
 {
     VideoFileWriter &writer = *m_active->writer;
     if (!writer.isReadyForMoreMediaData()) {
-        ++m_droppedFrames;
-        if (m_droppedFrames % 50 == 1)
-            AppLog::capture().error(QStringLiteral("Encoder busy; dropped %1 frames so far"),
-                                    m_droppedFrames);
+        countDropped(1);
         return;
     }
-    if (!writer.append(frame, presentationTime)) {
+    if (!writer.append(frame, presentationTime, m_pendingChange)) {
         AppLog::capture().error(QStringLiteral("append failed: %1"),
                                 orDefault(writer.errorText(), "unknown"));
         return;
     }
+    m_pendingChange = QRegion();
     m_active->lastPTS = presentationTime;
     ++m_active->frameCount;
+    // A frame the encoder had not reached yet gave way to this one.
+    const qint64 replaced = writer.replacedFrames() - m_active->replacedFrames;
+    if (replaced > 0) {
+        m_active->replacedFrames += replaced;
+        m_active->frameCount -= replaced;
+        countDropped(replaced);
+    }
     m_lastPixelBuffer = frame;
     m_lastAppendHost = presentationTime + m_ptsOffset;
+}
+
+void SegmentWriter::countDropped(qint64 frames)
+{
+    for (qint64 frame = 0; frame < frames; ++frame) {
+        ++m_droppedFrames;
+        if (m_droppedFrames % 50 == 1)
+            AppLog::capture().error(QStringLiteral("Encoder busy; dropped %1 frames so far"),
+                                    m_droppedFrames);
+    }
 }
 
 void SegmentWriter::reappendLastFrame(double hostTime)
@@ -207,8 +231,9 @@ void SegmentWriter::reappendLastFrame(double hostTime)
     const double threshold = m_frozenFrame ? 0.4 : 1.0;
     if (hostTime - m_lastAppendHost >= threshold) {
         // Copied first: appending replaces lastPixelBuffer, which frame may be.
+        // The frame itself has not changed since it was appended.
         const QImage repeated = *frame;
-        append(repeated, double(nanoseconds(hostTime - m_ptsOffset)) / 1e9);
+        append(repeated, double(nanoseconds(hostTime - m_ptsOffset)) / 1e9, QRegion());
     }
 }
 

@@ -4,6 +4,7 @@
 #include "platform/media/VideoFileWriter.h"
 
 #include <QImage>
+#include <QRegion>
 #include <QString>
 
 #include <functional>
@@ -24,7 +25,9 @@ namespace tollix {
 // form: BGRA in memory). A raw BGRA buffer can be passed without a copy as
 // QImage(data, width, height, bytesPerLine, QImage::Format_RGB32); the writer
 // keeps the last frame it took (lastPixelBuffer), so such a buffer must stay
-// valid until the next frame replaces it.
+// valid until the next frame replaces it. A producer that rewrites one such
+// buffer in place tells each append what changed since the previous one, and
+// only that part is converted again.
 class SegmentWriter
 {
 public:
@@ -66,6 +69,9 @@ public:
     // Writes frame at presentationTime (seconds; its host time is that plus
     // ptsOffset). Frames not later than the previous one are dropped.
     void append(const QImage &frame, double presentationTime);
+    // The same for a frame of the buffer of the previous frame, of which
+    // only changed differs from that frame (see VideoFileWriter::append).
+    void append(const QImage &frame, double presentationTime, const QRegion &changed);
     // The heartbeat: repeats the frozen frame (after 0.4 s) or the last frame
     // (after 1 s without one) at hostTime, so that still footage keeps
     // covering time.
@@ -104,6 +110,7 @@ private:
     bool startSegment(double presentationTime);
     void abandonActive();
     void encode(const QImage &frame, double presentationTime);
+    void countDropped(qint64 frames);
 
     Settings m_settings;
     std::shared_ptr<SegmentStore> m_store;
@@ -112,6 +119,8 @@ private:
     std::unique_ptr<ActiveSegment> m_active;
     std::optional<QImage> m_lastPixelBuffer;
     std::optional<QImage> m_frozenFrame;
+    // What changed in the frame buffer since the encoder last took it.
+    QRegion m_pendingChange;
     double m_lastAppendHost = 0;
     qint64 m_droppedFrames = 0;
 };

@@ -13,10 +13,12 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QSet>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 
@@ -314,6 +316,70 @@ TEST_F(ScreenRecorderTestOnX, RecordsAChangingWindowIntoARingOfH264Segments)
     QStringList files = {QFileInfo(kept[0].url).fileName(), QFileInfo(kept[1].url).fileName()};
     files.sort();
     EXPECT_EQ(bufferFiles(), files);
+}
+
+bool near(QRgb actual, QRgb expected, int tolerance = 40)
+{
+    return std::abs(qRed(actual) - qRed(expected)) <= tolerance &&
+           std::abs(qGreen(actual) - qGreen(expected)) <= tolerance &&
+           std::abs(qBlue(actual) - qBlue(expected)) <= tolerance;
+}
+
+// Only what changed on the screen is read and converted. A small window that
+// steps through its colours ten times a second on an otherwise still display
+// must reach the recording whole, in every colour, in its place.
+TEST_F(ScreenRecorderTestOnX, AWindowChangingOnAStillDisplayIsRecordedInEveryColourInItsPlace)
+{
+    constexpr QRgb backdropColour = 0xff404040;
+    // The colours the test window steps through.
+    const QRgb sequence[] = {0xffd03030, 0xff30a030, 0xff3050d0, 0xffe0c020};
+    auto backdropOptions =
+        test::windowOptions("Backdrop", "TollixTestStill", QRect(0, 0, 1920, 1080));
+    backdropOptions.colour = backdropColour;
+    test::TestWindowProcess backdrop(backdropOptions);
+    ASSERT_TRUE(backdrop.waitUntilShown());
+    auto options = test::windowOptions("Stepping", "TollixTestWindow", QRect(600, 400, 160, 120));
+    options.colourIntervalMs = 100;
+    test::TestWindowProcess stepping(options);
+    ASSERT_TRUE(stepping.waitUntilShown());
+    QProcess::execute("xdotool", {"mousemove", "10", "10"});
+
+    ScreenRecorder::Options recorderOptions;
+    recorderOptions.fps = 30;
+    ScreenRecorder recorder(buffer.path(), recorderOptions);
+    const AvailableContent content = AvailableContent::read();
+    recorder.start(content.contentFilter(CaptureSource{content.displays.first()}), false);
+    const double started = platform::hostTimeSeconds();
+    ASSERT_TRUE(test::waitFor([&] { return platform::hostTimeSeconds() >= started + 3; }));
+    recorder.stop();
+
+    const auto segments = allSegments(recorder);
+    ASSERT_EQ(segments.size(), 1);
+    // The window and 80 pixels of still display around it.
+    const QList<QImage> frames =
+        test::decodeFrames(segments.first().url, QRect(520, 340, 320, 280));
+    ASSERT_GE(frames.size(), 20);
+    // The window covers 80..239 x 60..179 of that area.
+    const QPoint inside[] = {{160, 120}, {82, 62},  {237, 62}, {82, 177},
+                             {237, 177}, {160, 62}, {160, 177}};
+    const QPoint outside[] = {{40, 140}, {280, 140}, {160, 30}, {160, 250}, {75, 55}, {245, 225}};
+    QSet<int> seen;
+    for (qsizetype index = 0; index < frames.size(); ++index) {
+        SCOPED_TRACE(index);
+        const QImage &frame = frames[index];
+        const QRgb centre = frame.pixel(inside[0]);
+        const auto colour = std::find_if(std::begin(sequence), std::end(sequence),
+                                         [&](QRgb expected) { return near(centre, expected); });
+        ASSERT_NE(colour, std::end(sequence)) << std::hex << centre;
+        seen.insert(int(colour - std::begin(sequence)));
+        for (const QPoint &point : inside)
+            EXPECT_TRUE(near(frame.pixel(point), *colour))
+                << point.x() << "," << point.y() << " " << std::hex << frame.pixel(point);
+        for (const QPoint &point : outside)
+            EXPECT_TRUE(near(frame.pixel(point), backdropColour))
+                << point.x() << "," << point.y() << " " << std::hex << frame.pixel(point);
+    }
+    EXPECT_EQ(seen.size(), 4);
 }
 
 } // namespace

@@ -28,9 +28,11 @@ struct Received
 {
     void attach(ScreenStream &stream)
     {
-        stream.setFrameHandler([this](const QImage &frame, double) {
+        // The stream rewrites its frame in place: a copy keeps what it showed.
+        stream.setFrameHandler([this](const QImage &frame, const QRegion &, double) {
+            const QImage kept = frame.copy();
             std::lock_guard lock(mutex);
-            frames.append(frame);
+            frames.append(kept);
         });
         stream.setStopHandler([this](const QString &reason) {
             std::lock_guard lock(mutex);

@@ -73,7 +73,7 @@ public:
     Status status() const override { return m_status; }
     QString errorText() const override { return {}; }
     bool isReadyForMoreMediaData() const override { return !m_script.busy; }
-    bool append(const QImage &, double) override { return !m_script.appendFails; }
+    bool append(const QImage &, double, const QRegion &) override { return !m_script.appendFails; }
     bool finishWriting(std::optional<double>) override
     {
         m_status = Status::Completed;
@@ -100,7 +100,7 @@ SegmentWriter::EncoderFactory scripted(ScriptedEncoder &script)
 
 TEST_F(SegmentWriterTest, FramesRollIntoFinishedH264Segments)
 {
-    SegmentWriter writer(settings(1.0), store);
+    SegmentWriter writer(settings(1.0), store, test::everyFrame());
     // 3.5 seconds at 10 fps from host time 1000.
     for (int i = 0; i <= 35; ++i)
         writer.append(syntheticFrame(frameSize, Qt::darkCyan, i), 1000.0 + i / 10.0);
@@ -153,7 +153,7 @@ TEST_F(SegmentWriterTest, FramesRollIntoFinishedH264Segments)
 TEST_F(SegmentWriterTest, ASizeChangeStartsANewSegmentAtTheNewSize)
 {
     LogCapture log;
-    SegmentWriter writer(settings(10.0), store);
+    SegmentWriter writer(settings(10.0), store, test::everyFrame());
     for (int i = 0; i < 5; ++i)
         writer.append(syntheticFrame(frameSize, Qt::red, i), 10.0 + i / 10.0);
     for (int i = 5; i < 10; ++i)
@@ -184,7 +184,7 @@ TEST_F(SegmentWriterTest, OddSizesAreEncodedAtTheNextEvenSizeBelow)
     };
     const Case cases[] = {{{161, 121}, {160, 120}}, {{1, 1}, {2, 2}}};
     for (const Case &c : cases) {
-        SegmentWriter writer(settings(10.0), store);
+        SegmentWriter writer(settings(10.0), store, test::everyFrame());
         writer.append(syntheticFrame(c.frame, Qt::gray), 1.0);
         writer.append(syntheticFrame(c.frame, Qt::gray), 1.1);
         writer.finalize();
@@ -198,7 +198,7 @@ TEST_F(SegmentWriterTest, OddSizesAreEncodedAtTheNextEvenSizeBelow)
 
 TEST_F(SegmentWriterTest, RepeatsStillFramesOnTheHeartbeat)
 {
-    SegmentWriter writer(settings(10.0), store);
+    SegmentWriter writer(settings(10.0), store, test::everyFrame());
     const QImage frame = syntheticFrame(frameSize, Qt::green);
 
     // A new writer has nothing to repeat, even with a frozen frame set.
@@ -232,7 +232,7 @@ TEST_F(SegmentWriterTest, RepeatsStillFramesOnTheHeartbeat)
 
 TEST_F(SegmentWriterTest, HostTimesFollowThePresentationTimeOffset)
 {
-    SegmentWriter writer(settings(10.0), store);
+    SegmentWriter writer(settings(10.0), store, test::everyFrame());
     writer.setPtsOffset(100.0);
     const QImage frame = syntheticFrame(frameSize, Qt::yellow);
     writer.append(frame, 1.0);
@@ -255,7 +255,7 @@ TEST_F(SegmentWriterTest, HostTimesFollowThePresentationTimeOffset)
 
 TEST_F(SegmentWriterTest, FinalizeWithoutFramesFilesNothingAndCallsBackAtOnce)
 {
-    SegmentWriter writer(settings(), store);
+    SegmentWriter writer(settings(), store, test::everyFrame());
     int calls = 0;
     writer.finalize([&] { ++calls; });
     EXPECT_EQ(calls, 1);
@@ -273,7 +273,7 @@ TEST_F(SegmentWriterTest, AFileThatCannotBeWrittenIsDroppedAndTheNextFrameTriesA
     LogCapture log;
     SegmentWriter::Settings unwritable = settings();
     unwritable.directory = directory.filePath(QStringLiteral("missing"));
-    SegmentWriter writer(unwritable, store);
+    SegmentWriter writer(unwritable, store, test::everyFrame());
     writer.append(syntheticFrame(frameSize, Qt::red), 1.0);
     EXPECT_TRUE(log.contains(LogLevel::Error, QStringLiteral("capture"),
                              QRegularExpression(QStringLiteral("^startWriting failed: "))));

@@ -1,6 +1,7 @@
 #include "VideoTestSupport.h"
 
 #include "capture/SegmentWriter.h"
+#include "platform/media/Mp4VideoWriter.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -54,6 +55,38 @@ bool VideoProbe::decodesCleanly(const QString &path)
            ffmpeg.readAllStandardError().trimmed().isEmpty();
 }
 
+QList<QImage> decodeFrames(const QString &path, const QRect &area)
+{
+    QProcess ffmpeg;
+    ffmpeg.start(QStringLiteral("ffmpeg"), {"-v", "error", "-i", path, "-vf",
+                                            QStringLiteral("crop=%1:%2:%3:%4")
+                                                .arg(area.width())
+                                                .arg(area.height())
+                                                .arg(area.x())
+                                                .arg(area.y()),
+                                            "-f", "rawvideo", "-pix_fmt", "rgb24", "-"});
+    QByteArray bytes;
+    while (ffmpeg.waitForReadyRead(30000))
+        bytes += ffmpeg.readAllStandardOutput();
+    ffmpeg.waitForFinished();
+    bytes += ffmpeg.readAllStandardOutput();
+    const qsizetype frameBytes = qsizetype(area.width()) * area.height() * 3;
+    QList<QImage> frames;
+    for (qsizetype offset = 0; offset + frameBytes <= bytes.size(); offset += frameBytes)
+        frames.append(QImage(reinterpret_cast<const uchar *>(bytes.constData() + offset),
+                             area.width(), area.height(), area.width() * 3, QImage::Format_RGB888)
+                          .copy());
+    return frames;
+}
+
+SegmentWriter::EncoderFactory everyFrame()
+{
+    return [](const QString &path, platform::VideoEncoderSettings settings) {
+        settings.realTime = false;
+        return std::make_unique<platform::Mp4VideoWriter>(path, settings);
+    };
+}
+
 QImage syntheticFrame(QSize size, QColor colour, int index)
 {
     QImage frame(size, QImage::Format_RGB32);
@@ -73,7 +106,7 @@ void record(const RecordingPlan &plan, const std::shared_ptr<SegmentStore> &stor
     settings.fps = plan.fps;
     settings.bitrate =
         SegmentWriter::recommendedBitrate(plan.size.width(), plan.size.height(), plan.fps);
-    SegmentWriter writer(settings, store);
+    SegmentWriter writer(settings, store, everyFrame());
     const int frames = int(plan.seconds * plan.fps) + 1;
     for (int i = 0; i < frames; ++i)
         writer.append(syntheticFrame(plan.size, plan.colour, i),

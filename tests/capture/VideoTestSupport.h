@@ -2,10 +2,12 @@
 
 #include "capture/SegmentInfo.h"
 #include "capture/SegmentStore.h"
+#include "capture/SegmentWriter.h"
 
 #include <QColor>
 #include <QImage>
 #include <QList>
+#include <QRect>
 #include <QString>
 
 #include <memory>
@@ -28,6 +30,13 @@ struct VideoProbe
     // Whether every frame of the file decodes without an error.
     static bool decodesCleanly(const QString &path);
 };
+
+// Every frame of a movie file, cut to area, as ffmpeg decodes it.
+QList<QImage> decodeFrames(const QString &path, const QRect &area);
+
+// The real encoder, made to take every frame: tests that hand frames over
+// faster than real time use it, where a live encoder keeps only the newest.
+SegmentWriter::EncoderFactory everyFrame();
 
 // A frame of one colour with a small marker whose place follows index, so
 // that consecutive frames differ as screen content does.

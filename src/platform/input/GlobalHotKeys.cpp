@@ -5,7 +5,7 @@
 #include <QSocketNotifier>
 
 #include "platform/input/XModifierMap.h"
-#include "platform/screen/XConnection.h"
+#include "platform/x11/XConnection.h"
 
 #include <X11/XKBlib.h>
 

@@ -2,7 +2,7 @@
 
 #include "platform/screen/ScreenError.h"
 
-#include "platform/screen/XConnection.h"
+#include "platform/x11/XConnection.h"
 
 #include <X11/extensions/XInput2.h>
 

@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/screen/XWindowReading.h"
+#include "platform/x11/XWindowReading.h"
 
 namespace tollix::platform {
 

@@ -1,10 +1,17 @@
 #include "platform/media/Mp4VideoWriter.h"
 
+#include "platform/media/BandConverter.h"
 #include "platform/media/FfmpegHandles.h"
 #include "platform/media/PixelConverter.h"
 
+#include <pthread.h>
+
+#include <array>
 #include <cmath>
+#include <condition_variable>
 #include <limits>
+#include <mutex>
+#include <thread>
 
 namespace tollix::platform {
 
@@ -13,6 +20,9 @@ namespace {
 // 90 kHz, the customary clock of video streams: fine enough for variable
 // frame times, coarse enough for the MP4 track header.
 constexpr AVRational encoderTimeBase{1, 90000};
+
+// One picture being encoded, one waiting, one being filled.
+constexpr int ringSize = 3;
 
 int evenSide(int side)
 {
@@ -24,30 +34,76 @@ qint64 ticksOf(double seconds)
     return std::llround(seconds * encoderTimeBase.den);
 }
 
+// Live screen recording: the cheapest settings that still give a High
+// profile stream at the asked bit rate, chosen by measuring screen content
+// (bench/capture). The transform of 8x8 blocks is what makes the stream High
+// profile; it also keeps text sharp. Slice threads add no delay and no
+// frames in flight; two of them keep up with full-screen motion at 1080p.
+void chooseLiveSettings(AVCodecContext *encoder)
+{
+    av_opt_set(encoder->priv_data, "preset", "ultrafast", 0);
+    av_opt_set(encoder->priv_data, "tune", "zerolatency", 0);
+    av_opt_set(encoder->priv_data, "x264-params", "8x8dct=1", 0);
+    encoder->thread_count = 2;
+}
+
+// Clips are made once and kept: a better picture for the same bit rate.
+void chooseClipSettings(AVCodecContext *encoder)
+{
+    av_opt_set(encoder->priv_data, "preset", "veryfast", 0);
+    // Frames leave the encoder as they come in.
+    av_opt_set(encoder->priv_data, "tune", "zerolatency", 0);
+}
+
 } // namespace
 
 struct Mp4VideoWriter::Private
 {
+    struct Slot
+    {
+        ffmpeg::Frame frame;
+        // Where the picture differs from the newest appended image.
+        QRegion stale;
+    };
+
     QString path;
     VideoEncoderSettings settings;
     ffmpeg::OutputFile output;
     ffmpeg::CodecContext encoder;
     AVStream *stream = nullptr;
-    ffmpeg::Frame frame;
     ffmpeg::Packet packet;
     // The newest encoded packet waits here until the next one tells how
     // long it lasts (or finishing does).
     ffmpeg::Packet held;
     bool holding = false;
-    ffmpeg::PixelConverter converter;
+    std::array<Slot, ringSize> ring;
+    ffmpeg::BandConverter bands;
+    ffmpeg::PixelConverter scaler;
+    // The picture buffer of the previous append.
+    qint64 lastImageKey = 0;
     Status status = Status::Unknown;
     QString error;
     double sessionStart = 0;
     qint64 lastTicks = std::numeric_limits<qint64>::min();
 
+    // Shared with the encoding thread.
+    std::mutex mutex;
+    std::condition_variable changed;
+    int waiting = -1;
+    int encoding = -1;
+    bool stopping = false;
+    std::optional<QString> encoderFailure;
+    qint64 replaced = 0;
+    std::thread thread;
+
     void setUp();
     void fail(const QString &text);
     void closeFile();
+    int freeSlot() const;
+    void fillSlot(Slot &slot, const QImage &image);
+    void startEncoding();
+    void stopEncoding(bool dropWaiting);
+    void encodeLoop();
     void drainEncoder();
     void writeHeld(qint64 duration);
     qint64 frameInterval() const;
@@ -97,9 +153,10 @@ void Mp4VideoWriter::Private::setUp()
     encoder->color_trc = AVCOL_TRC_SMPTE170M;
     if (output->oformat->flags & AVFMT_GLOBALHEADER)
         encoder->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
-    av_opt_set(encoder->priv_data, "preset", "veryfast", 0);
-    // Frames leave the encoder as they come in, as a screen recording wants.
-    av_opt_set(encoder->priv_data, "tune", "zerolatency", 0);
+    if (settings.realTime)
+        chooseLiveSettings(encoder.get());
+    else
+        chooseClipSettings(encoder.get());
     av_opt_set(encoder->priv_data, "profile", "high", 0);
     ffmpeg::check(avcodec_open2(encoder.get(), codec, nullptr),
                   QStringLiteral("Cannot open the H.264 encoder"));
@@ -111,12 +168,15 @@ void Mp4VideoWriter::Private::setUp()
     ffmpeg::check(avcodec_parameters_from_context(stream->codecpar, encoder.get()),
                   QStringLiteral("Cannot describe the video stream"));
 
-    frame = ffmpeg::allocateFrame();
-    frame->format = encoder->pix_fmt;
-    frame->width = encoder->width;
-    frame->height = encoder->height;
-    ffmpeg::check(av_frame_get_buffer(frame.get(), 0),
-                  QStringLiteral("Out of memory for a video frame"));
+    for (Slot &slot : ring) {
+        slot.frame = ffmpeg::allocateFrame();
+        slot.frame->format = encoder->pix_fmt;
+        slot.frame->width = encoder->width;
+        slot.frame->height = encoder->height;
+        ffmpeg::check(av_frame_get_buffer(slot.frame.get(), 0),
+                      QStringLiteral("Out of memory for a video frame"));
+        slot.stale = QRegion(0, 0, encoder->width, encoder->height);
+    }
     packet = ffmpeg::allocatePacket();
     held = ffmpeg::allocatePacket();
 }
@@ -139,40 +199,69 @@ bool Mp4VideoWriter::startWriting(double sessionStart)
     }
     d->sessionStart = sessionStart;
     d->status = Status::Writing;
+    d->startEncoding();
     return true;
 }
 
 VideoFileWriter::Status Mp4VideoWriter::status() const
 {
+    if (d->status == Status::Writing) {
+        std::lock_guard lock(d->mutex);
+        if (d->encoderFailure)
+            return Status::Failed;
+    }
     return d->status;
 }
 
 QString Mp4VideoWriter::errorText() const
 {
-    return d->error;
+    std::lock_guard lock(d->mutex);
+    return d->encoderFailure && d->error.isEmpty() ? *d->encoderFailure : d->error;
 }
 
 bool Mp4VideoWriter::isReadyForMoreMediaData() const
 {
-    return d->status == Status::Writing;
+    return status() == Status::Writing;
 }
 
-bool Mp4VideoWriter::append(const QImage &image, double time)
+qint64 Mp4VideoWriter::replacedFrames() const
 {
-    if (d->status != Status::Writing || image.isNull())
+    std::lock_guard lock(d->mutex);
+    return d->replaced;
+}
+
+bool Mp4VideoWriter::append(const QImage &image, double time, const QRegion &changed)
+{
+    if (status() != Status::Writing || image.isNull())
         return false;
     // Two frames closer than one tick apart would share a time stamp.
     const qint64 ticks = qMax(ticksOf(time - d->sessionStart), d->lastTicks + 1);
+    const bool sameBuffer = image.cacheKey() == d->lastImageKey;
+    d->lastImageKey = image.cacheKey();
+    for (Private::Slot &slot : d->ring)
+        slot.stale = sameBuffer ? slot.stale + changed
+                                : QRegion(0, 0, d->encoder->width, d->encoder->height);
+
+    std::unique_lock lock(d->mutex);
+    if (!d->settings.realTime)
+        d->changed.wait(lock, [this] { return d->waiting < 0 || d->encoderFailure; });
+    if (d->encoderFailure)
+        return false;
+    Private::Slot &slot = d->ring[size_t(d->freeSlot())];
+    lock.unlock();
     try {
-        d->converter.fill(d->frame.get(), image);
-        d->frame->pts = ticks;
-        ffmpeg::check(avcodec_send_frame(d->encoder.get(), d->frame.get()),
-                      QStringLiteral("Cannot encode a frame"));
-        d->drainEncoder();
+        d->fillSlot(slot, image);
     } catch (const MediaError &error) {
         d->fail(error.description());
         return false;
     }
+    slot.frame->pts = ticks;
+    lock.lock();
+    if (d->waiting >= 0)
+        ++d->replaced;
+    d->waiting = int(&slot - d->ring.data());
+    lock.unlock();
+    d->changed.notify_all();
     d->lastTicks = ticks;
     return true;
 }
@@ -181,7 +270,10 @@ bool Mp4VideoWriter::finishWriting(std::optional<double> end)
 {
     if (d->status != Status::Writing)
         return false;
+    d->stopEncoding(false);
     try {
+        if (d->encoderFailure)
+            throw MediaError(*d->encoderFailure);
         ffmpeg::check(avcodec_send_frame(d->encoder.get(), nullptr),
                       QStringLiteral("Cannot flush the encoder"));
         d->drainEncoder();
@@ -208,6 +300,7 @@ void Mp4VideoWriter::cancelWriting()
 {
     if (d->status != Status::Writing)
         return;
+    d->stopEncoding(true);
     d->closeFile();
     d->status = Status::Cancelled;
 }
@@ -224,6 +317,7 @@ int Mp4VideoWriter::encodedHeight() const
 
 void Mp4VideoWriter::Private::fail(const QString &text)
 {
+    stopEncoding(true);
     status = Status::Failed;
     error = text;
     closeFile();
@@ -233,6 +327,84 @@ void Mp4VideoWriter::Private::closeFile()
 {
     if (output && output->pb)
         avio_closep(&output->pb);
+}
+
+int Mp4VideoWriter::Private::freeSlot() const
+{
+    for (int index = 0; index < ringSize; ++index) {
+        if (index != waiting && index != encoding)
+            return index;
+    }
+    // One slot more than the encoder and the waiting frame hold.
+    Q_UNREACHABLE();
+}
+
+void Mp4VideoWriter::Private::fillSlot(Slot &slot, const QImage &image)
+{
+    AVFrame *frame = slot.frame.get();
+    ffmpeg::check(av_frame_make_writable(frame), QStringLiteral("Cannot prepare a video frame"));
+    if (slot.stale.isEmpty())
+        return;
+    if (ffmpeg::BandConverter::fits(image, frame))
+        bands.convert(image, slot.stale, frame);
+    else
+        scaler.fill(frame, image);
+    slot.stale = QRegion();
+}
+
+void Mp4VideoWriter::Private::startEncoding()
+{
+    stopping = false;
+    thread = std::thread([this] {
+        pthread_setname_np(pthread_self(), "tollix-encoder");
+        encodeLoop();
+    });
+}
+
+void Mp4VideoWriter::Private::stopEncoding(bool dropWaiting)
+{
+    if (!thread.joinable())
+        return;
+    {
+        std::lock_guard lock(mutex);
+        stopping = true;
+        if (dropWaiting)
+            waiting = -1;
+    }
+    changed.notify_all();
+    thread.join();
+}
+
+void Mp4VideoWriter::Private::encodeLoop()
+{
+    for (;;) {
+        std::unique_lock lock(mutex);
+        changed.wait(lock, [this] { return waiting >= 0 || stopping; });
+        if (waiting < 0)
+            return;
+        encoding = std::exchange(waiting, -1);
+        Slot &slot = ring[size_t(encoding)];
+        lock.unlock();
+        changed.notify_all();
+        std::optional<QString> failure;
+        try {
+            ffmpeg::check(avcodec_send_frame(encoder.get(), slot.frame.get()),
+                          QStringLiteral("Cannot encode a frame"));
+            drainEncoder();
+        } catch (const MediaError &error) {
+            failure = error.description();
+        }
+        lock.lock();
+        encoding = -1;
+        if (failure) {
+            encoderFailure = failure;
+            waiting = -1;
+        }
+        lock.unlock();
+        changed.notify_all();
+        if (failure)
+            return;
+    }
 }
 
 void Mp4VideoWriter::Private::drainEncoder()

@@ -6,10 +6,14 @@
 
 namespace tollix::platform {
 
-// A VideoFileWriter over FFmpeg: libx264 into an MP4 file.
+// A VideoFileWriter over FFmpeg: libx264 into an MP4 file. Frames are
+// converted on the calling thread into a short ring of pictures (only the
+// rows that changed) and encoded on a thread of the writer's own.
 class Mp4VideoWriter : public VideoFileWriter
 {
 public:
+    using VideoFileWriter::append;
+
     // Prepares the encoder and the container for path. Throws MediaError when
     // the encoder cannot be set up for these settings.
     Mp4VideoWriter(QString path, const VideoEncoderSettings &settings);
@@ -19,7 +23,8 @@ public:
     Status status() const override;
     QString errorText() const override;
     bool isReadyForMoreMediaData() const override;
-    bool append(const QImage &image, double time) override;
+    bool append(const QImage &image, double time, const QRegion &changed) override;
+    qint64 replacedFrames() const override;
     bool finishWriting(std::optional<double> end = std::nullopt) override;
     void cancelWriting() override;
     int encodedWidth() const override;

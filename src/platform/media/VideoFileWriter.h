@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QImage>
+#include <QRegion>
 #include <QString>
 
 #include <optional>
@@ -22,6 +23,10 @@ struct VideoEncoderSettings
     int maxKeyFrameInterval = 20;
     // Puts the file's index at its front, so that players can start at once.
     bool fastStart = false;
+    // Frames come live and must not wait for the encoder: a frame that the
+    // encoder has not started on when the next one comes is replaced by it.
+    // Otherwise every frame is encoded and append waits when it must.
+    bool realTime = false;
 };
 
 // Writes one video file from frames with presentation times. The life of a
@@ -46,7 +51,19 @@ public:
     virtual bool isReadyForMoreMediaData() const = 0;
     // Encodes image at time (seconds on the frames' timeline, later than the
     // previous frame's). False when the frame was refused.
-    virtual bool append(const QImage &image, double time) = 0;
+    //
+    // changed is the part of image that differs from the image of the
+    // previous append. It counts only when both are the same picture buffer
+    // (equal cache keys: a buffer written by its owner in place, not through
+    // the QImage); any other image is read whole.
+    virtual bool append(const QImage &image, double time, const QRegion &changed) = 0;
+    bool append(const QImage &image, double time)
+    {
+        return append(image, time, QRegion(image.rect()));
+    }
+    // Frames that append accepted but a later frame replaced before the
+    // encoder took them (real-time writers only).
+    virtual qint64 replacedFrames() const { return 0; }
     // Writes the remaining frames and closes the file. The last frame lasts
     // until end when given (seconds on the frames' timeline), otherwise for
     // one frame interval. Blocks until the file is complete.

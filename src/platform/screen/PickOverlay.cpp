@@ -7,7 +7,7 @@
 #include <array>
 #include <vector>
 
-#include "platform/screen/XConnection.h"
+#include "platform/x11/XConnection.h"
 
 #include <X11/cursorfont.h>
 #include <X11/keysym.h>
@@ -158,6 +158,13 @@ void PickOverlay::State::release()
 {
     Display *display = connection->display();
     grabRetry.stop();
+    if (connection->isBroken()) {
+        // The server took the grabs and windows with the connection.
+        pointerGrabbed = keyboardGrabbed = false;
+        frames.clear();
+        shown = false;
+        return;
+    }
     if (pointerGrabbed)
         XUngrabPointer(display, CurrentTime);
     if (keyboardGrabbed)
@@ -169,7 +176,7 @@ void PickOverlay::State::release()
         XDestroyWindow(display, frame.label);
     }
     frames.clear();
-    XSync(display, False);
+    connection->sync();
     shown = false;
 }
 

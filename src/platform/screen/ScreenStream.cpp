@@ -11,9 +11,10 @@
 #include <cmath>
 #include <exception>
 
-#include "platform/screen/XConnection.h"
 #include "platform/screen/XContentGrabber.h"
-#include "platform/screen/XWindowReading.h"
+#include "platform/x11/XConnection.h"
+#include "platform/x11/XWindowReading.h"
+#include "platform/x11/XlibHandles.h"
 
 #include <X11/extensions/Xdamage.h>
 #include <X11/extensions/Xfixes.h>
@@ -30,6 +31,9 @@ using SteadyClock = std::chrono::steady_clock;
 constexpr auto monitorCheckInterval = std::chrono::seconds(1);
 // An application's windows come and go; its list is read again this often.
 constexpr auto windowListInterval = std::chrono::milliseconds(500);
+
+using DamageHandle = x11::ServerResource<Damage, XDamageDestroy>;
+using RegionHandle = x11::ServerResource<XserverRegion, XFixesDestroyRegion>;
 
 QImage cursorImage(XFixesCursorImage *cursor)
 {
@@ -58,6 +62,8 @@ struct ScreenStream::State : std::enable_shared_from_this<State>
     void handleEvent(XEvent &event);
     void checkMonitor();
     void readPointer();
+    QList<QRect> readDamage();
+    QRect drawCursor();
     void deliverFrame();
     void stopBySelf(const QString &reason);
 
@@ -71,9 +77,17 @@ struct ScreenStream::State : std::enable_shared_from_this<State>
     bool running = false;
     std::unique_ptr<x11::XConnection> connection;
     std::unique_ptr<x11::XContentGrabber> grabber;
-    Damage damage = 0;
+    DamageHandle damage;
+    RegionHandle damagedParts;
     FrameScaler scaler;
+    // Something may have changed: a frame is due.
     bool changed = true;
+    // The server reported damage that has not been read yet.
+    bool damaged = true;
+    // The next grab reads the whole picture.
+    bool everything = true;
+    // Where the pointer was drawn into the picture; read again next time.
+    QRect cursorArea;
     std::optional<QString> stopReason;
     QPoint pointer;
     bool pointerOnScreen = false;
@@ -90,37 +104,39 @@ void ScreenStream::State::setUp()
     connection = x11::XConnection::open();
     grabber = std::make_unique<x11::XContentGrabber>(*connection, filter, configuration.background);
     Display *display = connection->display();
-    if (connection->hasDamage()) {
+    if (connection->hasDamage() && connection->hasXFixes()) {
         const Drawable watched = filter.kind == ContentFilter::Kind::window
                                      ? Drawable(filter.windowId)
                                      : Drawable(connection->root());
         x11::XErrorTrap trap(*connection);
-        damage = XDamageCreate(display, watched, XDamageReportNonEmpty);
-        if (trap.failed())
-            damage = 0;
+        damage = DamageHandle(*connection, XDamageCreate(display, watched, XDamageReportNonEmpty));
+        damagedParts = RegionHandle(*connection, XFixesCreateRegion(display, nullptr, 0));
+        if (trap.failed()) {
+            damage = DamageHandle();
+            damagedParts = RegionHandle();
+        }
     }
     if (connection->hasRandr())
         XRRSelectInput(display, connection->root(), RRScreenChangeNotifyMask);
     if (connection->hasXFixes())
         XFixesSelectCursorInput(display, connection->root(), XFixesDisplayCursorNotifyMask);
-    XSync(display, False);
-    if (connection->isBroken())
+    if (!connection->sync())
         throw ScreenError(QStringLiteral("The connection to the X server was lost."));
     const auto now = SteadyClock::now();
     // The first frame is read at once.
     nextTick = now - std::chrono::hours(1);
     nextMonitorCheck = now + monitorCheckInterval;
     nextWindowList = now + windowListInterval;
-    changed = true;
+    changed = damaged = everything = true;
+    cursorArea = QRect();
     running = true;
 }
 
 void ScreenStream::State::tearDown()
 {
     running = false;
-    if (damage && connection && !connection->isBroken())
-        XDamageDestroy(connection->display(), damage);
-    damage = 0;
+    damage.reset();
+    damagedParts.reset();
     grabber.reset();
     connection.reset();
 }
@@ -154,7 +170,7 @@ void ScreenStream::State::tick()
     }
     if (configuration.showsCursor)
         readPointer();
-    if (!connection->hasDamage())
+    if (!damage)
         changed = true;
     if (changed)
         deliverFrame();
@@ -170,7 +186,7 @@ void ScreenStream::State::readEvents()
 void ScreenStream::State::handleEvent(XEvent &event)
 {
     if (connection->hasDamage() && event.type == connection->damageEventBase() + XDamageNotify) {
-        changed = true;
+        changed = damaged = true;
         return;
     }
     if (connection->hasRandr() &&
@@ -192,7 +208,7 @@ void ScreenStream::State::handleEvent(XEvent &event)
     if (event.type == DestroyNotify)
         stopReason = QStringLiteral("The recorded window was closed.");
     else if (event.type == ConfigureNotify || event.type == MapNotify)
-        changed = true;
+        changed = everything = true;
 }
 
 void ScreenStream::State::checkMonitor()
@@ -205,7 +221,7 @@ void ScreenStream::State::checkMonitor()
             continue;
         if (display.frame != grabber->displayFrame()) {
             grabber->setDisplayFrame(display.frame);
-            changed = true;
+            changed = everything = true;
         }
         return;
     }
@@ -231,32 +247,77 @@ void ScreenStream::State::readPointer()
     pointerOnScreen = onScreen;
 }
 
+QList<QRect> ScreenStream::State::readDamage()
+{
+    QList<QRect> areas;
+    if (!damage || !damaged)
+        return areas;
+    damaged = false;
+    Display *display = connection->display();
+    XDamageSubtract(display, damage.get(), 0, damagedParts.get());
+    int count = 0;
+    const x11::XData<XRectangle> parts(XFixesFetchRegion(display, damagedParts.get(), &count));
+    // Damage on the root is in root coordinates, on a window in the window's.
+    const QPoint offset = filter.kind == ContentFilter::Kind::window
+                              ? QPoint(0, 0)
+                              : grabber->displayFrame().topLeft();
+    for (int i = 0; parts && i < count; ++i) {
+        const XRectangle &part = parts.get()[i];
+        areas.append(QRect(part.x, part.y, part.width, part.height).translated(-offset));
+    }
+    return areas;
+}
+
+QRect ScreenStream::State::drawCursor()
+{
+    if (!configuration.showsCursor || !pointerOnScreen || !connection->hasXFixes())
+        return {};
+    if (cursorStale) {
+        if (const x11::XData<XFixesCursorImage> image{
+                XFixesGetCursorImage(connection->display())}) {
+            cursor = cursorImage(image.get());
+            cursorHotSpot = QPoint(image->xhot, image->yhot);
+        }
+        cursorStale = false;
+    }
+    if (cursor.isNull())
+        return {};
+    QImage picture = grabber->writablePicture();
+    const QRect area = QRect(pointer - cursorHotSpot - grabber->origin(), cursor.size())
+                           .intersected(picture.rect());
+    if (area.isEmpty())
+        return {};
+    QPainter painter(&picture);
+    painter.drawImage(pointer - cursorHotSpot - grabber->origin(), cursor);
+    return area;
+}
+
 void ScreenStream::State::deliverFrame()
 {
-    if (damage)
-        XDamageSubtract(connection->display(), damage, 0, 0);
     changed = false;
-    QImage picture = grabber->grab();
-    if (picture.isNull())
+    QList<QRect> areas = readDamage();
+    // The picture under the pointer drawn last time comes back from the server.
+    if (!cursorArea.isEmpty())
+        areas.append(cursorArea);
+    const bool whole = std::exchange(everything, false) || !damage;
+    auto grabbed = grabber->grab(areas, whole);
+    if (!grabbed || connection->isBroken())
         return;
-    if (configuration.showsCursor && pointerOnScreen && connection->hasXFixes()) {
-        if (cursorStale) {
-            if (XFixesCursorImage *image = XFixesGetCursorImage(connection->display())) {
-                cursor = cursorImage(image);
-                cursorHotSpot = QPoint(image->xhot, image->yhot);
-                XFree(image);
-            }
-            cursorStale = false;
-        }
-        if (!cursor.isNull()) {
-            QPainter painter(&picture);
-            painter.drawImage(pointer - cursorHotSpot - grabber->origin(), cursor);
-        }
+    const QRect drawn = drawCursor();
+    QRegion area = *grabbed + drawn;
+    cursorArea = drawn;
+    if (area.isEmpty())
+        return;
+    const QImage picture = grabber->picture();
+    if (picture.size() == configuration.outputSize) {
+        if (onFrame)
+            onFrame(picture, area, hostTimeSeconds());
+        return;
     }
     const QImage frame = scaler.scale(picture, configuration.outputSize, configuration.scalesToFit,
                                       configuration.background);
     if (onFrame && !frame.isNull())
-        onFrame(frame, hostTimeSeconds());
+        onFrame(frame, QRegion(frame.rect()), hostTimeSeconds());
 }
 
 void ScreenStream::State::stopBySelf(const QString &reason)
@@ -325,7 +386,7 @@ void ScreenStream::updateConfiguration(const StreamConfiguration &configuration)
     auto apply = [weak = std::weak_ptr<State>(m_state), configuration] {
         if (auto state = weak.lock()) {
             state->configuration = configuration;
-            state->changed = true;
+            state->changed = state->everything = true;
         }
     };
     if (m_queue.isCurrent())
@@ -338,7 +399,7 @@ QImage ScreenStream::captureStill(const ContentFilter &filter)
 {
     const auto connection = x11::XConnection::open();
     x11::XContentGrabber grabber(*connection, filter, StreamConfiguration().background);
-    return grabber.grab();
+    return grabber.still();
 }
 
 } // namespace tollix::platform

@@ -4,6 +4,7 @@
 #include "platform/screen/StreamConfiguration.h"
 
 #include <QImage>
+#include <QRegion>
 #include <QString>
 
 #include <functional>
@@ -25,9 +26,14 @@ class SerialQueue;
 class ScreenStream
 {
 public:
-    // The frame is Format_RGB32 of the configured output size; the time is
-    // host-clock seconds of the moment it was read.
-    using FrameHandler = std::function<void(const QImage &frame, double hostTime)>;
+    // The frame is Format_RGB32 of the configured output size (the fourth
+    // byte undefined); the time is host-clock seconds of the moment it was
+    // read. Frames share one buffer that the stream rewrites in place, so a
+    // frame shows the newest picture, and changed says what differs from the
+    // frame before (see VideoFileWriter::append). Keep a copy() to keep a
+    // picture.
+    using FrameHandler =
+        std::function<void(const QImage &frame, const QRegion &changed, double hostTime)>;
     using StopHandler = std::function<void(const QString &reason)>;
 
     ScreenStream(SerialQueue &queue, const ContentFilter &filter,

@@ -1,7 +1,7 @@
 #include "platform/screen/WindowServer.h"
 
-#include "platform/screen/XConnection.h"
-#include "platform/screen/XWindowReading.h"
+#include "platform/x11/XConnection.h"
+#include "platform/x11/XWindowReading.h"
 
 namespace tollix::platform {
 
@@ -45,8 +45,7 @@ QPoint WindowServer::pointerPosition() const
 
 bool WindowServer::isConnected() const
 {
-    XSync(m_connection->display(), False);
-    return !m_connection->isBroken();
+    return m_connection->sync();
 }
 
 } // namespace tollix::platform

@@ -3,7 +3,7 @@
 #include <QPainter>
 
 #include "platform/screen/XContentGrabber.h"
-#include "platform/screen/XWindowReading.h"
+#include "platform/x11/XWindowReading.h"
 
 #include <X11/extensions/Xcomposite.h>
 
@@ -12,12 +12,12 @@ namespace tollix::platform::x11 {
 struct XContentGrabber::CompositedWindow
 {
     Window id = 0;
-    Pixmap pixmap = 0;
+    OwnedPixmap pixmap;
     QSize size;
     int border = 0;
     // Where the window's client area was on the root at the last read.
     QPoint rootPosition;
-    std::unique_ptr<XShmImage> buffer;
+    std::unique_ptr<XFrameBuffer> buffer;
 };
 
 namespace {
@@ -64,56 +64,102 @@ XContentGrabber::~XContentGrabber()
 {
     for (auto &window : m_windows) {
         release(*window);
-        XCompositeUnredirectWindow(m_connection.display(), window->id, CompositeRedirectAutomatic);
+        if (!m_connection.isBroken())
+            XCompositeUnredirectWindow(m_connection.display(), window->id,
+                                       CompositeRedirectAutomatic);
     }
-    XSync(m_connection.display(), False);
+    m_connection.sync();
 }
 
 void XContentGrabber::release(CompositedWindow &window)
 {
-    if (window.pixmap)
-        XFreePixmap(m_connection.display(), window.pixmap);
-    window.pixmap = 0;
+    window.pixmap.reset();
     window.buffer.reset();
 }
 
-QImage XContentGrabber::grab()
+std::optional<QRegion> XContentGrabber::grab(const QList<QRect> &areas, bool everything)
 {
     switch (m_filter.kind) {
     case ContentFilter::Kind::display:
-        return grabDisplay();
+        return grabDisplay(areas, everything);
     case ContentFilter::Kind::window:
-        return grabWindow();
+        return grabWindow(areas, everything);
     case ContentFilter::Kind::application:
         return grabApplication();
+    }
+    return std::nullopt;
+}
+
+QImage XContentGrabber::picture() const
+{
+    switch (m_filter.kind) {
+    case ContentFilter::Kind::display:
+        return m_rootBuffer ? m_rootBuffer->image() : QImage();
+    case ContentFilter::Kind::window:
+        return m_windows.front()->buffer ? m_windows.front()->buffer->image() : QImage();
+    case ContentFilter::Kind::application:
+        return m_canvas ? m_canvas->image() : QImage();
     }
     return {};
 }
 
-QImage XContentGrabber::grabDisplay()
+QImage XContentGrabber::writablePicture()
+{
+    switch (m_filter.kind) {
+    case ContentFilter::Kind::display:
+        return m_rootBuffer ? m_rootBuffer->writableView() : QImage();
+    case ContentFilter::Kind::window:
+        return m_windows.front()->buffer ? m_windows.front()->buffer->writableView() : QImage();
+    case ContentFilter::Kind::application:
+        return m_canvas ? m_canvas->writableView() : QImage();
+    }
+    return {};
+}
+
+QImage XContentGrabber::still()
+{
+    if (!grab({}, true))
+        return {};
+    QImage copy = picture().copy();
+    // The server leaves the fourth byte undefined.
+    for (int row = 0; row < copy.height(); ++row) {
+        auto *line = reinterpret_cast<quint32 *>(copy.scanLine(row));
+        for (int column = 0; column < copy.width(); ++column)
+            line[column] |= 0xff000000u;
+    }
+    return copy;
+}
+
+std::optional<QRegion> XContentGrabber::grabDisplay(const QList<QRect> &areas, bool everything)
 {
     const QRect area = m_displayFrame.intersected(
         QRect(0, 0, DisplayWidth(m_connection.display(), m_connection.screenNumber()),
               DisplayHeight(m_connection.display(), m_connection.screenNumber())));
     if (area.isEmpty())
-        return {};
+        return std::nullopt;
     if (!m_rootBuffer || m_rootBuffer->size() != area.size()) {
         const int screen = m_connection.screenNumber();
-        m_rootBuffer =
-            std::make_unique<XShmImage>(m_connection, DefaultVisual(m_connection.display(), screen),
-                                        DefaultDepth(m_connection.display(), screen), area.size());
+        m_rootBuffer = std::make_unique<XFrameBuffer>(
+            m_connection, DefaultVisual(m_connection.display(), screen),
+            DefaultDepth(m_connection.display(), screen), area.size());
+        everything = true;
     }
-    if (!m_rootBuffer->grab(m_connection.root(), area.topLeft()))
-        return {};
+    const QRect whole(QPoint(0, 0), area.size());
+    const QList<QRect> wanted = everything ? QList<QRect>{whole} : areas;
+    if (!m_rootBuffer->grab(m_connection.root(), area.topLeft(), wanted))
+        return std::nullopt;
     m_origin = area.topLeft();
-    return m_rootBuffer->toImage();
+    QRegion changed;
+    for (const QRect &rect : wanted)
+        changed += rect.intersected(whole);
+    return changed;
 }
 
-std::optional<std::pair<Pixmap, QSize>> XContentGrabber::namePixmap(Window window, int border)
+std::optional<std::pair<OwnedPixmap, QSize>> XContentGrabber::namePixmap(Window window, int border)
 {
     Display *display = m_connection.display();
     XErrorTrap trap(m_connection);
-    const Pixmap pixmap = XCompositeNameWindowPixmap(display, window);
+    OwnedPixmap pixmap(m_connection, XCompositeNameWindowPixmap(display, window));
     // The window may have been resized since its attributes were read: the
     // pixmap's own size is what a grab can read from it.
     Window root = 0;
@@ -124,72 +170,86 @@ std::optional<std::pair<Pixmap, QSize>> XContentGrabber::namePixmap(Window windo
     unsigned int pixmapBorder = 0;
     unsigned int depth = 0;
     const bool measured =
-        XGetGeometry(display, pixmap, &root, &x, &y, &width, &height, &pixmapBorder, &depth);
+        XGetGeometry(display, pixmap.get(), &root, &x, &y, &width, &height, &pixmapBorder, &depth);
     const QSize size(int(width) - 2 * border, int(height) - 2 * border);
-    if (trap.failed() || !measured || size.isEmpty()) {
-        XFreePixmap(display, pixmap);
+    if (trap.failed() || !measured || size.isEmpty())
         return std::nullopt;
-    }
-    return std::make_pair(pixmap, size);
+    return std::make_pair(std::move(pixmap), size);
 }
 
-bool XContentGrabber::readWindow(CompositedWindow &window)
+std::optional<QRegion> XContentGrabber::readWindow(CompositedWindow &window, QList<QRect> areas,
+                                                   bool everything)
 {
     XWindowAttributes attributes{};
     {
         XErrorTrap trap(m_connection);
         if (!XGetWindowAttributes(m_connection.display(), window.id, &attributes) || trap.failed())
-            return false;
+            return std::nullopt;
     }
     if (attributes.map_state != IsViewable) {
         // The composite pixmap of an unmapped window is stale; name a new
         // one when it comes back.
         release(window);
-        return false;
+        return std::nullopt;
     }
     const QSize size(attributes.width, attributes.height);
     if (!window.pixmap || size != window.size || attributes.border_width != window.border) {
         release(window);
-        const auto pixmap = namePixmap(window.id, attributes.border_width);
+        auto pixmap = namePixmap(window.id, attributes.border_width);
         if (!pixmap)
-            return false;
-        window.pixmap = pixmap->first;
+            return std::nullopt;
+        window.pixmap = std::move(pixmap->first);
         window.size = pixmap->second;
         window.border = attributes.border_width;
-        window.buffer = std::make_unique<XShmImage>(m_connection, attributes.visual,
-                                                    attributes.depth, window.size);
+        window.buffer = std::make_unique<XFrameBuffer>(m_connection, attributes.visual,
+                                                       attributes.depth, window.size);
+        everything = true;
     }
+    const QRect whole(QPoint(0, 0), window.size);
+    if (everything)
+        areas = {whole};
     if (!window.buffer->isValid() ||
-        !window.buffer->grab(window.pixmap, QPoint(window.border, window.border))) {
+        !window.buffer->grab(window.pixmap.get(), QPoint(window.border, window.border), areas)) {
         release(window);
-        return false;
+        return std::nullopt;
     }
     if (const auto position = rootPosition(m_connection, window.id))
         window.rootPosition = *position;
-    return true;
+    QRegion changed;
+    for (const QRect &rect : areas)
+        changed += rect.intersected(whole);
+    return changed;
 }
 
-QImage XContentGrabber::grabWindow()
+std::optional<QRegion> XContentGrabber::grabWindow(const QList<QRect> &areas, bool everything)
 {
     CompositedWindow &window = *m_windows.front();
-    if (!readWindow(window))
-        return {};
-    m_origin = window.rootPosition;
-    return window.buffer->toImage();
+    auto changed = readWindow(window, areas, everything);
+    if (changed)
+        m_origin = window.rootPosition;
+    return changed;
 }
 
-QImage XContentGrabber::grabApplication()
+std::optional<QRegion> XContentGrabber::grabApplication()
 {
-    QImage canvas(m_displayFrame.size(), QImage::Format_RGB32);
+    if (!m_canvas || m_canvas->size() != m_displayFrame.size()) {
+        const int screen = m_connection.screenNumber();
+        m_canvas = std::make_unique<XFrameBuffer>(
+            m_connection, DefaultVisual(m_connection.display(), screen),
+            DefaultDepth(m_connection.display(), screen), m_displayFrame.size());
+    }
+    QImage canvas = m_canvas->writableView();
+    if (canvas.isNull())
+        return std::nullopt;
     canvas.fill(m_background.rgb());
     QPainter painter(&canvas);
     for (auto &window : m_windows) {
-        if (readWindow(*window))
+        if (readWindow(*window, {}, true))
             painter.drawImage(window->rootPosition - m_displayFrame.topLeft(),
-                              window->buffer->toImage());
+                              window->buffer->image());
     }
     m_origin = m_displayFrame.topLeft();
-    return canvas;
+    return QRegion(canvas.rect());
 }
 
 void XContentGrabber::refreshApplicationWindows()
@@ -214,7 +274,9 @@ void XContentGrabber::refreshApplicationWindows()
     }
     for (auto &gone : m_windows) {
         release(*gone);
-        XCompositeUnredirectWindow(m_connection.display(), gone->id, CompositeRedirectAutomatic);
+        if (!m_connection.isBroken())
+            XCompositeUnredirectWindow(m_connection.display(), gone->id,
+                                       CompositeRedirectAutomatic);
     }
     m_windows = std::move(fresh);
 }

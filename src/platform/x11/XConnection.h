@@ -1,7 +1,7 @@
 #pragma once
 
-// Private to platform/screen. Include it after every Qt header: Xlib defines
-// macros (None, Bool, Status, Always) that clash with names in Qt.
+// Private to the X layers (screen, input). Include it after every Qt header:
+// Xlib defines macros (None, Bool, Status, Always) that clash with names in Qt.
 
 #include <QByteArray>
 #include <QString>
@@ -34,7 +34,9 @@ struct PropertyValue
 // its own connection and uses it from that thread only. Protocol errors never
 // end the process: they are ignored unless an XErrorTrap collects them. A
 // broken connection (the server went away) never ends the process either:
-// from then on every call fails and isBroken() answers true.
+// isBroken() answers true, and nothing may be sent or read over it any more
+// (Xlib's state after its I/O error handler ran does not survive another
+// XSync or XPending). Its owners check isBroken() and only release it.
 class XConnection
 {
 public:
@@ -51,6 +53,9 @@ public:
     int screenNumber() const { return m_screen; }
     int fileDescriptor() const;
     bool isBroken() const;
+    // Waits until the server has handled every request sent so far. False,
+    // without touching the connection, once it is broken.
+    bool sync() const;
     // Hands every event already queued to handle, until none is left or the
     // connection breaks.
     void drainEvents(const std::function<void(XEvent &)> &handle);

@@ -4,7 +4,8 @@
 
 #include <mutex>
 
-#include "platform/screen/XConnection.h"
+#include "platform/x11/XConnection.h"
+#include "platform/x11/XlibHandles.h"
 
 #include <X11/extensions/XShm.h>
 #include <X11/extensions/Xcomposite.h>
@@ -172,6 +173,14 @@ bool XConnection::isBroken() const
     return registry().brokenDisplays.contains(m_display);
 }
 
+bool XConnection::sync() const
+{
+    if (isBroken())
+        return false;
+    XSync(m_display, False);
+    return !isBroken();
+}
+
 void XConnection::drainEvents(const std::function<void(XEvent &)> &handle)
 {
     while (!isBroken() && XPending(m_display) > 0) {
@@ -191,21 +200,17 @@ std::optional<PropertyValue> XConnection::property(Window window, Atom name, Ato
 {
     PropertyValue value;
     unsigned long remaining = 0;
-    unsigned char *bytes = nullptr;
+    unsigned char *raw = nullptr;
     const int status =
         XGetWindowProperty(m_display, window, name, 0, maxLongs, False, type, &value.type,
-                           &value.format, &value.count, &remaining, &bytes);
-    if (status != Success || value.type == 0) {
-        if (bytes)
-            XFree(bytes);
+                           &value.format, &value.count, &remaining, &raw);
+    const XData<unsigned char> bytes(raw);
+    if (status != Success || value.type == 0)
         return std::nullopt;
-    }
     const qsizetype itemSize = value.format == 32 ? qsizetype(sizeof(long)) : value.format / 8;
-    if (bytes) {
-        value.data =
-            QByteArray(reinterpret_cast<const char *>(bytes), itemSize * qsizetype(value.count));
-        XFree(bytes);
-    }
+    if (bytes)
+        value.data = QByteArray(reinterpret_cast<const char *>(bytes.get()),
+                                itemSize * qsizetype(value.count));
     return value;
 }
 
@@ -232,20 +237,19 @@ XErrorTrap::XErrorTrap(const XConnection &connection)
     : m_connection(connection), m_outer(activeTrap)
 {
     // Errors of requests sent before the trap belong to whoever sent them.
-    XSync(connection.display(), False);
+    connection.sync();
     activeTrap = this;
 }
 
 XErrorTrap::~XErrorTrap()
 {
-    XSync(m_connection.display(), False);
+    m_connection.sync();
     activeTrap = m_outer;
 }
 
 bool XErrorTrap::failed()
 {
-    XSync(m_connection.display(), False);
-    return m_errorCode != 0 || m_connection.isBroken();
+    return !m_connection.sync() || m_errorCode != 0;
 }
 
 bool XErrorTrap::record(Display *display, int errorCode)

@@ -2,7 +2,8 @@
 
 #include <algorithm>
 
-#include "platform/screen/XWindowReading.h"
+#include "platform/x11/XWindowReading.h"
+#include "platform/x11/XlibHandles.h"
 
 #include <X11/extensions/Xrandr.h>
 
@@ -53,24 +54,24 @@ QList<Window> mappedTopLevelsWithClass(const XConnection &connection)
 {
     Window rootReturn = 0;
     Window parent = 0;
-    Window *children = nullptr;
+    Window *list = nullptr;
     unsigned int count = 0;
     QList<Window> result;
-    if (!XQueryTree(connection.display(), connection.root(), &rootReturn, &parent, &children,
-                    &count))
+    const bool listed =
+        XQueryTree(connection.display(), connection.root(), &rootReturn, &parent, &list, &count);
+    const XData<Window> children(list);
+    if (!listed)
         return result;
     for (unsigned int i = 0; i < count; ++i) {
         XWindowAttributes attributes{};
-        if (!XGetWindowAttributes(connection.display(), children[i], &attributes))
+        if (!XGetWindowAttributes(connection.display(), children.get()[i], &attributes))
             continue;
         if (attributes.map_state != IsViewable || attributes.override_redirect ||
             attributes.c_class != InputOutput)
             continue;
-        if (connection.property(children[i], XA_WM_CLASS, XA_STRING, 1))
-            result.append(children[i]);
+        if (connection.property(children.get()[i], XA_WM_CLASS, XA_STRING, 1))
+            result.append(children.get()[i]);
     }
-    if (children)
-        XFree(children);
     return result;
 }
 
@@ -81,21 +82,17 @@ QList<ScreenDisplay> readDisplays(const XConnection &connection)
     QList<ScreenDisplay> displays;
     if (connection.hasRandr()) {
         int count = 0;
-        XRRMonitorInfo *monitors =
-            XRRGetMonitors(connection.display(), connection.root(), True, &count);
-        for (int i = 0; i < count; ++i) {
-            char *name = XGetAtomName(connection.display(), monitors[i].name);
+        const Monitors monitors(
+            XRRGetMonitors(connection.display(), connection.root(), True, &count));
+        for (int i = 0; monitors && i < count; ++i) {
+            const XRRMonitorInfo &monitor = monitors.get()[i];
+            const XData<char> name(XGetAtomName(connection.display(), monitor.name));
             ScreenDisplay display;
-            display.name = name ? QString::fromUtf8(name) : QString();
-            if (name)
-                XFree(name);
-            display.frame =
-                QRect(monitors[i].x, monitors[i].y, monitors[i].width, monitors[i].height);
-            display.isMain = monitors[i].primary;
+            display.name = name ? QString::fromUtf8(name.get()) : QString();
+            display.frame = QRect(monitor.x, monitor.y, monitor.width, monitor.height);
+            display.isMain = monitor.primary;
             displays.append(display);
         }
-        if (monitors)
-            XRRFreeMonitors(monitors);
     }
     if (displays.isEmpty()) {
         ScreenDisplay whole;

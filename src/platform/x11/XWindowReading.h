@@ -1,6 +1,6 @@
 #pragma once
 
-// Private to platform/screen; include after every Qt header (see XConnection.h).
+// Private to the X layers; include after every Qt header (see XConnection.h).
 
 #include "platform/screen/ScreenDisplay.h"
 #include "platform/screen/ScreenWindow.h"
@@ -10,7 +10,7 @@
 
 #include <optional>
 
-#include "platform/screen/XConnection.h"
+#include "platform/x11/XConnection.h"
 
 namespace tollix::platform::x11 {
 
