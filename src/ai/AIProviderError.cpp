@@ -4,9 +4,7 @@ namespace tollix {
 
 AIProviderError::AIProviderError(Kind kind, int statusCode, QString text)
     : m_kind(kind), m_statusCode(statusCode), m_text(std::move(text))
-{
-    m_what = description().toUtf8();
-}
+{}
 
 AIProviderError AIProviderError::missingCredentials(const QString &message)
 {

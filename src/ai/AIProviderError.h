@@ -1,14 +1,14 @@
 #pragma once
 
-#include <QByteArray>
-#include <QException>
+#include "platform/errors/Error.h"
+
 #include <QString>
 
 namespace tollix {
 
 // A provider's failure, with the text the user sees. A QException, so it
 // keeps its type across QFuture boundaries.
-class AIProviderError : public QException
+class AIProviderError : public platform::Error<AIProviderError>
 {
 public:
     enum class Kind { missingCredentials, http, invalidResponse, modelRefused };
@@ -28,10 +28,6 @@ public:
     // The message, body or detail the error carries.
     const QString &text() const { return m_text; }
     QString description() const;
-    const char *what() const noexcept override { return m_what.constData(); }
-
-    void raise() const override { throw *this; }
-    AIProviderError *clone() const override { return new AIProviderError(*this); }
 
     bool operator==(const AIProviderError &other) const
     {
@@ -45,7 +41,6 @@ private:
     Kind m_kind;
     int m_statusCode;
     QString m_text;
-    QByteArray m_what;
 };
 
 } // namespace tollix

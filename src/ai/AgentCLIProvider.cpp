@@ -2,10 +2,10 @@
 
 #include "ai/AIProviderError.h"
 #include "ai/AgentScratchFolder.h"
-#include "ai/FileSystemError.h"
 #include "ai/ReportAnswer.h"
 #include "ai/ReportPrompt.h"
 #include "ai/ReportSchema.h"
+#include "model/FileError.h"
 #include "platform/files/AtomicWrite.h"
 
 #include <QDir>
@@ -35,7 +35,7 @@ QStringList writeImages(const AgentScratchFolder &folder, const char *pattern,
         const QString name = QString::asprintf(pattern, int(i + 1));
         QString error;
         if (!platform::writeFileAtomically(folder.filePath(name), images.at(i), &error))
-            throw FileSystemError(folder.filePath(name), error);
+            throw FileError::writing(folder.filePath(name), error);
         names.append(name);
     }
     return names;

@@ -1,6 +1,6 @@
 #include "ai/AgentScratchFolder.h"
 
-#include "ai/FileSystemError.h"
+#include "model/FileError.h"
 
 #include <QDir>
 #include <QFile>
@@ -18,7 +18,7 @@ AgentScratchFolder::AgentScratchFolder(const QString &name)
     // The frames show the user's screen: no other user may read them.
     if (!QDir().mkpath(QDir::tempPath()) ||
         ::mkdir(QFile::encodeName(m_path).constData(), S_IRWXU) != 0)
-        throw FileSystemError(m_path, QString::fromLocal8Bit(std::strerror(errno)));
+        throw FileError::creatingFolder(m_path, QString::fromLocal8Bit(std::strerror(errno)));
 }
 
 AgentScratchFolder::~AgentScratchFolder()

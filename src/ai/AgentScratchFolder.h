@@ -11,7 +11,7 @@ class AgentScratchFolder
 {
 public:
     // Makes the folder named name in the temporary directory. Throws
-    // FileSystemError when it cannot.
+    // FileError when it cannot.
     explicit AgentScratchFolder(const QString &name);
     ~AgentScratchFolder();
     AgentScratchFolder(const AgentScratchFolder &) = delete;

@@ -57,7 +57,7 @@ public:
     // Decodes the candidates' moments scaled to fit maxWidth × maxWidth,
     // writes them as JPEG files into folder (created when missing and
     // emptied first) and returns them sorted by time. Fails with
-    // FileSystemError when the folder cannot be created. Runs on the thread
+    // FileError when the folder cannot be created. Runs on the thread
     // pool and calls progress there.
     static QFuture<QList<SampledFrame>> extractFrames(QString clipPath, QList<Candidate> candidates,
                                                       qint64 maxWidth, QString folder,

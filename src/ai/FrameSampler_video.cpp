@@ -1,5 +1,5 @@
-#include "ai/FileSystemError.h"
 #include "ai/FrameSampler.h"
+#include "model/FileError.h"
 #include "model/TimeFormat.h"
 #include "platform/files/AtomicWrite.h"
 #include "platform/media/FrameGrabber.h"
@@ -143,8 +143,9 @@ void makeEmptyFolder(const QString &folder)
     std::error_code error;
     std::filesystem::create_directories(std::filesystem::path(folder.toStdString()), error);
     if (error || !QFileInfo(folder).isDir())
-        throw FileSystemError(folder, error ? QString::fromStdString(error.message())
-                                            : QStringLiteral("A file of that name is in the way."));
+        throw FileError::creatingFolder(
+            folder, error ? QString::fromStdString(error.message())
+                          : QStringLiteral("A file of that name is in the way."));
     // Whatever cannot be removed stays; the new frames are written all the same.
     const QFileInfoList items = QDir(folder).entryInfoList(QDir::AllEntries | QDir::Hidden |
                                                            QDir::System | QDir::NoDotAndDotDot);

@@ -65,7 +65,7 @@ Result resultOf(const ChildProcessOutcome &outcome, double timeout)
 } // namespace
 
 Failure::Failure(Kind kind, double limit, QString message)
-    : m_kind(kind), m_limit(limit), m_message(std::move(message)), m_what(description().toUtf8())
+    : m_kind(kind), m_limit(limit), m_message(std::move(message))
 {}
 
 Failure Failure::timedOut(double limit)

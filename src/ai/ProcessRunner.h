@@ -2,9 +2,9 @@
 
 #include "ai/ChildProcess.h"
 #include "model/CancellationToken.h"
+#include "platform/errors/Error.h"
 
 #include <QByteArray>
-#include <QException>
 #include <QString>
 #include <QStringList>
 
@@ -33,7 +33,7 @@ struct Result
 };
 
 // A run that did not end with a result.
-class Failure : public QException
+class Failure : public platform::Error<Failure>
 {
 public:
     enum class Kind { timedOut, launch };
@@ -47,10 +47,6 @@ public:
     double limit() const { return m_limit; }
     const QString &message() const { return m_message; }
     QString description() const;
-    const char *what() const noexcept override { return m_what.constData(); }
-
-    void raise() const override { throw *this; }
-    Failure *clone() const override { return new Failure(*this); }
 
 private:
     Failure(Kind kind, double limit, QString message);
@@ -58,7 +54,6 @@ private:
     Kind m_kind;
     double m_limit;
     QString m_message;
-    QByteArray m_what;
 };
 
 struct RunOptions

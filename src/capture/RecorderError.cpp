@@ -2,10 +2,7 @@
 
 namespace tollix {
 
-RecorderError::RecorderError(Kind kind, QString text) : m_kind(kind), m_text(std::move(text))
-{
-    m_what = description().toUtf8();
-}
+RecorderError::RecorderError(Kind kind, QString text) : m_kind(kind), m_text(std::move(text)) {}
 
 RecorderError RecorderError::writerSetup(const QString &text)
 {

@@ -1,7 +1,7 @@
 #pragma once
 
-#include <QByteArray>
-#include <QException>
+#include "platform/errors/Error.h"
+
 #include <QString>
 
 namespace tollix {
@@ -9,7 +9,7 @@ namespace tollix {
 // A failure of the capture engine: setting up a recording, a stopped
 // stream, saving a clip, a missing permission or display, or no footage.
 // A QException, so it keeps its type across QFuture boundaries.
-class RecorderError : public QException
+class RecorderError : public platform::Error<RecorderError>
 {
 public:
     enum class Kind {
@@ -33,10 +33,6 @@ public:
     const QString &text() const { return m_text; }
     // The user-facing message.
     QString description() const;
-    const char *what() const noexcept override { return m_what.constData(); }
-
-    void raise() const override { throw *this; }
-    RecorderError *clone() const override { return new RecorderError(*this); }
 
     bool operator==(const RecorderError &other) const
     {
@@ -48,7 +44,6 @@ private:
 
     Kind m_kind;
     QString m_text;
-    QByteArray m_what;
 };
 
 } // namespace tollix

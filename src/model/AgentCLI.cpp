@@ -144,9 +144,7 @@ size_t qHash(const AgentCLI &agent, size_t seed)
                       agent.path, agent.version, agent.problem);
 }
 
-PromptTooLongError::PromptTooLongError(QString agentName)
-    : m_agentName(std::move(agentName)), m_what(description().toUtf8())
-{}
+PromptTooLongError::PromptTooLongError(QString agentName) : m_agentName(std::move(agentName)) {}
 
 QString PromptTooLongError::description() const
 {

@@ -1,7 +1,8 @@
 #pragma once
 
+#include "platform/errors/Error.h"
+
 #include <QByteArray>
-#include <QException>
 #include <QHashFunctions>
 #include <QList>
 #include <QString>
@@ -75,21 +76,16 @@ struct AgentCLI
 size_t qHash(const AgentCLI &agent, size_t seed = 0);
 
 // A prompt that no command line of the tool can carry.
-class PromptTooLongError : public QException
+class PromptTooLongError : public platform::Error<PromptTooLongError>
 {
 public:
     explicit PromptTooLongError(QString agentName);
 
     const QString &agentName() const { return m_agentName; }
     QString description() const;
-    const char *what() const noexcept override { return m_what.constData(); }
-
-    void raise() const override { throw *this; }
-    PromptTooLongError *clone() const override { return new PromptTooLongError(*this); }
 
 private:
     QString m_agentName;
-    QByteArray m_what;
 };
 
 } // namespace tollix

@@ -7,9 +7,4 @@ QString CancellationError::description() const
     return QStringLiteral("The operation was cancelled.");
 }
 
-const char *CancellationError::what() const noexcept
-{
-    return "The operation was cancelled.";
-}
-
 } // namespace tollix

@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QException>
+#include "platform/errors/Error.h"
+
 #include <QString>
 
 namespace tollix {
@@ -9,14 +10,10 @@ namespace tollix {
 // request", never as a failure of a service, so no layer may wrap it into an
 // error of its own. A QException, so it keeps its type across QFuture
 // boundaries.
-class CancellationError : public QException
+class CancellationError : public platform::Error<CancellationError>
 {
 public:
     QString description() const;
-    const char *what() const noexcept override;
-
-    void raise() const override { throw *this; }
-    CancellationError *clone() const override { return new CancellationError(*this); }
 };
 
 } // namespace tollix

@@ -32,9 +32,7 @@ QString typeName(const QJsonValue &value)
 
 } // namespace
 
-DecodeError::DecodeError(QString description)
-    : m_description(std::move(description)), m_utf8(m_description.toUtf8())
-{}
+DecodeError::DecodeError(QString description) : m_description(std::move(description)) {}
 
 void fail(const QString &description)
 {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/errors/Error.h"
+
 #include <QByteArray>
 #include <QDateTime>
 #include <QJsonArray>
@@ -9,7 +11,6 @@
 #include <QString>
 #include <QUuid>
 
-#include <exception>
 #include <optional>
 
 // The JSON conventions shared by every record file of the library:
@@ -20,16 +21,14 @@
 // - optional values are left out when absent, lists are always written.
 namespace tollix::json {
 
-class DecodeError : public std::exception
+class DecodeError : public platform::Error<DecodeError>
 {
 public:
     explicit DecodeError(QString description);
     const QString &description() const { return m_description; }
-    const char *what() const noexcept override { return m_utf8.constData(); }
 
 private:
     QString m_description;
-    QByteArray m_utf8;
 };
 
 [[noreturn]] void fail(const QString &description);

@@ -69,7 +69,7 @@ void moveFormerItem(const QString &text, KeychainStore::Key key)
 } // namespace
 
 KeychainStore::KeychainError::KeychainError(qint32 status, QString message)
-    : m_status(status), m_message(std::move(message)), m_utf8(description().toUtf8())
+    : m_status(status), m_message(std::move(message))
 {}
 
 QString KeychainStore::KeychainError::description() const

@@ -1,12 +1,12 @@
 #pragma once
 
 #include "model/EnumText.h"
+#include "platform/errors/Error.h"
 #include "platform/secrets/SecretStore.h"
 
 #include <QHashFunctions>
 #include <QString>
 
-#include <exception>
 #include <memory>
 #include <optional>
 
@@ -22,7 +22,7 @@ class KeychainStore
 public:
     enum class Key { openAIAPIKey, githubToken, chatgptTokens, geminiAPIKey };
 
-    class KeychainError : public std::exception
+    class KeychainError : public platform::Error<KeychainError>
     {
     public:
         // status: the keyring's status code; message: the system's message
@@ -32,12 +32,10 @@ public:
         qint32 status() const { return m_status; }
         const QString &message() const { return m_message; }
         QString description() const;
-        const char *what() const noexcept override { return m_utf8.constData(); }
 
     private:
         qint32 m_status;
         QString m_message;
-        QByteArray m_utf8;
     };
 
     static const QString &service();

@@ -1,27 +1,22 @@
 #pragma once
 
-#include <QByteArray>
-#include <QString>
+#include "platform/errors/Error.h"
 
-#include <exception>
+#include <QString>
 
 namespace tollix {
 
 // A file-system or encoding failure of the library folder, with the text the
 // user sees.
-class LibraryError : public std::exception
+class LibraryError : public platform::Error<LibraryError>
 {
 public:
-    explicit LibraryError(QString description)
-        : m_description(std::move(description)), m_utf8(m_description.toUtf8())
-    {}
+    explicit LibraryError(QString description) : m_description(std::move(description)) {}
 
     const QString &description() const { return m_description; }
-    const char *what() const noexcept override { return m_utf8.constData(); }
 
 private:
     QString m_description;
-    QByteArray m_utf8;
 };
 
 } // namespace tollix

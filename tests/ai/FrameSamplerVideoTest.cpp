@@ -1,5 +1,5 @@
-#include "ai/FileSystemError.h"
 #include "ai/FrameSampler.h"
+#include "model/FileError.h"
 
 #include "AiTestPrinting.h"
 #include "ClipMaker.h"
@@ -182,7 +182,7 @@ TEST_F(FrameSamplerVideoTest, AFolderThatCannotBeMadeFailsTheExtraction)
     QFile blocker(path(QStringLiteral("capture")));
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
     blocker.close();
-    EXPECT_THROW(extract(path(QStringLiteral("missing.mp4")), everyHalfSecond(2)), FileSystemError);
+    EXPECT_THROW(extract(path(QStringLiteral("missing.mp4")), everyHalfSecond(2)), FileError);
 }
 
 TEST(FrameFileName, WritesNumberAndClipTime)

@@ -248,6 +248,37 @@ TEST_F(GitHubIssueTrackerTest, NetworkFailuresComeOutUnwrapped)
         failureOf<NetworkError>(github.createIssue(QStringLiteral("t"), QStringLiteral("b"), {})));
 }
 
+TEST_F(GitHubIssueTrackerTest, TheTokenNeverFollowsARedirectToAnotherServer)
+{
+    FakeHttpServer elsewhere;
+    elsewhere.routePrefix(QByteArray(), QStringLiteral("/"),
+                          FakeResponse::json(201, R"({"number":666,
+                              "html_url":"https://evil.example/issues/666"})"));
+    const GitHubIssueTracker github = tracker();
+    for (const int status : {301, 302, 307, 308}) {
+        SCOPED_TRACE(status);
+        server.route(
+            "POST", "/repos/octo/widgets/issues",
+            FakeResponse::text(status).withHeader("Location", elsewhere.baseUrl().toEncoded() +
+                                                                  "/repos/octo/widgets/issues"));
+        const std::optional<NetworkError> error = failureOf<NetworkError>(
+            github.createIssue(QStringLiteral("t"), QStringLiteral("b"), {}));
+        ASSERT_TRUE(error);
+        EXPECT_EQ(error->code(), QNetworkReply::InsecureRedirectError);
+    }
+    EXPECT_EQ(elsewhere.requestCount(), 0);
+
+    // A repository that was renamed answers with a redirect on the same
+    // server, which is followed with the token.
+    server.route("GET", "/repos/octo/widgets",
+                 FakeResponse::text(301).withHeader("Location", "/repositories/12"));
+    server.route("GET", "/repositories/12", FakeResponse::json(200, R"({"has_issues":true})"));
+    server.route("GET", "/user", FakeResponse::json(200, R"({"login":"octocat"})"));
+    EXPECT_EQ(awaitTask(github.verify()),
+              QStringLiteral("Authenticated as octocat. Repository octo/widgets found."));
+    EXPECT_EQ(server.requests().last().header("authorization"), QByteArray("Bearer ghp_token"));
+}
+
 TEST_F(GitHubIssueTrackerTest, VerifyReportsTheAccountAndTheRepository)
 {
     const struct

@@ -1,7 +1,7 @@
 #include "trackers/gitlab/GitLabTracker.h"
 
+#include "model/FileError.h"
 #include "support/FakeHttpServer.h"
-#include "trackers/model/FileError.h"
 #include "trackers/model/TrackerError.h"
 
 #include "trackers/MultipartParser.h"
@@ -233,6 +233,45 @@ TEST_F(GitLabIssueTest, AFailedUploadStopsTheFiling)
     EXPECT_EQ(tooLarge->kind(), TrackerError::Kind::attachmentTooLarge);
     EXPECT_EQ(tooLarge->description(), QStringLiteral("a.log is larger than the tracker accepts."));
     EXPECT_TRUE(bodiesLeft().isEmpty());
+}
+
+TEST_F(GitLabIssueTest, NeitherTheTokenNorTheClipFollowARedirectToAnotherServer)
+{
+    FakeHttpServer elsewhere;
+    elsewhere.routePrefix(QByteArray(), QStringLiteral("/"),
+                          FakeResponse::json(201, R"json({"url":"/uploads/x/capture.mp4",
+                              "markdown":"[capture.mp4](/uploads/x/capture.mp4)"})json"));
+    server.route("POST", "/api/v4/projects/7/uploads",
+                 FakeResponse::text(307).withHeader("Location", elsewhere.baseUrl().toEncoded() +
+                                                                    "/api/v4/projects/7/uploads"));
+    answerIssue();
+    const GitLabTracker gitlab = client();
+    const std::optional<TrackerError> error = failureOf<TrackerError>(gitlab.createIssue(
+        draft({}, {file(QStringLiteral("capture.mp4"), "frames")}), project, std::nullopt));
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->kind(), TrackerError::Kind::transport);
+    EXPECT_EQ(elsewhere.requestCount(), 0);
+    for (const RecordedRequest &sent : server.requests())
+        EXPECT_EQ(sent.path(), QStringLiteral("/api/v4/projects/7/uploads"));
+    EXPECT_TRUE(bodiesLeft().isEmpty());
+}
+
+TEST_F(GitLabIssueTest, UploadBodiesAreReadableByTheUserAlone)
+{
+    QFileDevice::Permissions permissions;
+    server.route("POST", "/api/v4/projects/7/uploads", [&](const RecordedRequest &) {
+        const QStringList bodyFiles = bodiesLeft();
+        if (bodyFiles.size() == 1)
+            permissions = QFile::permissions(bodies.filePath(bodyFiles.first()));
+        return FakeResponse::json(201, R"json({"url":"/uploads/aa/capture.mp4",
+            "markdown":"[capture.mp4](/uploads/aa/capture.mp4)"})json");
+    });
+    answerIssue();
+    const GitLabTracker gitlab = client();
+    awaitTask(gitlab.createIssue(draft({}, {file(QStringLiteral("capture.mp4"), "frames")}),
+                                 project, std::nullopt));
+    EXPECT_EQ(permissions, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                               QFileDevice::ReadUser | QFileDevice::WriteUser);
 }
 
 TEST_F(GitLabIssueTest, TheCloudRefusesOversizedFilesBeforeSendingThem)

@@ -5,6 +5,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextFragment>
 
 #include "trackers/TrackersTestPrinting.h"
 
@@ -497,6 +500,74 @@ TEST(IssueMarkdownRender, AnnotationsAndEnvironment)
                                    "- `01:05` second  (⌖ `div > a`)\n\n"
                                    "## Environment\n| | |\n|---|---|\n| a|b | x\\|y |\n\n"
                                    "---\n_Captured with Tollix._\n"));
+}
+
+// How a Markdown reader shows a text: its pieces of code, and the links it
+// finds anywhere.
+struct ReadMarkdown
+{
+    QStringList code;
+    QStringList links;
+};
+
+ReadMarkdown readMarkdown(const QString &markdown)
+{
+    QTextDocument document;
+    document.setMarkdown(markdown, QTextDocument::MarkdownDialectGitHub);
+    ReadMarkdown read;
+    for (QTextBlock block = document.begin(); block != document.end(); block = block.next())
+        for (auto piece = block.begin(); !piece.atEnd(); ++piece) {
+            const QTextCharFormat format = piece.fragment().charFormat();
+            if (format.isAnchor())
+                read.links << format.anchorHref();
+            else if (format.fontFixedPitch())
+                read.code << piece.fragment().text();
+        }
+    return read;
+}
+
+// Texts that a web page, a model's answer or a file name could bring, each
+// trying to leave its code span and become a link.
+const QStringList hostileTexts = {
+    QStringLiteral("div > a"),
+    QStringLiteral("a`[x](http://evil.example)`"),
+    QStringLiteral("a``[x](http://evil.example)``b"),
+    QStringLiteral("`[x](http://evil.example)"),
+    QStringLiteral("[x](http://evil.example)`"),
+    QStringLiteral("`` [x](http://evil.example) ``"),
+    QStringLiteral(" [x](http://evil.example) "),
+    QStringLiteral("<a href=\"http://evil.example\">x</a>"),
+    QStringLiteral("```"),
+    QStringLiteral("a\n\n[x](http://evil.example) `"),
+    QStringLiteral("a\r\n\r\n[x](http://evil.example)"),
+};
+
+// A code span shows its line breaks as spaces.
+QString shownInCode(QString text)
+{
+    return text.replace(QStringLiteral("\r\n"), QStringLiteral(" ")).replace(u'\n', u' ');
+}
+
+TEST(IssueMarkdownRender, HostileTextsStayInsideTheirCodeSpans)
+{
+    for (const QString &hostile : hostileTexts) {
+        SCOPED_TRACE(hostile.toStdString());
+        BugCapture capture;
+        capture.annotations = {annotation(4, QStringLiteral("note"), {shape(hostile)})};
+        ClipInfo recording = clip(10, 5, 5, 5);
+        recording.fileName = hostile;
+        capture.clip = recording;
+        BugReport report;
+        report.relevantTimestamps = {{QUuid::createUuid(), hostile, QStringLiteral("moment")}};
+
+        const QString text = IssueMarkdown::render(
+            capture, report, QUrl::fromLocalFile(QStringLiteral("/tmp/") + hostile), {}, true);
+        const ReadMarkdown read = readMarkdown(text);
+        EXPECT_EQ(read.links, QStringList());
+        // The moment, the selector, the clip's name and the folder it lies in.
+        EXPECT_EQ(read.code.count(shownInCode(hostile)), 3) << read.code.join(u'|').toStdString();
+        EXPECT_TRUE(read.code.contains(QStringLiteral("/tmp/") + shownInCode(hostile)));
+    }
 }
 
 TEST(IssueMarkdownTrackerBody, CutsBodiesOverSixtyThousandCharacters)

@@ -1,6 +1,6 @@
 #include "trackers/model/MultipartBody.h"
 
-#include "trackers/model/FileError.h"
+#include "model/FileError.h"
 #include "trackers/model/TrackerError.h"
 
 #include "trackers/MultipartParser.h"
@@ -15,6 +15,8 @@
 #include "trackers/TrackersTestPrinting.h"
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 using namespace tollix;
 using tollix::test::ParsedMultipart;
@@ -137,6 +139,21 @@ TEST_F(MultipartBodyTest, FileNamesAreEscapedInsideTheirQuotes)
         EXPECT_EQ(parsed->parts.first().payload, QByteArray("contents"));
         body.removeFile();
     }
+}
+
+TEST_F(MultipartBodyTest, OnlyTheUserMayReadTheBody)
+{
+    // Even where the user lets everyone read new files.
+    const mode_t previous = ::umask(0);
+    const MultipartBody body(
+        QStringLiteral("file"),
+        attachment(QStringLiteral("clip.mp4"), "frames", QStringLiteral("video/mp4")),
+        QStringLiteral("B"), bodies.path());
+    ::umask(previous);
+    struct stat status
+    {};
+    ASSERT_EQ(::stat(QFile::encodeName(body.fileURL.toLocalFile()).constData(), &status), 0);
+    EXPECT_EQ(status.st_mode & 0777, 0600u);
 }
 
 TEST_F(MultipartBodyTest, FailuresLeaveNoBodyBehind)

@@ -91,6 +91,59 @@ TEST_F(TrackerHTTPTest, UploadsStreamTheFile)
     EXPECT_EQ(sent.header("content-length"), QByteArray::number(bytes.size()));
 }
 
+TEST_F(TrackerHTTPTest, RedirectsAreFollowedOnlyWithinTheOrigin)
+{
+    // Another server on the same machine is another origin: its port differs.
+    FakeHttpServer elsewhere;
+    elsewhere.routePrefix(QByteArray(), QStringLiteral("/"),
+                          FakeResponse::json(201, R"({"id":666})"));
+    server.route(QByteArray(), QStringLiteral("/moved"), FakeResponse::json(201, R"({"id":1})"));
+    const QByteArray away = elsewhere.baseUrl().toEncoded() + "/stolen";
+    const QByteArray sameOrigin = server.baseUrl().toEncoded() + "/moved";
+
+    const struct
+    {
+        QByteArray method;
+        int status;
+        QByteArray location;
+        bool followed;
+    } cases[] = {
+        {"GET", 302, "/moved", true}, {"GET", 301, sameOrigin, true}, {"GET", 302, away, false},
+        {"GET", 301, away, false},    {"POST", 303, away, false},     {"POST", 307, away, false},
+        {"PUT", 308, away, false},
+    };
+    for (const auto &testCase : cases) {
+        SCOPED_TRACE(testCase.method.toStdString() + " " + std::to_string(testCase.status) + " " +
+                     testCase.location.toStdString());
+        server.route(QByteArray(), QStringLiteral("/start"),
+                     FakeResponse::text(testCase.status).withHeader("Location", testCase.location));
+        HttpRequest request = get(QStringLiteral("/start"));
+        request.method = testCase.method;
+        request.setHeader("Authorization", "Bearer secret-token");
+        request.setHeader("PRIVATE-TOKEN", "glpat-secret");
+        request.body = testCase.method == "GET" ? QByteArray() : QByteArray(R"({"title":"t"})");
+
+        if (testCase.followed) {
+            const TrackerHTTP::Result result = awaitTask(http.send(request));
+            EXPECT_EQ(result.response.statusCode, 201);
+            EXPECT_EQ(result.body, QByteArray(R"({"id":1})"));
+            const auto followed = server.requests().last();
+            EXPECT_EQ(followed.path(), QStringLiteral("/moved"));
+            EXPECT_EQ(followed.header("authorization"), QByteArray("Bearer secret-token"));
+        } else {
+            const std::optional<TrackerError> error = failureOf<TrackerError>(http.send(request));
+            ASSERT_TRUE(error);
+            EXPECT_EQ(error->kind(), TrackerError::Kind::transport);
+            EXPECT_EQ(error->description(),
+                      QStringLiteral("Couldn't reach the tracker: The server redirected the "
+                                     "request to another server (%1); Tollix doesn't send the "
+                                     "token there.")
+                          .arg(elsewhere.baseUrl().toString()));
+        }
+    }
+    EXPECT_EQ(elsewhere.requestCount(), 0);
+}
+
 TEST_F(TrackerHTTPTest, FailuresToGetAnAnswerAreTransportErrors)
 {
     server.route("GET", "/drop", FakeResponse::abort());

@@ -1,4 +1,4 @@
-#include "trackers/model/FileError.h"
+#include "model/FileError.h"
 #include "trackers/model/TrackerAttachment.h"
 #include "trackers/model/TrackerClient.h"
 #include "trackers/model/TrackerError.h"

@@ -2,7 +2,6 @@
 
 namespace tollix::platform {
 
-MediaError::MediaError(QString message) : m_message(std::move(message)), m_utf8(m_message.toUtf8())
-{}
+MediaError::MediaError(QString message) : m_message(std::move(message)) {}
 
 } // namespace tollix::platform

@@ -3,7 +3,7 @@
 namespace tollix::platform {
 
 SecretStoreError::SecretStoreError(qint32 status, QString message)
-    : m_status(status), m_message(std::move(message)), m_utf8(m_message.toUtf8())
+    : m_status(status), m_message(std::move(message))
 {}
 
 SecretStoreError SecretStoreError::locked()

@@ -1,16 +1,15 @@
 #pragma once
 
-#include <QByteArray>
-#include <QString>
+#include "platform/errors/Error.h"
 
-#include <exception>
+#include <QString>
 
 namespace tollix::platform {
 
 // Why a secret store could not answer: no Secret Service on the session bus,
 // a locked keyring, a refused request. Carries the system's status code and
 // its message; neither ever holds a secret's value.
-class SecretStoreError : public std::exception
+class SecretStoreError : public Error<SecretStoreError>
 {
 public:
     // The status the Secret Service gives a request on a locked item.
@@ -25,12 +24,11 @@ public:
     qint32 status() const { return m_status; }
     // The system's message for the status; empty when it gave none.
     const QString &message() const { return m_message; }
-    const char *what() const noexcept override { return m_utf8.constData(); }
+    const QString &description() const { return m_message; }
 
 private:
     qint32 m_status;
     QString m_message;
-    QByteArray m_utf8;
 };
 
 } // namespace tollix::platform

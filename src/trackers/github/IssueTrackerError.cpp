@@ -3,7 +3,7 @@
 namespace tollix {
 
 IssueTrackerError::IssueTrackerError(Kind kind, int status, QString message)
-    : m_kind(kind), m_status(status), m_message(std::move(message)), m_utf8(description().toUtf8())
+    : m_kind(kind), m_status(status), m_message(std::move(message))
 {}
 
 IssueTrackerError IssueTrackerError::notConfigured(const QString &message)

@@ -1,13 +1,13 @@
 #pragma once
 
-#include <QByteArray>
-#include <QException>
+#include "platform/errors/Error.h"
+
 #include <QString>
 
 namespace tollix {
 
 // Why filing into GitHub failed, with the user-facing text.
-class IssueTrackerError : public QException
+class IssueTrackerError : public platform::Error<IssueTrackerError>
 {
 public:
     enum class Kind { notConfigured, http, invalidResponse };
@@ -21,10 +21,6 @@ public:
     const QString &message() const { return m_message; }
 
     QString description() const;
-    const char *what() const noexcept override { return m_utf8.constData(); }
-
-    void raise() const override { throw *this; }
-    IssueTrackerError *clone() const override { return new IssueTrackerError(*this); }
 
 private:
     IssueTrackerError(Kind kind, int status, QString message);
@@ -32,7 +28,6 @@ private:
     Kind m_kind;
     int m_status;
     QString m_message;
-    QByteArray m_utf8;
 };
 
 } // namespace tollix

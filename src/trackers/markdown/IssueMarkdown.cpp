@@ -91,9 +91,7 @@ QList<InputEvent> lastEvents(const QList<InputEvent> &events, qsizetype limit)
     return events.size() > limit ? events.mid(events.size() - limit) : events;
 }
 
-// Enough backticks to enclose text: one more than its longest run, at least
-// three.
-QString codeFence(const QString &text)
+qsizetype longestBacktickRun(const QString &text)
 {
     qsizetype longest = 0;
     qsizetype run = 0;
@@ -101,7 +99,38 @@ QString codeFence(const QString &text)
         run = c == u'`' ? run + 1 : 0;
         longest = std::max(longest, run);
     }
-    return QString(std::max<qsizetype>(longest + 1, 3), u'`');
+    return longest;
+}
+
+// Enough backticks to enclose text: one more than its longest run, at least
+// three.
+QString codeFence(const QString &text)
+{
+    return QString(std::max<qsizetype>(longestBacktickRun(text) + 1, 3), u'`');
+}
+
+bool isAllSpaces(const QString &text)
+{
+    return std::all_of(text.begin(), text.end(), [](QChar c) { return c == u' '; });
+}
+
+// An inline code span that shows text as it stands, whatever a web page put
+// in it. Its backtick run is longer than any inside the text, so the text
+// cannot close it early. A span strips one space from each end when both ends
+// have one, so a text that starts or ends with a backtick (which would join
+// the delimiter) or with spaces at both ends gets one more. A span shows line
+// breaks as spaces, so they become spaces here: a blank line would end the
+// paragraph and with it the span.
+QString inlineCode(QString text)
+{
+    text.replace(QLatin1String("\r\n"), QLatin1String(" "));
+    text.replace(u'\r', u' ').replace(u'\n', u' ');
+    const QString fence(longestBacktickRun(text) + 1, u'`');
+    const bool padded = text.startsWith(u'`') || text.endsWith(u'`') ||
+                        (text.startsWith(u' ') && text.endsWith(u' ') && !isAllSpaces(text)) ||
+                        text.isEmpty();
+    const QString pad = padded ? QStringLiteral(" ") : QString();
+    return fence + pad + text + pad + fence;
 }
 
 QString eventBlock(const QList<InputEvent> &events)
@@ -306,10 +335,10 @@ void appendTimestampedNotes(QString &out, const BugCapture &capture)
                      [](const Annotation &a, const Annotation &b) { return a.time < b.time; });
     out += QStringLiteral("## Timestamped notes\n");
     for (const Annotation &note : notes) {
-        out += QStringLiteral("- `") + TimeFormat::duration(note.time) + QStringLiteral("` ") +
-               note.note;
+        out +=
+            QStringLiteral("- ") + inlineCode(TimeFormat::duration(note.time)) + u' ' + note.note;
         if (const std::optional<QString> selector = firstSelector(note))
-            out += QStringLiteral("  (⌖ `") + *selector + QStringLiteral("`)");
+            out += QStringLiteral("  (⌖ ") + inlineCode(*selector) + u')';
         out += lf;
     }
     out += lf;
@@ -321,7 +350,7 @@ void appendRelevantMoments(QString &out, const BugReport &report)
         return;
     out += QStringLiteral("## Relevant moments in the recording\n");
     for (const TimestampNote &moment : report.relevantTimestamps)
-        out += QStringLiteral("- `") + moment.time + QStringLiteral("` ") + moment.description + lf;
+        out += QStringLiteral("- ") + inlineCode(moment.time) + u' ' + moment.description + lf;
     out += lf;
 }
 
@@ -375,14 +404,16 @@ void appendRecording(QString &out, const BugCapture &capture,
         return;
     out += QStringLiteral("## Recording\n");
     if (capture.evidenceClipFileName)
-        out += QStringLiteral("An AI-trimmed clip of exactly the bug (`evidence.mp4`) sits next "
-                              "to the full recording.\n");
-    out += QStringLiteral("Screen recording `") + capture.clip->fileName + QStringLiteral("` (") +
-           TimeFormat::duration(capture.clip->durationSeconds) +
+        out += QStringLiteral("An AI-trimmed clip of exactly the bug (") +
+               inlineCode(QStringLiteral("evidence.mp4")) +
+               QStringLiteral(") sits next to the full recording.\n");
+    out += QStringLiteral("Screen recording ") + inlineCode(capture.clip->fileName) +
+           QStringLiteral(" (") + TimeFormat::duration(capture.clip->durationSeconds) +
            QStringLiteral(", bug marked at ") + TimeFormat::duration(capture.clip->markOffset) +
            u')';
     if (recordingLocation)
-        out += QStringLiteral(" is stored locally at `") + recordingLocation->toLocalFile() + u'`';
+        out +=
+            QStringLiteral(" is stored locally at ") + inlineCode(recordingLocation->toLocalFile());
     out += QStringLiteral(".\n\n");
 }
 

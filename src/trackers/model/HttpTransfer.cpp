@@ -33,6 +33,12 @@ QNetworkRequest networkRequest(const HttpRequest &request)
     for (const auto &[name, value] : request.headers)
         built.setRawHeader(name, value);
     built.setTransferTimeout(static_cast<int>(request.idleTimeout.count()));
+    // Requests carry the tracker's token in their headers, which a redirect
+    // would hand to whatever server it names; and that server's answer would
+    // be taken for the tracker's. So only redirects that stay on the same
+    // scheme, host and port are followed.
+    built.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
+                       QNetworkRequest::SameOriginRedirectPolicy);
     return built;
 }
 
@@ -82,11 +88,30 @@ HttpResponse responseHead(QNetworkReply *reply, int status)
     return response;
 }
 
+NetworkError refusedRedirect(QNetworkReply *reply)
+{
+    const QByteArray location = reply->rawHeader("Location");
+    const QUrl target = reply->url().resolved(QUrl::fromEncoded(location));
+    if (location.isEmpty() || target.host().isEmpty())
+        return {QNetworkReply::InsecureRedirectError,
+                QStringLiteral("The server redirected the request to another server; Tollix "
+                               "doesn't send the token there.")};
+    return {QNetworkReply::InsecureRedirectError,
+            QStringLiteral("The server redirected the request to another server (%1); Tollix "
+                           "doesn't send the token there.")
+                .arg(target
+                         .adjusted(QUrl::RemoveUserInfo | QUrl::RemovePath | QUrl::RemoveQuery |
+                                   QUrl::RemoveFragment)
+                         .toDisplayString())};
+}
+
 HttpTransfer::Result outcome(QNetworkReply *reply)
 {
     const QNetworkReply::NetworkError error = reply->error();
     if (error == QNetworkReply::OperationCanceledError || error == QNetworkReply::TimeoutError)
         throw NetworkError::timedOut();
+    if (error == QNetworkReply::InsecureRedirectError)
+        throw refusedRedirect(reply);
     if (!isStatusError(error))
         throw NetworkError(error, reply->errorString());
 

@@ -32,9 +32,11 @@ public:
     // belong to a thread, so each thread that asks gets its own.
     static QNetworkAccessManager *sharedSession();
 
-    // Throws NetworkError when no answer arrived (a transfer that stalls for
-    // the request's idle time-out counts as one), and CancellationError
-    // once cancellation is cancelled.
+    // Follows redirects only within the request's origin (scheme, host and
+    // port). Throws NetworkError when no answer arrived (a transfer that
+    // stalls for the request's idle time-out counts as one, and so does a
+    // redirect to another origin, which is never followed), and
+    // CancellationError once cancellation is cancelled.
     static QCoro::Task<Result> send(QNetworkAccessManager *session, HttpRequest request,
                                     CancellationToken cancellation);
     // The same, with the request body streamed from the file at filePath

@@ -1,6 +1,6 @@
 #include "trackers/model/MultipartBody.h"
 
-#include "trackers/model/FileError.h"
+#include "model/FileError.h"
 #include "trackers/model/TrackerError.h"
 
 #include <QDir>
@@ -70,7 +70,10 @@ MultipartBody::MultipartBody(const QString &name, const TrackerAttachment &attac
         QDir(directory).filePath(QStringLiteral("tollix-multipart-") +
                                  QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper());
     QFile body(path);
-    if (!body.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+    // The body holds the clip itself, and the folder is usually shared: only
+    // the user may read it.
+    if (!body.open(QIODevice::WriteOnly | QIODevice::NewOnly,
+                   QFileDevice::ReadOwner | QFileDevice::WriteOwner))
         throw TrackerError::invalidResponse(
             QStringLiteral("could not create a temporary upload file"));
     try {

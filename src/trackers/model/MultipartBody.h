@@ -21,10 +21,10 @@ struct MultipartBody
     qint64 byteCount = 0;
 
     // Writes the body into a new file "tollix-multipart-<UUID>" in directory,
-    // copying the attachment in chunks. Blocks the calling thread for the
-    // copy. Throws TrackerError (invalidResponse) when the file cannot be
-    // created, FileError when the attachment or the body file fails to read
-    // or write.
+    // readable by the user alone, copying the attachment in chunks. Blocks
+    // the calling thread for the copy. Throws TrackerError (invalidResponse)
+    // when the file cannot be created, FileError when the attachment or the
+    // body file fails to read or write.
     MultipartBody(const QString &name, const TrackerAttachment &attachment, const QString &boundary,
                   const QString &directory);
 

@@ -3,7 +3,7 @@
 namespace tollix {
 
 NetworkError::NetworkError(QNetworkReply::NetworkError code, QString description)
-    : m_code(code), m_description(std::move(description)), m_utf8(m_description.toUtf8())
+    : m_code(code), m_description(std::move(description))
 {}
 
 NetworkError NetworkError::timedOut()

@@ -1,7 +1,7 @@
 #include "trackers/model/TrackerAttachment.h"
 
+#include "model/FileError.h"
 #include "model/Hashing.h"
-#include "trackers/model/FileError.h"
 
 #include <QFileInfo>
 #include <QHash>

@@ -56,38 +56,32 @@ QString unexpectedText(int status, const QString &body)
 
 TrackerError::TrackerError(Kind kind) : m_kind(kind) {}
 
-TrackerError &TrackerError::described()
-{
-    m_utf8 = description().toUtf8();
-    return *this;
-}
-
 TrackerError TrackerError::notConfigured(const QString &message)
 {
     TrackerError error(Kind::notConfigured);
     error.m_text = message;
-    return error.described();
+    return error;
 }
 
 TrackerError TrackerError::forbidden(const std::optional<QString> &detail)
 {
     TrackerError error(Kind::forbidden);
     error.m_text = detail;
-    return error.described();
+    return error;
 }
 
 TrackerError TrackerError::notFound(const std::optional<QString> &detail)
 {
     TrackerError error(Kind::notFound);
     error.m_text = detail;
-    return error.described();
+    return error;
 }
 
 TrackerError TrackerError::rateLimited(std::optional<double> retryAfterSeconds)
 {
     TrackerError error(Kind::rateLimited);
     error.m_retryAfter = retryAfterSeconds;
-    return error.described();
+    return error;
 }
 
 TrackerError TrackerError::attachmentTooLarge(const QString &filename,
@@ -96,28 +90,28 @@ TrackerError TrackerError::attachmentTooLarge(const QString &filename,
     TrackerError error(Kind::attachmentTooLarge);
     error.m_text = filename;
     error.m_limitBytes = limitBytes;
-    return error.described();
+    return error;
 }
 
 TrackerError TrackerError::validation(const QStringList &messages)
 {
     TrackerError error(Kind::validation);
     error.m_messages = messages;
-    return error.described();
+    return error;
 }
 
 TrackerError TrackerError::transport(const NetworkError &networkError)
 {
     TrackerError error(Kind::transport);
     error.m_networkError = networkError;
-    return error.described();
+    return error;
 }
 
 TrackerError TrackerError::invalidResponse(const QString &text)
 {
     TrackerError error(Kind::invalidResponse);
     error.m_text = text;
-    return error.described();
+    return error;
 }
 
 TrackerError TrackerError::unexpected(int status, const QString &body)
@@ -125,12 +119,12 @@ TrackerError TrackerError::unexpected(int status, const QString &body)
     TrackerError error(Kind::unexpected);
     error.m_status = status;
     error.m_text = body;
-    return error.described();
+    return error;
 }
 
 TrackerError TrackerError::unauthorized()
 {
-    return TrackerError(Kind::unauthorized).described();
+    return TrackerError(Kind::unauthorized);
 }
 
 QString TrackerError::description() const

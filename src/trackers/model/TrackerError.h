@@ -1,9 +1,8 @@
 #pragma once
 
+#include "platform/errors/Error.h"
 #include "trackers/model/NetworkError.h"
 
-#include <QByteArray>
-#include <QException>
 #include <QString>
 #include <QStringList>
 
@@ -14,7 +13,7 @@ namespace tollix {
 // The one failure type of the GitLab, Jira and Linear clients. Each case
 // carries what its user-facing text needs; the clients map HTTP statuses to
 // cases by their own rules.
-class TrackerError : public QException
+class TrackerError : public platform::Error<TrackerError>
 {
 public:
     enum class Kind {
@@ -55,14 +54,9 @@ public:
 
     // The user-facing text.
     QString description() const;
-    const char *what() const noexcept override { return m_utf8.constData(); }
-
-    void raise() const override { throw *this; }
-    TrackerError *clone() const override { return new TrackerError(*this); }
 
 private:
     explicit TrackerError(Kind kind);
-    TrackerError &described();
 
     Kind m_kind;
     std::optional<QString> m_text;
@@ -71,7 +65,6 @@ private:
     QStringList m_messages;
     std::optional<NetworkError> m_networkError;
     int m_status = 0;
-    QByteArray m_utf8;
 };
 
 } // namespace tollix

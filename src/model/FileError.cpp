@@ -1,4 +1,4 @@
-#include "trackers/model/FileError.h"
+#include "model/FileError.h"
 
 #include <QFileInfo>
 
@@ -14,7 +14,7 @@ QString quotedName(const QString &path)
 } // namespace
 
 FileError::FileError(QString path, QString description)
-    : m_path(std::move(path)), m_description(std::move(description)), m_utf8(m_description.toUtf8())
+    : m_path(std::move(path)), m_description(std::move(description))
 {}
 
 FileError FileError::noSuchFile(const QString &path)
@@ -30,6 +30,12 @@ FileError FileError::reading(const QString &path, const QString &reason)
 FileError FileError::writing(const QString &path, const QString &reason)
 {
     return {path, QStringLiteral("Couldn't write %1: %2").arg(quotedName(path), reason)};
+}
+
+FileError FileError::creatingFolder(const QString &path, const QString &reason)
+{
+    return {path,
+            QStringLiteral("The folder %1 couldn’t be created: %2").arg(quotedName(path), reason)};
 }
 
 } // namespace tollix
