@@ -16,7 +16,7 @@ double endOf(const InputEvent &event)
 void EventRing::append(const InputEvent &event)
 {
     std::lock_guard lock(m_lock);
-    m_events.append(event);
+    m_entries.append(Entry{event});
 }
 
 QList<InputEvent> EventRing::eventsBetween(double start, double end) const
@@ -24,9 +24,9 @@ QList<InputEvent> EventRing::eventsBetween(double start, double end) const
     QList<InputEvent> selected;
     {
         std::lock_guard lock(m_lock);
-        for (const InputEvent &event : m_events) {
-            if (endOf(event) >= start && event.time <= end)
-                selected.append(event);
+        for (const Entry &entry : m_entries) {
+            if (endOf(entry.event) >= start && entry.event.time <= end)
+                selected.append(entry.event);
         }
     }
     std::stable_sort(selected.begin(), selected.end(),
@@ -34,40 +34,74 @@ QList<InputEvent> EventRing::eventsBetween(double start, double end) const
     return selected;
 }
 
-bool EventRing::edit(const QUuid &id, const std::function<void(InputEvent &)> &change)
+qsizetype EventRing::newestIndexOf(const QUuid &id) const
 {
-    std::lock_guard lock(m_lock);
-    for (auto it = m_events.rbegin(); it != m_events.rend(); ++it) {
-        if (it->id == id) {
-            change(*it);
-            return true;
-        }
+    for (qsizetype index = m_entries.size() - 1; index >= 0; --index) {
+        if (m_entries.at(index).event.id == id)
+            return index;
     }
-    return false;
+    return -1;
 }
 
-void EventRing::withEvents(const std::function<void(QList<InputEvent> &)> &work)
+bool EventRing::edit(const QUuid &id, const std::function<void(InputEvent &)> &change)
+{
+    for (;;) {
+        InputEvent changed;
+        quint64 revision = 0;
+        {
+            std::lock_guard lock(m_lock);
+            const qsizetype index = newestIndexOf(id);
+            if (index < 0)
+                return false;
+            changed = m_entries.at(index).event;
+            revision = m_entries.at(index).revision;
+        }
+        change(changed);
+        std::lock_guard lock(m_lock);
+        const qsizetype index = newestIndexOf(id);
+        if (index < 0)
+            return false;
+        Entry &entry = m_entries[index];
+        if (entry.revision != revision)
+            continue;
+        entry.event = std::move(changed);
+        ++entry.revision;
+        return true;
+    }
+}
+
+std::optional<InputEvent> EventRing::newestOf(std::initializer_list<InputEventKind> kinds) const
 {
     std::lock_guard lock(m_lock);
-    work(m_events);
+    for (auto it = m_entries.crbegin(); it != m_entries.crend(); ++it) {
+        if (std::find(kinds.begin(), kinds.end(), it->event.kind) != kinds.end())
+            return it->event;
+    }
+    return std::nullopt;
 }
 
 QList<InputEvent> EventRing::events() const
 {
+    // Built element by element: a copy of the list itself would share its
+    // storage with the ring, which writers then change in place.
+    QList<InputEvent> copy;
     std::lock_guard lock(m_lock);
-    return m_events;
+    copy.reserve(m_entries.size());
+    for (const Entry &entry : m_entries)
+        copy.append(entry.event);
+    return copy;
 }
 
 void EventRing::clear()
 {
     std::lock_guard lock(m_lock);
-    m_events.clear();
+    m_entries.clear();
 }
 
 void EventRing::prune(double cutoff)
 {
     std::lock_guard lock(m_lock);
-    m_events.removeIf([cutoff](const InputEvent &event) { return endOf(event) < cutoff; });
+    m_entries.removeIf([cutoff](const Entry &entry) { return endOf(entry.event) < cutoff; });
 }
 
 } // namespace tollix

@@ -6,13 +6,17 @@
 #include <QUuid>
 
 #include <functional>
+#include <initializer_list>
 #include <mutex>
+#include <optional>
 
 namespace tollix {
 
 // The recorded events of the running recording, in the order they were
 // appended (not always time order: speech and browser events arrive late).
-// Every access takes the ring's lock; any thread may call.
+// Any thread may call. The lock is held only to copy events in and out;
+// no caller's code runs under it, and what a call returns shares no storage
+// with the ring, so readers may keep it while writers go on.
 class EventRing
 {
 public:
@@ -23,13 +27,16 @@ public:
     // sorted by time, events with equal times in ring order.
     QList<InputEvent> eventsBetween(double start, double end) const;
 
-    // Changes the newest event with id in place. Returns false, changing
-    // nothing, when no event has that id any more (pruned or emptied).
+    // Changes the newest event with id: change works on a copy, outside the
+    // lock, and the result replaces the event. When another edit replaced
+    // the event in the meantime, change runs again on the newer event, so
+    // no edit is lost; change must therefore depend only on the event it is
+    // given. Returns false, changing nothing, when no event has that id
+    // (any more: pruned or emptied).
     bool edit(const QUuid &id, const std::function<void(InputEvent &)> &change);
 
-    // Gives the events to work under the lock, for searches and edits that
-    // the calls above do not cover. work must not call back into the ring.
-    void withEvents(const std::function<void(QList<InputEvent> &)> &work);
+    // The newest event of one of kinds, in ring order.
+    std::optional<InputEvent> newestOf(std::initializer_list<InputEventKind> kinds) const;
 
     // A copy of the events in ring order.
     QList<InputEvent> events() const;
@@ -41,8 +48,19 @@ public:
     void prune(double cutoff);
 
 private:
+    struct Entry
+    {
+        InputEvent event;
+        // Counts the edits of the event, so an edit notices one that
+        // landed while it worked.
+        quint64 revision = 0;
+    };
+
+    // The index of the newest entry with id, or -1. Under the lock.
+    qsizetype newestIndexOf(const QUuid &id) const;
+
     mutable std::mutex m_lock;
-    QList<InputEvent> m_events;
+    QList<Entry> m_entries;
 };
 
 } // namespace tollix

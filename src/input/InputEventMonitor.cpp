@@ -41,6 +41,7 @@ InputEventMonitor::Options InputEventMonitor::options() const
 
 void InputEventMonitor::start(const Options &options)
 {
+    m_startThread.check();
     if (m_isRunning)
         return;
     {
@@ -73,6 +74,7 @@ void InputEventMonitor::start(const Options &options)
 
 void InputEventMonitor::stop(bool clearEvents)
 {
+    m_startThread.check();
     if (!m_isRunning)
         return;
     m_isRunning = false;
@@ -128,6 +130,8 @@ void InputEventMonitor::startTap()
         previous = std::move(m_tap);
     }
     previous.reset();
+    // The new tap's thread takes over the classification state.
+    m_tapThread.unbind();
     auto tap = m_desktop->startTap(selection, std::move(handlers));
     std::lock_guard lock(m_tapLock);
     m_tap = std::move(tap);
@@ -153,6 +157,7 @@ void InputEventMonitor::scheduleFocusPoll(quint64 generation)
 
 void InputEventMonitor::pollFocus(quint64 generation)
 {
+    m_focusPollQueue.assertCurrent();
     if (generation != m_pollGeneration)
         return;
     refreshFocus(options().logWindowFocus);

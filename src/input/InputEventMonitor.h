@@ -5,6 +5,7 @@
 #include "model/KeystrokeLoggingMode.h"
 #include "platform/clock/Clock.h"
 #include "platform/queue/SerialQueue.h"
+#include "platform/queue/ThreadAffinity.h"
 
 #include <QPointF>
 #include <QRectF>
@@ -85,7 +86,8 @@ public:
     // or not.
     void recordBugMark(double hostTime);
 
-    // The classification of the tap's events (tap thread).
+    // The classification of the tap's events, on the tap's thread (or, with
+    // no tap running, on any one thread).
     void handleButtonDown(const platform::PointerPress &press);
     void handleLeftButtonUp(QPointF location);
     void handleScroll(QPointF location);
@@ -114,6 +116,7 @@ private:
     std::optional<QPointF> framePosition(QPointF location) const;
     void fillWindowFields(InputEvent &event, QPointF location, bool withBundle);
     void describeClickLater(QPointF location, const QUuid &eventID);
+    std::optional<QUuid> extendLastClick(int clickState, double now);
     void recordKeyEvent(InputEventKind kind, const platform::KeyStroke &key, const Focus &focus,
                         double now);
     bool deleteFromTypingRun(double now);
@@ -145,7 +148,11 @@ private:
     std::optional<qint32> m_currentPID;
     std::optional<QString> m_currentWindowTitle;
 
+    // start and stop come from one thread (the main thread, in the app).
+    platform::ThreadAffinity m_startThread{"The input monitor"};
+
     // Classification state, the tap thread's own.
+    platform::ThreadAffinity m_tapThread{"The input monitor's classification"};
     std::optional<QUuid> m_typingEventID;
     std::atomic<double> m_typingLastHost{0};
     qint64 m_typingCharCount = 0;

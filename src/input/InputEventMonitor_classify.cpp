@@ -52,25 +52,13 @@ std::optional<QString> scrubbedWhenFilled(const std::optional<QString> &text)
 
 void InputEventMonitor::handleButtonDown(const platform::PointerPress &press)
 {
+    m_tapThread.check();
     const double now = m_clock.hostTime();
     const QPointF location = press.location;
     const bool left = press.button == platform::PointerButton::left;
 
     if (left && press.clickState >= 2) {
-        std::optional<QUuid> extended;
-        m_ring->withEvents([&](QList<InputEvent> &events) {
-            for (auto it = events.rbegin(); it != events.rend(); ++it) {
-                if (it->kind != InputEventKind::click && it->kind != InputEventKind::doubleClick)
-                    continue;
-                if (now - it->time < doubleClickWindow) {
-                    it->kind = InputEventKind::doubleClick;
-                    it->count = press.clickState;
-                    extended = it->id;
-                }
-                return;
-            }
-        });
-        if (extended) {
+        if (const auto extended = extendLastClick(press.clickState, now)) {
             m_mouseDownLocation = location;
             m_mouseDownEventID = extended;
             return;
@@ -98,8 +86,23 @@ void InputEventMonitor::handleButtonDown(const platform::PointerPress &press)
         describeClickLater(location, event.id);
 }
 
+// A second (third...) press soon after a click turns that click into a
+// double click instead of recording a new one.
+std::optional<QUuid> InputEventMonitor::extendLastClick(int clickState, double now)
+{
+    const auto last = m_ring->newestOf({InputEventKind::click, InputEventKind::doubleClick});
+    if (!last || now - last->time >= doubleClickWindow)
+        return std::nullopt;
+    const bool extended = m_ring->edit(last->id, [clickState](InputEvent &event) {
+        event.kind = InputEventKind::doubleClick;
+        event.count = clickState;
+    });
+    return extended ? std::optional(last->id) : std::nullopt;
+}
+
 void InputEventMonitor::handleLeftButtonUp(QPointF location)
 {
+    m_tapThread.check();
     if (!m_mouseDownLocation || !m_mouseDownEventID)
         return;
     if (QLineF(location, *m_mouseDownLocation).length() > dragDistance) {
@@ -116,6 +119,7 @@ void InputEventMonitor::handleLeftButtonUp(QPointF location)
 
 void InputEventMonitor::handleScroll(QPointF location)
 {
+    m_tapThread.check();
     const double now = m_clock.hostTime();
     if (m_scrollEventID && now - m_scrollLastHost < scrollGap) {
         m_ring->edit(*m_scrollEventID, [now](InputEvent &event) {
@@ -137,6 +141,7 @@ void InputEventMonitor::handleScroll(QPointF location)
 
 void InputEventMonitor::handleKeyDown(const platform::KeyStroke &key)
 {
+    m_tapThread.check();
     const Options options = this->options();
     if (options.keystrokeMode == KeystrokeLoggingMode::off || key.isAutoRepeat)
         return;

@@ -93,8 +93,8 @@ QString typeName(DefaultsValue::Kind kind)
 DefaultsValue DefaultsValue::fraction(double value)
 {
     if (const auto whole = integerFromDouble(value))
-        return DefaultsValue(Stored(*whole));
-    return DefaultsValue(Stored(value));
+        return DefaultsValue(*whole);
+    return DefaultsValue(value);
 }
 
 DefaultsValue::Kind DefaultsValue::kind() const

@@ -19,11 +19,11 @@ class DefaultsValue
 public:
     enum class Kind { number, boolean, string, data };
 
-    static DefaultsValue integer(qint64 value) { return DefaultsValue(Stored(value)); }
+    static DefaultsValue integer(qint64 value) { return DefaultsValue(value); }
     static DefaultsValue fraction(double value);
-    static DefaultsValue boolean(bool value) { return DefaultsValue(Stored(value)); }
-    static DefaultsValue string(QString value) { return DefaultsValue(Stored(std::move(value))); }
-    static DefaultsValue data(QByteArray value) { return DefaultsValue(Stored(std::move(value))); }
+    static DefaultsValue boolean(bool value) { return DefaultsValue(value); }
+    static DefaultsValue string(QString value) { return DefaultsValue(std::move(value)); }
+    static DefaultsValue data(QByteArray value) { return DefaultsValue(std::move(value)); }
 
     Kind kind() const;
 
@@ -49,7 +49,11 @@ public:
 
 private:
     using Stored = std::variant<qint64, double, bool, QString, QByteArray>;
-    explicit DefaultsValue(Stored stored) : m_stored(std::move(stored)) {}
+    // Builds the alternative in place: moving a whole variant in makes
+    // GCC 12 warn, wrongly, that the text alternatives may be uninitialised.
+    template<class T>
+    explicit DefaultsValue(T value) : m_stored(std::in_place_type<T>, std::move(value))
+    {}
 
     Stored m_stored;
 };

@@ -15,15 +15,16 @@ GlobalHotKeys::GlobalHotKeys(QObject *parent) : QObject(parent) {}
 
 GlobalHotKeys::~GlobalHotKeys()
 {
-    if (m_connection) {
+    if (m_connection && !m_connection->isBroken()) {
         for (const Grab &grab : std::as_const(m_grabs))
             ungrabAll(grab);
-        XFlush(m_connection->display());
+        XSync(m_connection->display(), False);
     }
 }
 
 bool GlobalHotKeys::connect()
 {
+    m_thread.check();
     if (m_connection && !m_connection->isBroken())
         return true;
     delete m_notifier;
@@ -45,6 +46,7 @@ bool GlobalHotKeys::connect()
 
 int GlobalHotKeys::grab(quint32 id, quint32 keysym, quint32 modifiers)
 {
+    m_thread.check();
     release(id);
     if (!connect())
         return -1;
@@ -82,14 +84,17 @@ int GlobalHotKeys::grab(quint32 id, quint32 keysym, quint32 modifiers)
 
 void GlobalHotKeys::release(quint32 id)
 {
+    m_thread.check();
     const auto found = m_grabs.constFind(id);
     if (found == m_grabs.constEnd())
         return;
     const Grab grab = *found;
     m_grabs.erase(found);
-    if (m_connection) {
+    if (m_connection && !m_connection->isBroken()) {
         ungrabAll(grab);
-        XFlush(m_connection->display());
+        // Waits until the server has applied the ungrab: only then may
+        // another client (or this one, under another id) grab the key.
+        XSync(m_connection->display(), False);
     }
 }
 
@@ -107,6 +112,7 @@ void GlobalHotKeys::ungrabAll(const Grab &grab)
 
 void GlobalHotKeys::readEvents()
 {
+    m_thread.check();
     if (!m_connection)
         return;
     // A connection that broke stays readable for ever; the next grab opens

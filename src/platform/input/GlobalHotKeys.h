@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/queue/ThreadAffinity.h"
+
 #include <QHash>
 #include <QObject>
 
@@ -55,6 +57,7 @@ private:
     void ungrabAll(const Grab &grab);
     void readEvents();
 
+    ThreadAffinity m_thread{"A set of global hot keys"};
     std::unique_ptr<x11::XConnection> m_connection;
     std::unique_ptr<x11::XModifierMap> m_modifiers;
     QSocketNotifier *m_notifier = nullptr;

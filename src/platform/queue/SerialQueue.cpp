@@ -1,6 +1,8 @@
 #include "platform/queue/SerialQueue.h"
 
-#include <pthread.h>
+#include "platform/queue/ThreadName.h"
+
+#include <QtGlobal>
 
 #include <future>
 
@@ -9,8 +11,7 @@ namespace tollix::platform {
 SerialQueue::SerialQueue(QString label) : m_label(std::move(label))
 {
     m_thread = std::thread([this] { run(); });
-    // Linux keeps at most 15 characters of a thread's name.
-    pthread_setname_np(m_thread.native_handle(), m_label.left(15).toUtf8().constData());
+    nameThread(m_thread, m_label);
 }
 
 SerialQueue::~SerialQueue()
@@ -63,6 +64,12 @@ void SerialQueue::sync(const Job &job)
 bool SerialQueue::isCurrent() const
 {
     return std::this_thread::get_id() == m_thread.get_id();
+}
+
+void SerialQueue::assertCurrent() const
+{
+    if (!isCurrent())
+        qFatal("Work of the queue %s ran off the queue", qUtf8Printable(m_label));
 }
 
 void SerialQueue::run()

@@ -13,7 +13,8 @@ namespace tollix::platform {
 
 // One worker thread of its own that runs jobs one after another, in the order
 // they were queued (delayed jobs in the order of their due times). The label
-// names the thread, so it shows in debuggers and process listings.
+// names the thread (see threadNameFor), so it shows in debuggers and process
+// listings.
 //
 // Destroying the queue runs the jobs that are already due, drops delayed jobs
 // that are not, and joins the thread. A job must not destroy its own queue.
@@ -42,6 +43,9 @@ public:
 
     // Whether the caller runs on this queue's thread.
     bool isCurrent() const;
+    // Stops the process unless the caller runs on this queue's thread: the
+    // first line of work that touches state only the queue may touch.
+    void assertCurrent() const;
 
 private:
     bool enqueue(std::chrono::milliseconds delay, Job job);

@@ -6,6 +6,8 @@
 #include <libsecret/secret.h>
 #pragma pop_macro("signals")
 
+#include "platform/glib/GLibHandles.h"
+
 #include <memory>
 
 namespace tollix::platform {
@@ -31,27 +33,16 @@ const SecretSchema *itemSchema()
     return &schema;
 }
 
-[[noreturn]] void fail(GError *error)
+[[noreturn]] void fail(glib::Error &error)
 {
     if (!error)
         throw SecretStoreError(0, {});
-    g_dbus_error_strip_remote_error(error);
-    SecretStoreError failure(error->code, QString::fromUtf8(error->message));
-    g_error_free(error);
-    throw failure;
+    g_dbus_error_strip_remote_error(error.get());
+    throw SecretStoreError(error->code, QString::fromUtf8(error->message));
 }
 
-struct ObjectRelease
-{
-    void operator()(gpointer object) const { g_object_unref(object); }
-};
-using ServiceHandle = std::unique_ptr<SecretService, ObjectRelease>;
-
-struct ItemListRelease
-{
-    void operator()(GList *items) const { g_list_free_full(items, g_object_unref); }
-};
-using ItemList = std::unique_ptr<GList, ItemListRelease>;
+using ServiceHandle = glib::Object<SecretService>;
+using ItemList = glib::ObjectList;
 
 struct ValueRelease
 {
@@ -67,57 +58,51 @@ public:
         : m_service(service.toUtf8()), m_account(account.toUtf8()),
           m_table(g_hash_table_new(g_str_hash, g_str_equal))
     {
-        g_hash_table_insert(m_table, const_cast<char *>("service"), m_service.data());
-        g_hash_table_insert(m_table, const_cast<char *>("account"), m_account.data());
+        g_hash_table_insert(m_table.get(), const_cast<char *>("service"), m_service.data());
+        g_hash_table_insert(m_table.get(), const_cast<char *>("account"), m_account.data());
     }
-    ~ItemAttributes() { g_hash_table_unref(m_table); }
-    ItemAttributes(const ItemAttributes &) = delete;
-    ItemAttributes &operator=(const ItemAttributes &) = delete;
 
-    GHashTable *table() const { return m_table; }
+    GHashTable *table() const { return m_table.get(); }
 
 private:
     QByteArray m_service;
     QByteArray m_account;
-    GHashTable *m_table;
+    glib::HashTable m_table;
 };
 
 ServiceHandle openService()
 {
-    GError *error = nullptr;
-    SecretService *service = secret_service_get_sync(SECRET_SERVICE_OPEN_SESSION, nullptr, &error);
+    glib::Error error;
+    ServiceHandle service(
+        secret_service_get_sync(SECRET_SERVICE_OPEN_SESSION, nullptr, error.out()));
     if (!service)
         fail(error);
-    return ServiceHandle(service);
+    return service;
 }
 
 // A missing default collection is left to the Secret Service, which creates
 // one when an item is added.
 void failIfDefaultCollectionLocked(SecretService *service)
 {
-    GError *error = nullptr;
-    SecretCollection *collection = secret_collection_for_alias_sync(
-        service, SECRET_COLLECTION_DEFAULT, SECRET_COLLECTION_NONE, nullptr, &error);
+    glib::Error error;
+    const glib::Object<SecretCollection> collection(secret_collection_for_alias_sync(
+        service, SECRET_COLLECTION_DEFAULT, SECRET_COLLECTION_NONE, nullptr, error.out()));
     if (error)
         fail(error);
-    if (!collection)
-        return;
-    const bool locked = secret_collection_get_locked(collection);
-    g_object_unref(collection);
-    if (locked)
+    if (collection && secret_collection_get_locked(collection.get()))
         throw SecretStoreError::locked();
 }
 
 ItemList findItems(SecretService *service, const ItemAttributes &attributes,
                    SecretSearchFlags flags)
 {
-    GError *error = nullptr;
-    GList *items = secret_service_search_sync(
+    glib::Error error;
+    ItemList items(secret_service_search_sync(
         service, itemSchema(), attributes.table(),
-        static_cast<SecretSearchFlags>(flags | SECRET_SEARCH_ALL), nullptr, &error);
+        static_cast<SecretSearchFlags>(flags | SECRET_SEARCH_ALL), nullptr, error.out()));
     if (error)
         fail(error);
-    return ItemList(items);
+    return items;
 }
 
 bool anyLocked(GList *items)
@@ -140,8 +125,8 @@ QByteArray secretOf(SecretItem *item)
 {
     ValueHandle value(secret_item_get_secret(item));
     if (!value) {
-        GError *error = nullptr;
-        if (!secret_item_load_secret_sync(item, nullptr, &error))
+        glib::Error error;
+        if (!secret_item_load_secret_sync(item, nullptr, error.out()))
             fail(error);
         value.reset(secret_item_get_secret(item));
     }
@@ -180,13 +165,13 @@ void SecretServiceStore::save(const QString &service, const QString &account, co
     const ItemAttributes attributes(service, account);
     const ItemList items = findItems(secrets.get(), attributes, SECRET_SEARCH_NONE);
     const ValueHandle secret = valueOf(value);
-    GError *error = nullptr;
+    glib::Error error;
 
     if (!items) {
         failIfDefaultCollectionLocked(secrets.get());
         if (!secret_service_store_sync(secrets.get(), itemSchema(), attributes.table(),
                                        SECRET_COLLECTION_DEFAULT, label.toUtf8().constData(),
-                                       secret.get(), nullptr, &error))
+                                       secret.get(), nullptr, error.out()))
             fail(error);
         return;
     }
@@ -194,7 +179,8 @@ void SecretServiceStore::save(const QString &service, const QString &account, co
     if (anyLocked(items.get()))
         throw SecretStoreError::locked();
     for (GList *entry = items.get(); entry; entry = entry->next) {
-        if (!secret_item_set_secret_sync(SECRET_ITEM(entry->data), secret.get(), nullptr, &error))
+        if (!secret_item_set_secret_sync(SECRET_ITEM(entry->data), secret.get(), nullptr,
+                                         error.out()))
             fail(error);
     }
 }
@@ -205,8 +191,8 @@ void SecretServiceStore::remove(const QString &service, const QString &account)
     const ItemAttributes attributes(service, account);
     const ItemList items = findItems(secrets.get(), attributes, SECRET_SEARCH_NONE);
     for (GList *entry = items.get(); entry; entry = entry->next) {
-        GError *error = nullptr;
-        if (!secret_item_delete_sync(SECRET_ITEM(entry->data), nullptr, &error))
+        glib::Error error;
+        if (!secret_item_delete_sync(SECRET_ITEM(entry->data), nullptr, error.out()))
             fail(error);
     }
 }
