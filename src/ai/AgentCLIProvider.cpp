@@ -5,6 +5,7 @@
 #include "ai/ReportAnswer.h"
 #include "ai/ReportPrompt.h"
 #include "ai/ReportSchema.h"
+#include "model/AppLog.h"
 #include "model/FileError.h"
 #include "platform/files/AtomicWrite.h"
 
@@ -70,9 +71,13 @@ public:
 private:
     void write(const char *fileName, const QByteArray &bytes) const
     {
-        if (qEnvironmentVariableIsSet(dumpFolderVariable))
-            platform::writeFileAtomically(QDir(m_path).filePath(QString::fromUtf8(fileName)),
-                                          bytes);
+        // A debugging copy: a failed write is logged and the run goes on.
+        QString error;
+        if (qEnvironmentVariableIsSet(dumpFolderVariable) &&
+            !platform::writeFileAtomically(QDir(m_path).filePath(QString::fromUtf8(fileName)),
+                                           bytes, &error))
+            AppLog::ai().error("Could not write %1: %2", logPublic(QString::fromUtf8(fileName)),
+                               logPublic(error));
     }
 
     QString m_path;

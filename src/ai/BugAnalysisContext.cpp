@@ -60,7 +60,11 @@ std::optional<AnnotatedFrame> renderAnnotation(const QString &clipPath,
         return std::nullopt;
     AnnotatedFrame rendered{annotation, *jpeg, AnnotatedFrame::fileNameFor(annotation.id)};
     // The model gets the frame even when its copy on disk cannot be written.
-    platform::writeFileAtomically(QDir(folder).filePath(rendered.fileName), rendered.jpeg);
+    QString error;
+    if (!platform::writeFileAtomically(QDir(folder).filePath(rendered.fileName), rendered.jpeg,
+                                       &error))
+        AppLog::ai().error("Could not save frame %1: %2", logPublic(rendered.fileName),
+                           logPublic(error));
     return rendered;
 }
 

@@ -1,4 +1,5 @@
 #include "ai/FrameSampler.h"
+#include "model/AppLog.h"
 #include "model/FileError.h"
 #include "model/TimeFormat.h"
 #include "platform/files/AtomicWrite.h"
@@ -189,7 +190,11 @@ QList<SampledFrame> extract(const QString &clipPath,
             frame.jpeg = result.bytes;
             frame.fileName = FrameSampler::frameFileName(frames.size() + 1, frame.time);
             // A frame whose file cannot be written still goes to the model.
-            platform::writeFileAtomically(QDir(folder).filePath(frame.fileName), frame.jpeg);
+            QString error;
+            if (!platform::writeFileAtomically(QDir(folder).filePath(frame.fileName), frame.jpeg,
+                                               &error))
+                AppLog::ai().error("Could not save frame %1: %2", logPublic(frame.fileName),
+                                   logPublic(error));
             frames.append(frame);
         });
     std::stable_sort(frames.begin(), frames.end(),

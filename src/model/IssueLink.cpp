@@ -21,6 +21,11 @@ QUrl decodeUrl(const QJsonValue &value)
     const QUrl url(text, QUrl::StrictMode);
     if (text.isEmpty() || !url.isValid())
         json::fail(QStringLiteral("Invalid URL string."));
+    // The link is opened in a browser: only a web address with a host.
+    const QString scheme = url.scheme();
+    if ((scheme != u"http" && scheme != u"https") || url.host().isEmpty())
+        json::fail(
+            QStringLiteral("The issue address “%1” is not an absolute web address.").arg(text));
     return url;
 }
 

@@ -27,7 +27,7 @@ struct IssueLink
     // A new link with a new id, made now.
     static IssueLink create(const QString &tracker, const QString &identifier, const QUrl &url);
 
-    // Every key is required; url must form an address.
+    // Every key is required; url must be an absolute http or https address.
     static IssueLink fromJson(const QJsonValue &value);
     QJsonObject toJson() const;
 };

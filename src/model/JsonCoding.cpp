@@ -3,9 +3,15 @@
 #include <QJsonDocument>
 #include <QJsonParseError>
 #include <QRegularExpression>
+#include <QVariant>
 
+#include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <cstdlib>
 #include <limits>
+
+#include <locale.h>
 
 namespace tollix::json {
 
@@ -14,13 +20,20 @@ namespace {
 QString typeName(const QJsonValue &value)
 {
     switch (value.type()) {
-    case QJsonValue::Null: return QStringLiteral("null");
-    case QJsonValue::Bool: return QStringLiteral("a Boolean");
-    case QJsonValue::Double: return QStringLiteral("a number");
-    case QJsonValue::String: return QStringLiteral("a string");
-    case QJsonValue::Array: return QStringLiteral("an array");
-    case QJsonValue::Object: return QStringLiteral("an object");
-    case QJsonValue::Undefined: break;
+    case QJsonValue::Null:
+        return QStringLiteral("null");
+    case QJsonValue::Bool:
+        return QStringLiteral("a Boolean");
+    case QJsonValue::Double:
+        return QStringLiteral("a number");
+    case QJsonValue::String:
+        return QStringLiteral("a string");
+    case QJsonValue::Array:
+        return QStringLiteral("an array");
+    case QJsonValue::Object:
+        return QStringLiteral("an object");
+    case QJsonValue::Undefined:
+        break;
     }
     return QStringLiteral("nothing");
 }
@@ -57,12 +70,18 @@ qint64 decodeInt(const QJsonValue &value)
 {
     if (!value.isDouble())
         typeMismatch("an integer", value);
-    constexpr qint64 sentinel = std::numeric_limits<qint64>::min();
-    const qint64 integer = value.toInteger(sentinel);
-    if (integer == sentinel && value.toDouble() != static_cast<double>(sentinel))
-        fail(QStringLiteral("Number %1 is not a whole number that fits 64 bits")
-                 .arg(value.toDouble()));
-    return integer;
+    // The parser holds every whole number that fits 64 bits as an integer
+    // (parseDocument keeps the literals just below the range out of it);
+    // a double made in code is taken when whole and strictly inside the range,
+    // as -2^63 is also where those literals round to.
+    const QVariant number = value.toVariant();
+    if (number.typeId() == QMetaType::LongLong)
+        return number.toLongLong();
+    const double fraction = value.toDouble();
+    constexpr double limit = 9223372036854775808.0;
+    if (std::trunc(fraction) != fraction || !(fraction > -limit && fraction < limit))
+        fail(QStringLiteral("Number %1 is not a whole number that fits 64 bits").arg(fraction));
+    return static_cast<qint64>(fraction);
 }
 
 double decodeDouble(const QJsonValue &value)
@@ -113,9 +132,30 @@ QJsonValue encodeUuid(const QUuid &uuid)
     return uuidText(uuid);
 }
 
+namespace {
+
+// The years that four digits and the reader allow, in UTC.
+const QDateTime &earliestDate()
+{
+    static const QDateTime date(QDate(1, 1, 1), QTime(0, 0), Qt::UTC);
+    return date;
+}
+
+const QDateTime &latestDate()
+{
+    static const QDateTime date(QDate(9999, 12, 31), QTime(23, 59, 59, 999), Qt::UTC);
+    return date;
+}
+
+} // namespace
+
 QJsonValue encodeDate(const QDateTime &date)
 {
-    return date.toUTC().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz")) + u'Z';
+    // A date beyond the four-digit years (or no date at all, which sorts
+    // first) is written as the nearest one that reads back, rather than in a
+    // form that makes the whole record unreadable.
+    const QDateTime utc = std::clamp(date.toUTC(), earliestDate(), latestDate());
+    return utc.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz")) + u'Z';
 }
 
 std::optional<QDateTime> parseDate(const QString &text)
@@ -147,8 +187,10 @@ std::optional<QDateTime> parseDate(const QString &text)
         if (match.capturedView(9) == u"-")
             offsetSeconds = -offsetSeconds;
     }
-    QDateTime parsed(date, time, Qt::OffsetFromUTC, offsetSeconds);
-    return parsed.toUTC();
+    const QDateTime parsed = QDateTime(date, time, Qt::OffsetFromUTC, offsetSeconds).toUTC();
+    if (parsed < earliestDate() || parsed > latestDate())
+        return std::nullopt;
+    return parsed;
 }
 
 QJsonArray encodeStrings(const QList<QString> &list)
@@ -176,10 +218,96 @@ QByteArray encodeCompact(const QJsonArray &array)
     return QJsonDocument(array).toJson(QJsonDocument::Compact);
 }
 
+namespace {
+
+locale_t cLocale()
+{
+    static const locale_t locale = newlocale(LC_ALL_MASK, "C", locale_t(nullptr));
+    return locale;
+}
+
+bool isNumberCharacter(char c)
+{
+    return (c >= '0' && c <= '9') || c == '-' || c == '+' || c == '.' || c == 'e' || c == 'E';
+}
+
+// The parser folds an integer just below the 64-bit range into the smallest
+// 64-bit integer (the nearest double is -2^63, which it holds as an integer).
+// Such a literal is written as the next double down instead, which stays a
+// number but is no integer.
+constexpr char smallestIntegerStem[] = "-922337203685477";
+
+bool isBelowSmallestInteger(const QByteArray &token)
+{
+    static const QByteArray smallest = "-9223372036854775808";
+    if (token.size() != smallest.size() || !token.startsWith('-'))
+        return false;
+    for (qsizetype i = 1; i < token.size(); ++i)
+        if (token.at(i) < '0' || token.at(i) > '9')
+            return false;
+    return token > smallest;
+}
+
+// The parser refuses a number too small for a double, where strtod gives
+// zero (or the nearest tiny double): such a number is written as strtod reads
+// it. A number too large stays refused. Text inside strings is left alone.
+QByteArray withNumbersRewritten(const QByteArray &data)
+{
+    QByteArray out;
+    out.reserve(data.size());
+    bool inString = false;
+    for (qsizetype i = 0; i < data.size();) {
+        const char c = data.at(i);
+        if (inString) {
+            out.append(c);
+            if (c == '\\' && i + 1 < data.size())
+                out.append(data.at(++i));
+            else if (c == '"')
+                inString = false;
+            ++i;
+            continue;
+        }
+        if (c == '"') {
+            inString = true;
+            out.append(c);
+            ++i;
+            continue;
+        }
+        if (c != '-' && (c < '0' || c > '9')) {
+            out.append(c);
+            ++i;
+            continue;
+        }
+        qsizetype end = i;
+        while (end < data.size() && isNumberCharacter(data.at(end)))
+            ++end;
+        const QByteArray token = data.mid(i, end - i);
+        errno = 0;
+        char *stop = nullptr;
+        const double number = strtod_l(token.constData(), &stop, cLocale());
+        const bool whole = stop == token.constData() + token.size();
+        if (whole && errno == ERANGE && std::isfinite(number))
+            out.append(QByteArray::number(number, 'g', 17));
+        else if (isBelowSmallestInteger(token))
+            out.append(QByteArray::number(std::nextafter(number, -INFINITY), 'g', 17));
+        else
+            out.append(token);
+        i = end;
+    }
+    return out;
+}
+
+} // namespace
+
 QJsonValue parseDocument(const QByteArray &data)
 {
     QJsonParseError error{};
-    const QJsonDocument document = QJsonDocument::fromJson(data, &error);
+    QJsonDocument document;
+    if (data.contains(smallestIntegerStem))
+        document = QJsonDocument::fromJson(withNumbersRewritten(data), &error);
+    else if (document = QJsonDocument::fromJson(data, &error);
+             error.error == QJsonParseError::IllegalNumber)
+        document = QJsonDocument::fromJson(withNumbersRewritten(data), &error);
     if (error.error != QJsonParseError::NoError)
         fail(QStringLiteral("The data couldn't be read because it isn't in the correct format: %1")
                  .arg(error.errorString()));

@@ -16,7 +16,10 @@
 // The JSON conventions shared by every record file of the library:
 // - strict readers throw DecodeError; lenient records catch it key by key;
 // - a missing or null key is "absent"; a present value of the wrong type fails;
-// - dates are ISO 8601 in UTC with milliseconds, read with or without them;
+// - dates are ISO 8601 in UTC with milliseconds, read with or without them,
+//   in the years 0001 to 9999 only (a date outside them is written as the
+//   nearest one inside);
+// - a number too small for a double reads as 0, as strtod reads it;
 // - UUIDs are written in upper case and read in either case;
 // - optional values are left out when absent, lists are always written.
 namespace tollix::json {

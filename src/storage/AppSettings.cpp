@@ -41,26 +41,34 @@ void AppSettings::setLoading(bool loading)
 
 void AppSettings::store(const QString &key, qint64 value)
 {
-    if (!m_loading)
-        m_defaults.setInteger(key, value);
+    if (m_loading)
+        return;
+    m_defaults.setInteger(key, value);
+    reportWriteFailure();
 }
 
 void AppSettings::store(const QString &key, double value)
 {
-    if (!m_loading)
-        m_defaults.setFraction(key, value);
+    if (m_loading)
+        return;
+    m_defaults.setFraction(key, value);
+    reportWriteFailure();
 }
 
 void AppSettings::store(const QString &key, bool value)
 {
-    if (!m_loading)
-        m_defaults.setBoolean(key, value);
+    if (m_loading)
+        return;
+    m_defaults.setBoolean(key, value);
+    reportWriteFailure();
 }
 
 void AppSettings::store(const QString &key, const QString &value)
 {
-    if (!m_loading)
-        m_defaults.setText(key, value);
+    if (m_loading)
+        return;
+    m_defaults.setText(key, value);
+    reportWriteFailure();
 }
 
 void AppSettings::store(const QString &key, ToolWheelStyle value)
@@ -108,8 +116,16 @@ void AppSettings::store(const QString &key, const IssueTrackerDefaults &value)
 
 void AppSettings::storeJSON(const QString &key, const QByteArray &json)
 {
-    if (!m_loading)
-        m_defaults.setData(key, json);
+    if (m_loading)
+        return;
+    m_defaults.setData(key, json);
+    reportWriteFailure();
+}
+
+void AppSettings::reportWriteFailure()
+{
+    if (const std::optional<QString> &error = m_defaults.writeError())
+        emit writeFailed(*error);
 }
 
 void AppSettings::changeMutedErrors(const std::function<void(MutedErrors &)> &change)
@@ -145,6 +161,13 @@ void AppSettings::publishExcludedSites()
 {
     const std::lock_guard lock(m_excludedSitesMutex);
     m_excludedSitesSnapshot = m_excludedSites;
+}
+
+void AppSettings::followMicrophone()
+{
+    // The chosen microphone is also the last audio source, while loading too.
+    if (!m_dictationMicrophoneUID.isEmpty())
+        setLastAudioSourceUID(m_dictationMicrophoneUID);
 }
 
 QString AppSettings::activeModelName() const

@@ -49,15 +49,16 @@ public:
     // service. An item left under the former service is moved to the current
     // one on the way. Never throws; when the keyring could not answer, failure
     // (if given) receives the reason, which is also logged.
-    static std::optional<QString> read(Key key, std::optional<KeychainError> *failure = nullptr);
+    [[nodiscard]] static std::optional<QString>
+    read(Key key, std::optional<KeychainError> *failure = nullptr);
     // Creates or replaces the item. Throws KeychainError.
     static void save(const QString &text, Key key);
     // Deletes the item; reports nothing, also when there was none.
     static void remove(Key key);
     // The text of the item under that service: nothing when there is none,
     // when its value is not UTF-8, or when the keyring could not answer.
-    static std::optional<QString> readData(Key key, const QString &service,
-                                           std::optional<KeychainError> *failure = nullptr);
+    [[nodiscard]] static std::optional<QString>
+    readData(Key key, const QString &service, std::optional<KeychainError> *failure = nullptr);
 
     static std::shared_ptr<platform::SecretStore> secretStore();
     // Puts store in place of the user's Secret Service; nullptr puts the

@@ -81,7 +81,8 @@ bool LibraryStore::moveFormerLibrary(const QString &formerPath, const QString &n
         failure = QStringLiteral("The folder %1 could not be created.")
                       .arg(QFileInfo(newPath).absolutePath());
     else if (!QDir().rename(formerPath, newPath))
-        failure = QStringLiteral("The folder %1 could not be moved to %2.").arg(formerPath, newPath);
+        failure =
+            QStringLiteral("The folder %1 could not be moved to %2.").arg(formerPath, newPath);
 
     if (!failure.isEmpty()) {
         AppLog::app().error("Could not move the old Venlow library: %1", logPublic(failure));
@@ -115,14 +116,19 @@ void LibraryStore::writeSchemaVersion(qint64 version, const QString &root)
 {
     QJsonObject info;
     info.insert(QStringLiteral("schemaVersion"), version);
-    writeAtomically(QDir(root).filePath(QStringLiteral("library.json")), json::encodeCompact(info));
+    // Unwritten, the version is worked out again at the next opening, and a
+    // repeated migration finds nothing left to do.
+    QString error;
+    if (!writeAtomically(QDir(root).filePath(QStringLiteral("library.json")),
+                         json::encodeCompact(info), &error))
+        AppLog::store().error("Could not write library.json: %1", logPublic(error));
 }
 
 void LibraryStore::clearBuffer() const
 {
     QDir buffer(m_bufferDirectory);
-    const QFileInfoList entries = buffer.entryInfoList(QDir::AllEntries | QDir::Hidden |
-                                                       QDir::System | QDir::NoDotAndDotDot);
+    const QFileInfoList entries =
+        buffer.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
     for (const QFileInfo &entry : entries) {
         if (entry.isDir() && !entry.isSymLink())
             QDir(entry.filePath()).removeRecursively();
@@ -139,7 +145,8 @@ qint64 LibraryStore::directorySize() const
                       QDirIterator::Subdirectories);
     while (walk.hasNext()) {
         const QString path = walk.next();
-        struct stat info{};
+        struct stat info
+        {};
         if (lstat(QFile::encodeName(path).constData(), &info) != 0)
             continue;
         const QPair<quint64, quint64> identity(info.st_dev, info.st_ino);

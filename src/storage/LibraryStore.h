@@ -53,8 +53,9 @@ public:
 
     // The folders of a session and a capture. Absent when a folder name is
     // not one plain name, so a record can never point outside its folder.
-    std::optional<QString> sessionFolder(const Session &session) const;
-    std::optional<QString> bugFolderPath(const BugCapture &capture, const Session &session) const;
+    [[nodiscard]] std::optional<QString> sessionFolder(const Session &session) const;
+    [[nodiscard]] std::optional<QString> bugFolderPath(const BugCapture &capture,
+                                                       const Session &session) const;
 
     // These throw LibraryError.
     void ensureSessionFolder(const Session &session) const;
@@ -67,11 +68,12 @@ public:
     // The readable events of a capture; a missing file gives none.
     QList<InputEvent> loadEvents(const BugCapture &capture, const Session &session) const;
     // Where the clip lies; the file's existence is not checked.
-    std::optional<QString> clipURL(const BugCapture &capture, const Session &session) const;
+    [[nodiscard]] std::optional<QString> clipURL(const BugCapture &capture,
+                                                 const Session &session) const;
     // A file of the capture's folder named by a record field, when that
     // name is one plain name.
-    std::optional<QString> bugFile(const BugCapture &capture, const Session &session,
-                                   const QString &fileName) const;
+    [[nodiscard]] std::optional<QString> bugFile(const BugCapture &capture, const Session &session,
+                                                 const QString &fileName) const;
 
     // projects.json. A missing or unreadable file reads as no projects.
     QList<Project> loadProjects() const;
@@ -85,7 +87,9 @@ public:
 
     // Brings a library from before projects over: one "My Project" holding
     // every session. Returns the project, or nothing when none was made.
-    // failed is set when the library still needs bringing over.
+    // failed is set when the library still needs bringing over. When
+    // projects.json exists already (an earlier run that could not write
+    // every session), the sessions without a project join its first project.
     static std::optional<Project> migrateToProjects(const QString &root,
                                                     const QString &sessionsDirectory,
                                                     bool *failed = nullptr);
@@ -101,8 +105,8 @@ public:
     // The library's record form: indented, keys sorted.
     static QByteArray encode(const QJsonObject &object);
     // Writes data to path atomically; returns false and fills error on failure.
-    static bool writeAtomically(const QString &path, const QByteArray &data,
-                                QString *error = nullptr);
+    [[nodiscard]] static bool writeAtomically(const QString &path, const QByteArray &data,
+                                              QString *error = nullptr);
 
     // Where the library lives when no root is given and no variable is set.
     static QString defaultRoot();
@@ -111,6 +115,7 @@ public:
 private:
     static bool moveFormerLibrary(const QString &formerPath, const QString &newPath);
     static qint64 readSchemaVersion(const QString &root, const QString &sessionsDirectory);
+    // Logs a failure to write.
     static void writeSchemaVersion(qint64 version, const QString &root);
 
     QString m_root;

@@ -25,7 +25,7 @@ QStringList visibleEntries(const QString &folder)
                                   QDir::Name);
 }
 
-std::optional<QByteArray> readWholeFile(const QString &path)
+[[nodiscard]] std::optional<QByteArray> readWholeFile(const QString &path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
@@ -33,7 +33,7 @@ std::optional<QByteArray> readWholeFile(const QString &path)
     return file.readAll();
 }
 
-template<class Record> std::optional<Record> decodeRecordFile(const QString &path)
+template<class Record> [[nodiscard]] std::optional<Record> decodeRecordFile(const QString &path)
 {
     const std::optional<QByteArray> data = readWholeFile(path);
     if (!data)
@@ -55,8 +55,8 @@ void writeRecordFile(const QString &path, const QByteArray &data)
 {
     QString error;
     if (!LibraryStore::writeAtomically(path, data, &error))
-        throw LibraryError(
-            QStringLiteral("The file “%1” couldn’t be saved: %2").arg(QFileInfo(path).fileName(), error));
+        throw LibraryError(QStringLiteral("The file “%1” couldn’t be saved: %2")
+                               .arg(QFileInfo(path).fileName(), error));
 }
 
 QString unsafeFolderMessage(const QString &name)
@@ -121,8 +121,9 @@ LoadedLibrary LibraryStore::load() const
         std::optional<Session> session = decodeRecordFile<Session>(sessionFile);
         if (!session) {
             if (QFileInfo::exists(sessionFile))
-                AppLog::store().error("Skipping unreadable session at %1 — its bugs will not appear",
-                                      logPublic(entry));
+                AppLog::store().error(
+                    "Skipping unreadable session at %1 — its bugs will not appear",
+                    logPublic(entry));
             continue;
         }
         session->folderName = entry;
@@ -166,6 +167,8 @@ void LibraryStore::ensureSessionFolder(const Session &session) const
 
 void LibraryStore::bugFolder(const BugCapture &capture, const Session &session) const
 {
+    if (!sessionFolder(session))
+        throw LibraryError(unsafeFolderMessage(session.folderName));
     const std::optional<QString> path = bugFolderPath(capture, session);
     if (!path)
         throw LibraryError(unsafeFolderMessage(capture.folderName));
@@ -183,9 +186,8 @@ void LibraryStore::saveEvents(const QList<InputEvent> &events, const BugCapture 
                               const Session &session) const
 {
     bugFolder(capture, session);
-    const QJsonArray array = json::encodeList(events, [](const InputEvent &event) {
-        return event.toJson();
-    });
+    const QJsonArray array =
+        json::encodeList(events, [](const InputEvent &event) { return event.toJson(); });
     writeRecordFile(*bugFile(capture, session, QStringLiteral("events.json")),
                     json::encodeDocument(array));
 }
@@ -221,14 +223,16 @@ void LibraryStore::deleteBugFolder(const BugCapture &capture, const Session &ses
 {
     // Refusing a name that is not plain keeps a blank capture from removing
     // its session's whole Bugs folder.
+    if (!sessionFolder(session))
+        throw LibraryError(unsafeFolderMessage(session.folderName));
     const std::optional<QString> path = bugFolderPath(capture, session);
     if (!path)
         throw LibraryError(unsafeFolderMessage(capture.folderName));
     const QFileInfo info(*path);
     if (!info.exists() && !info.isSymLink())
         return;
-    const bool removed = info.isDir() && !info.isSymLink() ? QDir(*path).removeRecursively()
-                                                           : QFile::remove(*path);
+    const bool removed =
+        info.isDir() && !info.isSymLink() ? QDir(*path).removeRecursively() : QFile::remove(*path);
     if (!removed)
         throw LibraryError(
             QStringLiteral("The folder “%1” couldn’t be removed.").arg(capture.folderName));
@@ -278,9 +282,9 @@ void LibraryStore::saveProjects(const QList<Project> &projects) const
     const QString path = projectsPath();
     const std::optional<QByteArray> existing = readWholeFile(path);
     if (existing && !projectsFileIsReadable(*existing)) {
-        const QString aside = path + QStringLiteral(".unreadable-") +
-                              QDateTime::currentDateTimeUtc().toString(
-                                  QStringLiteral("yyyy-MM-ddTHHmmss.zzzZ"));
+        const QString aside =
+            path + QStringLiteral(".unreadable-") +
+            QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyy-MM-ddTHHmmss.zzzZ"));
         if (!QFile::rename(path, aside))
             throw LibraryError(QStringLiteral("projects.json can’t be read and couldn’t be moved "
                                               "aside, so it was not overwritten."));

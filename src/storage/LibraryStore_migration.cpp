@@ -29,7 +29,7 @@ struct MigrationInput
     QList<QString> sourceDescriptions;
 };
 
-std::optional<QJsonObject> readSessionObject(const QString &path)
+[[nodiscard]] std::optional<QJsonObject> readSessionObject(const QString &path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
@@ -91,16 +91,53 @@ Project firstProject(const MigrationInput &input)
     return project;
 }
 
+// Gives each session its project; false when one of them could not be
+// written, which then keeps its old content.
+[[nodiscard]] bool assignSessions(const QList<SessionToMigrate> &sessions, const QUuid &projectID)
+{
+    bool allWritten = true;
+    for (SessionToMigrate session : sessions) {
+        session.object.insert(QStringLiteral("projectID"), json::encodeUuid(projectID));
+        QString error;
+        if (!LibraryStore::writeAtomically(session.path, LibraryStore::encode(session.object),
+                                           &error)) {
+            AppLog::store().error("Could not write %1: %2", logPublic(session.path),
+                                  logPublic(error));
+            allWritten = false;
+        }
+    }
+    return allWritten;
+}
+
+// The project of an earlier migration that stopped before every session had
+// been given it: the first of a projects file that reads completely.
+std::optional<Project> earlierProject(const QString &projectsPath)
+{
+    QFile file(projectsPath);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    try {
+        const QList<Project> projects =
+            ProjectsFile::fromJson(json::parseDocument(file.readAll())).projects;
+        if (!projects.isEmpty())
+            return projects.first();
+    } catch (const json::DecodeError &) {
+    }
+    return std::nullopt;
+}
+
 } // namespace
 
-std::optional<Project> LibraryStore::migrateToProjects(const QString &root,
-                                                      const QString &sessionsDirectory,
-                                                      bool *failed)
+std::optional<Project>
+LibraryStore::migrateToProjects(const QString &root, const QString &sessionsDirectory, bool *failed)
 {
     if (failed)
         *failed = false;
     const QString projectsPath = QDir(root).filePath(QStringLiteral("projects.json"));
-    if (QFileInfo::exists(projectsPath))
+    const bool resuming = QFileInfo::exists(projectsPath);
+    const std::optional<Project> earlier =
+        resuming ? earlierProject(projectsPath) : std::optional<Project>();
+    if (resuming && !earlier)
         return std::nullopt;
 
     const QStringList entries =
@@ -109,24 +146,27 @@ std::optional<Project> LibraryStore::migrateToProjects(const QString &root,
     if (input.sessions.isEmpty())
         return std::nullopt;
 
-    const Project project = firstProject(input);
+    const Project project = resuming ? *earlier : firstProject(input);
 
     // projects.json goes first: should it fail, no session points at a
     // project that does not exist, and the next opening tries again.
     QString error;
-    if (!writeAtomically(projectsPath, encode(ProjectsFile{{project}}.toJson()), &error)) {
+    if (!resuming &&
+        !writeAtomically(projectsPath, encode(ProjectsFile{{project}}.toJson()), &error)) {
         AppLog::store().error("Could not write projects.json: %1", logPublic(error));
         if (failed)
             *failed = true;
         return std::nullopt;
     }
 
-    for (SessionToMigrate session : input.sessions) {
-        session.object.insert(QStringLiteral("projectID"), json::encodeUuid(project.id));
-        writeAtomically(session.path, encode(session.object));
-    }
+    // A session left out stays unmarked, so the next opening gives it the
+    // project written above.
+    if (!assignSessions(input.sessions, project.id) && failed)
+        *failed = true;
     AppLog::store().info("Migrated %1 session(s) into the first project",
                          static_cast<qint64>(input.sessions.size()));
+    if (resuming)
+        return std::nullopt;
     return project;
 }
 

@@ -208,14 +208,29 @@ TEST(IssueLink, UnreadableValues)
                           QUrl(QStringLiteral("https://acme.atlassian.net/browse/APP-7")))
             .toJson();
     ASSERT_TRUE(reads<IssueLink>(good));
+    for (const char *address : {"http://tracker.test/issues/1", "HTTPS://Tracker.Test/1"}) {
+        QJsonObject object = good;
+        object.insert(QStringLiteral("url"), QString::fromUtf8(address));
+        EXPECT_TRUE(reads<IssueLink>(object)) << address;
+    }
     const struct
     {
         const char *key;
         QJsonValue value;
     } cases[] = {
-        {"url", QStringLiteral("not an address")},       {"url", QStringLiteral("")},
-        {"url", QStringLiteral("http://exa mple.com/")}, {"id", QStringLiteral("APP-7")},
-        {"createdAt", QStringLiteral("2025-03-04")},     {"tracker", QJsonValue::Null},
+        {"url", QStringLiteral("not an address")},
+        {"url", QStringLiteral("")},
+        {"url", QStringLiteral("http://exa mple.com/")},
+        {"id", QStringLiteral("APP-7")},
+        {"createdAt", QStringLiteral("2025-03-04")},
+        {"tracker", QJsonValue::Null},
+        // Opened in a browser: only an absolute web address will do.
+        {"url", QStringLiteral("/acme/app/issues/42")},
+        {"url", QStringLiteral("javascript:alert(1)")},
+        {"url", QStringLiteral("file:///etc/passwd")},
+        {"url", QStringLiteral("ftp://host/x")},
+        {"url", QStringLiteral("https:issues/42")},
+        {"url", QStringLiteral("//host/issues/42")},
     };
     for (const auto &c : cases) {
         QJsonObject object = good;

@@ -2,6 +2,9 @@
 
 #include <QJsonArray>
 
+#include <cstdlib>
+#include <limits>
+
 #include <gtest/gtest.h>
 
 using namespace tollix;
@@ -43,6 +46,111 @@ TEST(JsonCoding, DateReadingAcceptsBothFormsAndNeedsAZone)
         }
     }
     EXPECT_THROW(json::decodeDate(QJsonValue(12)), json::DecodeError);
+}
+
+// Only the years 0001 to 9999 in UTC read back, so those are the only ones
+// written: a later date is written as the last instant that reads, an earlier
+// one as the first.
+TEST(JsonCoding, DatesStayInsideTheYearsThatReadBack)
+{
+    const struct
+    {
+        const char *text;
+        const char *read; // nullptr: refused
+    } readCases[] = {
+        {"9999-12-31T23:59:59.999Z", "9999-12-31T23:59:59.999Z"},
+        {"9999-12-31T23:59:59-01:00", nullptr},
+        {"9999-12-31T23:00:00-00:59", "9999-12-31T23:59:00.000Z"},
+        {"0001-01-01T00:00:00Z", "0001-01-01T00:00:00.000Z"},
+        {"0001-01-01T00:30:00+01:00", nullptr},
+        {"0001-01-01T01:00:00+01:00", "0001-01-01T00:00:00.000Z"},
+        {"0000-06-01T00:00:00Z", nullptr},
+    };
+    for (const auto &c : readCases) {
+        SCOPED_TRACE(c.text);
+        const std::optional<QDateTime> date = json::parseDate(QString::fromUtf8(c.text));
+        if (c.read)
+            EXPECT_EQ(date ? json::encodeDate(*date).toString() : QString(), c.read);
+        else
+            EXPECT_EQ(date, std::nullopt);
+    }
+
+    const QDateTime last(QDate(9999, 12, 31), QTime(23, 59, 59, 999), Qt::UTC);
+    const QDateTime first(QDate(1, 1, 1), QTime(0, 0), Qt::UTC);
+    const struct
+    {
+        QDateTime date;
+        QDateTime readBack;
+    } writeCases[] = {
+        {QDateTime(QDate(9999, 12, 31), QTime(23, 59, 59), Qt::OffsetFromUTC, -3600), last},
+        {QDateTime(QDate(12000, 1, 1), QTime(0, 0), Qt::UTC), last},
+        {QDateTime(QDate(1, 1, 1), QTime(0, 30), Qt::OffsetFromUTC, 3600), first},
+        {QDateTime(QDate(-40, 3, 1), QTime(0, 0), Qt::UTC), first},
+        {QDateTime(QDate(1, 1, 1), QTime(0, 30), Qt::UTC), first.addSecs(1800)},
+        {QDateTime(), first},
+    };
+    for (const auto &c : writeCases) {
+        SCOPED_TRACE(c.date.toString(Qt::ISODateWithMs).toStdString());
+        const QJsonValue written = json::encodeDate(c.date);
+        EXPECT_EQ(json::decodeDate(written), c.readBack) << written.toString().toStdString();
+    }
+}
+
+// Numbers as the parser hands them over from a file's text.
+TEST(JsonCoding, NumbersFromTheFileText)
+{
+    const qint64 smallest = std::numeric_limits<qint64>::min();
+    const qint64 largest = std::numeric_limits<qint64>::max();
+    const struct
+    {
+        const char *text;
+        std::optional<qint64> integer; // nothing: refused
+    } cases[] = {
+        {"9223372036854775807", largest},
+        {"-9223372036854775808", smallest},
+        {"9223372036854775808", std::nullopt},
+        {"-9223372036854775809", std::nullopt},
+        {"-99999999999999999999", std::nullopt},
+        {"1e20", std::nullopt},
+        {"4096.0", 4096},
+        {"-7", -7},
+        {"0.5", std::nullopt},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.text);
+        const QJsonValue value =
+            json::parseDocument(QByteArray("[") + c.text + "]").toArray().at(0);
+        if (c.integer)
+            EXPECT_EQ(json::decodeInt(value), *c.integer);
+        else
+            EXPECT_THROW(json::decodeInt(value), json::DecodeError);
+        EXPECT_DOUBLE_EQ(json::decodeDouble(value), std::strtod(c.text, nullptr))
+            << "still a number";
+    }
+    EXPECT_EQ(json::parseDocument(R"(["-9223372036854775809", -9223372036854775808])"),
+              (QJsonArray{"-9223372036854775809", smallest}));
+}
+
+// A number too small for a double reads as strtod reads it; one too large
+// is still refused, and number-like text inside strings is left alone.
+TEST(JsonCoding, NumbersTooSmallForADoubleReadAsZero)
+{
+    const QJsonObject object =
+        json::parseDocument(R"({"t": 1e-400, "u": -2.5E-999, "v": 3e-324, "v0": 2e-324, "w": 1e-310,
+                                "text": "1e-400 \" 1e-400", "list": [1e-400, 3]})")
+            .toObject();
+    EXPECT_EQ(json::decodeDouble(object.value("t")), 0.0);
+    EXPECT_EQ(json::decodeDouble(object.value("u")), 0.0);
+    EXPECT_EQ(json::decodeDouble(object.value("v")), std::numeric_limits<double>::denorm_min());
+    EXPECT_EQ(json::decodeDouble(object.value("v0")), 0.0);
+    EXPECT_DOUBLE_EQ(json::decodeDouble(object.value("w")), 1e-310);
+    EXPECT_EQ(object.value("text").toString(), "1e-400 \" 1e-400");
+    EXPECT_EQ(json::decodeDouble(object.value("list").toArray().at(0)), 0.0);
+    EXPECT_EQ(json::decodeInt(object.value("list").toArray().at(1)), 3);
+
+    for (const char *refused :
+         {R"({"t": 1e400})", R"({"t": 1e-400, "u": -1e999})", R"({"t": 1e-400x})"})
+        EXPECT_THROW(json::parseDocument(refused), json::DecodeError) << refused;
 }
 
 TEST(JsonCoding, UuidsAreWrittenUpperAndReadInEitherCase)

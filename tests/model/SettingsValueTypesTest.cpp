@@ -5,6 +5,7 @@
 #include "model/ToastPosition.h"
 
 #include <QJsonArray>
+#include <QSet>
 
 #include <gtest/gtest.h>
 
@@ -63,13 +64,17 @@ TEST(HotKeyCombo, JsonRoundTrip)
               QByteArray(R"({"carbonModifiers":6144,"keyCode":98})"));
 }
 
-TEST(HotKeyCombo, EqualityAndHash)
+// Combinations kept in a set or used as hash keys: the same key and
+// modifiers are one entry, read back from JSON too; a different key or
+// modifier is another.
+TEST(HotKeyCombo, ASetHoldsEachCombinationOnce)
 {
-    const HotKeyCombo a{0x62, 0x1800};
-    EXPECT_EQ(a, (HotKeyCombo{0x62, 0x1800}));
-    EXPECT_EQ(qHash(a), qHash(HotKeyCombo{0x62, 0x1800}));
-    EXPECT_NE(a, (HotKeyCombo{0x62, 0x800}));
-    EXPECT_NE(a, (HotKeyCombo{0x74, 0x1800}));
+    const QSet<HotKeyCombo> combos{HotKeyCombo{0x62, 0x1800}, HotKeyCombo{0x62, 0x1800},
+                                   HotKeyCombo{0x62, 0x800}, HotKeyCombo{0x74, 0x1800},
+                                   HotKeyCombo::fromJson(HotKeyCombo{0x62, 0x1800}.toJson())};
+    EXPECT_EQ(combos.size(), 3);
+    EXPECT_TRUE(combos.contains(HotKeyCombo{0x62, 0x1800}));
+    EXPECT_FALSE(combos.contains(HotKeyCombo{0x74, 0x800}));
 }
 
 TEST(HotKeyCombo, MacKeyCodes)
@@ -79,28 +84,28 @@ TEST(HotKeyCombo, MacKeyCodes)
         quint16 mac;
         quint16 keysym;
     } cases[] = {
-        {11, 0x62},   // B -> XK_b
-        {17, 0x74},   // T -> XK_t
-        {0, 0x61},    // A -> XK_a
-        {29, 0x30},   // 0 -> XK_0
-        {42, 0x5c},   // backslash
-        {50, 0x60},   // grave
-        {36, 0xff0d}, // Return
-        {76, 0xff8d}, // keypad Enter
-        {53, 0xff1b}, // Escape
-        {51, 0xff08}, // Delete (backspace)
+        {11, 0x62},    // B -> XK_b
+        {17, 0x74},    // T -> XK_t
+        {0, 0x61},     // A -> XK_a
+        {29, 0x30},    // 0 -> XK_0
+        {42, 0x5c},    // backslash
+        {50, 0x60},    // grave
+        {36, 0xff0d},  // Return
+        {76, 0xff8d},  // keypad Enter
+        {53, 0xff1b},  // Escape
+        {51, 0xff08},  // Delete (backspace)
         {117, 0xffff}, // forward delete
-        {49, 0x20},   // Space
-        {96, 0xffc2}, // F5
+        {49, 0x20},    // Space
+        {96, 0xffc2},  // F5
         {109, 0xffc7}, // F10
         {122, 0xffbe}, // F1
-        {90, 0xffd1}, // F20
+        {90, 0xffd1},  // F20
         {123, 0xff51}, // Left
         {125, 0xff54}, // Down
         {116, 0xff55}, // PageUp
-        {82, 0xffb0}, // keypad 0
-        {92, 0xffb9}, // keypad 9
-        {71, 0xff0b}, // keypad Clear
+        {82, 0xffb0},  // keypad 0
+        {92, 0xffb9},  // keypad 9
+        {71, 0xff0b},  // keypad Clear
     };
     for (const auto &c : cases)
         EXPECT_EQ(HotKeyCombo::keysymForMacKeyCode(c.mac), c.keysym) << c.mac;
@@ -170,10 +175,10 @@ TEST(HotKeyCombo, Labels)
 
 TEST(KeystrokeLoggingMode, Texts)
 {
-    EXPECT_EQ(allKeystrokeLoggingModes(),
-              (QList<KeystrokeLoggingMode>{KeystrokeLoggingMode::text,
-                                           KeystrokeLoggingMode::keysOnly,
-                                           KeystrokeLoggingMode::off}));
+    EXPECT_EQ(
+        allKeystrokeLoggingModes(),
+        (QList<KeystrokeLoggingMode>{KeystrokeLoggingMode::text, KeystrokeLoggingMode::keysOnly,
+                                     KeystrokeLoggingMode::off}));
     EXPECT_EQ(toText(KeystrokeLoggingMode::keysOnly), "keysOnly");
     EXPECT_EQ(fromText<KeystrokeLoggingMode>(u"keysOnly"), KeystrokeLoggingMode::keysOnly);
     EXPECT_EQ(fromText<KeystrokeLoggingMode>(u"keysonly"), std::nullopt);

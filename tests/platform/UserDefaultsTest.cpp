@@ -1,5 +1,6 @@
 #include "platform/defaults/UserDefaults.h"
 
+#include "support/FileSizeLimit.h"
 #include "support/LogCapture.h"
 
 #include <QDir>
@@ -17,6 +18,7 @@
 using tollix::platform::DefaultsValue;
 using tollix::platform::LogLevel;
 using tollix::platform::UserDefaults;
+using tollix::test::FileSizeLimit;
 using tollix::test::LogCapture;
 
 namespace {
@@ -66,7 +68,7 @@ protected:
 } // namespace
 
 // A Boolean is not a number, a text is not data, and a number converts only
-// where nothing is lost.
+// where nothing is lost: to a Boolean only from 0 or 1.
 TEST(DefaultsValue, ConvertsOnlyWithoutLoss)
 {
     const qint64 beyondDoubles = (qint64(1) << 53) + 1;
@@ -90,6 +92,10 @@ TEST(DefaultsValue, ConvertsOnlyWithoutLoss)
          {},
          "9007199254740993",
          {}},
+        {"zero", DefaultsValue::integer(0), Kind::number, 0, 0.0, false, "0", {}},
+        {"whole one", DefaultsValue::fraction(1.0), Kind::number, 1, 1.0, true, "1", {}},
+        {"minus one", DefaultsValue::integer(-1), Kind::number, -1, -1.0, {}, "-1", {}},
+        {"fraction near one", DefaultsValue::fraction(0.5), Kind::number, {}, 0.5, {}, "0.5", {}},
         {"Boolean", DefaultsValue::boolean(true), Kind::boolean, {}, {}, true, {}, {}},
         {"text of a number", DefaultsValue::string("3"), Kind::string, {}, {}, {}, "3", {}},
         {"text true", DefaultsValue::string("true"), Kind::string, {}, {}, {}, "true", {}},
@@ -233,6 +239,47 @@ TEST_F(DefaultsFile, FileThatCannotBeOpenedIsMovedAside)
     defaults.setBoolean("flag", true);
     EXPECT_EQ(UserDefaults(path()).boolean("flag"), true);
     EXPECT_EQ(filesBeside().filter(".damaged-").size(), 1);
+}
+
+// A disk that fills up while the file is written: the file keeps what it
+// held, the value is kept in memory, and the failure is told until a write
+// succeeds again.
+TEST_F(DefaultsFile, AWriteThatDoesNotFitKeepsTheOldFileAndIsReported)
+{
+    UserDefaults defaults(path());
+    defaults.setText("name", "old");
+    ASSERT_EQ(defaults.writeError(), std::nullopt);
+    const QByteArray old = readRaw(path());
+
+    LogCapture log;
+    {
+        const FileSizeLimit full(old.size());
+        defaults.setText("notes", QString(4096, u'x'));
+    }
+    ASSERT_TRUE(defaults.writeError().has_value());
+    EXPECT_TRUE(defaults.writeError()->contains(path())) << defaults.writeError()->toStdString();
+    EXPECT_TRUE(log.contains(LogLevel::Error, "store",
+                             QRegularExpression("^Could not write the defaults file ")));
+    EXPECT_EQ(readRaw(path()), old);
+    EXPECT_EQ(filesBeside(), QStringList{"defaults.json"});
+    EXPECT_EQ(defaults.text("notes"), QString(4096, u'x'));
+
+    defaults.setText("name", "new");
+    EXPECT_EQ(defaults.writeError(), std::nullopt);
+    const UserDefaults reread(path());
+    EXPECT_EQ(reread.text("name"), "new");
+    EXPECT_EQ(reread.text("notes"), QString(4096, u'x'));
+}
+
+TEST_F(DefaultsFile, AFolderThatCannotBeMadeIsReported)
+{
+    writeRaw("{}");
+    // The file stands where the folder of the second database would be.
+    UserDefaults defaults(path() + QStringLiteral("/defaults.json"));
+    defaults.setBoolean("flag", true);
+    ASSERT_TRUE(defaults.writeError().has_value());
+    EXPECT_EQ(defaults.boolean("flag"), true);
+    EXPECT_EQ(readRaw(path()), "{}");
 }
 
 TEST(UserDefaultsPath, LivesInTheConfigFolder)

@@ -2,10 +2,13 @@
 
 #include "model/JsonCoding.h"
 #include "platform/defaults/UserDefaults.h"
+#include "support/FileSizeLimit.h"
 
 #include <QDebug>
 #include <QFile>
 #include <QJsonDocument>
+#include <QMap>
+#include <QMetaProperty>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QThread>
@@ -114,7 +117,7 @@ const QList<SettingRow> &settingRows()
          Clamping{number(0), v<qint64>(1), number(120), v<qint64>(60)}},
         {"maxDimension", v<qint64>(1920), v<qint64>(10000), number(10000), text("1280")},
         {"segmentSeconds", 10.0, 4.0, fraction(4.0), text("4")},
-        {"excludeTollixFromCapture", true, false, flag(false), number(0)},
+        {"excludeTollixFromCapture", true, false, flag(false), number(2)},
         {"hotKey", v(HotKeyCombo{0x62, 0x1800}), v(HotKeyCombo{0x78, 0x300}),
          data(R"({"keyCode":120,"carbonModifiers":768})"),
          text(R"({"keyCode":120,"carbonModifiers":768})")},
@@ -128,20 +131,20 @@ const QList<SettingRow> &settingRows()
         {"logMouse", true, false, flag(false), text("false")},
         {"keystrokeLogging", v(KeystrokeLoggingMode::text), v(KeystrokeLoggingMode::off),
          text("off"), number(2)},
-        {"accessibilityEnrichment", true, false, flag(false), number(0)},
+        {"accessibilityEnrichment", true, false, flag(false), number(2)},
         {"logWindowFocus", true, false, flag(false), data("false")},
-        {"narrateSessions", false, true, flag(true), number(1)},
+        {"narrateSessions", false, true, flag(true), number(2)},
         {"handsFreeCapture", true, false, flag(false), text("NO")},
         {"handsFreeRequireActionable", false, true, flag(true), text("true")},
         {"handsFreePauseSeconds", 3.5, 2.0, fraction(2.0), text("2"),
          Clamping{fraction(1.0), 1.5, number(9), 6.0}},
-        {"browserBridgeEnabled", true, false, flag(false), number(0)},
+        {"browserBridgeEnabled", true, false, flag(false), number(2)},
         {"autoMarkOnBrowserError", false, true, flag(true), text("YES")},
         {"autoMarkCooldownSeconds", 30.0, 45.0, fraction(45.0), flag(false),
          Clamping{number(5), 10.0, number(300), 120.0}},
         {"mutedErrors", v(MutedErrors{}), v(MutedErrors{{"src:page"}}),
          data(R"({"keys":["src:page"]})"), text(R"({"keys":["src:page"]})")},
-        {"attachErrorsIndividually", true, false, flag(false), number(0)},
+        {"attachErrorsIndividually", true, false, flag(false), number(2)},
         {"excludedSites", QStringList(), QStringList{"example.com", "b.test"},
          data(R"(["example.com","b.test"])"), text("example.com")},
         {"dictationVocabulary", QStringList(), QStringList{"Tollix", "MCP"},
@@ -163,25 +166,25 @@ const QList<SettingRow> &settingRows()
         {"frameMaxWidth", v<qint64>(1280), v<qint64>(640), number(640), flag(true)},
         {"frameDetail", v(FrameDetail::high), v(FrameDetail::low), text("low"), number(0)},
         {"autoAnalyze", true, false, flag(false), text("false")},
-        {"includeEventTimelineInPrompt", true, false, flag(false), number(0)},
+        {"includeEventTimelineInPrompt", true, false, flag(false), number(2)},
         {"githubRepository", "", "owner/name", text("owner/name"), flag(true)},
         {"githubLabels", "bug", "bug,ui", text("bug,ui"), data("\"bug\"")},
-        {"githubAutoCreate", false, true, flag(true), number(1)},
+        {"githubAutoCreate", false, true, flag(true), number(2)},
         {"githubAPIBase", "https://api.github.com", "https://ghe.example/api/v3",
          text("https://ghe.example/api/v3"), flag(false)},
         {"ampCLIPath", "", "/usr/local/bin/amp", text("/usr/local/bin/amp"), flag(true)},
         {"mcpEnabled", true, false, flag(false), text("0")},
         {"mcpPort", v<qint64>(8437), v<qint64>(9000), number(9000), text("9000"),
          Clamping{number(80), v<qint64>(1024), number(70000), v<qint64>(65535)}},
-        {"showNotchReview", true, false, flag(false), number(0)},
-        {"receiveDevelopmentBuilds", false, true, flag(true), number(1)},
+        {"showNotchReview", true, false, flag(false), number(2)},
+        {"receiveDevelopmentBuilds", false, true, flag(true), number(2)},
         {"analysisAgentID", "", "claude", text("claude"), flag(true)},
         {"analysisAgentPath", "", "/usr/bin/claude", text("/usr/bin/claude"), data("\"x\"")},
         {"analysisAgentModel", "", "opus", text("opus"), flag(false)},
         {"dictationMicrophoneUID", "", "usb-mic", text("usb-mic"), flag(true)},
         {"lastAudioSourceUID", "", "line-in", text("line-in"), flag(true)},
         {"hasCompletedOnboarding", false, true, flag(true), text("true")},
-        {"onboardingAtPermissions", false, true, flag(true), number(1)},
+        {"onboardingAtPermissions", false, true, flag(true), number(2)},
         {"lastSourceKey", "", "display:1", text("display:1"), flag(true)},
         {"activeProjectID", "", "6F1C1E2A-3B4C-4D5E-8F90-123456789ABC",
          text("6F1C1E2A-3B4C-4D5E-8F90-123456789ABC"), data("\"x\"")},
@@ -200,21 +203,37 @@ protected:
 
 } // namespace
 
-TEST(AppSettings, DeclaresEverySettingAsAPropertyNamedLikeItsKey)
+// Every property that can be assigned is a setting of the table above, and
+// each one comes back from the settings file under its own key.
+TEST_F(SettingsFile, EverySettingRoundTripsThroughTheSettingsFile)
 {
-    UserDefaults defaults;
-    const AppSettings settings(defaults);
-    QStringList properties;
-    const QMetaObject *meta = settings.metaObject();
-    for (int i = meta->propertyOffset(); i < meta->propertyCount(); ++i)
-        if (meta->property(i).isWritable())
-            properties.append(meta->property(i).name());
-
-    QStringList keys;
+    QMap<QString, QVariant> samples;
     for (const SettingRow &row : settingRows())
-        keys.append(row.key);
-    EXPECT_EQ(keys.size(), 57);
-    EXPECT_EQ(properties, keys);
+        samples.insert(row.key, row.sample);
+    {
+        UserDefaults defaults(path());
+        AppSettings settings(defaults);
+        const QMetaObject *meta = settings.metaObject();
+        QStringList unknown;
+        for (int i = meta->propertyOffset(); i < meta->propertyCount(); ++i) {
+            const QMetaProperty property = meta->property(i);
+            if (!property.isWritable())
+                continue;
+            if (!samples.contains(property.name()))
+                unknown.append(property.name());
+            else
+                EXPECT_TRUE(property.write(&settings, samples.value(property.name())))
+                    << property.name();
+        }
+        EXPECT_EQ(unknown, QStringList()) << "settings that this test does not know";
+    }
+
+    UserDefaults reread(path());
+    const AppSettings reloaded(reread);
+    for (const SettingRow &row : settingRows()) {
+        EXPECT_TRUE(reread.contains(row.key)) << row.key;
+        EXPECT_EQ(reloaded.property(row.key), row.sample) << row.key;
+    }
 }
 
 TEST(AppSettings, AnEmptyDatabaseGivesTheDefaultsAndStaysEmpty)
@@ -326,6 +345,12 @@ TEST_F(SettingsFile, LoadingReadsEachKeyByItsOwnRulesAndWritesNothing)
         {"issueTrackerDefaults",
          data(R"({"github":{"containerID":"7","containerKey":"","containerName":"o/r"}})"),
          v(IssueTrackerDefaults{{"github", TrackerDefault{"7", "", "o/r", {}, {}}}})},
+        {"playCaptureSound", number(0), false},
+        {"narrateSessions", number(1), true},
+        {"logMouse", fraction(0.0), false},
+        {"githubAutoCreate", fraction(1.0), true},
+        {"logMouse", number(-1), true},
+        {"narrateSessions", fraction(0.5), false},
         {"aiProviderID", text("claude"), "claude"},
         {"aiProviderID", number(42), "42"},
         {"openAIModel", fraction(2.5), "2.5"},
@@ -346,6 +371,38 @@ TEST_F(SettingsFile, LoadingReadsEachKeyByItsOwnRulesAndWritesNothing)
         EXPECT_EQ(settings.property(c.key), c.expected);
         EXPECT_EQ(fileBytes(path()), before);
     }
+}
+
+// A disk that fills up: the assignment holds for this run, the file keeps
+// what it held, and the failure is told once per failed write.
+TEST_F(SettingsFile, AWriteThatFailsIsReportedAndTheValueKept)
+{
+    UserDefaults defaults(path());
+    AppSettings settings(defaults);
+    QSignalSpy failed(&settings, &AppSettings::writeFailed);
+    settings.setGithubLabels("bug,ui");
+    const QByteArray before = fileBytes(path());
+    ASSERT_FALSE(before.isEmpty());
+
+    const QString longRepository(4096, u'r');
+    {
+        const test::FileSizeLimit full(before.size());
+        settings.setGithubRepository(longRepository);
+        settings.changeExcludedSites([](QStringList &sites) { sites.append("a.test"); });
+    }
+    ASSERT_EQ(failed.count(), 2);
+    EXPECT_TRUE(failed.at(0).at(0).toString().contains(path()))
+        << failed.at(0).at(0).toString().toStdString();
+    EXPECT_EQ(settings.githubRepository(), longRepository);
+    EXPECT_EQ(fileBytes(path()), before);
+
+    settings.setLogMouse(false);
+    EXPECT_EQ(failed.count(), 2);
+    UserDefaults reread(path());
+    const AppSettings reloaded(reread);
+    EXPECT_EQ(reloaded.githubRepository(), longRepository);
+    EXPECT_EQ(reloaded.excludedSites(), QStringList{"a.test"});
+    EXPECT_EQ(reloaded.logMouse(), false);
 }
 
 TEST(AppSettings, ClampingHappensOnLoadOnlyAndTheNextAssignmentWrites)

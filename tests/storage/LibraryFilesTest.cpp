@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using namespace tollix;
 using platform::LogLevel;
 using test::LogCapture;
@@ -111,8 +113,8 @@ TEST_F(LibraryFiles, OpeningAnOldLibraryGivesItsFirstProject)
     EXPECT_EQ(project.sourceDescription, "Display 1");
     EXPECT_EQ(project.createdAt, QDateTime(QDate(2025, 1, 30), QTime(10, 0), Qt::UTC));
     EXPECT_EQ(project.defaultAction, CaptureAction::issue);
-    EXPECT_TRUE(log.contains(LogLevel::Info, "store",
-                             "Migrated 2 session(s) into the first project"));
+    EXPECT_TRUE(
+        log.contains(LogLevel::Info, "store", "Migrated 2 session(s) into the first project"));
 
     const QJsonObject migrated = readObject(library.path("Sessions/" + sessionA + "/session.json"));
     EXPECT_EQ(migrated.value("projectID").toString(), json::uuidText(project.id));
@@ -130,11 +132,11 @@ TEST_F(LibraryFiles, LoadingSkipsDamageAndRewritesNothing)
     const LoadedLibrary loaded = store.load();
 
     EXPECT_EQ(snapshot(library.root()), before);
-    EXPECT_TRUE(log.contains(LogLevel::Error, "store",
-                             "Skipping unreadable session at " + sessionC +
-                                 " — its bugs will not appear"));
-    EXPECT_TRUE(log.contains(LogLevel::Error, "store",
-                             "Skipping unreadable bug at bug-03_03030303"));
+    EXPECT_TRUE(
+        log.contains(LogLevel::Error, "store",
+                     "Skipping unreadable session at " + sessionC + " — its bugs will not appear"));
+    EXPECT_TRUE(
+        log.contains(LogLevel::Error, "store", "Skipping unreadable bug at bug-03_03030303"));
     EXPECT_EQ(log.entries().size(), 2);
 
     ASSERT_EQ(loaded.sessions.size(), 2);
@@ -164,8 +166,10 @@ TEST_F(LibraryFiles, DamagedEventsKeepWhatCanBeRead)
         QString logLine; // empty: none
     } cases[] = {
         {"bug-01_01010101", 2, {}},
-        {"bug-02_02020202", 2, "events.json for bug-02_02020202 was partly unreadable — kept 2 events"},
-        {"bug-10_10101010", 0, "events.json for bug-10_10101010 was partly unreadable — kept 0 events"},
+        {"bug-02_02020202", 2,
+         "events.json for bug-02_02020202 was partly unreadable — kept 2 events"},
+        {"bug-10_10101010", 0,
+         "events.json for bug-10_10101010 was partly unreadable — kept 0 events"},
         {"no-bug-file", 0, {}},
     };
     for (const Case &c : cases) {
@@ -192,8 +196,11 @@ TEST_F(LibraryFiles, CapturesAndEventsRoundTrip)
     const LoadedLibrary beforeSessionFile = store.load();
     EXPECT_EQ(findSession(beforeSessionFile, session.folderName), nullptr);
 
-    InputEvent event = InputEvent::fromJson(QJsonObject{
-        {"id", "E0000000-0000-4000-8000-0000000000AA"}, {"kind", "click"}, {"time", 5.0}, {"count", 1}});
+    InputEvent event =
+        InputEvent::fromJson(QJsonObject{{"id", "E0000000-0000-4000-8000-0000000000AA"},
+                                         {"kind", "click"},
+                                         {"time", 5.0},
+                                         {"count", 1}});
     store.saveEvents({event, event}, capture, session);
     EXPECT_EQ(store.loadEvents(capture, session), (QList<InputEvent>{event, event}));
     EXPECT_EQ(BugCapture::fromJson(readObject(library.path("Sessions/" + session.folderName +
@@ -232,9 +239,45 @@ TEST_F(LibraryFiles, NamesThatAreNotPlainNeverReachTheDisk)
         EXPECT_THROW(store.deleteBugFolder(capture, session), LibraryError);
         EXPECT_THROW(store.saveBug(capture, session), LibraryError);
         EXPECT_TRUE(store.loadEvents(capture, session).isEmpty());
-        EXPECT_THROW(store.ensureSessionFolder(sessionNamed(QString::fromUtf8(name))), LibraryError);
+        EXPECT_THROW(store.ensureSessionFolder(sessionNamed(QString::fromUtf8(name))),
+                     LibraryError);
     }
     EXPECT_EQ(snapshot(library.root()), before);
+}
+
+// The refusal names the folder at fault, so the user can find it.
+TEST_F(LibraryFiles, ARefusedFolderNameIsTheOneNamed)
+{
+    LibraryStore store(library.root());
+    const Session badSession = sessionNamed("../elsewhere");
+    const Session goodSession = sessionNamed(sessionA);
+    const BugCapture goodCapture = captureNamed("bug-09_09090909");
+    const BugCapture badCapture = captureNamed("../bug-09");
+    const struct
+    {
+        const char *name;
+        std::function<void()> action;
+        QString named;
+    } cases[] = {
+        {"save, session", [&] { store.saveBug(goodCapture, badSession); }, "../elsewhere"},
+        {"events, session", [&] { store.saveEvents({}, goodCapture, badSession); }, "../elsewhere"},
+        {"delete, session", [&] { store.deleteBugFolder(goodCapture, badSession); },
+         "../elsewhere"},
+        {"folder, session", [&] { store.bugFolder(goodCapture, badSession); }, "../elsewhere"},
+        {"save, capture", [&] { store.saveBug(badCapture, goodSession); }, "../bug-09"},
+        {"delete, capture", [&] { store.deleteBugFolder(badCapture, goodSession); }, "../bug-09"},
+        {"both", [&] { store.saveBug(badCapture, badSession); }, "../elsewhere"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        try {
+            c.action();
+            ADD_FAILURE() << "accepted";
+        } catch (const LibraryError &error) {
+            EXPECT_EQ(error.description(),
+                      QStringLiteral("The folder name “%1” is not a plain name.").arg(c.named));
+        }
+    }
 }
 
 TEST_F(LibraryFiles, DeletingACaptureFolder)
@@ -275,5 +318,6 @@ TEST(ProjectsFileStore, AnUnreadableFileIsMovedAsideBeforeTheFirstSave)
                              QRegularExpression("^projects.json could not be read")));
 
     store.saveProjects({project, project}); // a readable file is simply replaced
-    EXPECT_EQ(QDir(library.root()).entryList({"projects.json.unreadable-*"}, QDir::Files).size(), 1);
+    EXPECT_EQ(QDir(library.root()).entryList({"projects.json.unreadable-*"}, QDir::Files).size(),
+              1);
 }

@@ -134,6 +134,10 @@ std::optional<bool> DefaultsValue::toBoolean() const
 {
     if (const auto *boolean = std::get_if<bool>(&m_stored))
         return *boolean;
+    // Whole numbers are held as integers, so 1.0 arrives here as 1.
+    if (const auto *integer = std::get_if<qint64>(&m_stored);
+        integer && (*integer == 0 || *integer == 1))
+        return *integer == 1;
     return std::nullopt;
 }
 

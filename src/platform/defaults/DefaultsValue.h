@@ -10,7 +10,8 @@
 namespace tollix::platform {
 
 // One stored value of the user-defaults database. The four kinds stay apart:
-// a Boolean is not a number, a text is not data. A number is held as a 64-bit
+// a Boolean is not a number (though the numbers 0 and 1 read as Booleans), a
+// text is not data. A number is held as a 64-bit
 // integer when it is whole and fits one, else as a double, so that the
 // lossless conversions below answer exactly and a value reads back equal to
 // what was written.
@@ -32,7 +33,7 @@ public:
     // A number that converts to a 64-bit floating-point value without loss
     // (NaN and the infinities included).
     std::optional<double> toFraction() const;
-    // A Boolean; numbers are not read as Booleans.
+    // A Boolean, or the number 0 or 1 as false or true.
     std::optional<bool> toBoolean() const;
     // A string as it is, or a number as its decimal text.
     std::optional<QString> toText() const;

@@ -191,17 +191,26 @@ void UserDefaults::writeFile()
     if (m_path.isEmpty())
         return;
     if (m_fileIsDamaged) {
-        if (!moveDamagedFileAside())
+        if (!moveDamagedFileAside()) {
+            m_writeError = QStringLiteral("The settings file “%1” can’t be read and couldn’t be "
+                                          "moved aside, so settings are not saved.")
+                               .arg(m_path);
             return;
+        }
         m_fileIsDamaged = false;
     }
 
     QDir().mkpath(QFileInfo(m_path).absolutePath());
     QString error;
     if (!writeFileAtomically(m_path, QJsonDocument(m_entries).toJson(QJsonDocument::Indented),
-                             &error))
+                             &error)) {
         storeLog().error("Could not write the defaults file %1: %2", logPublic(m_path),
                          logPublic(error));
+        m_writeError =
+            QStringLiteral("The settings file “%1” couldn’t be saved: %2").arg(m_path, error);
+        return;
+    }
+    m_writeError.reset();
 }
 
 } // namespace tollix::platform

@@ -13,7 +13,8 @@ namespace tollix::platform {
 
 // The user-defaults database: typed values (numbers, Booleans, texts, data)
 // under text keys. Backed by one JSON file, or held only in memory. Every
-// change rewrites the file atomically at once; there is no save step.
+// change rewrites the file atomically at once; there is no save step. A write
+// that fails is logged and kept in writeError().
 //
 // An entry of the file that cannot be read answers as absent but is kept and
 // written back as it is, until its key is set or removed. A file that cannot
@@ -59,6 +60,11 @@ public:
     std::optional<QString> text(const QString &key) const;
     std::optional<QByteArray> data(const QString &key) const;
 
+    // Why the latest write of the file failed, as a sentence for the user;
+    // nothing once a write succeeds. The value set is kept in memory either
+    // way, and the next change writes the file again.
+    const std::optional<QString> &writeError() const { return m_writeError; }
+
     void setInteger(const QString &key, qint64 value);
     void setFraction(const QString &key, double value);
     void setBoolean(const QString &key, bool value);
@@ -67,13 +73,14 @@ public:
 
 private:
     void readFile();
-    bool moveDamagedFileAside();
+    [[nodiscard]] bool moveDamagedFileAside();
     void writeFile();
 
     QString m_path;
     QJsonObject m_entries;
     // The file on disk could not be read; it must not be overwritten.
     bool m_fileIsDamaged = false;
+    std::optional<QString> m_writeError;
 };
 
 } // namespace tollix::platform
