@@ -56,6 +56,7 @@ AppModel::AppModel(AppSettings &settings, const LibraryStore &store, Services se
         m_services.timers = &TimerSource::system();
     if (!m_services.clock)
         m_services.clock = &platform::Clock::system();
+    connect(&m_settings, &AppSettings::writeFailed, this, &AppModel::reportLibraryWriteFailure);
 
     if (deferLibraryLoad) {
         setActiveProjectID(parseProjectID(m_settings.activeProjectID()));

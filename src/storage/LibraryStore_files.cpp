@@ -12,8 +12,10 @@
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QtConcurrent/QtConcurrentMap>
 
 #include <algorithm>
+#include <vector>
 
 namespace tollix {
 
@@ -112,48 +114,86 @@ std::optional<QString> LibraryStore::bugFile(const BugCapture &capture, const Se
     return QDir(*folder).filePath(fileName);
 }
 
-LoadedLibrary LibraryStore::load() const
+namespace {
+
+// One session folder as read from disk: its record and its readable captures.
+struct SessionRead
 {
-    LoadedLibrary library;
-    for (const QString &entry : visibleEntries(m_sessionsDirectory)) {
-        const QString sessionPath = QDir(m_sessionsDirectory).filePath(entry);
-        const QString sessionFile = QDir(sessionPath).filePath(QStringLiteral("session.json"));
-        std::optional<Session> session = decodeRecordFile<Session>(sessionFile);
-        if (!session) {
-            if (QFileInfo::exists(sessionFile))
-                AppLog::store().error(
-                    "Skipping unreadable session at %1 — its bugs will not appear",
-                    logPublic(entry));
+    std::optional<Session> session;
+    QList<BugCapture> captures;
+};
+
+SessionRead readSessionFolder(const QString &sessionsDirectory, const QString &entry)
+{
+    SessionRead read;
+    const QString sessionPath = QDir(sessionsDirectory).filePath(entry);
+    const QString sessionFile = QDir(sessionPath).filePath(QStringLiteral("session.json"));
+    read.session = decodeRecordFile<Session>(sessionFile);
+    if (!read.session) {
+        if (QFileInfo::exists(sessionFile))
+            AppLog::store().error("Skipping unreadable session at %1 — its bugs will not appear",
+                                  logPublic(entry));
+        return read;
+    }
+    read.session->folderName = entry;
+
+    const QString bugsPath = QDir(sessionPath).filePath(QStringLiteral("Bugs"));
+    for (const QString &bugEntry : visibleEntries(bugsPath)) {
+        const QString bugFile = QDir(bugsPath).filePath(bugEntry + QStringLiteral("/bug.json"));
+        std::optional<BugCapture> capture = decodeRecordFile<BugCapture>(bugFile);
+        if (!capture) {
+            if (QFileInfo::exists(bugFile))
+                AppLog::store().error("Skipping unreadable bug at %1", logPublic(bugEntry));
             continue;
         }
-        session->folderName = entry;
-        library.sessions.append(*session);
+        capture->folderName = bugEntry;
+        capture->sessionID = read.session->id;
+        read.captures.append(std::move(*capture));
+    }
+    return read;
+}
 
-        const QString bugsPath = QDir(sessionPath).filePath(QStringLiteral("Bugs"));
-        for (const QString &bugEntry : visibleEntries(bugsPath)) {
-            const QString bugFile = QDir(bugsPath).filePath(bugEntry + QStringLiteral("/bug.json"));
-            std::optional<BugCapture> capture = decodeRecordFile<BugCapture>(bugFile);
-            if (!capture) {
-                if (QFileInfo::exists(bugFile))
-                    AppLog::store().error("Skipping unreadable bug at %1", logPublic(bugEntry));
-                continue;
-            }
-            capture->folderName = bugEntry;
-            capture->sessionID = session->id;
-            library.captures.append(*capture);
-        }
+} // namespace
+
+LoadedLibrary LibraryStore::load() const
+{
+    // Session folders are independent, so they are read side by side; the
+    // result is ordered exactly as a one-by-one read would order it.
+    const QStringList entries = visibleEntries(m_sessionsDirectory);
+    const QString directory = m_sessionsDirectory;
+    QList<SessionRead> reads = QtConcurrent::blockingMapped<QList<SessionRead>>(
+        entries, [directory](const QString &entry) { return readSessionFolder(directory, entry); });
+
+    LoadedLibrary library;
+    struct Group
+    {
+        QString key;
+        qsizetype index;
+    };
+    std::vector<Group> groups;
+    for (qsizetype i = 0; i < reads.size(); ++i) {
+        if (!reads[i].session)
+            continue;
+        library.sessions.append(*reads[i].session);
+        groups.push_back({json::uuidText(reads[i].session->id), i});
+    }
+
+    // Captures by session identifier, then by number, keeping folder order on ties.
+    std::stable_sort(groups.begin(), groups.end(),
+                     [](const Group &a, const Group &b) { return a.key < b.key; });
+    for (auto group = groups.begin(); group != groups.end();) {
+        const qsizetype first = library.captures.size();
+        auto next = group;
+        for (; next != groups.end() && next->key == group->key; ++next)
+            library.captures.append(std::move(reads[next->index].captures));
+        std::stable_sort(
+            library.captures.begin() + first, library.captures.end(),
+            [](const BugCapture &a, const BugCapture &b) { return a.number < b.number; });
+        group = next;
     }
 
     std::stable_sort(library.sessions.begin(), library.sessions.end(),
                      [](const Session &a, const Session &b) { return a.startedAt > b.startedAt; });
-    std::stable_sort(library.captures.begin(), library.captures.end(),
-                     [](const BugCapture &a, const BugCapture &b) {
-                         const QString left = json::uuidText(a.sessionID);
-                         const QString right = json::uuidText(b.sessionID);
-                         if (left != right)
-                             return left < right;
-                         return a.number < b.number;
-                     });
     return library;
 }
 

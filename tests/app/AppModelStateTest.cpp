@@ -187,4 +187,9 @@ TEST_F(AppModelState, AFailedWriteElsewhereBecomesTheLibraryProblem)
     EXPECT_EQ(problem.message, "Saving your settings failed: disk full.");
     EXPECT_EQ(problem.chip, "Library not writable");
     EXPECT_EQ(toasts.shown.size(), 1);
+
+    // The settings report their own failed writes the same way.
+    emit settings.writeFailed(QStringLiteral("Couldn't write defaults.json: no space left."));
+    EXPECT_EQ(m.problems().value(Key::library).message,
+              "Couldn't write defaults.json: no space left.");
 }
