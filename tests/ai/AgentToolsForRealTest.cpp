@@ -224,3 +224,95 @@ TEST_F(AgentToolsForReal, OpenCodeIsRefusedTheShell)
         results += StandInModel::toolResults(sent);
     EXPECT_FALSE(results.constLast().contains(refused)) << results.join('\n').toStdString();
 }
+
+TEST_F(AgentToolsForReal, ClaudeCodeOffersTheModelOnlyReadingTools)
+{
+    REQUIRE_TOOL(claude, "claude");
+    set("ANTHROPIC_BASE_URL", m_model.baseUrl().toString());
+    set("CLAUDE_CODE_DISABLE_NONESSENTIAL_TRAFFIC", QStringLiteral("1"));
+    set("DISABLE_AUTOUPDATER", QStringLiteral("1"));
+
+    // Without a key it is not signed in.
+    set("ANTHROPIC_API_KEY", std::nullopt);
+    const auto signedOut = analyze(provider(*claude, {}), requestWithOneFrame());
+    ASSERT_TRUE(signedOut.errorAs<AIProviderError>());
+    EXPECT_EQ(signedOut.errorAs<AIProviderError>()->kind(),
+              AIProviderError::Kind::missingCredentials);
+    EXPECT_EQ(m_model.requestCount(), 0);
+
+    set("ANTHROPIC_API_KEY", QStringLiteral("test-key"));
+    // The report comes as the answer shaped by the schema.
+    m_model.route("POST", "/v1/messages", [](const RecordedRequest &request) {
+        if (!StandInModel::toolResults(request).isEmpty() ||
+            !StandInModel::toolNames(request).contains(QStringLiteral("StructuredOutput")))
+            return StandInModel::text(QStringLiteral("Done."));
+        return StandInModel::toolCall(QStringLiteral("StructuredOutput"), reportObject);
+    });
+    for (const qsizetype commentLength : {qsizetype(20), qsizetype(200 * 1024)}) {
+        BugAnalysisRequest request = requestWithOneFrame();
+        request.comment = QString(commentLength, u'c');
+        const auto outcome = analyze(provider(*claude, QStringLiteral("sonnet")), request);
+        ASSERT_TRUE(outcome.value) << invalidResponse(outcome).toStdString();
+        EXPECT_EQ(outcome.value->report.title, QStringLiteral("Save fails"));
+
+        ASSERT_GE(m_model.requestCount(), 1);
+        EXPECT_TRUE(
+            StandInModel::userText(m_model.requests().constLast()).contains(request.comment))
+            << commentLength;
+        const QStringList tools = StandInModel::toolNames(m_model.requests().constFirst());
+        EXPECT_TRUE(tools.contains(QStringLiteral("Read"))) << tools.join(' ').toStdString();
+        for (const char *writing :
+             {"Bash", "Edit", "Write", "NotebookEdit", "WebFetch", "WebSearch"})
+            EXPECT_FALSE(tools.contains(QString::fromUtf8(writing))) << writing;
+    }
+}
+
+TEST_F(AgentToolsForReal, CodexRunsInItsReadOnlySandbox)
+{
+    REQUIRE_TOOL(codex, "codex");
+    writeFile(m_tools.homeFolder() + QStringLiteral("/.codex/config.toml"),
+              QStringLiteral("model_provider = \"standin\"\n"
+                             "[model_providers.standin]\n"
+                             "name = \"Stand-in\"\n"
+                             "base_url = \"%1/v1\"\n"
+                             "wire_api = \"responses\"\n"
+                             "requires_openai_auth = true\n")
+                  .arg(m_model.baseUrl().toString())
+                  .toUtf8());
+
+    // Not signed in until a key is stored.
+    const auto signedOut = analyze(provider(*codex, {}), requestWithOneFrame());
+    ASSERT_TRUE(signedOut.errorAs<AIProviderError>());
+    EXPECT_EQ(signedOut.errorAs<AIProviderError>()->description(),
+              QStringLiteral(
+                  "Codex is not signed in. In a terminal, run `codex login`, then check again."));
+    ProcessRunner::RunOptions login;
+    login.standardInput = "test-key";
+    const auto signingIn = start(ProcessRunner::run(
+        {*codex->path, QStringLiteral("login"), QStringLiteral("--with-api-key")}, std::nullopt,
+        ProcessRunner::environment(), 120, login));
+    ASSERT_TRUE(waitFor([&] { return signingIn->finished; }, toolLimit));
+    const TaskOutcome<ProcessRunner::Result> signedIn = *signingIn;
+    ASSERT_TRUE(signedIn.value);
+    ASSERT_EQ(signedIn.value->exitCode, 0) << signedIn.value->standardError.toStdString();
+
+    m_model.route("POST", "/v1/responses", [](const RecordedRequest &) {
+        return StandInModel::responsesText(QString::fromUtf8(QJsonDocument(reportObject).toJson()));
+    });
+    for (const qsizetype commentLength : {qsizetype(20), qsizetype(200 * 1024)}) {
+        BugAnalysisRequest request = requestWithOneFrame();
+        request.comment = QString(commentLength, u'c');
+        const auto outcome = analyze(provider(*codex, QStringLiteral("gpt-5")), request);
+        ASSERT_TRUE(outcome.value) << invalidResponse(outcome).toStdString();
+        EXPECT_EQ(outcome.value->report.title, QStringLiteral("Save fails"));
+
+        ASSERT_GE(m_model.requestCount(), 1);
+        const RecordedRequest sent = m_model.requests().constLast();
+        EXPECT_EQ(sent.header("authorization"), "Bearer test-key");
+        const QString input = StandInModel::responsesInputText(sent);
+        EXPECT_TRUE(input.contains(request.comment)) << commentLength;
+        // The sandbox the model is told of lets it read and nothing more.
+        EXPECT_TRUE(input.contains(QStringLiteral("<entry access=\"read\">")));
+        EXPECT_FALSE(input.contains(QStringLiteral("access=\"write\"")));
+    }
+}
