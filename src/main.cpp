@@ -1,4 +1,5 @@
 #include "model/AppLog.h"
+#include "platform/process/ChildProcess.h"
 #include "storage/LibraryStore.h"
 
 #include <QApplication>
@@ -7,6 +8,8 @@
 
 int main(int argc, char **argv)
 {
+    // Whatever a tool that Tollix starts leaves behind comes back to Tollix.
+    tollix::platform::becomeSubreaper();
     QApplication app(argc, argv);
     app.setApplicationName(QStringLiteral("tollix"));
     app.setOrganizationName(QStringLiteral("tollix"));

@@ -171,13 +171,8 @@ AgentCLIProvider::PreparedRun AgentCLIProvider::prepareRun(const BugAnalysisRequ
     PreparedRun run;
     run.prompt = agentPrompt(request, frameFiles, annotationFiles);
     run.schema = QJsonDocument(ReportSchema::root()).toJson(QJsonDocument::Compact);
-    std::optional<AgentCLI::HeadlessCommand> command;
-    try {
-        command = m_agent.headlessArguments(run.prompt, QString::fromUtf8(run.schema),
-                                            folder.path(), m_model);
-    } catch (const PromptTooLongError &error) {
-        throw AIProviderError::missingCredentials(error.description());
-    }
+    const std::optional<AgentCLI::HeadlessCommand> command = m_agent.headlessArguments(
+        run.prompt, QString::fromUtf8(run.schema), folder.path(), m_model);
     if (!command)
         throw AIProviderError::missingCredentials(unattendedRunUnknown(m_agent));
     run.command = *command;
@@ -222,7 +217,8 @@ QCoro::Task<AIAnalysisResult> AgentCLIProvider::analyze(BugAnalysisRequest reque
     options.standardInput = prepared.command.standardInput;
     options.cancellation = cancellation;
     QCoro::Task<ProcessRunner::Result> running =
-        runTool(prepared.command.arguments, folder.path(), m_limits.analysis, std::move(options));
+        runTool(prepared.command.arguments, folder.path(), m_limits.analysis, std::move(options),
+                prepared.command.environment);
     const ProcessRunner::Result result = co_await std::move(running);
     dump.writeOutputs(result);
     co_return interpretRun(result, folder.path());

@@ -68,7 +68,8 @@ public:
     QCoro::Task<void> preflight() const override;
 
     // That the tool is installed, runs, can be run without a terminal and is
-    // signed in (OpenCode: has an AI provider); a one-line status. Throws
+    // signed in (OpenCode: has a provider with a credential); a one-line
+    // status. Throws
     // AIProviderError or ProcessRunner::Failure.
     QCoro::Task<QString> checkSetup() const;
 
@@ -89,6 +90,11 @@ public:
     // be confirmed; nothing when signed in.
     static std::optional<QString> signInProblem(const AgentCLI &agent,
                                                 const ProcessRunner::Result &result);
+    // Whether OpenCode can answer with a provider of the user's: "auth list"
+    // counts a stored credential or a provider's variable, or a model of a
+    // provider other than OpenCode's own free ones is listed.
+    static bool openCodeHasProvider(const ProcessRunner::Result &credentialList,
+                                    const QStringList &models);
     // The provider/model lines of OpenCode's "models" output.
     static QStringList parseModelList(const QString &output);
 
@@ -102,9 +108,12 @@ private:
                            const AgentScratchFolder &folder) const;
     AIAnalysisResult interpretRun(const ProcessRunner::Result &result, const QString &folder) const;
 
+    // Runs command in the environment for agent tools, with variables set on
+    // top of it.
     QCoro::Task<ProcessRunner::Result> runTool(QStringList command,
                                                std::optional<QString> directory, double limit,
-                                               ProcessRunner::RunOptions options) const;
+                                               ProcessRunner::RunOptions options,
+                                               ProcessEnvironment variables) const;
 
     AgentCLI m_agent;
     QString m_model;

@@ -131,7 +131,12 @@ QString envelopeFailure(const AgentCLI &agent, const QJsonObject &envelope)
         parts.append(errors.join(QStringLiteral("; ")));
     const QString detail = parts.join(QStringLiteral(" — "));
 
-    QString message = agent.name + QStringLiteral(" failed (") + kind + u')';
+    // A tool that is not signed in reports an error with the subtype
+    // "success": only the text says what went wrong.
+    QString message = agent.name + QStringLiteral(" failed");
+    if (kind != u"success" || detail.isEmpty())
+        message +=
+            QStringLiteral(" (") + (kind == u"success" ? QStringLiteral("error") : kind) + u')';
     if (!detail.isEmpty())
         message += QStringLiteral(": ") + leadingCharacters(detail, 500);
     return message;

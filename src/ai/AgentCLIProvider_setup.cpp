@@ -8,6 +8,7 @@
 #include <QCoro/QCoroFuture>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRegularExpression>
 #include <QUuid>
 #include <QtConcurrent>
 
@@ -66,7 +67,10 @@ std::optional<QString> codexSignInProblem(const ProcessRunner::Result &result,
                                           const QString &output, const QString &lower)
 {
     const bool saysNotLoggedIn = lower.contains(QStringLiteral("not logged in"));
-    if (result.exitCode == 0 && lower.contains(QStringLiteral("logged in")) && !saysNotLoggedIn)
+    // Signed in with an API key, Codex says "API key configured".
+    const bool saysSignedIn = lower.contains(QStringLiteral("logged in")) ||
+                              lower.contains(QStringLiteral("api key configured"));
+    if (result.exitCode == 0 && saysSignedIn && !saysNotLoggedIn)
         return std::nullopt;
     if (saysNotLoggedIn)
         return QStringLiteral(
@@ -134,12 +138,13 @@ QString AgentCLIProvider::unattendedRunUnknown(const AgentCLI &agent)
 
 QCoro::Task<ProcessRunner::Result>
 AgentCLIProvider::runTool(QStringList command, std::optional<QString> directory, double limit,
-                          ProcessRunner::RunOptions options) const
+                          ProcessRunner::RunOptions options, ProcessEnvironment variables) const
 {
     // Working out the environment runs the user's shells, which may take
     // seconds: not on the caller's thread.
     QFuture<ProcessEnvironment> environmentReady = QtConcurrent::run(&ProcessRunner::environment);
     ProcessEnvironment environment = co_await environmentReady;
+    environment.insert(variables);
     options.terminationGrace = m_limits.terminationGrace;
     QCoro::Task<ProcessRunner::Result> running =
         ProcessRunner::run(std::move(command), std::move(directory), std::move(environment), limit,
@@ -160,8 +165,8 @@ QCoro::Task<QString> AgentCLIProvider::checkSetup() const
 
     const std::optional<QStringList> signInCheck = m_agent.signInCheckArguments();
     if (signInCheck.has_value()) {
-        QCoro::Task<ProcessRunner::Result> checking =
-            runTool(*signInCheck, std::nullopt, m_limits.signInCheck, ProcessRunner::RunOptions());
+        QCoro::Task<ProcessRunner::Result> checking = runTool(
+            *signInCheck, std::nullopt, m_limits.signInCheck, ProcessRunner::RunOptions(), {});
         const ProcessRunner::Result result = co_await std::move(checking);
         const std::optional<QString> problem = signInProblem(m_agent, result);
         if (problem.has_value())
@@ -170,7 +175,12 @@ QCoro::Task<QString> AgentCLIProvider::checkSetup() const
     if (m_agent.id == u"opencode") {
         QCoro::Task<QStringList> listing = listModels();
         const QStringList models = co_await std::move(listing);
-        if (models.isEmpty())
+        const QStringList credentialCheck{*m_agent.path, QStringLiteral("auth"),
+                                          QStringLiteral("list")};
+        QCoro::Task<ProcessRunner::Result> checking = runTool(
+            credentialCheck, std::nullopt, m_limits.signInCheck, ProcessRunner::RunOptions(), {});
+        const ProcessRunner::Result credentials = co_await std::move(checking);
+        if (!openCodeHasProvider(credentials, models))
             throw AIProviderError::missingCredentials(openCodeWithoutProvider);
     }
     co_return setupStatus(m_agent, probe.text);
@@ -205,8 +215,11 @@ QCoro::Task<QString> AgentCLIProvider::testConnection() const
                                     QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper());
     const std::optional<AgentCLI::HeadlessCommand> command =
         m_agent.headlessArguments(testPrompt, testSchema, folder.path(), m_model);
-    QCoro::Task<ProcessRunner::Result> running = runTool(
-        command->arguments, folder.path(), m_limits.connectionTest, ProcessRunner::RunOptions());
+    ProcessRunner::RunOptions options;
+    options.standardInput = command->standardInput;
+    QCoro::Task<ProcessRunner::Result> running =
+        runTool(command->arguments, folder.path(), m_limits.connectionTest, std::move(options),
+                command->environment);
     const ProcessRunner::Result result = co_await std::move(running);
     co_return connectionTestVerdict(m_agent, result, folder.path());
 }
@@ -222,9 +235,29 @@ QCoro::Task<QStringList> AgentCLIProvider::listModels() const
         co_return QStringList{};
     const QStringList command{*m_agent.path, QStringLiteral("models")};
     QCoro::Task<ProcessRunner::Result> running =
-        runTool(command, std::nullopt, m_limits.modelList, ProcessRunner::RunOptions());
+        runTool(command, std::nullopt, m_limits.modelList, ProcessRunner::RunOptions(), {});
     const ProcessRunner::Result result = co_await std::move(running);
     co_return parseModelList(result.standardOutput);
+}
+
+bool AgentCLIProvider::openCodeHasProvider(const ProcessRunner::Result &credentialList,
+                                           const QStringList &models)
+{
+    // "N credentials" counts the stored ones, "N environment variables" the
+    // providers' variables that are set.
+    static const QRegularExpression count(
+        QStringLiteral("(\\d+)\\s+(credentials?|environment variables?)\\b"));
+    if (credentialList.exitCode == 0) {
+        const QString text = AgentOutputText::withoutAnsiSequences(
+            credentialList.standardOutput + u'\n' + credentialList.standardError);
+        for (auto match = count.globalMatch(text); match.hasNext();)
+            if (match.next().captured(1).toLongLong() > 0)
+                return true;
+    }
+    // OpenCode's own free models are listed with no credential at all.
+    return std::any_of(models.cbegin(), models.cend(), [](const QString &model) {
+        return !model.startsWith(QStringLiteral("opencode/"));
+    });
 }
 
 QStringList AgentCLIProvider::parseModelList(const QString &output)

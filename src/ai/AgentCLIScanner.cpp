@@ -60,26 +60,26 @@ QStringList splitLines(const QString &text)
 ProcessEnvironment readInteractiveShellEnvironment()
 {
     const Limits waits = limits();
-    ChildProcessRun run;
+    platform::ChildProcessRun run;
     run.command = {shellProgram(), QStringLiteral("-ilc"),
                    QStringLiteral("printf '%1'; env -0").arg(environmentMarker)};
-    run.input = ChildProcessRun::Input::nullDevice;
+    run.input = platform::ChildProcessRun::Input::nullDevice;
     run.captureStandardError = false;
     run.limit = waits.interactiveShell;
     run.terminationGrace = waits.terminationGrace;
-    const ChildProcessOutcome outcome = runChildProcess(run);
+    const platform::ChildProcessOutcome outcome = platform::runChildProcess(run);
     switch (outcome.end) {
-    case ChildProcessOutcome::End::launchFailed:
+    case platform::ChildProcessOutcome::End::launchFailed:
         AppLog::app().error(
             QStringLiteral("Could not run the interactive shell for its environment: %1"),
             outcome.launchError);
         return {};
-    case ChildProcessOutcome::End::timedOut:
-    case ChildProcessOutcome::End::stopped:
+    case platform::ChildProcessOutcome::End::timedOut:
+    case platform::ChildProcessOutcome::End::stopped:
         AppLog::app().error(
             QStringLiteral("The interactive shell took too long to report its environment"));
         return {};
-    case ChildProcessOutcome::End::exited:
+    case platform::ChildProcessOutcome::End::exited:
         break;
     }
     return parseShellEnvironment(outcome.standardOutput);
@@ -122,24 +122,24 @@ QString shellProgram()
 QStringList loginShellPath()
 {
     const Limits waits = limits();
-    ChildProcessRun run;
+    platform::ChildProcessRun run;
     run.command = {shellProgram(), QStringLiteral("-lc"), QStringLiteral("printf %s \"$PATH\"")};
-    run.input = ChildProcessRun::Input::inherited;
+    run.input = platform::ChildProcessRun::Input::inherited;
     run.captureStandardError = false;
     run.limit = waits.loginShell;
     run.terminationGrace = waits.terminationGrace;
-    const ChildProcessOutcome outcome = runChildProcess(run);
+    const platform::ChildProcessOutcome outcome = platform::runChildProcess(run);
     switch (outcome.end) {
-    case ChildProcessOutcome::End::launchFailed:
+    case platform::ChildProcessOutcome::End::launchFailed:
         AppLog::app().error(QStringLiteral("Could not run login shell for PATH: %1"),
                             outcome.launchError);
         return {};
-    case ChildProcessOutcome::End::timedOut:
-    case ChildProcessOutcome::End::stopped:
+    case platform::ChildProcessOutcome::End::timedOut:
+    case platform::ChildProcessOutcome::End::stopped:
         AppLog::app().error(QStringLiteral(
             "Login shell took too long to report PATH; using known directories only"));
         return {};
-    case ChildProcessOutcome::End::exited:
+    case platform::ChildProcessOutcome::End::exited:
         break;
     }
     return nonEmptyPieces(QString::fromUtf8(outcome.standardOutput), u':');
@@ -244,20 +244,20 @@ VersionProbe probeVersion(const QString &path, const std::optional<QStringList> 
         environment.insert(name, own.value(name));
     environment.insert(QStringLiteral("PATH"), (folders ? *folders : searchPath()).join(u':'));
 
-    ChildProcessRun run;
+    platform::ChildProcessRun run;
     run.command = {path, QStringLiteral("--version")};
     run.environment = environment;
-    run.input = ChildProcessRun::Input::nullDevice;
+    run.input = platform::ChildProcessRun::Input::nullDevice;
     run.limit = waits.versionProbe;
     run.terminationGrace = waits.terminationGrace;
-    const ChildProcessOutcome outcome = runChildProcess(run);
+    const platform::ChildProcessOutcome outcome = platform::runChildProcess(run);
     switch (outcome.end) {
-    case ChildProcessOutcome::End::launchFailed:
+    case platform::ChildProcessOutcome::End::launchFailed:
         return {false, QStringLiteral("can't launch: ") + outcome.launchError};
-    case ChildProcessOutcome::End::timedOut:
-    case ChildProcessOutcome::End::stopped:
+    case platform::ChildProcessOutcome::End::timedOut:
+    case platform::ChildProcessOutcome::End::stopped:
         return {false, QStringLiteral("did not respond to --version")};
-    case ChildProcessOutcome::End::exited:
+    case platform::ChildProcessOutcome::End::exited:
         break;
     }
 

@@ -1,12 +1,16 @@
 #pragma once
 
-#include "ai/ChildProcess.h"
 #include "model/AgentCLI.h"
+#include "platform/process/ChildProcess.h"
 
 #include <QCoro/QCoroTask>
 
 #include <chrono>
 #include <optional>
+
+namespace tollix {
+using platform::ProcessEnvironment;
+}
 
 // Finds out which coding-agent tools are installed, where, and whether they
 // run. Every operation blocks its calling thread while shells or tools run;

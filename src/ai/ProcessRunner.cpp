@@ -34,28 +34,29 @@ std::chrono::milliseconds milliseconds(double seconds)
 
 // A thread of its own per run: a tool may take many minutes, which must not
 // hold one of the shared pool's few threads.
-QFuture<ChildProcessOutcome> runOnOwnThread(ChildProcessRun run, std::stop_token stop)
+QFuture<platform::ChildProcessOutcome> runOnOwnThread(platform::ChildProcessRun run,
+                                                      std::stop_token stop)
 {
-    QPromise<ChildProcessOutcome> promise;
-    QFuture<ChildProcessOutcome> future = promise.future();
+    QPromise<platform::ChildProcessOutcome> promise;
+    QFuture<platform::ChildProcessOutcome> future = promise.future();
     std::thread([promise = std::move(promise), run = std::move(run), stop]() mutable {
         promise.start();
-        promise.addResult(runChildProcess(run, stop));
+        promise.addResult(platform::runChildProcess(run, stop));
         promise.finish();
     }).detach();
     return future;
 }
 
-Result resultOf(const ChildProcessOutcome &outcome, double timeout)
+Result resultOf(const platform::ChildProcessOutcome &outcome, double timeout)
 {
     switch (outcome.end) {
-    case ChildProcessOutcome::End::launchFailed:
+    case platform::ChildProcessOutcome::End::launchFailed:
         throw Failure::launch(outcome.launchError);
-    case ChildProcessOutcome::End::timedOut:
+    case platform::ChildProcessOutcome::End::timedOut:
         throw Failure::timedOut(timeout);
-    case ChildProcessOutcome::End::stopped:
+    case platform::ChildProcessOutcome::End::stopped:
         throw CancellationError();
-    case ChildProcessOutcome::End::exited:
+    case platform::ChildProcessOutcome::End::exited:
         break;
     }
     return Result{outcome.exitStatus, QString::fromUtf8(outcome.standardOutput),
@@ -100,12 +101,12 @@ QCoro::Task<Result> run(QStringList command, std::optional<QString> currentDirec
         throw Failure::launch(QStringLiteral("Nothing to run"));
     options.cancellation.throwIfCancelled();
 
-    ChildProcessRun run;
+    platform::ChildProcessRun run;
     run.command = std::move(command);
     run.workingDirectory = std::move(currentDirectory);
     run.environment = std::move(environment);
     if (!options.standardInput.isEmpty()) {
-        run.input = ChildProcessRun::Input::bytes;
+        run.input = platform::ChildProcessRun::Input::bytes;
         run.inputBytes = options.standardInput;
     }
     run.limit = milliseconds(timeout);
@@ -114,8 +115,9 @@ QCoro::Task<Result> run(QStringList command, std::optional<QString> currentDirec
     std::stop_source stop;
     const auto stopOnCancel =
         options.cancellation.onCancel([stop]() mutable { stop.request_stop(); });
-    QFuture<ChildProcessOutcome> finished = runOnOwnThread(std::move(run), stop.get_token());
-    const ChildProcessOutcome outcome = co_await finished;
+    QFuture<platform::ChildProcessOutcome> finished =
+        runOnOwnThread(std::move(run), stop.get_token());
+    const platform::ChildProcessOutcome outcome = co_await finished;
     co_return resultOf(outcome, timeout);
 }
 

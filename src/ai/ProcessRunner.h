@@ -1,8 +1,8 @@
 #pragma once
 
-#include "ai/ChildProcess.h"
 #include "model/CancellationToken.h"
 #include "platform/errors/Error.h"
+#include "platform/process/ChildProcess.h"
 
 #include <QByteArray>
 #include <QString>
@@ -13,6 +13,8 @@
 #include <optional>
 
 namespace tollix {
+
+using platform::ProcessEnvironment;
 
 // Runs one command-line tool to its end without blocking the caller, and
 // builds the environment that coding-agent tools run in.

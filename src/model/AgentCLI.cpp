@@ -59,14 +59,18 @@ QStringList codexArguments(const QString &path, const QString &prompt, bool prom
     return arguments;
 }
 
-// OpenCode's plan agent is its read-only one: it may not edit files.
-QStringList openCodeArguments(const QString &path, const QString &prompt, const QString &model)
+// OpenCode's plan agent may not edit files; the configuration the run gets
+// takes the shell and the web from it too. Without a message "run" reads the
+// prompt from standard input.
+QStringList openCodeArguments(const QString &path, const QString &prompt, bool promptOnInput,
+                              const QString &model)
 {
     QStringList arguments{path, QStringLiteral("run"), QStringLiteral("--agent"),
                           QStringLiteral("plan")};
     if (!model.isEmpty())
         arguments << QStringLiteral("--model") << model;
-    arguments << prompt;
+    if (!promptOnInput)
+        arguments << prompt;
     return arguments;
 }
 
@@ -101,6 +105,17 @@ bool AgentCLI::fitsInOneArgument(const QString &text)
     return text.toUtf8().size() + 1 <= argumentByteLimit;
 }
 
+QByteArray AgentCLI::openCodeReadOnlyConfiguration()
+{
+    // Denied for every agent and again for the plan agent itself, whose own
+    // rules (the user's included) would otherwise come after the general
+    // ones; this configuration is read after the user's files.
+    return QByteArrayLiteral(R"({"agent":{"plan":{"permission":{"bash":"deny","edit":"deny",)"
+                             R"("webfetch":"deny","websearch":"deny"}}},)"
+                             R"("permission":{"bash":"deny","edit":"deny","webfetch":"deny",)"
+                             R"("websearch":"deny"}})");
+}
+
 std::optional<AgentCLI::HeadlessCommand> AgentCLI::headlessArguments(const QString &prompt,
                                                                      const QString &schema,
                                                                      const QString &directory,
@@ -115,9 +130,9 @@ std::optional<AgentCLI::HeadlessCommand> AgentCLI::headlessArguments(const QStri
     } else if (id == u"codex") {
         command.arguments = codexArguments(*path, prompt, promptOnInput, directory, model);
     } else if (id == u"opencode") {
-        if (promptOnInput)
-            throw PromptTooLongError(name);
-        command.arguments = openCodeArguments(*path, prompt, model);
+        command.arguments = openCodeArguments(*path, prompt, promptOnInput, model);
+        command.environment.insert(QStringLiteral("OPENCODE_CONFIG_CONTENT"),
+                                   QString::fromUtf8(openCodeReadOnlyConfiguration()));
     } else {
         return std::nullopt;
     }
@@ -142,15 +157,6 @@ size_t qHash(const AgentCLI &agent, size_t seed)
 {
     return hashFields(seed, agent.id, agent.name, agent.vendor, agent.commands, agent.symbolName,
                       agent.path, agent.version, agent.problem);
-}
-
-PromptTooLongError::PromptTooLongError(QString agentName) : m_agentName(std::move(agentName)) {}
-
-QString PromptTooLongError::description() const
-{
-    return QStringLiteral("The prompt is too long for %1: Linux passes at most 128 KiB in one "
-                          "command-line argument, and %1 takes its prompt only from there.")
-        .arg(m_agentName);
 }
 
 } // namespace tollix

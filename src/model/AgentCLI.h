@@ -1,10 +1,9 @@
 #pragma once
 
-#include "platform/errors/Error.h"
-
 #include <QByteArray>
 #include <QHashFunctions>
 #include <QList>
+#include <QMap>
 #include <QString>
 #include <QStringList>
 
@@ -41,8 +40,9 @@ struct AgentCLI
     // The catalogue entry whose id equals id exactly, or nullptr.
     static const AgentCLI *find(QStringView id);
 
-    // An unattended run's command line, and the prompt's bytes when they go
-    // to the tool's standard input instead of its arguments.
+    // An unattended run's command line, the prompt's bytes when they go to
+    // the tool's standard input instead of its arguments, and variables the
+    // run sets in the tool's environment.
     struct HeadlessCommand
     {
         // The executable's absolute path first.
@@ -50,6 +50,8 @@ struct AgentCLI
         // The prompt as UTF-8, when it is too long for one argument; empty
         // when the prompt is among the arguments.
         QByteArray standardInput;
+        // Set on top of the environment the tool otherwise gets.
+        QMap<QString, QString> environment;
 
         friend bool operator==(const HeadlessCommand &, const HeadlessCommand &) = default;
     };
@@ -58,13 +60,15 @@ struct AgentCLI
     // (its terminating zero byte included).
     static constexpr qsizetype argumentByteLimit = 128 * 1024;
     static bool fitsInOneArgument(const QString &text);
+    // The configuration that keeps OpenCode's analysis runs read-only, as
+    // the JSON text of OPENCODE_CONFIG_CONTENT.
+    static QByteArray openCodeReadOnlyConfiguration();
 
     // The command line for a non-interactive run with prompt, the report
     // schema's JSON text, the folder the tool works in and a model (empty:
     // the tool's default). Nothing when the tool has no path or the app
     // cannot run it unattended. A prompt too long for one argument goes to
-    // standard input for the tools that read it from there; for the others
-    // this throws PromptTooLongError.
+    // standard input.
     std::optional<HeadlessCommand> headlessArguments(const QString &prompt, const QString &schema,
                                                      const QString &directory,
                                                      const QString &model) const;
@@ -74,18 +78,5 @@ struct AgentCLI
 };
 
 size_t qHash(const AgentCLI &agent, size_t seed = 0);
-
-// A prompt that no command line of the tool can carry.
-class PromptTooLongError : public platform::Error<PromptTooLongError>
-{
-public:
-    explicit PromptTooLongError(QString agentName);
-
-    const QString &agentName() const { return m_agentName; }
-    QString description() const;
-
-private:
-    QString m_agentName;
-};
 
 } // namespace tollix

@@ -1,5 +1,8 @@
 #include "model/AgentCLI.h"
 
+#include <QJsonDocument>
+#include <QJsonObject>
+
 #include <gtest/gtest.h>
 
 using namespace tollix;
@@ -113,13 +116,26 @@ TEST(AgentCLICommandLine, PromptTooLongForOneArgumentGoesToStandardInput)
     EXPECT_FALSE(codex->arguments.contains(prompt));
     EXPECT_EQ(codex->standardInput, prompt.toUtf8());
 
-    try {
-        installed("opencode").headlessArguments(prompt, schema, folder, {});
-        ADD_FAILURE() << "OpenCode took a prompt it cannot be given";
-    } catch (const PromptTooLongError &error) {
-        EXPECT_EQ(error.description(),
-                  QStringLiteral("The prompt is too long for OpenCode: Linux passes at most 128 "
-                                 "KiB in one command-line argument, and OpenCode takes its "
-                                 "prompt only from there."));
-    }
+    const auto openCode = installed("opencode").headlessArguments(prompt, schema, folder, {});
+    ASSERT_TRUE(openCode);
+    EXPECT_EQ(openCode->arguments, (QStringList{"/opt/tools/opencode", "run", "--agent", "plan"}));
+    EXPECT_EQ(openCode->standardInput, prompt.toUtf8());
+}
+
+TEST(AgentCLICommandLine, OnlyOpenCodeGetsAReadOnlyConfiguration)
+{
+    const auto openCode = installed("opencode").headlessArguments("p", schema, folder, {});
+    ASSERT_TRUE(openCode);
+    EXPECT_EQ(openCode->environment.keys(), QStringList{"OPENCODE_CONFIG_CONTENT"});
+    const QJsonObject configuration =
+        QJsonDocument::fromJson(openCode->environment.value("OPENCODE_CONFIG_CONTENT").toUtf8())
+            .object();
+    const QJsonObject denied{
+        {"bash", "deny"}, {"edit", "deny"}, {"webfetch", "deny"}, {"websearch", "deny"}};
+    EXPECT_EQ(configuration.value("permission").toObject(), denied);
+    EXPECT_EQ(configuration.value("agent")["plan"]["permission"].toObject(), denied);
+
+    for (const char *id : {"claude", "codex"})
+        EXPECT_TRUE(installed(id).headlessArguments("p", schema, folder, {})->environment.isEmpty())
+            << id;
 }

@@ -180,6 +180,8 @@ TEST_F(AgentProviderRunTest, CodexAndOpenCodeRunReadOnlyAndAnswerInText)
               (QStringList{"exec", "--skip-git-repo-check", "--sandbox", "read-only", "-C",
                            m_tools.workingFolder("codex")}));
     EXPECT_EQ(m_tools.arguments("opencode").mid(0, 3), (QStringList{"run", "--agent", "plan"}));
+    EXPECT_EQ(m_tools.openCodeConfiguration("opencode"), AgentCLI::openCodeReadOnlyConfiguration());
+    EXPECT_TRUE(m_tools.openCodeConfiguration("codex").isEmpty());
     EXPECT_TRUE(m_tools.scratchFolders().isEmpty());
 }
 
@@ -206,11 +208,12 @@ TEST_F(AgentProviderRunTest, PromptTooLongForTheCommandLineGoesThroughStandardIn
     EXPECT_EQ(m_tools.arguments("claude").mid(0, 2), (QStringList{"-p", "--output-format"}));
     EXPECT_TRUE(m_tools.missingFiles("claude").isEmpty());
 
-    const auto refused = analyze(provider("opencode"), request);
-    ASSERT_TRUE(refused.errorAs<AIProviderError>());
-    EXPECT_EQ(refused.errorAs<AIProviderError>()->description(),
-              PromptTooLongError(QStringLiteral("OpenCode")).description());
-    EXPECT_FALSE(m_tools.ran("opencode"));
+    m_tools.setReply("opencode", "{\"title\":\"Menu overlaps\"}\n");
+    const auto openCode = analyze(provider("opencode"), request);
+    ASSERT_TRUE(openCode.value) << invalidResponse(openCode).toStdString();
+    EXPECT_TRUE(m_tools.standardInput("opencode").contains(request.comment.toUtf8()));
+    EXPECT_EQ(m_tools.arguments("opencode"), (QStringList{"run", "--agent", "plan"}));
+    EXPECT_TRUE(m_tools.missingFiles("opencode").isEmpty());
     EXPECT_TRUE(m_tools.scratchFolders().isEmpty());
 }
 

@@ -157,6 +157,13 @@ TEST(AgentReply, FailureLineFromAnEnvelopeOrTheOutput)
          "Codex failed (x)"},
         {failure("claude", 1, R"({"type":"result","result":")" + QString(600, u'r') + "\"}"),
          "Claude Code failed (error): " + QString(500, u'r')},
+        // Not signed in: an error whose subtype says "success".
+        {failure("claude", 1,
+                 R"({"type":"result","subtype":"success","is_error":true,)"
+                 R"("result":"Invalid API key · Please run /login"})"),
+         "Claude Code failed: Invalid API key · Please run /login"},
+        {failure("claude", 1, R"({"type":"result","subtype":"success","is_error":true})"),
+         "Claude Code failed (error)"},
         {failure("codex", 1, "error: model not found\n"),
          "Codex exited with status 1: error: model not found"},
         {failure("codex", 2, "ignored", "starting\n\x1b[31mError: boom\x1b[0m\nsee later\n"),

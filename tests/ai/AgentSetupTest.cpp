@@ -95,6 +95,10 @@ TEST(AgentCLIProvider, SignInVerdicts)
         {claude, result(0, R"({"loggedIn":"yes"})"), claudeUnverified},
         {codex, result(0, "Logged in using ChatGPT\n"), std::nullopt},
         {codex, result(0, "", "Logged in using an API key"), std::nullopt},
+        {codex,
+         result(0, "API key configured - ***\nAuthentication is checked when you send a request.\n"),
+         std::nullopt},
+        {codex, result(1, "API key configured"), codexUnverified("API key configured")},
         {codex, result(1, "Not logged in"), codexNotSignedIn},
         {codex, result(0, "Not logged in"), codexNotSignedIn},
         {codex, result(1, "boom"), codexUnverified("boom")},
@@ -115,6 +119,33 @@ TEST(AgentCLIProvider, OpenCodeModelListKeepsProviderModelLines)
                   "a/b c\n\nopenai/gpt-5\nplain\n"),
               (QStringList{"anthropic/claude-sonnet-4", "openai/gpt-5", "openai/gpt-5"}));
     EXPECT_TRUE(AgentCLIProvider::parseModelList("No providers configured.\n").isEmpty());
+}
+
+TEST(AgentCLIProvider, OpenCodeNeedsACredentialOrAModelOfAnotherProvider)
+{
+    const QStringList freeModels{"opencode/big-pickle", "opencode/glm-free"};
+    const QString none = "\x1b[0m\n┌  Credentials \x1b[90m~/.local/share/opencode/auth.json\n│\n"
+                         "└  0 credentials\n";
+    const struct
+    {
+        ProcessRunner::Result credentials;
+        QStringList models;
+        bool hasProvider;
+    } cases[] = {
+        {result(0, none), freeModels, false},
+        {result(0, none), {}, false},
+        {result(0, none), freeModels + QStringList{"ollama/llama3"}, true},
+        {result(0, QString(none).replace("0 credentials", "1 credentials")), freeModels, true},
+        {result(0, none + "\n┌  Environment\n│\n●  Anthropic ANTHROPIC_API_KEY\n│\n"
+                          "└  1 environment variable\n"),
+         freeModels, true},
+        // A failed listing proves nothing, whatever it printed.
+        {result(1, "2 credentials"), freeModels, false},
+        {result(1, "", "unknown command"), {"anthropic/claude-sonnet-4"}, true},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(AgentCLIProvider::openCodeHasProvider(c.credentials, c.models), c.hasProvider)
+            << c.credentials.standardOutput.toStdString() << c.models.join(' ').toStdString();
 }
 
 TEST_F(AgentSetupTest, SetupCheckNamesWhatIsMissing)
@@ -138,11 +169,18 @@ TEST_F(AgentSetupTest, SetupCheckNamesWhatIsMissing)
               QStringLiteral("Claude Code is not signed in. In a terminal, run `claude auth "
                              "login`, then check again."));
 
+    const QString noProvider =
+        QStringLiteral("OpenCode has no AI provider configured, so it can't answer anything. In a "
+                       "terminal run `opencode auth login` and connect a provider, then come back "
+                       "here.");
     m_tools.setModels("opencode", "Available models:\n");
-    EXPECT_EQ(missingCredentials(finish(provider("opencode").checkSetup())),
-              QStringLiteral("OpenCode has no AI provider configured, so it can't answer "
-                             "anything. In a terminal run `opencode auth login` and connect a "
-                             "provider, then come back here."));
+    EXPECT_EQ(missingCredentials(finish(provider("opencode").checkSetup())), noProvider);
+    // A fresh install lists free models without any credential.
+    m_tools.setModels("opencode", "opencode/big-pickle\nopencode/glm-free\n");
+    m_tools.setCredentials("opencode", "└  0 credentials\n");
+    EXPECT_EQ(missingCredentials(finish(provider("opencode").checkSetup())), noProvider);
+    EXPECT_TRUE(m_tools.credentialsListed("opencode"));
+    EXPECT_FALSE(m_tools.ran("opencode"));
 }
 
 TEST_F(AgentSetupTest, SetupCheckReportsTheVersionOfAUsableTool)
@@ -160,6 +198,10 @@ TEST_F(AgentSetupTest, SetupCheckReportsTheVersionOfAUsableTool)
 
     m_tools.setVersion("opencode", "1.0.2\n");
     m_tools.setModels("opencode", "\x1b[1manthropic/claude-sonnet-4\x1b[0m\n");
+    EXPECT_EQ(finish(provider("opencode").checkSetup()).value,
+              QStringLiteral("OpenCode 1.0.2 has a configured AI provider."));
+    m_tools.setModels("opencode", "opencode/big-pickle\n");
+    m_tools.setCredentials("opencode", "\x1b[0m└  1 credentials\n");
     EXPECT_EQ(finish(provider("opencode").checkSetup()).value,
               QStringLiteral("OpenCode 1.0.2 has a configured AI provider."));
 }
@@ -226,6 +268,10 @@ TEST_F(AgentSetupTest, ConnectionTestFailures)
                                R"("is_error":true,"result":"Overloaded"})");
     EXPECT_EQ(invalidResponse(finish(provider("claude").testConnection())),
               QStringLiteral("Claude Code failed (error_during_execution): Overloaded"));
+    m_tools.setReply("claude", R"({"type":"result","subtype":"success","is_error":true,)"
+                               R"("result":"Not logged in · Please run /login"})");
+    EXPECT_EQ(invalidResponse(finish(provider("claude").testConnection())),
+              QStringLiteral("Claude Code failed: Not logged in · Please run /login"));
 
     m_tools.setReply("codex", " \n\t\n");
     EXPECT_EQ(invalidResponse(finish(provider("codex").testConnection())),

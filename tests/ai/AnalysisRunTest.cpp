@@ -1,8 +1,8 @@
 #include "ai/AIProviderError.h"
 #include "ai/BugAnalysisContext.h"
 #include "ai/ImageBudget.h"
-#include "capture/RecorderError.h"
 #include "model/CancellationError.h"
+#include "model/RecorderError.h"
 
 #include "AiTestPrinting.h"
 #include "ClipMaker.h"

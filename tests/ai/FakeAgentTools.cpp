@@ -16,6 +16,11 @@ case "$1" in
   [ -f "$c/version" ] && cat "$c/version"
   exit $(cat "$c/version.status" 2>/dev/null || echo 0) ;;
 auth|login)
+  if [ "$2" = list ]; then
+    touch "$c/credentials.ran"
+    [ -f "$c/credentials" ] && cat "$c/credentials"
+    exit 0
+  fi
   if [ "$2" = status ]; then
     touch "$c/signin.ran"
     [ -f "$c/signin.hang" ] && exec /bin/sleep 300
@@ -29,6 +34,7 @@ models)
 esac
 for a in "$@"; do printf '%s\000' "$a"; done > "$c/argv"
 cat > "$c/stdin"
+printf %s "${OPENCODE_CONFIG_CONTENT-}" > "$c/configuration"
 pwd > "$c/cwd"
 rm -rf "$c/seen"; mkdir "$c/seen"
 for f in *.jpg; do [ -f "$f" ] && cp "$f" "$c/seen/"; done
@@ -100,6 +106,11 @@ void FakeAgentTools::setModels(const char *id, const QByteArray &output)
     write(id, "models", output);
 }
 
+void FakeAgentTools::setCredentials(const char *id, const QByteArray &output)
+{
+    write(id, "credentials", output);
+}
+
 void FakeAgentTools::setReply(const char *id, const QByteArray &output, int status,
                               const QByteArray &errors)
 {
@@ -141,6 +152,16 @@ QStringList FakeAgentTools::arguments(const char *id) const
 QByteArray FakeAgentTools::standardInput(const char *id) const
 {
     return readFile(QDir(control(id)).filePath(QStringLiteral("stdin")));
+}
+
+QByteArray FakeAgentTools::openCodeConfiguration(const char *id) const
+{
+    return readFile(QDir(control(id)).filePath(QStringLiteral("configuration")));
+}
+
+bool FakeAgentTools::credentialsListed(const char *id) const
+{
+    return QFile::exists(QDir(control(id)).filePath(QStringLiteral("credentials.ran")));
 }
 
 QString FakeAgentTools::workingFolder(const char *id) const

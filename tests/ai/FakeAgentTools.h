@@ -14,8 +14,9 @@ namespace tollix::test {
 
 // Stand-ins for the coding-agent tools (claude, codex, opencode, ...) in a
 // folder that a fake login shell reports as the user's PATH. Each answers
-// "--version", its sign-in check and "models" as told, and for a run records
-// its arguments, standard input and working folder, copies the images it
+// "--version", its sign-in check, "auth list" and "models" as told, and for a
+// run records its arguments, standard input, working folder and the
+// OPENCODE_CONFIG_CONTENT it was given, copies the images it
 // finds there, notes every "File: ./name" of the prompt that is missing, and
 // then answers with the reply it was given, or hangs. The temporary
 // directory and the home folder point into the fixture while it lives.
@@ -36,6 +37,8 @@ public:
                    const QByteArray &errors = {});
     void setSignInHangs(const char *id);
     void setModels(const char *id, const QByteArray &output);
+    // What "auth list" prints.
+    void setCredentials(const char *id, const QByteArray &output);
     void setReply(const char *id, const QByteArray &output, int status = 0,
                   const QByteArray &errors = {});
     void setRunHangs(const char *id);
@@ -47,6 +50,8 @@ public:
     QStringList arguments(const char *id) const;
     QByteArray standardInput(const char *id) const;
     QString workingFolder(const char *id) const;
+    QByteArray openCodeConfiguration(const char *id) const;
+    bool credentialsListed(const char *id) const;
     // The JPEG files found in the working folder, by name.
     QMap<QString, QByteArray> images(const char *id) const;
     // Files the prompt listed that were not in the working folder.

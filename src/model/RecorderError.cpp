@@ -1,4 +1,4 @@
-#include "capture/RecorderError.h"
+#include "model/RecorderError.h"
 
 namespace tollix {
 

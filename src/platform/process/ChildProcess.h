@@ -9,7 +9,7 @@
 #include <optional>
 #include <stop_token>
 
-namespace tollix {
+namespace tollix::platform {
 
 // The variables of a child's environment, by name.
 using ProcessEnvironment = QMap<QString, QString>;
@@ -34,6 +34,9 @@ struct ChildProcessRun
     // How long a child may take to go after the termination signal before it
     // is killed; also how long leftover output is awaited once it has ended.
     std::chrono::milliseconds terminationGrace{2000};
+    // Bytes kept of each output stream: beyond them the earliest go, so a
+    // child that prints for hours cannot exhaust the app's memory.
+    qsizetype outputLimit = 64 * 1024 * 1024;
 };
 
 struct ChildProcessOutcome
@@ -44,19 +47,31 @@ struct ChildProcessOutcome
     // The exit status, or 128 plus the signal number for a child that a
     // signal ended.
     int exitStatus = 0;
+    // What the child wrote, or the end of it past the output limit (cut
+    // after a UTF-8 sequence).
     QByteArray standardOutput;
     QByteArray standardError;
+    bool standardOutputCut = false;
+    bool standardErrorCut = false;
     // Why the child could not be started.
     QString launchError;
 };
 
-// Starts a child in a session and process group of its own (so it has no
-// controlling terminal and its helpers can be stopped with it), feeds its
-// standard input, gathers its output while it runs and blocks the calling
-// thread until it has ended. When the limit passes or stop is requested, the
-// whole group gets SIGTERM and, after the grace, SIGKILL. Helpers that the
-// child leaves behind are ended the same way when it exits, so nothing of a
-// run outlives it.
+// Starts a child in a process group of its own, without a controlling
+// terminal, feeds its standard input, gathers its output while it runs and
+// blocks the calling thread until it has ended. When the limit passes or stop
+// is requested, the child's group gets SIGTERM and, after the grace, it and
+// everything it started are killed. Nothing the child starts outlives the
+// run, not even a process that left its group or session: a small guard
+// process stands between the app and the child, adopts whatever the child
+// leaves behind and ends it all when the child exits, when the run is over or
+// when the thread that started it, or the app, dies (even by SIGKILL).
 ChildProcessOutcome runChildProcess(const ChildProcessRun &run, std::stop_token stop = {});
 
-} // namespace tollix
+// Makes this process adopt the orphaned descendants of its children instead
+// of the init process, so that they stay where the app can end them. Called
+// once at start-up by the application (and by tests that start children).
+// False when the system refused.
+bool becomeSubreaper();
+
+} // namespace tollix::platform
