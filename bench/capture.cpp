@@ -5,7 +5,8 @@
 // over the whole screen) it records for 60 seconds at 30 fps in 10-second
 // segments: Tollix's ScreenRecorder, then ffmpeg -f x11grab with libx264 at
 // -preset ultrafast, then at -preset veryfast. Each recorder runs in a
-// process of its own; the kernel tells its CPU time and peak memory. Prints,
+// process of its own; the kernel tells its CPU time and peak memory (Tollix's
+// CPU time counts from the start of the recording to its stop). Prints,
 // for each: CPU seconds per recorded second, peak resident MB, frames
 // written per second (ffprobe), MB of video per minute, and Tollix's ratios
 // to each peer. Then resident memory of a Tollix recording of motion after
@@ -86,6 +87,9 @@ int animate(const QByteArray &kind)
     XSync(display, False);
     std::printf("ready\n");
     std::fflush(stdout);
+    // Paced by the clock, so the picture changes 30 times a second however
+    // long drawing takes.
+    auto next = std::chrono::steady_clock::now();
     for (int frame = 1;; ++frame) {
         if (kind == "motion") {
             // Bars scrolling sideways under a square that crosses the screen.
@@ -99,7 +103,8 @@ int animate(const QByteArray &kind)
             XFillRectangle(display, small, gc, (frame * 9) % 400, (frame * 5) % 300, 60, 60);
         }
         XSync(display, False);
-        std::this_thread::sleep_for(std::chrono::milliseconds(1000 / framesPerSecond));
+        next += std::chrono::microseconds(1000000 / framesPerSecond);
+        std::this_thread::sleep_until(next);
     }
 }
 
@@ -124,8 +129,17 @@ void runEventLoopFor(double seconds)
     loop.exec();
 }
 
+double processCpuSeconds()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+           double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
 // Records the display for seconds into directory, keeping every segment;
-// prints resident memory after 60 s and at the end.
+// prints resident memory after 60 s and at the end, and the CPU time of the
+// recording itself (from start to stop, without starting the process).
 int record(int argc, char **argv, const QString &directory, double seconds)
 {
     QCoreApplication app(argc, argv);
@@ -135,6 +149,7 @@ int record(int argc, char **argv, const QString &directory, double seconds)
     options.bufferSeconds = seconds + 60;
     ScreenRecorder recorder(directory, options);
     const AvailableContent content = AvailableContent::read();
+    const double cpuBefore = processCpuSeconds();
     recorder.start(content.contentFilter(CaptureSource{content.displays.first()}), false);
     runEventLoopFor(std::min(seconds, 60.0));
     std::printf("rss %.0f %.1f\n", std::min(seconds, 60.0), residentMegabytes());
@@ -142,8 +157,9 @@ int record(int argc, char **argv, const QString &directory, double seconds)
         runEventLoopFor(seconds - 60);
         std::printf("rss %.0f %.1f\n", seconds, residentMegabytes());
     }
-    std::fflush(stdout);
     recorder.stop();
+    std::printf("cpu %.3f\n", processCpuSeconds() - cpuBefore);
+    std::fflush(stdout);
     return 0;
 }
 
@@ -362,7 +378,12 @@ int main(int argc, char **argv)
         }
         const QString base = work.filePath(QString::fromLatin1(kind));
         const Cost tollixCost = run({self, "--record", base + "/tollix", QString::number(seconds)});
-        const Result tollix = measure(tollixCost, base + "/tollix", seconds);
+        Result tollix = measure(tollixCost, base + "/tollix", seconds);
+        const double processCpu = tollix.cpuPerSecond;
+        for (const QByteArray &line : tollixCost.output.split('\n')) {
+            if (line.startsWith("cpu "))
+                tollix.cpuPerSecond = line.mid(4).toDouble() / seconds;
+        }
         const Result ultrafast =
             measure(runFfmpeg(scene.display(), "ultrafast", base + "/ultrafast", seconds),
                     base + "/ultrafast", seconds);
@@ -375,6 +396,7 @@ int main(int argc, char **argv)
         printRow("ffmpeg veryfast", veryfast);
         printRatio("ultrafast", tollix, ultrafast);
         printRatio("veryfast", tollix, veryfast);
+        std::printf("  (Tollix's whole process, starting included: %.3f CPU s/s)\n", processCpu);
         std::fflush(stdout);
     }
 
