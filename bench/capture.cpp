@@ -1,30 +1,32 @@
-// Screen recording and clip export, next to ffmpeg doing the same work.
+// The rolling screen recording next to ffmpeg doing the same work.
 //
-// Starts a private 1920x1080 Xvfb showing continuous motion, records it at
-// 30 fps for 20 seconds through ScreenRecorder (10-second segments), then
-// exports a 3-minute clip from a ring of 18 segments made from that
-// recording. Then ffmpeg records the same display for 20 seconds with
-// x11grab and libx264 -preset ultrafast into 10-second segments, and joins
-// the same 18 segments with its concat demuxer and -c copy. Prints, for
-// each: CPU seconds per recorded second, peak resident memory, and the
-// seconds the export took.
+// For each of three kinds of content on a private 1920x1080 Xvfb (a still
+// screen; a 400x300 window changing every frame on a still screen; motion
+// over the whole screen) it records for 60 seconds at 30 fps in 10-second
+// segments: Tollix's ScreenRecorder, then ffmpeg -f x11grab with libx264 at
+// -preset ultrafast, then at -preset veryfast. Each recorder runs in a
+// process of its own; the kernel tells its CPU time and peak memory (Tollix's
+// CPU time counts from the start of the recording to its stop). Prints,
+// for each: CPU seconds per recorded second, peak resident MB, frames
+// written per second (ffprobe), MB of video per minute, and Tollix's ratios
+// to each peer. Then resident memory of a Tollix recording of motion after
+// 60 s and, with --long, after 600 s.
 //
-//   ninja -C build bench_capture && build/bench/bench_capture
+//   ninja -C build bench_capture && build/bench/bench_capture [--seconds 60] [--long]
+//
+// --memory-only skips the side-by-side runs.
 
 #include "capture/AvailableContent.h"
-#include "capture/ExportedClip.h"
 #include "capture/ScreenRecorder.h"
-#include "platform/clock/HostClock.h"
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTimer>
-#include <QUuid>
 
 #include <spawn.h>
 #include <sys/resource.h>
@@ -46,42 +48,86 @@ using namespace tollix;
 constexpr int width = 1920;
 constexpr int height = 1080;
 constexpr int framesPerSecond = 30;
-constexpr int recordSeconds = 20;
-constexpr int ringSegments = 18;
 
-// --- The moving picture (runs in a child process of its own) ---
+// --- The pictures (each runs in a child process of its own) ---
 
-int animate()
+const unsigned long colours[] = {0x204060, 0x40a0c0, 0xe0a020, 0x60c060, 0xc04040, 0xf0f0f0};
+
+Window fullScreenWindow(Display *display, int x, int y, int w, int h)
+{
+    XSetWindowAttributes attributes{};
+    attributes.override_redirect = True;
+    const Window window =
+        XCreateWindow(display, DefaultRootWindow(display), x, y, unsigned(w), unsigned(h), 0,
+                      CopyFromParent, InputOutput, CopyFromParent, CWOverrideRedirect, &attributes);
+    XMapWindow(display, window);
+    return window;
+}
+
+void drawBars(Display *display, Window window, GC gc, int frame, int w, int h)
+{
+    const int bar = 120;
+    for (int x = -bar; x < w; x += bar) {
+        XSetForeground(display, gc, colours[((x + bar) / bar + frame / 8) % 6]);
+        XFillRectangle(display, window, gc, x + (frame * 12) % bar, 0, bar, unsigned(h));
+    }
+}
+
+int animate(const QByteArray &kind)
 {
     Display *display = XOpenDisplay(nullptr);
     if (!display)
         return 1;
-    const int screen = DefaultScreen(display);
-    XSetWindowAttributes attributes{};
-    attributes.override_redirect = True;
-    const Window window =
-        XCreateWindow(display, RootWindow(display, screen), 0, 0, width, height, 0, CopyFromParent,
-                      InputOutput, CopyFromParent, CWOverrideRedirect, &attributes);
-    XMapWindow(display, window);
-    GC gc = XCreateGC(display, window, 0, nullptr);
+    const Window screen = fullScreenWindow(display, 0, 0, width, height);
+    GC gc = XCreateGC(display, screen, 0, nullptr);
+    drawBars(display, screen, gc, 0, width, height);
+    Window small = 0;
+    if (kind == "window")
+        small = fullScreenWindow(display, 760, 390, 400, 300);
+    XSync(display, False);
     std::printf("ready\n");
     std::fflush(stdout);
-    const unsigned long colours[] = {0x204060, 0x40a0c0, 0xe0a020, 0x60c060, 0xc04040, 0xf0f0f0};
-    for (int frame = 0;; ++frame) {
-        // Bars scrolling sideways under a square that crosses the screen.
-        const int bar = 120;
-        for (int x = -bar; x < width; x += bar) {
-            XSetForeground(display, gc, colours[((x + bar) / bar + frame / 8) % 6]);
-            XFillRectangle(display, window, gc, x + (frame * 12) % bar, 0, bar, height);
+    // Paced by the clock, so the picture changes 30 times a second however
+    // long drawing takes.
+    auto next = std::chrono::steady_clock::now();
+    for (int frame = 1;; ++frame) {
+        if (kind == "motion") {
+            // Bars scrolling sideways under a square that crosses the screen.
+            drawBars(display, screen, gc, frame, width, height);
+            XSetForeground(display, gc, 0xffffff);
+            XFillRectangle(display, screen, gc, (frame * 17) % width, (frame * 7) % height, 200,
+                           200);
+        } else if (kind == "window") {
+            drawBars(display, small, gc, frame, 400, 300);
+            XSetForeground(display, gc, 0xffffff);
+            XFillRectangle(display, small, gc, (frame * 9) % 400, (frame * 5) % 300, 60, 60);
         }
-        XSetForeground(display, gc, 0xffffff);
-        XFillRectangle(display, window, gc, (frame * 17) % width, (frame * 7) % height, 200, 200);
         XSync(display, False);
-        std::this_thread::sleep_for(std::chrono::milliseconds(1000 / framesPerSecond));
+        next += std::chrono::microseconds(1000000 / framesPerSecond);
+        std::this_thread::sleep_until(next);
     }
 }
 
-// --- Measuring ---
+// --- Tollix in a process of its own ---
+
+double residentMegabytes()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
+    }
+    return 0;
+}
+
+void runEventLoopFor(double seconds)
+{
+    QEventLoop loop;
+    QTimer::singleShot(std::chrono::milliseconds(qint64(seconds * 1000)), &loop, &QEventLoop::quit);
+    loop.exec();
+}
 
 double processCpuSeconds()
 {
@@ -91,27 +137,44 @@ double processCpuSeconds()
            double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
 }
 
-double peakResidentMegabytes()
+// Records the display for seconds into directory, keeping every segment;
+// prints resident memory after 60 s and at the end, and the CPU time of the
+// recording itself (from start to stop, without starting the process).
+int record(int argc, char **argv, const QString &directory, double seconds)
 {
-    QFile status(QStringLiteral("/proc/self/status"));
-    status.open(QIODevice::ReadOnly);
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
+    QCoreApplication app(argc, argv);
+    ScreenRecorder::Options options;
+    options.fps = framesPerSecond;
+    options.segmentSeconds = 10;
+    options.bufferSeconds = seconds + 60;
+    ScreenRecorder recorder(directory, options);
+    const AvailableContent content = AvailableContent::read();
+    const double cpuBefore = processCpuSeconds();
+    recorder.start(content.contentFilter(CaptureSource{content.displays.first()}), false);
+    runEventLoopFor(std::min(seconds, 60.0));
+    std::printf("rss %.0f %.1f\n", std::min(seconds, 60.0), residentMegabytes());
+    if (seconds > 60) {
+        runEventLoopFor(seconds - 60);
+        std::printf("rss %.0f %.1f\n", seconds, residentMegabytes());
     }
+    recorder.stop();
+    std::printf("cpu %.3f\n", processCpuSeconds() - cpuBefore);
+    std::fflush(stdout);
     return 0;
 }
 
-struct ChildCost
+// --- Measuring ---
+
+struct Cost
 {
     int exitCode = -1;
     double cpuSeconds = 0;
     double peakMegabytes = 0;
-    double wallSeconds = 0;
+    QByteArray output;
 };
 
 // Runs a command to its end and reads what it cost from the kernel.
-ChildCost run(const QStringList &command)
+Cost run(const QStringList &command)
 {
     std::vector<QByteArray> storage;
     for (const QString &part : command)
@@ -120,16 +183,30 @@ ChildCost run(const QStringList &command)
     for (QByteArray &part : storage)
         arguments.push_back(part.data());
     arguments.push_back(nullptr);
-    ChildCost cost;
-    QElapsedTimer wall;
-    wall.start();
-    pid_t pid = 0;
-    if (posix_spawnp(&pid, arguments[0], nullptr, nullptr, arguments.data(), environ) != 0)
+    Cost cost;
+    int pipeEnds[2];
+    if (pipe(pipeEnds) != 0)
         return cost;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], 1);
+    posix_spawn_file_actions_addclose(&actions, pipeEnds[0]);
+    pid_t pid = 0;
+    const int spawned =
+        posix_spawnp(&pid, arguments[0], &actions, nullptr, arguments.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    close(pipeEnds[1]);
+    if (spawned != 0) {
+        close(pipeEnds[0]);
+        return cost;
+    }
+    char buffer[4096];
+    for (ssize_t got; (got = read(pipeEnds[0], buffer, sizeof buffer)) > 0;)
+        cost.output.append(buffer, got);
+    close(pipeEnds[0]);
     int status = 0;
     rusage usage{};
     wait4(pid, &status, 0, &usage);
-    cost.wallSeconds = double(wall.nsecsElapsed()) / 1e9;
     cost.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     cost.cpuSeconds = double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
                       double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
@@ -137,39 +214,71 @@ ChildCost run(const QStringList &command)
     return cost;
 }
 
-void runEventLoopFor(int seconds)
+qint64 packetsIn(const QString &file)
 {
-    QEventLoop loop;
-    QTimer::singleShot(std::chrono::seconds(seconds), &loop, &QEventLoop::quit);
-    loop.exec();
+    QProcess probe;
+    probe.start(QStringLiteral("ffprobe"),
+                {"-v", "error", "-select_streams", "v:0", "-count_packets", "-show_entries",
+                 "stream=nb_read_packets", "-of", "csv=p=0", file});
+    probe.waitForFinished(-1);
+    return probe.readAllStandardOutput().trimmed().toLongLong();
 }
 
-// 18 segments, 3 minutes, made by copying the full segments of a recording
-// one after the other on the host clock.
-QList<SegmentInfo> prepareRing(const QList<SegmentInfo> &recorded, const QString &directory)
+struct Result
 {
-    QList<SegmentInfo> full;
-    for (const SegmentInfo &segment : recorded) {
-        if (segment.endHost - segment.startHost >= 9.0)
-            full.append(segment);
+    double cpuPerSecond = 0;
+    double peakMegabytes = 0;
+    double framesPerSecond = 0;
+    double megabytesPerMinute = 0;
+    int segments = 0;
+};
+
+Result measure(const Cost &cost, const QString &directory, double seconds)
+{
+    Result result;
+    result.cpuPerSecond = cost.cpuSeconds / seconds;
+    result.peakMegabytes = cost.peakMegabytes;
+    qint64 packets = 0;
+    qint64 bytes = 0;
+    for (const QFileInfo &file : QDir(directory).entryInfoList({"*.mp4"}, QDir::Files)) {
+        packets += packetsIn(file.filePath());
+        bytes += file.size();
+        ++result.segments;
     }
-    QList<SegmentInfo> ring;
-    if (full.isEmpty())
-        return ring;
+    result.framesPerSecond = double(packets) / seconds;
+    result.megabytesPerMinute = double(bytes) / 1e6 / (seconds / 60.0);
+    return result;
+}
+
+Cost runFfmpeg(const QString &display, const QString &preset, const QString &directory,
+               double seconds)
+{
     QDir().mkpath(directory);
-    double start = 1000.0;
-    for (int i = 0; i < ringSegments; ++i) {
-        SegmentInfo copy = full[i % full.size()];
-        const double length = copy.endHost - copy.startHost;
-        copy.id = QUuid::createUuid();
-        copy.url = QStringLiteral("%1/ring-%2.mp4").arg(directory).arg(i, 2, 10, QLatin1Char('0'));
-        QFile::copy(full[i % full.size()].url, copy.url);
-        copy.startHost = start;
-        copy.endHost = start + length;
-        start = copy.endHost + 1.0 / framesPerSecond;
-        ring.append(copy);
-    }
-    return ring;
+    return run({"ffmpeg",
+                "-loglevel",
+                "error",
+                "-y",
+                "-f",
+                "x11grab",
+                "-framerate",
+                QString::number(framesPerSecond),
+                "-video_size",
+                QStringLiteral("%1x%2").arg(width).arg(height),
+                "-t",
+                QString::number(seconds),
+                "-i",
+                display,
+                "-c:v",
+                "libx264",
+                "-preset",
+                preset,
+                "-f",
+                "segment",
+                "-segment_time",
+                "10",
+                "-reset_timestamps",
+                "1",
+                directory + "/seg%03d.mp4"});
 }
 
 QString freeDisplay()
@@ -181,131 +290,119 @@ QString freeDisplay()
     return QStringLiteral(":%1").arg(number);
 }
 
-struct Result
+// A private X server showing one kind of content while it lives.
+class Scene
 {
-    double cpuPerSecond = 0;
-    double peakMegabytes = 0;
-    double exportSeconds = 0;
+public:
+    explicit Scene(const QByteArray &kind) : m_display(freeDisplay())
+    {
+        m_xvfb.start(QStringLiteral("Xvfb"),
+                     {m_display, "-screen", "0", QStringLiteral("%1x%2x24").arg(width).arg(height),
+                      "-nolisten", "tcp", "-noreset"});
+        qputenv("DISPLAY", m_display.toUtf8());
+        for (int attempt = 0; attempt < 100; ++attempt) {
+            m_animator.start(QCoreApplication::applicationFilePath(),
+                             {"--animate", QString::fromLatin1(kind)});
+            m_animator.waitForFinished(100);
+            if (m_animator.state() == QProcess::Running)
+                break;
+        }
+        m_ready = m_animator.waitForReadyRead(5000);
+    }
+    ~Scene()
+    {
+        m_animator.kill();
+        m_animator.waitForFinished();
+        m_xvfb.kill();
+        m_xvfb.waitForFinished();
+    }
+
+    bool isReady() const { return m_ready; }
+    const QString &display() const { return m_display; }
+
+private:
+    QString m_display;
+    QProcess m_xvfb;
+    QProcess m_animator;
+    bool m_ready = false;
 };
 
-void print(const char *name, const Result &result)
+void printRow(const char *name, const Result &result)
 {
-    std::printf("%-8s %26.3f %16.1f %22.2f\n", name, result.cpuPerSecond, result.peakMegabytes,
-                result.exportSeconds);
+    std::printf("  %-22s %8.3f %10.1f %10.1f %10.2f\n", name, result.cpuPerSecond,
+                result.peakMegabytes, result.framesPerSecond, result.megabytesPerMinute);
+}
+
+void printRatio(const char *peer, const Result &tollix, const Result &other)
+{
+    std::printf("  Tollix / %-13s %8.3f %10.3f %10.2f %10.2f\n", peer,
+                tollix.cpuPerSecond / other.cpuPerSecond,
+                tollix.peakMegabytes / other.peakMegabytes,
+                tollix.framesPerSecond / other.framesPerSecond,
+                tollix.megabytesPerMinute / other.megabytesPerMinute);
 }
 
 } // namespace
 
 int main(int argc, char **argv)
 {
-    if (argc > 1 && QByteArray(argv[1]) == "--animate")
-        return animate();
+    if (argc > 2 && QByteArray(argv[1]) == "--animate")
+        return animate(argv[2]);
+    if (argc > 3 && QByteArray(argv[1]) == "--record")
+        return record(argc, argv, QString::fromLocal8Bit(argv[2]), QByteArray(argv[3]).toDouble());
+    double seconds = 60;
+    bool longRun = false;
+    bool memoryOnly = false;
+    for (int i = 1; i < argc; ++i) {
+        if (QByteArray(argv[i]) == "--seconds" && i + 1 < argc)
+            seconds = QByteArray(argv[++i]).toDouble();
+        else if (QByteArray(argv[i]) == "--long")
+            longRun = true;
+        else if (QByteArray(argv[i]) == "--memory-only")
+            memoryOnly = true;
+    }
     QCoreApplication app(argc, argv);
-
-    const QString display = freeDisplay();
-    QProcess xvfb;
-    xvfb.start(QStringLiteral("Xvfb"),
-               {display, "-screen", "0", QStringLiteral("%1x%2x24").arg(width).arg(height),
-                "-nolisten", "tcp", "-noreset"});
-    qputenv("DISPLAY", display.toUtf8());
-    QProcess animator;
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        animator.start(QCoreApplication::applicationFilePath(), {"--animate"});
-        animator.waitForFinished(100);
-        if (animator.state() == QProcess::Running)
-            break;
-    }
-    if (!animator.waitForReadyRead(5000)) {
-        std::fprintf(stderr, "The moving picture did not start on %s\n", qPrintable(display));
-        return 1;
-    }
-
     QTemporaryDir work;
-    std::printf("Recording %dx%d at %d fps for %d s on %s\n", width, height, framesPerSecond,
-                recordSeconds, qPrintable(display));
+    const QString self = QCoreApplication::applicationFilePath();
+    std::printf("%dx%d at %d fps, 10-s segments, %.0f s per run\n\n", width, height,
+                framesPerSecond, seconds);
+    std::printf("  %-22s %8s %10s %10s %10s\n", "", "CPU s/s", "peak MB", "frames/s", "MB/min");
 
-    // Tollix
-    ScreenRecorder::Options options;
-    options.fps = framesPerSecond;
-    options.segmentSeconds = 10;
-    options.maxDimension = 1920;
-    ScreenRecorder recorder(work.filePath("tollix"), options);
-    const AvailableContent content = AvailableContent::read();
-    const double baseline = peakResidentMegabytes();
-    const double cpuBefore = processCpuSeconds();
-    recorder.start(content.contentFilter(CaptureSource{content.displays.first()}), false);
-    runEventLoopFor(recordSeconds);
-    recorder.stop();
-    Result tollix;
-    tollix.cpuPerSecond = (processCpuSeconds() - cpuBefore) / recordSeconds;
-    tollix.peakMegabytes = peakResidentMegabytes();
-    const QList<SegmentInfo> recorded = recorder.store()->segments(-1e12, 1e12);
-    qint64 frames = 0;
-    for (const SegmentInfo &segment : recorded)
-        frames += segment.frameCount;
-    const QList<SegmentInfo> ring = prepareRing(recorded, work.filePath("ring"));
-    if (ring.isEmpty()) {
-        std::fprintf(stderr, "The recording has no full segment to build the ring from\n");
-        return 1;
+    for (const char *kind : {"still", "window", "motion"}) {
+        if (memoryOnly)
+            break;
+        Scene scene(kind);
+        if (!scene.isReady()) {
+            std::fprintf(stderr, "The %s picture did not start\n", kind);
+            return 1;
+        }
+        const QString base = work.filePath(QString::fromLatin1(kind));
+        const Cost tollixCost = run({self, "--record", base + "/tollix", QString::number(seconds)});
+        Result tollix = measure(tollixCost, base + "/tollix", seconds);
+        const double processCpu = tollix.cpuPerSecond;
+        for (const QByteArray &line : tollixCost.output.split('\n')) {
+            if (line.startsWith("cpu "))
+                tollix.cpuPerSecond = line.mid(4).toDouble() / seconds;
+        }
+        const Result ultrafast =
+            measure(runFfmpeg(scene.display(), "ultrafast", base + "/ultrafast", seconds),
+                    base + "/ultrafast", seconds);
+        const Result veryfast =
+            measure(runFfmpeg(scene.display(), "veryfast", base + "/veryfast", seconds),
+                    base + "/veryfast", seconds);
+        std::printf("%s\n", kind);
+        printRow("Tollix", tollix);
+        printRow("ffmpeg ultrafast", ultrafast);
+        printRow("ffmpeg veryfast", veryfast);
+        printRatio("ultrafast", tollix, ultrafast);
+        printRatio("veryfast", tollix, veryfast);
+        std::printf("  (Tollix's whole process, starting included: %.3f CPU s/s)\n", processCpu);
+        std::fflush(stdout);
     }
-    QElapsedTimer exportTimer;
-    exportTimer.start();
-    const ExportedClip clip = ExportedClip::exportNow(ring, work.filePath("tollix-clip.mp4"));
-    tollix.exportSeconds = double(exportTimer.nsecsElapsed()) / 1e9;
 
-    // ffmpeg
-    QDir().mkpath(work.filePath("ffmpeg"));
-    const ChildCost grab = run({"ffmpeg",
-                                "-loglevel",
-                                "error",
-                                "-y",
-                                "-f",
-                                "x11grab",
-                                "-framerate",
-                                QString::number(framesPerSecond),
-                                "-video_size",
-                                QStringLiteral("%1x%2").arg(width).arg(height),
-                                "-t",
-                                QString::number(recordSeconds),
-                                "-i",
-                                display,
-                                "-c:v",
-                                "libx264",
-                                "-preset",
-                                "ultrafast",
-                                "-f",
-                                "segment",
-                                "-segment_time",
-                                "10",
-                                "-reset_timestamps",
-                                "1",
-                                work.filePath("ffmpeg/seg%03d.mp4")});
-    QFile list(work.filePath("ring.txt"));
-    list.open(QIODevice::WriteOnly);
-    for (const SegmentInfo &segment : ring)
-        list.write(QStringLiteral("file '%1'\n").arg(segment.url).toUtf8());
-    list.close();
-    const ChildCost concat =
-        run({"ffmpeg", "-loglevel", "error", "-y", "-f", "concat", "-safe", "0", "-i",
-             list.fileName(), "-c", "copy", work.filePath("ffmpeg-clip.mp4")});
-    Result ffmpeg;
-    ffmpeg.cpuPerSecond = grab.cpuSeconds / recordSeconds;
-    ffmpeg.peakMegabytes = grab.peakMegabytes;
-    ffmpeg.exportSeconds = concat.wallSeconds;
-
-    animator.kill();
-    animator.waitForFinished();
-    xvfb.kill();
-    xvfb.waitForFinished();
-
-    std::printf("Tollix: %lld segments, %lld frames (%.1f fps); process peak before recording "
-                "%.1f MB; clip of %.1f s at %lldx%lld\n",
-                qint64(recorded.size()), frames, double(frames) / recordSeconds, baseline,
-                clip.durationSeconds, clip.width, clip.height);
-    std::printf("ffmpeg: x11grab exit %d, concat exit %d\n\n", grab.exitCode, concat.exitCode);
-    std::printf("%-8s %26s %16s %22s\n", "", "CPU s per recorded s", "peak RSS MB",
-                "3-min export s");
-    print("Tollix", tollix);
-    print("ffmpeg", ffmpeg);
+    const double longSeconds = longRun ? 600 : 60;
+    Scene motion("motion");
+    const Cost held = run({self, "--record", work.filePath("held"), QString::number(longSeconds)});
+    std::printf("\nTollix resident memory recording motion:\n%s", held.output.constData());
     return 0;
 }

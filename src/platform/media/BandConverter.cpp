@@ -4,10 +4,16 @@
 
 namespace tollix::platform::ffmpeg {
 
+namespace {
+
+constexpr size_t keptContexts = 8;
+
+} // namespace
+
 BandConverter::~BandConverter()
 {
-    sws_freeContext(m_band);
-    sws_freeContext(m_tail);
+    for (const auto &entry : m_contexts)
+        sws_freeContext(entry.second);
 }
 
 bool BandConverter::fits(const QImage &image, const AVFrame *frame)
@@ -27,13 +33,22 @@ bool BandConverter::fits(const QImage &image, const AVFrame *frame)
 
 SwsContext *BandConverter::context(int width, int height)
 {
-    SwsContext *&slot = height == bandHeight ? m_band : m_tail;
+    for (const auto &entry : m_contexts) {
+        if (entry.first == height)
+            return entry.second;
+    }
+    if (m_contexts.size() >= keptContexts) {
+        for (const auto &entry : m_contexts)
+            sws_freeContext(entry.second);
+        m_contexts.clear();
+    }
     // The fourth byte of a screen picture is undefined; BGR0 ignores it.
-    slot = sws_getCachedContext(slot, width, height, AV_PIX_FMT_BGR0, width, height,
-                                AV_PIX_FMT_YUV420P, SWS_POINT, nullptr, nullptr, nullptr);
-    if (!slot)
+    SwsContext *made = sws_getContext(width, height, AV_PIX_FMT_BGR0, width, height,
+                                      AV_PIX_FMT_YUV420P, SWS_POINT, nullptr, nullptr, nullptr);
+    if (!made)
         throw MediaError(QStringLiteral("Cannot convert %1x%2 pictures").arg(width).arg(height));
-    return slot;
+    m_contexts.emplace_back(height, made);
+    return made;
 }
 
 void BandConverter::convert(const QImage &image, const QRegion &area, AVFrame *frame)
@@ -49,11 +64,16 @@ void BandConverter::convert(const QImage &image, const QRegion &area, AVFrame *f
     }
     const uchar *pixels = image.constBits();
     const qsizetype stride = image.bytesPerLine();
-    for (int band = 0; band < bands; ++band) {
-        if (!dirty[size_t(band)])
+    for (int band = 0; band < bands;) {
+        if (!dirty[size_t(band)]) {
+            ++band;
             continue;
-        const int top = band * bandHeight;
-        const int rows = qMin(bandHeight, height - top);
+        }
+        const int first = band;
+        while (band < bands && dirty[size_t(band)])
+            ++band;
+        const int top = first * bandHeight;
+        const int rows = qMin(band * bandHeight, height) - top;
         const uint8_t *source[] = {pixels + top * stride};
         const int sourceStride[] = {int(stride)};
         uint8_t *target[] = {frame->data[0] + top * frame->linesize[0],

@@ -8,12 +8,16 @@
 #include <QImage>
 #include <QRegion>
 
+#include <utility>
+#include <vector>
+
 namespace tollix::platform::ffmpeg {
 
 // Converts bands of rows, so that a small change costs a small conversion.
 // Bands are 16 rows high and start at multiples of 16, the grid of the
-// encoder's macroblocks. Keeps its scalers; one converter per picture size,
-// used from one thread at a time.
+// encoder's macroblocks; neighbouring bands go in one pass. Keeps a scaler
+// for each height of a run of bands it met lately; one converter per picture
+// size, used from one thread at a time.
 class BandConverter
 {
 public:
@@ -35,8 +39,8 @@ public:
 private:
     SwsContext *context(int width, int height);
 
-    SwsContext *m_band = nullptr;
-    SwsContext *m_tail = nullptr;
+    // Runs of changed bands keep their heights while the same area changes.
+    std::vector<std::pair<int, SwsContext *>> m_contexts;
 };
 
 } // namespace tollix::platform::ffmpeg
