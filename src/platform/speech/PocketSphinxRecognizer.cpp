@@ -1,0 +1,324 @@
+#include "platform/queue/SerialQueue.h"
+#include "platform/speech/SpeechRecognizer.h"
+
+extern "C" {
+#include <libavutil/channel_layout.h>
+#include <libswresample/swresample.h>
+#include <pocketsphinx.h>
+}
+
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QSet>
+
+#include <atomic>
+#include <cstdlib>
+#include <vector>
+
+namespace tollix::platform {
+
+namespace {
+
+// Debian's US English model, from the package pocketsphinx-en-us.
+const QString modelFolder = QStringLiteral("/usr/share/pocketsphinx/model/en-us/");
+constexpr int decoderRate = 16000;
+
+struct SwrDeleter
+{
+    void operator()(SwrContext *context) const { swr_free(&context); }
+};
+
+struct TaskState
+{
+    quint64 serial = 0;
+    SpeechTaskOptions options;
+    SpeechRecognizer::Handler handler;
+    std::atomic<bool> cancelled{false};
+
+    // Queue only: the resampler for the buffers' format so far.
+    std::unique_ptr<SwrContext, SwrDeleter> resampler;
+    AudioFormat resamplerFormat;
+    // Queue only: the text of utterances already ended, in continuous mode.
+    QString committed;
+    bool finished = false;
+
+    void deliver(std::optional<SpeechResult> result, std::optional<QString> error)
+    {
+        if (!cancelled.load())
+            handler(std::move(result), std::move(error));
+    }
+};
+
+// One decoder on one worker thread, shared by the tasks of a recogniser; a
+// new task takes it over from the previous one.
+class Decoder
+{
+public:
+    ~Decoder()
+    {
+        if (m_decoder)
+            ps_free(m_decoder);
+    }
+
+    // Loads the model on first use; false when it cannot.
+    bool ready()
+    {
+        if (m_decoder)
+            return true;
+        const QByteArray hmm = (modelFolder + QStringLiteral("en-us")).toUtf8();
+        const QByteArray lm = (modelFolder + QStringLiteral("en-us.lm.bin")).toUtf8();
+        const QByteArray dict = (modelFolder + QStringLiteral("cmudict-en-us.dict")).toUtf8();
+        cmd_ln_t *config =
+            cmd_ln_init(nullptr, ps_args(), TRUE, "-hmm", hmm.constData(), "-lm", lm.constData(),
+                        "-dict", dict.constData(), "-logfn", "/dev/null", nullptr);
+        if (!config)
+            return false;
+        m_decoder = ps_init(config);
+        cmd_ln_free_r(config);
+        return m_decoder != nullptr;
+    }
+
+    void begin(const std::shared_ptr<TaskState> &task)
+    {
+        endUtterance();
+        m_task = task;
+        addVocabulary(task->options.vocabulary);
+        m_inUtterance = ps_start_utt(m_decoder) >= 0;
+        m_lastHypothesis.clear();
+        m_wasInSpeech = false;
+    }
+
+    void process(const std::shared_ptr<TaskState> &task, const std::vector<int16_t> &samples)
+    {
+        if (task != m_task || task->finished || task->cancelled || !m_inUtterance)
+            return;
+        if (ps_process_raw(m_decoder, samples.data(), samples.size(), FALSE, FALSE) < 0) {
+            task->deliver(std::nullopt, QStringLiteral("The speech decoder rejected the audio"));
+            return;
+        }
+        const bool inSpeech = ps_get_in_speech(m_decoder) != 0;
+        if (m_wasInSpeech && !inSpeech) {
+            utteranceEnded(task);
+            return;
+        }
+        m_wasInSpeech = inSpeech;
+        const QString hypothesis = currentHypothesis();
+        if (hypothesis != m_lastHypothesis && !hypothesis.isEmpty()) {
+            m_lastHypothesis = hypothesis;
+            task->deliver(SpeechResult{joined(task->committed, hypothesis), false}, std::nullopt);
+        }
+    }
+
+    void finish(const std::shared_ptr<TaskState> &task)
+    {
+        if (task != m_task || task->finished)
+            return;
+        const QString text = joined(task->committed, endUtterance());
+        task->finished = true;
+        task->deliver(SpeechResult{text, true}, std::nullopt);
+    }
+
+private:
+    void utteranceEnded(const std::shared_ptr<TaskState> &task)
+    {
+        const QString hypothesis = endUtterance();
+        m_wasInSpeech = false;
+        m_lastHypothesis.clear();
+        if (task->options.finalAtUtteranceEnd) {
+            task->finished = true;
+            task->deliver(SpeechResult{hypothesis, true}, std::nullopt);
+            return;
+        }
+        task->committed = joined(task->committed, hypothesis);
+        m_inUtterance = ps_start_utt(m_decoder) >= 0;
+    }
+
+    QString endUtterance()
+    {
+        if (!m_inUtterance)
+            return {};
+        ps_end_utt(m_decoder);
+        m_inUtterance = false;
+        return currentHypothesis();
+    }
+
+    QString currentHypothesis() const
+    {
+        int32 score = 0;
+        const char *hypothesis = ps_get_hyp(m_decoder, &score);
+        return hypothesis ? QString::fromUtf8(hypothesis).trimmed() : QString();
+    }
+
+    static QString joined(const QString &first, const QString &second)
+    {
+        if (first.isEmpty())
+            return second;
+        if (second.isEmpty())
+            return first;
+        return first + QLatin1Char(' ') + second;
+    }
+
+    std::optional<QByteArray> pronunciation(const QString &word)
+    {
+        const QByteArray text = word.toUtf8();
+        char *phones = ps_lookup_word(m_decoder, text.constData());
+        if (!phones)
+            return std::nullopt;
+        QByteArray result(phones);
+        std::free(phones);
+        return result;
+    }
+
+    // A term's words that the dictionary lacks are added when they are two
+    // known words run together ("devtools"); anything else stays unknown,
+    // as the model has no way to spell out a new word's sounds.
+    void addVocabulary(const QStringList &vocabulary)
+    {
+        static const QRegularExpression separator(QStringLiteral("[^\\p{L}']+"));
+        for (const QString &term : vocabulary) {
+            for (const QString &piece : term.toLower().split(separator, Qt::SkipEmptyParts)) {
+                if (m_vocabularyTried.contains(piece) || pronunciation(piece))
+                    continue;
+                m_vocabularyTried.insert(piece);
+                for (qsizetype cut = 2; cut + 2 <= piece.size(); ++cut) {
+                    const auto head = pronunciation(piece.left(cut));
+                    const auto tail = head ? pronunciation(piece.mid(cut)) : std::nullopt;
+                    if (head && tail) {
+                        ps_add_word(m_decoder, piece.toUtf8().constData(),
+                                    (*head + ' ' + *tail).constData(), TRUE);
+                        break;
+                    }
+                }
+            }
+        }
+    }
+
+    ps_decoder_t *m_decoder = nullptr;
+    std::shared_ptr<TaskState> m_task;
+    bool m_inUtterance = false;
+    bool m_wasInSpeech = false;
+    QString m_lastHypothesis;
+    QSet<QString> m_vocabularyTried;
+};
+
+// Mono 16-bit samples at the decoder's rate.
+std::vector<int16_t> resampled(TaskState &task, AudioFormat format, const std::vector<float> &input)
+{
+    if (!task.resampler || !(task.resamplerFormat == format)) {
+        SwrContext *context = nullptr;
+        AVChannelLayout inLayout;
+        AVChannelLayout outLayout = AV_CHANNEL_LAYOUT_MONO;
+        av_channel_layout_default(&inLayout, format.channels);
+        const int status =
+            swr_alloc_set_opts2(&context, &outLayout, AV_SAMPLE_FMT_S16, decoderRate, &inLayout,
+                                AV_SAMPLE_FMT_FLT, format.sampleRate, 0, nullptr);
+        av_channel_layout_uninit(&inLayout);
+        if (status < 0 || swr_init(context) < 0) {
+            swr_free(&context);
+            return {};
+        }
+        task.resampler.reset(context);
+        task.resamplerFormat = format;
+    }
+    const int frames = int(input.size() / size_t(format.channels));
+    std::vector<int16_t> output(size_t(swr_get_out_samples(task.resampler.get(), frames)));
+    auto *out = reinterpret_cast<uint8_t *>(output.data());
+    const auto *in = reinterpret_cast<const uint8_t *>(input.data());
+    const int written = swr_convert(task.resampler.get(), &out, int(output.size()), &in, frames);
+    output.resize(written > 0 ? size_t(written) : 0);
+    return output;
+}
+
+class PocketSphinxTask final : public SpeechRecognitionTask
+{
+public:
+    PocketSphinxTask(std::shared_ptr<SerialQueue> queue, std::shared_ptr<Decoder> decoder,
+                     std::shared_ptr<TaskState> state)
+        : m_queue(std::move(queue)), m_decoder(std::move(decoder)), m_state(std::move(state))
+    {}
+
+    void append(const AudioBuffer &buffer) override
+    {
+        if (m_state->cancelled || buffer.frames == 0 || buffer.format.sampleRate <= 0 ||
+            buffer.format.channels < 1)
+            return;
+        std::vector<float> copy(buffer.samples,
+                                buffer.samples + buffer.frames * buffer.format.channels);
+        m_queue->async(
+            [decoder = m_decoder, state = m_state, format = buffer.format, copy = std::move(copy)] {
+                const std::vector<int16_t> samples = resampled(*state, format, copy);
+                if (!samples.empty())
+                    decoder->process(state, samples);
+            });
+    }
+
+    void endAudio() override
+    {
+        m_queue->async([decoder = m_decoder, state = m_state] { decoder->finish(state); });
+    }
+
+    void cancel() override { m_state->cancelled = true; }
+
+private:
+    std::shared_ptr<SerialQueue> m_queue;
+    std::shared_ptr<Decoder> m_decoder;
+    std::shared_ptr<TaskState> m_state;
+};
+
+class PocketSphinxRecognizer final : public SpeechRecognizer
+{
+public:
+    PocketSphinxRecognizer()
+        : m_queue(std::make_shared<SerialQueue>(QStringLiteral("com.tollix.speech"))),
+          m_decoder(std::make_shared<Decoder>())
+    {}
+
+    ~PocketSphinxRecognizer() override
+    {
+        // The decoder goes with the queue's last job, on the queue's thread.
+        m_queue->async([decoder = std::move(m_decoder)] {});
+    }
+
+    std::optional<QString> unavailableReason() const override
+    {
+        for (const char *name : {"en-us", "en-us.lm.bin", "cmudict-en-us.dict"})
+            if (!QFileInfo::exists(modelFolder + QString::fromLatin1(name)))
+                return QStringLiteral("The US English speech model is not installed. Install "
+                                      "the package pocketsphinx-en-us.");
+        return std::nullopt;
+    }
+
+    std::shared_ptr<SpeechRecognitionTask> startTask(SpeechTaskOptions options,
+                                                     Handler handler) override
+    {
+        auto state = std::make_shared<TaskState>();
+        state->serial = ++m_serial;
+        state->options = std::move(options);
+        state->handler = std::move(handler);
+        m_queue->async([decoder = m_decoder, state] {
+            if (!decoder->ready()) {
+                state->finished = true;
+                state->deliver(std::nullopt,
+                               QStringLiteral("The speech model could not be loaded. Reinstall "
+                                              "the package pocketsphinx-en-us."));
+                return;
+            }
+            decoder->begin(state);
+        });
+        return std::make_shared<PocketSphinxTask>(m_queue, m_decoder, state);
+    }
+
+private:
+    std::shared_ptr<SerialQueue> m_queue;
+    std::shared_ptr<Decoder> m_decoder;
+    quint64 m_serial = 0;
+};
+
+} // namespace
+
+std::shared_ptr<SpeechRecognizer> makeSystemSpeechRecognizer()
+{
+    return std::make_shared<PocketSphinxRecognizer>();
+}
+
+} // namespace tollix::platform
