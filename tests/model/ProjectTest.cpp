@@ -406,7 +406,7 @@ TEST(Project, EqualityAndHashing)
         [](Project &p) { p.issueRepository.clear(); },
         [](Project &p) { p.issueProvider = IssueProvider::linear; },
         [](Project &p) { p.trackerDefaults.remove("github"); },
-        [](Project &p) { p.trackerDefaults["jira"].issueTypeName.reset(); },
+        [](Project &p) { p.trackerDefaults.find("jira")->issueTypeName.reset(); },
         [](Project &p) { p.issueLabels.reset(); },
         [](Project &p) { p.autoCreateIssues = true; },
         [](Project &p) { p.fixTarget = FixTarget::local("claude"); },
