@@ -19,7 +19,8 @@ QCoro::Task<OAuthGrant> OAuthRefreshCoordinator::join(std::shared_ptr<Refresh> r
     co_await refresh->finished.wait();
     if (refresh->failure)
         std::rethrow_exception(refresh->failure);
-    co_return *refresh->grant;
+    const OAuthGrant grant = *refresh->grant;
+    co_return grant;
 }
 
 QCoro::Task<OAuthGrant> OAuthRefreshCoordinator::start(QString key, Work work)
