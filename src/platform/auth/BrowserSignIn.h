@@ -1,0 +1,69 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <QUrl>
+
+#include <chrono>
+#include <functional>
+
+class QTcpServer;
+class QTcpSocket;
+class QTimer;
+
+namespace tollix::platform {
+
+// Opens a page in the user's browser; false when the system could not.
+using BrowserOpener = std::function<bool(const QUrl &)>;
+// The desktop's default browser (xdg-open through Qt).
+BrowserOpener systemBrowserOpener();
+
+// One sign-in through the system browser: opens the provider's page and waits
+// for the browser to come back to a listener on 127.0.0.1, where the page
+// redirects with the answer. A redirect that arrives another way (a
+// "tollix:" URL handed to the running instance) can be delivered instead.
+// The wait ends once, with the first of: the redirect, cancel(), the
+// time-out, or the browser failing to open. Lives on the main thread.
+class BrowserSignIn : public QObject
+{
+    Q_OBJECT
+
+public:
+    enum class Outcome { waiting, redirected, cancelled, timedOut, browserFailed };
+
+    // callbackPath: the path the redirect comes back on, such as
+    // "/oauth/gitlab"; other paths are answered 404 and ignored.
+    explicit BrowserSignIn(QString callbackPath, QObject *parent = nullptr);
+    ~BrowserSignIn() override;
+
+    // Binds the listener to a free port on 127.0.0.1; false when it could
+    // not.
+    bool listen();
+    // "http://127.0.0.1:<port>" and the callback path.
+    QString redirectURI() const;
+
+    void start(const QUrl &page, const BrowserOpener &opener, std::chrono::milliseconds timeout);
+    // Safe from any thread.
+    void cancel();
+    void deliver(const QUrl &callback);
+
+    Outcome outcome() const { return m_outcome; }
+    // The full URL the browser came back on, once redirected.
+    const QUrl &callbackURL() const { return m_callback; }
+
+signals:
+    void finished();
+
+private:
+    void acceptConnections();
+    void readRequest(QTcpSocket *socket);
+    void finish(Outcome outcome, const QUrl &callback = {});
+
+    QString m_callbackPath;
+    QTcpServer *m_server;
+    QTimer *m_timer;
+    Outcome m_outcome = Outcome::waiting;
+    QUrl m_callback;
+};
+
+} // namespace tollix::platform

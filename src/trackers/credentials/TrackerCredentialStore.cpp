@@ -1,0 +1,207 @@
+#include "trackers/credentials/TrackerCredentialStore.h"
+
+#include "trackers/credentials/KeychainTrackerSecretStorage.h"
+#include "trackers/model/TrackerError.h"
+#include "trackers/oauth/OAuthRefreshCoordinator.h"
+
+namespace tollix {
+
+namespace {
+
+// The renewal's task: refresh, then write back before anyone sees the grant.
+QCoro::Task<OAuthGrant> renew(OAuthProvider provider, TrackerHTTP http, OAuthGrant grant,
+                              const platform::Clock *clock,
+                              std::function<void(const OAuthGrant &)> writeBack)
+{
+    OAuthGrant renewed = co_await provider.refresh(std::move(grant), std::move(http), clock);
+    writeBack(renewed);
+    co_return renewed;
+}
+
+void appendGrant(QStringList &secrets, const std::optional<OAuthGrant> &grant)
+{
+    if (!grant)
+        return;
+    secrets.append(grant->accessToken);
+    if (grant->refreshToken)
+        secrets.append(*grant->refreshToken);
+}
+
+} // namespace
+
+TrackerCredentialStore::TrackerCredentialStore()
+    : TrackerCredentialStore(std::make_shared<KeychainTrackerSecretStorage>(),
+                             TrackerOAuthApps::current())
+{}
+
+TrackerCredentialStore::TrackerCredentialStore(std::shared_ptr<TrackerSecretStorage> storage,
+                                               TrackerOAuthApps apps, OAuthEndpoints endpoints,
+                                               const platform::Clock *clock)
+    : m_storage(std::move(storage)), m_apps(std::move(apps)), m_endpoints(std::move(endpoints)),
+      m_clock(clock)
+{}
+
+QDateTime TrackerCredentialStore::now() const
+{
+    return (m_clock ? *m_clock : platform::Clock::system()).now();
+}
+
+QString TrackerCredentialStore::notConnectedText(const QString &tracker)
+{
+    return tracker + QStringLiteral(" isn't connected any more. Connect it again under Issues.");
+}
+
+template<class Record> std::optional<Record> TrackerCredentialStore::load() const
+{
+    const std::optional<QByteArray> data = m_storage->read(Record::keychainAccount());
+    if (!data)
+        return std::nullopt;
+    return decodeCredentials<Record>(*data);
+}
+
+template<class Record> void TrackerCredentialStore::save(const Record &record) const
+{
+    m_storage->write(encodeCredentials(record), Record::keychainAccount());
+}
+
+template<class Record> void TrackerCredentialStore::clear() const
+{
+    m_storage->remove(Record::keychainAccount());
+}
+
+template<class Record>
+void TrackerCredentialStore::storeRefreshedGrant(const OAuthGrant &grant) const
+{
+    std::optional<Record> record = load<Record>();
+    if (!record)
+        return;
+    record->signIn = grant;
+    save(*record);
+}
+
+template<class Record>
+QCoro::Task<std::optional<OAuthGrant>> TrackerCredentialStore::currentGrant(OAuthProvider provider,
+                                                                            TrackerHTTP http) const
+{
+    return currentGrantWith<Record>(*this, std::move(provider), std::move(http));
+}
+
+template<class Record>
+QCoro::Task<std::optional<OAuthGrant>>
+TrackerCredentialStore::currentGrantWith(TrackerCredentialStore store, OAuthProvider provider,
+                                         TrackerHTTP http)
+{
+    const QDateTime moment = store.now();
+    const QString key = Record::keychainAccount();
+    OAuthRefreshCoordinator &coordinator = OAuthRefreshCoordinator::shared();
+    const std::shared_ptr<OAuthRefresh> running = coordinator.running(key);
+    if (running) {
+        co_await running->finished.wait();
+        if (running->failure)
+            std::rethrow_exception(running->failure);
+        const OAuthGrant joined = *running->grant;
+        co_return joined;
+    }
+    const std::optional<Record> record = store.load<Record>();
+    if (!record || !record->signIn)
+        co_return std::nullopt;
+    const OAuthGrant grant = *record->signIn;
+    const bool due = grant.refreshToken && grant.expiresAt &&
+                     moment >= grant.expiresAt->addSecs(-renewalMarginSeconds);
+    if (!due)
+        co_return grant;
+    // Named before awaiting: the compiler mishandles temporaries inside co_await.
+    OAuthRefreshCoordinator::Work work = [store, provider, http, grant] {
+        return renew(provider, http, grant, store.m_clock, [store](const OAuthGrant &renewed) {
+            store.storeRefreshedGrant<Record>(renewed);
+        });
+    };
+    const OAuthGrant renewed = co_await coordinator.start(key, std::move(work));
+    co_return renewed;
+}
+
+QCoro::Task<GitLabTracker> TrackerCredentialStore::gitLabTracker(TrackerHTTP http) const
+{
+    return gitLabTrackerWith(*this, std::move(http));
+}
+
+QCoro::Task<GitLabTracker> TrackerCredentialStore::gitLabTrackerWith(TrackerCredentialStore store,
+                                                                     TrackerHTTP http)
+{
+    const QString name = QStringLiteral("GitLab");
+    const std::optional<GitLabCredentials> record = store.load<GitLabCredentials>();
+    if (!record)
+        throw TrackerError::notConfigured(notConnectedText(name));
+    if (record->signIn) {
+        const OAuthProvider provider =
+            OAuthProvider::gitLab(store.m_apps.gitLabClientID, store.m_endpoints);
+        const std::optional<OAuthGrant> grant =
+            co_await currentGrantWith<GitLabCredentials>(store, provider, http);
+        if (!grant)
+            throw TrackerError::notConfigured(notConnectedText(name));
+        co_return GitLabTracker(name,
+                                GitLabTracker::normalizedHost(GitLabCredentials::defaultHost()),
+                                grant->accessToken.trimmed(), true, std::move(http));
+    }
+    if (record->token.isEmpty())
+        throw TrackerError::notConfigured(notConnectedText(name));
+    co_return GitLabTracker(name, GitLabTracker::normalizedHost(record->host),
+                            record->token.trimmed(), false, std::move(http));
+}
+
+QCoro::Task<> TrackerCredentialStore::linearTracker(TrackerHTTP http) const
+{
+    Q_UNUSED(http);
+    const std::optional<LinearCredentials> record = load<LinearCredentials>();
+    if (!record || (!record->signIn && record->apiKey.isEmpty()))
+        throw TrackerError::notConfigured(notConnectedText(QStringLiteral("Linear")));
+    throw TrackerError::notConfigured(
+        QStringLiteral("Filing to Linear isn't available yet. Copy the report instead."));
+    co_return;
+}
+
+QCoro::Task<> TrackerCredentialStore::jiraTracker(TrackerHTTP http) const
+{
+    Q_UNUSED(http);
+    const std::optional<JiraCredentials> record = load<JiraCredentials>();
+    const bool signedIn = record && record->signIn && record->cloudID;
+    if (!record || (!signedIn && record->token.isEmpty()))
+        throw TrackerError::notConfigured(notConnectedText(QStringLiteral("Jira")));
+    throw TrackerError::notConfigured(
+        QStringLiteral("Filing to Jira isn't available yet. Copy the report instead."));
+    co_return;
+}
+
+QStringList TrackerCredentialStore::storedSecrets() const
+{
+    QStringList secrets;
+    if (const auto linear = load<LinearCredentials>()) {
+        secrets.append(linear->apiKey.trimmed());
+        appendGrant(secrets, linear->signIn);
+    }
+    if (const auto gitLab = load<GitLabCredentials>()) {
+        secrets.append(gitLab->token.trimmed());
+        appendGrant(secrets, gitLab->signIn);
+    }
+    if (const auto jira = load<JiraCredentials>()) {
+        secrets.append(jira->token.trimmed());
+        appendGrant(secrets, jira->signIn);
+    }
+    secrets.removeAll(QString());
+    secrets.removeDuplicates();
+    return secrets;
+}
+
+#define TOLLIX_CREDENTIAL_RECORD(Record)                                                           \
+    template std::optional<Record> TrackerCredentialStore::load<Record>() const;                   \
+    template void TrackerCredentialStore::save<Record>(const Record &) const;                      \
+    template void TrackerCredentialStore::clear<Record>() const;                                   \
+    template void TrackerCredentialStore::storeRefreshedGrant<Record>(const OAuthGrant &) const;   \
+    template QCoro::Task<std::optional<OAuthGrant>> TrackerCredentialStore::currentGrant<Record>(  \
+        OAuthProvider, TrackerHTTP) const;
+
+TOLLIX_CREDENTIAL_RECORD(LinearCredentials)
+TOLLIX_CREDENTIAL_RECORD(GitLabCredentials)
+TOLLIX_CREDENTIAL_RECORD(JiraCredentials)
+
+} // namespace tollix

@@ -1,0 +1,83 @@
+#pragma once
+
+#include "trackers/credentials/TrackerCredentials.h"
+#include "trackers/credentials/TrackerSecretStorage.h"
+#include "trackers/gitlab/GitLabTracker.h"
+#include "trackers/model/TrackerHTTP.h"
+#include "trackers/oauth/OAuthProvider.h"
+#include "trackers/oauth/TrackerOAuthApps.h"
+
+#include <QStringList>
+
+#include <QCoro/QCoroTask>
+
+#include <memory>
+#include <optional>
+
+namespace tollix {
+
+// Loads, saves and clears the tracker credential records and builds a fresh
+// client from the stored record for every use, so a changed or removed
+// credential takes effect at the next one. A signed-in grant within five
+// minutes of its expiry is renewed first and written back; concurrent builds
+// share one renewal. Nothing is cached.
+class TrackerCredentialStore
+{
+public:
+    // How close to its expiry a grant is renewed.
+    static constexpr qint64 renewalMarginSeconds = 300;
+
+    // The user's keyring and the configured registrations.
+    TrackerCredentialStore();
+    TrackerCredentialStore(std::shared_ptr<TrackerSecretStorage> storage, TrackerOAuthApps apps,
+                           OAuthEndpoints endpoints = {}, const platform::Clock *clock = nullptr);
+
+    // The stored record; nothing when there is none or it is unreadable.
+    template<class Record> std::optional<Record> load() const;
+    // Throws KeychainStore::KeychainError.
+    template<class Record> void save(const Record &record) const;
+    // Throws KeychainStore::KeychainError when the keyring refused; the
+    // credential is then still stored.
+    template<class Record> void clear() const;
+
+    // Throws TrackerError (notConfigured) when not connected or the host is
+    // not a GitLab address, the renewal's errors, and KeychainError when a
+    // renewed grant could not be stored.
+    QCoro::Task<GitLabTracker> gitLabTracker(TrackerHTTP http) const;
+    // Linear and Jira connect and keep their credentials, but no client
+    // files to them yet: both throw TrackerError (notConfigured).
+    QCoro::Task<> linearTracker(TrackerHTTP http) const;
+    QCoro::Task<> jiraTracker(TrackerHTTP http) const;
+
+    // The grant to use for the stored sign-in, renewed when due; nothing when
+    // the record or its sign-in is gone.
+    template<class Record>
+    QCoro::Task<std::optional<OAuthGrant>> currentGrant(OAuthProvider provider,
+                                                        TrackerHTTP http) const;
+    // Writes a renewed grant into the stored record, keeping its other
+    // fields; does nothing when the record was removed meanwhile.
+    template<class Record> void storeRefreshedGrant(const OAuthGrant &grant) const;
+
+    // Every stored token, key and refresh token of the three trackers, for
+    // masking in texts that leave the program. Never fails.
+    QStringList storedSecrets() const;
+
+    // "<tracker> isn't connected any more. Connect it again under Issues."
+    static QString notConnectedText(const QString &tracker);
+
+private:
+    // The coroutines work on a copy, so a caller may let its store go.
+    static QCoro::Task<GitLabTracker> gitLabTrackerWith(TrackerCredentialStore store,
+                                                        TrackerHTTP http);
+    template<class Record>
+    static QCoro::Task<std::optional<OAuthGrant>>
+    currentGrantWith(TrackerCredentialStore store, OAuthProvider provider, TrackerHTTP http);
+    QDateTime now() const;
+
+    std::shared_ptr<TrackerSecretStorage> m_storage;
+    TrackerOAuthApps m_apps;
+    OAuthEndpoints m_endpoints;
+    const platform::Clock *m_clock;
+};
+
+} // namespace tollix

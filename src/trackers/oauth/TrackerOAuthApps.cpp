@@ -1,0 +1,67 @@
+#include "trackers/oauth/TrackerOAuthApps.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QStandardPaths>
+
+namespace tollix {
+
+namespace {
+
+QString field(const QJsonObject &object, const char *key)
+{
+    const QJsonValue value = object.value(QLatin1String(key));
+    return value.isString() ? value.toString().trimmed() : QString();
+}
+
+} // namespace
+
+const TrackerOAuthApps &TrackerOAuthApps::current()
+{
+    static const TrackerOAuthApps apps = read(configurationPath());
+    return apps;
+}
+
+QString TrackerOAuthApps::configurationPath()
+{
+    const QString config = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+    return QDir(config).filePath(QStringLiteral("tollix/oauth-apps.json"));
+}
+
+TrackerOAuthApps TrackerOAuthApps::fromJson(const QByteArray &json)
+{
+    const QJsonDocument document = QJsonDocument::fromJson(json);
+    if (!document.isObject())
+        return {};
+    const QJsonObject object = document.object();
+    return {field(object, "gitLabClientID"), field(object, "gitHubClientID"),
+            field(object, "linearClientID"), field(object, "jiraClientID"),
+            field(object, "jiraClientSecret")};
+}
+
+TrackerOAuthApps TrackerOAuthApps::read(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return fromJson(file.readAll());
+}
+
+bool TrackerOAuthApps::isConfigured(IssueProvider provider) const
+{
+    switch (provider) {
+    case IssueProvider::linear:
+        return !linearClientID.isEmpty();
+    case IssueProvider::github:
+        return !gitHubClientID.isEmpty();
+    case IssueProvider::gitlab:
+        return !gitLabClientID.isEmpty();
+    case IssueProvider::jira:
+        return !jiraClientID.isEmpty() && !jiraClientSecret.isEmpty();
+    }
+    return false;
+}
+
+} // namespace tollix

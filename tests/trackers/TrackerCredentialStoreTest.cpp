@@ -1,0 +1,280 @@
+#include "trackers/credentials/TrackerCredentialStore.h"
+
+#include "storage/KeychainStore.h"
+#include "support/FakeHttpServer.h"
+#include "support/ManualClock.h"
+#include "support/WaitFor.h"
+#include "trackers/model/TrackerError.h"
+#include "trackers/oauth/OAuthRefreshCoordinator.h"
+
+#include "trackers/TaskResult.h"
+#include "trackers/TrackersTestPrinting.h"
+
+#include <QMap>
+#include <QNetworkAccessManager>
+#include <QUrlQuery>
+
+#include <gtest/gtest.h>
+
+using namespace tollix;
+using namespace std::chrono_literals;
+using tollix::test::awaitTask;
+using tollix::test::failureOf;
+using tollix::test::FakeHttpServer;
+using tollix::test::FakeResponse;
+using tollix::test::ManualClock;
+using tollix::test::RecordedRequest;
+
+namespace {
+
+// The void factories as a task with a result, for failureOf().
+QCoro::Task<bool> built(QCoro::Task<> factory)
+{
+    co_await std::move(factory);
+    co_return true;
+}
+
+class MemoryTrackerStorage : public TrackerSecretStorage
+{
+public:
+    std::optional<QByteArray> read(const QString &account) override
+    {
+        return items.contains(account) ? std::optional<QByteArray>(items.value(account))
+                                       : std::nullopt;
+    }
+    void write(const QByteArray &data, const QString &account) override
+    {
+        if (refuseWrites)
+            throw KeychainStore::KeychainError(-25308, QStringLiteral("Interaction not allowed"));
+        items.insert(account, data);
+    }
+    void remove(const QString &account) override { items.remove(account); }
+
+    QMap<QString, QByteArray> items;
+    bool refuseWrites = false;
+};
+
+class TrackerCredentialStoreTest : public ::testing::Test
+{
+protected:
+    TrackerCredentialStore store() const
+    {
+        OAuthEndpoints endpoints;
+        endpoints.gitLab = server.baseUrl();
+        endpoints.linearAPI = server.baseUrl();
+        TrackerOAuthApps apps;
+        apps.gitLabClientID = QStringLiteral("gl-id");
+        return TrackerCredentialStore(storage, apps, endpoints, &clock);
+    }
+
+    OAuthGrant grantExpiringIn(qint64 seconds,
+                               std::optional<QString> refresh = QStringLiteral("rt")) const
+    {
+        return {QStringLiteral("old-access"), std::move(refresh), clock.now().addSecs(seconds)};
+    }
+
+    void signInToGitLab(const OAuthGrant &grant)
+    {
+        store().save(GitLabCredentials{QStringLiteral("gitlab.example.com"), QString(), grant});
+    }
+
+    qsizetype refreshCount() const
+    {
+        qsizetype count = 0;
+        for (const RecordedRequest &request : server.requests())
+            count += request.path() == u"/oauth/token";
+        return count;
+    }
+
+    void answerRefreshes(FakeResponse answer) const
+    {
+        server.route("POST", QStringLiteral("/oauth/token"), answer);
+    }
+
+    std::shared_ptr<MemoryTrackerStorage> storage = std::make_shared<MemoryTrackerStorage>();
+    mutable FakeHttpServer server;
+    QNetworkAccessManager session;
+    ManualClock clock;
+};
+
+TEST_F(TrackerCredentialStoreTest, LoadsWhatItSavedAndNothingElse)
+{
+    const LinearCredentials linear{QStringLiteral("lin_api"), grantExpiringIn(60)};
+    store().save(linear);
+    EXPECT_EQ(store().load<LinearCredentials>(), linear);
+    EXPECT_EQ(store().load<GitLabCredentials>(), std::nullopt);
+
+    storage->items.insert(QStringLiteral("tracker-jira"),
+                          R"({"siteURL":"s","deployment":"x","token":"t"})");
+    EXPECT_EQ(store().load<JiraCredentials>(), std::nullopt);
+
+    store().clear<LinearCredentials>();
+    EXPECT_EQ(store().load<LinearCredentials>(), std::nullopt);
+}
+
+TEST_F(TrackerCredentialStoreTest, BuildsGitLabClientsFromTheStoredRecord)
+{
+    store().save(GitLabCredentials{QStringLiteral("gitlab.example.com/"),
+                                   QStringLiteral(" glpat-1\n"), std::nullopt});
+    const GitLabTracker byToken = awaitTask(store().gitLabTracker(TrackerHTTP(&session)));
+    EXPECT_EQ(byToken.host(), QUrl(QStringLiteral("https://gitlab.example.com")));
+    EXPECT_EQ(byToken.token(), QStringLiteral("glpat-1"));
+    EXPECT_FALSE(byToken.isOAuthToken());
+
+    // A sign-in always belongs to the cloud service, whatever host was typed.
+    signInToGitLab(grantExpiringIn(3600));
+    const GitLabTracker bySignIn = awaitTask(store().gitLabTracker(TrackerHTTP(&session)));
+    EXPECT_EQ(bySignIn.host(), QUrl(QStringLiteral("https://gitlab.com")));
+    EXPECT_EQ(bySignIn.token(), QStringLiteral("old-access"));
+    EXPECT_TRUE(bySignIn.isOAuthToken());
+    EXPECT_EQ(refreshCount(), 0);
+}
+
+TEST_F(TrackerCredentialStoreTest, UnusableRecordsSayWhatToDo)
+{
+    const QString notConnected =
+        QStringLiteral("GitLab isn't connected any more. Connect it again under Issues.");
+    const std::optional<GitLabCredentials> cases[] = {
+        std::nullopt,
+        GitLabCredentials{QStringLiteral("gitlab.example.com"), QString(), std::nullopt},
+    };
+    for (const auto &record : cases) {
+        storage->items.clear();
+        if (record)
+            store().save(*record);
+        const auto error = failureOf<TrackerError>(store().gitLabTracker(TrackerHTTP(&session)));
+        ASSERT_TRUE(error);
+        EXPECT_EQ(error->description(), notConnected);
+    }
+
+    store().save(GitLabCredentials{QStringLiteral("ftp://files.example.com"), QStringLiteral("t"),
+                                   std::nullopt});
+    const auto hostError = failureOf<TrackerError>(store().gitLabTracker(TrackerHTTP(&session)));
+    ASSERT_TRUE(hostError);
+    EXPECT_NE(hostError->description(), notConnected);
+
+    const auto noLinear =
+        failureOf<TrackerError>(built(store().linearTracker(TrackerHTTP(&session))));
+    ASSERT_TRUE(noLinear);
+    EXPECT_EQ(noLinear->description(),
+              QStringLiteral("Linear isn't connected any more. Connect it again under Issues."));
+    store().save(JiraCredentials{
+        QStringLiteral("acme.atlassian.net"), JiraCredentials::Deployment::cloud,
+        QStringLiteral("me@example.com"), QStringLiteral("t"), std::nullopt, std::nullopt});
+    const auto jira = failureOf<TrackerError>(built(store().jiraTracker(TrackerHTTP(&session))));
+    ASSERT_TRUE(jira);
+    EXPECT_TRUE(jira->description().contains(u"isn't available yet")) << jira->what();
+}
+
+TEST_F(TrackerCredentialStoreTest, GrantsNotDueAreUsedWithoutARequest)
+{
+    const OAuthGrant cases[] = {
+        grantExpiringIn(301),
+        // Expired, but nothing to renew it with: the tracker will refuse it.
+        grantExpiringIn(-60, std::nullopt),
+        {QStringLiteral("old-access"), QStringLiteral("rt"), std::nullopt},
+    };
+    for (const OAuthGrant &grant : cases) {
+        signInToGitLab(grant);
+        EXPECT_EQ(awaitTask(store().currentGrant<GitLabCredentials>(
+                      OAuthProvider::gitLab(QStringLiteral("gl-id")), TrackerHTTP(&session))),
+                  grant);
+    }
+    EXPECT_EQ(refreshCount(), 0);
+}
+
+TEST_F(TrackerCredentialStoreTest, ConcurrentBuildsShareOneRefreshThatIsStored)
+{
+    signInToGitLab(grantExpiringIn(240));
+    answerRefreshes(FakeResponse::json(200, R"({"access_token":"new-access","expires_in":7200})")
+                        .slowly(100ms, 0ms));
+    // Both builds are watched from the start, while the refresh is still out.
+    std::optional<GitLabTracker> built[2];
+    std::exception_ptr failures[2];
+    bool done[2] = {false, false};
+    QCoro::Task<> watchers[2] = {
+        test::detail::collect(store().gitLabTracker(TrackerHTTP(&session)), &built[0], &failures[0],
+                              &done[0]),
+        test::detail::collect(store().gitLabTracker(TrackerHTTP(&session)), &built[1], &failures[1],
+                              &done[1]),
+    };
+    ASSERT_TRUE(test::waitFor([&] { return done[0] && done[1]; }));
+    for (const std::optional<GitLabTracker> &tracker : built) {
+        ASSERT_TRUE(tracker);
+        EXPECT_EQ(tracker->token(), QStringLiteral("new-access"));
+    }
+    EXPECT_EQ(refreshCount(), 1);
+    EXPECT_FALSE(OAuthRefreshCoordinator::shared().isRefreshing(QStringLiteral("tracker-gitlab")));
+
+    const QUrlQuery sent(QString::fromUtf8(server.requests().at(0).body));
+    EXPECT_EQ(sent.queryItemValue(QStringLiteral("grant_type")), QStringLiteral("refresh_token"));
+    EXPECT_EQ(sent.queryItemValue(QStringLiteral("refresh_token")), QStringLiteral("rt"));
+    EXPECT_EQ(sent.queryItemValue(QStringLiteral("client_id")), QStringLiteral("gl-id"));
+
+    const auto stored = store().load<GitLabCredentials>();
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(stored->host, QStringLiteral("gitlab.example.com"));
+    EXPECT_EQ(stored->signIn, (OAuthGrant{QStringLiteral("new-access"), QStringLiteral("rt"),
+                                          clock.now().addSecs(7200)}));
+}
+
+TEST_F(TrackerCredentialStoreTest, RefusedRefreshFailsEveryWaiterAndIsTriedAgainNextTime)
+{
+    const OAuthGrant old = grantExpiringIn(100);
+    signInToGitLab(old);
+    answerRefreshes(FakeResponse::json(400, R"({"error":"invalid_grant"})").slowly(100ms, 0ms));
+    QCoro::Task<GitLabTracker> first = store().gitLabTracker(TrackerHTTP(&session));
+    QCoro::Task<GitLabTracker> second = store().gitLabTracker(TrackerHTTP(&session));
+    const QString message = QStringLiteral("GitLab ended Tollix's sign-in (invalid_grant). Sign in "
+                                           "to GitLab again in the project's settings.");
+    for (QCoro::Task<GitLabTracker> *build : {&first, &second}) {
+        const auto error = failureOf<TrackerError>(std::move(*build));
+        ASSERT_TRUE(error);
+        EXPECT_EQ(error->description(), message);
+    }
+    EXPECT_EQ(refreshCount(), 1);
+    EXPECT_EQ(store().load<GitLabCredentials>()->signIn, old);
+
+    EXPECT_TRUE(failureOf<TrackerError>(store().gitLabTracker(TrackerHTTP(&session))));
+    EXPECT_EQ(refreshCount(), 2);
+}
+
+TEST_F(TrackerCredentialStoreTest, RenewalOutlivesADisconnectButIsNotStored)
+{
+    signInToGitLab(grantExpiringIn(10));
+    server.route("POST", QStringLiteral("/oauth/token"), [this](const RecordedRequest &) {
+        store().clear<GitLabCredentials>();
+        return FakeResponse::json(200, R"({"access_token":"new-access"})");
+    });
+    EXPECT_EQ(awaitTask(store().gitLabTracker(TrackerHTTP(&session))).token(),
+              QStringLiteral("new-access"));
+    EXPECT_TRUE(storage->items.isEmpty());
+    EXPECT_TRUE(failureOf<TrackerError>(store().gitLabTracker(TrackerHTTP(&session))));
+}
+
+TEST_F(TrackerCredentialStoreTest, RenewalThatCannotBeStoredFailsTheBuild)
+{
+    const OAuthGrant old = grantExpiringIn(10);
+    signInToGitLab(old);
+    answerRefreshes(FakeResponse::json(200, R"({"access_token":"new-access"})"));
+    storage->refuseWrites = true;
+    EXPECT_TRUE(
+        failureOf<KeychainStore::KeychainError>(store().gitLabTracker(TrackerHTTP(&session))));
+    EXPECT_EQ(store().load<GitLabCredentials>()->signIn, old);
+}
+
+TEST_F(TrackerCredentialStoreTest, EveryStoredTokenIsASecretToMask)
+{
+    store().save(LinearCredentials{QStringLiteral(" lin_api_key \n"), std::nullopt});
+    store().save(GitLabCredentials{
+        QStringLiteral("h"), QString(),
+        OAuthGrant{QStringLiteral("gl-access"), QStringLiteral("gl-refresh"), std::nullopt}});
+    store().save(JiraCredentials{QStringLiteral("s"), JiraCredentials::Deployment::dataCenter,
+                                 std::nullopt, QStringLiteral("jira-pat"), std::nullopt,
+                                 std::nullopt});
+    EXPECT_EQ(store().storedSecrets(),
+              (QStringList{QStringLiteral("lin_api_key"), QStringLiteral("gl-access"),
+                           QStringLiteral("gl-refresh"), QStringLiteral("jira-pat")}));
+}
+
+} // namespace
