@@ -1,0 +1,347 @@
+#include "trackers/bundle/BugBundle.h"
+
+#include "model/AppLog.h"
+#include "model/FileError.h"
+#include "model/JsonCoding.h"
+#include "model/TimeFormat.h"
+#include "platform/files/AtomicWrite.h"
+#include "trackers/markdown/IssueMarkdown.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QStringList>
+#include <QUuid>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+
+namespace tollix::BugBundle {
+
+namespace {
+
+QString uuidUpper(const QUuid &uuid)
+{
+    return uuid.toString(QUuid::WithoutBraces).toUpper();
+}
+
+QString systemReason(int error)
+{
+    return QString::fromLocal8Bit(std::strerror(error));
+}
+
+// Removes a staging folder on every way out unless the bundle was put in place.
+class StagingFolder
+{
+public:
+    explicit StagingFolder(QString path) : m_path(std::move(path)) {}
+    ~StagingFolder() { QDir(m_path).removeRecursively(); }
+    StagingFolder(const StagingFolder &) = delete;
+    StagingFolder &operator=(const StagingFolder &) = delete;
+
+    const QString &path() const { return m_path; }
+    QString filePath(const QString &name) const { return QDir(m_path).filePath(name); }
+
+private:
+    QString m_path;
+};
+
+QString makeFolder(const QString &path)
+{
+    if (!QDir().mkpath(path))
+        throw FileError::creatingFolder(path, QStringLiteral("The folder could not be made."));
+    return path;
+}
+
+void writeText(const QString &path, const QByteArray &bytes)
+{
+    QString reason;
+    if (!platform::writeFileAtomically(path, bytes, &reason))
+        throw FileError::writing(path, reason);
+}
+
+// Dates in the bundle carry whole seconds: the library's millisecond form is
+// cut back wherever a value is exactly such a date.
+QJsonValue withWholeSecondDates(const QJsonValue &value)
+{
+    if (value.isObject()) {
+        QJsonObject object = value.toObject();
+        for (auto it = object.begin(); it != object.end(); ++it)
+            *it = withWholeSecondDates(*it);
+        return object;
+    }
+    if (value.isArray()) {
+        QJsonArray array = value.toArray();
+        for (auto it = array.begin(); it != array.end(); ++it)
+            *it = withWholeSecondDates(*it);
+        return array;
+    }
+    if (value.isString()) {
+        const QString text = value.toString();
+        const std::optional<QDateTime> date = json::parseDate(text);
+        if (date && json::encodeDate(*date).toString() == text)
+            return date->toUTC().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss")) + u'Z';
+    }
+    return value;
+}
+
+QByteArray encodeRecord(const QJsonValue &value)
+{
+    const QJsonValue converted = withWholeSecondDates(value);
+    const QJsonDocument document = converted.isArray() ? QJsonDocument(converted.toArray())
+                                                       : QJsonDocument(converted.toObject());
+    return document.toJson(QJsonDocument::Indented);
+}
+
+void copyFile(const QString &source, const QString &target)
+{
+    QFile file(source);
+    if (!file.copy(target))
+        throw FileError::writing(target, file.errorString());
+}
+
+void copyFolder(const QString &source, const QString &target)
+{
+    makeFolder(target);
+    const QDir folder(source);
+    if (!folder.exists())
+        throw FileError::reading(source, QStringLiteral("The folder could not be read."));
+    const QFileInfoList entries =
+        folder.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    for (const QFileInfo &entry : entries) {
+        const QString entryTarget = QDir(target).filePath(entry.fileName());
+        if (entry.isDir() && !entry.isSymLink())
+            copyFolder(entry.filePath(), entryTarget);
+        else
+            copyFile(entry.filePath(), entryTarget);
+    }
+}
+
+bool entryExists(const QString &path)
+{
+    return QFileInfo(path).exists() || QFileInfo(path).isSymLink();
+}
+
+BugReport chosenReport(const BugCapture &capture)
+{
+    if (capture.report)
+        return *capture.report;
+    BugReport blank;
+    blank.title = capture.displayTitle();
+    blank.summary = capture.comment;
+    return blank;
+}
+
+QString reportMarkdown(const BugCapture &capture, const BugReport &report,
+                       const QList<InputEvent> &events, bool clipExists)
+{
+    const QString title = report.title.isEmpty() ? capture.displayTitle() : report.title;
+    return QStringLiteral("# ") + title + QStringLiteral("\n\n") +
+           IssueMarkdown::render(capture, report, std::nullopt, events, true) +
+           folderContents(capture, clipExists);
+}
+
+// The optional files: a failed copy is listed, never fatal.
+class OptionalCopies
+{
+public:
+    explicit OptionalCopies(const StagingFolder &staging) : m_staging(staging) {}
+
+    void copy(const std::optional<QString> &source, const QString &name, const QString &label,
+              bool folder = false)
+    {
+        if (!source || !entryExists(*source))
+            return;
+        try {
+            if (folder)
+                copyFolder(*source, m_staging.filePath(name));
+            else
+                copyFile(*source, m_staging.filePath(name));
+        } catch (const FileError &error) {
+            m_missing.append(label);
+            AppLog::app().error(QStringLiteral("Bundle export skipped %1: %2"), logPublic(label),
+                                error.description());
+        }
+    }
+
+    const QStringList &missing() const { return m_missing; }
+
+private:
+    const StagingFolder &m_staging;
+    QStringList m_missing;
+};
+
+void copyNarration(const BugCapture &capture, const Session &session, const LibraryStore &store,
+                   OptionalCopies &copies)
+{
+    if (!capture.clip || !session.narrationSegments)
+        return;
+    const std::optional<QString> sessionFolder = store.sessionFolder(session);
+    if (!sessionFolder)
+        return;
+    const QDateTime windowStart = capture.clip->startDate;
+    const QDateTime windowEnd =
+        windowStart.addMSecs(qRound64(capture.clip->durationSeconds * 1000.0));
+    for (const NarrationSegment &segment : *session.narrationSegments) {
+        if (segment.endDate < windowStart || segment.startDate > windowEnd)
+            continue;
+        if (!LibraryStore::isPlainName(segment.fileName))
+            continue;
+        copies.copy(QDir(*sessionFolder).filePath(segment.fileName), segment.fileName,
+                    QStringLiteral("narration audio"));
+    }
+}
+
+// A folder name that nothing else in parent uses, for moves that must not
+// collide with a concurrent export.
+QString uniqueSibling(const QString &parent, const QString &prefix)
+{
+    return QDir(parent).filePath(prefix + uuidUpper(QUuid::createUuid()));
+}
+
+FileError moveError(const QString &target, int error)
+{
+    return FileError::writing(target, systemReason(error));
+}
+
+// Puts source at target: a plain move when nothing is there (never over an
+// item that appeared meanwhile), else an exchange with the earlier item,
+// which is then removed. Returns false with errno EXDEV when the two lie on
+// different file systems.
+bool placeOnSameFileSystem(const QString &source, const QString &target)
+{
+    const QByteArray from = QFile::encodeName(source);
+    const QByteArray to = QFile::encodeName(target);
+    if (!entryExists(target)) {
+        if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) ==
+            0)
+            return true;
+        if (errno == EXDEV)
+            return false;
+        throw moveError(target, errno);
+    }
+    if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_EXCHANGE) == 0) {
+        // source now holds the earlier bundle.
+        QFileInfo earlier(source);
+        if (earlier.isDir() && !earlier.isSymLink())
+            QDir(source).removeRecursively();
+        else
+            QFile::remove(source);
+        return true;
+    }
+    if (errno == EXDEV)
+        return false;
+    throw moveError(target, errno);
+}
+
+void placeBundle(const QString &staging, const QString &target)
+{
+    if (placeOnSameFileSystem(staging, target))
+        return;
+    // The temporary folder lies on another file system than the destination:
+    // copy the finished bundle next to its target first, so the last step is
+    // still a rename.
+    const QString parent = QFileInfo(target).absolutePath();
+    if (!QFileInfo(parent).isDir())
+        throw FileError::writing(target, QStringLiteral("The destination folder doesn't exist."));
+    const StagingFolder nearby(uniqueSibling(parent, QStringLiteral(".tollix-export-")));
+    copyFolder(staging, nearby.path());
+    if (!placeOnSameFileSystem(nearby.path(), target))
+        throw moveError(target, EXDEV);
+}
+
+} // namespace
+
+QString folderName(const BugCapture &capture)
+{
+    return QStringLiteral("Tollix-bug-%1-%2")
+        .arg(capture.number)
+        .arg(uuidUpper(capture.id).left(6));
+}
+
+QString folderContents(const BugCapture &capture, bool clipExists)
+{
+    QString text = QStringLiteral("\n"
+                                  "## What's in this folder\n"
+                                  "- `report.md` (this file) and `report.json` — the report\n"
+                                  "- `events.json` — the captured input / console / network "
+                                  "timeline\n"
+                                  "- `bug.json` — Tollix's own record\n");
+    if (capture.clip && clipExists)
+        text +=
+            QStringLiteral("- `%1` — the full screen recording (%2)\n")
+                .arg(capture.clip->fileName, TimeFormat::duration(capture.clip->durationSeconds));
+    if (capture.evidenceClipFileName)
+        text += QStringLiteral("- `%1` — the clip trimmed to exactly the bug window\n")
+                    .arg(*capture.evidenceClipFileName);
+    if (capture.evidenceImageFileName)
+        text += QStringLiteral("- `%1` — the frame that best shows it\n")
+                    .arg(*capture.evidenceImageFileName);
+    if (capture.voiceNoteFileName)
+        text +=
+            QStringLiteral("- `%1` — the tester's voice note\n").arg(*capture.voiceNoteFileName);
+    text += QStringLiteral("\n_Captured with Tollix._\n");
+    return text;
+}
+
+QString exportBundle(const BugCapture &capture, const Session &session, const LibraryStore &store,
+                     const QList<InputEvent> &events, const QString &destinationFolder)
+{
+    const QString finalPath = QDir(destinationFolder).filePath(folderName(capture));
+    const StagingFolder staging(makeFolder(
+        QDir(QDir::tempPath())
+            .filePath(QStringLiteral("tollix-export-") + uuidUpper(QUuid::createUuid()))));
+
+    const std::optional<QString> clipPath = store.clipURL(capture, session);
+    const bool clipExists = clipPath && entryExists(*clipPath);
+
+    const BugReport report = chosenReport(capture);
+    writeText(staging.filePath(QStringLiteral("report.md")),
+              reportMarkdown(capture, report, events, clipExists).toUtf8());
+    writeText(
+        staging.filePath(QStringLiteral("report.json")),
+        QJsonDocument(report.jsonObject(capture.environment)).toJson(QJsonDocument::Indented));
+    writeText(staging.filePath(QStringLiteral("events.json")),
+              encodeRecord(json::encodeList(
+                  events, [](const InputEvent &event) { return event.toJson(); })));
+    writeText(staging.filePath(QStringLiteral("bug.json")), encodeRecord(capture.toJson()));
+
+    if (clipExists)
+        copyFile(*clipPath, staging.filePath(QFileInfo(*clipPath).fileName()));
+
+    OptionalCopies copies(staging);
+    const auto captureFile = [&](const std::optional<QString> &name) -> std::optional<QString> {
+        if (!name)
+            return std::nullopt;
+        return store.bugFile(capture, session, *name);
+    };
+    if (capture.evidenceClipFileName)
+        copies.copy(captureFile(capture.evidenceClipFileName), *capture.evidenceClipFileName,
+                    QStringLiteral("the evidence clip"));
+    if (capture.evidenceImageFileName)
+        copies.copy(captureFile(capture.evidenceImageFileName), *capture.evidenceImageFileName,
+                    QStringLiteral("the screenshot"));
+    if (capture.voiceNoteFileName)
+        copies.copy(captureFile(capture.voiceNoteFileName), *capture.voiceNoteFileName,
+                    QStringLiteral("the voice note"));
+    copyNarration(capture, session, store, copies);
+    copies.copy(captureFile(QStringLiteral("frames")), QStringLiteral("frames"),
+                QStringLiteral("the sampled frames"), true);
+    copies.copy(captureFile(QStringLiteral("annotations")), QStringLiteral("annotations"),
+                QStringLiteral("the annotated frames"), true);
+
+    if (!copies.missing().isEmpty())
+        writeText(staging.filePath(QStringLiteral("INCOMPLETE.txt")),
+                  (QStringLiteral("Some files could not be copied into this bundle: ") +
+                   copies.missing().join(QStringLiteral(", ")) + QStringLiteral(".\n"))
+                      .toUtf8());
+
+    placeBundle(staging.path(), finalPath);
+    return finalPath;
+}
+
+} // namespace tollix::BugBundle
