@@ -117,9 +117,11 @@ void AppModel::closeOpenSessions()
             QString error;
             if (!folder)
                 error = QStringLiteral("the session's folder name is not a plain name");
-            else
-                LibraryStore::writeAtomically(*folder + QStringLiteral("/session.json"),
-                                              LibraryStore::encode(session.toJson()), &error);
+            else if (!LibraryStore::writeAtomically(*folder + QStringLiteral("/session.json"),
+                                                    LibraryStore::encode(session.toJson()),
+                                                    &error) &&
+                     error.isEmpty())
+                error = QStringLiteral("session.json couldn't be written");
             if (!error.isEmpty())
                 throw LibraryError(error);
         } catch (const LibraryError &error) {
