@@ -67,8 +67,10 @@ void buildLibrary(const QString &root)
         session.folderName = LibraryStore::folderName(session.startedAt, session.id);
         session.projectID = projects.at(s % projects.size()).id;
         store.ensureSessionFolder(session);
-        LibraryStore::writeAtomically(*store.sessionFolder(session) + "/session.json",
-                                      LibraryStore::encode(session.toJson()));
+        QString error;
+        if (!LibraryStore::writeAtomically(*store.sessionFolder(session) + "/session.json",
+                                           LibraryStore::encode(session.toJson()), &error))
+            qFatal("Could not write a session: %s", qPrintable(error));
         for (int c = 1; c <= capturesPerSession; ++c) {
             BugCapture capture = BugCapture::fromJson(rich);
             capture.id = QUuid::createUuid();
