@@ -321,3 +321,55 @@ TEST_F(Recording, AStreamThatEndsByItselfStopsTheRecording)
     capture.last->onStreamStopped(QStringLiteral("late"));
     EXPECT_FALSE(m.lastError());
 }
+
+TEST_F(Recording, TheRecordingsProjectIsWrittenOnlyWhenItChanges)
+{
+    struct Case
+    {
+        const char *name;
+        int projects;
+        bool activeKnown;
+        bool sourceMatches;
+        bool written;
+        QString projectName;
+    };
+    const Case cases[] = {
+        {"no project", 0, false, false, true, "My Project"},
+        {"active project, same source", 2, true, true, false, "Second"},
+        {"active project, other source", 2, true, false, true, "Second"},
+        {"unknown active project", 2, false, true, false, "First"},
+    };
+    const QString projectsFile = library.root() + "/projects.json";
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        resetModel();
+        QFile::remove(projectsFile);
+        AppModel &m = model();
+        QList<Project> projects;
+        for (const char *name : {"First", "Second"}) {
+            if (projects.size() < c.projects)
+                projects.append(makeProject(name));
+        }
+        const QString label =
+            capture.content.label(CaptureSource{capture.content.displays.first()});
+        for (Project &project : projects) {
+            if (c.sourceMatches) {
+                project.sourceKey = "display:screen-0";
+                project.sourceDescription = label;
+            }
+        }
+        m.setProjects(projects);
+        m.setActiveProjectID(c.activeKnown ? std::optional(projects.last().id)
+                                           : std::optional(QUuid::createUuid()));
+
+        startDisplayRecording();
+
+        EXPECT_EQ(QFile::exists(projectsFile), c.written);
+        const auto owner = m.projectWithID(m.sessions().first().projectID);
+        ASSERT_TRUE(owner);
+        EXPECT_EQ(owner->name, c.projectName);
+        EXPECT_EQ(owner->sourceKey, "display:screen-0");
+        EXPECT_EQ(m.projects().size(), std::max(c.projects, 1));
+        capture.last->running = false;
+    }
+}
