@@ -1,6 +1,7 @@
 #include "app/AppModel.h"
 
 #include "app/AnalysisProviders.h"
+#include "app/RecordingEngines.h"
 #include "app/TimerSource.h"
 #include "input/KeyLabels.h"
 #include "model/AppLog.h"
@@ -88,6 +89,12 @@ void AppModel::beep()
         m_services.beep();
     else if (qobject_cast<QApplication *>(QCoreApplication::instance()))
         QApplication::beep();
+}
+
+void AppModel::playSound(const QString &name)
+{
+    if (m_services.playSound)
+        m_services.playSound(name);
 }
 
 double AppModel::hostTime() const

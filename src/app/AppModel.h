@@ -3,6 +3,7 @@
 #include "app/AgentStatus.h"
 #include "app/FixableProblem.h"
 #include "app/MarkRequest.h"
+#include "capture/AvailableContent.h"
 #include "input/HotKeyManager.h"
 #include "input/PermissionKind.h"
 #include "input/RecordingState.h"
@@ -41,6 +42,10 @@ class AIProvider;
 class AnalysisProviders;
 class AppSettings;
 class AppWindows;
+class CaptureEngines;
+class InputLog;
+class RecordingEngine;
+class SegmentStore;
 class HotKeyRegistry;
 class LibraryStore;
 class PermissionProbe;
@@ -111,6 +116,14 @@ public:
         const platform::Clock *clock = nullptr;
         // The system's beep for refused actions.
         std::function<void()> beep;
+        // The screen recorder, the clip cutter and the input-event log.
+        CaptureEngines *capture = nullptr;
+        InputLog *input = nullptr;
+        // Plays a named sound ("Tink", "Morse").
+        std::function<void(const QString &name)> playSound;
+        // Opens the quick capture window for a capture: its id, its number
+        // and the buffer's length in seconds.
+        std::function<void(const QUuid &id, qint64 number, double bufferSeconds)> showQuickWindow;
     };
 
     // With deferLibraryLoad, restores only the active project from the
@@ -503,6 +516,41 @@ public:
     // Opens the markup tool wheel; it needs a running recording.
     void showToolWheel();
 
+    // --- Recording (AppModel_recording.cpp)
+
+    // The longest a stop waits for captures still being saved; captures
+    // still saving then are marked failed.
+    static constexpr double pendingCaptureWaitLimit = 90.0;
+
+    // Starts a rolling recording of source. Refused while the last one is
+    // still being saved; every failure is shown and leaves the model idle.
+    void startRecording(const CaptureSource &source);
+    // Takes down the running recording, waits (bounded) for the captures
+    // being saved, clears the buffer and closes the session. Nothing unless
+    // a recording runs.
+    QCoro::Task<void> stopRecording();
+    // Keeps the elapsed and buffered times current; once a second.
+    void bufferTick();
+    // Loads and caches what can be recorded, then re-reads the permissions.
+    // Throws when it cannot be read; the cache keeps its value then.
+    AvailableContent loadAvailableContent();
+    const std::optional<AvailableContent> &availableContent() const { return m_availableContent; }
+    // The active project; without one, a new "My Project", made active and saved.
+    Project recordingProject(const QString &sourceDescription);
+    // How far back input events must be kept: 5 s before the oldest segment.
+    static std::optional<double> retentionFloor(const SegmentStore &store);
+    // The screen stream ended by itself while recording: says why and stops.
+    void handleStreamStopped(const std::optional<QString> &reason);
+    // The checks run a little after a start, for that session's recording.
+    void checkInputCapture(const QUuid &sessionID);
+    void checkBrowserConnection(const QUuid &sessionID);
+    bool hasRecorder() const { return m_recorder != nullptr; }
+    // The recording's name for the user: a display's or application's name,
+    // a window's title.
+    static QString displayName(const CaptureSource &source);
+
+    // --- Marking (AppModel_marking.cpp)
+
     // The one mark operation of every trigger.
     void markBug(const MarkRequest &request = {});
 
@@ -581,6 +629,23 @@ private:
 
     void showToast(const Toast &toast);
     void beep();
+    void playSound(const QString &name);
+    // Finishes after seconds of the timer source.
+    QFuture<void> delay(double seconds);
+    void failStart(const QString &description, bool permissionDenied);
+    void scheduleBufferTick();
+    void scheduleStartChecks(const QUuid &sessionID);
+    void writeSessionFile(const Session &session, bool reportFailure);
+    static QCoro::Task<void> saveMarkedCapture(QPointer<AppModel> model, QUuid id, Session session,
+                                               std::shared_ptr<RecordingEngine> recorder,
+                                               double markHost, double preRoll, double postRoll,
+                                               std::optional<double> spokenStartHost,
+                                               qint64 number);
+    QCoro::Task<void> exportCapture(QUuid id, Session session,
+                                    std::shared_ptr<RecordingEngine> recorder, double markHost,
+                                    double preRoll, double postRoll,
+                                    std::optional<double> spokenStartHost);
+    bool discardIfDeleted(const QUuid &id, const QString &folder);
     double hostTime() const;
     QDateTime now() const;
     std::shared_ptr<const AIProvider> makeProvider() const;
@@ -608,6 +673,10 @@ private:
     QHash<QUuid, std::shared_ptr<ScheduledCall>> m_saveTasks;
     QHash<QUuid, QFuture<QList<InputEvent>>> m_eventLoadTasks;
     QFutureWatcher<LibraryContents> *m_libraryLoad = nullptr;
+    std::shared_ptr<RecordingEngine> m_recorder;
+    std::optional<AvailableContent> m_availableContent;
+    std::shared_ptr<ScheduledCall> m_bufferTimer;
+    QList<std::shared_ptr<ScheduledCall>> m_delays;
 
     QList<Project> m_projects;
     std::optional<QUuid> m_activeProjectID;

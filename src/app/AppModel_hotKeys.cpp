@@ -119,18 +119,4 @@ void AppModel::showToolWheel()
     m_services.toolWheel->open();
 }
 
-void AppModel::markBug(const MarkRequest &)
-{
-    // Marks are taken only from a running recording.
-    Toast toast;
-    toast.title = QStringLiteral("Not recording");
-    toast.subtitle = QStringLiteral("Start a recording in Tollix first");
-    toast.symbol = QStringLiteral("record.circle");
-    toast.tint = systemOrange();
-    toast.position = m_settings.toastPosition();
-    toast.duration = 1.6;
-    showToast(toast);
-    beep();
-}
-
 } // namespace tollix

@@ -4,14 +4,16 @@
 #include "app/AppModel.h"
 #include "app/HotKeyRegistry.h"
 #include "app/PermissionProbe.h"
+#include "app/SystemCaptureEngines.h"
 #include "app/TimerSource.h"
 #include "ui/kit/ToastPresenter.h"
 
 namespace tollix {
 
 // The real collaborators of the application's model: toasts on screen, X
-// key grabs, the system's facilities and the coding-agent provider. The
-// windows and the tool wheel come from the application shell.
+// key grabs, the system's facilities, the screen recorder and input log,
+// and the coding-agent provider. The windows and the tool wheel come from
+// the application shell.
 class SystemServices
 {
 public:
@@ -27,6 +29,8 @@ public:
         services.windows = windows;
         services.toolWheel = toolWheel;
         services.timers = &TimerSource::system();
+        services.capture = &m_capture;
+        services.input = &m_capture;
         return services;
     }
 
@@ -37,6 +41,7 @@ private:
     SystemHotKeys m_hotKeys;
     SystemPermissionProbe m_permissions;
     AgentProviderRegistry m_providers;
+    SystemCaptureEngines m_capture;
 };
 
 } // namespace tollix

@@ -3,6 +3,7 @@
 #include "model/JsonCoding.h"
 #include "storage/KeychainStore.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QJsonDocument>
 
@@ -33,6 +34,12 @@ AppModel::Services ModelFixture::services()
     made.timers = &timers;
     made.clock = &clock;
     made.beep = [this] { ++beeps; };
+    made.capture = &capture;
+    made.input = &input;
+    made.playSound = [this](const QString &name) { sounds.append(name); };
+    made.showQuickWindow = [this](const QUuid &id, qint64 number, double) {
+        quickWindows.append({id, number});
+    };
     return made;
 }
 
@@ -118,6 +125,24 @@ std::optional<BugCapture> ModelFixture::readCapture(const BugCapture &capture,
     if (!file.open(QIODevice::ReadOnly))
         return std::nullopt;
     return BugCapture::fromJson(QJsonDocument::fromJson(file.readAll()).object());
+}
+
+void ModelFixture::startDisplayRecording()
+{
+    permissions.granted[PermissionKind::screenRecording] = true;
+    model().startRecording(CaptureSource{capture.content.displays.first()});
+    ASSERT_EQ(model().recordingState(), RecordingState::recording);
+}
+
+void ModelFixture::pass(double seconds)
+{
+    const double step = 0.1;
+    for (double passed = 0; passed < seconds - 1e-9; passed += step) {
+        clock.advance(step);
+        timers.advance(step);
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+    }
 }
 
 void ModelFixture::configureProvider()

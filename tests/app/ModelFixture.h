@@ -1,6 +1,7 @@
 #pragma once
 
 #include "AppFakes.h"
+#include "RecordingFakes.h"
 #include "app/AppModel.h"
 #include "platform/defaults/UserDefaults.h"
 #include "platform/secrets/MemorySecretStore.h"
@@ -41,6 +42,12 @@ protected:
     // The bug.json on disk, read back.
     std::optional<BugCapture> readCapture(const BugCapture &capture, const Session &session) const;
 
+    // Starts recording the fake display with every permission granted.
+    void startDisplayRecording();
+    // Lets seconds pass on the clock and the timers together, in small
+    // steps, running the event loop between them.
+    void pass(double seconds);
+
     // Lets the provider fake answer, and onboarding be complete, so that
     // analysis problems are stored.
     void configureProvider();
@@ -58,6 +65,10 @@ protected:
     ManualTimers timers;
     ManualClock clock;
     int beeps = 0;
+    FakeCapture capture;
+    FakeInput input;
+    QStringList sounds;
+    QList<std::pair<QUuid, qint64>> quickWindows;
     std::shared_ptr<platform::MemorySecretStore> secrets;
 
 private:

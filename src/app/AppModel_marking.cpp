@@ -1,0 +1,305 @@
+#include "app/AppModel.h"
+
+#include "app/RecordingEngines.h"
+#include "capture/RecorderError.h"
+#include "model/AppLog.h"
+#include "model/EnvironmentInfo.h"
+#include "model/JsonCoding.h"
+#include "model/TextCut.h"
+#include "model/TimeFormat.h"
+#include "storage/AppSettings.h"
+#include "storage/LibraryError.h"
+#include "storage/LibraryStore.h"
+#include "ui/kit/HexColor.h"
+#include "ui/kit/Toast.h"
+
+#include <QCoro/QCoroFuture>
+#include <QDir>
+#include <QFileInfo>
+
+namespace tollix {
+
+namespace {
+
+// Releases a clip's segment pins on every way out of the save.
+class SegmentPins
+{
+public:
+    SegmentPins(std::shared_ptr<SegmentStore> store, QList<QUuid> ids)
+        : m_store(std::move(store)), m_ids(std::move(ids))
+    {
+        m_store->pin(m_ids);
+    }
+    ~SegmentPins() { m_store->unpin(m_ids); }
+    SegmentPins(const SegmentPins &) = delete;
+    SegmentPins &operator=(const SegmentPins &) = delete;
+
+private:
+    std::shared_ptr<SegmentStore> m_store;
+    QList<QUuid> m_ids;
+};
+
+qint64 nextNumber(const QList<BugCapture> &bugs, const QUuid &sessionID)
+{
+    qint64 highest = 0;
+    for (const BugCapture &capture : bugs) {
+        if (capture.sessionID == sessionID)
+            highest = std::max(highest, capture.number);
+    }
+    return highest + 1;
+}
+
+} // namespace
+
+void AppModel::markBug(const MarkRequest &request)
+{
+    if (m_isFakeRecording) {
+        if (request.browserError || request.spoken || request.sweep)
+            return;
+        if (m_services.showQuickWindow)
+            m_services.showQuickWindow(QUuid::createUuid(), 1,
+                                       double(m_settings.bufferMinutes()) * 60.0);
+        if (m_settings.playCaptureSound())
+            playSound(QStringLiteral("Tink"));
+        return;
+    }
+    const bool recording = m_recordingState == RecordingState::recording ||
+                           m_recordingState == RecordingState::stopping;
+    const std::optional<Session> active =
+        m_activeSessionID ? session(*m_activeSessionID) : std::nullopt;
+    if (!recording || !m_recorder || !active) {
+        Toast toast;
+        toast.title = QStringLiteral("Not recording");
+        toast.subtitle = QStringLiteral("Start a recording in Tollix first");
+        toast.symbol = QStringLiteral("record.circle");
+        toast.tint = systemOrange();
+        toast.position = m_settings.toastPosition();
+        toast.duration = 1.6;
+        showToast(toast);
+        beep();
+        return;
+    }
+
+    const double markHost = hostTime();
+    const QDateTime createdAt = now();
+    if (m_services.input)
+        m_services.input->recordBugMark(markHost);
+    if (m_isFrozen)
+        setIsFrozen(false);
+
+    BugCapture capture;
+    capture.id = QUuid::createUuid();
+    capture.sessionID = active->id;
+    capture.number = nextNumber(m_bugs, active->id);
+    capture.createdAt = createdAt;
+    capture.status = BugStatus::saving();
+    capture.folderName = QStringLiteral("bug-%1_%2")
+                             .arg(capture.number, 2, 10, QLatin1Char('0'))
+                             .arg(json::uuidText(capture.id).left(8).toUpper());
+    capture.comment = request.transcript.value_or(QString());
+    if (request.browserError || request.spoken)
+        capture.autoTriggered = true;
+    if (request.sweep)
+        capture.sweep = true;
+    QList<BugCapture> bugs = m_bugs;
+    bugs.append(capture);
+    setBugs(bugs);
+    // A failed write is reported: the user must not believe the capture is kept.
+    saveBug(capture);
+    setLastMarkedBugID(capture.id);
+
+    const double bufferSeconds = double(m_settings.bufferMinutes()) * 60.0;
+    const double postRoll = m_settings.postRollSeconds();
+    const bool sounds = m_settings.playCaptureSound();
+    Toast toast;
+    toast.position = m_settings.toastPosition();
+    const QString number = QString::number(capture.number);
+    if (request.spoken) {
+        toast.title = QStringLiteral("Captured #") + number + QStringLiteral(": Bug");
+        const QString transcript = request.transcript.value_or(QString());
+        toast.subtitle =
+            transcript.isEmpty()
+                ? QStringLiteral("Analyzing what you described…")
+                : QStringLiteral("“") + leadingCharacters(transcript, 70) + QStringLiteral("…”");
+        toast.symbol = QStringLiteral("ladybug.fill");
+        toast.tint = hexColor(u"0A84FF");
+        toast.duration = 2.2;
+        showToast(toast);
+        if (sounds)
+            playSound(QStringLiteral("Morse"));
+    } else if (request.sweep) {
+        toast.title = QStringLiteral("Scanning the last ") + TimeFormat::duration(bufferSeconds) +
+                      QStringLiteral(" for bugs…");
+        toast.subtitle =
+            QStringLiteral("The AI reviews the buffer in the background — keep testing");
+        toast.symbol = QStringLiteral("sparkles.magnifyingglass");
+        toast.tint = hexColor(u"AF52DE");
+        toast.duration = 2.5;
+        showToast(toast);
+        if (sounds)
+            playSound(QStringLiteral("Tink"));
+    } else if (request.browserError) {
+        toast.title =
+            QStringLiteral("Error detected — Bug #") + number + QStringLiteral(" captured");
+        toast.subtitle = request.errorSummary ? leadingCharacters(*request.errorSummary, 80)
+                                              : QStringLiteral("Browser reported an error");
+        toast.symbol = QStringLiteral("exclamationmark.octagon.fill");
+        toast.tint = systemOrange();
+        toast.duration = 2.5;
+        showToast(toast);
+    } else {
+        if (m_services.showQuickWindow)
+            m_services.showQuickWindow(capture.id, capture.number, bufferSeconds);
+        if (sounds)
+            playSound(QStringLiteral("Tink"));
+    }
+
+    setPendingCaptureCount(m_pendingCaptureCount + 1);
+    saveMarkedCapture(this, capture.id, *active, m_recorder, markHost, bufferSeconds, postRoll,
+                      request.spokenStartHost, capture.number);
+}
+
+QCoro::Task<void> AppModel::saveMarkedCapture(QPointer<AppModel> model, QUuid id, Session session,
+                                              std::shared_ptr<RecordingEngine> recorder,
+                                              double markHost, double preRoll, double postRoll,
+                                              std::optional<double> spokenStartHost, qint64 number)
+{
+    if (!model)
+        co_return;
+    std::optional<QString> failure;
+    try {
+        co_await model->exportCapture(id, session, recorder, markHost, preRoll, postRoll,
+                                      spokenStartHost);
+    } catch (const RecorderError &error) {
+        failure = error.description();
+    } catch (const LibraryError &error) {
+        failure = error.description();
+    } catch (const std::exception &error) {
+        failure = QString::fromUtf8(error.what());
+    }
+    if (!model)
+        co_return;
+    if (failure) {
+        AppLog::capture().error(QStringLiteral("Capture #%1 failed: %2"), number, *failure);
+        model->setBugStatus(id, BugStatus::failed(*failure));
+        if (model->bug(id)) {
+            Toast toast;
+            toast.title = QStringLiteral("Capture #") + QString::number(number) +
+                          QStringLiteral(" could not be saved");
+            toast.subtitle = *failure;
+            toast.symbol = QStringLiteral("exclamationmark.triangle.fill");
+            toast.tint = systemOrange();
+            toast.position = model->m_settings.toastPosition();
+            toast.duration = 6.0;
+            model->showToast(toast);
+        }
+    }
+    model->setPendingCaptureCount(model->m_pendingCaptureCount - 1);
+}
+
+QCoro::Task<void> AppModel::exportCapture(QUuid id, Session session,
+                                          std::shared_ptr<RecordingEngine> recorder,
+                                          double markHost, double preRoll, double postRoll,
+                                          std::optional<double> spokenStartHost)
+{
+    QPointer<AppModel> self(this);
+    co_await delay(postRoll);
+    if (!self)
+        co_return;
+    co_await recorder->finalizeCurrentSegment();
+    if (!self)
+        co_return;
+    const std::shared_ptr<SegmentStore> store = recorder->segments();
+    const double start = store->recordedStart(preRoll, markHost);
+    const QList<SegmentInfo> segments = store->segments(start, markHost + postRoll);
+    if (segments.isEmpty())
+        throw RecorderError::noFrames();
+    QList<QUuid> ids;
+    for (const SegmentInfo &segment : segments)
+        ids.append(segment.id);
+    const SegmentPins pins(store, ids);
+
+    std::optional<BugCapture> capture = bug(id);
+    if (!capture)
+        co_return;
+    m_store.bugFolder(*capture, session);
+    const auto folderPath = m_store.bugFolderPath(*capture, session);
+    if (!folderPath)
+        throw LibraryError(QStringLiteral("The capture's folder name is not valid."));
+    const QString folder = *folderPath;
+    const ExportedClip clip =
+        co_await m_services.capture->exportClip(segments, folder + QStringLiteral("/capture.mp4"));
+    if (!self || discardIfDeleted(id, folder))
+        co_return;
+
+    ClipInfo info;
+    info.fileName = QStringLiteral("capture.mp4");
+    info.durationSeconds = clip.durationSeconds;
+    info.width = clip.width;
+    info.height = clip.height;
+    info.fileSize = QFileInfo(folder + QStringLiteral("/capture.mp4")).size();
+    const double clipStartOffset = clip.startHost - hostTime();
+    info.startDate = now().addMSecs(qint64(clipStartOffset * 1000.0));
+    info.markOffset = clip.clipTime(markHost);
+    info.preRollSeconds = preRoll;
+    info.postRollSeconds = postRoll;
+
+    QList<InputEvent> events =
+        m_services.input ? m_services.input->eventsBetween(
+                               clip.startHost, clip.startHost + clip.durationSeconds + 0.5)
+                         : QList<InputEvent>();
+    for (InputEvent &event : events) {
+        event.time = clip.clipTime(event.time);
+        if (event.endTime)
+            event.endTime = clip.clipTime(*event.endTime);
+    }
+    m_store.saveEvents(events, *capture, session);
+    EventCache cache = m_eventCache;
+    cache.insert(id, events);
+    setEventCache(cache);
+
+    const QString thumbnail = folder + QStringLiteral("/thumbnail.jpg");
+    co_await m_services.capture->writeThumbnail(folder + QStringLiteral("/capture.mp4"),
+                                                std::max(info.markOffset, 0.0), thumbnail);
+    if (!self)
+        co_return;
+
+    capture = bug(id);
+    if (!capture) {
+        discardIfDeleted(id, folder);
+        co_return;
+    }
+    capture->clip = info;
+    if (spokenStartHost)
+        capture->spokenStart = std::max(0.0, clip.clipTime(*spokenStartHost));
+    if (QFileInfo::exists(thumbnail))
+        capture->thumbnailFileName = QStringLiteral("thumbnail.jpg");
+    else
+        capture->thumbnailFileName.reset();
+    capture->eventCount = events.size();
+    capture->environment =
+        EnvironmentInfo::snapshot(m_activeSource, session.sourceDescription, info, events);
+    const bool later = capture->action == CaptureAction::saveForLater;
+    capture->status = later ? BugStatus::savedForLater() : BugStatus::queued();
+    updateBug(*capture);
+    if (!later && m_settings.autoAnalyze())
+        queueAnalysis(id);
+}
+
+bool AppModel::discardIfDeleted(const QUuid &id, const QString &folder)
+{
+    if (bug(id))
+        return false;
+    QDir(folder).removeRecursively();
+    if (m_eventCache.contains(id)) {
+        EventCache cache = m_eventCache;
+        cache.remove(id);
+        setEventCache(cache);
+    }
+    AppLog::capture().info(
+        QStringLiteral("Capture %1 was deleted while exporting — discarded its folder"),
+        json::uuidText(id));
+    return true;
+}
+
+} // namespace tollix

@@ -1,0 +1,435 @@
+#include "app/AppModel.h"
+
+#include "app/HotKeyRegistry.h"
+#include "app/PermissionProbe.h"
+#include "app/RecordingEngines.h"
+#include "app/TimerSource.h"
+#include "capture/CaptureSources.h"
+#include "capture/RecorderError.h"
+#include "model/AppLog.h"
+#include "model/TimeFormat.h"
+#include "storage/AppSettings.h"
+#include "storage/LibraryError.h"
+#include "storage/LibraryStore.h"
+#include "ui/kit/HexColor.h"
+#include "ui/kit/Toast.h"
+
+#include <QCoro/QCoroFuture>
+#include <QPromise>
+
+#include <cmath>
+
+namespace tollix {
+
+namespace {
+
+std::optional<QString> bundleOf(const CaptureSource &source)
+{
+    if (const auto *window = std::get_if<WindowItem>(&source.item))
+        return window->bundleIdentifier;
+    if (const auto *app = std::get_if<AppItem>(&source.item))
+        return app->bundleIdentifier;
+    return std::nullopt;
+}
+
+bool wantsInputLogging(const AppSettings &settings)
+{
+    return settings.logMouse() || settings.keystrokeLogging() != KeystrokeLoggingMode::off;
+}
+
+ScreenRecorder::Options recorderOptions(const AppSettings &settings)
+{
+    ScreenRecorder::Options options;
+    options.fps = settings.framesPerSecond();
+    options.maxDimension = settings.maxDimension();
+    options.segmentSeconds = settings.segmentSeconds();
+    options.bufferSeconds = double(settings.bufferMinutes()) * 60.0;
+    options.showsCursor = true;
+    return options;
+}
+
+InputEventMonitor::Options inputOptions(const AppSettings &settings, const CaptureSource &source)
+{
+    InputEventMonitor::Options options;
+    options.logMouse = settings.logMouse();
+    options.keystrokeMode = settings.keystrokeLogging();
+    options.accessibilityEnrichment = settings.accessibilityEnrichment();
+    options.logWindowFocus = settings.logWindowFocus();
+    options.retentionSeconds =
+        double(settings.bufferMinutes()) * 60.0 + 2 * settings.segmentSeconds() + 60.0;
+    options.typingBundleID = bundleOf(source);
+    return options;
+}
+
+} // namespace
+
+QString AppModel::displayName(const CaptureSource &source)
+{
+    if (const auto *display = std::get_if<DisplayItem>(&source.item))
+        return display->name;
+    if (const auto *window = std::get_if<WindowItem>(&source.item))
+        return window->title.isEmpty() ? QStringLiteral("(untitled window)") : window->title;
+    return std::get<AppItem>(source.item).name;
+}
+
+AvailableContent AppModel::loadAvailableContent()
+{
+    if (!m_services.capture)
+        throw RecorderError::noDisplays();
+    AvailableContent content = m_services.capture->loadContent();
+    m_availableContent = content;
+    refreshPermissions();
+    return content;
+}
+
+Project AppModel::recordingProject(const QString &sourceDescription)
+{
+    if (const auto project = activeProject())
+        return *project;
+    Project project;
+    project.id = QUuid::createUuid();
+    project.name = QStringLiteral("My Project");
+    project.createdAt = now();
+    project.defaultAction = CaptureAction::issue;
+    project.sourceDescription = sourceDescription;
+    QList<Project> projects = m_projects;
+    projects.append(project);
+    setProjects(projects);
+    setActiveProjectID(project.id);
+    saveProjects();
+    return project;
+}
+
+std::optional<double> AppModel::retentionFloor(const SegmentStore &store)
+{
+    const QList<SegmentInfo> all = store.segments(-INFINITY, INFINITY);
+    if (all.isEmpty())
+        return std::nullopt;
+    return all.first().startHost - 5.0;
+}
+
+void AppModel::startRecording(const CaptureSource &source)
+{
+    if (isLoadingLibrary()) {
+        // Checked only once the library is in, so a start during start-up
+        // sees the library's real state.
+        auto connection = std::make_shared<QMetaObject::Connection>();
+        *connection =
+            connect(this, &AppModel::libraryLoadedChanged, this, [this, source, connection] {
+                disconnect(*connection);
+                startRecording(source);
+            });
+        return;
+    }
+    if (m_recordingState == RecordingState::stopping || m_pendingCaptureCount > 0) {
+        Toast toast;
+        toast.title = QStringLiteral("Still finishing the last recording");
+        toast.subtitle =
+            QStringLiteral("Tollix is saving the captures from it — try again in a moment.");
+        toast.symbol = QStringLiteral("hourglass");
+        toast.tint = systemOrange();
+        toast.position = m_settings.toastPosition();
+        toast.duration = 3.0;
+        showToast(toast);
+        return;
+    }
+    if (m_recordingState != RecordingState::idle)
+        return;
+    setLastError(std::nullopt);
+    setRecordingState(RecordingState::starting);
+
+    std::shared_ptr<RecordingEngine> recorder;
+    try {
+        const AvailableContent content =
+            m_availableContent ? *m_availableContent : loadAvailableContent();
+        if (m_services.permissions &&
+            !m_services.permissions->isGranted(PermissionKind::screenRecording))
+            throw RecorderError::permissionDenied();
+        clearProblem(FixableProblem::Key::screenRecording);
+        if (!m_services.capture)
+            throw RecorderError::noDisplays();
+        recorder = m_services.capture->makeRecorder(m_store.bufferDirectory(),
+                                                    recorderOptions(m_settings));
+        QPointer<AppModel> model(this);
+        recorder->setStreamStoppedHandler([model](const std::optional<QString> &reason) {
+            if (model)
+                model->handleStreamStopped(reason);
+        });
+        recorder->start(content, source, m_settings.excludeTollixFromCapture());
+    } catch (const RecorderError &error) {
+        failStart(error.description(), error.kind() == RecorderError::Kind::permissionDenied);
+        return;
+    } catch (const std::exception &error) {
+        failStart(QString::fromUtf8(error.what()), false);
+        return;
+    }
+
+    m_recorder = recorder;
+    setActiveSource(source);
+    setRecordingStartHost(hostTime());
+    setRecordedElapsedSeconds(0);
+    m_settings.setLastSourceKey(CaptureSources::key(source));
+
+    const QString label =
+        m_availableContent ? m_availableContent->label(source) : displayName(source);
+    Project project = recordingProject(label);
+    const QString key = CaptureSources::key(source);
+    if (project.sourceKey != key || project.sourceDescription != label) {
+        QList<Project> projects = m_projects;
+        for (Project &stored : projects) {
+            if (stored.id == project.id) {
+                stored.sourceKey = key;
+                stored.sourceDescription = label;
+            }
+        }
+        setProjects(projects);
+        saveProjects();
+    }
+
+    Session session;
+    session.id = QUuid::createUuid();
+    const QDateTime startedAt = now();
+    session.name = QStringLiteral("Session ") + TimeFormat::dateTime(startedAt);
+    session.startedAt = startedAt;
+    session.sourceDescription = label;
+    session.folderName = LibraryStore::folderName(startedAt, session.id);
+    session.projectID = project.id;
+    try {
+        m_store.ensureSessionFolder(session);
+        const auto folder = m_store.sessionFolder(session);
+        if (!folder || !LibraryStore::writeAtomically(*folder + QStringLiteral("/session.json"),
+                                                      LibraryStore::encode(session.toJson())))
+            throw LibraryError(
+                QStringLiteral("The recording's session.json could not be written."));
+    } catch (const LibraryError &error) {
+        failStart(error.description(), false);
+        return;
+    }
+    QList<Session> sessions = m_sessions;
+    sessions.prepend(session);
+    setSessions(sessions);
+    setActiveSessionID(session.id);
+    setSelectedSessionID(session.id);
+
+    if (m_services.input) {
+        const std::shared_ptr<SegmentStore> segments = recorder->segments();
+        m_services.input->start(inputOptions(m_settings, source),
+                                [segments] { return retentionFloor(*segments); });
+    }
+    setInputLoggingActive(true);
+    // The browser bridge and narration have no engine yet: a recording
+    // starts with both off.
+    setLastAutoMarkHost(0);
+    setRecordingState(RecordingState::recording);
+    scheduleBufferTick();
+    refreshPermissions();
+
+    Toast toast;
+    toast.title = QStringLiteral("Recording ") + displayName(source);
+    toast.subtitle = QStringLiteral("Press ") + hotKeyLabel(m_settings.hotKey()) +
+                     QStringLiteral(" whenever you see a bug");
+    toast.symbol = QStringLiteral("record.circle.fill");
+    toast.tint = systemRed();
+    toast.position = m_settings.toastPosition();
+    toast.duration = 2.2;
+    showToast(toast);
+    scheduleStartChecks(session.id);
+}
+
+void AppModel::failStart(const QString &description, bool permissionDenied)
+{
+    AppLog::app().error(QStringLiteral("Start recording failed: %1"), description);
+    setLastError(description);
+    if (permissionDenied) {
+        reportProblem(FixableProblem::screenRecordingOff(
+                          m_services.permissions && m_services.permissions->isWaylandWithoutX()),
+                      true, 10);
+    } else {
+        Toast toast;
+        toast.title = QStringLiteral("Couldn't start recording");
+        toast.subtitle = description;
+        toast.symbol = QStringLiteral("exclamationmark.triangle.fill");
+        toast.tint = systemOrange();
+        toast.position = m_settings.toastPosition();
+        toast.duration = 6.0;
+        showToast(toast);
+    }
+    // Nothing of the failed start may keep running: a stopped recording
+    // holds no recorder.
+    if (m_recorder) {
+        if (m_recorder->isRunning())
+            m_recorder->stop();
+        m_recorder->segments()->clear(true);
+    }
+    if (m_services.input)
+        m_services.input->stop(true);
+    setRecordingState(RecordingState::idle);
+    m_recorder.reset();
+    refreshPermissions();
+}
+
+void AppModel::scheduleBufferTick()
+{
+    QPointer<AppModel> model(this);
+    m_bufferTimer = m_services.timers->schedule(1.0, [model] {
+        if (!model || !model->m_bufferTimer)
+            return;
+        model->bufferTick();
+        model->scheduleBufferTick();
+    });
+}
+
+void AppModel::bufferTick()
+{
+    if (!m_recordingStartHost)
+        return;
+    double elapsed = hostTime() - *m_recordingStartHost;
+    if (!(elapsed >= 0))
+        elapsed = 0;
+    setRecordedElapsedSeconds(elapsed);
+    setBufferedSeconds(std::min(double(m_settings.bufferMinutes()) * 60.0, elapsed));
+}
+
+void AppModel::scheduleStartChecks(const QUuid &sessionID)
+{
+    QPointer<AppModel> model(this);
+    m_delays.append(m_services.timers->schedule(1.5, [model, sessionID] {
+        if (model)
+            model->checkInputCapture(sessionID);
+    }));
+    m_delays.append(m_services.timers->schedule(8.0, [model, sessionID] {
+        if (model)
+            model->checkBrowserConnection(sessionID);
+    }));
+}
+
+void AppModel::checkInputCapture(const QUuid &sessionID)
+{
+    if (m_recordingState != RecordingState::recording || m_activeSessionID != sessionID)
+        return;
+    setInputTapInstalled(m_services.input && m_services.input->tapInstalled());
+    const auto granted = [this](PermissionKind kind) {
+        return m_services.permissions && m_services.permissions->isGranted(kind);
+    };
+    if (wantsInputLogging(m_settings) && !m_inputTapInstalled) {
+        reportProblem(granted(PermissionKind::inputMonitoring)
+                          ? FixableProblem::inputMonitoringInactive()
+                          : FixableProblem::inputMonitoringOff(),
+                      true, 10);
+    } else {
+        clearProblem(FixableProblem::Key::inputMonitoring);
+    }
+    if (m_settings.accessibilityEnrichment() && m_settings.logMouse() &&
+        !granted(PermissionKind::accessibility)) {
+        reportProblem(FixableProblem::accessibilityOff(), false, 10);
+        return;
+    }
+    clearProblem(FixableProblem::Key::accessibility);
+}
+
+void AppModel::checkBrowserConnection(const QUuid &)
+{
+    // No recording runs the browser bridge yet, so there is never a browser
+    // to miss.
+    clearProblem(FixableProblem::Key::browser);
+}
+
+void AppModel::handleStreamStopped(const std::optional<QString> &reason)
+{
+    if (m_recordingState != RecordingState::recording)
+        return;
+    setLastError(QStringLiteral("Recording stopped: ") +
+                 reason.value_or(QStringLiteral("the captured content went away")));
+    stopRecording();
+}
+
+QFuture<void> AppModel::delay(double seconds)
+{
+    auto promise = std::make_shared<QPromise<void>>();
+    promise->start();
+    QFuture<void> future = promise->future();
+    m_delays.removeIf([](const auto &call) { return !call->isPending(); });
+    m_delays.append(m_services.timers->schedule(seconds, [promise] { promise->finish(); }));
+    return future;
+}
+
+void AppModel::writeSessionFile(const Session &session, bool reportFailure)
+{
+    try {
+        m_store.ensureSessionFolder(session);
+        const auto folder = m_store.sessionFolder(session);
+        if (!folder || !LibraryStore::writeAtomically(*folder + QStringLiteral("/session.json"),
+                                                      LibraryStore::encode(session.toJson())))
+            throw LibraryError(QStringLiteral("session.json could not be written"));
+    } catch (const LibraryError &error) {
+        // Left unwritten, the next start would close the session with a
+        // wrong end time.
+        AppLog::store().error(QStringLiteral("Closing session %1 failed: %2"), session.name,
+                              error.description());
+        if (reportFailure)
+            reportLibraryWriteFailure(error.description());
+    }
+}
+
+QCoro::Task<void> AppModel::stopRecording()
+{
+    if (m_recordingState != RecordingState::recording || !m_recorder)
+        co_return;
+    QPointer<AppModel> self(this);
+    const std::shared_ptr<RecordingEngine> recorder = m_recorder;
+    setRecordingState(RecordingState::stopping);
+    setHandsFreeActive(false);
+    for (FixableProblem::Key key :
+         {FixableProblem::Key::narration, FixableProblem::Key::inputMonitoring,
+          FixableProblem::Key::accessibility, FixableProblem::Key::browser})
+        clearProblem(key);
+    setBrowserConnected(false);
+    if (m_services.input)
+        m_services.input->stop(false);
+    setInputLoggingActive(false);
+    recorder->stop();
+
+    const double deadline = hostTime() + pendingCaptureWaitLimit;
+    while (m_pendingCaptureCount > 0 && hostTime() < deadline) {
+        co_await delay(0.2);
+        if (!self)
+            co_return;
+    }
+    if (m_pendingCaptureCount > 0) {
+        // Bounded, so a stuck export cannot hold the stop (and a quit) forever.
+        for (const BugCapture &capture : m_bugs) {
+            if (capture.status == BugStatus::saving() && capture.sessionID == m_activeSessionID)
+                markFailed(capture.id,
+                           QStringLiteral("Recording was not saved (app quit during capture)"));
+        }
+    }
+
+    if (m_services.input)
+        m_services.input->clearEvents();
+    recorder->segments()->clear(true);
+    m_recorder.reset();
+    if (m_bufferTimer)
+        m_bufferTimer->cancel();
+    m_bufferTimer.reset();
+    if (m_activeSessionID) {
+        QList<Session> sessions = m_sessions;
+        for (Session &session : sessions) {
+            if (session.id == *m_activeSessionID) {
+                session.endedAt = now();
+                setSessions(sessions);
+                writeSessionFile(session, false);
+                break;
+            }
+        }
+    }
+    setActiveSessionID(std::nullopt);
+    setActiveSource(std::nullopt);
+    setRecordingStartHost(std::nullopt);
+    setBufferedSeconds(0);
+    setRecordedElapsedSeconds(0);
+    if (m_services.hotKeys)
+        m_services.hotKeys->unregister(HotKeyManager::Slot::microphone);
+    setRecordingState(RecordingState::idle);
+}
+
+} // namespace tollix

@@ -1,0 +1,85 @@
+#pragma once
+
+#include "capture/AvailableContent.h"
+#include "capture/ExportedClip.h"
+#include "capture/ScreenRecorder.h"
+#include "capture/SegmentStore.h"
+#include "input/InputEventMonitor.h"
+#include "model/CaptureSource.h"
+#include "model/InputEvent.h"
+
+#include <QFuture>
+#include <QList>
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace tollix {
+
+// One rolling screen recording, as the model drives it. Lives on the main
+// thread.
+class RecordingEngine
+{
+public:
+    // Told on the main thread when the stream ended by itself, with the
+    // reason when one is known.
+    using StreamStoppedHandler = std::function<void(const std::optional<QString> &reason)>;
+
+    virtual ~RecordingEngine() = default;
+
+    // Starts recording source as content shows it. Throws RecorderError (or
+    // another std::exception); a failed start leaves nothing running.
+    virtual void start(const AvailableContent &content, const CaptureSource &source,
+                       bool excludeSelf) = 0;
+    virtual void stop() = 0;
+    virtual bool isRunning() const = 0;
+    // The finished segments, shared with the capture saves.
+    virtual std::shared_ptr<SegmentStore> segments() const = 0;
+    // Finishes when the open segment is filed in the store.
+    virtual QFuture<void> finalizeCurrentSegment() = 0;
+    virtual void setStreamStoppedHandler(StreamStoppedHandler handler) = 0;
+};
+
+// What the model records with: the screen's content, recorders and the
+// clip cutter.
+class CaptureEngines
+{
+public:
+    virtual ~CaptureEngines() = default;
+
+    // Reads what can be recorded. Throws on failure.
+    virtual AvailableContent loadContent() = 0;
+    virtual std::shared_ptr<RecordingEngine>
+    makeRecorder(const QString &bufferDirectory, const ScreenRecorder::Options &options) = 0;
+    // Joins segments into a clip at output (ExportedClip::exportClip).
+    virtual QFuture<ExportedClip> exportClip(const QList<SegmentInfo> &segments,
+                                             const QString &output) = 0;
+    // Writes a JPEG still of the clip at clipTime, at most 640 pixels a side,
+    // to output; finishes with whether it was written.
+    virtual QFuture<bool> writeThumbnail(const QString &clip, double clipTime,
+                                         const QString &output) = 0;
+};
+
+// The input-event log of the running recording.
+class InputLog
+{
+public:
+    using RetentionFloor = std::function<std::optional<double>()>;
+
+    virtual ~InputLog() = default;
+
+    // retentionFloor is asked on the monitor's own thread.
+    virtual void start(const InputEventMonitor::Options &options,
+                       RetentionFloor retentionFloor) = 0;
+    // Nothing when not running; the events stay unless clearEvents.
+    virtual void stop(bool clearEvents) = 0;
+    virtual void clearEvents() = 0;
+    virtual bool tapInstalled() const = 0;
+    virtual void recordBugMark(double hostTime) = 0;
+    // The events from start to end, in time order.
+    virtual QList<InputEvent> eventsBetween(double start, double end) const = 0;
+};
+
+} // namespace tollix

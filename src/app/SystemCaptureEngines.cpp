@@ -1,0 +1,122 @@
+#include "app/SystemCaptureEngines.h"
+
+#include "input/EventRing.h"
+#include "platform/media/FrameGrabber.h"
+#include "storage/LibraryStore.h"
+
+#include <QtConcurrent>
+
+namespace tollix {
+
+namespace {
+
+constexpr int thumbnailSize = 640;
+
+class ScreenRecordingEngine final : public RecordingEngine
+{
+public:
+    ScreenRecordingEngine(const QString &bufferDirectory, const ScreenRecorder::Options &options)
+        : m_recorder(bufferDirectory, options)
+    {}
+
+    void start(const AvailableContent &content, const CaptureSource &source, bool) override
+    {
+        // X has no way to leave single windows out of a stream, so the
+        // application's own windows are recorded like any other.
+        const platform::ContentFilter filter = content.contentFilter(source);
+        m_recorder.setFrameRectProvider([content, source]() -> std::optional<QRect> {
+            const QRect frame = content.frameRect(source);
+            if (frame.isEmpty())
+                return std::nullopt;
+            return frame;
+        });
+        m_recorder.start(filter, source.kind() != CaptureSource::Kind::display);
+    }
+    void stop() override { m_recorder.stop(); }
+    bool isRunning() const override { return m_recorder.isRunning(); }
+    std::shared_ptr<SegmentStore> segments() const override { return m_recorder.store(); }
+    QFuture<void> finalizeCurrentSegment() override
+    {
+        m_recorder.finalizeCurrentSegment();
+        return QtFuture::makeReadyFuture();
+    }
+    void setStreamStoppedHandler(StreamStoppedHandler handler) override
+    {
+        m_recorder.setStreamStoppedHandler(
+            [handler](const RecorderError &error) { handler(error.description()); });
+    }
+
+private:
+    ScreenRecorder m_recorder;
+};
+
+} // namespace
+
+SystemCaptureEngines::SystemCaptureEngines() : m_monitor(std::make_unique<InputEventMonitor>()) {}
+
+SystemCaptureEngines::~SystemCaptureEngines() = default;
+
+AvailableContent SystemCaptureEngines::loadContent()
+{
+    return AvailableContent::read();
+}
+
+std::shared_ptr<RecordingEngine>
+SystemCaptureEngines::makeRecorder(const QString &bufferDirectory,
+                                   const ScreenRecorder::Options &options)
+{
+    return std::make_shared<ScreenRecordingEngine>(bufferDirectory, options);
+}
+
+QFuture<ExportedClip> SystemCaptureEngines::exportClip(const QList<SegmentInfo> &segments,
+                                                       const QString &output)
+{
+    return ExportedClip::exportClip(segments, output);
+}
+
+QFuture<bool> SystemCaptureEngines::writeThumbnail(const QString &clip, double clipTime,
+                                                   const QString &output)
+{
+    return QtConcurrent::run([clip, clipTime, output] {
+        platform::FrameGrabber grabber(clip, QSize(thumbnailSize, thumbnailSize), 0.5);
+        const std::optional<QImage> image = grabber.imageAt(clipTime);
+        if (!image)
+            return false;
+        const std::optional<QByteArray> jpeg = ExportedClip::jpegData(*image, 0.8);
+        return jpeg && LibraryStore::writeAtomically(output, *jpeg);
+    });
+}
+
+void SystemCaptureEngines::start(const InputEventMonitor::Options &options,
+                                 RetentionFloor retentionFloor)
+{
+    m_monitor->setRetentionFloorProvider(std::move(retentionFloor));
+    m_monitor->start(options);
+}
+
+void SystemCaptureEngines::stop(bool clearEvents)
+{
+    m_monitor->stop(clearEvents);
+}
+
+void SystemCaptureEngines::clearEvents()
+{
+    m_monitor->ring().withEvents([](QList<InputEvent> &events) { events.clear(); });
+}
+
+bool SystemCaptureEngines::tapInstalled() const
+{
+    return m_monitor->tapInstalled();
+}
+
+void SystemCaptureEngines::recordBugMark(double hostTime)
+{
+    m_monitor->recordBugMark(hostTime);
+}
+
+QList<InputEvent> SystemCaptureEngines::eventsBetween(double start, double end) const
+{
+    return m_monitor->ring().eventsBetween(start, end);
+}
+
+} // namespace tollix

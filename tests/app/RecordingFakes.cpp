@@ -1,0 +1,143 @@
+#include "RecordingFakes.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <algorithm>
+
+namespace tollix::test {
+
+void FakeRecorder::start(const AvailableContent &, const CaptureSource &source, bool)
+{
+    if (startError)
+        throw *startError;
+    started = source;
+    running = true;
+    if (segmentOnStart)
+        addSegment(1, 2);
+}
+
+QFuture<void> FakeRecorder::finalizeCurrentSegment()
+{
+    ++finalizeCalls;
+    return QtFuture::makeReadyFuture();
+}
+
+SegmentInfo FakeRecorder::addSegment(double start, double end)
+{
+    SegmentInfo segment;
+    segment.id = QUuid::createUuid();
+    QDir().mkpath(bufferDirectory);
+    segment.url = bufferDirectory +
+                  QStringLiteral("/segment-%1.mp4").arg(store->segments(-1e12, 1e12).size());
+    QFile file(segment.url);
+    if (file.open(QIODevice::WriteOnly))
+        file.write("segment");
+    segment.startHost = start;
+    segment.endHost = end;
+    segment.frameCount = 10;
+    segment.width = 640;
+    segment.height = 360;
+    store->add(segment);
+    return segment;
+}
+
+FakeCapture::FakeCapture()
+{
+    content.displays.append(
+        DisplayItem{QStringLiteral("screen-0"), QStringLiteral("Main Screen"), true});
+}
+
+AvailableContent FakeCapture::loadContent()
+{
+    ++loads;
+    if (loadError)
+        throw std::runtime_error(loadError->toStdString());
+    return content;
+}
+
+std::shared_ptr<RecordingEngine> FakeCapture::makeRecorder(const QString &bufferDirectory,
+                                                           const ScreenRecorder::Options &made)
+{
+    options.append(made);
+    last = std::make_shared<FakeRecorder>();
+    last->bufferDirectory = bufferDirectory;
+    last->startError = startError;
+    last->segmentOnStart = segmentOnStart;
+    return last;
+}
+
+ExportedClip FakeCapture::clipOf(const QList<SegmentInfo> &segments, const QString &output)
+{
+    ExportedClip clip;
+    clip.url = output;
+    clip.width = 640;
+    clip.height = 360;
+    clip.startHost = segments.first().startHost;
+    for (const SegmentInfo &segment : segments) {
+        const double duration = segment.endHost - segment.startHost;
+        clip.map.append({segment.startHost, clip.durationSeconds, duration});
+        clip.durationSeconds += duration;
+    }
+    return clip;
+}
+
+QFuture<ExportedClip> FakeCapture::exportClip(const QList<SegmentInfo> &segments,
+                                              const QString &output)
+{
+    exported = segments;
+    auto promise = std::make_shared<QPromise<ExportedClip>>();
+    promise->start();
+    QFuture<ExportedClip> future = promise->future();
+    m_held.append({promise, segments, output});
+    if (!holdExports)
+        finishExports();
+    return future;
+}
+
+void FakeCapture::finishExports()
+{
+    const QList<Held> held = std::exchange(m_held, {});
+    for (const Held &export_ : held) {
+        if (exportError) {
+            export_.promise->setException(*exportError);
+        } else {
+            QFile file(export_.output);
+            if (file.open(QIODevice::WriteOnly))
+                file.write("clip");
+            export_.promise->addResult(clipOf(export_.segments, export_.output));
+        }
+        export_.promise->finish();
+    }
+}
+
+QFuture<bool> FakeCapture::writeThumbnail(const QString &, double, const QString &output)
+{
+    if (!thumbnails)
+        return QtFuture::makeReadyFuture(false);
+    QFile file(output);
+    return QtFuture::makeReadyFuture(file.open(QIODevice::WriteOnly) && file.write("jpeg") == 4);
+}
+
+void FakeInput::recordBugMark(double hostTime)
+{
+    InputEvent mark;
+    mark.id = QUuid::createUuid();
+    mark.kind = InputEventKind::bugMark;
+    mark.time = hostTime;
+    events.append(mark);
+}
+
+QList<InputEvent> FakeInput::eventsBetween(double start, double end) const
+{
+    QList<InputEvent> found;
+    for (const InputEvent &event : events) {
+        if (event.endTime.value_or(event.time) >= start && event.time <= end)
+            found.append(event);
+    }
+    std::stable_sort(found.begin(), found.end(),
+                     [](const InputEvent &a, const InputEvent &b) { return a.time < b.time; });
+    return found;
+}
+
+} // namespace tollix::test

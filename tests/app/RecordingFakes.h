@@ -1,0 +1,111 @@
+#pragma once
+
+#include "app/RecordingEngines.h"
+
+#include <QPromise>
+
+#include <memory>
+#include <optional>
+
+namespace tollix::test {
+
+// A recorder whose segments the test adds; a start fails with startError.
+class FakeRecorder final : public RecordingEngine
+{
+public:
+    void start(const AvailableContent &, const CaptureSource &source, bool) override;
+    void stop() override { running = false; }
+    bool isRunning() const override { return running; }
+    std::shared_ptr<SegmentStore> segments() const override { return store; }
+    QFuture<void> finalizeCurrentSegment() override;
+    void setStreamStoppedHandler(StreamStoppedHandler handler) override
+    {
+        onStreamStopped = std::move(handler);
+    }
+
+    // Adds a finished segment from start to end (host seconds), with a file.
+    SegmentInfo addSegment(double start, double end);
+
+    std::optional<RecorderError> startError;
+    std::optional<CaptureSource> started;
+    bool running = false;
+    // A successful start files one segment at once.
+    bool segmentOnStart = false;
+    int finalizeCalls = 0;
+    std::shared_ptr<SegmentStore> store = std::make_shared<SegmentStore>();
+    StreamStoppedHandler onStreamStopped;
+    QString bufferDirectory;
+};
+
+// Content with one display; recorders that are FakeRecorders; exports that
+// join the segments' times back to back, at once or when the test says.
+class FakeCapture final : public CaptureEngines
+{
+public:
+    FakeCapture();
+    AvailableContent loadContent() override;
+    std::shared_ptr<RecordingEngine> makeRecorder(const QString &bufferDirectory,
+                                                  const ScreenRecorder::Options &options) override;
+    QFuture<ExportedClip> exportClip(const QList<SegmentInfo> &segments,
+                                     const QString &output) override;
+    QFuture<bool> writeThumbnail(const QString &clip, double clipTime,
+                                 const QString &output) override;
+
+    // The clip exportClip makes from segments.
+    static ExportedClip clipOf(const QList<SegmentInfo> &segments, const QString &output);
+    // Finishes the held exports, oldest first.
+    void finishExports();
+
+    AvailableContent content;
+    std::optional<QString> loadError;
+    std::optional<RecorderError> startError;
+    std::optional<RecorderError> exportError;
+    bool holdExports = false;
+    bool segmentOnStart = false;
+    bool thumbnails = true;
+    int loads = 0;
+    QList<ScreenRecorder::Options> options;
+    std::shared_ptr<FakeRecorder> last;
+    // Pins of the segments in each export while it ran.
+    QList<SegmentInfo> exported;
+
+private:
+    struct Held
+    {
+        std::shared_ptr<QPromise<ExportedClip>> promise;
+        QList<SegmentInfo> segments;
+        QString output;
+    };
+    QList<Held> m_held;
+};
+
+// Keeps every event; marks become bugMark events. Selects events like the
+// real ring: by overlap with the range.
+class FakeInput final : public InputLog
+{
+public:
+    void start(const InputEventMonitor::Options &options, RetentionFloor floor) override
+    {
+        running = true;
+        startOptions = options;
+        retentionFloor = std::move(floor);
+    }
+    void stop(bool clear) override
+    {
+        running = false;
+        if (clear)
+            events.clear();
+    }
+    void clearEvents() override { events.clear(); }
+    bool tapInstalled() const override { return tap; }
+    void recordBugMark(double hostTime) override;
+    QList<InputEvent> eventsBetween(double start, double end) const override;
+
+    bool running = false;
+    bool tap = true;
+    std::optional<InputEventMonitor::Options> startOptions;
+    RetentionFloor retentionFloor;
+    QList<InputEvent> events;
+};
+
+} // namespace tollix::test
