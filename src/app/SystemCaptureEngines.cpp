@@ -101,7 +101,7 @@ void SystemCaptureEngines::stop(bool clearEvents)
 
 void SystemCaptureEngines::clearEvents()
 {
-    m_monitor->ring().withEvents([](QList<InputEvent> &events) { events.clear(); });
+    m_monitor->ring().clear();
 }
 
 bool SystemCaptureEngines::tapInstalled() const
