@@ -36,8 +36,8 @@ const QList<QByteArray> &bugTexts()
         QList<QByteArray> out;
         out.reserve(recordCount);
         for (int i = 0; i < recordCount; ++i) {
-            QJsonObject object = (i % 4 == 0) ? QJsonObject{{"status", QJsonObject{{"state", "saving"}}}}
-                                              : rich;
+            QJsonObject object =
+                (i % 4 == 0) ? QJsonObject{{"status", QJsonObject{{"state", "saving"}}}} : rich;
             object.insert("id", json::uuidText(QUuid::createUuid()));
             object.insert("number", i);
             object.insert("comment", QString(i % 97, QChar(u'a' + i % 26)));

@@ -283,8 +283,7 @@ QString timelineSection(const BugAnalysisRequest &request)
     QString text = QStringLiteral("## Input timeline (clip time → action)\n"
                                   "Times are clip-relative. Positions are percentages of the frame "
                                   "width/height from the top-left.\n");
-    for (const InputEvent &event :
-         InputEvent::condensed(request.events, promptEventLimit)) {
+    for (const InputEvent &event : InputEvent::condensed(request.events, promptEventLimit)) {
         const QString tag = isSpeechFiledSeparately(event, request)
                                 ? QStringLiteral("[filed separately — not this capture] ")
                                 : QString();

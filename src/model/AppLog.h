@@ -4,8 +4,8 @@
 
 namespace tollix {
 
-using platform::logPublic;
 using platform::Logger;
+using platform::logPublic;
 
 // The application's loggers, one per category, all under "com.tollix.app".
 namespace AppLog {

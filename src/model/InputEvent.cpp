@@ -112,11 +112,10 @@ const QSet<QString> &InputEvent::systemBundleIDs()
 size_t qHash(const InputEvent &event, size_t seed)
 {
     return hashFields(seed, event.id, event.time, event.endTime, event.kind, event.appName,
-                      event.bundleID, event.windowTitle, event.frameX, event.frameY,
-                      event.screenX, event.screenY, event.element, event.text, event.url,
-                      event.method, event.status, event.durationMs, event.requestBody,
-                      event.responseBody, event.domSelector, event.domTag, event.domText,
-                      event.count);
+                      event.bundleID, event.windowTitle, event.frameX, event.frameY, event.screenX,
+                      event.screenY, event.element, event.text, event.url, event.method,
+                      event.status, event.durationMs, event.requestBody, event.responseBody,
+                      event.domSelector, event.domTag, event.domText, event.count);
 }
 
 } // namespace tollix

@@ -30,7 +30,8 @@ inline QString toText(KeystrokeLoggingMode value)
     return keystrokeLoggingModeText.text(value);
 }
 
-template<> inline std::optional<KeystrokeLoggingMode> fromText<KeystrokeLoggingMode>(QStringView text)
+template<>
+inline std::optional<KeystrokeLoggingMode> fromText<KeystrokeLoggingMode>(QStringView text)
 {
     return keystrokeLoggingModeText.value(text);
 }

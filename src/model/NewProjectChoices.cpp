@@ -75,7 +75,8 @@ QString menuLabel(AmpOrbSize size)
 
 void NewProjectChoices::apply(Project &project) const
 {
-    project.defaultAction = mode == NewProjectMode::issue ? CaptureAction::issue : CaptureAction::fix;
+    project.defaultAction =
+        mode == NewProjectMode::issue ? CaptureAction::issue : CaptureAction::fix;
     project.sourceKey = source ? source->key : QString();
     project.sourceDescription = source ? source->label : QString();
 

@@ -47,8 +47,7 @@ inline QString toText(RecordingSourceKind kind)
     return recordingSourceKindTexts.text(kind);
 }
 
-template<>
-inline std::optional<RecordingSourceKind> fromText<RecordingSourceKind>(QStringView text)
+template<> inline std::optional<RecordingSourceKind> fromText<RecordingSourceKind>(QStringView text)
 {
     return recordingSourceKindTexts.value(text);
 }

@@ -17,8 +17,8 @@ Session Session::fromJson(const QJsonValue &json)
         json::lenient(object, QStringLiteral("sourceDescription"), json::decodeString, QString());
     session.folderName =
         json::lenient(object, QStringLiteral("folderName"), json::decodeString, QString());
-    session.narrationSegments = json::lenientOptional(
-        object, QStringLiteral("narrationSegments"), json::listOf(NarrationSegment::fromJson));
+    session.narrationSegments = json::lenientOptional(object, QStringLiteral("narrationSegments"),
+                                                      json::listOf(NarrationSegment::fromJson));
     session.projectID =
         json::lenientOptional(object, QStringLiteral("projectID"), json::decodeUuid);
     session.name = json::lenient(object, QStringLiteral("name"), json::decodeString, QString());
@@ -61,8 +61,8 @@ std::optional<NarrationPosition> narrationPosition(const QList<NarrationSegment>
         if (moment < segment.startDate || moment > segment.endDate.addMSecs(graceMilliseconds))
             continue;
         const qint64 milliseconds = segment.startDate.msecsTo(moment);
-        return NarrationPosition{segment.fileName,
-                                 milliseconds < 0 ? 0.0 : static_cast<double>(milliseconds) / 1000.0};
+        return NarrationPosition{
+            segment.fileName, milliseconds < 0 ? 0.0 : static_cast<double>(milliseconds) / 1000.0};
     }
     return std::nullopt;
 }

@@ -40,8 +40,7 @@ QString duration(double seconds)
     const qint64 s = clampedWholeSeconds(sanitized(seconds));
     if (s < 3600)
         return twoDigits(s / 60) + u':' + twoDigits(s % 60);
-    return QString::number(s / 3600) + u':' + twoDigits((s % 3600) / 60) + u':' +
-           twoDigits(s % 60);
+    return QString::number(s / 3600) + u':' + twoDigits((s % 3600) / 60) + u':' + twoDigits(s % 60);
 }
 
 QString durationTenths(double seconds)

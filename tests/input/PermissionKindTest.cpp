@@ -1,6 +1,6 @@
 #include "input/PermissionKind.h"
-#include "support/IsolatedRun.h"
 #include "TestXClient.h"
+#include "support/IsolatedRun.h"
 
 #include <QCoro/QCoroTask>
 
@@ -58,7 +58,8 @@ TEST(PermissionKind, WithoutASessionBusAccessibilityIsNotGranted)
     // The environment is changed only in a child of its own: changing it
     // while library threads read it is a data race.
     if (!test::inIsolatedRun()) {
-        EXPECT_TRUE(test::runCurrentTestIsolated({"env", "DBUS_SESSION_BUS_ADDRESS=unix:path=/nonexistent/tollix-test-bus"}));
+        EXPECT_TRUE(test::runCurrentTestIsolated(
+            {"env", "DBUS_SESSION_BUS_ADDRESS=unix:path=/nonexistent/tollix-test-bus"}));
         return;
     }
     EXPECT_FALSE(isGranted(PermissionKind::accessibility));

@@ -77,8 +77,13 @@ TEST(KnownReport, NumbersCapturesWithReports)
         const char *answer;
         QString expected;
     } answers[] = {
-        {"r2", r2},       {"  R2  ", r2}, {"R2\n", r2}, {"", {}},
-        {"none", {}},     {"R9", {}},     {"C0000000-0000-4000-8000-00000000000C", {}},
+        {"r2", r2},
+        {"  R2  ", r2},
+        {"R2\n", r2},
+        {"", {}},
+        {"none", {}},
+        {"R9", {}},
+        {"C0000000-0000-4000-8000-00000000000C", {}},
     };
     for (const auto &a : answers)
         EXPECT_EQ(KnownReport::captureIDForKey(QString::fromUtf8(a.answer), known), a.expected)

@@ -72,11 +72,11 @@ InputEvent fullEvent()
 TEST(InputEventKind, CasesAndStoredTexts)
 {
     const QList<InputEventKind> cases = allInputEventKinds();
-    const QStringList expected = {
-        "click",       "rightClick", "doubleClick", "drag",         "scroll",
-        "keyPress",    "typing",     "shortcut",    "appFocus",     "windowFocus",
-        "bugMark",     "speech",     "navigation",  "consoleLog",   "consoleError",
-        "jsError",     "networkRequest", "networkError"};
+    const QStringList expected = {"click",          "rightClick",  "doubleClick",  "drag",
+                                  "scroll",         "keyPress",    "typing",       "shortcut",
+                                  "appFocus",       "windowFocus", "bugMark",      "speech",
+                                  "navigation",     "consoleLog",  "consoleError", "jsError",
+                                  "networkRequest", "networkError"};
     ASSERT_EQ(cases.size(), expected.size());
     for (qsizetype i = 0; i < cases.size(); ++i) {
         EXPECT_EQ(static_cast<int>(cases[i]), i);
@@ -127,11 +127,11 @@ TEST(InputEvent, FullEventRoundTripsWithEveryKey)
     const InputEvent event = fullEvent();
     const QJsonObject object = event.toJson();
     EXPECT_EQ(keysOf(object),
-              (QSet<QString>{"id",          "time",         "endTime",     "kind",    "appName",
-                             "bundleID",    "windowTitle",  "frameX",      "frameY",  "screenX",
-                             "screenY",     "element",      "text",        "url",     "method",
-                             "status",      "durationMs",   "requestBody", "responseBody",
-                             "domSelector", "domTag",       "domText",     "count"}));
+              (QSet<QString>{
+                  "id",           "time",        "endTime", "kind",    "appName",    "bundleID",
+                  "windowTitle",  "frameX",      "frameY",  "screenX", "screenY",    "element",
+                  "text",         "url",         "method",  "status",  "durationMs", "requestBody",
+                  "responseBody", "domSelector", "domTag",  "domText", "count"}));
     EXPECT_EQ(keysOf(object.value("element").toObject()),
               (QSet<QString>{"role", "subrole", "roleDescription", "title", "elementDescription",
                              "identifier", "placeholder", "value"}));
@@ -193,14 +193,16 @@ TEST(InputEvent, RequiredKeys)
             object.remove(c.key);
         else
             object.insert(c.key, c.value);
-        EXPECT_FALSE(readable(object)) << c.key << " = " << c.value.toVariant().toString().toStdString();
+        EXPECT_FALSE(readable(object))
+            << c.key << " = " << c.value.toVariant().toString().toStdString();
     }
 }
 
 TEST(InputEvent, OptionalKeys)
 {
-    const char *textKeys[] = {"appName", "bundleID", "windowTitle", "text", "url", "method",
-                              "requestBody", "responseBody", "domSelector", "domTag", "domText"};
+    const char *textKeys[] = {"appName",     "bundleID", "windowTitle", "text",
+                              "url",         "method",   "requestBody", "responseBody",
+                              "domSelector", "domTag",   "domText"};
     const char *numberKeys[] = {"endTime", "frameX", "frameY", "screenX", "screenY"};
     const char *integerKeys[] = {"status", "durationMs"};
 
@@ -339,12 +341,12 @@ TEST(InputEvent, ReadsTheEventsFixture)
     QList<InputEventKind> kinds;
     for (const InputEvent &event : events)
         kinds.append(event.kind);
-    EXPECT_EQ(kinds, (QList<InputEventKind>{
-                         InputEventKind::appFocus, InputEventKind::navigation,
-                         InputEventKind::click, InputEventKind::typing,
-                         InputEventKind::networkRequest, InputEventKind::consoleError,
-                         InputEventKind::networkError, InputEventKind::speech,
-                         InputEventKind::shortcut, InputEventKind::bugMark}));
+    EXPECT_EQ(kinds,
+              (QList<InputEventKind>{InputEventKind::appFocus, InputEventKind::navigation,
+                                     InputEventKind::click, InputEventKind::typing,
+                                     InputEventKind::networkRequest, InputEventKind::consoleError,
+                                     InputEventKind::networkError, InputEventKind::speech,
+                                     InputEventKind::shortcut, InputEventKind::bugMark}));
 
     const InputEvent &click = events[2];
     EXPECT_EQ(click.id, QUuid("0E4B7F0A-3C1D-4E55-9B7A-1A2B3C4D5E03")); // stored in lower case
@@ -368,7 +370,8 @@ TEST(InputEvent, ReadsTheEventsFixture)
     EXPECT_EQ(request.requestBody, QStringLiteral("{\"card\":\"«redacted»\",\"amount\":1999}"));
 
     // Written back and read again, every event is unchanged.
-    const QJsonArray written = json::encodeList(events, [](const InputEvent &e) { return e.toJson(); });
+    const QJsonArray written =
+        json::encodeList(events, [](const InputEvent &e) { return e.toJson(); });
     const QList<InputEvent> reread =
         json::decodeList(json::parseDocument(json::encodeDocument(written)), InputEvent::fromJson);
     EXPECT_EQ(reread, events);

@@ -1,5 +1,5 @@
-#include "model/JsonCoding.h"
 #include "model/Session.h"
+#include "model/JsonCoding.h"
 
 #include <QFile>
 #include <QJsonArray>
@@ -166,7 +166,8 @@ TEST(Session, LenientKeys)
          }},
         {"narrationSegments", QJsonArray(),
          [](const Session &s) { return s.narrationSegments == QList<NarrationSegment>(); }},
-        {"narrationSegments", QJsonValue::Null, [](const Session &s) { return !s.narrationSegments; }},
+        {"narrationSegments", QJsonValue::Null,
+         [](const Session &s) { return !s.narrationSegments; }},
         {"narrationSegments", QJsonObject(), [](const Session &s) { return !s.narrationSegments; }},
         {"narrationSegments",
          QJsonArray{json::parseDocument(segmentOne),
@@ -265,8 +266,8 @@ TEST(Session, ReadsTheSessionFixture)
     EXPECT_EQ(Session::fromJson(written), session);
 
     // A moment in the second narration file.
-    const auto position = narrationPosition(*session.narrationSegments,
-                                            at("2026-03-14T10:35:00.500Z"));
+    const auto position =
+        narrationPosition(*session.narrationSegments, at("2026-03-14T10:35:00.500Z"));
     ASSERT_TRUE(position.has_value());
     EXPECT_EQ(position->fileName, "narration-2.m4a");
     EXPECT_DOUBLE_EQ(position->offset, 300.5);

@@ -10,7 +10,6 @@
 
 #include <gtest/gtest.h>
 
-
 using namespace tollix;
 using platform::LogLevel;
 using test::LogCapture;
@@ -42,8 +41,9 @@ TEST(LibraryMigration, NothingToMigrate)
         {"sessions already in a project",
          {{"Sessions/s1/session.json", sessionJson({{"projectID", "X"}})},
           {"Sessions/s2/session.json", sessionJson({{"projectID", QJsonValue::Null}})}}},
-        {"projects.json present", {{"projects.json", R"({"projects":[]})"},
-                                   {"Sessions/s1/session.json", sessionJson({{"id", "A"}})}}},
+        {"projects.json present",
+         {{"projects.json", R"({"projects":[]})"},
+          {"Sessions/s1/session.json", sessionJson({{"id", "A"}})}}},
         {"sessions that are not objects",
          {{"Sessions/s1/session.json", "[1, 2]"}, {"Sessions/s2/session.json", "nope"}}},
     };
@@ -57,8 +57,9 @@ TEST(LibraryMigration, NothingToMigrate)
 
         LogCapture log;
         bool failed = true;
-        EXPECT_EQ(LibraryStore::migrateToProjects(library.root(), library.path("Sessions"), &failed),
-                  std::nullopt);
+        EXPECT_EQ(
+            LibraryStore::migrateToProjects(library.root(), library.path("Sessions"), &failed),
+            std::nullopt);
         EXPECT_FALSE(failed);
         EXPECT_TRUE(log.entries().isEmpty());
         EXPECT_EQ(read(library.path("projects.json")), projectsBefore);
@@ -70,11 +71,12 @@ TEST(LibraryMigration, NothingToMigrate)
 TEST(LibraryMigration, SessionsJoinOneProject)
 {
     TemporaryLibrary library;
-    library.writeFile("Sessions/a/session.json",
-                      sessionJson({{"startedAt", "2025-03-02T09:00:00Z"}, {"sourceDescription", "Safari"}}));
+    library.writeFile("Sessions/a/session.json", sessionJson({{"startedAt", "2025-03-02T09:00:00Z"},
+                                                              {"sourceDescription", "Safari"}}));
     library.writeFile("Sessions/b/session.json",
                       sessionJson({{"startedAt", "2025-03-01T09:00:00.250Z"},
-                                   {"sourceDescription", "Display 1"}, {"other", 42}}));
+                                   {"sourceDescription", "Display 1"},
+                                   {"other", 42}}));
     library.writeFile("Sessions/c/session.json",
                       sessionJson({{"startedAt", 12}, {"sourceDescription", "Display 1"}}));
 
@@ -84,11 +86,13 @@ TEST(LibraryMigration, SessionsJoinOneProject)
     ASSERT_TRUE(project.has_value());
     EXPECT_EQ(project->createdAt, QDateTime(QDate(2025, 3, 1), QTime(9, 0, 0, 250), Qt::UTC));
     EXPECT_EQ(project->sourceDescription, "Display 1");
-    EXPECT_TRUE(log.contains(LogLevel::Info, "store", "Migrated 3 session(s) into the first project"));
+    EXPECT_TRUE(
+        log.contains(LogLevel::Info, "store", "Migrated 3 session(s) into the first project"));
 
     for (const char *name : {"a", "b", "c"}) {
         const QJsonObject object =
-            QJsonDocument::fromJson(read(library.path(QString("Sessions/%1/session.json").arg(name))))
+            QJsonDocument::fromJson(
+                read(library.path(QString("Sessions/%1/session.json").arg(name))))
                 .object();
         EXPECT_EQ(object.value("projectID").toString(), json::uuidText(project->id)) << name;
     }
@@ -105,8 +109,8 @@ TEST(LibraryMigration, AFailedMigrationIsTriedAgainAtTheNextOpening)
     const QByteArray original = sessionJson({{"startedAt", "2025-03-02T09:00:00Z"}});
     library.writeFile("Sessions/a/session.json", original);
     // A dangling link: projects.json does not exist, yet it cannot be written.
-    ASSERT_TRUE(QFile::link(library.path("missing-folder/projects.json"),
-                            library.path("projects.json")));
+    ASSERT_TRUE(
+        QFile::link(library.path("missing-folder/projects.json"), library.path("projects.json")));
 
     LogCapture log;
     {

@@ -38,11 +38,16 @@ std::atomic<bool> &standardErrorEnabled()
 const char *levelName(LogLevel level)
 {
     switch (level) {
-    case LogLevel::Debug: return "debug";
-    case LogLevel::Info: return "info";
-    case LogLevel::Notice: return "notice";
-    case LogLevel::Error: return "error";
-    case LogLevel::Fault: return "fault";
+    case LogLevel::Debug:
+        return "debug";
+    case LogLevel::Info:
+        return "info";
+    case LogLevel::Notice:
+        return "notice";
+    case LogLevel::Error:
+        return "error";
+    case LogLevel::Fault:
+        return "fault";
     }
     return "notice";
 }
@@ -51,11 +56,16 @@ const char *levelName(LogLevel level)
 int journalPriority(LogLevel level)
 {
     switch (level) {
-    case LogLevel::Debug: return LOG_DEBUG;
-    case LogLevel::Info: return LOG_INFO;
-    case LogLevel::Notice: return LOG_NOTICE;
-    case LogLevel::Error: return LOG_ERR;
-    case LogLevel::Fault: return LOG_CRIT;
+    case LogLevel::Debug:
+        return LOG_DEBUG;
+    case LogLevel::Info:
+        return LOG_INFO;
+    case LogLevel::Notice:
+        return LOG_NOTICE;
+    case LogLevel::Error:
+        return LOG_ERR;
+    case LogLevel::Fault:
+        return LOG_CRIT;
     }
     return LOG_NOTICE;
 }
@@ -78,10 +88,10 @@ void writeOut(const LogEntry &entry)
     }
 #endif
     if (standardErrorEnabled().load()) {
-        const QByteArray line = QStringLiteral("tollix[%1] %2: %3\n")
-                                    .arg(entry.category, QLatin1String(levelName(entry.level)),
-                                         entry.message)
-                                    .toUtf8();
+        const QByteArray line =
+            QStringLiteral("tollix[%1] %2: %3\n")
+                .arg(entry.category, QLatin1String(levelName(entry.level)), entry.message)
+                .toUtf8();
         std::fwrite(line.constData(), 1, static_cast<size_t>(line.size()), stderr);
     }
 }

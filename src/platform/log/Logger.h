@@ -40,7 +40,10 @@ private:
     bool m_public = false;
 };
 
-inline LogValue logPublic(const QString &text) { return LogValue::publicText(text); }
+inline LogValue logPublic(const QString &text)
+{
+    return LogValue::publicText(text);
+}
 
 struct LogEntry
 {
