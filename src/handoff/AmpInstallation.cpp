@@ -1,6 +1,7 @@
 #include "handoff/AmpInstallation.h"
 
 #include "handoff/OwnThread.h"
+#include "model/TextCut.h"
 #include "trackers/model/TrackerError.h"
 
 #include <QFileInfo>
@@ -12,16 +13,6 @@
 namespace tollix {
 
 namespace {
-
-QString trimmedSpacesAndTabs(const QString &text)
-{
-    qsizetype start = 0, end = text.size();
-    while (start < end && (text[start] == u' ' || text[start] == u'\t'))
-        ++start;
-    while (end > start && (text[end - 1] == u' ' || text[end - 1] == u'\t'))
-        --end;
-    return text.sliced(start, end - start);
-}
 
 std::optional<QString> executableIn(const QStringList &folders)
 {
@@ -36,7 +27,7 @@ std::optional<QString> executableIn(const QStringList &folders)
 std::optional<QString> firstNonEmpty(const QStringList &lines)
 {
     for (const QString &line : lines)
-        if (const QString trimmed = trimmedSpacesAndTabs(line); !trimmed.isEmpty())
+        if (const QString trimmed = trimmedOfBlanksAndTabs(line); !trimmed.isEmpty())
             return trimmed;
     return std::nullopt;
 }

@@ -1,5 +1,6 @@
 #include "handoff/AmpOrbRunner.h"
 
+#include "model/TextCut.h"
 #include "trackers/model/TrackerError.h"
 
 #include <QList>
@@ -9,16 +10,6 @@
 namespace tollix {
 
 namespace {
-
-QString trimmedSpacesAndTabs(const QString &text)
-{
-    qsizetype start = 0, end = text.size();
-    while (start < end && (text[start] == u' ' || text[start] == u'\t'))
-        ++start;
-    while (end > start && (text[end - 1] == u' ' || text[end - 1] == u'\t'))
-        --end;
-    return text.sliced(start, end - start);
-}
 
 // The run's steps, on a thread of its own for as long as amp runs.
 AmpOrbState follow(const AmpOrbRunner &runner, AmpOrbRun &run, const QString &prompt,
@@ -66,7 +57,7 @@ AmpOrbState follow(const AmpOrbRunner &runner, AmpOrbRun &run, const QString &pr
                 break;
             case ProcessOutput::Kind::standardError:
                 handle(item->line, true);
-                if (const QString line = trimmedSpacesAndTabs(item->line); !line.isEmpty()) {
+                if (const QString line = trimmedOfBlanksAndTabs(item->line); !line.isEmpty()) {
                     errorTail.append(line);
                     if (errorTail.size() > 5)
                         errorTail.removeFirst();
@@ -101,7 +92,7 @@ AmpOrbState follow(const AmpOrbRunner &runner, AmpOrbRun &run, const QString &pr
 
 void AmpOrbRunner::validateProject(const QString &project)
 {
-    const QStringList pieces = trimmedSpacesAndTabs(project).split(u'/');
+    const QStringList pieces = trimmedOfBlanksAndTabs(project).split(u'/');
     const bool valid = pieces.size() == 2 && !pieces[0].isEmpty() && !pieces[1].isEmpty() &&
                        !pieces[0].contains(u' ') && !pieces[1].contains(u' ');
     if (!valid)
@@ -112,7 +103,7 @@ QStringList AmpOrbRunner::arguments(const QString &prompt, const QString &projec
                                     std::optional<AmpOrbSize> size)
 {
     QStringList list{QStringLiteral("-ox"), prompt, QStringLiteral("--project"),
-                     trimmedSpacesAndTabs(project)};
+                     trimmedOfBlanksAndTabs(project)};
     if (size)
         list << QStringLiteral("--orb-size") << toText(*size);
     list << QStringLiteral("--stream-json");

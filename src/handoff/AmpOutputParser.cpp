@@ -1,4 +1,5 @@
 #include "handoff/AmpOutputParser.h"
+#include "model/TextCut.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -22,16 +23,6 @@ QRegularExpression pullRequestPattern(const AmpHosts &hosts)
                               QStringLiteral(R"(/[A-Za-z0-9_.-]+/[A-Za-z0-9_.-]+/pull/\d+)"));
 }
 
-QString trimmedSpacesAndTabs(const QString &text)
-{
-    qsizetype start = 0, end = text.size();
-    while (start < end && (text[start] == u' ' || text[start] == u'\t'))
-        ++start;
-    while (end > start && (text[end - 1] == u' ' || text[end - 1] == u'\t'))
-        --end;
-    return text.sliced(start, end - start);
-}
-
 } // namespace
 
 AmpOutputParser::AmpOutputParser(const QString &prompt, AmpHosts hosts)
@@ -50,7 +41,7 @@ QString AmpOutputParser::threadURL(const QString &threadID) const
 
 bool AmpOutputParser::consume(const QString &line)
 {
-    const QString trimmed = trimmedSpacesAndTabs(line);
+    const QString trimmed = trimmedOfBlanksAndTabs(line);
     if (!trimmed.startsWith(u'{')) {
         scan(line);
         return false;

@@ -2,6 +2,7 @@
 
 #include "handoff/MCPPrompts.h"
 #include "handoff/OwnThread.h"
+#include "model/TextCut.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -9,20 +10,6 @@
 #include <QCoro/QCoroFuture>
 
 namespace tollix {
-
-namespace {
-
-QString trimmedSpacesAndTabs(const QString &text)
-{
-    qsizetype start = 0, end = text.size();
-    while (start < end && (text[start] == u' ' || text[start] == u'\t'))
-        ++start;
-    while (end > start && (text[end - 1] == u' ' || text[end - 1] == u'\t'))
-        --end;
-    return text.sliced(start, end - start);
-}
-
-} // namespace
 
 ClaudeFixRunner::ClaudeFixRunner(QString executable, std::shared_ptr<LineProcessRunning> runner,
                                  EnvironmentProvider environment)
@@ -129,7 +116,7 @@ ClaudeFixRunner::Outcome ClaudeFixRunner::runBlocking(const Request &request,
                 outputLines.append(item->line);
                 break;
             case ProcessOutput::Kind::standardError:
-                if (const QString line = trimmedSpacesAndTabs(item->line); !line.isEmpty())
+                if (const QString line = trimmedOfBlanksAndTabs(item->line); !line.isEmpty())
                     lastError = line;
                 break;
             case ProcessOutput::Kind::exited:

@@ -1,4 +1,5 @@
 #include "handoff/MCPPrompts.h"
+#include "model/TextCut.h"
 
 #include <QJsonObject>
 #include <QStringList>
@@ -83,16 +84,6 @@ std::optional<qint64> integerArgument(const QString &text)
     return value;
 }
 
-QString trimmedSpacesAndTabs(const QString &text)
-{
-    qsizetype start = 0, end = text.size();
-    while (start < end && (text[start] == u' ' || text[start] == u'\t'))
-        ++start;
-    while (end > start && (text[end - 1] == u' ' || text[end - 1] == u'\t'))
-        --end;
-    return text.sliced(start, end - start);
-}
-
 } // namespace
 
 const QJsonArray &definitions()
@@ -130,7 +121,7 @@ std::optional<Prompt> prompt(const QString &name, const QMap<QString, QString> &
 {
     if (name == u"work_bugs")
         return Prompt{QStringLiteral("How to work bugs captured in Tollix"),
-                      workBugsPrompt(trimmedSpacesAndTabs(arguments.value("bug")), port)};
+                      workBugsPrompt(trimmedOfBlanksAndTabs(arguments.value("bug")), port)};
     if (name == u"watch_bugs") {
         const qint64 interval = integerArgument(arguments.value("interval_seconds")).value_or(300);
         const QString autonomous = arguments.value("autonomous").toLower();

@@ -1,4 +1,5 @@
 #include "handoff/MCPTools.h"
+#include "model/TextCut.h"
 
 #include <QFileInfo>
 #include <QJsonDocument>
@@ -89,16 +90,6 @@ std::optional<BugCapture> findBug(const QJsonObject &arguments, const HandoffCap
     if (uuid.isNull())
         return std::nullopt;
     return captures.bug(uuid);
-}
-
-QString trimmedSpacesAndTabs(const QString &text)
-{
-    qsizetype start = 0, end = text.size();
-    while (start < end && (text[start] == u' ' || text[start] == u'\t'))
-        ++start;
-    while (end > start && (text[end - 1] == u' ' || text[end - 1] == u'\t'))
-        --end;
-    return text.sliced(start, end - start);
 }
 
 // Stores the changed record and answers with the capture as it now stands.
@@ -281,7 +272,7 @@ std::optional<bool> boolArgument(const QJsonValue &value)
     if (value.isDouble())
         return value.toDouble() != 0;
     if (value.isString()) {
-        const QString text = trimmedSpacesAndTabs(value.toString()).toLower();
+        const QString text = trimmedOfBlanksAndTabs(value.toString()).toLower();
         if (text == u"true" || text == u"yes" || text == u"1")
             return true;
         if (text == u"false" || text == u"no" || text == u"0")
