@@ -186,5 +186,7 @@ TEST(ToastCard, ALongTitleWidensTheCardWhileALongSubtitleWraps)
     EXPECT_GE(title->width(), title->fontMetrics().horizontalAdvance(toast.title));
     EXPECT_LE(subtitle->width(), 420);
     EXPECT_GE(subtitle->height(), 3 * subtitle->fontMetrics().height());
+    // Every wrapped line is shown, none cut off at the bottom.
+    EXPECT_GE(subtitle->height(), subtitle->heightForWidth(subtitle->width()));
     EXPECT_GT(card.width(), title->width());
 }

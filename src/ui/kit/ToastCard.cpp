@@ -3,12 +3,15 @@
 #include "ui/kit/Palette.h"
 #include "ui/kit/SymbolIcons.h"
 
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPushButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace tollix {
 
@@ -63,7 +66,12 @@ ToastCard::ToastCard(const Toast &toast, std::function<void()> onAction, QWidget
         auto *subtitle = textLabel(*toast.subtitle, systemFont(12, QFont::Normal), this);
         subtitle->setObjectName(QStringLiteral("subtitle"));
         subtitle->setWordWrap(true);
-        subtitle->setMaximumWidth(420);
+        // A fixed-size layout asks a wrapping label for its height without
+        // its width, so the wrapped width and its height are set here.
+        const int width =
+            std::min(420, QFontMetrics(subtitle->font()).horizontalAdvance(*toast.subtitle) + 1);
+        subtitle->setFixedWidth(width);
+        subtitle->setMinimumHeight(subtitle->heightForWidth(width));
         QPalette secondary = subtitle->palette();
         secondary.setColor(QPalette::WindowText, Palette::inkSecondary());
         subtitle->setPalette(secondary);

@@ -1,0 +1,142 @@
+// Renders every window, panel and mark of the UI kit in its main states into
+// PNG files, so their look can be checked against the design without running
+// the application. Usage: tollix_gallery <output folder>
+
+#include "ui/kit/BrandMark.h"
+#include "ui/kit/ProviderTile.h"
+#include "ui/kit/ProviderTileView.h"
+#include "ui/kit/Toast.h"
+#include "ui/kit/ToastCard.h"
+#include "ui/kit/TollixBadge.h"
+#include "ui/kit/TollixLogo.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QHBoxLayout>
+#include <QWidget>
+
+#include <cstdio>
+
+using namespace tollix;
+
+namespace {
+
+bool save(QWidget &widget, const QString &folder, const QString &name)
+{
+    // Sized as the windows size them when they show.
+    widget.adjustSize();
+    const QString path = QDir(folder).filePath(name + QStringLiteral(".png"));
+    if (!widget.grab().save(path)) {
+        std::fprintf(stderr, "gallery: could not write %s\n", qPrintable(path));
+        return false;
+    }
+    std::printf("%s\n", qPrintable(path));
+    return true;
+}
+
+// A light backdrop holding a row of widgets, as they stand in a window.
+QWidget *row(const QList<QWidget *> &items)
+{
+    auto *strip = new QWidget;
+    strip->setAutoFillBackground(true);
+    auto *layout = new QHBoxLayout(strip);
+    layout->setContentsMargins(12, 12, 12, 12);
+    layout->setSpacing(12);
+    for (QWidget *item : items)
+        layout->addWidget(item);
+    return strip;
+}
+
+bool renderToasts(const QString &folder)
+{
+    struct Case
+    {
+        QString name;
+        Toast toast;
+    };
+    Toast plain;
+    plain.title = QStringLiteral("Capture #3 saved");
+    plain.symbol = QStringLiteral("checkmark.circle.fill");
+    plain.tint = QColor(0x34, 0xC7, 0x59);
+    Toast withSubtitle = plain;
+    withSubtitle.subtitle = QStringLiteral("Analysing with Claude Code");
+    Toast withAction;
+    withAction.title = QStringLiteral("Tollix can't write to its library");
+    withAction.subtitle = QStringLiteral("Couldn't write defaults.json: no space left on device.");
+    withAction.symbol = QStringLiteral("exclamationmark.triangle.fill");
+    withAction.tint = QColor(0xFF, 0x95, 0x00);
+    withAction.actionTitle = QStringLiteral("Open Storage");
+    withAction.action = [] {};
+    Toast longTexts = withAction;
+    longTexts.title = QStringLiteral("Shortcut Ctrl+Alt+B is not available: the system refused "
+                                     "to register it");
+    longTexts.subtitle = QStringLiteral(
+        "Another application probably owns that combination. Pick a different shortcut under "
+        "Shortcuts, or close the application that holds it and check again.");
+    const QList<Case> cases = {{QStringLiteral("toast-plain"), plain},
+                               {QStringLiteral("toast-subtitle"), withSubtitle},
+                               {QStringLiteral("toast-action"), withAction},
+                               {QStringLiteral("toast-long-texts"), longTexts}};
+    bool ok = true;
+    for (const Case &c : cases) {
+        ToastCard card(c.toast, [] {});
+        ok &= save(card, folder, c.name);
+    }
+    return ok;
+}
+
+bool renderMarks(const QString &folder)
+{
+    bool ok = true;
+    {
+        std::unique_ptr<QWidget> logos(
+            row({new TollixLogo(15, 1.5, false), new TollixLogo(17, 1.7, false),
+                 new TollixLogo(32, 3, false)}));
+        ok &= save(*logos, folder, QStringLiteral("logo-sizes"));
+    }
+    {
+        std::unique_ptr<QWidget> badges(row({new TollixBadge(QStringLiteral("1"), Qt::red),
+                                             new TollixBadge(QStringLiteral("12"), Qt::red),
+                                             new TollixBadge(QStringLiteral("123"), Qt::red)}));
+        ok &= save(*badges, folder, QStringLiteral("badges"));
+    }
+    {
+        QList<QWidget *> marks;
+        for (const char *id : {"claude", "codex", "opencode", "amp", "cursor", "goose", "aider",
+                               "kiro", "antigravity", "pi", "fx", "unknown-agent"})
+            marks.append(new BrandMark(QString::fromLatin1(id), 29));
+        std::unique_ptr<QWidget> strip(row(marks));
+        ok &= save(*strip, folder, QStringLiteral("brand-marks"));
+    }
+    {
+        QList<QWidget *> tiles;
+        for (IssueProvider provider : {IssueProvider::github, IssueProvider::gitlab,
+                                       IssueProvider::jira, IssueProvider::linear})
+            tiles.append(new ProviderTileView(ProviderTile::tracker(provider), 29));
+        tiles.append(new ProviderTileView(ProviderTile::amp(), 29));
+        tiles.append(new ProviderTileView(ProviderTile::shell(), 29));
+        for (const char *id : {"claude", "codex", "opencode", "someone-else"})
+            tiles.append(new ProviderTileView(ProviderTile::agent(QString::fromLatin1(id)), 29));
+        std::unique_ptr<QWidget> strip(row(tiles));
+        ok &= save(*strip, folder, QStringLiteral("provider-tiles"));
+    }
+    return ok;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: %s <output folder>\n", argv[0]);
+        return 2;
+    }
+    const QString folder = QString::fromLocal8Bit(argv[1]);
+    if (!QDir().mkpath(folder)) {
+        std::fprintf(stderr, "gallery: could not create %s\n", argv[1]);
+        return 1;
+    }
+    const bool ok = renderToasts(folder) & renderMarks(folder);
+    return ok ? 0 : 1;
+}
