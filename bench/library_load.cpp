@@ -6,6 +6,7 @@
 
 #include "model/JsonCoding.h"
 #include "storage/LibraryStore.h"
+#include "support/BenchLibrary.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -18,45 +19,11 @@
 #include <cstdio>
 
 using namespace tollix;
+using bench::buildLibrary;
+using bench::capturesPerSession;
+using bench::sessionCount;
 
 namespace {
-
-constexpr int sessionCount = 200;
-constexpr int capturesPerSession = 50;
-
-QJsonObject richCapture()
-{
-    QFile file(QStringLiteral(TOLLIX_BENCH_DATA_DIR "/bugs/bug.json"));
-    file.open(QIODevice::ReadOnly);
-    return QJsonDocument::fromJson(file.readAll()).object();
-}
-
-void buildLibrary(const QString &root)
-{
-    LibraryStore store(root);
-    const QJsonObject rich = richCapture();
-    const QDateTime start(QDate(2026, 1, 1), QTime(9, 0), Qt::UTC);
-    for (int s = 0; s < sessionCount; ++s) {
-        Session session;
-        session.id = QUuid::createUuid();
-        session.startedAt = start.addSecs(s * 3600);
-        session.folderName = LibraryStore::folderName(session.startedAt, session.id);
-        store.ensureSessionFolder(session);
-        QString error;
-        if (!LibraryStore::writeAtomically(*store.sessionFolder(session) + "/session.json",
-                                           LibraryStore::encode(session.toJson()), &error))
-            qFatal("Could not write a session: %s", qPrintable(error));
-        for (int c = 1; c <= capturesPerSession; ++c) {
-            BugCapture capture = BugCapture::fromJson(rich);
-            capture.id = QUuid::createUuid();
-            capture.number = c;
-            capture.folderName = QStringLiteral("bug-%1_%2")
-                                     .arg(c, 2, 10, QLatin1Char('0'))
-                                     .arg(json::uuidText(capture.id).left(8));
-            store.saveBug(capture, session);
-        }
-    }
-}
 
 int loadOnce(const QString &root)
 {

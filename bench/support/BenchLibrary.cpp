@@ -1,0 +1,63 @@
+#include "support/BenchLibrary.h"
+
+#include "model/JsonCoding.h"
+#include "model/Project.h"
+#include "storage/LibraryStore.h"
+
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+namespace tollix::bench {
+
+namespace {
+
+QJsonObject richCapture()
+{
+    QFile file(QStringLiteral(TOLLIX_BENCH_DATA_DIR "/bugs/bug.json"));
+    file.open(QIODevice::ReadOnly);
+    return QJsonDocument::fromJson(file.readAll()).object();
+}
+
+} // namespace
+
+void buildLibrary(const QString &root)
+{
+    LibraryStore store(root);
+    const QJsonObject rich = richCapture();
+    const QDateTime start(QDate(2026, 1, 1), QTime(9, 0), Qt::UTC);
+    QList<Project> projects;
+    for (int p = 0; p < 4; ++p) {
+        Project project;
+        project.id = QUuid::createUuid();
+        project.name = QStringLiteral("Project %1").arg(p + 1);
+        project.createdAt = start;
+        projects.append(project);
+    }
+    store.saveProjects(projects);
+    for (int s = 0; s < sessionCount; ++s) {
+        Session session;
+        session.id = QUuid::createUuid();
+        session.startedAt = start.addSecs(s * 3600);
+        session.endedAt = session.startedAt.addSecs(1800);
+        session.folderName = LibraryStore::folderName(session.startedAt, session.id);
+        session.projectID = projects.at(s % projects.size()).id;
+        store.ensureSessionFolder(session);
+        QString error;
+        if (!LibraryStore::writeAtomically(*store.sessionFolder(session) + "/session.json",
+                                           LibraryStore::encode(session.toJson()), &error))
+            qFatal("Could not write a session: %s", qPrintable(error));
+        for (int c = 1; c <= capturesPerSession; ++c) {
+            BugCapture capture = BugCapture::fromJson(rich);
+            capture.id = QUuid::createUuid();
+            capture.sessionID = session.id;
+            capture.number = c;
+            capture.folderName = QStringLiteral("bug-%1_%2")
+                                     .arg(c, 2, 10, QLatin1Char('0'))
+                                     .arg(json::uuidText(capture.id).left(8));
+            store.saveBug(capture, session);
+        }
+    }
+}
+
+} // namespace tollix::bench
