@@ -149,13 +149,29 @@ const QDateTime &latestDate()
 
 } // namespace
 
+namespace {
+thread_local bool wholeSecondDates = false;
+} // namespace
+
+WholeSecondDates::WholeSecondDates() : m_previous(wholeSecondDates)
+{
+    wholeSecondDates = true;
+}
+
+WholeSecondDates::~WholeSecondDates()
+{
+    wholeSecondDates = m_previous;
+}
+
 QJsonValue encodeDate(const QDateTime &date)
 {
     // A date beyond the four-digit years (or no date at all, which sorts
     // first) is written as the nearest one that reads back, rather than in a
     // form that makes the whole record unreadable.
     const QDateTime utc = std::clamp(date.toUTC(), earliestDate(), latestDate());
-    return utc.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz")) + u'Z';
+    return utc.toString(wholeSecondDates ? QStringLiteral("yyyy-MM-ddTHH:mm:ss")
+                                         : QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz")) +
+           u'Z';
 }
 
 std::optional<QDateTime> parseDate(const QString &text)

@@ -49,6 +49,20 @@ QJsonArray decodeArray(const QJsonValue &value);
 QJsonValue encodeUuid(const QUuid &uuid);
 QString uuidText(const QUuid &uuid);
 QJsonValue encodeDate(const QDateTime &date);
+
+// While one lives, dates encoded on this thread carry whole seconds, the
+// form exported bundles use; the library's own files keep milliseconds.
+class WholeSecondDates
+{
+public:
+    WholeSecondDates();
+    ~WholeSecondDates();
+    WholeSecondDates(const WholeSecondDates &) = delete;
+    WholeSecondDates &operator=(const WholeSecondDates &) = delete;
+
+private:
+    bool m_previous;
+};
 // Parses an ISO 8601 internet date-time; the zone designator is required.
 std::optional<QDateTime> parseDate(const QString &text);
 

@@ -64,36 +64,10 @@ void writeText(const QString &path, const QByteArray &bytes)
         throw FileError::writing(path, reason);
 }
 
-// Dates in the bundle carry whole seconds: the library's millisecond form is
-// cut back wherever a value is exactly such a date.
-QJsonValue withWholeSecondDates(const QJsonValue &value)
-{
-    if (value.isObject()) {
-        QJsonObject object = value.toObject();
-        for (auto it = object.begin(); it != object.end(); ++it)
-            *it = withWholeSecondDates(*it);
-        return object;
-    }
-    if (value.isArray()) {
-        QJsonArray array = value.toArray();
-        for (auto it = array.begin(); it != array.end(); ++it)
-            *it = withWholeSecondDates(*it);
-        return array;
-    }
-    if (value.isString()) {
-        const QString text = value.toString();
-        const std::optional<QDateTime> date = json::parseDate(text);
-        if (date && json::encodeDate(*date).toString() == text)
-            return date->toUTC().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss")) + u'Z';
-    }
-    return value;
-}
-
 QByteArray encodeRecord(const QJsonValue &value)
 {
-    const QJsonValue converted = withWholeSecondDates(value);
-    const QJsonDocument document = converted.isArray() ? QJsonDocument(converted.toArray())
-                                                       : QJsonDocument(converted.toObject());
+    const QJsonDocument document =
+        value.isArray() ? QJsonDocument(value.toArray()) : QJsonDocument(value.toObject());
     return document.toJson(QJsonDocument::Indented);
 }
 
@@ -305,6 +279,7 @@ QString exportBundle(const BugCapture &capture, const Session &session, const Li
     writeText(
         staging.filePath(QStringLiteral("report.json")),
         QJsonDocument(report.jsonObject(capture.environment)).toJson(QJsonDocument::Indented));
+    const json::WholeSecondDates wholeSeconds;
     writeText(staging.filePath(QStringLiteral("events.json")),
               encodeRecord(json::encodeList(
                   events, [](const InputEvent &event) { return event.toJson(); })));
