@@ -549,6 +549,19 @@ public:
     // a window's title.
     static QString displayName(const CaptureSource &source);
 
+    // --- Quitting (AppModel_quit.cpp)
+
+    // How long a quit waits, from its start, for the recording to stop and
+    // the captures being saved; then it goes on without them.
+    static constexpr double quitWaitLimit = 90.0;
+    static constexpr double quitPollInterval = 0.15;
+
+    // Before the application ends: stops a running recording, waits
+    // (bounded) until nothing is being saved, then writes the deferred saves.
+    QCoro::Task<void> prepareForQuit();
+    // Writes at once every capture whose save after an edit is still waiting.
+    void flushPendingSaves();
+
     // --- Marking (AppModel_marking.cpp)
 
     // The one mark operation of every trigger.

@@ -1,0 +1,41 @@
+#include "app/AppModel.h"
+
+#include "app/TimerSource.h"
+
+#include <QCoro/QCoroFuture>
+#include <QPointer>
+
+namespace tollix {
+
+QCoro::Task<void> AppModel::prepareForQuit()
+{
+    QPointer<AppModel> self(this);
+    // One limit for the whole quit, the stop included: the stop's own wait
+    // for pending captures counts against it.
+    const double deadline = hostTime() + quitWaitLimit;
+    if (m_recordingState == RecordingState::recording || m_isFakeRecording) {
+        co_await stopRecording();
+        if (!self)
+            co_return;
+    }
+    while ((m_recordingState != RecordingState::idle || m_pendingCaptureCount > 0) &&
+           hostTime() < deadline) {
+        co_await delay(quitPollInterval);
+        if (!self)
+            co_return;
+    }
+    flushPendingSaves();
+}
+
+void AppModel::flushPendingSaves()
+{
+    const QHash<QUuid, std::shared_ptr<ScheduledCall>> deferred = std::exchange(m_saveTasks, {});
+    for (auto it = deferred.cbegin(); it != deferred.cend(); ++it) {
+        it.value()->cancel();
+        // A capture deleted meanwhile is not written back.
+        if (const auto current = bug(it.key()))
+            saveBug(*current);
+    }
+}
+
+} // namespace tollix
