@@ -3,6 +3,7 @@
 #include "app/AgentStatus.h"
 #include "app/FixableProblem.h"
 #include "app/MarkRequest.h"
+#include "app/QuickCaptureState.h"
 #include "capture/AvailableContent.h"
 #include "input/HotKeyManager.h"
 #include "input/PermissionKind.h"
@@ -23,6 +24,7 @@
 #include <QMap>
 #include <QObject>
 #include <QPointer>
+#include <QRect>
 #include <QSet>
 #include <QString>
 #include <QStringList>
@@ -48,6 +50,7 @@ class RecordingEngine;
 class SegmentStore;
 class HotKeyRegistry;
 class LibraryStore;
+class MarkupOverlays;
 class PermissionProbe;
 class ScheduledCall;
 class TimerSource;
@@ -119,6 +122,10 @@ public:
         // The screen recorder, the clip cutter and the input-event log.
         CaptureEngines *capture = nullptr;
         InputLog *input = nullptr;
+        // The drawing overlay and the freeze picture.
+        MarkupOverlays *markup = nullptr;
+        // Shows a file or folder selected in the file manager.
+        std::function<void(const QString &path)> revealFile;
         // Plays a named sound ("Tink", "Morse").
         std::function<void(const QString &name)> playSound;
         // Opens the quick capture window for a capture: its id, its number
@@ -545,6 +552,21 @@ public:
     void checkInputCapture(const QUuid &sessionID);
     void checkBrowserConnection(const QUuid &sessionID);
     bool hasRecorder() const { return m_recorder != nullptr; }
+    // Lets the user point at a window or display, then records it. Refused
+    // while the last recording is busy; one pick at a time.
+    QCoro::Task<void> startRecordingByPointing();
+    // Whether the picker is on screen.
+    bool isPickingSource() const { return m_windowPick; }
+
+    // Holds the recorded picture still, with a still image over the
+    // recorded area, or lets it move again. Freezing needs a recording.
+    void toggleFreeze(bool freeze);
+    // Turns the drawing overlay on (needs a recording) or off.
+    void setDrawingActive(bool active);
+    // The recording's interface without recording anything. Only when idle
+    // with nothing being saved.
+    void startFakeRecording();
+    void stopFakeRecording();
     // The recording's name for the user: a display's or application's name,
     // a window's title.
     static QString displayName(const CaptureSource &source);
@@ -566,9 +588,44 @@ public:
 
     // The one mark operation of every trigger.
     void markBug(const MarkRequest &request = {});
+    // The quick capture window's starting state for a marked capture: the
+    // recording's context, default evidence and the recent browser errors.
+    QuickCaptureState quickCaptureState(const QUuid &bugID, qint64 number,
+                                        double bufferSeconds) const;
+    // The unmuted browser errors of the last seconds, newest first.
+    QList<InputEvent> recentBrowserErrors(double seconds, qsizetype limit) const;
+    // Writes the window's choices into its capture; saving for later takes
+    // a queued capture out of the analysis queue.
+    void commitQuickCapture(const QuickCaptureState &state);
 
     // The label of a combination in texts: "Ctrl+Alt+B".
     static QString hotKeyLabel(const HotKeyCombo &combo);
+
+    // --- Bug files (AppModel_bugFiles.cpp)
+
+    // Where the capture's voice note, evidence clip or evidence still lies,
+    // whether or not the file exists; none without the name or the session.
+    std::optional<QString> voiceNoteURL(const BugCapture &capture) const;
+    std::optional<QString> evidenceClipURL(const BugCapture &capture) const;
+    std::optional<QString> evidenceImageURL(const BugCapture &capture) const;
+    // Removes the capture's voice note file and forgets it.
+    void deleteVoiceNote(const QUuid &id);
+    // Removes the item of that plain name inside folder; a failure is ignored.
+    static void removeFile(const std::optional<QString> &fileName, const QString &folder);
+    // Keeps start..end of the clip, clamped to it and at least half a
+    // second long where the clip allows.
+    void setTrim(const QUuid &id, double start, double end);
+    // The labels of a comma-separated text, trimmed, without empty ones.
+    static QStringList issueLabels(const QString &text);
+    // Files the capture in its project's GitHub repository. Throws
+    // IssueTrackerError ("Bug not found" for an unknown capture) and the
+    // tracker's errors.
+    QCoro::Task<IssueLink> fileGitHubIssue(QUuid id);
+    // Writes the capture's bundle folder into destination and returns its
+    // path. Throws IssueTrackerError ("Bug not found") and FileError.
+    QCoro::Task<QString> exportBugBundle(QUuid id, QString destination);
+    // Shows the capture's clip, else its folder, in the file manager.
+    void revealInFinder(const QUuid &id);
 
 public slots:
     // A write of the library or the settings failed where no operation of
@@ -649,6 +706,9 @@ private:
     void scheduleBufferTick();
     void scheduleStartChecks(const QUuid &sessionID);
     void writeSessionFile(const Session &session, bool reportFailure);
+    static QCoro::Task<void> showFreezeSnapshot(QPointer<AppModel> model,
+                                                std::shared_ptr<RecordingEngine> recorder,
+                                                QRect frame);
     static QCoro::Task<void> saveMarkedCapture(QPointer<AppModel> model, QUuid id, Session session,
                                                std::shared_ptr<RecordingEngine> recorder,
                                                double markHost, double preRoll, double postRoll,
@@ -659,6 +719,10 @@ private:
                                     double preRoll, double postRoll,
                                     std::optional<double> spokenStartHost);
     bool discardIfDeleted(const QUuid &id, const QString &folder);
+    std::optional<QString> bugFileURL(const BugCapture &capture,
+                                      const std::optional<QString> &fileName) const;
+    // Whether the capture is no longer being saved: a stop gave up on it.
+    bool gaveUpOn(const QUuid &id) const;
     double hostTime() const;
     QDateTime now() const;
     std::shared_ptr<const AIProvider> makeProvider() const;
@@ -689,6 +753,7 @@ private:
     std::shared_ptr<RecordingEngine> m_recorder;
     std::optional<AvailableContent> m_availableContent;
     std::shared_ptr<ScheduledCall> m_bufferTimer;
+    bool m_windowPick = false;
     QList<std::shared_ptr<ScheduledCall>> m_delays;
 
     QList<Project> m_projects;

@@ -1,5 +1,6 @@
 #include "app/AppModel.h"
 
+#include "app/MarkupOverlays.h"
 #include "app/RecordingEngines.h"
 #include "capture/RecorderError.h"
 #include "model/AppLog.h"
@@ -85,7 +86,7 @@ void AppModel::markBug(const MarkRequest &request)
     if (m_services.input)
         m_services.input->recordBugMark(markHost);
     if (m_isFrozen)
-        setIsFrozen(false);
+        toggleFreeze(false);
 
     BugCapture capture;
     capture.id = QUuid::createUuid();
@@ -181,8 +182,10 @@ QCoro::Task<void> AppModel::saveMarkedCapture(QPointer<AppModel> model, QUuid id
         co_return;
     if (failure) {
         AppLog::capture().error(QStringLiteral("Capture #%1 failed: %2"), number, *failure);
-        model->setBugStatus(id, BugStatus::failed(*failure));
-        if (model->bug(id)) {
+        // A stop that gave up on this capture already said why it failed.
+        const auto current = model->bug(id);
+        if (current && current->status == BugStatus::saving()) {
+            model->setBugStatus(id, BugStatus::failed(*failure));
             Toast toast;
             toast.title = QStringLiteral("Capture #") + QString::number(number) +
                           QStringLiteral(" could not be saved");
@@ -229,7 +232,7 @@ QCoro::Task<void> AppModel::exportCapture(QUuid id, Session session,
     const QString folder = *folderPath;
     const ExportedClip clip =
         co_await m_services.capture->exportClip(segments, folder + QStringLiteral("/capture.mp4"));
-    if (!self || discardIfDeleted(id, folder))
+    if (!self || discardIfDeleted(id, folder) || gaveUpOn(id))
         co_return;
 
     ClipInfo info;
@@ -258,6 +261,22 @@ QCoro::Task<void> AppModel::exportCapture(QUuid id, Session session,
     cache.insert(id, events);
     setEventCache(cache);
 
+    // Every shape drawn during the clip becomes an annotation of its own.
+    QList<Annotation> annotations;
+    if (m_services.markup) {
+        for (const MarkupOverlays::DrawnShape &drawn : m_services.markup->shapesBetween(
+                 clip.startHost, clip.startHost + clip.durationSeconds + 0.5)) {
+            Annotation annotation;
+            annotation.id = QUuid::createUuid();
+            annotation.time = clip.clipTime(drawn.bornHost);
+            if (drawn.shape.kind == ShapeKind::text)
+                annotation.note = drawn.shape.text.value_or(QString());
+            annotation.shapes = {drawn.shape};
+            annotation.createdAt = now();
+            annotations.append(annotation);
+        }
+    }
+
     const QString thumbnail = folder + QStringLiteral("/thumbnail.jpg");
     co_await m_services.capture->writeThumbnail(folder + QStringLiteral("/capture.mp4"),
                                                 std::max(info.markOffset, 0.0), thumbnail);
@@ -269,6 +288,8 @@ QCoro::Task<void> AppModel::exportCapture(QUuid id, Session session,
         discardIfDeleted(id, folder);
         co_return;
     }
+    if (gaveUpOn(id))
+        co_return;
     capture->clip = info;
     if (spokenStartHost)
         capture->spokenStart = std::max(0.0, clip.clipTime(*spokenStartHost));
@@ -277,6 +298,7 @@ QCoro::Task<void> AppModel::exportCapture(QUuid id, Session session,
     else
         capture->thumbnailFileName.reset();
     capture->eventCount = events.size();
+    capture->annotations.append(annotations);
     capture->environment =
         EnvironmentInfo::snapshot(m_activeSource, session.sourceDescription, info, events);
     const bool later = capture->action == CaptureAction::saveForLater;
@@ -284,6 +306,18 @@ QCoro::Task<void> AppModel::exportCapture(QUuid id, Session session,
     updateBug(*capture);
     if (!later && m_settings.autoAnalyze())
         queueAnalysis(id);
+}
+
+bool AppModel::gaveUpOn(const QUuid &id) const
+{
+    const auto capture = bug(id);
+    if (!capture || capture->status == BugStatus::saving())
+        return false;
+    // The stop stopped waiting and marked it failed: a late clip must not
+    // bring it back as if it had been saved in time.
+    AppLog::capture().info(QStringLiteral("Capture %1 finished after its recording stopped"),
+                           json::uuidText(id));
+    return true;
 }
 
 bool AppModel::discardIfDeleted(const QUuid &id, const QString &folder)

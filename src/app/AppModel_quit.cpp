@@ -31,9 +31,11 @@ void AppModel::flushPendingSaves()
 {
     const QHash<QUuid, std::shared_ptr<ScheduledCall>> deferred = std::exchange(m_saveTasks, {});
     for (auto it = deferred.cbegin(); it != deferred.cend(); ++it) {
+        // A save that already ran wrote the capture's newest state.
+        const bool waiting = it.value()->isPending();
         it.value()->cancel();
         // A capture deleted meanwhile is not written back.
-        if (const auto current = bug(it.key()))
+        if (const auto current = bug(it.key()); current && waiting)
             saveBug(*current);
     }
 }

@@ -1,6 +1,7 @@
 #include "app/AppModel.h"
 
 #include "app/HotKeyRegistry.h"
+#include "app/MarkupOverlays.h"
 #include "app/PermissionProbe.h"
 #include "app/RecordingEngines.h"
 #include "app/TimerSource.h"
@@ -213,8 +214,15 @@ void AppModel::startRecording(const CaptureSource &source)
 
     if (m_services.input) {
         const std::shared_ptr<SegmentStore> segments = recorder->segments();
-        m_services.input->start(inputOptions(m_settings, source),
-                                [segments] { return retentionFloor(*segments); });
+        // Both run on the monitor's thread: they keep copies, never the model.
+        CaptureEngines *engines = m_services.capture;
+        const AvailableContent frameContent = m_availableContent.value_or(AvailableContent());
+        m_services.input->start(
+            inputOptions(m_settings, source), [segments] { return retentionFloor(*segments); },
+            [engines, frameContent, source]() -> std::optional<QRectF> {
+                const auto frame = engines->frameRect(frameContent, source);
+                return frame ? std::optional<QRectF>(QRectF(*frame)) : std::nullopt;
+            });
     }
     setInputLoggingActive(true);
     // The browser bridge and narration have no engine yet: a recording
@@ -373,11 +381,19 @@ void AppModel::writeSessionFile(const Session &session, bool reportFailure)
 
 QCoro::Task<void> AppModel::stopRecording()
 {
+    if (m_isFakeRecording && m_recordingState == RecordingState::recording) {
+        stopFakeRecording();
+        co_return;
+    }
     if (m_recordingState != RecordingState::recording || !m_recorder)
         co_return;
     QPointer<AppModel> self(this);
     const std::shared_ptr<RecordingEngine> recorder = m_recorder;
     setRecordingState(RecordingState::stopping);
+    if (m_isFrozen)
+        toggleFreeze(false);
+    if (m_isDrawing)
+        setDrawingActive(false);
     setHandsFreeActive(false);
     for (FixableProblem::Key key :
          {FixableProblem::Key::narration, FixableProblem::Key::inputMonitoring,
@@ -407,6 +423,8 @@ QCoro::Task<void> AppModel::stopRecording()
     if (m_services.input)
         m_services.input->clearEvents();
     recorder->segments()->clear(true);
+    if (m_services.markup)
+        m_services.markup->clearDrawing();
     m_recorder.reset();
     if (m_bufferTimer)
         m_bufferTimer->cancel();

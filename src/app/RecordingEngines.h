@@ -4,12 +4,16 @@
 #include "capture/ExportedClip.h"
 #include "capture/ScreenRecorder.h"
 #include "capture/SegmentStore.h"
+#include "capture/WindowPickController.h"
 #include "input/InputEventMonitor.h"
 #include "model/CaptureSource.h"
 #include "model/InputEvent.h"
 
 #include <QFuture>
+#include <QImage>
 #include <QList>
+#include <QRect>
+#include <QRectF>
 #include <QString>
 
 #include <functional>
@@ -40,6 +44,12 @@ public:
     // Finishes when the open segment is filed in the store.
     virtual QFuture<void> finalizeCurrentSegment() = 0;
     virtual void setStreamStoppedHandler(StreamStoppedHandler handler) = 0;
+    // Holds the picture still (the recording keeps writing its last frame)
+    // or lets it move again.
+    virtual void setFrozen(bool frozen) = 0;
+    // A still picture of what is recorded; a null image when none could be
+    // taken.
+    virtual QFuture<QImage> snapshot() = 0;
 };
 
 // What the model records with: the screen's content, recorders and the
@@ -60,6 +70,13 @@ public:
     // to output; finishes with whether it was written.
     virtual QFuture<bool> writeThumbnail(const QString &clip, double clipTime,
                                          const QString &output) = 0;
+    // Where source lies on the screen now; none when it is gone (a window
+    // that closed).
+    virtual std::optional<QRect> frameRect(const AvailableContent &content,
+                                           const CaptureSource &source) = 0;
+    // Lets the user point at what to record. The completion is called once,
+    // on the main thread, with what was picked or none.
+    virtual void pickTarget(WindowPickController::Completion completion) = 0;
 };
 
 // The input-event log of the running recording.
@@ -67,16 +84,21 @@ class InputLog
 {
 public:
     using RetentionFloor = std::function<std::optional<double>()>;
+    // Where the recorded source lies on the screen now, for pointer
+    // positions relative to it.
+    using FrameRect = std::function<std::optional<QRectF>()>;
 
     virtual ~InputLog() = default;
 
-    // retentionFloor is asked on the monitor's own thread.
-    virtual void start(const InputEventMonitor::Options &options,
-                       RetentionFloor retentionFloor) = 0;
+    // retentionFloor and frameRect are asked on the monitor's own thread.
+    virtual void start(const InputEventMonitor::Options &options, RetentionFloor retentionFloor,
+                       FrameRect frameRect) = 0;
     // Nothing when not running; the events stay unless clearEvents.
     virtual void stop(bool clearEvents) = 0;
     virtual void clearEvents() = 0;
     virtual bool tapInstalled() const = 0;
+    // While paused, no input is logged.
+    virtual void setPaused(bool paused) = 0;
     virtual void recordBugMark(double hostTime) = 0;
     // The events from start to end, in time order.
     virtual QList<InputEvent> eventsBetween(double start, double end) const = 0;

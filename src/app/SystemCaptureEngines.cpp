@@ -1,6 +1,7 @@
 #include "app/SystemCaptureEngines.h"
 
 #include "input/EventRing.h"
+#include "model/AppLog.h"
 #include "platform/media/FrameGrabber.h"
 #include "storage/LibraryStore.h"
 
@@ -45,6 +46,21 @@ public:
         m_recorder.setStreamStoppedHandler(
             [handler](const RecorderError &error) { handler(error.description()); });
     }
+    void setFrozen(bool frozen) override { m_recorder.setFrozen(frozen); }
+    QFuture<QImage> snapshot() override
+    {
+        // The model holds this engine until the still is taken.
+        const ScreenRecorder *recorder = &m_recorder;
+        return QtConcurrent::run([recorder] {
+            try {
+                return recorder->captureStill();
+            } catch (const std::exception &error) {
+                AppLog::capture().error(QStringLiteral("Screen still failed: %1"),
+                                        QString::fromUtf8(error.what()));
+                return QImage();
+            }
+        });
+    }
 
 private:
     ScreenRecorder m_recorder;
@@ -87,10 +103,34 @@ QFuture<bool> SystemCaptureEngines::writeThumbnail(const QString &clip, double c
     });
 }
 
+std::optional<QRect> SystemCaptureEngines::frameRect(const AvailableContent &content,
+                                                     const CaptureSource &source)
+{
+    const QRect frame = content.frameRect(source);
+    if (frame.isEmpty())
+        return std::nullopt;
+    return frame;
+}
+
+void SystemCaptureEngines::pickTarget(WindowPickController::Completion completion)
+{
+    if (m_pick && m_pick->isPicking())
+        return completion(std::nullopt);
+    try {
+        m_pick = std::make_unique<WindowPickController>();
+    } catch (const std::exception &error) {
+        AppLog::capture().error(QStringLiteral("Window pick failed: %1"),
+                                QString::fromUtf8(error.what()));
+        return completion(std::nullopt);
+    }
+    m_pick->start(std::move(completion));
+}
+
 void SystemCaptureEngines::start(const InputEventMonitor::Options &options,
-                                 RetentionFloor retentionFloor)
+                                 RetentionFloor retentionFloor, FrameRect frameRect)
 {
     m_monitor->setRetentionFloorProvider(std::move(retentionFloor));
+    m_monitor->setFrameRectProvider(std::move(frameRect));
     m_monitor->start(options);
 }
 
@@ -107,6 +147,11 @@ void SystemCaptureEngines::clearEvents()
 bool SystemCaptureEngines::tapInstalled() const
 {
     return m_monitor->tapInstalled();
+}
+
+void SystemCaptureEngines::setPaused(bool paused)
+{
+    m_monitor->setPaused(paused);
 }
 
 void SystemCaptureEngines::recordBugMark(double hostTime)

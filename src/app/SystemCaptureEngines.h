@@ -21,16 +21,24 @@ public:
                                      const QString &output) override;
     QFuture<bool> writeThumbnail(const QString &clip, double clipTime,
                                  const QString &output) override;
+    std::optional<QRect> frameRect(const AvailableContent &content,
+                                   const CaptureSource &source) override;
+    void pickTarget(WindowPickController::Completion completion) override;
+    // The picker of the last pick; none before the first.
+    const WindowPickController *picker() const { return m_pick.get(); }
 
-    void start(const InputEventMonitor::Options &options, RetentionFloor retentionFloor) override;
+    void start(const InputEventMonitor::Options &options, RetentionFloor retentionFloor,
+               FrameRect frameRect) override;
     void stop(bool clearEvents) override;
     void clearEvents() override;
     bool tapInstalled() const override;
+    void setPaused(bool paused) override;
     void recordBugMark(double hostTime) override;
     QList<InputEvent> eventsBetween(double start, double end) const override;
 
 private:
     std::unique_ptr<InputEventMonitor> m_monitor;
+    std::unique_ptr<WindowPickController> m_pick;
 };
 
 } // namespace tollix

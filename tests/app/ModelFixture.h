@@ -67,6 +67,7 @@ protected:
     int beeps = 0;
     FakeCapture capture;
     FakeInput input;
+    FakeMarkup markup;
     QStringList sounds;
     QList<std::pair<QUuid, qint64>> quickWindows;
     std::shared_ptr<platform::MemorySecretStore> secrets;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/MarkupOverlays.h"
 #include "app/RecordingEngines.h"
 
 #include <QPromise>
@@ -22,6 +23,8 @@ public:
     {
         onStreamStopped = std::move(handler);
     }
+    void setFrozen(bool value) override { frozen = value; }
+    QFuture<QImage> snapshot() override { return QtFuture::makeReadyFuture(still); }
 
     // Adds a finished segment from start to end (host seconds), with a file.
     SegmentInfo addSegment(double start, double end);
@@ -32,6 +35,9 @@ public:
     // A successful start files one segment at once.
     bool segmentOnStart = false;
     int finalizeCalls = 0;
+    bool frozen = false;
+    // What a snapshot gives; a null image is a failed one.
+    QImage still{64, 36, QImage::Format_RGB32};
     std::shared_ptr<SegmentStore> store = std::make_shared<SegmentStore>();
     StreamStoppedHandler onStreamStopped;
     QString bufferDirectory;
@@ -50,6 +56,20 @@ public:
                                      const QString &output) override;
     QFuture<bool> writeThumbnail(const QString &clip, double clipTime,
                                  const QString &output) override;
+    std::optional<QRect> frameRect(const AvailableContent &, const CaptureSource &) override
+    {
+        return frame;
+    }
+    // Holds the completion until the test answers with pick().
+    void pickTarget(WindowPickController::Completion completion) override
+    {
+        ++picks;
+        pickCompletion = std::move(completion);
+    }
+    void pick(const std::optional<WindowPickController::Target> &target)
+    {
+        std::exchange(pickCompletion, nullptr)(target);
+    }
 
     // The clip exportClip makes from segments.
     static ExportedClip clipOf(const QList<SegmentInfo> &segments, const QString &output);
@@ -64,6 +84,9 @@ public:
     bool segmentOnStart = false;
     bool thumbnails = true;
     int loads = 0;
+    std::optional<QRect> frame = QRect(0, 0, 1920, 1080);
+    int picks = 0;
+    WindowPickController::Completion pickCompletion;
     QList<ScreenRecorder::Options> options;
     std::shared_ptr<FakeRecorder> last;
     // Pins of the segments in each export while it ran.
@@ -84,11 +107,13 @@ private:
 class FakeInput final : public InputLog
 {
 public:
-    void start(const InputEventMonitor::Options &options, RetentionFloor floor) override
+    void start(const InputEventMonitor::Options &options, RetentionFloor floor,
+               FrameRect frame) override
     {
         running = true;
         startOptions = options;
         retentionFloor = std::move(floor);
+        frameRect = std::move(frame);
     }
     void stop(bool clear) override
     {
@@ -98,14 +123,59 @@ public:
     }
     void clearEvents() override { events.clear(); }
     bool tapInstalled() const override { return tap; }
+    void setPaused(bool value) override { paused = value; }
     void recordBugMark(double hostTime) override;
     QList<InputEvent> eventsBetween(double start, double end) const override;
 
     bool running = false;
     bool tap = true;
+    bool paused = false;
     std::optional<InputEventMonitor::Options> startOptions;
     RetentionFloor retentionFloor;
+    FrameRect frameRect;
     QList<InputEvent> events;
+};
+
+// Keeps what the model asked the overlays to show.
+class FakeMarkup final : public MarkupOverlays
+{
+public:
+    void showDrawing() override { drawingShown = true; }
+    void hideDrawing() override { drawingShown = false; }
+    void clearDrawing() override
+    {
+        ++clears;
+        shapes.clear();
+    }
+    QList<DrawnShape> shapesBetween(double start, double end) const override
+    {
+        QList<DrawnShape> found;
+        for (const DrawnShape &drawn : shapes) {
+            if (drawn.bornHost >= start && drawn.bornHost <= end)
+                found.append(drawn);
+        }
+        return found;
+    }
+    void setDrawingPassive(bool value) override { passive = value; }
+    void setPinNewStrokes(bool value) override { pinNewStrokes = value; }
+    void showFreeze(const QImage &image, const QRect &frame) override
+    {
+        freezeImage = image;
+        freezeFrame = frame;
+    }
+    void hideFreeze() override
+    {
+        freezeImage = QImage();
+        freezeFrame.reset();
+    }
+
+    bool drawingShown = false;
+    bool passive = false;
+    bool pinNewStrokes = false;
+    int clears = 0;
+    QList<DrawnShape> shapes;
+    QImage freezeImage;
+    std::optional<QRect> freezeFrame;
 };
 
 } // namespace tollix::test

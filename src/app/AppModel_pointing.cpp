@@ -1,0 +1,104 @@
+#include "app/AppModel.h"
+
+#include "app/PermissionProbe.h"
+#include "app/RecordingEngines.h"
+#include "capture/RecorderError.h"
+#include "model/AppLog.h"
+#include "storage/AppSettings.h"
+#include "ui/kit/HexColor.h"
+#include "ui/kit/Toast.h"
+
+#include <QCoro/QCoroFuture>
+#include <QPromise>
+
+namespace tollix {
+
+namespace {
+
+using PickResult = std::optional<WindowPickController::Target>;
+
+} // namespace
+
+QCoro::Task<void> AppModel::startRecordingByPointing()
+{
+    if (m_recordingState != RecordingState::idle || m_pendingCaptureCount > 0) {
+        Toast toast;
+        toast.title = QStringLiteral("Still finishing the last recording");
+        toast.subtitle =
+            QStringLiteral("Tollix is saving the captures from it — try again in a moment.");
+        toast.symbol = QStringLiteral("hourglass");
+        toast.tint = systemOrange();
+        toast.position = m_settings.toastPosition();
+        toast.duration = 3.0;
+        showToast(toast);
+        co_return;
+    }
+    if (m_windowPick)
+        co_return;
+    setLastError(std::nullopt);
+    if (m_services.permissions &&
+        !m_services.permissions->isGranted(PermissionKind::screenRecording)) {
+        setLastError(RecorderError::permissionDenied().description());
+        reportProblem(
+            FixableProblem::screenRecordingOff(m_services.permissions->isWaylandWithoutX()), true,
+            10);
+        co_return;
+    }
+    if (!m_services.capture)
+        co_return;
+
+    QPointer<AppModel> self(this);
+    m_windowPick = true;
+    auto promise = std::make_shared<QPromise<PickResult>>();
+    promise->start();
+    QFuture<PickResult> picked = promise->future();
+    m_services.capture->pickTarget([promise](const PickResult &target) {
+        promise->addResult(target);
+        promise->finish();
+    });
+    const PickResult target = co_await picked;
+    if (!self)
+        co_return;
+    m_windowPick = false;
+    if (!target)
+        co_return;
+
+    AvailableContent content;
+    try {
+        content = loadAvailableContent();
+    } catch (const RecorderError &error) {
+        setLastError(error.description());
+        co_return;
+    } catch (const std::exception &error) {
+        setLastError(QString::fromUtf8(error.what()));
+        co_return;
+    }
+
+    if (const auto *display = std::get_if<WindowPickController::DisplayTarget>(&*target)) {
+        for (const DisplayItem &item : content.displays) {
+            if (item.display == display->displayID) {
+                startRecording(CaptureSource{item});
+                co_return;
+            }
+        }
+        // The display went away meanwhile: nothing to record, nothing to say.
+        co_return;
+    }
+    const auto &window = std::get<WindowPickController::WindowTarget>(*target);
+    for (const WindowItem &item : content.windows) {
+        if (item.window == window.windowID) {
+            startRecording(CaptureSource{item});
+            co_return;
+        }
+    }
+    setLastError(QStringLiteral("That window can’t be captured (it may have just closed)."));
+    Toast toast;
+    toast.title = QStringLiteral("Window not capturable");
+    toast.symbol = QStringLiteral("exclamationmark.triangle");
+    toast.tint = systemOrange();
+    toast.position = m_settings.toastPosition();
+    toast.duration = 1.6;
+    showToast(toast);
+}
+
+} // namespace tollix

@@ -1,0 +1,124 @@
+#include "app/AppModel.h"
+
+#include "app/QuickCaptureState.h"
+#include "app/RecordingEngines.h"
+#include "model/MutedErrors.h"
+#include "model/TimeFormat.h"
+#include "storage/AppSettings.h"
+#include "ui/kit/HexColor.h"
+#include "ui/kit/Toast.h"
+
+#include <algorithm>
+
+namespace tollix {
+
+QuickCaptureState AppModel::quickCaptureState(const QUuid &bugID, qint64 number,
+                                              double bufferSeconds) const
+{
+    const std::optional<Session> active =
+        m_activeSessionID ? session(*m_activeSessionID) : std::nullopt;
+    const std::optional<Project> project = activeProject();
+    std::optional<QString> second;
+    if (project)
+        second = project->name;
+    else if (active)
+        second = active->name;
+
+    QuickCaptureState state;
+    state.id = QUuid::createUuid();
+    state.bugID = bugID;
+    state.number = number;
+    state.context = QuickCaptureState::contextLine(
+        active ? active->sourceDescription : std::optional<QString>(), second);
+    state.bufferSeconds = bufferSeconds;
+    state.evidence.screenshot = true;
+    state.evidence.replay = true;
+    state.evidence.retain =
+        bufferSeconds <= 60 ? RetainDuration::fullBuffer : RetainDuration::oneMinute;
+    state.evidence.logs = true;
+    state.evidence.network = true;
+    state.evidence.errors = true;
+    state.errors = recentBrowserErrors(bufferSeconds, 12);
+    return state;
+}
+
+QList<InputEvent> AppModel::recentBrowserErrors(double seconds, qsizetype limit) const
+{
+    if (!m_services.input)
+        return {};
+    const double nowHost = hostTime();
+    std::optional<QUuid> projectID;
+    if (const auto project = activeProject())
+        projectID = project->id;
+    const MutedErrors muted = m_settings.mutedErrors();
+    QList<InputEvent> errors;
+    for (const InputEvent &event :
+         m_services.input->eventsBetween(nowHost - seconds, nowHost + 1)) {
+        if (isBrowserError(event.kind) && !muted.isMuted(MutedErrors::signature(event), projectID))
+            errors.append(event);
+    }
+    std::stable_sort(errors.begin(), errors.end(),
+                     [](const InputEvent &a, const InputEvent &b) { return a.time > b.time; });
+    if (errors.size() > limit)
+        errors.resize(limit);
+    return errors;
+}
+
+void AppModel::commitQuickCapture(const QuickCaptureState &state)
+{
+    auto capture = bug(state.bugID);
+    if (!capture)
+        return;
+    const QString note = state.note.trimmed();
+    if (!note.isEmpty())
+        capture->comment = note;
+    capture->action = state.selection.action;
+    capture->evidence = state.evidence;
+    capture->issueThenFix = state.selection.issueThenFix ? std::optional<bool>(true) : std::nullopt;
+    capture->fixTarget = state.fixTarget;
+
+    if (!state.attachedErrorKeys.isEmpty() || m_settings.attachErrorsIndividually()) {
+        capture->attachedErrorKeys = state.attachedErrorKeys.values();
+    } else {
+        QList<QString> keys;
+        for (const InputEvent &event : state.errors) {
+            if (isBrowserError(event.kind))
+                keys.append(CaptureEvidence::errorKey(event));
+        }
+        capture->attachedErrorKeys = keys;
+    }
+    capture->pastedImageFileNames.append(state.pastedImageFileNames);
+
+    const bool later = state.selection.action == CaptureAction::saveForLater;
+    if (later) {
+        if (m_analysisPending.removeAll(capture->id) > 0)
+            emit analysisPendingChanged();
+        // A capture still saving takes its status from the save; one whose
+        // analysis started keeps it.
+        if (capture->status == BugStatus::queued() ||
+            capture->status == BugStatus::waitingForProvider())
+            capture->status = BugStatus::savedForLater();
+    }
+    updateBug(*capture);
+
+    Toast toast;
+    toast.position = m_settings.toastPosition();
+    toast.duration = 1.6;
+    const QString number = QString::number(capture->number);
+    if (later) {
+        toast.title = QStringLiteral("Bug #") + number + QStringLiteral(" saved for later");
+        toast.subtitle = QStringLiteral("Kept in the library — not analyzed until you ask");
+        toast.symbol = QStringLiteral("bookmark.fill");
+        toast.tint = hexColor(u"0A84FF");
+    } else {
+        toast.title = QStringLiteral("Bug #") + number + QStringLiteral(" captured ✓");
+        toast.subtitle = QStringLiteral("Saving the last ") +
+                         TimeFormat::duration(double(m_settings.bufferMinutes()) * 60.0) +
+                         QStringLiteral(" — keep testing");
+        toast.symbol = QStringLiteral("checkmark.circle.fill");
+        toast.tint = systemGreen();
+    }
+    showToast(toast);
+}
+
+} // namespace tollix
