@@ -86,6 +86,7 @@ void AppModel::markBug(const MarkRequest &request)
         m_services.input->recordBugMark(markHost);
     if (m_isFrozen)
         setIsFrozen(false);
+    pulseCaptureJustTaken();
 
     BugCapture capture;
     capture.id = QUuid::createUuid();
