@@ -1,10 +1,11 @@
 #include "model/AppLog.h"
 #include "platform/process/ChildProcess.h"
-#include "storage/LibraryStore.h"
+#include "storage/AppSettings.h"
+#include "ui/shell/SingleInstance.h"
+#include "ui/shell/TollixApplication.h"
 
 #include <QApplication>
-
-#include <cstdio>
+#include <QStringList>
 
 int main(int argc, char **argv)
 {
@@ -13,11 +14,24 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     app.setApplicationName(QStringLiteral("tollix"));
     app.setOrganizationName(QStringLiteral("tollix"));
+    app.setDesktopFileName(QStringLiteral("tollix"));
+    const QStringList arguments = app.arguments().mid(1);
 
-    tollix::LibraryStore store;
-    tollix::AppLog::app().info("Library opened at %1", store.root());
-    std::printf("Tollix opened its library at %s.\n"
-                "The tray application is not built yet; exiting cleanly.\n",
-                qPrintable(store.root()));
-    return 0;
+    // A later start hands its arguments (a tollix: link among them) to the
+    // running Tollix and ends before it opens the library.
+    tollix::SingleInstance instance;
+    if (instance.handOver(arguments))
+        return 0;
+    if (!instance.listen()) {
+        // Another Tollix began listening meanwhile.
+        if (instance.handOver(arguments))
+            return 0;
+        tollix::AppLog::app().error(
+            QStringLiteral("Could not listen for later starts at %1; running without"),
+            tollix::logPublic(tollix::SingleInstance::serverName()));
+    }
+
+    tollix::TollixApplication application(tollix::AppSettings::shared(), &instance);
+    application.launch();
+    return app.exec();
 }

@@ -21,7 +21,7 @@ QJsonObject richCapture()
 
 } // namespace
 
-void buildLibrary(const QString &root)
+void buildLibrary(const QString &root, int sessions, int capturesEach)
 {
     LibraryStore store(root);
     const QJsonObject rich = richCapture();
@@ -35,7 +35,7 @@ void buildLibrary(const QString &root)
         projects.append(project);
     }
     store.saveProjects(projects);
-    for (int s = 0; s < sessionCount; ++s) {
+    for (int s = 0; s < sessions; ++s) {
         Session session;
         session.id = QUuid::createUuid();
         session.startedAt = start.addSecs(s * 3600);
@@ -47,7 +47,7 @@ void buildLibrary(const QString &root)
         if (!LibraryStore::writeAtomically(*store.sessionFolder(session) + "/session.json",
                                            LibraryStore::encode(session.toJson()), &error))
             qFatal("Could not write a session: %s", qPrintable(error));
-        for (int c = 1; c <= capturesPerSession; ++c) {
+        for (int c = 1; c <= capturesEach; ++c) {
             BugCapture capture = BugCapture::fromJson(rich);
             capture.id = QUuid::createUuid();
             capture.sessionID = session.id;

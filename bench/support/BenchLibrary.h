@@ -9,6 +9,7 @@ namespace tollix::bench {
 constexpr int sessionCount = 200;
 constexpr int capturesPerSession = 50;
 
-void buildLibrary(const QString &root);
+void buildLibrary(const QString &root, int sessions = sessionCount,
+                  int capturesEach = capturesPerSession);
 
 } // namespace tollix::bench

@@ -12,6 +12,7 @@
 #include "model/CaptureSource.h"
 #include "model/HotKeyCombo.h"
 #include "model/InputEvent.h"
+#include "model/NewProjectChoices.h"
 #include "model/Project.h"
 #include "model/Session.h"
 #include "model/ShapeKind.h"
@@ -507,6 +508,58 @@ public:
     // check drops the answers of older ones.
     void checkAnalysisAgent(bool toastAllowed);
 
+    // --- Menu bar (AppModel_menuBar.cpp)
+
+    // Records the active project's remembered source; asks for a source
+    // (sourcePickerRequested) when there is none or it is not on screen now.
+    // Nothing unless idle.
+    void startRecordingWithProjectSource();
+    // Shows the mark in the tray for 2.4 s after the newest mark.
+    void pulseCaptureJustTaken();
+    qint64 captureJustTakenGeneration() const { return m_captureJustTakenGeneration; }
+    // Over every capture, hidden automatic ones included.
+    qint64 savedForLaterBugs() const;
+    // A mark was just taken, or a capture is still being saved.
+    bool hasCaptureActivity() const;
+    // Some capture is queued for or in analysis.
+    bool hasAnalysisInProgress() const;
+    // Brings the Bugs window to the front (bugsWindowRequested).
+    void openBugsWindow();
+
+    // What a new project can record, by kind: browser windows, displays,
+    // applications with windows (browsers and Tollix left out), and the
+    // given tabs of the running Chromium-family browser. Never fails: what
+    // cannot be read leaves its list empty, except the displays, which then
+    // come from the screens Qt knows.
+    QMap<RecordingSourceKind, QList<RecordingSourceOption>>
+    loadCaptureSourceChoices(const QList<BrowserTab> &tabs = {});
+    // The part of a browser window's title before the first " - ", " – ",
+    // " — " or " | ", trimmed of spaces and tabs.
+    static QString shortTitle(const QString &title);
+    // Whether a window class belongs to a web browser.
+    static bool isBrowserClass(const QString &bundleID);
+
+    // A new project with the choices, made active and saved.
+    Project createProject(const NewProjectChoices &choices);
+    void setIssueTracker(const std::optional<IssueProvider> &provider, const QUuid &projectID);
+    void setFixTarget(const std::optional<FixTarget> &target, const Project &project);
+    // Selects the capture, its session and its session's project in the
+    // Bugs window.
+    void selectBug(const BugCapture &capture);
+    // Shows the capture in the Bugs window.
+    void revealBug(const BugCapture &capture);
+    QList<BugCapture> savedForLaterBugsInProject(const std::optional<QUuid> &projectID) const;
+    // Free bytes for the user on the library's volume; none when unreadable.
+    std::optional<qint64> availableDiskSpace() const;
+
+    Q_SIGNAL void sourcePickerRequested();
+    Q_SIGNAL void bugsWindowRequested();
+
+private:
+    qint64 m_captureJustTakenGeneration = 0;
+    std::shared_ptr<ScheduledCall> m_pulseEnd;
+
+public:
     // --- Permissions and hot keys (AppModel_hotKeys.cpp)
 
     void refreshPermissions();

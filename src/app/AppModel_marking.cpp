@@ -87,6 +87,7 @@ void AppModel::markBug(const MarkRequest &request)
         m_services.input->recordBugMark(markHost);
     if (m_isFrozen)
         toggleFreeze(false);
+    pulseCaptureJustTaken();
 
     BugCapture capture;
     capture.id = QUuid::createUuid();

@@ -2,6 +2,10 @@
 // PNG files, so their look can be checked against the design without running
 // the application. Usage: tollix_gallery <output folder>
 
+#include "app/AppModel.h"
+#include "platform/defaults/UserDefaults.h"
+#include "storage/AppSettings.h"
+#include "storage/LibraryStore.h"
 #include "ui/kit/BrandMark.h"
 #include "ui/kit/ProviderTile.h"
 #include "ui/kit/ProviderTileView.h"
@@ -9,10 +13,15 @@
 #include "ui/kit/ToastCard.h"
 #include "ui/kit/TollixBadge.h"
 #include "ui/kit/TollixLogo.h"
+#include "ui/shell/StatusGlyph.h"
+#include "ui/shell/StatusMenuController.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QHBoxLayout>
+#include <QMenu>
+#include <QPainter>
+#include <QTemporaryDir>
 #include <QWidget>
 
 #include <cstdio>
@@ -123,6 +132,109 @@ bool renderMarks(const QString &folder)
     return ok;
 }
 
+// The tray picture in each state, at four times its size, on a light and a
+// dark tray.
+bool renderTrayGlyphs(const QString &folder)
+{
+    struct Case
+    {
+        QString name;
+        StatusGlyphState state;
+    };
+    const auto with = [](auto change) {
+        StatusGlyphState state;
+        change(state);
+        return state;
+    };
+    const QList<Case> cases = {
+        {QStringLiteral("idle"), {}},
+        {QStringLiteral("recording"),
+         with([](StatusGlyphState &s) { s.recordingState = RecordingState::recording; })},
+        {QStringLiteral("stopping"),
+         with([](StatusGlyphState &s) { s.recordingState = RecordingState::stopping; })},
+        {QStringLiteral("capturing"), with([](StatusGlyphState &s) {
+             s.recordingState = RecordingState::recording;
+             s.captureActivity = true;
+             s.pulseOpacity = 1.0;
+         })},
+        {QStringLiteral("analysing"), with([](StatusGlyphState &s) {
+             s.analysisInProgress = true;
+             s.spinnerDegrees = 30;
+         })},
+        {QStringLiteral("badge-1"), with([](StatusGlyphState &s) { s.savedForLater = 1; })},
+        {QStringLiteral("badge-12"), with([](StatusGlyphState &s) { s.savedForLater = 12; })},
+        {QStringLiteral("badge-123"), with([](StatusGlyphState &s) { s.savedForLater = 123; })},
+        {QStringLiteral("everything"), with([](StatusGlyphState &s) {
+             s.recordingState = RecordingState::recording;
+             s.captureActivity = true;
+             s.pulseOpacity = 0.7;
+             s.analysisInProgress = true;
+             s.spinnerDegrees = 200;
+             s.savedForLater = 3;
+         })},
+    };
+    const int scale = 4;
+    QImage sheet(QSize((StatusGlyph::width * scale + 16) * int(cases.size()),
+                       (StatusGlyph::height * scale + 16) * 2),
+                 QImage::Format_ARGB32_Premultiplied);
+    sheet.fill(QColor(0xF4, 0xF3, 0xF5));
+    QPainter painter(&sheet);
+    const QColor trays[] = {QColor(0xF4, 0xF3, 0xF5), QColor(0x2B, 0x2A, 0x2E)};
+    const QColor inks[] = {QColor(0x1C, 0x1B, 0x1F), QColor(0xF4, 0xF3, 0xF5)};
+    bool ok = true;
+    for (int row = 0; row < 2; ++row) {
+        const int top = row * (StatusGlyph::height * scale + 16);
+        painter.fillRect(QRect(0, top, sheet.width(), StatusGlyph::height * scale + 16),
+                         trays[row]);
+        for (qsizetype i = 0; i < cases.size(); ++i) {
+            const QImage glyph = StatusGlyph::render(cases[i].state, inks[row], scale);
+            painter.drawImage(QPoint(int(i) * (StatusGlyph::width * scale + 16) + 8, top + 8),
+                              glyph);
+            if (row == 0) {
+                const QString path = QDir(folder).filePath(QStringLiteral("tray-glyph-") +
+                                                           cases[i].name + QStringLiteral(".png"));
+                ok &= StatusGlyph::render(cases[i].state, inks[row], scale).save(path);
+            }
+        }
+    }
+    painter.end();
+    const QString path = QDir(folder).filePath(QStringLiteral("tray-glyphs.png"));
+    ok &= sheet.save(path);
+    std::printf("%s\n", qPrintable(path));
+    return ok;
+}
+
+// The tray menu over a small library, idle and recording.
+bool renderStatusMenus(const QString &folder)
+{
+    QTemporaryDir library;
+    LibraryStore store(library.path());
+    platform::UserDefaults defaults;
+    AppSettings settings(defaults);
+    settings.setLeaderKey(QStringLiteral("F13"));
+    AppModel model(settings, store, {}, false);
+    Project shop;
+    shop.id = QUuid::createUuid();
+    shop.name = QStringLiteral("Checkout flow");
+    Project docs = shop;
+    docs.id = QUuid::createUuid();
+    docs.name = QStringLiteral("Docs site with a rather long project name");
+    model.setProjects({shop, docs});
+    model.setActiveProjectID(shop.id);
+    StatusMenuController controller(model, nullptr, nullptr, {});
+    bool ok = true;
+    for (bool recording : {false, true}) {
+        model.setRecordingState(recording ? RecordingState::recording : RecordingState::idle);
+        std::unique_ptr<QMenu> menu(controller.makeMenu());
+        ok &= save(*menu, folder,
+                   recording ? QStringLiteral("status-menu-recording")
+                             : QStringLiteral("status-menu-idle"));
+    }
+    std::unique_ptr<QMenu> projects(controller.makeProjectsMenu(true));
+    ok &= save(*projects, folder, QStringLiteral("status-menu-projects"));
+    return ok;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -137,6 +249,7 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "gallery: could not create %s\n", argv[1]);
         return 1;
     }
-    const bool ok = renderToasts(folder) & renderMarks(folder);
+    const bool ok = renderToasts(folder) & renderMarks(folder) & renderTrayGlyphs(folder) &
+                    renderStatusMenus(folder);
     return ok ? 0 : 1;
 }

@@ -1,0 +1,296 @@
+#include "app/AppModel.h"
+
+#include "app/TimerSource.h"
+#include "capture/CaptureSources.h"
+#include "capture/RecorderError.h"
+#include "model/AppLog.h"
+#include "storage/LibraryStore.h"
+
+#include <QCollator>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QStorageInfo>
+
+#include <algorithm>
+
+namespace tollix {
+
+namespace {
+
+constexpr double captureJustTakenSeconds = 2.4;
+
+bool hasStatus(const QList<BugCapture> &bugs, std::initializer_list<BugStatus::State> states)
+{
+    return std::any_of(bugs.cbegin(), bugs.cend(), [&](const BugCapture &capture) {
+        return std::find(states.begin(), states.end(), capture.status.state()) != states.end();
+    });
+}
+
+QString sizeText(const QRect &frame)
+{
+    return QString::number(frame.width()) + QStringLiteral("×") + QString::number(frame.height());
+}
+
+} // namespace
+
+void AppModel::startRecordingWithProjectSource()
+{
+    if (m_recordingState != RecordingState::idle)
+        return;
+    const std::optional<Project> project = activeProject();
+    const QString key = project ? project->sourceKey : QString();
+    if (key.isEmpty()) {
+        emit sourcePickerRequested();
+        return;
+    }
+    AvailableContent content;
+    try {
+        content = loadAvailableContent();
+    } catch (const std::exception &) {
+        emit sourcePickerRequested();
+        return;
+    }
+    // A window whose title changed, or a display or application that went
+    // away, no longer matches: the user chooses again.
+    if (const std::optional<CaptureSource> source = content.source(key)) {
+        startRecording(*source);
+        return;
+    }
+    emit sourcePickerRequested();
+}
+
+void AppModel::pulseCaptureJustTaken()
+{
+    ++m_captureJustTakenGeneration;
+    const qint64 generation = m_captureJustTakenGeneration;
+    setCaptureJustTaken(true);
+    if (!m_services.timers)
+        return;
+    QPointer<AppModel> model(this);
+    m_pulseEnd = m_services.timers->schedule(captureJustTakenSeconds, [model, generation] {
+        if (model && model->m_captureJustTakenGeneration == generation)
+            model->setCaptureJustTaken(false);
+    });
+}
+
+qint64 AppModel::savedForLaterBugs() const
+{
+    return std::count_if(m_bugs.cbegin(), m_bugs.cend(), [](const BugCapture &capture) {
+        return capture.status.state() == BugStatus::State::savedForLater;
+    });
+}
+
+bool AppModel::hasCaptureActivity() const
+{
+    return m_captureJustTaken || m_pendingCaptureCount > 0 ||
+           hasStatus(m_bugs, {BugStatus::State::saving});
+}
+
+bool AppModel::hasAnalysisInProgress() const
+{
+    return hasStatus(m_bugs, {BugStatus::State::queued, BugStatus::State::analyzing});
+}
+
+void AppModel::openBugsWindow()
+{
+    emit bugsWindowRequested();
+}
+
+bool AppModel::isBrowserClass(const QString &bundleID)
+{
+    const QString lower = bundleID.toLower();
+    return CaptureSources::chromiumBundleIDs().contains(lower) ||
+           lower == QStringLiteral("firefox");
+}
+
+QString AppModel::shortTitle(const QString &title)
+{
+    QString text = title;
+    for (const QString &separator : {QStringLiteral(" - "), QStringLiteral(" – "),
+                                     QStringLiteral(" — "), QStringLiteral(" | ")}) {
+        const qsizetype at = text.indexOf(separator);
+        if (at >= 0)
+            text = text.left(at);
+    }
+    const auto blank = [](QChar c) { return c == u' ' || c == u'\t'; };
+    qsizetype start = 0;
+    qsizetype end = text.size();
+    while (start < end && blank(text.at(start)))
+        ++start;
+    while (end > start && blank(text.at(end - 1)))
+        --end;
+    return text.mid(start, end - start);
+}
+
+QMap<RecordingSourceKind, QList<RecordingSourceOption>>
+AppModel::loadCaptureSourceChoices(const QList<BrowserTab> &tabs)
+{
+    AvailableContent content;
+    try {
+        content = loadAvailableContent();
+    } catch (const std::exception &) {
+        content = AvailableContent();
+    }
+    const QString own = AvailableContent::ownBundleIdentifier();
+
+    QList<RecordingSourceOption> windows;
+    for (const WindowItem &window : content.windows) {
+        if (!isBrowserClass(window.bundleIdentifier) || window.title.isEmpty())
+            continue;
+        windows.append({QStringLiteral("window:") + window.bundleIdentifier + QStringLiteral(":") +
+                            window.title,
+                        window.appName + QStringLiteral(" · ") + window.title,
+                        shortTitle(window.title)});
+    }
+
+    QList<RecordingSourceOption> screens;
+    for (const DisplayItem &display : content.displays) {
+        QString label = display.name;
+        if (content.displayFrames.contains(display.display))
+            label += QStringLiteral(" · ") + sizeText(content.displayFrames.value(display.display));
+        screens.append({QStringLiteral("display:") + display.display, label, QString()});
+    }
+    if (screens.isEmpty()) {
+        for (const QScreen *screen : QGuiApplication::screens()) {
+            if (screen->name().isEmpty())
+                continue;
+            screens.append({QStringLiteral("display:") + screen->name(),
+                            screen->name() + QStringLiteral(" · ") + sizeText(screen->geometry()),
+                            QString()});
+        }
+    }
+
+    QList<AppItem> applications;
+    for (const AppItem &app : content.applications) {
+        if (app.bundleIdentifier != own)
+            applications.append(app);
+    }
+    QList<AppItem> native;
+    for (const AppItem &app : applications) {
+        if (!isBrowserClass(app.bundleIdentifier) && app.windowCount >= 1)
+            native.append(app);
+    }
+    QCollator collator;
+    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    // Equal-looking names fall back to the exact text, then the class, so
+    // the order is strict.
+    std::stable_sort(native.begin(), native.end(), [&](const AppItem &a, const AppItem &b) {
+        if (const int order = collator.compare(a.name, b.name))
+            return order < 0;
+        if (a.name != b.name)
+            return a.name < b.name;
+        return a.bundleIdentifier < b.bundleIdentifier;
+    });
+    QList<RecordingSourceOption> apps;
+    for (const AppItem &app : native)
+        apps.append({QStringLiteral("app:") + app.bundleIdentifier, app.name, app.name});
+
+    QString browserName = QStringLiteral("Chrome");
+    QString browserID = QStringLiteral("Google-chrome");
+    for (const AppItem &app : applications) {
+        if (CaptureSources::chromiumBundleIDs().contains(app.bundleIdentifier.toLower())) {
+            browserName = app.name;
+            browserID = app.bundleIdentifier;
+            break;
+        }
+    }
+
+    QMap<RecordingSourceKind, QList<RecordingSourceOption>> choices;
+    choices.insert(RecordingSourceKind::window, windows);
+    choices.insert(RecordingSourceKind::screen, screens);
+    choices.insert(RecordingSourceKind::app, apps);
+    choices.insert(RecordingSourceKind::tab,
+                   RecordingSourceOption::fromBrowserTabs(tabs, browserName, browserID));
+    return choices;
+}
+
+Project AppModel::createProject(const NewProjectChoices &choices)
+{
+    Project project;
+    project.id = QUuid::createUuid();
+    project.name = choices.name.trimmed();
+    if (project.name.isEmpty())
+        project.name = QStringLiteral("My Project");
+    project.createdAt = now();
+    project.defaultAction = CaptureAction::issue;
+    QList<Project> projects = m_projects;
+    projects.append(project);
+    setProjects(projects);
+    setActiveProjectID(project.id);
+    saveProjects();
+
+    projects = m_projects;
+    for (Project &stored : projects) {
+        if (stored.id == project.id) {
+            choices.apply(stored);
+            setProjects(projects);
+            saveProjects();
+            return stored;
+        }
+    }
+    return project;
+}
+
+void AppModel::setIssueTracker(const std::optional<IssueProvider> &provider, const QUuid &projectID)
+{
+    QList<Project> projects = m_projects;
+    for (Project &project : projects) {
+        if (project.id == projectID) {
+            project.issueProvider = provider;
+            setProjects(projects);
+            saveProjects();
+            return;
+        }
+    }
+}
+
+void AppModel::setFixTarget(const std::optional<FixTarget> &target, const Project &project)
+{
+    QList<Project> projects = m_projects;
+    for (Project &stored : projects) {
+        if (stored.id == project.id) {
+            stored.fixTarget = target;
+            setProjects(projects);
+            saveProjects();
+            return;
+        }
+    }
+}
+
+void AppModel::selectBug(const BugCapture &capture)
+{
+    const std::optional<Session> owner = session(capture.sessionID);
+    const std::optional<Project> project = owner ? projectForSession(*owner) : std::nullopt;
+    setSelectedProjectID(project ? std::optional<QUuid>(project->id) : std::nullopt);
+    setSelectedSessionID(capture.sessionID);
+    setSelectedBugID(capture.id);
+}
+
+void AppModel::revealBug(const BugCapture &capture)
+{
+    // The tray has no Latest panel to show it in: the Bugs window does.
+    selectBug(capture);
+    openBugsWindow();
+}
+
+QList<BugCapture> AppModel::savedForLaterBugsInProject(const std::optional<QUuid> &projectID) const
+{
+    if (!projectID)
+        return {};
+    QList<BugCapture> saved;
+    for (const BugCapture &capture : visibleBugsInProject(*projectID)) {
+        if (capture.status.state() == BugStatus::State::savedForLater)
+            saved.append(capture);
+    }
+    return saved;
+}
+
+std::optional<qint64> AppModel::availableDiskSpace() const
+{
+    const QStorageInfo volume(m_store.root());
+    if (!volume.isValid() || !volume.isReady())
+        return std::nullopt;
+    return volume.bytesAvailable();
+}
+
+} // namespace tollix

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+namespace tollix {
+
+class AppModel;
+class ScheduledCall;
+class TimerSource;
+
+// The one way Tollix ends, whoever asks (the menu, a termination signal,
+// the session manager): modal dialogs are closed first (at most 40 checks
+// 0.05 s apart), then a running recording is stopped and the captures
+// being saved are waited for, within the model's bound, and only then does
+// the process exit. Main thread.
+class QuitCoordinator final : public QObject
+{
+    Q_OBJECT
+
+public:
+    static constexpr int sheetChecks = 40;
+    static constexpr double sheetCheckInterval = 0.05;
+
+    // exit ends the event loop with a status; the default is
+    // QCoreApplication::exit.
+    QuitCoordinator(AppModel &model, TimerSource &timers, std::function<void(int)> exit = nullptr,
+                    QObject *parent = nullptr);
+    ~QuitCoordinator() override;
+
+    // Starts quitting; a request while one runs is only logged.
+    void requestQuit(const QString &why);
+    bool isQuitting() const { return m_quitting; }
+
+    // Whether a modal dialog still shows; the default asks QApplication.
+    std::function<bool()> modalShown;
+    // Closes the modal dialogs; the default closes QApplication's.
+    std::function<void()> closeModals;
+
+signals:
+    // Open sheets and dialogs should end now.
+    void dismissSheetsRequested();
+
+private:
+    void waitForSheets(int attemptsLeft);
+    void terminate();
+    void finish();
+
+    AppModel &m_model;
+    TimerSource &m_timers;
+    std::function<void(int)> m_exit;
+    bool m_quitting = false;
+    std::shared_ptr<ScheduledCall> m_sheetCheck;
+};
+
+} // namespace tollix

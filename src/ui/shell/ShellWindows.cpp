@@ -1,0 +1,70 @@
+#include "ui/shell/ShellWindows.h"
+
+#include "model/AppLog.h"
+
+#include <QTimer>
+
+namespace tollix {
+
+ShellWindows::ShellWindows(QObject *parent) : QObject(parent) {}
+
+ShellWindows::~ShellWindows()
+{
+    for (const QPointer<QWidget> &window : std::as_const(m_windows))
+        delete window.data();
+}
+
+void ShellWindows::registerWindow(const QString &id, Factory factory)
+{
+    m_factories.insert(id, std::move(factory));
+}
+
+QWidget *ShellWindows::window(const QString &id)
+{
+    if (QWidget *existing = m_windows.value(id))
+        return existing;
+    const Factory factory = m_factories.value(id);
+    if (!factory)
+        return nullptr;
+    QWidget *made = factory();
+    if (made)
+        m_windows.insert(id, made);
+    return made;
+}
+
+bool ShellWindows::show(const QString &id)
+{
+    QWidget *shown = window(id);
+    if (!shown) {
+        AppLog::app().error(QStringLiteral("No %1 window to open"), logPublic(id));
+        return false;
+    }
+    shown->show();
+    shown->raise();
+    shown->activateWindow();
+    return true;
+}
+
+void ShellWindows::showSetupWindow(OnboardingStep step)
+{
+    if (!window(QStringLiteral("setup"))) {
+        AppLog::app().error(
+            QStringLiteral("showSetupWindow: no setup window and no Window menu item for it"));
+        return;
+    }
+    show(QStringLiteral("setup"));
+    QPointer<ShellWindows> self(this);
+    QTimer::singleShot(0, this, [self, step] {
+        if (self)
+            emit self->onboardingStepRequested(step);
+    });
+}
+
+void ShellWindows::showProjectWindow(std::optional<ProjectSection> section)
+{
+    if (!show(QStringLiteral("project")))
+        return;
+    emit projectSectionRequested(section);
+}
+
+} // namespace tollix

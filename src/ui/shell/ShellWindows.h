@@ -1,0 +1,50 @@
+#pragma once
+
+#include "app/AppWindows.h"
+
+#include <QHash>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+
+#include <functional>
+
+namespace tollix {
+
+// The application's windows by id ("bugs", "setup", "sourcePicker",
+// "project"), each made the first time it is asked for by the factory
+// registered under its id, then kept and brought to the front. Main thread.
+class ShellWindows final : public QObject, public AppWindows
+{
+    Q_OBJECT
+
+public:
+    using Factory = std::function<QWidget *()>;
+
+    explicit ShellWindows(QObject *parent = nullptr);
+    ~ShellWindows() override;
+
+    void registerWindow(const QString &id, Factory factory);
+    // The window with id, made now when it does not exist yet; none when no
+    // factory is registered for it.
+    QWidget *window(const QString &id);
+    // Brings the window to the front; false (and logged) when there is none.
+    bool show(const QString &id);
+    QWidget *existingWindow(const QString &id) const { return m_windows.value(id); }
+
+    void showSetupWindow(OnboardingStep step) override;
+    void showProjectWindow(std::optional<ProjectSection> section) override;
+
+signals:
+    // Tells the setup window which step to show, one event-loop turn after
+    // it came up.
+    void onboardingStepRequested(OnboardingStep step);
+    void projectSectionRequested(std::optional<ProjectSection> section);
+
+private:
+    QHash<QString, Factory> m_factories;
+    QHash<QString, QPointer<QWidget>> m_windows;
+};
+
+} // namespace tollix

@@ -1,0 +1,271 @@
+#include "ui/shell/StatusMenuController.h"
+
+#include "app/AppModel.h"
+#include "storage/AppSettings.h"
+#include "ui/kit/Palette.h"
+#include "ui/kit/SymbolIcons.h"
+#include "ui/kit/Toast.h"
+#include "ui/kit/TollixLogo.h"
+#include "ui/shell/StatusMenuEntry.h"
+#include "ui/shell/UpdateCommands.h"
+
+#include <QGuiApplication>
+#include <QMenu>
+#include <QPainter>
+#include <QScreen>
+
+#include <QCoro/QCoroTask>
+
+namespace tollix {
+
+namespace {
+
+constexpr int iconSize = 16;
+
+qreal screenScale()
+{
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    return screen ? screen->devicePixelRatio() : 2.0;
+}
+
+QIcon quickWindowIcon(const QColor &color)
+{
+    const qreal scale = screenScale();
+    QPixmap pixmap(QSize(iconSize, iconSize) * scale);
+    pixmap.setDevicePixelRatio(scale);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    TollixLogo::paintMark(painter, QPointF(0, 0), iconSize, 1.1, color);
+    return QIcon(pixmap);
+}
+
+QIcon symbolIcon(const QString &symbol, const QColor &color)
+{
+    if (symbol.isEmpty())
+        return {};
+    if (symbol == QStringLiteral("tollix.logo"))
+        return quickWindowIcon(color);
+    return QIcon(SymbolIcons::pixmap(symbol, color, iconSize, screenScale()));
+}
+
+QCoro::Task<void> stopAndTell(QPointer<AppModel> model, QPointer<StatusMenuController> menu,
+                              std::function<void()> tell)
+{
+    if (!model)
+        co_return;
+    co_await model->stopRecording();
+    if (model && menu && tell)
+        tell();
+}
+
+} // namespace
+
+StatusMenuController::StatusMenuController(AppModel &model, ToastSink *toasts,
+                                           UpdateCommands *updates, Hooks hooks, QObject *parent)
+    : QObject(parent), m_model(model), m_toasts(toasts), m_updates(updates),
+      m_hooks(std::move(hooks))
+{}
+
+StatusMenuController::~StatusMenuController()
+{
+    if (m_openMenu)
+        delete m_openMenu.data();
+}
+
+QMenu *StatusMenuController::makeMenu()
+{
+    auto *menu = new QMenu;
+    menu->setToolTipsVisible(true);
+    const bool isRecording = m_model.recordingState() == RecordingState::recording;
+    const bool updateReady = m_updates && m_updates->updateReady();
+    const QString leader = m_model.settings().leaderKey();
+    const std::optional<Project> project = m_model.activeProject();
+    const QColor ink = menu->palette().color(QPalette::WindowText);
+    using K = StatusMenuEntry::Kind;
+    for (const StatusMenuEntry &entry : StatusMenuEntry::entries(isRecording, updateReady)) {
+        if (entry.kind == K::separator) {
+            menu->addSeparator();
+            continue;
+        }
+        const StatusMenuItem look = StatusMenuItem::of(
+            entry, leader, project ? std::optional<QString>(project->name) : std::nullopt);
+        QAction *action = menu->addAction(symbolIcon(look.symbol, ink), look.title);
+        action->setShortcut(look.shortcut);
+        action->setEnabled(look.enabled);
+        action->setToolTip(look.toolTip.isEmpty() ? look.title : look.toolTip);
+        switch (entry.kind) {
+        case K::quickWindow:
+            connect(action, &QAction::triggered, this, &StatusMenuController::openQuickWindow);
+            break;
+        case K::latest:
+            connect(action, &QAction::triggered, this, [this] {
+                if (m_hooks.openLatest)
+                    m_hooks.openLatest();
+            });
+            break;
+        case K::project: {
+            QMenu *projects = makeProjectsMenu(false);
+            projects->setParent(menu, projects->windowFlags());
+            action->setMenu(projects);
+            break;
+        }
+        case K::stop:
+            connect(action, &QAction::triggered, this, &StatusMenuController::stopRecording);
+            break;
+        case K::start:
+            connect(action, &QAction::triggered, this, &StatusMenuController::startRecording);
+            break;
+        case K::fakeStart:
+            action->setEnabled(bool(m_hooks.startFakeRecording));
+            connect(action, &QAction::triggered, this, [this] {
+                if (m_hooks.startFakeRecording)
+                    m_hooks.startFakeRecording();
+            });
+            break;
+        case K::update:
+            connect(action, &QAction::triggered, this, [this] {
+                if (m_updates)
+                    m_updates->restartToUpdate();
+            });
+            break;
+        case K::settings:
+            connect(action, &QAction::triggered, this, [this] {
+                if (m_hooks.openSettings)
+                    m_hooks.openSettings();
+            });
+            break;
+        case K::quit:
+            connect(action, &QAction::triggered, this, [this] {
+                if (m_hooks.quit)
+                    m_hooks.quit();
+            });
+            break;
+        case K::separator:
+            break;
+        }
+    }
+    return menu;
+}
+
+QMenu *StatusMenuController::makeProjectsMenu(bool withHeader)
+{
+    auto *menu = new QMenu(QStringLiteral("Projects"));
+    menu->setToolTipsVisible(true);
+    if (withHeader)
+        menu->addSection(QStringLiteral("Projects"));
+    const std::optional<Project> active = m_model.activeProject();
+    for (const Project &project : m_model.projects()) {
+        QAction *action = menu->addAction(project.name);
+        action->setCheckable(true);
+        action->setChecked(active && active->id == project.id);
+        action->setData(project.id);
+        const QUuid id = project.id;
+        connect(action, &QAction::triggered, this, [this, id] { switchProject(id); });
+    }
+    menu->addSeparator();
+    QAction *add = menu->addAction(QStringLiteral("New Project…"));
+    const QString hint = StatusMenuItem::hint(m_model.settings().leaderKey(), u'A');
+    add->setToolTip(hint.isEmpty() ? add->text() : hint);
+    connect(add, &QAction::triggered, this, [this] {
+        closeMenu();
+        if (m_hooks.newProject)
+            m_hooks.newProject();
+    });
+    return menu;
+}
+
+void StatusMenuController::showMenu(bool projectsOnly, const QRect &anchor)
+{
+    if (m_isOpen)
+        return;
+    QMenu *menu = projectsOnly ? makeProjectsMenu(true) : makeMenu();
+    connect(menu, &QMenu::aboutToShow, this, [this, menu] { menuOpened(menu); });
+    connect(menu, &QMenu::aboutToHide, this, [this, menu] { menuClosed(menu); });
+    m_openMenu = menu;
+    QPoint at;
+    if (anchor.isEmpty()) {
+        // No tray geometry (a StatusNotifierItem host keeps it to itself):
+        // the top right of the primary screen's work area.
+        const QScreen *screen = QGuiApplication::primaryScreen();
+        const QRect area = screen ? screen->availableGeometry() : QRect(0, 0, 800, 600);
+        at = QPoint(area.right() - menu->sizeHint().width(), area.top());
+    } else {
+        // Under the icon; QMenu moves it above when the tray is at the bottom.
+        at = anchor.bottomLeft() + QPoint(0, 1);
+        const QScreen *screen = QGuiApplication::screenAt(anchor.center());
+        if (screen && at.y() + menu->sizeHint().height() > screen->availableGeometry().bottom())
+            at = QPoint(anchor.left(), anchor.top() - menu->sizeHint().height());
+    }
+    menu->popup(at);
+}
+
+void StatusMenuController::closeMenu()
+{
+    if (m_openMenu)
+        m_openMenu->close();
+}
+
+void StatusMenuController::menuOpened(QMenu *menu)
+{
+    if (menu == m_openMenu)
+        m_isOpen = true;
+}
+
+void StatusMenuController::menuClosed(QMenu *menu)
+{
+    if (menu != m_openMenu)
+        return;
+    m_isOpen = false;
+    m_openMenu.clear();
+    // A chosen row's action runs after the menu hides: keep the menu until
+    // then.
+    menu->deleteLater();
+}
+
+void StatusMenuController::openQuickWindow()
+{
+    m_model.markBug();
+}
+
+void StatusMenuController::startRecording()
+{
+    m_model.startRecordingWithProjectSource();
+}
+
+void StatusMenuController::stopRecording()
+{
+    const bool fake = m_model.isFakeRecording();
+    QPointer<StatusMenuController> self(this);
+    stopAndTell(&m_model, self, [self, fake] {
+        if (self && !fake)
+            self->showToast(QStringLiteral("Recording stopped"),
+                            QStringLiteral("Captured buffer kept locally"),
+                            QStringLiteral("stop.circle"));
+    });
+}
+
+void StatusMenuController::switchProject(const QUuid &id)
+{
+    m_model.setActiveProjectID(id);
+    if (const auto project = m_model.projectWithID(id))
+        showToast(QStringLiteral("Switched to ") + project->name, std::nullopt,
+                  QStringLiteral("folder"));
+}
+
+void StatusMenuController::showToast(const QString &title, const std::optional<QString> &subtitle,
+                                     const QString &symbol)
+{
+    if (!m_toasts)
+        return;
+    Toast toast;
+    toast.title = title;
+    toast.subtitle = subtitle;
+    toast.symbol = symbol;
+    toast.tint = Palette::inkSecondary();
+    toast.position = m_model.settings().toastPosition();
+    toast.duration = 1.6;
+    m_toasts->show(toast);
+}
+
+} // namespace tollix

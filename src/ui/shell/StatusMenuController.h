@@ -1,0 +1,75 @@
+#pragma once
+
+#include <QMenu>
+#include <QObject>
+#include <QPointer>
+#include <QRect>
+#include <QUuid>
+
+#include <functional>
+
+namespace tollix {
+
+class AppModel;
+class ToastSink;
+class UpdateCommands;
+
+// The tray's menu: built afresh from the model at every opening, so no row
+// is ever updated in place, and carried out when a row is chosen. Main
+// thread.
+class StatusMenuController final : public QObject
+{
+    Q_OBJECT
+
+public:
+    // The commands that open things the menu does not own; an unset one
+    // leaves its row without effect.
+    struct Hooks
+    {
+        std::function<void()> openLatest;
+        std::function<void()> openSettings;
+        std::function<void()> newProject;
+        std::function<void()> quit;
+        // The recording interface without a recording; its row is disabled
+        // while this is unset.
+        std::function<void()> startFakeRecording;
+    };
+
+    StatusMenuController(AppModel &model, ToastSink *toasts, UpdateCommands *updates, Hooks hooks,
+                         QObject *parent = nullptr);
+    ~StatusMenuController() override;
+
+    // Opens the full menu, or the projects alone, at anchor (the tray
+    // icon's rectangle; empty for the top right of the primary screen).
+    // Nothing while a menu is open.
+    void showMenu(bool projectsOnly, const QRect &anchor);
+    // Closes the open menu, if any.
+    void closeMenu();
+    bool isOpen() const { return m_isOpen; }
+    QMenu *openMenu() const { return m_openMenu; }
+
+    // The menus as they would open now; the caller owns them.
+    QMenu *makeMenu();
+    QMenu *makeProjectsMenu(bool withHeader);
+
+    // The row commands.
+    void openQuickWindow();
+    void startRecording();
+    void stopRecording();
+    void switchProject(const QUuid &id);
+
+private:
+    void menuOpened(QMenu *menu);
+    void menuClosed(QMenu *menu);
+    void showToast(const QString &title, const std::optional<QString> &subtitle,
+                   const QString &symbol);
+
+    AppModel &m_model;
+    ToastSink *m_toasts;
+    UpdateCommands *m_updates;
+    Hooks m_hooks;
+    bool m_isOpen = false;
+    QPointer<QMenu> m_openMenu;
+};
+
+} // namespace tollix

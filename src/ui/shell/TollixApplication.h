@@ -1,0 +1,74 @@
+#pragma once
+
+#include "app/SystemServices.h"
+#include "platform/process/TerminationSignals.h"
+#include "storage/LibraryStore.h"
+#include "ui/shell/QuitCoordinator.h"
+#include "ui/shell/ShellWindows.h"
+#include "ui/shell/StatusItemController.h"
+#include "ui/shell/StatusMenuController.h"
+
+#include <QObject>
+#include <QStringList>
+#include <QUrl>
+
+#include <memory>
+
+namespace tollix {
+
+class AppModel;
+class AppSettings;
+class SingleInstance;
+class UpdateCommands;
+
+// The running application: the model over the user's library with the real
+// engines, the tray icon and its menu, the windows made on demand, the one
+// quit path that every way of quitting takes, and the hand-over from later
+// starts. Made once in main, on the main thread, after the single-instance
+// check.
+class TollixApplication final : public QObject
+{
+    Q_OBJECT
+
+public:
+    TollixApplication(AppSettings &settings, SingleInstance *instance,
+                      UpdateCommands *updates = nullptr, QObject *parent = nullptr);
+    ~TollixApplication() override;
+
+    // The launch sequence: the quit handlers, the model's start-up, the
+    // tray icon, then the setup window when setup is unfinished or the
+    // screen cannot be recorded.
+    void launch();
+
+    AppModel &model() { return *m_model; }
+    ShellWindows &windows() { return m_windows; }
+    QuitCoordinator &quit() { return *m_quit; }
+    StatusItemController *statusItem() { return m_statusItem.get(); }
+
+signals:
+    // A tollix: URL that a later start handed over (a sign-in's redirect).
+    void urlReceived(const QUrl &url);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void handOverReceived(const QStringList &arguments);
+    void openSetupWhenNeeded();
+    // The local server that coding agents talk to, when the model has one.
+    void startAgentServer();
+
+    AppSettings &m_settings;
+    SingleInstance *m_instance;
+    UpdateCommands *m_updates;
+    LibraryStore m_store;
+    SystemServices m_system;
+    ShellWindows m_windows;
+    std::unique_ptr<AppModel> m_model;
+    std::unique_ptr<QuitCoordinator> m_quit;
+    std::unique_ptr<platform::TerminationSignals> m_signals;
+    std::unique_ptr<StatusMenuController> m_menu;
+    std::unique_ptr<StatusItemController> m_statusItem;
+};
+
+} // namespace tollix

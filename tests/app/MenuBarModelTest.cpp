@@ -1,0 +1,261 @@
+#include "ModelFixture.h"
+#include "support/WaitFor.h"
+
+#include "capture/CaptureSources.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+#include <QSignalSpy>
+
+#include <gtest/gtest.h>
+
+using namespace tollix;
+
+namespace {
+
+class MenuBarModel : public test::ModelFixture
+{
+protected:
+    Project projectRecording(const QString &sourceKey)
+    {
+        Project project = makeProject(QStringLiteral("Shop"));
+        project.sourceKey = sourceKey;
+        model().setProjects({project});
+        model().setActiveProjectID(project.id);
+        return project;
+    }
+};
+
+} // namespace
+
+TEST_F(MenuBarModel, StartingFromTheProjectRecordsItsSourceOrAsksForOne)
+{
+    permissions.granted[PermissionKind::screenRecording] = true;
+    AppModel &m = model();
+    QSignalSpy picker(&m, &AppModel::sourcePickerRequested);
+
+    // No project, and a project without a source: the user chooses.
+    m.startRecordingWithProjectSource();
+    EXPECT_EQ(picker.size(), 1);
+    projectRecording(QString());
+    m.startRecordingWithProjectSource();
+    EXPECT_EQ(picker.size(), 2);
+
+    // A source that is gone (a window whose title changed) asks again.
+    projectRecording(QStringLiteral("window:firefox:Old title"));
+    m.startRecordingWithProjectSource();
+    EXPECT_EQ(picker.size(), 3);
+    EXPECT_EQ(m.recordingState(), RecordingState::idle);
+
+    // The content cannot be listed: asks again.
+    capture.loadError = QStringLiteral("no X");
+    projectRecording(CaptureSources::key(CaptureSource{capture.content.displays.first()}));
+    m.startRecordingWithProjectSource();
+    EXPECT_EQ(picker.size(), 4);
+    capture.loadError.reset();
+
+    m.startRecordingWithProjectSource();
+    EXPECT_EQ(picker.size(), 4);
+    ASSERT_EQ(m.recordingState(), RecordingState::recording);
+    ASSERT_TRUE(m.activeSource());
+    EXPECT_EQ(CaptureSources::key(*m.activeSource()),
+              CaptureSources::key(CaptureSource{capture.content.displays.first()}));
+
+    // Not idle: nothing, not even the picker.
+    const int starts = capture.loads;
+    m.startRecordingWithProjectSource();
+    EXPECT_EQ(picker.size(), 4);
+    EXPECT_EQ(capture.loads, starts);
+}
+
+TEST_F(MenuBarModel, TheMarkPulseLastsUntilTheNewestMarkIsOld)
+{
+    AppModel &m = model();
+    m.pulseCaptureJustTaken();
+    EXPECT_TRUE(m.captureJustTaken());
+    pass(1.0);
+    m.pulseCaptureJustTaken();
+    pass(2.0);
+    // 3 s after the first, 2 s after the second.
+    EXPECT_TRUE(m.captureJustTaken());
+    pass(0.5);
+    EXPECT_FALSE(m.captureJustTaken());
+    EXPECT_EQ(m.captureJustTakenGeneration(), 2);
+}
+
+TEST_F(MenuBarModel, ACaptureMarkedWhileRecordingPulsesTheTray)
+{
+    capture.segmentOnStart = true;
+    startDisplayRecording();
+    model().markBug();
+    EXPECT_TRUE(model().captureJustTaken());
+    EXPECT_TRUE(model().hasCaptureActivity());
+}
+
+TEST_F(MenuBarModel, CountersReadEveryCaptureByItsStatus)
+{
+    const Session session = writeSession(QStringLiteral("S"), QDateTime::currentDateTimeUtc());
+    AppModel &m = model();
+    m.setSessions({session});
+    struct Case
+    {
+        BugStatus status;
+        qint64 savedForLater;
+        bool activity;
+        bool analysis;
+    };
+    const QList<Case> cases = {
+        {BugStatus::analyzed(), 0, false, false},
+        {BugStatus::savedForLater(), 1, false, false},
+        {BugStatus::saving(), 0, true, false},
+        {BugStatus::queued(), 0, false, true},
+        {BugStatus::analyzing(), 0, false, true},
+        {BugStatus::waitingForProvider(), 0, false, false},
+        {BugStatus::failed(QStringLiteral("x")), 0, false, false},
+    };
+    for (qsizetype i = 0; i < cases.size(); ++i) {
+        SCOPED_TRACE(i);
+        const Case &c = cases[i];
+        m.setBugs({});
+        addCapture(session, 1, c.status);
+        EXPECT_EQ(m.savedForLaterBugs(), c.savedForLater);
+        EXPECT_EQ(m.hasCaptureActivity(), c.activity);
+        EXPECT_EQ(m.hasAnalysisInProgress(), c.analysis);
+    }
+
+    // Hidden automatic captures count too; so do pending saves.
+    m.setBugs({});
+    BugCapture hidden = addCapture(session, 2, BugStatus::savedForLater());
+    hidden.autoTriggered = true;
+    m.updateBug(hidden);
+    addCapture(session, 3, BugStatus::savedForLater());
+    EXPECT_EQ(m.savedForLaterBugs(), 2);
+    EXPECT_FALSE(m.hasCaptureActivity());
+    m.setPendingCaptureCount(1);
+    EXPECT_TRUE(m.hasCaptureActivity());
+}
+
+TEST_F(MenuBarModel, ShortTitlesKeepThePageName)
+{
+    const QList<std::pair<QString, QString>> cases = {
+        {QStringLiteral("Checkout - Shop – Chromium"), QStringLiteral("Checkout")},
+        {QStringLiteral(" | Inbox"), QString()},
+        {QStringLiteral("Docs — Wiki"), QStringLiteral("Docs")},
+        {QStringLiteral("\t Plain title \t"), QStringLiteral("Plain title")},
+        {QStringLiteral("No-separator-here"), QStringLiteral("No-separator-here")},
+    };
+    for (const auto &[title, expected] : cases)
+        EXPECT_EQ(AppModel::shortTitle(title), expected) << title.toStdString();
+}
+
+TEST_F(MenuBarModel, SourceChoicesOfferBrowsersAsWindowsAndOtherAppsByName)
+{
+    AvailableContent &content = capture.content;
+    content.displayFrames.insert(QStringLiteral("screen-0"), QRect(0, 0, 1920, 1080));
+    content.windows = {
+        WindowItem{1, QStringLiteral("Cart - Shop - Chromium"), QStringLiteral("Chromium"),
+                   QStringLiteral("Chromium"), 10},
+        WindowItem{2, QStringLiteral("Mail — Firefox"), QStringLiteral("Firefox"),
+                   QStringLiteral("firefox"), 11},
+        WindowItem{3, QString(), QStringLiteral("Chromium"), QStringLiteral("Chromium"), 10},
+        WindowItem{4, QStringLiteral("notes.txt"), QStringLiteral("gedit"), QStringLiteral("Gedit"),
+                   12},
+    };
+    content.applications = {
+        AppItem{QStringLiteral("Chromium"), QStringLiteral("Chromium"), 10, 2},
+        AppItem{QStringLiteral("gedit"), QStringLiteral("Gedit"), 12, 1},
+        AppItem{QStringLiteral("Blender"), QStringLiteral("Blender"), 13, 1},
+        AppItem{QStringLiteral("Idle"), QStringLiteral("Idle"), 14, 0},
+        AppItem{QStringLiteral("Tollix"), AvailableContent::ownBundleIdentifier(), 15, 1},
+    };
+    const auto choices = model().loadCaptureSourceChoices(
+        {{QStringLiteral("Cart"), QStringLiteral("https://shop.example/cart")}});
+
+    const QList<RecordingSourceOption> windows = choices.value(RecordingSourceKind::window);
+    ASSERT_EQ(windows.size(), 2);
+    EXPECT_EQ(windows[0].key, QStringLiteral("window:Chromium:Cart - Shop - Chromium"));
+    EXPECT_EQ(windows[0].label, QStringLiteral("Chromium · Cart - Shop - Chromium"));
+    EXPECT_EQ(windows[0].suggestion, QStringLiteral("Cart"));
+    EXPECT_EQ(windows[1].suggestion, QStringLiteral("Mail"));
+
+    const QList<RecordingSourceOption> screens = choices.value(RecordingSourceKind::screen);
+    ASSERT_EQ(screens.size(), 1);
+    EXPECT_EQ(screens[0].key, QStringLiteral("display:screen-0"));
+    EXPECT_EQ(screens[0].label, QStringLiteral("Main Screen · 1920×1080"));
+
+    QStringList apps;
+    for (const RecordingSourceOption &option : choices.value(RecordingSourceKind::app))
+        apps.append(option.label);
+    // By name regardless of case; browsers, windowless and own left out.
+    EXPECT_EQ(apps, QStringList({"Blender", "gedit"}));
+
+    const QList<RecordingSourceOption> tabs = choices.value(RecordingSourceKind::tab);
+    ASSERT_EQ(tabs.size(), 1);
+    EXPECT_EQ(tabs.first().key, QStringLiteral("window:Chromium:Cart"));
+
+    // Nothing listable: the screens come from Qt, the rest is empty.
+    capture.loadError = QStringLiteral("no X");
+    const auto fallback = model().loadCaptureSourceChoices();
+    EXPECT_TRUE(fallback.value(RecordingSourceKind::window).isEmpty());
+    EXPECT_TRUE(fallback.value(RecordingSourceKind::app).isEmpty());
+    EXPECT_TRUE(fallback.value(RecordingSourceKind::tab).isEmpty());
+    qsizetype named = 0;
+    for (const QScreen *screen : QGuiApplication::screens())
+        named += screen->name().isEmpty() ? 0 : 1;
+    EXPECT_EQ(fallback.value(RecordingSourceKind::screen).size(), named);
+}
+
+TEST_F(MenuBarModel, ANewProjectIsActiveAndStoredWithItsChoices)
+{
+    AppModel &m = model();
+    NewProjectChoices blank;
+    blank.name = QStringLiteral(" \n\t ");
+    const Project unnamed = m.createProject(blank);
+    EXPECT_EQ(unnamed.name, QStringLiteral("My Project"));
+
+    NewProjectChoices choices;
+    choices.name = QStringLiteral("  Shop  ");
+    choices.source = RecordingSourceOption{QStringLiteral("display:screen-0"),
+                                           QStringLiteral("Main Screen"), QString()};
+    const Project shop = m.createProject(choices);
+    EXPECT_EQ(shop.name, QStringLiteral("Shop"));
+    EXPECT_EQ(shop.sourceKey, QStringLiteral("display:screen-0"));
+    EXPECT_EQ(m.activeProjectID(), shop.id);
+    const QList<Project> stored = store->loadProjects();
+    ASSERT_EQ(stored.size(), 2);
+    EXPECT_EQ(stored[1], shop);
+
+    m.setIssueTracker(IssueProvider::github, shop.id);
+    EXPECT_EQ(m.projectWithID(shop.id)->issueProvider, IssueProvider::github);
+    m.setIssueTracker(std::nullopt, shop.id);
+    EXPECT_FALSE(m.projectWithID(shop.id)->issueProvider);
+    // An unknown project changes nothing.
+    m.setIssueTracker(IssueProvider::jira, QUuid::createUuid());
+    EXPECT_EQ(store->loadProjects(), m.projects());
+}
+
+TEST_F(MenuBarModel, SelectingACaptureSelectsItsSessionAndProject)
+{
+    const Project project = makeProject(QStringLiteral("Shop"));
+    const Session session =
+        writeSession(QStringLiteral("S"), QDateTime::currentDateTimeUtc(), project.id);
+    AppModel &m = model();
+    m.setProjects({makeProject(QStringLiteral("First")), project});
+    m.setSessions({session});
+    const BugCapture capture = addCapture(session, 1);
+    QSignalSpy bugsWindow(&m, &AppModel::bugsWindowRequested);
+
+    m.revealBug(capture);
+    EXPECT_EQ(m.selectedProjectID(), project.id);
+    EXPECT_EQ(m.selectedSessionID(), session.id);
+    EXPECT_EQ(m.selectedBugID(), capture.id);
+    EXPECT_EQ(bugsWindow.size(), 1);
+
+    // A capture of an unknown session selects no project.
+    BugCapture orphan = capture;
+    orphan.id = QUuid::createUuid();
+    orphan.sessionID = QUuid::createUuid();
+    m.selectBug(orphan);
+    EXPECT_FALSE(m.selectedProjectID());
+    EXPECT_EQ(m.selectedBugID(), orphan.id);
+}

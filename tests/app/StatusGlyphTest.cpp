@@ -1,0 +1,148 @@
+#include "ui/shell/StatusGlyph.h"
+#include "ui/kit/HexColor.h"
+
+#include <QImage>
+
+#include <gtest/gtest.h>
+
+using namespace tollix;
+
+namespace {
+
+// The mark in a colour nothing else of the glyph uses.
+const QColor foreground(0, 200, 0);
+
+bool near(const QColor &a, const QColor &b, int tolerance = 12)
+{
+    return std::abs(a.red() - b.red()) <= tolerance &&
+           std::abs(a.green() - b.green()) <= tolerance &&
+           std::abs(a.blue() - b.blue()) <= tolerance &&
+           std::abs(a.alpha() - b.alpha()) <= tolerance;
+}
+
+// Drawn in ink, at least half covered (the ring's edges are smoothed).
+bool inked(const QColor &color)
+{
+    const QColor ink = hexColor(u"39343D");
+    return color.alpha() >= 128 && near(QColor(color.red(), color.green(), color.blue()), ink);
+}
+
+QColor at(const QImage &image, QPointF point)
+{
+    return image.pixelColor(int(point.x()), int(point.y()));
+}
+
+QImage glyph(const StatusGlyphState &state)
+{
+    return StatusGlyph::render(state, foreground);
+}
+
+} // namespace
+
+TEST(StatusGlyph, TheStateDotFollowsTheRecording)
+{
+    QColor half = foreground;
+    half.setAlpha(128);
+    struct Case
+    {
+        RecordingState state;
+        bool activity;
+        double pulse;
+        QColor dot;
+    };
+    QColor ink = hexColor(u"39343D");
+    QColor dimInk = ink;
+    dimInk.setAlphaF(0.35);
+    const QList<Case> cases = {
+        {RecordingState::idle, false, 0, half},
+        {RecordingState::starting, false, 0, hexColor(u"EF4E55")},
+        {RecordingState::recording, false, 0, hexColor(u"EF4E55")},
+        {RecordingState::stopping, false, 0, half},
+        // A capture being taken shows the ink dot, whatever the state.
+        {RecordingState::recording, true, 1.0, ink},
+        {RecordingState::idle, true, 0.35, dimInk},
+    };
+    const QPointF centre = StatusGlyph::stateDotRect().center();
+    for (const Case &c : cases) {
+        StatusGlyphState state;
+        state.recordingState = c.state;
+        state.captureActivity = c.activity;
+        state.pulseOpacity = c.pulse;
+        const QColor dot = at(glyph(state), centre);
+        EXPECT_TRUE(near(dot, c.dot))
+            << int(c.state) << " " << c.activity << ": " << dot.name(QColor::HexArgb).toStdString();
+    }
+
+    // Idle is a rounded square, stopping a circle: the corners tell, drawn
+    // large enough that the corner is a few pixels.
+    const qreal scale = 4;
+    const QPointF corner = StatusGlyph::stateDotRect().bottomRight() * scale - QPointF(1.5, 1.5);
+    StatusGlyphState idle;
+    StatusGlyphState stopping;
+    stopping.recordingState = RecordingState::stopping;
+    EXPECT_GT(at(StatusGlyph::render(idle, foreground, scale), corner).alpha(), 100);
+    EXPECT_EQ(at(StatusGlyph::render(stopping, foreground, scale), corner).alpha(), 0);
+}
+
+TEST(StatusGlyph, TheBadgeCountsCapturesSavedForLater)
+{
+    const QColor ink = hexColor(u"39343D");
+    StatusGlyphState none;
+    const QPointF probe =
+        StatusGlyph::badgeRect(1).topLeft() + QPointF(2.5, StatusGlyph::badgeRect(1).height() / 2);
+    EXPECT_FALSE(near(at(glyph(none), probe), ink));
+
+    double lastWidth = 0;
+    for (qint64 count : {1, 12, 123}) {
+        StatusGlyphState state;
+        state.savedForLater = count;
+        const QRectF badge = StatusGlyph::badgeRect(count);
+        const QImage image = glyph(state);
+        EXPECT_GE(badge.width(), 12);
+        EXPECT_GE(badge.height(), 12);
+        EXPECT_GE(badge.width(), lastWidth) << count;
+        lastWidth = badge.width();
+        // Ink fill inside the white border, white text in the middle, and
+        // the capsule inside the picture.
+        EXPECT_TRUE(near(at(image, badge.topLeft() + QPointF(2.5, badge.height() / 2)), ink))
+            << count;
+        EXPECT_TRUE(
+            near(at(image, badge.topLeft() + QPointF(badge.width() / 2, 0.5)), Qt::white, 90))
+            << count;
+        EXPECT_LE(badge.right(), StatusGlyph::width);
+        EXPECT_GE(badge.top(), 0);
+    }
+    EXPECT_EQ(StatusGlyph::badgeRect(1).width(), 12);
+    EXPECT_GT(StatusGlyph::badgeRect(123).width(), StatusGlyph::badgeRect(12).width());
+}
+
+TEST(StatusGlyph, TheRingTurnsAroundTheMarkWhileAnAnalysisRuns)
+{
+    // The arc starts at three o'clock and runs clockwise over 70 % of the
+    // circle: six o'clock is on it, half past one is not.
+    const QPointF sixOClock(15, 21.2);
+    const QPointF halfPastOne(15 + 7.4, 11 - 7.4);
+    StatusGlyphState state;
+    state.analysisInProgress = true;
+    const QImage still = glyph(state);
+    EXPECT_TRUE(inked(at(still, sixOClock))) << at(still, sixOClock).name().toStdString();
+    EXPECT_FALSE(inked(at(still, halfPastOne)));
+    EXPECT_FALSE(inked(at(glyph({}), sixOClock)));
+
+    // A quarter turn later the gap has moved on to five o'clock.
+    const QPointF fiveOClock(20.5, 20.5);
+    EXPECT_TRUE(inked(at(still, fiveOClock)))
+        << at(still, fiveOClock).name(QColor::HexArgb).toStdString();
+    state.spinnerDegrees = 90;
+    EXPECT_FALSE(inked(at(glyph(state), fiveOClock)));
+}
+
+TEST(StatusGlyph, AnimationPhases)
+{
+    EXPECT_DOUBLE_EQ(StatusGlyph::pulseOpacityAt(0), 0.35);
+    EXPECT_DOUBLE_EQ(StatusGlyph::pulseOpacityAt(0.5), 1.0);
+    EXPECT_DOUBLE_EQ(StatusGlyph::pulseOpacityAt(1.0), 0.35);
+    EXPECT_GT(StatusGlyph::pulseOpacityAt(0.75), 0.35);
+    EXPECT_DOUBLE_EQ(StatusGlyph::spinnerDegreesAt(0.4), 180);
+    EXPECT_NEAR(StatusGlyph::spinnerDegreesAt(0.8), 0, 1e-9);
+}
