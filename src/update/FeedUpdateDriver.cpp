@@ -13,6 +13,7 @@
 #include <QNetworkRequest>
 #include <QPointer>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QStandardPaths>
 
 #include <QCoro/QCoroNetworkReply>
@@ -161,8 +162,12 @@ QCoro::Task<QByteArray> FeedUpdateDriver::fetch(QUrl url, qint64 limit)
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
                          QNetworkRequest::NoLessSafeRedirectPolicy);
     QNetworkReply *reply = m_network->get(request);
-    const std::unique_ptr<QNetworkReply, void (*)(QNetworkReply *)> owned(
-        reply, [](QNetworkReply *r) { r->deleteLater(); });
+    // The reply goes with the driver when the driver goes first.
+    const QPointer<QNetworkReply> alive(reply);
+    const auto release = qScopeGuard([alive] {
+        if (alive)
+            alive->deleteLater();
+    });
     bool tooLarge = false;
     connect(reply, &QNetworkReply::downloadProgress, reply,
             [reply, limit, &tooLarge](qint64 received, qint64 total) {
@@ -172,6 +177,8 @@ QCoro::Task<QByteArray> FeedUpdateDriver::fetch(QUrl url, qint64 limit)
                 }
             });
     co_await reply;
+    if (!alive)
+        fail(UpdateError::Code::network, QStringLiteral("The update check was cancelled."));
     if (tooLarge)
         fail(UpdateError::Code::badArchive,
              QStringLiteral("The download from %1 is larger than expected.").arg(url.host()));
