@@ -7,6 +7,7 @@
 #include "storage/AppSettings.h"
 #include "storage/LibraryStore.h"
 #include "ui/kit/BrandMark.h"
+#include "ui/kit/DogfoodOuterAppearance.h"
 #include "ui/kit/ProviderTile.h"
 #include "ui/kit/ProviderTileView.h"
 #include "ui/kit/Toast.h"
@@ -15,13 +16,17 @@
 #include "ui/kit/TollixLogo.h"
 #include "ui/shell/StatusGlyph.h"
 #include "ui/shell/StatusMenuController.h"
+#include "ui/update/UpdateReadyBanner.h"
+#include "update/AppUpdater.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QMenu>
 #include <QPainter>
 #include <QTemporaryDir>
+#include <QVBoxLayout>
 #include <QWidget>
 
 #include <cstdio>
@@ -235,6 +240,54 @@ bool renderStatusMenus(const QString &folder)
     return ok;
 }
 
+bool renderUpdateBanner(const QString &folder)
+{
+    struct Case
+    {
+        QString name;
+        AppUpdater::State::Kind kind;
+        QString version;
+    };
+    const QList<Case> cases = {{QStringLiteral("update-banner-ready"),
+                                AppUpdater::State::Kind::readyToInstall, QStringLiteral("0.2.0")},
+                               {QStringLiteral("update-banner-available"),
+                                AppUpdater::State::Kind::available, QStringLiteral("0.2.0")},
+                               {QStringLiteral("update-banner-long-version"),
+                                AppUpdater::State::Kind::readyToInstall,
+                                QStringLiteral("0.12.3 (build 2026.12.13-nightly)")}};
+    bool ok = true;
+    for (const Case &c : cases) {
+        AppUpdater updater(nullptr, QUrl(QStringLiteral("https://updates.example.com/feed.json")));
+        if (c.kind == AppUpdater::State::Kind::readyToInstall)
+            updater.updateStaged(c.version, [] {});
+        else
+            updater.updateAvailable(c.version);
+        UpdateReadyBanner banner(&updater);
+        // As wide as the Bugs window.
+        banner.setFixedWidth(760);
+        ok &= save(banner, folder, c.name);
+    }
+    return ok;
+}
+
+// A window and a panel of the outer test instance.
+bool renderOuterMarking(const QString &folder)
+{
+    bool ok = true;
+    for (const bool badge : {true, false}) {
+        QWidget root;
+        root.setAutoFillBackground(true);
+        root.setFixedSize(420, 160);
+        auto *layout = new QVBoxLayout(&root);
+        layout->addWidget(new QLabel(badge ? QStringLiteral("Bugs window content")
+                                           : QStringLiteral("Capture bar content")));
+        DogfoodOuterAppearance::applyAlways(&root, badge);
+        ok &= save(root, folder,
+                   badge ? QStringLiteral("outer-window") : QStringLiteral("outer-panel"));
+    }
+    return ok;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -249,7 +302,8 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "gallery: could not create %s\n", argv[1]);
         return 1;
     }
-    const bool ok = renderToasts(folder) & renderMarks(folder) & renderTrayGlyphs(folder) &
+    const bool ok = renderToasts(folder) & renderMarks(folder) & renderUpdateBanner(folder) &
+                    renderOuterMarking(folder) & renderTrayGlyphs(folder) &
                     renderStatusMenus(folder);
     return ok ? 0 : 1;
 }

@@ -1,0 +1,84 @@
+#include "app/AppModel.h"
+
+#include "ai/AgentCLIScanner.h"
+#include "model/AppLog.h"
+
+#include <QCoro/QCoroFuture>
+#include <QPromise>
+
+#include <exception>
+#include <thread>
+
+namespace tollix {
+
+namespace {
+
+// Each scan gets a thread of its own: a scan that hangs is given up, and
+// must then hold neither a thread of the shared pool nor the exit.
+QFuture<QList<AgentCLI>> scanOnOwnThread(AppModel::AgentScanner scanner)
+{
+    QPromise<QList<AgentCLI>> promise;
+    QFuture<QList<AgentCLI>> future = promise.future();
+    promise.start();
+    std::thread([promise = std::move(promise), scanner = std::move(scanner)]() mutable {
+        QList<AgentCLI> agents;
+        try {
+            agents = scanner();
+        } catch (const std::exception &error) {
+            AppLog::app().error("Agent scan failed: %1", QString::fromUtf8(error.what()));
+        } catch (...) {
+            AppLog::app().error("Agent scan failed");
+        }
+        promise.addResult(agents);
+        promise.finish();
+    }).detach();
+    return future;
+}
+
+} // namespace
+
+void AppModel::warmUpAgentScan(const QDateTime &now)
+{
+    if (m_agentScanRunning) {
+        if (!m_agentScanStarted || m_agentScanStarted->msecsTo(now) <= agentScanLimit * 1000)
+            return;
+        AppLog::app().error("Agent scan did not finish within %1 s; starting over", agentScanLimit);
+        ++m_agentScanGeneration;
+        m_agentScanRunning = false;
+    }
+    if (m_lastAgentScanDate && m_lastAgentScanDate->msecsTo(now) <= agentScanFreshness * 1000)
+        return;
+
+    m_agentScanRunning = true;
+    m_agentScanStarted = now;
+    AgentScanner scanner = m_agentScanner ? m_agentScanner : AgentScanner(&AgentCLIScanner::scan);
+    runAgentScan(this, std::move(scanner), ++m_agentScanGeneration);
+}
+
+QCoro::Task<void> AppModel::runAgentScan(QPointer<AppModel> model, AgentScanner scanner,
+                                         qint64 generation)
+{
+    QFuture<QList<AgentCLI>> scan = scanOnOwnThread(std::move(scanner));
+    const QList<AgentCLI> agents = co_await scan;
+    if (model)
+        model->finishAgentScan(agents, generation);
+}
+
+void AppModel::finishAgentScan(const QList<AgentCLI> &agents, qint64 generation)
+{
+    if (generation != m_agentScanGeneration) {
+        AppLog::app().info("Dropped the answer of an agent scan that was given up");
+        return;
+    }
+    QStringList ids;
+    for (const AgentCLI &agent : agents) {
+        if (agent.path)
+            ids.append(agent.id);
+    }
+    m_installedAgentIDs = ids;
+    m_lastAgentScanDate = now();
+    m_agentScanRunning = false;
+    m_agentScanStarted.reset();
+}
+
+} // namespace tollix
