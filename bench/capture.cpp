@@ -15,6 +15,13 @@
 //   ninja -C build bench_capture && build/bench/bench_capture [--seconds 60] [--long]
 //
 // --memory-only skips the side-by-side runs.
+//
+// --sweep measures the encoder settings instead: each kind of content is
+// taken from the screen for a few seconds as raw pictures, then encoded
+// with ffmpeg's libx264 under each candidate setting at the bit rate the
+// recorder asks for (High profile, a key frame every 2 seconds, no
+// B-frames). Prints CPU seconds per second of pictures (reading the raw
+// pictures subtracted), MB per minute and SSIM against the raw pictures.
 
 #include "capture/AvailableContent.h"
 #include "capture/ScreenRecorder.h"
@@ -327,6 +334,91 @@ private:
     bool m_ready = false;
 };
 
+// --- The encoder settings sweep ---
+
+struct Candidate
+{
+    const char *name;
+    QStringList arguments;
+};
+
+QList<Candidate> candidates()
+{
+    const QString bitrate =
+        QString::number(double(framesPerSecond) * width * height * 0.08 > 12e6
+                            ? 12'000'000
+                            : qint64(double(framesPerSecond) * width * height * 0.08));
+    const QStringList common = {"-profile:v", "high", "-bf",
+                                "0",          "-g",   QString::number(2 * framesPerSecond),
+                                "-b:v",       bitrate};
+    auto with = [&](QStringList arguments) { return common + arguments; };
+    return {
+        {"ultrafast zl 8x8dct t2", with({"-preset", "ultrafast", "-tune", "zerolatency",
+                                         "-x264-params", "8x8dct=1", "-threads", "2"})},
+        {"ultrafast zl 8x8dct t1", with({"-preset", "ultrafast", "-tune", "zerolatency",
+                                         "-x264-params", "8x8dct=1", "-threads", "1"})},
+        {"ultrafast zl 8x8dct t4", with({"-preset", "ultrafast", "-tune", "zerolatency",
+                                         "-x264-params", "8x8dct=1", "-threads", "4"})},
+        {"ultrafast zl 8x8 cabac t2", with({"-preset", "ultrafast", "-tune", "zerolatency",
+                                            "-x264-params", "8x8dct=1:cabac=1", "-threads", "2"})},
+        {"ultrafast zl 8x8 vbv t2",
+         with({"-preset", "ultrafast", "-tune", "zerolatency", "-x264-params", "8x8dct=1",
+               "-maxrate", bitrate, "-bufsize", bitrate, "-threads", "2"})},
+        {"ultrafast zl+still t2", with({"-preset", "ultrafast", "-tune", "zerolatency,stillimage",
+                                        "-x264-params", "8x8dct=1", "-threads", "2"})},
+        {"superfast zl t2",
+         with({"-preset", "superfast", "-tune", "zerolatency", "-threads", "2"})},
+        {"veryfast zl t2", with({"-preset", "veryfast", "-tune", "zerolatency", "-threads", "2"})},
+    };
+}
+
+// SSIM of encoded against the raw pictures, as ffmpeg's ssim filter tells.
+double ssimOf(const QString &encoded, const QString &raw)
+{
+    QProcess ffmpeg;
+    ffmpeg.start(QStringLiteral("ffmpeg"), {"-v", "info", "-nostats", "-i", encoded, "-i", raw,
+                                            "-lavfi", "ssim", "-f", "null", "-"});
+    ffmpeg.waitForFinished(-1);
+    const QByteArray log = ffmpeg.readAllStandardError();
+    const qsizetype at = log.lastIndexOf("All:");
+    return at < 0 ? 0 : log.mid(at + 4).split(' ').first().toDouble();
+}
+
+int sweep(QDir work, double seconds)
+{
+    std::printf("encoder settings sweep: %dx%d at %d fps, %.0f s of pictures per kind\n\n", width,
+                height, framesPerSecond, seconds);
+    for (const char *kind : {"still", "window", "motion"}) {
+        Scene scene(kind);
+        if (!scene.isReady())
+            return 1;
+        const QString raw = work.filePath(QStringLiteral("%1.nut").arg(kind));
+        const Cost taken =
+            run({"ffmpeg", "-loglevel", "error", "-y", "-f", "x11grab", "-framerate",
+                 QString::number(framesPerSecond), "-video_size",
+                 QStringLiteral("%1x%2").arg(width).arg(height), "-t", QString::number(seconds),
+                 "-i", scene.display(), "-c:v", "rawvideo", "-pix_fmt", "yuv420p", raw});
+        if (taken.exitCode != 0)
+            return 1;
+        const Cost reading = run({"ffmpeg", "-loglevel", "error", "-i", raw, "-f", "null", "-"});
+        std::printf("%s\n  %-26s %8s %10s %8s\n", kind, "", "CPU s/s", "MB/min", "SSIM");
+        for (const Candidate &candidate : candidates()) {
+            const QString encoded = work.filePath(QStringLiteral("%1.mp4").arg(kind));
+            const Cost cost = run(
+                QStringList{"ffmpeg", "-loglevel", "error", "-y", "-i", raw, "-c:v", "libx264"} +
+                candidate.arguments + QStringList{encoded});
+            const double bytes = double(QFileInfo(encoded).size());
+            std::printf("  %-26s %8.3f %10.2f %8.4f\n", candidate.name,
+                        (cost.cpuSeconds - reading.cpuSeconds) / seconds,
+                        bytes / 1e6 / (seconds / 60.0), ssimOf(encoded, raw));
+            std::fflush(stdout);
+            QFile::remove(encoded);
+        }
+        QFile::remove(raw);
+    }
+    return 0;
+}
+
 void printRow(const char *name, const Result &result)
 {
     std::printf("  %-22s %8.3f %10.1f %10.1f %10.2f\n", name, result.cpuPerSecond,
@@ -353,6 +445,7 @@ int main(int argc, char **argv)
     double seconds = 60;
     bool longRun = false;
     bool memoryOnly = false;
+    bool sweepOnly = false;
     for (int i = 1; i < argc; ++i) {
         if (QByteArray(argv[i]) == "--seconds" && i + 1 < argc)
             seconds = QByteArray(argv[++i]).toDouble();
@@ -360,9 +453,13 @@ int main(int argc, char **argv)
             longRun = true;
         else if (QByteArray(argv[i]) == "--memory-only")
             memoryOnly = true;
+        else if (QByteArray(argv[i]) == "--sweep")
+            sweepOnly = true;
     }
     QCoreApplication app(argc, argv);
     QTemporaryDir work;
+    if (sweepOnly)
+        return sweep(QDir(work.path()), std::min(seconds, 5.0));
     const QString self = QCoreApplication::applicationFilePath();
     std::printf("%dx%d at %d fps, 10-s segments, %.0f s per run\n\n", width, height,
                 framesPerSecond, seconds);

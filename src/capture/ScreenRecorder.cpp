@@ -172,6 +172,7 @@ void ScreenRecorder::stop()
     m_queue->sync([this] {
         if (!m_writer)
             return;
+        m_writer->releaseEncoder();
         m_writer->setLastPixelBuffer(std::nullopt);
         m_writer->setLastAppendHost(0);
         m_writer->setDroppedFrames(0);
@@ -298,8 +299,10 @@ void ScreenRecorder::handleStreamStopped(const QString &reason, quint64 recordin
     m_recording += 1;
     takeStream();
     m_queue->async([this] {
-        if (m_writer)
-            m_writer->finalize();
+        if (!m_writer)
+            return;
+        m_writer->finalize();
+        m_writer->releaseEncoder();
     });
     if (m_onStreamStopped)
         m_onStreamStopped(RecorderError::streamStopped(reason));

@@ -38,6 +38,12 @@ std::unique_ptr<VideoFileWriter> makeMp4Writer(const QString &path,
     return std::make_unique<platform::Mp4VideoWriter>(path, settings);
 }
 
+// The size a frame is encoded at: odd sides lose their last column or row.
+QSize encodedSize(int width, int height)
+{
+    return QSize(qMax(2, width & ~1), qMax(2, height & ~1));
+}
+
 // The platform's error text, private as it may name files; a fixed stand-in
 // when there is none.
 platform::LogValue orDefault(const QString &text, const char *fallback)
@@ -110,13 +116,29 @@ std::unique_ptr<SegmentWriter::ActiveSegment> SegmentWriter::openSegment(int wid
     encoder.maxKeyFrameInterval = int(qMax<qint64>(2 * m_settings.fps, 1));
     encoder.fastStart = false;
     encoder.realTime = true;
-    segment->writer = m_encoderFactory(segment->url, encoder);
+    segment->writer = reuseEncoder(width, height, segment->url);
+    if (!segment->writer)
+        segment->writer = m_encoderFactory(segment->url, encoder);
     if (!segment->writer)
         throw RecorderError::writerSetup(QStringLiteral("Cannot add video input"));
     segment->id = QUuid::createUuid();
     segment->width = width;
     segment->height = height;
     return segment;
+}
+
+std::unique_ptr<VideoFileWriter> SegmentWriter::reuseEncoder(int width, int height,
+                                                             const QString &path)
+{
+    std::unique_ptr<VideoFileWriter> writer = std::move(m_spareWriter);
+    if (writer && m_spareSize == encodedSize(width, height) && writer->reopen(path))
+        return writer;
+    return nullptr;
+}
+
+void SegmentWriter::releaseEncoder()
+{
+    m_spareWriter.reset();
 }
 
 void SegmentWriter::append(const QImage &frame, double presentationTime)
@@ -130,7 +152,8 @@ void SegmentWriter::append(const QImage &frame, double presentationTime, const Q
         return;
     m_pendingChange += changed;
 
-    if (m_active && (m_active->width != frame.width() || m_active->height != frame.height())) {
+    if (m_active && encodedSize(m_active->width, m_active->height) !=
+                        encodedSize(frame.width(), frame.height())) {
         AppLog::capture().info(
             QStringLiteral("Frame size changed (%1x%2 → %3x%4); rotating segment"), m_active->width,
             m_active->height, frame.width(), frame.height());
@@ -258,6 +281,8 @@ void SegmentWriter::finalize(std::function<void()> completion)
         info.height = writer.encodedHeight();
         if (writer.finishWriting() && writer.status() == VideoFileWriter::Status::Completed) {
             m_store->add(info);
+            m_spareWriter = std::move(segment->writer);
+            m_spareSize = encodedSize(segment->width, segment->height);
         } else {
             AppLog::capture().error(QStringLiteral("finishWriting failed: %1"),
                                     orDefault(writer.errorText(), "unknown"));

@@ -16,7 +16,8 @@ namespace tollix {
 // Turns the recorder's frames into a chain of short H.264 MP4 segment files
 // in the buffer folder, one open at a time, and files each one that closes
 // well in the SegmentStore. A segment closes when one of its frames lies
-// segmentSeconds or more after its first, or when the frame size changes.
+// segmentSeconds or more after its first, or when the frame size changes
+// (beyond an odd side's last column or row, which the encoder cuts).
 //
 // Not thread-safe: every call, including the accessors, belongs on the
 // recorder's capture queue.
@@ -28,6 +29,9 @@ namespace tollix {
 // valid until the next frame replaces it. A producer that rewrites one such
 // buffer in place tells each append what changed since the previous one, and
 // only that part is converted again.
+//
+// One encoder writes segment after segment while the frame size stays: a new
+// encoder for every segment would cost more than the still screen it records.
 class SegmentWriter
 {
 public:
@@ -78,8 +82,11 @@ public:
     void reappendLastFrame(double hostTime);
     // Closes the open segment. completion runs exactly once, after the
     // segment has been filed in the store or dropped, or at once when none
-    // is open.
+    // is open. The encoder of a segment filed well is kept for the next
+    // segment of its size.
     void finalize(std::function<void()> completion = {});
+    // Lets go of the encoder kept for the next segment (a recording ended).
+    void releaseEncoder();
 
     // Seconds to add to a presentation time to get its host time.
     double ptsOffset() const { return m_ptsOffset; }
@@ -107,6 +114,8 @@ private:
     struct ActiveSegment;
 
     std::unique_ptr<ActiveSegment> openSegment(int width, int height);
+    std::unique_ptr<platform::VideoFileWriter> reuseEncoder(int width, int height,
+                                                            const QString &path);
     bool startSegment(double presentationTime);
     void abandonActive();
     void encode(const QImage &frame, double presentationTime);
@@ -117,6 +126,9 @@ private:
     EncoderFactory m_encoderFactory;
     double m_ptsOffset = 0;
     std::unique_ptr<ActiveSegment> m_active;
+    // The writer of the last segment filed, with its encoder, and its size.
+    std::unique_ptr<platform::VideoFileWriter> m_spareWriter;
+    QSize m_spareSize;
     std::optional<QImage> m_lastPixelBuffer;
     std::optional<QImage> m_frozenFrame;
     // What changed in the frame buffer since the encoder last took it.

@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
@@ -148,6 +149,53 @@ TEST_F(SegmentWriterTest, FramesRollIntoFinishedH264Segments)
     }
     EXPECT_EQ(filesOnDisk().size(), 4);
     EXPECT_NEAR(writer.lastAppendHost(), 1003.5, 1e-9);
+}
+
+// Segments follow each other through one encoder, yet each file starts with
+// a key frame of its own and shows its own first picture when decoded alone.
+TEST_F(SegmentWriterTest, ConsecutiveSegmentsShareOneEncoderAndEachDecodesFromItsFirstFrame)
+{
+    int encodersMade = 0;
+    const SegmentWriter::EncoderFactory counted =
+        [&, factory = test::everyFrame()](const QString &path,
+                                          const platform::VideoEncoderSettings &encoder) {
+            ++encodersMade;
+            return factory(path, encoder);
+        };
+    const QColor colours[] = {Qt::darkRed, Qt::darkGreen, Qt::darkBlue};
+    SegmentWriter writer(settings(1.0), store, counted);
+    // Three segments of 11 frames; each segment's frames are of its colour.
+    for (int i = 0; i < 33; ++i)
+        writer.append(syntheticFrame(frameSize, colours[i / 11], i), 50.0 + i / 10.0);
+    writer.finalize();
+    EXPECT_EQ(encodersMade, 1);
+
+    const QList<SegmentInfo> segments = filed();
+    ASSERT_EQ(segments.size(), 3);
+    for (int index = 0; index < 3; ++index) {
+        SCOPED_TRACE(index);
+        const QString &url = segments[index].url;
+        const QList<bool> keys = test::keyFrames(url);
+        ASSERT_EQ(keys.size(), 11);
+        EXPECT_TRUE(keys.first());
+        EXPECT_TRUE(VideoProbe::decodesCleanly(url));
+        const QList<QImage> frames = test::decodeFrames(url, QRect(QPoint(0, 0), frameSize));
+        ASSERT_EQ(frames.size(), 11);
+        const QColor first = frames.first().pixelColor(160, 200);
+        const QColor expected = colours[index];
+        EXPECT_NEAR(first.red(), expected.red(), 24) << first.name().toStdString();
+        EXPECT_NEAR(first.green(), expected.green(), 24) << first.name().toStdString();
+        EXPECT_NEAR(first.blue(), expected.blue(), 24) << first.name().toStdString();
+        // Media time 0 of each file is its first frame.
+        EXPECT_NEAR(VideoProbe::of(url).duration, 1.1, 0.002);
+    }
+
+    // A recording that ends lets the encoder go; the next one makes its own.
+    writer.releaseEncoder();
+    writer.append(syntheticFrame(frameSize, Qt::gray), 60.0);
+    writer.finalize();
+    EXPECT_EQ(encodersMade, 2);
+    EXPECT_TRUE(test::keyFrames(filed().last().url).value(0));
 }
 
 TEST_F(SegmentWriterTest, ASizeChangeStartsANewSegmentAtTheNewSize)
@@ -310,6 +358,38 @@ TEST_F(SegmentWriterTest, DropsFramesWhileTheEncoderIsBusyAndLogsEveryFiftieth)
     writer.append(syntheticFrame(frameSize, Qt::red), 1000.0);
     ASSERT_EQ(filed().size(), 1);
     EXPECT_EQ(filed().first().frameCount, 1);
+}
+
+// The live encoder keeps only the newest frame waiting: frames handed over
+// faster than it encodes give way, and every one that gave way is counted as
+// dropped rather than as a frame of the segment.
+TEST_F(SegmentWriterTest, LiveFramesTheEncoderDidNotReachAreReplacedAndCountedAsDropped)
+{
+    // Noise at full size: far slower to encode than to hand over.
+    QList<QImage> noise;
+    QRandomGenerator random(7);
+    for (int index = 0; index < 2; ++index) {
+        QImage frame(1920, 1080, QImage::Format_RGB32);
+        for (int row = 0; row < frame.height(); ++row) {
+            auto *line = reinterpret_cast<quint32 *>(frame.scanLine(row));
+            random.fillRange(line, frame.width());
+        }
+        noise.append(frame);
+    }
+    SegmentWriter writer(settings(100.0), store);
+    constexpr int appended = 30;
+    for (int i = 0; i < appended; ++i)
+        writer.append(noise[i % 2], 1.0 + i / 30.0);
+    writer.finalize();
+
+    ASSERT_EQ(filed().size(), 1);
+    const SegmentInfo segment = filed().first();
+    const qint64 written = VideoProbe::of(segment.url).packets;
+    EXPECT_EQ(segment.frameCount, written);
+    EXPECT_EQ(writer.droppedFrames(), appended - written);
+    EXPECT_GT(writer.droppedFrames(), 0);
+    // Every frame written decodes.
+    EXPECT_EQ(test::keyFrames(segment.url).size(), written);
 }
 
 TEST_F(SegmentWriterTest, AWriterThatStoppedWritingLosesItsSegment)

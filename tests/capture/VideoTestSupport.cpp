@@ -79,6 +79,21 @@ QList<QImage> decodeFrames(const QString &path, const QRect &area)
     return frames;
 }
 
+QList<bool> keyFrames(const QString &path)
+{
+    QProcess probe;
+    probe.start(QStringLiteral("ffprobe"),
+                {"-v", "error", "-select_streams", "v:0", "-show_entries", "frame=key_frame", "-of",
+                 "json", path});
+    QList<bool> result;
+    if (!probe.waitForFinished(60'000) || probe.exitCode() != 0)
+        return result;
+    const QJsonObject json = QJsonDocument::fromJson(probe.readAllStandardOutput()).object();
+    for (const QJsonValue &frame : json.value(QStringLiteral("frames")).toArray())
+        result.append(frame.toObject().value(QStringLiteral("key_frame")).toInt() == 1);
+    return result;
+}
+
 SegmentWriter::EncoderFactory everyFrame()
 {
     return [](const QString &path, platform::VideoEncoderSettings settings) {

@@ -33,6 +33,9 @@ struct VideoProbe
 
 // Every frame of a movie file, cut to area, as ffmpeg decodes it.
 QList<QImage> decodeFrames(const QString &path, const QRect &area);
+// For each frame of a movie file in decoding order, whether the decoder
+// took it as a key frame (a frame to start decoding at).
+QList<bool> keyFrames(const QString &path);
 
 // The real encoder, made to take every frame: tests that hand frames over
 // faster than real time use it, where a live encoder keeps only the newest.

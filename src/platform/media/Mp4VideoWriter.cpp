@@ -2,13 +2,13 @@
 
 #include "platform/media/BandConverter.h"
 #include "platform/media/FfmpegHandles.h"
+#include "platform/media/PictureRing.h"
 #include "platform/media/PixelConverter.h"
 
 #include <pthread.h>
 
 #include <array>
 #include <cmath>
-#include <condition_variable>
 #include <limits>
 #include <mutex>
 #include <thread>
@@ -77,6 +77,7 @@ struct Mp4VideoWriter::Private
     ffmpeg::Packet held;
     bool holding = false;
     std::array<Slot, ringSize> ring;
+    ffmpeg::PictureRing handOver{ringSize};
     ffmpeg::BandConverter bands;
     ffmpeg::PixelConverter scaler;
     // The picture buffer of the previous append.
@@ -84,22 +85,31 @@ struct Mp4VideoWriter::Private
     Status status = Status::Unknown;
     QString error;
     double sessionStart = 0;
+    // Frame times given to the encoder count from the first file's start and
+    // keep rising over the files it writes; a file's own times count from
+    // its start, fileOffset ticks later.
+    std::optional<double> encoderOrigin;
+    qint64 fileOffset = 0;
     qint64 lastTicks = std::numeric_limits<qint64>::min();
+    // Frames the encoder took and packets it gave back: equal when it holds
+    // nothing, so that a file can end without flushing it.
+    qint64 framesSent = 0;
+    qint64 packetsReceived = 0;
+    // After a flush the encoder takes no more frames.
+    bool flushed = false;
+    // The next frame the encoder takes starts a new file.
+    bool keyFrameDue = false;
 
     // Shared with the encoding thread.
-    std::mutex mutex;
-    std::condition_variable changed;
-    int waiting = -1;
-    int encoding = -1;
-    bool stopping = false;
+    mutable std::mutex mutex;
     std::optional<QString> encoderFailure;
-    qint64 replaced = 0;
     std::thread thread;
 
     void setUp();
+    void createOutput();
     void fail(const QString &text);
     void closeFile();
-    int freeSlot() const;
+    bool hasFailed() const;
     void fillSlot(Slot &slot, const QImage &image);
     void startEncoding();
     void stopEncoding(bool dropWaiting);
@@ -134,7 +144,6 @@ void Mp4VideoWriter::Private::setUp()
                              .arg(settings.width)
                              .arg(settings.height));
 
-    output = ffmpeg::createMp4Output(path);
     encoder.reset(avcodec_alloc_context3(codec));
     if (!encoder)
         throw MediaError(QStringLiteral("Out of memory for the video encoder"));
@@ -151,22 +160,20 @@ void Mp4VideoWriter::Private::setUp()
     encoder->colorspace = AVCOL_SPC_SMPTE170M;
     encoder->color_primaries = AVCOL_PRI_SMPTE170M;
     encoder->color_trc = AVCOL_TRC_SMPTE170M;
-    if (output->oformat->flags & AVFMT_GLOBALHEADER)
-        encoder->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+    // MP4 keeps the stream's parameter sets in its header, so every file
+    // carries them.
+    encoder->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
     if (settings.realTime)
         chooseLiveSettings(encoder.get());
     else
         chooseClipSettings(encoder.get());
     av_opt_set(encoder->priv_data, "profile", "high", 0);
+    // A reopened writer's first frame must be an IDR frame, not merely an
+    // I frame that later frames may look past.
+    av_opt_set(encoder->priv_data, "forced-idr", "1", 0);
     ffmpeg::check(avcodec_open2(encoder.get(), codec, nullptr),
                   QStringLiteral("Cannot open the H.264 encoder"));
-
-    stream = avformat_new_stream(output.get(), nullptr);
-    if (!stream)
-        throw MediaError(QStringLiteral("Cannot add a video stream"));
-    stream->time_base = encoderTimeBase;
-    ffmpeg::check(avcodec_parameters_from_context(stream->codecpar, encoder.get()),
-                  QStringLiteral("Cannot describe the video stream"));
+    createOutput();
 
     for (Slot &slot : ring) {
         slot.frame = ffmpeg::allocateFrame();
@@ -179,6 +186,17 @@ void Mp4VideoWriter::Private::setUp()
     }
     packet = ffmpeg::allocatePacket();
     held = ffmpeg::allocatePacket();
+}
+
+void Mp4VideoWriter::Private::createOutput()
+{
+    output = ffmpeg::createMp4Output(path);
+    stream = avformat_new_stream(output.get(), nullptr);
+    if (!stream)
+        throw MediaError(QStringLiteral("Cannot add a video stream"));
+    stream->time_base = encoderTimeBase;
+    ffmpeg::check(avcodec_parameters_from_context(stream->codecpar, encoder.get()),
+                  QStringLiteral("Cannot describe the video stream"));
 }
 
 bool Mp4VideoWriter::startWriting(double sessionStart)
@@ -198,6 +216,9 @@ bool Mp4VideoWriter::startWriting(double sessionStart)
         return false;
     }
     d->sessionStart = sessionStart;
+    if (!d->encoderOrigin)
+        d->encoderOrigin = sessionStart;
+    d->fileOffset = ticksOf(sessionStart - *d->encoderOrigin);
     d->status = Status::Writing;
     d->startEncoding();
     return true;
@@ -226,8 +247,7 @@ bool Mp4VideoWriter::isReadyForMoreMediaData() const
 
 qint64 Mp4VideoWriter::replacedFrames() const
 {
-    std::lock_guard lock(d->mutex);
-    return d->replaced;
+    return d->handOver.dropped();
 }
 
 bool Mp4VideoWriter::append(const QImage &image, double time, const QRegion &changed)
@@ -235,20 +255,19 @@ bool Mp4VideoWriter::append(const QImage &image, double time, const QRegion &cha
     if (status() != Status::Writing || image.isNull())
         return false;
     // Two frames closer than one tick apart would share a time stamp.
-    const qint64 ticks = qMax(ticksOf(time - d->sessionStart), d->lastTicks + 1);
+    const qint64 ticks =
+        qMax(ticksOf(time - d->encoderOrigin.value_or(d->sessionStart)), d->lastTicks + 1);
     const bool sameBuffer = image.cacheKey() == d->lastImageKey;
     d->lastImageKey = image.cacheKey();
     for (Private::Slot &slot : d->ring)
         slot.stale = sameBuffer ? slot.stale + changed
                                 : QRegion(0, 0, d->encoder->width, d->encoder->height);
 
-    std::unique_lock lock(d->mutex);
-    if (!d->settings.realTime)
-        d->changed.wait(lock, [this] { return d->waiting < 0 || d->encoderFailure; });
-    if (d->encoderFailure)
+    const std::optional<int> free =
+        d->settings.realTime ? d->handOver.slotToFill() : d->handOver.slotToFillInTurn();
+    if (!free || d->hasFailed())
         return false;
-    Private::Slot &slot = d->ring[size_t(d->freeSlot())];
-    lock.unlock();
+    Private::Slot &slot = d->ring[size_t(*free)];
     try {
         d->fillSlot(slot, image);
     } catch (const MediaError &error) {
@@ -256,12 +275,7 @@ bool Mp4VideoWriter::append(const QImage &image, double time, const QRegion &cha
         return false;
     }
     slot.frame->pts = ticks;
-    lock.lock();
-    if (d->waiting >= 0)
-        ++d->replaced;
-    d->waiting = int(&slot - d->ring.data());
-    lock.unlock();
-    d->changed.notify_all();
+    d->handOver.publish(*free);
     d->lastTicks = ticks;
     return true;
 }
@@ -274,9 +288,13 @@ bool Mp4VideoWriter::finishWriting(std::optional<double> end)
     try {
         if (d->encoderFailure)
             throw MediaError(*d->encoderFailure);
-        ffmpeg::check(avcodec_send_frame(d->encoder.get(), nullptr),
-                      QStringLiteral("Cannot flush the encoder"));
         d->drainEncoder();
+        if (d->packetsReceived < d->framesSent) {
+            d->flushed = true;
+            ffmpeg::check(avcodec_send_frame(d->encoder.get(), nullptr),
+                          QStringLiteral("Cannot flush the encoder"));
+            d->drainEncoder();
+        }
         if (d->holding) {
             qint64 duration = d->frameInterval();
             if (end) {
@@ -305,6 +323,25 @@ void Mp4VideoWriter::cancelWriting()
     d->status = Status::Cancelled;
 }
 
+bool Mp4VideoWriter::reopen(const QString &path)
+{
+    if (d->status != Status::Completed || d->flushed)
+        return false;
+    d->path = path;
+    try {
+        d->createOutput();
+    } catch (const MediaError &) {
+        d->output.reset();
+        d->flushed = true;
+        return false;
+    }
+    d->status = Status::Unknown;
+    d->error.clear();
+    d->handOver.resetDropped();
+    d->keyFrameDue = true;
+    return true;
+}
+
 int Mp4VideoWriter::encodedWidth() const
 {
     return d->encoder->width;
@@ -329,14 +366,10 @@ void Mp4VideoWriter::Private::closeFile()
         avio_closep(&output->pb);
 }
 
-int Mp4VideoWriter::Private::freeSlot() const
+bool Mp4VideoWriter::Private::hasFailed() const
 {
-    for (int index = 0; index < ringSize; ++index) {
-        if (index != waiting && index != encoding)
-            return index;
-    }
-    // One slot more than the encoder and the waiting frame hold.
-    Q_UNREACHABLE();
+    std::lock_guard lock(mutex);
+    return encoderFailure.has_value();
 }
 
 void Mp4VideoWriter::Private::fillSlot(Slot &slot, const QImage &image)
@@ -354,7 +387,7 @@ void Mp4VideoWriter::Private::fillSlot(Slot &slot, const QImage &image)
 
 void Mp4VideoWriter::Private::startEncoding()
 {
-    stopping = false;
+    handOver.restart();
     thread = std::thread([this] {
         pthread_setname_np(pthread_self(), "tollix-encoder");
         encodeLoop();
@@ -365,45 +398,31 @@ void Mp4VideoWriter::Private::stopEncoding(bool dropWaiting)
 {
     if (!thread.joinable())
         return;
-    {
-        std::lock_guard lock(mutex);
-        stopping = true;
-        if (dropWaiting)
-            waiting = -1;
-    }
-    changed.notify_all();
+    handOver.stop(dropWaiting);
     thread.join();
 }
 
 void Mp4VideoWriter::Private::encodeLoop()
 {
-    for (;;) {
-        std::unique_lock lock(mutex);
-        changed.wait(lock, [this] { return waiting >= 0 || stopping; });
-        if (waiting < 0)
-            return;
-        encoding = std::exchange(waiting, -1);
-        Slot &slot = ring[size_t(encoding)];
-        lock.unlock();
-        changed.notify_all();
-        std::optional<QString> failure;
+    while (const std::optional<int> next = handOver.nextToEncode()) {
+        AVFrame *frame = ring[size_t(*next)].frame.get();
+        frame->pict_type =
+            std::exchange(keyFrameDue, false) ? AV_PICTURE_TYPE_I : AV_PICTURE_TYPE_NONE;
         try {
-            ffmpeg::check(avcodec_send_frame(encoder.get(), slot.frame.get()),
+            ffmpeg::check(avcodec_send_frame(encoder.get(), frame),
                           QStringLiteral("Cannot encode a frame"));
+            ++framesSent;
             drainEncoder();
         } catch (const MediaError &error) {
-            failure = error.description();
-        }
-        lock.lock();
-        encoding = -1;
-        if (failure) {
-            encoderFailure = failure;
-            waiting = -1;
-        }
-        lock.unlock();
-        changed.notify_all();
-        if (failure)
+            {
+                std::lock_guard lock(mutex);
+                encoderFailure = error.description();
+            }
+            handOver.abandon();
+            handOver.encoded();
             return;
+        }
+        handOver.encoded();
     }
 }
 
@@ -414,7 +433,10 @@ void Mp4VideoWriter::Private::drainEncoder()
         if (result == AVERROR(EAGAIN) || result == AVERROR_EOF)
             return;
         ffmpeg::check(result, QStringLiteral("Cannot encode a frame"));
+        ++packetsReceived;
         packet->stream_index = stream->index;
+        packet->pts -= fileOffset;
+        packet->dts -= fileOffset;
         av_packet_rescale_ts(packet.get(), encoderTimeBase, stream->time_base);
         if (holding)
             writeHeld(qMax<qint64>(1, packet->dts - held->dts));

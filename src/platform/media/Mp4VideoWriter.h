@@ -8,7 +8,8 @@ namespace tollix::platform {
 
 // A VideoFileWriter over FFmpeg: libx264 into an MP4 file. Frames are
 // converted on the calling thread into a short ring of pictures (only the
-// rows that changed) and encoded on a thread of the writer's own.
+// rows that changed) and encoded on a thread of the writer's own. A reopened
+// writer goes on with the same encoder, so a chain of files costs one.
 class Mp4VideoWriter : public VideoFileWriter
 {
 public:
@@ -27,6 +28,7 @@ public:
     qint64 replacedFrames() const override;
     bool finishWriting(std::optional<double> end = std::nullopt) override;
     void cancelWriting() override;
+    bool reopen(const QString &path) override;
     int encodedWidth() const override;
     int encodedHeight() const override;
 

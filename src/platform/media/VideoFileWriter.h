@@ -70,6 +70,15 @@ public:
     virtual bool finishWriting(std::optional<double> end = std::nullopt) = 0;
     // Stops writing and closes whatever was written; the file stays behind.
     virtual void cancelWriting() = 0;
+    // Makes a writer that finished its file well ready for a new file at
+    // path, as if just created, keeping its encoder: the new file starts
+    // with a key frame and plays on its own. False when the writer cannot
+    // (it did not complete, or its encoder had to be flushed): make a new one.
+    virtual bool reopen(const QString &path)
+    {
+        Q_UNUSED(path);
+        return false;
+    }
 
     // The encoded frame size.
     virtual int encodedWidth() const = 0;

@@ -56,15 +56,17 @@ struct ScreenStream::State : std::enable_shared_from_this<State>
 
     void setUp();
     void tearDown();
+    SteadyClock::duration frameInterval() const;
     void scheduleTick();
     void tick();
+    void lateLook();
     void readEvents();
     void handleEvent(XEvent &event);
     void checkMonitor();
     void readPointer();
     QList<QRect> readDamage();
     QRect drawCursor();
-    void deliverFrame();
+    bool deliverFrame();
     void stopBySelf(const QString &reason);
 
     SerialQueue &queue;
@@ -95,6 +97,8 @@ struct ScreenStream::State : std::enable_shared_from_this<State>
     QPoint cursorHotSpot;
     bool cursorStale = true;
     SteadyClock::time_point nextTick;
+    // The last tick, or the look after it, found a change.
+    bool moving = false;
     SteadyClock::time_point nextMonitorCheck;
     SteadyClock::time_point nextWindowList;
 };
@@ -124,7 +128,7 @@ void ScreenStream::State::setUp()
         throw ScreenError(QStringLiteral("The connection to the X server was lost."));
     const auto now = SteadyClock::now();
     // The first frame is read at once.
-    nextTick = now - std::chrono::hours(1);
+    nextTick = now - frameInterval();
     nextMonitorCheck = now + monitorCheckInterval;
     nextWindowList = now + windowListInterval;
     changed = damaged = everything = true;
@@ -141,18 +145,42 @@ void ScreenStream::State::tearDown()
     connection.reset();
 }
 
-void ScreenStream::State::scheduleTick()
+SteadyClock::duration ScreenStream::State::frameInterval() const
 {
     const int rate = std::max(configuration.framesPerSecond, 1);
-    const auto interval = std::chrono::duration_cast<SteadyClock::duration>(
+    return std::chrono::duration_cast<SteadyClock::duration>(
         std::chrono::duration<double>(1.0 / rate));
+}
+
+// The ticks keep to one grid: a tick that comes late does not move the ones
+// after it, and ticks missed altogether are skipped rather than caught up.
+void ScreenStream::State::scheduleTick()
+{
+    const auto interval = frameInterval();
     const auto now = SteadyClock::now();
-    nextTick = std::max(nextTick + interval, now);
+    nextTick += interval;
+    if (now - nextTick >= interval)
+        nextTick += interval * ((now - nextTick) / interval);
     const auto delay = std::chrono::ceil<std::chrono::milliseconds>(nextTick - now);
     queue.asyncAfter(delay, [weak = weak_from_this()] {
         if (auto state = weak.lock(); state && state->running)
             state->tick();
     });
+}
+
+// Content that changes at the frame rate changes close to the ticks when
+// their phases meet: a change just after a tick would wait for the next one
+// and be overwritten there by the change after it. So while the picture is
+// moving, a tick that found nothing looks again half an interval later and
+// writes the change then. It takes that tick's place, so no more than the
+// frame rate is written; a still picture costs no extra looks.
+void ScreenStream::State::lateLook()
+{
+    readEvents();
+    if (connection->isBroken())
+        return;
+    if (changed && damaged && !stopReason)
+        moving = deliverFrame();
 }
 
 void ScreenStream::State::tick()
@@ -172,10 +200,20 @@ void ScreenStream::State::tick()
         readPointer();
     if (!damage)
         changed = true;
-    if (changed)
-        deliverFrame();
-    if (running)
-        scheduleTick();
+    const bool delivered = changed && deliverFrame();
+    if (!running)
+        return;
+    scheduleTick();
+    const bool looksLater = !delivered && moving;
+    moving = delivered;
+    if (!looksLater)
+        return;
+    const auto look = nextTick - frameInterval() / 2;
+    const auto delay = std::chrono::ceil<std::chrono::milliseconds>(look - SteadyClock::now());
+    queue.asyncAfter(std::max(delay, std::chrono::milliseconds(0)), [weak = weak_from_this()] {
+        if (auto state = weak.lock(); state && state->running)
+            state->lateLook();
+    });
 }
 
 void ScreenStream::State::readEvents()
@@ -292,7 +330,7 @@ QRect ScreenStream::State::drawCursor()
     return area;
 }
 
-void ScreenStream::State::deliverFrame()
+bool ScreenStream::State::deliverFrame()
 {
     changed = false;
     QList<QRect> areas = readDamage();
@@ -302,22 +340,30 @@ void ScreenStream::State::deliverFrame()
     const bool whole = std::exchange(everything, false) || !damage;
     auto grabbed = grabber->grab(areas, whole);
     if (!grabbed || connection->isBroken())
-        return;
+        return false;
     const QRect drawn = drawCursor();
     QRegion area = *grabbed + drawn;
     cursorArea = drawn;
     if (area.isEmpty())
-        return;
+        return false;
     const QImage picture = grabber->picture();
-    if (picture.size() == configuration.outputSize) {
+    // A picture with an odd side goes as it is: the encoder cuts the last
+    // column or row, which is sharper and cheaper than scaling it.
+    const QSize extra = picture.size() - configuration.outputSize;
+    if (extra.width() >= 0 && extra.width() <= 1 && extra.height() >= 0 && extra.height() <= 1) {
         if (onFrame)
             onFrame(picture, area, hostTimeSeconds());
-        return;
+        return true;
     }
-    const QImage frame = scaler.scale(picture, configuration.outputSize, configuration.scalesToFit,
-                                      configuration.background);
-    if (onFrame && !frame.isNull())
-        onFrame(frame, QRegion(frame.rect()), hostTimeSeconds());
+    QRegion scaledArea;
+    const QImage frame =
+        scaler.scale(picture, area, configuration.outputSize, configuration.scalesToFit,
+                     configuration.background, scaledArea);
+    if (frame.isNull() || scaledArea.isEmpty())
+        return false;
+    if (onFrame)
+        onFrame(frame, scaledArea, hostTimeSeconds());
+    return true;
 }
 
 void ScreenStream::State::stopBySelf(const QString &reason)

@@ -26,12 +26,12 @@ class SerialQueue;
 class ScreenStream
 {
 public:
-    // The frame is Format_RGB32 of the configured output size (the fourth
-    // byte undefined); the time is host-clock seconds of the moment it was
-    // read. Frames share one buffer that the stream rewrites in place, so a
-    // frame shows the newest picture, and changed says what differs from the
-    // frame before (see VideoFileWriter::append). Keep a copy() to keep a
-    // picture.
+    // The frame is Format_RGB32 of the configured output size, or one pixel
+    // wider or higher where the content has an odd side (the fourth byte
+    // undefined); the time is host-clock seconds of the moment it was read.
+    // Frames share one buffer that the stream rewrites in place, so a frame
+    // shows the newest picture, and changed says what differs from the frame
+    // before (see VideoFileWriter::append). Keep a copy() to keep a picture.
     using FrameHandler =
         std::function<void(const QImage &frame, const QRegion &changed, double hostTime)>;
     using StopHandler = std::function<void(const QString &reason)>;
