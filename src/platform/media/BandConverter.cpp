@@ -7,6 +7,12 @@ namespace tollix::platform::ffmpeg {
 namespace {
 
 constexpr size_t keptContexts = 8;
+// Columns start and end at multiples of this many pixels: whole chroma
+// samples, and rows that the converter's vector code reads in full blocks.
+constexpr int columnStep = 32;
+// The converter writes stray chroma samples for pictures of 16 columns or
+// fewer; a pass is never narrower than this.
+constexpr int narrowest = 64;
 
 } // namespace
 
@@ -33,8 +39,9 @@ bool BandConverter::fits(const QImage &image, const AVFrame *frame)
 
 SwsContext *BandConverter::context(int width, int height)
 {
+    const QSize size(width, height);
     for (const auto &entry : m_contexts) {
-        if (entry.first == height)
+        if (entry.first == size)
             return entry.second;
     }
     if (m_contexts.size() >= keptContexts) {
@@ -47,39 +54,61 @@ SwsContext *BandConverter::context(int width, int height)
                                       AV_PIX_FMT_YUV420P, SWS_POINT, nullptr, nullptr, nullptr);
     if (!made)
         throw MediaError(QStringLiteral("Cannot convert %1x%2 pictures").arg(width).arg(height));
-    m_contexts.emplace_back(height, made);
+    m_contexts.emplace_back(size, made);
     return made;
 }
 
 void BandConverter::convert(const QImage &image, const QRegion &area, AVFrame *frame)
 {
+    const int width = frame->width;
     const int height = frame->height;
     const int bands = (height + bandHeight - 1) / bandHeight;
-    std::vector<bool> dirty(size_t(bands), false);
+    // The columns each band needs, as [left, right) in pixels; empty when
+    // the band is clean.
+    std::vector<std::pair<int, int>> columns(size_t(bands), {width, 0});
     for (const QRect &rect : area) {
+        const int left = qMax(0, rect.left()) / columnStep * columnStep;
+        const int right = qMin(width, (rect.right() + columnStep) / columnStep * columnStep);
+        if (left >= right)
+            continue;
         const int first = qMax(0, rect.top()) / bandHeight;
         const int last = qMin(height - 1, rect.bottom()) / bandHeight;
-        for (int band = first; band <= last; ++band)
-            dirty[size_t(band)] = true;
+        for (int band = first; band <= last; ++band) {
+            auto &[bandLeft, bandRight] = columns[size_t(band)];
+            bandLeft = qMin(bandLeft, left);
+            bandRight = qMax(bandRight, right);
+        }
     }
+    auto dirty = [&](int band) {
+        return columns[size_t(band)].first < columns[size_t(band)].second;
+    };
     const uchar *pixels = image.constBits();
     const qsizetype stride = image.bytesPerLine();
     for (int band = 0; band < bands;) {
-        if (!dirty[size_t(band)]) {
+        if (!dirty(band)) {
             ++band;
             continue;
         }
+        // Neighbouring dirty bands go in one pass over the columns of all.
         const int first = band;
-        while (band < bands && dirty[size_t(band)])
-            ++band;
+        int left = width;
+        int right = 0;
+        for (; band < bands && dirty(band); ++band) {
+            left = qMin(left, columns[size_t(band)].first);
+            right = qMax(right, columns[size_t(band)].second);
+        }
+        if (right - left < narrowest) {
+            right = qMin(width, left + narrowest);
+            left = qMax(0, right - narrowest);
+        }
         const int top = first * bandHeight;
         const int rows = qMin(band * bandHeight, height) - top;
-        const uint8_t *source[] = {pixels + top * stride};
+        const uint8_t *source[] = {pixels + top * stride + left * 4};
         const int sourceStride[] = {int(stride)};
-        uint8_t *target[] = {frame->data[0] + top * frame->linesize[0],
-                             frame->data[1] + top / 2 * frame->linesize[1],
-                             frame->data[2] + top / 2 * frame->linesize[2]};
-        sws_scale(context(frame->width, rows), source, sourceStride, 0, rows, target,
+        uint8_t *target[] = {frame->data[0] + top * frame->linesize[0] + left,
+                             frame->data[1] + top / 2 * frame->linesize[1] + left / 2,
+                             frame->data[2] + top / 2 * frame->linesize[2] + left / 2};
+        sws_scale(context(right - left, rows), source, sourceStride, 0, rows, target,
                   frame->linesize);
     }
 }
