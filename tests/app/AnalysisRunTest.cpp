@@ -614,3 +614,77 @@ TEST_F(AnalysisRuns, AConfirmedReportFollowsTheCapturesAction)
         EXPECT_EQ(handOffs.size(), c.handsOff ? 1 : 0);
     }
 }
+
+TEST_F(AnalysisRuns, ReadinessFollowsTheProvidersCredentialOrTheAgentCheck)
+{
+    struct Case
+    {
+        const char *name;
+        bool onboarded;
+        const char *providerID;
+        bool keyStored;
+        bool agentPassed;
+        bool ready;
+    };
+    const Case cases[] = {
+        {"before onboarding", false, "openai", true, true, false},
+        {"OpenAI with a key", true, "openai", true, false, true},
+        {"OpenAI without", true, "openai", false, true, false},
+        {"Gemini without", true, "gemini", false, true, false},
+        {"agent checked", true, "agent", false, true, true},
+        {"agent unchecked", true, "agent", false, false, false},
+        {"unknown provider", true, "palm", true, true, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        settings.setHasCompletedOnboarding(c.onboarded);
+        settings.setAiProviderID(QString::fromUtf8(c.providerID));
+        if (c.keyStored)
+            KeychainStore::save(QStringLiteral("sk-test-0123456789"),
+                                KeychainStore::Key::openAIAPIKey);
+        else
+            KeychainStore::remove(KeychainStore::Key::openAIAPIKey);
+        model().setAnalysisAgentPreflightPassed(c.agentPassed);
+        EXPECT_EQ(model().isAnalysisReady(), c.ready);
+    }
+}
+
+TEST_F(AnalysisRuns, TheReviewBarCountsOnlyVisibleFinishedReportsNotYetShown)
+{
+    AppModel &m = model();
+    const BugCapture shown = addCapture(session, 1);
+    const BugCapture unseen = addCapture(session, 2);
+    BugCapture hidden = addCapture(session, 3);
+    hidden.report = report(QStringLiteral("Nothing to report"), ReportOutcome::noIssue);
+    m.updateBug(hidden);
+    addCapture(session, 4, BugStatus::queued());
+    addCapture(session, 5, BugStatus::failed(QStringLiteral("no")));
+    EXPECT_EQ(m.unseenNotchBugs(), 2);
+
+    m.markNotchBugsSeen(shown.id);
+    m.markNotchBugsSeen(shown.id);
+    EXPECT_EQ(m.unseenNotchBugs(), 1);
+    EXPECT_EQ(m.notchSeenBugIDs(), QSet<QUuid>{shown.id});
+    Q_UNUSED(unseen);
+}
+
+TEST_F(AnalysisRuns, RecheckingAfterSwitchingToACloudProviderRequeuesWaitingCaptures)
+{
+    AppModel &m = model();
+    const std::shared_ptr<test::FakeProvider> cloud =
+        std::make_shared<test::FakeProvider>(QStringLiteral("openai"));
+    providers.provider = nullptr;
+    const BugCapture waiting = clipCapture(1);
+    m.queueAnalysis(waiting.id);
+    ASSERT_EQ(stateOf(waiting.id), State::waitingForProvider);
+    m.setAnalysisAgentStatus(AgentStatus::failed(QStringLiteral("gone")));
+
+    settings.setAiProviderID(QStringLiteral("openai"));
+    providers.provider = cloud;
+    m.recheckAIProvider();
+
+    EXPECT_FALSE(m.problems().contains(Key::aiProvider));
+    EXPECT_FALSE(m.analysisAgentStatus().has_value());
+    EXPECT_EQ(stateOf(waiting.id), State::queued);
+    ASSERT_TRUE(test::waitFor([&] { return cloud->pendingAnalyses() == 1; }));
+}

@@ -443,3 +443,24 @@ TEST_F(Filings, KnownReportsAreTheProjectsEarlierConfirmedReports)
     EXPECT_FALSE(std::any_of(fromChild.cbegin(), fromChild.cend(),
                              [&self](const BugCapture &capture) { return capture.id == self.id; }));
 }
+
+TEST_F(Filings, AnEarlierCapturesIssueInAnotherTrackerIsNotCopied)
+{
+    connectGitLab();
+    BugCapture earlier = reported(1);
+    earlier.issues = {
+        IssueLink::create(QStringLiteral("github"), QStringLiteral("#4"),
+                          QUrl(QStringLiteral("https://github.com/shop/web/issues/4")))};
+    model().updateBug(earlier);
+    BugCapture later = reported(2);
+    later.report->duplicateOf = json::uuidText(earlier.id);
+    model().updateBug(later);
+
+    const auto filing = fileNow(later.id);
+
+    ASSERT_TRUE(filing->link) << filing->error.toStdString();
+    EXPECT_EQ(filing->link->tracker, "gitlab");
+    EXPECT_EQ(issueRequests(gitlab).size(), 1);
+    EXPECT_EQ(model().bug(later.id)->issues, QList<IssueLink>{*filing->link});
+    EXPECT_TRUE(toasts.shown.isEmpty());
+}
