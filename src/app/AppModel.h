@@ -853,6 +853,8 @@ private:
     std::shared_ptr<const TrackerCredentialStore> trackerCredentials() const;
     std::shared_ptr<ScheduledCall> m_retryDebounce;
     QHash<QUuid, QFuture<IssueLink>> m_runningFilings;
+    // The captures of the running filings, in the order the filings started.
+    QList<QUuid> m_filingStarts;
     std::shared_ptr<const TrackerCredentialStore> m_trackerCredentials;
 };
 

@@ -70,7 +70,17 @@ QCoro::Task<std::optional<IssueLink>> AppModel::linkFiledDuplicate(QUuid id, QSt
     for (const BugCapture &member : group) {
         if (!model)
             co_return std::nullopt;
-        if (!isEarlier(member, *capture) || !model->m_runningFilings.contains(member.id))
+        if (!model->m_runningFilings.contains(member.id))
+            continue;
+        // Also a later capture whose filing started first: else two captures
+        // of one problem filed together, the later one first, would make two
+        // issues. Waiting only for filings that started earlier (or, for
+        // captures filed from nowhere else, for earlier captures) never
+        // forms a cycle.
+        const qsizetype own = model->m_filingStarts.indexOf(id);
+        const qsizetype theirs = model->m_filingStarts.indexOf(member.id);
+        const bool startedFirst = own >= 0 ? theirs < own : isEarlier(member, *capture);
+        if (!startedFirst)
             continue;
         QFuture<IssueLink> running = model->m_runningFilings.value(member.id);
         try {

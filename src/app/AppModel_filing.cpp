@@ -202,6 +202,7 @@ QCoro::Task<IssueLink> AppModel::fileIssue(QUuid id)
     auto promise = std::make_shared<QPromise<IssueLink>>();
     promise->start();
     m_runningFilings.insert(id, promise->future());
+    m_filingStarts.append(id);
     QPointer<AppModel> model(this);
     std::exception_ptr failure;
     IssueLink link;
@@ -210,8 +211,10 @@ QCoro::Task<IssueLink> AppModel::fileIssue(QUuid id)
     } catch (...) {
         failure = std::current_exception();
     }
-    if (model)
+    if (model) {
         model->m_runningFilings.remove(id);
+        model->m_filingStarts.removeOne(id);
+    }
     if (failure) {
         promise->setException(failure);
         promise->finish();

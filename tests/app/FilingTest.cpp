@@ -464,3 +464,23 @@ TEST_F(Filings, AnEarlierCapturesIssueInAnotherTrackerIsNotCopied)
     EXPECT_EQ(model().bug(later.id)->issues, QList<IssueLink>{*filing->link});
     EXPECT_TRUE(toasts.shown.isEmpty());
 }
+
+TEST_F(Filings, RepeatsFiledTogetherLaterOneFirstAlsoEndInOneIssue)
+{
+    connectGitLab();
+    const BugCapture earlier = reported(1, QStringLiteral("Coupon ignored"));
+    BugCapture later = reported(2, QStringLiteral("Coupon not applied"));
+    later.report->duplicateOf = json::uuidText(earlier.id);
+    model().updateBug(later);
+
+    const auto first = follow(model().fileIssue(later.id));
+    const auto second = follow(model().fileIssue(earlier.id));
+    ASSERT_TRUE(test::waitFor([&] { return first->done && second->done; }));
+
+    ASSERT_TRUE(first->link && second->link) << second->error.toStdString();
+    EXPECT_EQ(issueRequests(gitlab).size(), 1);
+    EXPECT_EQ(model().bug(earlier.id)->issues.value(0).url, first->link->url);
+    ASSERT_FALSE(toasts.shown.isEmpty());
+    EXPECT_EQ(toasts.shown.last().subtitle,
+              "Bug #1 is the same problem as #2, so it was linked, not filed twice");
+}
