@@ -60,6 +60,12 @@ class ToastSink;
 class ToolWheelPanel;
 struct LibraryContents;
 struct Toast;
+struct AIAnalysisResult;
+struct KnownReport;
+class CancellationToken;
+class TrackerClient;
+class TrackerCredentialStore;
+enum class MutedErrorScope;
 
 namespace platform {
 class Clock;
@@ -509,6 +515,98 @@ public:
     // check drops the answers of older ones.
     void checkAnalysisAgent(bool toastAllowed);
 
+    // --- Analysis runs (AppModel_analysisQueue.cpp, AppModel_analysisRun.cpp)
+
+    // Lets the model run the queued analyses itself, one at a time. The
+    // application turns this on once; without it (or with a runner of its
+    // own) the queue only holds its captures.
+    void runAnalysesInModel();
+    // Arms the resumption of waiting captures 1.2 s from now, replacing an
+    // armed one: a burst of credential edits resumes them once.
+    void scheduleAnalysisRetry();
+    // Queues again every capture that waits for a provider.
+    void resumeWaitingAnalyses();
+    // After the user changed the provider's settings.
+    void recheckAIProvider();
+    // The user's request to analyse a capture again: the next report
+    // replaces the current one, and an automatic trim makes room for a new one.
+    void reanalyze(const QUuid &id);
+    // Whether the capture's trim is the one its report's bug window set.
+    bool trimMatchesBugWindow(const BugCapture &capture) const;
+    bool isAnalysisReady() const;
+    // Finished reports the review bar has not shown yet.
+    qint64 unseenNotchBugs() const;
+    void markNotchBugsSeen(const QUuid &id);
+    // One analysis of the capture, its outcome applied. From the queue only.
+    QCoro::Task<void> runAnalysis(QUuid id);
+    // The tester's text with the notes on how the capture came about.
+    static QString analysisComment(const BugCapture &capture);
+    // Shows one progress text on a capture being analysed (in memory only).
+    void applyAnalysisProgress(const QUuid &id, const QString &text);
+    // folder: the capture's folder, removed when the capture went meanwhile.
+    void applyAnalysisResult(const QUuid &id, const AIAnalysisResult &result, qint64 frameCount,
+                             const QString &folder, const QList<KnownReport> &knownReports,
+                             const AIProvider &provider);
+    // description: the error's text as the provider gave it; it is redacted here.
+    void handleAnalysisFailure(const QUuid &id, const QString &description, bool cancelled,
+                               const AIProvider &provider);
+    static bool isNothingToReport(const BugReport &report);
+    // A provider's or tracker's failure text as it may be stored, logged and
+    // shown: stored secrets and token-shaped texts masked.
+    QString redactedFailure(const QString &text) const;
+
+    // --- Evidence and split items (AppModel_evidence.cpp, AppModel_fanOut.cpp)
+
+    // Cuts evidence.mp4 and evidence.jpg around the report's bug window, as
+    // the report's evidence choice asks. Never fails to its caller.
+    QCoro::Task<void> makeEvidence(QUuid id);
+    // Makes captures of their own of up to five further problems of a report.
+    QCoro::Task<void> fanOutAdditionalItems(QUuid parentID, QList<BugReport> items);
+    // Deletes the split items of earlier analyses that nobody worked on.
+    void pruneSplitItems(const QUuid &parentID);
+    // The automatic trim: the bug window widened by 4 s each side.
+    void trimToBugWindow(const QUuid &id);
+    std::optional<QString> evidenceClipURL(const BugCapture &capture) const;
+    std::optional<QString> evidenceImageURL(const BugCapture &capture) const;
+    // Removes the named file of folder; a failure is ignored.
+    static void removeFile(const std::optional<QString> &name, const QString &folder);
+
+    // --- Issue filing and duplicates (AppModel_filing.cpp, AppModel_duplicates.cpp)
+
+    // Files the capture in its project's tracker, or links the issue an
+    // earlier capture of the same problem has. Concurrent calls for one
+    // capture share one filing.
+    QCoro::Task<IssueLink> fileIssue(QUuid id);
+    // The tracker problem for a failed filing; description is redacted here.
+    void reportIssueFilingFailure(const QUuid &id, const QString &description);
+    QCoro::Task<IssueLink> fileGitHubIssue(QUuid id);
+    QStringList pastedImageURLs(const BugCapture &capture) const;
+    // Where the tracker clients find their credentials; the user's keyring
+    // unless set.
+    void setTrackerCredentials(std::shared_ptr<const TrackerCredentialStore> store);
+    // Earlier confirmed reports of the capture's project, newest first.
+    QList<BugCapture> knownReportCaptures(const BugCapture &capture, qsizetype maximum) const;
+    // The link an earlier capture of the same problem has in tracker, copied
+    // onto the capture; none when there is none.
+    QCoro::Task<std::optional<IssueLink>> linkFiledDuplicate(QUuid id, QString tracker);
+    // Newest first by createdAt; equal dates keep their order.
+    static void sortedNewestFirst(QList<BugCapture> &captures);
+
+    // --- Project edits and muted errors (AppModel_projectEdits.cpp)
+
+    void renameProject(const QUuid &id, const QString &name);
+    // Moves the project's sessions to the first remaining project; refused
+    // for the last project and for the one being recorded.
+    void deleteProject(const QUuid &id);
+    void muteErrors(const InputEvent &event, MutedErrorScope scope);
+    // Takes one mute key out again (undo, unmute).
+    void persistMutedErrors(const QString &key);
+
+signals:
+    // A confirmed report whose capture is to be handed to a coding agent.
+    void handoffRequested(const QUuid &id);
+
+public:
     // --- Menu bar (AppModel_menuBar.cpp)
 
     // Records the active project's remembered source; asks for a source
@@ -901,6 +999,19 @@ private:
     std::optional<AgentStatus> m_analysisAgentStatus;
     bool m_analysisAgentPreflightPassed = false;
     qint64 m_agentCheckGeneration = 0;
+    // Analysis runs, filing and evidence.
+    // The cancellation of each running analysis.
+    QHash<QUuid, std::shared_ptr<CancellationToken>> m_analysisTasks;
+    // Runs one queued capture, then moves the queue on whatever the outcome.
+    static QCoro::Task<void> runQueued(QPointer<AppModel> model, QUuid id);
+    // One filing; fileIssue starts it and shares it with concurrent callers.
+    QCoro::Task<IssueLink> performIssueFiling(QUuid id);
+    std::shared_ptr<const TrackerCredentialStore> trackerCredentials() const;
+    std::shared_ptr<ScheduledCall> m_retryDebounce;
+    QHash<QUuid, QFuture<IssueLink>> m_runningFilings;
+    // The captures of the running filings, in the order the filings started.
+    QList<QUuid> m_filingStarts;
+    std::shared_ptr<const TrackerCredentialStore> m_trackerCredentials;
 };
 
 } // namespace tollix

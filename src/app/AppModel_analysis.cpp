@@ -1,7 +1,6 @@
 #include "app/AppModel.h"
 
 #include "ai/AIProvider.h"
-#include "ai/SecretRedactor.h"
 #include "model/AppLog.h"
 #include "model/CancellationError.h"
 #include "storage/AppSettings.h"
@@ -127,7 +126,7 @@ QCoro::Task<void> AppModel::runAgentProbe(QPointer<AppModel> model,
     }
 
     // Agent tools echo tokens and keys in their errors.
-    const QString reason = SecretRedactor::redact(failure);
+    const QString reason = model->redactedFailure(failure);
     model->setAnalysisAgentStatus(AgentStatus::failed(reason));
     model->setAnalysisAgentPreflightPassed(false);
     FixableProblem problem;

@@ -1,6 +1,7 @@
 #include "AppFakes.h"
 
 #include "ai/AIProviderError.h"
+#include "model/CancellationError.h"
 
 #include <QCoro/QCoroFuture>
 
@@ -35,11 +36,40 @@ bool FakeHotKeys::press(Slot slot)
     return true;
 }
 
-QCoro::Task<AIAnalysisResult> FakeProvider::analyze(BugAnalysisRequest, ProgressCallback,
+QCoro::Task<AIAnalysisResult> FakeProvider::analyze(BugAnalysisRequest request,
+                                                    ProgressCallback progress,
                                                     CancellationToken) const
 {
-    throw std::logic_error("not analysed in these tests");
-    co_return AIAnalysisResult{};
+    auto promise = std::make_shared<QPromise<AIAnalysisResult>>();
+    promise->start();
+    m_analyses.append(promise);
+    m_requests.append(request);
+    m_progress.append(progress);
+    QFuture<AIAnalysisResult> future = promise->future();
+    co_return co_await future;
+}
+
+void FakeProvider::finishAnalysis(qsizetype analysis, const AIAnalysisResult &result)
+{
+    m_analyses.at(analysis)->addResult(result);
+    m_analyses.at(analysis)->finish();
+}
+
+void FakeProvider::failAnalysis(qsizetype analysis, const QString &message)
+{
+    m_analyses.at(analysis)->setException(AIProviderError::invalidResponse(message));
+    m_analyses.at(analysis)->finish();
+}
+
+void FakeProvider::cancelAnalysis(qsizetype analysis)
+{
+    m_analyses.at(analysis)->setException(CancellationError());
+    m_analyses.at(analysis)->finish();
+}
+
+void FakeProvider::reportProgress(qsizetype analysis, const QString &text)
+{
+    m_progress.at(analysis)(text);
 }
 
 QCoro::Task<QString> FakeProvider::testConnection() const

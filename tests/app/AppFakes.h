@@ -65,7 +65,13 @@ public:
     QString id() const override { return m_id; }
     QString displayName() const override { return QStringLiteral("Fake Agent on this computer"); }
     QString modelLabel() const override { return QStringLiteral("fake"); }
-    AIProviderCapabilities capabilities() const override { return {}; }
+    // Takes the video, so analyses sample no frames from the fake clips.
+    AIProviderCapabilities capabilities() const override
+    {
+        AIProviderCapabilities capabilities;
+        capabilities.acceptsVideo = true;
+        return capabilities;
+    }
     QCoro::Task<AIAnalysisResult> analyze(BugAnalysisRequest, ProgressCallback,
                                           CancellationToken) const override;
     QCoro::Task<QString> testConnection() const override;
@@ -77,9 +83,25 @@ public:
     void answer(qsizetype test, const QString &text);
     void fail(qsizetype test, const QString &message);
 
+    // The analyses asked so far, oldest first; each waits until the test
+    // finishes or fails it.
+    qsizetype pendingAnalyses() const { return m_analyses.size(); }
+    const BugAnalysisRequest &analysisRequest(qsizetype analysis) const
+    {
+        return m_requests.at(analysis);
+    }
+    void finishAnalysis(qsizetype analysis, const AIAnalysisResult &result);
+    void failAnalysis(qsizetype analysis, const QString &message);
+    void cancelAnalysis(qsizetype analysis);
+    // Reports progress through the analysis's callback.
+    void reportProgress(qsizetype analysis, const QString &text);
+
 private:
     QString m_id;
     mutable QList<std::shared_ptr<QPromise<QString>>> m_tests;
+    mutable QList<std::shared_ptr<QPromise<AIAnalysisResult>>> m_analyses;
+    mutable QList<BugAnalysisRequest> m_requests;
+    mutable QList<ProgressCallback> m_progress;
 };
 
 // Makes `provider` when it is set, else nothing.

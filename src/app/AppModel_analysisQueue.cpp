@@ -1,0 +1,162 @@
+#include "app/AppModel.h"
+
+#include "app/TimerSource.h"
+#include "model/CancellationToken.h"
+#include "model/TimestampNote.h"
+#include "storage/AppSettings.h"
+#include "storage/KeychainStore.h"
+
+#include <QTimer>
+
+#include <algorithm>
+#include <cmath>
+
+namespace tollix {
+
+namespace {
+
+// How long credential edits must pause before waiting captures are retried.
+constexpr double retryDelay = 1.2;
+// How far the automatic trim widens the bug window on each side.
+constexpr double trimMargin = 4.0;
+
+std::optional<double> clipSeconds(const QString &text)
+{
+    TimestampNote note;
+    note.time = text;
+    return note.seconds();
+}
+
+} // namespace
+
+void AppModel::runAnalysesInModel()
+{
+    QPointer<AppModel> model(this);
+    setAnalysisRunner([model](const QUuid &id) {
+        if (!model)
+            return;
+        model->m_analysisTasks.insert(id, std::make_shared<CancellationToken>());
+        // The run starts on the next turn of the main loop, as its own task:
+        // whoever queued the capture sees it queued first.
+        QTimer::singleShot(0, model, [model, id] { runQueued(model, id); });
+    });
+    startNextAnalysis();
+}
+
+QCoro::Task<void> AppModel::runQueued(QPointer<AppModel> model, QUuid id)
+{
+    if (!model)
+        co_return;
+    co_await model->runAnalysis(id);
+    if (!model)
+        co_return;
+    model->m_analysisTasks.remove(id);
+    model->setAnalysisActiveBugID(std::nullopt);
+    model->startNextAnalysis();
+}
+
+void AppModel::scheduleAnalysisRetry()
+{
+    if (m_retryDebounce)
+        m_retryDebounce->cancel();
+    QPointer<AppModel> model(this);
+    m_retryDebounce = m_services.timers->schedule(retryDelay, [model] {
+        if (model)
+            model->resumeWaitingAnalyses();
+    });
+}
+
+void AppModel::resumeWaitingAnalyses()
+{
+    if (makeProvider()) {
+        const auto stored = m_problems.find(FixableProblem::Key::aiProvider);
+        if (stored != m_problems.end() && *stored == FixableProblem::aiProviderMissing())
+            clearProblem(FixableProblem::Key::aiProvider);
+    }
+    const QList<BugCapture> captures = m_bugs;
+    for (const BugCapture &capture : captures) {
+        if (capture.status.state() == BugStatus::State::waitingForProvider)
+            queueAnalysis(capture.id);
+    }
+}
+
+void AppModel::recheckAIProvider()
+{
+    if (m_problems.contains(FixableProblem::Key::aiProvider))
+        clearProblem(FixableProblem::Key::aiProvider);
+    checkAnalysisAgent(false);
+    resumeWaitingAnalyses();
+}
+
+void AppModel::reanalyze(const QUuid &id)
+{
+    auto capture = bug(id);
+    if (!capture || !capture->clip)
+        return;
+    capture->reportEditedByUser = false;
+    if (trimMatchesBugWindow(*capture)) {
+        capture->trimStart.reset();
+        capture->trimEnd.reset();
+    }
+    updateBug(*capture);
+    queueAnalysis(id);
+}
+
+bool AppModel::trimMatchesBugWindow(const BugCapture &capture) const
+{
+    if (!capture.clip || !capture.trimStart || !capture.trimEnd || !capture.report ||
+        !capture.report->bugWindow)
+        return false;
+    const auto start = clipSeconds(capture.report->bugWindow->start);
+    const auto end = clipSeconds(capture.report->bugWindow->end);
+    if (!start || !end)
+        return false;
+    const double expectedStart = std::max(*start - trimMargin, 0.0);
+    const double expectedEnd = std::min(*end + trimMargin, capture.clip->durationSeconds);
+    return std::abs(*capture.trimStart - expectedStart) < 0.01 &&
+           std::abs(*capture.trimEnd - expectedEnd) < 0.01;
+}
+
+bool AppModel::isAnalysisReady() const
+{
+    if (!m_settings.hasCompletedOnboarding())
+        return false;
+    const QString id = m_settings.aiProviderID();
+    std::optional<KeychainStore::Key> credential;
+    if (id == u"openai")
+        credential = KeychainStore::Key::openAIAPIKey;
+    else if (id == u"chatgpt")
+        credential = KeychainStore::Key::chatgptTokens;
+    else if (id == u"gemini")
+        credential = KeychainStore::Key::geminiAPIKey;
+    else if (id != u"agent")
+        return false;
+
+    if (credential) {
+        const std::optional<QString> stored = KeychainStore::read(*credential);
+        return stored && !stored->isEmpty();
+    }
+    // The agent must be installed, and its check must have passed.
+    return makeProvider() != nullptr && m_analysisAgentPreflightPassed;
+}
+
+qint64 AppModel::unseenNotchBugs() const
+{
+    qint64 count = 0;
+    for (const BugCapture &capture : visibleBugs()) {
+        if (capture.status.state() == BugStatus::State::analyzed &&
+            !m_notchSeenBugIDs.contains(capture.id))
+            ++count;
+    }
+    return count;
+}
+
+void AppModel::markNotchBugsSeen(const QUuid &id)
+{
+    if (m_notchSeenBugIDs.contains(id))
+        return;
+    m_notchSeenBugIDs.insert(id);
+    emit notchSeenBugIDsChanged();
+}
+
+} // namespace tollix

@@ -1,0 +1,145 @@
+#include "app/AppModel.h"
+
+#include "model/AppLog.h"
+#include "model/MutedErrors.h"
+#include "storage/AppSettings.h"
+#include "storage/LibraryError.h"
+#include "storage/LibraryStore.h"
+#include "ui/kit/HexColor.h"
+#include "ui/kit/Toast.h"
+
+namespace tollix {
+
+namespace {
+
+QString scopeLabel(MutedErrorScope scope)
+{
+    switch (scope) {
+    case MutedErrorScope::exactError:
+        return QStringLiteral("This exact error");
+    case MutedErrorScope::scriptOrRequest:
+        return QStringLiteral("This script or request");
+    case MutedErrorScope::project:
+        return QStringLiteral("All errors in this project");
+    }
+    return {};
+}
+
+bool isErrorEvent(InputEventKind kind)
+{
+    return kind == InputEventKind::consoleError || kind == InputEventKind::jsError ||
+           kind == InputEventKind::networkError;
+}
+
+} // namespace
+
+void AppModel::renameProject(const QUuid &id, const QString &name)
+{
+    const QString trimmed = name.trimmed();
+    if (trimmed.isEmpty())
+        return;
+    for (Project &project : m_projects) {
+        if (project.id != id)
+            continue;
+        project.name = trimmed;
+        emit projectsChanged();
+        saveProjects();
+        return;
+    }
+}
+
+void AppModel::deleteProject(const QUuid &id)
+{
+    if (m_projects.size() < 2 || !projectWithID(id))
+        return;
+    if (m_activeSessionID) {
+        if (const auto recording = session(*m_activeSessionID)) {
+            const QUuid recordingProject = recording->projectID.value_or(m_projects.first().id);
+            if (recordingProject == id) {
+                Toast toast;
+                toast.title = QStringLiteral("Can't delete a project that is recording");
+                toast.subtitle = QStringLiteral("Stop the recording first");
+                toast.symbol = QStringLiteral("record.circle");
+                toast.tint = systemOrange();
+                toast.position = m_settings.toastPosition();
+                toast.duration = 1.6;
+                showToast(toast);
+                return;
+            }
+        }
+    }
+
+    m_projects.removeIf([&id](const Project &project) { return project.id == id; });
+    emit projectsChanged();
+    const QUuid fallback = m_projects.first().id;
+
+    bool moved = false;
+    std::optional<QString> failure;
+    for (Session &session : m_sessions) {
+        if (session.projectID != id)
+            continue;
+        session.projectID = fallback;
+        moved = true;
+        try {
+            m_store.ensureSessionFolder(session);
+            const auto folder = m_store.sessionFolder(session);
+            QString error;
+            if (!folder)
+                throw LibraryError(QStringLiteral("the session's folder name is not usable"));
+            if (!LibraryStore::writeAtomically(*folder + QStringLiteral("/session.json"),
+                                               LibraryStore::encode(session.toJson()), &error))
+                throw LibraryError(error);
+        } catch (const LibraryError &error) {
+            // Unwritten, its captures would belong to no project after a restart.
+            AppLog::store().error(QStringLiteral("Moving session %1 failed: %2"), session.name,
+                                  error.description());
+            failure = error.description();
+        }
+    }
+    if (moved)
+        emit sessionsChanged();
+    if (m_activeProjectID == id)
+        setActiveProjectID(fallback);
+    saveProjects();
+    // After the projects' save, whose success would clear it.
+    if (failure)
+        reportLibraryWriteFailure(
+            QStringLiteral("Moving the recordings of a deleted project failed: ") + *failure +
+            QStringLiteral(". Check the disk has space and that the library folder is writable."));
+}
+
+void AppModel::muteErrors(const InputEvent &event, MutedErrorScope scope)
+{
+    if (!isErrorEvent(event.kind))
+        return;
+    const ErrorSignature signature = MutedErrors::signature(event);
+    const auto project = activeProject();
+    const std::optional<QString> key = MutedErrors::key(
+        signature, scope, project ? std::optional<QUuid>(project->id) : std::nullopt);
+    if (!key)
+        return;
+    const QString added = *key;
+    m_settings.changeMutedErrors([&added](MutedErrors &muted) { muted.keys.insert(added); });
+
+    Toast toast;
+    toast.title = QStringLiteral("Won't suggest that again");
+    toast.subtitle = scopeLabel(scope);
+    toast.symbol = QStringLiteral("bell.slash");
+    toast.tint = hexColor(u"8E8E93");
+    toast.position = m_settings.toastPosition();
+    toast.actionTitle = QStringLiteral("Undo");
+    QPointer<AppModel> model(this);
+    toast.action = [model, added] {
+        if (model)
+            model->persistMutedErrors(added);
+    };
+    toast.duration = 5;
+    showToast(toast);
+}
+
+void AppModel::persistMutedErrors(const QString &key)
+{
+    m_settings.changeMutedErrors([&key](MutedErrors &muted) { muted.keys.remove(key); });
+}
+
+} // namespace tollix
