@@ -566,10 +566,6 @@ public:
     void pruneSplitItems(const QUuid &parentID);
     // The automatic trim: the bug window widened by 4 s each side.
     void trimToBugWindow(const QUuid &id);
-    std::optional<QString> evidenceClipURL(const BugCapture &capture) const;
-    std::optional<QString> evidenceImageURL(const BugCapture &capture) const;
-    // Removes the named file of folder; a failure is ignored.
-    static void removeFile(const std::optional<QString> &name, const QString &folder);
 
     // --- Issue filing and duplicates (AppModel_filing.cpp, AppModel_duplicates.cpp)
 
@@ -579,7 +575,6 @@ public:
     QCoro::Task<IssueLink> fileIssue(QUuid id);
     // The tracker problem for a failed filing; description is redacted here.
     void reportIssueFilingFailure(const QUuid &id, const QString &description);
-    QCoro::Task<IssueLink> fileGitHubIssue(QUuid id);
     QStringList pastedImageURLs(const BugCapture &capture) const;
     // Where the tracker clients find their credentials; the user's keyring
     // unless set.

@@ -56,30 +56,6 @@ std::optional<QString> writeStill(const QString &clip, double time, double durat
 
 } // namespace
 
-std::optional<QString> AppModel::evidenceClipURL(const BugCapture &capture) const
-{
-    const auto owner = session(capture.sessionID);
-    if (!owner || !capture.evidenceClipFileName)
-        return std::nullopt;
-    return m_store.bugFile(capture, *owner, *capture.evidenceClipFileName);
-}
-
-std::optional<QString> AppModel::evidenceImageURL(const BugCapture &capture) const
-{
-    const auto owner = session(capture.sessionID);
-    if (!owner || !capture.evidenceImageFileName)
-        return std::nullopt;
-    return m_store.bugFile(capture, *owner, *capture.evidenceImageFileName);
-}
-
-void AppModel::removeFile(const std::optional<QString> &name, const QString &folder)
-{
-    // Only a plain name: a record must never point outside its folder.
-    if (!name || !LibraryStore::isPlainName(*name))
-        return;
-    QFile::remove(folder + u'/' + *name);
-}
-
 QCoro::Task<void> AppModel::makeEvidence(QUuid id)
 {
     const auto capture = bug(id);

@@ -116,24 +116,6 @@ std::optional<IssueProvider> chosenTracker(const std::optional<Project> &project
     return std::nullopt;
 }
 
-QStringList labelList(const QString &text)
-{
-    QStringList labels;
-    for (const QString &piece : text.split(u',')) {
-        QString label = piece;
-        // Spaces and tabs go, line breaks stay.
-        while (!label.isEmpty() && label.front().isSpace() && label.front() != u'\n' &&
-               label.front() != u'\r')
-            label.remove(0, 1);
-        while (!label.isEmpty() && label.back().isSpace() && label.back() != u'\n' &&
-               label.back() != u'\r')
-            label.chop(1);
-        if (!label.isEmpty())
-            labels.append(label);
-    }
-    return labels;
-}
-
 std::optional<QString> firstExisting(const QList<std::optional<QString>> &paths)
 {
     for (const std::optional<QString> &path : paths) {
@@ -343,38 +325,6 @@ QCoro::Task<IssueLink> AppModel::performIssueFiling(QUuid id)
         toast.duration = 4;
         model->showToast(toast);
     }
-    co_return link;
-}
-
-QCoro::Task<IssueLink> AppModel::fileGitHubIssue(QUuid id)
-{
-    const auto capture = bug(id);
-    if (!capture)
-        throw IssueTrackerError::notConfigured(QStringLiteral("Bug not found"));
-    const auto owner = session(capture->sessionID);
-    const std::optional<Project> project = owner ? projectForSession(*owner) : std::nullopt;
-    const std::optional<QString> repository =
-        project ? std::optional<QString>(project->issueRepository) : std::nullopt;
-    const GitHubIssueTracker tracker = GitHubIssueTracker::make(m_settings, repository);
-    const QString labelText =
-        project && project->issueLabels ? *project->issueLabels : m_settings.githubLabels();
-    const QStringList labels = labelList(labelText);
-    const QList<InputEvent> kept = CaptureEvidence::filterEvents(
-        events(*capture), capture->evidence, capture->attachedErrorKeys);
-    const IssueMarkdown::TrackerBody text = IssueMarkdown::trackerBody(*capture, kept, labels);
-
-    QPointer<AppModel> model(this);
-    const QString title = text.title;
-    const QString body = text.body;
-    const QStringList issueLabels = text.labels;
-    const IssueLink link = co_await tracker.createIssue(title, body, issueLabels);
-    if (!model)
-        co_return link;
-    if (auto filed = model->bug(id)) {
-        filed->issues.append(link);
-        model->updateBug(*filed);
-    }
-    model->clearProblem(FixableProblem::Key::github);
     co_return link;
 }
 
