@@ -2,6 +2,7 @@
 
 #include "app/AnalysisProviders.h"
 #include "app/AppModel.h"
+#include "app/FileManagerReveal.h"
 #include "app/HotKeyRegistry.h"
 #include "app/PermissionProbe.h"
 #include "app/SystemCaptureEngines.h"
@@ -31,6 +32,7 @@ public:
         services.timers = &TimerSource::system();
         services.capture = &m_capture;
         services.input = &m_capture;
+        services.revealFile = revealInFileManager;
         return services;
     }
 
