@@ -217,9 +217,10 @@ void AppModel::startRecording(const CaptureSource &source)
                                 [segments] { return retentionFloor(*segments); });
     }
     setInputLoggingActive(true);
-    // The browser bridge and narration have no engine yet: a recording
-    // starts with both off.
+    // The browser bridge has no engine yet: a recording starts with it off.
     setLastAutoMarkHost(0);
+    if (m_settings.narrateSessions() || m_settings.handsFreeCapture())
+        startNarration(session, false);
     setRecordingState(RecordingState::recording);
     scheduleBufferTick();
     refreshPermissions();
@@ -378,6 +379,11 @@ QCoro::Task<void> AppModel::stopRecording()
     QPointer<AppModel> self(this);
     const std::shared_ptr<RecordingEngine> recorder = m_recorder;
     setRecordingState(RecordingState::stopping);
+    if (isRecordingVoiceNote())
+        co_await transcribeVoiceNote();
+    if (!self)
+        co_return;
+    takeDownNarration();
     setHandsFreeActive(false);
     for (FixableProblem::Key key :
          {FixableProblem::Key::narration, FixableProblem::Key::inputMonitoring,

@@ -78,6 +78,8 @@ public:
     virtual void clearEvents() = 0;
     virtual bool tapInstalled() const = 0;
     virtual void recordBugMark(double hostTime) = 0;
+    // Adds an event that arrives from elsewhere, such as a spoken utterance.
+    virtual void append(const InputEvent &event) = 0;
     // The events from start to end, in time order.
     virtual QList<InputEvent> eventsBetween(double start, double end) const = 0;
 };

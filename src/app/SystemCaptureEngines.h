@@ -27,6 +27,7 @@ public:
     void clearEvents() override;
     bool tapInstalled() const override;
     void recordBugMark(double hostTime) override;
+    void append(const InputEvent &event) override;
     QList<InputEvent> eventsBetween(double start, double end) const override;
 
 private:

@@ -36,6 +36,7 @@ AppModel::Services ModelFixture::services()
     made.beep = [this] { ++beeps; };
     made.capture = &capture;
     made.input = &input;
+    made.speech = &speech;
     made.playSound = [this](const QString &name) { sounds.append(name); };
     made.showQuickWindow = [this](const QUuid &id, qint64 number, double) {
         quickWindows.append({id, number});

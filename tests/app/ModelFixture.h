@@ -2,6 +2,7 @@
 
 #include "AppFakes.h"
 #include "RecordingFakes.h"
+#include "SpeechFakes.h"
 #include "app/AppModel.h"
 #include "platform/defaults/UserDefaults.h"
 #include "platform/secrets/MemorySecretStore.h"
@@ -67,6 +68,7 @@ protected:
     int beeps = 0;
     FakeCapture capture;
     FakeInput input;
+    FakeSpeech speech{clock};
     QStringList sounds;
     QList<std::pair<QUuid, qint64>> quickWindows;
     std::shared_ptr<platform::MemorySecretStore> secrets;

@@ -99,6 +99,7 @@ public:
     void clearEvents() override { events.clear(); }
     bool tapInstalled() const override { return tap; }
     void recordBugMark(double hostTime) override;
+    void append(const InputEvent &event) override { events.append(event); }
     QList<InputEvent> eventsBetween(double start, double end) const override;
 
     bool running = false;
