@@ -94,6 +94,15 @@ QCoro::Task<std::optional<VoiceNoteEngine::Note>> FakeVoiceRecorder::stop()
 {
     if (current.status != Status::recording)
         co_return std::nullopt;
+    if (holdStop) {
+        m_heldStop = std::make_shared<QPromise<void>>();
+        m_heldStop->start();
+        QFuture<void> released = m_heldStop->future();
+        co_await released;
+        // The time limit ended the note meanwhile and handed it over.
+        if (current.status != Status::recording)
+            co_return std::nullopt;
+    }
     current = {};
     if (!path || !QFileInfo::exists(*path))
         co_return std::nullopt;
@@ -107,6 +116,13 @@ void FakeVoiceRecorder::cancel()
         QFile::remove(*path);
     path.reset();
     current = {};
+}
+
+void FakeVoiceRecorder::releaseStop()
+{
+    if (m_heldStop)
+        m_heldStop->finish();
+    m_heldStop.reset();
 }
 
 void FakeVoiceRecorder::reachLimit()

@@ -73,15 +73,21 @@ public:
 
     // The recorder ends the note itself at its time limit.
     void reachLimit();
+    void releaseStop();
 
     State current;
     std::optional<QString> failReason;
+    // A stop waits until releaseStop, as the real one waits for the final text.
+    bool holdStop = false;
     QString transcript;
     std::optional<QString> path;
     std::optional<std::optional<QString>> startedDevice;
     int starts = 0;
     int cancels = 0;
     std::function<void(const Note &)> onLimit;
+
+private:
+    std::shared_ptr<QPromise<void>> m_heldStop;
 };
 
 class FakeSpeech final : public SpeechEngines

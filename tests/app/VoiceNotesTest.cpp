@@ -181,6 +181,16 @@ TEST_F(VoiceNotes, ANoteEndedByTheTimeLimitStillReachesItsCapture)
     // The next toggle starts a new note rather than finishing the old one.
     m.toggleVoiceNote(second.id);
     EXPECT_EQ(m.voiceNoteBugID(), second.id);
+
+    // The limit also wins over a stop that is still waiting for its text.
+    recorder().holdStop = true;
+    recorder().transcript = QStringLiteral("the list jumps");
+    m.toggleVoiceNote();
+    EXPECT_FALSE(m.voiceNoteBugID());
+    recorder().reachLimit();
+    recorder().releaseStop();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(m.bug(second.id)->voiceTranscript, "the list jumps");
 }
 
 TEST_F(VoiceNotes, StoppingTheRecordingFinishesTheNoteBeforeNarrationEnds)
