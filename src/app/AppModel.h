@@ -50,6 +50,7 @@ class CaptureEngines;
 class InputLog;
 class RecordingEngine;
 class SegmentStore;
+class SpeechEngines;
 class HotKeyRegistry;
 class LibraryStore;
 class MarkupOverlays;
@@ -134,6 +135,8 @@ public:
         MarkupOverlays *markup = nullptr;
         // Shows a file or folder selected in the file manager.
         std::function<void(const QString &path)> revealFile;
+        // The session narrator and the voice-note recorder.
+        SpeechEngines *speech = nullptr;
         // Plays a named sound ("Tink", "Morse").
         std::function<void(const QString &name)> playSound;
         // Opens the quick capture window for a capture: its id, its number
@@ -670,6 +673,58 @@ public:
     // Opens the markup tool wheel; it needs a running recording.
     void showToolWheel();
 
+    // --- Narration and voice notes (AppModel_narration.cpp)
+
+    // Connects the narrator to the model for session, names a new narration
+    // file in the session's folder and starts the narrator on it; announce
+    // shows "Narration on" once it runs. Refused while an earlier start is
+    // still under way, whose file would otherwise be lost.
+    void startNarration(const Session &session, bool announce);
+    // Awaits the narrator's start and acts on its outcome for that session.
+    static QCoro::Task<void> runNarrationStart(QPointer<AppModel> model, QString path,
+                                               QUuid sessionID, bool announce);
+    // Every utterance: onto the event timeline, then to talk to capture.
+    void handleUtterance(const InputEvent &event);
+    // Gathers the utterance for talk to capture; the group is flushed once
+    // the user has been silent for the pause setting.
+    void handleSpokenUtterance(const InputEvent &event);
+    // Marks the gathered text as a spoken capture unless it is chatter;
+    // without force only while recording.
+    void flushNarrationGroup(bool force);
+    // Ends talk to capture for this narration; the setting stays.
+    void stopHandsFree();
+    // The narrator gave up: what it heard is captured, its audio kept.
+    void handleNarrationFailure(const QString &message);
+    // Records the narration file being written as a segment of its session.
+    void closeNarrationSegment();
+    void toggleTalkToCapture(bool on);
+    void setSessionNarration(bool on);
+    // Stores the microphone (none: the default) and moves a running
+    // narration to it.
+    void selectAudioSource(const std::optional<QString> &uid);
+    // The narration file that was recorded offset seconds into the
+    // capture's clip, and the offset into that file.
+    std::optional<std::pair<QString, double>> narrationURL(const BugCapture &capture,
+                                                           double offset) const;
+    bool hasNarration(const BugCapture &capture) const;
+    bool isNarrating() const;
+    // The recording stop's share: narration stopped, pending speech
+    // captured, the narration segment recorded.
+    void takeDownNarration();
+
+    // Voice notes (AppModel_voiceNotes.cpp)
+
+    // Finishes the note being recorded; otherwise starts one for the
+    // capture id, else the last marked, else the selected capture.
+    void toggleVoiceNote(const std::optional<QUuid> &id = std::nullopt);
+    // Finishes the note under way and attaches it to its capture.
+    QCoro::Task<void> transcribeVoiceNote();
+    bool isRecordingVoiceNote() const;
+    static QCoro::Task<void> runVoiceNoteStart(QPointer<AppModel> model, QString path,
+                                               BugCapture capture);
+    // Stores the note's file name and (non-empty) transcript in the capture.
+    void attachVoiceNote(const QUuid &id, const QString &path, const QString &transcript);
+
     // --- Recording (AppModel_recording.cpp)
 
     // The longest a stop waits for captures still being saved; captures
@@ -970,6 +1025,10 @@ private:
     std::optional<QUuid> m_activeNarrationSessionID;
     QStringList m_narrationGroup;
     double m_narrationGroupStartHost = 0;
+    std::shared_ptr<ScheduledCall> m_narrationDebounce;
+    bool m_narrationStarting = false;
+    // The capture of a note whose stop is under way.
+    std::optional<QUuid> m_voiceNoteFinishingID;
     ProblemMap m_problems;
     SettingsTab m_settingsTab = SettingsTab::recording;
     bool m_mcpListening = false;

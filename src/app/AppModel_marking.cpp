@@ -50,6 +50,32 @@ qint64 nextNumber(const QList<BugCapture> &bugs, const QUuid &sessionID)
     return highest + 1;
 }
 
+QString spokenLabel(const std::optional<SpeechIntent> &intent)
+{
+    if (intent == SpeechIntent::improvement)
+        return QStringLiteral("Improvement");
+    if (intent == SpeechIntent::feature)
+        return QStringLiteral("Feature");
+    return QStringLiteral("Bug");
+}
+
+QString spokenSymbol(const std::optional<SpeechIntent> &intent)
+{
+    if (!intent)
+        return QStringLiteral("ladybug.fill");
+    switch (*intent) {
+    case SpeechIntent::bug:
+        return QStringLiteral("ladybug.fill");
+    case SpeechIntent::improvement:
+        return QStringLiteral("wand.and.stars");
+    case SpeechIntent::feature:
+        return QStringLiteral("sparkles");
+    case SpeechIntent::chatter:
+        break;
+    }
+    return QStringLiteral("text.bubble");
+}
+
 } // namespace
 
 void AppModel::markBug(const MarkRequest &request)
@@ -117,13 +143,14 @@ void AppModel::markBug(const MarkRequest &request)
     toast.position = m_settings.toastPosition();
     const QString number = QString::number(capture.number);
     if (request.spoken) {
-        toast.title = QStringLiteral("Captured #") + number + QStringLiteral(": Bug");
+        toast.title = QStringLiteral("Captured #") + number + QStringLiteral(": ") +
+                      spokenLabel(request.intent);
         const QString transcript = request.transcript.value_or(QString());
         toast.subtitle =
             transcript.isEmpty()
                 ? QStringLiteral("Analyzing what you described…")
                 : QStringLiteral("“") + leadingCharacters(transcript, 70) + QStringLiteral("…”");
-        toast.symbol = QStringLiteral("ladybug.fill");
+        toast.symbol = spokenSymbol(request.intent);
         toast.tint = hexColor(u"0A84FF");
         toast.duration = 2.2;
         showToast(toast);

@@ -225,9 +225,10 @@ void AppModel::startRecording(const CaptureSource &source)
             });
     }
     setInputLoggingActive(true);
-    // The browser bridge and narration have no engine yet: a recording
-    // starts with both off.
+    // The browser bridge has no engine yet: a recording starts with it off.
     setLastAutoMarkHost(0);
+    if (m_settings.narrateSessions() || m_settings.handsFreeCapture())
+        startNarration(session, false);
     setRecordingState(RecordingState::recording);
     scheduleBufferTick();
     refreshPermissions();
@@ -390,6 +391,11 @@ QCoro::Task<void> AppModel::stopRecording()
     QPointer<AppModel> self(this);
     const std::shared_ptr<RecordingEngine> recorder = m_recorder;
     setRecordingState(RecordingState::stopping);
+    if (isRecordingVoiceNote())
+        co_await transcribeVoiceNote();
+    if (!self)
+        co_return;
+    takeDownNarration();
     if (m_isFrozen)
         toggleFreeze(false);
     if (m_isDrawing)

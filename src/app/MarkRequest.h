@@ -1,5 +1,7 @@
 #pragma once
 
+#include "capture/SpeechIntent.h"
+
 #include <QString>
 
 #include <optional>
@@ -19,6 +21,8 @@ struct MarkRequest
     // (host-clock seconds).
     bool spoken = false;
     std::optional<QString> transcript;
+    // What the spoken text was judged to be.
+    std::optional<SpeechIntent> intent;
     std::optional<double> spokenStartHost;
 
     bool operator==(const MarkRequest &) const = default;

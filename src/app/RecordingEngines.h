@@ -100,6 +100,8 @@ public:
     // While paused, no input is logged.
     virtual void setPaused(bool paused) = 0;
     virtual void recordBugMark(double hostTime) = 0;
+    // Adds an event that arrives from elsewhere, such as a spoken utterance.
+    virtual void append(const InputEvent &event) = 0;
     // The events from start to end, in time order.
     virtual QList<InputEvent> eventsBetween(double start, double end) const = 0;
 };

@@ -159,6 +159,11 @@ void SystemCaptureEngines::recordBugMark(double hostTime)
     m_monitor->recordBugMark(hostTime);
 }
 
+void SystemCaptureEngines::append(const InputEvent &event)
+{
+    m_monitor->ring().append(event);
+}
+
 QList<InputEvent> SystemCaptureEngines::eventsBetween(double start, double end) const
 {
     return m_monitor->ring().eventsBetween(start, end);

@@ -34,6 +34,7 @@ public:
     bool tapInstalled() const override;
     void setPaused(bool paused) override;
     void recordBugMark(double hostTime) override;
+    void append(const InputEvent &event) override;
     QList<InputEvent> eventsBetween(double start, double end) const override;
 
 private:

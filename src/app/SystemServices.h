@@ -6,6 +6,7 @@
 #include "app/HotKeyRegistry.h"
 #include "app/PermissionProbe.h"
 #include "app/SystemCaptureEngines.h"
+#include "app/SystemSpeechEngines.h"
 #include "app/TimerSource.h"
 #include "ui/kit/ToastPresenter.h"
 
@@ -13,8 +14,8 @@ namespace tollix {
 
 // The real collaborators of the application's model: toasts on screen, X
 // key grabs, the system's facilities, the screen recorder and input log,
-// and the coding-agent provider. The windows and the tool wheel come from
-// the application shell.
+// the narrator and voice-note recorder, and the coding-agent provider. The windows and the tool
+// wheel come from the application shell.
 class SystemServices
 {
 public:
@@ -33,10 +34,12 @@ public:
         services.capture = &m_capture;
         services.input = &m_capture;
         services.revealFile = revealInFileManager;
+        services.speech = &m_speech;
         return services;
     }
 
     ToastPresenter &toasts() { return m_toasts; }
+    SystemSpeechEngines &speech() { return m_speech; }
 
 private:
     ToastPresenter m_toasts;
@@ -44,6 +47,7 @@ private:
     SystemPermissionProbe m_permissions;
     AgentProviderRegistry m_providers;
     SystemCaptureEngines m_capture;
+    SystemSpeechEngines m_speech;
 };
 
 } // namespace tollix

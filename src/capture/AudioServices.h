@@ -1,6 +1,6 @@
 #pragma once
 
-#include "capture/TimerSource.h"
+#include "capture/CaptureTimers.h"
 #include "platform/audio/AudioCapture.h"
 #include "platform/audio/AudioFileWriter.h"
 #include "platform/clock/Clock.h"
@@ -23,7 +23,7 @@ namespace tollix {
 struct AudioServices
 {
     platform::Clock *clock = &platform::Clock::system();
-    TimerSource *timers = &TimerSource::system();
+    CaptureTimers *timers = &CaptureTimers::system();
     std::function<std::unique_ptr<platform::AudioCapture>()> makeCapture;
     std::function<std::shared_ptr<platform::SpeechRecognizer>()> makeRecognizer;
     // Throws platform::AudioError.

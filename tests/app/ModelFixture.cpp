@@ -37,6 +37,7 @@ AppModel::Services ModelFixture::services()
     made.capture = &capture;
     made.input = &input;
     made.markup = &markup;
+    made.speech = &speech;
     made.playSound = [this](const QString &name) { sounds.append(name); };
     made.showQuickWindow = [this](const QUuid &id, qint64 number, double) {
         quickWindows.append({id, number});

@@ -2,6 +2,7 @@
 
 #include "AppFakes.h"
 #include "RecordingFakes.h"
+#include "SpeechFakes.h"
 #include "app/AppModel.h"
 #include "platform/defaults/UserDefaults.h"
 #include "platform/secrets/MemorySecretStore.h"
@@ -68,6 +69,7 @@ protected:
     FakeCapture capture;
     FakeInput input;
     FakeMarkup markup;
+    FakeSpeech speech{clock};
     QStringList sounds;
     QList<std::pair<QUuid, qint64>> quickWindows;
     std::shared_ptr<platform::MemorySecretStore> secrets;

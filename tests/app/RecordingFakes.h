@@ -125,6 +125,7 @@ public:
     bool tapInstalled() const override { return tap; }
     void setPaused(bool value) override { paused = value; }
     void recordBugMark(double hostTime) override;
+    void append(const InputEvent &event) override { events.append(event); }
     QList<InputEvent> eventsBetween(double start, double end) const override;
 
     bool running = false;

@@ -13,7 +13,7 @@
 namespace tollix::test {
 
 // Timers that fire only when the test moves the manual clock on, in due order.
-class ManualTimers final : public TimerSource
+class ManualTimers final : public CaptureTimers
 {
 public:
     explicit ManualTimers(ManualClock &clock) : m_clock(clock) {}

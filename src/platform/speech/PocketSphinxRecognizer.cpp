@@ -68,9 +68,14 @@ public:
         const QByteArray hmm = (modelFolder + QStringLiteral("en-us")).toUtf8();
         const QByteArray lm = (modelFolder + QStringLiteral("en-us.lm.bin")).toUtf8();
         const QByteArray dict = (modelFolder + QStringLiteral("cmudict-en-us.dict")).toUtf8();
+        // The search keeps at most 3000 active states and 5 word exits per
+        // frame and skips the flat second pass: recognition then costs well
+        // under a third of one core (bench/speech) and gets as many words
+        // right as with the defaults.
         cmd_ln_t *config =
             cmd_ln_init(nullptr, ps_args(), TRUE, "-hmm", hmm.constData(), "-lm", lm.constData(),
-                        "-dict", dict.constData(), "-logfn", "/dev/null", nullptr);
+                        "-dict", dict.constData(), "-logfn", "/dev/null", "-maxhmmpf", "3000",
+                        "-maxwpf", "5", "-fwdflat", "no", nullptr);
         if (!config)
             return false;
         m_decoder = ps_init(config);

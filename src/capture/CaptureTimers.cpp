@@ -1,4 +1,4 @@
-#include "capture/TimerSource.h"
+#include "capture/CaptureTimers.h"
 
 #include <QTimer>
 
@@ -22,7 +22,7 @@ private:
     QTimer m_timer;
 };
 
-class QtTimerSource final : public TimerSource
+class QtTimerSource final : public CaptureTimers
 {
 public:
     std::unique_ptr<TimerHandle> repeating(double intervalSeconds,
@@ -38,7 +38,7 @@ public:
 
 } // namespace
 
-TimerSource &TimerSource::system()
+CaptureTimers &CaptureTimers::system()
 {
     static QtTimerSource source;
     return source;

@@ -14,17 +14,17 @@ public:
 
 // Where timed work gets its timers, so tests can fire them on a manual clock
 // instead of waiting. Timers fire on the main thread.
-class TimerSource
+class CaptureTimers
 {
 public:
-    virtual ~TimerSource() = default;
+    virtual ~CaptureTimers() = default;
 
     virtual std::unique_ptr<TimerHandle> repeating(double intervalSeconds,
                                                    std::function<void()> tick) = 0;
     virtual std::unique_ptr<TimerHandle> once(double delaySeconds, std::function<void()> fire) = 0;
 
     // Qt timers on the main thread's event loop.
-    static TimerSource &system();
+    static CaptureTimers &system();
 };
 
 } // namespace tollix
