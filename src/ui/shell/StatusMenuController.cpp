@@ -92,6 +92,9 @@ QMenu *StatusMenuController::makeMenu()
             entry, leader, project ? std::optional<QString>(project->name) : std::nullopt);
         QAction *action = menu->addAction(symbolIcon(look.symbol, ink), look.title);
         action->setShortcut(look.shortcut);
+        // A popup of its own is no window that window shortcuts reach; the
+        // menu lives only while it shows, so its keys work only then.
+        action->setShortcutContext(Qt::ApplicationShortcut);
         action->setEnabled(look.enabled);
         action->setToolTip(look.toolTip.isEmpty() ? look.title : look.toolTip);
         switch (entry.kind) {
