@@ -46,6 +46,10 @@ QIcon symbolIcon(const QString &symbol, const QColor &color)
         return {};
     if (symbol == QStringLiteral("tollix.logo"))
         return quickWindowIcon(color);
+    // In a menu a stand-in glyph says less than no icon: only the theme's.
+    const QString themed = SymbolIcons::themeName(symbol);
+    if (themed.isEmpty() || !QIcon::hasThemeIcon(themed))
+        return {};
     return QIcon(SymbolIcons::pixmap(symbol, color, iconSize, screenScale()));
 }
 
