@@ -88,8 +88,16 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "bench_idle: %s does not start\n", TOLLIX_BINARY);
         return 1;
     }
-    // Start-up (the library load and its repairs) is not idle time.
-    QThread::sleep(5);
+    // Start-up (the library load and its repairs) is not idle time: it
+    // counts as over once a whole second passes without CPU use, or after a
+    // minute.
+    for (int second = 0; second < 60; ++second) {
+        const auto before = cpuSeconds(tollix.processId());
+        QThread::sleep(1);
+        const auto after = cpuSeconds(tollix.processId());
+        if (!before || !after || *after == *before)
+            break;
+    }
     const auto cpuBefore = cpuSeconds(tollix.processId());
     QThread::sleep(seconds);
     const auto cpuAfter = cpuSeconds(tollix.processId());

@@ -4,24 +4,27 @@
 #include "TestXClient.h"
 #include "support/WaitFor.h"
 
+#include "app/AppModel.h"
 #include "capture/AvailableContent.h"
 #include "capture/CaptureSources.h"
 #include "model/Project.h"
 #include "platform/defaults/UserDefaults.h"
 #include "storage/AppSettings.h"
 #include "storage/LibraryStore.h"
+#include "ui/shell/StatusMenuController.h"
 
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QMenu>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
-#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 // Xlib's macros that clash with names of the test framework and Qt.
@@ -81,11 +84,15 @@ public:
         return std::nullopt;
     }
 
-    bool menuShown()
+    std::optional<QRect> menu()
     {
-        const QList<Shown> shown = tollixWindows();
-        return std::any_of(shown.cbegin(), shown.cend(), [](const Shown &s) { return s.menu; });
+        for (const Shown &shown : tollixWindows()) {
+            if (shown.menu)
+                return shown.frame;
+        }
+        return std::nullopt;
     }
+    bool menuShown() { return bool(menu()); }
 
 private:
     void collect(Window window, QList<Shown> &found)
@@ -114,38 +121,16 @@ private:
                     int y = 0;
                     Window unused = 0;
                     XTranslateCoordinates(m_display, child, root, 0, 0, &x, &y, &unused);
-                    found.append(
-                        {child, QRect(x, y, attributes.width, attributes.height), isMenu(child)});
+                    // Menus pop up past the window manager; the docked icon
+                    // does not.
+                    found.append({child, QRect(x, y, attributes.width, attributes.height),
+                                  attributes.override_redirect && attributes.height > 64});
                 }
             }
             collect(child, found);
         }
         if (children)
             XFree(children);
-    }
-
-    bool isMenu(Window window)
-    {
-        const Atom type = XInternAtom(m_display, "_NET_WM_WINDOW_TYPE", False);
-        Atom actual = 0;
-        int format = 0;
-        unsigned long items = 0;
-        unsigned long after = 0;
-        unsigned char *data = nullptr;
-        if (XGetWindowProperty(m_display, window, type, 0, 16, False, XA_ATOM, &actual, &format,
-                               &items, &after, &data) != Success ||
-            !data)
-            return false;
-        bool menu = false;
-        const auto *atoms = reinterpret_cast<Atom *>(data);
-        for (unsigned long i = 0; i < items; ++i) {
-            char *name = XGetAtomName(m_display, atoms[i]);
-            const QByteArray text(name);
-            XFree(name);
-            menu |= text.contains("MENU");
-        }
-        XFree(data);
-        return menu;
     }
 
     Display *m_display;
@@ -209,7 +194,7 @@ protected:
         // The project records the display, and setup is done.
         const AvailableContent content = AvailableContent::read();
         ASSERT_FALSE(content.displays.isEmpty());
-        Project project;
+        Project &project = m_project;
         project.id = QUuid::createUuid();
         project.name = QStringLiteral("Tray test");
         project.createdAt = QDateTime::currentDateTimeUtc();
@@ -258,13 +243,37 @@ protected:
                            QStringLiteral("click"), QStringLiteral("1")}));
     }
 
+    // Where a row of the tray menu lies: the same menu, laid out here with
+    // the same style and fonts.
+    QRect rowOf(const QString &title)
+    {
+        platform::UserDefaults defaults;
+        AppSettings settings(defaults);
+        LibraryStore store(m_home.filePath(QStringLiteral("layout")));
+        AppModel model(settings, store, {}, false);
+        model.setProjects({m_project});
+        StatusMenuController controller(model, nullptr, nullptr, {});
+        std::unique_ptr<QMenu> laidOut(controller.makeMenu());
+        laidOut->adjustSize();
+        m_menuSize = laidOut->size();
+        for (QAction *action : laidOut->actions()) {
+            if (action->text() == title)
+                return laidOut->actionGeometry(action);
+        }
+        ADD_FAILURE() << "no row " << title.toStdString();
+        return {};
+    }
+
     QString library;
     Screen screen;
+    // The menu's size as laid out here.
+    QSize m_menuSize;
     QProcess tollix;
 
 private:
     QTemporaryDir m_home;
     QProcessEnvironment m_environment;
+    Project m_project;
     QProcess m_tray;
 };
 
@@ -278,10 +287,25 @@ TEST_F(TrayOnDisplay, TheIconRecordsMarksAndQuitsWithoutLosingACapture)
     ASSERT_TRUE(test::waitFor([&] { return bool(icon = screen.trayIcon()); }, 60s))
         << "no tray icon docked";
 
-    // Not recording: a click opens the menu; Ctrl+S is its "Start Recording".
-    click(*icon);
-    ASSERT_TRUE(test::waitFor([&] { return screen.menuShown(); }, 30s)) << "no menu";
-    ASSERT_TRUE(test::xdotool({QStringLiteral("key"), QStringLiteral("ctrl+s")}));
+    // Not recording: a click opens the menu; then its "Start Recording".
+    // The tray docks the icon in steps; a click counts once it holds still.
+    ASSERT_TRUE(test::waitFor(
+        [&] {
+            const std::optional<QRect> before = screen.trayIcon();
+            QThread::msleep(300);
+            icon = screen.trayIcon();
+            return icon && before == icon;
+        },
+        30s));
+    std::optional<QRect> menu;
+    for (int attempt = 0; attempt < 3 && !menu; ++attempt) {
+        click(*icon);
+        test::waitFor([&] { return bool(menu = screen.menu()); }, 10s);
+    }
+    ASSERT_TRUE(menu) << "no menu";
+    const QRect row = rowOf(QStringLiteral("Start Recording"));
+    EXPECT_EQ(menu->size(), m_menuSize) << "the menu is laid out differently here";
+    click(row.translated(menu->topLeft()));
     ASSERT_TRUE(test::waitFor([&] { return anyFile(library + "/Sessions", "session.json"); }, 60s))
         << "the recording did not start";
     ASSERT_TRUE(test::waitFor([&] { return !screen.menuShown(); }, 30s));

@@ -192,7 +192,9 @@ bool renderTrayGlyphs(const QString &folder)
         painter.fillRect(QRect(0, top, sheet.width(), StatusGlyph::height * scale + 16),
                          trays[row]);
         for (qsizetype i = 0; i < cases.size(); ++i) {
-            const QImage glyph = StatusGlyph::render(cases[i].state, inks[row], scale);
+            QImage glyph = StatusGlyph::render(cases[i].state, inks[row], scale);
+            // Shown enlarged: one image pixel per sheet pixel.
+            glyph.setDevicePixelRatio(1);
             painter.drawImage(QPoint(int(i) * (StatusGlyph::width * scale + 16) + 8, top + 8),
                               glyph);
             if (row == 0) {

@@ -24,6 +24,13 @@ const QHash<QString, QString> &themeNames()
         {QStringLiteral("mic.slash"), QStringLiteral("microphone-sensitivity-muted")},
         {QStringLiteral("waveform"), QStringLiteral("audio-input-microphone")},
         {QStringLiteral("snowflake"), QStringLiteral("weather-snow")},
+        {QStringLiteral("clock"), QStringLiteral("document-open-recent")},
+        {QStringLiteral("folder"), QStringLiteral("folder")},
+        {QStringLiteral("circle.fill"), QStringLiteral("media-record")},
+        {QStringLiteral("stop.fill"), QStringLiteral("media-playback-stop")},
+        {QStringLiteral("gearshape"), QStringLiteral("preferences-system")},
+        {QStringLiteral("power"), QStringLiteral("system-shutdown")},
+        {QStringLiteral("arrow.down.circle"), QStringLiteral("system-software-update")},
     };
     return names;
 }

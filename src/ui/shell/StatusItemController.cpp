@@ -53,7 +53,7 @@ void StatusItemController::activated(QSystemTrayIcon::ActivationReason reason)
         handleClick(true, false);
         break;
     case QSystemTrayIcon::Trigger:
-        handleClick(modifiers.testFlag(Qt::ControlModifier), modifiers.testFlag(Qt::AltModifier));
+        handleClick(modifiers.testFlag(Qt::MetaModifier), modifiers.testFlag(Qt::AltModifier));
         break;
     default:
         break;

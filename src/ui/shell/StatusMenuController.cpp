@@ -46,6 +46,10 @@ QIcon symbolIcon(const QString &symbol, const QColor &color)
         return {};
     if (symbol == QStringLiteral("tollix.logo"))
         return quickWindowIcon(color);
+    // In a menu a stand-in glyph says less than no icon: only the theme's.
+    const QString themed = SymbolIcons::themeName(symbol);
+    if (themed.isEmpty() || !QIcon::hasThemeIcon(themed))
+        return {};
     return QIcon(SymbolIcons::pixmap(symbol, color, iconSize, screenScale()));
 }
 
@@ -92,6 +96,9 @@ QMenu *StatusMenuController::makeMenu()
             entry, leader, project ? std::optional<QString>(project->name) : std::nullopt);
         QAction *action = menu->addAction(symbolIcon(look.symbol, ink), look.title);
         action->setShortcut(look.shortcut);
+        // A popup of its own is no window that window shortcuts reach; the
+        // menu lives only while it shows, so its keys work only then.
+        action->setShortcutContext(Qt::ApplicationShortcut);
         action->setEnabled(look.enabled);
         action->setToolTip(look.toolTip.isEmpty() ? look.title : look.toolTip);
         switch (entry.kind) {

@@ -7,7 +7,7 @@ namespace tollix {
 // What one click on the tray icon finds.
 struct TrayClick
 {
-    // A right click, or a left click with Ctrl held.
+    // A right click, or a left click with Super held.
     bool secondary = false;
     // A left click with Alt held.
     bool alternate = false;
