@@ -74,6 +74,11 @@ class Clock;
 
 class AppModel;
 
+// Hand-off to coding agents.
+class HandoffCaptures;
+class LineProcessRunning;
+class MCPServer;
+
 // Two-way access to one capture for editors: reading gives the model's
 // current copy (a blank placeholder once the capture is gone), writing
 // stores the edit and saves it after a pause in typing.
@@ -866,6 +871,52 @@ public:
     // Shows the capture's clip, else its folder, in the file manager.
     void revealInFinder(const QUuid &id);
 
+    // --- Hand-off (AppModel_handoff.cpp)
+
+    // Where the hand-off finds Claude Code, the agents' environment and how
+    // it starts processes; the system's own unless tests set others.
+    struct HandoffTools
+    {
+        // The Claude Code executable, or nothing when it isn't installed.
+        // Called off the main thread; may search folders.
+        std::function<std::optional<QString>()> locateClaude;
+        // The environment of an agent's process; may ask the login shell.
+        std::function<QMap<QString, QString>()> agentEnvironment;
+        std::shared_ptr<LineProcessRunning> processRunner;
+    };
+    void setHandoffTools(HandoffTools tools);
+
+    // Hands an analysed capture to its fixer: an Amp orb run, a Claude Code
+    // run or the queue agents read over the MCP server.
+    void startHandoff(const QUuid &id);
+    // The analysed captures, oldest first; without includeAll only those
+    // found to be an issue whose hand-off is absent or pending.
+    QList<BugCapture> pendingHandoffs(bool includeAll) const;
+    // The brief an agent reads for the capture; nothing for an unknown id.
+    std::optional<QString> handoffMarkdown(const QUuid &id);
+    // At most one run per capture: a new start stops the one still running.
+    void startClaudeCodeFix(const QUuid &id, const std::optional<Project> &project);
+    void startAmpOrbFix(const QUuid &id, const std::optional<Project> &project);
+    bool hasClaudeCodeRun(const QUuid &id) const;
+    bool hasAmpOrbRun(const QUuid &id) const;
+    // Fix runs whose task has not ended yet, stopped and replaced ones too.
+    int fixTasksRunning() const;
+    // Stops the capture's fix runs (when it is deleted), or every run (when
+    // the application quits); what they leave is ignored.
+    void stopFixRuns(const QUuid &id);
+    void stopAllFixRuns();
+
+    // Starts the MCP server when it is switched on and none runs; listening
+    // is confirmed later, in mcpListening.
+    void startMCPServer();
+    void stopMCPServer();
+    MCPServer *mcpServer() const;
+    // The model as the MCP tools see it.
+    HandoffCaptures &handoffCaptures();
+    // The MCP tools' write of a capture: replaces and saves it; returns why
+    // the save failed (also shown as the library problem), or nothing.
+    std::optional<QString> updateBugForAgent(const BugCapture &capture);
+
 public slots:
     // A write of the library or the settings failed where no operation of
     // the model could report it: the library problem with that message.
@@ -1066,6 +1117,22 @@ private:
     // The captures of the running filings, in the order the filings started.
     QList<QUuid> m_filingStarts;
     std::shared_ptr<const TrackerCredentialStore> m_trackerCredentials;
+
+
+    // Hand-off: the MCP server and the fix runs (AppModel_handoff.cpp).
+    struct Handoff;
+    struct HandoffDeleter
+    {
+        void operator()(Handoff *handoff) const;
+    };
+    std::unique_ptr<Handoff, HandoffDeleter> m_handoff;
+    Handoff &handoff();
+    void handleMCPState(quint64 generation, bool ready, bool failed, const QString &message);
+    void followAmpOrbRun(const QUuid &id, quint64 serial);
+    void changeHandoff(const QUuid &id, const std::function<void(HandoffInfo &)> &change);
+    static QCoro::Task<void> runClaudeCodeFix(QPointer<AppModel> model, QUuid id, qint64 number,
+                                              std::optional<Project> project, QString folder,
+                                              quint64 serial);
 };
 
 } // namespace tollix

@@ -258,6 +258,7 @@ void AppModel::deleteBug(const QUuid &id)
     if (m_eventCache.remove(id))
         emit eventCacheChanged();
     m_eventLoadTasks.remove(id);
+    stopFixRuns(id);
     if (const auto pending = m_saveTasks.take(id))
         pending->cancel();
     if (m_selectedBugID == id)

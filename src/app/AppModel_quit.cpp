@@ -9,6 +9,8 @@ namespace tollix {
 
 QCoro::Task<void> AppModel::prepareForQuit()
 {
+    // Agents started for captures would go on working with nobody to follow them.
+    stopAllFixRuns();
     QPointer<AppModel> self(this);
     // One limit for the whole quit, the stop included: the stop's own wait
     // for pending captures counts against it.

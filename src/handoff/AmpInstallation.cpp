@@ -93,13 +93,15 @@ AmpInstallation AmpInstallation::detectBlocking(const AmpOrbRunner &runner,
 QCoro::Task<AmpInstallation> AmpInstallation::detect(AmpOrbRunner runner, QString installScript)
 {
     using Outcome = std::variant<AmpInstallation, TrackerError>;
-    const Outcome outcome = co_await runOnOwnThread([runner, installScript]() -> Outcome {
+    // Made before the co_await: GCC 12 mishandles temporaries built inside one.
+    QFuture<Outcome> checking = runOnOwnThread([runner, installScript]() -> Outcome {
         try {
             return detectBlocking(runner, installScript);
         } catch (const TrackerError &error) {
             return error;
         }
     });
+    const Outcome outcome = co_await checking;
     if (const auto *error = std::get_if<TrackerError>(&outcome))
         throw *error;
     co_return std::get<AmpInstallation>(outcome);

@@ -1,5 +1,6 @@
 #include "handoff/AmpOrbRunner.h"
 
+#include "ai/ProcessRunner.h"
 #include "model/TextCut.h"
 #include "trackers/model/TrackerError.h"
 
@@ -89,6 +90,14 @@ AmpOrbState follow(const AmpOrbRunner &runner, AmpOrbRun &run, const QString &pr
 }
 
 } // namespace
+
+QMap<QString, QString>
+AmpOrbRunner::defaultBaseEnvironment(std::optional<QMap<QString, QString>> environment)
+{
+    if (environment)
+        return *std::move(environment);
+    return ProcessRunner::environment();
+}
 
 void AmpOrbRunner::validateProject(const QString &project)
 {

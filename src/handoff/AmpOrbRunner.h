@@ -33,6 +33,11 @@ struct AmpOrbRunner
     std::shared_ptr<AmpOrbRun> start(const QString &prompt, const QString &project,
                                      std::optional<AmpOrbSize> size) const;
 
+    // The given environment, else the one agent tools run in: the app's,
+    // completed with the user's shell variables and search path. Blocks
+    // while the user's shells run.
+    static QMap<QString, QString>
+    defaultBaseEnvironment(std::optional<QMap<QString, QString>> environment = std::nullopt);
     // Throws TrackerError::validation ["Set the repository as org/repo."].
     static void validateProject(const QString &project);
     static QStringList arguments(const QString &prompt, const QString &project,

@@ -137,8 +137,10 @@ QCoro::Task<ClaudeFixRunner::Outcome> ClaudeFixRunner::run(Request request,
                                                            CancellationToken cancellation) const
 {
     const ClaudeFixRunner runner = *this;
-    co_return co_await runOnOwnThread(
+    // Made before the co_await: GCC 12 mishandles temporaries built inside one.
+    QFuture<Outcome> running = runOnOwnThread(
         [runner, request, cancellation] { return runner.runBlocking(request, cancellation); });
+    co_return co_await running;
 }
 
 } // namespace tollix

@@ -6,12 +6,13 @@
 
 namespace tollix {
 
-// Starts each child in a session and process group of its own with pipes
-// for its output and no other descriptor of the app, and reads it on a
-// thread of its own. The stream ends once the child has exited and both
-// pipes are closed, or lingerAfterExit after the exit when something the
-// child left behind still holds a pipe. Stopping sends SIGTERM to the
-// child's group and SIGKILL after terminationGrace.
+// Starts each child through the platform's child process runner: in a
+// process group of its own without a terminal, behind a guard process that
+// ends whatever the child leaves behind, with pipes for its output and no
+// other descriptor of the app, read on a thread of its own. The stream ends
+// once the child has exited and both pipes are closed, or lingerAfterExit
+// after the exit when something still holds a pipe. Stopping sends SIGTERM
+// to the child's group and SIGKILL after terminationGrace.
 class LineProcessRunner : public LineProcessRunning
 {
 public:

@@ -31,8 +31,8 @@ class LineProcessRunning
 public:
     virtual ~LineProcessRunning() = default;
 
-    // Starts the child before it returns and gives its stream at once. A
-    // child that cannot be started gives a stream that fails on first read.
+    // Starts the child and gives its stream at once. A child that cannot be
+    // started gives a stream that fails on first read.
     virtual std::shared_ptr<ProcessStream> start(const LineProcessRequest &request) = 0;
 };
 

@@ -1,51 +1,21 @@
 #include "handoff/MCPServer.h"
 
 #include "handoff/MCPListener.h"
+#include "handoff/ToolCallHop.h"
 #include "model/AppLog.h"
 
-#include <QFuture>
 #include <QHostAddress>
-#include <QPointer>
-#include <QPromise>
 #include <QThread>
-
-#include <QCoro/QCoroFuture>
 
 namespace tollix {
 
 namespace {
 
-// A tool call handed to the captures' thread and its answer.
-struct ToolCall
+QCoro::Task<MCPTools::ToolResult> hopToCaptures(ToolCallHop *hop, QString name,
+                                                QJsonObject arguments)
 {
-    QPromise<void> done;
-    std::optional<MCPTools::ToolResult> result;
-};
-
-QCoro::Task<MCPTools::ToolResult> callOnCapturesThread(QPointer<QObject> context,
-                                                       HandoffCaptures *captures, QString name,
-                                                       QJsonObject arguments)
-{
-    auto call = std::make_shared<ToolCall>();
-    call->done.start();
-    QFuture<void> done = call->done.future();
-    if (!context)
-        co_return MCPTools::ToolResult{QStringLiteral("Tollix is shutting down."), true};
-    QMetaObject::invokeMethod(
-        context.data(),
-        [call, captures, name, arguments] {
-            try {
-                call->result = MCPTools::call(name, arguments, *captures);
-            } catch (const std::exception &error) {
-                call->result = MCPTools::ToolResult{QString::fromUtf8(error.what()), true};
-            }
-            call->done.finish();
-        },
-        Qt::QueuedConnection);
-    co_await done;
-    if (!call->result)
-        co_return MCPTools::ToolResult{QStringLiteral("Tollix is shutting down."), true};
-    co_return *call->result;
+    ToolCallHop::Call call(*hop, std::move(name), std::move(arguments));
+    co_return co_await call;
 }
 
 } // namespace
@@ -53,7 +23,7 @@ QCoro::Task<MCPTools::ToolResult> callOnCapturesThread(QPointer<QObject> context
 MCPServer::MCPServer(HandoffCaptures &captures) : MCPServer(captures, Options{}) {}
 
 MCPServer::MCPServer(HandoffCaptures &captures, Options options)
-    : m_captures(captures), m_options(options), m_toolContext(std::make_unique<QObject>())
+    : m_captures(captures), m_options(options)
 {}
 
 MCPServer::~MCPServer()
@@ -87,15 +57,15 @@ void MCPServer::start(int port)
 
     m_thread = std::make_unique<QThread>();
     m_thread->setObjectName(QStringLiteral("com.tollix.mcp"));
-    QPointer<QObject> context(m_toolContext.get());
-    HandoffCaptures *captures = &m_captures;
-    auto callTool = [context, captures](QString name, QJsonObject arguments) {
-        return callOnCapturesThread(context, captures, std::move(name), std::move(arguments));
+    m_threadContext = std::make_unique<QObject>();
+    m_threadContext->moveToThread(m_thread.get());
+    m_hop = std::make_unique<ToolCallHop>(m_captures, m_threadContext.get());
+    ToolCallHop *hop = m_hop.get();
+    auto callTool = [hop](QString name, QJsonObject arguments) {
+        return hopToCaptures(hop, std::move(name), std::move(arguments));
     };
     m_listener = new MCPListener(callTool, m_port, m_options.connectionLifetime);
     m_listener->moveToThread(m_thread.get());
-    m_threadContext = std::make_unique<QObject>();
-    m_threadContext->moveToThread(m_thread.get());
     m_thread->start();
 
     State outcome;
@@ -138,6 +108,8 @@ void MCPServer::closeListener()
     m_thread->wait();
     m_threadContext.reset();
     m_thread.reset();
+    // Calls still waiting for it are dropped with their connections.
+    m_hop.reset();
 }
 
 } // namespace tollix

@@ -17,6 +17,7 @@ class QThread;
 namespace tollix {
 
 class MCPListener;
+class ToolCallHop;
 
 // The local MCP server: HTTP/1.1 and JSON-RPC on 127.0.0.1, one request per
 // connection. Its listener and connections run on a thread and event loop of
@@ -91,11 +92,12 @@ private:
     HandoffCaptures &m_captures;
     Options m_options;
     int m_port = 0;
-    std::unique_ptr<QObject> m_toolContext;
     std::unique_ptr<QThread> m_thread;
     // Lives on the server's thread for as long as the thread runs.
     std::unique_ptr<QObject> m_threadContext;
     MCPListener *m_listener = nullptr;
+    // Tool calls to the captures' thread; outlives the thread it serves.
+    std::unique_ptr<ToolCallHop> m_hop;
     std::shared_ptr<StateCallback> m_onStateChange;
     std::mutex m_callbackMutex;
 };

@@ -70,15 +70,14 @@ std::optional<QString> fullClipPath(const BugCapture &capture, const HandoffCapt
     return fileExists(path) ? path : std::nullopt;
 }
 
-ToolResult success(const QJsonObject &object)
+ToolAnswer success(const QJsonObject &object)
 {
-    return ToolResult{QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Indented)),
-                      false};
+    return ToolAnswer{{}, object};
 }
 
-ToolResult failure(const QString &text)
+ToolAnswer failure(const QString &text)
 {
-    return ToolResult{text, true};
+    return ToolAnswer{ToolResult{text, true}, std::nullopt};
 }
 
 std::optional<BugCapture> findBug(const QJsonObject &arguments, const HandoffCaptures &captures)
@@ -93,7 +92,7 @@ std::optional<BugCapture> findBug(const QJsonObject &arguments, const HandoffCap
 }
 
 // Stores the changed record and answers with the capture as it now stands.
-ToolResult saveAndAnswer(BugCapture capture, const HandoffInfo &record, const QString &flag,
+ToolAnswer saveAndAnswer(BugCapture capture, const HandoffInfo &record, const QString &flag,
                          HandoffCaptures &captures)
 {
     capture.handoff = record;
@@ -108,7 +107,7 @@ ToolResult saveAndAnswer(BugCapture capture, const HandoffInfo &record, const QS
     return success(QJsonObject{{flag, true}, {"bug", handoffSummary(*reread, captures)}});
 }
 
-ToolResult listPendingHandoffs(const QJsonObject &arguments, HandoffCaptures &captures)
+ToolAnswer listPendingHandoffs(const QJsonObject &arguments, HandoffCaptures &captures)
 {
     const bool includeAll = boolArgument(arguments.value("include_all")).value_or(false);
     QJsonArray handoffs;
@@ -117,7 +116,7 @@ ToolResult listPendingHandoffs(const QJsonObject &arguments, HandoffCaptures &ca
     return success(QJsonObject{{"count", handoffs.size()}, {"handoffs", handoffs}});
 }
 
-ToolResult getReport(const QJsonObject &arguments, HandoffCaptures &captures)
+ToolAnswer getReport(const QJsonObject &arguments, HandoffCaptures &captures)
 {
     const auto capture = findBug(arguments, captures);
     if (!capture)
@@ -126,7 +125,7 @@ ToolResult getReport(const QJsonObject &arguments, HandoffCaptures &captures)
     return success(reportPayload(*capture, captures));
 }
 
-ToolResult claimTask(const QJsonObject &arguments, HandoffCaptures &captures, const QDateTime &now)
+ToolAnswer claimTask(const QJsonObject &arguments, HandoffCaptures &captures, const QDateTime &now)
 {
     const auto capture = findBug(arguments, captures);
     if (!capture)
@@ -157,7 +156,7 @@ ToolResult claimTask(const QJsonObject &arguments, HandoffCaptures &captures, co
     return saveAndAnswer(*current, record, QStringLiteral("claimed"), captures);
 }
 
-ToolResult postResult(const QJsonObject &arguments, HandoffCaptures &captures, const QDateTime &now)
+ToolAnswer postResult(const QJsonObject &arguments, HandoffCaptures &captures, const QDateTime &now)
 {
     const auto capture = findBug(arguments, captures);
     if (!capture)
@@ -251,8 +250,22 @@ const QJsonArray &definitions()
     return list;
 }
 
+ToolResult ToolAnswer::finished() const
+{
+    if (!document)
+        return result;
+    return ToolResult{QString::fromUtf8(QJsonDocument(*document).toJson(QJsonDocument::Indented)),
+                      false};
+}
+
 ToolResult call(const QString &name, const QJsonObject &arguments, HandoffCaptures &captures,
                 const QDateTime &now)
+{
+    return answer(name, arguments, captures, now).finished();
+}
+
+ToolAnswer answer(const QString &name, const QJsonObject &arguments, HandoffCaptures &captures,
+                  const QDateTime &now)
 {
     if (name == u"list_pending_handoffs")
         return listPendingHandoffs(arguments, captures);

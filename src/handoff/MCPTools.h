@@ -22,6 +22,18 @@ struct ToolResult
     bool operator==(const ToolResult &) const = default;
 };
 
+// A tool's answer before its text is written: a success carries its
+// document, so that the JSON can be written on another thread than the one
+// the captures live on.
+struct ToolAnswer
+{
+    ToolResult result;
+    std::optional<QJsonObject> document;
+
+    // The result, with a success's document written as indented JSON.
+    ToolResult finished() const;
+};
+
 // The tools/list entries, built once.
 const QJsonArray &definitions();
 
@@ -30,6 +42,9 @@ const QJsonArray &definitions();
 // claims and results.
 ToolResult call(const QString &name, const QJsonObject &arguments, HandoffCaptures &captures,
                 const QDateTime &now = QDateTime::currentDateTimeUtc());
+// The same, before the text is written.
+ToolAnswer answer(const QString &name, const QJsonObject &arguments, HandoffCaptures &captures,
+                  const QDateTime &now = QDateTime::currentDateTimeUtc());
 
 // A JSON true or false, a number (true unless zero), or one of the texts
 // true/yes/1 and false/no/0 in any case with spaces around; else nothing.

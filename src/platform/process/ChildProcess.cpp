@@ -470,9 +470,14 @@ private:
     bool leaderHasExited() const;
     void signalGuard(int signal) const { ::kill(m_pid, signal); }
     bool outputClosed() const { return !m_output.isOpen() && !m_errors.isOpen(); }
+    milliseconds outputLinger() const
+    {
+        return m_run.outputLinger.value_or(m_run.terminationGrace);
+    }
     int pollTimeout(SteadyClock::time_point now) const;
     void pollOnce(SteadyClock::time_point now);
-    void drain(FileDescriptor &fd, QByteArray &into, bool &cut) const;
+    void drain(FileDescriptor &fd, ChildProcessRun::Output stream, QByteArray &into,
+               bool &cut) const;
     void feedInput();
     void readReports();
 
@@ -580,7 +585,7 @@ void ChildRunner::watch()
         if (!m_exitedAt && leaderHasExited())
             m_exitedAt = now;
         if (m_exitedAt) {
-            if (outputClosed() || now >= *m_exitedAt + m_run.terminationGrace)
+            if (outputClosed() || now >= *m_exitedAt + outputLinger())
                 return;
         } else if (!m_signalledAt && (m_stop.stop_requested() || now >= m_deadline)) {
             m_outcome.end = m_stop.stop_requested() ? ChildProcessOutcome::End::stopped
@@ -599,7 +604,7 @@ int ChildRunner::pollTimeout(SteadyClock::time_point now) const
 {
     SteadyClock::time_point next;
     if (m_exitedAt)
-        next = *m_exitedAt + m_run.terminationGrace;
+        next = *m_exitedAt + outputLinger();
     else if (!m_signalledAt)
         next = m_deadline;
     else if (!m_killed)
@@ -629,8 +634,10 @@ void ChildRunner::pollOnce(SteadyClock::time_point now)
 
     if (::poll(fds, count, pollTimeout(now)) < 0)
         return;
-    drain(m_output, m_outcome.standardOutput, m_outcome.standardOutputCut);
-    drain(m_errors, m_outcome.standardError, m_outcome.standardErrorCut);
+    drain(m_output, ChildProcessRun::Output::standardOutput, m_outcome.standardOutput,
+          m_outcome.standardOutputCut);
+    drain(m_errors, ChildProcessRun::Output::standardError, m_outcome.standardError,
+          m_outcome.standardErrorCut);
     if (m_input.isOpen())
         feedInput();
     uint64_t ignored;
@@ -638,13 +645,18 @@ void ChildRunner::pollOnce(SteadyClock::time_point now)
     }
 }
 
-void ChildRunner::drain(FileDescriptor &fd, QByteArray &into, bool &cut) const
+void ChildRunner::drain(FileDescriptor &fd, ChildProcessRun::Output stream, QByteArray &into,
+                        bool &cut) const
 {
     if (!fd.isOpen())
         return;
     char buffer[65536];
     for (;;) {
         const ssize_t count = ::read(fd.get(), buffer, sizeof buffer);
+        if (count > 0 && m_run.onOutput) {
+            m_run.onOutput(stream, QByteArrayView(buffer, count));
+            continue;
+        }
         if (count > 0) {
             into.append(buffer, count);
             keepTail(into, m_run.outputLimit, m_run.outputLimit / 4, cut);
@@ -687,6 +699,7 @@ void ChildRunner::readReports()
             m_outcome.launchError = QString::fromLocal8Bit(std::strerror(report.value));
         } else if (report.kind == Report::childStatus) {
             m_outcome.exitStatus = exitStatusOf(report.value);
+            m_outcome.signal = WIFSIGNALED(report.value) ? WTERMSIG(report.value) : 0;
         }
     }
 }

@@ -5,7 +5,10 @@
 #include <QString>
 #include <QStringList>
 
+#include <QByteArrayView>
+
 #include <chrono>
+#include <functional>
 #include <optional>
 #include <stop_token>
 
@@ -18,6 +21,7 @@ using ProcessEnvironment = QMap<QString, QString>;
 struct ChildProcessRun
 {
     enum class Input { inherited, nullDevice, bytes };
+    enum class Output { standardOutput, standardError };
 
     // The executable's path first, then its arguments, passed as they are.
     QStringList command;
@@ -37,6 +41,12 @@ struct ChildProcessRun
     // Bytes kept of each output stream: beyond them the earliest go, so a
     // child that prints for hours cannot exhaust the app's memory.
     qsizetype outputLimit = 64 * 1024 * 1024;
+    // When set, output is handed here as it arrives, on the calling thread,
+    // instead of being gathered into the outcome.
+    std::function<void(Output stream, QByteArrayView bytes)> onOutput;
+    // How long leftover output is awaited once the child has ended; nothing:
+    // the termination grace.
+    std::optional<std::chrono::milliseconds> outputLinger;
 };
 
 struct ChildProcessOutcome
@@ -47,6 +57,8 @@ struct ChildProcessOutcome
     // The exit status, or 128 plus the signal number for a child that a
     // signal ended.
     int exitStatus = 0;
+    // The signal that ended the child; 0 when it exited by itself.
+    int signal = 0;
     // What the child wrote, or the end of it past the output limit (cut
     // after a UTF-8 sequence).
     QByteArray standardOutput;

@@ -1,0 +1,64 @@
+#include "handoff/ToolCallHop.h"
+
+namespace tollix {
+
+ToolCallHop::ToolCallHop(HandoffCaptures &captures, QObject *serverContext)
+    : m_captures(captures), m_serverContext(serverContext)
+{}
+
+void ToolCallHop::Call::await_suspend(std::coroutine_handle<> waiting)
+{
+    m_waiting = waiting;
+    m_hop.submit(this);
+}
+
+void ToolCallHop::submit(Call *call)
+{
+    bool wake;
+    {
+        std::lock_guard lock(m_mutex);
+        m_queued.push_back(call);
+        wake = m_queued.size() == 1;
+    }
+    if (wake)
+        QMetaObject::invokeMethod(
+            &m_capturesContext, [this] { runQueued(); }, Qt::QueuedConnection);
+}
+
+void ToolCallHop::runQueued()
+{
+    std::vector<Call *> batch;
+    {
+        std::lock_guard lock(m_mutex);
+        batch.swap(m_queued);
+    }
+    for (Call *call : batch) {
+        try {
+            call->m_answer = MCPTools::answer(call->m_name, call->m_arguments, m_captures);
+        } catch (const std::exception &error) {
+            call->m_answer = {MCPTools::ToolResult{QString::fromUtf8(error.what()), true}, {}};
+        }
+    }
+    bool wake;
+    {
+        std::lock_guard lock(m_mutex);
+        wake = m_answered.empty();
+        m_answered.insert(m_answered.end(), batch.begin(), batch.end());
+    }
+    if (wake)
+        QMetaObject::invokeMethod(
+            m_serverContext, [this] { resumeAnswered(); }, Qt::QueuedConnection);
+}
+
+void ToolCallHop::resumeAnswered()
+{
+    std::vector<Call *> batch;
+    {
+        std::lock_guard lock(m_mutex);
+        batch.swap(m_answered);
+    }
+    for (Call *call : batch)
+        call->m_waiting.resume();
+}
+
+} // namespace tollix
