@@ -31,9 +31,18 @@ protected:
         narrator->onFatalError = [this](const QString &text) { fatalErrors.append(text); };
     }
 
-    void start(std::optional<QString> path = std::nullopt)
+    // Two overloads rather than a defaulted std::optional argument: GCC 12
+    // under AddressSanitizer reads the defaulted optional as maybe
+    // uninitialized.
+    void start()
     {
-        auto task = narrator->start(std::move(path));
+        auto task = narrator->start(std::nullopt);
+        deliver();
+    }
+
+    void start(const QString &path)
+    {
+        auto task = narrator->start(path);
         deliver();
     }
 

@@ -2,6 +2,8 @@
 #include "input/LeaderKeyLabel.h"
 #include "model/HotKeyCombo.h"
 
+#include <QSet>
+
 #include <gtest/gtest.h>
 
 #include "InputTestPrinting.h"
@@ -74,15 +76,23 @@ TEST(KeyLabels, QtModifiersBecomeTheStoredMask)
     EXPECT_EQ(KeyLabels::carbonModifiers(Qt::GroupSwitchModifier), 0u);
 }
 
-TEST(KeyLabels, SpecialKeysAreTheThirtySixNamedOnes)
+TEST(KeyLabels, SpecialKeysAreExactlyTheNamedOnes)
 {
+    // Written from the keysyms themselves, independently of the key-code
+    // table the list is built from: a wrong or missing code there shows up
+    // as a key too many or too few.
+    QSet<quint32> expected = {XK_Return,  XK_Tab,       XK_space,  XK_BackSpace,
+                              XK_Escape,  XK_Delete,    XK_Left,   XK_Right,
+                              XK_Up,      XK_Down,      XK_Home,   XK_End,
+                              XK_Page_Up, XK_Page_Down, XK_Insert, XK_KP_Enter};
+    for (quint32 keysym = XK_F1; keysym <= XK_F20; ++keysym)
+        expected.insert(keysym);
+
     const auto &special = KeyLabels::specialKeyNames();
-    EXPECT_EQ(special.size(), 36);
-    for (quint32 keysym :
-         {quint32(XK_Return), quint32(XK_Tab), quint32(XK_space), quint32(XK_BackSpace),
-          quint32(XK_Escape), quint32(XK_Delete), quint32(XK_Up), quint32(XK_Insert),
-          quint32(XK_KP_Enter), quint32(XK_F1), quint32(XK_F20)})
-        EXPECT_TRUE(special.contains(keysym)) << keysym;
+    const QList<quint32> keys = special.keys();
+    EXPECT_EQ(QSet<quint32>(keys.begin(), keys.end()), expected);
+    for (auto it = special.begin(); it != special.end(); ++it)
+        EXPECT_FALSE(it.value().startsWith(u"Key"_s)) << it.key() << " has no name";
     for (quint32 keysym : {quint32(XK_a), quint32(XK_F21), quint32(XK_KP_1), quint32(XK_Menu)})
         EXPECT_FALSE(special.contains(keysym)) << keysym;
     EXPECT_EQ(special.value(XK_KP_Enter), "Enter");

@@ -4,11 +4,11 @@
 
 #include <QFuture>
 #include <QPromise>
-#include <QThread>
 
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <thread>
 
 using tollix::platform::Error;
 using tollix::platform::MediaError;
@@ -35,17 +35,18 @@ private:
 };
 
 // Fails a future on a thread of its own, as work on the thread pool does.
+// A std::thread, joined: QThread::wait on a thread that has already ended
+// orders nothing the thread sanitizer can see.
 template<class E> QFuture<int> failedElsewhere(const E &error)
 {
     auto promise = std::make_shared<QPromise<int>>();
     QFuture<int> future = promise->future();
-    std::unique_ptr<QThread> thread(QThread::create([promise, error] {
+    std::thread thread([promise, error] {
         promise->start();
         promise->setException(error);
         promise->finish();
-    }));
-    thread->start();
-    thread->wait();
+    });
+    thread.join();
     return future;
 }
 

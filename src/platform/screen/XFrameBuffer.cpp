@@ -103,10 +103,14 @@ bool XFrameBuffer::attachPixmap(Visual *, int depth)
 
 XFrameBuffer::~XFrameBuffer()
 {
-    if (!m_attached || m_connection.isBroken())
+    if (!m_attached)
         return;
     Display *display = m_connection.display();
+    // Also on a broken connection: the GC is Xlib's own allocation, and
+    // freeing it only queues a request that Xlib no longer sends.
     XFreeGC(display, m_gc);
+    if (m_connection.isBroken())
+        return;
     m_pixmap.reset();
     XShmDetach(display, &m_segment);
     // The server lets go of the segment before anyone unmaps it.
