@@ -1,6 +1,7 @@
 #include "ui/shell/TollixApplication.h"
 
 #include "app/AppModel.h"
+#include "app/DogfoodMode.h"
 #include "app/PermissionProbe.h"
 #include "model/AppLog.h"
 #include "storage/AppSettings.h"
@@ -9,6 +10,7 @@
 #include "ui/shell/SingleInstance.h"
 
 #include <QApplication>
+#include <QDateTime>
 #include <QEvent>
 #include <QPainter>
 #include <QPointer>
@@ -73,6 +75,7 @@ void TollixApplication::launch()
 {
     QApplication::setQuitOnLastWindowClosed(false);
     QApplication::setWindowIcon(applicationIcon());
+    DogfoodMode::markWindowTitles();
 
     // Every way of quitting meets in the quit coordinator: the signals of
     // kill, Ctrl+C and a closed terminal, and the quit that Qt starts for
@@ -90,7 +93,13 @@ void TollixApplication::launch()
     connect(m_model.get(), &AppModel::bugsWindowRequested, this,
             [this] { m_windows.show(QStringLiteral("bugs")); });
 
+    // Analyses run one at a time in the model; a confirmed report bound for
+    // a coding agent goes on to its hand-off.
+    m_model->runAnalysesInModel();
+    connect(m_model.get(), &AppModel::handoffRequested, m_model.get(), &AppModel::startHandoff);
+
     m_model->startUp();
+    m_model->warmUpAgentScan(QDateTime::currentDateTimeUtc());
 
     StatusMenuController::Hooks hooks;
     hooks.openSettings = [this] { m_windows.showProjectWindow(std::nullopt); };
@@ -110,7 +119,10 @@ void TollixApplication::launch()
     AppLog::app().info(QStringLiteral("Tollix started with its library at %1"), m_store.root());
 }
 
-void TollixApplication::startAgentServer() {}
+void TollixApplication::startAgentServer()
+{
+    m_model->startMCPServer();
+}
 
 void TollixApplication::openSetupWhenNeeded()
 {

@@ -55,7 +55,7 @@ protected:
 private:
     void handOverReceived(const QStringList &arguments);
     void openSetupWhenNeeded();
-    // The local server that coding agents talk to, when the model has one.
+    // The local server that coding agents talk to, when it is switched on.
     void startAgentServer();
 
     AppSettings &m_settings;
