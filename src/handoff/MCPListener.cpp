@@ -1,7 +1,7 @@
 #include "handoff/MCPListener.h"
 
-#include "handoff/HttpRequest.h"
 #include "handoff/LoopbackPeer.h"
+#include "handoff/MCPHttpRequest.h"
 #include "model/AppLog.h"
 
 #include <QSocketNotifier>
@@ -30,7 +30,7 @@ public:
 
     void respond(int status, const QByteArray &body)
     {
-        m_unsent = HttpRequest::response(status, body);
+        m_unsent = MCPHttpRequest::response(status, body);
         send();
     }
 
@@ -66,14 +66,14 @@ private:
         }
         if (m_answered)
             return;
-        HttpRequest request;
-        switch (HttpRequest::parse(m_received, request)) {
-        case HttpRequest::Parse::incomplete:
+        MCPHttpRequest request;
+        switch (MCPHttpRequest::parse(m_received, request)) {
+        case MCPHttpRequest::Parse::incomplete:
             return;
-        case HttpRequest::Parse::refused:
+        case MCPHttpRequest::Parse::refused:
             close();
             return;
-        case HttpRequest::Parse::complete:
+        case MCPHttpRequest::Parse::complete:
             break;
         }
         m_answered = true;
@@ -81,7 +81,7 @@ private:
         handle(std::move(request));
     }
 
-    void handle(HttpRequest request)
+    void handle(MCPHttpRequest request)
     {
         if (!request.isLocal())
             respond(403, {});

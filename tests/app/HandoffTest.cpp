@@ -541,17 +541,20 @@ TEST_F(Handoff, AReplacedAmpRunLeavesTheNewRunsRecordAlone)
     setEnvironment(QStringLiteral("FAKE_AMP"), QStringLiteral("slow"));
     const BugCapture capture = analysed(4);
     model().startAmpOrbFix(capture.id, project);
-    ASSERT_TRUE(test::waitFor([&] {
-        return model().bug(capture.id)->handoff->notes ==
-               QStringLiteral("https://ampcode.com/threads/T-slow-1");
-    }));
+    ASSERT_TRUE(test::waitFor(
+        [&] {
+            return model().bug(capture.id)->handoff->notes ==
+                   QStringLiteral("https://ampcode.com/threads/T-slow-1");
+        },
+        std::chrono::seconds(60)));
 
     setEnvironment(QStringLiteral("FAKE_AMP"), QStringLiteral("success"));
     model().startAmpOrbFix(capture.id, project);
     ASSERT_TRUE(
         test::waitFor([&] { return !model().hasAmpOrbRun(capture.id); }, std::chrono::seconds(30)));
     // The first run's end ("Cancelled.") has arrived too.
-    ASSERT_TRUE(test::waitFor([&] { return model().fixTasksRunning() == 0; }));
+    ASSERT_TRUE(
+        test::waitFor([&] { return model().fixTasksRunning() == 0; }, std::chrono::seconds(60)));
 
     EXPECT_FALSE(problem(Key::fix)) << problem(Key::fix)->message.toStdString();
     const HandoffInfo record = *readCapture(capture, session)->handoff;

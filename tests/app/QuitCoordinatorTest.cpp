@@ -15,7 +15,7 @@ using platform::LogLevel;
 
 namespace {
 
-class Quitting : public test::ModelFixture
+class QuitCoordination : public test::ModelFixture
 {
 protected:
     QuitCoordinator &quit()
@@ -50,7 +50,7 @@ private:
 
 } // namespace
 
-TEST_F(Quitting, WhileIdleItWritesDeferredEditsAndExitsAtOnce)
+TEST_F(QuitCoordination, WhileIdleItWritesDeferredEditsAndExitsAtOnce)
 {
     const Session session = writeSession(QStringLiteral("S"), clock.now());
     const BugCapture written = writeCapture(session, 1, BugStatus::analyzed());
@@ -66,7 +66,7 @@ TEST_F(Quitting, WhileIdleItWritesDeferredEditsAndExitsAtOnce)
     EXPECT_EQ(readCapture(written, session)->comment, QStringLiteral("typed just before quitting"));
 }
 
-TEST_F(Quitting, OpenDialogsAreWaitedForAtMostFortyChecks)
+TEST_F(QuitCoordination, OpenDialogsAreWaitedForAtMostFortyChecks)
 {
     modalChecksLeft = 3;
     quit().requestQuit(QStringLiteral("test"));
@@ -75,7 +75,7 @@ TEST_F(Quitting, OpenDialogsAreWaitedForAtMostFortyChecks)
     EXPECT_EQ(exits, QList<int>{0});
 }
 
-TEST_F(Quitting, ADialogThatStaysDelaysTheQuitByTwoSecondsAtMost)
+TEST_F(QuitCoordination, ADialogThatStaysDelaysTheQuitByTwoSecondsAtMost)
 {
     modalChecksLeft = 1000;
     quit().requestQuit(QStringLiteral("test"));
@@ -85,7 +85,7 @@ TEST_F(Quitting, ADialogThatStaysDelaysTheQuitByTwoSecondsAtMost)
     EXPECT_EQ(exits, QList<int>{0});
 }
 
-TEST_F(Quitting, ARecordingIsStoppedAndTheCaptureSavedBeforeTheExit)
+TEST_F(QuitCoordination, ARecordingIsStoppedAndTheCaptureSavedBeforeTheExit)
 {
     const BugCapture marked = markWithHeldExport();
     const Session session = *model().session(marked.sessionID);
@@ -109,7 +109,7 @@ TEST_F(Quitting, ARecordingIsStoppedAndTheCaptureSavedBeforeTheExit)
     EXPECT_TRUE(onDisk->clip);
 }
 
-TEST_F(Quitting, ACaptureCutOffByTheBoundIsLoggedByNumberAndNotLeftSaving)
+TEST_F(QuitCoordination, ACaptureCutOffByTheBoundIsLoggedByNumberAndNotLeftSaving)
 {
     test::LogCapture log;
     const BugCapture marked = markWithHeldExport();

@@ -10,7 +10,7 @@ namespace tollix {
 
 // One request of the MCP server's small HTTP subset: one request per
 // connection, no chunked bodies, the path never consulted.
-struct HttpRequest
+struct MCPHttpRequest
 {
     QString method;
     QString path;
@@ -26,7 +26,7 @@ struct HttpRequest
     // Reads a request from what a connection has received so far. incomplete:
     // wait for more bytes; refused: the head or the announced body is too
     // large and the connection is to be closed unanswered.
-    static Parse parse(const QByteArray &received, HttpRequest &request);
+    static Parse parse(const QByteArray &received, MCPHttpRequest &request);
 
     // Comes from this machine's own pages or tools: no Origin header with a
     // value, and a Host header, when there is one, that names the loopback

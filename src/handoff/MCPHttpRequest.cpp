@@ -1,4 +1,4 @@
-#include "handoff/HttpRequest.h"
+#include "handoff/MCPHttpRequest.h"
 
 #include <QStringDecoder>
 
@@ -73,7 +73,7 @@ QByteArray reasonPhrase(int status)
 
 } // namespace
 
-HttpRequest::Parse HttpRequest::parse(const QByteArray &received, HttpRequest &request)
+MCPHttpRequest::Parse MCPHttpRequest::parse(const QByteArray &received, MCPHttpRequest &request)
 {
     const qsizetype headEnd = received.indexOf("\r\n\r\n");
     if (headEnd < 0)
@@ -112,7 +112,7 @@ HttpRequest::Parse HttpRequest::parse(const QByteArray &received, HttpRequest &r
     return Parse::complete;
 }
 
-bool HttpRequest::isLocal() const
+bool MCPHttpRequest::isLocal() const
 {
     if (!headers.value(QStringLiteral("origin")).isEmpty())
         return false;
@@ -120,7 +120,7 @@ bool HttpRequest::isLocal() const
     return host.isEmpty() || isLocalHost(host);
 }
 
-QByteArray HttpRequest::response(int status, const QByteArray &body)
+QByteArray MCPHttpRequest::response(int status, const QByteArray &body)
 {
     QByteArray bytes =
         "HTTP/1.1 " + QByteArray::number(status) + ' ' + reasonPhrase(status) + "\r\n";
