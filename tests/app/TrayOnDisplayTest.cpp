@@ -188,8 +188,10 @@ protected:
                              m_home.filePath(QStringLiteral("data")));
         m_environment.insert(QStringLiteral("XDG_RUNTIME_DIR"),
                              m_home.filePath(QStringLiteral("run")));
-        // No StatusNotifierItem host: the icon docks in the XEmbed tray.
-        m_environment.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
+        // The test services' session bus stays: it has no StatusNotifierItem
+        // host, so the icon docks in the XEmbed tray, and the application
+        // finds the accessibility bus there instead of starting one of its own
+        // that would announce itself on the shared display and vanish.
 
         // The project records the display, and setup is done.
         const AvailableContent content = AvailableContent::read();
