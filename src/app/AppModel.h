@@ -1118,7 +1118,6 @@ private:
     QList<QUuid> m_filingStarts;
     std::shared_ptr<const TrackerCredentialStore> m_trackerCredentials;
 
-
     // Hand-off: the MCP server and the fix runs (AppModel_handoff.cpp).
     struct Handoff;
     struct HandoffDeleter
