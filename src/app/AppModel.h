@@ -988,6 +988,8 @@ private:
     }
 
     void showToast(const Toast &toast);
+    // A start refused while the last recording is still being saved.
+    void showStillFinishingToast();
     void beep();
     void playSound(const QString &name);
     // Finishes after seconds of the timer source.

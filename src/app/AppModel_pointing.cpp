@@ -22,15 +22,7 @@ using PickResult = std::optional<WindowPickController::Target>;
 QCoro::Task<void> AppModel::startRecordingByPointing()
 {
     if (m_recordingState != RecordingState::idle || m_pendingCaptureCount > 0) {
-        Toast toast;
-        toast.title = QStringLiteral("Still finishing the last recording");
-        toast.subtitle =
-            QStringLiteral("Tollix is saving the captures from it — try again in a moment.");
-        toast.symbol = QStringLiteral("hourglass");
-        toast.tint = systemOrange();
-        toast.position = m_settings.toastPosition();
-        toast.duration = 3.0;
-        showToast(toast);
+        showStillFinishingToast();
         co_return;
     }
     if (m_windowPick)

@@ -123,15 +123,7 @@ void AppModel::startRecording(const CaptureSource &source)
         return;
     }
     if (m_recordingState == RecordingState::stopping || m_pendingCaptureCount > 0) {
-        Toast toast;
-        toast.title = QStringLiteral("Still finishing the last recording");
-        toast.subtitle =
-            QStringLiteral("Tollix is saving the captures from it — try again in a moment.");
-        toast.symbol = QStringLiteral("hourglass");
-        toast.tint = systemOrange();
-        toast.position = m_settings.toastPosition();
-        toast.duration = 3.0;
-        showToast(toast);
+        showStillFinishingToast();
         return;
     }
     if (m_recordingState != RecordingState::idle)
@@ -378,6 +370,19 @@ void AppModel::writeSessionFile(const Session &session, bool reportFailure)
         if (reportFailure)
             reportLibraryWriteFailure(error.description());
     }
+}
+
+void AppModel::showStillFinishingToast()
+{
+    Toast toast;
+    toast.title = QStringLiteral("Still finishing the last recording");
+    toast.subtitle =
+        QStringLiteral("Tollix is saving the captures from it — try again in a moment.");
+    toast.symbol = QStringLiteral("hourglass");
+    toast.tint = systemOrange();
+    toast.position = m_settings.toastPosition();
+    toast.duration = 3.0;
+    showToast(toast);
 }
 
 QCoro::Task<void> AppModel::stopRecording()

@@ -2,6 +2,7 @@
 // provider (a stand-in agent tool answering a canned report), real clips cut
 // with FFmpeg and the loopback fake trackers.
 #include "FakeAgentTools.h"
+#include "FilingFollower.h"
 #include "ModelFixture.h"
 #include "app/AnalysisProviders.h"
 #include "storage/KeychainStore.h"
@@ -24,6 +25,7 @@ using namespace tollix;
 using std::chrono::seconds;
 using test::FakeHttpServer;
 using test::FakeResponse;
+using test::follow;
 using test::RecordedRequest;
 
 namespace {
@@ -66,27 +68,6 @@ QString uploadedName(const RecordedRequest &request)
 {
     static const QRegularExpression name(QStringLiteral("filename=\"([^\"]+)\""));
     return name.match(QString::fromUtf8(request.body)).captured(1);
-}
-
-struct Filing
-{
-    std::optional<IssueLink> link;
-    QString error;
-    bool done = false;
-};
-
-std::shared_ptr<Filing> follow(QCoro::Task<IssueLink> task)
-{
-    auto state = std::make_shared<Filing>();
-    [](QCoro::Task<IssueLink> running, std::shared_ptr<Filing> into) -> QCoro::Task<void> {
-        try {
-            into->link = co_await running;
-        } catch (const std::exception &error) {
-            into->error = QString::fromUtf8(error.what());
-        }
-        into->done = true;
-    }(std::move(task), state);
-    return state;
 }
 
 class AnalysisRoad : public test::ModelFixture

@@ -1,3 +1,4 @@
+#include "FilingFollower.h"
 #include "ModelFixture.h"
 #include "model/JsonCoding.h"
 #include "storage/KeychainStore.h"
@@ -16,32 +17,12 @@
 using namespace tollix;
 using test::FakeHttpServer;
 using test::FakeResponse;
+using test::Filing;
+using test::follow;
 using test::RecordedRequest;
 using Key = FixableProblem::Key;
 
 namespace {
-
-struct Filing
-{
-    std::optional<IssueLink> link;
-    QString error;
-    bool done = false;
-};
-
-// Follows a filing to its end.
-std::shared_ptr<Filing> follow(QCoro::Task<IssueLink> task)
-{
-    auto state = std::make_shared<Filing>();
-    [](QCoro::Task<IssueLink> running, std::shared_ptr<Filing> into) -> QCoro::Task<void> {
-        try {
-            into->link = co_await running;
-        } catch (const std::exception &error) {
-            into->error = QString::fromUtf8(error.what());
-        }
-        into->done = true;
-    }(std::move(task), state);
-    return state;
-}
 
 // The file names of a multipart upload, in order.
 QString uploadedName(const RecordedRequest &request)
