@@ -3,7 +3,6 @@
 #include "handoff/LineProcessRunner.h"
 #include "handoff/MCPServer.h"
 #include "handoff/McpTestServer.h"
-#include "handoff/OwnThread.h"
 #include "support/WaitFor.h"
 
 #include <QDir>
@@ -582,32 +581,12 @@ TEST_F(Handoff, TheOfficialClientListsAndReadsTheModelsQueue)
     library.startMCPServer();
     ASSERT_TRUE(test::waitFor([&] { return library.mcpListening(); }));
 
-    LineProcessRequest request{node,
-                               {QStringLiteral(TOLLIX_HANDOFF_TEST_DIR "/sdk/interop.mjs"), sdk,
-                                QStringLiteral("http://127.0.0.1:%1/mcp").arg(settings.mcpPort())},
-                               {{"PATH", "/usr/bin:/bin"}},
-                               {},
-                               {}};
-    auto running = runOnOwnThread([request] {
-        LineProcessRunner runner;
-        QList<ProcessOutput> items;
-        auto stream = runner.start(request);
-        while (const auto item = stream->next())
-            items.append(*item);
-        return items;
-    });
-    ASSERT_TRUE(test::waitFor([&] { return running.isFinished(); }, std::chrono::seconds(60)));
-    const QList<ProcessOutput> items = running.result();
-    QString lastLine, errors;
-    for (const ProcessOutput &item : items) {
-        if (item.kind == ProcessOutput::Kind::standardOutput)
-            lastLine = item.line;
-        else if (item.kind == ProcessOutput::Kind::standardError)
-            errors += item.line + "\n";
-    }
-    ASSERT_EQ(items.last(), ProcessOutput::exit(0)) << errors.toStdString();
+    const test::InteropRun run = test::runInteropClient(
+        node, QStringLiteral(TOLLIX_HANDOFF_TEST_DIR "/sdk/interop.mjs"), sdk, settings.mcpPort());
+    ASSERT_TRUE(run.finished);
+    ASSERT_EQ(run.items.last(), ProcessOutput::exit(0)) << run.errors.toStdString();
 
-    const QJsonObject seen = QJsonDocument::fromJson(lastLine.toUtf8()).object();
+    const QJsonObject seen = QJsonDocument::fromJson(run.lastLine.toUtf8()).object();
     EXPECT_EQ(seen.value("tools").toArray(),
               (QJsonArray{"list_pending_handoffs", "get_report", "claim_task", "post_result"}));
     EXPECT_EQ(seen.value("pending").toArray(), (QJsonArray{1, 6}));

@@ -1,5 +1,6 @@
 #include "handoff/McpTestServer.h"
 
+#include "handoff/OwnThread.h"
 #include "support/WaitFor.h"
 
 #include <QJsonDocument>
@@ -94,6 +95,37 @@ QJsonObject McpTestServer::callTool(const QString &name, const QJsonObject &argu
     };
     const QByteArray body = responseBody(post(QJsonDocument(request).toJson()));
     return QJsonDocument::fromJson(body).object().value("result").toObject();
+}
+
+InteropRun runInteropClient(const QString &node, const QString &script, const QString &sdkFolder,
+                            int port)
+{
+    const LineProcessRequest request{
+        node,
+        {script, sdkFolder, QStringLiteral("http://127.0.0.1:%1/mcp").arg(port)},
+        {{"PATH", "/usr/bin:/bin"}},
+        {},
+        {}};
+    auto running = runOnOwnThread([request] {
+        LineProcessRunner runner;
+        QList<ProcessOutput> items;
+        auto stream = runner.start(request);
+        while (const auto item = stream->next())
+            items.append(*item);
+        return items;
+    });
+    InteropRun run;
+    run.finished = waitFor([&] { return running.isFinished(); }, std::chrono::seconds(60));
+    if (!run.finished)
+        return run;
+    run.items = running.result();
+    for (const ProcessOutput &item : run.items) {
+        if (item.kind == ProcessOutput::Kind::standardOutput)
+            run.lastLine = item.line;
+        else if (item.kind == ProcessOutput::Kind::standardError)
+            run.errors += item.line + "\n";
+    }
+    return run;
 }
 
 } // namespace tollix::test

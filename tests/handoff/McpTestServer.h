@@ -1,11 +1,13 @@
 #pragma once
 
 #include "handoff/FixtureCaptures.h"
+#include "handoff/LineProcessRunner.h"
 #include "handoff/MCPServer.h"
 
 #include <QByteArray>
 #include <QJsonObject>
 #include <QList>
+#include <QString>
 
 #include <chrono>
 #include <memory>
@@ -25,6 +27,21 @@ QByteArray postRequest(int port, const QByteArray &body, const QByteArray &extra
 
 // The body of an HTTP response.
 QByteArray responseBody(const QByteArray &response);
+
+// What the official TypeScript client printed while it talked to a server.
+struct InteropRun
+{
+    bool finished = false;
+    QList<ProcessOutput> items;
+    // Its last line of standard output: the JSON summary of what it saw.
+    QString lastLine;
+    QString errors;
+};
+
+// Runs the SDK's client script (node script sdkFolder url) against the MCP
+// server on port, waiting up to a minute while this thread's event loop runs.
+InteropRun runInteropClient(const QString &node, const QString &script, const QString &sdkFolder,
+                            int port);
 
 // The MCP server over the handoff library, listening on a free port.
 class McpTestServer

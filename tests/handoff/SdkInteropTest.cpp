@@ -1,6 +1,4 @@
-#include "handoff/LineProcessRunner.h"
 #include "handoff/McpTestServer.h"
-#include "handoff/OwnThread.h"
 #include "support/WaitFor.h"
 
 #include <QFileInfo>
@@ -24,32 +22,12 @@ TEST(SdkInteropTest, OfficialClientListsAndCallsTools)
         << "the MCP SDK is missing: run scripts/setup";
 
     McpTestServer mcp;
-    LineProcessRequest request{node,
-                               {QStringLiteral(TOLLIX_HANDOFF_TEST_DIR "/sdk/interop.mjs"), sdk,
-                                QStringLiteral("http://127.0.0.1:%1/mcp").arg(mcp.port)},
-                               {{"PATH", "/usr/bin:/bin"}},
-                               {},
-                               {}};
-    auto running = runOnOwnThread([request] {
-        LineProcessRunner runner;
-        QList<ProcessOutput> items;
-        auto stream = runner.start(request);
-        while (const auto item = stream->next())
-            items.append(*item);
-        return items;
-    });
-    ASSERT_TRUE(waitFor([&] { return running.isFinished(); }, std::chrono::seconds(60)));
-    const QList<ProcessOutput> items = running.result();
-    QString lastLine, errors;
-    for (const ProcessOutput &item : items) {
-        if (item.kind == ProcessOutput::Kind::standardOutput)
-            lastLine = item.line;
-        else if (item.kind == ProcessOutput::Kind::standardError)
-            errors += item.line + "\n";
-    }
-    ASSERT_EQ(items.last(), ProcessOutput::exit(0)) << errors.toStdString();
+    const InteropRun run = runInteropClient(
+        node, QStringLiteral(TOLLIX_HANDOFF_TEST_DIR "/sdk/interop.mjs"), sdk, mcp.port);
+    ASSERT_TRUE(run.finished);
+    ASSERT_EQ(run.items.last(), ProcessOutput::exit(0)) << run.errors.toStdString();
 
-    const QJsonObject seen = QJsonDocument::fromJson(lastLine.toUtf8()).object();
+    const QJsonObject seen = QJsonDocument::fromJson(run.lastLine.toUtf8()).object();
     EXPECT_EQ(seen.value("server").toObject().value("name").toString(), "tollix");
     EXPECT_EQ(seen.value("tools").toArray(),
               (QJsonArray{"list_pending_handoffs", "get_report", "claim_task", "post_result"}));
