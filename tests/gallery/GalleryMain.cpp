@@ -2,6 +2,7 @@
 // PNG files, so their look can be checked against the design without running
 // the application. Usage: tollix_gallery <output folder>
 
+#include "GalleryPages.h"
 #include "app/AppModel.h"
 #include "platform/defaults/UserDefaults.h"
 #include "storage/AppSettings.h"
@@ -32,34 +33,10 @@
 #include <cstdio>
 
 using namespace tollix;
+using tollix::gallery::row;
+using tollix::gallery::save;
 
 namespace {
-
-bool save(QWidget &widget, const QString &folder, const QString &name)
-{
-    // Sized as the windows size them when they show.
-    widget.adjustSize();
-    const QString path = QDir(folder).filePath(name + QStringLiteral(".png"));
-    if (!widget.grab().save(path)) {
-        std::fprintf(stderr, "gallery: could not write %s\n", qPrintable(path));
-        return false;
-    }
-    std::printf("%s\n", qPrintable(path));
-    return true;
-}
-
-// A light backdrop holding a row of widgets, as they stand in a window.
-QWidget *row(const QList<QWidget *> &items)
-{
-    auto *strip = new QWidget;
-    strip->setAutoFillBackground(true);
-    auto *layout = new QHBoxLayout(strip);
-    layout->setContentsMargins(12, 12, 12, 12);
-    layout->setSpacing(12);
-    for (QWidget *item : items)
-        layout->addWidget(item);
-    return strip;
-}
 
 bool renderToasts(const QString &folder)
 {
@@ -290,6 +267,13 @@ bool renderOuterMarking(const QString &folder)
     return ok;
 }
 
+const gallery::Page toastsPage("toasts", renderToasts);
+const gallery::Page marksPage("marks", renderMarks);
+const gallery::Page updateBannerPage("update banner", renderUpdateBanner);
+const gallery::Page outerMarkingPage("outer marking", renderOuterMarking);
+const gallery::Page trayGlyphsPage("tray glyphs", renderTrayGlyphs);
+const gallery::Page statusMenusPage("status menus", renderStatusMenus);
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -304,8 +288,6 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "gallery: could not create %s\n", argv[1]);
         return 1;
     }
-    const bool ok = renderToasts(folder) & renderMarks(folder) & renderUpdateBanner(folder) &
-                    renderOuterMarking(folder) & renderTrayGlyphs(folder) &
-                    renderStatusMenus(folder);
+    const bool ok = gallery::renderAllPages(folder);
     return ok ? 0 : 1;
 }

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+
+class QWidget;
+
+namespace tollix::gallery {
+
+// Renders widget, sized as its window sizes it when it shows, into
+// <folder>/<name>.png and prints the path.
+bool save(QWidget &widget, const QString &folder, const QString &name);
+
+// A light backdrop holding a row of widgets, as they stand in a window. The
+// caller owns the backdrop; it owns the items.
+QWidget *row(const QList<QWidget *> &items);
+
+// One page of the gallery: a function that renders some views into folder.
+using PageRenderer = bool (*)(const QString &folder);
+
+// Adds a page. Each gallery source file registers its pages with a static
+// Page object, so views add their pictures without touching a shared file.
+struct Page
+{
+    Page(const char *name, PageRenderer render);
+};
+
+// Every registered page renders; false when any failed.
+bool renderAllPages(const QString &folder);
+
+} // namespace tollix::gallery
