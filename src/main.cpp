@@ -3,6 +3,7 @@
 #include "storage/AppSettings.h"
 #include "ui/shell/SingleInstance.h"
 #include "ui/shell/TollixApplication.h"
+#include "ui/update/ApplicationUpdates.h"
 
 #include <QApplication>
 #include <QStringList>
@@ -31,7 +32,16 @@ int main(int argc, char **argv)
             tollix::logPublic(tollix::SingleInstance::serverName()));
     }
 
-    tollix::TollixApplication application(tollix::AppSettings::shared(), &instance);
+    tollix::ApplicationUpdates updates;
+    tollix::TollixApplication application(tollix::AppSettings::shared(), &instance, &updates);
     application.launch();
-    return app.exec();
+    QObject::connect(&updates.updater(), &tollix::AppUpdater::quitRequested, &application,
+                     [&application] { application.quit().requestQuit(QStringLiteral("update")); });
+    updates.start(application.model());
+    const int status = app.exec();
+    // A staged update replaces this program now; the program it restarts
+    // must find no instance listening.
+    instance.close();
+    updates.updater().finishBeforeExit();
+    return status;
 }

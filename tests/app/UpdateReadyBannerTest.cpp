@@ -1,4 +1,5 @@
 #include "ui/update/UpdateReadyBanner.h"
+#include "ui/update/ApplicationUpdates.h"
 #include "ui/update/UpdatePrompts.h"
 #include "update/AppUpdater.h"
 
@@ -104,4 +105,26 @@ TEST(UpdatePrompts, ARestartCostsWhatIsRecordingOrBeingSaved)
         SCOPED_TRACE(int(c.state));
         EXPECT_EQ(UpdatePrompts::activity(c.state, c.pending), c.activity);
     }
+}
+
+TEST(ApplicationUpdates, TheMenuOffersTheUpdateExactlyWhenTheBannerDoes)
+{
+    ApplicationUpdates updates(nullptr, feed);
+    EXPECT_FALSE(updates.updateReady());
+    updates.updater().updateStaged(QStringLiteral("0.2.0"), [] {});
+    EXPECT_TRUE(updates.updateReady());
+    updates.updater().setBannerDismissed(true);
+    EXPECT_FALSE(updates.updateReady());
+}
+
+TEST(ApplicationUpdates, WithoutAFeedUpdatesAreOffAndCannotBeChecked)
+{
+    ApplicationUpdates updates(nullptr, std::nullopt);
+    AppUpdater &updater = updates.updater();
+    EXPECT_FALSE(updater.isConfigured());
+    updater.start();
+    EXPECT_FALSE(updater.isRunning());
+    EXPECT_FALSE(updates.canCheck());
+    updates.checkForUpdates();
+    EXPECT_FALSE(updates.updateReady());
 }

@@ -32,6 +32,9 @@ public:
     // cannot be made.
     bool listen();
     bool isListening() const { return m_server.isListening(); }
+    // Stops taking later starts, so a program started next becomes the
+    // instance.
+    void close() { m_server.close(); }
 
 signals:
     // A later start's arguments.
