@@ -104,6 +104,7 @@ void TollixApplication::launch()
     StatusMenuController::Hooks hooks;
     hooks.openSettings = [this] { m_windows.showProjectWindow(std::nullopt); };
     hooks.newProject = [this] { m_windows.show(QStringLiteral("newProject")); };
+    hooks.startFakeRecording = [this] { m_model->startFakeRecording(); };
     hooks.quit = [this] { m_quit->requestQuit(QStringLiteral("Quit Tollix")); };
     m_menu = std::make_unique<StatusMenuController>(*m_model, &m_system.toasts(), m_updates,
                                                     std::move(hooks));
