@@ -1,9 +1,10 @@
 #include "app/PermissionProbe.h"
+#include "platform/screen/ScreenError.h"
 
 #include <QtGlobal>
 
 // Xlib after every Qt header: its macros clash with Qt's names.
-#include <X11/Xlib.h>
+#include "platform/x11/XConnection.h"
 
 namespace tollix {
 
@@ -13,16 +14,15 @@ namespace {
 // memory, or through a composite pixmap when shared memory is refused.
 bool recordableDisplay()
 {
-    Display *display = XOpenDisplay(nullptr);
-    if (!display)
+    // Through the connection type that sets Xlib up for threads first: a
+    // bare XOpenDisplay here could race the capture threads' connections.
+    try {
+        const std::unique_ptr<platform::x11::XConnection> connection =
+            platform::x11::XConnection::open();
+        return !connection->isBroken() && (connection->hasShm() || connection->hasComposite());
+    } catch (const platform::ScreenError &) {
         return false;
-    int opcode = 0;
-    int event = 0;
-    int error = 0;
-    const bool shm = XQueryExtension(display, "MIT-SHM", &opcode, &event, &error);
-    const bool composite = XQueryExtension(display, "Composite", &opcode, &event, &error);
-    XCloseDisplay(display);
-    return shm || composite;
+    }
 }
 
 } // namespace
