@@ -38,6 +38,46 @@ std::optional<double> cpuSeconds(qint64 pid)
     return ticks / double(sysconf(_SC_CLK_TCK));
 }
 
+// Time the process's threads ran, from the scheduler's own nanosecond
+// count. The tick-based figures of /proc/<pid>/stat charge a whole clock
+// tick to a thread that happened to run when the tick came, which makes a
+// few wake-ups of a millisecond each look like tens of milliseconds. Threads
+// that end in between are not counted: the thread counts say whether any did.
+struct ThreadTimes
+{
+    double seconds = 0;
+    int threads = 0;
+};
+
+std::optional<ThreadTimes> scheduledSeconds(qint64 pid)
+{
+    const QDir tasks(QStringLiteral("/proc/%1/task").arg(pid));
+    const QStringList ids = tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    if (ids.isEmpty())
+        return std::nullopt;
+    ThreadTimes times;
+    for (const QString &id : ids) {
+        QFile file(tasks.filePath(id + QStringLiteral("/schedstat")));
+        if (!file.open(QIODevice::ReadOnly))
+            continue;
+        times.seconds += file.readAll().split(' ').first().toDouble() / 1e9;
+        ++times.threads;
+    }
+    return times;
+}
+
+// Whether any program that the process started still runs.
+bool hasChildren(qint64 pid)
+{
+    const QDir tasks(QStringLiteral("/proc/%1/task").arg(pid));
+    for (const QString &id : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile file(tasks.filePath(id + QStringLiteral("/children")));
+        if (file.open(QIODevice::ReadOnly) && !file.readAll().trimmed().isEmpty())
+            return true;
+    }
+    return false;
+}
+
 std::optional<double> residentMegabytes(qint64 pid)
 {
     QFile file(QStringLiteral("/proc/%1/status").arg(pid));
@@ -88,29 +128,35 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "bench_idle: %s does not start\n", TOLLIX_BINARY);
         return 1;
     }
-    // Start-up (the library load and its repairs) is not idle time: it
-    // counts as over once a whole second passes without CPU use, or after a
-    // minute.
+    // Start-up (the library load and its repairs, the scan for coding-agent
+    // tools and what its answer shows) is not idle time: it counts as over
+    // once no tool started by Tollix runs and a whole second passes with
+    // under a millisecond of CPU use, or after a minute.
     for (int second = 0; second < 60; ++second) {
-        const auto before = cpuSeconds(tollix.processId());
+        const auto before = scheduledSeconds(tollix.processId());
         QThread::sleep(1);
-        const auto after = cpuSeconds(tollix.processId());
-        if (!before || !after || *after == *before)
+        const auto after = scheduledSeconds(tollix.processId());
+        if (!before || !after)
+            break;
+        if (!hasChildren(tollix.processId()) && after->seconds - before->seconds < 0.001)
             break;
     }
     const auto cpuBefore = cpuSeconds(tollix.processId());
+    const auto runBefore = scheduledSeconds(tollix.processId());
     QThread::sleep(seconds);
     const auto cpuAfter = cpuSeconds(tollix.processId());
+    const auto runAfter = scheduledSeconds(tollix.processId());
     const auto resident = residentMegabytes(tollix.processId());
     tollix.terminate();
     tollix.waitForFinished(120'000);
-    if (!cpuBefore || !cpuAfter || !resident) {
+    if (!cpuBefore || !cpuAfter || !runBefore || !runAfter || !resident) {
         std::fprintf(stderr, "bench_idle: the application ended early\n");
         return 1;
     }
-    const double used = *cpuAfter - *cpuBefore;
-    std::printf("idle %d s over 1000 captures: %.3f CPU s (goal < 0.01), %.1f MB resident "
-                "(goal < 80)\n",
-                seconds, used, *resident);
+    const double used = runAfter->seconds - runBefore->seconds;
+    std::printf("idle %d s over 1000 captures: %.4f CPU s scheduled (goal < 0.01; %d threads, "
+                "%d at the end; clock-tick accounting %.2f s), %.1f MB resident (goal < 80)\n",
+                seconds, used, runBefore->threads, runAfter->threads, *cpuAfter - *cpuBefore,
+                *resident);
     return 0;
 }

@@ -14,6 +14,7 @@
 #include <QEvent>
 #include <QPainter>
 #include <QPointer>
+#include <QThreadPool>
 #include <QTimer>
 
 #include <csignal>
@@ -74,6 +75,9 @@ TollixApplication::~TollixApplication()
 void TollixApplication::launch()
 {
     QApplication::setQuitOnLastWindowClosed(false);
+    // Pool threads that retire after a pause wake up to do it, costing an
+    // idle application CPU time; asleep they cost nothing.
+    QThreadPool::globalInstance()->setExpiryTimeout(-1);
     QApplication::setWindowIcon(applicationIcon());
     DogfoodMode::markWindowTitles();
 
