@@ -1,5 +1,5 @@
-// The real application on the test display, with a small XEmbed tray
-// (trayer) as the host of its icon.
+// The real application on the test display, with the tests' small XEmbed
+// tray as the host of its icon.
 
 #include "TestXClient.h"
 #include "support/WaitFor.h"
@@ -211,12 +211,9 @@ protected:
         settings.setAutoAnalyze(false);
         settings.setPlayCaptureSound(false);
 
-        m_tray.start(QStringLiteral("trayer"),
-                     {QStringLiteral("--edge"), QStringLiteral("top"), QStringLiteral("--align"),
-                      QStringLiteral("right"), QStringLiteral("--widthtype"),
-                      QStringLiteral("request"), QStringLiteral("--height"), QStringLiteral("28"),
-                      QStringLiteral("--SetDockType"), QStringLiteral("true")});
-        ASSERT_TRUE(m_tray.waitForStarted()) << "trayer is missing: run scripts/setup";
+        m_tray.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        m_tray.start(QStringLiteral(TOLLIX_TEST_TRAY), {});
+        ASSERT_TRUE(m_tray.waitForStarted());
         ASSERT_TRUE(test::waitFor([&] { return screen.trayHostRuns(); }, 30s));
     }
 
@@ -283,11 +280,6 @@ private:
 
 TEST_F(TrayOnDisplay, TheIconRecordsMarksAndQuitsWithoutLosingACapture)
 {
-    // Under a fully loaded parallel run the tray host sometimes dies on an X
-    // error for a window that went away, and the icon never docks again;
-    // until the test brings a tray host that survives that, it runs on demand.
-    if (qEnvironmentVariableIsEmpty("TOLLIX_TRAY_TEST"))
-        GTEST_SKIP() << "set TOLLIX_TRAY_TEST=1 to run the tray test";
     start(tollix);
     ASSERT_TRUE(tollix.waitForStarted());
     std::optional<QRect> icon;
