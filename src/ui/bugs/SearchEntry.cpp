@@ -1,0 +1,237 @@
+#include "ui/bugs/SearchEntry.h"
+
+#include "ui/kit/NaturalOrder.h"
+
+#include <algorithm>
+
+namespace tollix {
+
+namespace {
+
+QString uuidText(const QUuid &id)
+{
+    return id.toString(QUuid::WithoutBraces).toUpper();
+}
+
+SearchEntry setting(const char *id, const char *title, const char *subtitle,
+                    std::initializer_list<const char *> keywords, SettingsTab tab)
+{
+    SearchEntry entry;
+    entry.id = QString::fromLatin1(id);
+    entry.kind = SearchEntry::Kind::setting;
+    entry.title = QString::fromUtf8(title);
+    entry.subtitle = QString::fromUtf8(subtitle);
+    for (const char *keyword : keywords)
+        entry.keywords.append(QString::fromUtf8(keyword));
+    entry.openTab = tab;
+    return entry;
+}
+
+QList<SearchEntry> makeSettingsEntries()
+{
+    using T = SettingsTab;
+    return {
+        setting("setting.buffer", "Rolling buffer", "Recording",
+                {"minutes", "keep", "length", "how long", "history"}, T::recording),
+        setting("setting.postroll", "Post-roll after marking", "Recording",
+                {"after", "seconds", "delay"}, T::recording),
+        setting("setting.quality", "Frame rate and resolution", "Recording",
+                {"fps", "quality", "size", "resolution"}, T::recording),
+        setting("setting.shortcut", "Global shortcut", "Recording",
+                {"hotkey", "keyboard", "mark bug", "shortcut"}, T::recording),
+        setting("setting.toolwheel", "Tool wheel", "Recording",
+                {"markup", "pie", "draw", "annotate"}, T::recording),
+        setting("setting.notch", "Notch review panel", "Recording", {"notch", "review", "panel"},
+                T::recording),
+        setting("setting.narration", "Talk to capture", "Recording",
+                {"voice", "speech", "hands-free", "dictation", "narration"}, T::recording),
+        setting("setting.browser", "Chrome console and network", "Recording",
+                {"browser", "devtools", "cdp", "errors", "network"}, T::recording),
+        setting("setting.muted", "Muted errors", "Recording",
+                {"unmute", "hidden", "suggestions", "browser"}, T::recording),
+        setting("setting.ai", "Analyze captures with", "AI",
+                {"provider", "model", "agent", "openai", "gemini", "chatgpt"}, T::ai),
+        setting("setting.autoanalyze", "Analyze captures automatically", "AI",
+                {"auto", "analysis", "queue"}, T::ai),
+        setting("setting.github", "GitHub issues", "Integrations",
+                {"repository", "token", "labels", "issue"}, T::integrations),
+        setting("setting.mcp", "MCP server", "Integrations",
+                {"agent", "handoff", "port", "coding agent"}, T::integrations),
+        setting("setting.privacy", "Input logging", "Privacy",
+                {"keystrokes", "clicks", "typing", "accessibility"}, T::privacy),
+        setting("setting.permissions", "Permissions", "Privacy",
+                {"screen recording", "grant", "access", "input monitoring"}, T::privacy),
+        setting("setting.storage", "Library size", "Privacy",
+                {"storage", "disk", "space", "finder"}, T::privacy),
+        setting("setting.updates", "Updates", "Privacy", {"version", "development builds", "check"},
+                T::privacy),
+    };
+}
+
+// Case folded, with the accents that decomposition splits off dropped.
+QString foldCaseAndAccents(const QString &text)
+{
+    const QString decomposed = text.toCaseFolded().normalized(QString::NormalizationForm_D);
+    QString folded;
+    folded.reserve(decomposed.size());
+    for (const QChar c : decomposed) {
+        if (c.category() != QChar::Mark_NonSpacing)
+            folded.append(c);
+    }
+    return folded.normalized(QString::NormalizationForm_C);
+}
+
+} // namespace
+
+QString SearchEntry::statusWord(const BugStatus &status)
+{
+    switch (status.state()) {
+    case BugStatus::State::saving:
+        return QStringLiteral("saving");
+    case BugStatus::State::queued:
+        return QStringLiteral("queued");
+    case BugStatus::State::savedForLater:
+        return QStringLiteral("saved for later");
+    case BugStatus::State::waitingForProvider:
+        return QStringLiteral("waiting for AI");
+    case BugStatus::State::analyzing:
+        return QStringLiteral("analyzing");
+    case BugStatus::State::analyzed:
+        return QStringLiteral("analyzed");
+    case BugStatus::State::failed:
+        return QStringLiteral("failed");
+    }
+    return {};
+}
+
+SearchEntry SearchEntry::fromCapture(const BugCapture &capture, const QString &projectName)
+{
+    SearchEntry entry;
+    entry.id = QStringLiteral("capture.") + uuidText(capture.id);
+    entry.kind = Kind::capture;
+    const QString comment = capture.comment.trimmed();
+    const QString reportTitle = capture.report ? capture.report->title : QString();
+    const QString displayTitle = capture.displayTitle();
+    if (!comment.isEmpty())
+        entry.title = comment;
+    else if (!reportTitle.isEmpty())
+        entry.title = reportTitle;
+    else
+        entry.title = displayTitle;
+    entry.subtitle = projectName;
+    for (const QString &keyword :
+         {displayTitle, statusWord(capture.status), reportTitle, comment}) {
+        if (!keyword.isEmpty())
+            entry.keywords.append(keyword);
+    }
+    entry.recordID = capture.id;
+    return entry;
+}
+
+SearchEntry SearchEntry::fromProject(const Project &project)
+{
+    SearchEntry entry;
+    entry.id = QStringLiteral("project.") + uuidText(project.id);
+    entry.kind = Kind::project;
+    entry.title = project.name;
+    entry.subtitle = project.sourceDescription;
+    entry.keywords = {QStringLiteral("project")};
+    if (!project.issueRepository.isEmpty())
+        entry.keywords.append(project.issueRepository);
+    entry.recordID = project.id;
+    return entry;
+}
+
+const QList<SearchEntry> &SearchEntry::settingsEntries()
+{
+    static const QList<SearchEntry> entries = makeSettingsEntries();
+    return entries;
+}
+
+QList<SearchEntry>
+SearchEntry::buildIndex(const QList<BugCapture> &captures, const QList<Project> &projects,
+                        const std::function<QString(const BugCapture &)> &projectName)
+{
+    QList<SearchEntry> index;
+    index.reserve(captures.size() + projects.size() + settingsEntries().size());
+    for (const BugCapture &capture : captures)
+        index.append(fromCapture(capture, projectName ? projectName(capture) : QString()));
+    for (const Project &project : projects)
+        index.append(fromProject(project));
+    index.append(settingsEntries());
+    return index;
+}
+
+QString SearchEntry::fold(const QString &text)
+{
+    const QString folded = foldCaseAndAccents(text);
+    QString spaced;
+    spaced.reserve(folded.size());
+    // By code point, so letters outside the basic plane count as letters.
+    for (const char32_t c : folded.toUcs4()) {
+        if (QChar::isLetterOrNumber(c))
+            spaced.append(QString::fromUcs4(&c, 1));
+        else
+            spaced.append(QLatin1Char(' '));
+    }
+    return spaced.split(QLatin1Char(' '), Qt::SkipEmptyParts).join(QLatin1Char(' '));
+}
+
+std::optional<qint64> SearchEntry::score(const SearchEntry &entry, const QStringList &words)
+{
+    const QString title = fold(entry.title);
+    const QString subtitle = fold(entry.subtitle);
+    QStringList keywords;
+    for (const QString &keyword : entry.keywords)
+        keywords.append(fold(keyword));
+    const QString keywordText = keywords.join(QLatin1Char(' '));
+
+    qint64 points = 0;
+    for (const QString &word : words) {
+        if (title.startsWith(word))
+            points += 100;
+        else if (title.contains(word))
+            points += 60;
+        else if (subtitle.contains(word))
+            points += 30;
+        else if (keywordText.contains(word))
+            points += 15;
+        else
+            return std::nullopt;
+    }
+    return points - std::min<qint64>(title.size() / 10, 8);
+}
+
+QList<SearchEntry> SearchEntry::search(const QString &query, const QList<SearchEntry> &index,
+                                       int limit)
+{
+    const QStringList words = fold(query).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    if (words.isEmpty() || limit <= 0)
+        return {};
+    struct Match
+    {
+        qint64 score;
+        const SearchEntry *entry;
+    };
+    QList<Match> matches;
+    for (const SearchEntry &entry : index) {
+        if (const auto points = score(entry, words))
+            matches.append({*points, &entry});
+    }
+    const QCollator collator = naturalCollator();
+    // Stable, so equal titles keep the index's order.
+    std::stable_sort(matches.begin(), matches.end(), [&collator](const Match &a, const Match &b) {
+        if (a.score != b.score)
+            return a.score > b.score;
+        if (const int order = collator.compare(a.entry->title, b.entry->title))
+            return order < 0;
+        // Titles that differ only in case still come in one order.
+        return a.entry->title < b.entry->title;
+    });
+    QList<SearchEntry> found;
+    for (qsizetype i = 0; i < matches.size() && i < limit; ++i)
+        found.append(*matches[i].entry);
+    return found;
+}
+
+} // namespace tollix
