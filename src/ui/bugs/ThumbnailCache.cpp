@@ -1,0 +1,118 @@
+#include "ui/bugs/ThumbnailCache.h"
+
+#include <QDateTime>
+#include <QFileInfo>
+#include <QImageReader>
+#include <QThreadPool>
+#include <QtConcurrent>
+
+#include <algorithm>
+
+namespace tollix {
+
+ThumbnailCache &ThumbnailCache::shared()
+{
+    static ThumbnailCache *cache = new ThumbnailCache;
+    return *cache;
+}
+
+ThumbnailCache::ThumbnailCache(Decoder decoder, QObject *parent)
+    : QObject(parent), m_decoder(decoder ? std::move(decoder) : Decoder(&decodeThumbnail))
+{}
+
+ThumbnailCache::~ThumbnailCache() = default;
+
+QString ThumbnailCache::keyOf(const QString &path)
+{
+    const QFileInfo info(path);
+    const qint64 modified = info.exists() ? info.lastModified().toMSecsSinceEpoch() : -1;
+    return info.absoluteFilePath() + QLatin1Char('\n') + QString::number(modified) +
+           QLatin1Char('\n') + QString::number(info.exists() ? info.size() : -1);
+}
+
+void ThumbnailCache::request(const QString &path, QObject *receiver,
+                             std::function<void(QImage)> done)
+{
+    const QString key = keyOf(path);
+    if (const auto found = m_entries.find(key); found != m_entries.end()) {
+        // Used again: last to go.
+        m_ages.splice(m_ages.end(), m_ages, found->age);
+        done(found->image);
+        return;
+    }
+    const bool started = m_inFlight.contains(key);
+    m_inFlight[key].append({receiver, std::move(done)});
+    if (started)
+        return;
+    QPointer<ThumbnailCache> self(this);
+    const Decoder decoder = m_decoder;
+    QThreadPool::globalInstance()->start([self, decoder, key, path] {
+        const QImage image = decoder(path, maxPixelSize);
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [self, key, image] {
+                if (self)
+                    self->finish(key, image);
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+void ThumbnailCache::finish(const QString &key, const QImage &image)
+{
+    // Taken out and stored in one step, so a later request finds either
+    // the decode under way or its image.
+    const QList<Waiter> waiters = m_inFlight.take(key);
+    if (!image.isNull())
+        store(key, image);
+    for (const Waiter &waiter : waiters) {
+        if (waiter.receiver)
+            waiter.done(image);
+    }
+}
+
+qint64 ThumbnailCache::costOf(const QImage &image)
+{
+    return std::max<qint64>(qint64(image.width()) * image.height(), 1) * 4;
+}
+
+void ThumbnailCache::store(const QString &key, const QImage &image)
+{
+    const qint64 cost = costOf(image);
+    if (cost > costLimit)
+        return;
+    m_ages.push_back(key);
+    m_entries.insert(key, {image, cost, std::prev(m_ages.end())});
+    m_totalCost += cost;
+    while (m_entries.size() > countLimit || m_totalCost > costLimit)
+        evictOldest();
+}
+
+void ThumbnailCache::evictOldest()
+{
+    const QString key = m_ages.front();
+    m_ages.pop_front();
+    m_totalCost -= m_entries.take(key).cost;
+}
+
+QImage ThumbnailCache::decodeThumbnail(const QString &path, int maxPixelSize)
+{
+    QImageReader reader(path);
+    reader.setAutoTransform(true);
+    QSize size = reader.size();
+    if (!size.isValid())
+        return {};
+    // The orientation may swap the sides; the longer side is what counts.
+    if (size.width() > maxPixelSize || size.height() > maxPixelSize)
+        size.scale(maxPixelSize, maxPixelSize, Qt::KeepAspectRatio);
+    reader.setScaledSize(size.expandedTo(QSize(1, 1)));
+    QImage image = reader.read();
+    if (image.isNull())
+        return {};
+    if (image.width() > maxPixelSize || image.height() > maxPixelSize)
+        image =
+            image.scaled(maxPixelSize, maxPixelSize, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    return image;
+}
+
+} // namespace tollix

@@ -1,0 +1,79 @@
+#pragma once
+
+#include <QHash>
+#include <QImage>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+#include <functional>
+#include <list>
+
+namespace tollix {
+
+// The one store of decoded capture thumbnails that every list row loads
+// through: a file is decoded off the main thread, at most once at a time,
+// at no more than 256 pixels on its longer side, and its image is shared
+// by every row that shows it while it stays cached. Entries are keyed by the
+// file and its modification time, so a rewritten thumbnail decodes afresh.
+// Failures are not remembered: the next request tries the file again.
+// Main thread.
+class ThumbnailCache final : public QObject
+{
+    Q_OBJECT
+
+public:
+    static constexpr int maxPixelSize = 256;
+    static constexpr int countLimit = 500;
+    static constexpr qint64 costLimit = 64 * 1024 * 1024;
+
+    using Decoder = std::function<QImage(const QString &path, int maxPixelSize)>;
+
+    // The process's cache, made on first use.
+    static ThumbnailCache &shared();
+
+    // With decode run on the thread pool; the file decoder by default.
+    explicit ThumbnailCache(Decoder decoder = {}, QObject *parent = nullptr);
+    ~ThumbnailCache() override;
+
+    // Calls done on the main thread with the image, or a null image when the
+    // file cannot be decoded; at once when it is cached. Nothing is called
+    // once receiver is gone.
+    void request(const QString &path, QObject *receiver, std::function<void(QImage)> done);
+
+    // The file's image scaled to at most maxPixelSize on its longer side,
+    // turned as its orientation says; null when it cannot be read.
+    static QImage decodeThumbnail(const QString &path, int maxPixelSize);
+    static qint64 costOf(const QImage &image);
+
+    qsizetype cachedCount() const { return m_entries.size(); }
+    qint64 cachedCost() const { return m_totalCost; }
+    qsizetype decodesUnderWay() const { return m_inFlight.size(); }
+
+private:
+    struct Waiter
+    {
+        QPointer<QObject> receiver;
+        std::function<void(QImage)> done;
+    };
+    struct Entry
+    {
+        QImage image;
+        qint64 cost = 0;
+        std::list<QString>::iterator age;
+    };
+
+    static QString keyOf(const QString &path);
+    void finish(const QString &key, const QImage &image);
+    void store(const QString &key, const QImage &image);
+    void evictOldest();
+
+    Decoder m_decoder;
+    QHash<QString, Entry> m_entries;
+    // Least recently used first.
+    std::list<QString> m_ages;
+    qint64 m_totalCost = 0;
+    QHash<QString, QList<Waiter>> m_inFlight;
+};
+
+} // namespace tollix
