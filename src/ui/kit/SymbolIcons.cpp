@@ -1,5 +1,7 @@
 #include "ui/kit/SymbolIcons.h"
 
+#include "ui/kit/SymbolDrawings.h"
+
 #include <QHash>
 #include <QIcon>
 #include <QPainter>
@@ -66,6 +68,13 @@ QPixmap pixmap(const QString &symbol, const QColor &color, int size, qreal devic
     const QString name = themeName(symbol);
     if (!name.isEmpty() && QIcon::hasThemeIcon(name))
         return QIcon::fromTheme(name).pixmap(QSize(size, size), devicePixelRatio);
+    QPixmap drawn(QSize(size, size) * devicePixelRatio);
+    drawn.setDevicePixelRatio(devicePixelRatio);
+    drawn.fill(Qt::transparent);
+    QPainter painter(&drawn);
+    if (SymbolDrawings::draw(painter, symbol, QRectF(0, 0, size, size), color))
+        return drawn;
+    painter.end();
     return drawnGlyph(color, size, devicePixelRatio);
 }
 
