@@ -2,6 +2,11 @@
 // thumbnail's placeholders.
 
 #include "GalleryPages.h"
+#include "app/AppModel.h"
+#include "platform/defaults/UserDefaults.h"
+#include "storage/AppSettings.h"
+#include "storage/LibraryStore.h"
+#include "ui/bugs/ProblemBanner.h"
 #include "ui/bugs/StatusIcon.h"
 #include "ui/bugs/ThumbnailView.h"
 #include "ui/kit/SymbolDrawings.h"
@@ -9,6 +14,7 @@
 #include <QDir>
 #include <QImage>
 #include <QPainter>
+#include <QTemporaryDir>
 
 #include <QWidget>
 
@@ -64,6 +70,46 @@ bool renderDrawnSymbols(const QString &folder)
     return sheet.save(path);
 }
 
+// The Bugs window's problem banners: with a fix button, without, and with a
+// long message.
+bool renderProblemBanners(const QString &folder)
+{
+    QTemporaryDir library;
+    LibraryStore store(library.path());
+    platform::UserDefaults defaults;
+    AppSettings settings(defaults);
+    AppModel model(settings, store, {}, false);
+    FixableProblem storage;
+    storage.key = FixableProblem::Key::library;
+    storage.title = QStringLiteral("Tollix can't write to its library");
+    storage.message = QStringLiteral("Couldn't write defaults.json: no space left on device.");
+    storage.place = FixableProblem::ProjectPlace{ProjectSection::privacy, std::nullopt};
+    storage.symbol = QStringLiteral("externaldrive.badge.exclamationmark");
+    FixableProblem plain = storage;
+    plain.place.reset();
+    plain.title = QStringLiteral("The coding agent stopped");
+    plain.symbol = QStringLiteral("terminal");
+    FixableProblem longMessage = storage;
+    longMessage.title = QStringLiteral("Screen recording is not possible");
+    longMessage.message = QStringLiteral(
+        "The X server refused shared memory and has no Composite extension, so Tollix cannot "
+        "read the screen. Start the session with an X server that offers either, or run "
+        "Tollix on the machine whose display you want to record.");
+    longMessage.place = FixableProblem::SystemPlace{};
+    bool ok = true;
+    const QList<std::pair<QString, FixableProblem>> cases = {
+        {QStringLiteral("problem-banner-fix"), storage},
+        {QStringLiteral("problem-banner-plain"), plain},
+        {QStringLiteral("problem-banner-long"), longMessage}};
+    for (const auto &[name, problem] : cases) {
+        ProblemBanner banner(model, problem);
+        banner.setFixedWidth(760);
+        ok &= gallery::save(banner, folder, name);
+    }
+    return ok;
+}
+
+const gallery::Page problemBannersPage("problem banners", renderProblemBanners);
 const gallery::Page statusIconsPage("bug list pieces", renderStatusIcons);
 const gallery::Page drawnSymbolsPage("drawn symbols", renderDrawnSymbols);
 

@@ -1,0 +1,85 @@
+#include "ui/bugs/ProblemBanner.h"
+
+#include "app/AppModel.h"
+#include "ui/kit/HexColor.h"
+#include "ui/kit/Palette.h"
+#include "ui/kit/SymbolIcons.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPushButton>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace tollix {
+
+ProblemBanner::ProblemBanner(AppModel &model, const FixableProblem &problem, QWidget *parent)
+    : QWidget(parent), m_model(model), m_symbol(new QLabel), m_title(new QLabel),
+      m_message(new QLabel), m_fix(new QPushButton), m_dismiss(new QToolButton)
+{
+    auto *row = new QHBoxLayout(this);
+    row->setContentsMargins(14, 8, 14, 8);
+    row->setSpacing(10);
+    row->addWidget(m_symbol, 0, Qt::AlignVCenter);
+
+    auto *texts = new QVBoxLayout;
+    texts->setSpacing(1);
+    QFont titleFont = m_title->font();
+    // The callout size: a point under the body text.
+    titleFont.setPointSizeF(titleFont.pointSizeF() * 12.0 / 13.0);
+    titleFont.setWeight(QFont::DemiBold);
+    m_title->setFont(titleFont);
+    QFont captionFont = m_message->font();
+    captionFont.setPointSizeF(captionFont.pointSizeF() * 10.0 / 13.0);
+    m_message->setFont(captionFont);
+    QPalette secondary = m_message->palette();
+    secondary.setColor(QPalette::WindowText, Palette::inkSecondary());
+    m_message->setPalette(secondary);
+    m_message->setWordWrap(true);
+    // Problems carry texts from outside (paths, failure messages).
+    for (QLabel *label : {m_title, m_message})
+        label->setTextFormat(Qt::PlainText);
+    texts->addWidget(m_title);
+    texts->addWidget(m_message);
+    row->addLayout(texts, 1);
+
+    m_fix->setAutoDefault(false);
+    row->addWidget(m_fix, 0, Qt::AlignVCenter);
+    m_dismiss->setAutoRaise(true);
+    m_dismiss->setToolTip(QStringLiteral("Dismiss"));
+    m_dismiss->setIcon(QIcon(SymbolIcons::pixmap(QStringLiteral("xmark"), Palette::inkSecondary(),
+                                                 12, devicePixelRatioF())));
+    row->addWidget(m_dismiss, 0, Qt::AlignVCenter);
+
+    connect(m_fix, &QPushButton::clicked, this, [this] {
+        if (m_problem.place)
+            m_model.openProblemPlace(*m_problem.place);
+    });
+    connect(m_dismiss, &QToolButton::clicked, this,
+            [this] { m_model.clearProblem(m_problem.key); });
+    setProblem(problem);
+}
+
+void ProblemBanner::setProblem(const FixableProblem &problem)
+{
+    m_problem = problem;
+    m_symbol->setPixmap(
+        SymbolIcons::pixmap(problem.symbol, systemOrange(), 18, devicePixelRatioF()));
+    m_title->setText(problem.title);
+    m_message->setText(problem.message);
+    m_fix->setVisible(problem.place.has_value());
+    if (problem.place)
+        m_fix->setText(FixableProblem::actionTitle(*problem.place));
+}
+
+void ProblemBanner::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    QColor wash = systemOrange();
+    wash.setAlphaF(0.1);
+    painter.fillRect(rect(), wash);
+    painter.fillRect(QRect(0, height() - 1, width(), 1), Palette::divider());
+}
+
+} // namespace tollix

@@ -1,0 +1,46 @@
+#pragma once
+
+#include "app/FixableProblem.h"
+
+#include <QWidget>
+
+class QLabel;
+class QPushButton;
+class QToolButton;
+
+namespace tollix {
+
+class AppModel;
+
+// One fixable problem as a strip across the Bugs window: its symbol, title
+// and message, a button to the place where it is fixed when it has one,
+// and a dismiss button. The banner goes when the model no longer holds the
+// problem; the window that stacks the banners removes it then.
+class ProblemBanner final : public QWidget
+{
+    Q_OBJECT
+
+public:
+    ProblemBanner(AppModel &model, const FixableProblem &problem, QWidget *parent = nullptr);
+
+    const FixableProblem &problem() const { return m_problem; }
+    // Shows another problem under the same banner.
+    void setProblem(const FixableProblem &problem);
+
+    QPushButton *fixButton() const { return m_fix; }
+    QToolButton *dismissButton() const { return m_dismiss; }
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    AppModel &m_model;
+    FixableProblem m_problem;
+    QLabel *m_symbol;
+    QLabel *m_title;
+    QLabel *m_message;
+    QPushButton *m_fix;
+    QToolButton *m_dismiss;
+};
+
+} // namespace tollix

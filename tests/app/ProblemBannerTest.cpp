@@ -1,0 +1,73 @@
+#include "ui/bugs/ProblemBanner.h"
+#include "ModelFixture.h"
+#include "support/WaitFor.h"
+#include "ui/kit/PulseEffect.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QToolButton>
+
+using namespace tollix;
+using namespace tollix::test;
+using namespace std::chrono_literals;
+
+namespace {
+
+FixableProblem problem(std::optional<FixableProblem::Place> place)
+{
+    FixableProblem shown;
+    shown.key = FixableProblem::Key::library;
+    shown.title = QStringLiteral("Tollix can't write to its library");
+    shown.message = QStringLiteral("<b>Couldn't</b> write defaults.json: no space left on device.");
+    shown.place = place;
+    shown.symbol = QStringLiteral("externaldrive.badge.exclamationmark");
+    return shown;
+}
+
+class ProblemBannerTest : public ModelFixture
+{};
+
+} // namespace
+
+TEST_F(ProblemBannerTest, FixesAtTheProblemsPlaceAndDismissesThroughTheModel)
+{
+    AppModel &shown = model();
+    const FixableProblem withPlace =
+        problem(FixableProblem::ProjectPlace{ProjectSection::privacy, std::nullopt});
+    shown.setProblems({{withPlace.key, withPlace}});
+    ProblemBanner banner(shown, withPlace);
+    EXPECT_FALSE(banner.fixButton()->isHidden());
+    EXPECT_EQ(banner.fixButton()->text(), FixableProblem::actionTitle(*withPlace.place));
+    EXPECT_EQ(banner.dismissButton()->toolTip(), "Dismiss");
+    // The message is shown as it came, never as markup.
+    for (QLabel *label : banner.findChildren<QLabel *>()) {
+        if (label->text().startsWith("<b>")) {
+            EXPECT_EQ(label->textFormat(), Qt::PlainText);
+        }
+    }
+
+    banner.fixButton()->click();
+    ASSERT_EQ(windows.projectSections.size(), 1);
+    EXPECT_EQ(windows.projectSections.first(), ProjectSection::privacy);
+
+    banner.dismissButton()->click();
+    EXPECT_FALSE(shown.problems().contains(FixableProblem::Key::library));
+
+    banner.setProblem(problem(std::nullopt));
+    EXPECT_TRUE(banner.fixButton()->isHidden());
+}
+
+TEST(PulseEffect, RunsOnlyWhileShownAndRestartsFromFullOpacity)
+{
+    QWidget dot;
+    PulseEffect *pulse = PulseEffect::attach(&dot);
+    EXPECT_FALSE(pulse->isRunning());
+    dot.show();
+    EXPECT_TRUE(pulse->isRunning());
+    ASSERT_TRUE(test::waitFor([&] { return pulse->opacity() < 0.9; }, 30s));
+    dot.hide();
+    EXPECT_FALSE(pulse->isRunning());
+    EXPECT_DOUBLE_EQ(pulse->opacity(), 1.0);
+    dot.show();
+    EXPECT_TRUE(pulse->isRunning());
+}
