@@ -1,0 +1,119 @@
+#include "ui/bugs/SearchPaletteModel.h"
+
+#include <gtest/gtest.h>
+
+using namespace tollix;
+
+namespace {
+
+struct PaletteFixture
+{
+    QList<SearchEntry> chosen;
+    int dismissed = 0;
+    SearchPaletteModel model;
+
+    explicit PaletteFixture(QList<SearchEntry> entries = SearchEntry::settingsEntries())
+        : model(std::move(entries), {[this](const SearchEntry &entry) { chosen.append(entry); },
+                                     [this] { ++dismissed; }})
+    {}
+};
+
+QList<SearchEntry> numberedCaptures(int count)
+{
+    QList<BugCapture> captures;
+    for (int i = 1; i <= count; ++i) {
+        BugCapture capture;
+        capture.id = QUuid::createUuid();
+        capture.number = i;
+        capture.comment = QStringLiteral("Checkout glitch %1").arg(i);
+        captures.append(capture);
+    }
+    return SearchEntry::buildIndex(captures, {}, {});
+}
+
+} // namespace
+
+TEST(SearchPalette, ShowsResultsANoMatchMessageOrNothing)
+{
+    PaletteFixture palette;
+    SearchPaletteModel &model = palette.model;
+    model.appeared();
+    EXPECT_EQ(model.below(), SearchPaletteModel::Below::nothing);
+
+    struct Case
+    {
+        QString query;
+        SearchPaletteModel::Below below;
+    };
+    const QList<Case> cases = {{"   ", SearchPaletteModel::Below::nothing},
+                               {"?!", SearchPaletteModel::Below::noMatch},
+                               {" zzz ", SearchPaletteModel::Below::noMatch},
+                               {"roll", SearchPaletteModel::Below::results}};
+    for (const Case &c : cases) {
+        model.setQuery(c.query);
+        EXPECT_EQ(model.below(), c.below) << c.query.toStdString();
+    }
+    model.setQuery(" zzz ");
+    EXPECT_EQ(model.noMatchText(), QStringLiteral("Nothing matches \u201C zzz \u201D"));
+}
+
+TEST(SearchPalette, MovesWithinTheResultsAndChoosesByKeyOrClick)
+{
+    PaletteFixture palette(numberedCaptures(25));
+    SearchPaletteModel &model = palette.model;
+    model.setQuery("glitch");
+    ASSERT_EQ(model.results().size(), 20);
+    model.moveUp();
+    EXPECT_EQ(model.selection(), 0);
+    for (int i = 0; i < 30; ++i)
+        model.moveDown();
+    EXPECT_EQ(model.selection(), 19);
+
+    // Typing again highlights the first row.
+    model.setQuery("glitch 2");
+    EXPECT_EQ(model.selection(), 0);
+    model.moveDown();
+    model.confirm();
+    ASSERT_EQ(palette.chosen.size(), 1);
+    EXPECT_EQ(palette.chosen.last().id, model.results()[1].id);
+
+    // A click chooses its row, not the highlighted one.
+    model.click(2);
+    EXPECT_EQ(palette.chosen.last().id, model.results()[2].id);
+    model.click(99);
+    EXPECT_EQ(palette.chosen.size(), 2);
+
+    model.exit();
+    EXPECT_EQ(palette.dismissed, 1);
+    EXPECT_EQ(palette.chosen.size(), 2);
+}
+
+TEST(SearchPalette, KeepsTheHighlightInsideAShrinkingResultList)
+{
+    PaletteFixture palette(numberedCaptures(5));
+    SearchPaletteModel &model = palette.model;
+    model.setQuery("glitch");
+    for (int i = 0; i < 4; ++i)
+        model.moveDown();
+    EXPECT_EQ(model.selection(), 4);
+    // A rebuilt index with fewer matches: the query stays, the highlight
+    // moves onto the last row.
+    model.setEntries(numberedCaptures(3));
+    EXPECT_EQ(model.query(), "glitch");
+    EXPECT_EQ(model.selection(), 2);
+    model.setEntries({});
+    EXPECT_EQ(model.selection(), 0);
+    model.confirm();
+    EXPECT_TRUE(palette.chosen.isEmpty());
+}
+
+TEST(SearchPalette, StartsWithTheInitialQueryOnlyWhenTheFieldIsEmpty)
+{
+    SearchPaletteModel model(SearchEntry::settingsEntries(), {}, QStringLiteral("buffer"));
+    model.appeared();
+    EXPECT_EQ(model.query(), "buffer");
+    EXPECT_EQ(model.results().first().title, "Rolling buffer");
+    model.setQuery("mcp");
+    model.appeared();
+    EXPECT_EQ(model.query(), "mcp");
+}
