@@ -1,4 +1,11 @@
 #include "ui/bugs/SearchPaletteModel.h"
+#include "ui/bugs/SearchPaletteView.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QScrollArea>
+#include <QTest>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -116,4 +123,44 @@ TEST(SearchPalette, StartsWithTheInitialQueryOnlyWhenTheFieldIsEmpty)
     model.setQuery("mcp");
     model.appeared();
     EXPECT_EQ(model.query(), "mcp");
+}
+
+TEST(SearchPaletteView, TypingMovingAndClearingShowWhatTheModelSays)
+{
+    QList<SearchEntry> chosen;
+    int dismissed = 0;
+    SearchPaletteModel model(SearchEntry::settingsEntries(),
+                             {[&chosen](const SearchEntry &entry) { chosen.append(entry); },
+                              [&dismissed] { ++dismissed; }});
+    SearchPaletteView view(model);
+    view.show();
+    EXPECT_TRUE(view.clearButton()->isHidden());
+    EXPECT_TRUE(view.list()->isHidden());
+    EXPECT_TRUE(view.noMatchLabel()->isHidden());
+
+    QTest::keyClicks(view.field(), "browser");
+    ASSERT_EQ(view.rows().size(), 2);
+    EXPECT_FALSE(view.list()->isHidden());
+    EXPECT_FALSE(view.clearButton()->isHidden());
+    QTest::keyClick(view.field(), Qt::Key_Down);
+    EXPECT_EQ(model.selection(), 1);
+    QTest::keyClick(view.field(), Qt::Key_Return);
+    ASSERT_EQ(chosen.size(), 1);
+    EXPECT_EQ(chosen.first().title, "Chrome console and network");
+
+    QTest::mouseClick(view.rows().first(), Qt::LeftButton);
+    EXPECT_EQ(chosen.last().title, "Muted errors");
+
+    QTest::keyClicks(view.field(), "zzz");
+    EXPECT_FALSE(view.noMatchLabel()->isHidden());
+    EXPECT_EQ(view.noMatchLabel()->text(),
+              QStringLiteral("Nothing matches \u201Cbrowserzzz\u201D"));
+
+    view.clearButton()->click();
+    EXPECT_TRUE(view.field()->text().isEmpty());
+    EXPECT_TRUE(view.clearButton()->isHidden());
+    EXPECT_TRUE(view.noMatchLabel()->isHidden());
+
+    QTest::keyClick(view.field(), Qt::Key_Escape);
+    EXPECT_EQ(dismissed, 1);
 }

@@ -247,6 +247,37 @@ const QHash<QString, Drawing> &drawings()
              p.drawPolygon(QPolygonF(
                  {{18, 14}, {19, 17}, {22, 18}, {19, 19}, {18, 22}, {17, 19}, {14, 18}, {17, 17}}));
          }},
+        {QStringLiteral("xmark.circle.fill"),
+         [](QPainter &p, const QColor &c) {
+             filled(p, c);
+             p.drawEllipse(QRectF(2, 2, 20, 20));
+             p.setPen(stroke(Qt::white, 2.2));
+             p.drawLine(QPointF(8.5, 8.5), QPointF(15.5, 15.5));
+             p.drawLine(QPointF(15.5, 8.5), QPointF(8.5, 15.5));
+         }},
+        {QStringLiteral("ladybug"),
+         [](QPainter &p, const QColor &c) {
+             outline(p, c, 1.8);
+             p.drawEllipse(QRectF(5, 7, 14, 15));
+             p.drawArc(QRectF(8, 3, 8, 8), 0, 180 * 16);
+             p.drawLine(QPointF(12, 9), QPointF(12, 22));
+             filled(p, c);
+             for (const QPointF &spot :
+                  {QPointF(9, 13), QPointF(15, 13), QPointF(9, 18), QPointF(15, 18)})
+                 p.drawEllipse(spot, 1.3, 1.3);
+         }},
+        {QStringLiteral("slider.horizontal.3"),
+         [](QPainter &p, const QColor &c) {
+             outline(p, c, 1.8);
+             const qreal knobs[] = {15, 8, 13};
+             for (int i = 0; i < 3; ++i) {
+                 const qreal y = 6 + i * 6;
+                 p.drawLine(QPointF(3, y), QPointF(21, y));
+                 p.setBrush(Qt::white);
+                 p.drawEllipse(QPointF(knobs[i], y), 2.2, 2.2);
+                 p.setBrush(Qt::NoBrush);
+             }
+         }},
         {QStringLiteral("bubble.left"),
          [](QPainter &p, const QColor &c) {
              outline(p, c, 1.8);

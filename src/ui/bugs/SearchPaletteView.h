@@ -1,0 +1,56 @@
+#pragma once
+
+#include "ui/bugs/SearchPaletteModel.h"
+
+#include <QWidget>
+
+class QLabel;
+class QLineEdit;
+class QScrollArea;
+class QToolButton;
+class QVBoxLayout;
+
+namespace tollix {
+
+// The Bugs window's floating search box: a field and, under it, the ranked
+// results, the no-match message or nothing. Keys go to its model: up and
+// down move the highlight, Return chooses, Esc dismisses.
+class SearchPaletteView final : public QWidget
+{
+    Q_OBJECT
+
+public:
+    static constexpr int panelWidth = 520;
+    static constexpr int listMaxHeight = 320;
+
+    explicit SearchPaletteView(SearchPaletteModel &model, QWidget *parent = nullptr);
+
+    QLineEdit *field() const { return m_field; }
+    QToolButton *clearButton() const { return m_clear; }
+    // The result rows as shown, in order.
+    QList<QWidget *> rows() const { return m_rows; }
+    QScrollArea *list() const { return m_scroll; }
+    QLabel *noMatchLabel() const { return m_noMatch; }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+
+private:
+    void rebuildRows();
+    void showBelow();
+    void showSelection();
+
+    SearchPaletteModel &m_model;
+    QLineEdit *m_field;
+    QToolButton *m_clear;
+    QWidget *m_divider;
+    QScrollArea *m_scroll;
+    QWidget *m_rowsHost;
+    QVBoxLayout *m_rowsLayout;
+    QList<QWidget *> m_rows;
+    QLabel *m_noMatch;
+};
+
+} // namespace tollix
