@@ -1,6 +1,7 @@
 #include "ui/report/PlainTextField.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QEvent>
 #include <QFontMetrics>
 #include <QTextBlock>
 
@@ -46,6 +47,20 @@ void PlainTextField::setLineRange(int minimumLines, int maximumLines)
     fitHeight();
 }
 
+void PlainTextField::resizeEvent(QResizeEvent *event)
+{
+    QPlainTextEdit::resizeEvent(event);
+    // A new width wraps the text into another number of lines.
+    fitHeight();
+}
+
+void PlainTextField::changeEvent(QEvent *event)
+{
+    QPlainTextEdit::changeEvent(event);
+    if (event->type() == QEvent::FontChange)
+        fitHeight();
+}
+
 void PlainTextField::fitHeight()
 {
     // With wrapping, the document's size counts visual lines.
@@ -54,6 +69,9 @@ void PlainTextField::fitHeight()
     const int height = lines * fontMetrics().lineSpacing() +
                        2 * static_cast<int>(document()->documentMargin()) +
                        contentsMargins().top() + contentsMargins().bottom() + 4;
+    setVerticalScrollBarPolicy(static_cast<int>(document()->size().height()) > m_maximumLines
+                                   ? Qt::ScrollBarAsNeeded
+                                   : Qt::ScrollBarAlwaysOff);
     if (height != this->height())
         setFixedHeight(height);
 }

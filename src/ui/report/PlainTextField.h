@@ -25,6 +25,10 @@ public:
 signals:
     void edited(const QString &text);
 
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+    void changeEvent(QEvent *event) override;
+
 private:
     void fitHeight();
 

@@ -133,6 +133,7 @@ QWidget *ReportEditorView::makeField(Field &field, int minimumLines, int maximum
     stack->addWidget(field.label);
     stack->addWidget(field.readout);
     stack->addWidget(field.editor);
+    stack->addStretch(1);
     return column;
 }
 
