@@ -167,3 +167,44 @@ TEST_F(ReportPaneWidget, FailureBannerStandsAboveTheReportAndThePaneEmptiesWhenT
     pane.refreshNow();
     EXPECT_TRUE(pane.column()->isHidden());
 }
+
+TEST_F(ReportPaneWidget, EachStateShowsItsBannerInTheReportSlot)
+{
+    settings.setAutoAnalyze(false);
+    struct Case
+    {
+        BugStatus status;
+        QString shown;
+        QStringList hidden;
+    };
+    const QString analysing = QStringLiteral("Reconstructing what happened…");
+    const QString notAnalysed = QStringLiteral("Captured — not analyzed yet");
+    const QString noProvider = QStringLiteral("No AI provider connected");
+    const Case cases[] = {
+        {BugStatus::analyzing(), analysing, {notAnalysed, noProvider}},
+        {BugStatus::queued(), notAnalysed, {analysing, noProvider}},
+        {BugStatus::waitingForProvider(), noProvider, {analysing, notAnalysed}},
+        {BugStatus::savedForLater(), QString(), {analysing, notAnalysed, noProvider}},
+    };
+    for (const Case &c : cases) {
+        const BugCapture capture = addCapture(session, 1, c.status);
+        ReportPane pane(model(), capture.id, {});
+        pane.resize(420, 800);
+        pane.show();
+        pane.refreshNow();
+        QCoreApplication::processEvents();
+        const auto visible = [&](const QString &text) {
+            const QList<QLabel *> labels = pane.findChildren<QLabel *>();
+            return std::any_of(labels.begin(), labels.end(), [&](QLabel *label) {
+                return label->text() == text && label->isVisibleTo(&pane);
+            });
+        };
+        SCOPED_TRACE(int(c.status.state()));
+        if (!c.shown.isEmpty()) {
+            EXPECT_TRUE(visible(c.shown));
+        }
+        for (const QString &text : c.hidden)
+            EXPECT_FALSE(visible(text)) << text.toStdString();
+        EXPECT_TRUE(pane.editor()->isHidden());
+    }
+}
