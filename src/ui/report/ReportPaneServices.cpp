@@ -1,0 +1,79 @@
+#include "ui/report/ReportPaneServices.h"
+
+#include "app/FileManagerReveal.h"
+#include "app/TimerSource.h"
+
+#include <QAudioOutput>
+#include <QClipboard>
+#include <QDesktopServices>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QMediaPlayer>
+
+namespace tollix {
+
+namespace {
+
+// A sound file on the default output, through Qt Multimedia.
+class MediaAudioClip final : public AudioClip
+{
+public:
+    MediaAudioClip(const QString &path, double offset)
+    {
+        m_player.setAudioOutput(&m_output);
+        m_player.setSource(QUrl::fromLocalFile(path));
+        m_player.setPosition(static_cast<qint64>(offset * 1000));
+        m_player.play();
+    }
+    ~MediaAudioClip() override { m_player.stop(); }
+
+    bool isPlaying() const override
+    {
+        return m_player.playbackState() == QMediaPlayer::PlayingState &&
+               m_player.mediaStatus() != QMediaPlayer::EndOfMedia;
+    }
+    void stop() override { m_player.stop(); }
+
+private:
+    QAudioOutput m_output;
+    QMediaPlayer m_player;
+};
+
+} // namespace
+
+ReportPaneServices ReportPaneServices::desktop()
+{
+    ReportPaneServices services;
+    services.setClipboardText = [](const QString &text) {
+        QClipboard *clipboard = QGuiApplication::clipboard();
+        clipboard->clear();
+        clipboard->setText(text);
+    };
+    services.chooseExportFolder = []() -> std::optional<QString> {
+        QFileDialog dialog(nullptr,
+                           QStringLiteral("Choose a folder for the bug bundle (report, video, "
+                                          "frames, events)."));
+        dialog.setFileMode(QFileDialog::Directory);
+        dialog.setOption(QFileDialog::ShowDirsOnly);
+        dialog.setLabelText(QFileDialog::Accept, QStringLiteral("Export here"));
+        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+            return std::nullopt;
+        return dialog.selectedFiles().constFirst();
+    };
+    services.revealFile = revealInFileManager;
+    services.openFile = [](const QString &path) {
+        QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+    };
+    services.openUrl = [](const QUrl &url) { QDesktopServices::openUrl(url); };
+    services.playAudio = [](const QString &path, double offset) -> std::unique_ptr<AudioClip> {
+        const QFileInfo file(path);
+        if (!file.isFile() || !file.isReadable())
+            return nullptr;
+        return std::make_unique<MediaAudioClip>(path, offset);
+    };
+    services.timers = &TimerSource::system();
+    return services;
+}
+
+} // namespace tollix
