@@ -152,7 +152,8 @@ void ToolWheelView::paintClassic(QPainter &painter)
         const double textHeight = metrics.height();
         const double stackHeight = 19 + 4 + textHeight;
         const QRectF icon(-9.5, -stackHeight / 2, 19, 19);
-        ToolGlyphs::paintTool(painter, tool, icon, 1.5, grey(0.94));
+        // The glyph grid leaves a margin; a 19-point symbol fills its box.
+        ToolGlyphs::paintTool(painter, tool, icon.adjusted(-4, -4, 4, 4), 1.4, grey(0.94));
         const QRectF text(-80, icon.bottom() + 4, 160, textHeight);
         painter.setFont(font);
         painter.setPen(withOpacity(Qt::black, 0.85));
@@ -198,7 +199,7 @@ void ToolWheelView::paintModern(QPainter &painter)
 
         const QRectF row = pill.adjusted(20, 15, -20, -15);
         const QRectF icon(row.left(), row.center().y() - 9, 18, 18);
-        ToolGlyphs::paintTool(painter, tool, icon, 1.4, Qt::white);
+        ToolGlyphs::paintTool(painter, tool, icon.adjusted(-3, -3, 3, 3), 1.2, Qt::white);
         painter.setFont(font);
         painter.setPen(Qt::white);
         painter.drawText(QRectF(icon.right() + 12, row.top(), 120, row.height()),
