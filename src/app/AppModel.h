@@ -1134,6 +1134,28 @@ private:
     static QCoro::Task<void> runClaudeCodeFix(QPointer<AppModel> model, QUuid id, qint64 number,
                                               std::optional<Project> project, QString folder,
                                               quint64 serial);
+
+public:
+    // --- Tool wheel (AppModel_toolWheel.cpp)
+
+    // Applies a tool picked on the wheel: the active tool, the shape kind
+    // the overlay draws (the eraser keeps it and erases instead), and the
+    // overlay turned on.
+    void selectWheelTool(WheelTool tool);
+    // Closes the wheel and opens the system's colour chooser on the sketch
+    // colour; every colour chosen there becomes the sketch colour.
+    void pickCustomSketchColor();
+    // Resumes input logging as far as the markup allows.
+    void toolWheelDidClose();
+    // The drawing overlay rubs out strokes instead of drawing.
+    bool drawErasing() const { return m_drawErasing; }
+    void setDrawErasing(bool value) { assign(m_drawErasing, value, &AppModel::drawErasingChanged); }
+
+signals:
+    void drawErasingChanged();
+
+private:
+    bool m_drawErasing = false;
 };
 
 } // namespace tollix

@@ -110,13 +110,4 @@ void AppModel::handleToolWheelHotKey()
         showToolWheel();
 }
 
-void AppModel::showToolWheel()
-{
-    if (m_recordingState != RecordingState::recording || !m_services.toolWheel) {
-        beep();
-        return;
-    }
-    m_services.toolWheel->open();
-}
-
 } // namespace tollix

@@ -131,14 +131,37 @@ public:
     QList<std::optional<ProjectSection>> projectSections;
 };
 
+// Opens and closes the way the picker does: closing an open one reports it.
 class FakeToolWheel final : public ToolWheelPanel
 {
 public:
     bool isOpen() const override { return open_; }
-    void close() override { open_ = false; }
-    void open() override { open_ = true; }
+    void close() override
+    {
+        if (!open_)
+            return;
+        open_ = false;
+        if (request.closed)
+            request.closed();
+    }
+    void open(const ToolWheelRequest &opened) override
+    {
+        close();
+        request = opened;
+        open_ = true;
+        ++openings;
+    }
+    void chooseColor(const QString &hex, std::function<void(const QString &)> changed) override
+    {
+        colorChooserHex = hex;
+        colorChanged = std::move(changed);
+    }
 
     bool open_ = false;
+    int openings = 0;
+    ToolWheelRequest request;
+    std::optional<QString> colorChooserHex;
+    std::function<void(const QString &)> colorChanged;
 };
 
 // Time that passes only when the test says so.

@@ -125,6 +125,8 @@ TEST_F(HotKeysAndPermissions, HotKeyPressesReachTheModelOnlyWhileItLives)
     ASSERT_TRUE(hotKeys.press(Slot::toolWheel));
     EXPECT_FALSE(toolWheel.open_);
     EXPECT_EQ(beeps, 2);
+    ASSERT_EQ(toasts.shown.size(), 2);
+    EXPECT_EQ(toasts.shown.last().subtitle, "The tool wheel is for annotating a live recording");
     m.setRecordingState(RecordingState::recording);
     hotKeys.press(Slot::toolWheel);
     EXPECT_TRUE(toolWheel.open_);
@@ -134,7 +136,7 @@ TEST_F(HotKeysAndPermissions, HotKeyPressesReachTheModelOnlyWhileItLives)
     resetModel();
     EXPECT_TRUE(hotKeys.press(Slot::capture));
     EXPECT_TRUE(hotKeys.press(Slot::toolWheel));
-    EXPECT_EQ(toasts.shown.size(), 1);
+    EXPECT_EQ(toasts.shown.size(), 2);
     EXPECT_FALSE(toolWheel.open_);
 }
 

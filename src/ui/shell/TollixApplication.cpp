@@ -60,7 +60,10 @@ TollixApplication::TollixApplication(AppSettings &settings, SingleInstance *inst
                                      UpdateCommands *updates, QObject *parent)
     : QObject(parent), m_settings(settings), m_instance(instance), m_updates(updates)
 {
-    m_model = std::make_unique<AppModel>(m_settings, m_store, m_system.services(&m_windows));
+    m_toolWheel = std::make_unique<ToolWheelController>(
+        &m_system.toasts(), [this] { return m_settings.toastPosition(); });
+    m_model = std::make_unique<AppModel>(m_settings, m_store,
+                                         m_system.services(&m_windows, m_toolWheel.get()));
     connect(&m_settings, &AppSettings::writeFailed, m_model.get(),
             &AppModel::reportLibraryWriteFailure);
     m_quit = std::make_unique<QuitCoordinator>(*m_model, TimerSource::system());

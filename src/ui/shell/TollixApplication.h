@@ -7,6 +7,7 @@
 #include "ui/shell/ShellWindows.h"
 #include "ui/shell/StatusItemController.h"
 #include "ui/shell/StatusMenuController.h"
+#include "ui/wheel/ToolWheelController.h"
 
 #include <QObject>
 #include <QStringList>
@@ -64,6 +65,7 @@ private:
     LibraryStore m_store;
     SystemServices m_system;
     ShellWindows m_windows;
+    std::unique_ptr<ToolWheelController> m_toolWheel;
     std::unique_ptr<AppModel> m_model;
     std::unique_ptr<QuitCoordinator> m_quit;
     std::unique_ptr<platform::TerminationSignals> m_signals;

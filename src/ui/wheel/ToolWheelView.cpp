@@ -1,0 +1,313 @@
+#include "ui/wheel/ToolWheelView.h"
+
+#include "ui/kit/HexColor.h"
+#include "ui/wheel/ToolGlyphs.h"
+#include "ui/wheel/ToolWheel.h"
+#include "ui/wheel/WheelPainting.h"
+
+#include <QLinearGradient>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+namespace tollix {
+
+namespace {
+
+constexpr double pi = std::numbers::pi;
+using WheelPainting::withOpacity;
+
+QColor grey(double white)
+{
+    return QColor::fromRgbF(float(white), float(white), float(white));
+}
+
+QPainterPath circle(QPointF centre, double radius)
+{
+    QPainterPath path;
+    path.addEllipse(centre, radius, radius);
+    return path;
+}
+
+QPointF onRadius(QPointF centre, double radius, double angle)
+{
+    return {centre.x() + radius * std::sin(angle), centre.y() - radius * std::cos(angle)};
+}
+
+} // namespace
+
+ToolWheelView::ToolWheelView(const Options &options, QWidget *parent)
+    : QWidget(parent), m_options(options)
+{
+    setAccessibleName(QStringLiteral("Tool wheel"));
+    setMouseTracking(true);
+    setAttribute(Qt::WA_TranslucentBackground);
+    setFixedSize(sizeHint());
+}
+
+QSize ToolWheelView::sizeHint() const
+{
+    return ToolWheelGeometry::wheelLayout(m_options.style).frame.toSize();
+}
+
+void ToolWheelView::setSelectedColorHex(const QString &hex)
+{
+    if (m_options.selectedColorHex == hex)
+        return;
+    m_options.selectedColorHex = hex;
+    update();
+}
+
+void ToolWheelView::hover(std::optional<QPointF> point)
+{
+    std::optional<ToolWheelGeometry::Hit> hit;
+    if (point)
+        hit = ToolWheelGeometry::wheelHit(m_options.style, m_options.tools,
+                                          int(m_options.colors.size()), *point);
+    if (hit == m_hoveredHit)
+        return;
+    m_hoveredHit = hit;
+    update();
+}
+
+void ToolWheelView::mouseMoveEvent(QMouseEvent *event)
+{
+    hover(event->position());
+    QWidget::mouseMoveEvent(event);
+}
+
+void ToolWheelView::leaveEvent(QEvent *event)
+{
+    hover(std::nullopt);
+    QWidget::leaveEvent(event);
+}
+
+void ToolWheelView::mousePressEvent(QMouseEvent *event)
+{
+    if (event->button() != Qt::LeftButton) {
+        QWidget::mousePressEvent(event);
+        return;
+    }
+    const PickerTap tap =
+        ToolWheel::tap(m_options.style, m_options.tools, m_options.colors, event->position());
+    if (onTap)
+        onTap(tap);
+}
+
+bool ToolWheelView::isHighlighted(WheelTool tool) const
+{
+    return tool == m_options.selectedTool || m_hoveredHit == ToolWheelGeometry::Hit::ofTool(tool);
+}
+
+void ToolWheelView::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    if (m_options.style == ToolWheelStyle::classic)
+        paintClassic(painter);
+    else
+        paintModern(painter);
+}
+
+void ToolWheelView::paintClassic(QPainter &painter)
+{
+    const auto layout = ToolWheelGeometry::wheelLayout(ToolWheelStyle::classic);
+    const QPointF c = layout.centre;
+    const double R = layout.radius;
+    const int n = int(m_options.tools.size());
+    const QRectF frame(QPointF(0, 0), layout.frame);
+    QLinearGradient body(frame.topLeft(), frame.bottomLeft());
+    body.setColorAt(0, grey(0.26));
+    body.setColorAt(1, grey(0.14));
+
+    for (int k = 0; k < n; ++k) {
+        const WheelTool tool = m_options.tools.at(k);
+        const bool highlighted = isHighlighted(tool);
+        const double a = k * 2 * pi / n;
+        const QPainterPath outline = ToolWheel::ringSector(c, 0.45 * R, R, n, k, 16, 9);
+        const QPainterPath shape = ToolWheel::sectorShape(c, 0.45 * R, R, n, k, 16, 9);
+        WheelPainting::paintShadow(painter, shape, withOpacity(Qt::black, 0.55), 8, QPointF(0, 4));
+        painter.setBrush(Qt::NoBrush);
+        painter.setPen(QPen(withOpacity(Qt::white, highlighted ? 0.9 : 0.16),
+                            2 * 16 + (highlighted ? 4 : 2), Qt::SolidLine, Qt::RoundCap,
+                            Qt::RoundJoin));
+        painter.drawPath(outline);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(body);
+        painter.drawPath(shape);
+
+        // The label: symbol over "Title (n)", turned along the ring.
+        painter.save();
+        painter.translate(onRadius(c, (R + 0.45 * R) / 2, a));
+        painter.rotate(ToolWheel::labelRotation(a) * 180 / pi);
+        const QString title = wheelToolTitle(tool) + QStringLiteral(" (") +
+                              QString::number(wheelToolShortcutNumber(tool)) + QStringLiteral(")");
+        const QFont font = WheelPainting::font(12, QFont::Bold);
+        const QFontMetricsF metrics(font);
+        const double textHeight = metrics.height();
+        const double stackHeight = 19 + 4 + textHeight;
+        const QRectF icon(-9.5, -stackHeight / 2, 19, 19);
+        // The glyph grid leaves a margin; a 19-point symbol fills its box.
+        ToolGlyphs::paintTool(painter, tool, icon.adjusted(-4, -4, 4, 4), 1.4, grey(0.94));
+        const QRectF text(-80, icon.bottom() + 4, 160, textHeight);
+        painter.setFont(font);
+        painter.setPen(withOpacity(Qt::black, 0.85));
+        painter.drawText(text.translated(0, 1.2), Qt::AlignCenter, title);
+        painter.setPen(withOpacity(Qt::white, 0.28));
+        painter.drawText(text.translated(0, -1), Qt::AlignCenter, title);
+        painter.setPen(grey(0.95));
+        painter.drawText(text, Qt::AlignCenter, title);
+        painter.restore();
+    }
+
+    paintColorRing(painter, 0.23 * R, 0.37 * R, 2, 3, 105);
+
+    const double discRadius = (2 * 0.23 * R - 10) / 2;
+    WheelPainting::paintShadow(painter, circle(c, discRadius), withOpacity(Qt::black, 0.5), 6,
+                               QPointF(0, 2));
+    painter.setBrush(hexColor(m_options.selectedColorHex));
+    painter.setPen(QPen(grey(0.16), 5));
+    painter.drawPath(circle(c, discRadius));
+}
+
+void ToolWheelView::paintModern(QPainter &painter)
+{
+    const auto layout = ToolWheelGeometry::wheelLayout(ToolWheelStyle::modern);
+    const QPointF c = layout.centre;
+    const double R = layout.radius;
+    const int n = int(m_options.tools.size());
+
+    for (int k = 0; k < n; ++k) {
+        const WheelTool tool = m_options.tools.at(k);
+        const bool highlighted = isHighlighted(tool);
+        const double a = k * 2 * pi / n;
+        const QPointF centre(c.x() + 1.62 * R * std::sin(a), c.y() - 1.02 * R * std::cos(a));
+        const QFont font = WheelPainting::font(17);
+        const double height = QFontMetricsF(font).height() + 30;
+        const QRectF pill(centre.x() - 110, centre.y() - height / 2, 220, height);
+        QPainterPath shape;
+        shape.addRoundedRect(pill, 14, 14);
+        WheelPainting::paintShadow(painter, shape, withOpacity(Qt::black, 0.3), 10, QPointF(0, 5));
+        painter.setBrush(grey(highlighted ? 0.24 : 0.13));
+        painter.setPen(QPen(withOpacity(Qt::white, highlighted ? 0.5 : 0.06), 1));
+        painter.drawPath(shape);
+
+        const QRectF row = pill.adjusted(20, 15, -20, -15);
+        const QRectF icon(row.left(), row.center().y() - 9, 18, 18);
+        ToolGlyphs::paintTool(painter, tool, icon.adjusted(-3, -3, 3, 3), 1.2, Qt::white);
+        painter.setFont(font);
+        painter.setPen(Qt::white);
+        painter.drawText(QRectF(icon.right() + 12, row.top(), 120, row.height()),
+                         Qt::AlignLeft | Qt::AlignVCenter, wheelToolTitle(tool));
+        painter.setFont(WheelPainting::font(16));
+        painter.setPen(withOpacity(Qt::white, 0.7));
+        painter.drawText(row, Qt::AlignRight | Qt::AlignVCenter,
+                         QString::number(wheelToolShortcutNumber(tool)));
+    }
+
+    // The dial.
+    const double D = 0.6 * R;
+    const QRectF dialBox(c.x() - D, c.y() - D, 2 * D, 2 * D);
+    WheelPainting::paintShadow(painter, circle(c, D), withOpacity(Qt::black, 0.45), 14,
+                               QPointF(0, 7));
+    QLinearGradient face(dialBox.topLeft(), dialBox.bottomRight());
+    face.setColorAt(0, grey(0.24));
+    face.setColorAt(1, grey(0.10));
+    painter.setBrush(face);
+    painter.setPen(QPen(withOpacity(Qt::white, 0.1), 1));
+    painter.drawPath(circle(c, D));
+
+    const int segments = int(m_options.colors.size()) + 1;
+    const std::optional<int> marked =
+        ToolWheel::markedColorIndex(m_options.colors, m_options.selectedColorHex);
+    const double phi = marked.value_or(0) * 2 * pi / segments;
+    painter.save();
+    painter.translate(onRadius(c, 0.84 * D, phi));
+    painter.rotate((phi - pi / 2) * 180 / pi);
+    QPainterPath mark;
+    mark.addRoundedRect(QRectF(-0.15 * D, -0.075 * D, 0.3 * D, 0.15 * D), 0.075 * D, 0.075 * D);
+    WheelPainting::paintShadow(painter, mark, withOpacity(Qt::black, 0.35), 3, QPointF(0, 2));
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(grey(0.8));
+    painter.drawPath(mark);
+    painter.restore();
+
+    if (marked) {
+        const double radius = 0.7 * D;
+        const QRectF box(c.x() - radius, c.y() - radius, 2 * radius, 2 * radius);
+        const double start = phi - pi / 2 - pi / segments;
+        QPainterPath arc;
+        arc.arcMoveTo(box, -start * 180 / pi);
+        arc.arcTo(box, -start * 180 / pi, -(2 * pi / segments) * 180 / pi);
+        painter.setBrush(Qt::NoBrush);
+        painter.setPen(QPen(hexColor(m_options.selectedColorHex), 0.13 * D, Qt::SolidLine,
+                            Qt::RoundCap, Qt::MiterJoin));
+        painter.drawPath(arc);
+    }
+
+    paintColorRing(painter, 0.23 * R, 0.37 * R, 0, 1, 180);
+
+    painter.setBrush(hexColor(m_options.selectedColorHex));
+    painter.setPen(QPen(withOpacity(Qt::white, 0.2), 1));
+    painter.drawPath(circle(c, (2 * 0.23 * R - 4) / 2));
+}
+
+void ToolWheelView::paintColorRing(QPainter &painter, double r0, double r1, double gap,
+                                   double inset, int squares)
+{
+    const auto layout = ToolWheelGeometry::wheelLayout(m_options.style);
+    const QPointF c = layout.centre;
+    const QRectF frame(QPointF(0, 0), layout.frame);
+    const int count = int(m_options.colors.size());
+    const int n = count + 1;
+    for (int i = 0; i < n; ++i) {
+        const QPainterPath outline = ToolWheel::ringSector(c, r0, r1, n, i, inset, gap);
+        const QPainterPath shape = ToolWheel::sectorShape(c, r0, r1, n, i, inset, gap);
+        painter.setPen(Qt::NoPen);
+        if (i < count) {
+            painter.setBrush(hexColor(m_options.colors.at(i).hex));
+            painter.drawPath(shape);
+        } else {
+            painter.setBrush(Qt::white);
+            painter.drawPath(shape);
+            // The pattern is aligned to the whole frame; only the cells
+            // under the swatch are drawn.
+            const double cell = std::max(frame.width(), frame.height()) / squares;
+            const QRectF bounds = shape.boundingRect();
+            const double left = std::floor(bounds.left() / cell) * cell;
+            const double top = std::floor(bounds.top() / cell) * cell;
+            const int across =
+                int(std::ceil(std::max(bounds.right() - left, bounds.bottom() - top) / cell)) + 1;
+            QPainterPath pattern = ToolWheel::checkerboard(
+                QRectF(left - cell, top, (across + 1) * cell, (across + 1) * cell), across + 1);
+            // Cells start at an even or odd place of the frame's pattern.
+            if ((std::lround(left / cell) - 1 + std::lround(top / cell)) % 2 != 0)
+                pattern.translate(cell, 0);
+            painter.save();
+            painter.setClipPath(shape);
+            painter.setBrush(grey(0.58));
+            painter.drawPath(pattern);
+            painter.restore();
+            const double a = i * 2 * pi / n;
+            const double size = std::max(0.16 * r1, 9.0);
+            const QPointF centre = onRadius(c, (r0 + r1) / 2, a);
+            ToolGlyphs::paintEyedropper(
+                painter, QRectF(centre.x() - size / 2, centre.y() - size / 2, size, size), 2,
+                Qt::black);
+        }
+        const bool hovered = m_hoveredHit == ToolWheelGeometry::Hit::ofColor(i);
+        QPen pen(hovered ? withOpacity(Qt::white, 0.95) : withOpacity(Qt::black, 0.35),
+                 2 * inset + (hovered ? 2.5 : 1), Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+        pen.setMiterLimit(10);
+        painter.setPen(pen);
+        painter.setBrush(Qt::NoBrush);
+        painter.drawPath(outline);
+    }
+}
+
+} // namespace tollix

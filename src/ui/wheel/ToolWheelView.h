@@ -1,0 +1,63 @@
+#pragma once
+
+#include "model/ToolWheelStyle.h"
+#include "ui/wheel/PickerTap.h"
+#include "ui/wheel/SketchPalette.h"
+#include "ui/wheel/ToolWheelGeometry.h"
+
+#include <QList>
+#include <QWidget>
+
+#include <functional>
+#include <optional>
+
+namespace tollix {
+
+// The classic and modern tool wheels: a ring of tools, a ring of colours
+// ending in the custom-colour swatch, and a centre disc in the selected
+// colour. Highlights what the pointer is over and hands every click to
+// onTap; the rules live in ToolWheel and ToolWheelGeometry.
+class ToolWheelView final : public QWidget
+{
+    Q_OBJECT
+
+public:
+    struct Options
+    {
+        ToolWheelStyle style = ToolWheelStyle::classic;
+        QList<WheelTool> tools;
+        QList<NamedColor> colors;
+        WheelTool selectedTool = WheelTool::pen;
+        QString selectedColorHex;
+    };
+
+    explicit ToolWheelView(const Options &options, QWidget *parent = nullptr);
+
+    const Options &options() const { return m_options; }
+    void setSelectedColorHex(const QString &hex);
+    const std::optional<ToolWheelGeometry::Hit> &hoveredHit() const { return m_hoveredHit; }
+    // The target under a pointer at point, or none when it left (point empty).
+    void hover(std::optional<QPointF> point);
+
+    std::function<void(const PickerTap &)> onTap;
+
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void leaveEvent(QEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+
+private:
+    bool isHighlighted(WheelTool tool) const;
+    void paintClassic(QPainter &painter);
+    void paintModern(QPainter &painter);
+    void paintColorRing(QPainter &painter, double r0, double r1, double gap, double inset,
+                        int squares);
+
+    Options m_options;
+    std::optional<ToolWheelGeometry::Hit> m_hoveredHit;
+};
+
+} // namespace tollix
