@@ -113,6 +113,9 @@ void AppModel::markBug(const MarkRequest &request)
         m_services.input->recordBugMark(markHost);
     if (m_isFrozen)
         toggleFreeze(false);
+    // Kept drawings belong to this bug: from now on they fade.
+    if (m_services.markup)
+        m_services.markup->unpinAll();
     pulseCaptureJustTaken();
 
     BugCapture capture;

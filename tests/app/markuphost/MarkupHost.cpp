@@ -1,0 +1,194 @@
+// A stand-in for the application in the on-screen markup test: the model
+// with the real recorder, input log and drawing overlays on the test
+// display, driven one command a line on standard input. Every command is
+// answered with one line on standard output:
+//   record          starts recording the first display: "recording"
+//   markup on|off   turns the markup on or off: "markup on|off"
+//   through on|off  click-through for the next markup on: "through on|off"
+//   tool NAME       chooses a tool by name (pen, rectangle, ...): "tool NAME"
+//   strokes         "strokes COUNT AGE BUFFERED": strokes kept, the age of
+//                   the oldest (host seconds) and the seconds buffered
+//   mark            marks a bug and waits until it is saved: "saved FOLDER"
+//   stop            stops recording and quits: "stopped"
+// A failure answers "error WHAT".
+// Usage: tollix_markup_host LIBRARY_ROOT
+
+#include "app/AppModel.h"
+#include "app/PermissionProbe.h"
+#include "app/SystemCaptureEngines.h"
+#include "app/TimerSource.h"
+#include "platform/clock/Clock.h"
+#include "platform/defaults/UserDefaults.h"
+#include "storage/AppSettings.h"
+#include "storage/LibraryStore.h"
+#include "ui/markup/SystemMarkupOverlays.h"
+
+#include <QApplication>
+#include <QSocketNotifier>
+#include <QTimer>
+
+#include <QCoro/QCoroTask>
+
+#include <cstdio>
+#include <iostream>
+#include <string>
+
+using namespace tollix;
+
+namespace {
+
+void answer(const QString &line)
+{
+    std::printf("%s\n", qPrintable(line));
+    std::fflush(stdout);
+}
+
+std::optional<WheelTool> toolNamed(const QString &name)
+{
+    const std::pair<const char *, WheelTool> tools[] = {{"pen", WheelTool::pen},
+                                                        {"marker", WheelTool::marker},
+                                                        {"rectangle", WheelTool::rectangle},
+                                                        {"circle", WheelTool::circle},
+                                                        {"text", WheelTool::text},
+                                                        {"eraser", WheelTool::eraser}};
+    for (const auto &[text, tool] : tools) {
+        if (name == QLatin1String(text))
+            return tool;
+    }
+    return std::nullopt;
+}
+
+struct Host
+{
+    const LibraryStore &store;
+    AppModel &model;
+    SystemMarkupOverlays &overlays;
+
+    void handle(const QString &line)
+    {
+        const QStringList words = line.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        if (words.isEmpty())
+            return;
+        const QString command = words.first();
+        const QString argument = words.value(1);
+        if (command == QLatin1String("record")) {
+            const AvailableContent content = model.loadAvailableContent();
+            if (content.displays.isEmpty())
+                return answer(QStringLiteral("error no display"));
+            model.startRecording(CaptureSource{content.displays.first()});
+            if (model.recordingState() != RecordingState::recording)
+                return answer(QStringLiteral("error ") + model.lastError().value_or(QString()));
+            return answer(QStringLiteral("recording"));
+        }
+        if (command == QLatin1String("markup")) {
+            model.setDrawingActive(argument == QLatin1String("on"));
+            // The windows are on the server before the answer.
+            QCoreApplication::processEvents();
+            return answer(QStringLiteral("markup ") +
+                          (model.isDrawing() ? QStringLiteral("on") : QStringLiteral("off")));
+        }
+        if (command == QLatin1String("through")) {
+            model.setDrawClickThrough(argument == QLatin1String("on"));
+            return answer(QStringLiteral("through ") + argument);
+        }
+        if (command == QLatin1String("tool")) {
+            const std::optional<WheelTool> tool = toolNamed(argument);
+            if (!tool)
+                return answer(QStringLiteral("error unknown tool"));
+            model.setActiveWheelTool(*tool);
+            return answer(QStringLiteral("tool ") + argument);
+        }
+        if (command == QLatin1String("strokes")) {
+            const QList<LiveStroke> &strokes = overlays.drawing().strokes();
+            const double age =
+                strokes.isEmpty() ? 0 : overlays.drawing().now() - strokes.first().bornHost;
+            return answer(QStringLiteral("strokes %1 %2 %3")
+                              .arg(strokes.size())
+                              .arg(age)
+                              .arg(model.bufferedSeconds()));
+        }
+        if (command == QLatin1String("mark")) {
+            model.markBug();
+            if (!model.lastMarkedBugID())
+                return answer(QStringLiteral("error not marked"));
+            const QUuid id = *model.lastMarkedBugID();
+            waitUntilSaved(id);
+            return;
+        }
+        if (command == QLatin1String("stop")) {
+            stop();
+            return;
+        }
+        answer(QStringLiteral("error unknown command"));
+    }
+
+    void waitUntilSaved(const QUuid &id)
+    {
+        auto *poll = new QTimer;
+        QObject::connect(poll, &QTimer::timeout, [this, poll, id] {
+            if (model.pendingCaptureCount() > 0)
+                return;
+            poll->deleteLater();
+            const std::optional<BugCapture> capture = model.bug(id);
+            const std::optional<Session> session =
+                capture ? model.session(capture->sessionID) : std::nullopt;
+            const std::optional<QString> folder =
+                session ? store.bugFolderPath(*capture, *session) : std::nullopt;
+            answer(folder ? QStringLiteral("saved ") + *folder
+                          : QStringLiteral("error capture lost"));
+        });
+        poll->start(50);
+    }
+
+    QCoro::Task<void> stop()
+    {
+        co_await model.stopRecording();
+        answer(QStringLiteral("stopped"));
+        QCoreApplication::quit();
+    }
+};
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: tollix_markup_host LIBRARY_ROOT\n");
+        return 2;
+    }
+    platform::UserDefaults defaults;
+    AppSettings settings{defaults};
+    settings.setSegmentSeconds(1.0);
+    settings.setBufferMinutes(1);
+    settings.setPostRollSeconds(1.0);
+    settings.setFramesPerSecond(10);
+    settings.setMaxDimension(640);
+    settings.setAutoAnalyze(false);
+    settings.setPlayCaptureSound(false);
+    const LibraryStore store{QString::fromLocal8Bit(argv[1])};
+
+    SystemCaptureEngines engines;
+    SystemPermissionProbe permissions;
+    SystemMarkupOverlays overlays(platform::Clock::system(), TimerSource::system());
+    AppModel::Services services;
+    services.capture = &engines;
+    services.input = &engines;
+    services.permissions = &permissions;
+    services.markup = &overlays;
+    services.beep = [] {};
+    AppModel model(settings, store, services, false);
+
+    Host host{store, model, overlays};
+    QSocketNotifier input(0, QSocketNotifier::Read);
+    QObject::connect(&input, &QSocketNotifier::activated, &app, [&host, &input] {
+        std::string line;
+        if (!std::getline(std::cin, line)) {
+            input.setEnabled(false);
+            QCoreApplication::quit();
+            return;
+        }
+        host.handle(QString::fromStdString(line));
+    });
+    return app.exec();
+}
