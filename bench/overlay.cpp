@@ -71,6 +71,12 @@ struct Scene
     int step = 0;
 };
 
+// The area a pointer movement from last to next dirties.
+QRect movedArea(const QPointF &last, const QPointF &next)
+{
+    return QRectF(last, next).normalized().adjusted(-16, -16, 16, 16).toAlignedRect();
+}
+
 void paint(QImage &image, const Scene &scene, const QRect &dirty)
 {
     QPainter painter(&image);
@@ -80,7 +86,7 @@ void paint(QImage &image, const Scene &scene, const QRect &dirty)
     painter.setClipRect(dirty);
     StrokePainter(painter, QPointF(0, 0))
         .paint(scene.overlay.strokes(), scene.overlay.inProgress(), scene.overlay.now(),
-               scene.overlay.timing());
+               scene.overlay.timing(), QRectF(dirty));
 }
 
 void WholeScreenRepaint(benchmark::State &state)
@@ -104,9 +110,7 @@ void PointerMoveRepaint(benchmark::State &state)
         const QPointF last = scene.overlay.inProgress()->points.last();
         const QPointF next = scene.move();
         scene.overlay.extendStroke(next);
-        const QRect dirty =
-            QRectF(last, next).normalized().adjusted(-16, -16, 16, 16).toAlignedRect();
-        paint(image, scene, dirty);
+        paint(image, scene, movedArea(last, next));
         benchmark::DoNotOptimize(image.constBits());
     }
     state.SetLabel("the segment just drawn");
@@ -116,9 +120,12 @@ void ShapeWithoutCompositor(benchmark::State &state)
 {
     Scene scene;
     DrawPanel panel(scene.overlay, screen, false, {});
-    panel.resize(screen.size());
+    panel.refreshShape();
     for (auto _ : state) {
-        scene.overlay.extendStroke(scene.move());
+        const QPointF last = scene.overlay.inProgress()->points.last();
+        const QPointF next = scene.move();
+        scene.overlay.extendStroke(next);
+        panel.redrawRoot(movedArea(last, next));
         panel.refreshShape();
         benchmark::DoNotOptimize(panel.visibleRegion().rectCount());
     }

@@ -136,13 +136,15 @@ TEST_F(MarkupOnDisplay, ARectangleDrawnOverTheScreenIsAnnotationOfTheNextCapture
     ASSERT_EQ(ask(QStringLiteral("record")), "recording");
     ASSERT_EQ(ask(QStringLiteral("markup on")), "markup on");
 
-    // A line drawn now is older than the clip by the time of the mark.
+    // A line drawn now is older than the clip by the time of the mark: the
+    // clip holds a minute of recorded time, and the recording leaves short
+    // gaps between its segments.
     drag({100, 900}, {{200, 910}, {300, 920}});
     ASSERT_TRUE(test::waitFor([this] { return strokes().count == 1; }, 30s));
     ASSERT_TRUE(test::waitFor(
         [this] {
             const Strokes now = strokes();
-            return now.buffered > 30 && now.oldestAge > now.buffered + 3;
+            return now.buffered > 30 && now.oldestAge > now.buffered + 20;
         },
         150s));
 

@@ -102,7 +102,10 @@ TEST_P(MarkupPanels, WithoutACompositorTheWindowShowsOnlyItsStrokes)
     panel(0)->refreshShape();
     EXPECT_TRUE(panel(0)->visibleRegion().contains(QPoint(150, 800)));
     panels.closeNoteFields();
-    clock.advance(10);
+    for (int frame = 0; frame < 600; ++frame) {
+        clock.advance(1.0 / 60);
+        timers.advance(1.0 / 60);
+    }
     panel(0)->refreshShape();
     EXPECT_TRUE(panel(0)->visibleRegion().isEmpty());
 }

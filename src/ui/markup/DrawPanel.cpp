@@ -66,12 +66,14 @@ void DrawPanel::redrawRoot(const QRectF &area)
     if (local.isEmpty())
         return;
     update(local);
+    m_shapeDirty |= local;
     scheduleShape();
 }
 
 void DrawPanel::redrawAll()
 {
     update();
+    m_shapeDirty = rect();
     scheduleShape();
 }
 
@@ -141,7 +143,8 @@ void DrawPanel::paintEvent(QPaintEvent *event)
     painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
     painter.setClipRect(event->rect());
     StrokePainter(painter, m_rootGeometry.topLeft())
-        .paint(m_overlay.strokes(), m_overlay.inProgress(), m_overlay.now(), m_overlay.timing());
+        .paint(m_overlay.strokes(), m_overlay.inProgress(), m_overlay.now(), m_overlay.timing(),
+               QRectF(event->rect()));
 }
 
 void DrawPanel::mousePressEvent(QMouseEvent *event)
@@ -201,33 +204,43 @@ void DrawPanel::refreshShape()
     if (m_compositing)
         return;
     const quint64 signature = shapeSignature();
+    const bool first = !m_shapeSignature;
+    const QRect dirty = first ? rect() : m_shapeDirty.intersected(rect());
+    m_shapeDirty = QRect();
     if (m_shapeSignature == signature)
         return;
     m_shapeSignature = signature;
 
-    // The window shows exactly the pixels its strokes cover.
-    QImage painted(size(), QImage::Format_ARGB32_Premultiplied);
-    painted.fill(Qt::transparent);
-    {
-        QPainter painter(&painted);
-        StrokePainter(painter, m_rootGeometry.topLeft())
-            .paint(m_overlay.strokes(), m_overlay.inProgress(), m_overlay.now(),
-                   m_overlay.timing());
-    }
-    QImage mask(size(), QImage::Format_MonoLSB);
-    mask.setColorCount(2);
-    mask.setColor(0, qRgb(255, 255, 255));
-    mask.setColor(1, qRgb(0, 0, 0));
-    mask.fill(0);
-    for (int y = 0; y < painted.height(); ++y) {
-        const auto *source = reinterpret_cast<const QRgb *>(painted.constScanLine(y));
-        uchar *bits = mask.scanLine(y);
-        for (int x = 0; x < painted.width(); ++x) {
-            if (qAlpha(source[x]) != 0)
-                bits[x >> 3] |= uchar(1u << (x & 7));
+    // The window shows exactly the pixels its strokes cover; only the part
+    // that changed is painted again.
+    QRegion strokes = m_strokeRegion.subtracted(dirty);
+    if (!dirty.isEmpty()) {
+        QImage painted(dirty.size(), QImage::Format_ARGB32_Premultiplied);
+        painted.fill(Qt::transparent);
+        {
+            QPainter painter(&painted);
+            painter.translate(-dirty.topLeft());
+            StrokePainter(painter, m_rootGeometry.topLeft())
+                .paint(m_overlay.strokes(), m_overlay.inProgress(), m_overlay.now(),
+                       m_overlay.timing(), QRectF(dirty));
         }
+        QImage mask(dirty.size(), QImage::Format_MonoLSB);
+        mask.setColorCount(2);
+        mask.setColor(0, qRgb(255, 255, 255));
+        mask.setColor(1, qRgb(0, 0, 0));
+        mask.fill(0);
+        for (int y = 0; y < painted.height(); ++y) {
+            const auto *source = reinterpret_cast<const QRgb *>(painted.constScanLine(y));
+            uchar *bits = mask.scanLine(y);
+            for (int x = 0; x < painted.width(); ++x) {
+                if (qAlpha(source[x]) != 0)
+                    bits[x >> 3] |= uchar(1u << (x & 7));
+            }
+        }
+        strokes += QRegion(QBitmap::fromImage(mask)).translated(dirty.topLeft());
     }
-    QRegion region(QBitmap::fromImage(mask));
+    m_strokeRegion = strokes;
+    QRegion region = m_strokeRegion;
     if (m_noteField)
         region += m_noteField->geometry();
     m_shownRegion = region;

@@ -97,6 +97,10 @@ private:
     QPointF m_noteAnchor;
     bool m_shapePending = false;
     std::optional<quint64> m_shapeSignature;
+    // What changed since the shape was last made (window coordinates); the
+    // whole window before the first time.
+    QRect m_shapeDirty;
+    QRegion m_strokeRegion;
     QRegion m_shownRegion;
 };
 

@@ -36,14 +36,21 @@ double StrokePainter::paintedWidth(const LiveStroke &stroke)
 
 void StrokePainter::paint(const QList<LiveStroke> &strokes,
                           const std::optional<LiveStroke> &inProgress, double now,
-                          const StrokeTiming &timing)
+                          const StrokeTiming &timing, const std::optional<QRectF> &area)
 {
+    // A note's label is measured only when painted: it is never left out.
+    const std::optional<QRectF> rootArea =
+        area ? std::optional<QRectF>(area->translated(m_origin)) : std::nullopt;
+    const auto touches = [&](const LiveStroke &stroke) {
+        return !rootArea || stroke.kind == ShapeKind::text ||
+               strokeBounds(stroke).intersects(*rootArea);
+    };
     for (const LiveStroke &stroke : strokes) {
         const double opacity = strokeOpacity(stroke, now, timing);
-        if (isVisibleOpacity(opacity))
+        if (isVisibleOpacity(opacity) && touches(stroke))
             paint(stroke, opacity);
     }
-    if (inProgress)
+    if (inProgress && touches(*inProgress))
         paint(*inProgress, strokeOpacity(*inProgress, now, timing));
 }
 

@@ -26,9 +26,11 @@ public:
     {}
 
     // The strokes oldest first, then the one in progress, each at its
-    // opacity at now; invisible ones are skipped.
+    // opacity at now; invisible ones are skipped, and so are those that
+    // cannot touch area (window coordinates) when one is given.
     void paint(const QList<LiveStroke> &strokes, const std::optional<LiveStroke> &inProgress,
-               double now, const StrokeTiming &timing);
+               double now, const StrokeTiming &timing,
+               const std::optional<QRectF> &area = std::nullopt);
     void paint(const LiveStroke &stroke, double opacity);
 
     // The width a stroke is painted with.

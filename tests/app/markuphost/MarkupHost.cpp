@@ -29,9 +29,11 @@
 
 #include <QCoro/QCoroTask>
 
+#include <cerrno>
 #include <cstdio>
-#include <iostream>
-#include <string>
+#include <cstring>
+
+#include <unistd.h>
 
 using namespace tollix;
 
@@ -180,15 +182,29 @@ int main(int argc, char **argv)
     AppModel model(settings, store, services, false);
 
     Host host{store, model, overlays};
+    // Standard input is read as it comes, not through a buffered stream, so
+    // no command waits in a buffer the notifier knows nothing of.
     QSocketNotifier input(0, QSocketNotifier::Read);
-    QObject::connect(&input, &QSocketNotifier::activated, &app, [&host, &input] {
-        std::string line;
-        if (!std::getline(std::cin, line)) {
+    QByteArray pending;
+    QObject::connect(&input, &QSocketNotifier::activated, &app, [&host, &input, &pending] {
+        char buffer[4096];
+        const ssize_t count = ::read(0, buffer, sizeof buffer);
+        if (count < 0 && (errno == EINTR || errno == EAGAIN))
+            return;
+        if (count <= 0) {
+            std::fprintf(stderr, "markup host: standard input ended (%s)\n",
+                         count == 0 ? "end of file" : std::strerror(errno));
             input.setEnabled(false);
             QCoreApplication::quit();
             return;
         }
-        host.handle(QString::fromStdString(line));
+        pending.append(buffer, count);
+        qsizetype end;
+        while ((end = pending.indexOf('\n')) >= 0) {
+            const QString line = QString::fromUtf8(pending.left(end));
+            pending.remove(0, end + 1);
+            host.handle(line);
+        }
     });
     return app.exec();
 }
