@@ -97,13 +97,13 @@ protected:
         return QString::fromUtf8(host.readLine()).trimmed();
     }
 
-    // The number of strokes the overlay keeps, the age of the oldest and the
-    // seconds buffered.
+    // The number of strokes the overlay keeps, the age of the oldest and how
+    // far back a clip cut now would reach.
     struct Strokes
     {
         int count = 0;
         double oldestAge = 0;
-        double buffered = 0;
+        double clipReach = 0;
     };
     Strokes strokes()
     {
@@ -136,17 +136,15 @@ TEST_F(MarkupOnDisplay, ARectangleDrawnOverTheScreenIsAnnotationOfTheNextCapture
     ASSERT_EQ(ask(QStringLiteral("record")), "recording");
     ASSERT_EQ(ask(QStringLiteral("markup on")), "markup on");
 
-    // A line drawn now is older than the clip by the time of the mark: the
-    // clip holds a minute of recorded time, and the recording leaves short
-    // gaps between its segments.
+    // A line drawn now is older than the clip by the time of the mark.
     drag({100, 900}, {{200, 910}, {300, 920}});
     ASSERT_TRUE(test::waitFor([this] { return strokes().count == 1; }, 30s));
     ASSERT_TRUE(test::waitFor(
         [this] {
             const Strokes now = strokes();
-            return now.buffered > 30 && now.oldestAge > now.buffered + 20;
+            return now.clipReach > 30 && now.oldestAge > now.clipReach + 2;
         },
-        150s));
+        240s));
 
     ASSERT_EQ(ask(QStringLiteral("tool rectangle")), "tool rectangle");
     drag({480, 270}, {{600, 350}, {800, 450}, {960, 540}});

@@ -6,8 +6,8 @@
 //   markup on|off   turns the markup on or off: "markup on|off"
 //   through on|off  click-through for the next markup on: "through on|off"
 //   tool NAME       chooses a tool by name (pen, rectangle, ...): "tool NAME"
-//   strokes         "strokes COUNT AGE BUFFERED": strokes kept, the age of
-//                   the oldest (host seconds) and the seconds buffered
+//   strokes         "strokes COUNT AGE REACH": strokes kept, the age of the
+//                   oldest and how far back a clip cut now begins (seconds)
 //   mark            marks a bug and waits until it is saved: "saved FOLDER"
 //   stop            stops recording and quits: "stopped"
 // A failure answers "error WHAT".
@@ -60,11 +60,52 @@ std::optional<WheelTool> toolNamed(const QString &name)
     return std::nullopt;
 }
 
+// The real engines, keeping the recorder so the host can say where a clip
+// cut now would begin.
+class HostEngines final : public CaptureEngines
+{
+public:
+    explicit HostEngines(SystemCaptureEngines &engines) : m_engines(engines) {}
+
+    AvailableContent loadContent() override { return m_engines.loadContent(); }
+    std::shared_ptr<RecordingEngine> makeRecorder(const QString &bufferDirectory,
+                                                  const ScreenRecorder::Options &options) override
+    {
+        recorder = m_engines.makeRecorder(bufferDirectory, options);
+        return recorder;
+    }
+    QFuture<ExportedClip> exportClip(const QList<SegmentInfo> &segments,
+                                     const QString &output) override
+    {
+        return m_engines.exportClip(segments, output);
+    }
+    QFuture<bool> writeThumbnail(const QString &clip, double clipTime,
+                                 const QString &output) override
+    {
+        return m_engines.writeThumbnail(clip, clipTime, output);
+    }
+    std::optional<QRect> frameRect(const AvailableContent &content,
+                                   const CaptureSource &source) override
+    {
+        return m_engines.frameRect(content, source);
+    }
+    void pickTarget(WindowPickController::Completion completion) override
+    {
+        m_engines.pickTarget(std::move(completion));
+    }
+
+    std::shared_ptr<RecordingEngine> recorder;
+
+private:
+    SystemCaptureEngines &m_engines;
+};
+
 struct Host
 {
     const LibraryStore &store;
     AppModel &model;
     SystemMarkupOverlays &overlays;
+    HostEngines &engines;
 
     void handle(const QString &line)
     {
@@ -102,12 +143,15 @@ struct Host
         }
         if (command == QLatin1String("strokes")) {
             const QList<LiveStroke> &strokes = overlays.drawing().strokes();
-            const double age =
-                strokes.isEmpty() ? 0 : overlays.drawing().now() - strokes.first().bornHost;
-            return answer(QStringLiteral("strokes %1 %2 %3")
-                              .arg(strokes.size())
-                              .arg(age)
-                              .arg(model.bufferedSeconds()));
+            const double now = overlays.drawing().now();
+            const double bornAgo = strokes.isEmpty() ? 0 : now - strokes.first().bornHost;
+            // How far back a clip cut now would begin.
+            const double clipAgo = engines.recorder
+                                       ? now - engines.recorder->segments()->recordedStart(
+                                                   model.settings().bufferMinutes() * 60.0, now)
+                                       : 0;
+            return answer(
+                QStringLiteral("strokes %1 %2 %3").arg(strokes.size()).arg(bornAgo).arg(clipAgo));
         }
         if (command == QLatin1String("mark")) {
             model.markBug();
@@ -155,6 +199,8 @@ struct Host
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
+    // Like the application: closing the overlay's windows ends nothing.
+    QApplication::setQuitOnLastWindowClosed(false);
     if (argc < 2) {
         std::fprintf(stderr, "usage: tollix_markup_host LIBRARY_ROOT\n");
         return 2;
@@ -174,14 +220,15 @@ int main(int argc, char **argv)
     SystemPermissionProbe permissions;
     SystemMarkupOverlays overlays(platform::Clock::system(), TimerSource::system());
     AppModel::Services services;
-    services.capture = &engines;
+    HostEngines hostEngines(engines);
+    services.capture = &hostEngines;
     services.input = &engines;
     services.permissions = &permissions;
     services.markup = &overlays;
     services.beep = [] {};
     AppModel model(settings, store, services, false);
 
-    Host host{store, model, overlays};
+    Host host{store, model, overlays, hostEngines};
     // Standard input is read as it comes, not through a buffered stream, so
     // no command waits in a buffer the notifier knows nothing of.
     QSocketNotifier input(0, QSocketNotifier::Read);
