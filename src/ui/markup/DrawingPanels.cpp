@@ -97,10 +97,14 @@ void DrawingPanels::raise()
     // still takes its clicks.
     for (DrawPanel *panel : panels())
         overlayshape::raise(panel);
-    // The application's own windows (the capture bar, the tool wheel) stay
-    // above the drawing; a frozen picture stays below it.
+    // The application's floating panels (the capture bar, the tool wheel)
+    // stay above the drawing; its ordinary windows and a frozen picture stay
+    // below it.
     for (QWidget *window : QApplication::topLevelWidgets()) {
-        if (window->isVisible() && !qobject_cast<DrawPanel *>(window) &&
+        const Qt::WindowType type = window->windowType();
+        const bool floating = (window->windowFlags() & Qt::WindowStaysOnTopHint) ||
+                              type == Qt::Tool || type == Qt::Popup || type == Qt::ToolTip;
+        if (window->isVisible() && floating && !qobject_cast<DrawPanel *>(window) &&
             !qobject_cast<FreezePanel *>(window))
             overlayshape::raise(window);
     }
