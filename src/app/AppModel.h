@@ -3,6 +3,7 @@
 #include "app/AgentStatus.h"
 #include "app/FixableProblem.h"
 #include "app/MarkRequest.h"
+#include "app/MarkupOverlays.h"
 #include "app/QuickCaptureState.h"
 #include "capture/AvailableContent.h"
 #include "input/HotKeyManager.h"
@@ -916,6 +917,16 @@ public:
     // The MCP tools' write of a capture: replaces and saves it; returns why
     // the save failed (also shown as the library problem), or nothing.
     std::optional<QString> updateBugForAgent(const BugCapture &capture);
+
+    // --- Drawing overlay (AppModel_drawingOverlay.cpp)
+
+    // Gives the drawing overlay, once, what it asks of the model: the
+    // recorded area, the current tool, and what Escape, a finished stroke
+    // and a placed note do.
+    void configureDrawingOverlay();
+    // The tool new strokes are drawn with: the chosen tool's shape, the
+    // markup colour and line width.
+    MarkupOverlays::DrawingTool currentDrawingTool() const;
 
 public slots:
     // A write of the library or the settings failed where no operation of

@@ -113,6 +113,9 @@ void AppModel::markBug(const MarkRequest &request)
         m_services.input->recordBugMark(markHost);
     if (m_isFrozen)
         toggleFreeze(false);
+    // Kept drawings belong to this bug: from now on they fade.
+    if (m_services.markup)
+        m_services.markup->unpinAll();
     pulseCaptureJustTaken();
 
     BugCapture capture;
@@ -275,9 +278,13 @@ QCoro::Task<void> AppModel::exportCapture(QUuid id, Session session,
     info.preRollSeconds = preRoll;
     info.postRollSeconds = postRoll;
 
+    // The clip leaves out host time between its segments, so its end in host
+    // time is where its last segment ends, not its length after its start.
+    const double clipEndHost = clip.map.isEmpty()
+                                   ? clip.startHost + clip.durationSeconds
+                                   : clip.map.constLast().startHost + clip.map.constLast().duration;
     QList<InputEvent> events =
-        m_services.input ? m_services.input->eventsBetween(
-                               clip.startHost, clip.startHost + clip.durationSeconds + 0.5)
+        m_services.input ? m_services.input->eventsBetween(clip.startHost, clipEndHost + 0.5)
                          : QList<InputEvent>();
     for (InputEvent &event : events) {
         event.time = clip.clipTime(event.time);
@@ -292,8 +299,8 @@ QCoro::Task<void> AppModel::exportCapture(QUuid id, Session session,
     // Every shape drawn during the clip becomes an annotation of its own.
     QList<Annotation> annotations;
     if (m_services.markup) {
-        for (const MarkupOverlays::DrawnShape &drawn : m_services.markup->shapesBetween(
-                 clip.startHost, clip.startHost + clip.durationSeconds + 0.5)) {
+        for (const MarkupOverlays::DrawnShape &drawn :
+             m_services.markup->shapesBetween(clip.startHost, clipEndHost + 0.5)) {
             Annotation annotation;
             annotation.id = QUuid::createUuid();
             annotation.time = clip.clipTime(drawn.bornHost);

@@ -100,7 +100,7 @@ void AppModel::setDrawingActive(bool active)
         beep();
         return;
     }
-    setDrawingConfigured(true);
+    configureDrawingOverlay();
     setIsDrawing(active);
     MarkupOverlays *overlay = m_services.markup;
     if (active) {

@@ -1,10 +1,17 @@
 #pragma once
 
 #include "model/AnnotationShape.h"
+#include "model/ShapeKind.h"
 
 #include <QImage>
 #include <QList>
+#include <QPointF>
 #include <QRect>
+#include <QString>
+#include <QUuid>
+
+#include <functional>
+#include <optional>
 
 namespace tollix {
 
@@ -21,7 +28,30 @@ public:
         AnnotationShape shape;
     };
 
+    // What a new stroke is drawn with.
+    struct DrawingTool
+    {
+        ShapeKind kind = ShapeKind::freehand;
+        QString colorHex;
+        double lineWidth = 0;
+    };
+
+    // What the overlay asks of its owner. Every one may be empty.
+    struct DrawingHooks
+    {
+        // The recorded area in root coordinates; none without a recording.
+        std::function<std::optional<QRect>()> frameRect;
+        std::function<DrawingTool()> tool;
+        // Escape while no note is being typed.
+        std::function<void()> escapePressed;
+        std::function<void()> strokeFinished;
+        // A note was placed at point (root coordinates).
+        std::function<void(const QPointF &point, const QUuid &noteID)> notePlaced;
+    };
+
     virtual ~MarkupOverlays() = default;
+
+    virtual void setDrawingHooks(DrawingHooks hooks) = 0;
 
     virtual void showDrawing() = 0;
     // Hides the overlay; its strokes stay until clearDrawing.
@@ -31,6 +61,16 @@ public:
     virtual void setDrawingPassive(bool passive) = 0;
     // New strokes stay on screen instead of fading.
     virtual void setPinNewStrokes(bool pinned) = 0;
+    // The pointer erases strokes instead of drawing.
+    virtual void setErasing(bool erasing) = 0;
+    // Keeps every stroke still visible on screen.
+    virtual void pinVisibleStrokes() = 0;
+    // Lets every stroke fade by its age.
+    virtual void unpinAll() = 0;
+    // Drops the stroke being drawn, else the newest one.
+    virtual void undoDrawing() = 0;
+    // Stores the page element's selector under the note.
+    virtual void setNoteSelector(const QUuid &noteID, const QString &selector) = 0;
     // The shapes drawn from start to end (host seconds), in drawing order.
     virtual QList<DrawnShape> shapesBetween(double start, double end) const = 0;
 

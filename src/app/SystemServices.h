@@ -8,18 +8,24 @@
 #include "app/SystemCaptureEngines.h"
 #include "app/SystemSpeechEngines.h"
 #include "app/TimerSource.h"
+#include "platform/clock/Clock.h"
 #include "ui/kit/ToastPresenter.h"
+#include "ui/markup/SystemMarkupOverlays.h"
 
 namespace tollix {
 
 // The real collaborators of the application's model: toasts on screen, X
 // key grabs, the system's facilities, the screen recorder and input log,
-// the narrator and voice-note recorder, and the coding-agent provider. The windows and the tool
+// the narrator and voice-note recorder, the drawing and freeze overlays,
+// and the coding-agent provider. The windows and the tool
 // wheel come from the application shell.
 class SystemServices
 {
 public:
-    SystemServices() : m_toasts(TimerSource::system()) {}
+    SystemServices()
+        : m_toasts(TimerSource::system()),
+          m_markup(platform::Clock::system(), TimerSource::system())
+    {}
 
     AppModel::Services services(AppWindows *windows = nullptr, ToolWheelPanel *toolWheel = nullptr)
     {
@@ -35,6 +41,7 @@ public:
         services.input = &m_capture;
         services.revealFile = revealInFileManager;
         services.speech = &m_speech;
+        services.markup = &m_markup;
         return services;
     }
 
@@ -48,6 +55,7 @@ private:
     AgentProviderRegistry m_providers;
     SystemCaptureEngines m_capture;
     SystemSpeechEngines m_speech;
+    SystemMarkupOverlays m_markup;
 };
 
 } // namespace tollix

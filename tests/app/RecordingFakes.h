@@ -3,6 +3,7 @@
 #include "app/MarkupOverlays.h"
 #include "app/RecordingEngines.h"
 
+#include <QHash>
 #include <QPromise>
 
 #include <memory>
@@ -141,6 +142,7 @@ public:
 class FakeMarkup final : public MarkupOverlays
 {
 public:
+    void setDrawingHooks(DrawingHooks value) override { hooks = std::move(value); }
     void showDrawing() override { drawingShown = true; }
     void hideDrawing() override { drawingShown = false; }
     void clearDrawing() override
@@ -159,6 +161,14 @@ public:
     }
     void setDrawingPassive(bool value) override { passive = value; }
     void setPinNewStrokes(bool value) override { pinNewStrokes = value; }
+    void setErasing(bool value) override { erasing = value; }
+    void pinVisibleStrokes() override { ++pinVisibleCalls; }
+    void unpinAll() override { ++unpinAllCalls; }
+    void undoDrawing() override { ++undoCalls; }
+    void setNoteSelector(const QUuid &id, const QString &selector) override
+    {
+        noteSelectors.insert(id, selector);
+    }
     void showFreeze(const QImage &image, const QRect &frame) override
     {
         freezeImage = image;
@@ -170,8 +180,14 @@ public:
         freezeFrame.reset();
     }
 
+    DrawingHooks hooks;
     bool drawingShown = false;
     bool passive = false;
+    bool erasing = false;
+    int pinVisibleCalls = 0;
+    int unpinAllCalls = 0;
+    int undoCalls = 0;
+    QHash<QUuid, QString> noteSelectors;
     bool pinNewStrokes = false;
     int clears = 0;
     QList<DrawnShape> shapes;

@@ -1,0 +1,75 @@
+#include "app/AppModel.h"
+
+#include "app/MarkupOverlays.h"
+#include "app/RecordingEngines.h"
+
+namespace tollix {
+
+namespace {
+
+std::optional<ShapeKind> shapeOf(WheelTool tool)
+{
+    switch (tool) {
+    case WheelTool::pen:
+        return ShapeKind::freehand;
+    case WheelTool::marker:
+        return ShapeKind::marker;
+    case WheelTool::rectangle:
+        return ShapeKind::rectangle;
+    case WheelTool::circle:
+        return ShapeKind::ellipse;
+    case WheelTool::text:
+        return ShapeKind::text;
+    case WheelTool::eraser:
+        break;
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+MarkupOverlays::DrawingTool AppModel::currentDrawingTool() const
+{
+    // The eraser keeps the shape of the tool before it.
+    return {shapeOf(m_activeWheelTool).value_or(m_drawTool), m_drawColorHex, m_drawLineWidth};
+}
+
+void AppModel::configureDrawingOverlay()
+{
+    if (m_drawingConfigured)
+        return;
+    setDrawingConfigured(true);
+    MarkupOverlays *overlay = m_services.markup;
+    if (!overlay)
+        return;
+    QPointer<AppModel> self(this);
+    MarkupOverlays::DrawingHooks hooks;
+    hooks.frameRect = [self]() -> std::optional<QRect> {
+        if (!self || !self->m_activeSource || !self->m_availableContent ||
+            !self->m_services.capture)
+            return std::nullopt;
+        return self->m_services.capture->frameRect(*self->m_availableContent,
+                                                   *self->m_activeSource);
+    };
+    hooks.tool = [self] {
+        return self ? self->currentDrawingTool()
+                    : MarkupOverlays::DrawingTool{ShapeKind::freehand, QStringLiteral("FF3B30"),
+                                                  6.0};
+    };
+    hooks.escapePressed = [self] {
+        if (self)
+            self->setDrawingActive(false);
+    };
+    hooks.strokeFinished = [self] {
+        if (self && self->m_sketchOnce)
+            self->setDrawingActive(false);
+    };
+    overlay->setDrawingHooks(std::move(hooks));
+    overlay->setErasing(m_activeWheelTool == WheelTool::eraser);
+    connect(this, &AppModel::activeWheelToolChanged, this, [this] {
+        if (m_services.markup)
+            m_services.markup->setErasing(m_activeWheelTool == WheelTool::eraser);
+    });
+}
+
+} // namespace tollix

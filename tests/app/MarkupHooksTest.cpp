@@ -1,0 +1,72 @@
+#include "ModelFixture.h"
+
+#include <gtest/gtest.h>
+
+using namespace tollix;
+
+namespace {
+
+class MarkupHooks : public test::ModelFixture
+{};
+
+} // namespace
+
+TEST_F(MarkupHooks, TheOverlayDrawsWithTheChosenToolAndColour)
+{
+    AppModel &m = model();
+    startDisplayRecording();
+    m.setDrawingActive(true);
+    ASSERT_TRUE(markup.hooks.tool);
+    m.setDrawColorHex(QStringLiteral("845DF9"));
+    m.setDrawLineWidth(3);
+    struct Case
+    {
+        WheelTool tool;
+        ShapeKind kind;
+        bool erasing;
+    };
+    const Case cases[] = {
+        {WheelTool::rectangle, ShapeKind::rectangle, false},
+        // The eraser keeps the shape chosen before it.
+        {WheelTool::eraser, ShapeKind::rectangle, true},
+        {WheelTool::pen, ShapeKind::freehand, false},
+        {WheelTool::marker, ShapeKind::marker, false},
+        {WheelTool::circle, ShapeKind::ellipse, false},
+        {WheelTool::text, ShapeKind::text, false},
+    };
+    m.setDrawTool(ShapeKind::rectangle);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(int(c.tool));
+        m.setActiveWheelTool(c.tool);
+        const MarkupOverlays::DrawingTool tool = markup.hooks.tool();
+        EXPECT_EQ(tool.kind, c.kind);
+        EXPECT_EQ(tool.colorHex, "845DF9");
+        EXPECT_EQ(tool.lineWidth, 3);
+        EXPECT_EQ(markup.erasing, c.erasing);
+    }
+    EXPECT_EQ(markup.hooks.frameRect(), QRect(0, 0, 1920, 1080));
+}
+
+TEST_F(MarkupHooks, EscapeAndAOneShotSketchEndTheMarkup)
+{
+    AppModel &m = model();
+    startDisplayRecording();
+    m.setDrawingActive(true);
+    markup.hooks.strokeFinished();
+    EXPECT_TRUE(m.isDrawing());
+    markup.hooks.escapePressed();
+    EXPECT_FALSE(m.isDrawing());
+
+    m.setSketchOnce(true);
+    m.setDrawingActive(true);
+    markup.hooks.strokeFinished();
+    EXPECT_FALSE(m.isDrawing());
+}
+
+TEST_F(MarkupHooks, AMarkLetsKeptDrawingsFade)
+{
+    AppModel &m = model();
+    startDisplayRecording();
+    m.markBug();
+    EXPECT_EQ(markup.unpinAllCalls, 1);
+}

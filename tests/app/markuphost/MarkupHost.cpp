@@ -1,0 +1,257 @@
+// A stand-in for the application in the on-screen markup test: the model
+// with the real recorder, input log and drawing overlays on the test
+// display, driven one command a line on standard input. Every command is
+// answered with one line on standard output:
+//   record          starts recording the first display: "recording"
+//   markup on|off   turns the markup on or off: "markup on|off"
+//   through on|off  click-through for the next markup on: "through on|off"
+//   tool NAME       chooses a tool by name (pen, rectangle, ...): "tool NAME"
+//   strokes         "strokes COUNT AGE REACH": strokes kept, the age of the
+//                   oldest and how far back a clip cut now begins (seconds)
+//   mark            marks a bug and waits until it is saved: "saved FOLDER"
+//   stop            stops recording and quits: "stopped"
+// A failure answers "error WHAT".
+// Usage: tollix_markup_host LIBRARY_ROOT
+
+#include "app/AppModel.h"
+#include "app/PermissionProbe.h"
+#include "app/SystemCaptureEngines.h"
+#include "app/TimerSource.h"
+#include "platform/clock/Clock.h"
+#include "platform/defaults/UserDefaults.h"
+#include "storage/AppSettings.h"
+#include "storage/LibraryStore.h"
+#include "ui/markup/SystemMarkupOverlays.h"
+
+#include <QApplication>
+#include <QSocketNotifier>
+#include <QTimer>
+
+#include <QCoro/QCoroTask>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include <unistd.h>
+
+using namespace tollix;
+
+namespace {
+
+void answer(const QString &line)
+{
+    std::printf("%s\n", qPrintable(line));
+    std::fflush(stdout);
+}
+
+std::optional<WheelTool> toolNamed(const QString &name)
+{
+    const std::pair<const char *, WheelTool> tools[] = {{"pen", WheelTool::pen},
+                                                        {"marker", WheelTool::marker},
+                                                        {"rectangle", WheelTool::rectangle},
+                                                        {"circle", WheelTool::circle},
+                                                        {"text", WheelTool::text},
+                                                        {"eraser", WheelTool::eraser}};
+    for (const auto &[text, tool] : tools) {
+        if (name == QLatin1String(text))
+            return tool;
+    }
+    return std::nullopt;
+}
+
+// The real engines, keeping the recorder so the host can say where a clip
+// cut now would begin.
+class HostEngines final : public CaptureEngines
+{
+public:
+    explicit HostEngines(SystemCaptureEngines &engines) : m_engines(engines) {}
+
+    AvailableContent loadContent() override { return m_engines.loadContent(); }
+    std::shared_ptr<RecordingEngine> makeRecorder(const QString &bufferDirectory,
+                                                  const ScreenRecorder::Options &options) override
+    {
+        recorder = m_engines.makeRecorder(bufferDirectory, options);
+        return recorder;
+    }
+    QFuture<ExportedClip> exportClip(const QList<SegmentInfo> &segments,
+                                     const QString &output) override
+    {
+        return m_engines.exportClip(segments, output);
+    }
+    QFuture<bool> writeThumbnail(const QString &clip, double clipTime,
+                                 const QString &output) override
+    {
+        return m_engines.writeThumbnail(clip, clipTime, output);
+    }
+    std::optional<QRect> frameRect(const AvailableContent &content,
+                                   const CaptureSource &source) override
+    {
+        return m_engines.frameRect(content, source);
+    }
+    void pickTarget(WindowPickController::Completion completion) override
+    {
+        m_engines.pickTarget(std::move(completion));
+    }
+
+    std::shared_ptr<RecordingEngine> recorder;
+
+private:
+    SystemCaptureEngines &m_engines;
+};
+
+struct Host
+{
+    const LibraryStore &store;
+    AppModel &model;
+    SystemMarkupOverlays &overlays;
+    HostEngines &engines;
+
+    void handle(const QString &line)
+    {
+        const QStringList words = line.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        if (words.isEmpty())
+            return;
+        const QString command = words.first();
+        const QString argument = words.value(1);
+        if (command == QLatin1String("record")) {
+            const AvailableContent content = model.loadAvailableContent();
+            if (content.displays.isEmpty())
+                return answer(QStringLiteral("error no display"));
+            model.startRecording(CaptureSource{content.displays.first()});
+            if (model.recordingState() != RecordingState::recording)
+                return answer(QStringLiteral("error ") + model.lastError().value_or(QString()));
+            return answer(QStringLiteral("recording"));
+        }
+        if (command == QLatin1String("markup")) {
+            model.setDrawingActive(argument == QLatin1String("on"));
+            // The windows are on the server before the answer.
+            QCoreApplication::processEvents();
+            return answer(QStringLiteral("markup ") +
+                          (model.isDrawing() ? QStringLiteral("on") : QStringLiteral("off")));
+        }
+        if (command == QLatin1String("through")) {
+            model.setDrawClickThrough(argument == QLatin1String("on"));
+            return answer(QStringLiteral("through ") + argument);
+        }
+        if (command == QLatin1String("tool")) {
+            const std::optional<WheelTool> tool = toolNamed(argument);
+            if (!tool)
+                return answer(QStringLiteral("error unknown tool"));
+            model.setActiveWheelTool(*tool);
+            return answer(QStringLiteral("tool ") + argument);
+        }
+        if (command == QLatin1String("strokes")) {
+            const QList<LiveStroke> &strokes = overlays.drawing().strokes();
+            const double now = overlays.drawing().now();
+            const double bornAgo = strokes.isEmpty() ? 0 : now - strokes.first().bornHost;
+            // How far back a clip cut now would begin.
+            const double clipAgo = engines.recorder
+                                       ? now - engines.recorder->segments()->recordedStart(
+                                                   model.settings().bufferMinutes() * 60.0, now)
+                                       : 0;
+            return answer(
+                QStringLiteral("strokes %1 %2 %3").arg(strokes.size()).arg(bornAgo).arg(clipAgo));
+        }
+        if (command == QLatin1String("mark")) {
+            model.markBug();
+            if (!model.lastMarkedBugID())
+                return answer(QStringLiteral("error not marked"));
+            const QUuid id = *model.lastMarkedBugID();
+            waitUntilSaved(id);
+            return;
+        }
+        if (command == QLatin1String("stop")) {
+            stop();
+            return;
+        }
+        answer(QStringLiteral("error unknown command"));
+    }
+
+    void waitUntilSaved(const QUuid &id)
+    {
+        auto *poll = new QTimer;
+        QObject::connect(poll, &QTimer::timeout, [this, poll, id] {
+            if (model.pendingCaptureCount() > 0)
+                return;
+            poll->deleteLater();
+            const std::optional<BugCapture> capture = model.bug(id);
+            const std::optional<Session> session =
+                capture ? model.session(capture->sessionID) : std::nullopt;
+            const std::optional<QString> folder =
+                session ? store.bugFolderPath(*capture, *session) : std::nullopt;
+            answer(folder ? QStringLiteral("saved ") + *folder
+                          : QStringLiteral("error capture lost"));
+        });
+        poll->start(50);
+    }
+
+    QCoro::Task<void> stop()
+    {
+        co_await model.stopRecording();
+        answer(QStringLiteral("stopped"));
+        QCoreApplication::quit();
+    }
+};
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    // Like the application: closing the overlay's windows ends nothing.
+    QApplication::setQuitOnLastWindowClosed(false);
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: tollix_markup_host LIBRARY_ROOT\n");
+        return 2;
+    }
+    platform::UserDefaults defaults;
+    AppSettings settings{defaults};
+    settings.setSegmentSeconds(1.0);
+    settings.setBufferMinutes(1);
+    settings.setPostRollSeconds(1.0);
+    settings.setFramesPerSecond(10);
+    settings.setMaxDimension(640);
+    settings.setAutoAnalyze(false);
+    settings.setPlayCaptureSound(false);
+    const LibraryStore store{QString::fromLocal8Bit(argv[1])};
+
+    SystemCaptureEngines engines;
+    SystemPermissionProbe permissions;
+    SystemMarkupOverlays overlays(platform::Clock::system(), TimerSource::system());
+    AppModel::Services services;
+    HostEngines hostEngines(engines);
+    services.capture = &hostEngines;
+    services.input = &engines;
+    services.permissions = &permissions;
+    services.markup = &overlays;
+    services.beep = [] {};
+    AppModel model(settings, store, services, false);
+
+    Host host{store, model, overlays, hostEngines};
+    // Standard input is read as it comes, not through a buffered stream, so
+    // no command waits in a buffer the notifier knows nothing of.
+    QSocketNotifier input(0, QSocketNotifier::Read);
+    QByteArray pending;
+    QObject::connect(&input, &QSocketNotifier::activated, &app, [&host, &input, &pending] {
+        char buffer[4096];
+        const ssize_t count = ::read(0, buffer, sizeof buffer);
+        if (count < 0 && (errno == EINTR || errno == EAGAIN))
+            return;
+        if (count <= 0) {
+            std::fprintf(stderr, "markup host: standard input ended (%s)\n",
+                         count == 0 ? "end of file" : std::strerror(errno));
+            input.setEnabled(false);
+            QCoreApplication::quit();
+            return;
+        }
+        pending.append(buffer, count);
+        qsizetype end;
+        while ((end = pending.indexOf('\n')) >= 0) {
+            const QString line = QString::fromUtf8(pending.left(end));
+            pending.remove(0, end + 1);
+            host.handle(line);
+        }
+    });
+    return app.exec();
+}
