@@ -2,6 +2,7 @@
 
 #include "app/QuickCaptureState.h"
 #include "app/RecordingEngines.h"
+#include "model/AppLog.h"
 #include "model/MutedErrors.h"
 #include "model/TimeFormat.h"
 #include "storage/AppSettings.h"
@@ -92,6 +93,9 @@ void AppModel::commitQuickCapture(const QuickCaptureState &state)
             capture->status = BugStatus::savedForLater();
     }
     updateBug(*capture);
+    AppLog::app().info(QStringLiteral("Quick capture of bug #%1 committed: %2"),
+                       logPublic(QString::number(capture->number)),
+                       logPublic(toText(state.selection().action)));
 
     Toast toast;
     toast.position = m_settings.toastPosition();

@@ -123,7 +123,8 @@ protected:
                                                            HotKeyCombo::shiftModifier});
 
         m_host.setProcessEnvironment(environment);
-        m_host.setProcessChannelMode(QProcess::SeparateChannels);
+        // The log comes with the output: each commit says so there.
+        m_host.setProcessChannelMode(QProcess::MergedChannels);
         m_host.setReadChannel(QProcess::StandardOutput);
         m_host.start(QStringLiteral(TOLLIX_QUICK_HOST), {});
         ASSERT_TRUE(m_host.waitForStarted());
@@ -187,6 +188,13 @@ protected:
             << "the window did not take the keyboard";
     }
 
+    // How often the window committed capture number.
+    int commitsOf(int number)
+    {
+        m_output += QString::fromUtf8(m_host.readAllStandardOutput());
+        return m_output.count(QStringLiteral("Quick capture of bug #%1 committed").arg(number));
+    }
+
     void waitClosed()
     {
         ASSERT_TRUE(test::waitFor([this] { return !quickWindowSize(); }, 30s));
@@ -238,7 +246,7 @@ TEST_F(QuickWindowOnDisplay, TypedNoteReturnEscapeAndAPastedPicture)
                r.value("status").toObject().value("state").toString() != "saving";
     });
     EXPECT_EQ(second.value("action").toString(), "saveForLater");
-    EXPECT_FALSE(second.contains("comment"));
+    EXPECT_EQ(second.value("comment").toString(), "");
 
     // Return twice: one commit, and the second Return reaches no new window.
     mark(3);
@@ -249,13 +257,20 @@ TEST_F(QuickWindowOnDisplay, TypedNoteReturnEscapeAndAPastedPicture)
         committed(3, [](const QJsonObject &r) { return r.value("comment").toString() == "Twice"; });
     EXPECT_EQ(third.value("action").toString(), "fix");
     EXPECT_EQ(captures(library).size(), 3);
+    // Whatever the second Return reached, the capture was committed once.
+    mark(4);
+    ASSERT_TRUE(test::xdotool({"key", "Escape"}));
+    waitClosed();
+    ASSERT_TRUE(test::waitFor([this] { return commitsOf(4) == 1; }));
+    EXPECT_EQ(commitsOf(3), 1);
+    EXPECT_EQ(commitsOf(1), 1);
 
     // A picture on the clipboard, pasted with Ctrl+V.
     QImage picture(64, 40, QImage::Format_RGB32);
     picture.fill(QColor(0x10, 0xb9, 0x81));
     const QString png = QDir(library).filePath("../clip.png");
     ASSERT_TRUE(picture.save(png));
-    mark(4);
+    mark(5);
     m_clipboard.start("xclip", {"-quiet", "-selection", "clipboard", "-t", "image/png", "-i", png});
     ASSERT_TRUE(m_clipboard.waitForStarted());
     ASSERT_TRUE(test::waitFor([] {
@@ -265,11 +280,11 @@ TEST_F(QuickWindowOnDisplay, TypedNoteReturnEscapeAndAPastedPicture)
     ASSERT_TRUE(test::xdotool({"key", "ctrl+v"}));
     ASSERT_TRUE(test::xdotool({"key", "Return"}));
     waitClosed();
-    QJsonObject fourth = committed(4, [](const QJsonObject &r) {
+    QJsonObject fifth = committed(5, [](const QJsonObject &r) {
         return r.value("pastedImageFileNames").toArray().size() == 1;
     });
-    EXPECT_EQ(fourth.value("pastedImageFileNames").toArray(), QJsonArray{"pasted-1.png"});
-    const QImage saved(folderOf(library, 4) + "/pasted-1.png");
+    EXPECT_EQ(fifth.value("pastedImageFileNames").toArray(), QJsonArray{"pasted-1.png"});
+    const QImage saved(folderOf(library, 5) + "/pasted-1.png");
     ASSERT_FALSE(saved.isNull());
     EXPECT_EQ(saved.size(), QSize(64, 40));
 }

@@ -25,10 +25,10 @@ int main(int argc, char **argv)
     application.launch();
     AppModel &model = application.model();
     const auto startWhenLoaded = [&model] {
-        if (model.hasStartedUp() && model.recordingState() == RecordingState::idle)
+        if (model.libraryLoaded() && model.recordingState() == RecordingState::idle)
             model.startRecordingWithProjectSource();
     };
-    QObject::connect(&model, &AppModel::hasStartedUpChanged, &model, startWhenLoaded);
+    QObject::connect(&model, &AppModel::libraryLoadedChanged, &model, startWhenLoaded);
     QObject::connect(&model, &AppModel::recordingStateChanged, &model, [&model] {
         if (model.recordingState() == RecordingState::recording) {
             std::printf("recording\n");
