@@ -5,6 +5,8 @@
 #include "app/MarkRequest.h"
 #include "app/MarkupOverlays.h"
 #include "app/QuickCaptureState.h"
+#include "app/QuickWindowActions.h"
+#include "capture/AudioInputDevices.h"
 #include "capture/AvailableContent.h"
 #include "input/HotKeyManager.h"
 #include "input/PermissionKind.h"
@@ -835,12 +837,12 @@ public:
     void markBug(const MarkRequest &request = {});
     // The quick capture window's starting state for a marked capture: the
     // recording's context, default evidence and the recent browser errors.
-    QuickCaptureState quickCaptureState(const QUuid &bugID, qint64 number,
-                                        double bufferSeconds) const;
+    std::unique_ptr<QuickCaptureState> quickCaptureState(const QUuid &bugID, qint64 number,
+                                                         double bufferSeconds) const;
     // The unmuted browser errors of the last seconds, newest first.
     QList<InputEvent> recentBrowserErrors(double seconds, qsizetype limit) const;
-    // Writes the window's choices into its capture; saving for later takes
-    // a queued capture out of the analysis queue.
+    // Writes the window's choices and pasted pictures into its capture;
+    // saving for later takes a queued capture out of the analysis queue.
     void commitQuickCapture(const QuickCaptureState &state);
 
     // The label of a combination in texts: "Ctrl+Alt+B".
@@ -927,6 +929,72 @@ public:
     // The tool new strokes are drawn with: the chosen tool's shape, the
     // markup colour and line width.
     MarkupOverlays::DrawingTool currentDrawingTool() const;
+public:
+    // --- Quick capture window (AppModel_quickActions.cpp)
+
+    // The fix targets to offer: Amp's orbs when its command-line tool is
+    // set, then one local target per agent the last scan found; and the one
+    // the analysis agent prefers.
+    struct FixTargetChoices
+    {
+        QList<FixTarget> targets;
+        std::optional<FixTarget> preferred;
+    };
+    FixTargetChoices fixTargetChoices();
+    // The target preselected among targets: the active project's, else the
+    // one last picked in a quick capture window, else the preferred one.
+    std::optional<FixTarget> defaultFixTarget(const QList<FixTarget> &targets) const;
+    // The microphones, and the dictation microphone setting when it is
+    // among them.
+    struct MicrophoneChoices
+    {
+        QList<AudioInputDevices::Device> devices;
+        std::optional<QString> chosen;
+    };
+    MicrophoneChoices dictationMicrophones() const;
+    // A new window's state for a marked capture, filled from the recording,
+    // the active project and the user's earlier choices.
+    std::unique_ptr<QuickCaptureState> newQuickCaptureState(const QUuid &bugID, qint64 number,
+                                                            double bufferSeconds);
+    void prepareQuickCaptureState(QuickCaptureState &state);
+    QuickProjectDefaults quickProjectDefaults(const QuickCaptureState &state) const;
+    QuickWindowActions makeQuickWindowActions();
+    // Writes the pictures into the capture's folder as pasted-N.png, N
+    // counting on from the names the capture lists; the names written, in
+    // order. A picture that cannot be written keeps its number.
+    QStringList savePastedScreenshots(const QList<QImage> &images, const BugCapture &capture);
+    // Dictation into a note editor: recorded into dictation.m4a in the
+    // capture's folder and transcribed live. The run ends when the target
+    // is released.
+    void startDictation(DictationTarget &target);
+    void stopDictation(DictationTarget &target);
+    // Where the microphones come from; the sound server's list unless set.
+    void setMicrophoneLister(std::function<QList<AudioInputDevices::Device>()> lister)
+    {
+        m_microphoneLister = std::move(lister);
+    }
+    // Sends the open quick capture window when it still shows that capture.
+    void setQuickWindowSender(std::function<void(const QUuid &bugID)> sender)
+    {
+        m_quickWindowSender = std::move(sender);
+    }
+    // Opens the markup tools beside a key (key rectangle, window frame).
+    void setMarkupStripOpener(std::function<void(const QRect &, const QRect &)> opener)
+    {
+        m_markupStripOpener = std::move(opener);
+    }
+
+private:
+    static QCoro::Task<void> runDictation(QPointer<AppModel> model,
+                                          QPointer<DictationTarget> target, QString path);
+    static QCoro::Task<void> finishDictation(QPointer<AppModel> model,
+                                             QPointer<DictationTarget> target);
+    void failDictation(DictationTarget &target, const QString &reason);
+    void toggleMarkupFromQuickWindow(bool keepOn);
+
+    std::function<QList<AudioInputDevices::Device>()> m_microphoneLister;
+    std::function<void(const QUuid &)> m_quickWindowSender;
+    std::function<void(const QRect &, const QRect &)> m_markupStripOpener;
 
 public slots:
     // A write of the library or the settings failed where no operation of

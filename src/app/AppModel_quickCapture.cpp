@@ -2,6 +2,7 @@
 
 #include "app/QuickCaptureState.h"
 #include "app/RecordingEngines.h"
+#include "model/AppLog.h"
 #include "model/MutedErrors.h"
 #include "model/TimeFormat.h"
 #include "storage/AppSettings.h"
@@ -12,8 +13,8 @@
 
 namespace tollix {
 
-QuickCaptureState AppModel::quickCaptureState(const QUuid &bugID, qint64 number,
-                                              double bufferSeconds) const
+std::unique_ptr<QuickCaptureState> AppModel::quickCaptureState(const QUuid &bugID, qint64 number,
+                                                               double bufferSeconds) const
 {
     const std::optional<Session> active =
         m_activeSessionID ? session(*m_activeSessionID) : std::nullopt;
@@ -24,21 +25,12 @@ QuickCaptureState AppModel::quickCaptureState(const QUuid &bugID, qint64 number,
     else if (active)
         second = active->name;
 
-    QuickCaptureState state;
-    state.id = QUuid::createUuid();
-    state.bugID = bugID;
-    state.number = number;
-    state.context = QuickCaptureState::contextLine(
-        active ? active->sourceDescription : std::optional<QString>(), second);
-    state.bufferSeconds = bufferSeconds;
-    state.evidence.screenshot = true;
-    state.evidence.replay = true;
-    state.evidence.retain =
-        bufferSeconds <= 60 ? RetainDuration::fullBuffer : RetainDuration::oneMinute;
-    state.evidence.logs = true;
-    state.evidence.network = true;
-    state.evidence.errors = true;
-    state.errors = recentBrowserErrors(bufferSeconds, 12);
+    auto state = std::make_unique<QuickCaptureState>(
+        bugID, number,
+        QuickCaptureState::contextLine(
+            active ? active->sourceDescription : std::optional<QString>(), second),
+        bufferSeconds);
+    state->setErrors(recentBrowserErrors(bufferSeconds, 12));
     return state;
 }
 
@@ -66,30 +58,31 @@ QList<InputEvent> AppModel::recentBrowserErrors(double seconds, qsizetype limit)
 
 void AppModel::commitQuickCapture(const QuickCaptureState &state)
 {
-    auto capture = bug(state.bugID);
+    auto capture = bug(state.bugID());
     if (!capture)
         return;
-    const QString note = state.note.trimmed();
+    const QString note = state.note().trimmed();
     if (!note.isEmpty())
         capture->comment = note;
-    capture->action = state.selection.action;
-    capture->evidence = state.evidence;
-    capture->issueThenFix = state.selection.issueThenFix ? std::optional<bool>(true) : std::nullopt;
-    capture->fixTarget = state.fixTarget;
+    capture->action = state.selection().action;
+    capture->evidence = state.evidence();
+    capture->issueThenFix =
+        state.selection().issueThenFix ? std::optional<bool>(true) : std::nullopt;
+    capture->fixTarget = state.fixTarget();
 
-    if (!state.attachedErrorKeys.isEmpty() || m_settings.attachErrorsIndividually()) {
-        capture->attachedErrorKeys = state.attachedErrorKeys.values();
+    if (!state.attachedErrorKeys().isEmpty() || m_settings.attachErrorsIndividually()) {
+        capture->attachedErrorKeys = state.attachedErrorKeys().values();
     } else {
         QList<QString> keys;
-        for (const InputEvent &event : state.errors) {
+        for (const InputEvent &event : state.errors()) {
             if (isBrowserError(event.kind))
                 keys.append(CaptureEvidence::errorKey(event));
         }
         capture->attachedErrorKeys = keys;
     }
-    capture->pastedImageFileNames.append(state.pastedImageFileNames);
+    capture->pastedImageFileNames.append(savePastedScreenshots(state.pastedImages(), *capture));
 
-    const bool later = state.selection.action == CaptureAction::saveForLater;
+    const bool later = state.selection().action == CaptureAction::saveForLater;
     if (later) {
         if (m_analysisPending.removeAll(capture->id) > 0)
             emit analysisPendingChanged();
@@ -100,6 +93,9 @@ void AppModel::commitQuickCapture(const QuickCaptureState &state)
             capture->status = BugStatus::savedForLater();
     }
     updateBug(*capture);
+    AppLog::app().info(QStringLiteral("Quick capture of bug #%1 committed: %2"),
+                       logPublic(QString::number(capture->number)),
+                       logPublic(toText(state.selection().action)));
 
     Toast toast;
     toast.position = m_settings.toastPosition();

@@ -60,6 +60,8 @@ public:
     virtual QCoro::Task<std::optional<Note>> stop() = 0;
     // Ends the note and deletes its file.
     virtual void cancel() = 0;
+    // What the recogniser has heard of the running note so far.
+    virtual QString liveTranscript() const { return {}; }
     // Called with a note that the recorder ended itself at its time limit.
     virtual void setLimitReachedHandler(std::function<void(const Note &)> handler) = 0;
 };

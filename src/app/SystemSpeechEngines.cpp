@@ -43,6 +43,7 @@ public:
     }
     QCoro::Task<std::optional<Note>> stop() override { return m_recorder.stop(); }
     void cancel() override { m_recorder.cancel(); }
+    QString liveTranscript() const override { return m_recorder.liveTranscript(); }
     void setLimitReachedHandler(std::function<void(const Note &)> handler) override
     {
         QObject::disconnect(m_limitConnection);

@@ -76,13 +76,14 @@ TEST_F(QuickCapture, TheStartingStateFollowsTheRecording)
     const QUuid bugID = QUuid::createUuid();
     for (const Case c :
          {Case{60, RetainDuration::fullBuffer}, Case{300, RetainDuration::oneMinute}}) {
-        const QuickCaptureState state = m.quickCaptureState(bugID, 3, c.bufferSeconds);
-        EXPECT_EQ(state.bugID, bugID);
-        EXPECT_EQ(state.number, 3);
-        EXPECT_TRUE(state.context.endsWith(" · My Project")) << state.context.toStdString();
-        EXPECT_EQ(state.evidence.retain, c.retain);
-        EXPECT_TRUE(state.evidence.screenshot && state.evidence.logs && state.evidence.errors);
-        EXPECT_EQ(state.selection.action, CaptureAction::issue);
+        const auto state = m.quickCaptureState(bugID, 3, c.bufferSeconds);
+        EXPECT_EQ(state->bugID(), bugID);
+        EXPECT_EQ(state->number(), 3);
+        EXPECT_TRUE(state->context().endsWith(" · My Project")) << state->context().toStdString();
+        EXPECT_EQ(state->evidence().retain, c.retain);
+        EXPECT_TRUE(state->evidence().screenshot && state->evidence().logs &&
+                    state->evidence().errors);
+        EXPECT_EQ(state->selection().action, CaptureAction::issue);
     }
     EXPECT_EQ(QuickCaptureState::contextLine(QString("Safari — Cart (2 windows)"), QString("Shop")),
               "Safari — Cart · Shop");
@@ -99,19 +100,17 @@ TEST_F(QuickCapture, ACommitWritesTheChoicesIntoTheCapture)
     commented.comment = "from before";
     m.updateBug(commented);
 
-    QuickCaptureState state = m.quickCaptureState(saved.id, saved.number, 180);
-    state.note = "  \n ";
-    state.selection = {CaptureAction::issue, false};
-    state.pastedImageFileNames = {"pasted-2.png"};
+    auto state = m.quickCaptureState(saved.id, saved.number, 180);
+    state->setNote("  \n ");
+    state->setSelection({CaptureAction::issue, false});
     toasts.shown.clear();
-    m.commitQuickCapture(state);
+    m.commitQuickCapture(*state);
 
     const BugCapture committed = *m.bug(saved.id);
     EXPECT_EQ(committed.comment, "from before");
     EXPECT_EQ(committed.action, CaptureAction::issue);
     EXPECT_FALSE(committed.issueThenFix);
-    EXPECT_EQ(committed.evidence, state.evidence);
-    EXPECT_EQ(committed.pastedImageFileNames, QStringList{"pasted-2.png"});
+    EXPECT_EQ(committed.evidence, state->evidence());
     EXPECT_EQ(readCapture(committed, *m.session(saved.sessionID))->action, CaptureAction::issue);
     ASSERT_EQ(toasts.shown.size(), 1);
     EXPECT_EQ(toasts.shown.last().title, "Bug #1 captured ✓");
@@ -119,8 +118,8 @@ TEST_F(QuickCapture, ACommitWritesTheChoicesIntoTheCapture)
 
     // Gone: nothing changes and nothing is said.
     toasts.shown.clear();
-    state.bugID = QUuid::createUuid();
-    m.commitQuickCapture(state);
+    const auto gone = m.quickCaptureState(QUuid::createUuid(), 9, 180);
+    m.commitQuickCapture(*gone);
     EXPECT_TRUE(toasts.shown.isEmpty());
 }
 
@@ -135,10 +134,10 @@ TEST_F(QuickCapture, AttachedErrorsAreTheTickedOnesOrAllOffered)
     };
     AppModel &m = model();
     const BugCapture saved = savedCapture();
-    QuickCaptureState state = m.quickCaptureState(saved.id, saved.number, 60);
-    state.errors = {event(InputEventKind::consoleError, 1, "a"),
-                    event(InputEventKind::networkError, 2, "b")};
-    const QString first = CaptureEvidence::errorKey(state.errors.first());
+    auto state = m.quickCaptureState(saved.id, saved.number, 60);
+    state->setErrors(
+        {event(InputEventKind::consoleError, 1, "a"), event(InputEventKind::networkError, 2, "b")});
+    const QString first = CaptureEvidence::errorKey(state->errors().first());
     const Case cases[] = {
         {"ticked", {first}, true, 1},
         {"nothing ticked, attach individually", {}, true, 0},
@@ -147,8 +146,8 @@ TEST_F(QuickCapture, AttachedErrorsAreTheTickedOnesOrAllOffered)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         settings.setAttachErrorsIndividually(c.individually);
-        state.attachedErrorKeys = c.ticked;
-        m.commitQuickCapture(state);
+        state->setAttachedErrorKeys(c.ticked);
+        m.commitQuickCapture(*state);
         EXPECT_EQ(m.bug(saved.id)->attachedErrorKeys.size(), c.attached);
     }
     EXPECT_EQ(m.bug(saved.id)->attachedErrorKeys.first(), first);
@@ -183,10 +182,10 @@ TEST_F(QuickCapture, SavingForLaterKeepsTheCaptureOutOfTheQueue)
             m.setBugStatus(id, c.before);
             m.setAnalysisPending({id});
         }
-        QuickCaptureState state = m.quickCaptureState(id, 1, 60);
-        state.selection.action = CaptureAction::saveForLater;
+        auto state = m.quickCaptureState(id, 1, 60);
+        state->setSelection({CaptureAction::saveForLater, false});
         toasts.shown.clear();
-        m.commitQuickCapture(state);
+        m.commitQuickCapture(*state);
         EXPECT_EQ(m.bug(id)->status, c.before == BugStatus::queued() ? c.after : c.before);
         EXPECT_FALSE(m.analysisPending().contains(id));
         EXPECT_EQ(toasts.shown.last().title, "Bug #1 saved for later");

@@ -66,6 +66,7 @@ public:
     QCoro::Task<> start(QString path, std::optional<QString> deviceID) override;
     QCoro::Task<std::optional<Note>> stop() override;
     void cancel() override;
+    QString liveTranscript() const override { return live; }
     void setLimitReachedHandler(std::function<void(const Note &)> handler) override
     {
         onLimit = std::move(handler);
@@ -80,6 +81,8 @@ public:
     // A stop waits until releaseStop, as the real one waits for the final text.
     bool holdStop = false;
     QString transcript;
+    // What the recogniser has heard so far.
+    QString live;
     std::optional<QString> path;
     std::optional<std::optional<QString>> startedDevice;
     int starts = 0;

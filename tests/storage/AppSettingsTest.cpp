@@ -189,6 +189,7 @@ const QList<SettingRow> &settingRows()
         {"activeProjectID", "", "6F1C1E2A-3B4C-4D5E-8F90-123456789ABC",
          text("6F1C1E2A-3B4C-4D5E-8F90-123456789ABC"), data("\"x\"")},
         {"leaderKey", "", "ctrl+space", text("ctrl+space"), flag(false)},
+        {"quickWindowLastFixTarget", "", "local:codex", text("local:codex"), flag(true)},
     };
     return rows;
 }

@@ -7,6 +7,8 @@
 #include "storage/AppSettings.h"
 #include "ui/kit/Palette.h"
 #include "ui/kit/TollixLogo.h"
+#include "ui/quick/QuickWindowController.h"
+#include "ui/quick/X11Focus.h"
 #include "ui/shell/SingleInstance.h"
 
 #include <QApplication>
@@ -62,15 +64,46 @@ TollixApplication::TollixApplication(AppSettings &settings, SingleInstance *inst
 {
     m_toolWheel = std::make_unique<ToolWheelController>(
         &m_system.toasts(), [this] { return m_settings.toastPosition(); });
-    m_model = std::make_unique<AppModel>(m_settings, m_store,
-                                         m_system.services(&m_windows, m_toolWheel.get()));
+    AppModel::Services services = m_system.services(&m_windows, m_toolWheel.get());
+    services.showQuickWindow = [this](const QUuid &id, qint64 number, double bufferSeconds) {
+        showQuickWindow(id, number, bufferSeconds);
+    };
+    m_model = std::make_unique<AppModel>(m_settings, m_store, services);
     connect(&m_settings, &AppSettings::writeFailed, m_model.get(),
             &AppModel::reportLibraryWriteFailure);
+    makeQuickWindow();
     m_quit = std::make_unique<QuitCoordinator>(*m_model, TimerSource::system());
+}
+
+void TollixApplication::makeQuickWindow()
+{
+    QuickWindowController::Environment environment;
+    environment.hasCompositor = [] { return X11Focus::hasCompositor(); };
+    environment.rememberFixTarget = [this](const FixTarget &target) {
+        rememberLastFixTarget(target, m_settings);
+    };
+    m_quickWindow = std::make_unique<QuickWindowController>(std::move(environment));
+    QPointer<QuickWindowController> quick(m_quickWindow.get());
+    m_model->setQuickWindowSender([quick](const QUuid &bugID) {
+        if (quick)
+            quick->sendIfShowing(bugID);
+    });
+    connect(m_model.get(), &AppModel::activeProjectIDChanged, m_quickWindow.get(),
+            &QuickWindowController::activeProjectChanged);
+}
+
+void TollixApplication::showQuickWindow(const QUuid &id, qint64 number, double bufferSeconds)
+{
+    if (!m_quickWindow)
+        return;
+    m_quickWindow->show(m_model->newQuickCaptureState(id, number, bufferSeconds),
+                        m_settings.toastPosition(), m_model->makeQuickWindowActions());
 }
 
 TollixApplication::~TollixApplication()
 {
+    // The window's state calls into the model: it goes first.
+    m_quickWindow.reset();
     if (qApp)
         qApp->removeEventFilter(this);
 }

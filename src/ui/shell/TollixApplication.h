@@ -19,6 +19,7 @@ namespace tollix {
 
 class AppModel;
 class AppSettings;
+class QuickWindowController;
 class SingleInstance;
 class UpdateCommands;
 
@@ -45,6 +46,8 @@ public:
     ShellWindows &windows() { return m_windows; }
     QuitCoordinator &quit() { return *m_quit; }
     StatusItemController *statusItem() { return m_statusItem.get(); }
+    // The quick capture window; the capture bar gives it its frame.
+    QuickWindowController &quickWindow() { return *m_quickWindow; }
 
 signals:
     // A tollix: URL that a later start handed over (a sign-in's redirect).
@@ -58,6 +61,8 @@ private:
     void openSetupWhenNeeded();
     // The local server that coding agents talk to, when it is switched on.
     void startAgentServer();
+    void makeQuickWindow();
+    void showQuickWindow(const QUuid &id, qint64 number, double bufferSeconds);
 
     AppSettings &m_settings;
     SingleInstance *m_instance;
@@ -71,6 +76,7 @@ private:
     std::unique_ptr<platform::TerminationSignals> m_signals;
     std::unique_ptr<StatusMenuController> m_menu;
     std::unique_ptr<StatusItemController> m_statusItem;
+    std::unique_ptr<QuickWindowController> m_quickWindow;
 };
 
 } // namespace tollix

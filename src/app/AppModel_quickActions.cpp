@@ -1,0 +1,351 @@
+#include "app/AppModel.h"
+
+#include "app/SpeechEngines.h"
+#include "model/AppLog.h"
+#include "storage/AppSettings.h"
+#include "storage/LibraryError.h"
+#include "storage/LibraryStore.h"
+#include "ui/kit/HexColor.h"
+#include "ui/kit/Toast.h"
+
+#include <QBuffer>
+#include <QDateTime>
+#include <QFile>
+#include <QGuiApplication>
+
+#include <QCoro/QCoroFuture>
+
+namespace tollix {
+
+namespace {
+
+const QString dictationFileName = QStringLiteral("dictation.m4a");
+constexpr double dictationPollInterval = 0.12;
+
+bool isRecording(VoiceNoteEngine &recorder)
+{
+    return recorder.state().status == VoiceNoteEngine::Status::recording;
+}
+
+} // namespace
+
+AppModel::FixTargetChoices AppModel::fixTargetChoices()
+{
+    warmUpAgentScan(now());
+    FixTargetChoices choices;
+    choices.targets = FixTarget::choices(!m_settings.ampCLIPath().isEmpty(), m_installedAgentIDs);
+    choices.preferred = FixTarget::preferred(choices.targets, m_settings.analysisAgentID());
+    return choices;
+}
+
+std::optional<FixTarget> AppModel::defaultFixTarget(const QList<FixTarget> &targets) const
+{
+    if (const std::optional<Project> project = activeProject()) {
+        if (project->fixTarget && targets.contains(*project->fixTarget))
+            return project->fixTarget;
+    }
+    if (const auto remembered = FixTarget::fromString(m_settings.quickWindowLastFixTarget())) {
+        if (targets.contains(*remembered))
+            return remembered;
+    }
+    return FixTarget::preferred(targets, m_settings.analysisAgentID());
+}
+
+AppModel::MicrophoneChoices AppModel::dictationMicrophones() const
+{
+    MicrophoneChoices choices;
+    choices.devices = m_microphoneLister ? m_microphoneLister() : AudioInputDevices::list();
+    const QString setting = m_settings.dictationMicrophoneUID();
+    for (const AudioInputDevices::Device &device : choices.devices) {
+        if (!setting.isEmpty() && device.id == setting)
+            choices.chosen = setting;
+    }
+    return choices;
+}
+
+std::unique_ptr<QuickCaptureState> AppModel::newQuickCaptureState(const QUuid &bugID, qint64 number,
+                                                                  double bufferSeconds)
+{
+    std::unique_ptr<QuickCaptureState> state = quickCaptureState(bugID, number, bufferSeconds);
+    prepareQuickCaptureState(*state);
+    return state;
+}
+
+void AppModel::prepareQuickCaptureState(QuickCaptureState &state)
+{
+    state.setFixTargets(fixTargetChoices().targets);
+    const std::optional<Project> project = activeProject();
+    const QuickActionSelection selection{
+        project ? project->defaultAction : state.selection().action, false};
+    state.setSelection(selection);
+    const std::optional<FixTarget> target = defaultFixTarget(state.fixTargets());
+    state.setDefaultSelection(selection);
+    state.setFixTarget(target);
+    state.setDefaultFixTarget(target);
+    const MicrophoneChoices microphones = dictationMicrophones();
+    state.setMicrophones(microphones.devices);
+    state.setMicrophoneUID(microphones.chosen);
+    state.setDictatesOnOpen(m_handsFreeActive);
+
+    QPointer<AppModel> model(this);
+    const QUuid bugID = state.bugID();
+    state.setOnDictationSend([model, bugID] {
+        // The sender checks that the window still shows this capture.
+        if (model && model->m_quickWindowSender)
+            model->m_quickWindowSender(bugID);
+    });
+}
+
+QuickProjectDefaults AppModel::quickProjectDefaults(const QuickCaptureState &state) const
+{
+    std::optional<Session> owner = m_activeSessionID ? session(*m_activeSessionID) : std::nullopt;
+    if (!owner) {
+        if (const std::optional<BugCapture> capture = bug(state.bugID()))
+            owner = session(capture->sessionID);
+    }
+    const std::optional<Project> project = activeProject();
+    std::optional<QString> detail;
+    if (project)
+        detail = project->name;
+    else if (owner)
+        detail = owner->name;
+
+    QuickProjectDefaults defaults;
+    defaults.context = QuickCaptureState::contextLine(
+        owner ? owner->sourceDescription : std::optional<QString>(), detail);
+    defaults.action = project ? project->defaultAction : CaptureAction::issue;
+    defaults.fixTarget = defaultFixTarget(state.fixTargets());
+    return defaults;
+}
+
+QuickWindowActions AppModel::makeQuickWindowActions()
+{
+    QPointer<AppModel> model(this);
+    QuickWindowActions actions;
+    actions.commit = [model](QuickCaptureState &state) {
+        if (model)
+            model->commitQuickCapture(state);
+    };
+    actions.toggleDictation = [model](QuickCaptureState &state) {
+        if (!model)
+            return;
+        if (!state.isDictating()) {
+            state.setSendWhenDictationEnds(false);
+            model->startDictation(state);
+        } else {
+            model->stopDictation(state);
+        }
+    };
+    actions.holdDictation = [model](QuickCaptureState &state, bool down) {
+        if (!model)
+            return;
+        state.setSendWhenDictationEnds(true);
+        if (down) {
+            if (!state.isDictating())
+                model->startDictation(state);
+        } else {
+            model->stopDictation(state);
+        }
+    };
+    actions.selectMicrophone = [model](QuickCaptureState &state,
+                                       const std::optional<QString> &uid) {
+        if (!model)
+            return;
+        model->m_settings.setDictationMicrophoneUID(uid.value_or(QString()));
+        state.setMicrophoneUID(uid);
+    };
+    actions.markup = [model] {
+        if (model)
+            model->toggleMarkupFromQuickWindow(
+                QGuiApplication::queryKeyboardModifiers().testFlag(Qt::ControlModifier));
+    };
+    actions.openMarkupStrip = [model](const QRect &keyRect, const QRect &windowFrame) {
+        if (!model)
+            return;
+        if (model->m_recordingState == RecordingState::recording && model->m_markupStripOpener)
+            model->m_markupStripOpener(keyRect, windowFrame);
+        else
+            model->toggleMarkupFromQuickWindow(false);
+    };
+    actions.activeProjectID = [model]() -> std::optional<QUuid> {
+        return model ? model->m_activeProjectID : std::nullopt;
+    };
+    actions.projectDefaults =
+        [model](QuickCaptureState &state) -> std::optional<QuickProjectDefaults> {
+        if (!model)
+            return std::nullopt;
+        return model->quickProjectDefaults(state);
+    };
+    return actions;
+}
+
+void AppModel::toggleMarkupFromQuickWindow(bool keepOn)
+{
+    if (m_isDrawing) {
+        setDrawingActive(false);
+        return;
+    }
+    // Drawing needs a recording; setDrawingActive says so itself.
+    setSketchOnce(!keepOn);
+    setDrawingActive(true);
+}
+
+QStringList AppModel::savePastedScreenshots(const QList<QImage> &images, const BugCapture &capture)
+{
+    if (images.isEmpty())
+        return {};
+    const std::optional<Session> owner = session(capture.sessionID);
+    if (!owner)
+        return {};
+    try {
+        m_store.bugFolder(capture, *owner);
+    } catch (const LibraryError &) {
+        // Each write below reports its own failure.
+    }
+    const std::optional<QString> folder = m_store.bugFolderPath(capture, *owner);
+    if (!folder)
+        return {};
+    QStringList written;
+    const qsizetype listed = capture.pastedImageFileNames.size();
+    for (qsizetype i = 0; i < images.size(); ++i) {
+        QByteArray png;
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        if (images.at(i).isNull() || !images.at(i).save(&buffer, "PNG"))
+            continue;
+        const QString name = QStringLiteral("pasted-%1.png").arg(listed + i + 1);
+        QString error;
+        if (LibraryStore::writeAtomically(*folder + QLatin1Char('/') + name, png, &error))
+            written.append(name);
+        else
+            AppLog::app().error("Could not save a pasted screenshot: %1", error);
+    }
+    return written;
+}
+
+void AppModel::startDictation(DictationTarget &target)
+{
+    if (target.isDictating() || !m_services.speech)
+        return;
+    VoiceNoteEngine &recorder = m_services.speech->voiceRecorder();
+    if (isRecording(recorder))
+        return;
+    const std::optional<BugCapture> capture = bug(target.dictationBugID());
+    const std::optional<Session> owner = capture ? session(capture->sessionID) : std::nullopt;
+    const std::optional<QString> folder =
+        owner ? m_store.bugFolderPath(*capture, *owner) : std::nullopt;
+    if (!folder) {
+        failDictation(target, QStringLiteral("The capture's folder is missing."));
+        return;
+    }
+    try {
+        m_store.bugFolder(*capture, *owner);
+    } catch (const LibraryError &) {
+        // The recorder's start reports the file it cannot create.
+    }
+    target.setIsDictating(true);
+    target.setDictationText(QString());
+
+    QPointer<AppModel> model(this);
+    QPointer<DictationTarget> weakTarget(&target);
+    recorder.setLimitReachedHandler([model, weakTarget](const VoiceNoteEngine::Note &note) {
+        // The recorder ended the dictation at its time limit: what it heard
+        // still goes into the note, its audio does not stay.
+        QFile::remove(note.path);
+        if (!model || !weakTarget)
+            return;
+        weakTarget->setIsDictating(false);
+        weakTarget->appendHeardText(note.transcript);
+        weakTarget->setDictationText(QString());
+    });
+    runDictation(model, weakTarget, *folder + QLatin1Char('/') + dictationFileName);
+}
+
+void AppModel::stopDictation(DictationTarget &target)
+{
+    if (!target.isDictating()) {
+        if (target.sendWhenDictationEnds() && target.onDictationSend())
+            target.onDictationSend()();
+        return;
+    }
+    target.setIsDictating(false);
+    finishDictation(QPointer<AppModel>(this), QPointer<DictationTarget>(&target));
+}
+
+void AppModel::failDictation(DictationTarget &target, const QString &reason)
+{
+    target.setIsDictating(false);
+    target.setSendWhenDictationEnds(false);
+    // Linux has no settings page for the microphone or speech: the message
+    // says what to check, and no button is offered.
+    Toast toast;
+    toast.title = QStringLiteral("Dictation failed");
+    toast.subtitle = reason;
+    toast.symbol = QStringLiteral("mic.slash");
+    toast.tint = systemOrange();
+    toast.position = m_settings.toastPosition();
+    toast.duration = 3.0;
+    showToast(toast);
+}
+
+QCoro::Task<void> AppModel::runDictation(QPointer<AppModel> model, QPointer<DictationTarget> target,
+                                         QString path)
+{
+    if (!model || !target)
+        co_return;
+    VoiceNoteEngine &recorder = model->m_services.speech->voiceRecorder();
+    const std::optional<QString> device = target->microphoneUID();
+    co_await recorder.start(path, device);
+    if (!model)
+        co_return;
+    if (!target) {
+        // The window closed while the recorder started: nobody takes the text.
+        if (isRecording(recorder))
+            recorder.cancel();
+        co_return;
+    }
+    const VoiceNoteEngine::State started = recorder.state();
+    if (started.status == VoiceNoteEngine::Status::failed) {
+        model->failDictation(*target, started.reason);
+        co_return;
+    }
+    if (!target->isDictating()) {
+        // Stopped while the recorder was starting.
+        co_await finishDictation(model, target);
+        co_return;
+    }
+    while (true) {
+        co_await model->delay(dictationPollInterval);
+        if (!model)
+            co_return;
+        if (!target) {
+            if (isRecording(recorder))
+                recorder.cancel();
+            co_return;
+        }
+        if (!isRecording(recorder) || !target->isDictating())
+            co_return;
+        const QString live = recorder.liveTranscript();
+        if (live != target->dictationText())
+            target->setDictationText(live);
+    }
+}
+
+QCoro::Task<void> AppModel::finishDictation(QPointer<AppModel> model,
+                                            QPointer<DictationTarget> target)
+{
+    if (!model || !target || !model->m_services.speech)
+        co_return;
+    VoiceNoteEngine &recorder = model->m_services.speech->voiceRecorder();
+    const std::optional<VoiceNoteEngine::Note> note = co_await recorder.stop();
+    if (note)
+        QFile::remove(note->path);
+    if (!model || !target)
+        co_return;
+    target->appendHeardText(note ? note->transcript : target->dictationText());
+    target->setDictationText(QString());
+    if (target->sendWhenDictationEnds() && target->onDictationSend())
+        target->onDictationSend()();
+}
+
+} // namespace tollix

@@ -1,0 +1,96 @@
+#pragma once
+
+#include "app/QuickCaptureState.h"
+#include "app/TimerSource.h"
+
+#include <QPointer>
+#include <QRect>
+#include <QWidget>
+
+#include <functional>
+#include <optional>
+
+class QHBoxLayout;
+class QLabel;
+
+namespace tollix {
+
+class DictationMicButton;
+class QuickActionControl;
+class QuickNoteField;
+class TollixLogo;
+
+// What the quick capture window's card reports; the controller decides
+// what each does.
+struct QuickWindowCallbacks
+{
+    std::function<void()> onSend;
+    std::function<void()> onDismiss;
+    std::function<void()> onToggleDictation;
+    std::function<void(bool down)> onHoldDictation;
+    std::function<void(const std::optional<QString> &uid)> onSelectMicrophone;
+    std::function<void()> onMarkup;
+    // The markup key's frame, in the view's coordinates.
+    std::function<void(const QRect &)> onOpenMarkupStrip;
+    // The chevron's frame, in the view's coordinates.
+    std::function<void(const QRect &)> onToggleFixMenu;
+};
+
+// The card of the quick capture window over its state: the microphone,
+// the note with the context line and pasted screenshots, the send and
+// markup keys, and the quick actions drawer with the outcome control. The
+// widget includes the transparent margins around the card (28 left and
+// right, 14 above, 34 below) and is 676 wide.
+class QuickWindowView final : public QWidget
+{
+    Q_OBJECT
+
+public:
+    QuickWindowView(QuickCaptureState &state, QuickWindowCallbacks callbacks,
+                    QWidget *parent = nullptr, TimerSource &timers = TimerSource::system());
+    ~QuickWindowView() override;
+
+    QuickCaptureState *state() const { return m_state; }
+    QuickNoteField *noteField() const { return m_note; }
+    DictationMicButton *micButton() const { return m_mic; }
+    QuickActionControl *actionControl() const { return m_control; }
+    // Draws the card opaque, for displays without a compositor.
+    void setOpaque(bool opaque);
+    int noteFocusToken() const { return m_noteFocusToken; }
+
+    QSize sizeHint() const override;
+
+signals:
+    // The content's height may have changed.
+    void contentResized();
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    void rebuildThumbnails();
+    void refresh();
+    void toggleDrawer();
+
+    QPointer<QuickCaptureState> m_state;
+    QuickWindowCallbacks m_callbacks;
+    TimerSource &m_timers;
+    DictationMicButton *m_mic = nullptr;
+    QuickNoteField *m_note = nullptr;
+    QLabel *m_context = nullptr;
+    QLabel *m_placeholder = nullptr;
+    QHBoxLayout *m_thumbnails = nullptr;
+    QWidget *m_compactKeys = nullptr;
+    QWidget *m_compactSend = nullptr;
+    QWidget *m_drawerSend = nullptr;
+    QWidget *m_compactMarkup = nullptr;
+    QWidget *m_drawerMarkup = nullptr;
+    QWidget *m_handle = nullptr;
+    QWidget *m_drawer = nullptr;
+    QuickActionControl *m_control = nullptr;
+    int m_noteFocusToken = 0;
+    bool m_opaque = false;
+};
+
+} // namespace tollix
