@@ -33,5 +33,7 @@ int main(int argc, char **argv)
 
     tollix::TollixApplication application(tollix::AppSettings::shared(), &instance);
     application.launch();
+    // A tollix: link given to the first start finds no sign-in waiting.
+    application.openArguments(arguments);
     return app.exec();
 }
