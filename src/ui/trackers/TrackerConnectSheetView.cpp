@@ -209,9 +209,10 @@ void TrackerConnectSheetView::buildAccount(QFormLayout *form)
     });
     form->addRow(QStringLiteral("Server"), m_server);
 
+    // The labels change with the tracker and the server; refresh() sets them.
     for (Binding binding :
          {Binding::apiBase, Binding::host, Binding::site, Binding::email, Binding::secret})
-        form->addRow(QString(), addField(binding));
+        form->addRow(plainLabel(m_accountBox), addField(binding));
 
     m_helpLink = new QLabel(m_accountBox);
     m_helpLink->setFont(sized(font(), 11));
