@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -49,6 +50,11 @@ public:
                                 asked.queryItemValue(QStringLiteral("state")));
             answer.addQueryItem(QStringLiteral("code"), QStringLiteral("the-code"));
             back.setQuery(answer);
+            if (back.scheme() == u"tollix") {
+                // The desktop hands the link to the running instance.
+                QTimer::singleShot(0, [back] { platform::BrowserSignIn::deliverRedirect(back); });
+                return true;
+            }
             m_network.get(QNetworkRequest(back));
             return true;
         };
@@ -80,6 +86,7 @@ protected:
         services.gitHubWeb = github.baseUrl();
         services.atlassianGateway = gitlab.baseUrl();
         services.oauth.gitLab = gitlab.baseUrl();
+        services.oauth.atlassianAuth = gitlab.baseUrl();
         services.opener = browser.opener();
         services.copyText = [this](const QString &text) { copied.append(text); };
         services.sleep = [](double) -> QCoro::Task<> { co_return; };
@@ -474,6 +481,46 @@ TEST_F(TrackerConnectSheetTest, GitHubSignsInWithADeviceCodeAndSavesAfterItsChec
     EXPECT_EQ(saved.issueRepository, QStringLiteral("acme/shop"));
     EXPECT_EQ(saved.issueProvider, IssueProvider::github);
     EXPECT_EQ(settings.githubRepository(), QStringLiteral("acme/shop"));
+}
+
+TEST_F(TrackerConnectSheetTest, AJiraSignInComesBackAsATollixLinkAndPicksTheTypedSite)
+{
+    gitlab.route("POST", "/oauth/token",
+                 FakeResponse::json(200, R"({"access_token":"atl-access","refresh_token":"r",
+                                            "expires_in":3600})"));
+    gitlab.route("GET", "/oauth/token/accessible-resources", FakeResponse::json(200, R"([
+                     {"id":"c1","name":"Acme","url":"https://acme.atlassian.net"},
+                     {"id":"c2","name":"Acme Labs","url":"https://labs.atlassian.net"},
+                     {"name":"No id","url":"https://x.atlassian.net"}])"));
+    TrackerOAuthApps apps;
+    apps.jiraClientID = QStringLiteral("jira-client");
+    apps.jiraClientSecret = QStringLiteral("jira-secret");
+    const auto connect = sheet(IssueProvider::jira, apps);
+    connect->setSite(QStringLiteral("https://labs.atlassian.net"));
+    connect->startSignIn();
+    ASSERT_TRUE(settled(*connect));
+    EXPECT_EQ(connect->errorText(), std::nullopt);
+    EXPECT_EQ(connect->jiraSites().size(), 2);
+    EXPECT_EQ(connect->jiraSiteID(), QStringLiteral("c2"));
+    ASSERT_TRUE(connect->grant());
+    EXPECT_TRUE(connect->canSave());
+
+    connect->submit();
+    EXPECT_EQ(doneCalls, 1);
+    const auto stored = TrackerCredentialStore().load<JiraCredentials>();
+    ASSERT_TRUE(stored && stored->signIn);
+    EXPECT_EQ(stored->cloudID, QStringLiteral("c2"));
+    EXPECT_EQ(stored->siteURL, QStringLiteral("https://labs.atlassian.net"));
+    EXPECT_EQ(stored->signIn->accessToken, QStringLiteral("atl-access"));
+
+    // An account that reaches no site signs nothing in.
+    gitlab.route("GET", "/oauth/token/accessible-resources", FakeResponse::json(200, "[]"));
+    const auto nowhere = sheet(IssueProvider::jira, apps);
+    nowhere->startSignIn();
+    ASSERT_TRUE(settled(*nowhere));
+    EXPECT_EQ(nowhere->errorText(),
+              QStringLiteral("This Atlassian account can't reach any Jira site."));
+    EXPECT_EQ(nowhere->grant(), std::nullopt);
 }
 
 TEST_F(TrackerConnectSheetTest, JiraAndLinearStoreTheirCredentialsWithoutACheck)
