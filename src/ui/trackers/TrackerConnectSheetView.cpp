@@ -118,8 +118,12 @@ TrackerConnectSheetView::TrackerConnectSheetView(TrackerConnectSheet *sheet, QWi
     m_subtitle->setFont(sized(font(), 11));
     m_subtitle->setWordWrap(true);
     colourLine(m_subtitle, Palette::inkSecondary());
+    // Stretches around the texts keep them together, centred on the tile,
+    // when the subtitle wraps.
+    titles->addStretch(1);
     titles->addWidget(m_title);
     titles->addWidget(m_subtitle);
+    titles->addStretch(1);
     header->addLayout(titles, 1);
     stack->addLayout(header);
 
