@@ -805,7 +805,9 @@ QCoro::Task<void> TrackerConnectSheet::gitHubSignInWith(QPointer<TrackerConnectS
     emit sheet->changed();
     if (services.copyText)
         services.copyText(code.userCode);
-    if (services.opener)
+    // The page comes from GitHub's answer: only a web address is opened.
+    const QString scheme = code.verificationURL.scheme();
+    if (services.opener && (scheme == u"https" || scheme == u"http"))
         services.opener(code.verificationURL);
     const QString token = co_await flow.poll(code);
     cancellation.throwIfCancelled();

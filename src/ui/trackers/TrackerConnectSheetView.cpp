@@ -262,7 +262,9 @@ void TrackerConnectSheetView::buildAccount(QFormLayout *form)
     auto *openGitHub = new QPushButton(QStringLiteral("Open GitHub"), m_codeRow);
     openGitHub->setAutoDefault(false);
     connect(openGitHub, &QPushButton::clicked, this, [this] {
-        if (const auto &code = m_sheet->deviceCode())
+        const auto &code = m_sheet->deviceCode();
+        const QString scheme = code ? code->verificationURL.scheme() : QString();
+        if (scheme == u"https" || scheme == u"http")
             QDesktopServices::openUrl(code->verificationURL);
     });
     codeLayout->addWidget(m_code);
