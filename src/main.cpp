@@ -35,6 +35,8 @@ int main(int argc, char **argv)
     tollix::ApplicationUpdates updates;
     tollix::TollixApplication application(tollix::AppSettings::shared(), &instance, &updates);
     application.launch();
+    // A tollix: link given to the first start finds no sign-in waiting.
+    application.openArguments(arguments);
     QObject::connect(&updates.updater(), &tollix::AppUpdater::quitRequested, &application,
                      [&application] { application.quit().requestQuit(QStringLiteral("update")); });
     updates.start(application.model());

@@ -996,6 +996,31 @@ private:
     std::function<void(const QUuid &)> m_quickWindowSender;
     std::function<void(const QRect &, const QRect &)> m_markupStripOpener;
 
+public:
+    // Tracker connections: whether each tracker is connected, which one a
+    // project files to, the line shown beside a tracker in the settings, a
+    // client built from the stored credentials, and disconnecting.
+    // A tracker is connected while its stored credential reads back (for
+    // GitHub, while a non-empty token is stored); nothing is asked of the
+    // service.
+    bool isTrackerConnected(IssueProvider tracker) const;
+    // The project's tracker when it is connected, else GitHub when GitHub is.
+    std::optional<IssueProvider> connectedTracker(const std::optional<Project> &project) const;
+    QString trackerStatusText(IssueProvider tracker, const std::optional<Project> &project) const;
+    // A fresh client from the stored credential, its sign-in renewed when
+    // due. Throws TrackerError; GitHub files through its own connection.
+    QCoro::Task<std::shared_ptr<TrackerClient>> makeTracker(IssueProvider tracker);
+    // Deletes the stored secret, then the tracker's destinations in the
+    // settings and the projects, and the tracker of the projects that filed
+    // to it. When the keyring refuses the deletion nothing else changes
+    // (the secret is still there) and the keyring's reason comes back.
+    std::optional<QString> disconnectTracker(IssueProvider tracker);
+    std::shared_ptr<const TrackerCredentialStore> trackerCredentialStore() const;
+    // Asks the shell for the connect sheet of tracker
+    // (trackerConnectionRequested).
+    void requestTrackerConnection(IssueProvider tracker);
+    Q_SIGNAL void trackerConnectionRequested(IssueProvider tracker);
+
 public slots:
     // A write of the library or the settings failed where no operation of
     // the model could report it: the library problem with that message.

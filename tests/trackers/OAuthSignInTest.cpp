@@ -11,6 +11,7 @@
 
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
+#include <QTimer>
 #include <QUrlQuery>
 
 #include <gtest/gtest.h>
@@ -47,6 +48,7 @@ public:
     }
 
     QUrl opened;
+    bool delivered = false;
     QNetworkReply *reply = nullptr;
     QByteArray shown;
 
@@ -67,6 +69,13 @@ private:
             answer.addQueryItem(QStringLiteral("code"), QStringLiteral("the-code"));
         }
         back.setQuery(answer);
+        if (back.scheme() == QStringLiteral("tollix")) {
+            // The desktop hands the URL to the running instance, which
+            // passes it on.
+            QTimer::singleShot(
+                0, [this, back] { delivered = platform::BrowserSignIn::deliverRedirect(back); });
+            return;
+        }
         reply = m_network.get(QNetworkRequest(back));
         QObject::connect(reply, &QNetworkReply::finished, [this] { shown = reply->readAll(); });
     }
@@ -143,6 +152,32 @@ TEST_F(OAuthSignIn, JiraSignsInWithoutPkceAndWithTheConfiguredSecret)
     const QByteArray body = server.requests().at(0).body;
     EXPECT_TRUE(body.contains(R"("client_secret":"j-secret")"));
     EXPECT_FALSE(body.contains("code_verifier"));
+    // Atlassian takes no loopback address: the answer came back as a tollix: URL.
+    EXPECT_EQ(QUrlQuery(browser.opened)
+                  .queryItemValue(QStringLiteral("redirect_uri"), QUrl::FullyDecoded),
+              QStringLiteral("tollix://oauth/jira"));
+    EXPECT_TRUE(browser.delivered);
+}
+
+TEST_F(OAuthSignIn, ATollixURLReachesOnlyTheSignInWaitingWithItsState)
+{
+    const QUrl unasked(QStringLiteral("tollix://oauth/jira?code=c&state=s"));
+    EXPECT_FALSE(platform::BrowserSignIn::deliverRedirect(unasked));
+
+    FakeBrowser idle(FakeBrowser::Answer::none);
+    QCoro::Task<OAuthGrant> waiting = provider(true).signIn(TrackerHTTP(&session), options(idle));
+    ASSERT_TRUE(waitFor([&] { return !idle.opened.isEmpty(); }));
+    const QString state = QUrlQuery(idle.opened).queryItemValue(QStringLiteral("state"));
+    const QString wrongState = QStringLiteral("tollix://oauth/jira?code=c&state=") + state + u'x';
+    const QString wrongPath = QStringLiteral("tollix://oauth/gitlab?code=c&state=") + state;
+    EXPECT_FALSE(platform::BrowserSignIn::deliverRedirect(QUrl(wrongState)));
+    EXPECT_FALSE(platform::BrowserSignIn::deliverRedirect(QUrl(wrongPath)));
+    const QString right = QStringLiteral("tollix://oauth/jira?code=c&state=") + state;
+    EXPECT_TRUE(platform::BrowserSignIn::deliverRedirect(QUrl(right)));
+    awaitTask(std::move(waiting));
+    EXPECT_EQ(server.requestCount(), 1);
+    // The sign-in is over: the same URL again finds nobody waiting.
+    EXPECT_FALSE(platform::BrowserSignIn::deliverRedirect(QUrl(right)));
 }
 
 TEST_F(OAuthSignIn, AnswersThatAreNotTheOneAskedForAreRefused)

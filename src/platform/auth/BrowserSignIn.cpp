@@ -5,6 +5,7 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTimer>
+#include <QUrlQuery>
 
 namespace tollix::platform {
 
@@ -24,6 +25,13 @@ QByteArray page(const QByteArray &status, const QByteArray &text)
            QByteArray::number(body.size()) + "\r\n\r\n" + body;
 }
 
+// The sign-ins waiting for their browser, for deliverRedirect(); main thread.
+QList<BrowserSignIn *> &waitingSignIns()
+{
+    static QList<BrowserSignIn *> waiting;
+    return waiting;
+}
+
 } // namespace
 
 BrowserOpener systemBrowserOpener()
@@ -40,15 +48,45 @@ BrowserSignIn::BrowserSignIn(QString callbackPath, QObject *parent)
     connect(m_server, &QTcpServer::newConnection, this, &BrowserSignIn::acceptConnections);
 }
 
-BrowserSignIn::~BrowserSignIn() = default;
+BrowserSignIn::~BrowserSignIn()
+{
+    waitingSignIns().removeAll(this);
+}
+
+void BrowserSignIn::useCustomScheme()
+{
+    m_customScheme = true;
+    m_server->close();
+}
+
+bool BrowserSignIn::deliverRedirect(const QUrl &url)
+{
+    if (!url.isValid() || url.scheme() != QStringLiteral("tollix"))
+        return false;
+    const QString bare = url.adjusted(QUrl::RemoveQuery | QUrl::RemoveFragment).toString();
+    const QString state =
+        QUrlQuery(url).queryItemValue(QStringLiteral("state"), QUrl::FullyDecoded);
+    for (BrowserSignIn *signIn : QList<BrowserSignIn *>(waitingSignIns())) {
+        if (signIn->m_customScheme && signIn->m_outcome == Outcome::waiting &&
+            !signIn->m_state.isEmpty() && signIn->m_state == state &&
+            signIn->redirectURI() == bare) {
+            signIn->finish(Outcome::redirected, url);
+            return true;
+        }
+    }
+    return false;
+}
 
 bool BrowserSignIn::listen()
 {
+    m_customScheme = false;
     return m_server->isListening() || m_server->listen(QHostAddress::LocalHost, 0);
 }
 
 QString BrowserSignIn::redirectURI() const
 {
+    if (m_customScheme)
+        return QStringLiteral("tollix:/") + m_callbackPath;
     return QStringLiteral("http://127.0.0.1:") + QString::number(m_server->serverPort()) +
            m_callbackPath;
 }
@@ -59,6 +97,7 @@ void BrowserSignIn::start(const QUrl &page, const BrowserOpener &opener,
     if (m_outcome != Outcome::waiting)
         return;
     m_timer->start(timeout);
+    waitingSignIns().append(this);
     if (!opener(page))
         finish(Outcome::browserFailed);
 }
@@ -114,6 +153,7 @@ void BrowserSignIn::finish(Outcome outcome, const QUrl &callback)
         return;
     m_outcome = outcome;
     m_callback = callback;
+    waitingSignIns().removeAll(this);
     m_timer->stop();
     m_server->close();
     emit finished();

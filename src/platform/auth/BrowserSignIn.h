@@ -39,13 +39,24 @@ public:
     // Binds the listener to a free port on 127.0.0.1; false when it could
     // not.
     bool listen();
-    // "http://127.0.0.1:<port>" and the callback path.
+    // For providers that take no loopback address: the redirect comes back
+    // as "tollix:/" and the callback path, a URL that the desktop hands to
+    // the running instance, which passes it to deliverRedirect().
+    void useCustomScheme();
+    // "http://127.0.0.1:<port>" and the callback path, or the tollix: URL.
     QString redirectURI() const;
+    // The state the page was opened with; a tollix: URL must carry it.
+    void expectState(const QString &state) { m_state = state; }
 
     void start(const QUrl &page, const BrowserOpener &opener, std::chrono::milliseconds timeout);
     // Safe from any thread.
     void cancel();
     void deliver(const QUrl &callback);
+
+    // Hands a tollix: URL to the waiting sign-in it belongs to: the one
+    // that waits for that redirect URI with that state. False, and nothing
+    // happens, when no sign-in waits for it. Main thread.
+    static bool deliverRedirect(const QUrl &url);
 
     Outcome outcome() const { return m_outcome; }
     // The full URL the browser came back on, once redirected.
@@ -60,6 +71,8 @@ private:
     void finish(Outcome outcome, const QUrl &callback = {});
 
     QString m_callbackPath;
+    QString m_state;
+    bool m_customScheme = false;
     QTcpServer *m_server;
     QTimer *m_timer;
     Outcome m_outcome = Outcome::waiting;

@@ -113,6 +113,14 @@ GitHubIssueTracker GitHubIssueTracker::make(const AppSettings &settings,
     return {*token, target, settings.githubAPIBase(), session, std::move(cancellation)};
 }
 
+GitHubIssueTracker GitHubIssueTracker::withToken(QString token, QString repository, QString apiBase,
+                                                 QNetworkAccessManager *session,
+                                                 CancellationToken cancellation)
+{
+    return {std::move(token), std::move(repository), std::move(apiBase), session,
+            std::move(cancellation)};
+}
+
 HttpRequest GitHubIssueTracker::request(const QString &path, const QByteArray &method) const
 {
     const QByteArray encodedPath = QUrl::toPercentEncoding(path, "!$&'()*+,-./:;=@_~");

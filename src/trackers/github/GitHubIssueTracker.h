@@ -34,6 +34,12 @@ public:
                                    QNetworkAccessManager *session = nullptr,
                                    CancellationToken cancellation = {});
 
+    // The tracker for a token that is not stored yet, such as the one a
+    // device sign-in just received; repository and apiBase as given.
+    static GitHubIssueTracker withToken(QString token, QString repository, QString apiBase,
+                                        QNetworkAccessManager *session = nullptr,
+                                        CancellationToken cancellation = {});
+
     QString id() const override { return QStringLiteral("github"); }
     QString displayName() const override { return QStringLiteral("GitHub"); }
     const QString &token() const { return m_token; }

@@ -101,7 +101,8 @@ OAuthProvider OAuthProvider::jira(const QString &clientID, const QString &client
             TokenBody::json,
             {{QStringLiteral("audience"), endpoints.atlassianAudience},
              {QStringLiteral("prompt"), QStringLiteral("consent")}},
-            QStringLiteral("jira")};
+            QStringLiteral("jira"),
+            false};
 }
 
 QUrl OAuthProvider::authorizationURL(const QString &redirectURI, const QString &state,

@@ -59,6 +59,9 @@ struct OAuthProvider
     TokenBody tokenBody = TokenBody::form;
     QList<std::pair<QString, QString>> extraAuthorizeItems;
     QString callbackName;
+    // Whether the provider takes a redirect to a loopback address; the
+    // others come back as "tollix://oauth/" and the callback name.
+    bool loopbackRedirect = true;
 
     static OAuthProvider linear(const QString &clientID, const OAuthEndpoints &endpoints = {});
     static OAuthProvider gitLab(const QString &clientID, const OAuthEndpoints &endpoints = {});

@@ -17,8 +17,8 @@ constexpr int verifierLength = 64;
 constexpr int stateLength = 32;
 
 // Waits for the browser; returns the URL it came back on.
-QCoro::Task<QUrl> browserCallback(QString name, QString callbackPath, OAuthSignInOptions options,
-                                  QString *redirectURI,
+QCoro::Task<QUrl> browserCallback(QString name, QString callbackPath, bool loopback, QString state,
+                                  OAuthSignInOptions options, QString *redirectURI,
                                   std::function<QUrl(const QString &)> pageFor)
 {
     options.cancellation.throwIfCancelled();
@@ -29,8 +29,11 @@ QCoro::Task<QUrl> browserCallback(QString name, QString callbackPath, OAuthSignI
     platform::BrowserSignIn &waiter = *owner;
     const QString unopened = QStringLiteral("The system didn't open the ") + name +
                              QStringLiteral(" sign-in window. Try again.");
-    if (!waiter.listen())
+    if (!loopback)
+        waiter.useCustomScheme();
+    else if (!waiter.listen())
         throw TrackerError::notConfigured(unopened);
+    waiter.expectState(state);
     *redirectURI = waiter.redirectURI();
     QPointer<platform::BrowserSignIn> guard(&waiter);
     const CancellationToken::Subscription subscription = options.cancellation.onCancel([guard] {
@@ -71,6 +74,7 @@ QCoro::Task<OAuthGrant> signInWith(OAuthProvider provider, TrackerHTTP http,
     const QString name = provider.name;
     const QString callbackName = provider.callbackName;
     const bool usesPKCE = provider.usesPKCE;
+    const bool loopback = provider.loopbackRedirect;
     const QString verifier = randomURLSafeString(verifierLength);
     const QString state = randomURLSafeString(stateLength);
     const std::optional<QString> challenge =
@@ -84,8 +88,8 @@ QCoro::Task<OAuthGrant> signInWith(OAuthProvider provider, TrackerHTTP http,
                                                           challenge](const QString &redirect) {
         return self.authorizationURL(redirect, state, challenge);
     };
-    const QUrl callback =
-        co_await browserCallback(name, callbackPath, options, &redirectURI, pageFor);
+    const QUrl callback = co_await browserCallback(name, callbackPath, loopback, state, options,
+                                                   &redirectURI, pageFor);
     const OAuthCallbackResult result = parseOAuthCallback(callback, redirectURI, state);
     if (result.kind == OAuthCallbackResult::Kind::error)
         throw TrackerError::notConfigured(name + QStringLiteral(" didn't connect Tollix: ") +

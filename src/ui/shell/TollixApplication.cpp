@@ -4,12 +4,14 @@
 #include "app/DogfoodMode.h"
 #include "app/PermissionProbe.h"
 #include "model/AppLog.h"
+#include "platform/auth/BrowserSignIn.h"
 #include "storage/AppSettings.h"
 #include "ui/kit/Palette.h"
 #include "ui/kit/TollixLogo.h"
 #include "ui/quick/QuickWindowController.h"
 #include "ui/quick/X11Focus.h"
 #include "ui/shell/SingleInstance.h"
+#include "ui/trackers/TrackerConnectSheetView.h"
 
 #include <QApplication>
 #include <QDateTime>
@@ -132,6 +134,8 @@ void TollixApplication::launch()
             [this] { m_windows.show(QStringLiteral("sourcePicker")); });
     connect(m_model.get(), &AppModel::bugsWindowRequested, this,
             [this] { m_windows.show(QStringLiteral("bugs")); });
+    connect(m_model.get(), &AppModel::trackerConnectionRequested, this,
+            &TollixApplication::showTrackerConnectSheet);
 
     // Analyses run one at a time in the model; a confirmed report bound for
     // a coding agent goes on to its hand-off.
@@ -178,11 +182,30 @@ void TollixApplication::openSetupWhenNeeded()
 void TollixApplication::handOverReceived(const QStringList &arguments)
 {
     AppLog::app().info(QStringLiteral("A second start handed over %1 arguments"), arguments.size());
+    openArguments(arguments);
+}
+
+void TollixApplication::openArguments(const QStringList &arguments)
+{
     for (const QString &argument : arguments) {
         const QUrl url(argument);
-        if (url.isValid() && url.scheme() == QStringLiteral("tollix"))
-            emit urlReceived(url);
+        if (!url.isValid() || url.scheme() != QStringLiteral("tollix"))
+            continue;
+        emit urlReceived(url);
+        if (!platform::BrowserSignIn::deliverRedirect(url))
+            AppLog::app().info(QStringLiteral("Refused a tollix: link no sign-in waits for"));
     }
+}
+
+void TollixApplication::showTrackerConnectSheet(IssueProvider tracker)
+{
+    auto *sheet = new TrackerConnectSheet(*m_model, tracker, {}, TrackerOAuthApps::current(),
+                                          TrackerConnectServices::standard());
+    auto *view = new TrackerConnectSheetView(sheet);
+    view->setAttribute(Qt::WA_DeleteOnClose);
+    view->show();
+    view->raise();
+    view->activateWindow();
 }
 
 bool TollixApplication::eventFilter(QObject *watched, QEvent *event)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/SystemServices.h"
+#include "model/IssueProvider.h"
 #include "platform/process/TerminationSignals.h"
 #include "storage/LibraryStore.h"
 #include "ui/shell/QuitCoordinator.h"
@@ -42,6 +43,10 @@ public:
     // screen cannot be recorded.
     void launch();
 
+    // Acts on the tollix: URLs among a start's arguments: a sign-in's
+    // redirect reaches the sign-in waiting for it; any other is refused.
+    void openArguments(const QStringList &arguments);
+
     AppModel &model() { return *m_model; }
     ShellWindows &windows() { return m_windows; }
     QuitCoordinator &quit() { return *m_quit; }
@@ -58,6 +63,7 @@ protected:
 
 private:
     void handOverReceived(const QStringList &arguments);
+    void showTrackerConnectSheet(IssueProvider tracker);
     void openSetupWhenNeeded();
     // The local server that coding agents talk to, when it is switched on.
     void startAgentServer();

@@ -1,0 +1,439 @@
+#include "ui/trackers/TrackerConnectSheetView.h"
+
+#include "ui/kit/Palette.h"
+#include "ui/kit/ProviderTile.h"
+#include "ui/kit/ProviderTileView.h"
+#include "ui/kit/SymbolIcons.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDesktopServices>
+#include <QFontDatabase>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace tollix {
+
+namespace {
+
+using Binding = TrackerConnectSheet::Field::Binding;
+
+constexpr int sheetWidth = 500;
+constexpr int margin = 20;
+constexpr int spacing = 14;
+
+QLabel *plainLabel(QWidget *parent)
+{
+    auto *label = new QLabel(parent);
+    label->setTextFormat(Qt::PlainText);
+    return label;
+}
+
+QFont sized(QFont font, qreal points, bool semibold = false)
+{
+    font.setPointSizeF(points);
+    if (semibold)
+        font.setWeight(QFont::DemiBold);
+    return font;
+}
+
+QProgressBar *smallSpinner(QWidget *parent)
+{
+    auto *spinner = new QProgressBar(parent);
+    spinner->setRange(0, 0);
+    spinner->setTextVisible(false);
+    spinner->setFixedSize(36, 10);
+    return spinner;
+}
+
+void setText(QLabel *label, const QString &text)
+{
+    if (label->text() != text)
+        label->setText(text);
+}
+
+void setEditText(QLineEdit *edit, const QString &text)
+{
+    // Skipped when equal, so the caret stays where the user is typing.
+    if (edit->text() != text)
+        edit->setText(text);
+}
+
+// Puts entries (value, title) into the picker when they differ, then
+// selects value.
+void setEntries(QComboBox *picker, const QList<std::pair<QString, QString>> &entries,
+                const QString &value)
+{
+    bool same = picker->count() == entries.size();
+    for (int index = 0; same && index < entries.size(); ++index)
+        same = picker->itemData(index).toString() == entries[index].first &&
+               picker->itemText(index) == entries[index].second;
+    if (!same) {
+        picker->clear();
+        for (const auto &[id, title] : entries)
+            picker->addItem(title, id);
+    }
+    const int index = picker->findData(value);
+    if (picker->currentIndex() != index)
+        picker->setCurrentIndex(index);
+}
+
+void colourLine(QLabel *label, const QColor &colour)
+{
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, colour);
+    label->setPalette(palette);
+}
+
+} // namespace
+
+TrackerConnectSheetView::TrackerConnectSheetView(TrackerConnectSheet *sheet, QWidget *parent)
+    : QDialog(parent), m_sheet(sheet)
+{
+    m_sheet->setParent(this);
+    setWindowTitle(m_sheet->headerTitle());
+    setModal(true);
+    setFixedWidth(sheetWidth);
+
+    auto *stack = new QVBoxLayout(this);
+    stack->setContentsMargins(margin, margin, margin, margin);
+    stack->setSpacing(spacing);
+
+    auto *header = new QHBoxLayout;
+    header->setSpacing(10);
+    header->addWidget(new ProviderTileView(ProviderTile::tracker(m_sheet->provider()), 34, this), 0,
+                      Qt::AlignVCenter);
+    auto *titles = new QVBoxLayout;
+    titles->setSpacing(2);
+    m_title = plainLabel(this);
+    m_title->setFont(sized(font(), 15, true));
+    m_subtitle = plainLabel(this);
+    m_subtitle->setFont(sized(font(), 11));
+    m_subtitle->setWordWrap(true);
+    colourLine(m_subtitle, Palette::inkSecondary());
+    // Stretches around the texts keep them together, centred on the tile,
+    // when the subtitle wraps.
+    titles->addStretch(1);
+    titles->addWidget(m_title);
+    titles->addWidget(m_subtitle);
+    titles->addStretch(1);
+    header->addLayout(titles, 1);
+    stack->addLayout(header);
+
+    m_accountBox = new QGroupBox(QStringLiteral("Account"), this);
+    m_accountForm = new QFormLayout(m_accountBox);
+    buildAccount(m_accountForm);
+    stack->addWidget(m_accountBox);
+
+    m_destinationBox = new QGroupBox(this);
+    m_destinationForm = new QFormLayout(m_destinationBox);
+    buildDestination(m_destinationForm);
+    stack->addWidget(m_destinationBox);
+
+    m_account = plainLabel(this);
+    colourLine(m_account, QColor(0x1f, 0x9d, 0x55));
+    m_error = plainLabel(this);
+    m_error->setWordWrap(true);
+    colourLine(m_error, QColor(0xd7, 0x30, 0x2a));
+    stack->addWidget(m_account);
+    stack->addWidget(m_error);
+
+    auto *footer = new QHBoxLayout;
+    m_disconnect = new QPushButton(QStringLiteral("Disconnect"), this);
+    m_disconnect->setAutoDefault(false);
+    footer->addWidget(m_disconnect);
+    footer->addStretch(1);
+    m_spinner = smallSpinner(this);
+    footer->addWidget(m_spinner);
+    m_cancel = new QPushButton(QStringLiteral("Cancel"), this);
+    m_cancel->setAutoDefault(false);
+    footer->addWidget(m_cancel);
+    m_primary = new QPushButton(this);
+    m_primary->setDefault(true);
+    footer->addWidget(m_primary);
+    stack->addLayout(footer);
+
+    connect(m_disconnect, &QPushButton::clicked, m_sheet, &TrackerConnectSheet::disconnect);
+    connect(m_cancel, &QPushButton::clicked, m_sheet, &TrackerConnectSheet::cancel);
+    connect(m_primary, &QPushButton::clicked, m_sheet, &TrackerConnectSheet::submit);
+    connect(m_sheet, &TrackerConnectSheet::changed, this, &TrackerConnectSheetView::refresh);
+    connect(m_sheet, &TrackerConnectSheet::done, this, &QDialog::accept);
+    refresh();
+}
+
+QLineEdit *TrackerConnectSheetView::addField(Binding binding)
+{
+    auto *edit = new QLineEdit(m_accountBox);
+    m_fields.insert(static_cast<int>(binding), edit);
+    if (binding == Binding::secret)
+        edit->setEchoMode(QLineEdit::Password);
+    connect(edit, &QLineEdit::textEdited, this, [this, binding](const QString &text) {
+        switch (binding) {
+        case Binding::secret:
+            m_sheet->setSecret(text);
+            break;
+        case Binding::apiBase:
+            m_sheet->setApiBase(text);
+            break;
+        case Binding::host:
+            m_sheet->setHost(text);
+            break;
+        case Binding::site:
+            m_sheet->setSite(text);
+            break;
+        case Binding::email:
+            m_sheet->setEmail(text);
+            break;
+        }
+    });
+    return edit;
+}
+
+QLineEdit *TrackerConnectSheetView::field(Binding binding) const
+{
+    return m_fields.value(static_cast<int>(binding));
+}
+
+void TrackerConnectSheetView::buildAccount(QFormLayout *form)
+{
+    m_server = new QComboBox(m_accountBox);
+    m_server->addItem(m_sheet->serverLabel(TrackerConnectSheet::Server::cloud));
+    m_server->addItem(m_sheet->serverLabel(TrackerConnectSheet::Server::selfHosted));
+    connect(m_server, &QComboBox::currentIndexChanged, this, [this](int index) {
+        if (!m_refreshing && index >= 0)
+            m_sheet->setServer(index == 0 ? TrackerConnectSheet::Server::cloud
+                                          : TrackerConnectSheet::Server::selfHosted);
+    });
+    form->addRow(QStringLiteral("Server"), m_server);
+
+    // The labels change with the tracker and the server; refresh() sets them.
+    for (Binding binding :
+         {Binding::apiBase, Binding::host, Binding::site, Binding::email, Binding::secret})
+        form->addRow(plainLabel(m_accountBox), addField(binding));
+
+    m_helpLink = new QLabel(m_accountBox);
+    m_helpLink->setFont(sized(font(), 11));
+    m_helpLink->setTextFormat(Qt::RichText);
+    m_helpLink->setTextInteractionFlags(Qt::TextBrowserInteraction);
+    connect(m_helpLink, &QLabel::linkActivated, this, [](const QString &link) {
+        const QUrl url(link);
+        if (url.scheme() == QStringLiteral("https"))
+            QDesktopServices::openUrl(url);
+    });
+    form->addRow(m_helpLink);
+
+    m_signInRow = new QWidget(m_accountBox);
+    auto *row = new QHBoxLayout(m_signInRow);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(8);
+    m_signInSpinner = smallSpinner(m_signInRow);
+    m_signInStatus = plainLabel(m_signInRow);
+    m_signInStatus->setWordWrap(true);
+    colourLine(m_signInStatus, Palette::inkSecondary());
+    m_signIn = new QPushButton(m_signInRow);
+    m_signIn->setAutoDefault(false);
+    row->addWidget(m_signInSpinner);
+    row->addWidget(m_signInStatus, 1);
+    row->addWidget(m_signIn);
+    connect(m_signIn, &QPushButton::clicked, this, [this] {
+        if (m_sheet->signInRunning())
+            m_sheet->cancelSignIn();
+        else
+            m_sheet->startSignIn();
+    });
+    form->addRow(QStringLiteral("Account"), m_signInRow);
+
+    m_codeRow = new QWidget(m_accountBox);
+    auto *codeLayout = new QHBoxLayout(m_codeRow);
+    codeLayout->setContentsMargins(0, 0, 0, 0);
+    codeLayout->setSpacing(8);
+    m_code = plainLabel(m_codeRow);
+    QFont mono = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    mono.setWeight(QFont::DemiBold);
+    m_code->setFont(mono);
+    m_code->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    auto *openGitHub = new QPushButton(QStringLiteral("Open GitHub"), m_codeRow);
+    openGitHub->setAutoDefault(false);
+    connect(openGitHub, &QPushButton::clicked, this, [this] {
+        const auto &code = m_sheet->deviceCode();
+        const QString scheme = code ? code->verificationURL.scheme() : QString();
+        if (scheme == u"https" || scheme == u"http")
+            QDesktopServices::openUrl(code->verificationURL);
+    });
+    codeLayout->addWidget(m_code);
+    codeLayout->addWidget(openGitHub);
+    codeLayout->addStretch(1);
+    form->addRow(QStringLiteral("Code"), m_codeRow);
+
+    m_jiraSite = new QComboBox(m_accountBox);
+    connect(m_jiraSite, &QComboBox::currentIndexChanged, this, [this](int index) {
+        if (!m_refreshing && index >= 0)
+            m_sheet->setJiraSiteID(m_jiraSite->itemData(index).toString());
+    });
+    form->addRow(QStringLiteral("Site"), m_jiraSite);
+}
+
+void TrackerConnectSheetView::buildDestination(QFormLayout *form)
+{
+    m_repository = new QLineEdit(m_destinationBox);
+    connect(m_repository, &QLineEdit::textEdited, m_sheet, &TrackerConnectSheet::setRepository);
+    form->addRow(QStringLiteral("Repository (owner/name)"), m_repository);
+    m_labels = new QLineEdit(m_destinationBox);
+    connect(m_labels, &QLineEdit::textEdited, m_sheet, &TrackerConnectSheet::setLabels);
+    form->addRow(QStringLiteral("Labels (comma-separated)"), m_labels);
+
+    m_container = new QComboBox(m_destinationBox);
+    connect(m_container, &QComboBox::currentIndexChanged, this, [this](int index) {
+        if (!m_refreshing && index >= 0)
+            m_sheet->setContainerID(m_container->itemData(index).toString());
+    });
+    form->addRow(m_sheet->containerNoun(), m_container);
+    m_issueType = new QComboBox(m_destinationBox);
+    connect(m_issueType, &QComboBox::currentIndexChanged, this, [this](int index) {
+        if (!m_refreshing && index >= 0)
+            m_sheet->setIssueTypeID(m_issueType->itemData(index).toString());
+    });
+    form->addRow(QStringLiteral("Issue type"), m_issueType);
+
+    m_hint = plainLabel(m_destinationBox);
+    m_hint->setWordWrap(true);
+    colourLine(m_hint, Palette::inkSecondary());
+    form->addRow(m_hint);
+
+    m_autoCreate = new QCheckBox(
+        QStringLiteral("Create an issue automatically after each analysis"), m_destinationBox);
+    connect(m_autoCreate, &QCheckBox::toggled, this, [this](bool on) {
+        if (!m_refreshing)
+            m_sheet->setAutoCreate(on);
+    });
+    form->addRow(m_autoCreate);
+
+    m_footer = plainLabel(m_destinationBox);
+    m_footer->setFont(sized(font(), 10));
+    colourLine(m_footer, Palette::inkSecondary());
+    form->addRow(m_footer);
+}
+
+void TrackerConnectSheetView::refresh()
+{
+    const TrackerConnectSheet &sheet = *m_sheet;
+    m_refreshing = true;
+    const bool github = sheet.provider() == IssueProvider::github;
+    const bool signIn = sheet.usesSignIn();
+
+    setText(m_title, sheet.headerTitle());
+    setText(m_subtitle, sheet.headerSubtitle());
+
+    m_accountForm->setRowVisible(m_server, sheet.hasServerChoice());
+    m_server->setCurrentIndex(sheet.server() == TrackerConnectSheet::Server::cloud ? 0 : 1);
+    m_server->setEnabled(!sheet.signInRunning());
+
+    const QList<TrackerConnectSheet::Field> fields =
+        signIn ? QList<TrackerConnectSheet::Field>() : sheet.credentialFields();
+    for (Binding binding :
+         {Binding::apiBase, Binding::host, Binding::site, Binding::email, Binding::secret}) {
+        QLineEdit *edit = field(binding);
+        const auto shown = std::find_if(
+            fields.begin(), fields.end(),
+            [binding](const TrackerConnectSheet::Field &f) { return f.binding == binding; });
+        m_accountForm->setRowVisible(edit, shown != fields.end());
+        if (shown == fields.end())
+            continue;
+        if (auto *label = qobject_cast<QLabel *>(m_accountForm->labelForField(edit)))
+            setText(label, shown->label);
+        edit->setPlaceholderText(shown->placeholder);
+        const QString value = binding == Binding::secret    ? sheet.secret()
+                              : binding == Binding::apiBase ? sheet.apiBase()
+                              : binding == Binding::host    ? sheet.host()
+                              : binding == Binding::site    ? sheet.site()
+                                                            : sheet.email();
+        setEditText(edit, value);
+    }
+    const std::optional<TrackerConnectSheet::Link> link =
+        signIn ? std::nullopt : sheet.tokenHelpLink();
+    m_accountForm->setRowVisible(m_helpLink, link.has_value());
+    if (link)
+        setText(m_helpLink, QStringLiteral("<a href=\"") +
+                                link->address.toString().toHtmlEscaped() + QStringLiteral("\">") +
+                                link->text.toHtmlEscaped() + QStringLiteral("</a>"));
+
+    m_accountForm->setRowVisible(m_signInRow, signIn);
+    m_signInSpinner->setVisible(sheet.signInRunning());
+    setText(m_signInStatus, sheet.signInStatusText());
+    m_signIn->setText(sheet.signInButtonTitle());
+    m_signIn->setEnabled(sheet.signInRunning() || !sheet.busy());
+    m_accountForm->setRowVisible(m_codeRow, signIn && sheet.deviceCode().has_value());
+    if (sheet.deviceCode())
+        setText(m_code, sheet.deviceCode()->userCode);
+    const bool sitePicker =
+        signIn && sheet.provider() == IssueProvider::jira && sheet.jiraSites().size() >= 2;
+    m_accountForm->setRowVisible(m_jiraSite, sitePicker);
+    if (sitePicker) {
+        QList<std::pair<QString, QString>> sites;
+        for (const AtlassianSite &site : sheet.jiraSites())
+            sites.append({site.id, site.name});
+        setEntries(m_jiraSite, sites, sheet.jiraSiteID());
+    }
+
+    m_destinationBox->setTitle(sheet.destinationTitle());
+    m_destinationForm->setRowVisible(m_repository, github);
+    m_destinationForm->setRowVisible(m_labels, github);
+    setEditText(m_repository, sheet.repository());
+    setEditText(m_labels, sheet.labels());
+    m_destinationForm->setRowVisible(m_container, sheet.showsContainerPicker());
+    if (sheet.showsContainerPicker()) {
+        QList<std::pair<QString, QString>> entries;
+        for (const TrackerContainer &container : sheet.containers())
+            entries.append({container.id, TrackerConnectSheet::containerLabel(container)});
+        setEntries(m_container, entries, sheet.containerID());
+    }
+    m_destinationForm->setRowVisible(m_issueType, sheet.showsIssueTypePicker());
+    if (sheet.showsIssueTypePicker())
+        setEntries(m_issueType, sheet.issueTypeEntries(), sheet.issueTypeID());
+    const std::optional<QString> hint = sheet.destinationHint();
+    m_destinationForm->setRowVisible(m_hint, hint.has_value());
+    setText(m_hint, hint.value_or(QString()));
+    m_autoCreate->setChecked(sheet.autoCreate());
+    const std::optional<QString> footer = sheet.destinationFooter();
+    m_destinationForm->setRowVisible(m_footer, footer.has_value());
+    setText(m_footer, footer.value_or(QString()));
+
+    m_account->setVisible(sheet.account().has_value());
+    setText(m_account, QStringLiteral("✓ ") + sheet.account().value_or(QString()));
+    m_error->setVisible(sheet.errorText().has_value());
+    setText(m_error, QStringLiteral("✕ ") + sheet.errorText().value_or(QString()));
+
+    m_disconnect->setVisible(sheet.isConnected());
+    m_spinner->setVisible(sheet.busy());
+    m_primary->setText(sheet.saveButtonTitle());
+    m_primary->setEnabled(sheet.canSave());
+    m_refreshing = false;
+}
+
+void TrackerConnectSheetView::showEvent(QShowEvent *event)
+{
+    if (!m_sheet->isLoaded())
+        m_sheet->loadStoredConnection();
+    QDialog::showEvent(event);
+}
+
+void TrackerConnectSheetView::closeEvent(QCloseEvent *event)
+{
+    m_sheet->cancelSignIn();
+    QDialog::closeEvent(event);
+}
+
+void TrackerConnectSheetView::reject()
+{
+    m_sheet->cancelSignIn();
+    QDialog::reject();
+}
+
+} // namespace tollix
