@@ -18,6 +18,7 @@ namespace tollix {
 
 class AppModel;
 class AppSettings;
+class LatestPanelController;
 class SingleInstance;
 class UpdateCommands;
 
@@ -44,6 +45,7 @@ public:
     ShellWindows &windows() { return m_windows; }
     QuitCoordinator &quit() { return *m_quit; }
     StatusItemController *statusItem() { return m_statusItem.get(); }
+    LatestPanelController *latest() { return m_latest.get(); }
 
 signals:
     // A tollix: URL that a later start handed over (a sign-in's redirect).
@@ -67,6 +69,7 @@ private:
     std::unique_ptr<AppModel> m_model;
     std::unique_ptr<QuitCoordinator> m_quit;
     std::unique_ptr<platform::TerminationSignals> m_signals;
+    std::unique_ptr<LatestPanelController> m_latest;
     std::unique_ptr<StatusMenuController> m_menu;
     std::unique_ptr<StatusItemController> m_statusItem;
 };

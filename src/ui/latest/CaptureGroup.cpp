@@ -1,0 +1,132 @@
+#include "ui/latest/CaptureGroup.h"
+
+#include <QCollator>
+
+#include <algorithm>
+
+namespace tollix {
+
+QString toText(CaptureGroup group)
+{
+    switch (group) {
+    case CaptureGroup::inProgress:
+        return QStringLiteral("inProgress");
+    case CaptureGroup::savedForLater:
+        return QStringLiteral("savedForLater");
+    case CaptureGroup::done:
+        break;
+    }
+    return QStringLiteral("done");
+}
+
+QString toText(CaptureOrder order)
+{
+    return order == CaptureOrder::date ? QStringLiteral("date") : QStringLiteral("project");
+}
+
+template<> std::optional<CaptureGroup> fromText<CaptureGroup>(QStringView text)
+{
+    for (CaptureGroup group : allCaptureGroups()) {
+        if (text == toText(group))
+            return group;
+    }
+    return std::nullopt;
+}
+
+template<> std::optional<CaptureOrder> fromText<CaptureOrder>(QStringView text)
+{
+    for (CaptureOrder order : allCaptureOrders()) {
+        if (text == toText(order))
+            return order;
+    }
+    return std::nullopt;
+}
+
+const QList<CaptureGroup> &allCaptureGroups()
+{
+    static const QList<CaptureGroup> groups{CaptureGroup::inProgress, CaptureGroup::savedForLater,
+                                            CaptureGroup::done};
+    return groups;
+}
+
+const QList<CaptureOrder> &allCaptureOrders()
+{
+    static const QList<CaptureOrder> orders{CaptureOrder::date, CaptureOrder::project};
+    return orders;
+}
+
+QString orderLabel(CaptureOrder order)
+{
+    return order == CaptureOrder::date ? QStringLiteral("Date") : QStringLiteral("Project");
+}
+
+CaptureGroup captureGroup(const BugStatus &status, const std::optional<HandoffInfo> &handoff)
+{
+    switch (status.state()) {
+    case BugStatus::State::saving:
+    case BugStatus::State::queued:
+    case BugStatus::State::waitingForProvider:
+    case BugStatus::State::analyzing:
+        return CaptureGroup::inProgress;
+    case BugStatus::State::savedForLater:
+        return CaptureGroup::savedForLater;
+    case BugStatus::State::analyzed:
+    case BugStatus::State::failed:
+        break;
+    }
+    if (handoff && handoff->state != HandoffInfo::State::done)
+        return CaptureGroup::inProgress;
+    return CaptureGroup::done;
+}
+
+void sortByDate(QList<BugCapture> &captures)
+{
+    std::stable_sort(
+        captures.begin(), captures.end(),
+        [](const BugCapture &a, const BugCapture &b) { return a.createdAt > b.createdAt; });
+}
+
+namespace {
+
+const QCollator &naturalCollator()
+{
+    static const QCollator collator = [] {
+        QCollator made(QLocale::system());
+        made.setNumericMode(true);
+        made.setCaseSensitivity(Qt::CaseInsensitive);
+        return made;
+    }();
+    return collator;
+}
+
+} // namespace
+
+bool projectNameBefore(const QString &a, const QString &b)
+{
+    if (a == b)
+        return false;
+    const int natural = naturalCollator().compare(a, b);
+    if (natural != 0)
+        return natural < 0;
+    return a < b;
+}
+
+void sortByProject(QList<BugCapture> &captures,
+                   const std::function<QString(const BugCapture &)> &projectName)
+{
+    // The names are read once per capture: the comparison must see one
+    // consistent value for each element to stay a strict weak order.
+    QList<std::pair<QString, BugCapture>> named;
+    named.reserve(captures.size());
+    for (BugCapture &capture : captures)
+        named.emplace_back(projectName(capture), std::move(capture));
+    std::stable_sort(named.begin(), named.end(), [](const auto &a, const auto &b) {
+        if (a.first == b.first)
+            return a.second.createdAt > b.second.createdAt;
+        return projectNameBefore(a.first, b.first);
+    });
+    for (qsizetype i = 0; i < named.size(); ++i)
+        captures[i] = std::move(named[i].second);
+}
+
+} // namespace tollix

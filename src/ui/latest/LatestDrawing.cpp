@@ -1,0 +1,67 @@
+#include "ui/latest/LatestDrawing.h"
+
+#include "ui/kit/HexColor.h"
+#include "ui/kit/SymbolIcons.h"
+
+#include <QFontMetricsF>
+
+#include <cmath>
+
+namespace tollix::LatestDrawing {
+
+QFont font(double size, QFont::Weight weight)
+{
+    QFont made;
+    made.setPixelSize(std::max(1, int(std::lround(size))));
+    made.setWeight(weight);
+    return made;
+}
+
+QColor color(QStringView hex, double opacity)
+{
+    return hexColor(hex, opacity);
+}
+
+void symbol(QPainter &painter, const QString &name, const QRectF &rect, const QColor &tint,
+            int size, double degrees)
+{
+    const qreal ratio = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
+    const QPixmap pixmap = SymbolIcons::pixmap(name, tint, size, ratio);
+    painter.save();
+    painter.translate(rect.center());
+    painter.rotate(degrees);
+    painter.drawPixmap(QRectF(-size / 2.0, -size / 2.0, size, size), pixmap, pixmap.rect());
+    painter.restore();
+}
+
+void text(QPainter &painter, const QRectF &rect, const QString &content, const QFont &font,
+          const QColor &tint, Qt::Alignment alignment)
+{
+    painter.save();
+    painter.setFont(font);
+    painter.setPen(tint);
+    const QFontMetricsF metrics(font);
+    QString line = content;
+    line.replace(u'\n', u' ');
+    painter.drawText(rect, int(alignment) | Qt::TextSingleLine,
+                     metrics.elidedText(line, Qt::ElideRight, rect.width()));
+    painter.restore();
+}
+
+void card(QPainter &painter, const QRectF &rect, double radius, const QColor &fill,
+          const QColor &border)
+{
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(fill);
+    painter.drawRoundedRect(rect, radius, radius);
+    if (border.isValid()) {
+        painter.setPen(QPen(border, 1));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRoundedRect(rect.adjusted(0.5, 0.5, -0.5, -0.5), radius - 0.5, radius - 0.5);
+    }
+    painter.restore();
+}
+
+} // namespace tollix::LatestDrawing
