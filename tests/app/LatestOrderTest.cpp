@@ -2,7 +2,7 @@
 #include "ui/latest/CaptureGroup.h"
 #include "ui/latest/LatestRowStatus.h"
 
-#include <QTimeZone>
+#include <QDateTime>
 
 #include <gtest/gtest.h>
 
@@ -15,7 +15,7 @@ BugCapture captureAt(const QString &name, int minute)
     BugCapture capture;
     capture.id = QUuid::createUuid();
     capture.comment = name;
-    capture.createdAt = QDateTime(QDate(2024, 3, 1), QTime(9, minute), QTimeZone::UTC);
+    capture.createdAt = QDateTime(QDate(2024, 3, 1), QTime(9, minute), Qt::UTC);
     return capture;
 }
 
@@ -117,13 +117,13 @@ IssueLink issue(const QString &tracker, const QString &url, int day)
     IssueLink link;
     link.tracker = tracker;
     link.url = QUrl(url);
-    link.createdAt = QDateTime(QDate(2024, 4, day), QTime(12, 0), QTimeZone::UTC);
+    link.createdAt = QDateTime(QDate(2024, 4, day), QTime(12, 0), Qt::UTC);
     return link;
 }
 
 TEST(LatestRowStatusTest, StatusTexts)
 {
-    const QDateTime created(QDate(2024, 3, 7), QTime(12, 0), QTimeZone::UTC);
+    const QDateTime created(QDate(2024, 3, 7), QTime(12, 0), Qt::UTC);
     HandoffInfo claimed = handoff(HandoffInfo::State::claimed);
     const auto claimedBy = [&](const QString &agent) {
         HandoffInfo info = claimed;
@@ -131,7 +131,7 @@ TEST(LatestRowStatusTest, StatusTexts)
         return info;
     };
     HandoffInfo fixed = handoff(HandoffInfo::State::done);
-    fixed.resolvedAt = QDateTime(QDate(2024, 5, 2), QTime(12, 0), QTimeZone::UTC);
+    fixed.resolvedAt = QDateTime(QDate(2024, 5, 2), QTime(12, 0), Qt::UTC);
     const QString claude =
         AgentCLI::catalog().isEmpty() ? QString() : AgentCLI::catalog().first().id;
     const QString claudeName =

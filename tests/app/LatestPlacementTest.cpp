@@ -1,5 +1,7 @@
 #include "ui/latest/LatestPlacement.h"
 
+#include <QList>
+
 #include <gtest/gtest.h>
 
 using namespace tollix;

@@ -41,6 +41,7 @@ protected:
         events.append(click);
         store->saveEvents(events, source, session);
         other = addCaptureTo(9);
+        model().setAgentScanner([] { return QList<AgentCLI>{}; });
         model().setSessions({session});
         QList<BugCapture> bugs = model().bugs();
         bugs.prepend(source);

@@ -76,6 +76,17 @@ struct Fixture
         return capture;
     }
 
+    // In memory only: the gallery writes no records.
+    void replace(const BugCapture &capture)
+    {
+        QList<BugCapture> bugs = model.bugs();
+        for (BugCapture &bug : bugs) {
+            if (bug.id == capture.id)
+                bug = capture;
+        }
+        model.setBugs(bugs);
+    }
+
     void fill()
     {
         const Session shop = session(QStringLiteral("Shop front"));
@@ -88,14 +99,14 @@ struct Fixture
         handoff.state = HandoffInfo::State::claimed;
         handoff.agent = QStringLiteral("amp-orbs");
         fixing.handoff = handoff;
-        model.updateBug(fixing);
+        replace(fixing);
         BugCapture filed =
             add(shop, 3, BugStatus::queued(), QStringLiteral("Search box loses focus"), 20);
         IssueLink link;
         link.tracker = QStringLiteral("github");
         link.url = QUrl(QStringLiteral("https://github.com/shop/front/issues/88"));
         filed.issues = {link};
-        model.updateBug(filed);
+        replace(filed);
         add(shop, 4, BugStatus::savedForLater(),
             QStringLiteral("The checkout button stays disabled after the address form is filled "
                            "in completely and the postcode is valid"),

@@ -91,7 +91,11 @@ namespace {
 const QCollator &naturalCollator()
 {
     static const QCollator collator = [] {
-        QCollator made(QLocale::system());
+        // The C locale collates by code points, without natural numbers.
+        QLocale locale = QLocale::system();
+        if (locale.language() == QLocale::C)
+            locale = QLocale(QLocale::English, QLocale::UnitedStates);
+        QCollator made(locale);
         made.setNumericMode(true);
         made.setCaseSensitivity(Qt::CaseInsensitive);
         return made;
