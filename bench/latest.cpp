@@ -17,6 +17,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QLabel>
 #include <QPixmap>
 #include <QTemporaryDir>
 
@@ -86,6 +87,13 @@ int main(int argc, char **argv)
     LibraryStore store(folder.filePath(QStringLiteral("library")));
     AppModel model(settings, store, AppModel::Services{});
     fill(model);
+
+    // The running application has its fonts loaded long before the panel
+    // opens; load them here too, outside the measurement.
+    {
+        QLabel warmUp(QStringLiteral("Tollix"));
+        warmUp.grab();
+    }
 
     QElapsedTimer timer;
     timer.start();

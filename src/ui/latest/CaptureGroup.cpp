@@ -3,6 +3,8 @@
 #include <QCollator>
 
 #include <algorithm>
+#include <utility>
+#include <vector>
 
 namespace tollix {
 
@@ -79,11 +81,34 @@ CaptureGroup captureGroup(const BugStatus &status, const std::optional<HandoffIn
     return CaptureGroup::done;
 }
 
+namespace {
+
+// Sorts captures by a key read once per capture: comparing dates converts
+// them each time, which a list of thousands cannot afford.
+template<class Key, class Before>
+void sortByKey(QList<BugCapture> &captures, const std::function<Key(const BugCapture &)> &key,
+               Before before)
+{
+    std::vector<std::pair<Key, qsizetype>> keyed;
+    keyed.reserve(captures.size());
+    for (qsizetype i = 0; i < captures.size(); ++i)
+        keyed.emplace_back(key(captures[i]), i);
+    std::stable_sort(keyed.begin(), keyed.end(),
+                     [&](const auto &a, const auto &b) { return before(a.first, b.first); });
+    QList<BugCapture> sorted;
+    sorted.reserve(captures.size());
+    for (const auto &entry : keyed)
+        sorted.append(std::move(captures[entry.second]));
+    captures = std::move(sorted);
+}
+
+} // namespace
+
 void sortByDate(QList<BugCapture> &captures)
 {
-    std::stable_sort(
-        captures.begin(), captures.end(),
-        [](const BugCapture &a, const BugCapture &b) { return a.createdAt > b.createdAt; });
+    sortByKey<qint64>(
+        captures, [](const BugCapture &capture) { return capture.createdAt.toMSecsSinceEpoch(); },
+        [](qint64 a, qint64 b) { return a > b; });
 }
 
 namespace {
@@ -120,17 +145,17 @@ void sortByProject(QList<BugCapture> &captures,
 {
     // The names are read once per capture: the comparison must see one
     // consistent value for each element to stay a strict weak order.
-    QList<std::pair<QString, BugCapture>> named;
-    named.reserve(captures.size());
-    for (BugCapture &capture : captures)
-        named.emplace_back(projectName(capture), std::move(capture));
-    std::stable_sort(named.begin(), named.end(), [](const auto &a, const auto &b) {
-        if (a.first == b.first)
-            return a.second.createdAt > b.second.createdAt;
-        return projectNameBefore(a.first, b.first);
-    });
-    for (qsizetype i = 0; i < named.size(); ++i)
-        captures[i] = std::move(named[i].second);
+    using Key = std::pair<QString, qint64>;
+    sortByKey<Key>(
+        captures,
+        [&](const BugCapture &capture) {
+            return Key(projectName(capture), capture.createdAt.toMSecsSinceEpoch());
+        },
+        [](const Key &a, const Key &b) {
+            if (a.first == b.first)
+                return a.second > b.second;
+            return projectNameBefore(a.first, b.first);
+        });
 }
 
 } // namespace tollix

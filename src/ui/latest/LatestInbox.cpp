@@ -37,9 +37,15 @@ LatestInbox::LatestInbox(AppModel &model, const platform::Clock &clock, TimerSou
                          Hooks hooks, QObject *parent)
     : QObject(parent), m_model(model), m_clock(clock), m_timers(timers), m_hooks(std::move(hooks))
 {
-    connect(&m_model, &AppModel::bugsChanged, this, &LatestInbox::changed);
-    connect(&m_model, &AppModel::projectsChanged, this, &LatestInbox::changed);
-    connect(&m_model, &AppModel::sessionsChanged, this, &LatestInbox::changed);
+    connect(&m_model, &AppModel::bugsChanged, this, &LatestInbox::modelChanged);
+    connect(&m_model, &AppModel::projectsChanged, this, &LatestInbox::modelChanged);
+    connect(&m_model, &AppModel::sessionsChanged, this, &LatestInbox::modelChanged);
+}
+
+void LatestInbox::modelChanged()
+{
+    m_listed.clear();
+    emit changed();
 }
 
 LatestInbox::~LatestInbox() = default;
@@ -71,16 +77,29 @@ QString LatestInbox::emptyLine(CaptureGroup group)
 
 QList<BugCapture> LatestInbox::captures(CaptureGroup group) const
 {
-    QList<BugCapture> listed;
-    for (const BugCapture &capture : m_model.visibleBugs()) {
-        if (captureGroup(capture) == group)
-            listed.append(capture);
+    if (const auto cached = m_listed.constFind(group); cached != m_listed.cend())
+        return *cached;
+    // One pass over the model's captures fills every listed section; only
+    // the listed ones are copied, so a large library stays quick to open.
+    for (CaptureGroup listed : listedGroups())
+        m_listed.insert(listed, {});
+    for (const BugCapture &capture : m_model.bugs()) {
+        const CaptureGroup of = captureGroup(capture);
+        // The model's visible captures: analysed ones whose report found
+        // nothing to fix are hidden everywhere.
+        const bool hidden = capture.status.state() == BugStatus::State::analyzed &&
+                            capture.report && capture.report->outcome == ReportOutcome::noIssue;
+        if (of != CaptureGroup::done && !hidden)
+            m_listed[of].append(capture);
     }
-    if (order(group) == CaptureOrder::project)
-        sortByProject(listed, [this](const BugCapture &capture) { return projectName(capture); });
-    else
-        sortByDate(listed);
-    return listed;
+    for (CaptureGroup listed : listedGroups()) {
+        QList<BugCapture> &list = m_listed[listed];
+        if (order(listed) == CaptureOrder::project)
+            sortByProject(list, [this](const BugCapture &capture) { return projectName(capture); });
+        else
+            sortByDate(list);
+    }
+    return m_listed.value(group);
 }
 
 QString LatestInbox::projectName(const BugCapture &capture) const
@@ -130,8 +149,8 @@ std::optional<CaptureGroup> LatestInbox::focusedGroup() const
 
 bool LatestInbox::isEmpty() const
 {
-    for (const BugCapture &capture : m_model.visibleBugs()) {
-        if (captureGroup(capture) != CaptureGroup::done)
+    for (CaptureGroup group : listedGroups()) {
+        if (!captures(group).isEmpty())
             return false;
     }
     return true;
@@ -241,6 +260,7 @@ void LatestInbox::closeOrderMenu()
 void LatestInbox::chooseOrder(CaptureGroup group, CaptureOrder order)
 {
     m_order.insert(group, order);
+    m_listed.clear();
     if (m_orderMenu)
         closeOrderMenu();
     emit changed();
@@ -454,6 +474,7 @@ bool LatestInbox::handleOrderMenuKey(const InboxKey &key)
     }
     if (isReturn(key) || key.key == Qt::Key_Space) {
         m_order.insert(*m_orderMenu, m_orderMenuSelection);
+        m_listed.clear();
         closeOrderMenu();
         emit changed();
         return true;

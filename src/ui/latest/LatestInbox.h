@@ -157,6 +157,7 @@ private:
     void setOrderMenu(const std::optional<CaptureGroup> &menu);
     void armLinkSequence(const Item &item, CaptureGroup group);
     void linkSequenceEnded(const LinkSequence &sequence, CaptureGroup group);
+    void modelChanged();
 
     AppModel &m_model;
     const platform::Clock &m_clock;
@@ -171,6 +172,9 @@ private:
     std::optional<double> m_jumpExpiresAt;
     std::optional<LinkSequence> m_linkSequence;
     QList<std::shared_ptr<ScheduledCall>> m_linkTasks;
+    // The sections' lists as the model and the orders stand; dropped at
+    // every change of either, so a read never sees an old list.
+    mutable QHash<CaptureGroup, QList<BugCapture>> m_listed;
     QHash<QUuid, QRectF> m_rowFrames;
     std::optional<QUuid> m_hoveredRow;
     bool m_keyboardFocus = false;
