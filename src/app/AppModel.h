@@ -58,6 +58,7 @@ class HotKeyRegistry;
 class LibraryStore;
 class MarkupOverlays;
 class PermissionProbe;
+class SavedCaptureState;
 class ScheduledCall;
 class TimerSource;
 class ToastSink;
@@ -929,6 +930,7 @@ public:
     // The tool new strokes are drawn with: the chosen tool's shape, the
     // markup colour and line width.
     MarkupOverlays::DrawingTool currentDrawingTool() const;
+
 public:
     // --- Quick capture window (AppModel_quickActions.cpp)
 
@@ -1021,6 +1023,50 @@ public:
     void requestTrackerConnection(IssueProvider tracker);
     Q_SIGNAL void trackerConnectionRequested(IssueProvider tracker);
 
+    // --- Saved captures: the Latest panel and the saved-capture panel ---
+
+    // The saved-capture panel's state for a capture, from its record.
+    std::unique_ptr<SavedCaptureState> makeSavedCaptureState(const BugCapture &capture);
+    // Stores the panel's note, trimmed, when it differs from the comment.
+    void saveSavedCaptureNote(const SavedCaptureState &state);
+    // Stores the attachment choices and attached errors when they changed;
+    // keys of errors the panel does not list stay as they were.
+    void applySavedCaptureErrors(const SavedCaptureState &state);
+    // Stores the panel's choices and then keeps, analyses, files or hands
+    // off the capture.
+    void performSavedCaptureAction(const QUuid &bugID, const QString &note, CaptureAction action,
+                                   const CaptureEvidence &evidence,
+                                   const QSet<QString> &attachedErrorKeys,
+                                   const std::optional<FixTarget> &fixTarget);
+    // A capture of its own for one browser error of a saved capture, in
+    // the same session, sharing its recording.
+    void separateCapture(const InputEvent &error, const QUuid &sourceID);
+    // Starts dictating into the panel's note; nothing while the voice
+    // recorder is busy.
+    void toggleSavedCaptureDictation(SavedCaptureState &state);
+    // Ends the dictation, appends its text and sends when asked to.
+    void stopSavedCaptureDictation(SavedCaptureState &state);
+    // The short toast after one browser error was attached or detached.
+    void announceErrorAttachment(bool attached);
+    // Shows a capture in the Latest panel; unset, revealBug opens the Bugs
+    // window instead.
+    void setLatestReveal(std::function<void(const BugCapture &)> reveal)
+    {
+        m_latestReveal = std::move(reveal);
+    }
+
+private:
+    static QCoro::Task<void> fileSavedCapture(QPointer<AppModel> model, QUuid id);
+    static QCoro::Task<void> runSavedDictation(QPointer<AppModel> model,
+                                               QPointer<SavedCaptureState> state, QString path,
+                                               std::optional<QString> deviceID);
+    static QCoro::Task<void> endSavedDictation(QPointer<AppModel> model,
+                                               QPointer<SavedCaptureState> state, QString path);
+    std::function<void(const BugCapture &)> m_latestReveal;
+    QPointer<SavedCaptureState> m_savedDictation;
+    QString m_savedDictationPath;
+
+public:
 public slots:
     // A write of the library or the settings failed where no operation of
     // the model could report it: the library problem with that message.

@@ -268,7 +268,11 @@ void AppModel::selectBug(const BugCapture &capture)
 
 void AppModel::revealBug(const BugCapture &capture)
 {
-    // The tray has no Latest panel to show it in: the Bugs window does.
+    if (m_latestReveal) {
+        m_latestReveal(capture);
+        return;
+    }
+    // Without a Latest panel to show it in, the Bugs window does.
     selectBug(capture);
     openBugsWindow();
 }

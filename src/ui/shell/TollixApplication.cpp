@@ -5,9 +5,11 @@
 #include "app/PermissionProbe.h"
 #include "model/AppLog.h"
 #include "platform/auth/BrowserSignIn.h"
+#include "platform/clock/Clock.h"
 #include "storage/AppSettings.h"
 #include "ui/kit/Palette.h"
 #include "ui/kit/TollixLogo.h"
+#include "ui/latest/LatestPanelController.h"
 #include "ui/quick/QuickWindowController.h"
 #include "ui/quick/X11Focus.h"
 #include "ui/shell/SingleInstance.h"
@@ -15,6 +17,7 @@
 
 #include <QApplication>
 #include <QDateTime>
+#include <QDesktopServices>
 #include <QEvent>
 #include <QPainter>
 #include <QPointer>
@@ -145,14 +148,31 @@ void TollixApplication::launch()
     m_model->startUp();
     m_model->warmUpAgentScan(QDateTime::currentDateTimeUtc());
 
+    LatestPanelController::Hooks latestHooks;
+    latestHooks.anchorRect = [this]() -> std::optional<QRect> {
+        if (!m_statusItem || m_statusItem->trayIcon().geometry().isEmpty())
+            return std::nullopt;
+        return m_statusItem->trayIcon().geometry();
+    };
+    latestHooks.openProjectSettings = [this] { m_windows.showProjectWindow(std::nullopt); };
+    latestHooks.openURL = [](const QUrl &url) { QDesktopServices::openUrl(url); };
+    m_latest = std::make_unique<LatestPanelController>(
+        *m_model, std::move(latestHooks), platform::Clock::system(), TimerSource::system());
+    m_model->setLatestReveal([this](const BugCapture &capture) { m_latest->reveal(capture); });
+
     StatusMenuController::Hooks hooks;
+    hooks.openLatest = [this] { m_latest->show(); };
     hooks.openSettings = [this] { m_windows.showProjectWindow(std::nullopt); };
     hooks.newProject = [this] { m_windows.show(QStringLiteral("newProject")); };
     hooks.startFakeRecording = [this] { m_model->startFakeRecording(); };
     hooks.quit = [this] { m_quit->requestQuit(QStringLiteral("Quit Tollix")); };
     m_menu = std::make_unique<StatusMenuController>(*m_model, &m_system.toasts(), m_updates,
                                                     std::move(hooks));
-    m_statusItem = std::make_unique<StatusItemController>(*m_model, *m_menu);
+    StatusItemController::Panels panels;
+    panels.anchoredLatestVisible = [this] { return m_latest->isAnchoredVisible(); };
+    panels.closeLatest = [this] { m_latest->close(); };
+    panels.showLatest = [this] { m_latest->show(); };
+    m_statusItem = std::make_unique<StatusItemController>(*m_model, *m_menu, std::move(panels));
 
     startAgentServer();
 

@@ -21,6 +21,7 @@ namespace tollix {
 class AppModel;
 class AppSettings;
 class QuickWindowController;
+class LatestPanelController;
 class SingleInstance;
 class UpdateCommands;
 
@@ -53,6 +54,7 @@ public:
     StatusItemController *statusItem() { return m_statusItem.get(); }
     // The quick capture window; the capture bar gives it its frame.
     QuickWindowController &quickWindow() { return *m_quickWindow; }
+    LatestPanelController *latest() { return m_latest.get(); }
 
 signals:
     // A tollix: URL that a later start handed over (a sign-in's redirect).
@@ -80,6 +82,7 @@ private:
     std::unique_ptr<AppModel> m_model;
     std::unique_ptr<QuitCoordinator> m_quit;
     std::unique_ptr<platform::TerminationSignals> m_signals;
+    std::unique_ptr<LatestPanelController> m_latest;
     std::unique_ptr<StatusMenuController> m_menu;
     std::unique_ptr<StatusItemController> m_statusItem;
     std::unique_ptr<QuickWindowController> m_quickWindow;

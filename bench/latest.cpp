@@ -1,0 +1,123 @@
+// The Latest panel over a library of 10,000 captures: the time from
+// building the panel to its first paint, and one j/k step (the key and the
+// repaint it causes).
+//
+//   bench_latest
+
+#include "app/AppModel.h"
+#include "app/TimerSource.h"
+#include "platform/clock/Clock.h"
+#include "platform/defaults/UserDefaults.h"
+#include "storage/AppSettings.h"
+#include "storage/LibraryStore.h"
+#include "ui/latest/LatestInbox.h"
+#include "ui/latest/LatestInboxWidget.h"
+#include "ui/latest/LatestPanelState.h"
+#include "ui/latest/LatestPanelWindow.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QPixmap>
+#include <QTemporaryDir>
+
+#include <cstdio>
+
+using namespace tollix;
+
+namespace {
+
+constexpr int sessionCount = 200;
+constexpr int capturesPerSession = 50;
+
+void fill(AppModel &model)
+{
+    const QDateTime start(QDate(2024, 3, 1), QTime(9, 0));
+    QList<Project> projects;
+    for (int i = 0; i < 4; ++i) {
+        Project project;
+        project.id = QUuid::createUuid();
+        project.name = QStringLiteral("Project %1").arg(i + 1);
+        project.createdAt = start;
+        projects.append(project);
+    }
+    QList<Session> sessions;
+    QList<BugCapture> captures;
+    for (int s = 0; s < sessionCount; ++s) {
+        Session session;
+        session.id = QUuid::createUuid();
+        session.name = QStringLiteral("Session %1").arg(s);
+        session.startedAt = start.addSecs(3600 * s);
+        session.projectID = projects[s % projects.size()].id;
+        session.folderName = LibraryStore::folderName(session.startedAt, session.id);
+        sessions.append(session);
+        for (int c = 0; c < capturesPerSession; ++c) {
+            BugCapture capture;
+            capture.id = QUuid::createUuid();
+            capture.sessionID = session.id;
+            capture.number = c + 1;
+            capture.createdAt = session.startedAt.addSecs(60 * c);
+            capture.status = c % 3 == 0   ? BugStatus::savedForLater()
+                             : c % 3 == 1 ? BugStatus::analyzing()
+                                          : BugStatus::analyzed();
+            capture.comment = QStringLiteral("Capture %1 of session %2").arg(c).arg(s);
+            capture.folderName = QStringLiteral("bug-%1").arg(c + 1);
+            ClipInfo clip;
+            clip.fileName = QStringLiteral("capture.mp4");
+            clip.durationSeconds = 75;
+            capture.clip = clip;
+            captures.append(capture);
+        }
+    }
+    model.setProjects(projects);
+    model.setSessions(sessions);
+    model.setBugs(captures);
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QTemporaryDir folder;
+    platform::UserDefaults defaults(folder.filePath(QStringLiteral("defaults.json")));
+    AppSettings settings(defaults);
+    LibraryStore store(folder.filePath(QStringLiteral("library")));
+    AppModel model(settings, store, AppModel::Services{});
+    fill(model);
+
+    // The running application has its fonts loaded long before the panel
+    // opens; load them here too, outside the measurement.
+    {
+        QLabel warmUp(QStringLiteral("Tollix"));
+        warmUp.grab();
+    }
+
+    QElapsedTimer timer;
+    timer.start();
+    LatestPanelState state;
+    LatestInbox inbox(model, platform::Clock::system(), TimerSource::system());
+    auto *inboxWidget = new LatestInboxWidget(inbox);
+    LatestPanelWindow window(model, state, inboxWidget, {});
+    inbox.toggle(CaptureGroup::inProgress);
+    inbox.resetFocus();
+    window.resize(390, window.fittingHeight());
+    const QPixmap first = window.grab();
+    const double open = timer.nsecsElapsed() / 1e6;
+    std::printf("open over %d captures, to the first paint: %.1f ms (goal under 100 ms)\n",
+                sessionCount * capturesPerSession, open);
+
+    constexpr int steps = 200;
+    timer.restart();
+    for (int i = 0; i < steps; ++i) {
+        InboxKey key;
+        key.text = i % 2 == 0 ? QStringLiteral("j") : QStringLiteral("k");
+        inbox.handleKey(key);
+        inboxWidget->grab();
+    }
+    const double step = timer.nsecsElapsed() / 1e6 / steps;
+    std::printf("one j/k step with its repaint: %.2f ms (goal under 8 ms)\n", step);
+    return first.isNull() ? 1 : 0;
+}

@@ -1,0 +1,462 @@
+#include "app/AppModel.h"
+
+#include "app/SpeechEngines.h"
+#include "model/AppLog.h"
+#include "model/JsonCoding.h"
+#include "model/MutedErrors.h"
+#include "model/TimeFormat.h"
+#include "storage/AppSettings.h"
+#include "storage/LibraryError.h"
+#include "storage/LibraryStore.h"
+#include "ui/kit/HexColor.h"
+#include "ui/kit/Toast.h"
+#include "ui/latest/SavedCaptureState.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <unistd.h>
+
+namespace tollix {
+
+namespace {
+
+const QString dictationFileName = QStringLiteral("dictation.m4a");
+
+QColor accent()
+{
+    return hexColor(u"0A84FF");
+}
+
+QString trimmedNote(const QString &note)
+{
+    return note.trimmed();
+}
+
+QString failureText(const std::exception_ptr &failure)
+{
+    try {
+        std::rethrow_exception(failure);
+    } catch (const std::exception &error) {
+        return QString::fromUtf8(error.what());
+    } catch (...) {
+        return QStringLiteral("Filing failed for an unknown reason.");
+    }
+}
+
+bool handoffBegan(const std::optional<HandoffInfo> &before, const std::optional<HandoffInfo> &after)
+{
+    if (!after)
+        return false;
+    if (!before)
+        return true;
+    if (*before != *after)
+        return true;
+    return after->state != HandoffInfo::State::done;
+}
+
+// A second name for the same file; a copy where the file system refuses.
+void linkOrCopy(const QString &from, const QString &to)
+{
+    if (::link(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0)
+        return;
+    QFile::remove(to);
+    if (!QFile::copy(from, to))
+        throw LibraryError(QStringLiteral("Copying the recording to ") + to +
+                           QStringLiteral(" failed"));
+}
+
+} // namespace
+
+std::unique_ptr<SavedCaptureState> AppModel::makeSavedCaptureState(const BugCapture &capture)
+{
+    auto state = std::make_unique<SavedCaptureState>();
+    state->id = QUuid::createUuid();
+    state->bugID = capture.id;
+    state->clipSeconds = capture.clip ? capture.clip->durationSeconds : 0;
+    state->meta = capture.createdAt.toLocalTime().toString(QStringLiteral("HH:mm"));
+    if (capture.clip)
+        state->meta += QStringLiteral(" · ") + TimeFormat::duration(state->clipSeconds);
+    state->setNote(capture.comment);
+    state->setAction(CaptureAction::issue);
+    if (capture.evidence) {
+        state->setEvidence(*capture.evidence);
+    } else {
+        CaptureEvidence all;
+        all.screenshot = all.replay = all.logs = all.network = all.errors = true;
+        all.retain = RetainDuration::fullBuffer;
+        state->setEvidence(all);
+    }
+
+    std::optional<QUuid> projectID;
+    if (const auto owner = session(capture.sessionID)) {
+        if (const auto project = projectForSession(*owner))
+            projectID = project->id;
+    }
+    const MutedErrors muted = m_settings.mutedErrors();
+    state->setErrors(
+        SavedCaptureState::browserErrors(events(capture), [&](const ErrorSignature &signature) {
+            return muted.isMuted(signature, projectID);
+        }));
+    QSet<QString> attached;
+    const QSet<QString> stored(capture.attachedErrorKeys.cbegin(),
+                               capture.attachedErrorKeys.cend());
+    for (const InputEvent &error : state->errors()) {
+        if (const auto key = SavedCaptureState::errorKey(error); key && stored.contains(*key))
+            attached.insert(*key);
+    }
+    state->setAttachedErrorKeys(attached);
+
+    warmUpAgentScan(now());
+    const QList<FixTarget> targets =
+        FixTarget::choices(!m_settings.ampCLIPath().isEmpty(), m_installedAgentIDs);
+    state->setFixTargets(targets);
+    std::optional<FixTarget> target = FixTarget::preferred(targets, m_settings.analysisAgentID());
+    if (capture.fixTarget && targets.contains(*capture.fixTarget))
+        target = capture.fixTarget;
+    state->setFixTarget(target);
+
+    const QList<AudioInputDevices::Device> microphones = AudioInputDevices::list();
+    state->setMicrophones(microphones);
+    const QString chosen = m_settings.dictationMicrophoneUID();
+    const bool present = std::any_of(microphones.cbegin(), microphones.cend(),
+                                     [&](const auto &device) { return device.id == chosen; });
+    state->setMicrophoneUID(present && !chosen.isEmpty() ? std::optional<QString>(chosen)
+                                                         : std::nullopt);
+    return state;
+}
+
+void AppModel::saveSavedCaptureNote(const SavedCaptureState &state)
+{
+    auto capture = bug(state.bugID);
+    if (!capture)
+        return;
+    const QString note = trimmedNote(state.note());
+    if (note == capture->comment)
+        return;
+    capture->comment = note;
+    updateBug(*capture);
+}
+
+void AppModel::applySavedCaptureErrors(const SavedCaptureState &state)
+{
+    auto capture = bug(state.bugID);
+    if (!capture)
+        return;
+    QSet<QString> listed;
+    for (const InputEvent &error : state.errors()) {
+        if (const auto key = SavedCaptureState::errorKey(error))
+            listed.insert(*key);
+    }
+    QSet<QString> keys(capture->attachedErrorKeys.cbegin(), capture->attachedErrorKeys.cend());
+    keys.subtract(listed);
+    keys.unite(state.attachedErrorKeys());
+    const QSet<QString> stored(capture->attachedErrorKeys.cbegin(),
+                               capture->attachedErrorKeys.cend());
+    if (capture->evidence == state.evidence() && stored == keys)
+        return;
+    QStringList sorted(keys.cbegin(), keys.cend());
+    sorted.sort();
+    capture->evidence = state.evidence();
+    capture->attachedErrorKeys = sorted;
+    updateBug(*capture);
+}
+
+void AppModel::performSavedCaptureAction(const QUuid &bugID, const QString &note,
+                                         CaptureAction action, const CaptureEvidence &evidence,
+                                         const QSet<QString> &attachedErrorKeys,
+                                         const std::optional<FixTarget> &fixTarget)
+{
+    auto capture = bug(bugID);
+    if (!capture)
+        return;
+    capture->comment = trimmedNote(note);
+    capture->action = action;
+    capture->evidence = evidence;
+    // Sorted, so the same choices always write the same record.
+    QStringList keys(attachedErrorKeys.cbegin(), attachedErrorKeys.cend());
+    keys.sort();
+    capture->attachedErrorKeys = keys;
+    if (fixTarget)
+        capture->fixTarget = fixTarget;
+
+    Toast toast;
+    toast.position = m_settings.toastPosition();
+    toast.duration = 1.6;
+
+    if (action == CaptureAction::saveForLater) {
+        if (capture->status.state() != BugStatus::State::saving)
+            capture->status = BugStatus::savedForLater();
+        updateBug(*capture);
+        toast.title = QStringLiteral("Kept for later");
+        toast.symbol = QStringLiteral("bookmark.fill");
+        toast.tint = accent();
+        showToast(toast);
+        return;
+    }
+    if (!capture->report) {
+        updateBug(*capture);
+        reanalyze(capture->id);
+        toast.title = QStringLiteral("Analyzing Bug #") + QString::number(capture->number);
+        toast.subtitle = action == CaptureAction::issue
+                             ? QStringLiteral("The issue is created when the report is ready")
+                             : QStringLiteral("It goes to your agent when the report is ready");
+        toast.symbol = QStringLiteral("sparkles");
+        toast.tint = accent();
+        showToast(toast);
+        return;
+    }
+    const bool confirmed = capture->report->outcome == ReportOutcome::confirmed;
+    const bool filed = !capture->issues.isEmpty();
+    if (confirmed && action == CaptureAction::fix) {
+        updateBug(*capture);
+        const std::optional<HandoffInfo> before = capture->handoff;
+        startHandoff(capture->id);
+        auto after = bug(capture->id);
+        if (after && handoffBegan(before, after->handoff) &&
+            after->status.state() == BugStatus::State::savedForLater) {
+            after->status = BugStatus::analyzed();
+            updateBug(*after);
+        }
+        return;
+    }
+    if (confirmed && action == CaptureAction::issue && !filed) {
+        updateBug(*capture);
+        fileSavedCapture(QPointer<AppModel>(this), capture->id);
+        return;
+    }
+    updateBug(*capture);
+    if (action == CaptureAction::issue && filed) {
+        toast.title = QStringLiteral("Already filed");
+        toast.subtitle = QStringLiteral("This capture has an issue — open it from the report");
+        toast.symbol = QStringLiteral("checkmark.circle");
+        toast.tint = hexColor(u"8E8E93");
+    } else {
+        toast.title = QStringLiteral("Nothing to file");
+        toast.subtitle =
+            QStringLiteral("The report found no confirmed bug — re-analyze or edit it first");
+        toast.symbol = QStringLiteral("exclamationmark.circle");
+        toast.tint = systemOrange();
+    }
+    showToast(toast);
+}
+
+QCoro::Task<void> AppModel::fileSavedCapture(QPointer<AppModel> model, QUuid id)
+{
+    if (!model)
+        co_return;
+    std::exception_ptr failure;
+    std::optional<IssueLink> link;
+    try {
+        const IssueLink filed = co_await model->fileIssue(id);
+        link = filed;
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!model)
+        co_return;
+    if (failure) {
+        model->reportIssueFilingFailure(id, failureText(failure));
+        co_return;
+    }
+    if (auto capture = model->bug(id);
+        capture && capture->status.state() == BugStatus::State::savedForLater) {
+        capture->status = BugStatus::analyzed();
+        model->updateBug(*capture);
+    }
+    Toast toast;
+    toast.title = QStringLiteral("Issue created");
+    toast.subtitle = link->url.toString();
+    toast.symbol = QStringLiteral("checkmark.circle.fill");
+    toast.tint = systemGreen();
+    toast.position = model->m_settings.toastPosition();
+    toast.duration = 1.6;
+    model->showToast(toast);
+}
+
+void AppModel::separateCapture(const InputEvent &error, const QUuid &sourceID)
+{
+    const auto source = bug(sourceID);
+    if (!source)
+        return;
+    const auto owner = session(source->sessionID);
+    if (!owner || !source->clip)
+        return;
+    const auto sourceClip = m_store.clipURL(*source, *owner);
+    if (!sourceClip)
+        return;
+
+    qint64 highest = 0;
+    for (const BugCapture &capture : m_bugs) {
+        if (capture.sessionID == owner->id)
+            highest = std::max(highest, capture.number);
+    }
+    BugCapture capture;
+    capture.id = QUuid::createUuid();
+    capture.sessionID = owner->id;
+    capture.number = highest + 1;
+    capture.createdAt = now();
+    capture.status = BugStatus::savedForLater();
+    capture.folderName = QString::asprintf("bug-%02lld_", static_cast<long long>(capture.number)) +
+                         json::uuidText(capture.id).left(8);
+
+    try {
+        m_store.bugFolder(capture, *owner);
+        capture.clip = source->clip;
+        const auto clip = m_store.clipURL(capture, *owner);
+        if (!clip)
+            throw LibraryError(QStringLiteral("The clip's file name is not a plain name"));
+        linkOrCopy(*sourceClip, *clip);
+        const QList<InputEvent> copied = events(*source);
+        m_store.saveEvents(copied, capture, *owner);
+        capture.eventCount = copied.size();
+    } catch (const LibraryError &failure) {
+        AppLog::app().error(QStringLiteral("Separate capture from saved #%1 failed: %2"),
+                            source->number, failure.description());
+        return;
+    }
+
+    // A thumbnail or record that could not be written is reported, and the
+    // capture is not announced as saved.
+    std::optional<QString> writeFailure;
+    capture.thumbnailFileName = source->thumbnailFileName;
+    if (source->thumbnailFileName) {
+        const auto from = m_store.bugFile(*source, *owner, *source->thumbnailFileName);
+        const auto to = m_store.bugFile(capture, *owner, *source->thumbnailFileName);
+        if (!from || !to || !QFile::copy(*from, *to))
+            writeFailure = QStringLiteral("its thumbnail could not be copied");
+    }
+    const QString text = error.text.value_or(QString()).trimmed();
+    capture.comment = text.isEmpty() ? error.summary() : text;
+    capture.environment = source->environment;
+    capture.parentID = source->id;
+    capture.action = CaptureAction::saveForLater;
+    CaptureEvidence evidence;
+    evidence.screenshot = evidence.replay = evidence.logs = evidence.network = evidence.errors =
+        true;
+    evidence.retain = RetainDuration::fiveMinutes;
+    capture.evidence = evidence;
+    if (const auto key = SavedCaptureState::errorKey(error))
+        capture.attachedErrorKeys = {*key};
+
+    m_bugs.append(capture);
+    emit bugsChanged();
+    try {
+        m_store.saveBug(capture, *owner);
+    } catch (const LibraryError &failure) {
+        writeFailure = failure.description();
+    }
+    if (writeFailure) {
+        AppLog::app().error(QStringLiteral("Separate capture from saved #%1 failed: %2"),
+                            source->number, *writeFailure);
+        reportCaptureWriteFailure(QStringLiteral("Saving"), capture, *writeFailure);
+        return;
+    }
+
+    Toast toast;
+    toast.title = QStringLiteral("Separate capture saved");
+    toast.subtitle = QStringLiteral("Recording shared");
+    toast.symbol = QStringLiteral("clock");
+    toast.tint = accent();
+    toast.position = m_settings.toastPosition();
+    toast.duration = 1.6;
+    showToast(toast);
+}
+
+void AppModel::announceErrorAttachment(bool attached)
+{
+    Toast toast;
+    toast.title = attached ? QStringLiteral("Browser error attached")
+                           : QStringLiteral("Browser error detached");
+    toast.symbol = QStringLiteral("paperclip");
+    toast.tint = accent();
+    toast.position = m_settings.toastPosition();
+    toast.duration = 1.6;
+    showToast(toast);
+}
+
+void AppModel::toggleSavedCaptureDictation(SavedCaptureState &state)
+{
+    if (state.isDictating() || m_savedDictation || !m_services.speech)
+        return;
+    VoiceNoteEngine &recorder = m_services.speech->voiceRecorder();
+    if (recorder.state().status == VoiceNoteEngine::Status::recording ||
+        recorder.state().status == VoiceNoteEngine::Status::requestingPermission)
+        return;
+    const auto capture = bug(state.bugID);
+    if (!capture)
+        return;
+    const auto owner = session(capture->sessionID);
+    if (!owner)
+        return;
+    const auto folder = m_store.bugFolderPath(*capture, *owner);
+    if (!folder)
+        return;
+    const QString path = QDir(*folder).filePath(dictationFileName);
+    state.setDictating(true);
+    state.setDictationText(QString());
+    m_savedDictation = &state;
+    m_savedDictationPath = path;
+    const std::optional<QString> device = state.microphoneUID();
+    runSavedDictation(QPointer<AppModel>(this), QPointer<SavedCaptureState>(&state), path, device);
+}
+
+QCoro::Task<void> AppModel::runSavedDictation(QPointer<AppModel> model,
+                                              QPointer<SavedCaptureState> state, QString path,
+                                              std::optional<QString> deviceID)
+{
+    if (!model)
+        co_return;
+    VoiceNoteEngine &recorder = model->m_services.speech->voiceRecorder();
+    co_await recorder.start(path, deviceID);
+    if (!model)
+        co_return;
+    if (recorder.state().status == VoiceNoteEngine::Status::recording)
+        co_return;
+    // The microphone could not be opened: the dictation never ran.
+    if (model->m_savedDictation == state)
+        model->m_savedDictation.clear();
+    if (state)
+        state->setDictating(false);
+}
+
+void AppModel::stopSavedCaptureDictation(SavedCaptureState &state)
+{
+    if (!state.isDictating()) {
+        if (state.sendWhenDictationEnds() && state.onDictationSend)
+            state.onDictationSend();
+        return;
+    }
+    state.setDictating(false);
+    if (m_savedDictation != &state) {
+        if (state.sendWhenDictationEnds() && state.onDictationSend)
+            state.onDictationSend();
+        return;
+    }
+    m_savedDictation.clear();
+    endSavedDictation(QPointer<AppModel>(this), QPointer<SavedCaptureState>(&state),
+                      m_savedDictationPath);
+}
+
+QCoro::Task<void> AppModel::endSavedDictation(QPointer<AppModel> model,
+                                              QPointer<SavedCaptureState> state, QString path)
+{
+    if (!model)
+        co_return;
+    VoiceNoteEngine &recorder = model->m_services.speech->voiceRecorder();
+    const std::optional<VoiceNoteEngine::Note> note = co_await recorder.stop();
+    QFile::remove(note ? note->path : path);
+    if (!state)
+        co_return;
+    const QString heard =
+        note && !note->transcript.isEmpty() ? note->transcript : state->dictationText();
+    state->appendHeardText(heard);
+    state->setDictationText(QString());
+    if (state->sendWhenDictationEnds() && state->onDictationSend)
+        state->onDictationSend();
+}
+
+} // namespace tollix

@@ -1,0 +1,161 @@
+#include "ui/latest/CaptureGroup.h"
+
+#include <QCollator>
+
+#include <algorithm>
+#include <utility>
+#include <vector>
+
+namespace tollix {
+
+QString toText(CaptureGroup group)
+{
+    switch (group) {
+    case CaptureGroup::inProgress:
+        return QStringLiteral("inProgress");
+    case CaptureGroup::savedForLater:
+        return QStringLiteral("savedForLater");
+    case CaptureGroup::done:
+        break;
+    }
+    return QStringLiteral("done");
+}
+
+QString toText(CaptureOrder order)
+{
+    return order == CaptureOrder::date ? QStringLiteral("date") : QStringLiteral("project");
+}
+
+template<> std::optional<CaptureGroup> fromText<CaptureGroup>(QStringView text)
+{
+    for (CaptureGroup group : allCaptureGroups()) {
+        if (text == toText(group))
+            return group;
+    }
+    return std::nullopt;
+}
+
+template<> std::optional<CaptureOrder> fromText<CaptureOrder>(QStringView text)
+{
+    for (CaptureOrder order : allCaptureOrders()) {
+        if (text == toText(order))
+            return order;
+    }
+    return std::nullopt;
+}
+
+const QList<CaptureGroup> &allCaptureGroups()
+{
+    static const QList<CaptureGroup> groups{CaptureGroup::inProgress, CaptureGroup::savedForLater,
+                                            CaptureGroup::done};
+    return groups;
+}
+
+const QList<CaptureOrder> &allCaptureOrders()
+{
+    static const QList<CaptureOrder> orders{CaptureOrder::date, CaptureOrder::project};
+    return orders;
+}
+
+QString orderLabel(CaptureOrder order)
+{
+    return order == CaptureOrder::date ? QStringLiteral("Date") : QStringLiteral("Project");
+}
+
+CaptureGroup captureGroup(const BugStatus &status, const std::optional<HandoffInfo> &handoff)
+{
+    switch (status.state()) {
+    case BugStatus::State::saving:
+    case BugStatus::State::queued:
+    case BugStatus::State::waitingForProvider:
+    case BugStatus::State::analyzing:
+        return CaptureGroup::inProgress;
+    case BugStatus::State::savedForLater:
+        return CaptureGroup::savedForLater;
+    case BugStatus::State::analyzed:
+    case BugStatus::State::failed:
+        break;
+    }
+    if (handoff && handoff->state != HandoffInfo::State::done)
+        return CaptureGroup::inProgress;
+    return CaptureGroup::done;
+}
+
+namespace {
+
+// Sorts captures by a key read once per capture: comparing dates converts
+// them each time, which a list of thousands cannot afford.
+template<class Key, class Before>
+void sortByKey(QList<BugCapture> &captures, const std::function<Key(const BugCapture &)> &key,
+               Before before)
+{
+    std::vector<std::pair<Key, qsizetype>> keyed;
+    keyed.reserve(captures.size());
+    for (qsizetype i = 0; i < captures.size(); ++i)
+        keyed.emplace_back(key(captures[i]), i);
+    std::stable_sort(keyed.begin(), keyed.end(),
+                     [&](const auto &a, const auto &b) { return before(a.first, b.first); });
+    QList<BugCapture> sorted;
+    sorted.reserve(captures.size());
+    for (const auto &entry : keyed)
+        sorted.append(std::move(captures[entry.second]));
+    captures = std::move(sorted);
+}
+
+} // namespace
+
+void sortByDate(QList<BugCapture> &captures)
+{
+    sortByKey<qint64>(
+        captures, [](const BugCapture &capture) { return capture.createdAt.toMSecsSinceEpoch(); },
+        [](qint64 a, qint64 b) { return a > b; });
+}
+
+namespace {
+
+const QCollator &naturalCollator()
+{
+    static const QCollator collator = [] {
+        // The C locale collates by code points, without natural numbers.
+        QLocale locale = QLocale::system();
+        if (locale.language() == QLocale::C)
+            locale = QLocale(QLocale::English, QLocale::UnitedStates);
+        QCollator made(locale);
+        made.setNumericMode(true);
+        made.setCaseSensitivity(Qt::CaseInsensitive);
+        return made;
+    }();
+    return collator;
+}
+
+} // namespace
+
+bool projectNameBefore(const QString &a, const QString &b)
+{
+    if (a == b)
+        return false;
+    const int natural = naturalCollator().compare(a, b);
+    if (natural != 0)
+        return natural < 0;
+    return a < b;
+}
+
+void sortByProject(QList<BugCapture> &captures,
+                   const std::function<QString(const BugCapture &)> &projectName)
+{
+    // The names are read once per capture: the comparison must see one
+    // consistent value for each element to stay a strict weak order.
+    using Key = std::pair<QString, qint64>;
+    sortByKey<Key>(
+        captures,
+        [&](const BugCapture &capture) {
+            return Key(projectName(capture), capture.createdAt.toMSecsSinceEpoch());
+        },
+        [](const Key &a, const Key &b) {
+            if (a.first == b.first)
+                return a.second > b.second;
+            return projectNameBefore(a.first, b.first);
+        });
+}
+
+} // namespace tollix

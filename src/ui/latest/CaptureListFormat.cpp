@@ -1,0 +1,84 @@
+#include "ui/latest/CaptureListFormat.h"
+
+#include "model/AgentCLI.h"
+#include "model/FixTarget.h"
+
+#include <QLocale>
+
+namespace tollix::CaptureListFormat {
+
+QString agentName(const std::optional<QString> &agent)
+{
+    if (!agent || agent->isEmpty())
+        return QStringLiteral("agent");
+    if (const auto target = FixTarget::fromString(*agent);
+        target && target->kind() == FixTarget::Kind::ampOrbs)
+        return QStringLiteral("AmpCode Orbs");
+    const QString lowered = agent->toLower();
+    for (const AgentCLI &known : AgentCLI::catalog()) {
+        if (lowered.startsWith(known.id))
+            return known.name;
+    }
+    return *agent;
+}
+
+QString trackerName(const QString &tracker)
+{
+    const QString lowered = tracker.toLower();
+    if (lowered == u"linear")
+        return QStringLiteral("Linear");
+    if (lowered == u"github")
+        return QStringLiteral("GitHub");
+    if (lowered == u"gitlab")
+        return QStringLiteral("GitLab");
+    if (lowered == u"jira")
+        return QStringLiteral("Jira");
+    if (tracker.isEmpty())
+        return tracker;
+    return tracker.left(1).toUpper() + tracker.mid(1).toLower();
+}
+
+QString shortDate(const QDateTime &date)
+{
+    return QLocale::c().toString(date.toLocalTime(), QStringLiteral("MMM d"));
+}
+
+QString statusLine(const BugStatus &status, const std::optional<HandoffInfo> &handoff,
+                   const std::optional<QString> &issueTracker,
+                   const std::optional<QDateTime> &issueDate, const QDateTime &created)
+{
+    const QString separator = QStringLiteral(" · ");
+    switch (status.state()) {
+    case BugStatus::State::saving:
+        return QStringLiteral("Saving");
+    case BugStatus::State::queued:
+        return QStringLiteral("Queued");
+    case BugStatus::State::savedForLater:
+        return QStringLiteral("Saved") + separator + shortDate(created);
+    case BugStatus::State::waitingForProvider:
+        return QStringLiteral("Waiting for AI");
+    case BugStatus::State::analyzing:
+        return QStringLiteral("Analyzing");
+    case BugStatus::State::analyzed:
+    case BugStatus::State::failed:
+        break;
+    }
+    if (handoff) {
+        switch (handoff->state) {
+        case HandoffInfo::State::pending:
+            return QStringLiteral("Fix queued");
+        case HandoffInfo::State::claimed:
+            return QStringLiteral("Fixing") + separator + agentName(handoff->agent);
+        case HandoffInfo::State::done:
+            return QStringLiteral("Fixed") + separator +
+                   shortDate(handoff->resolvedAt.value_or(created));
+        }
+    }
+    if (issueTracker)
+        return trackerName(*issueTracker) + separator + shortDate(issueDate.value_or(created));
+    const bool failed = status.state() == BugStatus::State::failed;
+    return (failed ? QStringLiteral("Failed") : QStringLiteral("Analyzed")) + separator +
+           shortDate(created);
+}
+
+} // namespace tollix::CaptureListFormat

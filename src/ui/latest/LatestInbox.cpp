@@ -1,0 +1,522 @@
+#include "ui/latest/LatestInbox.h"
+
+#include "app/AppModel.h"
+#include "app/TimerSource.h"
+#include "platform/clock/Clock.h"
+
+#include "ui/latest/LatestRowStatus.h"
+#include <QPointer>
+
+namespace tollix {
+
+namespace {
+
+bool hasCommandKeys(Qt::KeyboardModifiers modifiers)
+{
+    return modifiers & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
+}
+
+bool isDown(const InboxKey &key)
+{
+    return key.key == Qt::Key_Down || key.text == u"j";
+}
+
+bool isUp(const InboxKey &key)
+{
+    return key.key == Qt::Key_Up || key.text == u"k";
+}
+
+bool isReturn(const InboxKey &key)
+{
+    return key.key == Qt::Key_Return || key.key == Qt::Key_Enter;
+}
+
+} // namespace
+
+LatestInbox::LatestInbox(AppModel &model, const platform::Clock &clock, TimerSource &timers,
+                         Hooks hooks, QObject *parent)
+    : QObject(parent), m_model(model), m_clock(clock), m_timers(timers), m_hooks(std::move(hooks))
+{
+    connect(&m_model, &AppModel::bugsChanged, this, &LatestInbox::modelChanged);
+    connect(&m_model, &AppModel::projectsChanged, this, &LatestInbox::modelChanged);
+    connect(&m_model, &AppModel::sessionsChanged, this, &LatestInbox::modelChanged);
+}
+
+void LatestInbox::modelChanged()
+{
+    m_listed.clear();
+    emit changed();
+}
+
+LatestInbox::~LatestInbox() = default;
+
+const QList<CaptureGroup> &LatestInbox::listedGroups()
+{
+    static const QList<CaptureGroup> groups{CaptureGroup::inProgress, CaptureGroup::savedForLater};
+    return groups;
+}
+
+QString LatestInbox::title(CaptureGroup group)
+{
+    switch (group) {
+    case CaptureGroup::inProgress:
+        return QStringLiteral("In progress");
+    case CaptureGroup::savedForLater:
+        return QStringLiteral("Saved for later");
+    case CaptureGroup::done:
+        break;
+    }
+    return QStringLiteral("Done");
+}
+
+QString LatestInbox::emptyLine(CaptureGroup group)
+{
+    return group == CaptureGroup::inProgress ? QStringLiteral("Nothing is being worked on")
+                                             : QStringLiteral("Nothing saved for later");
+}
+
+QList<BugCapture> LatestInbox::captures(CaptureGroup group) const
+{
+    if (const auto cached = m_listed.constFind(group); cached != m_listed.cend())
+        return *cached;
+    // One pass over the model's captures fills every listed section; only
+    // the listed ones are copied, so a large library stays quick to open.
+    for (CaptureGroup listed : listedGroups())
+        m_listed.insert(listed, {});
+    for (const BugCapture &capture : m_model.bugs()) {
+        const CaptureGroup of = captureGroup(capture);
+        // The model's visible captures: analysed ones whose report found
+        // nothing to fix are hidden everywhere.
+        const bool hidden = capture.status.state() == BugStatus::State::analyzed &&
+                            capture.report && capture.report->outcome == ReportOutcome::noIssue;
+        if (of != CaptureGroup::done && !hidden)
+            m_listed[of].append(capture);
+    }
+    for (CaptureGroup listed : listedGroups()) {
+        QList<BugCapture> &list = m_listed[listed];
+        if (order(listed) == CaptureOrder::project)
+            sortByProject(list, [this](const BugCapture &capture) { return projectName(capture); });
+        else
+            sortByDate(list);
+    }
+    return m_listed.value(group);
+}
+
+QString LatestInbox::projectName(const BugCapture &capture) const
+{
+    if (const auto owner = m_model.session(capture.sessionID)) {
+        if (const auto project = m_model.projectForSession(*owner))
+            return project->name;
+    }
+    return QStringLiteral("My Project");
+}
+
+QList<LatestInbox::Item> LatestInbox::focusItems() const
+{
+    QList<Item> items;
+    for (CaptureGroup group : listedGroups()) {
+        items.append(Item::header(group));
+        if (!m_open.contains(group))
+            continue;
+        for (const BugCapture &capture : captures(group))
+            items.append(Item::row(capture.id));
+    }
+    return items;
+}
+
+LatestInbox::Item LatestInbox::initialFocus() const
+{
+    for (CaptureGroup group : listedGroups()) {
+        if (!m_open.contains(group))
+            continue;
+        const QList<BugCapture> listed = captures(group);
+        if (!listed.isEmpty())
+            return Item::row(listed.first().id);
+    }
+    return Item::header(CaptureGroup::inProgress);
+}
+
+std::optional<CaptureGroup> LatestInbox::focusedGroup() const
+{
+    if (!m_focused)
+        return std::nullopt;
+    if (!m_focused->isRow())
+        return m_focused->group;
+    if (const auto capture = m_model.bug(m_focused->id))
+        return captureGroup(*capture);
+    return std::nullopt;
+}
+
+bool LatestInbox::isEmpty() const
+{
+    for (CaptureGroup group : listedGroups()) {
+        if (!captures(group).isEmpty())
+            return false;
+    }
+    return true;
+}
+
+CaptureOrder LatestInbox::order(CaptureGroup group) const
+{
+    return m_order.value(group, CaptureOrder::date);
+}
+
+void LatestInbox::setFocused(const std::optional<Item> &item)
+{
+    if (m_focused == item)
+        return;
+    m_focused = item;
+    if (item && item->isRow())
+        emit rowFocused(item->id);
+    emit changed();
+}
+
+void LatestInbox::setKeyboardFocus(bool focus)
+{
+    if (m_keyboardFocus == focus)
+        return;
+    m_keyboardFocus = focus;
+    emit changed();
+}
+
+void LatestInbox::setFillsHeight(bool fills)
+{
+    if (m_fillsHeight == fills)
+        return;
+    m_fillsHeight = fills;
+    emit changed();
+}
+
+void LatestInbox::setHighlightedID(const std::optional<QUuid> &id)
+{
+    if (m_highlightedID == id)
+        return;
+    m_highlightedID = id;
+    emit changed();
+}
+
+void LatestInbox::setOrderMenuSelection(CaptureOrder order)
+{
+    if (m_orderMenuSelection == order)
+        return;
+    m_orderMenuSelection = order;
+    emit changed();
+}
+
+void LatestInbox::hoverRow(const QUuid &id, bool inside)
+{
+    // A late exit of the previous row never clears the row now entered.
+    if (inside) {
+        if (m_hoveredRow == id)
+            return;
+        m_hoveredRow = id;
+    } else {
+        if (m_hoveredRow != id)
+            return;
+        m_hoveredRow.reset();
+    }
+    emit changed();
+}
+
+void LatestInbox::setOrderMenu(const std::optional<CaptureGroup> &menu)
+{
+    if (m_orderMenu == menu)
+        return;
+    m_orderMenu = menu;
+    if (m_hooks.onOrderMenuChange)
+        m_hooks.onOrderMenuChange(menu.has_value());
+    emit changed();
+}
+
+void LatestInbox::toggle(CaptureGroup group)
+{
+    if (m_open.contains(group)) {
+        m_open.remove(group);
+        if (m_focused && m_focused->isRow()) {
+            const auto capture = m_model.bug(m_focused->id);
+            if (capture && captureGroup(*capture) == group)
+                m_focused = Item::header(group);
+        }
+    } else {
+        m_open.insert(group);
+    }
+    emit changed();
+}
+
+void LatestInbox::openOrderMenu(CaptureGroup group)
+{
+    m_linkSequence.reset();
+    m_orderMenuSelection = order(group);
+    setOrderMenu(group);
+    emit changed();
+}
+
+void LatestInbox::closeOrderMenu()
+{
+    setOrderMenu(std::nullopt);
+    setKeyboardFocus(true);
+}
+
+void LatestInbox::chooseOrder(CaptureGroup group, CaptureOrder order)
+{
+    m_order.insert(group, order);
+    m_listed.clear();
+    if (m_orderMenu)
+        closeOrderMenu();
+    emit changed();
+}
+
+void LatestInbox::select(const BugCapture &capture)
+{
+    if (m_orderMenu)
+        closeOrderMenu();
+    setFocused(Item::row(capture.id));
+    setKeyboardFocus(true);
+    if (m_hooks.onSelect)
+        m_hooks.onSelect(capture, m_rowFrames.value(capture.id));
+}
+
+void LatestInbox::moveFocus(int delta)
+{
+    const QList<Item> items = focusItems();
+    if (items.isEmpty())
+        return;
+    const qsizetype n = items.size();
+    const qsizetype at = m_focused ? items.indexOf(*m_focused) : -1;
+    if (at < 0) {
+        setFocused(delta > 0 ? items.first() : items.last());
+        return;
+    }
+    setFocused(items[(at + delta + n) % n]);
+}
+
+bool LatestInbox::expandsToFill(CaptureGroup group) const
+{
+    if (!m_fillsHeight)
+        return false;
+    if (m_open.contains(CaptureGroup::savedForLater))
+        return group == CaptureGroup::savedForLater &&
+               !captures(CaptureGroup::savedForLater).isEmpty();
+    if (m_open.contains(CaptureGroup::inProgress))
+        return group == CaptureGroup::inProgress && !captures(CaptureGroup::inProgress).isEmpty();
+    return false;
+}
+
+void LatestInbox::resetFocus()
+{
+    setOrderMenu(std::nullopt);
+    m_linkSequence.reset();
+    setFocused(initialFocus());
+    setKeyboardFocus(true);
+    emit changed();
+}
+
+void LatestInbox::handleCollapseRequest()
+{
+    if (m_keyboardFocus && focusedGroup() == CaptureGroup::inProgress)
+        toggle(CaptureGroup::inProgress);
+    else
+        toggle(CaptureGroup::savedForLater);
+}
+
+bool LatestInbox::handleKey(const InboxKey &key)
+{
+    if (key.autoRepeat)
+        return false;
+    if (m_orderMenu)
+        return handleOrderMenuKey(key);
+
+    switch (handleJumpKey(key)) {
+    case JumpOutcome::first:
+    case JumpOutcome::last: {
+        const bool last = key.text == u"G";
+        m_linkSequence.reset();
+        const QList<Item> items = focusItems();
+        if (items.isEmpty())
+            setFocused(std::nullopt);
+        else
+            setFocused(last ? items.last() : items.first());
+        return true;
+    }
+    case JumpOutcome::armed:
+        m_linkSequence.reset();
+        return true;
+    case JumpOutcome::none:
+        break;
+    }
+
+    if (key.modifiers &
+        (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier | Qt::ShiftModifier))
+        return false;
+    if (handleLinkKey(key.text))
+        return true;
+    if (isDown(key)) {
+        moveFocus(+1);
+        return true;
+    }
+    if (isUp(key)) {
+        moveFocus(-1);
+        return true;
+    }
+    if (key.text == u"o") {
+        openOrderMenu(focusedGroup().value_or(CaptureGroup::savedForLater));
+        return true;
+    }
+    if (isReturn(key)) {
+        if (!m_focused)
+            return false;
+        if (!m_focused->isRow()) {
+            toggle(m_focused->group);
+            return true;
+        }
+        if (const auto capture = m_model.bug(m_focused->id))
+            select(*capture);
+        return true;
+    }
+    return false;
+}
+
+LatestInbox::JumpOutcome LatestInbox::handleJumpKey(const InboxKey &key)
+{
+    if (hasCommandKeys(key.modifiers))
+        return JumpOutcome::none;
+    if (key.text == u"G") {
+        m_jumpExpiresAt.reset();
+        return JumpOutcome::last;
+    }
+    if (key.text == u"g") {
+        m_jumpExpiresAt = m_clock.hostTime() + jumpWindow;
+        return JumpOutcome::armed;
+    }
+    if (m_jumpExpiresAt) {
+        const double expires = *m_jumpExpiresAt;
+        m_jumpExpiresAt.reset();
+        if (expires > m_clock.hostTime() && key.text == u"o")
+            return JumpOutcome::first;
+    }
+    return JumpOutcome::none;
+}
+
+bool LatestInbox::handleLinkKey(const QString &characters)
+{
+    std::optional<BugCapture> capture;
+    if (m_focused && m_focused->isRow())
+        capture = m_model.bug(m_focused->id);
+    const auto link =
+        capture ? LatestRowStatus::link(capture->issues, capture->handoff) : std::nullopt;
+    if (!link) {
+        m_linkSequence.reset();
+        return false;
+    }
+    if (characters == u"f" && m_linkSequence && m_linkSequence->item == *m_focused) {
+        m_linkSequence.reset();
+        if (m_hooks.openURL)
+            m_hooks.openURL(link->url);
+        return true;
+    }
+    if (characters != u"o") {
+        m_linkSequence.reset();
+        return false;
+    }
+    armLinkSequence(*m_focused, captureGroup(*capture));
+    return true;
+}
+
+void LatestInbox::armLinkSequence(const Item &item, CaptureGroup group)
+{
+    const LinkSequence sequence{item, QUuid::createUuid()};
+    m_linkSequence = sequence;
+    m_linkTasks.removeIf([](const auto &task) { return !task->isPending(); });
+    QPointer<LatestInbox> self(this);
+    m_linkTasks.append(m_timers.schedule(linkWindow, [self, sequence, group] {
+        if (self)
+            self->linkSequenceEnded(sequence, group);
+    }));
+}
+
+void LatestInbox::linkSequenceEnded(const LinkSequence &sequence, CaptureGroup group)
+{
+    if (m_linkSequence != sequence)
+        return;
+    m_linkSequence.reset();
+    if (m_focused == sequence.item && !m_orderMenu)
+        openOrderMenu(group);
+}
+
+bool LatestInbox::handleOrderMenuKey(const InboxKey &key)
+{
+    const QList<CaptureOrder> &orders = allCaptureOrders();
+    switch (handleJumpKey(key)) {
+    case JumpOutcome::last:
+        setOrderMenuSelection(orders.last());
+        return true;
+    case JumpOutcome::first:
+        setOrderMenuSelection(orders.first());
+        return true;
+    case JumpOutcome::armed:
+        return true;
+    case JumpOutcome::none:
+        break;
+    }
+    if (key.key == Qt::Key_Escape) {
+        closeOrderMenu();
+        return true;
+    }
+    const qsizetype at = orders.indexOf(m_orderMenuSelection);
+    const qsizetype n = orders.size();
+    if (isDown(key)) {
+        setOrderMenuSelection(orders[(at + 1) % n]);
+        return true;
+    }
+    if (isUp(key)) {
+        setOrderMenuSelection(orders[(at - 1 + n) % n]);
+        return true;
+    }
+    if (isReturn(key) || key.key == Qt::Key_Space) {
+        m_order.insert(*m_orderMenu, m_orderMenuSelection);
+        m_listed.clear();
+        closeOrderMenu();
+        emit changed();
+        return true;
+    }
+    return true;
+}
+
+void LatestInbox::updateRowFrames(const QHash<QUuid, QRectF> &frames)
+{
+    m_rowFrames = frames;
+    if (m_hooks.onRowFrames)
+        m_hooks.onRowFrames(frames);
+}
+
+void LatestInbox::openLink(const BugCapture &capture)
+{
+    m_linkSequence.reset();
+    if (const auto link = LatestRowStatus::link(capture.issues, capture.handoff);
+        link && m_hooks.openURL)
+        m_hooks.openURL(link->url);
+}
+
+void LatestInbox::clickHeader(CaptureGroup group)
+{
+    if (m_orderMenu)
+        closeOrderMenu();
+    setFocused(Item::header(group));
+    toggle(group);
+}
+
+void LatestInbox::clickChevron(CaptureGroup group)
+{
+    setFocused(Item::header(group));
+    toggle(group);
+}
+
+void LatestInbox::clickOrderButton(CaptureGroup group)
+{
+    if (m_orderMenu != group)
+        openOrderMenu(group);
+    else
+        closeOrderMenu();
+}
+
+} // namespace tollix

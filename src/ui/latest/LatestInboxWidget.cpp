@@ -1,0 +1,518 @@
+#include "ui/latest/LatestInboxWidget.h"
+
+#include "app/AppModel.h"
+#include "model/TimeFormat.h"
+#include "ui/kit/TollixBadge.h"
+#include "ui/latest/LatestDrawing.h"
+#include "ui/latest/LatestRowStatus.h"
+
+#include <QFontMetricsF>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPixmapCache>
+
+#include <algorithm>
+#include <cmath>
+
+namespace tollix {
+
+namespace D = LatestDrawing;
+
+namespace {
+
+constexpr double emptyLineHeight = 21;
+constexpr double menuWidth = 122;
+constexpr double menuRowHeight = 26;
+constexpr double menuHeight = 2 * menuRowHeight + 2 + 8;
+
+QString rowMeta(const BugCapture &capture)
+{
+    QString meta = capture.createdAt.toLocalTime().toString(QStringLiteral("HH:mm"));
+    if (capture.clip)
+        meta += QStringLiteral(" · ") + TimeFormat::duration(capture.clip->durationSeconds);
+    return meta;
+}
+
+QRectF statusRect(const QRectF &row, const QString &meta)
+{
+    const QFontMetricsF metrics(D::font(9));
+    const double x = row.left() + 12 + 74 + 8 + metrics.horizontalAdvance(meta) + 6;
+    return QRectF(x, row.top() + 48, row.right() - 12 - x, 14);
+}
+
+} // namespace
+
+LatestInboxWidget::LatestInboxWidget(LatestInbox &inbox, ThumbnailPath thumbnail, QWidget *parent)
+    : QWidget(parent), m_inbox(inbox), m_thumbnail(std::move(thumbnail)),
+      m_emptyHint(QStringLiteral("Start a recording, then mark bugs as you find them."))
+{
+    setFocusPolicy(Qt::StrongFocus);
+    setMouseTracking(true);
+    setAttribute(Qt::WA_OpaquePaintEvent, false);
+    connect(&m_inbox, &LatestInbox::changed, this, &LatestInboxWidget::refresh);
+    connect(&m_inbox, &LatestInbox::rowFocused, this, &LatestInboxWidget::scrollToRow);
+}
+
+void LatestInboxWidget::setEmptyHint(const QString &hint)
+{
+    if (m_emptyHint == hint)
+        return;
+    m_emptyHint = hint;
+    update();
+}
+
+QSize LatestInboxWidget::sizeHint() const
+{
+    double height = 6;
+    if (m_inbox.isEmpty())
+        return QSize(390, 150);
+    for (CaptureGroup group : LatestInbox::listedGroups()) {
+        height += headerHeight;
+        if (m_inbox.isOpen(group)) {
+            const qsizetype n = m_inbox.captures(group).size();
+            height += n == 0 ? emptyLineHeight : std::min<double>(rowHeight * n, maxListHeight);
+        }
+        if (group == CaptureGroup::inProgress)
+            height += 1;
+    }
+    return QSize(390, int(std::ceil(height)));
+}
+
+LatestInboxWidget::Layout LatestInboxWidget::computeLayout() const
+{
+    Layout result;
+    const double w = width();
+    if (m_inbox.isEmpty()) {
+        result.empty = true;
+        result.height = 150;
+        return result;
+    }
+    double y = 0;
+    qsizetype expander = -1;
+    for (CaptureGroup group : LatestInbox::listedGroups()) {
+        Section section;
+        section.group = group;
+        section.captures = m_inbox.captures(group);
+        section.header = QRectF(0, y, w, headerHeight);
+        section.chevron = QRectF(w - 6 - 29, y + 4, 29, 29);
+        section.orderButton = QRectF(section.chevron.left() - 6 - 29, y + 4, 29, 29);
+        y += headerHeight;
+        if (m_inbox.isOpen(group)) {
+            if (section.captures.isEmpty()) {
+                section.list = QRectF(12, y, w - 24, emptyLineHeight);
+            } else if (m_inbox.expandsToFill(group)) {
+                section.list = QRectF(0, y, w, 0);
+                expander = result.sections.size();
+            } else {
+                section.list = QRectF(
+                    0, y, w, std::min<double>(rowHeight * section.captures.size(), maxListHeight));
+            }
+            y += section.list.height();
+        }
+        if (group == CaptureGroup::inProgress)
+            y += 1;
+        result.sections.append(section);
+    }
+    y += 6;
+    if (expander >= 0) {
+        const double extra = std::max(0.0, height() - y);
+        result.sections[expander].list.setHeight(extra);
+        for (qsizetype i = expander + 1; i < result.sections.size(); ++i) {
+            Section &later = result.sections[i];
+            later.header.translate(0, extra);
+            later.chevron.translate(0, extra);
+            later.orderButton.translate(0, extra);
+            later.list.translate(0, extra);
+        }
+        y += extra;
+    }
+    for (Section &section : result.sections) {
+        const double content = rowHeight * section.captures.size();
+        const double room = std::max(0.0, content - section.list.height());
+        section.scroll = std::clamp(m_scroll.value(section.group), 0.0, room);
+    }
+    result.height = y;
+    return result;
+}
+
+QRectF LatestInboxWidget::rowRect(const Section &section, qsizetype index) const
+{
+    return QRectF(0, section.list.top() + rowHeight * index - section.scroll, width(), rowHeight);
+}
+
+QRectF LatestInboxWidget::orderMenuRect(const Section &section) const
+{
+    const bool upward = section.group == CaptureGroup::savedForLater &&
+                        (!m_inbox.isOpen(section.group) || section.captures.isEmpty());
+    const double right = section.header.right() - 35;
+    const double top = upward ? section.header.top() - menuHeight : section.header.bottom();
+    return QRectF(right - menuWidth, top, menuWidth, menuHeight);
+}
+
+void LatestInboxWidget::refresh()
+{
+    updateGeometry();
+    update();
+    reportRowFrames(computeLayout());
+}
+
+void LatestInboxWidget::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    reportRowFrames(computeLayout());
+}
+
+void LatestInboxWidget::reportRowFrames(const Layout &current)
+{
+    QHash<QUuid, QRectF> frames;
+    QWidget *top = window();
+    for (const Section &section : current.sections) {
+        if (!m_inbox.isOpen(section.group))
+            continue;
+        for (qsizetype i = 0; i < section.captures.size(); ++i) {
+            const QRectF rect = rowRect(section, i);
+            const QPointF origin =
+                top ? QPointF(mapTo(top, rect.topLeft().toPoint())) : rect.topLeft();
+            frames.insert(section.captures[i].id, QRectF(origin, rect.size()));
+        }
+    }
+    if (frames == m_reportedFrames)
+        return;
+    m_reportedFrames = frames;
+    m_inbox.updateRowFrames(frames);
+}
+
+void LatestInboxWidget::scrollToRow(const QUuid &id)
+{
+    const Layout current = computeLayout();
+    for (const Section &section : current.sections) {
+        for (qsizetype i = 0; i < section.captures.size(); ++i) {
+            if (section.captures[i].id != id)
+                continue;
+            const double top = rowHeight * i;
+            double scroll = section.scroll;
+            if (top < scroll)
+                scroll = top;
+            else if (top + rowHeight > scroll + section.list.height())
+                scroll = top + rowHeight - section.list.height();
+            m_scroll.insert(section.group, scroll);
+            update();
+            reportRowFrames(computeLayout());
+            return;
+        }
+    }
+}
+
+void LatestInboxWidget::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const Layout current = computeLayout();
+    if (current.empty) {
+        paintEmptyState(painter);
+        return;
+    }
+    const std::optional<CaptureGroup> menu = m_inbox.orderMenu();
+    for (const Section &section : current.sections) {
+        paintHeader(painter, section);
+        if (m_inbox.isOpen(section.group)) {
+            if (section.captures.isEmpty()) {
+                D::text(painter, section.list.adjusted(0, 0, 0, -8),
+                        LatestInbox::emptyLine(section.group), D::font(10), D::color(u"AAA4AD"));
+            } else {
+                painter.save();
+                painter.setClipRect(section.list);
+                const qsizetype first = qsizetype(section.scroll / rowHeight);
+                for (qsizetype i = first; i < section.captures.size(); ++i) {
+                    const QRectF rect = rowRect(section, i);
+                    if (rect.top() > section.list.bottom())
+                        break;
+                    paintRow(painter, section.captures[i], rect);
+                }
+                painter.restore();
+            }
+        }
+        if (section.group == CaptureGroup::inProgress) {
+            const double y =
+                (m_inbox.isOpen(section.group) ? section.list.bottom() : section.header.bottom());
+            painter.fillRect(QRectF(0, y, width(), 1), D::color(u"DEDDE1"));
+        }
+    }
+    for (const Section &section : current.sections) {
+        if (menu == section.group)
+            paintOrderMenu(painter, section);
+    }
+}
+
+void LatestInboxWidget::paintHeader(QPainter &painter, const Section &section) const
+{
+    const bool focused = m_inbox.focused() == LatestInbox::Item::header(section.group);
+    if (focused)
+        painter.fillRect(section.header, D::color(u"ECE9ED"));
+    const QString title = LatestInbox::title(section.group);
+    const QFont titleFont = D::font(11, QFont::DemiBold);
+    const double titleWidth = QFontMetricsF(titleFont).horizontalAdvance(title);
+    const QRectF titleRect(12, section.header.top(), titleWidth + 1, section.header.height());
+    D::text(painter, titleRect, title, titleFont, D::color(u"242327"));
+
+    const QString count = QString::number(section.captures.size());
+    const QFont badgeFont = TollixBadge::badgeFont();
+    const double badgeWidth = std::max(13.0, QFontMetricsF(badgeFont).horizontalAdvance(count) + 8);
+    const QRectF badge(titleRect.right() + 6, section.header.center().y() - 7, badgeWidth, 14);
+    D::card(painter, badge, 7, D::color(u"39343D"));
+    D::text(painter, badge, count, badgeFont, Qt::white, Qt::AlignCenter);
+
+    const bool menuOpen = m_inbox.orderMenu() == section.group;
+    D::symbol(painter, QStringLiteral("line.3.horizontal.decrease"), section.orderButton,
+              D::color(menuOpen ? u"39343D" : u"6F6973"), 12);
+    D::symbol(painter, QStringLiteral("chevron.right"), section.chevron, D::color(u"6F6973"), 11,
+              m_inbox.isOpen(section.group) ? 90 : 0);
+}
+
+void LatestInboxWidget::paintRow(QPainter &painter, const BugCapture &capture,
+                                 const QRectF &rect) const
+{
+    QColor background = Qt::transparent;
+    if (m_inbox.focused() == LatestInbox::Item::row(capture.id))
+        background = D::color(u"ECE9ED");
+    else if (m_inbox.highlightedID() == capture.id)
+        background = Qt::white;
+    else if (m_inbox.hoveredRow() == capture.id)
+        background = D::color(u"FFFFFF", 0.9);
+    if (background.alpha() > 0)
+        painter.fillRect(rect, background);
+
+    const QRectF thumb(rect.left() + 12, rect.top() + 14, 74, 48);
+    QPainterPath clip;
+    clip.addRoundedRect(thumb, 8, 8);
+    painter.save();
+    painter.setClipPath(clip, Qt::IntersectClip);
+    painter.fillRect(thumb, D::color(u"E4E1E6"));
+    const std::optional<QString> path = m_thumbnail ? m_thumbnail(capture) : std::nullopt;
+    QPixmap image;
+    if (path && !QPixmapCache::find(*path, &image)) {
+        if (image.load(*path))
+            QPixmapCache::insert(*path, image);
+    }
+    if (!image.isNull()) {
+        const QSizeF scaled =
+            image.size().scaled(thumb.size().toSize(), Qt::KeepAspectRatioByExpanding);
+        const QRectF target(thumb.center() - QPointF(scaled.width() / 2, scaled.height() / 2),
+                            scaled);
+        painter.drawPixmap(target, image, image.rect());
+    } else {
+        D::symbol(painter, QStringLiteral("film"), thumb, D::color(u"AAA4AD"), 16);
+    }
+    painter.restore();
+
+    const double x = thumb.right() + 8;
+    const double w = rect.right() - 12 - x;
+    D::text(painter, QRectF(x, rect.top() + 14, w, 15), m_inbox.projectName(capture),
+            D::font(11, QFont::DemiBold), D::color(u"242327"));
+    const bool noNote = capture.comment.isEmpty();
+    D::text(painter, QRectF(x, rect.top() + 31, w, 14),
+            noNote ? QStringLiteral("No note added") : capture.comment, D::font(10),
+            D::color(noNote ? u"AAA4AD" : u"77757D"));
+    const QString meta = rowMeta(capture);
+    D::text(painter, QRectF(x, rect.top() + 48, w, 14), meta, D::font(9), D::color(u"AAA4AD"));
+
+    if (captureGroup(capture) != CaptureGroup::inProgress)
+        return;
+    const QRectF status = statusRect(rect, meta);
+    const QString line = LatestRowStatus::statusText(capture.status, capture.handoff,
+                                                     capture.issues, capture.createdAt);
+    const QColor ink = D::color(u"39343D");
+    if (LatestRowStatus::link(capture.issues, capture.handoff)) {
+        const QFont font = D::font(9, QFont::DemiBold);
+        const double textWidth = QFontMetricsF(font).horizontalAdvance(line);
+        D::text(painter,
+                QRectF(status.left(), status.top(), std::min(textWidth + 1, status.width() - 10),
+                       status.height()),
+                line, font, ink);
+        D::symbol(painter, QStringLiteral("arrow.up.right"),
+                  QRectF(status.left() + textWidth + 3, status.top() + 3, 8, 8), ink, 8);
+        return;
+    }
+    const bool working = LatestRowStatus::isWorking(capture.status, capture.handoff);
+    painter.save();
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(working ? D::color(u"39343D", 0.6) : ink);
+    painter.drawEllipse(QRectF(status.left(), status.center().y() - 2.5, 5, 5));
+    painter.restore();
+    D::text(painter, status.adjusted(9, 0, 0, 0), line, D::font(9, QFont::DemiBold), ink);
+}
+
+void LatestInboxWidget::paintOrderMenu(QPainter &painter, const Section &section) const
+{
+    const QRectF menu = orderMenuRect(section);
+    painter.save();
+    painter.setPen(Qt::NoPen);
+    for (int i = 3; i >= 1; --i) {
+        painter.setBrush(QColor(0, 0, 0, 10));
+        painter.drawRoundedRect(menu.adjusted(-i, -i + 4, i, i + 4), 8 + i, 8 + i);
+    }
+    painter.restore();
+    D::card(painter, menu, 8, D::color(u"F9F9FA"), D::color(u"DEDDE1"));
+    const CaptureOrder current = m_inbox.order(section.group);
+    const QList<CaptureOrder> &orders = allCaptureOrders();
+    for (qsizetype i = 0; i < orders.size(); ++i) {
+        const QRectF row(menu.left() + 4, menu.top() + 4 + i * (menuRowHeight + 2), 114,
+                         menuRowHeight);
+        const bool selected = m_inbox.orderMenuSelection() == orders[i];
+        if (selected)
+            D::card(painter, row, 6, D::color(u"ECE9ED"));
+        const QColor ink = D::color(selected ? u"39343D" : u"242327");
+        D::text(painter, row.adjusted(8, 0, -8, 0), orderLabel(orders[i]), D::font(11), ink);
+        if (orders[i] == current)
+            D::symbol(painter, QStringLiteral("checkmark"),
+                      QRectF(row.right() - 8 - 9, row.center().y() - 4.5, 9, 9), ink, 9);
+    }
+}
+
+void LatestInboxWidget::paintEmptyState(QPainter &painter) const
+{
+    const double w = width();
+    D::symbol(painter, QStringLiteral("ladybug"), QRectF(w / 2 - 15, 24, 30, 30),
+              D::color(u"AAA4AD"), 26);
+    D::text(painter, QRectF(0, 62, w, 16), QStringLiteral("Nothing captured yet"), D::font(12),
+            D::color(u"77757D"), Qt::AlignCenter);
+    painter.save();
+    painter.setFont(D::font(10));
+    painter.setPen(D::color(u"AAA4AD"));
+    painter.drawText(QRectF(24, 84, w - 48, 36), Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap,
+                     m_emptyHint);
+    painter.restore();
+}
+
+void LatestInboxWidget::mousePressEvent(QMouseEvent *event)
+{
+    const QPointF at = event->position();
+    const Layout current = computeLayout();
+    setFocus(Qt::MouseFocusReason);
+    for (const Section &section : current.sections) {
+        if (m_inbox.orderMenu() != section.group)
+            continue;
+        const QRectF menu = orderMenuRect(section);
+        if (!menu.contains(at))
+            break;
+        const QList<CaptureOrder> &orders = allCaptureOrders();
+        for (qsizetype i = 0; i < orders.size(); ++i) {
+            if (QRectF(menu.left() + 4, menu.top() + 4 + i * (menuRowHeight + 2), 114,
+                       menuRowHeight)
+                    .contains(at))
+                m_inbox.chooseOrder(section.group, orders[i]);
+        }
+        return;
+    }
+    for (const Section &section : current.sections) {
+        if (section.chevron.contains(at)) {
+            m_inbox.clickChevron(section.group);
+            return;
+        }
+        if (section.orderButton.contains(at)) {
+            m_inbox.clickOrderButton(section.group);
+            return;
+        }
+        if (section.header.contains(at)) {
+            m_inbox.clickHeader(section.group);
+            return;
+        }
+        if (!m_inbox.isOpen(section.group) || !section.list.contains(at))
+            continue;
+        const qsizetype index =
+            qsizetype((at.y() - section.list.top() + section.scroll) / rowHeight);
+        if (index < 0 || index >= section.captures.size())
+            return;
+        const BugCapture &capture = section.captures[index];
+        const QRectF row = rowRect(section, index);
+        if (captureGroup(capture) == CaptureGroup::inProgress &&
+            LatestRowStatus::link(capture.issues, capture.handoff) &&
+            statusRect(row, rowMeta(capture)).contains(at)) {
+            m_inbox.openLink(capture);
+            return;
+        }
+        m_inbox.select(capture);
+        return;
+    }
+}
+
+void LatestInboxWidget::mouseMoveEvent(QMouseEvent *event)
+{
+    const QPointF at = event->position();
+    const Layout current = computeLayout();
+    for (const Section &section : current.sections) {
+        if (m_inbox.orderMenu() == section.group) {
+            const QRectF menu = orderMenuRect(section);
+            const QList<CaptureOrder> &orders = allCaptureOrders();
+            for (qsizetype i = 0; i < orders.size(); ++i) {
+                if (QRectF(menu.left() + 4, menu.top() + 4 + i * (menuRowHeight + 2), 114,
+                           menuRowHeight)
+                        .contains(at))
+                    m_inbox.setOrderMenuSelection(orders[i]);
+            }
+        }
+    }
+    std::optional<QUuid> under;
+    for (const Section &section : current.sections) {
+        if (!m_inbox.isOpen(section.group) || !section.list.contains(at))
+            continue;
+        const qsizetype index =
+            qsizetype((at.y() - section.list.top() + section.scroll) / rowHeight);
+        if (index >= 0 && index < section.captures.size())
+            under = section.captures[index].id;
+    }
+    if (m_inbox.hoveredRow() && m_inbox.hoveredRow() != under)
+        m_inbox.hoverRow(*m_inbox.hoveredRow(), false);
+    if (under)
+        m_inbox.hoverRow(*under, true);
+}
+
+void LatestInboxWidget::leaveEvent(QEvent *event)
+{
+    if (m_inbox.hoveredRow())
+        m_inbox.hoverRow(*m_inbox.hoveredRow(), false);
+    QWidget::leaveEvent(event);
+}
+
+void LatestInboxWidget::wheelEvent(QWheelEvent *event)
+{
+    const Layout current = computeLayout();
+    for (const Section &section : current.sections) {
+        if (!section.list.contains(event->position()))
+            continue;
+        const double room =
+            std::max(0.0, rowHeight * section.captures.size() - section.list.height());
+        const double delta = event->pixelDelta().isNull() ? event->angleDelta().y() / 120.0 * 38
+                                                          : event->pixelDelta().y();
+        m_scroll.insert(section.group, std::clamp(section.scroll - delta, 0.0, room));
+        update();
+        reportRowFrames(computeLayout());
+        event->accept();
+        return;
+    }
+    event->ignore();
+}
+
+void LatestInboxWidget::keyPressEvent(QKeyEvent *event)
+{
+    InboxKey key{event->key(), event->text(), event->modifiers(), event->isAutoRepeat()};
+    if (m_inbox.handleKey(key))
+        event->accept();
+    else
+        QWidget::keyPressEvent(event);
+}
+
+void LatestInboxWidget::focusInEvent(QFocusEvent *event)
+{
+    m_inbox.setKeyboardFocus(true);
+    QWidget::focusInEvent(event);
+}
+
+void LatestInboxWidget::focusOutEvent(QFocusEvent *event)
+{
+    m_inbox.setKeyboardFocus(false);
+    QWidget::focusOutEvent(event);
+}
+
+} // namespace tollix

@@ -1,0 +1,99 @@
+#pragma once
+
+#include "model/BugCapture.h"
+#include "ui/latest/LatestPanelState.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QRect>
+#include <QRectF>
+#include <QUrl>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+class QKeyEvent;
+
+namespace tollix {
+
+class AppModel;
+class LatestInbox;
+class LatestInboxWidget;
+class LatestPanelWindow;
+class SavedCapturePanelController;
+class ScheduledCall;
+class TimerSource;
+
+namespace platform {
+class Clock;
+}
+
+// Owns the Latest panel for the life of the process: builds it on the
+// first show, hangs it under the tray icon (or over it, for a tray at the
+// bottom of the screen) or floats it, closes it on a click elsewhere or
+// Esc, and sends a chosen row to the saved-capture panel or the Bugs
+// window. Main thread.
+class LatestPanelController final : public QObject
+{
+    Q_OBJECT
+
+public:
+    struct Hooks
+    {
+        // The tray icon's rectangle in root coordinates, when known.
+        std::function<std::optional<QRect>()> anchorRect;
+        std::function<void()> openProjectSettings;
+        std::function<void(const QUrl &)> openURL;
+        // Opens the Bugs window (on the model's selected capture).
+        std::function<void()> openBugsWindow;
+    };
+
+    LatestPanelController(AppModel &model, Hooks hooks, const platform::Clock &clock,
+                          TimerSource &timers, QObject *parent = nullptr);
+    ~LatestPanelController() override;
+
+    LatestPanelState &state() { return m_state; }
+    LatestInbox &inbox() { return *m_inbox; }
+    SavedCapturePanelController &saved() { return *m_saved; }
+    // The window once built.
+    LatestPanelWindow *panel() const;
+    bool isVisible() const;
+    // Shown and hanging from the tray icon.
+    bool isAnchoredVisible() const;
+
+    void show();
+    void close();
+    void toggle();
+    void select(const BugCapture &capture, const QRectF &rowRect);
+    void togglePopOut();
+    void detach();
+    void openProjectSettings();
+    void updateRowFrames(const QHash<QUuid, QRectF> &frames);
+    void followSavedRow();
+    // Shows the panel and, a moment later, activates the capture's row.
+    void reveal(const BugCapture &capture);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void makePanel();
+    void layout();
+    QRectF workArea() const;
+    bool keyRule(QKeyEvent *event);
+    bool isOurWindow(const QWidget *window) const;
+
+    AppModel &m_model;
+    Hooks m_hooks;
+    TimerSource &m_timers;
+    LatestPanelState m_state;
+    std::unique_ptr<LatestInbox> m_inbox;
+    std::unique_ptr<SavedCapturePanelController> m_saved;
+    QPointer<LatestPanelWindow> m_panel;
+    std::optional<QRectF> m_floatingFrame;
+    bool m_monitoring = false;
+    std::shared_ptr<ScheduledCall> m_revealCall;
+};
+
+} // namespace tollix

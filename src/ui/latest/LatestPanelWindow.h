@@ -1,0 +1,73 @@
+#pragma once
+
+#include <QPoint>
+#include <QRectF>
+#include <QWidget>
+
+#include <functional>
+
+namespace tollix {
+
+class AppModel;
+class LatestInboxWidget;
+class LatestPanelState;
+
+// The Latest panel's window: a rounded card with an arrow towards the
+// tray icon (while docked), a drag handle, a header with the recording
+// state and three buttons, and the inbox below. Every button calls a
+// hook; the window decides nothing itself.
+class LatestPanelWindow final : public QWidget
+{
+    Q_OBJECT
+
+public:
+    struct Hooks
+    {
+        std::function<void()> onPopOut;
+        std::function<void()> onDetach;
+        std::function<void()> onClose;
+        std::function<void()> onSettings;
+        // The panel's own keys (Esc, z), before the inbox's; true when taken.
+        std::function<bool(QKeyEvent *)> keyRule;
+    };
+
+    LatestPanelWindow(AppModel &model, LatestPanelState &state, LatestInboxWidget *inbox,
+                      Hooks hooks, QWidget *parent = nullptr);
+
+    LatestInboxWidget *inbox() const { return m_inbox; }
+    // The height the content asks for.
+    int fittingHeight() const;
+    // The header's second line: the recorded source and the project.
+    QString sourceLine() const;
+    QString settingsToolTip() const;
+
+    // Button areas, for tests and hit testing.
+    QRectF popOutButton() const;
+    QRectF settingsButton() const;
+    QRectF closeButton() const;
+    QRectF dragHandle() const;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    bool event(QEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    double topPadding() const;
+    double headerTop() const;
+    void placeInbox();
+
+    AppModel &m_model;
+    LatestPanelState &m_state;
+    LatestInboxWidget *m_inbox;
+    Hooks m_hooks;
+    bool m_dragging = false;
+    QPoint m_dragOffset;
+    QRectF m_hovered;
+};
+
+} // namespace tollix

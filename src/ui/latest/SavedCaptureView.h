@@ -1,0 +1,110 @@
+#pragma once
+
+#include "model/InputEvent.h"
+
+#include <QHash>
+#include <QPointer>
+#include <QRectF>
+#include <QString>
+#include <QWidget>
+
+#include <functional>
+#include <optional>
+
+class QPlainTextEdit;
+class QTimer;
+
+namespace tollix {
+
+class SavedCaptureState;
+
+// The saved-capture panel's card: header, note with dictation, action
+// picker and send button, attachment chips and the browser-error list.
+// Every hoverable control has a short id; clicks change the state or call
+// a callback. The window is transparent outside the card, which leaves
+// room for its shadow.
+class SavedCaptureView final : public QWidget
+{
+    Q_OBJECT
+
+public:
+    struct Callbacks
+    {
+        std::function<void()> onSend;
+        std::function<void()> onClose;
+        std::function<void()> onOpenInWindow;
+        std::function<void()> onToggleDictation;
+        std::function<void(bool)> onHoldDictation;
+        std::function<void(std::optional<QString>)> onSelectMicrophone;
+        std::function<void(const InputEvent &)> onCaptureSeparately;
+        std::function<void(const InputEvent &)> onMute;
+        std::function<void(bool)> onAttachmentToggled;
+    };
+
+    // How long a press of the dictation button must last to count as held.
+    static constexpr int holdMilliseconds = 320;
+
+    SavedCaptureView(SavedCaptureState &state, Callbacks callbacks, QWidget *parent = nullptr);
+    ~SavedCaptureView() override;
+
+    SavedCaptureState &state() const { return m_state; }
+    // The whole window's size for the state as it stands.
+    QSize fittingSize() const;
+    QRectF cardRect() const;
+    // The control under a point of the window, by id; empty for none.
+    QString hitTest(const QPointF &at) const;
+    // The rectangle of a control, in window coordinates; empty when absent.
+    QRectF controlRect(const QString &id) const;
+    const QString &hovered() const { return m_hovered; }
+    // The hover rule: entering sets the id; leaving clears it only when it
+    // still holds that id.
+    void setHovered(const QString &id, bool inside);
+    // Runs the click of a control.
+    void click(const QString &id);
+    QString toolTip(const QString &id) const;
+    QPlainTextEdit *noteField() const { return m_note; }
+    bool sendFocused() const { return m_sendFocused; }
+    // Return in the note: Shift adds a line feed, plain Return sends.
+    void handleNoteReturn(bool shift);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void leaveEvent(QEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void contextMenuEvent(QContextMenuEvent *event) override;
+    bool event(QEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    struct Control
+    {
+        QString id;
+        QRectF rect;
+    };
+    QList<Control> controls() const;
+    double noteRowHeight() const;
+    double errorSectionHeight() const;
+    void relayout();
+    void syncNote();
+    void paintHeader(QPainter &painter, const QRectF &card) const;
+    void paintNoteRow(QPainter &painter) const;
+    void paintAttachments(QPainter &painter) const;
+    void paintErrors(QPainter &painter) const;
+    void paintChip(QPainter &painter, const QRectF &rect, const QString &icon, const QString &title,
+                   bool on, const QString &id, int joined) const;
+    const InputEvent *errorForID(const QString &id, QString *suffix) const;
+
+    SavedCaptureState &m_state;
+    Callbacks m_callbacks;
+    QPlainTextEdit *m_note = nullptr;
+    QString m_hovered;
+    bool m_sendFocused = false;
+    QTimer *m_holdTimer = nullptr;
+    bool m_holding = false;
+    bool m_micPressed = false;
+};
+
+} // namespace tollix

@@ -1,0 +1,171 @@
+#include "ModelFixture.h"
+
+#include "support/WaitFor.h"
+#include "ui/latest/LatestInbox.h"
+#include "ui/latest/LatestInboxWidget.h"
+#include "ui/latest/LatestPanelController.h"
+#include "ui/latest/LatestPanelWindow.h"
+#include "ui/latest/SavedCapturePanelController.h"
+#include "ui/latest/SavedCaptureState.h"
+#include "ui/latest/SavedCaptureView.h"
+
+#include <QApplication>
+#include <QPlainTextEdit>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace tollix;
+
+namespace {
+
+// The Latest panel and the saved-capture panel as real widgets, off screen,
+// over a library with saved captures.
+class LatestPanelWidgets : public test::ModelFixture
+{
+protected:
+    LatestPanelWidgets()
+    {
+        session = writeSession("Session", clock.now().addSecs(-3600));
+        for (int number : {1, 2})
+            saved.append(writeCapture(session, number, BugStatus::savedForLater(), true));
+        done = writeCapture(session, 3, BugStatus::queued(), true);
+        model(false);
+        model().setAgentScanner([] { return QList<AgentCLI>{}; });
+        LatestPanelController::Hooks hooks;
+        hooks.anchorRect = [] { return std::optional<QRect>(QRect(900, 0, 24, 24)); };
+        hooks.openBugsWindow = [this] { ++bugsWindows; };
+        controller = std::make_unique<LatestPanelController>(model(), hooks, clock, timers);
+    }
+
+    ~LatestPanelWidgets() override { controller.reset(); }
+
+    QWidget *inboxWidget() const { return controller->panel()->inbox(); }
+
+    void key(QWidget *target, Qt::Key k, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    {
+        QTest::keyClick(target, k, modifiers);
+    }
+
+    Session session;
+    QList<BugCapture> saved;
+    BugCapture done;
+    int bugsWindows = 0;
+    std::unique_ptr<LatestPanelController> controller;
+};
+
+TEST_F(LatestPanelWidgets, KeysSelectASavedCaptureAndItsNoteIsStored)
+{
+    ASSERT_TRUE(test::waitFor([this] { return model().bugs().size() == 3; }));
+    controller->show();
+    ASSERT_TRUE(controller->isVisible());
+    EXPECT_FALSE(controller->state().isFloating());
+    LatestInbox &inbox = controller->inbox();
+    ASSERT_TRUE(inbox.focused());
+    EXPECT_EQ(inbox.focused()->id, saved[1].id) << "newest saved capture first";
+
+    key(inboxWidget(), Qt::Key_J);
+    EXPECT_EQ(inbox.focused()->id, saved[0].id);
+    key(inboxWidget(), Qt::Key_K);
+    key(inboxWidget(), Qt::Key_J);
+    key(inboxWidget(), Qt::Key_Return);
+    ASSERT_TRUE(controller->saved().isVisible());
+    EXPECT_EQ(controller->state().savedBugID(), saved[0].id);
+    EXPECT_EQ(inbox.highlightedID(), saved[0].id);
+
+    SavedCaptureView *view = controller->saved().panel();
+    QPlainTextEdit *note = view->noteField();
+    note->setFocus();
+    QTest::keyClicks(note, QStringLiteral("Total is wrong "));
+    key(note, Qt::Key_Escape);
+    EXPECT_FALSE(controller->saved().isVisible());
+    EXPECT_FALSE(controller->state().savedBugID());
+    EXPECT_EQ(readCapture(saved[0], session)->comment, "Total is wrong");
+
+    // The same row twice opens and closes its panel.
+    inbox.select(*model().bug(saved[0].id));
+    EXPECT_TRUE(controller->saved().isVisible());
+    inbox.select(*model().bug(saved[0].id));
+    EXPECT_FALSE(controller->saved().isVisible());
+
+    // Another saved row replaces the panel; Esc in the inbox closes it all.
+    inbox.select(*model().bug(saved[0].id));
+    inbox.select(*model().bug(saved[1].id));
+    EXPECT_EQ(controller->state().savedBugID(), saved[1].id);
+    controller->close();
+    EXPECT_FALSE(controller->isVisible());
+    EXPECT_FALSE(controller->saved().isVisible());
+}
+
+TEST_F(LatestPanelWidgets, OtherCapturesOpenTheBugsWindowAndEscCloses)
+{
+    ASSERT_TRUE(test::waitFor([this] { return model().bugs().size() == 3; }));
+    controller->show();
+    controller->inbox().select(*model().bug(done.id));
+    EXPECT_EQ(bugsWindows, 1);
+    EXPECT_EQ(model().selectedBugID(), done.id);
+    EXPECT_FALSE(controller->isVisible()) << "a docked panel closes";
+
+    controller->show();
+    key(inboxWidget(), Qt::Key_Z);
+    EXPECT_FALSE(controller->inbox().isOpen(CaptureGroup::savedForLater));
+    key(inboxWidget(), Qt::Key_Z, Qt::ShiftModifier);
+    EXPECT_FALSE(controller->inbox().isOpen(CaptureGroup::savedForLater)) << "Shift-Z is not z";
+    key(inboxWidget(), Qt::Key_O);
+    EXPECT_TRUE(controller->state().isOrderMenuOpen);
+    key(inboxWidget(), Qt::Key_Escape);
+    EXPECT_TRUE(controller->isVisible()) << "the first Esc closes the order menu";
+    key(inboxWidget(), Qt::Key_Escape);
+    EXPECT_FALSE(controller->isVisible());
+
+    controller->show();
+    controller->togglePopOut();
+    EXPECT_TRUE(controller->state().isFloating());
+    controller->inbox().select(*model().bug(done.id));
+    EXPECT_TRUE(controller->isVisible()) << "a floating panel stays";
+}
+
+TEST_F(LatestPanelWidgets, SavedViewControls)
+{
+    SavedCaptureState state;
+    InputEvent error;
+    error.id = QUuid::createUuid();
+    error.kind = InputEventKind::consoleError;
+    error.text = QStringLiteral("Boom");
+    state.setErrors({error});
+    int sends = 0;
+    QList<bool> toggled;
+    SavedCaptureView::Callbacks callbacks;
+    callbacks.onSend = [&] { ++sends; };
+    callbacks.onAttachmentToggled = [&](bool attached) { toggled.append(attached); };
+    SavedCaptureView view(state, callbacks);
+
+    // Shift-Return adds line feeds; Return sends.
+    view.handleNoteReturn(true);
+    view.handleNoteReturn(true);
+    EXPECT_EQ(state.note(), "\n\n");
+    EXPECT_EQ(sends, 0);
+    view.handleNoteReturn(false);
+    EXPECT_EQ(sends, 1);
+
+    // A late leave of the previous control keeps the new one hovered.
+    view.setHovered("open", true);
+    view.setHovered("close", true);
+    view.setHovered("open", false);
+    EXPECT_EQ(view.hovered(), "close");
+
+    view.click("errors-menu");
+    EXPECT_TRUE(state.isErrorsOpen());
+    const QString row = "row-" + error.id.toString(QUuid::WithoutBraces).toUpper();
+    ASSERT_FALSE(view.controlRect(row + "-attach").isEmpty());
+    view.click(row + "-attach");
+    view.click(row + "-attach");
+    EXPECT_EQ(toggled, (QList<bool>{true, false}));
+    EXPECT_EQ(view.toolTip(row + "-mute"), "Don't suggest matching errors again");
+    EXPECT_EQ(view.toolTip("send"), "Execute selected action · Create issue");
+    view.click("fix");
+    EXPECT_EQ(view.toolTip("fix"), "Start a fix with the selected execution target");
+    EXPECT_EQ(view.hitTest(view.controlRect("send").center()), "send");
+}
+
+} // namespace

@@ -1,0 +1,259 @@
+#include "GalleryPages.h"
+
+#include "app/AppModel.h"
+#include "app/TimerSource.h"
+#include "platform/clock/Clock.h"
+#include "platform/defaults/UserDefaults.h"
+#include "storage/AppSettings.h"
+#include "storage/LibraryStore.h"
+#include "ui/latest/LatestInbox.h"
+#include "ui/latest/LatestInboxWidget.h"
+#include "ui/latest/LatestPanelState.h"
+#include "ui/latest/LatestPanelWindow.h"
+#include "ui/latest/SavedCaptureState.h"
+#include "ui/latest/SavedCaptureView.h"
+
+#include <QTemporaryDir>
+
+#include <memory>
+
+namespace tollix::gallery {
+
+namespace {
+
+// A model over a throw-away library, holding two projects' captures in
+// every state the Latest panel lists.
+struct Fixture
+{
+    QTemporaryDir folder;
+    platform::UserDefaults defaults{folder.filePath(QStringLiteral("defaults.json"))};
+    AppSettings settings{defaults};
+    LibraryStore store{folder.filePath(QStringLiteral("library"))};
+    AppModel model{settings, store, AppModel::Services{}};
+    QDateTime now = QDateTime(QDate(2024, 3, 1), QTime(14, 3));
+
+    Session session(const QString &project)
+    {
+        Project made;
+        made.id = QUuid::createUuid();
+        made.name = project;
+        made.createdAt = now;
+        QList<Project> projects = model.projects();
+        projects.append(made);
+        model.setProjects(projects);
+        Session recorded;
+        recorded.id = QUuid::createUuid();
+        recorded.name = project;
+        recorded.startedAt = now.addSecs(-3600);
+        recorded.projectID = made.id;
+        recorded.folderName = LibraryStore::folderName(recorded.startedAt, recorded.id);
+        QList<Session> sessions = model.sessions();
+        sessions.append(recorded);
+        model.setSessions(sessions);
+        return recorded;
+    }
+
+    BugCapture add(const Session &owner, qint64 number, const BugStatus &status,
+                   const QString &note, int minutesAgo, double clipSeconds = 75)
+    {
+        BugCapture capture;
+        capture.id = QUuid::createUuid();
+        capture.sessionID = owner.id;
+        capture.number = number;
+        capture.createdAt = now.addSecs(-60 * minutesAgo);
+        capture.status = status;
+        capture.comment = note;
+        capture.folderName = QStringLiteral("bug-%1").arg(number);
+        if (clipSeconds > 0) {
+            ClipInfo clip;
+            clip.fileName = QStringLiteral("capture.mp4");
+            clip.durationSeconds = clipSeconds;
+            capture.clip = clip;
+        }
+        QList<BugCapture> bugs = model.bugs();
+        bugs.append(capture);
+        model.setBugs(bugs);
+        return capture;
+    }
+
+    // In memory only: the gallery writes no records.
+    void replace(const BugCapture &capture)
+    {
+        QList<BugCapture> bugs = model.bugs();
+        for (BugCapture &bug : bugs) {
+            if (bug.id == capture.id)
+                bug = capture;
+        }
+        model.setBugs(bugs);
+    }
+
+    void fill()
+    {
+        const Session shop = session(QStringLiteral("Shop front"));
+        const Session admin =
+            session(QStringLiteral("Admin console with a rather long project name"));
+        add(shop, 1, BugStatus::analyzing(), QStringLiteral("Cart total shows NaN after coupon"),
+            2);
+        BugCapture fixing = add(admin, 2, BugStatus::analyzed(), {}, 9);
+        HandoffInfo handoff;
+        handoff.state = HandoffInfo::State::claimed;
+        handoff.agent = QStringLiteral("amp-orbs");
+        fixing.handoff = handoff;
+        replace(fixing);
+        BugCapture filed =
+            add(shop, 3, BugStatus::queued(), QStringLiteral("Search box loses focus"), 20);
+        IssueLink link;
+        link.tracker = QStringLiteral("github");
+        link.url = QUrl(QStringLiteral("https://github.com/shop/front/issues/88"));
+        filed.issues = {link};
+        replace(filed);
+        add(shop, 4, BugStatus::savedForLater(),
+            QStringLiteral("The checkout button stays disabled after the address form is filled "
+                           "in completely and the postcode is valid"),
+            31, 92);
+        add(admin, 5, BugStatus::savedForLater(), {}, 45, 0);
+        add(shop, 6, BugStatus::savedForLater(), QStringLiteral("Images flicker when scrolling"),
+            63, 3725);
+        add(shop, 7, BugStatus::savedForLater(), QStringLiteral("Footer overlaps the chat"), 80);
+    }
+};
+
+struct Panel
+{
+    Fixture &fixture;
+    LatestPanelState state;
+    LatestInbox inbox{fixture.model, platform::Clock::system(), TimerSource::system()};
+    std::unique_ptr<LatestPanelWindow> window;
+
+    explicit Panel(Fixture &f, bool floating = false) : fixture(f)
+    {
+        if (floating) {
+            state.toggleFloating();
+            inbox.setFillsHeight(true);
+        }
+        window = std::make_unique<LatestPanelWindow>(
+            fixture.model, state, new LatestInboxWidget(inbox), LatestPanelWindow::Hooks{});
+        inbox.resetFocus();
+    }
+
+    bool save(const QString &folder, const QString &name, int height = 0)
+    {
+        window->resize(390, height > 0 ? height : window->fittingHeight());
+        const QSize size = window->size();
+        window->setFixedSize(size);
+        return gallery::save(*window, folder, name);
+    }
+};
+
+InputEvent browserError(InputEventKind kind, const QString &text, const QString &url, qint64 count)
+{
+    InputEvent event;
+    event.id = QUuid::createUuid();
+    event.kind = kind;
+    event.text = text;
+    event.url = url;
+    event.count = count;
+    return event;
+}
+
+bool renderSaved(const QString &folder, const QString &name,
+                 const std::function<void(SavedCaptureState &)> &setup)
+{
+    SavedCaptureState state;
+    state.meta = QStringLiteral("14:05 · 01:32");
+    state.clipSeconds = 92;
+    state.setNote(QStringLiteral("Checkout stays disabled after the address form is complete"));
+    CaptureEvidence evidence;
+    evidence.screenshot = evidence.replay = evidence.logs = evidence.network = true;
+    evidence.retain = RetainDuration::fullBuffer;
+    state.setEvidence(evidence);
+    state.setFixTargets({FixTarget::ampOrbs(), FixTarget::local(QStringLiteral("claude"))});
+    state.setFixTarget(FixTarget::local(QStringLiteral("claude")));
+    state.setConnectorTop(24);
+    setup(state);
+    SavedCaptureView view(state, {});
+    view.resize(view.fittingSize());
+    view.setFixedSize(view.fittingSize());
+    return save(view, folder, name);
+}
+
+bool render(const QString &folder)
+{
+    bool ok = true;
+    {
+        Fixture empty;
+        Panel panel(empty);
+        ok &= panel.save(folder, QStringLiteral("latest-empty"));
+    }
+    Fixture many;
+    many.fill();
+    {
+        Panel panel(many);
+        panel.inbox.toggle(CaptureGroup::inProgress);
+        panel.state.setArrowFromRight(42);
+        ok &= panel.save(folder, QStringLiteral("latest-both-groups"));
+    }
+    {
+        Panel panel(many);
+        panel.inbox.toggle(CaptureGroup::inProgress);
+        panel.inbox.moveFocus(+1);
+        panel.inbox.openOrderMenu(CaptureGroup::savedForLater);
+        panel.inbox.setOrderMenuSelection(CaptureOrder::project);
+        ok &= panel.save(folder, QStringLiteral("latest-order-menu"));
+    }
+    {
+        Panel panel(many);
+        panel.inbox.chooseOrder(CaptureGroup::savedForLater, CaptureOrder::project);
+        panel.inbox.setHighlightedID(panel.inbox.captures(CaptureGroup::savedForLater).at(1).id);
+        ok &= panel.save(folder, QStringLiteral("latest-by-project-highlighted"));
+    }
+    {
+        Panel panel(many, true);
+        ok &= panel.save(folder, QStringLiteral("latest-floating"), 520);
+    }
+
+    ok &= renderSaved(folder, QStringLiteral("saved-capture"), [](SavedCaptureState &) {});
+    ok &= renderSaved(
+        folder, QStringLiteral("saved-capture-errors-attached"), [](SavedCaptureState &state) {
+            InputEvent request =
+                browserError(InputEventKind::networkError, {},
+                             QStringLiteral("https://shop.example/api/items?page=2"), 1);
+            request.method = QStringLiteral("POST");
+            request.status = 500;
+            state.setErrors({browserError(InputEventKind::jsError,
+                                          QStringLiteral("TypeError: Cannot read properties of "
+                                                         "undefined (reading 'total') in the "
+                                                         "checkout summary"),
+                                          QStringLiteral("https://shop.example/main.js?v=4"), 4),
+                             request,
+                             browserError(InputEventKind::consoleError,
+                                          QStringLiteral("Coupon service unavailable"), {}, 1)});
+            state.toggleError(state.errors().at(0));
+            state.toggleError(state.errors().at(1));
+            state.setErrorsOpen(true);
+            state.setConnectorOnLeft(true);
+        });
+    ok &= renderSaved(folder, QStringLiteral("saved-capture-fix-dictating"),
+                      [](SavedCaptureState &state) {
+                          state.chooseAction(CaptureAction::fix);
+                          state.setDictating(true);
+                          state.setDictationText(QStringLiteral("and the spinner never stops"));
+                          CaptureEvidence evidence = state.evidence();
+                          evidence.replay = false;
+                          evidence.logs = false;
+                          state.setEvidence(evidence);
+                      });
+    ok &= renderSaved(folder, QStringLiteral("saved-capture-empty-note"),
+                      [](SavedCaptureState &state) {
+                          state.setNote({});
+                          state.chooseAction(CaptureAction::saveForLater);
+                          state.clipSeconds = 18;
+                      });
+    return ok;
+}
+
+const Page page("latest", render);
+
+} // namespace
+
+} // namespace tollix::gallery
