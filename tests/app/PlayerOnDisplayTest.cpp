@@ -10,6 +10,7 @@
 #include "ui/detail/TransportBar.h"
 #include "ui/detail/VideoPane.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QProcess>
 #include <QPushButton>
@@ -95,12 +96,6 @@ TEST_F(PlayerOnDisplay, PlaysSeeksLoopsAndAnnotatesARealClip)
     EXPECT_NEAR(player.currentTime(), clipSeconds / 2, 0.5);
     EXPECT_NEAR(player.backend().position(), clipSeconds / 2, 0.5);
 
-    // At the end of the clip playback stops and the playhead stays there.
-    player.seek(28.5, true);
-    player.play();
-    ASSERT_TRUE(test::waitFor([&] { return !player.isPlaying(); }, 30s));
-    EXPECT_GT(player.currentTime(), clipSeconds - 0.5);
-
     // A narrow trim loops inside itself.
     player.setTrim(5, 8);
     EXPECT_EQ(player.currentTime(), 5) << "the playhead moves into the range";
@@ -112,18 +107,34 @@ TEST_F(PlayerOnDisplay, PlaysSeeksLoopsAndAnnotatesARealClip)
         latest = t;
     });
     player.play();
-    ASSERT_TRUE(test::waitFor([&] { return looped; }, 30s)) << "playback never looped back";
+    ASSERT_TRUE(test::waitFor([&] { return looped; }, 30s))
+        << "playback never looped back; the playhead was last at " << latest << ", playing "
+        << player.isPlaying() << ", the file at " << player.backend().position();
     EXPECT_TRUE(player.isPlaying());
     player.pause();
     EXPECT_GE(player.currentTime(), 5 - 0.1);
     EXPECT_LE(player.currentTime(), 8 + 0.1);
     const double frameTime = player.currentTime();
 
+    // At the end of the clip playback stops and the playhead stays there.
+    player.setTrim(0, clipSeconds);
+    player.seek(28.5, true);
+    player.play();
+    ASSERT_TRUE(test::waitFor([&] { return !player.isPlaying(); }, 30s));
+    EXPECT_GT(player.currentTime(), clipSeconds - 0.5);
+    player.seek(frameTime, true);
+
     // A rectangle dragged on the paused frame is saved into bug.json.
     view.transport()->drawButton()->click();
     AnnotationCanvas *canvas = view.videoPane()->canvas();
     ASSERT_TRUE(canvas);
-    ASSERT_TRUE(test::waitFor([&] { return canvas->isVisible() && canvas->width() > 100; }));
+    // The toolbar takes the transport's place; the frame settles its size.
+    ASSERT_TRUE(test::waitFor([&] {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        return canvas->isVisible() && view.annotationToolbar()->isVisible() &&
+               !view.transport()->isVisible() &&
+               canvas->geometry() == view.videoPane()->videoRect().toRect();
+    }));
     const QSizeF size = canvas->size();
     ASSERT_TRUE(pointAt(canvas, {size.width() * 0.25, size.height() * 0.25}));
     ASSERT_TRUE(test::xdotool({"mousedown", "1"}));
@@ -131,6 +142,7 @@ TEST_F(PlayerOnDisplay, PlaysSeeksLoopsAndAnnotatesARealClip)
     ASSERT_TRUE(pointAt(canvas, {size.width() * 0.75, size.height() * 0.6}));
     ASSERT_TRUE(
         test::waitFor([&] { return view.controller().editor()->inProgress().has_value(); }));
+    ASSERT_EQ(canvas->size(), size.toSize());
     ASSERT_TRUE(test::xdotool({"mouseup", "1"}));
     ASSERT_TRUE(test::waitFor([&] { return !view.controller().editor()->shapes().isEmpty(); }));
     view.annotationToolbar()->saveButton()->click();

@@ -45,11 +45,20 @@ QtMediaBackend::~QtMediaBackend()
 void QtMediaBackend::open(const QString &path)
 {
     m_announcedReady = false;
+    m_ended = false;
+    m_requested = 0;
     m_player->setSource(path.isEmpty() ? QUrl() : QUrl::fromLocalFile(path));
 }
 
 void QtMediaBackend::play()
 {
+    // A player that reached the end plays again only from a fresh start:
+    // it is stopped, then moved back to where it was asked to be.
+    if (m_ended) {
+        m_ended = false;
+        m_player->stop();
+        m_player->setPosition(m_requested);
+    }
     m_player->play();
 }
 
@@ -62,7 +71,8 @@ void QtMediaBackend::seek(double seconds, bool)
 {
     // Qt Multimedia has no seek tolerance: every seek is as exact as the
     // platform's decoder makes it.
-    m_player->setPosition(qint64(std::llround(std::max(seconds, 0.0) * 1000.0)));
+    m_requested = qint64(std::llround(std::max(seconds, 0.0) * 1000.0));
+    m_player->setPosition(m_requested);
 }
 
 double QtMediaBackend::position() const
@@ -87,6 +97,8 @@ void QtMediaBackend::handleStatus()
         }
         break;
     case QMediaPlayer::EndOfMedia:
+        m_ended = true;
+        m_requested = m_player->duration();
         emit endOfMedia();
         break;
     case QMediaPlayer::InvalidMedia:

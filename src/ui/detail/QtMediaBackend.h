@@ -29,6 +29,9 @@ private:
     QMediaPlayer *m_player;
     QVideoSink *m_sink;
     bool m_announcedReady = false;
+    bool m_ended = false;
+    // Milliseconds: where the last seek asked the player to be.
+    qint64 m_requested = 0;
 };
 
 } // namespace tollix
