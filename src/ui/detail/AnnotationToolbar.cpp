@@ -1,6 +1,7 @@
 #include "ui/detail/AnnotationToolbar.h"
 
 #include "ui/detail/AnnotationEditor.h"
+#include "ui/detail/DetailIcons.h"
 #include "ui/detail/SystemColors.h"
 #include "ui/detail/VideoPaneRules.h"
 #include "ui/kit/SymbolIcons.h"
@@ -69,7 +70,7 @@ private:
 QToolButton *iconButton(const QString &symbol, const QString &tooltip, QWidget *parent)
 {
     auto *button = new QToolButton(parent);
-    button->setIcon(QIcon(SymbolIcons::pixmap(symbol, SystemColors::primaryLabel(), 16, 2)));
+    button->setIcon(DetailIcons::icon(symbol, SystemColors::primaryLabel()));
     button->setToolTip(tooltip);
     button->setAutoRaise(true);
     return button;

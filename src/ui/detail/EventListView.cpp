@@ -1,6 +1,7 @@
 #include "ui/detail/EventListView.h"
 
 #include "model/TimeFormat.h"
+#include "ui/detail/DetailIcons.h"
 #include "ui/detail/EventListRules.h"
 #include "ui/detail/PlayerController.h"
 #include "ui/detail/SystemColors.h"
@@ -70,10 +71,16 @@ public:
                           Qt::AlignLeft | Qt::AlignVCenter, TimeFormat::durationTenths(event.time));
         x += 56 + 8;
 
-        const QPixmap icon = SymbolIcons::pixmap(EventListRules::symbolName(event.kind),
-                                                 EventListRules::tint(event.kind), 12,
-                                                 painter->device()->devicePixelRatioF());
-        painter->drawPixmap(QPointF(x + 2, mid - 6), icon);
+        const QString symbol = EventListRules::symbolName(event.kind);
+        if (DetailIcons::hasPicture(symbol)) {
+            const QIcon icon = DetailIcons::icon(symbol, EventListRules::tint(event.kind), 12);
+            icon.paint(painter, QRect(int(x + 2), int(mid - 6), 12, 12));
+        } else {
+            // Without a picture the kind shows as a dot of its colour.
+            painter->setPen(Qt::NoPen);
+            painter->setBrush(EventListRules::tint(event.kind));
+            painter->drawEllipse(QPointF(x + 8, mid), 4, 4);
+        }
         x += 16 + 8;
 
         painter->setFont(font);

@@ -2,6 +2,7 @@
 
 #include "app/AppModel.h"
 #include "ui/detail/BugDetailController.h"
+#include "ui/detail/DetailIcons.h"
 #include "ui/detail/PlayerController.h"
 #include "ui/detail/SystemColors.h"
 #include "ui/detail/TransportTexts.h"
@@ -17,7 +18,7 @@ namespace {
 
 QIcon symbolIcon(const QString &symbol)
 {
-    return QIcon(SymbolIcons::pixmap(symbol, SystemColors::primaryLabel(), 16, 2));
+    return DetailIcons::icon(symbol, SystemColors::primaryLabel());
 }
 
 QToolButton *barButton(QWidget *parent, const QString &symbol, const QString &text = {},
