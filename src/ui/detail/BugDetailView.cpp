@@ -4,6 +4,7 @@
 #include "platform/clock/Clock.h"
 #include "platform/media/FrameGrabber.h"
 #include "ui/detail/AnnotationToolbar.h"
+#include "ui/detail/DetailIcons.h"
 #include "ui/detail/EventListView.h"
 #include "ui/detail/PlayerController.h"
 #include "ui/detail/SystemColors.h"
@@ -42,7 +43,7 @@ QWidget *unavailableView(const QString &symbol, const QString &title, QLabel **d
     auto *layout = new QVBoxLayout(page);
     layout->addStretch();
     auto *icon = new QLabel(page);
-    icon->setPixmap(SymbolIcons::pixmap(symbol, SystemColors::gray(), 36));
+    icon->setPixmap(DetailIcons::icon(symbol, SystemColors::gray(), 36).pixmap(36, 36));
     icon->setAlignment(Qt::AlignCenter);
     auto *heading = new QLabel(title, page);
     QFont font = heading->font();
@@ -288,9 +289,13 @@ void BugDetailView::applyLayout()
                                              : QStringLiteral("The clip for this bug is missing."));
     m_noRecordingDescription->setVisible(!cinema);
     setAutoFillBackground(cinema);
-    QPalette shade = palette();
-    shade.setColor(QPalette::Window,
-                   cinema ? QColor(Qt::black) : QApplication::palette().window().color());
+    // Cinema mode is dark: black behind the video, light text and marks.
+    QPalette shade = QApplication::palette();
+    if (cinema) {
+        shade.setColor(QPalette::Window, Qt::black);
+        for (const auto role : {QPalette::WindowText, QPalette::ButtonText, QPalette::Text})
+            shade.setColor(role, QColor(0xF2, 0xF2, 0xF7));
+    }
     setPalette(shade);
     Q_UNUSED(playable);
 }

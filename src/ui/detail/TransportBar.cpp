@@ -116,6 +116,14 @@ TransportBar::TransportBar(BugDetailController &controller, std::function<void()
 void TransportBar::refresh()
 {
     const PlayerController &player = m_controller.player();
+    const bool cinema = m_controller.model().cinemaMode();
+    // Cinema mode shows the bar on black.
+    const QColor ink = cinema ? QColor(0xF2, 0xF2, 0xF7) : SystemColors::primaryLabel();
+    auto symbolIcon = [&ink](const QString &symbol) { return DetailIcons::icon(symbol, ink); };
+    m_back->setIcon(symbolIcon(QStringLiteral("gobackward.5")));
+    m_forward->setIcon(symbolIcon(QStringLiteral("goforward.5")));
+    m_jump->setIcon(symbolIcon(QStringLiteral("ladybug.fill")));
+    m_draw->setIcon(symbolIcon(QStringLiteral("pencil.tip.crop.circle")));
     m_play->setIcon(symbolIcon(TransportTexts::playPauseSymbol(player.isPlaying())));
     m_jump->setVisible(m_controller.hasClip());
     const auto toggle = m_controller.trimToggle();
@@ -125,7 +133,6 @@ void TransportBar::refresh()
         m_trim->setIcon(symbolIcon(toggle->symbol));
         m_trim->setToolTip(toggle->help);
     }
-    const bool cinema = m_controller.model().cinemaMode();
     m_cinema->setIcon(symbolIcon(TransportTexts::cinemaSymbol(cinema)));
     m_cinema->setToolTip(TransportTexts::cinemaHelp(cinema));
     const bool fullScreen = m_controller.isWindowFullScreen();
