@@ -160,13 +160,33 @@ QList<TimelineGlyph> TimelineLayout::glyphs() const
 void TimelineLayout::paint(QPainter &painter) const
 {
     painter.save();
-    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    // Runs of plain rectangles of one colour go out in one call, without
+    // antialiasing: thousands of event ticks stay cheap to draw.
+    QList<QRectF> run;
+    QColor runFill;
+    auto flush = [&] {
+        if (run.isEmpty())
+            return;
+        painter.setRenderHint(QPainter::Antialiasing, false);
+        painter.setBrush(runFill);
+        painter.drawRects(run.constData(), int(run.size()));
+        run.clear();
+    };
     for (const TimelineGlyph &glyph : glyphs()) {
+        if (glyph.shape == TimelineGlyph::Shape::rectangle) {
+            if (glyph.fill != runFill)
+                flush();
+            runFill = glyph.fill;
+            run.append(glyph.rect);
+            continue;
+        }
+        flush();
+        painter.setRenderHint(QPainter::Antialiasing, true);
         painter.setPen(Qt::NoPen);
         painter.setBrush(glyph.fill);
         switch (glyph.shape) {
         case TimelineGlyph::Shape::rectangle:
-            painter.drawRect(glyph.rect);
             break;
         case TimelineGlyph::Shape::roundedRectangle:
             painter.drawRoundedRect(glyph.rect, 3, 3);
@@ -174,6 +194,7 @@ void TimelineLayout::paint(QPainter &painter) const
                 painter.setBrush(Qt::NoBrush);
                 painter.setPen(QPen(*glyph.stroke, 1));
                 painter.drawRoundedRect(glyph.rect.adjusted(0.5, 0.5, -0.5, -0.5), 3, 3);
+                painter.setPen(Qt::NoPen);
             }
             break;
         case TimelineGlyph::Shape::ellipse:
@@ -184,6 +205,7 @@ void TimelineLayout::paint(QPainter &painter) const
             break;
         }
     }
+    flush();
     painter.restore();
 }
 
