@@ -103,6 +103,7 @@ BugDetailView::BugDetailView(AppModel &model, QUuid bugID, Environment environme
     header->setSpacing(2);
     m_title = new QLabel(m_header);
     m_title->setTextFormat(Qt::PlainText);
+    m_title->setWordWrap(true);
     QFont titleFont = m_title->font();
     titleFont.setPixelSize(15);
     titleFont.setBold(true);
