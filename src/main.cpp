@@ -12,6 +12,10 @@ int main(int argc, char **argv)
 {
     // Whatever a tool that Tollix starts leaves behind comes back to Tollix.
     tollix::platform::becomeSubreaper();
+    // Capture clips play through Qt Multimedia's FFmpeg backend, which reads
+    // the recorder's H.264 files without further system packages.
+    if (!qEnvironmentVariableIsSet("QT_MEDIA_BACKEND"))
+        qputenv("QT_MEDIA_BACKEND", "ffmpeg");
     QApplication app(argc, argv);
     app.setApplicationName(QStringLiteral("tollix"));
     app.setOrganizationName(QStringLiteral("tollix"));

@@ -1,0 +1,86 @@
+#include "ui/detail/CapturePlayerTransport.h"
+
+#include "model/TimeFormat.h"
+#include "ui/detail/PlayerController.h"
+#include "ui/detail/TransportTexts.h"
+#include "ui/kit/HexColor.h"
+#include "ui/kit/SymbolIcons.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QToolButton>
+
+namespace tollix {
+
+namespace {
+
+QToolButton *plainButton(QWidget *parent, const QString &symbol, const QString &hex, int size,
+                         const QString &help)
+{
+    auto *button = new QToolButton(parent);
+    button->setAutoRaise(true);
+    button->setIcon(QIcon(SymbolIcons::pixmap(symbol, hexColor(hex), size, 2)));
+    button->setIconSize(QSize(size, size));
+    button->setToolTip(help);
+    return button;
+}
+
+} // namespace
+
+CapturePlayerTransport::CapturePlayerTransport(PlayerController &player, ClipInfo clip,
+                                               QWidget *parent)
+    : QWidget(parent), m_player(player), m_clip(std::move(clip))
+{
+    auto *row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(8);
+    m_play = plainButton(this, TransportTexts::playPauseSymbol(false), QStringLiteral("242327"), 12,
+                         QStringLiteral("Play"));
+    m_play->setFixedSize(24, 24);
+    connect(m_play, &QToolButton::clicked, this, [this] { m_player.togglePlay(); });
+    auto *back = plainButton(this, QStringLiteral("gobackward.5"), QStringLiteral("6F6973"), 10,
+                             QStringLiteral("Back 5 seconds"));
+    connect(back, &QToolButton::clicked, this, [this] { m_player.step(-5); });
+    auto *jump =
+        plainButton(this, QStringLiteral("smallcircle.filled.circle"), QStringLiteral("EF4E55"), 10,
+                    QStringLiteral("Jump to just before the bug was marked"));
+    connect(jump, &QToolButton::clicked, this, [this] { jumpToMark(m_player, m_clip); });
+    m_time = new QLabel(this);
+    QFont font = m_time->font();
+    font.setFamily(QStringLiteral("monospace"));
+    font.setPixelSize(9);
+    m_time->setFont(font);
+    m_time->setStyleSheet(QStringLiteral("color: #AAA4AD;"));
+    row->addWidget(m_play);
+    row->addWidget(back);
+    row->addWidget(jump);
+    row->addStretch();
+    row->addWidget(m_time);
+    connect(&m_player, &PlayerController::isPlayingChanged, this, &CapturePlayerTransport::refresh);
+    connect(&m_player, &PlayerController::currentTimeChanged, this,
+            &CapturePlayerTransport::refresh);
+    refresh();
+}
+
+QString CapturePlayerTransport::timeText(double currentTime, double duration)
+{
+    return TimeFormat::duration(currentTime) + QStringLiteral(" / ") +
+           TimeFormat::duration(duration);
+}
+
+void CapturePlayerTransport::jumpToMark(PlayerController &player, const ClipInfo &clip)
+{
+    player.pause();
+    player.seek(std::max(clip.markOffset - 3, 0.0), true);
+}
+
+void CapturePlayerTransport::refresh()
+{
+    const bool playing = m_player.isPlaying();
+    m_play->setIcon(QIcon(
+        SymbolIcons::pixmap(TransportTexts::playPauseSymbol(playing), hexColor(u"242327"), 12, 2)));
+    m_play->setToolTip(playing ? QStringLiteral("Pause") : QStringLiteral("Play"));
+    m_time->setText(timeText(m_player.currentTime(), m_clip.durationSeconds));
+}
+
+} // namespace tollix

@@ -1,0 +1,240 @@
+#include "ui/detail/BugDetailView.h"
+#include "ModelFixture.h"
+#include "PlayerFakeBackend.h"
+#include "support/WaitFor.h"
+#include "ui/detail/AnnotationCanvas.h"
+#include "ui/detail/AnnotationToolbar.h"
+#include "ui/detail/EventListView.h"
+#include "ui/detail/TimelineStrip.h"
+#include "ui/detail/TransportBar.h"
+#include "ui/detail/VideoPane.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QListView>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QTest>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+using namespace tollix;
+using test::FakeMediaBackend;
+
+namespace {
+
+void sendMouse(QWidget *widget, QEvent::Type type, QPointF at, Qt::MouseButtons buttons)
+{
+    QMouseEvent event(type, at, widget->mapToGlobal(at), Qt::LeftButton, buttons, Qt::NoModifier);
+    QApplication::sendEvent(widget, &event);
+}
+
+// Presses at from, moves to each point and releases at the last.
+void drag(QWidget *widget, QPointF from, const QList<QPointF> &path)
+{
+    sendMouse(widget, QEvent::MouseButtonPress, from, Qt::LeftButton);
+    for (const QPointF &point : path)
+        sendMouse(widget, QEvent::MouseMove, point, Qt::LeftButton);
+    sendMouse(widget, QEvent::MouseButtonRelease, path.isEmpty() ? from : path.last(),
+              Qt::NoButton);
+}
+
+class BugDetailViewTest : public test::ModelFixture
+{
+protected:
+    BugCapture storedCapture(bool withClip)
+    {
+        session = writeSession(QStringLiteral("Checkout run"), clock.now());
+        model().setSessions({session});
+        BugCapture capture = writeCapture(session, 3, BugStatus::analyzed(), withClip);
+        model().setBugs({capture});
+        return capture;
+    }
+
+    std::unique_ptr<BugDetailView> makeView(const QUuid &id)
+    {
+        BugDetailView::Environment environment;
+        environment.makeBackend = [this] {
+            auto fake = std::make_unique<FakeMediaBackend>();
+            backend = fake.get();
+            return fake;
+        };
+        environment.clock = &clock;
+        auto view = std::make_unique<BugDetailView>(model(), id, environment);
+        view->resize(1100, 720);
+        view->show();
+        return view;
+    }
+
+    Session session;
+    FakeMediaBackend *backend = nullptr;
+};
+
+TEST_F(BugDetailViewTest, ShowsWhatTheCaptureHas)
+{
+    const BugCapture withClip = storedCapture(true);
+    auto view = makeView(withClip.id);
+    EXPECT_EQ(view->shownState(), "playable");
+    EXPECT_EQ(view->shownTitle(), "Item #3");
+
+    BugCapture missing = storedCapture(false);
+    missing.status = BugStatus::failed(QStringLiteral("export failed"));
+    model().updateBug(missing);
+    EXPECT_EQ(makeView(missing.id)->shownState(), "noRecording");
+    EXPECT_EQ(makeView(QUuid::createUuid())->shownState(), "notFound");
+}
+
+TEST_F(BugDetailViewTest, ARectangleDrawnOnThePausedFrameIsStored)
+{
+    const BugCapture capture = storedCapture(true);
+    auto view = makeView(capture.id);
+    backend->becomeReady(30, QSize(1920, 1080));
+    view->controller().player().seek(7.5, true);
+    view->controller().player().play();
+
+    view->transport()->drawButton()->click();
+    EXPECT_FALSE(view->controller().player().isPlaying());
+    ASSERT_TRUE(view->annotationToolbar());
+    EXPECT_FALSE(view->transport()->isVisible()) << "the toolbar stands in the transport's place";
+    EXPECT_FALSE(view->annotationToolbar()->saveButton()->isEnabled());
+    EXPECT_FALSE(view->annotationToolbar()->undoButton()->isEnabled());
+
+    AnnotationCanvas *canvas = view->videoPane()->canvas();
+    ASSERT_TRUE(canvas);
+    const QSizeF size = canvas->size();
+    drag(canvas, {size.width() * 0.2, size.height() * 0.3},
+         {{size.width() * 0.4, size.height() * 0.5}, {size.width() * 0.6, size.height() * 0.7}});
+    EXPECT_TRUE(view->annotationToolbar()->saveButton()->isEnabled());
+    view->annotationToolbar()->noteField()->setText(QString());
+    QTest::keyClicks(view->annotationToolbar()->noteField(), QStringLiteral("Total is wrong"));
+    view->annotationToolbar()->saveButton()->click();
+
+    EXPECT_FALSE(view->videoPane()->canvas());
+    const auto stored = readCapture(capture, session);
+    ASSERT_EQ(stored->annotations.size(), 1);
+    const Annotation &annotation = stored->annotations[0];
+    EXPECT_EQ(annotation.time, 7.5);
+    EXPECT_EQ(annotation.note, "Total is wrong");
+    ASSERT_EQ(annotation.shapes.size(), 1);
+    EXPECT_EQ(annotation.shapes[0].kind, ShapeKind::rectangle);
+    EXPECT_NEAR(annotation.shapes[0].points[0].x, 0.2, 0.01);
+    EXPECT_NEAR(annotation.shapes[0].points[1].y, 0.7, 0.01);
+}
+
+TEST_F(BugDetailViewTest, TheTextToolPlacesItsFieldInsideTheFrame)
+{
+    EXPECT_EQ(AnnotationCanvas::labelFieldPosition({0.95, 0.95}, {1000, 500}), QPointF(790, 470));
+    EXPECT_EQ(AnnotationCanvas::labelFieldPosition({0.1, 0.2}, {1000, 500}), QPointF(100, 100));
+    EXPECT_EQ(AnnotationCanvas::normalised({1200, -5}, {1000, 500}), (NPoint{1, 0}));
+
+    const BugCapture capture = storedCapture(true);
+    auto view = makeView(capture.id);
+    view->controller().startAnnotation();
+    view->annotationToolbar()->toolButton(ShapeKind::text)->click();
+    AnnotationCanvas *canvas = view->videoPane()->canvas();
+    drag(canvas, {50, 40}, {});
+    ASSERT_TRUE(canvas->labelField()->isVisible());
+    QTest::keyClicks(canvas->labelField(), QStringLiteral("Here"));
+    QTest::keyClick(canvas->labelField(), Qt::Key_Return);
+    const auto &shapes = view->controller().editor()->shapes();
+    ASSERT_EQ(shapes.size(), 1);
+    EXPECT_EQ(shapes[0].text, "Here");
+    EXPECT_FALSE(canvas->labelField()->isVisible());
+
+    // Escape in the field drops the label but leaves the drawing open.
+    drag(canvas, {80, 60}, {});
+    QTest::keyClicks(canvas->labelField(), QStringLiteral("Gone"));
+    QTest::keyClick(canvas->labelField(), Qt::Key_Escape);
+    EXPECT_TRUE(view->controller().editor());
+    EXPECT_EQ(view->controller().editor()->shapes().size(), 1);
+    EXPECT_FALSE(canvas->labelField()->isVisible());
+}
+
+TEST_F(BugDetailViewTest, TheTimelineScrubsAndDrawsItsStaticPictureOnce)
+{
+    struct Calls
+    {
+        QStringList order;
+        QList<double> times;
+    } calls;
+    TimelineStrip::Callbacks callbacks;
+    callbacks.scrubBegin = [&] { calls.order.append("begin"); };
+    callbacks.scrub = [&](double t) {
+        calls.order.append("scrub");
+        calls.times.append(t);
+    };
+    callbacks.scrubEnd = [&] { calls.order.append("end"); };
+    TimelineStrip strip(callbacks);
+    strip.resize(600, strip.sizeHint().height());
+    TimelineLayout content;
+    content.duration = 60;
+    for (double t : {1.0, 2.0, 3.0}) {
+        InputEvent event;
+        event.time = t;
+        content.events.append(event);
+    }
+    strip.setContent(content);
+
+    drag(&strip, {150, 30}, {});
+    EXPECT_EQ(calls.order, (QStringList{"begin", "scrub", "end"}));
+    EXPECT_EQ(calls.times, QList{15.0});
+    EXPECT_FALSE(strip.hoverTime());
+
+    (void)strip.grab();
+    const int painted = strip.staticPaintCount();
+    strip.setCurrentTime(20);
+    content.events[1].time = 2.5; // same count and ends: not drawn again
+    strip.setContent(content);
+    (void)strip.grab();
+    EXPECT_EQ(strip.staticPaintCount(), painted);
+    content.events.removeLast();
+    strip.setContent(content);
+    (void)strip.grab();
+    EXPECT_EQ(strip.staticPaintCount(), painted + 1);
+}
+
+TEST_F(BugDetailViewTest, AClickOnAnEventPausesJustBeforeIt)
+{
+    BugCapture capture = storedCapture(true);
+    QList<InputEvent> events;
+    for (double t : {1.0, 12.34, 20.0}) {
+        InputEvent event;
+        event.time = t;
+        event.kind = InputEventKind::keyPress;
+        event.text = QStringLiteral("K");
+        events.append(event);
+    }
+    auto cache = model().eventCache();
+    cache.insert(capture.id, events);
+    model().setEventCache(cache);
+    auto view = makeView(capture.id);
+    backend->becomeReady(30);
+    view->controller().player().play();
+
+    QListView &list = view->eventList()->list();
+    ASSERT_EQ(list.model()->rowCount(), 3);
+    const QRect row = list.visualRect(list.model()->index(1, 0));
+    QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, row.center());
+    EXPECT_FALSE(view->controller().player().isPlaying());
+    EXPECT_DOUBLE_EQ(view->controller().player().currentTime(), 12.14);
+    EXPECT_TRUE(backend->seeks.last().exact);
+
+    view->eventList()->refresh();
+    EXPECT_EQ(view->eventList()->model().activeRow(), 1) << "12.14 + 0.2 reaches the event";
+}
+
+TEST_F(BugDetailViewTest, EscapeClosesTheDrawingBeforeAnythingElse)
+{
+    const BugCapture capture = storedCapture(true);
+    auto view = makeView(capture.id);
+    model().setCinemaMode(true);
+    view->controller().startAnnotation();
+    QTest::keyClick(view.get(), Qt::Key_Escape);
+    EXPECT_FALSE(view->controller().editor());
+    EXPECT_TRUE(model().cinemaMode());
+    QTest::keyClick(view.get(), Qt::Key_Escape);
+    EXPECT_FALSE(model().cinemaMode());
+}
+
+} // namespace
