@@ -31,6 +31,13 @@ public:
     virtual void setDrawingPassive(bool passive) = 0;
     // New strokes stay on screen instead of fading.
     virtual void setPinNewStrokes(bool pinned) = 0;
+    // Takes back the newest stroke.
+    virtual void undo() {}
+    // Every stroke still on screen stays; unpinAll lets them all fade again.
+    virtual void pinVisibleStrokes() {}
+    virtual void unpinAll() {}
+    // Pointer strokes erase instead of drawing.
+    virtual void setErasing(bool erasing) { Q_UNUSED(erasing); }
     // The shapes drawn from start to end (host seconds), in drawing order.
     virtual QList<DrawnShape> shapesBetween(double start, double end) const = 0;
 

@@ -17,6 +17,8 @@
 namespace tollix {
 
 class AppModel;
+class MarkupStripController;
+class RecordingControlBar;
 class AppSettings;
 class SingleInstance;
 class UpdateCommands;
@@ -44,6 +46,8 @@ public:
     ShellWindows &windows() { return m_windows; }
     QuitCoordinator &quit() { return *m_quit; }
     StatusItemController *statusItem() { return m_statusItem.get(); }
+    // The floating capture bar (its barFrame() anchors the quick capture window).
+    RecordingControlBar *captureBar() { return m_captureBar.get(); }
 
 signals:
     // A tollix: URL that a later start handed over (a sign-in's redirect).
@@ -57,6 +61,7 @@ private:
     void openSetupWhenNeeded();
     // The local server that coding agents talk to, when it is switched on.
     void startAgentServer();
+    void showCaptureBar();
 
     AppSettings &m_settings;
     SingleInstance *m_instance;
@@ -69,6 +74,8 @@ private:
     std::unique_ptr<platform::TerminationSignals> m_signals;
     std::unique_ptr<StatusMenuController> m_menu;
     std::unique_ptr<StatusItemController> m_statusItem;
+    std::unique_ptr<MarkupStripController> m_markupStrip;
+    std::unique_ptr<RecordingControlBar> m_captureBar;
 };
 
 } // namespace tollix
