@@ -270,8 +270,9 @@ TEST_F(CaptureBarOnDisplay, ClickingTheMarkupButtonTurnsMarkupOn)
         << "the recording did not start";
     ASSERT_TRUE(test::waitFor([&] { return anyFile(library + "/Buffer", "*"); }, 60s))
         << "nothing is being recorded";
-    const std::optional<QRect> now = bars.bar();
-    ASSERT_TRUE(now);
+    // Mid-animation the bar is neither width: wait for it to settle.
+    std::optional<QRect> now;
+    ASSERT_TRUE(test::waitFor([&] { return bool(now = bars.bar()); }, 30s));
     const QPoint markup(now->center().x() + 19, now->center().y());
     EXPECT_FALSE(m_log.contains("Markup on"));
     ASSERT_TRUE(xdotool({"mousemove", "--sync", QString::number(markup.x()),

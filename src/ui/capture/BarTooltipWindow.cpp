@@ -39,7 +39,8 @@ QString BarTooltipWindow::text() const
 {
     if (m_microphone)
         return m_label + QLatin1Char(' ') +
-               QLatin1String(CaptureBarTooltips::microphoneShortcutText) + QStringLiteral(" F5");
+               QString::fromUtf8(CaptureBarTooltips::microphoneShortcutText) +
+               QStringLiteral(" F5");
     if (m_secondary)
         return m_label + QStringLiteral(" · ") + *m_secondary;
     return m_label;
@@ -59,8 +60,10 @@ QSize BarTooltipWindow::contentSize() const
     const QFontMetrics metrics(textFont());
     const QRect bounds =
         metrics.boundingRect(QRect(0, 0, limit, 10000), Qt::TextWordWrap | Qt::AlignLeft, text());
-    const int micExtra = m_microphone ? 14 : 0;
-    return QSize(std::min(bounds.width() + micExtra, limit) + 2 * (horizontalPadding + margin),
+    // The shortcut form adds gaps between its pieces and a small microphone.
+    const int micExtra = m_microphone ? 40 : 0;
+    const int width = m_microphone ? bounds.width() + micExtra : std::min(bounds.width(), limit);
+    return QSize(width + 2 * (horizontalPadding + margin),
                  bounds.height() + 2 * (verticalPadding + margin));
 }
 
@@ -86,7 +89,7 @@ void BarTooltipWindow::paintEvent(QPaintEvent *)
             x += metrics.horizontalAdvance(piece) + 2;
         };
         run(m_label, Qt::white);
-        run(QLatin1String(CaptureBarTooltips::microphoneShortcutText), grey);
+        run(QString::fromUtf8(CaptureBarTooltips::microphoneShortcutText), grey);
         // A small microphone between the words.
         painter.setPen(QPen(grey, 0.9));
         painter.setBrush(Qt::NoBrush);

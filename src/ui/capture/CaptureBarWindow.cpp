@@ -151,7 +151,7 @@ void CaptureBarWindow::moveTo(const QRect &frame, bool animated)
 {
     if (m_animation)
         m_animation->stop();
-    if (!animated) {
+    if (!animated || m_drag) {
         setGeometry(frame);
         return;
     }
@@ -195,7 +195,10 @@ void CaptureBarWindow::mousePressEvent(QMouseEvent *event)
         return;
     const std::optional<QString> id = buttonAt(event->position());
     if (event->modifiers() & Qt::ControlModifier) {
-        m_drag = Drag{event->globalPosition(), pos(), false, id};
+        if (m_animation)
+            m_animation->stop();
+        const QRectF frame(geometry());
+        m_drag = Drag{event->globalPosition(), {frame.center().x(), frame.bottom()}, false, id};
         return;
     }
     m_pressPointer = event->globalPosition();
@@ -215,9 +218,11 @@ void CaptureBarWindow::mouseMoveEvent(QMouseEvent *event)
         if (!m_drag->moved && std::hypot(offset.x(), offset.y()) < dragThreshold)
             return;
         const QPointF pointer = event->globalPosition();
-        const QPointF origin = CaptureBarPlacement::dragOrigin(
-            QPointF(m_drag->origin), offset, QSizeF(size()), m_bar.screenAt(pointer),
-            m_bar.screenAt(QRectF(geometry()).center()));
+        const QPointF start(m_drag->centreBottom.x() - width() / 2.0,
+                            m_drag->centreBottom.y() - height());
+        const QPointF origin =
+            CaptureBarPlacement::dragOrigin(start, offset, QSizeF(size()), m_bar.screenAt(pointer),
+                                            m_bar.screenAt(QRectF(geometry()).center()));
         move(origin.toPoint());
         m_drag->moved = true;
         return;

@@ -63,7 +63,9 @@ private:
     struct Drag
     {
         QPointF pointer;
-        QPoint origin;
+        // The bar's centre x and bottom edge at the press: the width may
+        // still change while the bar moves.
+        QPointF centreBottom;
         bool moved = false;
         std::optional<QString> button;
     };

@@ -4,7 +4,6 @@
 #include "ui/capture/MarkupStripItems.h"
 #include "ui/capture/MarkupTools.h"
 #include "ui/kit/HexColor.h"
-#include "ui/kit/SymbolIcons.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -14,6 +13,78 @@
 namespace tollix {
 
 using namespace MarkupStripItems;
+
+namespace {
+
+// The action tiles' glyphs, drawn so that a bare display shows them too;
+// filled when the switch is on.
+void paintActionGlyph(QPainter &painter, Action action, bool on, const QRectF &box,
+                      const QColor &ink)
+{
+    painter.save();
+    painter.setPen(QPen(ink, 1.2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    painter.setBrush(on ? QBrush(ink) : QBrush(Qt::NoBrush));
+    const qreal s = box.width();
+    auto at = [&](qreal x, qreal y) { return QPointF(box.left() + x * s, box.top() + y * s); };
+    QPainterPath path;
+    switch (action) {
+    case Action::pointer:
+        // A pointing finger tapping: a fingertip above a rounded hand.
+        painter.drawRoundedRect(QRectF(at(0.38, 0.1), at(0.6, 0.6)), s * 0.1, s * 0.1);
+        painter.drawRoundedRect(QRectF(at(0.22, 0.45), at(0.82, 0.92)), s * 0.18, s * 0.18);
+        break;
+    case Action::keep:
+        path.moveTo(at(0.3, 0.1));
+        path.lineTo(at(0.7, 0.1));
+        path.lineTo(at(0.62, 0.45));
+        path.lineTo(at(0.78, 0.6));
+        path.lineTo(at(0.22, 0.6));
+        path.lineTo(at(0.38, 0.45));
+        path.closeSubpath();
+        painter.drawPath(path);
+        painter.drawLine(at(0.5, 0.6), at(0.5, 0.95));
+        break;
+    case Action::freeze:
+        if (on)
+            painter.drawEllipse(QRectF(at(0.02, 0.02), at(0.98, 0.98)));
+        painter.setPen(QPen(on ? QColor(Qt::white) : ink, 1.2, Qt::SolidLine, Qt::RoundCap));
+        for (int i = 0; i < 3; ++i) {
+            painter.save();
+            painter.translate(box.center());
+            painter.rotate(60.0 * i);
+            painter.drawLine(QPointF(0, -s * 0.4), QPointF(0, s * 0.4));
+            painter.drawLine(QPointF(0, -s * 0.28), QPointF(-s * 0.1, -s * 0.38));
+            painter.drawLine(QPointF(0, -s * 0.28), QPointF(s * 0.1, -s * 0.38));
+            painter.restore();
+        }
+        break;
+    case Action::undo:
+        painter.setBrush(Qt::NoBrush);
+        path.moveTo(at(0.25, 0.35));
+        path.lineTo(at(0.65, 0.35));
+        path.cubicTo(at(0.95, 0.35), at(0.95, 0.85), at(0.65, 0.85));
+        path.lineTo(at(0.4, 0.85));
+        painter.drawPath(path);
+        painter.drawLine(at(0.25, 0.35), at(0.4, 0.2));
+        painter.drawLine(at(0.25, 0.35), at(0.4, 0.5));
+        break;
+    case Action::clear:
+        painter.setBrush(Qt::NoBrush);
+        painter.drawLine(at(0.15, 0.22), at(0.85, 0.22));
+        painter.drawLine(at(0.4, 0.22), at(0.42, 0.1));
+        painter.drawLine(at(0.42, 0.1), at(0.58, 0.1));
+        painter.drawLine(at(0.58, 0.1), at(0.6, 0.22));
+        path.moveTo(at(0.22, 0.22));
+        path.lineTo(at(0.28, 0.92));
+        path.lineTo(at(0.72, 0.92));
+        path.lineTo(at(0.78, 0.22));
+        painter.drawPath(path);
+        break;
+    }
+    painter.restore();
+}
+
+} // namespace
 
 MarkupStripView::MarkupStripView(AppModel &model, QWidget *parent)
     : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint),
@@ -123,8 +194,8 @@ void MarkupStripView::paintEvent(QPaintEvent *)
                 painter, *tile.tool,
                 QRectF(icon.center().x() - 8.5, icon.center().y() - 8.5, 17, 17), 1.1, ink);
         } else {
-            const QPixmap pixmap = SymbolIcons::pixmap(tile.symbol, ink, 14, devicePixelRatioF());
-            painter.drawPixmap(QPointF(icon.center().x() - 7, icon.center().y() - 7), pixmap);
+            paintActionGlyph(painter, *tile.action, tile.selected,
+                             QRectF(icon.center().x() - 7, icon.center().y() - 7, 14, 14), ink);
         }
         QFont font = painter.font();
         font.setPixelSize(8);
