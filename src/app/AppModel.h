@@ -1306,6 +1306,48 @@ signals:
 
 private:
     bool m_drawErasing = false;
+
+public:
+    // --- Capture bar and markup strip (AppModel_captureBar.cpp)
+
+    // Markup off, or on with the last chosen tool; keepOn leaves it on after
+    // the first sketch. Needs a running recording; says what it did in a toast.
+    void toggleMarkup(bool keepOn);
+    // The strip's two switches: kept drawings stop fading (and pin what is
+    // on screen); click-through always comes with kept drawings.
+    void changeDrawKeepVisible(bool on);
+    void changeDrawClickThrough(bool on);
+    // The overlay's last stroke, or all of them.
+    void undoDrawing();
+    void clearDrawings();
+    // The markup strip's confirmations ("Circle sketch on").
+    void announceMarkup(const QString &title);
+    // The microphone action: switches talk to capture's device, turns talk
+    // to capture on after the permission check (with a device) or off
+    // (without one).
+    void toggleMicrophone(const std::optional<QString> &deviceUID);
+    // The microphone that talk to capture listens to; none while it is off.
+    std::optional<QString> talkToCaptureMicrophoneName() const;
+    // The device's name (the default device's for an empty or unknown id),
+    // looked up at most once per 5 s for the same id.
+    QString audioSourceName(const QString &uid, double now) const;
+    // Replaces the device list (tests).
+    void setAudioDeviceLister(std::function<QList<std::pair<QString, QString>>()> lister)
+    {
+        m_audioDeviceLister = std::move(lister);
+    }
+
+private:
+    static QCoro::Task<void> enableTalkToCapture(QPointer<AppModel> model);
+    QList<std::pair<QString, QString>> audioDevices() const;
+    std::function<QList<std::pair<QString, QString>>()> m_audioDeviceLister;
+    struct AudioNameCache
+    {
+        QString uid;
+        QString name;
+        double stored = 0;
+    };
+    mutable std::optional<AudioNameCache> m_audioNameCache;
 };
 
 } // namespace tollix

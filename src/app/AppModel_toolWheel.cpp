@@ -1,6 +1,7 @@
 #include "app/AppModel.h"
 
 #include "app/AppWindows.h"
+#include "app/MarkupOverlays.h"
 #include "app/RecordingEngines.h"
 #include "storage/AppSettings.h"
 #include "ui/kit/HexColor.h"
@@ -105,6 +106,8 @@ void AppModel::selectWheelTool(WheelTool tool)
     if (const std::optional<ShapeKind> kind = shapeKind(tool))
         setDrawTool(*kind);
     setDrawErasing(tool == WheelTool::eraser);
+    if (m_services.markup)
+        m_services.markup->setErasing(tool == WheelTool::eraser);
     if (!m_isDrawing)
         setDrawingActive(true);
 }

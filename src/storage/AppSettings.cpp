@@ -4,6 +4,7 @@
 #include "platform/defaults/UserDefaults.h"
 
 #include <QCoreApplication>
+#include <QJsonArray>
 #include <QJsonObject>
 #include <QThread>
 
@@ -104,6 +105,14 @@ void AppSettings::store(const QString &key, const MutedErrors &value)
 void AppSettings::store(const QString &key, const QStringList &value)
 {
     storeJSON(key, json::encodeCompact(json::encodeStrings(value)));
+}
+
+void AppSettings::store(const QString &key, const QList<double> &value)
+{
+    QJsonArray numbers;
+    for (double number : value)
+        numbers.append(number);
+    storeJSON(key, json::encodeCompact(numbers));
 }
 
 void AppSettings::store(const QString &key, const IssueTrackerDefaults &value)

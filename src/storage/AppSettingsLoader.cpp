@@ -22,6 +22,11 @@ QStringList decodeStrings(const QJsonValue &value)
     return json::decodeList(value, json::decodeString);
 }
 
+QList<double> decodeNumbers(const QJsonValue &value)
+{
+    return json::decodeList(value, json::decodeDouble);
+}
+
 IssueTrackerDefaults decodeTrackerDefaults(const QJsonValue &value)
 {
     const QJsonObject object = json::decodeObject(value);

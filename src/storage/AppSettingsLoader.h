@@ -27,6 +27,7 @@ qint64 clamp(qint64 value, Bounds<qint64> bounds);
 double clamp(double value, Bounds<double> bounds);
 
 QStringList decodeStrings(const QJsonValue &value);
+QList<double> decodeNumbers(const QJsonValue &value);
 IssueTrackerDefaults decodeTrackerDefaults(const QJsonValue &value);
 
 // Each reader leaves the built-in default in place when the stored value is

@@ -190,6 +190,8 @@ const QList<SettingRow> &settingRows()
          text("6F1C1E2A-3B4C-4D5E-8F90-123456789ABC"), data("\"x\"")},
         {"leaderKey", "", "ctrl+space", text("ctrl+space"), flag(false)},
         {"quickWindowLastFixTarget", "", "local:codex", text("local:codex"), flag(true)},
+        {"captureBarCenter", v(QList<double>()), v(QList<double>{960.5, 88}), data("[960.5,88]"),
+         text("960.5,88")},
     };
     return rows;
 }
@@ -341,6 +343,8 @@ TEST_F(SettingsFile, LoadingReadsEachKeyByItsOwnRulesAndWritesNothing)
         {"mutedErrors", data(R"({"keys":"src:page"})"), v(MutedErrors{})},
         {"excludedSites", data(R"(["b.test","a.test"])"), QStringList{"b.test", "a.test"}},
         {"excludedSites", data(R"(["b.test",1])"), QStringList()},
+        {"captureBarCenter", data("[400,700.5]"), v(QList<double>{400, 700.5})},
+        {"captureBarCenter", data(R"([400,"700"])"), v(QList<double>())},
         {"issueTrackerDefaults", data(R"({"jira":{"containerID":"1","containerKey":"ENG"}})"),
          v(IssueTrackerDefaults())},
         {"issueTrackerDefaults",

@@ -3,10 +3,14 @@
 #include "app/AppModel.h"
 #include "app/DogfoodMode.h"
 #include "app/PermissionProbe.h"
+#include "capture/AudioInputDevices.h"
 #include "model/AppLog.h"
 #include "platform/auth/BrowserSignIn.h"
 #include "platform/clock/Clock.h"
 #include "storage/AppSettings.h"
+#include "ui/capture/CaptureBarScreens.h"
+#include "ui/capture/MarkupStripController.h"
+#include "ui/capture/RecordingControlBar.h"
 #include "ui/kit/Palette.h"
 #include "ui/kit/TollixLogo.h"
 #include "ui/latest/LatestPanelController.h"
@@ -16,9 +20,12 @@
 #include "ui/trackers/TrackerConnectSheetView.h"
 
 #include <QApplication>
+#include <QAudioDevice>
+#include <QCursor>
 #include <QDateTime>
 #include <QDesktopServices>
 #include <QEvent>
+#include <QMediaDevices>
 #include <QPainter>
 #include <QPointer>
 #include <QThreadPool>
@@ -175,6 +182,7 @@ void TollixApplication::launch()
     m_statusItem = std::make_unique<StatusItemController>(*m_model, *m_menu, std::move(panels));
 
     startAgentServer();
+    showCaptureBar();
 
     QPointer<TollixApplication> self(this);
     QTimer::singleShot(0, this, [self] {
@@ -187,6 +195,44 @@ void TollixApplication::launch()
 void TollixApplication::startAgentServer()
 {
     m_model->startMCPServer();
+}
+
+void TollixApplication::showCaptureBar()
+{
+    MarkupStripController::Environment strip;
+    strip.screens = captureBarScreens;
+    // The bar and a drawing overlay that takes clicks count as Tollix's own
+    // windows: clicks there leave the strip open.
+    strip.ownWindowAt = [this](QPointF point) {
+        if (m_model->isDrawing() && !m_model->drawClickThrough())
+            return true;
+        const std::optional<QRect> bar = m_captureBar ? m_captureBar->barFrame() : std::nullopt;
+        return bar && QRectF(*bar).contains(point);
+    };
+    m_markupStrip = std::make_unique<MarkupStripController>(std::move(strip));
+
+    RecordingControlBar::Environment bar;
+    bar.timers = &TimerSource::system();
+    bar.screens = captureBarScreens;
+    bar.pointer = [] { return QPointF(QCursor::pos()); };
+    bar.screenCaptureAllowed = [] {
+        return SystemPermissionProbe().isGranted(PermissionKind::screenRecording);
+    };
+    bar.audioDevices = [] {
+        QList<AudioSourceMenu::Device> devices;
+        for (const AudioInputDevices::Device &device : AudioInputDevices::list())
+            devices.append({device.id, device.name});
+        return devices;
+    };
+    bar.defaultAudioDevice = []() -> std::optional<QString> {
+        const QAudioDevice device = QMediaDevices::defaultAudioInput();
+        if (device.isNull())
+            return std::nullopt;
+        return QString::fromUtf8(device.id());
+    };
+    bar.toasts = &m_system.toasts();
+    bar.strip = m_markupStrip.get();
+    m_captureBar = std::make_unique<RecordingControlBar>(*m_model, std::move(bar));
 }
 
 void TollixApplication::openSetupWhenNeeded()
@@ -202,6 +248,8 @@ void TollixApplication::openSetupWhenNeeded()
 void TollixApplication::handOverReceived(const QStringList &arguments)
 {
     AppLog::app().info(QStringLiteral("A second start handed over %1 arguments"), arguments.size());
+    if (m_captureBar)
+        m_captureBar->reveal();
     openArguments(arguments);
 }
 

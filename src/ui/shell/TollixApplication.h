@@ -19,6 +19,8 @@
 namespace tollix {
 
 class AppModel;
+class MarkupStripController;
+class RecordingControlBar;
 class AppSettings;
 class QuickWindowController;
 class LatestPanelController;
@@ -55,6 +57,8 @@ public:
     // The quick capture window; the capture bar gives it its frame.
     QuickWindowController &quickWindow() { return *m_quickWindow; }
     LatestPanelController *latest() { return m_latest.get(); }
+    // The floating capture bar (its barFrame() anchors the quick capture window).
+    RecordingControlBar *captureBar() { return m_captureBar.get(); }
 
 signals:
     // A tollix: URL that a later start handed over (a sign-in's redirect).
@@ -71,6 +75,7 @@ private:
     void startAgentServer();
     void makeQuickWindow();
     void showQuickWindow(const QUuid &id, qint64 number, double bufferSeconds);
+    void showCaptureBar();
 
     AppSettings &m_settings;
     SingleInstance *m_instance;
@@ -86,6 +91,8 @@ private:
     std::unique_ptr<StatusMenuController> m_menu;
     std::unique_ptr<StatusItemController> m_statusItem;
     std::unique_ptr<QuickWindowController> m_quickWindow;
+    std::unique_ptr<MarkupStripController> m_markupStrip;
+    std::unique_ptr<RecordingControlBar> m_captureBar;
 };
 
 } // namespace tollix

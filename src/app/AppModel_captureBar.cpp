@@ -1,0 +1,206 @@
+#include "app/AppModel.h"
+
+#include "app/MarkupOverlays.h"
+#include "app/RecordingEngines.h"
+#include "app/SpeechEngines.h"
+#include "capture/AudioInputDevices.h"
+#include "input/PermissionKind.h"
+#include "model/AppLog.h"
+#include "platform/clock/Clock.h"
+#include "storage/AppSettings.h"
+#include "ui/capture/MarkupTools.h"
+#include "ui/kit/HexColor.h"
+#include "ui/kit/Toast.h"
+
+#include <QAudioDevice>
+#include <QMediaDevices>
+
+#include <QCoro/QCoroTask>
+
+namespace tollix {
+
+namespace {
+
+QColor accentTint()
+{
+    return hexColor(u"0A84FF");
+}
+
+Toast markupToast(const QString &title, const AppSettings &settings)
+{
+    Toast toast;
+    toast.title = title;
+    toast.symbol = QStringLiteral("pencil.tip");
+    toast.tint = accentTint();
+    toast.position = settings.toastPosition();
+    toast.duration = 1.4;
+    return toast;
+}
+
+} // namespace
+
+void AppModel::toggleMarkup(bool keepOn)
+{
+    if (m_recordingState != RecordingState::recording) {
+        Toast toast =
+            markupToast(QStringLiteral("Start recording first to use markup tools"), m_settings);
+        toast.tint = systemOrange();
+        toast.duration = 1.6;
+        showToast(toast);
+        return;
+    }
+    const QString label = MarkupTools::label(m_activeWheelTool);
+    if (m_isDrawing) {
+        setDrawingActive(false);
+        AppLog::capture().info(QStringLiteral("Markup off"));
+        showToast(markupToast(label + QStringLiteral(" sketch off"), m_settings));
+        return;
+    }
+    selectWheelTool(m_activeWheelTool);
+    setSketchOnce(!keepOn);
+    if (!m_isDrawing)
+        return;
+    AppLog::capture().info(
+        QStringLiteral("Markup on with the %1, %2"),
+        logPublic(MarkupTools::rawName(m_activeWheelTool)),
+        logPublic(keepOn ? QStringLiteral("kept on") : QStringLiteral("for one sketch")));
+    const QString colour =
+        MarkupTools::sketchPalette().at(MarkupTools::nearestSketchIndex(m_drawColorHex)).name;
+    showToast(markupToast(label + QStringLiteral(" sketch on · ") + colour, m_settings));
+}
+
+void AppModel::changeDrawKeepVisible(bool on)
+{
+    setDrawKeepVisible(on);
+    MarkupOverlays *overlay = m_services.markup;
+    if (overlay)
+        overlay->setPinNewStrokes(on);
+    if (on) {
+        if (overlay)
+            overlay->pinVisibleStrokes();
+        return;
+    }
+    if (overlay)
+        overlay->unpinAll();
+    if (m_drawClickThrough)
+        changeDrawClickThrough(false);
+}
+
+void AppModel::changeDrawClickThrough(bool on)
+{
+    setDrawClickThrough(on);
+    MarkupOverlays *overlay = m_services.markup;
+    if (on && !m_drawKeepVisible) {
+        setDrawKeepVisible(true);
+        if (overlay) {
+            overlay->setPinNewStrokes(true);
+            overlay->pinVisibleStrokes();
+        }
+    }
+    if (overlay)
+        overlay->setDrawingPassive(on);
+    if (m_services.input)
+        m_services.input->setPaused(m_isDrawing && !on);
+}
+
+void AppModel::undoDrawing()
+{
+    if (m_services.markup)
+        m_services.markup->undoDrawing();
+}
+
+void AppModel::clearDrawings()
+{
+    if (m_services.markup)
+        m_services.markup->clearDrawing();
+}
+
+void AppModel::announceMarkup(const QString &title)
+{
+    showToast(markupToast(title, m_settings));
+}
+
+void AppModel::toggleMicrophone(const std::optional<QString> &deviceUID)
+{
+    if (!deviceUID) {
+        if (m_handsFreeActive)
+            toggleTalkToCapture(!m_settings.handsFreeCapture());
+        return;
+    }
+    if (!m_handsFreeActive) {
+        m_settings.setDictationMicrophoneUID(*deviceUID);
+        enableTalkToCapture(this);
+        return;
+    }
+    if (m_settings.dictationMicrophoneUID() == *deviceUID)
+        return;
+    selectAudioSource(*deviceUID);
+    QString name = QStringLiteral("Microphone");
+    for (const auto &[id, deviceName] : audioDevices()) {
+        if (id == *deviceUID) {
+            name = deviceName;
+            break;
+        }
+    }
+    Toast toast;
+    toast.title = QStringLiteral("Audio source · ") + name;
+    toast.symbol = QStringLiteral("mic.fill");
+    toast.tint = accentTint();
+    toast.position = m_settings.toastPosition();
+    toast.duration = 1.6;
+    showToast(toast);
+}
+
+QCoro::Task<void> AppModel::enableTalkToCapture(QPointer<AppModel> model)
+{
+    QCoro::Task<std::optional<QString>> asking = missingAudioPermission();
+    const std::optional<QString> missing = co_await std::move(asking);
+    if (!model)
+        co_return;
+    if (missing) {
+        model->setHandsFreeActive(false);
+        model->reportProblem(FixableProblem::narrationOff(*missing), false);
+        co_return;
+    }
+    if (model->m_recordingState == RecordingState::recording)
+        model->toggleTalkToCapture(true);
+}
+
+std::optional<QString> AppModel::talkToCaptureMicrophoneName() const
+{
+    if (!m_handsFreeActive)
+        return std::nullopt;
+    return audioSourceName(m_settings.dictationMicrophoneUID(), hostTime());
+}
+
+QString AppModel::audioSourceName(const QString &uid, double now) const
+{
+    if (m_audioNameCache && m_audioNameCache->uid == uid && now - m_audioNameCache->stored < 5.0)
+        return m_audioNameCache->name;
+    const QList<std::pair<QString, QString>> devices = audioDevices();
+    std::optional<QString> name;
+    for (const auto &[id, deviceName] : devices) {
+        if (id == uid) {
+            name = deviceName;
+            break;
+        }
+    }
+    if (!name) {
+        const QAudioDevice fallback = QMediaDevices::defaultAudioInput();
+        name = fallback.isNull() ? QStringLiteral("Microphone") : fallback.description();
+    }
+    m_audioNameCache = AudioNameCache{uid, *name, now};
+    return *name;
+}
+
+QList<std::pair<QString, QString>> AppModel::audioDevices() const
+{
+    if (m_audioDeviceLister)
+        return m_audioDeviceLister();
+    QList<std::pair<QString, QString>> devices;
+    for (const AudioInputDevices::Device &device : AudioInputDevices::list())
+        devices.append({device.id, device.name});
+    return devices;
+}
+
+} // namespace tollix

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QString>
+#include <QWidget>
+
+#include <optional>
+
+namespace tollix {
+
+// The capture bar's tooltip: the label in white, then " · " and the
+// secondary text in grey, or the microphone shortcut line for the audio
+// button. Never takes the mouse or the keyboard.
+class BarTooltipWindow : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit BarTooltipWindow(QWidget *parent = nullptr);
+
+    void setContent(const QString &label, const std::optional<QString> &secondary,
+                    bool showsMicrophoneShortcut);
+    const QString &label() const { return m_label; }
+    const std::optional<QString> &secondary() const { return m_secondary; }
+    bool showsMicrophoneShortcut() const { return m_microphone; }
+    // The whole text as one paragraph.
+    QString text() const;
+    // The window's size for the content, 4 of transparent margin included.
+    QSize contentSize() const;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    QFont textFont() const;
+    QRectF textRect() const;
+
+    QString m_label;
+    std::optional<QString> m_secondary;
+    bool m_microphone = false;
+};
+
+} // namespace tollix

@@ -1,0 +1,132 @@
+#include "ui/capture/CaptureBarTooltips.h"
+
+#include "app/AppModel.h"
+#include "storage/AppSettings.h"
+#include "ui/capture/MarkupTools.h"
+
+namespace tollix::CaptureBarTooltips {
+
+namespace {
+
+QString leaderText(const QString &leader)
+{
+    return leader.isEmpty() ? QStringLiteral("Space") : leader;
+}
+
+} // namespace
+
+Inputs inputs(const AppModel &model)
+{
+    Inputs in;
+    in.state = model.recordingState();
+    if (const std::optional<QUuid> &id = model.activeProjectID()) {
+        for (const Project &project : model.projects()) {
+            if (project.id == *id)
+                in.hasSource = !project.sourceKey.isEmpty();
+        }
+    }
+    in.isDrawing = model.isDrawing();
+    in.tool = model.activeWheelTool();
+    in.colorHex = model.drawColorHex();
+    in.microphoneName = model.talkToCaptureMicrophoneName();
+    in.leaderKey = model.settings().leaderKey();
+    in.captureKeys = AppModel::hotKeyLabel(model.settings().hotKey());
+    in.toolWheelKeys = AppModel::hotKeyLabel(model.settings().toolWheelHotKey());
+    return in;
+}
+
+Tooltip stopButtonTooltip(RecordingState state, bool hasSource, const QString &leader)
+{
+    const QString keys = QStringLiteral("Ctrl+S or ") + leaderText(leader) + QStringLiteral(" S");
+    switch (state) {
+    case RecordingState::idle:
+        return {hasSource ? QStringLiteral("Start recording")
+                          : QStringLiteral("Choose what to record"),
+                keys};
+    case RecordingState::starting:
+        return {QStringLiteral("Starting recording…"), std::nullopt};
+    case RecordingState::recording:
+        return {QStringLiteral("Stop recording"), keys};
+    case RecordingState::stopping:
+        return {QStringLiteral("Stopping recording…"), std::nullopt};
+    }
+    return {};
+}
+
+Tooltip bugButtonTooltip(const QString &captureKeys, const QString &leader, RecordingState state)
+{
+    const QString keys =
+        captureKeys + QStringLiteral(" or ") + leaderText(leader) + QStringLiteral(" N");
+    switch (state) {
+    case RecordingState::idle:
+        return {QStringLiteral("Start recording first to capture a bug"), keys};
+    case RecordingState::starting:
+        return {QStringLiteral("Wait for recording to start before capturing a bug"), std::nullopt};
+    case RecordingState::recording:
+        return {QStringLiteral("Capture bug"), keys};
+    case RecordingState::stopping:
+        return {QStringLiteral("Recording is stopping · Capturing a bug is unavailable"),
+                std::nullopt};
+    }
+    return {};
+}
+
+Tooltip audioButtonTooltip(const std::optional<QString> &microphoneName, RecordingState state)
+{
+    const QString head =
+        QStringLiteral("Audio source · ") + microphoneName.value_or(QStringLiteral("No audio"));
+    switch (state) {
+    case RecordingState::idle:
+        return {head + QStringLiteral(" · Start recording first to choose a microphone."),
+                std::nullopt};
+    case RecordingState::starting:
+        return {head + QStringLiteral(" · Recording is starting."), std::nullopt};
+    case RecordingState::recording:
+        return {head + QStringLiteral(" · Press to choose a microphone."),
+                QStringLiteral("Shift+F10 · Start dictation with F5")};
+    case RecordingState::stopping:
+        return {head + QStringLiteral(" · Recording is stopping."), std::nullopt};
+    }
+    return {};
+}
+
+Tooltip markupButtonTooltip(const Inputs &in)
+{
+    const QString hold = QStringLiteral("Hold to choose another · ") + in.toolWheelKeys +
+                         QStringLiteral(" / ") + leaderText(in.leaderKey) + QStringLiteral(" T");
+    const QString prefix =
+        QStringLiteral("(") +
+        MarkupTools::sketchPalette().at(MarkupTools::nearestSketchIndex(in.colorHex)).name +
+        QStringLiteral(") ") + MarkupTools::label(in.tool);
+    switch (in.state) {
+    case RecordingState::idle:
+        return {prefix + QStringLiteral(" unavailable · Start recording first to use markup tools "
+                                        "and attach drawings to the capture"),
+                std::nullopt};
+    case RecordingState::starting:
+        return {prefix + QStringLiteral(" unavailable · Recording is starting"), std::nullopt};
+    case RecordingState::recording:
+        if (in.isDrawing)
+            return {QStringLiteral("Press to turn off"), hold};
+        return {QStringLiteral("Press to use once"),
+                QStringLiteral("Ctrl+click to keep on · ") + hold};
+    case RecordingState::stopping:
+        return {prefix + QStringLiteral(" unavailable · Recording is stopping"), std::nullopt};
+    }
+    return {};
+}
+
+std::optional<Tooltip> tooltipContent(const QString &id, const Inputs &in)
+{
+    if (id == QLatin1String("stop"))
+        return stopButtonTooltip(in.state, in.hasSource, in.leaderKey);
+    if (id == QLatin1String("markup"))
+        return markupButtonTooltip(in);
+    if (id == QLatin1String("bug"))
+        return bugButtonTooltip(in.captureKeys, in.leaderKey, in.state);
+    if (id == QLatin1String("audio"))
+        return audioButtonTooltip(in.microphoneName, in.state);
+    return std::nullopt;
+}
+
+} // namespace tollix::CaptureBarTooltips

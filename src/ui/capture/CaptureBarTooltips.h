@@ -1,0 +1,59 @@
+#pragma once
+
+#include "input/RecordingState.h"
+#include "ui/capture/WheelTool.h"
+
+#include <QString>
+
+#include <optional>
+
+namespace tollix {
+
+class AppModel;
+
+// The tooltip of each capture bar button: what a press does now, or why it
+// is unavailable, and the keys that do the same.
+namespace CaptureBarTooltips {
+
+struct Tooltip
+{
+    QString label;
+    std::optional<QString> secondary;
+
+    bool operator==(const Tooltip &) const = default;
+};
+
+// What the texts depend on, read from the model and its settings.
+struct Inputs
+{
+    RecordingState state = RecordingState::idle;
+    // The active project remembers what to record.
+    bool hasSource = false;
+    bool isDrawing = false;
+    WheelTool tool = WheelTool::pen;
+    QString colorHex;
+    // Talk to capture's microphone; none while talk to capture is off.
+    std::optional<QString> microphoneName;
+    // As the user set it; empty reads "Space".
+    QString leaderKey;
+    // Labels of the capture and tool-wheel hot keys ("Ctrl+Shift+B").
+    QString captureKeys;
+    QString toolWheelKeys;
+};
+
+Inputs inputs(const AppModel &model);
+
+Tooltip stopButtonTooltip(RecordingState state, bool hasSource, const QString &leader);
+Tooltip bugButtonTooltip(const QString &captureKeys, const QString &leader, RecordingState state);
+Tooltip audioButtonTooltip(const std::optional<QString> &microphoneName, RecordingState state);
+Tooltip markupButtonTooltip(const Inputs &inputs);
+// By button id ("audio", "stop", "markup", "bug"); none for any other id.
+std::optional<Tooltip> tooltipContent(const QString &id, const Inputs &inputs);
+
+// The microphone shortcut line that the audio button's tooltip shows while
+// recording, in place of its secondary text.
+inline constexpr const char *microphoneShortcutText = "· Shift+F10 · Start dictation with";
+
+} // namespace CaptureBarTooltips
+
+} // namespace tollix

@@ -1,0 +1,150 @@
+#include "ui/capture/MarkupStripController.h"
+
+#include "app/AppModel.h"
+#include "platform/input/InputTap.h"
+#include "ui/capture/MarkupStripItems.h"
+#include "ui/capture/MarkupStripView.h"
+#include "ui/capture/MarkupTools.h"
+
+#include <QKeyEvent>
+#include <QMetaObject>
+
+#include <thread>
+
+namespace tollix {
+
+namespace {
+
+constexpr quint32 escapeKeysym = 0xff1b;
+MarkupStripController *sharedStrip = nullptr;
+
+} // namespace
+
+MarkupStripController::MarkupStripController(Environment environment, QObject *parent)
+    : QObject(parent), m_environment(std::move(environment))
+{
+    if (!sharedStrip)
+        sharedStrip = this;
+}
+
+MarkupStripController::~MarkupStripController()
+{
+    m_tap.reset();
+    close();
+    if (sharedStrip == this)
+        sharedStrip = nullptr;
+}
+
+MarkupStripController *MarkupStripController::shared()
+{
+    return sharedStrip;
+}
+
+void MarkupStripController::show(AppModel &model, double midX, double top, double bottom)
+{
+    if (isOpen()) {
+        close();
+        return;
+    }
+    m_model = &model;
+    m_view = new MarkupStripView(model);
+    m_view->onPickTool = [this] { close(); };
+    m_view->onKey = [this](int key, const QString &text) { return handleKey(key, text); };
+    const QSizeF size = MarkupStripItems::layout().size;
+    const QList<CaptureBarPlacement::Screen> screens =
+        m_environment.screens ? m_environment.screens() : QList<CaptureBarPlacement::Screen>{};
+    const QPointF origin = CaptureBarPlacement::stripOrigin(size, midX, top, bottom, screens);
+    m_view->setGeometry(QRect(origin.toPoint(), size.toSize()));
+    m_view->show();
+    m_view->raise();
+    m_view->activateWindow();
+
+    if (m_environment.globalInput) {
+        QPointer<MarkupStripController> self(this);
+        platform::InputTapHandlers handlers;
+        handlers.buttonDown = [self](const platform::PointerPress &press) {
+            QMetaObject::invokeMethod(
+                qApp,
+                [self, location = press.location] {
+                    if (self)
+                        self->handleGlobalPress(location);
+                },
+                Qt::QueuedConnection);
+        };
+        handlers.keyDown = [self](const platform::KeyStroke &stroke) {
+            if (stroke.keysym != escapeKeysym)
+                return;
+            QMetaObject::invokeMethod(
+                qApp,
+                [self] {
+                    if (self)
+                        self->handleGlobalEscape();
+                },
+                Qt::QueuedConnection);
+        };
+        m_tap = std::make_unique<platform::InputTap>(platform::InputTap::Selection{},
+                                                     std::move(handlers));
+    }
+    emit openChanged();
+}
+
+void MarkupStripController::close()
+{
+    // The tap's reader takes up to a quarter of a second to stop: let it
+    // stop on a thread of its own instead of holding up the click that
+    // closed the strip.
+    if (m_tap)
+        std::thread([tap = std::move(m_tap)]() mutable { tap.reset(); }).detach();
+    if (!m_view)
+        return;
+    MarkupStripView *view = m_view;
+    m_view = nullptr;
+    view->hide();
+    view->deleteLater();
+    emit openChanged();
+}
+
+QRect MarkupStripController::frame() const
+{
+    return m_view ? m_view->geometry() : QRect();
+}
+
+bool MarkupStripController::handleKey(int key, const QString &text)
+{
+    if (key == Qt::Key_Escape) {
+        close();
+        return true;
+    }
+    const std::optional<WheelTool> tool = MarkupStripItems::toolForKeyText(text);
+    if (!tool)
+        return false;
+    pickTool(*tool);
+    return true;
+}
+
+void MarkupStripController::pickTool(WheelTool tool)
+{
+    if (m_model) {
+        m_model->selectWheelTool(tool);
+        m_model->announceMarkup(MarkupTools::label(tool) + QStringLiteral(" sketch on"));
+    }
+    close();
+}
+
+void MarkupStripController::handleGlobalPress(QPointF location)
+{
+    if (!isOpen())
+        return;
+    if (QRectF(frame()).contains(location))
+        return;
+    if (m_environment.ownWindowAt && m_environment.ownWindowAt(location))
+        return;
+    close();
+}
+
+void MarkupStripController::handleGlobalEscape()
+{
+    close();
+}
+
+} // namespace tollix
