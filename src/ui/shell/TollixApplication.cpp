@@ -179,6 +179,11 @@ void TollixApplication::launch()
     panels.anchoredLatestVisible = [this] { return m_latest->isAnchoredVisible(); };
     panels.closeLatest = [this] { m_latest->close(); };
     panels.showLatest = [this] { m_latest->show(); };
+    panels.quickWindowVisible = [this] { return m_quickWindow && m_quickWindow->isOpen(); };
+    panels.dismissQuickWindow = [this] {
+        if (m_quickWindow)
+            m_quickWindow->dismiss();
+    };
     m_statusItem = std::make_unique<StatusItemController>(*m_model, *m_menu, std::move(panels));
 
     startAgentServer();
@@ -232,7 +237,35 @@ void TollixApplication::showCaptureBar()
     };
     bar.toasts = &m_system.toasts();
     bar.strip = m_markupStrip.get();
+    bar.toolWheel = m_toolWheel.get();
     m_captureBar = std::make_unique<RecordingControlBar>(*m_model, std::move(bar));
+    connectCaptureBar();
+}
+
+void TollixApplication::connectCaptureBar()
+{
+    // The wheel's Esc also closes the strip; the quick capture window opens
+    // by the bar (hiding it meanwhile) and opens the strip by its markup key.
+    if (m_toolWheel) {
+        m_toolWheel->setCloseMarkupStrip([this] {
+            if (m_markupStrip)
+                m_markupStrip->close();
+        });
+    }
+    if (m_quickWindow) {
+        m_quickWindow->setCaptureBar(
+            [this]() -> std::optional<QRect> {
+                return m_captureBar ? m_captureBar->barFrame() : std::nullopt;
+            },
+            [this](bool concealed) {
+                if (m_captureBar)
+                    m_captureBar->setConcealed(concealed);
+            });
+    }
+    m_model->setMarkupStripOpener([this](const QRect &keyRect, const QRect &) {
+        if (m_markupStrip)
+            m_markupStrip->show(*m_model, keyRect.center().x(), keyRect.top(), keyRect.bottom());
+    });
 }
 
 void TollixApplication::openSetupWhenNeeded()

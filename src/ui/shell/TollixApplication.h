@@ -76,6 +76,7 @@ private:
     void makeQuickWindow();
     void showQuickWindow(const QUuid &id, qint64 number, double bufferSeconds);
     void showCaptureBar();
+    void connectCaptureBar();
 
     AppSettings &m_settings;
     SingleInstance *m_instance;
