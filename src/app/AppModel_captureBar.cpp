@@ -1,4 +1,5 @@
 #include "app/AppModel.h"
+#include "ui/wheel/SketchPalette.h"
 
 #include "app/MarkupOverlays.h"
 #include "app/RecordingEngines.h"
@@ -49,7 +50,7 @@ void AppModel::toggleMarkup(bool keepOn)
         showToast(toast);
         return;
     }
-    const QString label = MarkupTools::label(m_activeWheelTool);
+    const QString label = wheelToolTitle(m_activeWheelTool);
     if (m_isDrawing) {
         setDrawingActive(false);
         AppLog::capture().info(QStringLiteral("Markup off"));
@@ -61,11 +62,10 @@ void AppModel::toggleMarkup(bool keepOn)
     if (!m_isDrawing)
         return;
     AppLog::capture().info(
-        QStringLiteral("Markup on with the %1, %2"),
-        logPublic(MarkupTools::rawName(m_activeWheelTool)),
+        QStringLiteral("Markup on with the %1, %2"), logPublic(toText(m_activeWheelTool)),
         logPublic(keepOn ? QStringLiteral("kept on") : QStringLiteral("for one sketch")));
     const QString colour =
-        MarkupTools::sketchPalette().at(MarkupTools::nearestSketchIndex(m_drawColorHex)).name;
+        SketchPalette::colors().at(SketchPalette::nearestIndex(m_drawColorHex)).name;
     showToast(markupToast(label + QStringLiteral(" sketch on · ") + colour, m_settings));
 }
 

@@ -5,33 +5,11 @@
 
 namespace tollix {
 
-namespace {
-
-std::optional<ShapeKind> shapeOf(WheelTool tool)
-{
-    switch (tool) {
-    case WheelTool::pen:
-        return ShapeKind::freehand;
-    case WheelTool::marker:
-        return ShapeKind::marker;
-    case WheelTool::rectangle:
-        return ShapeKind::rectangle;
-    case WheelTool::circle:
-        return ShapeKind::ellipse;
-    case WheelTool::text:
-        return ShapeKind::text;
-    case WheelTool::eraser:
-        break;
-    }
-    return std::nullopt;
-}
-
-} // namespace
-
 MarkupOverlays::DrawingTool AppModel::currentDrawingTool() const
 {
     // The eraser keeps the shape of the tool before it.
-    return {shapeOf(m_activeWheelTool).value_or(m_drawTool), m_drawColorHex, m_drawLineWidth};
+    return {wheelToolShape(m_activeWheelTool).value_or(m_drawTool), m_drawColorHex,
+            m_drawLineWidth};
 }
 
 void AppModel::configureDrawingOverlay()

@@ -30,22 +30,6 @@ const QString mask = QStringLiteral("•••");
 // Shorter stored values are not masked: they would mask ordinary words.
 constexpr qsizetype shortestSecret = 6;
 
-// The tracker's name in "not connected" texts, as its client names itself.
-QString shortName(IssueProvider tracker)
-{
-    switch (tracker) {
-    case IssueProvider::linear:
-        return QStringLiteral("Linear");
-    case IssueProvider::github:
-        return QStringLiteral("GitHub");
-    case IssueProvider::gitlab:
-        return QStringLiteral("GitLab");
-    case IssueProvider::jira:
-        return QStringLiteral("Jira");
-    }
-    return {};
-}
-
 QString trackerDisplayName(std::optional<IssueProvider> tracker)
 {
     if (!tracker)
@@ -223,7 +207,7 @@ QCoro::Task<IssueLink> AppModel::performIssueFiling(QUuid id)
     // words go only where the user chose to send them.
     if (!credentialsStored(*credentials, *tracker))
         throw TrackerError::notConfigured(
-            TrackerCredentialStore::notConnectedText(shortName(*tracker)));
+            TrackerCredentialStore::notConnectedText(tollix::trackerName(*tracker)));
 
     QPointer<AppModel> model(this);
     const QString trackerName = toText(*tracker);
@@ -250,7 +234,7 @@ QCoro::Task<IssueLink> AppModel::performIssueFiling(QUuid id)
     }
     if (!client)
         throw TrackerError::notConfigured(
-            TrackerCredentialStore::notConnectedText(shortName(*tracker)));
+            TrackerCredentialStore::notConnectedText(tollix::trackerName(*tracker)));
     if (!model)
         throw IssueTrackerError::notConfigured(QStringLiteral("Bug not found"));
 

@@ -12,25 +12,6 @@ namespace tollix {
 
 namespace {
 
-std::optional<ShapeKind> shapeKind(WheelTool tool)
-{
-    switch (tool) {
-    case WheelTool::pen:
-        return ShapeKind::freehand;
-    case WheelTool::marker:
-        return ShapeKind::marker;
-    case WheelTool::rectangle:
-        return ShapeKind::rectangle;
-    case WheelTool::circle:
-        return ShapeKind::ellipse;
-    case WheelTool::text:
-        return ShapeKind::text;
-    case WheelTool::eraser:
-        break;
-    }
-    return std::nullopt;
-}
-
 QList<WheelTool> wheelTools(ToolWheelStyle style)
 {
     // The pie has no eraser; the wheels show it fourth.
@@ -103,7 +84,7 @@ void AppModel::showToolWheel()
 void AppModel::selectWheelTool(WheelTool tool)
 {
     setActiveWheelTool(tool);
-    if (const std::optional<ShapeKind> kind = shapeKind(tool))
+    if (const std::optional<ShapeKind> kind = wheelToolShape(tool))
         setDrawTool(*kind);
     setDrawErasing(tool == WheelTool::eraser);
     if (m_services.markup)

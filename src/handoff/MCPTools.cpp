@@ -35,27 +35,6 @@ QString internetDate(const QDateTime &date)
     return date.toUTC().toString(Qt::ISODate);
 }
 
-QString statusText(const BugStatus &status)
-{
-    switch (status.state()) {
-    case BugStatus::State::saving:
-        return QStringLiteral("saving");
-    case BugStatus::State::queued:
-        return QStringLiteral("queued");
-    case BugStatus::State::savedForLater:
-        return QStringLiteral("saved for later");
-    case BugStatus::State::waitingForProvider:
-        return QStringLiteral("waiting for AI");
-    case BugStatus::State::analyzing:
-        return QStringLiteral("analyzing");
-    case BugStatus::State::analyzed:
-        return QStringLiteral("analyzed");
-    case BugStatus::State::failed:
-        break;
-    }
-    return QStringLiteral("failed");
-}
-
 bool fileExists(const std::optional<QString> &path)
 {
     return path && QFileInfo(*path).isFile();
@@ -304,7 +283,7 @@ QJsonObject handoffSummary(const BugCapture &capture, const HandoffCaptures &cap
         {"type", report ? toText(report->reportType) : QStringLiteral("bug")},
         {"severity", report ? toText(report->severity) : QStringLiteral("unknown")},
         {"outcome", report ? toText(report->outcome) : QStringLiteral("confirmed")},
-        {"status", statusText(capture.status)},
+        {"status", capture.status.word()},
         {"created_at", internetDate(capture.createdAt)},
         {"handoff_state",
          capture.handoff ? toText(capture.handoff->state) : QStringLiteral("pending")},

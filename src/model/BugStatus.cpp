@@ -97,4 +97,25 @@ size_t qHash(const BugStatus &status, size_t seed)
     return hashFields(seed, status.state());
 }
 
+QString BugStatus::word() const
+{
+    switch (m_state) {
+    case State::saving:
+        return QStringLiteral("saving");
+    case State::queued:
+        return QStringLiteral("queued");
+    case State::savedForLater:
+        return QStringLiteral("saved for later");
+    case State::waitingForProvider:
+        return QStringLiteral("waiting for AI");
+    case State::analyzing:
+        return QStringLiteral("analyzing");
+    case State::analyzed:
+        return QStringLiteral("analyzed");
+    case State::failed:
+        break;
+    }
+    return QStringLiteral("failed");
+}
+
 } // namespace tollix

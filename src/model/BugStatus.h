@@ -35,6 +35,9 @@ public:
     bool isFailed() const { return m_state == State::failed; }
     // The failure's message; empty for every other state.
     const QString &message() const { return m_message; }
+    // The state in a word or two, as lists and agents read it: "saving",
+    // "saved for later", "waiting for AI", "failed" ...
+    QString word() const;
 
     bool operator==(const BugStatus &) const = default;
 

@@ -31,6 +31,23 @@ template<> inline std::optional<IssueProvider> fromText<IssueProvider>(QStringVi
     return issueProviderText.value(text);
 }
 
+// The tracker's name as people write it: "GitHub", "GitLab", "Jira",
+// "Linear".
+inline QString trackerName(IssueProvider provider)
+{
+    switch (provider) {
+    case IssueProvider::linear:
+        return QStringLiteral("Linear");
+    case IssueProvider::github:
+        return QStringLiteral("GitHub");
+    case IssueProvider::gitlab:
+        return QStringLiteral("GitLab");
+    case IssueProvider::jira:
+        return QStringLiteral("Jira");
+    }
+    return {};
+}
+
 inline size_t qHash(IssueProvider provider, size_t seed = 0)
 {
     return ::qHash(static_cast<int>(provider), seed);

@@ -2,6 +2,7 @@
 // operations behind them, off screen.
 
 #include "ModelFixture.h"
+#include "ui/wheel/SketchPalette.h"
 
 #include "ui/capture/MarkupStripController.h"
 #include "ui/capture/MarkupStripItems.h"
@@ -101,7 +102,7 @@ TEST(MarkupTools, PaletteNamesAndColourTexts)
                                      {"007AFF", 4},
                                      {"no colour", 0}}) {
         SCOPED_TRACE(c.hex);
-        EXPECT_EQ(MarkupTools::nearestSketchIndex(QString::fromUtf8(c.hex)), c.index);
+        EXPECT_EQ(SketchPalette::nearestIndex(QString::fromUtf8(c.hex)), c.index);
     }
     EXPECT_EQ(MarkupTools::hexText(QColor::fromRgbF(1.0, 0.5, 0.0)), "FF8000");
     EXPECT_EQ(MarkupTools::hexText(QColor::fromRgbF(0.998, 0.002, 0.5)), "FE0180");

@@ -330,6 +330,18 @@ TEST_F(TrayOnDisplay, TheIconRecordsMarksAndQuitsWithoutLosingACapture)
     EXPECT_EQ(second.exitCode(), 0);
     EXPECT_EQ(tollix.state(), QProcess::Running);
 
+    // The mark opened the quick capture window: a click on the icon
+    // dismisses it, which keeps the capture for later.
+    click(*icon);
+    ASSERT_TRUE(test::waitFor(
+        [&] {
+            const QList<QJsonObject> records = captureRecords(library);
+            return records.size() == 1 &&
+                   stateOf(records.first()) == QStringLiteral("savedForLater");
+        },
+        60s))
+        << "the click did not dismiss the quick capture window";
+
     // A termination signal while a capture is being saved waits for it.
     click(*icon);
     ASSERT_TRUE(test::waitFor([&] { return captureRecords(library).size() == 2; }, 60s));
@@ -339,5 +351,6 @@ TEST_F(TrayOnDisplay, TheIconRecordsMarksAndQuitsWithoutLosingACapture)
     EXPECT_EQ(tollix.exitCode(), 0);
     // Both clips were saved; nothing is left claiming to be saving.
     for (const QJsonObject &record : captureRecords(library))
-        EXPECT_EQ(stateOf(record), QStringLiteral("queued"));
+        EXPECT_NE(stateOf(record), QStringLiteral("saving"));
+    EXPECT_EQ(captureRecords(library).size(), 2);
 }

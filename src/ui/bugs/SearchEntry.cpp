@@ -83,27 +83,6 @@ QString foldCaseAndAccents(const QString &text)
 
 } // namespace
 
-QString SearchEntry::statusWord(const BugStatus &status)
-{
-    switch (status.state()) {
-    case BugStatus::State::saving:
-        return QStringLiteral("saving");
-    case BugStatus::State::queued:
-        return QStringLiteral("queued");
-    case BugStatus::State::savedForLater:
-        return QStringLiteral("saved for later");
-    case BugStatus::State::waitingForProvider:
-        return QStringLiteral("waiting for AI");
-    case BugStatus::State::analyzing:
-        return QStringLiteral("analyzing");
-    case BugStatus::State::analyzed:
-        return QStringLiteral("analyzed");
-    case BugStatus::State::failed:
-        return QStringLiteral("failed");
-    }
-    return {};
-}
-
 SearchEntry SearchEntry::fromCapture(const BugCapture &capture, const QString &projectName)
 {
     SearchEntry entry;
@@ -119,8 +98,7 @@ SearchEntry SearchEntry::fromCapture(const BugCapture &capture, const QString &p
     else
         entry.title = displayTitle;
     entry.subtitle = projectName;
-    for (const QString &keyword :
-         {displayTitle, statusWord(capture.status), reportTitle, comment}) {
+    for (const QString &keyword : {displayTitle, capture.status.word(), reportTitle, comment}) {
         if (!keyword.isEmpty())
             entry.keywords.append(keyword);
     }

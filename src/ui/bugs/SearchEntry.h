@@ -58,8 +58,6 @@ struct SearchEntry
     // in natural order, then in index order. An empty query finds nothing.
     static QList<SearchEntry> search(const QString &query, const QList<SearchEntry> &index,
                                      int limit);
-
-    static QString statusWord(const BugStatus &status);
 };
 
 } // namespace tollix

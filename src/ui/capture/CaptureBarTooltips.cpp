@@ -1,4 +1,5 @@
 #include "ui/capture/CaptureBarTooltips.h"
+#include "ui/wheel/SketchPalette.h"
 
 #include "app/AppModel.h"
 #include "storage/AppSettings.h"
@@ -96,8 +97,8 @@ Tooltip markupButtonTooltip(const Inputs &in)
                          QStringLiteral(" / ") + leaderText(in.leaderKey) + QStringLiteral(" T");
     const QString prefix =
         QStringLiteral("(") +
-        MarkupTools::sketchPalette().at(MarkupTools::nearestSketchIndex(in.colorHex)).name +
-        QStringLiteral(") ") + MarkupTools::label(in.tool);
+        SketchPalette::colors().at(SketchPalette::nearestIndex(in.colorHex)).name +
+        QStringLiteral(") ") + wheelToolTitle(in.tool);
     switch (in.state) {
     case RecordingState::idle:
         return {prefix + QStringLiteral(" unavailable · Start recording first to use markup tools "

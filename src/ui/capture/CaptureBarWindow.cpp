@@ -1,4 +1,5 @@
 #include "ui/capture/CaptureBarWindow.h"
+#include "ui/wheel/ToolGlyphs.h"
 
 #include "app/AppModel.h"
 #include "ui/capture/MarkupTools.h"
@@ -311,9 +312,8 @@ void CaptureBarWindow::paintEvent(QPaintEvent *)
             else
                 painter.drawRoundedRect(QRectF(c.x() - 5, c.y() - 5, 10, 10), 3, 3);
         } else if (spec.id == QLatin1String("markup")) {
-            MarkupTools::paintToolGlyph(painter, model.activeWheelTool(),
-                                        QRectF(c.x() - 8.5, c.y() - 8.5, 17, 17), 1.1,
-                                        look.foreground);
+            ToolGlyphs::paintTool(painter, model.activeWheelTool(),
+                                  QRectF(c.x() - 8.5, c.y() - 8.5, 17, 17), 1.1, look.foreground);
         } else {
             TollixLogo::paintMark(painter, QPointF(c.x() - 7.5, c.y() - 7.5), 15, 1.1,
                                   hexColor(u"171619"));

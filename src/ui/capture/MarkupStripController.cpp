@@ -126,7 +126,7 @@ void MarkupStripController::pickTool(WheelTool tool)
 {
     if (m_model) {
         m_model->selectWheelTool(tool);
-        m_model->announceMarkup(MarkupTools::label(tool) + QStringLiteral(" sketch on"));
+        m_model->announceMarkup(wheelToolTitle(tool) + QStringLiteral(" sketch on"));
     }
     close();
 }

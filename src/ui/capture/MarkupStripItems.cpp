@@ -1,4 +1,5 @@
 #include "ui/capture/MarkupStripItems.h"
+#include "ui/wheel/SketchPalette.h"
 
 #include "app/AppModel.h"
 #include "ui/capture/MarkupTools.h"
@@ -31,8 +32,8 @@ QList<Tile> toolTiles(const Snapshot &snapshot)
     QList<Tile> tiles;
     for (WheelTool tool : MarkupTools::stripTools()) {
         Tile tile;
-        tile.id = MarkupTools::rawName(tool);
-        tile.caption = MarkupTools::label(tool);
+        tile.id = toText(tool);
+        tile.caption = wheelToolTitle(tool);
         tile.tool = tool;
         tile.selected = snapshot.tool == tool;
         tiles.append(tile);
@@ -66,10 +67,10 @@ QList<Tile> actionTiles(const Snapshot &snapshot)
 
 QList<Swatch> swatches(const Snapshot &snapshot)
 {
-    const QString current = MarkupTools::normalizedHex(snapshot.colorHex);
+    const QString current = SketchPalette::normalizedHex(snapshot.colorHex);
     QList<Swatch> list;
-    for (const MarkupTools::SketchColor &colour : MarkupTools::sketchPalette()) {
-        const QString hex = MarkupTools::normalizedHex(colour.hex);
+    for (const NamedColor &colour : SketchPalette::colors()) {
+        const QString hex = SketchPalette::normalizedHex(colour.hex);
         list.append({QStringLiteral("color-") + colour.hex, colour.name, colour.hex, hex == current,
                      hex == QLatin1String("FFFFFF")});
     }
@@ -95,12 +96,12 @@ const Layout &layout()
         double x = margin + padding;
         const double top = margin + padding;
         for (WheelTool tool : MarkupTools::stripTools()) {
-            l.items.append({MarkupTools::rawName(tool), QRectF(x, top, tileWidth, tileHeight)});
+            l.items.append({toText(tool), QRectF(x, top, tileWidth, tileHeight)});
             x += tileWidth + spacing;
         }
         l.separators.append(x);
         double swatchX = x + colourPadding;
-        for (const MarkupTools::SketchColor &colour : MarkupTools::sketchPalette()) {
+        for (const NamedColor &colour : SketchPalette::colors()) {
             l.items.append(
                 {QStringLiteral("color-") + colour.hex,
                  QRectF(swatchX, top + (tileHeight - swatchSize) / 2, swatchSize, swatchSize)});
@@ -139,7 +140,7 @@ std::optional<WheelTool> toolForKeyText(const QString &text)
     const int value = text.toInt(&ok);
     if (!ok)
         return std::nullopt;
-    const std::optional<WheelTool> tool = MarkupTools::forDigit(value);
+    const std::optional<WheelTool> tool = wheelToolForShortcut(value);
     if (!tool || !MarkupTools::stripTools().contains(*tool))
         return std::nullopt;
     return tool;

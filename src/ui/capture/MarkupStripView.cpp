@@ -1,4 +1,5 @@
 #include "ui/capture/MarkupStripView.h"
+#include "ui/wheel/ToolGlyphs.h"
 
 #include "app/AppModel.h"
 #include "ui/capture/MarkupStripItems.h"
@@ -190,9 +191,9 @@ void MarkupStripView::paintEvent(QPaintEvent *)
         }
         const QRectF icon(rect.center().x() - 10.5, rect.top() + 5, 21, 21);
         if (tile.tool) {
-            MarkupTools::paintToolGlyph(
-                painter, *tile.tool,
-                QRectF(icon.center().x() - 8.5, icon.center().y() - 8.5, 17, 17), 1.1, ink);
+            ToolGlyphs::paintTool(painter, *tile.tool,
+                                  QRectF(icon.center().x() - 8.5, icon.center().y() - 8.5, 17, 17),
+                                  1.1, ink);
         } else {
             paintActionGlyph(painter, *tile.action, tile.selected,
                              QRectF(icon.center().x() - 7, icon.center().y() - 7, 14, 14), ink);

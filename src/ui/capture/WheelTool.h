@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/EnumText.h"
+#include "model/ShapeKind.h"
 
 #include <QHashFunctions>
 #include <QList>
@@ -77,6 +78,26 @@ inline std::optional<WheelTool> wheelToolForShortcut(int number)
     if (number < 1 || number > 6)
         return std::nullopt;
     return static_cast<WheelTool>(number - 1);
+}
+
+// The shape a tool draws; none for the eraser, which draws nothing.
+inline std::optional<ShapeKind> wheelToolShape(WheelTool tool)
+{
+    switch (tool) {
+    case WheelTool::pen:
+        return ShapeKind::freehand;
+    case WheelTool::marker:
+        return ShapeKind::marker;
+    case WheelTool::rectangle:
+        return ShapeKind::rectangle;
+    case WheelTool::circle:
+        return ShapeKind::ellipse;
+    case WheelTool::text:
+        return ShapeKind::text;
+    case WheelTool::eraser:
+        break;
+    }
+    return std::nullopt;
 }
 
 } // namespace tollix

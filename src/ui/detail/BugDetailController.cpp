@@ -21,21 +21,6 @@ constexpr double wholeSlack = 0.1;
 // this much of the clip out, or the whole clip plays.
 constexpr double trimMargin = 2;
 
-QString trackerName(IssueProvider tracker)
-{
-    switch (tracker) {
-    case IssueProvider::linear:
-        return QStringLiteral("Linear");
-    case IssueProvider::github:
-        return QStringLiteral("GitHub");
-    case IssueProvider::gitlab:
-        return QStringLiteral("GitLab");
-    case IssueProvider::jira:
-        return QStringLiteral("Jira");
-    }
-    return {};
-}
-
 QString failureText(const std::exception_ptr &failure)
 {
     try {

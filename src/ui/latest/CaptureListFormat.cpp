@@ -1,5 +1,7 @@
 #include "ui/latest/CaptureListFormat.h"
 
+#include "model/IssueProvider.h"
+
 #include "model/AgentCLI.h"
 #include "model/FixTarget.h"
 
@@ -24,15 +26,8 @@ QString agentName(const std::optional<QString> &agent)
 
 QString trackerName(const QString &tracker)
 {
-    const QString lowered = tracker.toLower();
-    if (lowered == u"linear")
-        return QStringLiteral("Linear");
-    if (lowered == u"github")
-        return QStringLiteral("GitHub");
-    if (lowered == u"gitlab")
-        return QStringLiteral("GitLab");
-    if (lowered == u"jira")
-        return QStringLiteral("Jira");
+    if (const std::optional<IssueProvider> provider = fromText<IssueProvider>(tracker.toLower()))
+        return tollix::trackerName(*provider);
     if (tracker.isEmpty())
         return tracker;
     return tracker.left(1).toUpper() + tracker.mid(1).toLower();

@@ -34,6 +34,14 @@ namespace {
 constexpr Qt::WindowFlags panelFlags =
     Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint;
 
+// The frame on whole pixels with its size kept: an aligned rectangle would
+// grow a frame that starts between two pixels by one.
+QRect onPixels(const QRectF &r)
+{
+    return QRect(QPoint(qRound(r.x()), qRound(r.y())),
+                 QSize(qRound(r.width()), qRound(r.height())));
+}
+
 QString describe(const QRectF &r)
 {
     return QStringLiteral("(%1, %2, %3, %4)").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
@@ -149,7 +157,7 @@ void QuickWindowController::show(std::unique_ptr<QuickCaptureState> state, Toast
         }(),
         visibleFrame());
     frame.translate(m_avoidShift, 0);
-    const QRect target = frame.toAlignedRect();
+    const QRect target = onPixels(frame);
 
     qApp->installEventFilter(this);
     trackState();
@@ -158,7 +166,7 @@ void QuickWindowController::show(std::unique_ptr<QuickCaptureState> state, Toast
 
     const bool animate = composited && bar && !(m_env.reduceMotion && m_env.reduceMotion());
     if (animate) {
-        const QRect start = QuickWindowPlacement::barCoverFrame(QRectF(*bar)).toAlignedRect();
+        const QRect start = onPixels(QuickWindowPlacement::barCoverFrame(QRectF(*bar)));
         panel->setWindowOpacity(0);
         panel->setGeometry(start);
         panel->show();
@@ -230,7 +238,7 @@ void QuickWindowController::refit()
     if (std::abs(current.height() - height) <= 0.5)
         return;
     const QRectF fitted = QuickWindowPlacement::refitFrame(current, height, visibleFrame());
-    m_panel->setGeometry(fitted.toAlignedRect());
+    m_panel->setGeometry(onPixels(fitted));
     reAvoid();
 }
 
@@ -246,7 +254,7 @@ void QuickWindowController::reAvoid()
     const qreal shift = QuickWindowPlacement::shiftClearOfLatest(base, frames, visibleFrame());
     if (std::abs(shift - m_avoidShift) > 0.5) {
         m_avoidShift = shift;
-        m_panel->setGeometry(base.translated(shift, 0).toAlignedRect());
+        m_panel->setGeometry(onPixels(base.translated(shift, 0)));
     }
 }
 
@@ -328,7 +336,7 @@ void QuickWindowController::dismiss()
     auto *shrink = new QPropertyAnimation(m_panel, "geometry", group);
     shrink->setDuration(320);
     shrink->setEasingCurve(QEasingCurve::InOutQuad);
-    shrink->setEndValue(QuickWindowPlacement::barCoverFrame(QRectF(*bar)).toAlignedRect());
+    shrink->setEndValue(onPixels(QuickWindowPlacement::barCoverFrame(QRectF(*bar))));
     group->addAnimation(fade);
     group->addAnimation(shrink);
     QPointer<QuickWindowController> self(this);
@@ -433,7 +441,7 @@ void QuickWindowController::openFixMenu(const QRect &anchor)
     const QRectF onScreen(QRectF(anchor).translated(m_view->mapToGlobal(QPoint(0, 0))));
     const QRectF frame =
         AnchoredPopup::placement(menu->sizeHint(), onScreen, visibleFrame(), 6, true, false);
-    panel->setGeometry(frame.toAlignedRect());
+    panel->setGeometry(onPixels(frame));
     panel->show();
     panel->raise();
     m_menuPanel = panel;

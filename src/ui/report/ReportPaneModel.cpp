@@ -30,21 +30,6 @@ QString trackerTitle(const QString &tracker)
     return tracker == QLatin1String("github") ? QStringLiteral("GitHub") : tracker;
 }
 
-QString providerName(IssueProvider provider)
-{
-    switch (provider) {
-    case IssueProvider::linear:
-        return QStringLiteral("Linear");
-    case IssueProvider::github:
-        return QStringLiteral("GitHub");
-    case IssueProvider::gitlab:
-        return QStringLiteral("GitLab");
-    case IssueProvider::jira:
-        return QStringLiteral("Jira");
-    }
-    return {};
-}
-
 // Seconds under a minute as "12s", longer ones as a clip duration.
 QString shortDuration(double seconds)
 {
@@ -255,7 +240,7 @@ std::optional<QString> ReportPaneModel::trackerName() const
     const auto owner = shown ? m_model.session(shown->sessionID) : std::nullopt;
     const auto project = owner ? m_model.projectForSession(*owner) : std::nullopt;
     if (project && project->issueProvider)
-        return providerName(*project->issueProvider);
+        return tollix::trackerName(*project->issueProvider);
     return std::nullopt;
 }
 

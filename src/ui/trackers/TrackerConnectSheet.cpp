@@ -144,17 +144,7 @@ QString TrackerConnectSheet::trackerName() const
 
 QString TrackerConnectSheet::shortName() const
 {
-    switch (m_provider) {
-    case IssueProvider::linear:
-        return QStringLiteral("Linear");
-    case IssueProvider::github:
-        return QStringLiteral("GitHub");
-    case IssueProvider::gitlab:
-        return QStringLiteral("GitLab");
-    case IssueProvider::jira:
-        return QStringLiteral("Jira");
-    }
-    return {};
+    return tollix::trackerName(m_provider);
 }
 
 QString TrackerConnectSheet::signInName() const
