@@ -1,5 +1,7 @@
 #include "ui/latest/CaptureGroup.h"
 
+#include "ui/kit/NaturalOrder.h"
+
 #include <QCollator>
 
 #include <algorithm>
@@ -113,18 +115,10 @@ void sortByDate(QList<BugCapture> &captures)
 
 namespace {
 
-const QCollator &naturalCollator()
+// Made once: sorting a large library compares many names.
+const QCollator &sharedNaturalCollator()
 {
-    static const QCollator collator = [] {
-        // The C locale collates by code points, without natural numbers.
-        QLocale locale = QLocale::system();
-        if (locale.language() == QLocale::C)
-            locale = QLocale(QLocale::English, QLocale::UnitedStates);
-        QCollator made(locale);
-        made.setNumericMode(true);
-        made.setCaseSensitivity(Qt::CaseInsensitive);
-        return made;
-    }();
+    static const QCollator collator = naturalCollator();
     return collator;
 }
 
@@ -134,7 +128,7 @@ bool projectNameBefore(const QString &a, const QString &b)
 {
     if (a == b)
         return false;
-    const int natural = naturalCollator().compare(a, b);
+    const int natural = sharedNaturalCollator().compare(a, b);
     if (natural != 0)
         return natural < 0;
     return a < b;
