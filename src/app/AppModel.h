@@ -585,6 +585,8 @@ public:
     // earlier capture of the same problem has. Concurrent calls for one
     // capture share one filing.
     QCoro::Task<IssueLink> fileIssue(QUuid id);
+    // What a failed filing says to the user.
+    static QString filingFailureText(const std::exception_ptr &failure);
     // The tracker problem for a failed filing; description is redacted here.
     void reportIssueFilingFailure(const QUuid &id, const QString &description);
     QStringList pastedImageURLs(const BugCapture &capture) const;

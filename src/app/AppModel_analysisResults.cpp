@@ -20,17 +20,6 @@ const QString agentProviderID = QStringLiteral("agent");
 // Confidence at or below which a "nothing found" title counts.
 constexpr double nothingConfidence = 0.05;
 
-QString failureText(const std::exception_ptr &failure)
-{
-    try {
-        std::rethrow_exception(failure);
-    } catch (const std::exception &error) {
-        return QString::fromUtf8(error.what());
-    } catch (...) {
-        return QStringLiteral("Filing failed for an unknown reason.");
-    }
-}
-
 QCoro::Task<void> makeEvidenceTask(QPointer<AppModel> model, QUuid id)
 {
     if (!model)
@@ -60,7 +49,7 @@ QCoro::Task<void> fileIssueTask(QPointer<AppModel> model, QUuid id, bool handOff
     if (!model)
         co_return;
     if (failure) {
-        model->reportIssueFilingFailure(id, failureText(failure));
+        model->reportIssueFilingFailure(id, AppModel::filingFailureText(failure));
         co_return;
     }
     if (handOff)

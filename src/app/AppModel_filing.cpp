@@ -191,6 +191,17 @@ QCoro::Task<IssueLink> AppModel::fileIssue(QUuid id)
     co_return link;
 }
 
+QString AppModel::filingFailureText(const std::exception_ptr &failure)
+{
+    try {
+        std::rethrow_exception(failure);
+    } catch (const std::exception &error) {
+        return QString::fromUtf8(error.what());
+    } catch (...) {
+        return QStringLiteral("Filing failed for an unknown reason.");
+    }
+}
+
 QCoro::Task<IssueLink> AppModel::performIssueFiling(QUuid id)
 {
     const auto capture = bug(id);

@@ -36,17 +36,6 @@ QString trimmedNote(const QString &note)
     return note.trimmed();
 }
 
-QString failureText(const std::exception_ptr &failure)
-{
-    try {
-        std::rethrow_exception(failure);
-    } catch (const std::exception &error) {
-        return QString::fromUtf8(error.what());
-    } catch (...) {
-        return QStringLiteral("Filing failed for an unknown reason.");
-    }
-}
-
 bool handoffBegan(const std::optional<HandoffInfo> &before, const std::optional<HandoffInfo> &after)
 {
     if (!after)
@@ -259,7 +248,7 @@ QCoro::Task<void> AppModel::fileSavedCapture(QPointer<AppModel> model, QUuid id)
     if (!model)
         co_return;
     if (failure) {
-        model->reportIssueFilingFailure(id, failureText(failure));
+        model->reportIssueFilingFailure(id, AppModel::filingFailureText(failure));
         co_return;
     }
     if (auto capture = model->bug(id);

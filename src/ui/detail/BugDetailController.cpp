@@ -21,17 +21,6 @@ constexpr double wholeSlack = 0.1;
 // this much of the clip out, or the whole clip plays.
 constexpr double trimMargin = 2;
 
-QString failureText(const std::exception_ptr &failure)
-{
-    try {
-        std::rethrow_exception(failure);
-    } catch (const std::exception &error) {
-        return QString::fromUtf8(error.what());
-    } catch (...) {
-        return QStringLiteral("Filing failed for an unknown reason.");
-    }
-}
-
 std::optional<double> parsedTime(const QString &text)
 {
     TimestampNote note;
@@ -357,7 +346,7 @@ QCoro::Task<void> BugDetailController::runCreateIssue(QPointer<BugDetailControll
     if (!self)
         co_return;
     if (failure) {
-        const QString message = failureText(failure);
+        const QString message = AppModel::filingFailureText(failure);
         AppLog::app().error("Creating the issue failed: %1", message);
         self->m_issueError = message;
         emit self->issueFailed(self->issueErrorTitle(), message);

@@ -4,6 +4,8 @@
 #include "model/FixTarget.h"
 #include "ui/latest/CaptureListFormat.h"
 
+#include "app/QuickCaptureState.h"
+
 namespace tollix::LatestRowStatus {
 
 std::optional<QString> agentDisplayName(const std::optional<QString> &agent)
@@ -13,17 +15,7 @@ std::optional<QString> agentDisplayName(const std::optional<QString> &agent)
     const auto target = FixTarget::fromString(*agent);
     if (!target)
         return std::nullopt;
-    switch (target->kind()) {
-    case FixTarget::Kind::ampOrbs:
-        return QStringLiteral("AmpCode Orbs");
-    case FixTarget::Kind::shell:
-        return QStringLiteral("Shell command");
-    case FixTarget::Kind::local:
-        break;
-    }
-    if (const AgentCLI *known = AgentCLI::find(target->agentID()))
-        return known->name;
-    return target->agentID();
+    return fixTargetName(*target);
 }
 
 QString statusText(const BugStatus &status, const std::optional<HandoffInfo> &handoff,

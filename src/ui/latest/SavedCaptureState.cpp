@@ -1,5 +1,7 @@
 #include "ui/latest/SavedCaptureState.h"
 
+#include "app/QuickCaptureState.h"
+
 #include "model/AgentCLI.h"
 #include "model/MutedErrors.h"
 
@@ -144,17 +146,7 @@ QString SavedCaptureState::fixTargetName(const std::optional<FixTarget> &target)
 {
     if (!target)
         return QStringLiteral("your agent");
-    switch (target->kind()) {
-    case FixTarget::Kind::ampOrbs:
-        return QStringLiteral("AmpCode Orbs");
-    case FixTarget::Kind::shell:
-        return QStringLiteral("Shell command");
-    case FixTarget::Kind::local:
-        break;
-    }
-    if (const AgentCLI *known = AgentCLI::find(target->agentID()))
-        return known->name;
-    return target->agentID();
+    return tollix::fixTargetName(*target);
 }
 
 QString SavedCaptureState::actionLabel() const
