@@ -38,7 +38,12 @@ namespace {
 class BarFinder
 {
 public:
-    BarFinder() : m_display(XOpenDisplay(nullptr)) {}
+    BarFinder() : m_display(XOpenDisplay(nullptr))
+    {
+        // Windows of other programs may go away between listing and
+        // reading them; that is no error of the test.
+        XSetErrorHandler([](Display *, XErrorEvent *) { return 0; });
+    }
     ~BarFinder()
     {
         if (m_display)

@@ -240,7 +240,7 @@ TEST_F(MarkupStrip, MicrophoneNamesAreLookedUpAtMostEveryFiveSeconds)
     int listings = 0;
     model().setAudioDeviceLister([&] {
         ++listings;
-        return QList<std::pair<QString, QString>>{{"usb-1", "USB Mic"}};
+        return QList<std::pair<QString, QString>>{{"usb-1", "USB Mic"}, {"other", "Headset"}};
     });
     EXPECT_EQ(model().audioSourceName("usb-1", 100.0), "USB Mic");
     EXPECT_EQ(model().audioSourceName("usb-1", 104.9), "USB Mic");

@@ -46,7 +46,12 @@ namespace {
 class Screen
 {
 public:
-    Screen() : m_display(XOpenDisplay(nullptr)) {}
+    Screen() : m_display(XOpenDisplay(nullptr))
+    {
+        // Windows of other programs may go away between listing and
+        // reading them; that is no error of the test.
+        XSetErrorHandler([](Display *, XErrorEvent *) { return 0; });
+    }
     ~Screen()
     {
         if (m_display)
