@@ -5,6 +5,9 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 
+#include <array>
+#include <string>
+
 namespace tollix {
 
 namespace {
@@ -20,6 +23,65 @@ QByteArray compact(const QJsonDocument &document)
 {
     QByteArray bytes = document.toJson(QJsonDocument::Compact);
     return bytes.isEmpty() ? QByteArray("{}") : bytes;
+}
+
+QByteArray compact(const QJsonObject &object)
+{
+    return compact(QJsonDocument(object));
+}
+
+// A JSON value on its own, as compact JSON: the id, kept in its exact form.
+QByteArray compactValue(const QJsonValue &value)
+{
+    const QByteArray wrapped = QJsonDocument(QJsonArray{value}).toJson(QJsonDocument::Compact);
+    return wrapped.mid(1, wrapped.size() - 2);
+}
+
+// The escaped form of a byte below 0x20, a quote or a backslash; nothing
+// for a byte that stands for itself.
+constexpr std::array<const char *, 128> escapeTable()
+{
+    std::array<const char *, 128> table{};
+    constexpr const char *controls[32] = {
+        "\\u0000", "\\u0001", "\\u0002", "\\u0003", "\\u0004", "\\u0005", "\\u0006", "\\u0007",
+        "\\b",     "\\t",     "\\n",     "\\u000b", "\\f",     "\\r",     "\\u000e", "\\u000f",
+        "\\u0010", "\\u0011", "\\u0012", "\\u0013", "\\u0014", "\\u0015", "\\u0016", "\\u0017",
+        "\\u0018", "\\u0019", "\\u001a", "\\u001b", "\\u001c", "\\u001d", "\\u001e", "\\u001f"};
+    for (int byte = 0; byte < 32; ++byte)
+        table[byte] = controls[byte];
+    table['"'] = "\\\"";
+    table['\\'] = "\\\\";
+    return table;
+}
+
+constexpr auto escapes = escapeTable();
+
+const char *escapeFor(char byte)
+{
+    const auto value = static_cast<unsigned char>(byte);
+    return value < escapes.size() ? escapes[value] : nullptr;
+}
+
+// Appends text (UTF-8) as the inside of a JSON string: the size is counted
+// first, so the text is written in one go into its place.
+void appendEscaped(QByteArray &out, const QByteArray &text)
+{
+    qsizetype needed = 0;
+    for (const char byte : text) {
+        const char *escaped = escapeFor(byte);
+        needed += escaped ? qsizetype(std::char_traits<char>::length(escaped)) : 1;
+    }
+    const qsizetype start = out.size();
+    out.resize(start + needed);
+    char *at = out.data() + start;
+    for (const char byte : text) {
+        if (const char *escaped = escapeFor(byte)) {
+            while (*escaped)
+                *at++ = *escaped++;
+        } else {
+            *at++ = byte;
+        }
+    }
 }
 
 QJsonObject initializeResult(const QJsonObject &params)
@@ -106,10 +168,10 @@ QCoro::Task<MCPAnswer> MCPDispatcher::handleBody(QByteArray body) const
             400, compact(QJsonDocument(errorResponse(QJsonValue(), parseError, "Parse error")))};
 
     if (document.isObject()) {
-        const auto response = co_await handleMessage(document.object());
+        auto response = co_await handleMessage(document.object());
         if (!response)
             co_return MCPAnswer{202, {}};
-        co_return MCPAnswer{200, compact(QJsonDocument(*response))};
+        co_return MCPAnswer{200, std::move(*response)};
     }
 
     const QJsonArray batch = document.array();
@@ -117,66 +179,83 @@ QCoro::Task<MCPAnswer> MCPDispatcher::handleBody(QByteArray body) const
         co_return MCPAnswer{400,
                             compact(QJsonDocument(errorResponse(QJsonValue(), invalidRequest,
                                                                 "Invalid Request: empty batch")))};
-    QJsonArray responses;
+    QByteArray responses;
     // One after another, so a batch that claims and then reads a bug sees
     // its own claim.
     for (const QJsonValue &element : batch) {
-        if (!element.isObject()) {
-            responses.append(errorResponse(QJsonValue(), invalidRequest, "Invalid Request"));
+        std::optional<QByteArray> response;
+        if (element.isObject())
+            response = co_await handleMessage(element.toObject());
+        else
+            response = compact(errorResponse(QJsonValue(), invalidRequest, "Invalid Request"));
+        if (!response)
             continue;
-        }
-        if (const auto response = co_await handleMessage(element.toObject()))
-            responses.append(*response);
+        responses.append(responses.isEmpty() ? '[' : ',');
+        responses.append(*response);
     }
     if (responses.isEmpty())
         co_return MCPAnswer{202, {}};
-    co_return MCPAnswer{200, compact(QJsonDocument(responses))};
+    responses.append(']');
+    co_return MCPAnswer{200, responses};
 }
 
-QCoro::Task<std::optional<QJsonObject>> MCPDispatcher::handleMessage(QJsonObject message) const
+QByteArray MCPDispatcher::toolCallResponse(const QJsonValue &id, const MCPTools::ToolText &result)
+{
+    QByteArray out;
+    out.reserve(result.utf8.size() + result.utf8.size() / 8 + 128);
+    out.append(R"({"jsonrpc":"2.0","result":{"content":[{"type":"text","text":")");
+    appendEscaped(out, result.utf8);
+    out.append(result.isError ? R"("}],"isError":true},"id":)" : R"("}],"isError":false},"id":)");
+    out.append(compactValue(id));
+    out.append('}');
+    return out;
+}
+
+QCoro::Task<std::optional<QByteArray>> MCPDispatcher::handleMessage(QJsonObject message) const
 {
     const QJsonValue id = message.value("id");
     const bool isNotification = id.isUndefined();
     if (!isValidRequestID(id))
-        co_return errorResponse(QJsonValue(), invalidRequest,
-                                "Invalid Request: id must be a string, number or null");
+        co_return compact(errorResponse(QJsonValue(), invalidRequest,
+                                        "Invalid Request: id must be a string, number or null"));
     const QJsonValue version = message.value("jsonrpc");
     if (!version.isString() || version.toString() != u"2.0") {
         if (isNotification)
             co_return std::nullopt;
-        co_return errorResponse(id, invalidRequest, "Invalid Request: jsonrpc must be \"2.0\"");
+        co_return compact(
+            errorResponse(id, invalidRequest, "Invalid Request: jsonrpc must be \"2.0\""));
     }
     const QJsonValue methodValue = message.value("method");
     if (!methodValue.isString()) {
         if (isNotification)
             co_return std::nullopt;
-        co_return errorResponse(id, invalidRequest, "Invalid Request: method must be a string");
+        co_return compact(
+            errorResponse(id, invalidRequest, "Invalid Request: method must be a string"));
     }
     const QJsonValue paramsValue = message.value("params");
     if (!paramsValue.isUndefined() && !paramsValue.isNull() && !paramsValue.isObject()) {
         if (isNotification)
             co_return std::nullopt;
-        co_return errorResponse(id, invalidParams, "Invalid params: expected an object");
+        co_return compact(errorResponse(id, invalidParams, "Invalid params: expected an object"));
     }
     const QJsonObject params = paramsValue.toObject();
     const QString method = methodValue.toString();
     if (isNotification && !method.startsWith(u"notifications/"))
         co_return std::nullopt;
 
-    if (method != u"tools/call")
-        co_return answerFixed(method, id, params);
+    if (method != u"tools/call") {
+        const auto answer = answerFixed(method, id, params);
+        co_return answer ? std::optional(compact(*answer)) : std::nullopt;
+    }
     if (isNotification)
         co_return std::nullopt;
     const QJsonValue name = params.value("name");
     if (!name.isString() || name.toString().isEmpty())
-        co_return errorResponse(id, invalidParams,
-                                "Invalid params: tools/call requires a tool name");
-    const MCPTools::ToolResult result =
+        co_return compact(
+            errorResponse(id, invalidParams, "Invalid params: tools/call requires a tool name"));
+    const MCPTools::ToolText result =
         co_await m_callTool(name.toString(), params.value("arguments").toObject());
-    co_return resultResponse(
-        id,
-        QJsonObject{{"content", QJsonArray{QJsonObject{{"type", "text"}, {"text", result.text}}}},
-                    {"isError", result.isError}});
+    co_return toolCallResponse(id, result);
 }
 
 std::optional<QJsonObject> MCPDispatcher::answerFixed(const QString &method, const QJsonValue &id,

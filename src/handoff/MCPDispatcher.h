@@ -31,17 +31,21 @@ struct MCPAnswer
 class MCPDispatcher
 {
 public:
-    using ToolCaller = std::function<QCoro::Task<MCPTools::ToolResult>(QString, QJsonObject)>;
+    using ToolCaller = std::function<QCoro::Task<MCPTools::ToolText>(QString, QJsonObject)>;
 
     MCPDispatcher(ToolCaller callTool, int port);
 
     QCoro::Task<MCPAnswer> handleBody(QByteArray body) const;
-    // Nothing when the message is not answered (notifications).
-    QCoro::Task<std::optional<QJsonObject>> handleMessage(QJsonObject message) const;
+    // The response as compact JSON; nothing when the message is not
+    // answered (notifications).
+    QCoro::Task<std::optional<QByteArray>> handleMessage(QJsonObject message) const;
 
     static QJsonObject resultResponse(const QJsonValue &id, const QJsonObject &result);
     static QJsonObject errorResponse(const QJsonValue &id, int code, const QString &message);
     static bool isValidRequestID(const QJsonValue &id);
+    // A tools/call response written straight around the tool's text, which
+    // can be large: one escaping pass, no JSON objects in between.
+    static QByteArray toolCallResponse(const QJsonValue &id, const MCPTools::ToolText &result);
 
     static const QStringList &supportedProtocolVersions();
 

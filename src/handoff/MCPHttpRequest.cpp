@@ -122,8 +122,9 @@ bool MCPHttpRequest::isLocal() const
 
 QByteArray MCPHttpRequest::response(int status, const QByteArray &body)
 {
-    QByteArray bytes =
-        "HTTP/1.1 " + QByteArray::number(status) + ' ' + reasonPhrase(status) + "\r\n";
+    QByteArray bytes;
+    bytes.reserve(body.size() + 128);
+    bytes += "HTTP/1.1 " + QByteArray::number(status) + ' ' + reasonPhrase(status) + "\r\n";
     if (!body.isEmpty())
         bytes +=
             "Content-Type: application/json\r\nContent-Length: " + QByteArray::number(body.size()) +

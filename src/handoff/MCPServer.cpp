@@ -11,8 +11,7 @@ namespace tollix {
 
 namespace {
 
-QCoro::Task<MCPTools::ToolResult> hopToCaptures(ToolCallHop *hop, QString name,
-                                                QJsonObject arguments)
+QCoro::Task<MCPTools::ToolText> hopToCaptures(ToolCallHop *hop, QString name, QJsonObject arguments)
 {
     ToolCallHop::Call call(*hop, std::move(name), std::move(arguments));
     co_return co_await call;

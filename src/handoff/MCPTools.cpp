@@ -233,8 +233,14 @@ ToolResult ToolAnswer::finished() const
 {
     if (!document)
         return result;
-    return ToolResult{QString::fromUtf8(QJsonDocument(*document).toJson(QJsonDocument::Indented)),
-                      false};
+    return ToolResult{QString::fromUtf8(written().utf8), false};
+}
+
+ToolText ToolAnswer::written() const
+{
+    if (!document)
+        return ToolText{result.text.toUtf8(), result.isError};
+    return ToolText{QJsonDocument(*document).toJson(QJsonDocument::Indented), false};
 }
 
 ToolResult call(const QString &name, const QJsonObject &arguments, HandoffCaptures &captures,

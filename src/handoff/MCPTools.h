@@ -2,6 +2,7 @@
 
 #include "handoff/HandoffCaptures.h"
 
+#include <QByteArray>
 #include <QDateTime>
 #include <QJsonArray>
 #include <QJsonObject>
@@ -22,6 +23,13 @@ struct ToolResult
     bool operator==(const ToolResult &) const = default;
 };
 
+// A tool's result as the response carries it: the text in UTF-8.
+struct ToolText
+{
+    QByteArray utf8;
+    bool isError = false;
+};
+
 // A tool's answer before its text is written: a success carries its
 // document, so that the JSON can be written on another thread than the one
 // the captures live on.
@@ -32,6 +40,8 @@ struct ToolAnswer
 
     // The result, with a success's document written as indented JSON.
     ToolResult finished() const;
+    // The same in UTF-8, as it goes on the wire.
+    ToolText written() const;
 };
 
 // The tools/list entries, built once.

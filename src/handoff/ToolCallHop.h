@@ -36,7 +36,7 @@ public:
         bool await_ready() const noexcept { return false; }
         void await_suspend(std::coroutine_handle<> waiting);
         // Writes a success's JSON here, off the captures' thread.
-        MCPTools::ToolResult await_resume() { return m_answer.finished(); }
+        MCPTools::ToolText await_resume() { return m_answer.written(); }
 
     private:
         friend class ToolCallHop;

@@ -1,9 +1,12 @@
+#include "handoff/MCPDispatcher.h"
 #include "handoff/McpTestServer.h"
 #include "support/WaitFor.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QTcpServer>
+
+#include <QCoro/QCoroTask>
 
 #include <gtest/gtest.h>
 
@@ -234,11 +237,47 @@ TEST(McpExchangeTest, IdsComeBackInTheirExactForm)
 {
     McpTestServer mcp;
     for (const QByteArray id : {"9223372036854775807", "-9223372036854775808", "9007199254740993",
-                                "0", "\"9223372036854775807\""}) {
+                                "0", "\"9223372036854775807\"", "\"a \\\"quoted\\\" id\""}) {
         SCOPED_TRACE(id.toStdString());
-        const QByteArray body =
-            responseBody(mcp.post(R"({"jsonrpc":"2.0","method":"ping","id":)" + id + "}"));
-        EXPECT_TRUE(body.contains("\"id\":" + id)) << body.toStdString();
+        for (const QByteArray &method :
+             {QByteArray(R"("ping")"), QByteArray(R"("tools/call","params":{"name":"rm_rf"})")}) {
+            const QByteArray body = responseBody(
+                mcp.post(R"({"jsonrpc":"2.0","method":)" + method + R"(,"id":)" + id + "}"));
+            EXPECT_TRUE(body.contains("\"id\":" + id)) << body.toStdString();
+        }
+    }
+}
+
+TEST(McpExchangeTest, ToolTextReachesTheClientUnchanged)
+{
+    const QList<QByteArray> texts{
+        "",
+        "plain",
+        "{\n    \"title\": \"Cart \\\"total\\\" \\\\ wrong\"\n}",
+        QByteArray("tab\tcr\rbell\x07nul", 16) + QByteArray(1, '\0') + "\x1f\b\f end",
+        "Gr\xc3\xbc\xc3\x9f \xe2\x80\xa8 \xf0\x9f\x90\x9b",
+    };
+    for (const QByteArray &text : texts) {
+        SCOPED_TRACE(text.toStdString());
+        for (const bool isError : {false, true}) {
+            MCPDispatcher dispatcher(
+                [text, isError](QString, QJsonObject) -> QCoro::Task<MCPTools::ToolText> {
+                    co_return MCPTools::ToolText{text, isError};
+                },
+                8437);
+            const MCPAnswer answer = QCoro::waitFor(dispatcher.handleBody(
+                R"({"jsonrpc":"2.0","id":4,"method":"tools/call","params":{"name":"x"}})"));
+            ASSERT_EQ(answer.status, 200);
+            QJsonParseError error;
+            const QJsonObject response = QJsonDocument::fromJson(answer.body, &error).object();
+            ASSERT_EQ(error.error, QJsonParseError::NoError) << answer.body.toStdString();
+            const QJsonObject result = response.value("result").toObject();
+            EXPECT_EQ(result.value("content")[0]["type"].toString(), "text");
+            EXPECT_EQ(result.value("content")[0]["text"].toString(), QString::fromUtf8(text));
+            EXPECT_EQ(result.value("isError").toBool(), isError);
+            EXPECT_EQ(response.value("id").toInteger(), 4);
+            EXPECT_EQ(response.value("jsonrpc").toString(), "2.0");
+        }
     }
 }
 
