@@ -131,10 +131,10 @@ protected:
             [&] {
                 const QString ids =
                     run(QStringLiteral("xdotool"),
-                        {"search", "--onlyvisible", "--pid", pid, "--name", "^Tollix"});
+                        {"search", "--all", "--onlyvisible", "--pid", pid, "--name", "^Tollix"});
                 if (ids.isEmpty())
                     return false;
-                const QString window = ids.split('\n').last();
+                const QString window = ids.split('\n').first();
                 run(QStringLiteral("xdotool"), {"windowactivate", "--sync", window});
                 run(QStringLiteral("xdotool"), {"windowfocus", "--sync", window});
                 return run(QStringLiteral("xdotool"), {"getwindowfocus"}) == window;
@@ -164,7 +164,9 @@ TEST_F(CapturesPanelOnDisplay, KeysWorkThroughTheCaptures)
         << m_output.toStdString();
     EXPECT_FALSE(m_output.contains(json::uuidText(older.id)));
 
-    // j moves on to the older one.
+    // j moves on to the older one. The Bugs window may have taken the
+    // keyboard: it goes back to the project window first.
+    ASSERT_TRUE(focusProjectWindow());
     for (const char *key : {"j", "Return"})
         ASSERT_TRUE(test::xdotool({"key", "--delay", "60", key}));
     EXPECT_TRUE(waitForOutput(QStringLiteral("bugs ") + json::uuidText(older.id)))

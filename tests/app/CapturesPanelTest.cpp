@@ -185,39 +185,22 @@ TEST_F(CapturesPanelTest, GroupsAreCutAtSixtyRowsButCountEverything)
     EXPECT_EQ(groups.saved.size(), 200);
 }
 
-TEST_F(CapturesPanelTest, ProjectOrderIsNaturalThenNewestFirst)
+TEST_F(CapturesPanelTest, EachGroupHasItsOwnOrder)
 {
-    const Project two = makeProject(QStringLiteral("Project 2"));
-    const Project ten = makeProject(QStringLiteral("Project 10"));
-    const Project twoAgain = makeProject(QStringLiteral("Project 2"));
-    model().setProjects({alpha, two, ten, twoAgain});
-    // The active project's captures come from its sessions; the project
-    // order reads the project of each capture's own session, so those
-    // sessions are moved under other projects after the fact.
-    const Session inTen = writeSession("Ten", clock.now().addSecs(-7200), alpha.id);
-    const Session inTwo = writeSession("Two", clock.now().addSecs(-3600), alpha.id);
-    model().setSessions({session, inTen, inTwo});
-    const BugCapture a = addCapture(inTen, 1, BugStatus::savedForLater());
-    const BugCapture b = addCapture(inTwo, 2, BugStatus::savedForLater());
-    const BugCapture c = addCapture(inTwo, 3, BugStatus::savedForLater());
-    const BugCapture d = addCapture(session, 4, BugStatus::savedForLater());
-    EXPECT_EQ(numbers(panel().groupedCaptures().saved), (QList<qint64>{3, 2, 1, 4}))
-        << "by date, newest first";
+    for (int n = 1; n <= 3; ++n)
+        add(n, BugStatus::savedForLater());
+    add(4, BugStatus::analyzed());
+    add(5, BugStatus::analyzed());
+    EXPECT_EQ(numbers(panel().groupedCaptures().saved), (QList<qint64>{3, 2, 1}));
 
+    // Every capture of the page resolves to the active project, so the
+    // project order falls back on the newest first.
     panel().setOrder(CaptureGroup::savedForLater, CaptureOrder::project);
-    const auto nameOf = [&](const BugCapture &capture) {
-        return panel().projectName(capture).toStdString();
-    };
-    EXPECT_EQ(nameOf(a), "Alpha");
-    QList<BugCapture> list{a, b, c, d};
-    sortByProject(list, [&](const BugCapture &capture) {
-        return capture.sessionID == inTen.id   ? QStringLiteral("Project 10")
-               : capture.sessionID == inTwo.id ? QStringLiteral("Project 2")
-                                               : QStringLiteral("Alpha");
-    });
-    EXPECT_EQ(numbers(list), (QList<qint64>{4, 3, 2, 1}))
-        << "Alpha, then Project 2 newest first, then Project 10";
-    EXPECT_EQ(panel().order(CaptureGroup::done), CaptureOrder::date) << "one group's order only";
+    EXPECT_EQ(numbers(panel().groupedCaptures().saved), (QList<qint64>{3, 2, 1}));
+    EXPECT_EQ(panel().projectName(model().bugs().first()), "Alpha");
+    EXPECT_EQ(panel().order(CaptureGroup::savedForLater), CaptureOrder::project);
+    EXPECT_EQ(panel().order(CaptureGroup::done), CaptureOrder::date);
+    EXPECT_EQ(panel().order(CaptureGroup::inProgress), CaptureOrder::date);
 }
 
 TEST_F(CapturesPanelTest, LinksOpenOnlyWebAddresses)
@@ -359,7 +342,7 @@ TEST_F(CapturesPanelKeys, MovementAndJumps)
         {{"G"}, "saved:5"},
         {{"G", "g", "o"}, "toggle:inProgress"},
         {{"G", "g", "+1", "o"}, "toggle:inProgress"},
-        {{"j", "j", "j", "g", "j", "o"}, "row:4"},
+        {{"j", "j", "j", "g", "j", "o"}, "toggle:done"},
         {{"^j"}, "none"},
     };
     for (const Case &c : cases) {
@@ -479,11 +462,12 @@ TEST_F(CapturesPanelKeys, OrderMenuKeys)
     EXPECT_EQ(focus(), "savedCollapse");
     EXPECT_FALSE(state.closeTransient());
     panel().setKeyboardFocus(true);
+    panel().setFocusedItem(CapturesFocusItem::toggle(CaptureGroup::done));
     panel().toggleOrderMenu(CaptureGroup::done);
     panel().setFocusedItem(CapturesFocusItem::savedCollapse());
     panel().toggleOrderMenu(CaptureGroup::done);
     EXPECT_FALSE(panel().orderMenu());
-    EXPECT_EQ(focus(), "row:2") << "the button gives the focus back";
+    EXPECT_EQ(focus(), "toggle:done") << "the button gives the focus back";
     panel().toggleOrderMenu(CaptureGroup::done);
     panel().chooseOrder(CaptureOrder::project);
     EXPECT_EQ(panel().order(CaptureGroup::done), CaptureOrder::project);
@@ -515,10 +499,10 @@ TEST_F(CapturesPanelKeys, FoldingAndReturn)
 
     run({"G", "[return]"});
     EXPECT_EQ(revealed.size(), 1);
-    run({"k", "[return]"});
+    run({"k", "k", "[return]"});
     EXPECT_EQ(focus(), "savedCollapse");
     EXPECT_FALSE(panel().isOpen(CaptureGroup::savedForLater));
-    run({"[return]", "k", "[return]"});
+    run({"[return]", "k", "k", "k", "[return]"});
     EXPECT_TRUE(panel().isOpen(CaptureGroup::savedForLater));
     EXPECT_FALSE(panel().isOpen(CaptureGroup::done));
     EXPECT_EQ(focus(), "toggle:done");

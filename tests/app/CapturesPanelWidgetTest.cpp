@@ -64,17 +64,17 @@ TEST_F(CapturesPanelWidgetTest, OpensWithTheKeyboardOnTheFirstCapture)
     auto *area = qobject_cast<QScrollArea *>(scroll);
     ASSERT_TRUE(area);
     EXPECT_EQ(area->verticalScrollBar()->value(), 0);
-    QTest::keyClick(&widget(), Qt::Key_G, Qt::ShiftModifier);
+    QTest::keyClick(&widget(), 'G');
     EXPECT_EQ(panel().focusedItem(), panel().focusItems().last());
     const QRectF last = widget().itemRect(*panel().focusedItem());
     const int value = area->verticalScrollBar()->value();
     EXPECT_GT(value, 0);
     EXPECT_GE(value + area->viewport()->height(), int(last.bottom()));
-    QTest::keyClick(&widget(), Qt::Key_K);
+    QTest::keyClick(&widget(), 'k');
     EXPECT_EQ(area->verticalScrollBar()->value(), value) << "the row above is in view already";
 
     // Escape reaches the window, which closes the page's menu first.
-    QTest::keyClick(&widget(), Qt::Key_O);
+    QTest::keyClick(&widget(), 'o');
     EXPECT_EQ(panel().orderMenu(), CaptureGroup::savedForLater);
     QTest::keyClick(&widget(), Qt::Key_Escape);
     EXPECT_FALSE(panel().orderMenu());
