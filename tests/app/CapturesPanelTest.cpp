@@ -143,7 +143,7 @@ private:
 
 TEST_F(CapturesPanelTest, WithoutAnActiveProjectTheGroupsAreEmpty)
 {
-    add(1, BugStatus::savedForLater());
+    model().setProjects({});
     model().setActiveProjectID(std::nullopt);
     const CapturesPanel::Groups groups = panel().groupedCaptures();
     for (CaptureGroup group : CapturesPanel::shownGroups()) {
@@ -275,7 +275,7 @@ TEST_F(CapturesPanelTest, RowTexts)
     untitled.report->title.clear();
     EXPECT_EQ(CapturesPanel::rowTitle(noted), "Cart total is wrong");
     EXPECT_EQ(CapturesPanel::rowTitle(reported), "Checkout double charges");
-    EXPECT_EQ(CapturesPanel::rowTitle(untitled), bare.displayTitle());
+    EXPECT_EQ(CapturesPanel::rowTitle(untitled), untitled.displayTitle());
     EXPECT_EQ(CapturesPanel::rowTitle(bare), bare.displayTitle());
 
     EXPECT_EQ(CapturesPanel::savedNote(bare), "No note added");

@@ -120,10 +120,12 @@ void ProjectWindow::buildPage()
                                     hooks, this);
         m_panelWidget = new CapturesPanelWidget(*m_panel, nullptr, &ThumbnailCache::shared());
         m_panelWidget->setObjectName(QStringLiteral("capturesPanel"));
-        connect(
-            m_panelWidget, &CapturesPanelWidget::scrollRequested, this, [this](const QRect &rect) {
-                m_scroll->ensureVisible(rect.center().x(), rect.center().y(), 0, rect.height() / 2);
-            });
+        connect(m_panelWidget, &CapturesPanelWidget::scrollRequested, this,
+                [this](const QRect &rect) {
+                    // Only as far as needed to show the whole item.
+                    m_scroll->ensureVisible(rect.center().x(), rect.center().y(), 0,
+                                            rect.height() / 2 + 2);
+                });
         m_scroll->setWidget(m_panelWidget);
         return;
     }
@@ -181,9 +183,7 @@ bool ProjectWindow::eventFilter(QObject *watched, QEvent *event)
 
 void ProjectWindow::keyPressEvent(QKeyEvent *event)
 {
-    if (event->key() == Qt::Key_Escape) {
-        if (!m_state.runCloseTransient())
-            close();
+    if (event->key() == Qt::Key_Escape && m_state.runCloseTransient()) {
         event->accept();
         return;
     }
