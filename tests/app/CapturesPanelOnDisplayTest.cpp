@@ -14,6 +14,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -123,19 +124,32 @@ protected:
             limit);
     }
 
+    // The host's project window: of its windows, the one as large as a
+    // window (the capture bar and panels are smaller).
+    QString projectWindow()
+    {
+        const QString pid = QString::number(m_host.processId());
+        const QString ids = run(QStringLiteral("xdotool"),
+                                {"search", "--all", "--onlyvisible", "--pid", pid, "--name", "."});
+        for (const QString &id : ids.split('\n', Qt::SkipEmptyParts)) {
+            const QString shape =
+                run(QStringLiteral("xdotool"), {"getwindowgeometry", "--shell", id});
+            const QRegularExpression width(QStringLiteral("WIDTH=(\\d+)"));
+            const QRegularExpressionMatch match = width.match(shape);
+            if (match.hasMatch() && match.captured(1).toInt() >= 700)
+                return id;
+        }
+        return {};
+    }
+
     // The keyboard goes to the project window of the host.
     bool focusProjectWindow()
     {
-        const QString pid = QString::number(m_host.processId());
         return test::waitFor(
             [&] {
-                const QString ids =
-                    run(QStringLiteral("xdotool"),
-                        {"search", "--all", "--onlyvisible", "--pid", pid, "--name", "^Tollix"});
-                if (ids.isEmpty())
+                const QString window = projectWindow();
+                if (window.isEmpty())
                     return false;
-                const QString window = ids.split('\n').first();
-                run(QStringLiteral("xdotool"), {"windowactivate", "--sync", window});
                 run(QStringLiteral("xdotool"), {"windowfocus", "--sync", window});
                 return run(QStringLiteral("xdotool"), {"getwindowfocus"}) == window;
             },
