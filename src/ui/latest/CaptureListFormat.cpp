@@ -28,9 +28,14 @@ QString trackerName(const QString &tracker)
 {
     if (const std::optional<IssueProvider> provider = fromText<IssueProvider>(tracker.toLower()))
         return tollix::trackerName(*provider);
-    if (tracker.isEmpty())
-        return tracker;
-    return tracker.left(1).toUpper() + tracker.mid(1).toLower();
+    QString capitalised = tracker.toLower();
+    bool wordStart = true;
+    for (QChar &c : capitalised) {
+        if (wordStart && c.isLetterOrNumber())
+            c = c.toUpper();
+        wordStart = c.isSpace();
+    }
+    return capitalised;
 }
 
 QString shortDate(const QDateTime &date)
@@ -74,6 +79,23 @@ QString statusLine(const BugStatus &status, const std::optional<HandoffInfo> &ha
     const bool failed = status.state() == BugStatus::State::failed;
     return (failed ? QStringLiteral("Failed") : QStringLiteral("Analyzed")) + separator +
            shortDate(created);
+}
+
+QString openingLinkText(bool isPullRequest, const std::optional<QString> &tracker)
+{
+    if (isPullRequest)
+        return QStringLiteral("Opening pull request…");
+    if (!tracker)
+        return QStringLiteral("Opening issue…");
+    return QStringLiteral("Opening ") + trackerName(*tracker) + QStringLiteral(" issue…");
+}
+
+QString changeProjectHint(const QString &leaderKey)
+{
+    const QString hint = QStringLiteral("Change project · \u2303 F");
+    if (leaderKey.isEmpty())
+        return hint;
+    return hint + QStringLiteral(" or ") + leaderKey + QStringLiteral(" F");
 }
 
 } // namespace tollix::CaptureListFormat

@@ -14,7 +14,8 @@ namespace tollix::CaptureListFormat {
 // agent whose id starts the lower-cased text; else the text itself.
 QString agentName(const std::optional<QString> &agent);
 
-// "Linear", "GitHub", "GitLab", "Jira"; any other name capitalised.
+// "Linear", "GitHub", "GitLab", "Jira" in any case; any other name
+// capitalised word by word.
 QString trackerName(const QString &tracker);
 
 // "MMM d" in the C locale.
@@ -24,5 +25,13 @@ QString shortDate(const QDateTime &date);
 QString statusLine(const BugStatus &status, const std::optional<HandoffInfo> &handoff,
                    const std::optional<QString> &issueTracker,
                    const std::optional<QDateTime> &issueDate, const QDateTime &created);
+
+// The toast while a capture's link opens: "Opening pull request…",
+// "Opening issue…", "Opening GitHub issue…".
+QString openingLinkText(bool isPullRequest, const std::optional<QString> &tracker);
+
+// The project switcher's help: "Change project · ⌃ F", with " or " and the
+// leader key when one is set.
+QString changeProjectHint(const QString &leaderKey);
 
 } // namespace tollix::CaptureListFormat

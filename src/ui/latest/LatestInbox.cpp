@@ -5,6 +5,7 @@
 #include "platform/clock/Clock.h"
 
 #include "ui/latest/LatestRowStatus.h"
+#include "ui/latest/ListKeyNavigator.h"
 #include <QPointer>
 
 namespace tollix {
@@ -380,21 +381,23 @@ LatestInbox::JumpOutcome LatestInbox::handleJumpKey(const InboxKey &key)
 {
     if (hasCommandKeys(key.modifiers))
         return JumpOutcome::none;
-    if (key.text == u"G") {
-        m_jumpExpiresAt.reset();
-        return JumpOutcome::last;
-    }
-    if (key.text == u"g") {
-        m_jumpExpiresAt = m_clock.hostTime() + jumpWindow;
+    // The shared list keys decide the chord; the inbox moves for j/k and
+    // the arrows itself, so only "g", "G" and "o" are read from the answer.
+    ListKeyNavigator keys;
+    if (m_jumpExpiresAt)
+        keys.gPressedAt = *m_jumpExpiresAt - jumpWindow;
+    const ListKeyNavigator::Outcome outcome =
+        keys.handle(ListKeyNavigator::Arrow::none, key.text, std::nullopt, 1, m_clock.hostTime());
+    m_jumpExpiresAt.reset();
+    if (keys.gPressedAt)
+        m_jumpExpiresAt = *keys.gPressedAt + jumpWindow;
+    if (outcome.kind == ListKeyNavigator::Outcome::Kind::consumed)
         return JumpOutcome::armed;
-    }
-    if (m_jumpExpiresAt) {
-        const double expires = *m_jumpExpiresAt;
-        m_jumpExpiresAt.reset();
-        if (expires > m_clock.hostTime() && key.text == u"o")
-            return JumpOutcome::first;
-    }
-    return JumpOutcome::none;
+    if (outcome.kind != ListKeyNavigator::Outcome::Kind::move)
+        return JumpOutcome::none;
+    if (key.text == u"G")
+        return JumpOutcome::last;
+    return key.text == u"o" ? JumpOutcome::first : JumpOutcome::none;
 }
 
 bool LatestInbox::handleLinkKey(const QString &characters)

@@ -14,6 +14,7 @@
 #include "ui/kit/Palette.h"
 #include "ui/kit/TollixLogo.h"
 #include "ui/latest/LatestPanelController.h"
+#include "ui/project/ProjectWindow.h"
 #include "ui/quick/QuickWindowController.h"
 #include "ui/quick/X11Focus.h"
 #include "ui/shell/SingleInstance.h"
@@ -166,6 +167,20 @@ void TollixApplication::launch()
     m_latest = std::make_unique<LatestPanelController>(
         *m_model, std::move(latestHooks), platform::Clock::system(), TimerSource::system());
     m_model->setLatestReveal([this](const BugCapture &capture) { m_latest->reveal(capture); });
+
+    // The project window, made the first time a section is asked for.
+    m_windows.registerWindow(QStringLiteral("project"), [this]() -> QWidget * {
+        ProjectWindow::Environment environment;
+        environment.toasts = &m_system.toasts();
+        environment.openURL = [](const QUrl &url) { QDesktopServices::openUrl(url); };
+        return new ProjectWindow(*m_model, std::move(environment));
+    });
+    connect(&m_windows, &ShellWindows::projectSectionRequested, this,
+            [this](std::optional<ProjectSection> section) {
+                if (auto *window = qobject_cast<ProjectWindow *>(
+                        m_windows.existingWindow(QStringLiteral("project"))))
+                    window->showSection(section);
+            });
 
     StatusMenuController::Hooks hooks;
     hooks.openLatest = [this] { m_latest->show(); };
