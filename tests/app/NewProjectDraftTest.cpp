@@ -330,8 +330,8 @@ TEST_F(NewProjectDraftTest, AnOvertakenLoadIsDroppedAndOnlyTheCurrentOneEndsLoad
     draft->selectProvider(IssueProvider::gitlab);
 
     linear->release();
-    ASSERT_TRUE(waitFor([&] { return !linear->held->future().isRunning(); }));
-    QCoreApplication::processEvents();
+    // The rest of Linear's load runs on from its list without waiting.
+    ASSERT_TRUE(waitFor([&] { return linear->listed == 1; }));
     EXPECT_TRUE(draft->loadingDestinations()) << "Linear's end does not end GitLab's load";
     EXPECT_EQ(draft->destinationError(), std::nullopt);
     EXPECT_TRUE(draft->containers().isEmpty());

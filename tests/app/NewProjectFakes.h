@@ -30,6 +30,7 @@ public:
             QFuture<void> wait = held->future();
             co_await wait;
         }
+        ++listed;
         if (failure)
             throw TrackerError::notFound(*failure);
         co_return ContainerPage{containers, std::nullopt};
@@ -58,6 +59,8 @@ public:
     std::optional<QString> failure;
     std::shared_ptr<QPromise<void>> held;
     mutable QStringList typeRequests;
+    // Container lists handed out (or failed), held ones once let go.
+    mutable int listed = 0;
 };
 
 // A model fixture with a draft whose agents, folder chooser, sources and

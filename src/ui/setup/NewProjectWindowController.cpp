@@ -29,7 +29,7 @@ class NewProjectWindow final : public QWidget
 {
 public:
     NewProjectWindow(QWidget *parent, std::function<void()> closed)
-        : QWidget(parent, parent ? Qt::Sheet | Qt::Dialog : Qt::Window), m_closed(std::move(closed))
+        : QWidget(parent, parent ? Qt::Dialog : Qt::Window), m_closed(std::move(closed))
     {}
 
 protected:
