@@ -11,6 +11,7 @@
 #include "ui/setup/NewProjectDraft.h"
 #include "ui/setup/NewProjectSetupView.h"
 
+#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QTemporaryDir>
 #include <QVBoxLayout>
@@ -57,6 +58,9 @@ bool render(NewProjectDraft &draft, const QString &folder, const QString &name)
     draft.prepare();
     NewProjectSetupView view(draft, {}, {});
     view.setFixedSize(NewProjectSetupView::viewWidth, 650);
+    // Lay the sections out, so that an open menu finds its toggle.
+    view.adjustSize();
+    QCoreApplication::sendPostedEvents();
     view.refresh();
     return gallery::save(view, folder, name);
 }

@@ -915,8 +915,7 @@ QString NewProjectSetupView::summaryText() const
 
 QString NewProjectSetupView::destinationHint() const
 {
-    return m_containerHint->isVisible() || !m_containerHint->isHidden() ? m_containerHint->text()
-                                                                        : QString();
+    return m_containerHint->isHidden() ? QString() : m_containerHint->text();
 }
 
 void NewProjectSetupView::refresh()
@@ -1212,6 +1211,8 @@ void SetupMenuList::setContent(const QList<SetupMenuOption> &options, const QStr
                                const std::optional<QString> &highlighted)
 {
     const bool highlightMoved = highlighted != m_highlighted || options != m_options;
+    if (options != m_options)
+        m_firstRow = 0;
     m_options = options;
     m_selected = selected;
     m_highlighted = highlighted;
