@@ -135,6 +135,8 @@ TEST_F(NewProjectDraftTest, TheSummaryReadsTheChoicesOfTheMode)
     EXPECT_EQ(draft->summary(),
               QStringLiteral("Fix remotely · AmpCode Orbs · team/web · 3X Large · a1.3xlarge"));
 
+    // Without prepare(), no scan decides for the test.
+    draft = makeDraft();
     draft->setMode(NewProjectMode::local);
     EXPECT_EQ(draft->summary(), QStringLiteral("Fix locally · choose an agent"));
     // A chosen agent that the scan has not listed reads as none.

@@ -71,12 +71,13 @@ protected:
     NewProjectDraft::Environment environment()
     {
         NewProjectDraft::Environment made;
-        made.scanAgents = [this] { return scanned; };
+        // Loads may finish after the test that started them: copies only.
+        made.scanAgents = [agents = scanned] { return agents; };
         made.chooseFolder = [this](const QString &start) {
             folderChooserStarts.append(start);
             return chosenFolder;
         };
-        made.loadSources = [this](AppModel &) { return sources; };
+        made.loadSources = [options = sources](AppModel &) { return options; };
         made.makeTracker = [this](AppModel &, IssueProvider tracker)
             -> QCoro::Task<std::shared_ptr<TrackerClient>> { return makeTracker(this, tracker); };
         return made;

@@ -56,7 +56,13 @@ protected:
         QTest::keyClick(target, Qt::Key_Escape);
     }
 
-    void TearDown() override { m_controller.reset(); }
+    void TearDown() override
+    {
+        m_controller.reset();
+        // Closed windows go at the next turn of the loop: before this test's
+        // model does.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
 
     std::unique_ptr<QWidget> projectWindow;
     int returnsToProjectWindow = 0;
@@ -168,7 +174,9 @@ TEST_F(NewProjectWindow, AProjectThatCouldNotBeSavedIsNotConfirmed)
     // projects.json cannot be written where a folder holds its name.
     ASSERT_TRUE(QDir(store->root()).mkpath(QStringLiteral("projects.json/blocked")));
     controller().show();
+    // The field starts with the suggestion as text; typing replaces it.
     controller().view()->nameField()->setFocus();
+    QTest::keyClick(controller().view()->nameField(), Qt::Key_A, Qt::ControlModifier);
     QTest::keyClicks(controller().view()->nameField(), QStringLiteral("Web shop"));
     QTest::keyClick(controller().view()->nameField(), Qt::Key_Return);
 
