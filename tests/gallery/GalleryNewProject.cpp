@@ -22,7 +22,8 @@ namespace {
 
 NewProjectDraft::Environment still()
 {
-    // Nothing loads by itself: each picture sets what the loads would.
+    // Nothing loads and the keyring is not asked: each picture sets what
+    // the loads would (the view prepares its draft only when shown).
     return {};
 }
 
@@ -55,7 +56,6 @@ NewProjectDraft::SourceOptions sources()
 
 bool render(NewProjectDraft &draft, const QString &folder, const QString &name)
 {
-    draft.prepare();
     NewProjectSetupView view(draft, {}, {});
     view.setFixedSize(NewProjectSetupView::viewWidth, 650);
     // Lay the sections out, so that an open menu finds its toggle.
@@ -80,7 +80,6 @@ bool renderNewProject(const QString &folder)
     }
     {
         NewProjectDraft issue(model, still());
-        issue.prepare();
         issue.applySources(sources());
         issue.applyDestinations(
             IssueProvider::linear, {IssueProvider::linear, IssueProvider::github},
@@ -93,7 +92,6 @@ bool renderNewProject(const QString &folder)
     }
     {
         NewProjectDraft cloud(model, still());
-        cloud.prepare();
         cloud.setMode(NewProjectMode::cloud);
         cloud.setAmpConnected(true);
         cloud.setAmpProject(QStringLiteral("acme/storefront"));
@@ -103,7 +101,6 @@ bool renderNewProject(const QString &folder)
     }
     {
         NewProjectDraft local(model, still());
-        local.prepare();
         local.setMode(NewProjectMode::local);
         local.applyAgents({agent(QStringLiteral("claude"), QStringLiteral("Claude Code")),
                            agent(QStringLiteral("codex"), QStringLiteral("Codex")),
@@ -115,13 +112,11 @@ bool renderNewProject(const QString &folder)
     }
     {
         NewProjectDraft scanning(model, still());
-        scanning.prepare();
         scanning.setMode(NewProjectMode::local);
         ok &= render(scanning, folder, QStringLiteral("new-project-local-scanning"));
     }
     {
         NewProjectDraft menu(model, still());
-        menu.prepare();
         menu.setMode(NewProjectMode::cloud);
         menu.applySources(sources());
         menu.setOpenMenu(SetupMenu::orbSize);
@@ -129,7 +124,6 @@ bool renderNewProject(const QString &folder)
     }
     {
         NewProjectDraft errors(model, still());
-        errors.prepare();
         errors.applySources(sources());
         errors.chooseSourceKind(RecordingSourceKind::tab);
         errors.applyDestinations(IssueProvider::gitlab, {IssueProvider::gitlab}, {}, {},
