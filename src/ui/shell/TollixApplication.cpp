@@ -17,6 +17,7 @@
 #include "ui/project/ProjectWindow.h"
 #include "ui/quick/QuickWindowController.h"
 #include "ui/quick/X11Focus.h"
+#include "ui/setup/NewProjectWindowController.h"
 #include "ui/shell/SingleInstance.h"
 #include "ui/trackers/TrackerConnectSheetView.h"
 
@@ -115,8 +116,9 @@ void TollixApplication::showQuickWindow(const QUuid &id, qint64 number, double b
 
 TollixApplication::~TollixApplication()
 {
-    // The window's state calls into the model: it goes first.
+    // The windows' states call into the model: they go first.
     m_quickWindow.reset();
+    m_newProject.reset();
     if (qApp)
         qApp->removeEventFilter(this);
 }
@@ -185,7 +187,10 @@ void TollixApplication::launch()
     StatusMenuController::Hooks hooks;
     hooks.openLatest = [this] { m_latest->show(); };
     hooks.openSettings = [this] { m_windows.showProjectWindow(std::nullopt); };
-    hooks.newProject = [this] { m_windows.show(QStringLiteral("newProject")); };
+    m_newProject = std::make_unique<NewProjectWindowController>(
+        *m_model,
+        NewProjectWindowController::Environment::standard(*m_model, m_windows, &m_system.toasts()));
+    hooks.newProject = [this] { m_newProject->show(); };
     hooks.startFakeRecording = [this] { m_model->startFakeRecording(); };
     hooks.quit = [this] { m_quit->requestQuit(QStringLiteral("Quit Tollix")); };
     m_menu = std::make_unique<StatusMenuController>(*m_model, &m_system.toasts(), m_updates,

@@ -20,6 +20,7 @@ namespace tollix {
 
 class AppModel;
 class MarkupStripController;
+class NewProjectWindowController;
 class RecordingControlBar;
 class AppSettings;
 class QuickWindowController;
@@ -59,6 +60,8 @@ public:
     LatestPanelController *latest() { return m_latest.get(); }
     // The floating capture bar (its barFrame() anchors the quick capture window).
     RecordingControlBar *captureBar() { return m_captureBar.get(); }
+    // The one owner of the new-project window.
+    NewProjectWindowController *newProjectWindow() { return m_newProject.get(); }
 
 signals:
     // A tollix: URL that a later start handed over (a sign-in's redirect).
@@ -94,6 +97,7 @@ private:
     std::unique_ptr<QuickWindowController> m_quickWindow;
     std::unique_ptr<MarkupStripController> m_markupStrip;
     std::unique_ptr<RecordingControlBar> m_captureBar;
+    std::unique_ptr<NewProjectWindowController> m_newProject;
 };
 
 } // namespace tollix

@@ -1,0 +1,430 @@
+#include "ui/settings/SettingsControls.h"
+
+#include "ui/kit/HexColor.h"
+#include "ui/kit/Palette.h"
+#include "ui/kit/ProviderTileView.h"
+
+#include <QEnterEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLocale>
+#include <QPainter>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+namespace tollix {
+
+namespace {
+
+QFont systemFont(qreal size, QFont::Weight weight = QFont::Normal)
+{
+    QFont font;
+    font.setPixelSize(std::max(1, int(std::lround(size))));
+    font.setWeight(weight);
+    return font;
+}
+
+QLabel *textLabel(const QString &text, const QFont &font, const QColor &color, QWidget *parent)
+{
+    auto *label = new QLabel(text, parent);
+    label->setTextFormat(Qt::PlainText);
+    label->setFont(font);
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, color);
+    label->setPalette(palette);
+    return label;
+}
+
+void roundedBox(QPainter &painter, const QRectF &rect, qreal radius, const QColor &fill,
+                const QColor &border)
+{
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(fill);
+    painter.drawRoundedRect(rect, radius, radius);
+    if (border.alpha() > 0) {
+        painter.setPen(QPen(border, 1.0));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRoundedRect(rect.adjusted(0.5, 0.5, -0.5, -0.5), radius - 0.5, radius - 0.5);
+    }
+    painter.restore();
+}
+
+} // namespace
+
+namespace SettingsPalette {
+
+#define TOLLIX_SETTINGS_COLOR(name, hex)                                                           \
+    const QColor &name()                                                                           \
+    {                                                                                              \
+        static const QColor color = hexColor(hex);                                                 \
+        return color;                                                                              \
+    }
+
+TOLLIX_SETTINGS_COLOR(windowFill, u"F8F8F9")
+TOLLIX_SETTINGS_COLOR(sidebarFill, u"EBE9EC")
+TOLLIX_SETTINGS_COLOR(barFill, u"EFEDEF")
+TOLLIX_SETTINGS_COLOR(separator, u"D8D6DA")
+TOLLIX_SETTINGS_COLOR(cardBorder, u"DCD9DF")
+TOLLIX_SETTINGS_COLOR(rowDivider, u"E6E3E8")
+TOLLIX_SETTINGS_COLOR(ink, u"29262D")
+TOLLIX_SETTINGS_COLOR(inkSecondary, u"85818A")
+TOLLIX_SETTINGS_COLOR(inkTertiary, u"939097")
+
+#undef TOLLIX_SETTINGS_COLOR
+
+} // namespace SettingsPalette
+
+// --- ProjectHeading -----------------------------------------------------
+
+QString ProjectHeading::eyebrow(ProjectSection section)
+{
+    switch (section) {
+    case ProjectSection::overview:
+    case ProjectSection::issues:
+    case ProjectSection::fix:
+        return QStringLiteral("PROJECT SETTINGS");
+    case ProjectSection::captures:
+        return QStringLiteral("CAPTURE LIBRARY");
+    case ProjectSection::recording:
+        return QStringLiteral("CAPTURE SETUP");
+    case ProjectSection::dictation:
+        return QStringLiteral("SPEECH INPUT");
+    case ProjectSection::browser:
+        return QStringLiteral("AUTOMATIC EVIDENCE");
+    case ProjectSection::privacy:
+        return QStringLiteral("PRIVACY");
+    case ProjectSection::shortcuts:
+        return QStringLiteral("KEYBOARD");
+    case ProjectSection::analysis:
+    case ProjectSection::handoff:
+    case ProjectSection::permissions:
+    case ProjectSection::updates:
+        return QStringLiteral("TOLLIX");
+    }
+    return {};
+}
+
+ProjectHeading::ProjectHeading(ProjectSection section, QWidget *parent) : QWidget(parent)
+{
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    QFont eyebrowFont = systemFont(8, QFont::Bold);
+    eyebrowFont.setLetterSpacing(QFont::AbsoluteSpacing, 1);
+    QLabel *eyebrowLabel = textLabel(eyebrow(section), eyebrowFont, hexColor(u"8B8790"), this);
+    eyebrowLabel->setObjectName(QStringLiteral("eyebrow"));
+    layout->addWidget(eyebrowLabel);
+    layout->addSpacing(7);
+    QFont titleFont = systemFont(28, QFont::Bold);
+    titleFont.setLetterSpacing(QFont::AbsoluteSpacing, -1.1);
+    QLabel *title = textLabel(sectionHeading(section), titleFont, SettingsPalette::ink(), this);
+    title->setObjectName(QStringLiteral("title"));
+    layout->addWidget(title);
+    layout->addSpacing(5);
+    QLabel *subtitle =
+        textLabel(sectionSubtitle(section), systemFont(11), SettingsPalette::inkSecondary(), this);
+    subtitle->setObjectName(QStringLiteral("subtitle"));
+    layout->addWidget(subtitle);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+}
+
+// --- ProjectCard, RowDivider, GroupLabel ---------------------------------
+
+ProjectCard::ProjectCard(QWidget *parent) : QWidget(parent), m_rows(new QVBoxLayout(this))
+{
+    m_rows->setContentsMargins(0, 0, 0, 0);
+    m_rows->setSpacing(0);
+}
+
+void ProjectCard::addRow(QWidget *row)
+{
+    m_rows->addWidget(row);
+}
+
+void ProjectCard::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    roundedBox(painter, QRectF(rect()), 11, Qt::white, SettingsPalette::cardBorder());
+}
+
+RowDivider::RowDivider(QWidget *parent) : QWidget(parent)
+{
+    setFixedHeight(1);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    setAutoFillBackground(true);
+    QPalette colors = palette();
+    colors.setColor(QPalette::Window, SettingsPalette::rowDivider());
+    setPalette(colors);
+}
+
+GroupLabel::GroupLabel(const QString &title, QWidget *parent) : QWidget(parent)
+{
+    auto *layout = new QHBoxLayout(this);
+    layout->setContentsMargins(11, 8, 11, 5);
+    QFont font = systemFont(7.5, QFont::Bold);
+    font.setLetterSpacing(QFont::AbsoluteSpacing, 1);
+    m_label = textLabel(title.toUpper(), font, hexColor(u"8C8890"), this);
+    layout->addWidget(m_label, 1);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+}
+
+QString GroupLabel::text() const
+{
+    return m_label->text();
+}
+
+void GroupLabel::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.fillRect(rect(), hexColor(u"F7F6F7"));
+}
+
+// --- SettingCardHeader, ProjectRow, PreferenceRow ------------------------
+
+SettingCardHeader::SettingCardHeader(const QString &glyph, const QString &title,
+                                     const QString &subtitle, QWidget *parent)
+    : QWidget(parent)
+{
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(0);
+    auto *head = new QWidget(this);
+    head->setMinimumHeight(55);
+    auto *row = new QHBoxLayout(head);
+    row->setContentsMargins(10, 0, 10, 0);
+    row->setSpacing(8);
+    QLabel *tile = textLabel(glyph, systemFont(11, QFont::Bold), hexColor(u"514C55"), head);
+    tile->setAlignment(Qt::AlignCenter);
+    tile->setFixedSize(29, 29);
+    tile->setStyleSheet(QStringLiteral("QLabel { background: #EEECEF; border-radius: 7px; }"));
+    row->addWidget(tile);
+    auto *texts = new QWidget(head);
+    auto *column = new QVBoxLayout(texts);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(3);
+    column->addWidget(
+        textLabel(title, systemFont(12, QFont::DemiBold), SettingsPalette::ink(), texts));
+    column->addWidget(textLabel(subtitle, systemFont(9), hexColor(u"8A868E"), texts));
+    row->addWidget(texts, 1);
+    outer->addWidget(head);
+    auto *rule = new QWidget(this);
+    rule->setFixedHeight(1);
+    rule->setAutoFillBackground(true);
+    QPalette colors = rule->palette();
+    colors.setColor(QPalette::Window, hexColor(u"E3E1E5"));
+    rule->setPalette(colors);
+    outer->addWidget(rule);
+}
+
+ProjectRow::ProjectRow(const std::optional<ProviderTile> &tile, const QString &title,
+                       const QString &detail, int minHeight, QWidget *trailing, QWidget *parent)
+    : QWidget(parent)
+{
+    setMinimumHeight(minHeight);
+    auto *row = new QHBoxLayout(this);
+    row->setContentsMargins(10, 7, 10, 7);
+    row->setSpacing(8);
+    if (tile)
+        row->addWidget(new ProviderTileView(*tile, 29, this));
+    auto *texts = new QWidget(this);
+    texts->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    auto *column = new QVBoxLayout(texts);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(3);
+    QLabel *titleLabel =
+        textLabel(title, systemFont(10, QFont::DemiBold), SettingsPalette::ink(), texts);
+    titleLabel->setObjectName(QStringLiteral("title"));
+    QLabel *detailLabel = textLabel(detail, systemFont(8.5), hexColor(u"8A868E"), texts);
+    detailLabel->setObjectName(QStringLiteral("detail"));
+    for (QLabel *label : {titleLabel, detailLabel}) {
+        // One line each: a long text is cut rather than wrapped.
+        label->setWordWrap(false);
+        label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+        column->addWidget(label);
+    }
+    row->addWidget(texts, 1);
+    row->addSpacing(8);
+    if (trailing)
+        row->addWidget(trailing);
+}
+
+PreferenceRow::PreferenceRow(const QString &title, const QString &detail, QWidget *trailing,
+                             QWidget *parent)
+    : QWidget(parent)
+{
+    setMinimumHeight(62);
+    auto *row = new QHBoxLayout(this);
+    row->setContentsMargins(14, 10, 14, 10);
+    row->setSpacing(12);
+    auto *texts = new QWidget(this);
+    auto *column = new QVBoxLayout(texts);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(5);
+    column->addWidget(
+        textLabel(title, systemFont(11, QFont::DemiBold), SettingsPalette::ink(), texts));
+    QLabel *detailLabel = textLabel(detail, systemFont(9), SettingsPalette::inkSecondary(), texts);
+    detailLabel->setObjectName(QStringLiteral("detail"));
+    detailLabel->setWordWrap(true);
+    column->addWidget(detailLabel);
+    row->addWidget(texts, 1);
+    row->addSpacing(12);
+    if (trailing)
+        row->addWidget(trailing);
+}
+
+// --- ProjectButton ------------------------------------------------------
+
+ProjectButton::ProjectButton(const QString &title, bool primary, QWidget *parent)
+    : QAbstractButton(parent), m_primary(primary)
+{
+    setText(title);
+    setFont(systemFont(9, primary ? QFont::DemiBold : QFont::Medium));
+    setFixedHeight(26);
+    setAttribute(Qt::WA_Hover);
+}
+
+ProjectButton::Colors ProjectButton::colors(bool enabled, bool primary, bool hovering)
+{
+    if (!enabled)
+        return {hexColor(u"AAA6AD"), hexColor(u"F1EFF2"), hexColor(u"E5E2E7")};
+    if (primary)
+        return {Qt::white, Palette::ink(), Palette::ink()};
+    if (hovering)
+        return {Palette::ink(), Palette::hoverFill(), Palette::borderStrong()};
+    return {hexColor(u"5D5861"), Qt::white, hexColor(u"D9D6DC")};
+}
+
+QSize ProjectButton::sizeHint() const
+{
+    return QSize(int(std::ceil(QFontMetricsF(font()).horizontalAdvance(text()))) + 18, 26);
+}
+
+void ProjectButton::paintEvent(QPaintEvent *)
+{
+    const Colors now = colors();
+    QPainter painter(this);
+    roundedBox(painter, QRectF(rect()), 6, now.fill, now.border);
+    painter.setFont(font());
+    painter.setPen(now.text);
+    painter.drawText(rect(), Qt::AlignCenter, text());
+}
+
+void ProjectButton::enterEvent(QEnterEvent *event)
+{
+    m_hovering = true;
+    update();
+    QAbstractButton::enterEvent(event);
+}
+
+void ProjectButton::leaveEvent(QEvent *event)
+{
+    m_hovering = false;
+    update();
+    QAbstractButton::leaveEvent(event);
+}
+
+// --- StatusPill, KeyCap, CountBadge -------------------------------------
+
+StatusPill::Colors StatusPill::colors(Tone tone)
+{
+    switch (tone) {
+    case Tone::connected:
+        return {hexColor(u"E5F4EB"), hexColor(u"2F8A57")};
+    case Tone::ready:
+        return {hexColor(u"EEECEF"), hexColor(u"656069")};
+    case Tone::warning:
+        return {hexColor(u"FFF1D9"), hexColor(u"B46C15")};
+    }
+    return {};
+}
+
+StatusPill::StatusPill(const QString &text, Tone tone, QWidget *parent)
+    : QWidget(parent), m_text(text), m_tone(tone)
+{
+    setFont(systemFont(8, QFont::Medium));
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+}
+
+QSize StatusPill::sizeHint() const
+{
+    const QFontMetricsF metrics(font());
+    return QSize(int(std::ceil(metrics.horizontalAdvance(m_text))) + 14,
+                 int(std::ceil(metrics.height())) + 8);
+}
+
+void StatusPill::paintEvent(QPaintEvent *)
+{
+    const Colors tone = colors(m_tone);
+    QPainter painter(this);
+    roundedBox(painter, QRectF(rect()), 5, tone.fill, Qt::transparent);
+    painter.setFont(font());
+    painter.setPen(tone.ink);
+    painter.drawText(rect(), Qt::AlignCenter, m_text);
+}
+
+KeyCap::KeyCap(const QString &text, QWidget *parent) : QWidget(parent), m_text(text)
+{
+    QFont font = systemFont(9);
+    font.setStyleHint(QFont::Monospace);
+    font.setFamily(QStringLiteral("monospace"));
+    setFont(font);
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+}
+
+QSize KeyCap::sizeHint() const
+{
+    const QFontMetricsF metrics(font());
+    const int width = std::max(39, int(std::ceil(metrics.horizontalAdvance(m_text))) + 14);
+    // Four above and below the text, and two under the key for its edge.
+    return QSize(width, int(std::ceil(metrics.height())) + 8 + 2);
+}
+
+void KeyCap::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    const QRectF key(0, 0, width(), height() - 2);
+    roundedBox(painter, key, 6, hexColor(u"F5F3F6"), Qt::transparent);
+    roundedBox(painter, key.translated(0, 2), 6, hexColor(u"D7D3D9"), Qt::transparent);
+    roundedBox(painter, key, 6, hexColor(u"F5F3F6"), hexColor(u"D7D3D9"));
+    painter.setFont(font());
+    painter.setPen(hexColor(u"5B5660"));
+    painter.drawText(key, Qt::AlignCenter, m_text);
+}
+
+CountBadge::CountBadge(qint64 count, QWidget *parent) : QWidget(parent), m_count(count)
+{
+    QFont font = systemFont(8.5, QFont::DemiBold);
+    font.setStyleHint(QFont::Monospace);
+    setFont(font);
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+}
+
+QString CountBadge::text() const
+{
+    return QString::number(m_count);
+}
+
+QSize CountBadge::sizeHint() const
+{
+    const QFontMetricsF metrics(font());
+    const int textWidth = std::max(17, int(std::ceil(metrics.horizontalAdvance(text()))));
+    return QSize(textWidth + 4, std::max(17, int(std::ceil(metrics.height()))));
+}
+
+void CountBadge::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(hexColor(u"D8D4DF"));
+    const qreal radius = height() / 2.0;
+    painter.drawRoundedRect(QRectF(rect()), radius, radius);
+    painter.setFont(font());
+    painter.setPen(hexColor(u"5C5660"));
+    painter.drawText(rect(), Qt::AlignCenter, text());
+}
+
+} // namespace tollix

@@ -1,0 +1,190 @@
+#pragma once
+
+#include "ui/kit/ProviderTile.h"
+#include "ui/settings/ProjectSection.h"
+
+#include <QAbstractButton>
+#include <QColor>
+#include <QString>
+#include <QWidget>
+
+#include <optional>
+
+class QLabel;
+class QVBoxLayout;
+
+namespace tollix {
+
+// The nine colours shared by the project window's pages and the captures
+// panel, each made once on first use.
+namespace SettingsPalette {
+const QColor &windowFill();
+const QColor &sidebarFill();
+const QColor &barFill();
+const QColor &separator();
+const QColor &cardBorder();
+const QColor &rowDivider();
+const QColor &ink();
+const QColor &inkSecondary();
+const QColor &inkTertiary();
+} // namespace SettingsPalette
+
+// The title block of a section page: an upper-case eyebrow, the section's
+// heading and its subtitle.
+class ProjectHeading final : public QWidget
+{
+public:
+    explicit ProjectHeading(ProjectSection section, QWidget *parent = nullptr);
+    static QString eyebrow(ProjectSection section);
+};
+
+// A white card with rounded corners and a thin border around rows.
+class ProjectCard final : public QWidget
+{
+public:
+    explicit ProjectCard(QWidget *parent = nullptr);
+    // Adds a row (or a divider) at the bottom of the card.
+    void addRow(QWidget *row);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    QVBoxLayout *m_rows;
+};
+
+// A line one point high between rows of a card.
+class RowDivider final : public QWidget
+{
+public:
+    explicit RowDivider(QWidget *parent = nullptr);
+};
+
+// The upper-case caption band above a group of rows.
+class GroupLabel final : public QWidget
+{
+public:
+    explicit GroupLabel(const QString &title, QWidget *parent = nullptr);
+    // What the band shows.
+    QString text() const;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    QLabel *m_label;
+};
+
+// The head of a card: a glyph tile, a title and a subtitle, over a rule.
+class SettingCardHeader final : public QWidget
+{
+public:
+    SettingCardHeader(const QString &glyph, const QString &title, const QString &subtitle,
+                      QWidget *parent = nullptr);
+};
+
+// A row with an optional brand tile, a one-line title and detail, and a
+// trailing control.
+class ProjectRow final : public QWidget
+{
+public:
+    ProjectRow(const std::optional<ProviderTile> &tile, const QString &title, const QString &detail,
+               int minHeight, QWidget *trailing = nullptr, QWidget *parent = nullptr);
+};
+
+// One setting: a title, a detail that wraps onto as many lines as it
+// needs, and its control.
+class PreferenceRow final : public QWidget
+{
+public:
+    PreferenceRow(const QString &title, const QString &detail, QWidget *trailing = nullptr,
+                  QWidget *parent = nullptr);
+};
+
+// A small push button: dark when primary, white when not, grey when
+// disabled; a secondary button darkens under the pointer.
+class ProjectButton final : public QAbstractButton
+{
+public:
+    struct Colors
+    {
+        QColor text;
+        QColor fill;
+        QColor border;
+
+        bool operator==(const Colors &) const = default;
+    };
+
+    ProjectButton(const QString &title, bool primary, QWidget *parent = nullptr);
+
+    bool isPrimary() const { return m_primary; }
+    bool isHovering() const { return m_hovering; }
+    Colors colors() const { return colors(isEnabled(), m_primary, m_hovering); }
+    // The first state that applies: disabled, primary, hovered, plain.
+    static Colors colors(bool enabled, bool primary, bool hovering);
+
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void enterEvent(QEnterEvent *event) override;
+    void leaveEvent(QEvent *event) override;
+
+private:
+    bool m_primary;
+    bool m_hovering = false;
+};
+
+// A connection or readiness label at the end of a row.
+class StatusPill final : public QWidget
+{
+public:
+    enum class Tone { connected, ready, warning };
+    struct Colors
+    {
+        QColor fill;
+        QColor ink;
+    };
+    static Colors colors(Tone tone);
+
+    StatusPill(const QString &text, Tone tone, QWidget *parent = nullptr);
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    QString m_text;
+    Tone m_tone;
+};
+
+// One key of a shortcut, drawn as a raised cap.
+class KeyCap final : public QWidget
+{
+public:
+    explicit KeyCap(const QString &text, QWidget *parent = nullptr);
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    QString m_text;
+};
+
+// A count in a grey capsule; every value is shown as it is.
+class CountBadge final : public QWidget
+{
+public:
+    explicit CountBadge(qint64 count, QWidget *parent = nullptr);
+    QString text() const;
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    qint64 m_count;
+};
+
+} // namespace tollix
