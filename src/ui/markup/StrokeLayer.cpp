@@ -55,8 +55,12 @@ void StrokeLayer::paint(QPainter &painter, const QRect &area, const QPointF &ori
         return;
     }
     update(origin, size, ratio, strokes, settled);
+    // Over the cleared area a copy gives what blending would, faster.
+    const QPainter::CompositionMode mode = painter.compositionMode();
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
     painter.drawImage(QPointF(area.topLeft()), m_image,
                       QRectF(QPointF(area.topLeft()) * ratio, QSizeF(area.size()) * ratio));
+    painter.setCompositionMode(mode);
     StrokePainter(painter, origin)
         .paint(strokes.mid(settled), inProgress, now, timing, QRectF(area));
 }
