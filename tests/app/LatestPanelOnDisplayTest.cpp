@@ -331,7 +331,6 @@ TEST_F(LatestPanelOnDisplay, KeysOpenASavedCaptureWhoseNoteAndSeparatedErrorAreS
         << "no saved-capture panel";
 
     // Its browser errors: open the list, then separate the console error.
-    const QByteArray sourceRecord = contents(olderFolder + QStringLiteral("/bug.json"));
     ASSERT_TRUE(clickAt(savedControl(QStringLiteral("errors-menu"), false)));
     const std::unique_ptr<SavedCaptureState> open = olderPanelState(true);
     ASSERT_EQ(open->errors().size(), 1);
@@ -343,6 +342,18 @@ TEST_F(LatestPanelOnDisplay, KeysOpenASavedCaptureWhoseNoteAndSeparatedErrorAreS
         },
         30s))
         << "the error list did not open";
+    // Opening the list may store the capture's error choices; the record
+    // the separation must leave alone is the one that then holds still.
+    QByteArray sourceRecord;
+    int unchanged = 0;
+    ASSERT_TRUE(test::waitFor(
+        [&] {
+            const QByteArray now = contents(olderFolder + QStringLiteral("/bug.json"));
+            unchanged = now == sourceRecord ? unchanged + 1 : 0;
+            sourceRecord = now;
+            return unchanged >= 20;
+        },
+        30s));
     const QString row =
         QStringLiteral("row-") + consoleError.id.toString(QUuid::WithoutBraces).toUpper();
     ASSERT_TRUE(clickAt(savedControl(row + QStringLiteral("-separate"), true)));

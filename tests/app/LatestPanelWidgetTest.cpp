@@ -130,6 +130,8 @@ TEST_F(LatestPanelWidgets, OtherCapturesOpenTheBugsWindowAndEscCloses)
 TEST_F(LatestPanelWidgets, TheSavedPanelDictatesAndChoosesItsFixTargetWithTheQuickWindowsPieces)
 {
     ASSERT_TRUE(test::waitFor([this] { return model().bugs().size() == 3; }));
+    // With the remote agent's tool set up there is a target to choose.
+    settings.setAmpCLIPath(QStringLiteral("/usr/local/bin/amp"));
     controller->show();
     controller->inbox().select(*model().bug(saved[0].id));
     SavedCaptureView *view = controller->saved().panel();
