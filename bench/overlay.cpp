@@ -2,7 +2,9 @@
 // on a 1920x1080 screen: a whole-screen repaint (after a clear, a pin change
 // or a screen that was covered), the repaint of the area a new pointer
 // movement dirties, and, for a desktop without a compositor, the window
-// shape that follows the strokes. Goal: under 8 ms a frame.
+// shape that follows the strokes. Goal: under 8 ms a frame. For scale, the
+// same whole-screen repaint painting every stroke, as the overlay does once
+// after an undo or an erase among the kept strokes.
 //
 //   ninja -C build bench_overlay && build/bench/bench_overlay
 
@@ -10,6 +12,7 @@
 #include "platform/clock/Clock.h"
 #include "ui/markup/DrawPanel.h"
 #include "ui/markup/DrawingOverlay.h"
+#include "ui/markup/StrokeLayer.h"
 #include "ui/markup/StrokePainter.h"
 
 #include <QApplication>
@@ -77,40 +80,61 @@ QRect movedArea(const QPointF &last, const QPointF &next)
     return QRectF(last, next).normalized().adjusted(-16, -16, 16, 16).toAlignedRect();
 }
 
-void paint(QImage &image, const Scene &scene, const QRect &dirty)
+// Repaints dirty as the overlay's window does; without a layer, paints
+// every stroke.
+void paint(QImage &image, Scene &scene, const QRect &dirty, StrokeLayer *layer)
 {
     QPainter painter(&image);
     painter.setCompositionMode(QPainter::CompositionMode_Source);
     painter.fillRect(dirty, Qt::transparent);
     painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
     painter.setClipRect(dirty);
-    StrokePainter(painter, QPointF(0, 0))
-        .paint(scene.overlay.strokes(), scene.overlay.inProgress(), scene.overlay.now(),
-               scene.overlay.timing(), QRectF(dirty));
+    if (layer)
+        layer->paint(painter, dirty, QPointF(0, 0), screen.size(), 1.0, scene.overlay.strokes(),
+                     scene.overlay.inProgress(), scene.overlay.now(), scene.overlay.timing());
+    else
+        StrokePainter(painter, QPointF(0, 0))
+            .paint(scene.overlay.strokes(), scene.overlay.inProgress(), scene.overlay.now(),
+                   scene.overlay.timing(), QRectF(dirty));
 }
 
 void WholeScreenRepaint(benchmark::State &state)
 {
     Scene scene;
+    StrokeLayer layer;
     QImage image(screen.size(), QImage::Format_ARGB32_Premultiplied);
+    paint(image, scene, screen, &layer);
     for (auto _ : state) {
         scene.overlay.extendStroke(scene.move());
-        paint(image, scene, screen);
+        paint(image, scene, screen, &layer);
         benchmark::DoNotOptimize(image.constBits());
     }
     state.SetLabel("400 strokes, 1920x1080");
 }
 
-void PointerMoveRepaint(benchmark::State &state)
+void WholeScreenRepaintPaintingEveryStroke(benchmark::State &state)
 {
     Scene scene;
     QImage image(screen.size(), QImage::Format_ARGB32_Premultiplied);
-    paint(image, scene, screen);
+    for (auto _ : state) {
+        scene.overlay.extendStroke(scene.move());
+        paint(image, scene, screen, nullptr);
+        benchmark::DoNotOptimize(image.constBits());
+    }
+    state.SetLabel("400 strokes, 1920x1080, no layer");
+}
+
+void PointerMoveRepaint(benchmark::State &state)
+{
+    Scene scene;
+    StrokeLayer layer;
+    QImage image(screen.size(), QImage::Format_ARGB32_Premultiplied);
+    paint(image, scene, screen, &layer);
     for (auto _ : state) {
         const QPointF last = scene.overlay.inProgress()->points.last();
         const QPointF next = scene.move();
         scene.overlay.extendStroke(next);
-        paint(image, scene, movedArea(last, next));
+        paint(image, scene, movedArea(last, next), &layer);
         benchmark::DoNotOptimize(image.constBits());
     }
     state.SetLabel("the segment just drawn");
@@ -133,6 +157,7 @@ void ShapeWithoutCompositor(benchmark::State &state)
 }
 
 BENCHMARK(WholeScreenRepaint)->Unit(benchmark::kMillisecond);
+BENCHMARK(WholeScreenRepaintPaintingEveryStroke)->Unit(benchmark::kMillisecond);
 BENCHMARK(PointerMoveRepaint)->Unit(benchmark::kMillisecond);
 BENCHMARK(ShapeWithoutCompositor)->Unit(benchmark::kMillisecond);
 

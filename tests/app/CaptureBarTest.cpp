@@ -350,6 +350,40 @@ TEST(AudioSourceMenu, EntriesMarkTheDeviceInUse)
     EXPECT_EQ(menu.width(), 230);
 }
 
+TEST(CaptureBarButtons, TabSkipsDisabledButtonsAndGoesRound)
+{
+    const QList<BarButtonSpec> idle = CaptureBarButtons::buttons(BarButtonInputs{});
+    const QList<BarButtonSpec> recording =
+        CaptureBarButtons::buttons(BarButtonInputs{RecordingState::recording});
+    struct Case
+    {
+        const QList<BarButtonSpec> &buttons;
+        std::optional<QString> from;
+        bool forward;
+        std::optional<QString> to;
+    };
+    const Case cases[] = {
+        {recording, std::nullopt, true, QStringLiteral("audio")},
+        {recording, std::nullopt, false, QStringLiteral("bug")},
+        {recording, QStringLiteral("audio"), true, QStringLiteral("stop")},
+        {recording, QStringLiteral("markup"), true, QStringLiteral("bug")},
+        {recording, QStringLiteral("bug"), true, QStringLiteral("audio")},
+        {recording, QStringLiteral("audio"), false, QStringLiteral("bug")},
+        {recording, QStringLiteral("gone"), true, QStringLiteral("audio")},
+        // While idle only the record button takes the focus.
+        {idle, std::nullopt, true, QStringLiteral("stop")},
+        {idle, QStringLiteral("stop"), true, QStringLiteral("stop")},
+        {idle, QStringLiteral("stop"), false, QStringLiteral("stop")},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(CaptureBarButtons::nextFocus(c.buttons, c.from, c.forward), c.to)
+            << c.from.value_or("none").toStdString() << (c.forward ? " forward" : " back");
+    QList<BarButtonSpec> none = recording;
+    for (BarButtonSpec &button : none)
+        button.enabled = false;
+    EXPECT_EQ(CaptureBarButtons::nextFocus(none, QStringLiteral("stop"), true), std::nullopt);
+}
+
 // The controller with a fake screen and pointer.
 class CaptureBarController : public ModelFixture
 {
@@ -500,6 +534,54 @@ TEST_F(CaptureBarController, MarkupButtonTogglesMarkup)
     QTest::mouseMove(panel, QPoint(60, 30));
     QTest::mouseRelease(panel, Qt::LeftButton, {}, QPoint(60, 30));
     EXPECT_EQ(panel->pos(), before);
+}
+
+TEST_F(CaptureBarController, TabMovesTheFocusAlongTheButtonsAndSpacePressesIt)
+{
+    startDisplayRecording();
+    bar();
+    timers.advance(2);
+    settle();
+    CaptureBarWindow *panel = bar().panel();
+    ASSERT_NE(panel, nullptr);
+    EXPECT_FALSE(bar().state().isExpanded());
+
+    // Tab into the bar: the first button, which expands the bar and shows
+    // its tooltip like the pointer would.
+    QFocusEvent in(QEvent::FocusIn, Qt::TabFocusReason);
+    QCoreApplication::sendEvent(panel, &in);
+    EXPECT_EQ(panel->focusedID(), "audio");
+    EXPECT_TRUE(bar().state().focused());
+    settle();
+    EXPECT_EQ(panel->width(), 157);
+    ASSERT_TRUE(bar().tooltip()->isVisible());
+
+    const auto key = [panel](int code, Qt::KeyboardModifiers modifiers = {}) {
+        QKeyEvent press(QEvent::KeyPress, code, modifiers);
+        QCoreApplication::sendEvent(panel, &press);
+    };
+    QStringList seen;
+    for (int i = 0; i < 4; ++i) {
+        key(Qt::Key_Tab);
+        seen << panel->focusedID().value_or("none");
+    }
+    EXPECT_EQ(seen, (QStringList{"stop", "markup", "bug", "audio"}));
+    key(Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_EQ(panel->focusedID(), "bug");
+    key(Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_EQ(panel->focusedID(), "markup");
+
+    // Space runs the focused button as a click would.
+    key(Qt::Key_Space);
+    EXPECT_TRUE(model().isDrawing());
+    key(Qt::Key_Return);
+    EXPECT_FALSE(model().isDrawing());
+
+    // Leaving the window drops the focus and lets the bar collapse.
+    QFocusEvent out(QEvent::FocusOut, Qt::ActiveWindowFocusReason);
+    QCoreApplication::sendEvent(panel, &out);
+    EXPECT_EQ(panel->focusedID(), std::nullopt);
+    EXPECT_FALSE(bar().state().focused());
 }
 
 } // namespace

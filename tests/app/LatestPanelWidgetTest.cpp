@@ -8,6 +8,8 @@
 #include "ui/latest/SavedCapturePanelController.h"
 #include "ui/latest/SavedCaptureState.h"
 #include "ui/latest/SavedCaptureView.h"
+#include "ui/quick/DictationMicButton.h"
+#include "ui/quick/QuickFixTargetMenu.h"
 
 #include <QApplication>
 #include <QPlainTextEdit>
@@ -123,6 +125,43 @@ TEST_F(LatestPanelWidgets, OtherCapturesOpenTheBugsWindowAndEscCloses)
     EXPECT_TRUE(controller->state().isFloating());
     controller->inbox().select(*model().bug(done.id));
     EXPECT_TRUE(controller->isVisible()) << "a floating panel stays";
+}
+
+TEST_F(LatestPanelWidgets, TheSavedPanelDictatesAndChoosesItsFixTargetWithTheQuickWindowsPieces)
+{
+    ASSERT_TRUE(test::waitFor([this] { return model().bugs().size() == 3; }));
+    // With the remote agent's tool set up there is a target to choose.
+    settings.setAmpCLIPath(QStringLiteral("/usr/local/bin/amp"));
+    controller->show();
+    controller->inbox().select(*model().bug(saved[0].id));
+    SavedCaptureView *view = controller->saved().panel();
+    ASSERT_NE(view, nullptr);
+
+    // The microphone is the dictation button, in its place beside the note.
+    DictationMicButton *mic = view->micButton();
+    ASSERT_NE(mic, nullptr);
+    EXPECT_EQ(mic->geometry(), view->controlRect("mic").toRect());
+    EXPECT_FALSE(mic->toolTip().isEmpty());
+    ASSERT_TRUE(mic->onToggle && mic->onHold && mic->onSelectMicrophone);
+
+    // The fix chevron opens the fix target menu; a row picks its target.
+    SavedCaptureState &state = view->state();
+    ASSERT_FALSE(state.fixTargets().isEmpty());
+    view->click("fix-menu");
+    QuickFixTargetMenu *menu = nullptr;
+    ASSERT_TRUE(test::waitFor(
+        [&] {
+            QWidget *window = controller->saved().menu();
+            menu = window ? window->findChild<QuickFixTargetMenu *>() : nullptr;
+            return menu != nullptr;
+        },
+        std::chrono::seconds(30)));
+    const FixTarget target = state.fixTargets().last();
+    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->rowRect(target).center());
+    EXPECT_EQ(state.fixTarget(), target);
+    EXPECT_EQ(state.action(), CaptureAction::fix);
+    EXPECT_TRUE(test::waitFor([&] { return controller->saved().menu() == nullptr; },
+                              std::chrono::seconds(30)));
 }
 
 TEST_F(LatestPanelWidgets, SavedViewControls)

@@ -196,3 +196,46 @@ TEST_F(MarkupOnDisplay, ClicksReachTheWindowBelowUnlessTheUserDraws)
     clicks = 0;
     EXPECT_TRUE(test::waitFor([&] { return (clicks += probe.takeClicks()) == 1; }, 30s));
 }
+
+TEST_F(MarkupOnDisplay, TheToolWheelsRectangleDrawsTheNextStrokeOfTheCapture)
+{
+    ASSERT_EQ(ask(QStringLiteral("record")), "recording");
+    ASSERT_EQ(ask(QStringLiteral("wheel")), "wheel ready");
+    ASSERT_EQ(ask(QStringLiteral("drawing")), "drawing pen off");
+
+    // The wheel opens at the pointer over the screen; 3 is the rectangle,
+    // and picking a tool turns the markup on.
+    ASSERT_TRUE(test::xdotool({"mousemove", "700", "400", "key", "alt+t"}));
+    ASSERT_TRUE(test::waitFor(
+        [] {
+            return test::xdotool({"search", "--onlyvisible", "--name", "^Tool wheel$"});
+        },
+        30s));
+    ASSERT_TRUE(test::xdotool({"key", "3"}));
+    ASSERT_TRUE(test::waitFor(
+        [this] { return ask(QStringLiteral("drawing")) == "drawing rectangle on"; }, 30s));
+    ASSERT_TRUE(test::waitFor(
+        [] {
+            return !test::xdotool({"search", "--onlyvisible", "--name", "^Tool wheel$"});
+        },
+        30s));
+
+    drag({480, 270}, {{600, 350}, {800, 450}, {960, 540}});
+    ASSERT_TRUE(test::waitFor([this] { return strokes().count == 1; }, 30s));
+
+    const QString saved = ask(QStringLiteral("mark"));
+    ASSERT_TRUE(saved.startsWith(QLatin1String("saved "))) << saved.toStdString();
+    QFile file(saved.mid(6) + QStringLiteral("/bug.json"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const BugCapture capture =
+        BugCapture::fromJson(QJsonDocument::fromJson(file.readAll()).object());
+    ASSERT_EQ(capture.annotations.size(), 1);
+    ASSERT_EQ(capture.annotations[0].shapes.size(), 1);
+    const AnnotationShape &shape = capture.annotations[0].shapes[0];
+    EXPECT_EQ(shape.kind, ShapeKind::rectangle);
+    ASSERT_EQ(shape.points.size(), 2);
+    EXPECT_NEAR(shape.points[0].x, 0.25, 0.01);
+    EXPECT_NEAR(shape.points[0].y, 0.25, 0.01);
+    EXPECT_NEAR(shape.points[1].x, 0.5, 0.01);
+    EXPECT_NEAR(shape.points[1].y, 0.5, 0.01);
+}

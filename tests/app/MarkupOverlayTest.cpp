@@ -3,6 +3,13 @@
 #include "support/ManualClock.h"
 #include "ui/markup/DrawingOverlay.h"
 #include "ui/markup/DrawingSurfaces.h"
+#include "ui/markup/StrokeLayer.h"
+#include "ui/markup/StrokePainter.h"
+
+#include <QImage>
+#include <QPainter>
+
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -117,6 +124,101 @@ TEST(MarkupStroke, OpacityHoldsThenFadesLinearly)
         const double value = strokeOpacity(stroke, 100 + c.age, timing);
         EXPECT_NEAR(value, c.opacity, 1e-3);
         EXPECT_EQ(isVisibleOpacity(value), c.visible);
+    }
+}
+
+// The kept-stroke layer must give exactly the pixels of painting every
+// stroke, however the list changes between repaints: whole and partial
+// repaints, pinned strokes joining, an undo among them, an unpin, and
+// see-through markers overlapping in an order that shows.
+TEST(MarkupStroke, TheKeptStrokeLayerPaintsWhatPaintingEveryStrokeDoes)
+{
+    const QSize size(320, 200);
+    const QPointF origin(100, 50);
+    const StrokeTiming timing;
+    const double now = 100;
+    int count = 0;
+    const auto stroke = [&](ShapeKind kind, const char *hex, QList<QPointF> points, bool pinned,
+                            double born = 99) {
+        LiveStroke result;
+        result.id = QUuid::fromString(
+            QStringLiteral("{00000000-0000-0000-0000-%1}").arg(++count, 12, 10, QLatin1Char('0')));
+        result.kind = kind;
+        result.colorHex = QString::fromLatin1(hex);
+        result.lineWidth = 6;
+        result.bornHost = born;
+        result.pinned = pinned;
+        for (QPointF &point : points)
+            point += origin;
+        result.points = points;
+        return result;
+    };
+    const auto paintedDirectly = [&](const QList<LiveStroke> &strokes,
+                                     const std::optional<LiveStroke> &inProgress) {
+        QImage image(size, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        QPainter painter(&image);
+        StrokePainter(painter, origin).paint(strokes, inProgress, now, timing);
+        painter.end();
+        return image;
+    };
+    StrokeLayer layer;
+    QImage shown(size, QImage::Format_ARGB32_Premultiplied);
+    shown.fill(Qt::transparent);
+    const auto paintedThroughLayer = [&](const QList<LiveStroke> &strokes,
+                                         const std::optional<LiveStroke> &inProgress,
+                                         const QRect &area) {
+        QPainter painter(&shown);
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
+        painter.fillRect(area, Qt::transparent);
+        painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+        painter.setClipRect(area);
+        layer.paint(painter, area, origin, size, 1.0, strokes, inProgress, now, timing);
+        painter.end();
+        return shown;
+    };
+
+    QList<LiveStroke> strokes{
+        stroke(ShapeKind::marker, "FFCC00", {{10, 10}, {200, 120}}, true),
+        stroke(ShapeKind::marker, "007AFF", {{200, 10}, {10, 150}}, true),
+        stroke(ShapeKind::rectangle, "FF3B30", {{40, 40}, {180, 160}}, true),
+        // Fading, between kept ones: painted after everything before it.
+        stroke(ShapeKind::marker, "34C759", {{0, 100}, {300, 100}}, false, 96.5),
+        stroke(ShapeKind::ellipse, "AF52DE", {{60, 20}, {260, 180}}, true),
+    };
+    std::optional<LiveStroke> drawing =
+        stroke(ShapeKind::freehand, "000000", {{5, 190}, {150, 90}, {310, 180}}, false);
+    const QRect whole(QPoint(0, 0), size);
+
+    EXPECT_EQ(paintedThroughLayer(strokes, drawing, whole), paintedDirectly(strokes, drawing));
+    EXPECT_EQ(layer.keptCount(), 3);
+    // The pointer moves on: only its area is repainted.
+    drawing->points.append(origin + QPointF(290, 140));
+    EXPECT_EQ(paintedThroughLayer(strokes, drawing, QRect(160, 0, 160, 200)),
+              paintedDirectly(strokes, drawing));
+
+    struct Change
+    {
+        const char *what;
+        std::function<void()> apply;
+        qsizetype kept;
+    };
+    const Change changes[] = {
+        {"the fading stroke is gone, the next kept one joins", [&] { strokes.removeAt(3); }, 4},
+        {"a new pinned stroke joins",
+         [&] {
+             strokes.append(stroke(ShapeKind::freehand, "FF9500", {{0, 0}, {320, 200}}, true));
+         },
+         5},
+        {"an undo among the kept ones", [&] { strokes.removeAt(1); }, 4},
+        {"an unpin", [&] { strokes[1].pinned = false; }, 1},
+        {"nothing pinned any more", [&] { strokes[0].pinned = false; }, 0},
+    };
+    for (const Change &change : changes) {
+        change.apply();
+        EXPECT_EQ(paintedThroughLayer(strokes, drawing, whole), paintedDirectly(strokes, drawing))
+            << change.what;
+        EXPECT_EQ(layer.keptCount(), change.kept) << change.what;
     }
 }
 

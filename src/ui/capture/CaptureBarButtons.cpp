@@ -60,6 +60,25 @@ std::optional<QString> highlightedID(const std::optional<QString> &pointer,
     return pointer ? pointer : focused;
 }
 
+std::optional<QString> nextFocus(const QList<BarButtonSpec> &buttons,
+                                 const std::optional<QString> &current, bool forward)
+{
+    const qsizetype count = buttons.size();
+    qsizetype at = -1;
+    for (qsizetype i = 0; current && i < count; ++i) {
+        if (buttons.at(i).id == *current)
+            at = i;
+    }
+    const qsizetype step = forward ? 1 : count - 1;
+    qsizetype index = at >= 0 ? at : (forward ? count - 1 : 0);
+    for (qsizetype tried = 0; tried < count; ++tried) {
+        index = (index + step) % count;
+        if (buttons.at(index).enabled)
+            return buttons.at(index).id;
+    }
+    return std::nullopt;
+}
+
 } // namespace CaptureBarButtons
 
 MarkupGesture::MarkupGesture(TimerSource &timers, std::function<void()> onHold)

@@ -65,6 +65,11 @@ BarButtonLook look(BarButtonKind kind, bool highlighted);
 // with keyboard focus.
 std::optional<QString> highlightedID(const std::optional<QString> &pointer,
                                      const std::optional<QString> &focused);
+// Where Tab (forward) or Shift+Tab moves the keyboard focus from current:
+// the next enabled button in order, round past the ends; from no focus the
+// first (or last) enabled one. None when no button is enabled.
+std::optional<QString> nextFocus(const QList<BarButtonSpec> &buttons,
+                                 const std::optional<QString> &current, bool forward);
 
 } // namespace CaptureBarButtons
 

@@ -56,6 +56,9 @@ CaptureBarWindow::CaptureBarWindow(RecordingControlBar &bar, TimerSource &timers
     setAttribute(Qt::WA_TranslucentBackground);
     setAttribute(Qt::WA_ShowWithoutActivating);
     setMouseTracking(true);
+    // The buttons are drawn, not widgets: the window takes the keyboard
+    // focus and keeps which button has it.
+    setFocusPolicy(Qt::TabFocus);
     setWindowTitle(QStringLiteral("Tollix capture bar"));
     setAccessibleName(QStringLiteral("Capture bar"));
     AppModel &model = bar.model();
@@ -114,7 +117,8 @@ void CaptureBarWindow::publishFrames()
 
 void CaptureBarWindow::followHighlight()
 {
-    const std::optional<QString> id = m_bar.state().pointerButton();
+    const std::optional<QString> id =
+        CaptureBarButtons::highlightedID(m_bar.state().pointerButton(), m_focusedID);
     update();
     if (id == m_shownHighlight)
         return;
@@ -272,7 +276,45 @@ void CaptureBarWindow::keyPressEvent(QKeyEvent *event)
         m_bar.openAudioMenuFromKeyboard();
         return;
     }
+    const bool activates = event->key() == Qt::Key_Space || event->key() == Qt::Key_Return ||
+                           event->key() == Qt::Key_Enter;
+    if (activates && modifiers == Qt::NoModifier && m_focusedID) {
+        press(*m_focusedID, false);
+        return;
+    }
     QWidget::keyPressEvent(event);
+}
+
+bool CaptureBarWindow::focusNextPrevChild(bool next)
+{
+    setFocusedID(CaptureBarButtons::nextFocus(buttons(), m_focusedID, next));
+    return m_focusedID.has_value();
+}
+
+void CaptureBarWindow::focusInEvent(QFocusEvent *event)
+{
+    QWidget::focusInEvent(event);
+    if (m_focusedID)
+        return;
+    if (event->reason() == Qt::TabFocusReason)
+        setFocusedID(CaptureBarButtons::nextFocus(buttons(), std::nullopt, true));
+    else if (event->reason() == Qt::BacktabFocusReason)
+        setFocusedID(CaptureBarButtons::nextFocus(buttons(), std::nullopt, false));
+}
+
+void CaptureBarWindow::focusOutEvent(QFocusEvent *event)
+{
+    QWidget::focusOutEvent(event);
+    setFocusedID(std::nullopt);
+}
+
+void CaptureBarWindow::setFocusedID(const std::optional<QString> &id)
+{
+    if (m_focusedID == id)
+        return;
+    m_focusedID = id;
+    m_bar.state().setFocused(id.has_value());
+    followHighlight();
 }
 
 void CaptureBarWindow::paintEvent(QPaintEvent *)
@@ -293,7 +335,7 @@ void CaptureBarWindow::paintEvent(QPaintEvent *)
         if (spec.opacity <= 0)
             continue;
         const QRectF frame = buttonFrame(i);
-        const bool lit = CaptureBarButtons::isHighlighted(spec, hovered, std::nullopt);
+        const bool lit = CaptureBarButtons::isHighlighted(spec, hovered, m_focusedID);
         const BarButtonLook look = CaptureBarButtons::look(spec.kind, lit);
         painter.setOpacity(spec.opacity *
                            (spec.enabled ? 1.0 : CaptureBarButtons::disabledOpacity));

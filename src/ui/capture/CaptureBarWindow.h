@@ -38,6 +38,9 @@ public:
     // Runs a button's action as a click would; ctrl for a Ctrl-click.
     void press(const QString &id, bool ctrl);
 
+    // The button with keyboard focus; Tab and Shift+Tab move it.
+    const std::optional<QString> &focusedID() const { return m_focusedID; }
+
     void moveTo(const QRect &frame, bool animated);
     void setConcealed(bool concealed);
 
@@ -50,15 +53,20 @@ protected:
     void mouseMoveEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
+    bool focusNextPrevChild(bool next) override;
 
 private:
     void publishFrames();
+    void setFocusedID(const std::optional<QString> &id);
     void followHighlight();
 
     RecordingControlBar &m_bar;
     MarkupGesture m_gesture;
     std::optional<QString> m_pressedID;
     std::optional<QString> m_shownHighlight;
+    std::optional<QString> m_focusedID;
     // A Ctrl-drag under way: where it started and whether it moved.
     struct Drag
     {

@@ -1,6 +1,7 @@
 #include "ui/latest/LatestDrawing.h"
 
 #include "ui/kit/HexColor.h"
+#include "ui/kit/SymbolDrawings.h"
 #include "ui/kit/SymbolIcons.h"
 
 #include <QFontMetricsF>
@@ -28,7 +29,8 @@ QColor color(QStringView hex, double opacity)
 
 namespace {
 
-// Line glyphs for the symbols these panels use, drawn in a unit square.
+// Line glyphs for the symbols these panels use that the kit has no drawing
+// of, drawn in a unit square.
 std::optional<QPainterPath> glyph(const QString &name)
 {
     QPainterPath path;
@@ -46,9 +48,6 @@ std::optional<QPainterPath> glyph(const QString &name)
         line({0.1, 0.25}, {0.9, 0.25});
         line({0.25, 0.5}, {0.75, 0.5});
         line({0.4, 0.75}, {0.6, 0.75});
-    } else if (name == u"xmark") {
-        line({0.2, 0.2}, {0.8, 0.8});
-        line({0.8, 0.2}, {0.2, 0.8});
     } else if (name == u"checkmark") {
         line({0.15, 0.55}, {0.4, 0.8});
         line({0.4, 0.8}, {0.85, 0.2});
@@ -68,33 +67,6 @@ std::optional<QPainterPath> glyph(const QString &name)
         line({0.9, 0.9}, {0.58, 0.58});
         line({0.58, 0.85}, {0.58, 0.58});
         line({0.85, 0.58}, {0.58, 0.58});
-    } else if (name == u"slider.horizontal.3") {
-        for (double y : {0.22, 0.5, 0.78})
-            line({0.1, y}, {0.9, y});
-        for (auto [x, y] : {std::pair{0.3, 0.22}, std::pair{0.65, 0.5}, std::pair{0.4, 0.78}})
-            path.addEllipse(QPointF(x, y), 0.08, 0.08);
-    } else if (name == u"mic") {
-        path.addRoundedRect(QRectF(0.35, 0.08, 0.3, 0.52), 0.15, 0.15);
-        path.moveTo(0.2, 0.45);
-        path.cubicTo(0.2, 0.85, 0.8, 0.85, 0.8, 0.45);
-        line({0.5, 0.75}, {0.5, 0.92});
-    } else if (name == u"paperplane") {
-        path.moveTo(0.1, 0.45);
-        path.lineTo(0.9, 0.12);
-        path.lineTo(0.62, 0.9);
-        path.lineTo(0.45, 0.58);
-        path.closeSubpath();
-        line({0.45, 0.58}, {0.9, 0.12});
-    } else if (name == u"sparkles") {
-        const auto star = [&](QPointF c, double r) {
-            path.moveTo(c.x(), c.y() - r);
-            path.quadTo(c, QPointF(c.x() + r, c.y()));
-            path.quadTo(c, QPointF(c.x(), c.y() + r));
-            path.quadTo(c, QPointF(c.x() - r, c.y()));
-            path.quadTo(c, QPointF(c.x(), c.y() - r));
-        };
-        star({0.4, 0.55}, 0.32);
-        star({0.78, 0.22}, 0.15);
     } else if (name == u"exclamationmark.bubble") {
         path.addRoundedRect(QRectF(0.1, 0.12, 0.8, 0.6), 0.2, 0.2);
         line({0.3, 0.72}, {0.22, 0.9});
@@ -108,22 +80,6 @@ std::optional<QPainterPath> glyph(const QString &name)
         path.closeSubpath();
         line({0.42, 0.85}, {0.58, 0.85});
         line({0.12, 0.12}, {0.88, 0.88});
-    } else if (name == u"ladybug") {
-        path.addEllipse(QRectF(0.2, 0.3, 0.6, 0.62));
-        path.addEllipse(QRectF(0.36, 0.1, 0.28, 0.24));
-        line({0.5, 0.32}, {0.5, 0.92});
-        for (double y : {0.45, 0.68}) {
-            line({0.2, y}, {0.05, y - 0.05});
-            line({0.8, y}, {0.95, y - 0.05});
-        }
-    } else if (name == u"film") {
-        path.addRoundedRect(QRectF(0.15, 0.2, 0.7, 0.6), 0.08, 0.08);
-        line({0.3, 0.2}, {0.3, 0.8});
-        line({0.7, 0.2}, {0.7, 0.8});
-    } else if (name == u"clock") {
-        path.addEllipse(QRectF(0.1, 0.1, 0.8, 0.8));
-        line({0.5, 0.25}, {0.5, 0.5});
-        line({0.5, 0.5}, {0.68, 0.6});
     } else {
         return std::nullopt;
     }
@@ -151,6 +107,14 @@ void symbol(QPainter &painter, const QString &name, const QRectF &rect, const QC
         painter.restore();
         return;
     }
+    const QRectF box(-size / 2.0, -size / 2.0, size, size);
+    painter.save();
+    painter.translate(rect.center());
+    painter.rotate(degrees);
+    const bool drawn = SymbolDrawings::draw(painter, name, box, tint);
+    painter.restore();
+    if (drawn)
+        return;
     const qreal ratio = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
     const QPixmap pixmap = SymbolIcons::pixmap(name, tint, size, ratio);
     painter.save();

@@ -167,14 +167,20 @@ void LatestInboxWidget::reportRowFrames(const Layout &current)
 {
     QHash<QUuid, QRectF> frames;
     QWidget *top = window();
+    // Only the rows that show have a frame: a saved-capture panel follows a
+    // row on screen, and a long list must not cost a frame per capture at
+    // every change.
+    const QPoint offset = top ? mapTo(top, QPoint(0, 0)) : QPoint(0, 0);
     for (const Section &section : current.sections) {
         if (!m_inbox.isOpen(section.group))
             continue;
-        for (qsizetype i = 0; i < section.captures.size(); ++i) {
+        const qsizetype first = std::max<qsizetype>(0, qsizetype(section.scroll / rowHeight));
+        for (qsizetype i = first; i < section.captures.size(); ++i) {
             const QRectF rect = rowRect(section, i);
-            const QPointF origin =
-                top ? QPointF(mapTo(top, rect.topLeft().toPoint())) : rect.topLeft();
-            frames.insert(section.captures[i].id, QRectF(origin, rect.size()));
+            if (rect.top() >= section.list.bottom())
+                break;
+            frames.insert(section.captures[i].id,
+                          QRectF(QPointF(rect.topLeft().toPoint() + offset), rect.size()));
         }
     }
     if (frames == m_reportedFrames)

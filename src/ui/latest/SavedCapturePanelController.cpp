@@ -8,12 +8,14 @@
 #include "ui/latest/SavedCaptureState.h"
 #include "ui/latest/SavedCaptureView.h"
 #include "ui/latest/SavedMenuPopup.h"
+#include "ui/quick/QuickFixTargetMenu.h"
 
 #include <QApplication>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QScreen>
 #include <QTimer>
+#include <QVBoxLayout>
 
 namespace tollix {
 
@@ -55,7 +57,7 @@ SavedCaptureView *SavedCapturePanelController::panel() const
     return m_panel;
 }
 
-SavedMenuPopup *SavedCapturePanelController::menu() const
+QWidget *SavedCapturePanelController::menu() const
 {
     return m_menu;
 }
@@ -221,19 +223,22 @@ void SavedCapturePanelController::syncMenu()
     QRectF anchor;
     P::MenuPreference preference = P::MenuPreference::below;
     if (*which == SavedCaptureState::Menu::fixTarget) {
-        const QList<FixTarget> targets = m_state->fixTargets();
-        QList<QString> labels;
-        for (const FixTarget &target : targets)
-            labels.append(SavedCaptureState::fixTargetName(target));
-        const int selected =
-            m_state->fixTarget() ? int(targets.indexOf(*m_state->fixTarget())) : -1;
-        m_menu = new SavedMenuPopup(
-            labels, selected, 170,
-            [state, targets](int index) {
+        auto *menu = new QuickFixTargetMenu(
+            m_state->fixTargets(), m_state->fixTarget(),
+            [state](const FixTarget &target) {
                 if (state)
-                    state->pickFixTarget(targets[index]);
+                    state->pickFixTarget(target);
             },
-            closeIt, m_panel);
+            closeIt);
+        // The menu is a child widget; a window of its own carries it, with
+        // room for nothing but the card.
+        m_menu = new QWidget(m_panel, Qt::Tool | Qt::FramelessWindowHint |
+                                          Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus);
+        m_menu->setObjectName(QStringLiteral("fixTargetMenu"));
+        m_menu->setAttribute(Qt::WA_TranslucentBackground);
+        auto *layout = new QVBoxLayout(m_menu);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->addWidget(menu);
         anchor = m_panel->controlRect(QStringLiteral("fix-menu"));
     } else {
         const QList<RetainDuration> choices = m_state->replayChoices();

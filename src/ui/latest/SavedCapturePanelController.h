@@ -16,7 +16,6 @@ namespace tollix {
 class AppModel;
 class SavedCaptureState;
 class SavedCaptureView;
-class SavedMenuPopup;
 
 // The side panel that completes a capture saved for later, beside its
 // row of the Latest panel: builds its state through the model, keeps the
@@ -52,7 +51,7 @@ public:
     bool ownsWindow(const QWidget *window) const;
     SavedCaptureView *panel() const;
     SavedCaptureState *state() const { return m_state.get(); }
-    SavedMenuPopup *menu() const;
+    QWidget *menu() const;
 
     // The panel's own keys: Esc closes a menu, then the panel; Ctrl+Shift+D
     // starts or stops dictation. True when the key was taken.
@@ -71,7 +70,7 @@ private:
     Hooks m_hooks;
     std::unique_ptr<SavedCaptureState> m_state;
     QPointer<SavedCaptureView> m_panel;
-    QPointer<SavedMenuPopup> m_menu;
+    QPointer<QWidget> m_menu;
     QPointer<QWidget> m_latest;
     QRectF m_row;
     bool m_syncQueued = false;

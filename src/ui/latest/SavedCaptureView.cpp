@@ -4,19 +4,18 @@
 #include "ui/latest/LatestDrawing.h"
 #include "ui/latest/LatestPlacement.h"
 #include "ui/latest/SavedCaptureState.h"
+#include "ui/quick/DictationMicButton.h"
+#include "ui/quick/QuickFixTargetMenu.h"
 
-#include <QContextMenuEvent>
 #include <QFontMetricsF>
 #include <QHelpEvent>
 #include <QKeyEvent>
 #include <QLinearGradient>
-#include <QMenu>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPlainTextEdit>
-#include <QTimer>
-
 #include <QToolTip>
+
 #include <cmath>
 
 namespace tollix {
@@ -74,14 +73,24 @@ SavedCaptureView::SavedCaptureView(SavedCaptureState &state, Callbacks callbacks
         relayout();
     });
 
-    m_holdTimer = new QTimer(this);
-    m_holdTimer->setSingleShot(true);
-    m_holdTimer->setInterval(holdMilliseconds);
-    connect(m_holdTimer, &QTimer::timeout, this, [this] {
-        m_holding = true;
+    m_mic = new DictationMicButton(this);
+    m_mic->setObjectName(QStringLiteral("mic"));
+    m_mic->setToolTip(toolTip(QStringLiteral("mic")));
+    m_mic->onToggle = [this] {
+        if (m_callbacks.onToggleDictation)
+            m_callbacks.onToggleDictation();
+    };
+    m_mic->onHold = [this](bool down) {
         if (m_callbacks.onHoldDictation)
-            m_callbacks.onHoldDictation(true);
-    });
+            m_callbacks.onHoldDictation(down);
+    };
+    m_mic->onSelectMicrophone = [this](const std::optional<QString> &uid) {
+        if (m_callbacks.onSelectMicrophone)
+            m_callbacks.onSelectMicrophone(uid);
+    };
+    connect(&m_state, &SavedCaptureState::microphonesChanged, this, &SavedCaptureView::syncMic);
+    connect(&m_state, &SavedCaptureState::microphoneUIDChanged, this, &SavedCaptureView::syncMic);
+    syncMic();
 
     const auto redraw = [this] {
         relayout();
@@ -96,6 +105,7 @@ SavedCaptureView::SavedCaptureView(SavedCaptureState &state, Callbacks callbacks
         connect(&m_state, signal, this, redraw);
     connect(&m_state, &SavedCaptureState::noteChanged, this, &SavedCaptureView::syncNote);
     connect(&m_state, &SavedCaptureState::isDictatingChanged, this, [this, redraw] {
+        m_mic->setDictating(m_state.isDictating());
         // Once a dictation ends, Return sends.
         if (!m_state.isDictating()) {
             m_sendFocused = true;
@@ -107,6 +117,12 @@ SavedCaptureView::SavedCaptureView(SavedCaptureState &state, Callbacks callbacks
 }
 
 SavedCaptureView::~SavedCaptureView() = default;
+
+void SavedCaptureView::syncMic()
+{
+    m_mic->setMicrophones(m_state.microphones(), m_state.microphoneUID());
+    m_mic->setDictating(m_state.isDictating());
+}
 
 void SavedCaptureView::syncNote()
 {
@@ -149,6 +165,7 @@ void SavedCaptureView::relayout()
     const QRectF note = controlRect(QStringLiteral("note"));
     m_note->setGeometry(note.adjusted(7, 9, -7, -4).toRect());
     m_note->setVisible(!m_state.isDictating());
+    m_mic->setGeometry(controlRect(QStringLiteral("mic")).toRect());
     const QSize size = fittingSize();
     if (this->size() != size)
         resize(size);
@@ -421,34 +438,12 @@ void SavedCaptureView::mousePressEvent(QMouseEvent *event)
     if (event->button() != Qt::LeftButton)
         return;
     const QString id = hitTest(event->position());
-    if (id == u"mic") {
-        m_micPressed = true;
-        m_holding = false;
-        m_holdTimer->start();
-        return;
-    }
     if (id == u"send") {
         m_sendFocused = true;
         setFocus(Qt::MouseFocusReason);
     }
     if (!id.isEmpty())
         click(id);
-}
-
-void SavedCaptureView::mouseReleaseEvent(QMouseEvent *event)
-{
-    if (!m_micPressed || event->button() != Qt::LeftButton)
-        return;
-    m_micPressed = false;
-    if (m_holdTimer->isActive()) {
-        m_holdTimer->stop();
-        if (m_callbacks.onToggleDictation)
-            m_callbacks.onToggleDictation();
-    } else if (m_holding) {
-        m_holding = false;
-        if (m_callbacks.onHoldDictation)
-            m_callbacks.onHoldDictation(false);
-    }
 }
 
 void SavedCaptureView::mouseMoveEvent(QMouseEvent *event)
@@ -465,28 +460,6 @@ void SavedCaptureView::leaveEvent(QEvent *event)
     if (!m_hovered.isEmpty())
         setHovered(m_hovered, false);
     QWidget::leaveEvent(event);
-}
-
-void SavedCaptureView::contextMenuEvent(QContextMenuEvent *event)
-{
-    if (hitTest(event->pos()) != u"mic")
-        return;
-    QMenu menu(this);
-    QAction *fallback = menu.addAction(QStringLiteral("System default"));
-    fallback->setCheckable(true);
-    fallback->setChecked(!m_state.microphoneUID());
-    QHash<QAction *, QString> devices;
-    for (const auto &device : m_state.microphones()) {
-        QAction *action = menu.addAction(device.name);
-        action->setCheckable(true);
-        action->setChecked(m_state.microphoneUID() == device.id);
-        devices.insert(action, device.id);
-    }
-    QAction *chosen = menu.exec(event->globalPos());
-    if (!chosen || !m_callbacks.onSelectMicrophone)
-        return;
-    m_callbacks.onSelectMicrophone(devices.contains(chosen) ? std::optional(devices.value(chosen))
-                                                            : std::nullopt);
 }
 
 bool SavedCaptureView::event(QEvent *event)
@@ -560,11 +533,7 @@ void SavedCaptureView::paintHeader(QPainter &painter, const QRectF &card) const
 
 void SavedCaptureView::paintNoteRow(QPainter &painter) const
 {
-    const QRectF mic = controlRect(QStringLiteral("mic"));
     const bool dictating = m_state.isDictating();
-    if (dictating || m_hovered == u"mic")
-        D::card(painter, mic, 8, D::color(dictating ? u"39343D" : u"EFEDF1"));
-    D::symbol(painter, QStringLiteral("mic"), mic, dictating ? Qt::white : D::color(u"625D67"), 15);
 
     const QRectF note = controlRect(QStringLiteral("note"));
     painter.fillRect(QRectF(note.left(), note.top() + 4, 1, note.height() - 8),
@@ -603,13 +572,9 @@ void SavedCaptureView::paintNoteRow(QPainter &painter) const
             QRectF(fix.left(), fix.top(), 31, fix.height()));
     D::symbol(painter, QStringLiteral("chevron.down"), controlRect(QStringLiteral("fix-menu")),
               action == CaptureAction::fix ? Qt::white : D::color(u"625D67"), 11);
-    if (m_state.fixTarget()) {
-        const QRectF badge(fix.left() + 20, fix.top() - 5, 14, 12);
-        D::card(painter, badge, 6, D::color(action == CaptureAction::fix ? u"FFFDFA" : u"39343D"));
-        D::text(painter, badge, m_state.fixTarget()->glyph(), D::font(7, QFont::Bold),
-                action == CaptureAction::fix ? D::color(u"39343D") : QColor(Qt::white),
-                Qt::AlignCenter);
-    }
+    if (m_state.fixTarget())
+        paintFixTargetBadge(painter, QPointF(fix.left() + 19, fix.top() - 5), *m_state.fixTarget(),
+                            action == CaptureAction::fix);
     const QRectF send = controlRect(QStringLiteral("send"));
     const bool lit = m_hovered == u"send" || m_sendFocused;
     D::card(painter, send, 6, lit ? D::color(u"ECE9ED") : QColor(Qt::transparent),

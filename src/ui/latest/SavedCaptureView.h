@@ -12,10 +12,10 @@
 #include <optional>
 
 class QPlainTextEdit;
-class QTimer;
 
 namespace tollix {
 
+class DictationMicButton;
 class SavedCaptureState;
 
 // The saved-capture panel's card: header, note with dictation, action
@@ -41,9 +41,6 @@ public:
         std::function<void(bool)> onAttachmentToggled;
     };
 
-    // How long a press of the dictation button must last to count as held.
-    static constexpr int holdMilliseconds = 320;
-
     SavedCaptureView(SavedCaptureState &state, Callbacks callbacks, QWidget *parent = nullptr);
     ~SavedCaptureView() override;
 
@@ -63,6 +60,7 @@ public:
     void click(const QString &id);
     QString toolTip(const QString &id) const;
     QPlainTextEdit *noteField() const { return m_note; }
+    DictationMicButton *micButton() const { return m_mic; }
     bool sendFocused() const { return m_sendFocused; }
     // Return in the note: Shift adds a line feed, plain Return sends.
     void handleNoteReturn(bool shift);
@@ -70,11 +68,9 @@ public:
 protected:
     void paintEvent(QPaintEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
-    void mouseReleaseEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void leaveEvent(QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
-    void contextMenuEvent(QContextMenuEvent *event) override;
     bool event(QEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
@@ -89,6 +85,7 @@ private:
     double errorSectionHeight() const;
     void relayout();
     void syncNote();
+    void syncMic();
     void paintHeader(QPainter &painter, const QRectF &card) const;
     void paintNoteRow(QPainter &painter) const;
     void paintAttachments(QPainter &painter) const;
@@ -102,9 +99,7 @@ private:
     QPlainTextEdit *m_note = nullptr;
     QString m_hovered;
     bool m_sendFocused = false;
-    QTimer *m_holdTimer = nullptr;
-    bool m_holding = false;
-    bool m_micPressed = false;
+    DictationMicButton *m_mic = nullptr;
 };
 
 } // namespace tollix

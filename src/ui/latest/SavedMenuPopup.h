@@ -8,10 +8,10 @@
 
 namespace tollix {
 
-// A small drop-down of the saved-capture panel (replay length, fix
-// target): one row per option, the current one checked. Choosing a row
-// reports its index and asks to close; Esc only asks to close. The window
-// keeps transparent margins for its shadow.
+// A small drop-down of the saved-capture panel (the replay length): one
+// row per option, the current one checked. Choosing a row reports its
+// index and asks to close; Esc only asks to close. The window keeps
+// transparent margins for its shadow.
 class SavedMenuPopup final : public QWidget
 {
     Q_OBJECT

@@ -142,9 +142,8 @@ void DrawPanel::paintEvent(QPaintEvent *event)
     painter.fillRect(event->rect(), Qt::transparent);
     painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
     painter.setClipRect(event->rect());
-    StrokePainter(painter, m_rootGeometry.topLeft())
-        .paint(m_overlay.strokes(), m_overlay.inProgress(), m_overlay.now(), m_overlay.timing(),
-               QRectF(event->rect()));
+    m_layer.paint(painter, event->rect(), m_rootGeometry.topLeft(), size(), devicePixelRatioF(),
+                  m_overlay.strokes(), m_overlay.inProgress(), m_overlay.now(), m_overlay.timing());
 }
 
 void DrawPanel::mousePressEvent(QMouseEvent *event)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/markup/StrokeLayer.h"
+
 #include <QLineEdit>
 #include <QPointF>
 #include <QPointer>
@@ -102,6 +104,7 @@ private:
     QRect m_shapeDirty;
     QRegion m_strokeRegion;
     QRegion m_shownRegion;
+    StrokeLayer m_layer;
 };
 
 } // namespace tollix

@@ -6,6 +6,8 @@
 //   markup on|off   turns the markup on or off: "markup on|off"
 //   through on|off  click-through for the next markup on: "through on|off"
 //   tool NAME       chooses a tool by name (pen, rectangle, ...): "tool NAME"
+//   wheel           registers the tool wheel's hot key (Alt+T): "wheel ready"
+//   drawing         "drawing TOOL on|off": the active tool and the markup
 //   strokes         "strokes COUNT AGE REACH": strokes kept, the age of the
 //                   oldest and how far back a clip cut now begins (seconds)
 //   mark            marks a bug and waits until it is saved: "saved FOLDER"
@@ -14,6 +16,7 @@
 // Usage: tollix_markup_host LIBRARY_ROOT
 
 #include "app/AppModel.h"
+#include "app/HotKeyRegistry.h"
 #include "app/PermissionProbe.h"
 #include "app/SystemCaptureEngines.h"
 #include "app/TimerSource.h"
@@ -22,6 +25,7 @@
 #include "storage/AppSettings.h"
 #include "storage/LibraryStore.h"
 #include "ui/markup/SystemMarkupOverlays.h"
+#include "ui/wheel/ToolWheelController.h"
 
 #include <QApplication>
 #include <QSocketNotifier>
@@ -141,6 +145,17 @@ struct Host
             model.setActiveWheelTool(*tool);
             return answer(QStringLiteral("tool ") + argument);
         }
+        if (command == QLatin1String("wheel")) {
+            model.registerToolWheelHotKey();
+            if (HotKeyManager::shared().registered(HotKeyManager::Slot::toolWheel) !=
+                model.settings().toolWheelHotKey())
+                return answer(QStringLiteral("error hot key not registered"));
+            return answer(QStringLiteral("wheel ready"));
+        }
+        if (command == QLatin1String("drawing")) {
+            return answer(QStringLiteral("drawing ") + toText(model.activeWheelTool()) +
+                          (model.isDrawing() ? QStringLiteral(" on") : QStringLiteral(" off")));
+        }
         if (command == QLatin1String("strokes")) {
             const QList<LiveStroke> &strokes = overlays.drawing().strokes();
             const double now = overlays.drawing().now();
@@ -219,7 +234,11 @@ int main(int argc, char **argv)
     SystemCaptureEngines engines;
     SystemPermissionProbe permissions;
     SystemMarkupOverlays overlays(platform::Clock::system(), TimerSource::system());
+    SystemHotKeys hotKeys;
+    ToolWheelController wheel(nullptr, [&settings] { return settings.toastPosition(); });
     AppModel::Services services;
+    services.hotKeys = &hotKeys;
+    services.toolWheel = &wheel;
     HostEngines hostEngines(engines);
     services.capture = &hostEngines;
     services.input = &engines;
