@@ -1,4 +1,5 @@
 #include "AppFakes.h"
+#include "PlayerFakeBackend.h"
 #include "TestXClient.h"
 #include "support/TemporaryLibrary.h"
 #include "support/WaitFor.h"
@@ -131,8 +132,11 @@ TEST_F(SourcePickerOnDisplay, RecordsAWindowChosenInThePickerAndSearchFindsItsCa
     capture.comment = "Coupon field swallows the paste";
     model->updateBug(capture);
 
-    // Search in the Bugs window, with a stand-in list column.
-    BugsWindow bugs(*model, {});
+    // Search in the Bugs window, with a stand-in list column; the player
+    // plays nothing here.
+    BugsWindow::Environment environment;
+    environment.detail.makeBackend = [] { return std::make_unique<test::FakeMediaBackend>(); };
+    BugsWindow bugs(*model, std::move(environment));
     bugs.setBugList(new QLabel("Captures"));
     bugs.show();
     bugs.activateWindow();

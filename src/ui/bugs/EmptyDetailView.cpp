@@ -22,7 +22,8 @@ QLabel *centredLabel(double points, QFont::Weight weight = QFont::Normal)
     auto *label = new QLabel;
     label->setAlignment(Qt::AlignCenter);
     label->setWordWrap(true);
-    label->setMaximumWidth(textWidth);
+    // A wrapping label is only as wide as it is told to be.
+    label->setFixedWidth(textWidth);
     QFont font = label->font();
     font.setPointSizeF(font.pointSizeF() * points / 13.0);
     font.setWeight(weight);

@@ -12,7 +12,6 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
-#include <QStackedWidget>
 #include <QVBoxLayout>
 
 namespace tollix {
@@ -75,7 +74,10 @@ RecordingToolbar::RecordingToolbar(AppModel &model, Actions actions, QWidget *pa
     auto *bar = new QHBoxLayout(this);
     bar->setContentsMargins(8, 4, 8, 4);
 
-    m_leading = new QStackedWidget;
+    // Only the shown one of the three takes room.
+    m_leading = new QWidget;
+    auto *leading = new QHBoxLayout(m_leading);
+    leading->setContentsMargins(0, 0, 0, 0);
     m_record = new QPushButton(QStringLiteral("Record"));
     m_record->setIcon(QIcon(
         SymbolIcons::pixmap(QStringLiteral("circle.fill"), systemRed(), 12, devicePixelRatioF())));
@@ -84,11 +86,11 @@ RecordingToolbar::RecordingToolbar(AppModel &model, Actions actions, QWidget *pa
         if (m_actions.requestSourcePicker)
             m_actions.requestSourcePicker();
     });
-    m_leading->addWidget(m_record);
+    leading->addWidget(m_record);
 
     m_progressText = new QLabel;
     m_progress = progressRow(m_progressText);
-    m_leading->addWidget(m_progress);
+    leading->addWidget(m_progress);
 
     m_recording = new QWidget;
     auto *recording = new QHBoxLayout(m_recording);
@@ -111,7 +113,7 @@ RecordingToolbar::RecordingToolbar(AppModel &model, Actions actions, QWidget *pa
     m_stop = new QPushButton(QStringLiteral("Stop"));
     connect(m_stop, &QPushButton::clicked, this, [this] { m_model.stopRecording(); });
     recording->addWidget(m_stop, 0, Qt::AlignVCenter);
-    m_leading->addWidget(m_recording);
+    leading->addWidget(m_recording);
     bar->addWidget(m_leading, 0, Qt::AlignVCenter);
     bar->addStretch(1);
 
@@ -158,27 +160,22 @@ RecordingToolbar::RecordingToolbar(AppModel &model, Actions actions, QWidget *pa
 
 QWidget *RecordingToolbar::shownLeading() const
 {
-    return m_leading->currentWidget();
+    for (QWidget *group : std::initializer_list<QWidget *>{m_record, m_progress, m_recording}) {
+        if (!group->isHidden())
+            return group;
+    }
+    return nullptr;
 }
 
 void RecordingToolbar::refresh()
 {
     m_state = RecordingToolbarState::of(m_model);
-    switch (m_state.leading) {
-    case RecordingToolbarState::Leading::record:
-        m_leading->setCurrentWidget(m_record);
-        break;
-    case RecordingToolbarState::Leading::starting:
-    case RecordingToolbarState::Leading::stopping:
-        m_progressText->setText(m_state.progressText);
-        m_leading->setCurrentWidget(m_progress);
-        break;
-    case RecordingToolbarState::Leading::recording:
-        m_leading->setCurrentWidget(m_recording);
-        break;
-    }
-    // Only the shown page takes room: the stack is as wide as it.
-    m_leading->setFixedWidth(m_leading->currentWidget()->sizeHint().width());
+    using Leading = RecordingToolbarState::Leading;
+    m_record->setVisible(m_state.leading == Leading::record);
+    m_progress->setVisible(m_state.leading == Leading::starting ||
+                           m_state.leading == Leading::stopping);
+    m_recording->setVisible(m_state.leading == Leading::recording);
+    m_progressText->setText(m_state.progressText);
     m_source->setText(m_state.sourceLabel);
     m_buffer->setText(m_state.bufferReadout);
     m_mark->setText(m_state.markTitle);

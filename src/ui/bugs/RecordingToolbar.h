@@ -8,7 +8,6 @@
 
 class QLabel;
 class QPushButton;
-class QStackedWidget;
 
 namespace tollix {
 
@@ -53,7 +52,7 @@ private:
     AppModel &m_model;
     Actions m_actions;
     RecordingToolbarState m_state;
-    QStackedWidget *m_leading;
+    QWidget *m_leading;
     QPushButton *m_record;
     QWidget *m_progress;
     QLabel *m_progressText;
