@@ -1310,6 +1310,26 @@ private:
     bool m_drawErasing = false;
 
 public:
+    // --- Source picker (AppModel_sourcePicker.cpp)
+
+    // What one listing of the recordable content gave: the lists, or why
+    // they could not be read.
+    struct ContentListing
+    {
+        std::optional<AvailableContent> content;
+        QString error;
+    };
+    // Reads what can be recorded on a worker thread, so a slow X server
+    // never holds up the windows; back on the main thread it caches the
+    // lists as loadAvailableContent does and calls done, unless context is
+    // gone by then.
+    void listAvailableContent(QObject *context, std::function<void(const ContentListing &)> done);
+    // Whether the screen can be recorded at all; true when nothing can tell.
+    bool screenRecordingPermitted() const;
+    // What the user is told when the screen cannot be recorded.
+    QString screenRecordingMissingText() const;
+
+public:
     // --- Capture bar and markup strip (AppModel_captureBar.cpp)
 
     // Markup off, or on with the last chosen tool; keepOn leaves it on after

@@ -8,6 +8,8 @@
 #include "platform/auth/BrowserSignIn.h"
 #include "platform/clock/Clock.h"
 #include "storage/AppSettings.h"
+#include "ui/bugs/BugsWindow.h"
+#include "ui/bugs/SourcePickerView.h"
 #include "ui/capture/CaptureBarScreens.h"
 #include "ui/capture/MarkupStripController.h"
 #include "ui/capture/RecordingControlBar.h"
@@ -18,8 +20,10 @@
 #include "ui/quick/QuickWindowController.h"
 #include "ui/quick/X11Focus.h"
 #include "ui/setup/NewProjectWindowController.h"
+#include "ui/report/ReportPane.h"
 #include "ui/shell/SingleInstance.h"
 #include "ui/trackers/TrackerConnectSheetView.h"
+#include "ui/update/ApplicationUpdates.h"
 
 #include <QApplication>
 #include <QAudioDevice>
@@ -143,6 +147,7 @@ void TollixApplication::launch()
         connect(m_instance, &SingleInstance::argumentsReceived, this,
                 &TollixApplication::handOverReceived);
 
+    registerBugsWindows();
     connect(m_model.get(), &AppModel::sourcePickerRequested, this,
             [this] { m_windows.show(QStringLiteral("sourcePicker")); });
     connect(m_model.get(), &AppModel::bugsWindowRequested, this,
@@ -215,6 +220,56 @@ void TollixApplication::launch()
             self->openSetupWhenNeeded();
     });
     AppLog::app().info(QStringLiteral("Tollix started with its library at %1"), m_store.root());
+}
+
+void TollixApplication::registerBugsWindows()
+{
+    m_windows.registerWindow(QStringLiteral("sourcePicker"), [this] {
+        return new SourcePickerView(*m_model, &TimerSource::system());
+    });
+    m_windows.registerWindow(QStringLiteral("bugs"), [this] {
+        BugsWindow::Environment environment;
+        environment.openWindow = [this](const QString &id) { m_windows.show(id); };
+        environment.showProjectWindow = [this](std::optional<ProjectSection> section) {
+            m_windows.showProjectWindow(section);
+        };
+        environment.showSetupWindow = [this](OnboardingStep step) {
+            m_windows.showSetupWindow(step);
+        };
+        environment.updates = m_updates;
+        if (auto *updates = dynamic_cast<ApplicationUpdates *>(m_updates))
+            environment.updater = &updates->updater();
+        environment.detail.hooks.openUrl = [](const QUrl &url) { QDesktopServices::openUrl(url); };
+        environment.detail.hooks.showIssueSettings = [this] {
+            m_windows.showProjectWindow(ProjectSection::issues);
+        };
+        environment.detail.makeReportPane = [this](BugDetailController &detail, QWidget *parent) {
+            ReportPaneServices services = ReportPaneServices::desktop();
+            QPointer<BugDetailController> controller(&detail);
+            services.jumpTo = [controller](double seconds) {
+                if (controller) {
+                    controller->player().pause();
+                    controller->player().seek(seconds, true);
+                }
+            };
+            services.createIssue = [controller] {
+                if (controller)
+                    controller->createIssue();
+            };
+            services.addAnnotation = [controller] {
+                if (controller)
+                    controller->startAnnotation();
+            };
+            services.toasts = &m_system.toasts();
+            services.timers = &TimerSource::system();
+            auto *pane = new ReportPane(*m_model, detail.bugID(), std::move(services), parent);
+            pane->paneModel().setIssueBusy(detail.issueBusy());
+            QObject::connect(&detail, &BugDetailController::issueBusyChanged, pane,
+                             [pane](bool busy) { pane->paneModel().setIssueBusy(busy); });
+            return static_cast<QWidget *>(pane);
+        };
+        return new BugsWindow(*m_model, std::move(environment));
+    });
 }
 
 void TollixApplication::startAgentServer()

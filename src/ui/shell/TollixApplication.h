@@ -74,6 +74,9 @@ private:
     void handOverReceived(const QStringList &arguments);
     void showTrackerConnectSheet(IssueProvider tracker);
     void openSetupWhenNeeded();
+    // The Bugs window and the window that chooses what to record, made when
+    // first shown.
+    void registerBugsWindows();
     // The local server that coding agents talk to, when it is switched on.
     void startAgentServer();
     void makeQuickWindow();

@@ -1,0 +1,98 @@
+#include "ui/bugs/EmptyDetailView.h"
+
+#include "app/AppModel.h"
+#include "storage/AppSettings.h"
+#include "ui/detail/SystemColors.h"
+#include "ui/kit/HexColor.h"
+#include "ui/kit/Palette.h"
+#include "ui/kit/SymbolIcons.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace tollix {
+
+namespace {
+
+constexpr int textWidth = 460;
+
+QLabel *centredLabel(double points, QFont::Weight weight = QFont::Normal)
+{
+    auto *label = new QLabel;
+    label->setAlignment(Qt::AlignCenter);
+    label->setWordWrap(true);
+    // A wrapping label is only as wide as it is told to be.
+    label->setFixedWidth(textWidth);
+    QFont font = label->font();
+    font.setPointSizeF(font.pointSizeF() * points / 13.0);
+    font.setWeight(weight);
+    label->setFont(font);
+    return label;
+}
+
+} // namespace
+
+EmptyDetailView::EmptyDetailView(AppModel &model, std::function<void()> requestSourcePicker,
+                                 QWidget *parent)
+    : QWidget(parent), m_model(model), m_requestSourcePicker(std::move(requestSourcePicker))
+{
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(40, 40, 40, 40);
+    column->setSpacing(18);
+    column->addStretch(1);
+    auto *symbol = new QLabel;
+    symbol->setPixmap(SymbolIcons::pixmap(QStringLiteral("ladybug"), Palette::inkSecondary(), 56,
+                                          devicePixelRatioF()));
+    column->addWidget(symbol, 0, Qt::AlignHCenter);
+
+    m_headline = centredLabel(20);
+    column->addWidget(m_headline, 0, Qt::AlignHCenter);
+    m_body = centredLabel(13);
+    QPalette secondary = m_body->palette();
+    secondary.setColor(QPalette::WindowText, Palette::inkSecondary());
+    m_body->setPalette(secondary);
+    column->addWidget(m_body, 0, Qt::AlignHCenter);
+
+    m_start = new QPushButton(QStringLiteral("Start Recording…"));
+    m_start->setIcon(QIcon(
+        SymbolIcons::pixmap(QStringLiteral("circle.fill"), Qt::white, 12, devicePixelRatioF())));
+    m_start->setStyleSheet(
+        QStringLiteral("QPushButton { background: %1; color: white; border-radius: 8px;"
+                       " padding: 8px 18px; font-size: 14px; }")
+            .arg(SystemColors::accent().name()));
+    connect(m_start, &QPushButton::clicked, this, [this] {
+        if (m_requestSourcePicker)
+            m_requestSourcePicker();
+    });
+    column->addWidget(m_start, 0, Qt::AlignHCenter);
+
+    m_error = centredLabel(12);
+    // A recorder's failure text comes from outside.
+    m_error->setTextFormat(Qt::PlainText);
+    QPalette red = m_error->palette();
+    red.setColor(QPalette::WindowText, systemRed());
+    m_error->setPalette(red);
+    column->addWidget(m_error, 0, Qt::AlignHCenter);
+    column->addStretch(1);
+
+    for (auto changed : {&AppModel::recordingStateChanged, &AppModel::activeSourceChanged,
+                         &AppModel::lastErrorChanged})
+        connect(&m_model, changed, this, &EmptyDetailView::refresh);
+    connect(&m_model.settings(), &AppSettings::hotKeyChanged, this, &EmptyDetailView::refresh);
+    connect(&m_model.settings(), &AppSettings::bufferMinutesChanged, this,
+            &EmptyDetailView::refresh);
+    refresh();
+}
+
+void EmptyDetailView::refresh()
+{
+    m_state = EmptyDetailState::of(m_model);
+    m_headline->setText(m_state.headline);
+    m_body->setText(m_state.body);
+    m_start->setVisible(m_state.offersStart);
+    m_error->setVisible(m_state.error.has_value());
+    m_error->setText(m_state.error.value_or(QString()));
+}
+
+} // namespace tollix

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "ui/bugs/EmptyDetailState.h"
+
+#include <QWidget>
+
+#include <functional>
+
+class QLabel;
+class QPushButton;
+
+namespace tollix {
+
+class AppModel;
+
+// The detail column while no capture is selected: how to record and mark
+// bugs with the hot key spelled out, "Start Recording…" while none runs,
+// and the last recording error.
+class EmptyDetailView final : public QWidget
+{
+    Q_OBJECT
+
+public:
+    EmptyDetailView(AppModel &model, std::function<void()> requestSourcePicker,
+                    QWidget *parent = nullptr);
+
+    const EmptyDetailState &state() const { return m_state; }
+    QLabel *headlineLabel() const { return m_headline; }
+    QLabel *bodyLabel() const { return m_body; }
+    QLabel *errorLabel() const { return m_error; }
+    QPushButton *startButton() const { return m_start; }
+
+private:
+    void refresh();
+
+    AppModel &m_model;
+    std::function<void()> m_requestSourcePicker;
+    EmptyDetailState m_state;
+    QLabel *m_headline;
+    QLabel *m_body;
+    QPushButton *m_start;
+    QLabel *m_error;
+};
+
+} // namespace tollix

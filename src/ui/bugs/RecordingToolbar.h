@@ -1,0 +1,69 @@
+#pragma once
+
+#include "ui/bugs/RecordingToolbarState.h"
+
+#include <QWidget>
+
+#include <functional>
+
+class QLabel;
+class QPushButton;
+
+namespace tollix {
+
+class AppModel;
+class BusyIndicator;
+
+// The Bugs window's toolbar row: "Record" (or the recording's progress, or
+// its pulsing dot, name, buffer readout and "Stop") on the left, the mark
+// button in the middle, the count of captures in progress and "Settings"
+// on the right. Follows the model and the settings as they change.
+class RecordingToolbar final : public QWidget
+{
+    Q_OBJECT
+
+public:
+    struct Actions
+    {
+        // Asks for the window "Choose what to record".
+        std::function<void()> requestSourcePicker;
+        std::function<void()> openSettings;
+    };
+
+    RecordingToolbar(AppModel &model, Actions actions, QWidget *parent = nullptr);
+
+    const RecordingToolbarState &state() const { return m_state; }
+
+    // The parts, for tests.
+    QPushButton *recordButton() const { return m_record; }
+    QPushButton *stopButton() const { return m_stop; }
+    QPushButton *markButton() const { return m_mark; }
+    QPushButton *settingsButton() const { return m_settings; }
+    QLabel *progressLabel() const { return m_progressText; }
+    QLabel *sourceLabel() const { return m_source; }
+    QLabel *bufferLabel() const { return m_buffer; }
+    QLabel *inProgressLabel() const { return m_inProgress; }
+    QWidget *inProgressRow() const { return m_inProgressRow; }
+    QWidget *shownLeading() const;
+
+private:
+    void refresh();
+
+    AppModel &m_model;
+    Actions m_actions;
+    RecordingToolbarState m_state;
+    QWidget *m_leading;
+    QPushButton *m_record;
+    QWidget *m_progress;
+    QLabel *m_progressText;
+    QWidget *m_recording;
+    QLabel *m_source;
+    QLabel *m_buffer;
+    QPushButton *m_stop;
+    QPushButton *m_mark;
+    QWidget *m_inProgressRow;
+    QLabel *m_inProgress;
+    QPushButton *m_settings;
+};
+
+} // namespace tollix

@@ -1,0 +1,76 @@
+#include "ui/bugs/RecordingToolbarState.h"
+
+#include "app/AppModel.h"
+#include "model/TimeFormat.h"
+#include "storage/AppSettings.h"
+
+#include <algorithm>
+
+namespace tollix {
+
+QString RecordingToolbarState::hotKeyText(const HotKeyCombo &hotKey)
+{
+    return AppModel::hotKeyLabel(hotKey);
+}
+
+QString RecordingToolbarState::bufferLengthText(qint64 bufferMinutes)
+{
+    return TimeFormat::duration(double(bufferMinutes) * 60.0);
+}
+
+QString RecordingToolbarState::toolbarSourceLabel(const std::optional<CaptureSource> &source)
+{
+    return source ? AppModel::displayName(*source) : QStringLiteral("Recording");
+}
+
+QString RecordingToolbarState::sourceName(const std::optional<CaptureSource> &source)
+{
+    return source ? AppModel::displayName(*source) : QStringLiteral("the screen");
+}
+
+qint64 RecordingToolbarState::capturesInProgress(const QList<BugCapture> &captures)
+{
+    return std::count_if(captures.cbegin(), captures.cend(), [](const BugCapture &capture) {
+        const BugStatus::State state = capture.status.state();
+        return state == BugStatus::State::saving || state == BugStatus::State::queued ||
+               state == BugStatus::State::analyzing;
+    });
+}
+
+RecordingToolbarState RecordingToolbarState::of(const AppModel &model)
+{
+    RecordingToolbarState state;
+    switch (model.recordingState()) {
+    case RecordingState::idle:
+        state.leading = Leading::record;
+        break;
+    case RecordingState::starting:
+        state.leading = Leading::starting;
+        state.progressText = QStringLiteral("Starting…");
+        break;
+    case RecordingState::recording:
+        state.leading = Leading::recording;
+        break;
+    case RecordingState::stopping:
+        state.leading = Leading::stopping;
+        state.progressText = QStringLiteral("Stopping…");
+        break;
+    }
+    const QString hotKey = hotKeyText(model.settings().hotKey());
+    const QString buffer = bufferLengthText(model.settings().bufferMinutes());
+    state.sourceLabel = toolbarSourceLabel(model.activeSource());
+    state.bufferReadout = QStringLiteral("buffer ") +
+                          TimeFormat::duration(model.bufferedSeconds()) + QStringLiteral(" / ") +
+                          buffer;
+    state.markTitle = QStringLiteral("Mark Bug  ") + hotKey;
+    state.markEnabled = model.recordingState() == RecordingState::recording;
+    state.markHelp = QStringLiteral("Save the last ") + buffer +
+                     QStringLiteral(" as a bug capture (") + hotKey +
+                     QStringLiteral(" works system-wide)");
+    const qint64 inProgress = capturesInProgress(model.bugs());
+    if (inProgress > 0)
+        state.inProgressText = QString::number(inProgress) + QStringLiteral(" in progress");
+    return state;
+}
+
+} // namespace tollix

@@ -1,0 +1,71 @@
+#pragma once
+
+#include "ui/bugs/SearchEntry.h"
+#include "ui/settings/ProjectSection.h"
+
+#include <QPointer>
+#include <QWidget>
+
+#include <functional>
+#include <optional>
+
+namespace tollix {
+
+class AppModel;
+class SearchPaletteModel;
+class SearchPaletteView;
+
+// The search layer over the Bugs window's content: a dimmed backdrop with
+// the search palette near the top. Each opening starts a fresh palette over
+// the current captures, projects and settings; a choice, Esc or a click on
+// the backdrop closes it. A chosen capture or project is selected in the
+// window; a settings entry opens the project window at its section.
+class SearchOverlay final : public QWidget
+{
+    Q_OBJECT
+
+public:
+    static constexpr int paletteTop = 80;
+    static constexpr double dimOpacity = 0.18;
+
+    // Opens the project window at a section.
+    using ShowProjectWindow = std::function<void(std::optional<ProjectSection> section)>;
+
+    // Covers parent and follows its size.
+    SearchOverlay(AppModel &model, ShowProjectWindow showProjectWindow, QWidget *parent);
+    ~SearchOverlay() override;
+
+    void open();
+    void close();
+    bool isOpen() const { return isVisible(); }
+    // The palette while open.
+    SearchPaletteView *palette() const;
+
+    // The index over the model's captures and projects, with each capture's
+    // project name.
+    static QList<SearchEntry> index(const AppModel &model);
+    // Acts on a chosen entry.
+    static void carryOut(AppModel &model, const SearchEntry &entry,
+                         const ShowProjectWindow &showProjectWindow);
+    // The project window's section that holds a settings tab.
+    static ProjectSection sectionFor(SettingsTab tab);
+
+signals:
+    void closed();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+
+private:
+    void place();
+    void choose(const SearchEntry &entry);
+
+    AppModel &m_model;
+    ShowProjectWindow m_showProjectWindow;
+    QPointer<SearchPaletteModel> m_palette;
+    QPointer<SearchPaletteView> m_view;
+};
+
+} // namespace tollix

@@ -1,0 +1,317 @@
+#include "ui/bugs/SourcePickerModel.h"
+
+#include "app/AppModel.h"
+#include "app/TimerSource.h"
+#include "capture/CaptureSources.h"
+
+#include <QPointer>
+
+namespace tollix {
+
+namespace {
+
+bool containsText(const QString &text, const QString &filter)
+{
+    return text.contains(filter, Qt::CaseInsensitive);
+}
+
+QString windowCountText(int count)
+{
+    return QString::number(count) +
+           (count == 1 ? QStringLiteral(" window") : QStringLiteral(" windows"));
+}
+
+QString sizeText(const QRect &frame)
+{
+    return QString::number(frame.width()) + QStringLiteral("×") + QString::number(frame.height());
+}
+
+} // namespace
+
+SourcePickerModel::SourcePickerModel(AppModel &model, Environment environment, QObject *parent)
+    : QObject(parent), m_model(model), m_environment(std::move(environment))
+{}
+
+SourcePickerModel::~SourcePickerModel() = default;
+
+QString SourcePickerModel::tabTitle(Tab tab)
+{
+    switch (tab) {
+    case Tab::displays:
+        return QStringLiteral("Displays");
+    case Tab::windows:
+        return QStringLiteral("Windows");
+    case Tab::apps:
+        return QStringLiteral("Apps");
+    }
+    return {};
+}
+
+std::optional<SourcePickerModel::Tab> SourcePickerModel::tabFromTitle(const QString &title)
+{
+    for (Tab tab : {Tab::displays, Tab::windows, Tab::apps}) {
+        if (tabTitle(tab) == title)
+            return tab;
+    }
+    return std::nullopt;
+}
+
+SourcePickerModel::Restored
+SourcePickerModel::restoreSelection(const AvailableContent &content,
+                                    const std::optional<CaptureSource> &selected,
+                                    const QString &rememberedKey, Tab tab)
+{
+    Restored restored{std::nullopt, tab};
+    // A selection is found again by its key; the fresh item replaces it, so
+    // a start reaches the window or process listed now, not one that has
+    // gone meanwhile.
+    if (selected)
+        restored.selected = content.source(CaptureSources::key(*selected));
+    if (restored.selected)
+        return restored;
+
+    if (!rememberedKey.isEmpty()) {
+        for (const DisplayItem &display : content.displays) {
+            if (CaptureSources::key(CaptureSource{display}) == rememberedKey)
+                return {CaptureSource{display}, Tab::displays};
+        }
+        for (const WindowItem &window : content.windows) {
+            if (CaptureSources::key(CaptureSource{window}) == rememberedKey)
+                return {CaptureSource{window}, Tab::windows};
+        }
+        for (const AppItem &application : content.applications) {
+            if (CaptureSources::key(CaptureSource{application}) == rememberedKey)
+                return {CaptureSource{application}, Tab::apps};
+        }
+    }
+    for (const DisplayItem &display : content.displays) {
+        if (display.isMain)
+            return {CaptureSource{display}, tab};
+    }
+    if (!content.displays.isEmpty())
+        return {CaptureSource{content.displays.first()}, tab};
+    return restored;
+}
+
+bool SourcePickerModel::passesFilter(const WindowItem &window, const QString &filter)
+{
+    return filter.isEmpty() || containsText(window.title, filter) ||
+           containsText(window.appName, filter);
+}
+
+bool SourcePickerModel::passesFilter(const AppItem &application, const QString &filter)
+{
+    return filter.isEmpty() || containsText(application.name, filter) ||
+           containsText(application.bundleIdentifier, filter);
+}
+
+QString SourcePickerModel::sourceSymbol(const CaptureSource &source)
+{
+    switch (source.kind()) {
+    case CaptureSource::Kind::display:
+        return QStringLiteral("display");
+    case CaptureSource::Kind::window:
+        return QStringLiteral("macwindow");
+    case CaptureSource::Kind::application:
+        return QStringLiteral("app.badge");
+    }
+    return {};
+}
+
+void SourcePickerModel::setTab(Tab tab)
+{
+    if (m_tab == tab)
+        return;
+    m_tab = tab;
+    emit tabChanged();
+}
+
+void SourcePickerModel::setSelected(const std::optional<CaptureSource> &source)
+{
+    if (m_selected == source)
+        return;
+    m_selected = source;
+    emit selectedChanged();
+}
+
+void SourcePickerModel::setFilter(const QString &filter)
+{
+    if (m_filter == filter)
+        return;
+    m_filter = filter;
+    emit filterChanged();
+}
+
+QList<SourcePickerModel::Row> SourcePickerModel::rows() const
+{
+    QList<Row> rows;
+    if (!m_content)
+        return rows;
+    const AvailableContent &content = *m_content;
+    switch (m_tab) {
+    case Tab::displays:
+        for (const DisplayItem &display : content.displays) {
+            Row row{CaptureSource{display}, display.name, {}, QStringLiteral("display"), {}};
+            if (display.isMain)
+                row.title += QStringLiteral("  (main)");
+            row.subtitle = sizeText(content.displayFrames.value(display.display));
+            rows.append(row);
+        }
+        break;
+    case Tab::windows:
+        for (const WindowItem &window : content.windows) {
+            if (!passesFilter(window, m_filter))
+                continue;
+            Row row{CaptureSource{window},
+                    window.title.isEmpty() ? QStringLiteral("(untitled window)") : window.title,
+                    window.appName, QStringLiteral("app"),
+                    content.windowIcons.value(window.window)};
+            if (row.icon.isNull())
+                row.icon = content.applicationIcons.value(window.pid);
+            rows.append(row);
+        }
+        break;
+    case Tab::apps:
+        for (const AppItem &application : content.applications) {
+            if (!passesFilter(application, m_filter))
+                continue;
+            rows.append(Row{CaptureSource{application}, application.name,
+                            application.bundleIdentifier + QStringLiteral(" · ") +
+                                windowCountText(application.windowCount),
+                            QStringLiteral("app"),
+                            content.applicationIcons.value(application.pid)});
+        }
+        break;
+    }
+    return rows;
+}
+
+QString SourcePickerModel::selectionLabel() const
+{
+    if (!m_selected)
+        return {};
+    return m_content ? m_content->label(*m_selected) : AvailableContent().label(*m_selected);
+}
+
+SourcePickerModel::Area SourcePickerModel::area() const
+{
+    if (m_loading && !m_content)
+        return Area::loadingIndicator;
+    if (m_loadError)
+        return Area::error;
+    if (m_content)
+        return Area::list;
+    return Area::nothing;
+}
+
+QString SourcePickerModel::loadingText()
+{
+    return QStringLiteral("Looking for screens, windows and apps…");
+}
+
+void SourcePickerModel::load()
+{
+    ++m_loadsRunning;
+    setLoading(true);
+    setLoadError(std::nullopt);
+    QPointer<SourcePickerModel> self(this);
+    m_model.listAvailableContent(this, [self](const AppModel::ContentListing &listing) {
+        if (self)
+            self->applyListing(listing.content, listing.error);
+    });
+}
+
+void SourcePickerModel::reopen()
+{
+    setTab(Tab::displays);
+    setSelected(std::nullopt);
+    setFilter({});
+    setLoadError(std::nullopt);
+    if (m_content) {
+        m_content.reset();
+        emit contentChanged();
+    }
+    load();
+}
+
+void SourcePickerModel::applyListing(const std::optional<AvailableContent> &content,
+                                     const QString &error)
+{
+    --m_loadsRunning;
+    if (content) {
+        m_content = content;
+        emit contentChanged();
+        const std::optional<Project> project = m_model.activeProject();
+        const Restored restored =
+            restoreSelection(*content, m_selected, project ? project->sourceKey : QString(), m_tab);
+        setSelected(restored.selected);
+        setTab(restored.tab);
+    } else {
+        // X11 grants no permission that could be asked for: when the screen
+        // cannot be recorded at all, say what is missing instead of the
+        // listing's own failure.
+        setLoadError(m_model.screenRecordingPermitted() ? error
+                                                        : m_model.screenRecordingMissingText());
+    }
+    setLoading(m_loadsRunning > 0);
+}
+
+void SourcePickerModel::setLoading(bool loading)
+{
+    if (m_loading == loading)
+        return;
+    m_loading = loading;
+    emit loadingChanged();
+}
+
+void SourcePickerModel::setLoadError(const std::optional<QString> &error)
+{
+    if (m_loadError == error)
+        return;
+    m_loadError = error;
+    emit loadErrorChanged();
+}
+
+void SourcePickerModel::close()
+{
+    if (m_environment.close)
+        m_environment.close();
+}
+
+void SourcePickerModel::startSelected()
+{
+    if (!m_selected)
+        return;
+    const CaptureSource source = *m_selected;
+    close();
+    // The window is gone before the recording starts.
+    QPointer<AppModel> model(&m_model);
+    QMetaObject::invokeMethod(
+        &m_model,
+        [model, source] {
+            if (model)
+                model->startRecording(source);
+        },
+        Qt::QueuedConnection);
+}
+
+void SourcePickerModel::pickOnScreen()
+{
+    close();
+    QPointer<AppModel> model(&m_model);
+    const auto point = [model] {
+        if (model)
+            model->startRecordingByPointing();
+    };
+    if (m_environment.timers)
+        m_pointing = m_environment.timers->schedule(pointingPause, point);
+    else
+        point();
+}
+
+void SourcePickerModel::cancel()
+{
+    close();
+}
+
+} // namespace tollix

@@ -1,0 +1,332 @@
+#include "ui/bugs/SourcePickerView.h"
+
+#include "ui/detail/SystemColors.h"
+#include "ui/kit/DogfoodOuterAppearance.h"
+#include "ui/kit/HexColor.h"
+#include "ui/kit/Palette.h"
+#include "ui/kit/SymbolIcons.h"
+#include "ui/report/BusyIndicator.h"
+
+#include <QButtonGroup>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace tollix {
+
+namespace {
+
+constexpr int standardPadding = 16;
+constexpr int iconSize = 28;
+
+QFont scaledFont(const QFont &base, double points, QFont::Weight weight = QFont::Normal)
+{
+    QFont font = base;
+    font.setPointSizeF(base.pointSizeF() * points / 13.0);
+    font.setWeight(weight);
+    return font;
+}
+
+QLabel *secondaryLabel(const QString &text = {})
+{
+    auto *label = new QLabel(text);
+    label->setTextFormat(Qt::PlainText);
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, Palette::inkSecondary());
+    label->setPalette(palette);
+    label->setFont(scaledFont(label->font(), 10));
+    return label;
+}
+
+// One row of the list: the icon, the title and the line under it.
+QWidget *rowWidget(const SourcePickerModel::Row &row, qreal scale)
+{
+    auto *widget = new QWidget;
+    auto *layout = new QHBoxLayout(widget);
+    layout->setContentsMargins(6, 4, 6, 4);
+    layout->setSpacing(10);
+    auto *icon = new QLabel;
+    icon->setFixedWidth(iconSize);
+    icon->setAlignment(Qt::AlignCenter);
+    if (!row.icon.isNull()) {
+        QPixmap pixmap = QPixmap::fromImage(row.icon.scaled(
+            QSize(iconSize, iconSize) * scale, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+        pixmap.setDevicePixelRatio(scale);
+        icon->setPixmap(pixmap);
+    } else {
+        icon->setPixmap(SymbolIcons::pixmap(
+            row.symbol, Palette::ink(),
+            row.source.kind() == CaptureSource::Kind::display ? 22 : iconSize, scale));
+    }
+    layout->addWidget(icon);
+    auto *texts = new QVBoxLayout;
+    texts->setSpacing(0);
+    auto *title = new QLabel(row.title);
+    // Window titles and class names come from other programs.
+    title->setTextFormat(Qt::PlainText);
+    texts->addWidget(title);
+    texts->addWidget(secondaryLabel(row.subtitle));
+    layout->addLayout(texts, 1);
+    return widget;
+}
+
+} // namespace
+
+SourcePickerView::SourcePickerView(AppModel &model, TimerSource *timers, QWidget *parent)
+    : QDialog(parent), m_picker(model, {[this] { close(); }, timers})
+{
+    setWindowTitle(QStringLiteral("Choose what to record"));
+    setFixedSize(contentWidth, contentHeight);
+    auto *stack = new QVBoxLayout(this);
+    stack->setContentsMargins(0, 0, 0, 0);
+    stack->setSpacing(0);
+    stack->addWidget(buildHeader());
+    stack->addWidget(buildTabs());
+    m_filterRow = new QWidget;
+    auto *filterLayout = new QHBoxLayout(m_filterRow);
+    filterLayout->setContentsMargins(standardPadding, 8, standardPadding, 0);
+    m_filter = new QLineEdit;
+    m_filter->setPlaceholderText(QStringLiteral("Filter"));
+    m_filter->setClearButtonEnabled(true);
+    filterLayout->addWidget(m_filter);
+    stack->addWidget(m_filterRow);
+    stack->addWidget(buildContent(), 1);
+    auto *divider = new QFrame;
+    divider->setFrameShape(QFrame::HLine);
+    divider->setFrameShadow(QFrame::Plain);
+    divider->setStyleSheet(QStringLiteral("color: #D8D8DC;"));
+    stack->addWidget(divider);
+    stack->addWidget(buildFooter());
+
+    connect(m_filter, &QLineEdit::textChanged, &m_picker, &SourcePickerModel::setFilter);
+    connect(&m_picker, &SourcePickerModel::filterChanged, this, [this] {
+        if (m_filter->text() != m_picker.filter())
+            m_filter->setText(m_picker.filter());
+        rebuildRows();
+    });
+    connect(&m_picker, &SourcePickerModel::tabChanged, this, [this] {
+        m_tabs->button(int(m_picker.tab()))->setChecked(true);
+        rebuildRows();
+    });
+    connect(&m_picker, &SourcePickerModel::contentChanged, this, [this] {
+        rebuildRows();
+        showArea();
+    });
+    connect(&m_picker, &SourcePickerModel::loadingChanged, this, &SourcePickerView::showArea);
+    connect(&m_picker, &SourcePickerModel::loadErrorChanged, this, &SourcePickerView::showArea);
+    connect(&m_picker, &SourcePickerModel::selectedChanged, this, &SourcePickerView::showSelection);
+    DogfoodOuterAppearance::apply(this, true);
+    rebuildRows();
+    showArea();
+    showSelection();
+}
+
+QWidget *SourcePickerView::buildHeader()
+{
+    auto *header = new QWidget;
+    auto *row = new QHBoxLayout(header);
+    row->setContentsMargins(standardPadding, standardPadding, standardPadding, standardPadding);
+    auto *title = new QLabel(QStringLiteral("What should Tollix record?"));
+    title->setFont(scaledFont(title->font(), 15, QFont::DemiBold));
+    row->addWidget(title);
+    row->addStretch(1);
+    m_refresh = new QToolButton;
+    m_refresh->setAutoRaise(true);
+    m_refresh->setToolTip(QStringLiteral("Refresh"));
+    m_refresh->setIcon(QIcon(SymbolIcons::pixmap(QStringLiteral("arrow.clockwise"), Palette::ink(),
+                                                 14, devicePixelRatioF())));
+    connect(m_refresh, &QToolButton::clicked, &m_picker, &SourcePickerModel::load);
+    row->addWidget(m_refresh);
+    return header;
+}
+
+QWidget *SourcePickerView::buildTabs()
+{
+    auto *bar = new QWidget;
+    auto *row = new QHBoxLayout(bar);
+    row->setContentsMargins(standardPadding, 0, standardPadding, 0);
+    row->setSpacing(0);
+    m_tabs = new QButtonGroup(this);
+    m_tabs->setExclusive(true);
+    for (auto tab : {SourcePickerModel::Tab::displays, SourcePickerModel::Tab::windows,
+                     SourcePickerModel::Tab::apps}) {
+        auto *button = new QPushButton(SourcePickerModel::tabTitle(tab));
+        button->setCheckable(true);
+        button->setAutoDefault(false);
+        button->setChecked(tab == m_picker.tab());
+        m_tabs->addButton(button, int(tab));
+        row->addWidget(button, 1);
+    }
+    connect(m_tabs, &QButtonGroup::idClicked, this,
+            [this](int id) { m_picker.setTab(SourcePickerModel::Tab(id)); });
+    return bar;
+}
+
+QWidget *SourcePickerView::buildContent()
+{
+    m_area = new QStackedWidget;
+    m_area->setMinimumHeight(320);
+    m_nothing = new QWidget;
+    m_area->addWidget(m_nothing);
+
+    m_loading = new QWidget;
+    auto *loading = new QVBoxLayout(m_loading);
+    loading->addStretch(1);
+    loading->addWidget(new BusyIndicator(20), 0, Qt::AlignHCenter);
+    auto *loadingText = new QLabel(SourcePickerModel::loadingText());
+    loading->addWidget(loadingText, 0, Qt::AlignHCenter);
+    loading->addStretch(1);
+    m_area->addWidget(m_loading);
+
+    m_error = new QWidget;
+    auto *error = new QVBoxLayout(m_error);
+    error->setContentsMargins(standardPadding, standardPadding, standardPadding, standardPadding);
+    error->setSpacing(12);
+    error->addStretch(1);
+    auto *shield = new QLabel;
+    shield->setPixmap(SymbolIcons::pixmap(QStringLiteral("exclamationmark.shield"), systemOrange(),
+                                          34, devicePixelRatioF()));
+    error->addWidget(shield, 0, Qt::AlignHCenter);
+    m_errorMessage = new QLabel;
+    m_errorMessage->setTextFormat(Qt::PlainText);
+    m_errorMessage->setWordWrap(true);
+    m_errorMessage->setAlignment(Qt::AlignCenter);
+    error->addWidget(m_errorMessage);
+    // X11 has no settings page that grants screen recording: "Try again"
+    // lists (and checks the display) afresh.
+    m_tryAgain = new QPushButton(QStringLiteral("Try again"));
+    m_tryAgain->setAutoDefault(false);
+    connect(m_tryAgain, &QPushButton::clicked, &m_picker, &SourcePickerModel::load);
+    error->addWidget(m_tryAgain, 0, Qt::AlignHCenter);
+    error->addStretch(1);
+    m_area->addWidget(m_error);
+
+    m_list = new QListWidget;
+    m_list->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_list->setFrameShape(QFrame::NoFrame);
+    connect(m_list, &QListWidget::currentRowChanged, this, [this](int row) {
+        if (m_syncing || row < 0 || row >= m_rowSources.size())
+            return;
+        m_picker.setSelected(m_rowSources.at(row));
+    });
+    m_area->addWidget(m_list);
+    return m_area;
+}
+
+QWidget *SourcePickerView::buildFooter()
+{
+    auto *footer = new QWidget;
+    auto *row = new QHBoxLayout(footer);
+    row->setContentsMargins(standardPadding, standardPadding, standardPadding, standardPadding);
+    m_pick = new QPushButton(QStringLiteral("Pick on screen"));
+    m_pick->setAutoDefault(false);
+    m_pick->setIcon(QIcon(SymbolIcons::pixmap(QStringLiteral("cursorarrow.rays"), Palette::ink(),
+                                              14, devicePixelRatioF())));
+    m_pick->setToolTip(QStringLiteral("Click the window you want to record – it gets "
+                                      "highlighted; click the desktop for the whole display; Esc "
+                                      "cancels"));
+    connect(m_pick, &QPushButton::clicked, &m_picker, &SourcePickerModel::pickOnScreen);
+    row->addWidget(m_pick);
+    m_selectionIcon = new QLabel;
+    row->addWidget(m_selectionIcon);
+    m_selection = secondaryLabel();
+    m_selection->setMaximumWidth(260);
+    row->addWidget(m_selection);
+    row->addStretch(1);
+    m_cancel = new QPushButton(QStringLiteral("Cancel"));
+    m_cancel->setAutoDefault(false);
+    connect(m_cancel, &QPushButton::clicked, &m_picker, &SourcePickerModel::cancel);
+    row->addWidget(m_cancel);
+    m_start = new QPushButton(QStringLiteral("Start Recording"));
+    m_start->setDefault(true);
+    m_start->setStyleSheet(
+        QStringLiteral(
+            "QPushButton { background: %1; color: white; border-radius: 6px; padding: 5px 14px; }"
+            "QPushButton:disabled { background: #C7C7CC; }")
+            .arg(SystemColors::accent().name()));
+    connect(m_start, &QPushButton::clicked, &m_picker, &SourcePickerModel::startSelected);
+    row->addWidget(m_start);
+    return footer;
+}
+
+QPushButton *SourcePickerView::tabButton(SourcePickerModel::Tab tab) const
+{
+    return qobject_cast<QPushButton *>(m_tabs->button(int(tab)));
+}
+
+QWidget *SourcePickerView::shownArea() const
+{
+    return m_area->currentWidget();
+}
+
+void SourcePickerView::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    m_picker.reopen();
+}
+
+void SourcePickerView::showArea()
+{
+    switch (m_picker.area()) {
+    case SourcePickerModel::Area::nothing:
+        m_area->setCurrentWidget(m_nothing);
+        break;
+    case SourcePickerModel::Area::loadingIndicator:
+        m_area->setCurrentWidget(m_loading);
+        break;
+    case SourcePickerModel::Area::error:
+        m_errorMessage->setText(m_picker.loadError().value_or(QString()));
+        m_area->setCurrentWidget(m_error);
+        break;
+    case SourcePickerModel::Area::list:
+        m_area->setCurrentWidget(m_list);
+        break;
+    }
+}
+
+void SourcePickerView::rebuildRows()
+{
+    m_filterRow->setVisible(m_picker.tab() != SourcePickerModel::Tab::displays);
+    const QList<SourcePickerModel::Row> rows = m_picker.rows();
+    m_syncing = true;
+    m_list->clear();
+    m_rowSources.clear();
+    for (const SourcePickerModel::Row &row : rows) {
+        auto *item = new QListWidgetItem(m_list);
+        QWidget *widget = rowWidget(row, devicePixelRatioF());
+        item->setSizeHint(QSize(0, 44));
+        m_list->setItemWidget(item, widget);
+        m_rowSources.append(row.source);
+    }
+    m_syncing = false;
+    showSelection();
+}
+
+void SourcePickerView::showSelection()
+{
+    const std::optional<CaptureSource> &selected = m_picker.selected();
+    m_syncing = true;
+    // A row is marked only when it is the very item chosen; a kept choice
+    // hidden by the filter or on another tab marks none.
+    const qsizetype row = selected ? m_rowSources.indexOf(*selected) : -1;
+    m_list->setCurrentRow(int(row), QItemSelectionModel::ClearAndSelect);
+    if (row < 0)
+        m_list->clearSelection();
+    m_syncing = false;
+    m_start->setEnabled(m_picker.canStart());
+    m_selection->setText(m_picker.selectionLabel());
+    m_selection->setVisible(selected.has_value());
+    m_selectionIcon->setVisible(selected.has_value());
+    if (selected)
+        m_selectionIcon->setPixmap(SymbolIcons::pixmap(SourcePickerModel::sourceSymbol(*selected),
+                                                       Palette::inkSecondary(), 12,
+                                                       devicePixelRatioF()));
+}
+
+} // namespace tollix

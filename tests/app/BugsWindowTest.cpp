@@ -1,0 +1,366 @@
+#include "ui/bugs/BugsWindow.h"
+#include "ModelFixture.h"
+#include "PlayerFakeBackend.h"
+#include "support/WaitFor.h"
+#include "ui/bugs/BugsWindowRules.h"
+#include "ui/bugs/EmptyDetailState.h"
+#include "ui/bugs/EmptyDetailView.h"
+#include "ui/bugs/ProblemBanner.h"
+#include "ui/bugs/RecordingToolbar.h"
+#include "ui/bugs/RecordingToolbarState.h"
+#include "ui/bugs/SearchOverlay.h"
+#include "ui/bugs/SearchPaletteView.h"
+#include "ui/detail/BugDetailView.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QToolButton>
+
+#include <X11/keysym.h>
+
+#include <gtest/gtest.h>
+
+using namespace tollix;
+using Leading = RecordingToolbarState::Leading;
+
+namespace {
+
+class BugsWindowTest : public test::ModelFixture
+{
+protected:
+    BugsWindowTest()
+    {
+        settings.setHotKey(
+            HotKeyCombo{quint16(XK_b), HotKeyCombo::ctrlModifier | HotKeyCombo::altModifier});
+        settings.setBufferMinutes(5);
+    }
+
+    std::unique_ptr<BugsWindow> makeWindow()
+    {
+        BugsWindow::Environment environment;
+        environment.openWindow = [this](const QString &id) { opened.append(id); };
+        environment.showProjectWindow = [this](std::optional<ProjectSection> section) {
+            sections.append(section);
+        };
+        environment.detail.makeBackend = [] { return std::make_unique<test::FakeMediaBackend>(); };
+        environment.detail.clock = &clock;
+        auto window = std::make_unique<BugsWindow>(model(), std::move(environment));
+        window->show();
+        return window;
+    }
+
+    // Two projects; the shop's session holds captures 1 and 2, the blog's 3.
+    void makeLibrary()
+    {
+        shop = makeProject("Shop");
+        blog = makeProject("Blog");
+        model().setProjects({shop, blog});
+        model().setActiveProjectID(shop.id);
+        shopSession = writeSession("Shop run", clock.now(), shop.id);
+        blogSession = writeSession("Blog run", clock.now(), blog.id);
+        model().setSessions({shopSession, blogSession});
+        first = addCapture(shopSession, 1);
+        second = addCapture(shopSession, 2);
+        second.comment = "Checkout total ignores the coupon";
+        replace(second);
+        third = addCapture(blogSession, 3, BugStatus::savedForLater());
+    }
+
+    void replace(const BugCapture &capture)
+    {
+        QList<BugCapture> bugs = model().bugs();
+        for (BugCapture &stored : bugs) {
+            if (stored.id == capture.id)
+                stored = capture;
+        }
+        model().setBugs(bugs);
+    }
+
+    Project shop, blog;
+    Session shopSession, blogSession;
+    BugCapture first, second, third;
+    QStringList opened;
+    QList<std::optional<ProjectSection>> sections;
+};
+
+TEST_F(BugsWindowTest, ToolbarFollowsTheRecordingState)
+{
+    const WindowItem untitled{5, "", "Gedit", "Gedit", 9};
+    struct Case
+    {
+        const char *name;
+        RecordingState state;
+        std::optional<CaptureSource> source;
+        Leading leading;
+        QString progress;
+        QString label;
+        bool markEnabled;
+    };
+    const QList<Case> cases = {
+        {"idle", RecordingState::idle, std::nullopt, Leading::record, "", "Recording", false},
+        {"starting", RecordingState::starting, std::nullopt, Leading::starting, "Starting…",
+         "Recording", false},
+        {"recording a display", RecordingState::recording,
+         CaptureSource{DisplayItem{"DP-1", "DP-1", true}}, Leading::recording, "", "DP-1", true},
+        {"recording an untitled window", RecordingState::recording, CaptureSource{untitled},
+         Leading::recording, "", "(untitled window)", true},
+        {"stopping", RecordingState::stopping, std::nullopt, Leading::stopping, "Stopping…",
+         "Recording", false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        model().setRecordingState(c.state);
+        model().setActiveSource(c.source);
+        const RecordingToolbarState state = RecordingToolbarState::of(model());
+        EXPECT_EQ(state.leading, c.leading);
+        EXPECT_EQ(state.progressText, c.progress);
+        EXPECT_EQ(state.sourceLabel, c.label);
+        EXPECT_EQ(state.markEnabled, c.markEnabled);
+        EXPECT_EQ(state.markTitle, "Mark Bug  Ctrl+Alt+B");
+    }
+    model().setBufferedSeconds(72);
+    EXPECT_EQ(RecordingToolbarState::of(model()).bufferReadout, "buffer 01:12 / 05:00");
+    EXPECT_EQ(RecordingToolbarState::of(model()).markHelp,
+              "Save the last 05:00 as a bug capture (Ctrl+Alt+B works system-wide)");
+    EXPECT_EQ(RecordingToolbarState::bufferLengthText(90), "1:30:00");
+    EXPECT_EQ(RecordingToolbarState::hotKeyText(HotKeyCombo{quint16(XK_F5), 0}), "F5");
+}
+
+TEST_F(BugsWindowTest, CountsOnlyCapturesBeingProcessedAcrossTheLibrary)
+{
+    const Session session = writeSession("Run", clock.now());
+    model().setSessions({session});
+    EXPECT_EQ(RecordingToolbarState::of(model()).inProgressText, std::nullopt);
+    qint64 number = 0;
+    for (const BugStatus &status :
+         {BugStatus::saving(), BugStatus::queued(), BugStatus::analyzing(),
+          BugStatus::waitingForProvider(), BugStatus::savedForLater(), BugStatus::analyzed(),
+          BugStatus::failed("x")})
+        addCapture(session, ++number, status);
+    EXPECT_EQ(RecordingToolbarState::of(model()).inProgressText, "3 in progress");
+}
+
+TEST_F(BugsWindowTest, EmptyDetailExplainsRecordingAndKeepsTheLastError)
+{
+    EmptyDetailState idle = EmptyDetailState::of(model());
+    EXPECT_EQ(idle.headline, "Start a recording, then mark bugs with Ctrl+Alt+B.");
+    EXPECT_TRUE(idle.offersStart);
+    EXPECT_EQ(idle.error, std::nullopt);
+
+    model().setLastError(QString("The window closed before recording began."));
+    model().setRecordingState(RecordingState::recording);
+    const EmptyDetailState recording = EmptyDetailState::of(model());
+    EXPECT_EQ(recording.headline, "Recording. Press Ctrl+Alt+B whenever you see a bug.");
+    EXPECT_EQ(recording.body, "Tollix keeps the last 05:00 of the screen. Each press saves a bug "
+                              "capture and you just keep testing.");
+    EXPECT_FALSE(recording.offersStart);
+    EXPECT_EQ(recording.error, "The window closed before recording began.");
+}
+
+TEST_F(BugsWindowTest, ToolbarAndEmptyDetailAskForTheSourcePicker)
+{
+    auto window = makeWindow();
+    RecordingToolbar *toolbar = window->recordingToolbar();
+    EXPECT_EQ(toolbar->shownLeading(), toolbar->recordButton());
+    EXPECT_FALSE(toolbar->markButton()->isEnabled());
+    EXPECT_FALSE(toolbar->inProgressRow()->isVisibleTo(toolbar));
+    toolbar->recordButton()->click();
+    window->emptyDetail()->startButton()->click();
+    window->commandAction(AppCommand::Id::startOrStopRecording)->trigger();
+    EXPECT_EQ(opened, QStringList({"sourcePicker", "sourcePicker", "sourcePicker"}));
+
+    startDisplayRecording();
+    EXPECT_FALSE(window->emptyDetail()->startButton()->isVisibleTo(window->emptyDetail()));
+    EXPECT_EQ(toolbar->shownLeading(), toolbar->stopButton()->parentWidget());
+    EXPECT_EQ(toolbar->sourceLabel()->text(), "Main Screen");
+    EXPECT_TRUE(toolbar->markButton()->isEnabled());
+    EXPECT_EQ(window->commandAction(AppCommand::Id::startOrStopRecording)->text(),
+              "Stop Recording");
+    toolbar->stopButton()->click();
+    for (int i = 0; i < 200 && model().recordingState() != RecordingState::idle; ++i)
+        pass(0.5);
+    EXPECT_EQ(model().recordingState(), RecordingState::idle);
+    EXPECT_EQ(opened.size(), 3);
+}
+
+TEST_F(BugsWindowTest, BannersStandInKeyOrderAndGoWhenDismissed)
+{
+    auto window = makeWindow();
+    EXPECT_TRUE(window->banners().isEmpty());
+    FixableProblem hotKey;
+    hotKey.key = FixableProblem::Key::hotKey;
+    hotKey.title = "Shortcut taken";
+    FixableProblem library;
+    library.key = FixableProblem::Key::library;
+    library.title = "Library unreadable";
+    AppModel::ProblemMap problems;
+    problems.insert(hotKey.key, hotKey);
+    model().setProblems(problems);
+    problems.insert(library.key, library);
+    model().setProblems(problems);
+    const auto titles = [&] {
+        QStringList shown;
+        for (ProblemBanner *banner : window->banners())
+            shown.append(banner->problem().title);
+        return shown;
+    };
+    EXPECT_EQ(titles(), QStringList({"Library unreadable", "Shortcut taken"}));
+    window->banners().first()->dismissButton()->click();
+    EXPECT_EQ(titles(), QStringList({"Shortcut taken"}));
+}
+
+TEST_F(BugsWindowTest, DetailFollowsTheSelectionWithAFreshViewPerCapture)
+{
+    makeLibrary();
+    auto window = makeWindow();
+    EXPECT_EQ(window->shownDetail(), window->emptyDetail());
+
+    model().setSelectedBugID(first.id);
+    BugDetailView *firstDetail = window->bugDetail();
+    ASSERT_TRUE(firstDetail);
+    EXPECT_EQ(firstDetail->controller().bugID(), first.id);
+    // An edit of the shown capture keeps its detail.
+    BugCapture edited = first;
+    edited.comment = "Edited";
+    replace(edited);
+    EXPECT_EQ(window->bugDetail(), firstDetail);
+
+    model().setSelectedBugID(second.id);
+    ASSERT_TRUE(window->bugDetail());
+    EXPECT_NE(window->bugDetail(), firstDetail);
+    EXPECT_EQ(window->bugDetail()->controller().bugID(), second.id);
+
+    // A deleted capture leaves the empty detail and the stale selection.
+    QList<BugCapture> rest = model().bugs();
+    rest.removeIf([&](const BugCapture &c) { return c.id == second.id; });
+    model().setBugs(rest);
+    EXPECT_EQ(window->shownDetail(), window->emptyDetail());
+    EXPECT_EQ(model().selectedBugID(), second.id);
+}
+
+TEST_F(BugsWindowTest, ChangingProjectKeepsOnlyItsOwnCaptureSelected)
+{
+    makeLibrary();
+    auto window = makeWindow();
+    model().setSelectedBugID(first.id);
+    model().setSelectedProjectID(shop.id);
+    EXPECT_EQ(model().selectedBugID(), first.id);
+    model().setSelectedProjectID(blog.id);
+    EXPECT_EQ(model().selectedBugID(), std::nullopt);
+
+    // A capture whose session names a deleted project belongs to the first.
+    Session orphan = writeSession("Orphan", clock.now(), QUuid::createUuid());
+    model().setSessions({shopSession, blogSession, orphan});
+    const BugCapture stray = addCapture(orphan, 9);
+    model().setSelectedBugID(stray.id);
+    model().setSelectedProjectID(shop.id);
+    EXPECT_EQ(model().selectedBugID(), stray.id);
+    // A deleted project selected falls back to the active one, the shop.
+    model().setSelectedProjectID(QUuid::createUuid());
+    EXPECT_EQ(model().selectedBugID(), stray.id);
+    EXPECT_EQ(BugsWindowRules::shownProjectID(model()), shop.id);
+    model().setSelectedProjectID(blog.id);
+    EXPECT_EQ(model().selectedBugID(), std::nullopt);
+}
+
+TEST_F(BugsWindowTest, CinemaModeShowsTheDetailAlone)
+{
+    auto window = makeWindow();
+    auto *sidebar = new QLabel("Projects");
+    auto *list = new QLabel("Captures");
+    window->setSidebar(sidebar);
+    window->setBugList(list);
+    EXPECT_EQ(sidebar->parentWidget(), window->sidebarColumn());
+    EXPECT_EQ(list->parentWidget(), window->listColumn());
+    model().setCinemaMode(true);
+    EXPECT_FALSE(window->sidebarColumn()->isVisible());
+    EXPECT_FALSE(window->listColumn()->isVisible());
+    model().setCinemaMode(false);
+    EXPECT_TRUE(window->sidebarColumn()->isVisible());
+    EXPECT_TRUE(window->listColumn()->isVisible());
+}
+
+TEST_F(BugsWindowTest, SearchChoicesSelectOpenOrReveal)
+{
+    makeLibrary();
+    QList<BugCapture> revealed;
+    model().setLatestReveal([&](const BugCapture &capture) { revealed.append(capture); });
+    QList<std::optional<ProjectSection>> shown;
+    const SearchOverlay::ShowProjectWindow showProjectWindow =
+        [&](std::optional<ProjectSection> section) { shown.append(section); };
+    const QList<SearchEntry> index = SearchOverlay::index(model());
+    const auto entry = [&](const QString &id) {
+        return *std::find_if(index.begin(), index.end(),
+                             [&](const SearchEntry &e) { return e.id == id; });
+    };
+    const QString blogCapture = "capture." + third.id.toString(QUuid::WithoutBraces).toUpper();
+    EXPECT_EQ(entry(blogCapture).subtitle, "Blog");
+
+    SearchOverlay::carryOut(model(),
+                            entry("capture." + second.id.toString(QUuid::WithoutBraces).toUpper()),
+                            showProjectWindow);
+    EXPECT_EQ(model().selectedBugID(), second.id);
+    EXPECT_EQ(model().selectedProjectID(), shop.id);
+    EXPECT_EQ(model().selectedSessionID(), shopSession.id);
+
+    // Saved for later: shown in its panel, the window's selection alone.
+    SearchOverlay::carryOut(model(), entry(blogCapture), showProjectWindow);
+    ASSERT_EQ(revealed.size(), 1);
+    EXPECT_EQ(revealed.first().id, third.id);
+    EXPECT_EQ(model().selectedBugID(), second.id);
+
+    // A capture deleted after the index was built does nothing.
+    SearchEntry deleted = entry(blogCapture);
+    deleted.recordID = QUuid::createUuid();
+    SearchOverlay::carryOut(model(), deleted, showProjectWindow);
+    EXPECT_EQ(revealed.size(), 1);
+
+    SearchOverlay::carryOut(model(), SearchEntry::fromProject(blog), showProjectWindow);
+    EXPECT_EQ(model().activeProjectID(), blog.id);
+    EXPECT_EQ(model().selectedProjectID(), blog.id);
+
+    SearchEntry setting = SearchEntry::settingsEntries().first();
+    for (const auto &[tab, section] : QList<std::pair<std::optional<SettingsTab>, ProjectSection>>{
+             {SettingsTab::ai, ProjectSection::analysis},
+             {SettingsTab::integrations, ProjectSection::issues},
+             {SettingsTab::privacy, ProjectSection::privacy},
+             {std::nullopt, ProjectSection::recording}}) {
+        setting.openTab = tab;
+        SearchOverlay::carryOut(model(), setting, showProjectWindow);
+        EXPECT_EQ(shown.last(), section);
+        EXPECT_EQ(model().settingsTab(), tab.value_or(SettingsTab::recording));
+    }
+}
+
+TEST_F(BugsWindowTest, FindKeyOpensSearchAndReturnSelectsTheCapture)
+{
+    makeLibrary();
+    auto window = makeWindow();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    QTest::keyClick(window.get(), Qt::Key_F, Qt::ControlModifier);
+    ASSERT_TRUE(window->searchOverlay()->isOpen());
+    SearchPaletteView *palette = window->searchOverlay()->palette();
+    ASSERT_TRUE(palette);
+    QTest::keyClicks(palette->field(), "coupon");
+    QTest::keyClick(palette->field(), Qt::Key_Return);
+    EXPECT_FALSE(window->searchOverlay()->isOpen());
+    EXPECT_EQ(model().selectedBugID(), second.id);
+    ASSERT_TRUE(window->bugDetail());
+
+    // The menu's key opens it too; a click on the backdrop closes it
+    // without a choice, and the next opening starts empty.
+    QTest::keyClick(window.get(), Qt::Key_K, Qt::ControlModifier);
+    ASSERT_TRUE(window->searchOverlay()->isOpen());
+    QTest::keyClicks(window->searchOverlay()->palette()->field(), "blog");
+    QTest::mouseClick(window->searchOverlay(), Qt::LeftButton, {}, QPoint(5, 5));
+    EXPECT_FALSE(window->searchOverlay()->isOpen());
+    EXPECT_EQ(model().selectedProjectID(), shop.id);
+    window->showSearch();
+    EXPECT_TRUE(window->searchOverlay()->palette()->field()->text().isEmpty());
+}
+
+} // namespace

@@ -1,0 +1,153 @@
+#include "AppFakes.h"
+#include "PlayerFakeBackend.h"
+#include "TestXClient.h"
+#include "support/TemporaryLibrary.h"
+#include "support/WaitFor.h"
+
+#include "app/AppModel.h"
+#include "app/PermissionProbe.h"
+#include "app/SystemCaptureEngines.h"
+#include "app/TimerSource.h"
+#include "platform/defaults/UserDefaults.h"
+#include "storage/AppSettings.h"
+#include "storage/LibraryStore.h"
+#include "ui/bugs/BugsWindow.h"
+#include "ui/bugs/SearchOverlay.h"
+#include "ui/bugs/SearchPaletteView.h"
+#include "ui/bugs/SourcePickerView.h"
+
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace tollix;
+using namespace std::chrono_literals;
+
+namespace {
+
+// The model with the real screen listing, recorder and clip cutter on the
+// test display; the picker and the Bugs window drawn off screen.
+class SourcePickerOnDisplay : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(test::hasTestDisplay());
+        settings.setSegmentSeconds(1.0);
+        settings.setBufferMinutes(1);
+        settings.setPostRollSeconds(1.0);
+        settings.setFramesPerSecond(10);
+        settings.setMaxDimension(640);
+        settings.setAutoAnalyze(false);
+        settings.setPlayCaptureSound(false);
+        AppModel::Services services;
+        services.toasts = &toasts;
+        services.permissions = &permissions;
+        services.capture = &engines;
+        services.input = &engines;
+        services.timers = &TimerSource::system();
+        services.beep = [] {};
+        model = std::make_unique<AppModel>(settings, store, services, false);
+    }
+
+    void TearDown() override
+    {
+        if (model && model->recordingState() != RecordingState::idle) {
+            auto stop = model->stopRecording();
+            test::waitFor([this] { return model->recordingState() == RecordingState::idle; }, 60s);
+        }
+        model.reset();
+    }
+
+    int bufferFiles() const
+    {
+        return QDir(store.bufferDirectory()).entryList({"*.mp4"}, QDir::Files).size();
+    }
+
+    // The rows' first lines, as the list shows them.
+    static QStringList rowTitles(const SourcePickerModel &picker)
+    {
+        QStringList titles;
+        for (const SourcePickerModel::Row &row : picker.rows())
+            titles.append(row.title);
+        return titles;
+    }
+
+    test::TemporaryLibrary library;
+    platform::UserDefaults defaults;
+    AppSettings settings{defaults};
+    LibraryStore store{library.root()};
+    test::FakeToasts toasts;
+    SystemPermissionProbe permissions;
+    SystemCaptureEngines engines;
+    std::unique_ptr<AppModel> model;
+    test::TestXClient client;
+};
+
+TEST_F(SourcePickerOnDisplay, RecordsAWindowChosenInThePickerAndSearchFindsItsCapture)
+{
+    const QString title = "Picker target – checkout";
+    const quint64 window =
+        client.createWindow({title, "Pickertarget", 4343, QRect(60, 80, 320, 200)});
+
+    SourcePickerView picker(*model, &TimerSource::system());
+    picker.show();
+    SourcePickerModel &rules = picker.pickerModel();
+    ASSERT_TRUE(test::waitFor([&] { return rules.content().has_value() && !rules.loading(); }, 30s))
+        << rules.loadError().value_or("").toStdString();
+    // The test display, preselected as the main one.
+    ASSERT_FALSE(rules.rows().isEmpty());
+    EXPECT_EQ(rules.selected()->kind(), CaptureSource::Kind::display);
+
+    picker.tabButton(SourcePickerModel::Tab::windows)->click();
+    const int row = rowTitles(rules).indexOf(title);
+    ASSERT_GE(row, 0) << rowTitles(rules).join(", ").toStdString();
+    picker.list()->setCurrentRow(row);
+    EXPECT_TRUE(picker.selectionLabel()->text().contains(title));
+    QTest::keyClick(picker.list(), Qt::Key_Return);
+    EXPECT_FALSE(picker.isVisible());
+
+    ASSERT_TRUE(
+        test::waitFor([&] { return model->recordingState() == RecordingState::recording; }, 30s))
+        << model->lastError().value_or("").toStdString();
+    ASSERT_TRUE(model->activeSource());
+    const auto *recorded = std::get_if<WindowItem>(&model->activeSource()->item);
+    ASSERT_TRUE(recorded);
+    EXPECT_EQ(recorded->window, window);
+    ASSERT_TRUE(test::waitFor([this] { return bufferFiles() >= 2; }, 60s));
+    // The project remembers the window for the next opening.
+    EXPECT_EQ(model->activeProject()->sourceKey, "window:Pickertarget:" + title);
+
+    model->markBug();
+    ASSERT_TRUE(test::waitFor([this] { return model->lastMarkedBugID().has_value(); }, 30s));
+    const QUuid id = *model->lastMarkedBugID();
+    ASSERT_TRUE(test::waitFor([this] { return model->pendingCaptureCount() == 0; }, 120s));
+    BugCapture capture = *model->bug(id);
+    ASSERT_TRUE(capture.clip);
+    capture.comment = "Coupon field swallows the paste";
+    model->updateBug(capture);
+
+    // Search in the Bugs window, with a stand-in list column; the player
+    // plays nothing here.
+    BugsWindow::Environment environment;
+    environment.detail.makeBackend = [] { return std::make_unique<test::FakeMediaBackend>(); };
+    BugsWindow bugs(*model, std::move(environment));
+    bugs.setBugList(new QLabel("Captures"));
+    bugs.show();
+    bugs.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&bugs));
+    QTest::keyClick(&bugs, Qt::Key_F, Qt::ControlModifier);
+    ASSERT_TRUE(bugs.searchOverlay()->isOpen());
+    QTest::keyClicks(bugs.searchOverlay()->palette()->field(), "swallows");
+    QTest::keyClick(bugs.searchOverlay()->palette()->field(), Qt::Key_Return);
+    EXPECT_EQ(model->selectedBugID(), id);
+    ASSERT_TRUE(bugs.bugDetail());
+    EXPECT_EQ(bugs.bugDetail()->controller().bugID(), id);
+}
+
+} // namespace
