@@ -16,6 +16,7 @@
 #include "ui/latest/LatestPanelController.h"
 #include "ui/quick/QuickWindowController.h"
 #include "ui/quick/X11Focus.h"
+#include "ui/setup/SetupWindow.h"
 #include "ui/shell/SingleInstance.h"
 #include "ui/trackers/TrackerConnectSheetView.h"
 
@@ -146,6 +147,12 @@ void TollixApplication::launch()
             [this] { m_windows.show(QStringLiteral("bugs")); });
     connect(m_model.get(), &AppModel::trackerConnectionRequested, this,
             &TollixApplication::showTrackerConnectSheet);
+    m_windows.registerWindow(QStringLiteral("setup"), [this]() -> QWidget * {
+        auto *setup =
+            new SetupWindow(*m_model, SetupWindow::standardEnvironment(*m_model), nullptr);
+        connect(&m_windows, &ShellWindows::onboardingStepRequested, setup, &SetupWindow::showStep);
+        return setup;
+    });
 
     // Analyses run one at a time in the model; a confirmed report bound for
     // a coding agent goes on to its hand-off.
@@ -273,7 +280,9 @@ void TollixApplication::openSetupWhenNeeded()
     const bool unfinished = !m_settings.hasCompletedOnboarding();
     const bool screenPermitted = SystemPermissionProbe().isGranted(PermissionKind::screenRecording);
     if (unfinished)
-        m_windows.showSetupWindow(OnboardingStep::fixHandoff);
+        m_windows.showSetupWindow(m_settings.onboardingAtPermissions()
+                                      ? OnboardingStep::permissions
+                                      : OnboardingStep::fixHandoff);
     else if (m_settings.onboardingAtPermissions() || !screenPermitted)
         m_windows.showSetupWindow(OnboardingStep::permissions);
 }
