@@ -241,15 +241,26 @@ TEST_F(OnboardingAgentPickerTest, RefreshEndsTheRunningChecksOfRealTools)
         agents[1] = claude;
         return agents;
     };
-    AgentPicker picker(model(), services, [] {});
-    picker.refresh();
+    auto picker = std::make_unique<AgentPicker>(model(), services, [] {});
+    picker->refresh();
     std::optional<pid_t> group;
     ASSERT_TRUE(waitFor([&] { return bool(group = tools.runProcess("claude")); }, 60s));
     ASSERT_TRUE(processGroupExists(*group));
 
-    picker.refresh();
+    picker->refresh();
     EXPECT_TRUE(waitFor([&] { return !processGroupExists(*group); }, 60s))
         << "the earlier check's tool still runs";
+
+    // The step going away stops its own checks too.
+    std::optional<pid_t> second;
+    ASSERT_TRUE(waitFor(
+        [&] {
+            second = tools.runProcess("claude");
+            return second && *second != *group;
+        },
+        60s));
+    picker.reset();
+    EXPECT_TRUE(waitFor([&] { return !processGroupExists(*second); }, 60s));
 }
 
 TEST(AgentSetupGuideTest, WordingFollowsWhetherTheAgentWasFound)

@@ -72,17 +72,17 @@ QList<AgentCLI> someFound()
     return agents;
 }
 
-AgentPicker::Services agents(QList<AgentCLI> found, bool answer)
+// Checks answer at once, codex and kiro with a problem; with held, they wait
+// for it instead.
+AgentPicker::Services agents(QList<AgentCLI> found,
+                             std::optional<QFuture<std::optional<QString>>> held = std::nullopt)
 {
     AgentPicker::Services services;
     services.scan = [found] { return found; };
-    services.check = [answer](AgentCLI agent,
-                              CancellationToken) -> QCoro::Task<std::optional<QString>> {
-        if (!answer) {
-            // Stays checking.
-            static QPromise<std::optional<QString>> held;
-            return never(held.future());
-        }
+    services.check = [held](AgentCLI agent,
+                            CancellationToken) -> QCoro::Task<std::optional<QString>> {
+        if (held)
+            return never(*held);
         std::optional<QString> problem;
         if (agent.id == u"codex")
             problem = QStringLiteral("Codex is not signed in. In a terminal, run `codex login`, "
@@ -118,7 +118,7 @@ bool renderOnboarding(const QString &folder)
     environment.copyText = [](const QString &) {};
     environment.connectAmp = [](std::function<void()> done) { done(); };
     environment.openUrl = [](const QUrl &) {};
-    environment.agents = agents(someFound(), true);
+    environment.agents = agents(someFound());
 
     const auto window = [&](OnboardingStep step, const QString &name,
                             const std::function<void(SetupWindow &)> &prepare) {
@@ -165,11 +165,18 @@ bool renderOnboarding(const QString &folder)
         }
         ok &= gallery::save(setup, folder, name);
     };
-    picker(QStringLiteral("onboarding-agents-scanning"), agents(someFound(), true), false, false);
-    picker(QStringLiteral("onboarding-agents-checking"), agents(someFound(), false), true, false);
-    picker(QStringLiteral("onboarding-agents"), agents(someFound(), true), true, true);
-    picker(QStringLiteral("onboarding-agents-none-found"), agents(AgentCLI::catalog(), true), true,
-           true);
+    QPromise<std::optional<QString>> held;
+    held.start();
+    picker(QStringLiteral("onboarding-agents-scanning"), agents(someFound(), held.future()), false,
+           false);
+    picker(QStringLiteral("onboarding-agents-checking"), agents(someFound(), held.future()), true,
+           false);
+    // The held checks end now; their pickers are gone.
+    held.addResult(std::nullopt);
+    held.finish();
+    QCoreApplication::processEvents();
+    picker(QStringLiteral("onboarding-agents"), agents(someFound()), true, true);
+    picker(QStringLiteral("onboarding-agents-none-found"), agents(AgentCLI::catalog()), true, true);
 
     // The setup guide for an agent that needs signing in, and one missing.
     AgentCLI codex = *AgentCLI::find(u"codex");
