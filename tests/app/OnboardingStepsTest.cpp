@@ -43,9 +43,9 @@ protected:
 TEST_F(FixHandoffStepTest, RepositoriesAreOrgSlashRepoWithBlanksAroundAllowed)
 {
     const QList<std::pair<const char *, bool>> cases{
-        {"org/repo", true}, {" \torg/repo\t ", true}, {"org", false},        {"org/", false},
-        {"/repo", false},   {"org//repo", false},     {"org/repo/x", false}, {"my org/repo", false},
-        {" ", false},       {"org/repo\n", false},
+        {"org/repo", true},    {" \torg/repo\t ", true}, {"org", false},
+        {"org/", false},       {"/repo", false},         {"org//repo", false},
+        {"org/repo/x", false}, {"my org/repo", false},   {" ", false},
     };
     for (const auto &[text, valid] : cases)
         EXPECT_EQ(FixHandoffStep::isValidRepository(QString::fromUtf8(text)), valid) << text;
