@@ -105,13 +105,16 @@ CardHeading::CardHeading(const QString &eyebrow, const QString &title, const QSt
     m_title = OnboardingKit::label(title, OnboardingKit::font(31, QFont::DemiBold, -1.05),
                                    QStringLiteral("242426"));
     m_title->setWordWrap(true);
-    m_title->setContentsMargins(0, 7, 0, 4);
     m_subtitle =
         OnboardingKit::label(subtitleHtml, OnboardingKit::font(13.5), QStringLiteral("707074"));
     m_subtitle->setTextFormat(Qt::RichText);
     m_subtitle->setWordWrap(true);
+    // Spacing in the layout, not label margins: a wrapped label measures its
+    // height without its margins.
     stack->addWidget(m_eyebrow);
+    stack->addSpacing(7);
     stack->addWidget(m_title);
+    stack->addSpacing(4);
     stack->addWidget(m_subtitle);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Minimum);
 }

@@ -78,8 +78,14 @@ void OnboardingPieces::centre(QWidget *host, QWidget *content, int width)
     auto *outer = new QVBoxLayout(host);
     outer->setContentsMargins(0, 0, 0, 0);
     content->setFixedWidth(width);
+    // Stretches rather than an alignment: an aligned item loses its height
+    // for width, and wrapped headings would be cut.
+    auto *row = new QHBoxLayout;
+    row->addStretch(1);
+    row->addWidget(content);
+    row->addStretch(1);
     outer->addStretch(1);
-    outer->addWidget(content, 0, Qt::AlignHCenter);
+    outer->addLayout(row);
     outer->addStretch(1);
 }
 

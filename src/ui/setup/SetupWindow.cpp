@@ -3,7 +3,6 @@
 #include "app/AppModel.h"
 #include "app/TimerSource.h"
 #include "ui/kit/HexColor.h"
-#include "ui/kit/SymbolIcons.h"
 #include "ui/setup/AgentPickerStepView.h"
 #include "ui/setup/FixHandoffStepView.h"
 #include "ui/setup/OnboardingAmpConnect.h"
@@ -41,10 +40,9 @@ SetupWindow::SetupWindow(AppModel &model, Environment environment, QWidget *pare
     auto *row = new QHBoxLayout(label);
     row->setContentsMargins(9, 7, 9, 7);
     row->setSpacing(7);
-    auto *chevron = new QLabel;
-    chevron->setPixmap(SymbolIcons::pixmap(QStringLiteral("chevron.left"),
-                                           hexColor(QStringLiteral("65656A")), 10,
-                                           devicePixelRatioF()));
+    // Drawn as text: a bare display's icon theme has no left chevron.
+    QLabel *chevron = OnboardingKit::label(
+        QStringLiteral("‹"), OnboardingKit::font(16, QFont::DemiBold), QStringLiteral("65656A"));
     row->addWidget(chevron);
     row->addWidget(OnboardingKit::label(
         QStringLiteral("Back"), OnboardingKit::font(12, QFont::Medium), QStringLiteral("65656A")));
