@@ -51,6 +51,10 @@ public:
     AgentCLIProvider(AgentCLI agent, QString model, Limits limits = {});
 
     const AgentCLI &agent() const { return m_agent; }
+    // Cancelling token stops every run of the tool this provider started or
+    // starts (with its process group), ending the call with
+    // CancellationError.
+    void setCancellation(CancellationToken token) { m_cancellation = std::move(token); }
     const QString &model() const { return m_model; }
     // Seconds one analysis run may take.
     double timeout() const { return m_limits.analysis; }
@@ -118,6 +122,7 @@ private:
     AgentCLI m_agent;
     QString m_model;
     Limits m_limits;
+    CancellationToken m_cancellation;
 };
 
 } // namespace tollix

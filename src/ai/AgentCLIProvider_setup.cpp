@@ -146,6 +146,10 @@ AgentCLIProvider::runTool(QStringList command, std::optional<QString> directory,
     ProcessEnvironment environment = co_await environmentReady;
     environment.insert(variables);
     options.terminationGrace = m_limits.terminationGrace;
+    // The provider's own cancellation stops this run too.
+    const CancellationToken runCancellation = options.cancellation;
+    const CancellationToken::Subscription link =
+        m_cancellation.onCancel([runCancellation] { runCancellation.cancel(); });
     QCoro::Task<ProcessRunner::Result> running =
         ProcessRunner::run(std::move(command), std::move(directory), std::move(environment), limit,
                            std::move(options));
@@ -155,6 +159,7 @@ AgentCLIProvider::runTool(QStringList command, std::optional<QString> directory,
 
 QCoro::Task<QString> AgentCLIProvider::checkSetup() const
 {
+    m_cancellation.throwIfCancelled();
     if (!m_agent.path)
         throw AIProviderError::missingCredentials(
             m_agent.name + QStringLiteral(" isn't installed on this computer."));

@@ -21,6 +21,7 @@
 #include "ui/quick/X11Focus.h"
 #include "ui/setup/NewProjectWindowController.h"
 #include "ui/report/ReportPane.h"
+#include "ui/setup/SetupWindow.h"
 #include "ui/shell/SingleInstance.h"
 #include "ui/trackers/TrackerConnectSheetView.h"
 #include "ui/update/ApplicationUpdates.h"
@@ -154,6 +155,12 @@ void TollixApplication::launch()
             [this] { m_windows.show(QStringLiteral("bugs")); });
     connect(m_model.get(), &AppModel::trackerConnectionRequested, this,
             &TollixApplication::showTrackerConnectSheet);
+    m_windows.registerWindow(QStringLiteral("setup"), [this]() -> QWidget * {
+        auto *setup =
+            new SetupWindow(*m_model, SetupWindow::standardEnvironment(*m_model), nullptr);
+        connect(&m_windows, &ShellWindows::onboardingStepRequested, setup, &SetupWindow::showStep);
+        return setup;
+    });
 
     // Analyses run one at a time in the model; a confirmed report bound for
     // a coding agent goes on to its hand-off.
@@ -348,7 +355,9 @@ void TollixApplication::openSetupWhenNeeded()
     const bool unfinished = !m_settings.hasCompletedOnboarding();
     const bool screenPermitted = SystemPermissionProbe().isGranted(PermissionKind::screenRecording);
     if (unfinished)
-        m_windows.showSetupWindow(OnboardingStep::fixHandoff);
+        m_windows.showSetupWindow(m_settings.onboardingAtPermissions()
+                                      ? OnboardingStep::permissions
+                                      : OnboardingStep::fixHandoff);
     else if (m_settings.onboardingAtPermissions() || !screenPermitted)
         m_windows.showSetupWindow(OnboardingStep::permissions);
 }

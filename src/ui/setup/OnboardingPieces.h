@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <QWidget>
+
+class QLabel;
+
+namespace tollix {
+
+class OnboardingCard;
+
+// Small pieces the setup steps' widgets share.
+namespace OnboardingPieces {
+
+// A small rounded label: text in textHex on fillHex.
+QLabel *pill(const QString &text, const QString &textHex, const QString &fillHex, qreal points,
+             qreal radius);
+void setPill(QLabel *pill, const QString &text, const QString &textHex, const QString &fillHex,
+             qreal radius);
+// A panel's heading: title on the left, subtitle at the right end.
+QWidget *panelHeading(const QString &title, const QString &subtitle);
+// A glyph centred in a rounded square.
+OnboardingCard *glyphBox(const QString &glyph, qreal size);
+// A vertical box of the widgets without margins.
+QWidget *column(const QList<QWidget *> &items, int spacing);
+// Centres content, fixed at width, in all the space given.
+void centre(QWidget *host, QWidget *content, int width);
+
+} // namespace OnboardingPieces
+
+// Brand marks standing in a row, each overlapping the one before it.
+class AgentMarksStack final : public QWidget
+{
+    Q_OBJECT
+
+public:
+    AgentMarksStack(QStringList ids, qreal size, qreal overlap, QWidget *parent = nullptr);
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    QStringList m_ids;
+    qreal m_size;
+    qreal m_overlap;
+};
+
+} // namespace tollix

@@ -1,0 +1,99 @@
+#include "ui/setup/PermissionsStep.h"
+
+#include "app/AppModel.h"
+#include "app/TimerSource.h"
+#include "storage/AppSettings.h"
+
+#include <QPointer>
+
+namespace tollix {
+
+PermissionsStep::PermissionsStep(AppModel &model, TimerSource &timers,
+                                 std::function<void()> onFinish, QObject *parent)
+    : QObject(parent), m_model(model), m_timers(timers), m_onFinish(std::move(onFinish))
+{
+    connect(&model, &AppModel::permissionStatusChanged, this, &PermissionsStep::changed);
+    connect(&model.settings(), &AppSettings::hotKeyChanged, this, &PermissionsStep::changed);
+}
+
+PermissionsStep::~PermissionsStep()
+{
+    stop();
+}
+
+void PermissionsStep::start()
+{
+    m_model.refreshPermissions();
+    armTick();
+}
+
+void PermissionsStep::stop()
+{
+    if (m_tick)
+        m_tick->cancel();
+    m_tick.reset();
+}
+
+void PermissionsStep::armTick()
+{
+    QPointer<PermissionsStep> self(this);
+    m_tick = m_timers.schedule(refreshInterval, [self] {
+        if (!self || !self->m_tick)
+            return;
+        self->m_model.refreshPermissions();
+        self->armTick();
+    });
+}
+
+QList<PermissionRow> PermissionsStep::rows() const
+{
+    QList<PermissionRow> rows;
+    for (PermissionKind kind : allPermissionKinds())
+        rows.append(PermissionRow::read(kind, m_model.permissionStatus().value(kind, false)));
+    return rows;
+}
+
+bool PermissionsStep::screenGranted() const
+{
+    return m_model.permissionStatus().value(PermissionKind::screenRecording, false);
+}
+
+QString PermissionsStep::finishTitle() const
+{
+    return screenGranted() ? QStringLiteral("Start using Tollix")
+                           : QStringLiteral("Finish without screen recording");
+}
+
+QString PermissionsStep::warningText()
+{
+    return QStringLiteral("Without Screen Recording, Tollix cannot record anything. You can "
+                          "grant it any time — this screen reopens from the Tollix menu.");
+}
+
+QString PermissionsStep::summary() const
+{
+    return QStringLiteral("Notice a bug → press ") + m_model.settings().hotKey().label() +
+           QStringLiteral(" → keep testing. Tollix keeps the last minutes of screen and writes "
+                          "the report.");
+}
+
+QString PermissionsStep::privacyNote()
+{
+    return QStringLiteral("Tollix records only while you tell it to, keeps only a rolling buffer, "
+                          "and stores everything locally. Recordings are sent to the AI provider "
+                          "you connect in Settings, one bug at a time.");
+}
+
+void PermissionsStep::checkAgain()
+{
+    m_model.refreshPermissions();
+}
+
+void PermissionsStep::finish()
+{
+    stop();
+    if (m_onFinish)
+        m_onFinish();
+}
+
+} // namespace tollix

@@ -1,0 +1,67 @@
+#pragma once
+
+#include "ui/setup/PermissionRow.h"
+
+#include <QList>
+#include <QObject>
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+namespace tollix {
+
+class AppModel;
+class ScheduledCall;
+class TimerSource;
+
+// The last setup step: what works on this desktop and what is missing, read
+// from the model's permission map, which it refreshes on appearing and every
+// 1.5 s while shown; and the button that ends setup (allowed without the
+// screen too).
+class PermissionsStep final : public QObject
+{
+    Q_OBJECT
+
+public:
+    static constexpr double refreshInterval = 1.5;
+
+    PermissionsStep(AppModel &model, TimerSource &timers, std::function<void()> onFinish,
+                    QObject *parent = nullptr);
+    ~PermissionsStep() override;
+
+    // Refreshes now and every refreshInterval until stop.
+    void start();
+    void stop();
+    bool isRefreshing() const { return m_tick != nullptr; }
+
+    // Every kind, in declaration order, as the model reads it now (a kind
+    // not read yet counts as missing).
+    QList<PermissionRow> rows() const;
+    bool screenGranted() const;
+    QString finishTitle() const;
+    // Shown while the screen cannot be recorded.
+    bool showsWarning() const { return !screenGranted(); }
+    static QString warningText();
+    // The line under the title, naming the capture hot key.
+    QString summary() const;
+    static QString privacyNote();
+
+    // "Check Again" on a row.
+    void checkAgain();
+    void finish();
+
+signals:
+    // The rows, the finish title or the hot key changed.
+    void changed();
+
+private:
+    void armTick();
+
+    AppModel &m_model;
+    TimerSource &m_timers;
+    std::function<void()> m_onFinish;
+    std::shared_ptr<ScheduledCall> m_tick;
+};
+
+} // namespace tollix

@@ -1,0 +1,104 @@
+#include "ui/setup/ProjectStep.h"
+
+#include "app/AppModel.h"
+
+namespace tollix {
+
+ProjectStep::ProjectStep(AppModel &model, std::optional<RemoteFixChoice> remoteFix,
+                         std::function<void()> onContinue, QObject *parent)
+    : QObject(parent), m_model(model), m_remoteFix(std::move(remoteFix)),
+      m_onContinue(std::move(onContinue))
+{
+    connect(&model, &AppModel::projectsChanged, this, &ProjectStep::changed);
+}
+
+void ProjectStep::setName(const QString &name)
+{
+    if (m_name == name)
+        return;
+    m_name = name;
+    emit changed();
+}
+
+bool ProjectStep::canContinue() const
+{
+    return !m_name.trimmed().isEmpty();
+}
+
+std::optional<Project> ProjectStep::existingProject() const
+{
+    const QString title = m_name.trimmed();
+    if (title.isEmpty())
+        return std::nullopt;
+    for (const Project &project : m_model.projects()) {
+        if (project.name.compare(title, Qt::CaseInsensitive) == 0)
+            return project;
+    }
+    return std::nullopt;
+}
+
+QString ProjectStep::hintText() const
+{
+    if (const std::optional<Project> existing = existingProject())
+        return QStringLiteral("Continues with your existing project “") + existing->name +
+               QStringLiteral("”.");
+    if (canContinue())
+        return QStringLiteral("Press ↵ Enter to continue");
+    return QStringLiteral("You can change this later.");
+}
+
+QString ProjectStep::remoteFixLine() const
+{
+    if (!m_remoteFix)
+        return {};
+    return QStringLiteral("Fixes run on an AmpCode Orb with ") + m_remoteFix->repository +
+           QStringLiteral(".");
+}
+
+void ProjectStep::appear()
+{
+    if (m_name.isEmpty() && m_remoteFix)
+        setName(ProjectNaming::lastPathComponent(m_remoteFix->repository));
+}
+
+void ProjectStep::submit()
+{
+    if (!canContinue())
+        return;
+    QUuid targetID;
+    if (const std::optional<Project> existing = existingProject()) {
+        // The project the user named is where new captures go from now on.
+        targetID = existing->id;
+        if (m_model.activeProjectID() != targetID)
+            m_model.setActiveProjectID(targetID);
+    } else {
+        Project project;
+        project.id = QUuid::createUuid();
+        project.name = m_name.trimmed();
+        project.createdAt = QDateTime::currentDateTimeUtc();
+        project.defaultAction = CaptureAction::issue;
+        QList<Project> projects = m_model.projects();
+        projects.append(project);
+        m_model.setProjects(projects);
+        m_model.setActiveProjectID(project.id);
+        m_model.saveProjects();
+        targetID = project.id;
+    }
+    if (m_remoteFix) {
+        QList<Project> projects = m_model.projects();
+        for (Project &project : projects) {
+            if (project.id != targetID)
+                continue;
+            project.fixTarget = FixTarget::ampOrbs();
+            project.ampProject = m_remoteFix->repository;
+            project.defaultAction = CaptureAction::fix;
+            m_model.setProjects(projects);
+            m_model.saveProjects();
+            break;
+        }
+    }
+    if (m_onContinue)
+        m_onContinue();
+}
+
+} // namespace tollix
