@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/HotKeyRegistry.h"
 #include "app/SystemServices.h"
 #include "model/IssueProvider.h"
 #include "platform/process/TerminationSignals.h"
@@ -26,6 +27,8 @@ class QuickWindowController;
 class LatestPanelController;
 class SingleInstance;
 class UpdateCommands;
+class ShellShortcuts;
+class MicrophoneHotKey;
 
 // The running application: the model over the user's library with the real
 // engines, the tray icon and its menu, the windows made on demand, the one
@@ -77,6 +80,8 @@ private:
     void showQuickWindow(const QUuid &id, qint64 number, double bufferSeconds);
     void showCaptureBar();
     void connectCaptureBar();
+    // The in-application shortcuts over the tray, panels and windows.
+    void makeShortcuts();
 
     AppSettings &m_settings;
     SingleInstance *m_instance;
@@ -94,6 +99,9 @@ private:
     std::unique_ptr<QuickWindowController> m_quickWindow;
     std::unique_ptr<MarkupStripController> m_markupStrip;
     std::unique_ptr<RecordingControlBar> m_captureBar;
+    std::unique_ptr<ShellShortcuts> m_shortcuts;
+    SystemHotKeys m_hotKeys;
+    std::unique_ptr<MicrophoneHotKey> m_microphoneKey;
 };
 
 } // namespace tollix
