@@ -130,12 +130,15 @@ TEST_F(MicrophoneHotKeyTest, F5PicksTheMicrophoneForTalkToCapture)
         {"none at all", {}, "", std::nullopt, std::nullopt},
     };
     startDisplayRecording();
+    model().toggleTalkToCapture(false);
+    ASSERT_FALSE(model().handsFreeActive());
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         devices = c.devices;
         defaultDevice = c.defaultDevice;
-        settings.setLastAudioSourceUID(c.last);
+        // The dictation microphone setting carries the remembered one along.
         settings.setDictationMicrophoneUID("unset");
+        settings.setLastAudioSourceUID(c.last);
         const qsizetype shown = toasts.shown.size();
         ASSERT_TRUE(hotKeys.press(Slot::microphone));
         if (c.chosen) {

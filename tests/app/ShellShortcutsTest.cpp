@@ -7,6 +7,7 @@
 #include "ui/shell/ShellShortcuts.h"
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QTest>
 #include <QVBoxLayout>
@@ -59,6 +60,18 @@ protected:
         field->clearFocus();
     }
 
+    // Each press a new event: the router tells events apart by their time.
+    void press(QWidget *widget, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    {
+        const QString text = key == Qt::Key_Space    ? QStringLiteral(" ")
+                             : key == Qt::Key_Escape ? QString(QChar(27))
+                                                     : QString(QChar(key).toLower());
+        QKeyEvent event(QEvent::KeyPress, key, modifiers, text);
+        event.setTimestamp(++stamp);
+        QApplication::sendEvent(widget, &event);
+    }
+
+    quint64 stamp = 1000;
     QStringList calls;
     bool menuOpen = false;
     bool latestVisible = false;
@@ -73,32 +86,32 @@ TEST_F(ShellShortcutsTest, TheLeaderChordAndItsLettersReachThePanels)
     settings.setLeaderKey(QStringLiteral("ctrl + space"));
 
     // The chord arms the letters for a second: L opens the Latest panel.
-    QTest::keyClick(&window, Qt::Key_Space, Qt::ControlModifier);
-    QTest::keyClick(&window, Qt::Key_L);
+    press(&window, Qt::Key_Space, Qt::ControlModifier);
+    press(&window, Qt::Key_L);
     EXPECT_EQ(calls, QStringList{"show latest"});
 
     // Past the second the letter is only a letter.
     calls.clear();
-    QTest::keyClick(&window, Qt::Key_Space, Qt::ControlModifier);
+    press(&window, Qt::Key_Space, Qt::ControlModifier);
     clock.advance(ShortcutRouter::leaderArmedSeconds);
-    QTest::keyClick(&window, Qt::Key_B);
+    press(&window, Qt::Key_B);
     EXPECT_TRUE(calls.isEmpty()) << calls.join(", ").toStdString();
 
     // B opens the tray menu; Ctrl+L needs no leader, also while typing.
-    QTest::keyClick(&window, Qt::Key_Space, Qt::ControlModifier);
-    QTest::keyClick(&window, Qt::Key_B);
+    press(&window, Qt::Key_Space, Qt::ControlModifier);
+    press(&window, Qt::Key_B);
     EXPECT_EQ(calls, QStringList{"menu"});
     calls.clear();
     latestVisible = false;
     field->setFocus();
     ASSERT_TRUE(shortcuts->hasTextFocus());
-    QTest::keyClick(field, Qt::Key_L, Qt::ControlModifier);
+    press(field, Qt::Key_L, Qt::ControlModifier);
     EXPECT_EQ(calls, (QStringList{"close menu", "show latest"}));
 
     // While typing, the chord types and arms nothing.
     calls.clear();
-    QTest::keyClick(field, Qt::Key_Space, Qt::ControlModifier);
-    QTest::keyClick(field, Qt::Key_Q);
+    press(field, Qt::Key_Space, Qt::ControlModifier);
+    press(field, Qt::Key_Q);
     EXPECT_TRUE(calls.isEmpty()) << calls.join(", ").toStdString();
 }
 
@@ -126,7 +139,7 @@ TEST_F(ShellShortcutsTest, EscapeDismissesTheOpenSurfacesUnlessSomethingElseTake
             field->setFocus();
         else
             field->clearFocus();
-        QTest::keyClick(c.typing ? static_cast<QWidget *>(field) : &window, Qt::Key_Escape);
+        press(c.typing ? static_cast<QWidget *>(field) : &window, Qt::Key_Escape);
         EXPECT_EQ(calls, c.expected);
     }
 
@@ -138,7 +151,7 @@ TEST_F(ShellShortcutsTest, EscapeDismissesTheOpenSurfacesUnlessSomethingElseTake
     panel.show();
     QApplication::setActiveWindow(&panel);
     EXPECT_TRUE(shortcuts->keyWindowHandlesEscape());
-    QTest::keyClick(&panel, Qt::Key_Escape);
+    press(&panel, Qt::Key_Escape);
     EXPECT_TRUE(calls.isEmpty()) << calls.join(", ").toStdString();
 }
 
