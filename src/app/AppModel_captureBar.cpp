@@ -12,9 +12,11 @@
 #include "ui/capture/MarkupTools.h"
 #include "ui/kit/HexColor.h"
 #include "ui/kit/Toast.h"
+#include "ui/quick/QuickWindowController.h"
 
 #include <QAudioDevice>
 #include <QMediaDevices>
+#include <QWidget>
 
 #include <QCoro/QCoroTask>
 
@@ -122,6 +124,19 @@ void AppModel::announceMarkup(const QString &title)
 
 void AppModel::toggleMicrophone(const std::optional<QString> &deviceUID)
 {
+    // An open quick capture window takes the dictation first.
+    const QuickWindowController *quick = QuickWindowController::shared();
+    if (QuickCaptureState *state = quick && quick->isOpen() ? quick->state() : nullptr) {
+        if (!deviceUID) {
+            if (state->isDictating())
+                stopDictation(*state);
+        } else {
+            m_settings.setDictationMicrophoneUID(*deviceUID);
+            state->setMicrophoneUID(*deviceUID);
+            if (!state->isDictating())
+                startDictation(*state);
+        }
+    }
     if (!deviceUID) {
         if (m_handsFreeActive)
             toggleTalkToCapture(!m_settings.handsFreeCapture());

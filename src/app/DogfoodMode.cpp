@@ -1,5 +1,7 @@
 #include "app/DogfoodMode.h"
 
+#include "ui/kit/DogfoodOuterAppearance.h"
+
 #include <QApplication>
 #include <QEvent>
 #include <QPointer>
@@ -40,6 +42,43 @@ protected:
 
 QPointer<TitleMarker> installedMarker;
 
+// The floating panels that wear the marking without the strip.
+constexpr const char *panelClasses[] = {
+    "tollix::CaptureBarWindow",  "tollix::BarTooltipWindow", "tollix::AudioSourceMenu",
+    "tollix::LatestPanelWindow", "tollix::SavedCaptureView",
+};
+const QString toastPanelName = QStringLiteral("toastPanel");
+constexpr const char *markedProperty = "tollixOuterMarked";
+
+// Gives a window its appearance as it first shows.
+class AppearanceMarker final : public QObject
+{
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() != QEvent::Show || !watched->isWidgetType() || !isOuter())
+            return false;
+        markAppearance(static_cast<QWidget *>(watched));
+        return false;
+    }
+
+public:
+    static void markAppearance(QWidget *window)
+    {
+        if (!window->isWindow() || window->property(markedProperty).toBool())
+            return;
+        if (const std::optional<bool> badge = appearanceBadge(window)) {
+            window->setProperty(markedProperty, true);
+            DogfoodOuterAppearance::apply(window, *badge);
+        }
+    }
+};
+
+QPointer<AppearanceMarker> installedAppearance;
+
 bool isOuterRole(const QString &value)
 {
     return value.trimmed().compare(QStringLiteral("outer"), Qt::CaseInsensitive) == 0;
@@ -71,6 +110,40 @@ void markWindowTitles()
 bool isMarkingTitles()
 {
     return installedMarker != nullptr;
+}
+
+void markWindowAppearances()
+{
+    if (!isOuter() || installedAppearance || !qApp)
+        return;
+    installedAppearance = new AppearanceMarker(qApp);
+    qApp->installEventFilter(installedAppearance);
+    // Windows already on screen get theirs now.
+    for (QWidget *window : QApplication::topLevelWidgets()) {
+        if (window->isVisible())
+            AppearanceMarker::markAppearance(window);
+    }
+}
+
+bool isMarkingAppearances()
+{
+    return installedAppearance != nullptr;
+}
+
+std::optional<bool> appearanceBadge(const QWidget *window)
+{
+    if (!window || !window->isWindow())
+        return std::nullopt;
+    if (window->property(panelHostProperty).toBool() || window->objectName() == toastPanelName)
+        return false;
+    for (const char *name : panelClasses) {
+        if (window->inherits(name))
+            return false;
+    }
+    const Qt::WindowType type = window->windowType();
+    if ((type == Qt::Window || type == Qt::Dialog) && hasTitleBar(window))
+        return true;
+    return std::nullopt;
 }
 
 QString markedTitle(const QString &title)

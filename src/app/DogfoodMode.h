@@ -3,6 +3,8 @@
 #include <QProcessEnvironment>
 #include <QString>
 
+#include <optional>
+
 class QWidget;
 
 namespace tollix {
@@ -34,6 +36,22 @@ QString markedTitle(const QString &title);
 // Marks a window's title. Only windows with a title bar are touched.
 void markTitle(QWidget *window);
 bool hasTitleBar(const QWidget *window);
+
+// A panel made elsewhere that wears the marking without the strip sets this
+// property to true before it first shows.
+inline constexpr const char *panelHostProperty = "tollixOuterPanel";
+
+// In the outer instance: gives every window that the application shows the
+// outer appearance, once per window, as it first shows. Installs itself once
+// per process; nothing in a normal instance.
+void markWindowAppearances();
+bool isMarkingAppearances();
+// How a window wears the appearance: with the strip (true) for the regular
+// windows with a title bar, without it (false) for the floating panels
+// (capture bar, its tooltip and audio menu, toasts, the Latest and saved-
+// capture panels, and panels that set panelHostProperty); none for the
+// rest (menus, overlays, the tool wheel, the quick capture window).
+std::optional<bool> appearanceBadge(const QWidget *window);
 
 } // namespace DogfoodMode
 

@@ -4,12 +4,15 @@
 #include <QApplication>
 #include <QImage>
 #include <QLabel>
+#include <QMenu>
 #include <QVBoxLayout>
 #include <QWidget>
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
+#include <optional>
 
 using namespace tollix;
 
@@ -177,4 +180,63 @@ TEST(DogfoodOuterAppearance, ANormalInstanceLooksExactlyAsWithout)
     EXPECT_EQ(host.children().size(), plain.children().size());
     EXPECT_EQ(host.contentsMargins(), plain.contentsMargins());
     EXPECT_EQ(rendered(host), rendered(plain));
+}
+
+TEST(DogfoodOuterAppearance, TheOuterInstanceMarksEachWindowAsItFirstShows)
+{
+    QWidget normal;
+    normal.setAttribute(Qt::WA_DontShowOnScreen);
+    DogfoodMode::markWindowAppearances();
+    EXPECT_FALSE(DogfoodMode::isMarkingAppearances()) << "a normal instance is left alone";
+
+    OuterRole outer;
+    DogfoodMode::markWindowAppearances();
+    ASSERT_TRUE(DogfoodMode::isMarkingAppearances());
+
+    struct Case
+    {
+        const char *name;
+        std::function<QWidget *()> make;
+        std::optional<bool> badge; // none: left unmarked
+    };
+    const Case cases[] = {
+        {"a titled window", [] { return new QWidget; }, true},
+        {"a dialog", [] { return new QWidget(nullptr, Qt::Dialog); }, true},
+        {"a panel that asks for it",
+         [] {
+             auto *panel = new QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint);
+             panel->setProperty(DogfoodMode::panelHostProperty, true);
+             return panel;
+         },
+         false},
+        {"the toast panel",
+         [] {
+             auto *panel = new QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint);
+             panel->setObjectName(QStringLiteral("toastPanel"));
+             return panel;
+         },
+         false},
+        {"another frameless panel",
+         [] { return new QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint); }, std::nullopt},
+        {"a menu", [] { return new QMenu; }, std::nullopt},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<QWidget> window(c.make());
+        window->setAttribute(Qt::WA_DontShowOnScreen);
+        window->resize(200, 80);
+        EXPECT_EQ(DogfoodMode::appearanceBadge(window.get()), c.badge);
+        window->show();
+        window->hide();
+        window->show();
+        const auto marks = window->findChildren<DogfoodOuterAppearance *>();
+        if (!c.badge) {
+            EXPECT_TRUE(marks.isEmpty());
+            continue;
+        }
+        ASSERT_EQ(marks.size(), 1) << "marked once";
+        EXPECT_EQ(marks.first()->showsBadge(), *c.badge);
+        EXPECT_EQ(window->contentsMargins().top(),
+                  *c.badge ? DogfoodOuterAppearance::stripHeight : 0);
+    }
 }

@@ -49,16 +49,31 @@ QString describe(const QRectF &r)
 
 } // namespace
 
+namespace {
+
+QuickWindowController *sharedController = nullptr;
+
+} // namespace
+
 QuickWindowController::QuickWindowController(Environment environment, QObject *parent)
     : QObject(parent), m_env(std::move(environment))
 {
     if (!m_env.timers)
         m_env.timers = &TimerSource::system();
+    if (!sharedController)
+        sharedController = this;
 }
 
 QuickWindowController::~QuickWindowController()
 {
     close();
+    if (sharedController == this)
+        sharedController = nullptr;
+}
+
+QuickWindowController *QuickWindowController::shared()
+{
+    return sharedController;
 }
 
 QuickWindowView *QuickWindowController::view() const

@@ -59,6 +59,9 @@ public:
     explicit QuickWindowController(Environment environment, QObject *parent = nullptr);
     ~QuickWindowController() override;
 
+    // The application's window (the first controller made), while it lives.
+    static QuickWindowController *shared();
+
     // The capture bar: its frame while visible, and hiding it while the
     // window is open. Without it the window goes where toasts appear.
     void setCaptureBar(std::function<std::optional<QRect>()> frame,

@@ -1,12 +1,16 @@
 #include "ui/shell/StatusItemController.h"
 
 #include "app/AppModel.h"
+#include "app/DogfoodMode.h"
 #include "input/ShortcutRouter.h"
 #include "storage/AppSettings.h"
+#include "ui/kit/DogfoodOuterAppearance.h"
 #include "ui/shell/StatusMenuController.h"
 
 #include <QApplication>
 #include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
 #include <QPalette>
 #include <QPixmap>
 #include <QScreen>
@@ -139,7 +143,15 @@ void StatusItemController::drawGlyph()
     const QScreen *screen = QGuiApplication::primaryScreen();
     const qreal scale = screen ? std::max<qreal>(screen->devicePixelRatio(), 2) : 2;
     const QColor foreground = QApplication::palette().color(QPalette::WindowText);
-    m_tray.setIcon(QIcon(QPixmap::fromImage(StatusGlyph::render(m_state, foreground, scale))));
+    QImage glyph = StatusGlyph::render(m_state, foreground, scale);
+    // The outer test instance marks its tray icon too, without the strip.
+    if (DogfoodMode::isOuter()) {
+        QPainter painter(&glyph);
+        DogfoodOuterAppearance::paint(painter,
+                                      QRect(QPoint(), glyph.deviceIndependentSize().toSize()),
+                                      false, DogfoodOuterAppearance::purple());
+    }
+    m_tray.setIcon(QIcon(QPixmap::fromImage(glyph)));
     m_drawn = true;
 }
 

@@ -2,6 +2,7 @@
 
 #include "app/AppModel.h"
 #include "app/DogfoodMode.h"
+#include "app/MicrophoneHotKey.h"
 #include "app/PermissionProbe.h"
 #include "capture/AudioInputDevices.h"
 #include "model/AppLog.h"
@@ -22,6 +23,8 @@
 #include "ui/setup/NewProjectWindowController.h"
 #include "ui/report/ReportPane.h"
 #include "ui/setup/SetupWindow.h"
+#include "ui/latest/SavedCapturePanelController.h"
+#include "ui/shell/ShellShortcuts.h"
 #include "ui/shell/SingleInstance.h"
 #include "ui/trackers/TrackerConnectSheetView.h"
 #include "ui/update/ApplicationUpdates.h"
@@ -91,6 +94,12 @@ TollixApplication::TollixApplication(AppSettings &settings, SingleInstance *inst
     connect(&m_settings, &AppSettings::writeFailed, m_model.get(),
             &AppModel::reportLibraryWriteFailure);
     makeQuickWindow();
+    MicrophoneHotKey::Environment microphone;
+    QPointer<QuickWindowController> quick(m_quickWindow.get());
+    microphone.quickWindowVisible = [quick] { return quick && quick->isOpen(); };
+    microphone.toasts = &m_system.toasts();
+    m_microphoneKey = std::make_unique<MicrophoneHotKey>(*m_model, m_hotKeys, TimerSource::system(),
+                                                         std::move(microphone));
     m_quit = std::make_unique<QuitCoordinator>(*m_model, TimerSource::system());
 }
 
@@ -115,6 +124,8 @@ void TollixApplication::showQuickWindow(const QUuid &id, qint64 number, double b
 {
     if (!m_quickWindow)
         return;
+    if (m_microphoneKey)
+        m_microphoneKey->quickWindowOpening();
     m_quickWindow->show(m_model->newQuickCaptureState(id, number, bufferSeconds),
                         m_settings.toastPosition(), m_model->makeQuickWindowActions());
 }
@@ -136,6 +147,7 @@ void TollixApplication::launch()
     QThreadPool::globalInstance()->setExpiryTimeout(-1);
     QApplication::setWindowIcon(applicationIcon());
     DogfoodMode::markWindowTitles();
+    DogfoodMode::markWindowAppearances();
 
     // Every way of quitting meets in the quit coordinator: the signals of
     // kill, Ctrl+C and a closed terminal, and the quit that Qt starts for
@@ -220,6 +232,7 @@ void TollixApplication::launch()
 
     startAgentServer();
     showCaptureBar();
+    makeShortcuts();
 
     QPointer<TollixApplication> self(this);
     QTimer::singleShot(0, this, [self] {
@@ -348,6 +361,37 @@ void TollixApplication::connectCaptureBar()
         if (m_markupStrip)
             m_markupStrip->show(*m_model, keyRect.center().x(), keyRect.top(), keyRect.bottom());
     });
+}
+
+void TollixApplication::makeShortcuts()
+{
+    ShellShortcuts::Panels panels;
+    panels.hasStatusItem = [this] { return m_statusItem != nullptr; };
+    panels.toggleTopMenu = [this](bool projectsOnly) { m_statusItem->showMenu(projectsOnly); };
+    panels.isStatusMenuOpen = [this] { return m_menu->isOpen(); };
+    panels.closeStatusMenu = [this] { m_menu->closeMenu(); };
+    panels.isLatestVisible = [this] { return m_latest->isVisible(); };
+    panels.isLatestDocked = [this] { return m_latest->isAnchoredVisible(); };
+    panels.showLatest = [this] { m_latest->show(); };
+    panels.closeLatest = [this] { m_latest->close(); };
+    panels.isSavedCaptureOpen = [this] { return m_latest->saved().isVisible(); };
+    panels.closeSavedCapture = [this] { m_latest->saved().close(); };
+    panels.isToolWheelOpen = [this] { return m_toolWheel->isOpen(); };
+    panels.closeToolWheel = [this] { m_toolWheel->close(); };
+    panels.isMarkupStripOpen = [this] { return m_markupStrip && m_markupStrip->isOpen(); };
+    panels.closeMarkupStrip = [this] {
+        if (m_markupStrip)
+            m_markupStrip->close();
+    };
+    panels.projectWindow = [this] { return m_windows.existingWindow(QStringLiteral("project")); };
+    panels.newProjectWindow = [this] {
+        return m_windows.existingWindow(QStringLiteral("newProject"));
+    };
+    panels.showProjectWindow = [this] { m_windows.showProjectWindow(std::nullopt); };
+    panels.showNewProjectWindow = [this] { m_windows.show(QStringLiteral("newProject")); };
+    panels.quit = [this] { m_quit->requestQuit(QStringLiteral("Quit Tollix")); };
+    m_shortcuts = std::make_unique<ShellShortcuts>(*m_model, std::move(panels));
+    m_shortcuts->install();
 }
 
 void TollixApplication::openSetupWhenNeeded()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/HotKeyRegistry.h"
 #include "app/SystemServices.h"
 #include "model/IssueProvider.h"
 #include "platform/process/TerminationSignals.h"
@@ -27,6 +28,8 @@ class QuickWindowController;
 class LatestPanelController;
 class SingleInstance;
 class UpdateCommands;
+class ShellShortcuts;
+class MicrophoneHotKey;
 
 // The running application: the model over the user's library with the real
 // engines, the tray icon and its menu, the windows made on demand, the one
@@ -83,6 +86,8 @@ private:
     void showQuickWindow(const QUuid &id, qint64 number, double bufferSeconds);
     void showCaptureBar();
     void connectCaptureBar();
+    // The in-application shortcuts over the tray, panels and windows.
+    void makeShortcuts();
 
     AppSettings &m_settings;
     SingleInstance *m_instance;
@@ -101,6 +106,9 @@ private:
     std::unique_ptr<MarkupStripController> m_markupStrip;
     std::unique_ptr<RecordingControlBar> m_captureBar;
     std::unique_ptr<NewProjectWindowController> m_newProject;
+    std::unique_ptr<ShellShortcuts> m_shortcuts;
+    SystemHotKeys m_hotKeys;
+    std::unique_ptr<MicrophoneHotKey> m_microphoneKey;
 };
 
 } // namespace tollix

@@ -1,0 +1,169 @@
+#include "app/MicrophoneHotKey.h"
+
+#include "app/AppModel.h"
+#include "app/HotKeyRegistry.h"
+#include "capture/AudioInputDevices.h"
+#include "model/AppLog.h"
+#include "storage/AppSettings.h"
+#include "ui/kit/HexColor.h"
+#include "ui/kit/Toast.h"
+
+#include <QAudioDevice>
+#include <QMediaDevices>
+#include <QPointer>
+
+#include <X11/keysym.h>
+
+namespace tollix {
+
+namespace {
+
+using Slot = HotKeyRegistry::Slot;
+
+bool isStartingOrRecording(RecordingState state)
+{
+    return state == RecordingState::starting || state == RecordingState::recording;
+}
+
+HotKeyCombo microphoneKey()
+{
+    HotKeyCombo combo;
+    combo.keyCode = XK_F5;
+    return combo;
+}
+
+} // namespace
+
+MicrophoneHotKey::MicrophoneHotKey(AppModel &model, HotKeyRegistry &hotKeys, TimerSource &timers,
+                                   Environment environment, QObject *parent)
+    : QObject(parent), m_model(model), m_hotKeys(hotKeys), m_timers(timers),
+      m_env(std::move(environment))
+{
+    connect(&m_model, &AppModel::recordingStateChanged, this,
+            &MicrophoneHotKey::recordingStateChanged);
+    if (m_model.recordingState() == RecordingState::recording)
+        registerKey();
+}
+
+MicrophoneHotKey::~MicrophoneHotKey() = default;
+
+void MicrophoneHotKey::recordingStateChanged()
+{
+    switch (m_model.recordingState()) {
+    case RecordingState::recording:
+        registerKey();
+        break;
+    case RecordingState::starting:
+        break;
+    case RecordingState::stopping:
+    case RecordingState::idle:
+        if (m_poll)
+            m_poll->cancel();
+        m_poll.reset();
+        m_hotKeys.unregister(Slot::microphone);
+        break;
+    }
+}
+
+void MicrophoneHotKey::registerKey()
+{
+    if (!isStartingOrRecording(m_model.recordingState()))
+        return;
+    if (isQuickWindowVisible()) {
+        waitForQuickWindowToClose();
+        return;
+    }
+    QPointer<MicrophoneHotKey> self(this);
+    const bool accepted = m_hotKeys.registerHotKey(microphoneKey(), Slot::microphone, [self] {
+        if (self)
+            self->handlePress();
+    });
+    if (!accepted)
+        AppLog::app().error(QStringLiteral("Microphone shortcut F5 is taken by another app"));
+}
+
+void MicrophoneHotKey::quickWindowOpening()
+{
+    m_hotKeys.unregister(Slot::microphone);
+    if (isStartingOrRecording(m_model.recordingState()))
+        waitForQuickWindowToClose();
+}
+
+void MicrophoneHotKey::waitForQuickWindowToClose()
+{
+    if (m_poll && m_poll->isPending())
+        return;
+    QPointer<MicrophoneHotKey> self(this);
+    m_poll = m_timers.schedule(quickWindowPollSeconds, [self] {
+        if (!self)
+            return;
+        self->m_poll.reset();
+        // registerKey waits again while the window still shows.
+        self->registerKey();
+    });
+}
+
+bool MicrophoneHotKey::isQuickWindowVisible() const
+{
+    return m_env.quickWindowVisible && m_env.quickWindowVisible();
+}
+
+void MicrophoneHotKey::handlePress()
+{
+    if (!isStartingOrRecording(m_model.recordingState()) || isQuickWindowVisible())
+        return;
+    if (m_model.handsFreeActive()) {
+        m_model.toggleMicrophone(std::nullopt);
+        return;
+    }
+    if (const std::optional<QString> device = chosenMicrophone()) {
+        m_model.toggleMicrophone(*device);
+        return;
+    }
+    if (!m_env.toasts)
+        return;
+    Toast toast;
+    toast.title = QStringLiteral("No microphone connected");
+    toast.symbol = QStringLiteral("mic.slash");
+    toast.tint = systemOrange();
+    toast.position = m_model.settings().toastPosition();
+    toast.duration = 1.6;
+    m_env.toasts->show(toast);
+}
+
+std::optional<QString> MicrophoneHotKey::chosenMicrophone() const
+{
+    const QList<std::pair<QString, QString>> listed = devices();
+    const QString last = m_model.settings().lastAudioSourceUID();
+    if (!last.isEmpty()) {
+        for (const auto &[id, name] : listed) {
+            if (id == last)
+                return id;
+        }
+    }
+    std::optional<QString> fallback;
+    if (m_env.defaultDevice) {
+        fallback = m_env.defaultDevice();
+    } else {
+        const QAudioDevice device = QMediaDevices::defaultAudioInput();
+        if (!device.isNull())
+            fallback = QString::fromUtf8(device.id());
+    }
+    if (fallback)
+        return fallback;
+    if (!listed.isEmpty())
+        return listed.first().first;
+    return std::nullopt;
+}
+
+QList<std::pair<QString, QString>> MicrophoneHotKey::devices() const
+{
+    if (m_env.devices)
+        return m_env.devices();
+    QList<std::pair<QString, QString>> listed;
+    for (const AudioInputDevices::Device &device : AudioInputDevices::list())
+        listed.append({device.id, device.name});
+    return listed;
+}
+
+} // namespace tollix

@@ -1,0 +1,71 @@
+#pragma once
+
+#include "app/TimerSource.h"
+
+#include <QList>
+#include <QObject>
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <utility>
+
+namespace tollix {
+
+class AppModel;
+class HotKeyRegistry;
+class ToastSink;
+
+// F5, the global microphone key. It is taken while a recording (or a fake
+// recording) runs and given back when it stops; while the quick capture
+// window is open the key stays free for the window, which reads F5 itself,
+// and it is taken again once the window has gone. A press switches talk to
+// capture off, or on with the remembered, the default or the first
+// microphone. Main thread.
+class MicrophoneHotKey final : public QObject
+{
+    Q_OBJECT
+
+public:
+    struct Environment
+    {
+        std::function<bool()> quickWindowVisible;
+        // The microphones as (id, name); the sound server's unless set.
+        std::function<QList<std::pair<QString, QString>>()> devices;
+        // The system's default microphone; the sound server's unless set.
+        std::function<std::optional<QString>()> defaultDevice;
+        ToastSink *toasts = nullptr;
+    };
+
+    static constexpr double quickWindowPollSeconds = 0.15;
+
+    MicrophoneHotKey(AppModel &model, HotKeyRegistry &hotKeys, TimerSource &timers,
+                     Environment environment, QObject *parent = nullptr);
+    ~MicrophoneHotKey() override;
+
+    // Takes F5 while a recording starts or runs; while the quick capture
+    // window shows, waits for it to go first. A refusal is logged only.
+    void registerKey();
+    // What a press of F5 does.
+    void handlePress();
+    // The quick capture window is about to open: F5 is its own until it
+    // has gone.
+    void quickWindowOpening();
+
+private:
+    void recordingStateChanged();
+    void waitForQuickWindowToClose();
+    bool isQuickWindowVisible() const;
+    std::optional<QString> chosenMicrophone() const;
+    QList<std::pair<QString, QString>> devices() const;
+
+    AppModel &m_model;
+    HotKeyRegistry &m_hotKeys;
+    TimerSource &m_timers;
+    Environment m_env;
+    // One wait at a time: a second one would only take the same key again.
+    std::shared_ptr<ScheduledCall> m_poll;
+};
+
+} // namespace tollix
