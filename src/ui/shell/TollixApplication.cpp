@@ -17,13 +17,13 @@
 #include "ui/kit/Palette.h"
 #include "ui/kit/TollixLogo.h"
 #include "ui/latest/LatestPanelController.h"
+#include "ui/latest/SavedCapturePanelController.h"
 #include "ui/project/ProjectWindow.h"
 #include "ui/quick/QuickWindowController.h"
 #include "ui/quick/X11Focus.h"
-#include "ui/setup/NewProjectWindowController.h"
 #include "ui/report/ReportPane.h"
+#include "ui/setup/NewProjectWindowController.h"
 #include "ui/setup/SetupWindow.h"
-#include "ui/latest/SavedCapturePanelController.h"
 #include "ui/shell/ShellShortcuts.h"
 #include "ui/shell/SingleInstance.h"
 #include "ui/trackers/TrackerConnectSheetView.h"
@@ -384,11 +384,12 @@ void TollixApplication::makeShortcuts()
             m_markupStrip->close();
     };
     panels.projectWindow = [this] { return m_windows.existingWindow(QStringLiteral("project")); };
-    panels.newProjectWindow = [this] {
-        return m_windows.existingWindow(QStringLiteral("newProject"));
-    };
+    panels.newProjectWindow = [this] { return m_newProject ? m_newProject->window() : nullptr; };
     panels.showProjectWindow = [this] { m_windows.showProjectWindow(std::nullopt); };
-    panels.showNewProjectWindow = [this] { m_windows.show(QStringLiteral("newProject")); };
+    panels.showNewProjectWindow = [this] {
+        if (m_newProject)
+            m_newProject->show();
+    };
     panels.quit = [this] { m_quit->requestQuit(QStringLiteral("Quit Tollix")); };
     m_shortcuts = std::make_unique<ShellShortcuts>(*m_model, std::move(panels));
     m_shortcuts->install();
