@@ -77,39 +77,48 @@ struct BugListDelegate::Layout
 BugListDelegate::BugListDelegate(BugListModel &model, QObject *parent)
     : QStyledItemDelegate(parent), m_model(model), m_numberFont(sized(12, QFont::DemiBold)),
       m_titleFont(sized(12)), m_captionFont(sized(10)), m_caption2Font(sized(10)),
-      m_smallFont(sized(11))
+      m_smallFont(sized(11)),
+      m_titleHeight(std::max(statusSide, QFontMetrics(m_numberFont).height())),
+      m_detailHeight(std::max(12, QFontMetrics(m_caption2Font).height())),
+      m_titleLineSpacing(QFontMetrics(m_titleFont).lineSpacing()),
+      m_smallLineSpacing(QFontMetrics(m_smallFont).lineSpacing())
 {}
+
+const QFont &BugListDelegate::summaryFont(const BugRowContent &content) const
+{
+    const auto style =
+        content.summary ? content.summary->style : BugRowContent::SummaryStyle::title;
+    return style == BugRowContent::SummaryStyle::title ||
+                   style == BugRowContent::SummaryStyle::comment
+               ? m_titleFont
+               : m_smallFont;
+}
+
+int BugListDelegate::summaryHeight(const BugRowContent &content, int width) const
+{
+    const int lines = summaryLines(content, width);
+    const bool large = &summaryFont(content) == &m_titleFont;
+    return lines * (large ? m_titleLineSpacing : m_smallLineSpacing);
+}
 
 int BugListDelegate::summaryLines(const BugRowContent &content, int width) const
 {
     if (!content.summary)
         return 0;
-    const QFont &font = content.summary->style == BugRowContent::SummaryStyle::title ||
-                                content.summary->style == BugRowContent::SummaryStyle::comment
-                            ? m_titleFont
-                            : m_smallFont;
     if (content.summary->maxLines < 2)
         return 1;
     // Two lines only when one does not hold the text.
-    const QFontMetrics metrics(font);
-    return metrics.horizontalAdvance(content.summary->text) > width ||
-                   content.summary->text.contains(QLatin1Char('\n'))
-               ? 2
-               : 1;
+    const QString &text = content.summary->text;
+    if (text.contains(QLatin1Char('\n')))
+        return 2;
+    return QFontMetrics(summaryFont(content)).horizontalAdvance(text) > width ? 2 : 1;
 }
 
 int BugListDelegate::rowHeight(const BugRowContent &content, int width) const
 {
-    const int title = std::max(statusSide, QFontMetrics(m_numberFont).height());
-    const int detail = std::max(12, QFontMetrics(m_caption2Font).height());
-    int stack = title + lineSpacing + detail;
-    if (const int lines = summaryLines(content, width)) {
-        const QFont &font = content.summary->style == BugRowContent::SummaryStyle::title ||
-                                    content.summary->style == BugRowContent::SummaryStyle::comment
-                                ? m_titleFont
-                                : m_smallFont;
-        stack += lines * QFontMetrics(font).lineSpacing() + lineSpacing;
-    }
+    int stack = m_titleHeight + lineSpacing + m_detailHeight;
+    if (const int summary = summaryHeight(content, width))
+        stack += summary + lineSpacing;
     return std::max(thumbnailSize.height(), stack) + 2 * verticalPadding;
 }
 
@@ -141,18 +150,18 @@ BugListDelegate::Layout BugListDelegate::layout(const BugRowContent &content,
     placed.thumbnail =
         QRect(QPoint(inner.left(), inner.center().y() - thumbnailSize.height() / 2), thumbnailSize);
     const int textLeft = placed.thumbnail.right() + 1 + columnSpacing;
-    placed.titleHeight = std::max(statusSide, QFontMetrics(m_numberFont).height());
-    placed.detailHeight = std::max(12, QFontMetrics(m_caption2Font).height());
+    placed.titleHeight = m_titleHeight;
+    placed.detailHeight = m_detailHeight;
     const int width = inner.right() + 1 - textLeft;
-    if (const int lines = summaryLines(content, width)) {
-        const QFont &font = content.summary->style == BugRowContent::SummaryStyle::title ||
-                                    content.summary->style == BugRowContent::SummaryStyle::comment
-                                ? m_titleFont
-                                : m_smallFont;
-        placed.summaryHeight = lines * QFontMetrics(font).lineSpacing();
+    placed.summaryHeight = summaryHeight(content, width);
+    int stack = placed.titleHeight + lineSpacing + placed.detailHeight +
+                (placed.summaryHeight ? placed.summaryHeight + lineSpacing : 0);
+    // The row was measured a little narrower or wider: keep inside it.
+    if (stack > std::max(inner.height(), thumbnailSize.height()) &&
+        summaryLines(content, width) == 2) {
+        placed.summaryHeight /= 2;
+        stack -= placed.summaryHeight;
     }
-    const int stack = placed.titleHeight + lineSpacing + placed.detailHeight +
-                      (placed.summaryHeight ? placed.summaryHeight + lineSpacing : 0);
     placed.text = QRect(textLeft, inner.center().y() - stack / 2, width, stack);
     return placed;
 }

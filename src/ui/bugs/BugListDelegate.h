@@ -42,6 +42,8 @@ private:
     Layout layout(const BugRowContent &content, const QRect &rect) const;
     QPixmap symbol(const QString &name, const QColor &color, int size, qreal ratio) const;
     int summaryLines(const BugRowContent &content, int width) const;
+    const QFont &summaryFont(const BugRowContent &content) const;
+    int summaryHeight(const BugRowContent &content, int width) const;
 
     BugListModel &m_model;
     QFont m_numberFont;
@@ -49,6 +51,11 @@ private:
     QFont m_captionFont;
     QFont m_caption2Font;
     QFont m_smallFont;
+    // Measured once: every row asks for its height on each layout.
+    int m_titleHeight;
+    int m_detailHeight;
+    int m_titleLineSpacing;
+    int m_smallLineSpacing;
     int m_degrees = 0;
     mutable QHash<QString, QPixmap> m_symbols;
 };
