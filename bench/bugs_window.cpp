@@ -152,12 +152,13 @@ int main(int argc, char **argv)
     const double open = timer.nsecsElapsed() / 1e6;
     std::printf("open over %d captures, to the first paint: %.1f ms (goal under 300 ms)\n",
                 sessionCount * capturesPerSession, open);
+    std::fflush(stdout);
 
-    // End to end, a frame per step of about a third of the view, letting
+    // End to end, a frame per step of half the view, letting
     // decoded thumbnails arrive between frames as the event loop would.
     QScrollBar *bar = list->listView()->verticalScrollBar();
     QWidget *viewport = list->listView()->viewport();
-    const int step = std::max(1, viewport->height() / 3);
+    const int step = std::max(1, viewport->height() / 2);
     double worst = 0;
     double total = 0;
     int frames = 0;

@@ -126,7 +126,8 @@ SidebarChip SidebarFooterModel::aiChip() const
         if (provider.credential) {
             connected = credentialStored(*provider.credential);
         } else {
-            connected = agentUsable(settings.analysisAgentID(), settings.analysisAgentPath());
+            connected = AgentCLI::find(settings.analysisAgentID()) &&
+                        agentUsable(settings.analysisAgentID(), settings.analysisAgentPath());
             // The agent runs its own model: the one chosen for it, else its
             // default, which the agent's name stands for.
             modelName = settings.analysisAgentModel();
