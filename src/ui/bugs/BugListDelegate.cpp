@@ -114,20 +114,14 @@ int BugListDelegate::summaryLines(const BugRowContent &content, int width) const
     return QFontMetrics(summaryFont(content)).horizontalAdvance(text) > width ? 2 : 1;
 }
 
-int BugListDelegate::rowHeight(const BugRowContent &content, int width) const
+QSize BugListDelegate::sizeHint(const QStyleOptionViewItem &option, const QModelIndex &) const
 {
-    int stack = m_titleHeight + lineSpacing + m_detailHeight;
-    if (const int summary = summaryHeight(content, width))
-        stack += summary + lineSpacing;
-    return std::max(thumbnailSize.height(), stack) + 2 * verticalPadding;
-}
-
-QSize BugListDelegate::sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const
-{
+    // Every row has the height of the tallest one (a summary of two lines),
+    // so the list lays out thousands of rows without measuring their texts.
+    const int stack =
+        m_titleHeight + lineSpacing + 2 * m_titleLineSpacing + lineSpacing + m_detailHeight;
     const int full = option.widget ? option.widget->width() : 320;
-    const int width =
-        std::max(60, full - 2 * horizontalPadding - thumbnailSize.width() - columnSpacing - 16);
-    return {full, rowHeight(m_model.content(index.row()), width)};
+    return {full, std::max(thumbnailSize.height(), stack) + 2 * verticalPadding};
 }
 
 QPixmap BugListDelegate::symbol(const QString &name, const QColor &color, int size,

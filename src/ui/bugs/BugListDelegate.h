@@ -34,9 +34,6 @@ public:
     // The spinners' turn, in degrees.
     void setSpinnerDegrees(int degrees) { m_degrees = degrees; }
 
-    // The height of a row whose text column is width wide.
-    int rowHeight(const BugRowContent &content, int width) const;
-
 private:
     struct Layout;
     Layout layout(const BugRowContent &content, const QRect &rect) const;

@@ -47,6 +47,7 @@ BugListView::BugListView(AppModel &model, ThumbnailCache *cache, QWidget *parent
     m_view->setMouseTracking(true);
     m_view->setContextMenuPolicy(Qt::CustomContextMenu);
     m_view->setResizeMode(QListView::Adjust);
+    m_view->setUniformItemSizes(true);
     m_view->setAccessibleName(QStringLiteral("Bugs"));
     layout->addWidget(m_view, 1);
 
