@@ -1069,6 +1069,20 @@ private:
     QString m_savedDictationPath;
 
 public:
+    // --- Bug list and project sidebar (AppModel_bugList.cpp)
+    // The project the running recording belongs to: its session's project,
+    // else the first project when the session names none or a gone one.
+    // None while nothing records or the session is unknown.
+    std::optional<QUuid> recordingProjectID() const;
+    // The capture's thumbnail file; none when its session is unknown or it
+    // has no thumbnail.
+    std::optional<QString> thumbnailPath(const BugCapture &capture) const;
+    // Asks the shell for the new-project window (newProjectWindowRequested).
+    void openNewProjectWindow();
+    Q_SIGNAL void newProjectWindowRequested();
+    // A stored AI credential may have changed (recheckAIProvider).
+    Q_SIGNAL void aiCredentialsChanged();
+
 public slots:
     // A write of the library or the settings failed where no operation of
     // the model could report it: the library problem with that message.

@@ -86,6 +86,7 @@ void AppModel::recheckAIProvider()
         clearProblem(FixableProblem::Key::aiProvider);
     checkAnalysisAgent(false);
     resumeWaitingAnalyses();
+    emit aiCredentialsChanged();
 }
 
 void AppModel::reanalyze(const QUuid &id)

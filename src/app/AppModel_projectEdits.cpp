@@ -52,21 +52,18 @@ void AppModel::deleteProject(const QUuid &id)
 {
     if (m_projects.size() < 2 || !projectWithID(id))
         return;
-    if (m_activeSessionID) {
-        if (const auto recording = session(*m_activeSessionID)) {
-            const QUuid recordingProject = recording->projectID.value_or(m_projects.first().id);
-            if (recordingProject == id) {
-                Toast toast;
-                toast.title = QStringLiteral("Can't delete a project that is recording");
-                toast.subtitle = QStringLiteral("Stop the recording first");
-                toast.symbol = QStringLiteral("record.circle");
-                toast.tint = systemOrange();
-                toast.position = m_settings.toastPosition();
-                toast.duration = 1.6;
-                showToast(toast);
-                return;
-            }
-        }
+    // The same rule as the sidebar's recording mark: a session whose project
+    // is gone records into the first project.
+    if (recordingProjectID() == id) {
+        Toast toast;
+        toast.title = QStringLiteral("Can't delete a project that is recording");
+        toast.subtitle = QStringLiteral("Stop the recording first");
+        toast.symbol = QStringLiteral("record.circle");
+        toast.tint = systemOrange();
+        toast.position = m_settings.toastPosition();
+        toast.duration = 1.6;
+        showToast(toast);
+        return;
     }
 
     m_projects.removeIf([&id](const Project &project) { return project.id == id; });

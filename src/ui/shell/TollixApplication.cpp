@@ -165,6 +165,8 @@ void TollixApplication::launch()
             [this] { m_windows.show(QStringLiteral("sourcePicker")); });
     connect(m_model.get(), &AppModel::bugsWindowRequested, this,
             [this] { m_windows.show(QStringLiteral("bugs")); });
+    connect(m_model.get(), &AppModel::newProjectWindowRequested, this,
+            [this] { m_windows.show(QStringLiteral("newProject")); });
     connect(m_model.get(), &AppModel::trackerConnectionRequested, this,
             &TollixApplication::showTrackerConnectSheet);
     m_windows.registerWindow(QStringLiteral("setup"), [this]() -> QWidget * {

@@ -1,0 +1,181 @@
+// The bug list and the project sidebar over a library of 10,000 captures:
+// the time from building the two columns to their first paint, the resident
+// memory, and the worst frame while the list scrolls from end to end.
+//
+//   bench_bugs_window
+
+#include "app/AppModel.h"
+#include "platform/defaults/UserDefaults.h"
+#include "storage/AppSettings.h"
+#include "storage/LibraryStore.h"
+#include "ui/bugs/BugListView.h"
+#include "ui/bugs/ProjectSidebar.h"
+#include "ui/bugs/ThumbnailCache.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QListView>
+#include <QPainter>
+#include <QScrollBar>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <cstdio>
+
+using namespace tollix;
+
+namespace {
+
+constexpr int sessionCount = 200;
+constexpr int capturesPerSession = 50;
+
+// Resident memory in megabytes, from the kernel's account of this process.
+double residentMB()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').first().toDouble() / 1024;
+    }
+    return -1;
+}
+
+// Every capture has a thumbnail file: links to a few pictures, so the
+// library is quick to make yet each row decodes a file of its own.
+void fill(AppModel &model, const LibraryStore &store, const QString &pictures)
+{
+    QStringList images;
+    for (int i = 0; i < 8; ++i) {
+        QImage image(256, 160, QImage::Format_RGB32);
+        image.fill(QColor::fromHsv(i * 45, 80, 230));
+        QPainter painter(&image);
+        painter.fillRect(QRect(16, 16, 200, 24), Qt::white);
+        painter.end();
+        images.append(QDir(pictures).filePath(QStringLiteral("thumb-%1.jpg").arg(i)));
+        image.save(images.last(), "JPG");
+    }
+
+    const QDateTime start(QDate(2024, 3, 1), QTime(9, 0));
+    QList<Project> projects;
+    for (int i = 0; i < 4; ++i) {
+        Project project;
+        project.id = QUuid::createUuid();
+        project.name = QStringLiteral("Project %1").arg(i + 1);
+        project.createdAt = start;
+        projects.append(project);
+    }
+    QList<Session> sessions;
+    QList<BugCapture> captures;
+    for (int s = 0; s < sessionCount; ++s) {
+        Session session;
+        session.id = QUuid::createUuid();
+        session.name = QStringLiteral("Session %1").arg(s);
+        session.startedAt = start.addSecs(3600 * s);
+        // One project holds every capture: the list shows all 10,000.
+        session.projectID = projects.first().id;
+        session.folderName = LibraryStore::folderName(session.startedAt, session.id);
+        sessions.append(session);
+        for (int c = 0; c < capturesPerSession; ++c) {
+            BugCapture capture;
+            capture.id = QUuid::createUuid();
+            capture.sessionID = session.id;
+            capture.number = c + 1;
+            capture.createdAt = session.startedAt.addSecs(60 * c);
+            capture.status = c % 3 == 0   ? BugStatus::savedForLater()
+                             : c % 3 == 1 ? BugStatus::queued()
+                                          : BugStatus::analyzed();
+            capture.comment = QStringLiteral("Capture %1 of session %2: the total is off after "
+                                             "the coupon was removed")
+                                  .arg(c)
+                                  .arg(s);
+            capture.folderName = QStringLiteral("bug-%1").arg(c + 1);
+            capture.eventCount = c;
+            ClipInfo clip;
+            clip.fileName = QStringLiteral("capture.mp4");
+            clip.durationSeconds = 75;
+            capture.clip = clip;
+            capture.thumbnailFileName = QStringLiteral("thumbnail.jpg");
+            const QString folder = *store.bugFolderPath(capture, session);
+            QDir().mkpath(folder);
+            QFile::link(images[(s + c) % images.size()], folder + QStringLiteral("/thumbnail.jpg"));
+            captures.append(capture);
+        }
+    }
+    model.setProjects(projects);
+    model.setActiveProjectID(projects.first().id);
+    model.setSessions(sessions);
+    model.setBugs(captures);
+    model.setSelectedProjectID(projects.first().id);
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QTemporaryDir folder;
+    platform::UserDefaults defaults(folder.filePath(QStringLiteral("defaults.json")));
+    AppSettings settings(defaults);
+    LibraryStore store(folder.filePath(QStringLiteral("library")));
+    AppModel model(settings, store, AppModel::Services{});
+    fill(model, store, folder.path());
+
+    // The running application has its fonts loaded long before the window
+    // opens; load them here too, outside the measurement.
+    {
+        QLabel warmUp(QStringLiteral("Tollix"));
+        warmUp.grab();
+    }
+    const double before = residentMB();
+
+    QElapsedTimer timer;
+    timer.start();
+    QWidget window;
+    auto *layout = new QHBoxLayout(&window);
+    layout->setContentsMargins(0, 0, 0, 0);
+    SidebarFooterModel::Lookups lookups;
+    lookups.hasCredential = [](KeychainStore::Key) { return false; };
+    lookups.agentUsable = [](const QString &, const QString &) { return true; };
+    layout->addWidget(new ProjectSidebar(model, lookups));
+    auto *list = new BugListView(model);
+    layout->addWidget(list, 1);
+    window.resize(900, 700);
+    const QPixmap first = window.grab();
+    const double open = timer.nsecsElapsed() / 1e6;
+    std::printf("open over %d captures, to the first paint: %.1f ms (goal under 300 ms)\n",
+                sessionCount * capturesPerSession, open);
+    std::fflush(stdout);
+
+    // End to end, a frame per step of half the view, letting
+    // decoded thumbnails arrive between frames as the event loop would.
+    QScrollBar *bar = list->listView()->verticalScrollBar();
+    QWidget *viewport = list->listView()->viewport();
+    const int step = std::max(1, viewport->height() / 2);
+    double worst = 0;
+    double total = 0;
+    int frames = 0;
+    for (int value = 0; value <= bar->maximum(); value += step) {
+        timer.restart();
+        bar->setValue(value);
+        QCoreApplication::processEvents();
+        viewport->grab();
+        const double frame = timer.nsecsElapsed() / 1e6;
+        worst = std::max(worst, frame);
+        total += frame;
+        ++frames;
+    }
+    std::printf("scroll end to end, %d frames: worst %.2f ms, mean %.2f ms (goal under 16 ms)\n",
+                frames, worst, total / std::max(1, frames));
+    std::printf("resident memory: %.0f MB with the library, %.0f MB after the scroll "
+                "(goal under 200 MB)\n",
+                before, residentMB());
+    return first.isNull() ? 1 : 0;
+}

@@ -1,0 +1,327 @@
+#include "ui/bugs/BugListDelegate.h"
+
+#include "ui/bugs/BugListModel.h"
+#include "ui/bugs/StatusIcon.h"
+#include "ui/kit/HexColor.h"
+#include "ui/kit/Palette.h"
+#include "ui/kit/SymbolIcons.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QHelpEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QTextLayout>
+#include <QToolTip>
+
+namespace tollix {
+
+namespace {
+
+constexpr int statusSide = 14;
+constexpr int titleSpacing = 6;
+constexpr int lineSpacing = 3;
+constexpr int detailSpacing = 8;
+constexpr qreal thumbnailRadius = 6;
+
+QFont sized(qreal pixels, QFont::Weight weight = QFont::Normal)
+{
+    QFont font = QApplication::font();
+    font.setPixelSize(int(pixels));
+    font.setWeight(weight);
+    return font;
+}
+
+// The text laid out on at most maxLines lines of width, the last cut with an
+// ellipsis when the text goes on.
+QList<QString> wrappedLines(const QString &text, const QFont &font, int width, int maxLines)
+{
+    QList<QString> lines;
+    const QFontMetrics metrics(font);
+    QString flat = text;
+    flat.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    QTextLayout layout(flat, font);
+    layout.beginLayout();
+    while (lines.size() < maxLines) {
+        QTextLine line = layout.createLine();
+        if (!line.isValid())
+            break;
+        line.setLineWidth(width);
+        const int start = line.textStart();
+        if (lines.size() == maxLines - 1) {
+            lines.append(metrics.elidedText(flat.mid(start), Qt::ElideRight, width));
+            break;
+        }
+        lines.append(flat.mid(start, line.textLength()).trimmed());
+    }
+    layout.endLayout();
+    return lines;
+}
+
+QColor secondary()
+{
+    return Palette::inkSecondary();
+}
+
+} // namespace
+
+struct BugListDelegate::Layout
+{
+    QRect thumbnail;
+    QRect text;
+    int titleHeight = 0;
+    int summaryHeight = 0;
+    int detailHeight = 0;
+};
+
+BugListDelegate::BugListDelegate(BugListModel &model, QObject *parent)
+    : QStyledItemDelegate(parent), m_model(model), m_numberFont(sized(12, QFont::DemiBold)),
+      m_titleFont(sized(12)), m_captionFont(sized(10)), m_caption2Font(sized(10)),
+      m_smallFont(sized(11)),
+      m_titleHeight(std::max(statusSide, QFontMetrics(m_numberFont).height())),
+      m_detailHeight(std::max(12, QFontMetrics(m_caption2Font).height())),
+      m_titleLineSpacing(QFontMetrics(m_titleFont).lineSpacing()),
+      m_smallLineSpacing(QFontMetrics(m_smallFont).lineSpacing())
+{}
+
+const QFont &BugListDelegate::summaryFont(const BugRowContent &content) const
+{
+    const auto style =
+        content.summary ? content.summary->style : BugRowContent::SummaryStyle::title;
+    return style == BugRowContent::SummaryStyle::title ||
+                   style == BugRowContent::SummaryStyle::comment
+               ? m_titleFont
+               : m_smallFont;
+}
+
+int BugListDelegate::summaryHeight(const BugRowContent &content, int width) const
+{
+    const int lines = summaryLines(content, width);
+    const bool large = &summaryFont(content) == &m_titleFont;
+    return lines * (large ? m_titleLineSpacing : m_smallLineSpacing);
+}
+
+int BugListDelegate::summaryLines(const BugRowContent &content, int width) const
+{
+    if (!content.summary)
+        return 0;
+    if (content.summary->maxLines < 2)
+        return 1;
+    // Two lines only when one does not hold the text.
+    const QString &text = content.summary->text;
+    if (text.contains(QLatin1Char('\n')))
+        return 2;
+    return QFontMetrics(summaryFont(content)).horizontalAdvance(text) > width ? 2 : 1;
+}
+
+QSize BugListDelegate::sizeHint(const QStyleOptionViewItem &option, const QModelIndex &) const
+{
+    // Every row has the height of the tallest one (a summary of two lines),
+    // so the list lays out thousands of rows without measuring their texts.
+    const int stack =
+        m_titleHeight + lineSpacing + 2 * m_titleLineSpacing + lineSpacing + m_detailHeight;
+    const int full = option.widget ? option.widget->width() : 320;
+    return {full, std::max(thumbnailSize.height(), stack) + 2 * verticalPadding};
+}
+
+QPixmap BugListDelegate::symbol(const QString &name, const QColor &color, int size,
+                                qreal ratio) const
+{
+    const QString key = name + QLatin1Char('|') + color.name(QColor::HexArgb) + QLatin1Char('|') +
+                        QString::number(size) + QLatin1Char('|') + QString::number(ratio);
+    auto found = m_symbols.find(key);
+    if (found == m_symbols.end())
+        found = m_symbols.insert(key, SymbolIcons::pixmap(name, color, size, ratio));
+    return *found;
+}
+
+BugListDelegate::Layout BugListDelegate::layout(const BugRowContent &content,
+                                                const QRect &rect) const
+{
+    Layout placed;
+    const QRect inner =
+        rect.adjusted(horizontalPadding, verticalPadding, -horizontalPadding, -verticalPadding);
+    placed.thumbnail =
+        QRect(QPoint(inner.left(), inner.center().y() - thumbnailSize.height() / 2), thumbnailSize);
+    const int textLeft = placed.thumbnail.right() + 1 + columnSpacing;
+    placed.titleHeight = m_titleHeight;
+    placed.detailHeight = m_detailHeight;
+    const int width = inner.right() + 1 - textLeft;
+    placed.summaryHeight = summaryHeight(content, width);
+    int stack = placed.titleHeight + lineSpacing + placed.detailHeight +
+                (placed.summaryHeight ? placed.summaryHeight + lineSpacing : 0);
+    // The row was measured a little narrower or wider: keep inside it.
+    if (stack > std::max(inner.height(), thumbnailSize.height()) &&
+        summaryLines(content, width) == 2) {
+        placed.summaryHeight /= 2;
+        stack -= placed.summaryHeight;
+    }
+    placed.text = QRect(textLeft, inner.center().y() - stack / 2, width, stack);
+    return placed;
+}
+
+void BugListDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,
+                            const QModelIndex &index) const
+{
+    const int row = index.row();
+    const BugRowContent &content = m_model.content(row);
+    const BugCapture &capture = m_model.capture(row);
+    const qreal ratio = painter->device() ? painter->device()->devicePixelRatioF() : 1.0;
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing);
+
+    // Selection and hover as the inset list draws them.
+    const QRectF card = QRectF(option.rect).adjusted(4, 1, -4, -1);
+    const bool selected = option.state & QStyle::State_Selected;
+    if (selected || option.state & QStyle::State_MouseOver) {
+        QColor fill = selected ? option.palette.color(QPalette::Highlight) : Palette::hoverFill();
+        if (selected && !(option.state & QStyle::State_Active))
+            fill.setAlphaF(0.35);
+        QPainterPath path;
+        path.addRoundedRect(card, 6, 6);
+        painter->fillPath(path, fill);
+    }
+
+    const Layout placed = layout(content, option.rect);
+
+    // Thumbnail, or its placeholder.
+    QPainterPath rounded;
+    rounded.addRoundedRect(QRectF(placed.thumbnail), thumbnailRadius, thumbnailRadius);
+    QColor wash = Palette::inkStrong();
+    wash.setAlphaF(0.08);
+    painter->fillPath(rounded, wash);
+    const QImage image = m_model.thumbnail(row, placed.thumbnail.size() * ratio);
+    if (!image.isNull()) {
+        painter->save();
+        painter->setClipPath(rounded);
+        painter->drawImage(placed.thumbnail, image);
+        painter->restore();
+    } else if (capture.status.state() == BugStatus::State::saving) {
+        const QRectF frame(placed.thumbnail.center() - QPointF(8, 8), QSizeF(16, 16));
+        StatusIcon::paintSpinner(*painter, frame, m_degrees, secondary());
+    } else {
+        const QRect place(placed.thumbnail.center() - QPoint(8, 8), QSize(16, 16));
+        painter->drawPixmap(place, symbol(QStringLiteral("film"), secondary(), 16, ratio));
+    }
+
+    const QColor primary =
+        selected ? option.palette.color(QPalette::HighlightedText) : Palette::inkStrong();
+    const QColor muted = selected ? primary : secondary();
+
+    // Title line: status, report kind, number, status word.
+    int x = placed.text.left();
+    int y = placed.text.top();
+    const int titleMiddle = y + placed.titleHeight / 2;
+    const StatusIcon::Look look = StatusIcon::look(capture.status);
+    const QRect statusPlace(x, titleMiddle - statusSide / 2, statusSide, statusSide);
+    if (look.spinner)
+        StatusIcon::paintSpinner(*painter, statusPlace, m_degrees, look.color);
+    else
+        painter->drawPixmap(statusPlace, symbol(look.symbol, look.color, statusSide, ratio));
+    x += statusSide + titleSpacing;
+    if (content.typeMark) {
+        const int side = 11;
+        painter->drawPixmap(QRect(x, titleMiddle - side / 2, side, side),
+                            symbol(content.typeMark->symbol, content.typeMark->color, side, ratio));
+        x += side + titleSpacing;
+    }
+    const int right = placed.text.right();
+    painter->setFont(m_numberFont);
+    painter->setPen(primary);
+    const int numberWidth = QFontMetrics(m_numberFont).horizontalAdvance(content.number);
+    painter->drawText(QRect(x, y, numberWidth + 1, placed.titleHeight),
+                      Qt::AlignLeft | Qt::AlignVCenter, content.number);
+    x += numberWidth + titleSpacing;
+    painter->setFont(m_captionFont);
+    painter->setPen(muted);
+    if (x < right) {
+        const QString status =
+            QFontMetrics(m_captionFont).elidedText(content.statusText, Qt::ElideRight, right - x);
+        painter->drawText(QRect(x, y, right - x, placed.titleHeight),
+                          Qt::AlignLeft | Qt::AlignVCenter, status);
+    }
+    y += placed.titleHeight + lineSpacing;
+
+    // Summary.
+    if (placed.summaryHeight) {
+        const BugRowContent::Summary &summary = *content.summary;
+        const bool large = summary.style == BugRowContent::SummaryStyle::title ||
+                           summary.style == BugRowContent::SummaryStyle::comment;
+        const QFont &font = large ? m_titleFont : m_smallFont;
+        QColor color = muted;
+        if (summary.style == BugRowContent::SummaryStyle::title)
+            color = primary;
+        else if (summary.style == BugRowContent::SummaryStyle::failure && !selected)
+            color = systemRed();
+        painter->setFont(font);
+        painter->setPen(color);
+        const int lineHeight = QFontMetrics(font).lineSpacing();
+        const int lines = placed.summaryHeight / lineHeight;
+        int lineTop = y;
+        for (const QString &line : wrappedLines(summary.text, font, placed.text.width(), lines)) {
+            painter->drawText(QRect(placed.text.left(), lineTop, placed.text.width(), lineHeight),
+                              Qt::AlignLeft | Qt::AlignVCenter, line);
+            lineTop += lineHeight;
+        }
+        y += placed.summaryHeight + lineSpacing;
+    }
+
+    // Details.
+    painter->setFont(m_caption2Font);
+    painter->setPen(muted);
+    const QFontMetrics detailMetrics(m_caption2Font);
+    x = placed.text.left();
+    const QRect detailLine(x, y, placed.text.width(), placed.detailHeight);
+    for (const QString &part : content.details) {
+        const int width = detailMetrics.horizontalAdvance(part);
+        painter->drawText(QRect(x, detailLine.top(), width + 1, detailLine.height()),
+                          Qt::AlignLeft | Qt::AlignVCenter, part);
+        x += width + detailSpacing;
+    }
+    const int side = 10;
+    const int middle = detailLine.center().y();
+    if (content.annotationCount > 0) {
+        painter->drawPixmap(QRect(x, middle - side / 2, side, side),
+                            symbol(QStringLiteral("pencil.tip"), muted, side, ratio));
+        x += side + 2;
+        const QString count = QString::number(content.annotationCount);
+        const int width = detailMetrics.horizontalAdvance(count);
+        painter->drawText(QRect(x, detailLine.top(), width + 1, detailLine.height()),
+                          Qt::AlignLeft | Qt::AlignVCenter, count);
+        x += width + detailSpacing;
+    }
+    if (content.hasIssues)
+        painter->drawPixmap(QRect(x, middle - side / 2, side, side),
+                            symbol(QStringLiteral("arrow.up.right.square"), muted, side, ratio));
+    painter->restore();
+}
+
+bool BugListDelegate::helpEvent(QHelpEvent *event, QAbstractItemView *view,
+                                const QStyleOptionViewItem &option, const QModelIndex &index)
+{
+    if (!event || event->type() != QEvent::ToolTip || !index.isValid())
+        return QStyledItemDelegate::helpEvent(event, view, option, index);
+    // The number carries the capture's title; the report's mark its kind.
+    const BugRowContent &content = m_model.content(index.row());
+    const Layout placed = layout(content, option.rect);
+    const int markLeft = placed.text.left() + statusSide + titleSpacing;
+    const int numberLeft = markLeft + (content.typeMark ? 11 + titleSpacing : 0);
+    const int numberRight =
+        numberLeft + QFontMetrics(m_numberFont).horizontalAdvance(content.number);
+    const QPoint at = event->pos();
+    const bool onTitle =
+        at.y() >= placed.text.top() && at.y() < placed.text.top() + placed.titleHeight;
+    QString tip;
+    if (onTitle && content.typeMark && at.x() >= markLeft && at.x() < numberLeft)
+        tip = content.typeMark->tooltip;
+    else if (onTitle && at.x() >= numberLeft && at.x() <= numberRight)
+        tip = content.numberTooltip;
+    if (tip.isEmpty()) {
+        QToolTip::hideText();
+        return true;
+    }
+    QToolTip::showText(event->globalPos(), tip.toHtmlEscaped(), view);
+    return true;
+}
+
+} // namespace tollix

@@ -1,0 +1,231 @@
+#include "ui/bugs/BugListView.h"
+
+#include "app/AppModel.h"
+#include "ui/bugs/BugListDelegate.h"
+#include "ui/bugs/BugListModel.h"
+#include "ui/kit/Palette.h"
+#include "ui/kit/SymbolIcons.h"
+
+#include <QContextMenuEvent>
+#include <QLabel>
+#include <QListView>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace tollix {
+
+BugListView::BugListView(AppModel &model, QWidget *parent) : BugListView(model, nullptr, parent) {}
+
+BugListView::BugListView(AppModel &model, ThumbnailCache *cache, QWidget *parent)
+    : QWidget(parent), m_model(model), m_list(new BugListModel(model, cache, this)),
+      m_delegate(new BugListDelegate(*m_list, this)), m_title(new QLabel(this)),
+      m_view(new QListView(this)), m_empty(new QWidget(this)), m_emptyDescription(new QLabel),
+      m_spin(new QTimer(this))
+{
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+
+    QFont titleFont = m_title->font();
+    titleFont.setPixelSize(13);
+    titleFont.setWeight(QFont::DemiBold);
+    m_title->setFont(titleFont);
+    m_title->setTextFormat(Qt::PlainText);
+    m_title->setContentsMargins(14, 10, 14, 6);
+    layout->addWidget(m_title);
+
+    m_view->setModel(m_list);
+    m_view->setItemDelegate(m_delegate);
+    m_view->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_view->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    m_view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_view->setFrameShape(QFrame::NoFrame);
+    m_view->setMouseTracking(true);
+    m_view->setContextMenuPolicy(Qt::CustomContextMenu);
+    m_view->setResizeMode(QListView::Adjust);
+    m_view->setUniformItemSizes(true);
+    m_view->setAccessibleName(QStringLiteral("Bugs"));
+    layout->addWidget(m_view, 1);
+
+    // The empty state lies over the list, centred.
+    auto *emptyLayout = new QVBoxLayout(m_empty);
+    emptyLayout->setSpacing(6);
+    auto *symbol = new QLabel;
+    symbol->setPixmap(SymbolIcons::pixmap(QStringLiteral("ladybug"), Palette::inkSecondary(), 32,
+                                          devicePixelRatioF()));
+    symbol->setAlignment(Qt::AlignCenter);
+    auto *heading = new QLabel(BugListModel::emptyTitle());
+    QFont headingFont = heading->font();
+    headingFont.setPixelSize(15);
+    headingFont.setWeight(QFont::DemiBold);
+    heading->setFont(headingFont);
+    heading->setAlignment(Qt::AlignCenter);
+    m_emptyDescription->setAlignment(Qt::AlignCenter);
+    m_emptyDescription->setWordWrap(true);
+    m_emptyDescription->setTextFormat(Qt::PlainText);
+    QPalette muted = m_emptyDescription->palette();
+    muted.setColor(QPalette::WindowText, Palette::inkSecondary());
+    m_emptyDescription->setPalette(muted);
+    emptyLayout->addStretch();
+    emptyLayout->addWidget(symbol);
+    emptyLayout->addWidget(heading);
+    emptyLayout->addWidget(m_emptyDescription);
+    emptyLayout->addStretch();
+    m_empty->setAttribute(Qt::WA_TransparentForMouseEvents);
+
+    m_spin->setInterval(80);
+    connect(m_spin, &QTimer::timeout, this, [this] {
+        m_degrees = (m_degrees + 30) % 360;
+        m_delegate->setSpinnerDegrees(m_degrees);
+        m_view->viewport()->update();
+    });
+
+    connect(m_list, &BugListModel::titleChanged, this,
+            [this] { m_title->setText(m_list->title()); });
+    connect(m_list, &BugListModel::emptyStateChanged, this, &BugListView::updateEmptyState);
+    connect(m_list, &QAbstractItemModel::modelReset, this, &BugListView::selectFromModel);
+    connect(m_list, &QAbstractItemModel::modelReset, this, &BugListView::updateSpinning);
+    connect(m_list, &QAbstractItemModel::dataChanged, this, &BugListView::updateSpinning);
+    connect(&m_model, &AppModel::selectedBugIDChanged, this, &BugListView::selectFromModel);
+    connect(m_view->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            &BugListView::selectionChangedInView);
+    connect(m_list, &BugListModel::deleteCandidateChanged, this, &BugListView::showDeleteDialog);
+    connect(m_view, &QWidget::customContextMenuRequested, this, [this](const QPoint &at) {
+        const QModelIndex index = m_view->indexAt(at);
+        if (!index.isValid())
+            return;
+        QMenu *menu = menuForRow(index.row());
+        menu->setAttribute(Qt::WA_DeleteOnClose);
+        menu->popup(m_view->viewport()->mapToGlobal(at));
+    });
+
+    m_title->setText(m_list->title());
+    updateEmptyState();
+    updateSpinning();
+    selectFromModel();
+}
+
+BugListView::~BugListView() = default;
+
+QString BugListView::title() const
+{
+    return m_list->title();
+}
+
+bool BugListView::showsEmptyState() const
+{
+    return !m_empty->isHidden();
+}
+
+QString BugListView::emptyDescription() const
+{
+    return m_emptyDescription->text();
+}
+
+QMenu *BugListView::menuForRow(int row)
+{
+    const QUuid id = m_list->capture(row).id;
+    auto *menu = new QMenu(this);
+    for (const BugListModel::MenuEntry &entry : BugListModel::menu(m_list->capture(row))) {
+        if (!entry.action) {
+            menu->addSeparator();
+            continue;
+        }
+        QAction *action = menu->addAction(entry.text);
+        action->setEnabled(entry.enabled);
+        if (entry.destructive)
+            action->setIcon(SymbolIcons::pixmap(QStringLiteral("trash"), QColor(Qt::red), 14,
+                                                devicePixelRatioF()));
+        const BugListModel::MenuAction what = *entry.action;
+        connect(action, &QAction::triggered, m_list,
+                [list = m_list, what, id] { list->perform(what, id); });
+    }
+    return menu;
+}
+
+void BugListView::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    placeEmptyState();
+}
+
+void BugListView::placeEmptyState()
+{
+    m_empty->setGeometry(m_view->geometry().adjusted(24, 0, -24, 0));
+    m_empty->raise();
+}
+
+void BugListView::updateEmptyState()
+{
+    m_emptyDescription->setText(m_list->emptyDescription());
+    m_empty->setVisible(m_list->isEmpty());
+    placeEmptyState();
+}
+
+void BugListView::updateSpinning()
+{
+    if (m_list->hasSpinners())
+        m_spin->start();
+    else
+        m_spin->stop();
+}
+
+void BugListView::selectFromModel()
+{
+    const auto id = m_model.selectedBugID();
+    const int row = id ? m_list->rowOf(*id) : -1;
+    m_syncing = true;
+    if (row < 0) {
+        m_view->selectionModel()->clearSelection();
+    } else {
+        const QModelIndex index = m_list->index(row);
+        m_view->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect);
+        m_view->scrollTo(index);
+    }
+    m_syncing = false;
+}
+
+void BugListView::selectionChangedInView()
+{
+    if (m_syncing)
+        return;
+    const QModelIndexList selected = m_view->selectionModel()->selectedIndexes();
+    if (selected.isEmpty()) {
+        m_model.setSelectedBugID(std::nullopt);
+        return;
+    }
+    m_model.setSelectedBugID(m_list->capture(selected.first().row()).id);
+}
+
+void BugListView::showDeleteDialog()
+{
+    if (!m_list->deleteCandidate()) {
+        if (m_deleteDialog)
+            m_deleteDialog->close();
+        return;
+    }
+    if (m_deleteDialog)
+        return;
+    m_deleteDialog = new QMessageBox(QMessageBox::Warning, QStringLiteral("Delete"),
+                                     BugListModel::deleteQuestion(), QMessageBox::NoButton, this);
+    auto *remove =
+        m_deleteDialog->addButton(QStringLiteral("Delete"), QMessageBox::DestructiveRole);
+    m_deleteDialog->addButton(QStringLiteral("Cancel"), QMessageBox::RejectRole);
+    m_deleteDialog->setAttribute(Qt::WA_DeleteOnClose);
+    connect(m_deleteDialog, &QMessageBox::finished, this, [this, remove] {
+        const bool confirmed = m_deleteDialog && m_deleteDialog->clickedButton() == remove;
+        m_deleteDialog = nullptr;
+        // Escape, a click elsewhere and Cancel all drop the candidate.
+        if (confirmed)
+            m_list->confirmDelete();
+        else
+            m_list->cancelDelete();
+    });
+    m_deleteDialog->open();
+}
+
+} // namespace tollix

@@ -1,0 +1,69 @@
+#pragma once
+
+#include <QWidget>
+
+#include <optional>
+
+class QLabel;
+class QListView;
+class QMenu;
+class QMessageBox;
+class QTimer;
+
+namespace tollix {
+
+class AppModel;
+class BugListDelegate;
+class BugListModel;
+class ThumbnailCache;
+
+// The middle column of the Bugs window: the captures of the project chosen
+// in the sidebar under the project's name, or a message while there are
+// none. Choosing a row selects that capture in the model; a row's menu
+// analyses it again, shows its files or deletes it after a confirmation.
+class BugListView final : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit BugListView(AppModel &model, QWidget *parent = nullptr);
+    // cache: where thumbnails are decoded; the shared cache unless given.
+    BugListView(AppModel &model, ThumbnailCache *cache, QWidget *parent = nullptr);
+    ~BugListView() override;
+
+    BugListModel &listModel() const { return *m_list; }
+    QListView *listView() const { return m_view; }
+    // The column's title: the project's name, or "Bugs".
+    QString title() const;
+    bool showsEmptyState() const;
+    QString emptyDescription() const;
+    // The menu of the row of that capture, as it opens on a right click.
+    QMenu *menuForRow(int row);
+    // The delete confirmation while it is up.
+    QMessageBox *deleteDialog() const { return m_deleteDialog; }
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void selectFromModel();
+    void selectionChangedInView();
+    void updateEmptyState();
+    void updateSpinning();
+    void showDeleteDialog();
+    void placeEmptyState();
+
+    AppModel &m_model;
+    BugListModel *m_list;
+    BugListDelegate *m_delegate;
+    QLabel *m_title;
+    QListView *m_view;
+    QWidget *m_empty;
+    QLabel *m_emptyDescription;
+    QTimer *m_spin;
+    QMessageBox *m_deleteDialog = nullptr;
+    int m_degrees = 0;
+    bool m_syncing = false;
+};
+
+} // namespace tollix

@@ -1,0 +1,70 @@
+#pragma once
+
+#include "ui/bugs/SidebarFooterModel.h"
+
+#include <QWidget>
+
+class QDialog;
+class QLabel;
+class QListView;
+class QMenu;
+class QMessageBox;
+class QPushButton;
+class QStandardItemModel;
+
+namespace tollix {
+
+class AppModel;
+class ProjectSidebarModel;
+class SidebarFooter;
+
+// The left column of the Bugs window: every project with its status line and
+// capture count, the project being recorded marked in red, "New Project…"
+// and the status footer. Choosing a row selects the project in the model; a
+// row's menu makes it the destination of new recordings, renames it or
+// deletes it after a confirmation.
+class ProjectSidebar final : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit ProjectSidebar(AppModel &model, QWidget *parent = nullptr);
+    // lookups: how the footer reads the keyring and finds the agent.
+    ProjectSidebar(AppModel &model, SidebarFooterModel::Lookups lookups, QWidget *parent = nullptr);
+    ~ProjectSidebar() override;
+
+    ProjectSidebarModel &sidebarModel() const { return *m_sidebar; }
+    SidebarFooter &footer() const { return *m_footer; }
+    QListView *listView() const { return m_view; }
+    QPushButton *newProjectButton() const { return m_newProject; }
+    bool showsEmptyState() const;
+    QMenu *menuForRow(int row);
+    // The rename alert and the delete confirmation while they are up.
+    QDialog *renameDialog() const { return m_renameDialog; }
+    QMessageBox *deleteDialog() const { return m_deleteDialog; }
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void rebuildRows();
+    void selectFromModel();
+    void selectionChangedInView();
+    void showRenameDialog();
+    void showDeleteDialog();
+    void placeEmptyState();
+
+    AppModel &m_model;
+    ProjectSidebarModel *m_sidebar;
+    QStandardItemModel *m_rows;
+    QListView *m_view;
+    QWidget *m_empty;
+    QPushButton *m_newProject;
+    SidebarFooter *m_footer;
+    QDialog *m_renameDialog = nullptr;
+    QMessageBox *m_deleteDialog = nullptr;
+    bool m_syncing = false;
+};
+
+} // namespace tollix

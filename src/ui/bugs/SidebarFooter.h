@@ -1,0 +1,38 @@
+#pragma once
+
+#include "ui/bugs/SidebarFooterModel.h"
+
+#include <QWidget>
+
+class QVBoxLayout;
+
+namespace tollix {
+
+class AppModel;
+
+// The status strip at the bottom of the project sidebar: one line per chip
+// of SidebarFooterModel. A chip in a problem state is a flat button that
+// leads to its fix; a good one is plain text.
+class SidebarFooter final : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit SidebarFooter(
+        AppModel &model, SidebarFooterModel::Lookups lookups = SidebarFooterModel::systemLookups(),
+        QWidget *parent = nullptr);
+
+    SidebarFooterModel &footerModel() const { return *m_footer; }
+    // The chips as shown, for tests.
+    QList<QWidget *> chipWidgets() const { return m_chips; }
+
+private:
+    void rebuild();
+    QWidget *makeChip(const SidebarChip &chip);
+
+    SidebarFooterModel *m_footer;
+    QVBoxLayout *m_layout;
+    QList<QWidget *> m_chips;
+};
+
+} // namespace tollix

@@ -1,0 +1,212 @@
+#include "ui/bugs/SidebarFooterModel.h"
+
+#include "app/AppModel.h"
+#include "model/AgentCLI.h"
+#include "storage/AppSettings.h"
+#include "ui/kit/HexColor.h"
+
+#include <QFileInfo>
+#include <QGuiApplication>
+
+#include <array>
+#include <optional>
+
+namespace tollix {
+
+namespace {
+
+// The analysis providers in the order they are offered, with the keyring
+// item each needs; the coding agent needs none.
+struct ProviderCredential
+{
+    const char16_t *id;
+    std::optional<KeychainStore::Key> credential;
+};
+
+const std::array<ProviderCredential, 4> &providerCredentials()
+{
+    static const std::array<ProviderCredential, 4> providers{{
+        {u"agent", std::nullopt},
+        {u"openai", KeychainStore::Key::openAIAPIKey},
+        {u"chatgpt", KeychainStore::Key::chatgptTokens},
+        {u"gemini", KeychainStore::Key::geminiAPIKey},
+    }};
+    return providers;
+}
+
+} // namespace
+
+SidebarFooterModel::Lookups SidebarFooterModel::systemLookups()
+{
+    Lookups lookups;
+    lookups.hasCredential = [](KeychainStore::Key key) {
+        const std::optional<QString> stored = KeychainStore::read(key);
+        return stored && !stored->isEmpty();
+    };
+    lookups.agentUsable = [](const QString &agentID, const QString &path) {
+        if (!AgentCLI::find(agentID))
+            return false;
+        const QFileInfo file(path);
+        return !path.isEmpty() && file.isFile() && file.isExecutable();
+    };
+    return lookups;
+}
+
+SidebarFooterModel::SidebarFooterModel(AppModel &model, Lookups lookups, QObject *parent)
+    : QObject(parent), m_model(model), m_lookups(std::move(lookups))
+{
+    AppSettings &settings = model.settings();
+    for (auto changed :
+         {&AppSettings::aiProviderIDChanged, &AppSettings::activeModelNameChanged,
+          &AppSettings::analysisAgentIDChanged, &AppSettings::analysisAgentPathChanged,
+          &AppSettings::analysisAgentModelChanged, &AppSettings::browserBridgeEnabledChanged})
+        connect(&settings, changed, this, &SidebarFooterModel::chipsChanged);
+    for (auto changed : {&AppModel::permissionStatusChanged, &AppModel::recordingStateChanged,
+                         &AppModel::browserConnectedChanged})
+        connect(&model, changed, this, &SidebarFooterModel::chipsChanged);
+    connect(&model, &AppModel::aiCredentialsChanged, this, [this] {
+        forgetLookups();
+        emit chipsChanged();
+    });
+    if (auto *application = qobject_cast<QGuiApplication *>(QCoreApplication::instance())) {
+        connect(application, &QGuiApplication::applicationStateChanged, this,
+                [this](Qt::ApplicationState state) {
+                    if (state == Qt::ApplicationActive)
+                        applicationBecameActive();
+                });
+    }
+}
+
+QList<SidebarChip> SidebarFooterModel::chips() const
+{
+    QList<SidebarChip> shown{aiChip()};
+
+    SidebarChip screen;
+    screen.kind = SidebarChip::Kind::screenRecording;
+    if (m_model.permissionStatus().value(PermissionKind::screenRecording, false)) {
+        screen.symbol = QStringLiteral("checkmark.shield");
+        screen.tint = systemGreen();
+        screen.text = QStringLiteral("Screen Recording allowed");
+    } else {
+        screen.symbol = QStringLiteral("exclamationmark.shield");
+        screen.tint = systemOrange();
+        screen.text = QStringLiteral("Screen Recording permission missing — click to fix");
+        screen.problem = true;
+    }
+    shown.append(screen);
+
+    if (m_model.settings().browserBridgeEnabled() &&
+        m_model.recordingState() == RecordingState::recording) {
+        SidebarChip browser;
+        browser.kind = SidebarChip::Kind::browser;
+        if (m_model.browserConnected()) {
+            browser.symbol = QStringLiteral("network");
+            browser.tint = systemGreen();
+            browser.text = QStringLiteral("Chrome DevTools connected");
+        } else {
+            browser.symbol = QStringLiteral("network.slash");
+            browser.tint = systemOrange();
+            browser.text = QStringLiteral("Chrome not connected — click for the start command");
+            browser.problem = true;
+        }
+        shown.append(browser);
+    }
+    return shown;
+}
+
+SidebarChip SidebarFooterModel::aiChip() const
+{
+    const AppSettings &settings = m_model.settings();
+    const QString providerID = settings.aiProviderID();
+    bool connected = false;
+    QString modelName = settings.activeModelName();
+    for (const ProviderCredential &provider : providerCredentials()) {
+        if (providerID != QStringView(provider.id))
+            continue;
+        if (provider.credential) {
+            connected = credentialStored(*provider.credential);
+        } else {
+            connected = AgentCLI::find(settings.analysisAgentID()) &&
+                        agentUsable(settings.analysisAgentID(), settings.analysisAgentPath());
+            // The agent runs its own model: the one chosen for it, else its
+            // default, which the agent's name stands for.
+            modelName = settings.analysisAgentModel();
+            if (modelName.isEmpty()) {
+                if (const AgentCLI *agent = AgentCLI::find(settings.analysisAgentID()))
+                    modelName = agent->name;
+            }
+        }
+        break;
+    }
+
+    SidebarChip chip;
+    chip.kind = SidebarChip::Kind::ai;
+    if (connected) {
+        chip.symbol = QStringLiteral("sparkles");
+        chip.tint = systemGreen();
+        chip.text = QStringLiteral("AI: ") + modelName;
+    } else {
+        chip.symbol = QStringLiteral("exclamationmark.triangle");
+        chip.tint = systemOrange();
+        chip.text = QStringLiteral("AI not connected — click to connect");
+        chip.problem = true;
+    }
+    return chip;
+}
+
+bool SidebarFooterModel::credentialStored(KeychainStore::Key key) const
+{
+    if (const auto found = m_credentials.constFind(key); found != m_credentials.cend())
+        return *found;
+    const bool stored = m_lookups.hasCredential && m_lookups.hasCredential(key);
+    m_credentials.insert(key, stored);
+    return stored;
+}
+
+bool SidebarFooterModel::agentUsable(const QString &agentID, const QString &path) const
+{
+    const QString key = agentID + QLatin1Char('\n') + path;
+    if (const auto found = m_agents.constFind(key); found != m_agents.cend())
+        return *found;
+    const bool usable = m_lookups.agentUsable && m_lookups.agentUsable(agentID, path);
+    m_agents.insert(key, usable);
+    return usable;
+}
+
+void SidebarFooterModel::forgetLookups()
+{
+    m_credentials.clear();
+    m_agents.clear();
+}
+
+void SidebarFooterModel::activate(SidebarChip::Kind kind)
+{
+    bool problem = false;
+    for (const SidebarChip &chip : chips())
+        problem |= chip.kind == kind && chip.problem;
+    if (!problem)
+        return;
+    switch (kind) {
+    case SidebarChip::Kind::ai:
+        m_model.setSettingsTab(SettingsTab::ai);
+        m_model.openProblemPlace(FixableProblem::ProjectPlace{ProjectSection::analysis, {}});
+        return;
+    case SidebarChip::Kind::screenRecording:
+        // The system has no setting to open: the chip checks again.
+        m_model.refreshPermissions();
+        return;
+    case SidebarChip::Kind::browser:
+        m_model.setSettingsTab(SettingsTab::recording);
+        m_model.openProblemPlace(FixableProblem::ProjectPlace{ProjectSection::browser, {}});
+        return;
+    }
+}
+
+void SidebarFooterModel::applicationBecameActive()
+{
+    forgetLookups();
+    m_model.refreshPermissions();
+    emit chipsChanged();
+}
+
+} // namespace tollix

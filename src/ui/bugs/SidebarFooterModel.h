@@ -1,0 +1,83 @@
+#pragma once
+
+#include "storage/KeychainStore.h"
+
+#include <QColor>
+#include <QHash>
+#include <QList>
+#include <QObject>
+#include <QString>
+
+#include <functional>
+
+namespace tollix {
+
+class AppModel;
+
+// One line of the sidebar's status footer: a symbol in a tint and a text.
+// A chip in a problem state is a button that leads to its fix.
+struct SidebarChip
+{
+    enum class Kind { ai, screenRecording, browser };
+
+    Kind kind = Kind::ai;
+    QString symbol;
+    QColor tint;
+    QString text;
+    bool problem = false;
+
+    bool operator==(const SidebarChip &) const = default;
+};
+
+// The rules of the sidebar's status footer: whether analysis is connected,
+// whether the screen may be recorded and, while a recording with browser
+// logging runs, whether the browser's debugging connection is up.
+//
+// The keyring and the agent's file are read once per key and kept until
+// something says they may have changed (the provider's settings, a stored
+// credential, the application becoming active again): a keyring read is a
+// D-Bus round trip that can ask the user to unlock, far too slow for a paint.
+class SidebarFooterModel final : public QObject
+{
+    Q_OBJECT
+
+public:
+    static inline const QString fixHelp = QStringLiteral("Opens the setting that fixes this");
+
+    struct Lookups
+    {
+        // Whether a non-empty credential is stored under the key.
+        std::function<bool(KeychainStore::Key)> hasCredential;
+        // Whether the known agent with that id has an executable file at path.
+        std::function<bool(const QString &agentID, const QString &path)> agentUsable;
+    };
+    // The user's keyring and the file system.
+    static Lookups systemLookups();
+
+    explicit SidebarFooterModel(AppModel &model, Lookups lookups = systemLookups(),
+                                QObject *parent = nullptr);
+
+    // In order: the AI chip, the Screen Recording chip and, only while a
+    // recording runs with browser logging on, the browser chip.
+    QList<SidebarChip> chips() const;
+    // The fix of a chip in a problem state; nothing for a good one.
+    void activate(SidebarChip::Kind kind);
+    // Reads the permissions again and forgets the cached look-ups.
+    void applicationBecameActive();
+
+signals:
+    void chipsChanged();
+
+private:
+    SidebarChip aiChip() const;
+    bool credentialStored(KeychainStore::Key key) const;
+    bool agentUsable(const QString &agentID, const QString &path) const;
+    void forgetLookups();
+
+    AppModel &m_model;
+    Lookups m_lookups;
+    mutable QHash<KeychainStore::Key, bool> m_credentials;
+    mutable QHash<QString, bool> m_agents;
+};
+
+} // namespace tollix
