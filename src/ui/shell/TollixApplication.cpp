@@ -9,7 +9,9 @@
 #include "platform/auth/BrowserSignIn.h"
 #include "platform/clock/Clock.h"
 #include "storage/AppSettings.h"
+#include "ui/bugs/BugListView.h"
 #include "ui/bugs/BugsWindow.h"
+#include "ui/bugs/ProjectSidebar.h"
 #include "ui/bugs/SourcePickerView.h"
 #include "ui/capture/CaptureBarScreens.h"
 #include "ui/capture/MarkupStripController.h"
@@ -165,8 +167,10 @@ void TollixApplication::launch()
             [this] { m_windows.show(QStringLiteral("sourcePicker")); });
     connect(m_model.get(), &AppModel::bugsWindowRequested, this,
             [this] { m_windows.show(QStringLiteral("bugs")); });
-    connect(m_model.get(), &AppModel::newProjectWindowRequested, this,
-            [this] { m_windows.show(QStringLiteral("newProject")); });
+    connect(m_model.get(), &AppModel::newProjectWindowRequested, this, [this] {
+        if (m_newProject)
+            m_newProject->show();
+    });
     connect(m_model.get(), &AppModel::trackerConnectionRequested, this,
             &TollixApplication::showTrackerConnectSheet);
     m_windows.registerWindow(QStringLiteral("setup"), [this]() -> QWidget * {
@@ -290,7 +294,10 @@ void TollixApplication::registerBugsWindows()
                              [pane](bool busy) { pane->paneModel().setIssueBusy(busy); });
             return static_cast<QWidget *>(pane);
         };
-        return new BugsWindow(*m_model, std::move(environment));
+        auto *window = new BugsWindow(*m_model, std::move(environment));
+        window->setSidebar(new ProjectSidebar(*m_model));
+        window->setBugList(new BugListView(*m_model));
+        return window;
     });
 }
 
