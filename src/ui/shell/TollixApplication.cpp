@@ -14,6 +14,7 @@
 #include "ui/kit/Palette.h"
 #include "ui/kit/TollixLogo.h"
 #include "ui/latest/LatestPanelController.h"
+#include "ui/notch/NotchReviewBar.h"
 #include "ui/quick/QuickWindowController.h"
 #include "ui/quick/X11Focus.h"
 #include "ui/shell/SingleInstance.h"
@@ -188,6 +189,7 @@ void TollixApplication::launch()
 
     startAgentServer();
     showCaptureBar();
+    m_notchBar = std::make_unique<NotchReviewBar>(*m_model, NotchReviewBar::systemEnvironment());
 
     QPointer<TollixApplication> self(this);
     QTimer::singleShot(0, this, [self] {

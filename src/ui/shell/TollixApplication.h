@@ -24,6 +24,7 @@ class RecordingControlBar;
 class AppSettings;
 class QuickWindowController;
 class LatestPanelController;
+class NotchReviewBar;
 class SingleInstance;
 class UpdateCommands;
 
@@ -59,6 +60,8 @@ public:
     LatestPanelController *latest() { return m_latest.get(); }
     // The floating capture bar (its barFrame() anchors the quick capture window).
     RecordingControlBar *captureBar() { return m_captureBar.get(); }
+    // The review bar at the top centre of the primary screen.
+    NotchReviewBar *notchBar() { return m_notchBar.get(); }
 
 signals:
     // A tollix: URL that a later start handed over (a sign-in's redirect).
@@ -94,6 +97,7 @@ private:
     std::unique_ptr<QuickWindowController> m_quickWindow;
     std::unique_ptr<MarkupStripController> m_markupStrip;
     std::unique_ptr<RecordingControlBar> m_captureBar;
+    std::unique_ptr<NotchReviewBar> m_notchBar;
 };
 
 } // namespace tollix
