@@ -298,7 +298,7 @@ TEST_F(NotchEditor, TheViewShowsTheTypesHeadingsAndWritesTypingThrough)
     EXPECT_EQ(view.bannerText(), std::nullopt);
 
     view.titleField()->setFocus();
-    view.titleField()->moveCursor(QTextCursor::End);
+    QTest::keyClick(view.titleField(), Qt::Key_End, Qt::ControlModifier);
     QTest::keyClicks(view.titleField(), " at checkout");
     EXPECT_EQ(stored().report->title, "Discount ignored at checkout");
     EXPECT_TRUE(stored().reportEditedByUser);

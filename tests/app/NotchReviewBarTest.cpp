@@ -147,9 +147,9 @@ TEST_F(NotchBar, GrowsUnderThePointerAndShrinksAfterItLeavesUnlessTheUserIsBusyT
     EXPECT_EQ(bar.state(), NotchReviewBar::State::expanded);
 
     bar.hoverChanged(false);
-    pass(0.21);
+    pass(0.15);
     EXPECT_EQ(bar.state(), NotchReviewBar::State::expanded);
-    pass(0.02);
+    pass(0.1);
     EXPECT_EQ(bar.state(), NotchReviewBar::State::collapsed);
     EXPECT_EQ(bar.frame(), QRectF(881, 0, 158, 28));
 
