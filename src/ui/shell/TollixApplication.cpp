@@ -21,6 +21,7 @@
 #include "ui/latest/LatestPanelController.h"
 #include "ui/latest/SavedCapturePanelController.h"
 #include "ui/project/ProjectWindow.h"
+#include "ui/notch/NotchReviewBar.h"
 #include "ui/quick/QuickWindowController.h"
 #include "ui/quick/X11Focus.h"
 #include "ui/report/ReportPane.h"
@@ -239,6 +240,7 @@ void TollixApplication::launch()
     startAgentServer();
     showCaptureBar();
     makeShortcuts();
+    m_notchBar = std::make_unique<NotchReviewBar>(*m_model, NotchReviewBar::systemEnvironment());
 
     QPointer<TollixApplication> self(this);
     QTimer::singleShot(0, this, [self] {

@@ -26,6 +26,7 @@ class RecordingControlBar;
 class AppSettings;
 class QuickWindowController;
 class LatestPanelController;
+class NotchReviewBar;
 class SingleInstance;
 class UpdateCommands;
 class ShellShortcuts;
@@ -65,6 +66,8 @@ public:
     RecordingControlBar *captureBar() { return m_captureBar.get(); }
     // The one owner of the new-project window.
     NewProjectWindowController *newProjectWindow() { return m_newProject.get(); }
+    // The review bar at the top centre of the primary screen.
+    NotchReviewBar *notchBar() { return m_notchBar.get(); }
 
 signals:
     // A tollix: URL that a later start handed over (a sign-in's redirect).
@@ -109,6 +112,7 @@ private:
     std::unique_ptr<ShellShortcuts> m_shortcuts;
     SystemHotKeys m_hotKeys;
     std::unique_ptr<MicrophoneHotKey> m_microphoneKey;
+    std::unique_ptr<NotchReviewBar> m_notchBar;
 };
 
 } // namespace tollix

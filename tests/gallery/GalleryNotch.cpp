@@ -1,0 +1,176 @@
+#include "GalleryPages.h"
+
+#include "app/AppModel.h"
+#include "platform/clock/Clock.h"
+#include "platform/defaults/UserDefaults.h"
+#include "storage/AppSettings.h"
+#include "storage/LibraryStore.h"
+#include "ui/notch/EvidencePreviewView.h"
+#include "ui/notch/NotchReportEditorView.h"
+#include "ui/notch/NotchReviewView.h"
+#include "ui/notch/NotchUIState.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QImage>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QTemporaryDir>
+
+namespace tollix::gallery {
+
+namespace {
+
+// Ages in the list read the same on every run.
+class FixedClock final : public platform::Clock
+{
+public:
+    QDateTime now() const override { return QDateTime(QDate(2026, 3, 1), QTime(10, 0)); }
+    double hostTime() const override { return 1000; }
+};
+
+struct NotchLibrary
+{
+    NotchLibrary() : store(folder.path()), settings(defaults), model(settings, store, {}, false)
+    {
+        settings.setAiProviderID(QStringLiteral("agent"));
+        settings.setAnalysisAgentID(QStringLiteral("claude"));
+        settings.setAnalysisAgentModel(QStringLiteral("sonnet"));
+        session.id = QUuid::createUuid();
+        session.name = QStringLiteral("Checkout flow");
+        session.startedAt = QDateTime(QDate(2026, 3, 1), QTime(9, 0));
+        session.folderName = LibraryStore::folderName(session.startedAt, session.id);
+        store.ensureSessionFolder(session);
+        model.setSessions({session});
+    }
+
+    BugCapture add(qint64 number, const BugStatus &status, std::optional<BugReport> report)
+    {
+        BugCapture made;
+        made.id = QUuid::createUuid();
+        made.sessionID = session.id;
+        made.number = number;
+        made.createdAt = session.startedAt.addSecs(number * 240);
+        made.status = status;
+        made.folderName = QStringLiteral("bug-%1").arg(number);
+        made.report = std::move(report);
+        made.thumbnailFileName = QStringLiteral("thumb.jpg");
+        store.bugFolder(made, session);
+        writeThumbnail(*store.bugFile(made, session, *made.thumbnailFileName));
+        QList<BugCapture> bugs = model.bugs();
+        bugs.append(made);
+        model.setBugs(bugs);
+        return made;
+    }
+
+    // A plausible screenshot: a page with a header, a form and a button.
+    static void writeThumbnail(const QString &path)
+    {
+        QImage image(640, 360, QImage::Format_RGB32);
+        QPainter painter(&image);
+        QLinearGradient sky(0, 0, 0, 360);
+        sky.setColorAt(0, QColor(0xF4, 0xF5, 0xF7));
+        sky.setColorAt(1, QColor(0xE6, 0xE8, 0xEC));
+        painter.fillRect(image.rect(), sky);
+        painter.fillRect(QRect(0, 0, 640, 48), QColor(0x1F, 0x29, 0x37));
+        painter.fillRect(QRect(40, 80, 360, 28), Qt::white);
+        painter.fillRect(QRect(40, 124, 360, 28), Qt::white);
+        painter.fillRect(QRect(40, 176, 120, 34), QColor(0x9C, 0xA3, 0xAF));
+        painter.end();
+        image.save(path, "JPG");
+    }
+
+    QTemporaryDir folder;
+    LibraryStore store;
+    platform::UserDefaults defaults;
+    AppSettings settings;
+    AppModel model;
+    Session session;
+    FixedClock clock;
+};
+
+BugReport report(const QString &title)
+{
+    BugReport made;
+    made.title = title;
+    made.summary = QStringLiteral("Applying a discount code shows the reduced price in the cart, "
+                                  "but the order summary still charges the full amount.");
+    made.expectedBehavior = QStringLiteral("The order total includes the discount.");
+    made.actualBehavior = QStringLiteral("The total is the full price.");
+    made.reproductionSteps = {QStringLiteral("1. Add any item to the cart"),
+                              QStringLiteral("2. Apply the code SPRING10"),
+                              QStringLiteral("3. Open the order summary")};
+    made.severity = BugSeverity::high;
+    made.confidence = 0.87;
+    return made;
+}
+
+bool renderPanel(NotchLibrary &library, const QString &folder, const QString &name,
+                 std::optional<QUuid> select = std::nullopt)
+{
+    NotchUIState ui;
+    NotchReviewView view(library.model, ui, library.clock, nullptr);
+    view.resize(640, 384);
+    ui.setExpanded(true);
+    if (select)
+        view.reviewModel().select(select);
+    // The still image is read in the background; wait for it a little.
+    QDeadlineTimer limit(3000);
+    while (view.editorView() && view.editorView()->evidenceTile() &&
+           !view.editorView()->evidenceTile()->hasImage() && !limit.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    return save(view, folder, name);
+}
+
+bool render(const QString &folder)
+{
+    bool ok = true;
+    {
+        NotchLibrary library;
+        NotchUIState ui;
+        NotchReviewView collapsed(library.model, ui, library.clock, nullptr);
+        collapsed.resize(158, 28);
+        ok &= save(collapsed, folder, QStringLiteral("notch-bar-collapsed"));
+    }
+    {
+        NotchLibrary library;
+        ok &= renderPanel(library, folder, QStringLiteral("notch-panel-empty"));
+    }
+    {
+        NotchLibrary library;
+        library.add(1, BugStatus::analyzed(), report(QStringLiteral("Search box loses focus")));
+        library.add(2, BugStatus::failed(QStringLiteral("The agent timed out after 5 minutes.")),
+                    std::nullopt);
+        library.add(3, BugStatus::analyzed(),
+                    report(QStringLiteral("Discount not applied at checkout")));
+        const BugCapture running = library.add(4, BugStatus::analyzing(), std::nullopt);
+        library.model.setAnalysisActiveBugID(running.id);
+        ok &= renderPanel(library, folder, QStringLiteral("notch-panel-analysed"));
+    }
+    {
+        NotchLibrary library;
+        library.add(1, BugStatus::analyzed(), report(QStringLiteral("Search box loses focus")));
+        const BugCapture failed = library.add(
+            2, BugStatus::failed(QStringLiteral("The agent timed out after 5 minutes.")),
+            std::nullopt);
+        ok &= renderPanel(library, folder, QStringLiteral("notch-panel-failed"), failed.id);
+    }
+    {
+        NotchLibrary library;
+        library.add(1, BugStatus::queued(), std::nullopt);
+        library.add(2, BugStatus::analyzed(),
+                    report(QStringLiteral(
+                        "After switching the shipping country twice and then returning to the "
+                        "cart, the order summary keeps the first country's tax rate and the total "
+                        "never updates until the whole page is reloaded")));
+        ok &= renderPanel(library, folder, QStringLiteral("notch-panel-long-title"));
+    }
+    return ok;
+}
+
+const Page page("notch", render);
+
+} // namespace
+
+} // namespace tollix::gallery
