@@ -130,7 +130,7 @@ bool render(const QString &folder)
         NotchLibrary library;
         NotchUIState ui;
         NotchReviewView collapsed(library.model, ui, library.clock, nullptr);
-        collapsed.resize(158, 28);
+        collapsed.setFixedSize(158, 28);
         ok &= save(collapsed, folder, QStringLiteral("notch-bar-collapsed"));
     }
     {
