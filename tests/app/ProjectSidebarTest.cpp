@@ -349,6 +349,7 @@ TEST_F(SidebarFooterTest, LookUpsAreCachedUntilACredentialOrTheApplicationChange
     EXPECT_EQ(credentialReads, 3);
 
     // For the agent, the keyring is never read.
+    settings.setAnalysisAgentID("claude");
     settings.setAiProviderID("agent");
     footer.chips();
     footer.chips();

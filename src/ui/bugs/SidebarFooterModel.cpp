@@ -1,5 +1,6 @@
 #include "ui/bugs/SidebarFooterModel.h"
 
+#include "app/AnalysisModelName.h"
 #include "app/AppModel.h"
 #include "model/AgentCLI.h"
 #include "storage/AppSettings.h"
@@ -128,13 +129,7 @@ SidebarChip SidebarFooterModel::aiChip() const
         } else {
             connected = AgentCLI::find(settings.analysisAgentID()) &&
                         agentUsable(settings.analysisAgentID(), settings.analysisAgentPath());
-            // The agent runs its own model: the one chosen for it, else its
-            // default, which the agent's name stands for.
-            modelName = settings.analysisAgentModel();
-            if (modelName.isEmpty()) {
-                if (const AgentCLI *agent = AgentCLI::find(settings.analysisAgentID()))
-                    modelName = agent->name;
-            }
+            modelName = analysisModelName(settings);
         }
         break;
     }

@@ -1,7 +1,7 @@
 #include "ui/notch/NotchReviewModel.h"
 
+#include "app/AnalysisModelName.h"
 #include "app/AppModel.h"
-#include "model/AgentCLI.h"
 #include "platform/clock/Clock.h"
 #include "storage/AppSettings.h"
 #include "ui/notch/NotchUIState.h"
@@ -268,16 +268,7 @@ bool NotchReviewModel::showsAnalyzing() const
 
 QString NotchReviewModel::modelName() const
 {
-    const AppSettings &settings = m_model.settings();
-    if (settings.aiProviderID() != QStringLiteral("agent"))
-        return settings.activeModelName();
-    // The coding agent runs its own model: the one chosen for it, else the
-    // agent's name (its default model).
-    if (!settings.analysisAgentModel().isEmpty())
-        return settings.analysisAgentModel();
-    if (const AgentCLI *agent = AgentCLI::find(settings.analysisAgentID()))
-        return agent->name;
-    return {};
+    return analysisModelName(m_model.settings());
 }
 
 } // namespace tollix

@@ -18,6 +18,9 @@ using namespace tollix;
 
 int main(int argc, char **argv)
 {
+    // As in the application: clips play through the FFmpeg backend.
+    if (!qEnvironmentVariableIsSet("QT_MEDIA_BACKEND"))
+        qputenv("QT_MEDIA_BACKEND", "ffmpeg");
     QApplication app(argc, argv);
     app.setApplicationName(QStringLiteral("tollix"));
     app.setOrganizationName(QStringLiteral("tollix"));
