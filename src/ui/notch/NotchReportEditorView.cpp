@@ -1,5 +1,6 @@
 #include "ui/notch/NotchReportEditorView.h"
 
+#include "ui/kit/PlainWidgets.h"
 #include "ui/kit/SymbolIcons.h"
 #include "ui/notch/EvidencePreviewView.h"
 #include "ui/notch/NotchReviewModel.h"
@@ -28,14 +29,6 @@ QColor white(double alpha)
     return QColor(255, 255, 255, int(alpha * 255 + 0.5));
 }
 
-QFont systemFont(int pixels, QFont::Weight weight)
-{
-    QFont font;
-    font.setPixelSize(pixels);
-    font.setWeight(weight);
-    return font;
-}
-
 QLabel *plainLabel(const QString &text, const QFont &font, const QColor &color)
 {
     auto *label = new QLabel(text);
@@ -49,7 +42,7 @@ QLabel *plainLabel(const QString &text, const QFont &font, const QColor &color)
 
 QLabel *heading(const QString &text)
 {
-    QFont font = systemFont(10, QFont::DemiBold);
+    QFont font = pixelFont(10, QFont::DemiBold);
     font.setLetterSpacing(QFont::AbsoluteSpacing, 0.5);
     return plainLabel(text.toUpper(), font, white(0.38));
 }
@@ -74,7 +67,7 @@ protected:
     {
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
-        const QFont font = systemFont(10, QFont::Medium);
+        const QFont font = pixelFont(10, QFont::Medium);
         painter.setFont(font);
         const QFontMetricsF metrics(font);
         double x = 0;
@@ -165,9 +158,9 @@ NotchReportEditorView::NotchReportEditorView(NotchReviewModel &panel, BugBinding
     banner->setSpacing(8);
     auto *keySymbol = new SymbolLabel(QStringLiteral("key.slash"), QColor(0xFF, 0x95, 0x00), 14);
     m_bannerBusy = new BusyIndicator(14);
-    m_bannerText = plainLabel(QString(), systemFont(12, QFont::Normal), white(0.62));
+    m_bannerText = plainLabel(QString(), pixelFont(12, QFont::Normal), white(0.62));
     m_connectButton = new QPushButton(QStringLiteral("Connect AI…"));
-    m_connectButton->setFont(systemFont(11, QFont::Normal));
+    m_connectButton->setFont(pixelFont(11, QFont::Normal));
     connect(m_connectButton, &QPushButton::clicked, this,
             [this] { m_editor.openAnalysisSettings(); });
     banner->addWidget(keySymbol);
@@ -178,7 +171,7 @@ NotchReportEditorView::NotchReportEditorView(NotchReviewModel &panel, BugBinding
     keySymbol->setObjectName(QStringLiteral("bannerKey"));
     m_layout->addWidget(m_banner);
 
-    const QFont body = systemFont(12, QFont::Normal);
+    const QFont body = pixelFont(12, QFont::Normal);
     m_summary =
         makeField(QStringLiteral("Describe it…"), 2, 6, 12, false, 0.85, NotchField::summary());
     connect(m_summary, &PlainTextField::edited, this,
@@ -196,7 +189,7 @@ NotchReportEditorView::NotchReportEditorView(NotchReviewModel &panel, BugBinding
     auto *add = new QToolButton;
     add->setText(QStringLiteral("+ Add"));
     add->setAutoRaise(true);
-    add->setFont(systemFont(11, QFont::Normal));
+    add->setFont(pixelFont(11, QFont::Normal));
     add->setStyleSheet(QStringLiteral("QToolButton { color: rgba(255,255,255,128); border: none; "
                                       "padding-top: 2px; background: transparent; }"));
     add->setAccessibleName(QStringLiteral("Add"));
@@ -240,7 +233,7 @@ PlainTextField *NotchReportEditorView::makeField(const QString &placeholder, int
                                                  double alpha, NotchField focusValue)
 {
     auto *field = new PlainTextField(placeholder, minimumLines, maximumLines);
-    field->setFont(systemFont(pointSize, semibold ? QFont::DemiBold : QFont::Normal));
+    field->setFont(pixelFont(pointSize, semibold ? QFont::DemiBold : QFont::Normal));
     QPalette palette = field->palette();
     palette.setColor(QPalette::Text, white(alpha));
     palette.setColor(QPalette::PlaceholderText, white(0.3));
@@ -362,7 +355,7 @@ void NotchReportEditorView::rebuildSteps(qsizetype count)
         layout->setContentsMargins(0, 0, 0, 0);
         layout->setSpacing(6);
         QLabel *number =
-            plainLabel(StepList::numberLabel(i), systemFont(12, QFont::DemiBold), white(0.38));
+            plainLabel(StepList::numberLabel(i), pixelFont(12, QFont::DemiBold), white(0.38));
         layout->addWidget(number, 0, Qt::AlignTop);
         PlainTextField *step = makeField(QStringLiteral("Describe this step…"), 1, 4, 12, false,
                                          0.85, NotchField::step(i));

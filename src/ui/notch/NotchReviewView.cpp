@@ -1,6 +1,7 @@
 #include "ui/notch/NotchReviewView.h"
 
 #include "app/AppModel.h"
+#include "ui/kit/PlainWidgets.h"
 #include "ui/kit/TollixLogo.h"
 #include "ui/notch/NotchReportEditorView.h"
 #include "ui/notch/NotchSymbols.h"
@@ -29,14 +30,6 @@ constexpr double bottomRadius = 20;
 QColor white(double alpha)
 {
     return QColor(255, 255, 255, int(alpha * 255 + 0.5));
-}
-
-QFont systemFont(int pixels, QFont::Weight weight)
-{
-    QFont font;
-    font.setPixelSize(pixels);
-    font.setWeight(weight);
-    return font;
 }
 
 QLabel *plainLabel(const QString &text, const QFont &font, const QColor &color)
@@ -110,7 +103,7 @@ protected:
         painter.setBrush(m_review.isNew(m_capture) ? QColor(0xFF, 0x3B, 0x30) : Qt::transparent);
         painter.drawEllipse(QRectF(content.left(), content.center().y() - 3, 6, 6));
         const double textLeft = content.left() + 6 + 9;
-        const QFont titleFont = systemFont(12, QFont::Medium);
+        const QFont titleFont = pixelFont(12, QFont::Medium);
         painter.setFont(titleFont);
         painter.setPen(Qt::white);
         const QRectF titleBox(textLeft, content.top(), content.right() - textLeft, 15);
@@ -121,7 +114,7 @@ protected:
         const double statusTop = titleBox.bottom() + 2;
         NotchSymbols::draw(painter, NotchReviewModel::rowStatusSymbol(m_capture.status),
                            QRectF(textLeft, statusTop + 2, 9, 9), white(0.5));
-        const QFont statusFont = systemFont(10, QFont::Normal);
+        const QFont statusFont = pixelFont(10, QFont::Normal);
         painter.setFont(statusFont);
         painter.setPen(white(0.5));
         const QRectF statusBox(textLeft + 15, statusTop, content.right() - textLeft - 15, 13);
@@ -159,7 +152,7 @@ public:
     CountBadge()
     {
         setTextFormat(Qt::PlainText);
-        setFont(systemFont(11, QFont::DemiBold));
+        setFont(pixelFont(11, QFont::DemiBold));
         setContentsMargins(7, 2, 7, 2);
         QPalette palette = this->palette();
         palette.setColor(QPalette::WindowText, Qt::white);
@@ -214,7 +207,7 @@ NotchReviewView::NotchReviewView(AppModel &model, NotchUIState &ui, const platfo
     logo->setColor(QColor(0xFF, 0x3B, 0x30));
     headerRow->addWidget(logo);
     headerRow->addWidget(plainLabel(QStringLiteral("Newly described items"),
-                                    systemFont(13, QFont::DemiBold), Qt::white));
+                                    pixelFont(13, QFont::DemiBold), Qt::white));
     m_count = new CountBadge;
     headerRow->addWidget(m_count);
     headerRow->addStretch(1);
@@ -224,9 +217,9 @@ NotchReviewView::NotchReviewView(AppModel &model, NotchUIState &ui, const platfo
     analyzingRow->setSpacing(5);
     analyzingRow->addWidget(new BusyIndicator(10));
     analyzingRow->addWidget(
-        plainLabel(QStringLiteral("Analyzing…"), systemFont(11, QFont::Normal), white(0.62)));
+        plainLabel(QStringLiteral("Analyzing…"), pixelFont(11, QFont::Normal), white(0.62)));
     headerRow->addWidget(m_analyzing);
-    m_modelName = plainLabel(QString(), systemFont(11, QFont::Normal), white(0.38));
+    m_modelName = plainLabel(QString(), pixelFont(11, QFont::Normal), white(0.38));
     headerRow->addWidget(m_modelName);
     stack->addWidget(header);
     stack->addWidget(divider(Qt::Horizontal));
@@ -264,7 +257,7 @@ NotchReviewView::NotchReviewView(AppModel &model, NotchUIState &ui, const platfo
     }
     empty->addWidget(check, 0, Qt::AlignHCenter);
     empty->addWidget(plainLabel(QStringLiteral("Nothing to review yet"),
-                                systemFont(12, QFont::Normal), white(0.5)),
+                                pixelFont(12, QFont::Normal), white(0.5)),
                      0, Qt::AlignHCenter);
     empty->addStretch(1);
     columns->addWidget(m_empty, 1);
@@ -281,7 +274,7 @@ NotchReviewView::NotchReviewView(AppModel &model, NotchUIState &ui, const platfo
         box->setContentsMargins(16, 14, 16, 14);
         box->setSpacing(12);
         QLabel *question = plainLabel(NotchReviewModel::deleteQuestion(),
-                                      systemFont(12, QFont::DemiBold), Qt::white);
+                                      pixelFont(12, QFont::DemiBold), Qt::white);
         question->setWordWrap(true);
         box->addWidget(question);
         auto *buttons = new QHBoxLayout;

@@ -2,6 +2,7 @@
 
 #include "ui/kit/HexColor.h"
 #include "ui/kit/Palette.h"
+#include "ui/kit/PlainWidgets.h"
 #include "ui/kit/ProviderTileView.h"
 
 #include <QEnterEvent>
@@ -14,45 +15,6 @@
 #include <cmath>
 
 namespace tollix {
-
-namespace {
-
-QFont systemFont(qreal size, QFont::Weight weight = QFont::Normal)
-{
-    QFont font;
-    font.setPixelSize(std::max(1, int(std::lround(size))));
-    font.setWeight(weight);
-    return font;
-}
-
-QLabel *textLabel(const QString &text, const QFont &font, const QColor &color, QWidget *parent)
-{
-    auto *label = new QLabel(text, parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setFont(font);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, color);
-    label->setPalette(palette);
-    return label;
-}
-
-void roundedBox(QPainter &painter, const QRectF &rect, qreal radius, const QColor &fill,
-                const QColor &border)
-{
-    painter.save();
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(fill);
-    painter.drawRoundedRect(rect, radius, radius);
-    if (border.alpha() > 0) {
-        painter.setPen(QPen(border, 1.0));
-        painter.setBrush(Qt::NoBrush);
-        painter.drawRoundedRect(rect.adjusted(0.5, 0.5, -0.5, -0.5), radius - 0.5, radius - 0.5);
-    }
-    painter.restore();
-}
-
-} // namespace
 
 namespace SettingsPalette {
 
@@ -112,20 +74,21 @@ ProjectHeading::ProjectHeading(ProjectSection section, QWidget *parent) : QWidge
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    QFont eyebrowFont = systemFont(8, QFont::Bold);
+    QFont eyebrowFont = pixelFont(8, QFont::Bold);
     eyebrowFont.setLetterSpacing(QFont::AbsoluteSpacing, 1);
-    QLabel *eyebrowLabel = textLabel(eyebrow(section), eyebrowFont, hexColor(u"8B8790"), this);
+    QLabel *eyebrowLabel = plainTextLabel(eyebrow(section), eyebrowFont, hexColor(u"8B8790"), this);
     eyebrowLabel->setObjectName(QStringLiteral("eyebrow"));
     layout->addWidget(eyebrowLabel);
     layout->addSpacing(7);
-    QFont titleFont = systemFont(28, QFont::Bold);
+    QFont titleFont = pixelFont(28, QFont::Bold);
     titleFont.setLetterSpacing(QFont::AbsoluteSpacing, -1.1);
-    QLabel *title = textLabel(sectionHeading(section), titleFont, SettingsPalette::ink(), this);
+    QLabel *title =
+        plainTextLabel(sectionHeading(section), titleFont, SettingsPalette::ink(), this);
     title->setObjectName(QStringLiteral("title"));
     layout->addWidget(title);
     layout->addSpacing(5);
-    QLabel *subtitle =
-        textLabel(sectionSubtitle(section), systemFont(11), SettingsPalette::inkSecondary(), this);
+    QLabel *subtitle = plainTextLabel(sectionSubtitle(section), pixelFont(11),
+                                      SettingsPalette::inkSecondary(), this);
     subtitle->setObjectName(QStringLiteral("subtitle"));
     layout->addWidget(subtitle);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
@@ -147,7 +110,7 @@ void ProjectCard::addRow(QWidget *row)
 void ProjectCard::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    roundedBox(painter, QRectF(rect()), 11, Qt::white, SettingsPalette::cardBorder());
+    drawRoundedBox(painter, QRectF(rect()), 11, Qt::white, SettingsPalette::cardBorder());
 }
 
 RowDivider::RowDivider(QWidget *parent) : QWidget(parent)
@@ -164,9 +127,9 @@ GroupLabel::GroupLabel(const QString &title, QWidget *parent) : QWidget(parent)
 {
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(11, 8, 11, 5);
-    QFont font = systemFont(7.5, QFont::Bold);
+    QFont font = pixelFont(7.5, QFont::Bold);
     font.setLetterSpacing(QFont::AbsoluteSpacing, 1);
-    m_label = textLabel(title.toUpper(), font, hexColor(u"8C8890"), this);
+    m_label = plainTextLabel(title.toUpper(), font, hexColor(u"8C8890"), this);
     layout->addWidget(m_label, 1);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
 }
@@ -196,7 +159,7 @@ SettingCardHeader::SettingCardHeader(const QString &glyph, const QString &title,
     auto *row = new QHBoxLayout(head);
     row->setContentsMargins(10, 0, 10, 0);
     row->setSpacing(8);
-    QLabel *tile = textLabel(glyph, systemFont(11, QFont::Bold), hexColor(u"514C55"), head);
+    QLabel *tile = plainTextLabel(glyph, pixelFont(11, QFont::Bold), hexColor(u"514C55"), head);
     tile->setAlignment(Qt::AlignCenter);
     tile->setFixedSize(29, 29);
     tile->setStyleSheet(QStringLiteral("QLabel { background: #EEECEF; border-radius: 7px; }"));
@@ -206,8 +169,8 @@ SettingCardHeader::SettingCardHeader(const QString &glyph, const QString &title,
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(3);
     column->addWidget(
-        textLabel(title, systemFont(12, QFont::DemiBold), SettingsPalette::ink(), texts));
-    column->addWidget(textLabel(subtitle, systemFont(9), hexColor(u"8A868E"), texts));
+        plainTextLabel(title, pixelFont(12, QFont::DemiBold), SettingsPalette::ink(), texts));
+    column->addWidget(plainTextLabel(subtitle, pixelFont(9), hexColor(u"8A868E"), texts));
     row->addWidget(texts, 1);
     outer->addWidget(head);
     auto *rule = new QWidget(this);
@@ -235,9 +198,9 @@ ProjectRow::ProjectRow(const std::optional<ProviderTile> &tile, const QString &t
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(3);
     QLabel *titleLabel =
-        textLabel(title, systemFont(10, QFont::DemiBold), SettingsPalette::ink(), texts);
+        plainTextLabel(title, pixelFont(10, QFont::DemiBold), SettingsPalette::ink(), texts);
     titleLabel->setObjectName(QStringLiteral("title"));
-    QLabel *detailLabel = textLabel(detail, systemFont(8.5), hexColor(u"8A868E"), texts);
+    QLabel *detailLabel = plainTextLabel(detail, pixelFont(8.5), hexColor(u"8A868E"), texts);
     detailLabel->setObjectName(QStringLiteral("detail"));
     for (QLabel *label : {titleLabel, detailLabel}) {
         // One line each: a long text is cut rather than wrapped.
@@ -264,8 +227,9 @@ PreferenceRow::PreferenceRow(const QString &title, const QString &detail, QWidge
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(5);
     column->addWidget(
-        textLabel(title, systemFont(11, QFont::DemiBold), SettingsPalette::ink(), texts));
-    QLabel *detailLabel = textLabel(detail, systemFont(9), SettingsPalette::inkSecondary(), texts);
+        plainTextLabel(title, pixelFont(11, QFont::DemiBold), SettingsPalette::ink(), texts));
+    QLabel *detailLabel =
+        plainTextLabel(detail, pixelFont(9), SettingsPalette::inkSecondary(), texts);
     detailLabel->setObjectName(QStringLiteral("detail"));
     detailLabel->setWordWrap(true);
     column->addWidget(detailLabel);
@@ -281,7 +245,7 @@ ProjectButton::ProjectButton(const QString &title, bool primary, QWidget *parent
     : QAbstractButton(parent), m_primary(primary)
 {
     setText(title);
-    setFont(systemFont(9, primary ? QFont::DemiBold : QFont::Medium));
+    setFont(pixelFont(9, primary ? QFont::DemiBold : QFont::Medium));
     setFixedHeight(26);
     setAttribute(Qt::WA_Hover);
 }
@@ -306,7 +270,7 @@ void ProjectButton::paintEvent(QPaintEvent *)
 {
     const Colors now = colors();
     QPainter painter(this);
-    roundedBox(painter, QRectF(rect()), 6, now.fill, now.border);
+    drawRoundedBox(painter, QRectF(rect()), 6, now.fill, now.border);
     painter.setFont(font());
     painter.setPen(now.text);
     painter.drawText(rect(), Qt::AlignCenter, text());
@@ -344,7 +308,7 @@ StatusPill::Colors StatusPill::colors(Tone tone)
 StatusPill::StatusPill(const QString &text, Tone tone, QWidget *parent)
     : QWidget(parent), m_text(text), m_tone(tone)
 {
-    setFont(systemFont(8, QFont::Medium));
+    setFont(pixelFont(8, QFont::Medium));
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
 }
 
@@ -359,7 +323,7 @@ void StatusPill::paintEvent(QPaintEvent *)
 {
     const Colors tone = colors(m_tone);
     QPainter painter(this);
-    roundedBox(painter, QRectF(rect()), 5, tone.fill, Qt::transparent);
+    drawRoundedBox(painter, QRectF(rect()), 5, tone.fill, Qt::transparent);
     painter.setFont(font());
     painter.setPen(tone.ink);
     painter.drawText(rect(), Qt::AlignCenter, m_text);
@@ -367,7 +331,7 @@ void StatusPill::paintEvent(QPaintEvent *)
 
 KeyCap::KeyCap(const QString &text, QWidget *parent) : QWidget(parent), m_text(text)
 {
-    QFont font = systemFont(9);
+    QFont font = pixelFont(9);
     font.setStyleHint(QFont::Monospace);
     font.setFamily(QStringLiteral("monospace"));
     setFont(font);
@@ -386,9 +350,9 @@ void KeyCap::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     const QRectF key(0, 0, width(), height() - 2);
-    roundedBox(painter, key, 6, hexColor(u"F5F3F6"), Qt::transparent);
-    roundedBox(painter, key.translated(0, 2), 6, hexColor(u"D7D3D9"), Qt::transparent);
-    roundedBox(painter, key, 6, hexColor(u"F5F3F6"), hexColor(u"D7D3D9"));
+    drawRoundedBox(painter, key, 6, hexColor(u"F5F3F6"), Qt::transparent);
+    drawRoundedBox(painter, key.translated(0, 2), 6, hexColor(u"D7D3D9"), Qt::transparent);
+    drawRoundedBox(painter, key, 6, hexColor(u"F5F3F6"), hexColor(u"D7D3D9"));
     painter.setFont(font());
     painter.setPen(hexColor(u"5B5660"));
     painter.drawText(key, Qt::AlignCenter, m_text);
@@ -396,7 +360,7 @@ void KeyCap::paintEvent(QPaintEvent *)
 
 CountBadge::CountBadge(qint64 count, QWidget *parent) : QWidget(parent), m_count(count)
 {
-    QFont font = systemFont(8.5, QFont::DemiBold);
+    QFont font = pixelFont(8.5, QFont::DemiBold);
     font.setStyleHint(QFont::Monospace);
     setFont(font);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);

@@ -86,38 +86,12 @@ const QColor &subtitleInk()
 
 QFont setupFont(qreal size, QFont::Weight weight)
 {
-    QFont made;
-    made.setPixelSize(std::max(1, int(std::lround(size))));
-    made.setWeight(weight);
-    return made;
+    return pixelFont(size, weight);
 }
 
 QLabel *label(const QString &text, const QFont &font, const QColor &color, QWidget *parent)
 {
-    auto *made = new QLabel(text, parent);
-    made->setTextFormat(Qt::PlainText);
-    made->setFont(font);
-    QPalette palette = made->palette();
-    palette.setColor(QPalette::WindowText, color);
-    made->setPalette(palette);
-    return made;
-}
-
-void drawRoundedBox(QPainter &painter, const QRectF &rect, qreal radius, const QColor &fill,
-                    const QColor &border)
-{
-    painter.save();
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(fill);
-    painter.drawRoundedRect(rect, radius, radius);
-    if (border.alpha() > 0) {
-        painter.setPen(QPen(border, 1.0));
-        painter.setBrush(Qt::NoBrush);
-        const QRectF inside = rect.adjusted(0.5, 0.5, -0.5, -0.5);
-        painter.drawRoundedRect(inside, radius - 0.5, radius - 0.5);
-    }
-    painter.restore();
+    return plainTextLabel(text, font, color, parent);
 }
 
 QWidget *sectionHeading(const QString &title, const QString &subtitle, QWidget *parent)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/kit/PlainWidgets.h"
 #include "ui/kit/ProviderTile.h"
 #include "ui/setup/SetupMenu.h"
 
@@ -35,9 +36,7 @@ QFont setupFont(qreal size, QFont::Weight weight = QFont::Normal);
 // A label of plain text in that font and colour.
 QLabel *label(const QString &text, const QFont &font, const QColor &color,
               QWidget *parent = nullptr);
-// A rounded rectangle filled, with a one-point border drawn inside it.
-void drawRoundedBox(QPainter &painter, const QRectF &rect, qreal radius, const QColor &fill,
-                    const QColor &border);
+using tollix::drawRoundedBox;
 
 // A section's title and one-line subtitle side by side on their baseline.
 QWidget *sectionHeading(const QString &title, const QString &subtitle, QWidget *parent = nullptr);

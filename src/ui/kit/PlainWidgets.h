@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QColor>
+#include <QFont>
+#include <QString>
+
+class QLabel;
+class QPainter;
+class QRectF;
+class QWidget;
+
+namespace tollix {
+
+// The system font at a size in points (device-independent pixels), at
+// least one pixel.
+QFont pixelFont(qreal size, QFont::Weight weight = QFont::Normal);
+// A label of plain text (never read as rich text) in that font and colour.
+QLabel *plainTextLabel(const QString &text, const QFont &font, const QColor &color,
+                       QWidget *parent = nullptr);
+// A rounded rectangle filled, with a one-point border drawn inside it when
+// the border is not fully transparent.
+void drawRoundedBox(QPainter &painter, const QRectF &rect, qreal radius, const QColor &fill,
+                    const QColor &border);
+
+} // namespace tollix
