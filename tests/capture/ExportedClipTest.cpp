@@ -5,12 +5,18 @@
 #include "platform/media/FrameGrabber.h"
 #include "platform/media/MediaError.h"
 
+#include <QCoro/QCoroFuture>
+#include <QCoro/QCoroTask>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <array>
+#include <optional>
+#include <thread>
 
 using namespace tollix;
 using tollix::test::record;
@@ -58,6 +64,23 @@ template<class Error> Error failureOf(const std::function<void()> &step)
     }
     ADD_FAILURE() << "no error of the expected type";
     throw std::runtime_error("no error");
+}
+
+// What a coroutine that awaits future catches as Error, the way the
+// application waits for its exports; none when it finishes without one.
+template<class Error, class T> QCoro::Task<std::optional<Error>> caughtByAwaiting(QFuture<T> future)
+{
+    try {
+        co_await future;
+    } catch (const Error &error) {
+        co_return error;
+    }
+    co_return std::nullopt;
+}
+
+template<class Error, class T> std::optional<Error> awaitedFailure(QFuture<T> future)
+{
+    return QCoro::waitFor(caughtByAwaiting<Error>(std::move(future)));
 }
 
 } // namespace
@@ -314,6 +337,55 @@ TEST_F(ClipExport, TrimFailuresLeaveNoFile)
     failureOf<platform::MediaError>(
         [&] { ExportedClip::trim(clip.url, 5, 6, evidence).waitForFinished(); });
     EXPECT_FALSE(QFile::exists(evidence));
+}
+
+TEST_F(ClipExport, FailuresReachAwaitingCoroutinesAsTheirOwnType)
+{
+    record(plan(0, 1.0), store);
+    const QList<SegmentInfo> recorded = store->segments(0, 10);
+    const ExportedClip clip = ExportedClip::exportClip(recorded, output()).result();
+    const QString evidence = output(QStringLiteral("evidence.mp4"));
+    SegmentInfo gone = recorded.first();
+    gone.url = buffer.filePath(QStringLiteral("seg-gone.mp4"));
+
+    const std::optional<RecorderError> noFrames = awaitedFailure<RecorderError>(
+        ExportedClip::exportClip({}, output(QStringLiteral("none.mp4"))));
+    ASSERT_TRUE(noFrames);
+    EXPECT_EQ(noFrames->kind(), RecorderError::Kind::noFrames);
+    const std::optional<platform::MediaError> unreadable = awaitedFailure<platform::MediaError>(
+        ExportedClip::exportClip({gone}, output(QStringLiteral("gone.mp4"))));
+    ASSERT_TRUE(unreadable);
+    EXPECT_TRUE(unreadable->description().contains(QStringLiteral("seg-gone.mp4")));
+
+    // A trim has no result: its failure comes through the wait alone.
+    const std::optional<RecorderError> empty =
+        awaitedFailure<RecorderError>(ExportedClip::trim(clip.url, 2, 2, evidence));
+    ASSERT_TRUE(empty);
+    EXPECT_EQ(empty->kind(), RecorderError::Kind::exportFailed);
+    EXPECT_TRUE(awaitedFailure<platform::MediaError>(ExportedClip::trim(clip.url, 5, 6, evidence)));
+    EXPECT_FALSE(awaitedFailure<RecorderError>(ExportedClip::trim(clip.url, 0, 0.5, evidence)));
+}
+
+TEST_F(ClipExport, OneFailedExportGivesEveryWaitingThreadTheSameError)
+{
+    // Every waiter is handed the one stored error; its text is made on
+    // first use, by whichever thread asks first.
+    QFuture<ExportedClip> failed = ExportedClip::exportClip({}, output());
+    constexpr int waiters = 4;
+    std::array<QString, waiters> texts;
+    std::vector<std::thread> threads;
+    for (int i = 0; i < waiters; ++i)
+        threads.emplace_back([&failed, &text = texts[size_t(i)]] {
+            try {
+                failed.waitForFinished();
+            } catch (const RecorderError &error) {
+                text = QString::fromUtf8(error.what());
+            }
+        });
+    for (std::thread &thread : threads)
+        thread.join();
+    for (const QString &text : texts)
+        EXPECT_EQ(text, QStringLiteral("No video frames were captured for this time range."));
 }
 
 TEST(ExportedClipJpeg, EncodesAndRefusesEmptyImages)
