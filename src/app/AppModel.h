@@ -620,7 +620,8 @@ public:
 
     // Records the active project's remembered source; asks for a source
     // (sourcePickerRequested) when there is none or it is not on screen now.
-    // Nothing unless idle.
+    // Nothing unless idle. The lists are read off the main thread; a second
+    // request while they are read is dropped.
     void startRecordingWithProjectSource();
     // Shows the mark in the tray for 2.4 s after the newest mark.
     void pulseCaptureJustTaken();
@@ -744,6 +745,7 @@ public:
 
     // Starts a rolling recording of source. Refused while the last one is
     // still being saved; every failure is shown and leaves the model idle.
+    // Without cached lists it reads them off the main thread first.
     void startRecording(const CaptureSource &source);
     // Takes down the running recording, waits (bounded) for the captures
     // being saved, clears the buffer and closes the session. Nothing unless
@@ -1342,6 +1344,11 @@ public:
     bool screenRecordingPermitted() const;
     // What the user is told when the screen cannot be recorded.
     QString screenRecordingMissingText() const;
+
+private:
+    // A recording start is waiting for the screen's lists; other start
+    // requests meanwhile are dropped, so a double press starts one recording.
+    bool m_startListing = false;
 
 public:
     // --- Capture bar and markup strip (AppModel_captureBar.cpp)

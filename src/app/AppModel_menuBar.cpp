@@ -35,7 +35,7 @@ QString sizeText(const QRect &frame)
 
 void AppModel::startRecordingWithProjectSource()
 {
-    if (m_recordingState != RecordingState::idle)
+    if (m_recordingState != RecordingState::idle || m_startListing)
         return;
     const std::optional<Project> project = activeProject();
     const QString key = project ? project->sourceKey : QString();
@@ -43,20 +43,27 @@ void AppModel::startRecordingWithProjectSource()
         emit sourcePickerRequested();
         return;
     }
-    AvailableContent content;
-    try {
-        content = loadAvailableContent();
-    } catch (const std::exception &) {
-        emit sourcePickerRequested();
-        return;
-    }
-    // A window whose title changed, or a display or application that went
-    // away, no longer matches: the user chooses again.
-    if (const std::optional<CaptureSource> source = content.source(key)) {
-        startRecording(*source);
-        return;
-    }
-    emit sourcePickerRequested();
+    // Listing every window can take long on a busy X server: it runs off
+    // the main thread, and the start goes on once the lists are in.
+    m_startListing = true;
+    const QUuid projectID = project->id;
+    listAvailableContent(this, [this, projectID, key](const ContentListing &listing) {
+        m_startListing = false;
+        // Something else started meanwhile, or the user switched to another
+        // project or source: this request is out of date.
+        const std::optional<Project> current = activeProject();
+        if (m_recordingState != RecordingState::idle || !current || current->id != projectID ||
+            current->sourceKey != key)
+            return;
+        // A window whose title changed, or a display or application that
+        // went away, no longer matches: the user chooses again.
+        const std::optional<CaptureSource> source =
+            listing.content ? listing.content->source(key) : std::nullopt;
+        if (source)
+            startRecording(*source);
+        else
+            emit sourcePickerRequested();
+    });
 }
 
 void AppModel::pulseCaptureJustTaken()

@@ -25,7 +25,7 @@ QCoro::Task<void> AppModel::startRecordingByPointing()
         showStillFinishingToast();
         co_return;
     }
-    if (m_windowPick)
+    if (m_windowPick || m_startListing)
         co_return;
     setLastError(std::nullopt);
     if (m_services.permissions &&
@@ -55,16 +55,27 @@ QCoro::Task<void> AppModel::startRecordingByPointing()
     if (!target)
         co_return;
 
-    AvailableContent content;
-    try {
-        content = loadAvailableContent();
-    } catch (const RecorderError &error) {
-        setLastError(error.description());
+    // The lists are read off the main thread; other starts wait for them.
+    m_startListing = true;
+    auto listing = std::make_shared<ContentListing>();
+    auto listed = std::make_shared<QPromise<void>>();
+    listed->start();
+    QFuture<void> done = listed->future();
+    listAvailableContent(this, [listing, listed](const ContentListing &result) {
+        *listing = result;
+        listed->finish();
+    });
+    co_await done;
+    if (!self)
         co_return;
-    } catch (const std::exception &error) {
-        setLastError(QString::fromUtf8(error.what()));
+    m_startListing = false;
+    if (!listing->content) {
+        setLastError(listing->error);
         co_return;
     }
+    if (m_recordingState != RecordingState::idle)
+        co_return;
+    const AvailableContent &content = *listing->content;
 
     if (const auto *display = std::get_if<WindowPickController::DisplayTarget>(&*target)) {
         for (const DisplayItem &item : content.displays) {

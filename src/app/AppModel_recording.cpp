@@ -126,15 +126,29 @@ void AppModel::startRecording(const CaptureSource &source)
         showStillFinishingToast();
         return;
     }
-    if (m_recordingState != RecordingState::idle)
+    if (m_recordingState != RecordingState::idle || m_startListing)
         return;
+    if (!m_availableContent) {
+        // Nothing listed yet: the recorder needs the lists, which are read
+        // off the main thread; the start goes on once they are in.
+        m_startListing = true;
+        listAvailableContent(this, [this, source](const ContentListing &listing) {
+            m_startListing = false;
+            if (m_recordingState != RecordingState::idle)
+                return;
+            if (listing.content)
+                startRecording(source);
+            else
+                failStart(listing.error, false);
+        });
+        return;
+    }
     setLastError(std::nullopt);
     setRecordingState(RecordingState::starting);
 
     std::shared_ptr<RecordingEngine> recorder;
     try {
-        const AvailableContent content =
-            m_availableContent ? *m_availableContent : loadAvailableContent();
+        const AvailableContent content = *m_availableContent;
         if (m_services.permissions &&
             !m_services.permissions->isGranted(PermissionKind::screenRecording))
             throw RecorderError::permissionDenied();

@@ -311,7 +311,7 @@ TEST_F(Pointing, TheInputMonitorFollowsTheRecordedSource)
     const WindowItem editor = addWindow(42, "notes.txt");
     capture.frame = QRect(100, 50, 640, 480);
     model().startRecording(CaptureSource{editor});
-    ASSERT_TRUE(input.frameRect);
+    ASSERT_TRUE(test::waitFor([this] { return bool(input.frameRect); }));
     EXPECT_EQ(input.frameRect(), QRectF(100, 50, 640, 480));
     // A window that closed has no place any more.
     capture.frame.reset();

@@ -6,8 +6,11 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <QSignalSpy>
+#include <QTimer>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 using namespace tollix;
 
@@ -33,30 +36,34 @@ TEST_F(MenuBarModel, StartingFromTheProjectRecordsItsSourceOrAsksForOne)
     permissions.granted[PermissionKind::screenRecording] = true;
     AppModel &m = model();
     QSignalSpy picker(&m, &AppModel::sourcePickerRequested);
+    const auto recording = [&m] { return m.recordingState() == RecordingState::recording; };
 
-    // No project, and a project without a source: the user chooses.
+    // No project, and a project without a source: the user chooses, and
+    // nothing is listed for it.
     m.startRecordingWithProjectSource();
     EXPECT_EQ(picker.size(), 1);
     projectRecording(QString());
     m.startRecordingWithProjectSource();
     EXPECT_EQ(picker.size(), 2);
+    EXPECT_EQ(capture.loads, 0);
 
     // A source that is gone (a window whose title changed) asks again.
     projectRecording(QStringLiteral("window:firefox:Old title"));
     m.startRecordingWithProjectSource();
-    EXPECT_EQ(picker.size(), 3);
+    ASSERT_TRUE(test::waitFor([&] { return picker.size() == 3; }));
     EXPECT_EQ(m.recordingState(), RecordingState::idle);
 
     // The content cannot be listed: asks again.
     capture.loadError = QStringLiteral("no X");
     projectRecording(CaptureSources::key(CaptureSource{capture.content.displays.first()}));
     m.startRecordingWithProjectSource();
-    EXPECT_EQ(picker.size(), 4);
+    ASSERT_TRUE(test::waitFor([&] { return picker.size() == 4; }));
+    EXPECT_EQ(m.recordingState(), RecordingState::idle);
     capture.loadError.reset();
 
     m.startRecordingWithProjectSource();
+    ASSERT_TRUE(test::waitFor(recording));
     EXPECT_EQ(picker.size(), 4);
-    ASSERT_EQ(m.recordingState(), RecordingState::recording);
     ASSERT_TRUE(m.activeSource());
     EXPECT_EQ(CaptureSources::key(*m.activeSource()),
               CaptureSources::key(CaptureSource{capture.content.displays.first()}));
@@ -66,6 +73,121 @@ TEST_F(MenuBarModel, StartingFromTheProjectRecordsItsSourceOrAsksForOne)
     m.startRecordingWithProjectSource();
     EXPECT_EQ(picker.size(), 4);
     EXPECT_EQ(capture.loads, starts);
+}
+
+TEST_F(MenuBarModel, ASlowListingKeepsTheMainThreadFreeAndStartsOneRecording)
+{
+    permissions.granted[PermissionKind::screenRecording] = true;
+    AppModel &m = model();
+    QSignalSpy picker(&m, &AppModel::sourcePickerRequested);
+    projectRecording(CaptureSources::key(CaptureSource{capture.content.displays.first()}));
+    capture.holdLoads();
+
+    m.startRecordingWithProjectSource();
+    // A second press (the tray, then the hot key) while the screen is listed.
+    m.startRecordingWithProjectSource();
+
+    // Both returned while the listing waits on its worker thread, and the
+    // event loop goes on meanwhile.
+    ASSERT_TRUE(test::waitFor([this] { return capture.waitingLoads() == 1; }));
+    bool listingWaitedWhenTheTimerFired = false;
+    bool fired = false;
+    QTimer::singleShot(0, &m, [&] {
+        listingWaitedWhenTheTimerFired = capture.waitingLoads() == 1;
+        fired = true;
+    });
+    ASSERT_TRUE(test::waitFor([&] { return fired; }));
+    EXPECT_TRUE(listingWaitedWhenTheTimerFired);
+    EXPECT_EQ(m.recordingState(), RecordingState::idle);
+
+    capture.releaseLoads();
+    ASSERT_TRUE(test::waitFor([&m] { return m.recordingState() == RecordingState::recording; }));
+    // One listing, one recorder, one session.
+    EXPECT_EQ(capture.loads, 1);
+    EXPECT_EQ(capture.options.size(), 1);
+    EXPECT_EQ(m.sessions().size(), 1);
+    EXPECT_EQ(picker.size(), 0);
+}
+
+TEST_F(MenuBarModel, AStartWhoseProjectChangedWhileListingIsDropped)
+{
+    permissions.granted[PermissionKind::screenRecording] = true;
+    const QString display = CaptureSources::key(CaptureSource{capture.content.displays.first()});
+    struct Case
+    {
+        const char *name;
+        // What the user does while the screen is listed.
+        std::function<void(AppModel &)> meanwhile;
+    };
+    const Case cases[] = {
+        {"another project chosen",
+         [this, display](AppModel &m) {
+             Project other = makeProject(QStringLiteral("Other"));
+             other.sourceKey = display;
+             QList<Project> projects = m.projects();
+             projects.append(other);
+             m.setProjects(projects);
+             m.setActiveProjectID(other.id);
+         }},
+        {"the project's source changed",
+         [](AppModel &m) {
+             QList<Project> projects = m.projects();
+             projects.first().sourceKey = QStringLiteral("app:editor");
+             m.setProjects(projects);
+         }},
+        {"the project deleted", [](AppModel &m) { m.setProjects({}); }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        resetModel();
+        capture.options.clear();
+        AppModel &m = model();
+        QSignalSpy picker(&m, &AppModel::sourcePickerRequested);
+        projectRecording(display);
+        capture.holdLoads();
+        const int loads = capture.loads;
+        m.startRecordingWithProjectSource();
+        ASSERT_TRUE(test::waitFor([this] { return capture.waitingLoads() == 1; }));
+        c.meanwhile(m);
+        capture.releaseLoads();
+        ASSERT_TRUE(test::waitFor([this] { return capture.waitingLoads() == 0; }));
+        // The listing's answer comes back through the event loop; once it is
+        // in, the cache holds it.
+        ASSERT_TRUE(test::waitFor([&m] { return m.availableContent().has_value(); }));
+        EXPECT_EQ(capture.loads, loads + 1);
+        EXPECT_EQ(m.recordingState(), RecordingState::idle);
+        EXPECT_TRUE(capture.options.isEmpty());
+        EXPECT_EQ(picker.size(), 0);
+
+        // The next request is not taken for a second one: it follows the
+        // project as it is now.
+        m.startRecordingWithProjectSource();
+        EXPECT_TRUE(
+            test::waitFor([&] { return capture.loads == loads + 2 || picker.size() == 1; }));
+    }
+}
+
+TEST_F(MenuBarModel, AStartWithoutListsListsOnceOffTheMainThread)
+{
+    permissions.granted[PermissionKind::screenRecording] = true;
+    AppModel &m = model();
+    const CaptureSource display{capture.content.displays.first()};
+    capture.holdLoads();
+    m.startRecording(display);
+    m.startRecording(display);
+    ASSERT_TRUE(test::waitFor([this] { return capture.waitingLoads() == 1; }));
+    EXPECT_EQ(m.recordingState(), RecordingState::idle);
+    capture.releaseLoads();
+    ASSERT_TRUE(test::waitFor([&m] { return m.recordingState() == RecordingState::recording; }));
+    EXPECT_EQ(capture.loads, 1);
+    EXPECT_EQ(capture.options.size(), 1);
+
+    // Once listed, a start uses the lists it has.
+    m.stopRecording();
+    ASSERT_TRUE(test::waitFor([&m] { return m.recordingState() == RecordingState::idle; }));
+    m.startRecording(display);
+    EXPECT_EQ(m.recordingState(), RecordingState::recording);
+    EXPECT_EQ(capture.loads, 1);
 }
 
 TEST_F(MenuBarModel, TheMarkPulseLastsUntilTheNewestMarkIsOld)

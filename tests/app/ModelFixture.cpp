@@ -2,6 +2,7 @@
 
 #include "model/JsonCoding.h"
 #include "storage/KeychainStore.h"
+#include "support/WaitFor.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -133,7 +134,8 @@ void ModelFixture::startDisplayRecording()
 {
     permissions.granted[PermissionKind::screenRecording] = true;
     model().startRecording(CaptureSource{capture.content.displays.first()});
-    ASSERT_EQ(model().recordingState(), RecordingState::recording);
+    // The first start lists the screen off the main thread.
+    ASSERT_TRUE(waitFor([this] { return model().recordingState() == RecordingState::recording; }));
 }
 
 void ModelFixture::pass(double seconds)

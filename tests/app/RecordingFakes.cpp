@@ -1,4 +1,5 @@
 #include "RecordingFakes.h"
+#include "support/WaitFor.h"
 
 #include <QDir>
 #include <QFile>
@@ -48,12 +49,51 @@ FakeCapture::FakeCapture()
         DisplayItem{QStringLiteral("screen-0"), QStringLiteral("Main Screen"), true});
 }
 
+FakeCapture::~FakeCapture()
+{
+    // A listing still on its worker thread reads this fake: let it finish.
+    std::unique_lock lock(m_loadMutex);
+    m_loadsHeld = false;
+    m_loadGate.notify_all();
+    m_loadGate.wait(lock, [this] { return m_runningLoads == 0; });
+}
+
 AvailableContent FakeCapture::loadContent()
 {
+    std::unique_lock lock(m_loadMutex);
     ++loads;
-    if (loadError)
-        throw std::runtime_error(loadError->toStdString());
-    return content;
+    ++m_runningLoads;
+    ++m_waitingLoads;
+    // Bounded, so a listing made on the main thread by mistake fails the
+    // test instead of hanging it.
+    m_loadGate.wait_for(lock, defaultWaitLimit, [this] { return !m_loadsHeld; });
+    --m_waitingLoads;
+    const std::optional<QString> error = loadError;
+    const AvailableContent listed = content;
+    --m_runningLoads;
+    m_loadGate.notify_all();
+    if (error)
+        throw std::runtime_error(error->toStdString());
+    return listed;
+}
+
+void FakeCapture::holdLoads()
+{
+    const std::lock_guard lock(m_loadMutex);
+    m_loadsHeld = true;
+}
+
+void FakeCapture::releaseLoads()
+{
+    const std::lock_guard lock(m_loadMutex);
+    m_loadsHeld = false;
+    m_loadGate.notify_all();
+}
+
+int FakeCapture::waitingLoads() const
+{
+    const std::lock_guard lock(m_loadMutex);
+    return m_waitingLoads;
 }
 
 std::shared_ptr<RecordingEngine> FakeCapture::makeRecorder(const QString &bufferDirectory,

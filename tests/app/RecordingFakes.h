@@ -6,7 +6,10 @@
 #include <QHash>
 #include <QPromise>
 
+#include <atomic>
+#include <condition_variable>
 #include <memory>
+#include <mutex>
 #include <optional>
 
 namespace tollix::test {
@@ -50,6 +53,8 @@ class FakeCapture final : public CaptureEngines
 {
 public:
     FakeCapture();
+    ~FakeCapture() override;
+    // Runs on a worker thread: set content and loadError while no listing runs.
     AvailableContent loadContent() override;
     std::shared_ptr<RecordingEngine> makeRecorder(const QString &bufferDirectory,
                                                   const ScreenRecorder::Options &options) override;
@@ -76,6 +81,13 @@ public:
     static ExportedClip clipOf(const QList<SegmentInfo> &segments, const QString &output);
     // Finishes the held exports, oldest first.
     void finishExports();
+    // While held, every loadContent waits for releaseLoads (at most the
+    // tests' wait limit), so a test can see what goes on while the screen
+    // is being listed.
+    void holdLoads();
+    void releaseLoads();
+    // How many listings are waiting for releaseLoads.
+    int waitingLoads() const;
 
     AvailableContent content;
     std::optional<QString> loadError;
@@ -84,7 +96,7 @@ public:
     bool holdExports = false;
     bool segmentOnStart = false;
     bool thumbnails = true;
-    int loads = 0;
+    std::atomic<int> loads = 0;
     std::optional<QRect> frame = QRect(0, 0, 1920, 1080);
     int picks = 0;
     WindowPickController::Completion pickCompletion;
@@ -101,6 +113,11 @@ private:
         QString output;
     };
     QList<Held> m_held;
+    mutable std::mutex m_loadMutex;
+    std::condition_variable m_loadGate;
+    bool m_loadsHeld = false;
+    int m_waitingLoads = 0;
+    int m_runningLoads = 0;
 };
 
 // Keeps every event; marks become bugMark events. Selects events like the

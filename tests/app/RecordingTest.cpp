@@ -187,6 +187,7 @@ TEST_F(Recording, AFailedStartLeavesNothingRunning)
 
         m.startRecording(CaptureSource{capture.content.displays.first()});
 
+        ASSERT_TRUE(test::waitFor([&m] { return bool(m.lastError()); }));
         EXPECT_EQ(m.recordingState(), RecordingState::idle);
         EXPECT_FALSE(m.hasRecorder());
         EXPECT_TRUE(m.sessions().isEmpty());
@@ -218,6 +219,7 @@ TEST_F(Recording, TheRunningRecordersSegmentsAreDeletedWhenTheSessionCannotBeWri
     capture.segmentOnStart = true;
     AppModel &m = model();
     m.startRecording(CaptureSource{capture.content.displays.first()});
+    ASSERT_TRUE(test::waitFor([&m] { return bool(m.lastError()); }));
     ASSERT_TRUE(capture.last);
     EXPECT_FALSE(capture.last->running);
     EXPECT_TRUE(capture.last->store->segments(-1e12, 1e12).isEmpty());
@@ -233,7 +235,7 @@ TEST_F(Recording, AWindowWithoutTitleIsAnnouncedAsUntitled)
     permissions.granted[PermissionKind::screenRecording] = true;
     AppModel &m = model();
     m.startRecording(CaptureSource{window});
-    ASSERT_EQ(m.recordingState(), RecordingState::recording);
+    ASSERT_TRUE(test::waitFor([&m] { return m.recordingState() == RecordingState::recording; }));
     EXPECT_EQ(toasts.shown.last().title, "Recording (untitled window)");
     EXPECT_EQ(input.startOptions->typingBundleID, "editor");
 }

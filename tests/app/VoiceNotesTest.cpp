@@ -198,7 +198,7 @@ TEST_F(VoiceNotes, StoppingTheRecordingFinishesTheNoteBeforeNarrationEnds)
     AppModel &m = model();
     permissions.granted[PermissionKind::screenRecording] = true;
     m.startRecording(CaptureSource{capture.content.displays.first()});
-    ASSERT_EQ(m.recordingState(), RecordingState::recording);
+    ASSERT_TRUE(test::waitFor([&m] { return m.recordingState() == RecordingState::recording; }));
     ASSERT_TRUE(speech.narration.running);
     recorder().transcript = QStringLiteral("spoken while stopping");
     m.toggleVoiceNote(first.id);
