@@ -28,6 +28,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 
 using namespace tollix;
@@ -190,7 +191,7 @@ protected:
 
     // Where the title field lies in the open panel: the same panel over the
     // same library, laid out here.
-    QPoint titleInPanel() const
+    QRect titleInPanel() const
     {
         platform::UserDefaults defaults(m_home.filePath(QStringLiteral("layout.json")));
         AppSettings settings(defaults);
@@ -198,7 +199,7 @@ protected:
         AppModel model(settings, store, {}, false);
         NotchUIState ui;
         NotchReviewView view(model, ui, platform::Clock::system(), nullptr);
-        view.resize(NotchPlacement::expandedSize.toSize());
+        view.setFixedSize(NotchPlacement::expandedSize.toSize());
         ui.setExpanded(true);
         view.show();
         QCoreApplication::processEvents();
@@ -207,7 +208,24 @@ protected:
             return {};
         }
         const PlainTextField *title = view.editorView()->titleField();
-        return title->mapTo(&view, QPoint(title->width() / 2, title->height() / 2));
+        return QRect(title->mapTo(&view, QPoint(0, 0)), title->size());
+    }
+
+    // The application's other shown windows (the capture bar hangs near the
+    // top of the screen too).
+    QList<QRect> otherWindows(const QString &bar) const
+    {
+        QList<QRect> found;
+        const QString ids =
+            run(QStringLiteral("xdotool"), {"search", "--onlyvisible", "--pid",
+                                            QString::number(tollix.processId()), "--name", "."});
+        for (const QString &id : ids.split('\n', Qt::SkipEmptyParts)) {
+            if (id == bar)
+                continue;
+            if (const std::optional<QRect> geometry = geometryOf(id))
+                found.append(*geometry);
+        }
+        return found;
     }
 
     test::FakeAgentTools tools;
@@ -279,10 +297,21 @@ TEST_F(NotchReviewBarOnDisplay, TheAnalysedCapturesTitleIsEditedInTheOpenedBar)
     EXPECT_EQ(frame->topLeft(), QPoint((screenWidth - expanded.width()) / 2, 0));
 
     // A click in the title takes the keyboard; the new title replaces the
-    // agent's and Return confirms it.
-    const QPoint title = frame->topLeft() + titleInPanel();
-    ASSERT_TRUE(test::xdotool({"mousemove", "--sync", QString::number(title.x()),
-                               QString::number(title.y()), "click", "1"}));
+    // agent's and Return confirms it. The click goes where no other window
+    // of the application lies over the title.
+    const QRect titleField = titleInPanel().translated(frame->topLeft());
+    ASSERT_FALSE(titleField.isEmpty());
+    const QList<QRect> others = otherWindows(bar);
+    std::optional<QPoint> title;
+    for (int x = titleField.right() - 8; x > titleField.left() && !title; x -= 8) {
+        const QPoint point(x, titleField.center().y());
+        if (std::none_of(others.begin(), others.end(),
+                         [&](const QRect &other) { return other.contains(point); }))
+            title = point;
+    }
+    ASSERT_TRUE(title) << "the title is covered";
+    ASSERT_TRUE(test::xdotool({"mousemove", "--sync", QString::number(title->x()),
+                               QString::number(title->y()), "click", "1"}));
     ASSERT_TRUE(test::waitFor(
         [&] { return run(QStringLiteral("xdotool"), {"getwindowfocus"}) == bar; }, 30s))
         << "the bar did not take the keyboard";
