@@ -178,7 +178,14 @@ QScrollArea *darkScrollArea()
     area->setFrameShape(QFrame::NoFrame);
     area->setWidgetResizable(true);
     area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    area->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
+    // Thin light handles on the dark panel, in place of the desktop's bars.
+    area->setStyleSheet(QStringLiteral(
+        "QScrollArea { background: transparent; }"
+        " QScrollBar:vertical { background: transparent; width: 8px; margin: 2px; }"
+        " QScrollBar::handle:vertical { background: rgba(255,255,255,64); border-radius: 2px;"
+        " min-height: 20px; }"
+        " QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0px; }"
+        " QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: none; }"));
     area->viewport()->setAutoFillBackground(false);
     return area;
 }
