@@ -122,7 +122,7 @@ TEST_F(NotchReviewLayout, TheReportColumnStacksWithoutOverlapAtThePanelsSize)
         EXPECT_TRUE(rows.contains(static_cast<QWidget *>(editor->evidenceTile())));
         for (qsizetype i = 0; i < rows.size(); ++i) {
             const QRect row = rows.at(i)->geometry();
-            EXPECT_GE(row.height(), rows.at(i)->minimumSizeHint().height())
+            EXPECT_GE(row.height(), QWidgetItem(rows.at(i)).minimumSize().height())
                 << "row " << i << " is squeezed";
             EXPECT_TRUE(row.top() >= 0 && row.top() + row.height() <= editor->height())
                 << "row " << i << " lies outside";

@@ -112,13 +112,11 @@ bool renderPanel(NotchLibrary &library, const QString &folder, const QString &na
 {
     NotchUIState ui;
     NotchReviewView view(library.model, ui, library.clock, nullptr);
-    // The open panel's size, shown as the bar shows it: the fields wrap at
-    // their real widths and the report column grows to hold them.
+    // The open panel's size; the picture keeps it.
     view.setFixedSize(NotchPlacement::expandedSize.toSize());
     ui.setExpanded(true);
     if (select)
         view.reviewModel().select(select);
-    view.show();
     // The still image is read in the background; wait for it a little, and
     // for the column to hold still.
     QDeadlineTimer limit(3000);

@@ -178,14 +178,7 @@ QScrollArea *darkScrollArea()
     area->setFrameShape(QFrame::NoFrame);
     area->setWidgetResizable(true);
     area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    // Thin light handles on the dark panel, in place of the desktop's bars.
-    area->setStyleSheet(QStringLiteral(
-        "QScrollArea { background: transparent; }"
-        " QScrollBar:vertical { background: transparent; width: 8px; margin: 2px; }"
-        " QScrollBar::handle:vertical { background: rgba(255,255,255,64); border-radius: 2px;"
-        " min-height: 20px; }"
-        " QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0px; }"
-        " QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: none; }"));
+    area->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
     area->viewport()->setAutoFillBackground(false);
     return area;
 }
