@@ -117,6 +117,9 @@ bool renderPanel(NotchLibrary &library, const QString &folder, const QString &na
     ui.setExpanded(true);
     if (select)
         view.reviewModel().select(select);
+    // A first rendering lays the hidden view out as showing would: the
+    // fields learn their widths and wrap, and the column grows to hold them.
+    view.grab();
     // The still image is read in the background; wait for it a little, and
     // for the column to hold still.
     QDeadlineTimer limit(3000);
