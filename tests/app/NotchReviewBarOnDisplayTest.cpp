@@ -184,8 +184,7 @@ protected:
     QString barWindow() const
     {
         const QString ids = run(QStringLiteral("xdotool"),
-                                {"search", "--onlyvisible", "--pid",
-                                 QString::number(tollix.processId()), "--name", "^Tollix review$"});
+                                {"search", "--onlyvisible", "--name", "^Tollix review$"});
         return ids.split('\n', Qt::SkipEmptyParts).value(0);
     }
 
