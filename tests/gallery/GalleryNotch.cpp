@@ -6,6 +6,7 @@
 #include "storage/AppSettings.h"
 #include "storage/LibraryStore.h"
 #include "ui/notch/EvidencePreviewView.h"
+#include "ui/notch/NotchPlacement.h"
 #include "ui/notch/NotchReportEditorView.h"
 #include "ui/notch/NotchReviewView.h"
 #include "ui/notch/NotchUIState.h"
@@ -111,15 +112,30 @@ bool renderPanel(NotchLibrary &library, const QString &folder, const QString &na
 {
     NotchUIState ui;
     NotchReviewView view(library.model, ui, library.clock, nullptr);
-    view.resize(640, 384);
+    // The open panel's size; the picture keeps it.
+    view.setFixedSize(NotchPlacement::expandedSize.toSize());
     ui.setExpanded(true);
     if (select)
         view.reviewModel().select(select);
-    // The still image is read in the background; wait for it a little.
+    // A first rendering lays the hidden view out as showing would: the
+    // fields learn their widths and wrap, and the column grows to hold them.
+    view.grab();
+    // The still image is read in the background; wait for it a little, and
+    // for the column to hold still.
     QDeadlineTimer limit(3000);
-    while (view.editorView() && view.editorView()->evidenceTile() &&
-           !view.editorView()->evidenceTile()->hasImage() && !limit.hasExpired())
+    QRect editorBefore;
+    int still = 0;
+    while (!limit.hasExpired()) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        const NotchReportEditorView *editor = view.editorView();
+        const bool loading =
+            editor && editor->evidenceTile() && !editor->evidenceTile()->hasImage();
+        const QRect editorNow = editor ? editor->geometry() : QRect();
+        still = editorNow == editorBefore ? still + 1 : 0;
+        editorBefore = editorNow;
+        if (!loading && still >= 5)
+            break;
+    }
     return save(view, folder, name);
 }
 

@@ -247,12 +247,21 @@ PlainTextField *NotchReportEditorView::makeField(const QString &placeholder, int
 
 void NotchReportEditorView::styleField(PlainTextField *field, bool focused)
 {
-    const QString sheet = focused
-                              ? QStringLiteral("QPlainTextEdit { background: rgba(255,255,255,31);"
-                                               " border: none; border-radius: 6px;"
-                                               " padding: 4px 6px; }")
-                              : QStringLiteral("QPlainTextEdit { background: transparent;"
-                                               " border: none; padding: 0px; }");
+    // A field past its largest number of lines scrolls; its bar is a thin
+    // light handle on the dark panel.
+    static const QString scrollBar = QStringLiteral(
+        " QScrollBar:vertical { background: transparent; width: 6px; margin: 0px; }"
+        " QScrollBar::handle:vertical { background: rgba(255,255,255,64); border-radius: 3px;"
+        " min-height: 12px; }"
+        " QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0px; }"
+        " QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: none; }");
+    const QString sheet =
+        (focused ? QStringLiteral("QPlainTextEdit { background: rgba(255,255,255,31);"
+                                  " border: none; border-radius: 6px;"
+                                  " padding: 4px 6px; }")
+                 : QStringLiteral("QPlainTextEdit { background: transparent;"
+                                  " border: none; padding: 0px; }")) +
+        scrollBar;
     if (field->styleSheet() != sheet)
         field->setStyleSheet(sheet);
 }
@@ -273,6 +282,27 @@ PlainTextField *NotchReportEditorView::field(const NotchField &value) const
             return field;
     }
     return nullptr;
+}
+
+bool NotchReportEditorView::event(QEvent *event)
+{
+    const bool handled = QWidget::event(event);
+    if (event->type() == QEvent::LayoutRequest)
+        growToContent();
+    return handled;
+}
+
+void NotchReportEditorView::growToContent()
+{
+    // The fields grow with their text once they know their width. The
+    // column's scroll area follows a taller editor only when the request
+    // reaches it, which it does not while the panel is hidden; an editor
+    // never stays shorter than its content, or the sections below the
+    // evidence tile would be squeezed into it.
+    m_layout->activate();
+    const int needed = m_layout->totalMinimumSize().height();
+    if (height() < needed)
+        resize(width(), needed);
 }
 
 bool NotchReportEditorView::eventFilter(QObject *watched, QEvent *event)

@@ -47,6 +47,7 @@ public:
     void refresh();
 
 protected:
+    bool event(QEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
@@ -54,6 +55,7 @@ private:
                               int pointSize, bool semibold, double alpha, NotchField focusValue);
     void followFocus();
     void rebuildSteps(qsizetype count);
+    void growToContent();
     void styleField(PlainTextField *field, bool focused);
     std::optional<NotchField> fieldValue(QObject *watched) const;
 
