@@ -129,18 +129,28 @@ int main(int argc, char **argv)
         return 1;
     }
     // Start-up (the library load and its repairs, the scan for coding-agent
-    // tools and what its answer shows) is not idle time: it counts as over
-    // once no tool started by Tollix runs and a whole second passes with
-    // under a millisecond of CPU use, or after a minute.
-    for (int second = 0; second < 60; ++second) {
+    // tools and what its answer shows, a toast that start-up showed and its
+    // fade when it hides) is not idle time. Idle begins once no tool started
+    // by Tollix runs and the application has stayed under a millisecond of
+    // CPU in each of the last quietSeconds seconds: longer than any toast
+    // stays up, so a toast's fade ends before the measurement begins. After
+    // two minutes the measurement begins anyway.
+    constexpr int quietSeconds = 8;
+    int quietFor = 0;
+    int waited = 0;
+    for (; waited < 120 && quietFor < quietSeconds; ++waited) {
         const auto before = scheduledSeconds(tollix.processId());
         QThread::sleep(1);
         const auto after = scheduledSeconds(tollix.processId());
         if (!before || !after)
             break;
-        if (!hasChildren(tollix.processId()) && after->seconds - before->seconds < 0.001)
-            break;
+        const bool quiet =
+            !hasChildren(tollix.processId()) && after->seconds - before->seconds < 0.001;
+        quietFor = quiet ? quietFor + 1 : 0;
     }
+    std::printf("idle from %d s after the start, quiet for the %d s before (%s)\n", waited,
+                quietFor,
+                quietFor >= quietSeconds ? "start-up over" : "never quiet: measured anyway");
     const auto cpuBefore = cpuSeconds(tollix.processId());
     const auto runBefore = scheduledSeconds(tollix.processId());
     QThread::sleep(seconds);

@@ -119,7 +119,11 @@ QList<LatestInbox::Item> LatestInbox::focusItems() const
         items.append(Item::header(group));
         if (!m_open.contains(group))
             continue;
-        for (const BugCapture &capture : captures(group))
+        // Read through a const list: iterating the returned copy itself
+        // would detach it from the cached one and copy every capture.
+        const QList<BugCapture> listed = captures(group);
+        items.reserve(items.size() + listed.size() + 1);
+        for (const BugCapture &capture : listed)
             items.append(Item::row(capture.id));
     }
     return items;
