@@ -12,6 +12,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QMap>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
@@ -47,6 +48,8 @@ struct ThreadTimes
 {
     double seconds = 0;
     int threads = 0;
+    // Each thread's time by its id, and its name.
+    QMap<QString, std::pair<QString, double>> perThread;
 };
 
 std::optional<ThreadTimes> scheduledSeconds(qint64 pid)
@@ -60,8 +63,13 @@ std::optional<ThreadTimes> scheduledSeconds(qint64 pid)
         QFile file(tasks.filePath(id + QStringLiteral("/schedstat")));
         if (!file.open(QIODevice::ReadOnly))
             continue;
-        times.seconds += file.readAll().split(' ').first().toDouble() / 1e9;
+        const double ran = file.readAll().split(' ').first().toDouble() / 1e9;
+        times.seconds += ran;
         ++times.threads;
+        QFile name(tasks.filePath(id + QStringLiteral("/comm")));
+        const QString comm =
+            name.open(QIODevice::ReadOnly) ? QString::fromUtf8(name.readAll().trimmed()) : id;
+        times.perThread.insert(id, {comm, ran});
     }
     return times;
 }
@@ -133,9 +141,10 @@ int main(int argc, char **argv)
     // fade when it hides) is not idle time. Idle begins once no tool started
     // by Tollix runs and the application has stayed under a millisecond of
     // CPU in each of the last quietSeconds seconds: longer than any toast
-    // stays up, so a toast's fade ends before the measurement begins. After
-    // two minutes the measurement begins anyway.
-    constexpr int quietSeconds = 8;
+    // stays up (a problem found at start-up, such as no analysis provider,
+    // shows for 10 s), so that toast's fade ends before the measurement
+    // begins. After two minutes the measurement begins anyway.
+    constexpr int quietSeconds = 12;
     int quietFor = 0;
     int waited = 0;
     for (; waited < 120 && quietFor < quietSeconds; ++waited) {
@@ -168,5 +177,12 @@ int main(int argc, char **argv)
                 "%d at the end; clock-tick accounting %.2f s), %.1f MB resident (goal < 80)\n",
                 seconds, used, runBefore->threads, runAfter->threads, *cpuAfter - *cpuBefore,
                 *resident);
+    // Which threads ran while idle, to find what woke them.
+    for (auto at = runAfter->perThread.cbegin(); at != runAfter->perThread.cend(); ++at) {
+        const double ran = at->second - runBefore->perThread.value(at.key()).second;
+        if (ran >= 0.0001)
+            std::printf("  thread %s (%s): %.4f s\n", qPrintable(at->first), qPrintable(at.key()),
+                        ran);
+    }
     return 0;
 }
