@@ -12,6 +12,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QMap>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
@@ -47,6 +48,8 @@ struct ThreadTimes
 {
     double seconds = 0;
     int threads = 0;
+    // Each thread's time by its id, and its name.
+    QMap<QString, std::pair<QString, double>> perThread;
 };
 
 std::optional<ThreadTimes> scheduledSeconds(qint64 pid)
@@ -60,8 +63,13 @@ std::optional<ThreadTimes> scheduledSeconds(qint64 pid)
         QFile file(tasks.filePath(id + QStringLiteral("/schedstat")));
         if (!file.open(QIODevice::ReadOnly))
             continue;
-        times.seconds += file.readAll().split(' ').first().toDouble() / 1e9;
+        const double ran = file.readAll().split(' ').first().toDouble() / 1e9;
+        times.seconds += ran;
         ++times.threads;
+        QFile name(tasks.filePath(id + QStringLiteral("/comm")));
+        const QString comm =
+            name.open(QIODevice::ReadOnly) ? QString::fromUtf8(name.readAll().trimmed()) : id;
+        times.perThread.insert(id, {comm, ran});
     }
     return times;
 }
@@ -129,18 +137,29 @@ int main(int argc, char **argv)
         return 1;
     }
     // Start-up (the library load and its repairs, the scan for coding-agent
-    // tools and what its answer shows) is not idle time: it counts as over
-    // once no tool started by Tollix runs and a whole second passes with
-    // under a millisecond of CPU use, or after a minute.
-    for (int second = 0; second < 60; ++second) {
+    // tools and what its answer shows, a toast that start-up showed and its
+    // fade when it hides) is not idle time. Idle begins once no tool started
+    // by Tollix runs and the application has stayed under a millisecond of
+    // CPU in each of the last quietSeconds seconds: longer than any toast
+    // stays up (a problem found at start-up, such as no analysis provider,
+    // shows for 10 s), so that toast's fade ends before the measurement
+    // begins. After two minutes the measurement begins anyway.
+    constexpr int quietSeconds = 12;
+    int quietFor = 0;
+    int waited = 0;
+    for (; waited < 120 && quietFor < quietSeconds; ++waited) {
         const auto before = scheduledSeconds(tollix.processId());
         QThread::sleep(1);
         const auto after = scheduledSeconds(tollix.processId());
         if (!before || !after)
             break;
-        if (!hasChildren(tollix.processId()) && after->seconds - before->seconds < 0.001)
-            break;
+        const bool quiet =
+            !hasChildren(tollix.processId()) && after->seconds - before->seconds < 0.001;
+        quietFor = quiet ? quietFor + 1 : 0;
     }
+    std::printf("idle from %d s after the start, quiet for the %d s before (%s)\n", waited,
+                quietFor,
+                quietFor >= quietSeconds ? "start-up over" : "never quiet: measured anyway");
     const auto cpuBefore = cpuSeconds(tollix.processId());
     const auto runBefore = scheduledSeconds(tollix.processId());
     QThread::sleep(seconds);
@@ -158,5 +177,12 @@ int main(int argc, char **argv)
                 "%d at the end; clock-tick accounting %.2f s), %.1f MB resident (goal < 80)\n",
                 seconds, used, runBefore->threads, runAfter->threads, *cpuAfter - *cpuBefore,
                 *resident);
+    // Which threads ran while idle, to find what woke them.
+    for (auto at = runAfter->perThread.cbegin(); at != runAfter->perThread.cend(); ++at) {
+        const double ran = at->second - runBefore->perThread.value(at.key()).second;
+        if (ran >= 0.0001)
+            std::printf("  thread %s (%s): %.4f s\n", qPrintable(at->first), qPrintable(at.key()),
+                        ran);
+    }
     return 0;
 }

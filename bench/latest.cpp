@@ -1,6 +1,6 @@
 // The Latest panel over a library of 10,000 captures: the time from
 // building the panel to its first paint, and one j/k step (the key and the
-// repaint it causes).
+// repaint it causes) on the way down the list and back.
 //
 //   bench_latest
 
@@ -109,15 +109,23 @@ int main(int argc, char **argv)
     std::printf("open over %d captures, to the first paint: %.1f ms (goal under 100 ms)\n",
                 sessionCount * capturesPerSession, open);
 
-    constexpr int steps = 200;
-    timer.restart();
-    for (int i = 0; i < steps; ++i) {
-        InboxKey key;
-        key.text = i % 2 == 0 ? QStringLiteral("j") : QStringLiteral("k");
-        inbox.handleKey(key);
-        inboxWidget->grab();
-    }
-    const double step = timer.nsecsElapsed() / 1e6 / steps;
-    std::printf("one j/k step with its repaint: %.2f ms (goal under 8 ms)\n", step);
+    // Down a hundred rows, then back up. Going down, every step focuses a
+    // row never drawn focused and scrolls a new row into view; going up
+    // finds those rows drawn already.
+    constexpr int steps = 100;
+    const auto walk = [&](const QString &text) {
+        timer.restart();
+        for (int i = 0; i < steps; ++i) {
+            InboxKey key;
+            key.text = text;
+            inbox.handleKey(key);
+            inboxWidget->grab();
+        }
+        return timer.nsecsElapsed() / 1e6 / steps;
+    };
+    const double down = walk(QStringLiteral("j"));
+    const double up = walk(QStringLiteral("k"));
+    std::printf("one j/k step with its repaint: %.2f ms down, %.2f ms back up (goal under 8 ms)\n",
+                down, up);
     return first.isNull() ? 1 : 0;
 }

@@ -4,6 +4,10 @@
 
 #include <QDateTime>
 
+#include <algorithm>
+
+#include <time.h>
+
 #include <gtest/gtest.h>
 
 using namespace tollix;
@@ -81,6 +85,61 @@ TEST(CaptureOrderTest, DateSortIsNewestFirstAndStable)
                                captureAt("d", 3), captureAt("e", 1)};
     sortByDate(captures);
     EXPECT_EQ(notes(captures), (QStringList{"b", "d", "a", "c", "e"}));
+}
+
+// Local dates and dates with an offset mixed, in a zone with summer time:
+// the order is the order of the instants, on the days the clocks change
+// too.
+TEST(CaptureOrderTest, DateSortOrdersLocalDatesByTheirInstant)
+{
+    const QByteArray zone = qgetenv("TZ");
+    const bool hadZone = qEnvironmentVariableIsSet("TZ");
+    qputenv("TZ", "Europe/Berlin");
+    tzset();
+    const auto local = [](const QString &name, QDate day, QTime time) {
+        BugCapture capture = captureAt(name, 0);
+        capture.createdAt = QDateTime(day, time);
+        return capture;
+    };
+    const auto utc = [](const QString &name, QDate day, QTime time) {
+        BugCapture capture = captureAt(name, 0);
+        capture.createdAt = QDateTime(day, time, Qt::UTC);
+        return capture;
+    };
+    const QDate summer(2024, 6, 1);
+    const QDate fallBack(2024, 10, 27);
+    const QDate springForward(2024, 3, 31);
+    QList<BugCapture> captures{
+        local("summer 10:00 local", summer, QTime(10, 0)),
+        utc("summer 09:00 UTC", summer, QTime(9, 0)),
+        utc("summer 07:30 UTC", summer, QTime(7, 30)),
+        local("fall 01:30 local", fallBack, QTime(1, 30)),
+        utc("fall 00:10 UTC", fallBack, QTime(0, 10)),
+        local("fall 04:00 local", fallBack, QTime(4, 0)),
+        utc("fall 02:30 UTC", fallBack, QTime(2, 30)),
+        local("spring 01:59 local", springForward, QTime(1, 59)),
+        local("spring 03:01 local", springForward, QTime(3, 1)),
+        utc("spring 00:30 UTC", springForward, QTime(0, 30)),
+        local("winter 23:00 local", QDate(2024, 1, 15), QTime(23, 0)),
+        utc("winter 22:30 UTC", QDate(2024, 1, 15), QTime(22, 30)),
+    };
+    QList<BugCapture> expected = captures;
+    std::stable_sort(expected.begin(), expected.end(), [](const auto &a, const auto &b) {
+        return a.createdAt.toMSecsSinceEpoch() > b.createdAt.toMSecsSinceEpoch();
+    });
+    sortByDate(captures);
+    const QStringList sorted = notes(captures);
+
+    if (hadZone)
+        qputenv("TZ", zone);
+    else
+        qunsetenv("TZ");
+    tzset();
+
+    EXPECT_EQ(sorted, notes(expected));
+    EXPECT_LT(sorted.indexOf("summer 09:00 UTC"), sorted.indexOf("summer 10:00 local"));
+    EXPECT_LT(sorted.indexOf("summer 10:00 local"), sorted.indexOf("summer 07:30 UTC"));
+    EXPECT_LT(sorted.indexOf("winter 22:30 UTC"), sorted.indexOf("winter 23:00 local"));
 }
 
 TEST(CaptureOrderTest, ProjectSortIsNaturalCaseFoldedAndDeterministic)

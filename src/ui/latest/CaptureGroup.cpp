@@ -3,6 +3,7 @@
 #include "ui/kit/NaturalOrder.h"
 
 #include <QCollator>
+#include <QHash>
 
 #include <algorithm>
 #include <utility>
@@ -104,12 +105,49 @@ void sortByKey(QList<BugCapture> &captures, const std::function<Key(const BugCap
     captures = std::move(sorted);
 }
 
+// The instants of dates, read quickly. A date in local time asks the C
+// library for its zone offset at every conversion, some twenty microseconds
+// each: a library of thousands would spend most of a list's opening there.
+// The offset is asked once per calendar day instead, and only days whose
+// offset is the same at both ends use it; a day with a change of offset
+// converts each of its dates on its own.
+class Instants
+{
+public:
+    qint64 operator()(const QDateTime &date)
+    {
+        if (date.timeSpec() != Qt::LocalTime || !date.isValid())
+            return date.toMSecsSinceEpoch();
+        const QDate day = date.date();
+        auto known = m_offsets.constFind(day.toJulianDay());
+        if (known == m_offsets.cend())
+            known = m_offsets.insert(day.toJulianDay(), steadyOffset(day));
+        if (!*known)
+            return date.toMSecsSinceEpoch();
+        const qint64 wall = QDateTime(day, date.time(), Qt::UTC).toMSecsSinceEpoch();
+        return wall - qint64(**known) * 1000;
+    }
+
+private:
+    static std::optional<int> steadyOffset(const QDate &day)
+    {
+        const int first = QDateTime(day, QTime(0, 0)).offsetFromUtc();
+        const int last = QDateTime(day, QTime(23, 59, 59, 999)).offsetFromUtc();
+        if (first != last)
+            return std::nullopt;
+        return first;
+    }
+
+    QHash<qint64, std::optional<int>> m_offsets;
+};
+
 } // namespace
 
 void sortByDate(QList<BugCapture> &captures)
 {
+    Instants instants;
     sortByKey<qint64>(
-        captures, [](const BugCapture &capture) { return capture.createdAt.toMSecsSinceEpoch(); },
+        captures, [&](const BugCapture &capture) { return instants(capture.createdAt); },
         [](qint64 a, qint64 b) { return a > b; });
 }
 
@@ -140,10 +178,11 @@ void sortByProject(QList<BugCapture> &captures,
     // The names are read once per capture: the comparison must see one
     // consistent value for each element to stay a strict weak order.
     using Key = std::pair<QString, qint64>;
+    Instants instants;
     sortByKey<Key>(
         captures,
         [&](const BugCapture &capture) {
-            return Key(projectName(capture), capture.createdAt.toMSecsSinceEpoch());
+            return Key(projectName(capture), instants(capture.createdAt));
         },
         [](const Key &a, const Key &b) {
             if (a.first == b.first)

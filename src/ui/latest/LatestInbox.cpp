@@ -82,16 +82,31 @@ QList<BugCapture> LatestInbox::captures(CaptureGroup group) const
         return *cached;
     // One pass over the model's captures fills every listed section; only
     // the listed ones are copied, so a large library stays quick to open.
-    for (CaptureGroup listed : listedGroups())
-        m_listed.insert(listed, {});
-    for (const BugCapture &capture : m_model.bugs()) {
+    // The model's visible captures: analysed ones whose report found
+    // nothing to fix are hidden everywhere.
+    const auto listedIn = [](const BugCapture &capture) -> std::optional<CaptureGroup> {
         const CaptureGroup of = captureGroup(capture);
-        // The model's visible captures: analysed ones whose report found
-        // nothing to fix are hidden everywhere.
         const bool hidden = capture.status.state() == BugStatus::State::analyzed &&
                             capture.report && capture.report->outcome == ReportOutcome::noIssue;
-        if (of != CaptureGroup::done && !hidden)
-            m_listed[of].append(capture);
+        if (of == CaptureGroup::done || hidden)
+            return std::nullopt;
+        return of;
+    };
+    // The lists are sized first: a list that grows copies every capture it
+    // holds each time it moves to a larger block.
+    QHash<CaptureGroup, qsizetype> counts;
+    for (const BugCapture &capture : m_model.bugs()) {
+        if (const auto of = listedIn(capture))
+            ++counts[*of];
+    }
+    for (CaptureGroup listed : listedGroups()) {
+        QList<BugCapture> list;
+        list.reserve(counts.value(listed));
+        m_listed.insert(listed, list);
+    }
+    for (const BugCapture &capture : m_model.bugs()) {
+        if (const auto of = listedIn(capture))
+            m_listed[*of].append(capture);
     }
     for (CaptureGroup listed : listedGroups()) {
         QList<BugCapture> &list = m_listed[listed];
@@ -119,7 +134,11 @@ QList<LatestInbox::Item> LatestInbox::focusItems() const
         items.append(Item::header(group));
         if (!m_open.contains(group))
             continue;
-        for (const BugCapture &capture : captures(group))
+        // Read through a const list: iterating the returned copy itself
+        // would detach it from the cached one and copy every capture.
+        const QList<BugCapture> listed = captures(group);
+        items.reserve(items.size() + listed.size() + 1);
+        for (const BugCapture &capture : listed)
             items.append(Item::row(capture.id));
     }
     return items;

@@ -276,18 +276,72 @@ void LatestInboxWidget::paintHeader(QPainter &painter, const Section &section) c
               m_inbox.isOpen(section.group) ? 90 : 0);
 }
 
+LatestInboxWidget::RowLook LatestInboxWidget::rowLook(const BugCapture &capture) const
+{
+    RowLook look;
+    look.background = Qt::transparent;
+    if (m_inbox.focused() == LatestInbox::Item::row(capture.id))
+        look.background = D::color(u"ECE9ED");
+    else if (m_inbox.highlightedID() == capture.id)
+        look.background = Qt::white;
+    else if (m_inbox.hoveredRow() == capture.id)
+        look.background = D::color(u"FFFFFF", 0.9);
+
+    const std::optional<QString> path = m_thumbnail ? m_thumbnail(capture) : std::nullopt;
+    if (path && !QPixmapCache::find(*path, &look.thumbnail)) {
+        if (look.thumbnail.load(*path))
+            QPixmapCache::insert(*path, look.thumbnail);
+    }
+    look.project = m_inbox.projectName(capture);
+    look.note = capture.comment;
+    look.meta = rowMeta(capture);
+    look.inProgress = captureGroup(capture) == CaptureGroup::inProgress;
+    if (look.inProgress) {
+        look.status = LatestRowStatus::statusText(capture.status, capture.handoff, capture.issues,
+                                                  capture.createdAt);
+        look.hasLink = LatestRowStatus::link(capture.issues, capture.handoff).has_value();
+        look.working = LatestRowStatus::isWorking(capture.status, capture.handoff);
+    }
+    return look;
+}
+
+QString LatestInboxWidget::RowLook::key(const QSizeF &size, qreal ratio) const
+{
+    const QChar gap(0x1f);
+    return QStringLiteral("latest-row") + gap + QString::number(background.rgba()) + gap +
+           QString::number(thumbnail.cacheKey()) + gap + project + gap + note + gap + meta + gap +
+           QString::number(int(inProgress) | int(hasLink) << 1 | int(working) << 2) + gap + status +
+           gap + QString::number(size.width()) + u'x' + QString::number(size.height()) + u'@' +
+           QString::number(ratio);
+}
+
+// A row is drawn once into a picture of its own and shown from there while
+// nothing it shows changes: a step of the focus redraws two rows, not every
+// row on screen.
 void LatestInboxWidget::paintRow(QPainter &painter, const BugCapture &capture,
                                  const QRectF &rect) const
 {
-    QColor background = Qt::transparent;
-    if (m_inbox.focused() == LatestInbox::Item::row(capture.id))
-        background = D::color(u"ECE9ED");
-    else if (m_inbox.highlightedID() == capture.id)
-        background = Qt::white;
-    else if (m_inbox.hoveredRow() == capture.id)
-        background = D::color(u"FFFFFF", 0.9);
-    if (background.alpha() > 0)
-        painter.fillRect(rect, background);
+    const RowLook look = rowLook(capture);
+    const qreal ratio = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
+    const QString key = look.key(rect.size(), ratio);
+    QPixmap picture;
+    if (!QPixmapCache::find(key, &picture)) {
+        picture = QPixmap((rect.size() * ratio).toSize());
+        picture.setDevicePixelRatio(ratio);
+        picture.fill(Qt::transparent);
+        QPainter row(&picture);
+        row.setRenderHint(QPainter::Antialiasing);
+        drawRow(row, look, QRectF(QPointF(0, 0), rect.size()));
+        row.end();
+        QPixmapCache::insert(key, picture);
+    }
+    painter.drawPixmap(rect.topLeft(), picture);
+}
+
+void LatestInboxWidget::drawRow(QPainter &painter, const RowLook &look, const QRectF &rect) const
+{
+    if (look.background.alpha() > 0)
+        painter.fillRect(rect, look.background);
 
     const QRectF thumb(rect.left() + 12, rect.top() + 14, 74, 48);
     QPainterPath clip;
@@ -295,12 +349,7 @@ void LatestInboxWidget::paintRow(QPainter &painter, const BugCapture &capture,
     painter.save();
     painter.setClipPath(clip, Qt::IntersectClip);
     painter.fillRect(thumb, D::color(u"E4E1E6"));
-    const std::optional<QString> path = m_thumbnail ? m_thumbnail(capture) : std::nullopt;
-    QPixmap image;
-    if (path && !QPixmapCache::find(*path, &image)) {
-        if (image.load(*path))
-            QPixmapCache::insert(*path, image);
-    }
+    const QPixmap &image = look.thumbnail;
     if (!image.isNull()) {
         const QSizeF scaled =
             image.size().scaled(thumb.size().toSize(), Qt::KeepAspectRatioByExpanding);
@@ -314,39 +363,35 @@ void LatestInboxWidget::paintRow(QPainter &painter, const BugCapture &capture,
 
     const double x = thumb.right() + 8;
     const double w = rect.right() - 12 - x;
-    D::text(painter, QRectF(x, rect.top() + 14, w, 15), m_inbox.projectName(capture),
-            D::font(11, QFont::DemiBold), D::color(u"242327"));
-    const bool noNote = capture.comment.isEmpty();
+    D::text(painter, QRectF(x, rect.top() + 14, w, 15), look.project, D::font(11, QFont::DemiBold),
+            D::color(u"242327"));
+    const bool noNote = look.note.isEmpty();
     D::text(painter, QRectF(x, rect.top() + 31, w, 14),
-            noNote ? QStringLiteral("No note added") : capture.comment, D::font(10),
+            noNote ? QStringLiteral("No note added") : look.note, D::font(10),
             D::color(noNote ? u"AAA4AD" : u"77757D"));
-    const QString meta = rowMeta(capture);
-    D::text(painter, QRectF(x, rect.top() + 48, w, 14), meta, D::font(9), D::color(u"AAA4AD"));
+    D::text(painter, QRectF(x, rect.top() + 48, w, 14), look.meta, D::font(9), D::color(u"AAA4AD"));
 
-    if (captureGroup(capture) != CaptureGroup::inProgress)
+    if (!look.inProgress)
         return;
-    const QRectF status = statusRect(rect, meta);
-    const QString line = LatestRowStatus::statusText(capture.status, capture.handoff,
-                                                     capture.issues, capture.createdAt);
+    const QRectF status = statusRect(rect, look.meta);
     const QColor ink = D::color(u"39343D");
-    if (LatestRowStatus::link(capture.issues, capture.handoff)) {
+    if (look.hasLink) {
         const QFont font = D::font(9, QFont::DemiBold);
-        const double textWidth = QFontMetricsF(font).horizontalAdvance(line);
+        const double textWidth = QFontMetricsF(font).horizontalAdvance(look.status);
         D::text(painter,
                 QRectF(status.left(), status.top(), std::min(textWidth + 1, status.width() - 10),
                        status.height()),
-                line, font, ink);
+                look.status, font, ink);
         D::symbol(painter, QStringLiteral("arrow.up.right"),
                   QRectF(status.left() + textWidth + 3, status.top() + 3, 8, 8), ink, 8);
         return;
     }
-    const bool working = LatestRowStatus::isWorking(capture.status, capture.handoff);
     painter.save();
     painter.setPen(Qt::NoPen);
-    painter.setBrush(working ? D::color(u"39343D", 0.6) : ink);
+    painter.setBrush(look.working ? D::color(u"39343D", 0.6) : ink);
     painter.drawEllipse(QRectF(status.left(), status.center().y() - 2.5, 5, 5));
     painter.restore();
-    D::text(painter, status.adjusted(9, 0, 0, 0), line, D::font(9, QFont::DemiBold), ink);
+    D::text(painter, status.adjusted(9, 0, 0, 0), look.status, D::font(9, QFont::DemiBold), ink);
 }
 
 void LatestInboxWidget::paintOrderMenu(QPainter &painter, const Section &section) const

@@ -3,8 +3,10 @@
 #include "ui/latest/CaptureGroup.h"
 #include "ui/latest/LatestInbox.h"
 
+#include <QColor>
 #include <QHash>
 #include <QList>
+#include <QPixmap>
 #include <QRectF>
 #include <QWidget>
 
@@ -65,6 +67,22 @@ private:
         double height = 0;
     };
 
+    // Everything a capture's row shows, read from the capture and the inbox.
+    struct RowLook
+    {
+        QColor background;
+        QPixmap thumbnail;
+        QString project;
+        QString note;
+        QString meta;
+        bool inProgress = false;
+        QString status;
+        bool hasLink = false;
+        bool working = false;
+
+        QString key(const QSizeF &size, qreal ratio) const;
+    };
+
     Layout computeLayout() const;
     QRectF rowRect(const Section &section, qsizetype index) const;
     QRectF orderMenuRect(const Section &section) const;
@@ -72,7 +90,9 @@ private:
     void reportRowFrames(const Layout &current);
     void scrollToRow(const QUuid &id);
     void paintHeader(QPainter &painter, const Section &section) const;
+    RowLook rowLook(const BugCapture &capture) const;
     void paintRow(QPainter &painter, const BugCapture &capture, const QRectF &rect) const;
+    void drawRow(QPainter &painter, const RowLook &look, const QRectF &rect) const;
     void paintOrderMenu(QPainter &painter, const Section &section) const;
     void paintEmptyState(QPainter &painter) const;
 
