@@ -62,7 +62,7 @@ const std::optional<QString> &BugListModel::thumbnailPath(int row) const
 void BugListModel::rebuild()
 {
     const auto projectID = m_model.selectedProjectID();
-    const QList<BugCapture> captures =
+    QList<BugCapture> captures =
         projectID ? m_model.visibleBugsInProject(*projectID) : QList<BugCapture>();
     const bool wasEmpty = m_rows.isEmpty();
 
@@ -78,7 +78,7 @@ void BugListModel::rebuild()
             // The thumbnail may have been written meanwhile: look again.
             if (const auto &path = m_rows[i].thumbnail; path && *path)
                 m_unreadable.remove(**path);
-            m_rows[i] = Row{captures[i], std::nullopt, std::nullopt};
+            m_rows[i] = Row{std::move(captures[i]), std::nullopt, std::nullopt};
             emit dataChanged(index(int(i)), index(int(i)));
         }
     } else {
@@ -87,9 +87,10 @@ void BugListModel::rebuild()
         m_rows.reserve(captures.size());
         m_rowOfID.clear();
         m_rowOfID.reserve(captures.size());
-        for (const BugCapture &capture : captures) {
+        // Moved rather than copied: a capture is a large record.
+        for (BugCapture &capture : captures) {
             m_rowOfID.insert(capture.id, int(m_rows.size()));
-            m_rows.append(Row{capture, std::nullopt, std::nullopt});
+            m_rows.append(Row{std::move(capture), std::nullopt, std::nullopt});
         }
         m_unreadable.clear();
         endResetModel();
