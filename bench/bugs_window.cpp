@@ -114,6 +114,16 @@ void fill(AppModel &model, const LibraryStore &store, const QString &pictures)
     model.setSelectedProjectID(projects.first().id);
 }
 
+// The machine's load over the last minute: timings only compare at a
+// like load.
+QByteArray loadAverage()
+{
+    QFile load(QStringLiteral("/proc/loadavg"));
+    if (!load.open(QIODevice::ReadOnly))
+        return "unknown";
+    return load.readAll().split(' ').first();
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -135,6 +145,7 @@ int main(int argc, char **argv)
         warmUp.grab();
     }
     const double before = residentMB();
+    std::printf("load average: %s\n", loadAverage().constData());
 
     QElapsedTimer timer;
     timer.start();

@@ -329,4 +329,38 @@ TEST_F(BugListTest, ThumbnailsDecodeOffTheMainThreadAtTheRowsSize)
     EXPECT_EQ(image.size(), QSize(84, 52));
     EXPECT_EQ(decodes.load(), 1);
     EXPECT_TRUE(offMain.load());
+
+    // One copy, at the row's size, shared with any other list.
+    EXPECT_EQ(cache.cachedCount(), 1);
+    EXPECT_EQ(cache.cachedCost(), ThumbnailCache::costOf(image));
+    BugListModel other(model(), &cache);
+    EXPECT_EQ(other.thumbnail(0, {84, 52}), image);
+    EXPECT_EQ(decodes.load(), 1);
+}
+
+TEST_F(BugListTest, RowsRepaintedAfterAChangeLookAsAFreshListDrawsThem)
+{
+    add(1, [](BugCapture &c) {
+        c.comment = "The total is off after the coupon was removed, and again after reloading";
+    });
+    const BugCapture changed = add(2, [](BugCapture &c) { c.comment = "Login froze"; });
+    model().setSelectedProjectID(first.id);
+    const auto drawn = [](BugListView &view, int width) {
+        view.resize(width, 300);
+        return view.listView()->viewport()->grab().toImage();
+    };
+    BugListView seen(model());
+    const QImage before = drawn(seen, 420);
+
+    // Texts measured for the first paint must not outlive the capture or
+    // the width they were measured for.
+    model().setBugStatus(changed.id, BugStatus::failed("No frames"));
+    const QImage after = drawn(seen, 420);
+    EXPECT_NE(after, before);
+    BugListView fresh(model());
+    EXPECT_EQ(after, drawn(fresh, 420));
+
+    const QImage narrow = drawn(seen, 260);
+    BugListView freshNarrow(model());
+    EXPECT_EQ(narrow, drawn(freshNarrow, 260));
 }

@@ -63,6 +63,13 @@ QColor secondary()
     return Palette::inkSecondary();
 }
 
+// The width of the text column of a row at rect.
+int textWidth(const QRect &rect)
+{
+    const int inner = rect.width() - 2 * BugListDelegate::horizontalPadding;
+    return inner - BugListDelegate::thumbnailSize.width() - BugListDelegate::columnSpacing;
+}
+
 } // namespace
 
 struct BugListDelegate::Layout
@@ -77,12 +84,29 @@ struct BugListDelegate::Layout
 BugListDelegate::BugListDelegate(BugListModel &model, QObject *parent)
     : QStyledItemDelegate(parent), m_model(model), m_numberFont(sized(12, QFont::DemiBold)),
       m_titleFont(sized(12)), m_captionFont(sized(10)), m_caption2Font(sized(10)),
-      m_smallFont(sized(11)),
-      m_titleHeight(std::max(statusSide, QFontMetrics(m_numberFont).height())),
-      m_detailHeight(std::max(12, QFontMetrics(m_caption2Font).height())),
-      m_titleLineSpacing(QFontMetrics(m_titleFont).lineSpacing()),
-      m_smallLineSpacing(QFontMetrics(m_smallFont).lineSpacing())
-{}
+      m_smallFont(sized(11)), m_numberMetrics(m_numberFont), m_titleMetrics(m_titleFont),
+      m_captionMetrics(m_captionFont), m_caption2Metrics(m_caption2Font),
+      m_smallMetrics(m_smallFont), m_titleHeight(std::max(statusSide, m_numberMetrics.height())),
+      m_detailHeight(std::max(12, m_caption2Metrics.height())),
+      m_titleLineSpacing(m_titleMetrics.lineSpacing())
+{
+    const auto forgetAll = [this] { m_rowTexts.clear(); };
+    connect(&model, &QAbstractItemModel::modelReset, this, forgetAll);
+    connect(&model, &QAbstractItemModel::layoutChanged, this, forgetAll);
+    connect(&model, &QAbstractItemModel::rowsInserted, this, forgetAll);
+    connect(&model, &QAbstractItemModel::rowsRemoved, this, forgetAll);
+    connect(&model, &QAbstractItemModel::dataChanged, this, &BugListDelegate::forgetRowTexts);
+}
+
+void BugListDelegate::forgetRowTexts(const QModelIndex &first, const QModelIndex &last,
+                                     const QList<int> &roles)
+{
+    // A thumbnail that arrived leaves the texts as they were.
+    if (roles == QList<int>{Qt::DecorationRole})
+        return;
+    for (int row = first.row(); row <= last.row(); ++row)
+        m_rowTexts.remove(row);
+}
 
 const QFont &BugListDelegate::summaryFont(const BugRowContent &content) const
 {
@@ -94,11 +118,9 @@ const QFont &BugListDelegate::summaryFont(const BugRowContent &content) const
                : m_smallFont;
 }
 
-int BugListDelegate::summaryHeight(const BugRowContent &content, int width) const
+const QFontMetrics &BugListDelegate::summaryMetrics(const BugRowContent &content) const
 {
-    const int lines = summaryLines(content, width);
-    const bool large = &summaryFont(content) == &m_titleFont;
-    return lines * (large ? m_titleLineSpacing : m_smallLineSpacing);
+    return &summaryFont(content) == &m_titleFont ? m_titleMetrics : m_smallMetrics;
 }
 
 int BugListDelegate::summaryLines(const BugRowContent &content, int width) const
@@ -111,7 +133,7 @@ int BugListDelegate::summaryLines(const BugRowContent &content, int width) const
     const QString &text = content.summary->text;
     if (text.contains(QLatin1Char('\n')))
         return 2;
-    return QFontMetrics(summaryFont(content)).horizontalAdvance(text) > width ? 2 : 1;
+    return summaryMetrics(content).horizontalAdvance(text) > width ? 2 : 1;
 }
 
 QSize BugListDelegate::sizeHint(const QStyleOptionViewItem &option, const QModelIndex &) const
@@ -135,8 +157,7 @@ QPixmap BugListDelegate::symbol(const QString &name, const QColor &color, int si
     return *found;
 }
 
-BugListDelegate::Layout BugListDelegate::layout(const BugRowContent &content,
-                                                const QRect &rect) const
+BugListDelegate::Layout BugListDelegate::layout(const RowText &text, const QRect &rect) const
 {
     Layout placed;
     const QRect inner =
@@ -147,17 +168,48 @@ BugListDelegate::Layout BugListDelegate::layout(const BugRowContent &content,
     placed.titleHeight = m_titleHeight;
     placed.detailHeight = m_detailHeight;
     const int width = inner.right() + 1 - textLeft;
-    placed.summaryHeight = summaryHeight(content, width);
+    placed.summaryHeight = text.summaryLines * text.summaryLineHeight;
     int stack = placed.titleHeight + lineSpacing + placed.detailHeight +
                 (placed.summaryHeight ? placed.summaryHeight + lineSpacing : 0);
     // The row was measured a little narrower or wider: keep inside it.
-    if (stack > std::max(inner.height(), thumbnailSize.height()) &&
-        summaryLines(content, width) == 2) {
+    if (stack > std::max(inner.height(), thumbnailSize.height()) && text.summaryLines == 2) {
         placed.summaryHeight /= 2;
         stack -= placed.summaryHeight;
     }
     placed.text = QRect(textLeft, inner.center().y() - stack / 2, width, stack);
     return placed;
+}
+
+const BugListDelegate::RowText &BugListDelegate::rowText(int row, const BugRowContent &content,
+                                                         const QRect &rect) const
+{
+    if (const RowText *kept = m_rowTexts.object(row); kept && kept->size == rect.size())
+        return *kept;
+    auto *text = new RowText;
+    text->size = rect.size();
+    const int width = textWidth(rect);
+    text->summaryLines = summaryLines(content, width);
+    text->summaryLineHeight = summaryMetrics(content).lineSpacing();
+    const Layout placed = layout(*text, rect);
+    if (placed.summaryHeight) {
+        const int lines = placed.summaryHeight / text->summaryLineHeight;
+        text->summary = wrappedLines(content.summary->text, summaryFont(content), width, lines);
+    }
+    text->numberWidth = m_numberMetrics.horizontalAdvance(content.number);
+    const int statusLeft = placed.text.left() + statusSide + titleSpacing +
+                           (content.typeMark ? 11 + titleSpacing : 0) + text->numberWidth +
+                           titleSpacing;
+    if (statusLeft < placed.text.right())
+        text->status = m_captionMetrics.elidedText(content.statusText, Qt::ElideRight,
+                                                   placed.text.right() - statusLeft);
+    for (const QString &part : content.details)
+        text->detailWidths.append(m_caption2Metrics.horizontalAdvance(part));
+    if (content.annotationCount > 0) {
+        text->annotationCount = QString::number(content.annotationCount);
+        text->annotationCountWidth = m_caption2Metrics.horizontalAdvance(text->annotationCount);
+    }
+    m_rowTexts.insert(row, text);
+    return *text;
 }
 
 void BugListDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,
@@ -182,7 +234,8 @@ void BugListDelegate::paint(QPainter *painter, const QStyleOptionViewItem &optio
         painter->fillPath(path, fill);
     }
 
-    const Layout placed = layout(content, option.rect);
+    const RowText &text = rowText(row, content, option.rect);
+    const Layout placed = layout(text, option.rect);
 
     // Thumbnail, or its placeholder.
     QPainterPath rounded;
@@ -228,18 +281,14 @@ void BugListDelegate::paint(QPainter *painter, const QStyleOptionViewItem &optio
     const int right = placed.text.right();
     painter->setFont(m_numberFont);
     painter->setPen(primary);
-    const int numberWidth = QFontMetrics(m_numberFont).horizontalAdvance(content.number);
-    painter->drawText(QRect(x, y, numberWidth + 1, placed.titleHeight),
+    painter->drawText(QRect(x, y, text.numberWidth + 1, placed.titleHeight),
                       Qt::AlignLeft | Qt::AlignVCenter, content.number);
-    x += numberWidth + titleSpacing;
+    x += text.numberWidth + titleSpacing;
     painter->setFont(m_captionFont);
     painter->setPen(muted);
-    if (x < right) {
-        const QString status =
-            QFontMetrics(m_captionFont).elidedText(content.statusText, Qt::ElideRight, right - x);
+    if (x < right)
         painter->drawText(QRect(x, y, right - x, placed.titleHeight),
-                          Qt::AlignLeft | Qt::AlignVCenter, status);
-    }
+                          Qt::AlignLeft | Qt::AlignVCenter, text.status);
     y += placed.titleHeight + lineSpacing;
 
     // Summary.
@@ -255,10 +304,9 @@ void BugListDelegate::paint(QPainter *painter, const QStyleOptionViewItem &optio
             color = systemRed();
         painter->setFont(font);
         painter->setPen(color);
-        const int lineHeight = QFontMetrics(font).lineSpacing();
-        const int lines = placed.summaryHeight / lineHeight;
+        const int lineHeight = text.summaryLineHeight;
         int lineTop = y;
-        for (const QString &line : wrappedLines(summary.text, font, placed.text.width(), lines)) {
+        for (const QString &line : text.summary) {
             painter->drawText(QRect(placed.text.left(), lineTop, placed.text.width(), lineHeight),
                               Qt::AlignLeft | Qt::AlignVCenter, line);
             lineTop += lineHeight;
@@ -269,13 +317,12 @@ void BugListDelegate::paint(QPainter *painter, const QStyleOptionViewItem &optio
     // Details.
     painter->setFont(m_caption2Font);
     painter->setPen(muted);
-    const QFontMetrics detailMetrics(m_caption2Font);
     x = placed.text.left();
     const QRect detailLine(x, y, placed.text.width(), placed.detailHeight);
-    for (const QString &part : content.details) {
-        const int width = detailMetrics.horizontalAdvance(part);
+    for (qsizetype i = 0; i < content.details.size(); ++i) {
+        const int width = text.detailWidths.at(i);
         painter->drawText(QRect(x, detailLine.top(), width + 1, detailLine.height()),
-                          Qt::AlignLeft | Qt::AlignVCenter, part);
+                          Qt::AlignLeft | Qt::AlignVCenter, content.details.at(i));
         x += width + detailSpacing;
     }
     const int side = 10;
@@ -284,10 +331,9 @@ void BugListDelegate::paint(QPainter *painter, const QStyleOptionViewItem &optio
         painter->drawPixmap(QRect(x, middle - side / 2, side, side),
                             symbol(QStringLiteral("pencil.tip"), muted, side, ratio));
         x += side + 2;
-        const QString count = QString::number(content.annotationCount);
-        const int width = detailMetrics.horizontalAdvance(count);
+        const int width = text.annotationCountWidth;
         painter->drawText(QRect(x, detailLine.top(), width + 1, detailLine.height()),
-                          Qt::AlignLeft | Qt::AlignVCenter, count);
+                          Qt::AlignLeft | Qt::AlignVCenter, text.annotationCount);
         x += width + detailSpacing;
     }
     if (content.hasIssues)
@@ -303,11 +349,11 @@ bool BugListDelegate::helpEvent(QHelpEvent *event, QAbstractItemView *view,
         return QStyledItemDelegate::helpEvent(event, view, option, index);
     // The number carries the capture's title; the report's mark its kind.
     const BugRowContent &content = m_model.content(index.row());
-    const Layout placed = layout(content, option.rect);
+    const RowText &text = rowText(index.row(), content, option.rect);
+    const Layout placed = layout(text, option.rect);
     const int markLeft = placed.text.left() + statusSide + titleSpacing;
     const int numberLeft = markLeft + (content.typeMark ? 11 + titleSpacing : 0);
-    const int numberRight =
-        numberLeft + QFontMetrics(m_numberFont).horizontalAdvance(content.number);
+    const int numberRight = numberLeft + text.numberWidth;
     const QPoint at = event->pos();
     const bool onTitle =
         at.y() >= placed.text.top() && at.y() < placed.text.top() + placed.titleHeight;

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QCache>
 #include <QFont>
+#include <QFontMetrics>
 #include <QHash>
 #include <QPixmap>
 #include <QStyledItemDelegate>
@@ -34,13 +36,35 @@ public:
     // The spinners' turn, in degrees.
     void setSpinnerDegrees(int degrees) { m_degrees = degrees; }
 
+    // Rows whose measured texts are kept at once.
+    static constexpr int keptRowTexts = 2000;
+
 private:
     struct Layout;
-    Layout layout(const BugRowContent &content, const QRect &rect) const;
+    // A row's texts laid out for one row size.
+    struct RowText
+    {
+        // The row size they were laid out for.
+        QSize size;
+        // Lines the summary needs at this width, and their height.
+        int summaryLines = 0;
+        int summaryLineHeight = 0;
+        // The summary's lines as drawn.
+        QList<QString> summary;
+        int numberWidth = 0;
+        // Elided to what the title line leaves.
+        QString status;
+        QList<int> detailWidths;
+        QString annotationCount;
+        int annotationCountWidth = 0;
+    };
+    Layout layout(const RowText &text, const QRect &rect) const;
+    const RowText &rowText(int row, const BugRowContent &content, const QRect &rect) const;
+    void forgetRowTexts(const QModelIndex &first, const QModelIndex &last, const QList<int> &roles);
     QPixmap symbol(const QString &name, const QColor &color, int size, qreal ratio) const;
     int summaryLines(const BugRowContent &content, int width) const;
     const QFont &summaryFont(const BugRowContent &content) const;
-    int summaryHeight(const BugRowContent &content, int width) const;
+    const QFontMetrics &summaryMetrics(const BugRowContent &content) const;
 
     BugListModel &m_model;
     QFont m_numberFont;
@@ -48,13 +72,20 @@ private:
     QFont m_captionFont;
     QFont m_caption2Font;
     QFont m_smallFont;
+    QFontMetrics m_numberMetrics;
+    QFontMetrics m_titleMetrics;
+    QFontMetrics m_captionMetrics;
+    QFontMetrics m_caption2Metrics;
+    QFontMetrics m_smallMetrics;
     // Measured once: every row asks for its height on each layout.
     int m_titleHeight;
     int m_detailHeight;
     int m_titleLineSpacing;
-    int m_smallLineSpacing;
     int m_degrees = 0;
     mutable QHash<QString, QPixmap> m_symbols;
+    // Wrapped, elided and measured texts by row, for the row size they were
+    // laid out at; dropped when the row's capture changes.
+    mutable QCache<int, RowText> m_rowTexts{keptRowTexts};
 };
 
 } // namespace tollix

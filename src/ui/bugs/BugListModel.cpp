@@ -10,16 +10,6 @@
 
 namespace tollix {
 
-namespace {
-
-QString imageKey(const QString &path, QSize size)
-{
-    return path + QLatin1Char('@') + QString::number(size.width()) + QLatin1Char('x') +
-           QString::number(size.height());
-}
-
-} // namespace
-
 BugListModel::BugListModel(AppModel &model, ThumbnailCache *cache, QObject *parent)
     : QAbstractListModel(parent), m_model(model), m_cache(cache ? *cache : ThumbnailCache::shared())
 {
@@ -45,7 +35,7 @@ QVariant BugListModel::data(const QModelIndex &index, int role) const
     case Qt::DisplayRole:
         return row.capture.displayTitle();
     case Qt::ToolTipRole:
-        return row.content.numberTooltip;
+        return content(index.row()).numberTooltip;
     case IdRole:
         return row.capture.id;
     default:
@@ -53,15 +43,26 @@ QVariant BugListModel::data(const QModelIndex &index, int role) const
     }
 }
 
-BugListModel::Row BugListModel::makeRow(const BugCapture &capture) const
+const BugRowContent &BugListModel::content(int row) const
 {
-    return Row{capture, BugRowContent::of(capture), m_model.thumbnailPath(capture)};
+    const Row &shown = m_rows.at(row);
+    if (!shown.content)
+        shown.content = BugRowContent::of(shown.capture);
+    return *shown.content;
+}
+
+const std::optional<QString> &BugListModel::thumbnailPath(int row) const
+{
+    const Row &shown = m_rows.at(row);
+    if (!shown.thumbnail)
+        shown.thumbnail = m_model.thumbnailPath(shown.capture);
+    return *shown.thumbnail;
 }
 
 void BugListModel::rebuild()
 {
     const auto projectID = m_model.selectedProjectID();
-    const QList<BugCapture> captures =
+    QList<BugCapture> captures =
         projectID ? m_model.visibleBugsInProject(*projectID) : QList<BugCapture>();
     const bool wasEmpty = m_rows.isEmpty();
 
@@ -74,13 +75,10 @@ void BugListModel::rebuild()
         for (qsizetype i = 0; i < captures.size(); ++i) {
             if (captures[i] == m_rows[i].capture)
                 continue;
-            Row fresh = makeRow(captures[i]);
             // The thumbnail may have been written meanwhile: look again.
-            if (fresh.thumbnail) {
-                forgetThumbnail(*fresh.thumbnail);
-                m_rowOfThumbnail.insert(*fresh.thumbnail, int(i));
-            }
-            m_rows[i] = std::move(fresh);
+            if (const auto &path = m_rows[i].thumbnail; path && *path)
+                m_unreadable.remove(**path);
+            m_rows[i] = Row{std::move(captures[i]), std::nullopt, std::nullopt};
             emit dataChanged(index(int(i)), index(int(i)));
         }
     } else {
@@ -89,13 +87,10 @@ void BugListModel::rebuild()
         m_rows.reserve(captures.size());
         m_rowOfID.clear();
         m_rowOfID.reserve(captures.size());
-        m_rowOfThumbnail.clear();
-        for (const BugCapture &capture : captures) {
-            const int row = int(m_rows.size());
-            m_rowOfID.insert(capture.id, row);
-            m_rows.append(makeRow(capture));
-            if (m_rows.last().thumbnail)
-                m_rowOfThumbnail.insert(*m_rows.last().thumbnail, row);
+        // Moved rather than copied: a capture is a large record.
+        for (BugCapture &capture : captures) {
+            m_rowOfID.insert(capture.id, int(m_rows.size()));
+            m_rows.append(Row{std::move(capture), std::nullopt, std::nullopt});
         }
         m_unreadable.clear();
         endResetModel();
@@ -130,55 +125,36 @@ void BugListModel::updateTitle()
 
 QImage BugListModel::thumbnail(int row, QSize size)
 {
-    const std::optional<QString> &path = m_rows.at(row).thumbnail;
+    const std::optional<QString> &path = thumbnailPath(row);
     if (!path || size.isEmpty())
         return {};
-    if (const QImage *image = m_images.object(imageKey(*path, size)))
-        return *image;
-    if (m_loading.contains(*path) || m_unreadable.contains(*path))
+    if (QImage image = m_cache.cached(*path, size); !image.isNull())
+        return image;
+    const QUuid id = m_rows.at(row).capture.id;
+    if (m_loading.contains(id) || m_unreadable.contains(*path))
         return {};
-    m_loading.insert(*path);
+    m_loading.insert(id);
     const QString file = *path;
     m_requesting = true;
-    m_cache.request(file, this, [this, file, size](const QImage &image) {
-        m_loading.remove(file);
-        if (image.isNull()) {
+    QImage answer;
+    m_cache.request(file, size, this, [this, file, id, &answer](const QImage &image) {
+        m_loading.remove(id);
+        if (image.isNull())
             m_unreadable.insert(file);
-            return;
-        }
-        // Filled and cropped to the row's frame, as the thumbnail is drawn.
-        QImage fitted =
-            image.scaled(size, Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation);
-        fitted = fitted.copy((fitted.width() - size.width()) / 2,
-                             (fitted.height() - size.height()) / 2, size.width(), size.height());
-        const int cost = std::max<int>(1, int(fitted.sizeInBytes() / 1024));
-        m_images.insert(imageKey(file, size), new QImage(std::move(fitted)), cost);
-        // An answer from the cache comes during the paint that asked for it.
-        if (!m_requesting)
-            thumbnailLoaded(file);
+        else if (m_requesting)
+            answer = image; // At once, during the paint that asked.
+        else
+            thumbnailLoaded(id);
     });
     m_requesting = false;
-    // Answered at once from the shared cache.
-    if (const QImage *image = m_images.object(imageKey(*path, size)))
-        return *image;
-    return {};
+    return answer;
 }
 
-void BugListModel::forgetThumbnail(const QString &path)
+void BugListModel::thumbnailLoaded(const QUuid &id)
 {
-    m_unreadable.remove(path);
-    const QString prefix = path + QLatin1Char('@');
-    for (const QString &key : m_images.keys()) {
-        if (key.startsWith(prefix))
-            m_images.remove(key);
-    }
-}
-
-void BugListModel::thumbnailLoaded(const QString &path)
-{
-    const int row = m_rowOfThumbnail.value(path, -1);
+    const int row = rowOf(id);
     if (row >= 0)
-        emit dataChanged(index(row), index(row));
+        emit dataChanged(index(row), index(row), {Qt::DecorationRole});
 }
 
 QString BugListModel::emptyDescription() const

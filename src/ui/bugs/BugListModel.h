@@ -4,7 +4,6 @@
 #include "ui/bugs/BugRowContent.h"
 
 #include <QAbstractListModel>
-#include <QCache>
 #include <QHash>
 #include <QImage>
 #include <QList>
@@ -22,18 +21,16 @@ class ThumbnailCache;
 
 // The captures of the selected project as the bug list shows them, in the
 // order the model gives them (the list neither sorts nor groups), with the
-// list's title, empty state, row menu and delete confirmation. Rows keep
-// their texts worked out once; thumbnails are asked of the shared cache only
-// for the rows that paint, and a small cache of row-sized images keeps
-// scrolling back cheap.
+// list's title, empty state, row menu and delete confirmation. A row's texts
+// and thumbnail file are worked out when it is first painted or asked about,
+// and kept until its capture changes, so opening a library of thousands of
+// captures costs only the rows on screen. Thumbnails are asked of the shared
+// cache at the row's size; the list keeps no images of its own.
 class BugListModel final : public QAbstractListModel
 {
     Q_OBJECT
 
 public:
-    // Row-sized thumbnails kept at once, in kilobytes.
-    static constexpr int thumbnailBudgetKB = 48 * 1024;
-
     enum Role { IdRole = Qt::UserRole + 1 };
 
     enum class MenuAction { reanalyze, reveal, remove };
@@ -55,8 +52,8 @@ public:
     QVariant data(const QModelIndex &index, int role) const override;
 
     const BugCapture &capture(int row) const { return m_rows.at(row).capture; }
-    const BugRowContent &content(int row) const { return m_rows.at(row).content; }
-    const std::optional<QString> &thumbnailPath(int row) const { return m_rows.at(row).thumbnail; }
+    const BugRowContent &content(int row) const;
+    const std::optional<QString> &thumbnailPath(int row) const;
     // -1 when the capture is not listed.
     int rowOf(const QUuid &id) const { return m_rowOfID.value(id, -1); }
     // Whether any listed capture shows a spinner.
@@ -90,31 +87,27 @@ private:
     struct Row
     {
         BugCapture capture;
-        BugRowContent content;
-        std::optional<QString> thumbnail;
+        // Worked out on first use.
+        mutable std::optional<BugRowContent> content;
+        mutable std::optional<std::optional<QString>> thumbnail;
     };
 
-    Row makeRow(const BugCapture &capture) const;
     void rebuild();
     void updateTitle();
     void countSpinners();
-    void thumbnailLoaded(const QString &path);
-    void forgetThumbnail(const QString &path);
+    void thumbnailLoaded(const QUuid &id);
 
     AppModel &m_model;
     ThumbnailCache &m_cache;
     QList<Row> m_rows;
     QHash<QUuid, int> m_rowOfID;
-    // Each capture's thumbnail lies in its own folder.
-    QHash<QString, int> m_rowOfThumbnail;
     int m_spinners = 0;
     QString m_title;
     std::optional<BugCapture> m_deleteCandidate;
 
-    // Row-sized images by file and size; files asked of the shared cache and
-    // files that could not be decoded (tried again after the next rebuild).
-    QCache<QString, QImage> m_images{thumbnailBudgetKB};
-    QSet<QString> m_loading;
+    // Captures whose thumbnail is being decoded, and files that could not be
+    // decoded (tried again once their capture changes or the list is rebuilt).
+    QSet<QUuid> m_loading;
     QSet<QString> m_unreadable;
     bool m_requesting = false;
 };

@@ -2,6 +2,8 @@
 
 #include "app/AppModel.h"
 
+#include <QHash>
+
 namespace tollix {
 
 namespace {
@@ -43,12 +45,26 @@ QList<ProjectSidebarRow> ProjectSidebarModel::rows() const
     }
     const std::optional<QUuid> active = idOf(m_model.activeProject());
 
+    // Counted over one list of the visible captures, rather than a list
+    // of each project's captures: a library may hold thousands.
+    QHash<QUuid, QUuid> projectOfSession;
+    for (const Project &project : m_model.projects()) {
+        for (const Session &session : m_model.sessionsInProject(project.id))
+            projectOfSession.insert(session.id, project.id);
+    }
+    QHash<QUuid, qsizetype> counts;
+    for (const BugCapture &capture : m_model.visibleBugs()) {
+        if (const auto found = projectOfSession.constFind(capture.sessionID);
+            found != projectOfSession.cend())
+            ++counts[*found];
+    }
+
     QList<ProjectSidebarRow> rows;
     rows.reserve(m_model.projects().size());
     for (const Project &project : m_model.projects()) {
         ProjectSidebarRow row;
         row.project = project;
-        row.captureCount = m_model.visibleBugsInProject(project.id).size();
+        row.captureCount = counts.value(project.id);
         row.isRecording = recordingProject == project.id;
         row.isActive = active == project.id;
         if (row.isRecording)

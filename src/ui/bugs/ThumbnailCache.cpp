@@ -22,20 +22,39 @@ ThumbnailCache::ThumbnailCache(Decoder decoder, QObject *parent)
 
 ThumbnailCache::~ThumbnailCache() = default;
 
-QString ThumbnailCache::keyOf(const QString &path)
+QString ThumbnailCache::keyOf(const QString &path, QSize frame)
 {
     const QFileInfo info(path);
     const qint64 modified = info.exists() ? info.lastModified().toMSecsSinceEpoch() : -1;
-    return info.absoluteFilePath() + QLatin1Char('\n') + QString::number(modified) +
-           QLatin1Char('\n') + QString::number(info.exists() ? info.size() : -1);
+    QString key = info.absoluteFilePath() + QLatin1Char('\n') + QString::number(modified) +
+                  QLatin1Char('\n') + QString::number(info.exists() ? info.size() : -1);
+    if (!frame.isEmpty())
+        key += QLatin1Char('\n') + QString::number(frame.width()) + QLatin1Char('x') +
+               QString::number(frame.height());
+    return key;
+}
+
+QImage ThumbnailCache::cached(const QString &path, QSize frame)
+{
+    const auto found = m_entries.find(keyOf(path, frame));
+    if (found == m_entries.end())
+        return {};
+    // Used again: last to go.
+    m_ages.splice(m_ages.end(), m_ages, found->age);
+    return found->image;
 }
 
 void ThumbnailCache::request(const QString &path, QObject *receiver,
                              std::function<void(QImage)> done)
 {
-    const QString key = keyOf(path);
+    request(path, QSize(), receiver, std::move(done));
+}
+
+void ThumbnailCache::request(const QString &path, QSize frame, QObject *receiver,
+                             std::function<void(QImage)> done)
+{
+    const QString key = keyOf(path, frame);
     if (const auto found = m_entries.find(key); found != m_entries.end()) {
-        // Used again: last to go.
         m_ages.splice(m_ages.end(), m_ages, found->age);
         done(found->image);
         return;
@@ -46,8 +65,10 @@ void ThumbnailCache::request(const QString &path, QObject *receiver,
         return;
     QPointer<ThumbnailCache> self(this);
     const Decoder decoder = m_decoder;
-    QThreadPool::globalInstance()->start([self, decoder, key, path] {
-        const QImage image = decoder(path, maxPixelSize);
+    QThreadPool::globalInstance()->start([self, decoder, key, path, frame] {
+        QImage image = decoder(path, maxPixelSize);
+        if (!frame.isEmpty() && !image.isNull())
+            image = fitted(image, frame);
         QMetaObject::invokeMethod(
             QCoreApplication::instance(),
             [self, key, image] {
@@ -74,6 +95,14 @@ void ThumbnailCache::finish(const QString &key, const QImage &image)
 qint64 ThumbnailCache::costOf(const QImage &image)
 {
     return std::max<qint64>(qint64(image.width()) * image.height(), 1) * 4;
+}
+
+QImage ThumbnailCache::fitted(const QImage &image, QSize frame)
+{
+    const QImage scaled =
+        image.scaled(frame, Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation);
+    return scaled.copy((scaled.width() - frame.width()) / 2, (scaled.height() - frame.height()) / 2,
+                       frame.width(), frame.height());
 }
 
 void ThumbnailCache::store(const QString &key, const QImage &image)

@@ -16,6 +16,10 @@ namespace tollix {
 // at no more than 256 pixels on its longer side, and its image is shared
 // by every row that shows it while it stays cached. Entries are keyed by the
 // file and its modification time, so a rewritten thumbnail decodes afresh.
+// A view that draws the image in a fixed frame asks for it at that frame's
+// device size: the image is then filled and cropped to the frame off the main
+// thread too, and only that small image is kept, so a long list scrolled end
+// to end holds a few megabytes of thumbnails rather than a copy per size.
 // Failures are not remembered: the next request tries the file again.
 // Main thread.
 class ThumbnailCache final : public QObject
@@ -40,11 +44,19 @@ public:
     // file cannot be decoded; at once when it is cached. Nothing is called
     // once receiver is gone.
     void request(const QString &path, QObject *receiver, std::function<void(QImage)> done);
+    // The same, the image filled and cropped to frame (device pixels).
+    void request(const QString &path, QSize frame, QObject *receiver,
+                 std::function<void(QImage)> done);
+    // The cached image of that file at that frame (none: as decoded), counted
+    // as a use; null when it is not cached.
+    QImage cached(const QString &path, QSize frame = {});
 
     // The file's image scaled to at most maxPixelSize on its longer side,
     // turned as its orientation says; null when it cannot be read.
     static QImage decodeThumbnail(const QString &path, int maxPixelSize);
     static qint64 costOf(const QImage &image);
+    // image scaled to cover frame and cropped to it around its centre.
+    static QImage fitted(const QImage &image, QSize frame);
 
     qsizetype cachedCount() const { return m_entries.size(); }
     qint64 cachedCost() const { return m_totalCost; }
@@ -63,7 +75,7 @@ private:
         std::list<QString>::iterator age;
     };
 
-    static QString keyOf(const QString &path);
+    static QString keyOf(const QString &path, QSize frame);
     void finish(const QString &key, const QImage &image);
     void store(const QString &key, const QImage &image);
     void evictOldest();
