@@ -455,6 +455,9 @@ void AppModel::startAmpOrbFix(const QUuid &id, const std::optional<Project> &pro
     const quint64 serial = ++state.lastSerial;
     state.ampRuns.insert(id, Handoff::AmpRun{serial, run});
     ++state.tasksRunning;
+    // Followed before anything else can run the event loop, so that no end
+    // goes uncounted.
+    followAmpOrbRun(id, serial);
     changeHandoff(id, [this](HandoffInfo &record) {
         record.state = HandoffInfo::State::claimed;
         record.agent = QStringLiteral("amp-orbs");
@@ -470,7 +473,6 @@ void AppModel::startAmpOrbFix(const QUuid &id, const std::optional<Project> &pro
     toast.position = m_settings.toastPosition();
     toast.duration = 2.5;
     showToast(toast);
-    followAmpOrbRun(id, serial);
 }
 
 void AppModel::changeHandoff(const QUuid &id, const std::function<void(HandoffInfo &)> &change)

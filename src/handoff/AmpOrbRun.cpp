@@ -92,9 +92,13 @@ void AmpOrbRun::end()
 {
     const AmpOrbState state = currentState();
     auto promise = m_promise;
+    // The queued end holds the run: an event posted to an object dies with
+    // it, and the deferred delete that follows once the run's thread lets go
+    // may be carried out before it (sendPostedEvents for DeferredDelete
+    // alone), which would leave the end unreported.
     QMetaObject::invokeMethod(
         this,
-        [this, state, promise] {
+        [this, self = weak_from_this().lock(), state, promise] {
             emit finished(state);
             promise->addResult(state);
             promise->finish();

@@ -16,8 +16,9 @@ namespace tollix {
 // One Amp run, followed from the thread it was started on: events arrive
 // there in order through event(), beginning with the starting state and
 // ending with the final state, after which finished() and finalState()
-// report it. Kept alive by its run until it has ended.
-class AmpOrbRun : public QObject
+// report it. Kept alive by its run until it has ended, and then by the end
+// until it has been delivered.
+class AmpOrbRun : public QObject, public std::enable_shared_from_this<AmpOrbRun>
 {
     Q_OBJECT
 
@@ -47,7 +48,8 @@ public:
     std::optional<QString> record(const std::optional<QString> &threadID,
                                   const std::optional<QString> &pullRequest);
     void setStream(std::shared_ptr<ProcessStream> stream);
-    // Delivers the end: finished(), finalState().
+    // Delivers the end: finished(), finalState(). Call it once, after the
+    // last state.
     void end();
 
 signals:

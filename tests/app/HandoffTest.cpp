@@ -551,6 +551,9 @@ TEST_F(Handoff, AReplacedAmpRunLeavesTheNewRunsRecordAlone)
     model().startAmpOrbFix(capture.id, project);
     ASSERT_TRUE(
         test::waitFor([&] { return !model().hasAmpOrbRun(capture.id); }, std::chrono::seconds(30)));
+    // The first run's end ("Cancelled.") has arrived too.
+    ASSERT_TRUE(
+        test::waitFor([&] { return model().fixTasksRunning() == 0; }, std::chrono::seconds(60)));
 
     EXPECT_FALSE(problem(Key::fix)) << problem(Key::fix)->message.toStdString();
     const HandoffInfo record = *readCapture(capture, session)->handoff;

@@ -6,12 +6,15 @@
 #include "support/WaitFor.h"
 #include "trackers/model/TrackerError.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QJsonDocument>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <thread>
 
 namespace tollix {
 
@@ -287,6 +290,32 @@ TEST(FixRunnerTest, AmpRunFailuresSayWhy)
     const FollowedRun tooLong = follow(fakeAmp("success"), QString(130 * 1024, u'x'));
     EXPECT_EQ(tooLong.final.kind, AmpOrbState::Kind::failed);
     EXPECT_TRUE(tooLong.final.message.contains("128 KiB")) << tooLong.final.message.toStdString();
+}
+
+// A replaced run is let go of at once: the thread that ends it holds the last
+// reference, as the runner's does, and lets go right after posting the end.
+// The deferred delete that follows may be carried out first; the end must
+// arrive all the same.
+TEST(FixRunnerTest, AnAmpRunNobodyHoldsStillReportsItsEnd)
+{
+    std::optional<AmpOrbState> ended;
+    std::weak_ptr<AmpOrbRun> held;
+    {
+        std::shared_ptr<AmpOrbRun> run(new AmpOrbRun, [](AmpOrbRun *run) { run->deleteLater(); });
+        QObject::connect(run.get(), &AmpOrbRun::finished,
+                         [&ended](const AmpOrbState &state) { ended = state; });
+        held = run;
+        std::thread([run = std::move(run)]() mutable {
+            run->setState(AmpOrbState::failed("Cancelled."));
+            run->end();
+            run.reset();
+        }).join();
+    }
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    ASSERT_TRUE(test::waitFor([&] { return ended.has_value(); }));
+    EXPECT_EQ(*ended, AmpOrbState::failed("Cancelled."));
+    EXPECT_TRUE(test::waitFor([&] { return held.expired(); }));
 }
 
 TEST(FixRunnerTest, AmpInstallationIsFoundAndChecked)
