@@ -3,6 +3,7 @@
 #include "ai/SecretRedactor.h"
 #include "model/AppLog.h"
 #include "model/CaptureEvidence.h"
+#include "model/IssueDestinationName.h"
 #include "storage/AppSettings.h"
 #include "storage/KeychainStore.h"
 #include "storage/LibraryStore.h"
@@ -32,19 +33,7 @@ constexpr qsizetype shortestSecret = 6;
 
 QString trackerDisplayName(std::optional<IssueProvider> tracker)
 {
-    if (!tracker)
-        return QStringLiteral("Issue tracker");
-    switch (*tracker) {
-    case IssueProvider::linear:
-        return QStringLiteral("Linear");
-    case IssueProvider::github:
-        return QStringLiteral("GitHub Issues");
-    case IssueProvider::gitlab:
-        return QStringLiteral("GitLab Issues");
-    case IssueProvider::jira:
-        return QStringLiteral("Jira");
-    }
-    return QStringLiteral("Issue tracker");
+    return tracker ? issueDestinationName(*tracker) : QStringLiteral("Issue tracker");
 }
 
 QString containerWord(IssueProvider tracker)

@@ -75,6 +75,7 @@ protected:
             hooks.openLatest = [this] { ++latestOpened; };
             hooks.quit = [this] { ++quits; };
             hooks.newProject = [this] { ++newProjects; };
+            hooks.openSetup = [this] { ++setupsOpened; };
             m_menu = std::make_unique<StatusMenuController>(model(), &toasts, &updates, hooks);
         }
         return *m_menu;
@@ -84,6 +85,7 @@ protected:
     int latestOpened = 0;
     int quits = 0;
     int newProjects = 0;
+    int setupsOpened = 0;
 
 private:
     std::unique_ptr<StatusMenuController> m_menu;
@@ -95,8 +97,8 @@ TEST(StatusMenuEntries, FollowTheRecordingAndTheUpdate)
 {
     using E = StatusMenuEntry;
     const QList<E> head = {{K::quickWindow, false}, {K::latest}, {K::separator}, {K::project}};
-    const QList<E> idleTail = {
-        {K::start}, {K::fakeStart}, {K::separator}, {K::settings}, {K::quit}};
+    const QList<E> idleTail = {{K::start},    {K::fakeStart}, {K::separator},
+                               {K::settings}, {K::setup},     {K::quit}};
     EXPECT_EQ(E::entries(false, false), head + idleTail);
     EXPECT_EQ(E::entries(true, true), (QList<E>{{K::quickWindow, true},
                                                 {K::latest},
@@ -106,6 +108,7 @@ TEST(StatusMenuEntries, FollowTheRecordingAndTheUpdate)
                                                 {K::separator},
                                                 {K::update},
                                                 {K::settings},
+                                                {K::setup},
                                                 {K::quit}}));
     EXPECT_EQ(E::entries(false, true).count(E{K::update}), 1);
     EXPECT_EQ(E::entries(true, false).count(E{K::update}), 0);
@@ -159,6 +162,7 @@ TEST_F(StatusMenu, RowsAndTheirStatesPerRecordingState)
         {QStringLiteral("Start Fake Recording"), false, fake},
         {QStringLiteral("—"), true, QString()},
         {QStringLiteral("Settings…"), true, QStringLiteral("Settings…")},
+        {QStringLiteral("Setup & Permissions…"), true, QStringLiteral("Setup & Permissions…")},
         {QStringLiteral("Quit Tollix"), true, QStringLiteral("Quit Tollix")},
     };
     for (RecordingState state :
@@ -180,6 +184,7 @@ TEST_F(StatusMenu, RowsAndTheirStatesPerRecordingState)
         {QStringLiteral("—"), true, QString()},
         {QStringLiteral("Restart to Update"), true, QStringLiteral("Restart to Update")},
         {QStringLiteral("Settings…"), true, QStringLiteral("Settings…")},
+        {QStringLiteral("Setup & Permissions…"), true, QStringLiteral("Setup & Permissions…")},
         {QStringLiteral("Quit Tollix"), true, QStringLiteral("Quit Tollix")},
     };
     EXPECT_EQ(rowsOf(*built), recording);
@@ -187,8 +192,10 @@ TEST_F(StatusMenu, RowsAndTheirStatesPerRecordingState)
     actionTitled(*built, QStringLiteral("Restart to Update"))->trigger();
     actionTitled(*built, QStringLiteral("Open Latest"))->trigger();
     actionTitled(*built, QStringLiteral("Quit Tollix"))->trigger();
+    actionTitled(*built, QStringLiteral("Setup & Permissions…"))->trigger();
     EXPECT_EQ(updates.restarts, 1);
     EXPECT_EQ(latestOpened, 1);
+    EXPECT_EQ(setupsOpened, 1);
     EXPECT_EQ(quits, 1);
 }
 

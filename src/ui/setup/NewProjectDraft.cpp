@@ -4,6 +4,7 @@
 #include "app/AppModel.h"
 #include "model/AppLog.h"
 #include "model/CancellationError.h"
+#include "model/IssueDestinationName.h"
 #include "storage/AppSettings.h"
 #include "trackers/model/TrackerClient.h"
 #include "trackers/model/TrackerError.h"
@@ -444,21 +445,6 @@ QString NewProjectDraft::projectName() const
     return suggestedName();
 }
 
-QString NewProjectDraft::trackerLabel(IssueProvider tracker)
-{
-    switch (tracker) {
-    case IssueProvider::linear:
-        return QStringLiteral("Linear");
-    case IssueProvider::github:
-        return QStringLiteral("GitHub Issues");
-    case IssueProvider::gitlab:
-        return QStringLiteral("GitLab Issues");
-    case IssueProvider::jira:
-        return QStringLiteral("Jira");
-    }
-    return {};
-}
-
 QString NewProjectDraft::orbSizeName(AmpOrbSize size)
 {
     const QString label = menuLabel(size);
@@ -471,8 +457,9 @@ QString NewProjectDraft::summary() const
     case NewProjectMode::issue:
         if (!m_issueProvider)
             return QStringLiteral("Create issues · choose a tracker");
-        return NewProjectChoices::joinedNonEmpty(
-            {QStringLiteral("Create issues"), trackerLabel(*m_issueProvider), destinationLabel()});
+        return NewProjectChoices::joinedNonEmpty({QStringLiteral("Create issues"),
+                                                  issueDestinationName(*m_issueProvider),
+                                                  destinationLabel()});
     case NewProjectMode::cloud:
         return NewProjectChoices::joinedNonEmpty({QStringLiteral("Fix remotely"),
                                                   QStringLiteral("AmpCode Orbs"), m_ampProject,

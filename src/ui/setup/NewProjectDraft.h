@@ -152,7 +152,6 @@ public:
     NewProjectChoices choices() const;
     TrackerDefault trackerDefault(const TrackerContainer &container) const;
 
-    static QString trackerLabel(IssueProvider tracker);
     static QString containerLabel(const TrackerContainer &container);
     static QString orbSizeName(AmpOrbSize size);
 

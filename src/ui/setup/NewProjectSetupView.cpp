@@ -60,21 +60,6 @@ ModeText modeText(NewProjectMode mode)
     return {};
 }
 
-QString trackerTitle(IssueProvider tracker)
-{
-    switch (tracker) {
-    case IssueProvider::linear:
-        return QStringLiteral("Linear");
-    case IssueProvider::github:
-        return QStringLiteral("GitHub");
-    case IssueProvider::gitlab:
-        return QStringLiteral("GitLab");
-    case IssueProvider::jira:
-        return QStringLiteral("Jira");
-    }
-    return {};
-}
-
 struct KindText
 {
     QString glyph;
@@ -575,7 +560,7 @@ QWidget *NewProjectSetupView::buildIssueSection()
     auto *cards = new QWidget(section);
     auto *cardRow = row(cards, 7);
     for (IssueProvider tracker : trackers) {
-        auto *card = new ChoiceCard(ProviderTile::tracker(tracker), trackerTitle(tracker), cards);
+        auto *card = new ChoiceCard(ProviderTile::tracker(tracker), trackerName(tracker), cards);
         connect(card, &QAbstractButton::clicked, this, [this, tracker] { clickTracker(tracker); });
         m_trackerCards.insert(int(tracker), card);
         cardRow->addWidget(card, 1);

@@ -9,6 +9,11 @@ QString AppCommand::markBugTitle(const HotKeyCombo &hotKey)
     return QStringLiteral("Mark Bug  (") + AppModel::hotKeyLabel(hotKey) + QStringLiteral(")");
 }
 
+QString AppCommand::setupTitle()
+{
+    return QStringLiteral("Setup & Permissions…");
+}
+
 QList<AppCommand> AppCommand::commands(RecordingState state, const HotKeyCombo &hotKey,
                                        bool canCheckForUpdates)
 {
@@ -21,7 +26,7 @@ QList<AppCommand> AppCommand::commands(RecordingState state, const HotKeyCombo &
         {Id::settings, app, QStringLiteral("Settings…"), QKeySequence(Qt::CTRL | Qt::Key_Comma)},
         {Id::markBug, file, markBugTitle(hotKey), {}, recording},
         {Id::separator, file, {}, {}},
-        {Id::setup, file, QStringLiteral("Setup & Permissions…"), {}},
+        {Id::setup, file, setupTitle(), {}},
         {Id::find, file, QStringLiteral("Find…"), QKeySequence(Qt::CTRL | Qt::Key_K)},
         {Id::separator, file, {}, {}},
         {Id::startOrStopRecording, file,

@@ -36,6 +36,8 @@ struct AppCommand
     // is disabled.
     static QList<AppCommand> commands(RecordingState state, const HotKeyCombo &hotKey,
                                       bool canCheckForUpdates);
+    // "Setup & Permissions…", here and in the tray menu.
+    static QString setupTitle();
     // "Mark Bug  (Ctrl+Alt+B)", two spaces before the parenthesis.
     static QString markBugTitle(const HotKeyCombo &hotKey);
 };

@@ -142,6 +142,12 @@ QMenu *StatusMenuController::makeMenu()
                     m_hooks.openSettings();
             });
             break;
+        case K::setup:
+            connect(action, &QAction::triggered, this, [this] {
+                if (m_hooks.openSetup)
+                    m_hooks.openSetup();
+            });
+            break;
         case K::quit:
             connect(action, &QAction::triggered, this, [this] {
                 if (m_hooks.quit)

@@ -28,6 +28,8 @@ public:
     {
         std::function<void()> openLatest;
         std::function<void()> openSettings;
+        // The setup window on its first step.
+        std::function<void()> openSetup;
         std::function<void()> newProject;
         std::function<void()> quit;
         // The recording interface without a recording; its row is disabled

@@ -1,5 +1,7 @@
 #include "ui/shell/StatusMenuEntry.h"
 
+#include "ui/shell/AppCommands.h"
+
 namespace tollix {
 
 QList<StatusMenuEntry> StatusMenuEntry::entries(bool isRecording, bool updateReady)
@@ -14,7 +16,7 @@ QList<StatusMenuEntry> StatusMenuEntry::entries(bool isRecording, bool updateRea
     rows.append({K::separator});
     if (updateReady)
         rows.append({K::update});
-    rows += {{K::settings}, {K::quit}};
+    rows += {{K::settings}, {K::setup}, {K::quit}};
     return rows;
 }
 
@@ -97,6 +99,9 @@ StatusMenuItem StatusMenuItem::of(const StatusMenuEntry &entry, const QString &l
         item.symbol = QStringLiteral("gearshape");
         letter = u',';
         break;
+    case K::setup:
+        item.title = AppCommand::setupTitle();
+        return item;
     case K::quit:
         item.title = QStringLiteral("Quit Tollix");
         item.shortcut = QKeySequence(Qt::CTRL | Qt::Key_Q);

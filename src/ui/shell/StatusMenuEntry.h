@@ -20,6 +20,7 @@ struct StatusMenuEntry
         fakeStart,
         update,
         settings,
+        setup,
         quit,
         separator,
     };

@@ -217,6 +217,7 @@ void TollixApplication::launch()
 
     StatusMenuController::Hooks hooks;
     hooks.openLatest = [this] { m_latest->show(); };
+    hooks.openSetup = [this] { m_windows.showSetupWindow(OnboardingStep::fixHandoff); };
     hooks.openSettings = [this] { m_windows.showProjectWindow(std::nullopt); };
     m_newProject = std::make_unique<NewProjectWindowController>(
         *m_model,
