@@ -346,6 +346,11 @@ TEST_F(BugListTest, RowsRepaintedAfterAChangeLookAsAFreshListDrawsThem)
     const BugCapture changed = add(2, [](BugCapture &c) { c.comment = "Login froze"; });
     model().setSelectedProjectID(first.id);
     const auto drawn = [](BugListView &view, int width) {
+        // A list's first layout keeps room for a scroll bar it may need and
+        // only a later one gives the rows the whole width: lay every list out
+        // at another width first, so each is drawn as after a resize.
+        view.resize(width + 10, 300);
+        view.listView()->viewport()->grab();
         view.resize(width, 300);
         return view.listView()->viewport()->grab().toImage();
     };

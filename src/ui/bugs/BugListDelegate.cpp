@@ -136,14 +136,16 @@ int BugListDelegate::summaryLines(const BugRowContent &content, int width) const
     return summaryMetrics(content).horizontalAdvance(text) > width ? 2 : 1;
 }
 
-QSize BugListDelegate::sizeHint(const QStyleOptionViewItem &option, const QModelIndex &) const
+QSize BugListDelegate::sizeHint(const QStyleOptionViewItem &, const QModelIndex &) const
 {
     // Every row has the height of the tallest one (a summary of two lines),
     // so the list lays out thousands of rows without measuring their texts.
     const int stack =
         m_titleHeight + lineSpacing + 2 * m_titleLineSpacing + lineSpacing + m_detailHeight;
-    const int full = option.widget ? option.widget->width() : 320;
-    return {full, std::max(thumbnailSize.height(), stack) + 2 * verticalPadding};
+    // No width of its own: the list gives each row the viewport's width and
+    // lays the rows out again when it resizes, whereas a width remembered
+    // from the first measure would outlive a resize.
+    return {0, std::max(thumbnailSize.height(), stack) + 2 * verticalPadding};
 }
 
 QPixmap BugListDelegate::symbol(const QString &name, const QColor &color, int size,
