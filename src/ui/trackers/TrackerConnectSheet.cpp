@@ -3,6 +3,7 @@
 #include "app/AppModel.h"
 #include "model/AppLog.h"
 #include "model/CancellationError.h"
+#include "model/IssueDestinationName.h"
 #include "storage/AppSettings.h"
 #include "storage/KeychainStore.h"
 #include "trackers/credentials/TrackerCredentialStore.h"
@@ -129,17 +130,7 @@ void TrackerConnectSheet::setContainerID(const QString &id)
 
 QString TrackerConnectSheet::trackerName() const
 {
-    switch (m_provider) {
-    case IssueProvider::linear:
-        return QStringLiteral("Linear");
-    case IssueProvider::github:
-        return QStringLiteral("GitHub Issues");
-    case IssueProvider::gitlab:
-        return QStringLiteral("GitLab Issues");
-    case IssueProvider::jira:
-        return QStringLiteral("Jira");
-    }
-    return {};
+    return issueDestinationName(m_provider);
 }
 
 QString TrackerConnectSheet::shortName() const
