@@ -174,7 +174,9 @@ protected:
     {
         ASSERT_TRUE(test::xdotool({"key", markKey}));
         ASSERT_TRUE(
-            test::waitFor([&] { return captures(library).size() == expectedCaptures; }, 60s));
+            test::waitFor([&] { return captures(library).size() == expectedCaptures; }, 60s))
+            << "no capture #" << expectedCaptures << "; the application said:\n"
+            << hostOutput().toStdString();
         std::optional<QSize> size;
         ASSERT_TRUE(test::waitFor([&] { return bool(size = quickWindowSize()); }, 30s))
             << "no quick capture window";
@@ -188,10 +190,17 @@ protected:
             << "the window did not take the keyboard";
     }
 
+    // Everything the application printed so far.
+    QString hostOutput()
+    {
+        m_output += QString::fromUtf8(m_host.readAllStandardOutput());
+        return m_output;
+    }
+
     // How often the window committed capture number.
     int commitsOf(int number)
     {
-        m_output += QString::fromUtf8(m_host.readAllStandardOutput());
+        hostOutput();
         return m_output.count(QStringLiteral("Quick capture of bug #%1 committed").arg(number));
     }
 
