@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 
 using namespace tollix::platform::ffmpeg;
@@ -65,6 +66,50 @@ TEST(BandConverter, ConvertingWhatChangedGivesTheWholeConversion)
     BandConverter fresh;
     fresh.convert(image, QRegion(image.rect()), whole.get());
     EXPECT_LE(largestDifference(live.get(), whole.get()), 1);
+}
+
+// Flat colours land on their BT.601 limited-range values, and each chroma
+// sample is the mean of its four pixels: a picture of fine stripes of two
+// colours gets the chroma of their mixture, not of either.
+TEST(BandConverter, ConvertsToLimitedRangeYuvWithChromaOfEveryFourPixels)
+{
+    struct Case
+    {
+        QRgb colour;
+        int y, u, v;
+    };
+    const Case cases[] = {
+        {0xff000000, 16, 128, 128}, {0xffffffff, 235, 128, 128}, {0xffff0000, 82, 90, 240},
+        {0xff00ff00, 145, 54, 34},  {0xff0000ff, 41, 240, 110},  {0xff808080, 126, 128, 128},
+        {0x00ff0000, 82, 90, 240}, // the fourth byte is ignored
+    };
+    const QSize size(64, 32);
+    BandConverter converter;
+    const Frame frame = yuvFrame(size);
+    for (const Case &colour : cases) {
+        QImage image(size, QImage::Format_RGB32);
+        // Set through the bits, so that the fourth byte stays as given.
+        for (int row = 0; row < size.height(); ++row) {
+            auto *line = reinterpret_cast<quint32 *>(image.scanLine(row));
+            std::fill(line, line + size.width(), quint32(colour.colour));
+        }
+        converter.convert(image, QRegion(image.rect()), frame.get());
+        SCOPED_TRACE(QString::number(colour.colour, 16).toStdString());
+        EXPECT_NEAR(frame->data[0][17 * frame->linesize[0] + 33], colour.y, 1);
+        EXPECT_NEAR(frame->data[1][8 * frame->linesize[1] + 16], colour.u, 1);
+        EXPECT_NEAR(frame->data[2][8 * frame->linesize[2] + 16], colour.v, 1);
+    }
+
+    QImage stripes(size, QImage::Format_RGB32);
+    for (int row = 0; row < size.height(); ++row) {
+        auto *line = reinterpret_cast<quint32 *>(stripes.scanLine(row));
+        for (int column = 0; column < size.width(); ++column)
+            line[column] = (row + column) % 2 ? 0xff0000ffu : 0xffff0000u;
+    }
+    converter.convert(stripes, QRegion(stripes.rect()), frame.get());
+    // Red and blue in equal parts: U and V halfway between theirs.
+    EXPECT_NEAR(frame->data[1][5 * frame->linesize[1] + 7], (90 + 240) / 2, 1);
+    EXPECT_NEAR(frame->data[2][5 * frame->linesize[2] + 7], (240 + 110) / 2, 1);
 }
 
 } // namespace

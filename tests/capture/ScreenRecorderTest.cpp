@@ -305,6 +305,9 @@ TEST_F(ScreenRecorderTestOnX, RecordsAChangingWindowIntoARingOfH264Segments)
 
     ASSERT_TRUE(
         test::waitFor([&] { return platform::hostTimeSeconds() >= second.endHost + 4; }, limit));
+    // The probes and waits above may have taken longer than four seconds on
+    // a loaded machine: the last segment runs until the stop, whenever it is.
+    const double recorded = platform::hostTimeSeconds() - second.endHost;
     recorder.stop();
 
     const auto kept = allSegments(recorder);
@@ -312,7 +315,7 @@ TEST_F(ScreenRecorderTestOnX, RecordsAChangingWindowIntoARingOfH264Segments)
     EXPECT_EQ(kept.first(), second);
     const auto last = test::VideoProbe::of(kept.last().url);
     EXPECT_EQ(last.codecName, "h264");
-    EXPECT_NEAR(last.duration, 4.0, 1.0);
+    EXPECT_NEAR(last.duration, recorded, 1.0);
     QStringList files = {QFileInfo(kept[0].url).fileName(), QFileInfo(kept[1].url).fileName()};
     files.sort();
     EXPECT_EQ(bufferFiles(), files);

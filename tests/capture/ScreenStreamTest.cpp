@@ -29,10 +29,11 @@ struct Received
     void attach(ScreenStream &stream)
     {
         // The stream rewrites its frame in place: a copy keeps what it showed.
-        stream.setFrameHandler([this](const QImage &frame, const QRegion &, double) {
+        stream.setFrameHandler([this](const QImage &frame, const QRegion &changed, double) {
             const QImage kept = frame.copy();
             std::lock_guard lock(mutex);
             frames.append(kept);
+            changes.append(changed);
         });
         stream.setStopHandler([this](const QString &reason) {
             std::lock_guard lock(mutex);
@@ -55,8 +56,15 @@ struct Received
         return stopReason;
     }
 
+    QList<QRegion> changesFrom(qsizetype first) const
+    {
+        std::lock_guard lock(mutex);
+        return changes.mid(first);
+    }
+
     mutable std::mutex mutex;
     QList<QImage> frames;
+    QList<QRegion> changes;
     std::optional<QString> stopReason;
 };
 
@@ -171,6 +179,47 @@ TEST_F(ScreenStreamTestOnX, DeliversFramesOnlyWhenThePictureChanges)
     EXPECT_LE(stillFrames.count(), 2);
 }
 
+// The application's windows are read one by one, so its picture shows a
+// window under another application's; once they are shown (being redirected
+// makes them draw again), only what changes in its windows is read and
+// reported.
+TEST_F(ScreenStreamTestOnX, AnApplicationsPictureChangesOnlyWhereItsWindowsChanged)
+{
+    auto changingOptions = test::windowOptions("Changing", "TollixTestApp", QRect(0, 0, 200, 200));
+    changingOptions.colourIntervalMs = 50;
+    test::TestWindowProcess changing(changingOptions);
+    auto stillOptions = test::windowOptions("Still", "TollixTestApp", QRect(400, 0, 200, 200));
+    stillOptions.colour = targetColour;
+    test::TestWindowProcess still(stillOptions);
+    ASSERT_TRUE(changing.waitUntilShown());
+    ASSERT_TRUE(still.waitUntilShown());
+    test::TestWindowProcess covering(
+        test::windowOptions("Covering", "TollixTestOther", QRect(450, 50, 100, 100)));
+    ASSERT_TRUE(covering.waitUntilShown());
+
+    ContentFilter filter = displayFilter(server());
+    filter.kind = ContentFilter::Kind::application;
+    filter.className = QStringLiteral("TollixTestApp");
+    Received received;
+    SerialQueue queue(QStringLiteral("test.stream"));
+    ScreenStream stream(queue, filter, configuration(filter.contentRect.size(), false));
+    received.attach(stream);
+    stream.start();
+    ASSERT_TRUE(test::waitFor([&] { return received.count() >= 10; }));
+    const qsizetype settled = received.count();
+    ASSERT_TRUE(test::waitFor([&] { return received.count() >= settled + 10; }));
+
+    const QRect changingArea(0, 0, 200, 200);
+    for (const QRegion &changed : received.changesFrom(settled))
+        EXPECT_EQ(changed.subtracted(changingArea), QRegion());
+    const QImage frame = received.last();
+    EXPECT_EQ(frame.pixel(500, 100) | 0xff000000u, targetColour);
+    EXPECT_EQ(frame.pixel(800, 300) | 0xff000000u,
+              StreamConfiguration().background.rgb() | 0xff000000u);
+    const QList<QRgb> sequence = {0xffd03030, 0xff30a030, 0xff3050d0, 0xffe0c020};
+    EXPECT_TRUE(sequence.contains(frame.pixel(100, 100) | 0xff000000u));
+}
+
 TEST_F(ScreenStreamTestOnX, StopsByItselfWhenTheRecordedWindowCloses)
 {
     test::TestWindowProcess target(
@@ -211,7 +260,19 @@ TEST_F(ScreenStreamTestOnX, AStartOnSomethingThatIsNotThereFailsAndLeavesNothing
     }
 }
 
-TEST_F(ScreenStreamTestOnX, DrawsThePointerIntoFramesWhenAsked)
+// Pixels around a point where two pictures differ.
+int differingAround(const QImage &a, const QImage &b, QPoint point)
+{
+    const QRect around(point - QPoint(10, 10), QSize(30, 30));
+    int differing = 0;
+    for (int y = around.top(); y <= around.bottom(); ++y) {
+        for (int x = around.left(); x <= around.right(); ++x)
+            differing += a.pixel(x, y) != b.pixel(x, y);
+    }
+    return differing;
+}
+
+TEST_F(ScreenStreamTestOnX, DrawsThePointerIntoFramesWhenAskedAndFollowsItsMoves)
 {
     const ContentFilter filter = displayFilter(server());
     runXdotool({"mousemove", "600", "500"});
@@ -226,14 +287,20 @@ TEST_F(ScreenStreamTestOnX, DrawsThePointerIntoFramesWhenAsked)
     ASSERT_TRUE(test::waitFor([&] { return received.count() >= 1; }));
 
     const QImage withPointer = received.last();
-    const QRect around(590, 490, 30, 30);
-    int differing = 0;
-    for (int y = around.top(); y <= around.bottom(); ++y) {
-        for (int x = around.left(); x <= around.right(); ++x)
-            differing += withPointer.pixel(x, y) != withoutPointer.pixel(x, y);
-    }
-    EXPECT_GT(differing, 20);
+    EXPECT_GT(differingAround(withPointer, withoutPointer, QPoint(600, 500)), 20);
     EXPECT_EQ(withPointer.pixel(100, 100), withoutPointer.pixel(100, 100));
+
+    // Nothing else changes on the screen: only the pointer's move makes the
+    // next frame, which shows it at its new place and no longer at the old.
+    for (const QPoint &place : {QPoint(300, 200), QPoint(310, 210)}) {
+        runXdotool({"mousemove", QString::number(place.x()), QString::number(place.y())});
+        ASSERT_TRUE(test::waitFor([&] {
+            const QImage frame = received.last();
+            return differingAround(frame, withoutPointer, place) > 20 &&
+                   differingAround(frame, withoutPointer, QPoint(600, 500)) == 0;
+        })) << place.x()
+            << "," << place.y();
+    }
 }
 
 TEST_F(ScreenStreamTestOnX, StopsByItselfWhenTheRecordedMonitorDisappears)

@@ -1,26 +1,83 @@
 #include "platform/media/BandConverter.h"
 
+#include <cstdint>
+#include <utility>
 #include <vector>
+
+// The conversion below is written for the compiler's vectoriser, which the
+// default optimisation level leaves out for loops of unknown length; where
+// the processor has AVX2, a second copy uses it.
+#if defined(__GNUC__) && !defined(__clang__)
+#define TOLLIX_VECTORISED __attribute__((optimize("tree-vectorize", "vect-cost-model=dynamic")))
+#else
+#define TOLLIX_VECTORISED
+#endif
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+#define TOLLIX_WIDE_VECTORS __attribute__((target_clones("avx2", "default")))
+#else
+#define TOLLIX_WIDE_VECTORS
+#endif
 
 namespace tollix::platform::ffmpeg {
 
 namespace {
 
-constexpr size_t keptContexts = 8;
 // Columns start and end at multiples of this many pixels: whole chroma
-// samples, and rows that the converter's vector code reads in full blocks.
-constexpr int columnStep = 32;
-// The converter writes stray chroma samples for pictures of 16 columns or
-// fewer; a pass is never narrower than this.
-constexpr int narrowest = 64;
+// samples, and runs long enough for the vector code.
+constexpr int columnStep = 16;
+
+// One row of BGRX pixels to luma, BT.601 limited range.
+TOLLIX_WIDE_VECTORS TOLLIX_VECTORISED void lumaRow(const std::uint32_t *__restrict pixels,
+                                                   int width, std::uint8_t *__restrict luma)
+{
+    for (int x = 0; x < width; ++x) {
+        const std::uint32_t pixel = pixels[x];
+        const std::uint32_t blue = pixel & 0xff;
+        const std::uint32_t green = (pixel >> 8) & 0xff;
+        const std::uint32_t red = (pixel >> 16) & 0xff;
+        luma[x] = std::uint8_t(((66 * red + 129 * green + 25 * blue + 128) >> 8) + 16);
+    }
+}
+
+// Two rows of BGRX pixels (width even) to one row of each chroma plane, from
+// the sum of every two by two pixels.
+TOLLIX_WIDE_VECTORS TOLLIX_VECTORISED void chromaRow(const std::uint32_t *__restrict top,
+                                                     const std::uint32_t *__restrict bottom,
+                                                     int width, std::uint8_t *__restrict u,
+                                                     std::uint8_t *__restrict v)
+{
+    for (int x = 0; x < width / 2; ++x) {
+        const std::uint32_t a = top[2 * x];
+        const std::uint32_t b = top[2 * x + 1];
+        const std::uint32_t c = bottom[2 * x];
+        const std::uint32_t d = bottom[2 * x + 1];
+        const int blue = int((a & 0xff) + (b & 0xff) + (c & 0xff) + (d & 0xff));
+        const int green =
+            int(((a >> 8) & 0xff) + ((b >> 8) & 0xff) + ((c >> 8) & 0xff) + ((d >> 8) & 0xff));
+        const int red =
+            int(((a >> 16) & 0xff) + ((b >> 16) & 0xff) + ((c >> 16) & 0xff) + ((d >> 16) & 0xff));
+        u[x] = std::uint8_t(((-38 * red - 74 * green + 112 * blue + 512) >> 10) + 128);
+        v[x] = std::uint8_t(((112 * red - 94 * green - 18 * blue + 512) >> 10) + 128);
+    }
+}
+
+// Rows [top, bottom) and columns [left, right) of image into frame; all even.
+void convertArea(const QImage &image, int top, int bottom, int left, int right, AVFrame *frame)
+{
+    const int width = right - left;
+    for (int row = top; row < bottom; row += 2) {
+        const auto *upper =
+            reinterpret_cast<const std::uint32_t *>(image.constScanLine(row)) + left;
+        const auto *lower =
+            reinterpret_cast<const std::uint32_t *>(image.constScanLine(row + 1)) + left;
+        lumaRow(upper, width, frame->data[0] + row * frame->linesize[0] + left);
+        lumaRow(lower, width, frame->data[0] + (row + 1) * frame->linesize[0] + left);
+        chromaRow(upper, lower, width, frame->data[1] + row / 2 * frame->linesize[1] + left / 2,
+                  frame->data[2] + row / 2 * frame->linesize[2] + left / 2);
+    }
+}
 
 } // namespace
-
-BandConverter::~BandConverter()
-{
-    for (const auto &entry : m_contexts)
-        sws_freeContext(entry.second);
-}
 
 bool BandConverter::fits(const QImage &image, const AVFrame *frame)
 {
@@ -37,31 +94,10 @@ bool BandConverter::fits(const QImage &image, const AVFrame *frame)
     return extraWidth >= 0 && extraWidth <= 1 && extraHeight >= 0 && extraHeight <= 1;
 }
 
-SwsContext *BandConverter::context(int width, int height)
-{
-    const QSize size(width, height);
-    for (const auto &entry : m_contexts) {
-        if (entry.first == size)
-            return entry.second;
-    }
-    if (m_contexts.size() >= keptContexts) {
-        for (const auto &entry : m_contexts)
-            sws_freeContext(entry.second);
-        m_contexts.clear();
-    }
-    // The fourth byte of a screen picture is undefined; BGR0 ignores it.
-    SwsContext *made = sws_getContext(width, height, AV_PIX_FMT_BGR0, width, height,
-                                      AV_PIX_FMT_YUV420P, SWS_POINT, nullptr, nullptr, nullptr);
-    if (!made)
-        throw MediaError(QStringLiteral("Cannot convert %1x%2 pictures").arg(width).arg(height));
-    m_contexts.emplace_back(size, made);
-    return made;
-}
-
 void BandConverter::convert(const QImage &image, const QRegion &area, AVFrame *frame)
 {
-    const int width = frame->width;
-    const int height = frame->height;
+    const int width = frame->width & ~1;
+    const int height = frame->height & ~1;
     const int bands = (height + bandHeight - 1) / bandHeight;
     // The columns each band needs, as [left, right) in pixels; empty when
     // the band is clean.
@@ -79,37 +115,11 @@ void BandConverter::convert(const QImage &image, const QRegion &area, AVFrame *f
             bandRight = qMax(bandRight, right);
         }
     }
-    auto dirty = [&](int band) {
-        return columns[size_t(band)].first < columns[size_t(band)].second;
-    };
-    const uchar *pixels = image.constBits();
-    const qsizetype stride = image.bytesPerLine();
-    for (int band = 0; band < bands;) {
-        if (!dirty(band)) {
-            ++band;
-            continue;
-        }
-        // Neighbouring dirty bands go in one pass over the columns of all.
-        const int first = band;
-        int left = width;
-        int right = 0;
-        for (; band < bands && dirty(band); ++band) {
-            left = qMin(left, columns[size_t(band)].first);
-            right = qMax(right, columns[size_t(band)].second);
-        }
-        if (right - left < narrowest) {
-            right = qMin(width, left + narrowest);
-            left = qMax(0, right - narrowest);
-        }
-        const int top = first * bandHeight;
-        const int rows = qMin(band * bandHeight, height) - top;
-        const uint8_t *source[] = {pixels + top * stride + left * 4};
-        const int sourceStride[] = {int(stride)};
-        uint8_t *target[] = {frame->data[0] + top * frame->linesize[0] + left,
-                             frame->data[1] + top / 2 * frame->linesize[1] + left / 2,
-                             frame->data[2] + top / 2 * frame->linesize[2] + left / 2};
-        sws_scale(context(right - left, rows), source, sourceStride, 0, rows, target,
-                  frame->linesize);
+    for (int band = 0; band < bands; ++band) {
+        const auto [left, right] = columns[size_t(band)];
+        if (left < right)
+            convertArea(image, band * bandHeight, qMin((band + 1) * bandHeight, height), left,
+                        right, frame);
     }
 }
 

@@ -16,6 +16,7 @@
 #include "platform/x11/XWindowReading.h"
 #include "platform/x11/XlibHandles.h"
 
+#include <X11/extensions/XInput2.h>
 #include <X11/extensions/Xdamage.h>
 #include <X11/extensions/Xfixes.h>
 #include <X11/extensions/Xrandr.h>
@@ -31,6 +32,9 @@ using SteadyClock = std::chrono::steady_clock;
 constexpr auto monitorCheckInterval = std::chrono::seconds(1);
 // An application's windows come and go; its list is read again this often.
 constexpr auto windowListInterval = std::chrono::milliseconds(500);
+// The pointer is read when the input devices report motion. A warp moves it
+// without any such report, so it is also read this often.
+constexpr auto pointerCheckInterval = std::chrono::milliseconds(500);
 
 using DamageHandle = x11::ServerResource<Damage, XDamageDestroy>;
 using RegionHandle = x11::ServerResource<XserverRegion, XFixesDestroyRegion>;
@@ -63,6 +67,8 @@ struct ScreenStream::State : std::enable_shared_from_this<State>
     void readEvents();
     void handleEvent(XEvent &event);
     void checkMonitor();
+    void followPointer();
+    bool watchesMotion();
     void readPointer();
     QList<QRect> readDamage();
     QRect drawCursor();
@@ -93,6 +99,12 @@ struct ScreenStream::State : std::enable_shared_from_this<State>
     std::optional<QString> stopReason;
     QPoint pointer;
     bool pointerOnScreen = false;
+    // The input extension's opcode once raw motion is watched; -1 before,
+    // 0 where the server cannot report it.
+    int inputOpcode = -1;
+    // The devices reported motion since the pointer was last read.
+    bool pointerMoved = true;
+    SteadyClock::time_point nextPointerCheck;
     QImage cursor;
     QPoint cursorHotSpot;
     bool cursorStale = true;
@@ -133,6 +145,8 @@ void ScreenStream::State::setUp()
     nextWindowList = now + windowListInterval;
     changed = damaged = everything = true;
     cursorArea = QRect();
+    inputOpcode = -1;
+    pointerMoved = true;
     running = true;
 }
 
@@ -197,7 +211,7 @@ void ScreenStream::State::tick()
         nextWindowList = SteadyClock::now() + windowListInterval;
     }
     if (configuration.showsCursor)
-        readPointer();
+        followPointer();
     if (!damage)
         changed = true;
     const bool delivered = changed && deliverFrame();
@@ -223,6 +237,11 @@ void ScreenStream::State::readEvents()
 
 void ScreenStream::State::handleEvent(XEvent &event)
 {
+    if (event.type == GenericEvent && inputOpcode > 0 && event.xcookie.extension == inputOpcode) {
+        // Only raw motion is selected; its details do not matter.
+        pointerMoved = true;
+        return;
+    }
     if (connection->hasDamage() && event.type == connection->damageEventBase() + XDamageNotify) {
         changed = damaged = true;
         return;
@@ -265,6 +284,44 @@ void ScreenStream::State::checkMonitor()
     }
     if (!connection->isBroken())
         stopReason = QStringLiteral("The recorded display was disconnected.");
+}
+
+// Asking the server where the pointer is costs a round trip, which a still
+// screen would otherwise pay on every tick: it is asked only after the input
+// devices reported motion (or now and then, for warps).
+void ScreenStream::State::followPointer()
+{
+    const auto now = SteadyClock::now();
+    if (watchesMotion() && !pointerMoved && now < nextPointerCheck)
+        return;
+    pointerMoved = false;
+    nextPointerCheck = now + pointerCheckInterval;
+    readPointer();
+}
+
+bool ScreenStream::State::watchesMotion()
+{
+    if (inputOpcode >= 0)
+        return inputOpcode > 0;
+    inputOpcode = 0;
+    Display *display = connection->display();
+    int opcode = 0;
+    int event = 0;
+    int error = 0;
+    int major = 2;
+    int minor = 2;
+    x11::XErrorTrap trap(*connection);
+    if (!XQueryExtension(display, "XInputExtension", &opcode, &event, &error) ||
+        XIQueryVersion(display, &major, &minor) != Success || major < 2)
+        return false;
+    unsigned char bits[XIMaskLen(XI_RawMotion)] = {};
+    XISetMask(bits, XI_RawMotion);
+    XIEventMask mask{XIAllMasterDevices, int(sizeof bits), bits};
+    XISelectEvents(display, connection->root(), &mask, 1);
+    if (trap.failed())
+        return false;
+    inputOpcode = opcode;
+    return true;
 }
 
 void ScreenStream::State::readPointer()

@@ -6,6 +6,8 @@
 #include "platform/x11/XWindowReading.h"
 
 #include <X11/extensions/Xcomposite.h>
+#include <X11/extensions/Xdamage.h>
+#include <X11/extensions/Xfixes.h>
 
 namespace tollix::platform::x11 {
 
@@ -18,6 +20,10 @@ struct XContentGrabber::CompositedWindow
     // Where the window's client area was on the root at the last read.
     QPoint rootPosition;
     std::unique_ptr<XFrameBuffer> buffer;
+    // For the windows of an application source: what changed in the window,
+    // and where it was drawn into the picture last (empty when it was not).
+    Damage damage = 0;
+    QRect drawn;
 };
 
 namespace {
@@ -62,12 +68,8 @@ XContentGrabber::XContentGrabber(const XConnection &connection, const ContentFil
 
 XContentGrabber::~XContentGrabber()
 {
-    for (auto &window : m_windows) {
-        release(*window);
-        if (!m_connection.isBroken())
-            XCompositeUnredirectWindow(m_connection.display(), window->id,
-                                       CompositeRedirectAutomatic);
-    }
+    for (auto &window : m_windows)
+        forget(*window);
     m_connection.sync();
 }
 
@@ -75,6 +77,18 @@ void XContentGrabber::release(CompositedWindow &window)
 {
     window.pixmap.reset();
     window.buffer.reset();
+}
+
+void XContentGrabber::forget(CompositedWindow &window)
+{
+    release(window);
+    if (m_connection.isBroken())
+        return;
+    // The window may be gone already, and its damage object with it.
+    XErrorTrap trap(m_connection);
+    if (window.damage)
+        XDamageDestroy(m_connection.display(), window.damage);
+    XCompositeUnredirectWindow(m_connection.display(), window.id, CompositeRedirectAutomatic);
 }
 
 std::optional<QRegion> XContentGrabber::grab(const QList<QRect> &areas, bool everything)
@@ -85,7 +99,7 @@ std::optional<QRegion> XContentGrabber::grab(const QList<QRect> &areas, bool eve
     case ContentFilter::Kind::window:
         return grabWindow(areas, everything);
     case ContentFilter::Kind::application:
-        return grabApplication();
+        return grabApplication(everything);
     }
     return std::nullopt;
 }
@@ -230,26 +244,75 @@ std::optional<QRegion> XContentGrabber::grabWindow(const QList<QRect> &areas, bo
     return changed;
 }
 
-std::optional<QRegion> XContentGrabber::grabApplication()
+std::optional<QList<QRect>> XContentGrabber::takeDamage(CompositedWindow &window)
+{
+    if (!window.damage || !m_connection.hasXFixes())
+        return std::nullopt;
+    Display *display = m_connection.display();
+    XErrorTrap trap(m_connection);
+    const XserverRegion parts = XFixesCreateRegion(display, nullptr, 0);
+    XDamageSubtract(display, window.damage, 0, parts);
+    int count = 0;
+    const XData<XRectangle> rectangles(XFixesFetchRegion(display, parts, &count));
+    XFixesDestroyRegion(display, parts);
+    if (trap.failed() || !rectangles)
+        return std::nullopt;
+    QList<QRect> areas;
+    for (int i = 0; i < count; ++i) {
+        const XRectangle &part = rectangles.get()[i];
+        areas.append(QRect(part.x, part.y, part.width, part.height));
+    }
+    return areas;
+}
+
+// The picture of an application is drawn from its windows' pictures, each
+// kept up to date with its own damage (a window covered by another
+// application still changes). Only where a window changed, came, went or
+// moved is the picture drawn again, and only that counts as changed.
+std::optional<QRegion> XContentGrabber::grabApplication(bool everything)
 {
     if (!m_canvas || m_canvas->size() != m_displayFrame.size()) {
         const int screen = m_connection.screenNumber();
         m_canvas = std::make_unique<XFrameBuffer>(
             m_connection, DefaultVisual(m_connection.display(), screen),
             DefaultDepth(m_connection.display(), screen), m_displayFrame.size());
+        everything = true;
     }
     QImage canvas = m_canvas->writableView();
     if (canvas.isNull())
         return std::nullopt;
-    canvas.fill(m_background.rgb());
-    QPainter painter(&canvas);
+    QRegion changed = std::exchange(m_uncovered, QRegion());
     for (auto &window : m_windows) {
-        if (readWindow(*window, {}, true))
-            painter.drawImage(window->rootPosition - m_displayFrame.topLeft(),
-                              window->buffer->image());
+        // Damage is taken before the read: whatever changes after it is
+        // reported again.
+        const std::optional<QList<QRect>> damage = everything ? std::nullopt : takeDamage(*window);
+        const auto read = readWindow(*window, damage.value_or(QList<QRect>()), !damage);
+        const QRect drawn =
+            read ? QRect(window->rootPosition - m_displayFrame.topLeft(), window->buffer->size())
+                 : QRect();
+        if (drawn != window->drawn) {
+            changed += window->drawn;
+            changed += drawn;
+            window->drawn = drawn;
+        } else if (read) {
+            changed += read->translated(drawn.topLeft());
+        }
     }
+    if (everything)
+        changed = canvas.rect();
+    changed &= canvas.rect();
     m_origin = m_displayFrame.topLeft();
-    return QRegion(canvas.rect());
+    if (changed.isEmpty())
+        return changed;
+    QPainter painter(&canvas);
+    painter.setClipRegion(changed);
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    painter.fillRect(canvas.rect(), m_background.rgb());
+    for (const auto &window : m_windows) {
+        if (!window->drawn.isEmpty())
+            painter.drawImage(window->drawn.topLeft(), window->buffer->image());
+    }
+    return changed;
 }
 
 void XContentGrabber::refreshApplicationWindows()
@@ -270,13 +333,18 @@ void XContentGrabber::refreshApplicationWindows()
         auto window = std::make_unique<CompositedWindow>();
         window->id = Window(info.id);
         XCompositeRedirectWindow(m_connection.display(), window->id, CompositeRedirectAutomatic);
+        if (m_connection.hasDamage()) {
+            XErrorTrap trap(m_connection);
+            window->damage =
+                XDamageCreate(m_connection.display(), window->id, XDamageReportNonEmpty);
+            if (trap.failed())
+                window->damage = 0;
+        }
         fresh.push_back(std::move(window));
     }
     for (auto &gone : m_windows) {
-        release(*gone);
-        if (!m_connection.isBroken())
-            XCompositeUnredirectWindow(m_connection.display(), gone->id,
-                                       CompositeRedirectAutomatic);
+        m_uncovered += gone->drawn;
+        forget(*gone);
     }
     m_windows = std::move(fresh);
 }

@@ -61,13 +61,18 @@ private:
 
     std::optional<QRegion> grabDisplay(const QList<QRect> &areas, bool everything);
     std::optional<QRegion> grabWindow(const QList<QRect> &areas, bool everything);
-    std::optional<QRegion> grabApplication();
+    std::optional<QRegion> grabApplication(bool everything);
+    // Where window's contents changed since the last call, in window
+    // coordinates; none when that is not known (read it whole).
+    std::optional<QList<QRect>> takeDamage(CompositedWindow &window);
     std::optional<QRegion> readWindow(CompositedWindow &window, QList<QRect> areas,
                                       bool everything);
     // Names the composite pixmap of a window with this border width, with
     // the size of the window's contents in it; none when the window is gone.
     std::optional<std::pair<OwnedPixmap, QSize>> namePixmap(Window window, int border);
     void release(CompositedWindow &window);
+    // Releases the window and lets go of it on the server.
+    void forget(CompositedWindow &window);
 
     const XConnection &m_connection;
     ContentFilter m_filter;
@@ -78,6 +83,8 @@ private:
     // The picture of an application source, drawn from its windows.
     std::unique_ptr<XFrameBuffer> m_canvas;
     std::vector<std::unique_ptr<CompositedWindow>> m_windows;
+    // Where windows of an application source that went away were drawn.
+    QRegion m_uncovered;
 };
 
 } // namespace tollix::platform::x11
