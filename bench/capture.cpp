@@ -25,6 +25,7 @@
 
 #include "capture/AvailableContent.h"
 #include "capture/ScreenRecorder.h"
+#include "platform/clock/HostClock.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -132,7 +133,9 @@ double residentMegabytes()
 void runEventLoopFor(double seconds)
 {
     QEventLoop loop;
-    QTimer::singleShot(std::chrono::milliseconds(qint64(seconds * 1000)), &loop, &QEventLoop::quit);
+    // A coarse timer may end up to 5 % early, which would shorten the recording.
+    QTimer::singleShot(std::chrono::milliseconds(qint64(seconds * 1000)), Qt::PreciseTimer, &loop,
+                       &QEventLoop::quit);
     loop.exec();
 }
 
@@ -157,6 +160,7 @@ int record(int argc, char **argv, const QString &directory, double seconds)
     ScreenRecorder recorder(directory, options);
     const AvailableContent content = AvailableContent::read();
     const double cpuBefore = processCpuSeconds();
+    const double started = platform::hostTimeSeconds();
     recorder.start(content.contentFilter(CaptureSource{content.displays.first()}), false);
     runEventLoopFor(std::min(seconds, 60.0));
     std::printf("rss %.0f %.1f\n", std::min(seconds, 60.0), residentMegabytes());
@@ -164,8 +168,16 @@ int record(int argc, char **argv, const QString &directory, double seconds)
         runEventLoopFor(seconds - 60);
         std::printf("rss %.0f %.1f\n", seconds, residentMegabytes());
     }
+    const double stopped = platform::hostTimeSeconds();
     recorder.stop();
     std::printf("cpu %.3f\n", processCpuSeconds() - cpuBefore);
+    // Where the footage starts and ends against the recording's start and
+    // stop, and how many frames each segment holds: frames that go missing
+    // at the start, the end or between segments show here.
+    for (const SegmentInfo &segment : recorder.store()->segments(-1e12, 1e12))
+        std::printf("segment %.3f %.3f %lld\n", segment.startHost - started,
+                    segment.endHost - started, static_cast<long long>(segment.frameCount));
+    std::printf("stopped %.3f\n", stopped - started);
     std::fflush(stdout);
     return 0;
 }

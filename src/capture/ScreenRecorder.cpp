@@ -113,6 +113,7 @@ void ScreenRecorder::start(const platform::ContentFilter &filter, bool isWindowO
         settings.bitrate =
             SegmentWriter::recommendedBitrate(size.width(), size.height(), m_options.fps);
         m_writer = std::make_unique<SegmentWriter>(settings, m_store);
+        m_writer->prepare(size);
         m_calibrated = false;
         m_isFrozen = false;
     });

@@ -63,8 +63,10 @@ struct SegmentWriter::ActiveSegment
     std::optional<double> startPTS;
     std::optional<double> lastPTS;
     qint64 frameCount = 0;
-    // Frames the encoder replaced with later ones, as far as counted.
+    // Frames the encoder replaced with later ones, and frames it repeated
+    // itself, as far as counted.
     qint64 replacedFrames = 0;
+    qint64 repeatedFrames = 0;
 };
 
 SegmentWriter::SegmentWriter(Settings settings, std::shared_ptr<SegmentStore> store,
@@ -160,19 +162,8 @@ void SegmentWriter::append(const QImage &frame, double presentationTime, const Q
         finalize();
     }
 
-    if (!m_active) {
-        try {
-            m_active = openSegment(frame.width(), frame.height());
-        } catch (const platform::MediaError &error) {
-            AppLog::capture().error(QStringLiteral("Failed to create segment writer: %1"),
-                                    error.description());
-            return;
-        } catch (const RecorderError &error) {
-            AppLog::capture().error(QStringLiteral("Failed to create segment writer: %1"),
-                                    error.description());
-            return;
-        }
-    }
+    if (!m_active && !openActive(frame.width(), frame.height()))
+        return;
 
     if (!m_active->startPTS && !startSegment(presentationTime))
         return;
@@ -194,6 +185,27 @@ void SegmentWriter::append(const QImage &frame, double presentationTime, const Q
         nanoseconds(presentationTime - *m_active->startPTS) >=
             nanoseconds(m_settings.segmentSeconds))
         finalize();
+}
+
+void SegmentWriter::prepare(const QSize &size)
+{
+    if (!m_active && !size.isEmpty())
+        openActive(size.width(), size.height());
+}
+
+bool SegmentWriter::openActive(int width, int height)
+{
+    try {
+        m_active = openSegment(width, height);
+        return true;
+    } catch (const platform::MediaError &error) {
+        AppLog::capture().error(QStringLiteral("Failed to create segment writer: %1"),
+                                error.description());
+    } catch (const RecorderError &error) {
+        AppLog::capture().error(QStringLiteral("Failed to create segment writer: %1"),
+                                error.description());
+    }
+    return false;
 }
 
 bool SegmentWriter::startSegment(double presentationTime)
@@ -230,6 +242,9 @@ void SegmentWriter::encode(const QImage &frame, double presentationTime)
         m_active->frameCount -= replaced;
         countDropped(replaced);
     }
+    const qint64 repeated = writer.repeatedFrames() - m_active->repeatedFrames;
+    m_active->repeatedFrames += repeated;
+    m_active->frameCount += repeated;
     m_lastPixelBuffer = frame;
     m_lastAppendHost = presentationTime + m_ptsOffset;
 }

@@ -66,6 +66,11 @@ public:
     SegmentWriter(const SegmentWriter &) = delete;
     SegmentWriter &operator=(const SegmentWriter &) = delete;
 
+    // Sets up the encoder for frames of size ahead of the first frame, so
+    // that the first frames of a recording do not wait for it. A failure is
+    // logged, and the first frame tries again.
+    void prepare(const QSize &size);
+
     // The settings in use, defaults filled in.
     const Settings &settings() const { return m_settings; }
     const std::shared_ptr<SegmentStore> &store() const { return m_store; }
@@ -116,6 +121,7 @@ private:
     std::unique_ptr<ActiveSegment> openSegment(int width, int height);
     std::unique_ptr<platform::VideoFileWriter> reuseEncoder(int width, int height,
                                                             const QString &path);
+    bool openActive(int width, int height);
     bool startSegment(double presentationTime);
     void abandonActive();
     void encode(const QImage &frame, double presentationTime);

@@ -8,6 +8,7 @@
 #include <pthread.h>
 
 #include <array>
+#include <atomic>
 #include <cmath>
 #include <limits>
 #include <mutex>
@@ -21,8 +22,12 @@ namespace {
 // frame times, coarse enough for the MP4 track header.
 constexpr AVRational encoderTimeBase{1, 90000};
 
-// One picture being encoded, one waiting, one being filled.
-constexpr int ringSize = 3;
+// One picture being encoded, one waiting, one being filled, and the one
+// encoded last, kept for repeating it.
+constexpr int ringSize = 4;
+
+// Gaps up to this long between live frames are filled with repeats.
+constexpr double longestRepeatedGap = 0.25;
 
 int evenSide(int side)
 {
@@ -100,6 +105,10 @@ struct Mp4VideoWriter::Private
     qint64 packetsReceived = 0;
     // After a flush the encoder takes no more frames.
     bool flushed = false;
+    // The time of the frame the encoder took last in this file; none before
+    // the first. Touched by the encoding thread while it runs.
+    std::optional<qint64> lastSentTicks;
+    std::atomic<qint64> repeated{0};
     // The next frame the encoder takes starts a new file.
     bool keyFrameDue = false;
 
@@ -117,6 +126,8 @@ struct Mp4VideoWriter::Private
     void startEncoding();
     void stopEncoding(bool dropWaiting);
     void encodeLoop();
+    void send(AVFrame *frame);
+    void repeatUntil(AVFrame *kept, qint64 ticks);
     void drainEncoder();
     void writeHeld(qint64 duration);
     qint64 frameInterval() const;
@@ -253,6 +264,11 @@ qint64 Mp4VideoWriter::replacedFrames() const
     return d->handOver.dropped();
 }
 
+qint64 Mp4VideoWriter::repeatedFrames() const
+{
+    return d->repeated;
+}
+
 bool Mp4VideoWriter::append(const QImage &image, double time, const QRegion &changed)
 {
     if (status() != Status::Writing || image.isNull())
@@ -341,6 +357,7 @@ bool Mp4VideoWriter::reopen(const QString &path)
     d->status = Status::Unknown;
     d->error.clear();
     d->handOver.resetDropped();
+    d->repeated = 0;
     d->keyFrameDue = true;
     return true;
 }
@@ -391,6 +408,7 @@ void Mp4VideoWriter::Private::fillSlot(Slot &slot, const QImage &image)
 void Mp4VideoWriter::Private::startEncoding()
 {
     handOver.restart();
+    lastSentTicks.reset();
     thread = std::thread([this] {
         pthread_setname_np(pthread_self(), "tollix-encoder");
         encodeLoop();
@@ -412,10 +430,9 @@ void Mp4VideoWriter::Private::encodeLoop()
         frame->pict_type =
             std::exchange(keyFrameDue, false) ? AV_PICTURE_TYPE_I : AV_PICTURE_TYPE_NONE;
         try {
-            ffmpeg::check(avcodec_send_frame(encoder.get(), frame),
-                          QStringLiteral("Cannot encode a frame"));
-            ++framesSent;
-            drainEncoder();
+            if (const std::optional<int> kept = handOver.kept(); kept && settings.realTime)
+                repeatUntil(ring[size_t(*kept)].frame.get(), frame->pts);
+            send(frame);
         } catch (const MediaError &error) {
             {
                 std::lock_guard lock(mutex);
@@ -426,6 +443,35 @@ void Mp4VideoWriter::Private::encodeLoop()
             return;
         }
         handOver.encoded();
+    }
+}
+
+void Mp4VideoWriter::Private::send(AVFrame *frame)
+{
+    ffmpeg::check(avcodec_send_frame(encoder.get(), frame),
+                  QStringLiteral("Cannot encode a frame"));
+    ++framesSent;
+    lastSentTicks = frame->pts;
+    drainEncoder();
+}
+
+// A tick the producer left out (it came late, the picture did not change in
+// time, or its frame gave way to a newer one) would leave a gap in the file.
+// The picture before the gap still shows then, so it is encoded again at the
+// missed ticks; the encoder finds it unchanged, which costs little.
+void Mp4VideoWriter::Private::repeatUntil(AVFrame *kept, qint64 ticks)
+{
+    if (!lastSentTicks)
+        return;
+    const qint64 interval = encoderTimeBase.den / qMax(1, settings.fps);
+    const qint64 gap = ticks - *lastSentTicks;
+    if (interval < 1 || gap < interval * 3 / 2 || gap > ticksOf(longestRepeatedGap))
+        return;
+    for (qint64 at = *lastSentTicks + interval; at <= ticks - interval / 2; at += interval) {
+        kept->pts = at;
+        kept->pict_type = AV_PICTURE_TYPE_NONE;
+        send(kept);
+        ++repeated;
     }
 }
 

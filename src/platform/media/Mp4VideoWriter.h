@@ -26,6 +26,7 @@ public:
     bool isReadyForMoreMediaData() const override;
     bool append(const QImage &image, double time, const QRegion &changed) override;
     qint64 replacedFrames() const override;
+    qint64 repeatedFrames() const override;
     bool finishWriting(std::optional<double> end = std::nullopt) override;
     void cancelWriting() override;
     bool reopen(const QString &path) override;

@@ -7,7 +7,7 @@ PictureRing::PictureRing(int size) : m_size(qMax(2, size)) {}
 int PictureRing::freeSlot() const
 {
     for (int slot = 0; slot < m_size; ++slot) {
-        if (slot != m_waiting && slot != m_encoding)
+        if (slot != m_waiting && slot != m_encoding && slot != m_kept)
             return slot;
     }
     return -1;
@@ -62,9 +62,21 @@ void PictureRing::encoded()
 {
     {
         std::lock_guard lock(m_mutex);
+        // With fewer slots, keeping one would make the producer take the
+        // waiting picture back.
+        if (m_size >= 4)
+            m_kept = m_encoding;
         m_encoding = -1;
     }
     m_changed.notify_all();
+}
+
+std::optional<int> PictureRing::kept() const
+{
+    std::lock_guard lock(m_mutex);
+    if (m_kept < 0)
+        return std::nullopt;
+    return m_kept;
 }
 
 void PictureRing::stop(bool dropWaiting)
@@ -82,6 +94,7 @@ void PictureRing::restart()
 {
     std::lock_guard lock(m_mutex);
     m_stopping = false;
+    m_kept = -1;
 }
 
 void PictureRing::abandon()

@@ -16,7 +16,9 @@ namespace tollix::platform::ffmpeg {
 // one waits for the encoder; the filler owns every other slot. At most one
 // picture waits: a newer one takes its place, and the one it replaced counts
 // as dropped. With two slots the filler may have to take the waiting picture
-// back to fill it anew; with three it never does. Thread-safe.
+// back to fill it anew; with three it never does. From four slots on, the
+// ring also keeps the picture encoded last until the next one is, so that
+// the encoder can repeat it where the producer left ticks out. Thread-safe.
 class PictureRing
 {
 public:
@@ -37,11 +39,15 @@ public:
     std::optional<int> nextToEncode();
     // The encoder is done with the slot it took.
     void encoded();
+    // The slot of the picture encoded last, while the ring keeps it: only
+    // the encoder reads it, and no producer fills it in the meantime.
+    std::optional<int> kept() const;
 
     // Lets the encoder finish: it still takes the waiting picture unless
     // dropWaiting is set, then nextToEncode gives none.
     void stop(bool dropWaiting);
-    // Ready to hand over pictures again after stop.
+    // Ready to hand over pictures again after stop; the kept picture is
+    // let go (a new file starts without it).
     void restart();
     // Drops the waiting picture and wakes a producer waiting in turn: the
     // encoder has failed.
@@ -59,6 +65,7 @@ private:
     std::condition_variable m_changed;
     int m_waiting = -1;
     int m_encoding = -1;
+    int m_kept = -1;
     bool m_stopping = false;
     bool m_abandoned = false;
     qint64 m_dropped = 0;

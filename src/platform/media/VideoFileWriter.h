@@ -64,6 +64,12 @@ public:
     // Frames that append accepted but a later frame replaced before the
     // encoder took them (real-time writers only).
     virtual qint64 replacedFrames() const { return 0; }
+    // Frames a real-time writer added by itself: where the times of two
+    // frames in a row leave out a few frame intervals, the earlier picture
+    // is repeated at each of them, so that the file keeps its frame rate
+    // while the picture moves. Gaps longer than a quarter second are still
+    // footage, left as they are.
+    virtual qint64 repeatedFrames() const { return 0; }
     // Writes the remaining frames and closes the file. The last frame lasts
     // until end when given (seconds on the frames' timeline), otherwise for
     // one frame interval. Blocks until the file is complete.

@@ -1,9 +1,9 @@
 #include "platform/screen/ScreenStream.h"
 
-#include "platform/clock/HostClock.h"
 #include "platform/queue/SerialQueue.h"
 #include "platform/screen/FrameScaler.h"
 #include "platform/screen/ScreenError.h"
+#include "platform/screen/SocketWatch.h"
 
 #include <QPainter>
 
@@ -39,6 +39,12 @@ constexpr auto pointerCheckInterval = std::chrono::milliseconds(500);
 using DamageHandle = x11::ServerResource<Damage, XDamageDestroy>;
 using RegionHandle = x11::ServerResource<XserverRegion, XFixesDestroyRegion>;
 
+// Steady-clock time points are host-clock times: both read CLOCK_MONOTONIC.
+double hostSeconds(SteadyClock::time_point time)
+{
+    return std::chrono::duration<double>(time.time_since_epoch()).count();
+}
+
 QImage cursorImage(XFixesCursorImage *cursor)
 {
     QImage image(cursor->width, cursor->height, QImage::Format_ARGB32_Premultiplied);
@@ -61,9 +67,12 @@ struct ScreenStream::State : std::enable_shared_from_this<State>
     void setUp();
     void tearDown();
     SteadyClock::duration frameInterval() const;
+    SteadyClock::time_point slotAt(SteadyClock::time_point time) const;
     void scheduleTick();
     void tick();
-    void lateLook();
+    void lateLook(SteadyClock::time_point slot);
+    bool waitForEvents();
+    void wake(quint64 generation);
     void readEvents();
     void handleEvent(XEvent &event);
     void checkMonitor();
@@ -72,7 +81,7 @@ struct ScreenStream::State : std::enable_shared_from_this<State>
     void readPointer();
     QList<QRect> readDamage();
     QRect drawCursor();
-    bool deliverFrame();
+    bool deliverFrame(SteadyClock::time_point slot);
     void stopBySelf(const QString &reason);
 
     SerialQueue &queue;
@@ -108,7 +117,14 @@ struct ScreenStream::State : std::enable_shared_from_this<State>
     QImage cursor;
     QPoint cursorHotSpot;
     bool cursorStale = true;
+    // The next tick of the frame grid: frames are timed at the grid tick at
+    // or before the moment they are read.
     SteadyClock::time_point nextTick;
+    // While nothing changes, the stream waits for the server's events
+    // instead of ticking.
+    std::unique_ptr<SocketWatch> watch;
+    bool waiting = false;
+    quint64 waitGeneration = 0;
     // The last tick, or the look after it, found a change.
     bool moving = false;
     SteadyClock::time_point nextMonitorCheck;
@@ -138,9 +154,11 @@ void ScreenStream::State::setUp()
         XFixesSelectCursorInput(display, connection->root(), XFixesDisplayCursorNotifyMask);
     if (!connection->sync())
         throw ScreenError(QStringLiteral("The connection to the X server was lost."));
+    watch = std::make_unique<SocketWatch>();
     const auto now = SteadyClock::now();
     // The first frame is read at once.
-    nextTick = now - frameInterval();
+    nextTick = now;
+    waiting = false;
     nextMonitorCheck = now + monitorCheckInterval;
     nextWindowList = now + windowListInterval;
     changed = damaged = everything = true;
@@ -153,6 +171,9 @@ void ScreenStream::State::setUp()
 void ScreenStream::State::tearDown()
 {
     running = false;
+    // The watch polls the connection's socket: it ends before the socket.
+    watch.reset();
+    waiting = false;
     damage.reset();
     damagedParts.reset();
     grabber.reset();
@@ -167,17 +188,21 @@ SteadyClock::duration ScreenStream::State::frameInterval() const
 }
 
 // The ticks keep to one grid: a tick that comes late does not move the ones
-// after it, and ticks missed altogether are skipped rather than caught up.
+// after it, and ticks missed altogether are skipped rather than caught up
+// (the encoder repeats the picture at short gaps).
+SteadyClock::time_point ScreenStream::State::slotAt(SteadyClock::time_point time) const
+{
+    const auto interval = frameInterval().count();
+    const auto offset = (time - nextTick).count();
+    const auto steps = offset >= 0 ? offset / interval : -((interval - 1 - offset) / interval);
+    return nextTick + SteadyClock::duration(steps * interval);
+}
+
 void ScreenStream::State::scheduleTick()
 {
-    const auto interval = frameInterval();
-    const auto now = SteadyClock::now();
-    nextTick += interval;
-    if (now - nextTick >= interval)
-        nextTick += interval * ((now - nextTick) / interval);
-    const auto delay = std::chrono::ceil<std::chrono::milliseconds>(nextTick - now);
-    queue.asyncAfter(delay, [weak = weak_from_this()] {
-        if (auto state = weak.lock(); state && state->running)
+    const auto delay = std::chrono::ceil<std::chrono::milliseconds>(nextTick - SteadyClock::now());
+    queue.asyncAfter(std::max(delay, std::chrono::milliseconds(0)), [weak = weak_from_this()] {
+        if (auto state = weak.lock(); state && state->running && !state->waiting)
             state->tick();
     });
 }
@@ -188,17 +213,18 @@ void ScreenStream::State::scheduleTick()
 // moving, a tick that found nothing looks again half an interval later and
 // writes the change then. It takes that tick's place, so no more than the
 // frame rate is written; a still picture costs no extra looks.
-void ScreenStream::State::lateLook()
+void ScreenStream::State::lateLook(SteadyClock::time_point slot)
 {
     readEvents();
     if (connection->isBroken())
         return;
     if (changed && damaged && !stopReason)
-        moving = deliverFrame();
+        moving = deliverFrame(slot);
 }
 
 void ScreenStream::State::tick()
 {
+    const auto slot = slotAt(SteadyClock::now());
     readEvents();
     if (!stopReason && connection->isBroken())
         stopReason = QStringLiteral("The connection to the X server was lost.");
@@ -214,20 +240,64 @@ void ScreenStream::State::tick()
         followPointer();
     if (!damage)
         changed = true;
-    const bool delivered = changed && deliverFrame();
+    const bool delivered = changed && deliverFrame(slot);
     if (!running)
         return;
-    scheduleTick();
+    nextTick = slot + frameInterval();
     const bool looksLater = !delivered && moving;
-    moving = delivered;
+    const bool wasMoving = std::exchange(moving, delivered);
+    if (!delivered && !wasMoving && waitForEvents())
+        return;
+    scheduleTick();
     if (!looksLater)
         return;
     const auto look = nextTick - frameInterval() / 2;
     const auto delay = std::chrono::ceil<std::chrono::milliseconds>(look - SteadyClock::now());
-    queue.asyncAfter(std::max(delay, std::chrono::milliseconds(0)), [weak = weak_from_this()] {
-        if (auto state = weak.lock(); state && state->running)
-            state->lateLook();
-    });
+    queue.asyncAfter(std::max(delay, std::chrono::milliseconds(0)),
+                     [weak = weak_from_this(), slot] {
+                         if (auto state = weak.lock(); state && state->running)
+                             state->lateLook(slot);
+                     });
+}
+
+// A still picture costs no ticks: once a tick finds nothing new, the stream
+// waits until the server sends an event (damage, pointer motion, a cursor,
+// window or monitor change) or the next periodic look is due, without asking
+// the server anything. False when it cannot wait that way and ticks on.
+bool ScreenStream::State::waitForEvents()
+{
+    if (!damage || !watch || (configuration.showsCursor && inputOpcode <= 0))
+        return false;
+    // Whatever the last frame's requests brought along is read first: the
+    // socket only tells about what comes after.
+    readEvents();
+    if (changed || stopReason || connection->isBroken())
+        return false;
+    auto deadline = nextMonitorCheck;
+    if (configuration.showsCursor)
+        deadline = std::min(deadline, nextPointerCheck);
+    if (filter.kind == ContentFilter::Kind::application)
+        deadline = std::min(deadline, nextWindowList);
+    deadline = std::max(deadline, nextTick);
+    XFlush(connection->display());
+    waiting = true;
+    const quint64 generation = ++waitGeneration;
+    watch->watch(connection->fileDescriptor(), deadline,
+                 [&queue = queue, weak = weak_from_this(), generation] {
+                     queue.async([weak, generation] {
+                         if (auto state = weak.lock())
+                             state->wake(generation);
+                     });
+                 });
+    return true;
+}
+
+void ScreenStream::State::wake(quint64 generation)
+{
+    if (!running || !waiting || generation != waitGeneration)
+        return;
+    waiting = false;
+    tick();
 }
 
 void ScreenStream::State::readEvents()
@@ -387,7 +457,7 @@ QRect ScreenStream::State::drawCursor()
     return area;
 }
 
-bool ScreenStream::State::deliverFrame()
+bool ScreenStream::State::deliverFrame(SteadyClock::time_point slot)
 {
     changed = false;
     QList<QRect> areas = readDamage();
@@ -409,7 +479,7 @@ bool ScreenStream::State::deliverFrame()
     const QSize extra = picture.size() - configuration.outputSize;
     if (extra.width() >= 0 && extra.width() <= 1 && extra.height() >= 0 && extra.height() <= 1) {
         if (onFrame)
-            onFrame(picture, area, hostTimeSeconds());
+            onFrame(picture, area, hostSeconds(slot));
         return true;
     }
     QRegion scaledArea;
@@ -419,7 +489,7 @@ bool ScreenStream::State::deliverFrame()
     if (frame.isNull() || scaledArea.isEmpty())
         return false;
     if (onFrame)
-        onFrame(frame, scaledArea, hostTimeSeconds());
+        onFrame(frame, scaledArea, hostSeconds(slot));
     return true;
 }
 
@@ -490,6 +560,11 @@ void ScreenStream::updateConfiguration(const StreamConfiguration &configuration)
         if (auto state = weak.lock()) {
             state->configuration = configuration;
             state->changed = state->everything = true;
+            if (state->running && state->waiting) {
+                state->watch->cancel();
+                state->waiting = false;
+                state->tick();
+            }
         }
     };
     if (m_queue.isCurrent())
