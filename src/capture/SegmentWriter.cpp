@@ -118,6 +118,7 @@ std::unique_ptr<SegmentWriter::ActiveSegment> SegmentWriter::openSegment(int wid
     encoder.maxKeyFrameInterval = int(qMax<qint64>(2 * m_settings.fps, 1));
     encoder.fastStart = false;
     encoder.realTime = true;
+    encoder.fillsShortGaps = true;
     segment->writer = reuseEncoder(width, height, segment->url);
     if (!segment->writer)
         segment->writer = m_encoderFactory(segment->url, encoder);
@@ -235,18 +236,27 @@ void SegmentWriter::encode(const QImage &frame, double presentationTime)
     m_pendingChange = QRegion();
     m_active->lastPTS = presentationTime;
     ++m_active->frameCount;
-    // A frame the encoder had not reached yet gave way to this one.
-    const qint64 replaced = writer.replacedFrames() - m_active->replacedFrames;
-    if (replaced > 0) {
-        m_active->replacedFrames += replaced;
-        m_active->frameCount -= replaced;
-        countDropped(replaced);
-    }
-    const qint64 repeated = writer.repeatedFrames() - m_active->repeatedFrames;
-    m_active->repeatedFrames += repeated;
-    m_active->frameCount += repeated;
+    settleFrameCount(*m_active);
     m_lastPixelBuffer = frame;
     m_lastAppendHost = presentationTime + m_ptsOffset;
+}
+
+void SegmentWriter::settleFrameCount(ActiveSegment &segment)
+{
+    const VideoFileWriter &writer = *segment.writer;
+    // A frame the encoder had not reached yet gave way to a later one.
+    const qint64 replaced = writer.replacedFrames() - segment.replacedFrames;
+    if (replaced > 0) {
+        segment.replacedFrames += replaced;
+        segment.frameCount -= replaced;
+        countDropped(replaced);
+    }
+    const qint64 repeated = writer.repeatedFrames() - segment.repeatedFrames;
+    if (repeated > 0) {
+        segment.repeatedFrames += repeated;
+        segment.frameCount += repeated;
+        m_repeatedFrames += repeated;
+    }
 }
 
 void SegmentWriter::countDropped(qint64 frames)
@@ -291,10 +301,12 @@ void SegmentWriter::finalize(std::function<void()> completion)
         info.url = segment->url;
         info.startHost = *segment->startPTS + m_ptsOffset;
         info.endHost = segment->lastPTS.value_or(*segment->startPTS) + m_ptsOffset;
-        info.frameCount = segment->frameCount;
         info.width = writer.encodedWidth();
         info.height = writer.encodedHeight();
         if (writer.finishWriting() && writer.status() == VideoFileWriter::Status::Completed) {
+            // The encoder has taken its last frames now.
+            settleFrameCount(*segment);
+            info.frameCount = segment->frameCount;
             m_store->add(info);
             m_spareWriter = std::move(segment->writer);
             m_spareSize = encodedSize(segment->width, segment->height);

@@ -108,6 +108,8 @@ public:
     // Frames refused because the encoder was busy.
     qint64 droppedFrames() const { return m_droppedFrames; }
     void setDroppedFrames(qint64 count) { m_droppedFrames = count; }
+    // Frames the encoder added by repeating a picture across a short gap.
+    qint64 repeatedFrames() const { return m_repeatedFrames; }
 
     // Bits per second for frames of width x height at fps: 0.08 bits per
     // pixel and frame, within 1,000,000 and 12,000,000.
@@ -126,6 +128,9 @@ private:
     void abandonActive();
     void encode(const QImage &frame, double presentationTime);
     void countDropped(qint64 frames);
+    // Takes the frames the encoder replaced or repeated since the last
+    // look into the segment's count.
+    void settleFrameCount(ActiveSegment &segment);
 
     Settings m_settings;
     std::shared_ptr<SegmentStore> m_store;
@@ -141,6 +146,7 @@ private:
     QRegion m_pendingChange;
     double m_lastAppendHost = 0;
     qint64 m_droppedFrames = 0;
+    qint64 m_repeatedFrames = 0;
 };
 
 } // namespace tollix

@@ -81,3 +81,42 @@ TEST(PictureRing, StoppingLetsTheEncoderFinishTheWaitingPictureUnlessItIsDropped
 }
 
 } // namespace
+
+// From four slots on, the picture encoded last stays out of the producer's
+// reach until the next one is encoded, so the encoder can repeat it; with
+// fewer, nothing is kept. A restart (a new file) lets it go.
+TEST(PictureRing, KeepsThePictureEncodedLastOnlyWithFourSlotsOrMore)
+{
+    for (const int size : {3, 4}) {
+        SCOPED_TRACE(size);
+        PictureRing ring(size);
+        const int first = ring.slotToFill();
+        ring.publish(first);
+        ASSERT_EQ(ring.nextToEncode(), first);
+        EXPECT_FALSE(ring.kept());
+        ring.encoded();
+        if (size < 4) {
+            EXPECT_FALSE(ring.kept());
+            continue;
+        }
+        EXPECT_EQ(ring.kept(), first);
+
+        // Pictures keep coming while the kept one is there: none is filled
+        // into its slot, and none is dropped for want of a slot.
+        const int second = ring.slotToFill();
+        ring.publish(second);
+        ASSERT_EQ(ring.nextToEncode(), second);
+        const int third = ring.slotToFill();
+        ring.publish(third);
+        const int fourth = ring.slotToFill();
+        for (const int slot : {second, third, fourth})
+            EXPECT_NE(slot, first);
+        EXPECT_EQ(ring.kept(), first);
+        ring.encoded();
+        EXPECT_EQ(ring.kept(), second);
+
+        ring.stop(true);
+        ring.restart();
+        EXPECT_FALSE(ring.kept());
+    }
+}

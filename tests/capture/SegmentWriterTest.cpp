@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QProcess>
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -386,10 +387,72 @@ TEST_F(SegmentWriterTest, LiveFramesTheEncoderDidNotReachAreReplacedAndCountedAs
     const SegmentInfo segment = filed().first();
     const qint64 written = VideoProbe::of(segment.url).packets;
     EXPECT_EQ(segment.frameCount, written);
-    EXPECT_EQ(writer.droppedFrames(), appended - written);
+    EXPECT_EQ(writer.droppedFrames(), appended - (written - writer.repeatedFrames()));
     EXPECT_GT(writer.droppedFrames(), 0);
     // Every frame written decodes.
     EXPECT_EQ(test::keyFrames(segment.url).size(), written);
+}
+
+// Times of a movie file's packets in seconds, in file order.
+QList<double> packetTimes(const QString &path)
+{
+    QProcess probe;
+    probe.start(QStringLiteral("ffprobe"),
+                {"-v", "error", "-select_streams", "v:0", "-show_entries", "packet=pts_time", "-of",
+                 "csv=p=0", path});
+    QList<double> times;
+    if (!probe.waitForFinished(60'000))
+        return times;
+    for (const QByteArray &line : probe.readAllStandardOutput().split('\n')) {
+        if (!line.trimmed().isEmpty())
+            times.append(line.trimmed().toDouble());
+    }
+    return times;
+}
+
+// Recorded frames keep the recording's frame rate: where a few ticks are missing
+// between two frames, the earlier picture is repeated at each of them, while
+// a longer pause is still footage and stays one frame.
+TEST_F(SegmentWriterTest, ShortGapsBetweenRecordedFramesAreFilledWithTheEarlierPicture)
+{
+    struct Step
+    {
+        int tick;
+        QColor colour;
+    };
+    const QList<Step> steps = {
+        {0, Qt::red}, {1, Qt::red}, {4, Qt::green}, {20, Qt::blue}, {21, Qt::blue}};
+    SegmentWriter::Settings live = settings(100.0);
+    live.fps = 30;
+    // The encoder takes every frame here, so that none gives way to the next.
+    SegmentWriter writer(live, store, test::everyFrame());
+    for (const Step &step : steps)
+        writer.append(syntheticFrame(frameSize, step.colour), 1.0 + step.tick / 30.0);
+    writer.finalize();
+    ASSERT_EQ(filed().size(), 1);
+    const SegmentInfo segment = filed().first();
+    const QList<double> times = packetTimes(segment.url);
+    const QList<int> expectedTicks = {0, 1, 2, 3, 4, 20, 21};
+    ASSERT_EQ(times.size(), expectedTicks.size());
+    for (qsizetype index = 0; index < times.size(); ++index)
+        EXPECT_NEAR(times[index], expectedTicks[index] / 30.0, 0.002) << index;
+    EXPECT_EQ(writer.repeatedFrames(), 2);
+    EXPECT_EQ(segment.frameCount, expectedTicks.size());
+
+    const QList<QImage> frames =
+        test::decodeFrames(segment.url, QRect(QPoint(0, 0), frameSize), true);
+    ASSERT_EQ(frames.size(), expectedTicks.size());
+    const QList<QColor> colours = {Qt::red,   Qt::red,  Qt::red, Qt::red,
+                                   Qt::green, Qt::blue, Qt::blue};
+    for (qsizetype index = 0; index < frames.size(); ++index) {
+        const QColor shown = frames[index].pixelColor(frameSize.width() / 2, 20);
+        const QColor expected = colours[index];
+        EXPECT_LE(std::abs(shown.red() - expected.red()) +
+                      std::abs(shown.green() - expected.green()) +
+                      std::abs(shown.blue() - expected.blue()),
+                  60)
+            << index << " " << shown.name().toStdString();
+    }
 }
 
 TEST_F(SegmentWriterTest, AWriterThatStoppedWritingLosesItsSegment)

@@ -55,16 +55,28 @@ bool VideoProbe::decodesCleanly(const QString &path)
            ffmpeg.readAllStandardError().trimmed().isEmpty();
 }
 
-QList<QImage> decodeFrames(const QString &path, const QRect &area)
+QList<QImage> decodeFrames(const QString &path, const QRect &area, bool stored)
 {
+    QStringList arguments = {"-v",
+                             "error",
+                             "-i",
+                             path,
+                             "-vf",
+                             QStringLiteral("crop=%1:%2:%3:%4")
+                                 .arg(area.width())
+                                 .arg(area.height())
+                                 .arg(area.x())
+                                 .arg(area.y())};
+    if (stored)
+        arguments << "-fps_mode"
+                  << "passthrough";
+    arguments << "-f"
+              << "rawvideo"
+              << "-pix_fmt"
+              << "rgb24"
+              << "-";
     QProcess ffmpeg;
-    ffmpeg.start(QStringLiteral("ffmpeg"), {"-v", "error", "-i", path, "-vf",
-                                            QStringLiteral("crop=%1:%2:%3:%4")
-                                                .arg(area.width())
-                                                .arg(area.height())
-                                                .arg(area.x())
-                                                .arg(area.y()),
-                                            "-f", "rawvideo", "-pix_fmt", "rgb24", "-"});
+    ffmpeg.start(QStringLiteral("ffmpeg"), arguments);
     QByteArray bytes;
     while (ffmpeg.waitForReadyRead(30000))
         bytes += ffmpeg.readAllStandardOutput();

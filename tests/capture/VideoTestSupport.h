@@ -31,8 +31,9 @@ struct VideoProbe
     static bool decodesCleanly(const QString &path);
 };
 
-// Every frame of a movie file, cut to area, as ffmpeg decodes it.
-QList<QImage> decodeFrames(const QString &path, const QRect &area);
+// Every frame of a movie file, cut to area, as ffmpeg decodes it: at the
+// file's frame rate, or with stored set, exactly the frames the file stores.
+QList<QImage> decodeFrames(const QString &path, const QRect &area, bool stored = false);
 // For each frame of a movie file in decoding order, whether the decoder
 // took it as a key frame (a frame to start decoding at).
 QList<bool> keyFrames(const QString &path);

@@ -430,7 +430,7 @@ void Mp4VideoWriter::Private::encodeLoop()
         frame->pict_type =
             std::exchange(keyFrameDue, false) ? AV_PICTURE_TYPE_I : AV_PICTURE_TYPE_NONE;
         try {
-            if (const std::optional<int> kept = handOver.kept(); kept && settings.realTime)
+            if (const std::optional<int> kept = handOver.kept(); kept && settings.fillsShortGaps)
                 repeatUntil(ring[size_t(*kept)].frame.get(), frame->pts);
             send(frame);
         } catch (const MediaError &error) {

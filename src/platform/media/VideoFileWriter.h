@@ -27,6 +27,11 @@ struct VideoEncoderSettings
     // encoder has not started on when the next one comes is replaced by it.
     // Otherwise every frame is encoded and append waits when it must.
     bool realTime = false;
+    // Where the times of two frames in a row leave out a few frame
+    // intervals (up to a quarter second), the earlier picture is repeated at
+    // each of them, so that moving footage keeps its frame rate; longer gaps
+    // are still footage and stay as they are.
+    bool fillsShortGaps = false;
 };
 
 // Writes one video file from frames with presentation times. The life of a
@@ -64,11 +69,8 @@ public:
     // Frames that append accepted but a later frame replaced before the
     // encoder took them (real-time writers only).
     virtual qint64 replacedFrames() const { return 0; }
-    // Frames a real-time writer added by itself: where the times of two
-    // frames in a row leave out a few frame intervals, the earlier picture
-    // is repeated at each of them, so that the file keeps its frame rate
-    // while the picture moves. Gaps longer than a quarter second are still
-    // footage, left as they are.
+    // Frames the writer added by itself across short gaps (see
+    // VideoEncoderSettings::fillsShortGaps).
     virtual qint64 repeatedFrames() const { return 0; }
     // Writes the remaining frames and closes the file. The last frame lasts
     // until end when given (seconds on the frames' timeline), otherwise for
