@@ -26,8 +26,11 @@ constexpr AVRational encoderTimeBase{1, 90000};
 // encoded last, kept for repeating it.
 constexpr int ringSize = 4;
 
-// Gaps up to this long between live frames are filled with repeats.
+// Gaps up to this long between frames are filled with repeats; longer ones
+// are still footage. A gap where frames gave way to later ones was moving
+// footage, though, and is filled up to the longer limit.
 constexpr double longestRepeatedGap = 0.25;
+constexpr double longestRepeatedGapAfterLoss = 1.0;
 
 int evenSide(int side)
 {
@@ -108,6 +111,8 @@ struct Mp4VideoWriter::Private
     // The time of the frame the encoder took last in this file; none before
     // the first. Touched by the encoding thread while it runs.
     std::optional<qint64> lastSentTicks;
+    // The ring's count of frames that gave way, when the encoder last took one.
+    qint64 droppedSeen = 0;
     std::atomic<qint64> repeated{0};
     // The next frame the encoder takes starts a new file.
     bool keyFrameDue = false;
@@ -409,6 +414,7 @@ void Mp4VideoWriter::Private::startEncoding()
 {
     handOver.restart();
     lastSentTicks.reset();
+    droppedSeen = handOver.dropped();
     thread = std::thread([this] {
         pthread_setname_np(pthread_self(), "tollix-encoder");
         encodeLoop();
@@ -465,7 +471,11 @@ void Mp4VideoWriter::Private::repeatUntil(AVFrame *kept, qint64 ticks)
         return;
     const qint64 interval = encoderTimeBase.den / qMax(1, settings.fps);
     const qint64 gap = ticks - *lastSentTicks;
-    if (interval < 1 || gap < interval * 3 / 2 || gap > ticksOf(longestRepeatedGap))
+    const qint64 dropped = handOver.dropped();
+    const double longest = dropped != std::exchange(droppedSeen, dropped)
+                               ? longestRepeatedGapAfterLoss
+                               : longestRepeatedGap;
+    if (interval < 1 || gap < interval * 3 / 2 || gap > ticksOf(longest))
         return;
     for (qint64 at = *lastSentTicks + interval; at <= ticks - interval / 2; at += interval) {
         kept->pts = at;

@@ -28,9 +28,10 @@ struct VideoEncoderSettings
     // Otherwise every frame is encoded and append waits when it must.
     bool realTime = false;
     // Where the times of two frames in a row leave out a few frame
-    // intervals (up to a quarter second), the earlier picture is repeated at
-    // each of them, so that moving footage keeps its frame rate; longer gaps
-    // are still footage and stay as they are.
+    // intervals (up to a quarter second, or up to a second where frames gave
+    // way to later ones in between), the earlier picture is repeated at each
+    // of them, so that moving footage keeps its frame rate; longer gaps are
+    // still footage and stay as they are.
     bool fillsShortGaps = false;
 };
 
