@@ -254,6 +254,12 @@ void ScreenRecorder::handleFrame(const QImage &frame, const QRegion &changed,
     }
     if (m_isFrozen)
         return;
+    // Frames are timed at their tick, which may lie before a heartbeat's
+    // repeat that went in meanwhile: the frame goes just after it instead of
+    // being dropped as too early.
+    const double lastAppended = m_writer->lastAppendHost() - m_writer->ptsOffset();
+    if (m_writer->lastAppendHost() > 0 && presentationTime <= lastAppended)
+        presentationTime = lastAppended + 0.001;
     m_writer->append(frame, presentationTime, changed);
 }
 

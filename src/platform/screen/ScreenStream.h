@@ -28,7 +28,8 @@ class ScreenStream
 public:
     // The frame is Format_RGB32 of the configured output size, or one pixel
     // wider or higher where the content has an odd side (the fourth byte
-    // undefined); the time is host-clock seconds of the moment it was read.
+    // undefined); the time is host-clock seconds of the tick of the frame
+    // grid (the configured rate) at or before the moment it was read.
     // Frames share one buffer that the stream rewrites in place, so a frame
     // shows the newest picture, and changed says what differs from the frame
     // before (see VideoFileWriter::append). Keep a copy() to keep a picture.
