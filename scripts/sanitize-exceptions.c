@@ -43,13 +43,13 @@ void *_ZSt17current_exceptionv(void **result)
     return result;
 }
 
-__attribute__((noreturn)) void _ZSt17rethrow_exceptionNSt15__exception_ptr13exception_ptrE(
-    void **pointer)
+__attribute__((noreturn)) void
+_ZSt17rethrow_exceptionNSt15__exception_ptr13exception_ptrE(void **pointer)
 {
     static RethrowFunction next;
     if (!next)
-        next = (RethrowFunction)dlsym(RTLD_NEXT,
-                                      "_ZSt17rethrow_exceptionNSt15__exception_ptr13exception_ptrE");
+        next = (RethrowFunction)dlsym(
+            RTLD_NEXT, "_ZSt17rethrow_exceptionNSt15__exception_ptr13exception_ptrE");
     tellSanitizer("__tsan_acquire", *pointer);
     next(pointer);
 }
