@@ -29,7 +29,7 @@ InputEvent typing(double time, double endTime, const QString &text)
     InputEvent made = event(InputEventKind::typing, time);
     made.endTime = endTime;
     made.text = text;
-    made.appName = QStringLiteral("Firefox");
+    made.appName.emplace(QStringLiteral("Firefox"));
     return made;
 }
 
@@ -37,7 +37,7 @@ InputEvent focus(double time, const QString &title)
 {
     InputEvent made = event(InputEventKind::windowFocus, time);
     made.windowTitle = title;
-    made.appName = QStringLiteral("Firefox");
+    made.appName.emplace(QStringLiteral("Firefox"));
     return made;
 }
 
