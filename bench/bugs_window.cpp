@@ -15,6 +15,8 @@
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QEvent>
+#include <QEventLoop>
 #include <QFile>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -124,6 +126,20 @@ QByteArray loadAverage()
     return load.readAll().split(' ').first();
 }
 
+// Counts the paints of the object it watches.
+class PaintCounter final : public QObject
+{
+public:
+    int count = 0;
+
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++count;
+        return false;
+    }
+};
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -156,35 +172,72 @@ int main(int argc, char **argv)
     lookups.hasCredential = [](KeychainStore::Key) { return false; };
     lookups.agentUsable = [](const QString &, const QString &) { return true; };
     layout->addWidget(new ProjectSidebar(model, lookups));
+    const double sidebarBuilt = timer.nsecsElapsed() / 1e6;
     auto *list = new BugListView(model);
     layout->addWidget(list, 1);
+    const double listBuilt = timer.nsecsElapsed() / 1e6;
     window.resize(900, 700);
     const QPixmap first = window.grab();
     const double open = timer.nsecsElapsed() / 1e6;
     std::printf("open over %d captures, to the first paint: %.1f ms (goal under 300 ms)\n",
                 sessionCount * capturesPerSession, open);
+    std::printf("  sidebar %.1f ms, list %.1f ms, layout and paint %.1f ms\n", sidebarBuilt,
+                listBuilt - sidebarBuilt, open - listBuilt);
     std::fflush(stdout);
 
-    // End to end, a frame per step of half the view, letting
-    // decoded thumbnails arrive between frames as the event loop would.
+    // End to end, a frame per step of half the view, letting decoded
+    // thumbnails arrive between frames as the event loop would. A hidden
+    // window is painted by grabbing it, which also sends it resize events
+    // and so lays the list out again on every frame; a shown one paints
+    // through its backing store, as the running application does. Both are
+    // measured: the first compares with earlier runs, the second is the
+    // frame the user sees.
     QScrollBar *bar = list->listView()->verticalScrollBar();
     QWidget *viewport = list->listView()->viewport();
-    const int step = std::max(1, viewport->height() / 2);
-    double worst = 0;
-    double total = 0;
-    int frames = 0;
-    for (int value = 0; value <= bar->maximum(); value += step) {
-        timer.restart();
-        bar->setValue(value);
-        QCoreApplication::processEvents();
-        viewport->grab();
-        const double frame = timer.nsecsElapsed() / 1e6;
-        worst = std::max(worst, frame);
-        total += frame;
-        ++frames;
-    }
-    std::printf("scroll end to end, %d frames: worst %.2f ms, mean %.2f ms (goal under 16 ms)\n",
-                frames, worst, total / std::max(1, frames));
+    PaintCounter paints;
+    viewport->installEventFilter(&paints);
+    const auto scroll = [&](bool shown) {
+        const int step = std::max(1, viewport->height() / 2);
+        double worst = 0;
+        double worstEvents = 0;
+        int worstFrame = 0;
+        double total = 0;
+        int frames = 0;
+        paints.count = 0;
+        for (int value = 0; value <= bar->maximum(); value += step) {
+            timer.restart();
+            bar->setValue(value);
+            QCoreApplication::processEvents();
+            const double events = timer.nsecsElapsed() / 1e6;
+            if (!shown)
+                viewport->grab();
+            const double frame = timer.nsecsElapsed() / 1e6;
+            if (frame > worst) {
+                worst = frame;
+                worstEvents = events;
+                worstFrame = frames;
+            }
+            total += frame;
+            ++frames;
+        }
+        std::printf("scroll end to end, %s, %d frames (%d painted): worst %.2f ms, mean %.2f ms "
+                    "(goal under 16 ms)\n",
+                    shown ? "shown window" : "grabbed", frames, paints.count, worst,
+                    total / std::max(1, frames));
+        // Which frame, and whether its time went to events (arriving
+        // thumbnails, the scroll, a shown window's paint) or to grabbing.
+        std::printf("  worst is frame %d: events %.2f ms, grab %.2f ms\n", worstFrame, worstEvents,
+                    worst - worstEvents);
+        std::fflush(stdout);
+    };
+    scroll(false);
+    window.show();
+    bar->setValue(0);
+    QElapsedTimer waited;
+    waited.start();
+    while (paints.count == 0 && waited.elapsed() < 10000)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 100);
+    scroll(true);
     std::printf("resident memory: %.0f MB with the library, %.0f MB after the scroll "
                 "(goal under 200 MB)\n",
                 before, residentMB());

@@ -1380,6 +1380,21 @@ public:
         m_audioDeviceLister = std::move(lister);
     }
 
+    // --- Bug list (AppModel_captures.cpp)
+    // These read the captures where bugs() holds them rather than copying
+    // the records: a library may hold thousands. A position or pointer stays
+    // good until the captures next change (bugsChanged); a view that keeps
+    // them longer keeps its own copy of bugs(), which shares the storage.
+
+    // The positions in bugs() of the project's visible captures, in library
+    // order.
+    QList<qsizetype> visibleBugPositionsInProject(const QUuid &projectID) const;
+    // The number of visible captures of each project that has any, counted
+    // in one pass.
+    QHash<QUuid, qsizetype> visibleBugCountsByProject() const;
+    // The capture with id as bugs() holds it; null when there is none.
+    const BugCapture *bugInPlace(const QUuid &id) const;
+
 private:
     static QCoro::Task<void> enableTalkToCapture(QPointer<AppModel> model);
     QList<std::pair<QString, QString>> audioDevices() const;

@@ -87,7 +87,57 @@ QList<BugCapture> AppModel::visibleBugs() const
 
 QList<BugCapture> AppModel::visibleBugsInProject(const QUuid &projectID) const
 {
-    return withoutHidden(bugsInProject(projectID));
+    QList<BugCapture> found;
+    for (const qsizetype position : visibleBugPositionsInProject(projectID))
+        found.append(m_bugs.at(position));
+    return found;
+}
+
+QList<qsizetype> AppModel::visibleBugPositionsInProject(const QUuid &projectID) const
+{
+    QSet<QUuid> sessionIDs;
+    for (const Session &session : sessionsInProject(projectID))
+        sessionIDs.insert(session.id);
+    QList<qsizetype> positions;
+    for (qsizetype i = 0; i < m_bugs.size(); ++i) {
+        const BugCapture &capture = m_bugs.at(i);
+        if (sessionIDs.contains(capture.sessionID) && !isHidden(capture))
+            positions.append(i);
+    }
+    return positions;
+}
+
+QHash<QUuid, qsizetype> AppModel::visibleBugCountsByProject() const
+{
+    QHash<QUuid, qsizetype> counts;
+    if (m_projects.isEmpty())
+        return counts;
+    // A session of no project, or of a deleted one, belongs to the first.
+    QSet<QUuid> projectIDs;
+    for (const Project &project : m_projects)
+        projectIDs.insert(project.id);
+    QHash<QUuid, QUuid> projectOfSession;
+    for (const Session &session : m_sessions) {
+        const bool own = session.projectID && projectIDs.contains(*session.projectID);
+        projectOfSession.insert(session.id, own ? *session.projectID : m_projects.first().id);
+    }
+    for (const BugCapture &capture : m_bugs) {
+        if (isHidden(capture))
+            continue;
+        if (const auto found = projectOfSession.constFind(capture.sessionID);
+            found != projectOfSession.cend())
+            ++counts[*found];
+    }
+    return counts;
+}
+
+const BugCapture *AppModel::bugInPlace(const QUuid &id) const
+{
+    for (const BugCapture &capture : m_bugs) {
+        if (capture.id == id)
+            return &capture;
+    }
+    return nullptr;
 }
 
 std::optional<QString> AppModel::bugFolderURL(const BugCapture &capture) const

@@ -221,6 +221,11 @@ TEST_F(BugListTest, AChangedCaptureUpdatesItsRowWithoutResettingTheList)
     EXPECT_EQ(changed.first().first().toModelIndex().row(), 1);
     EXPECT_EQ(list.content(1).statusText, "— failed");
 
+    // A change elsewhere in the library leaves the rows alone.
+    model().renameProject(second.id, "Docs");
+    EXPECT_EQ(resets.size(), 0);
+    EXPECT_EQ(changed.size(), 1);
+
     add(3);
     EXPECT_EQ(resets.size(), 1);
     EXPECT_EQ(list.rowOf(moved.id), 1);

@@ -1,5 +1,6 @@
 #include "ModelFixture.h"
 
+#include "ui/bugs/BugListModel.h"
 #include "ui/bugs/ProjectSidebar.h"
 #include "ui/bugs/ProjectSidebarModel.h"
 #include "ui/bugs/SidebarFooter.h"
@@ -92,6 +93,42 @@ TEST_F(ProjectSidebarTest, RowsCountVisibleCapturesAndMarkTheActiveAndRecordingP
     for (int number = 4; number <= 12; ++number)
         addCapture(sessionA, number);
     EXPECT_EQ(sidebar.rows()[0].subtitle, "12 captures · new recordings");
+}
+
+// The sidebar counts every project in one pass while the list takes one
+// project's captures: both must place a capture in the same project.
+TEST_F(ProjectSidebarTest, CountsAgreeWithTheListForCapturesOfNoOrAGoneProject)
+{
+    const Session loose = writeSession("Loose", clock.now().addSecs(-900));
+    const Session orphan = writeSession("Orphan", clock.now().addSecs(-600), QUuid::createUuid());
+    model().setSessions({sessionA, sessionB, loose, orphan});
+    addCapture(sessionA, 1);
+    addCapture(sessionB, 1);
+    addCapture(sessionB, 2);
+    addCapture(loose, 1);
+    addCapture(orphan, 1);
+    // Analysed to "no issue": counted nowhere.
+    for (const Session &owner : {sessionA, sessionB, loose}) {
+        BugCapture hidden = addCapture(owner, 9);
+        BugReport nothing;
+        nothing.outcome = ReportOutcome::noIssue;
+        hidden.report = nothing;
+        QList<BugCapture> bugs = model().bugs();
+        bugs.last() = hidden;
+        model().setBugs(bugs);
+    }
+
+    ProjectSidebarModel sidebar(model());
+    BugListModel list(model());
+    const QList<ProjectSidebarRow> rows = sidebar.rows();
+    ASSERT_EQ(rows.size(), 3);
+    const QList<qsizetype> expected = {3, 2, 0};
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        SCOPED_TRACE(rows[i].project.name.toStdString());
+        EXPECT_EQ(rows[i].captureCount, expected[i]);
+        model().setSelectedProjectID(rows[i].project.id);
+        EXPECT_EQ(list.rowCount(), rows[i].captureCount);
+    }
 }
 
 TEST_F(ProjectSidebarTest, WithoutAnActiveProjectTheFirstOneTakesNewRecordings)

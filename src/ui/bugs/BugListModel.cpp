@@ -30,14 +30,14 @@ QVariant BugListModel::data(const QModelIndex &index, int role) const
 {
     if (!index.isValid() || index.row() >= m_rows.size())
         return {};
-    const Row &row = m_rows.at(index.row());
+    const BugCapture &shown = capture(index.row());
     switch (role) {
     case Qt::DisplayRole:
-        return row.capture.displayTitle();
+        return shown.displayTitle();
     case Qt::ToolTipRole:
         return content(index.row()).numberTooltip;
     case IdRole:
-        return row.capture.id;
+        return shown.id;
     default:
         return {};
     }
@@ -47,7 +47,7 @@ const BugRowContent &BugListModel::content(int row) const
 {
     const Row &shown = m_rows.at(row);
     if (!shown.content)
-        shown.content = BugRowContent::of(shown.capture);
+        shown.content = BugRowContent::of(capture(row));
     return *shown.content;
 }
 
@@ -55,42 +55,54 @@ const std::optional<QString> &BugListModel::thumbnailPath(int row) const
 {
     const Row &shown = m_rows.at(row);
     if (!shown.thumbnail)
-        shown.thumbnail = m_model.thumbnailPath(shown.capture);
+        shown.thumbnail = m_model.thumbnailPath(capture(row));
     return *shown.thumbnail;
 }
 
 void BugListModel::rebuild()
 {
     const auto projectID = m_model.selectedProjectID();
-    QList<BugCapture> captures =
-        projectID ? m_model.visibleBugsInProject(*projectID) : QList<BugCapture>();
+    QList<BugCapture> captures = m_model.bugs();
+    const QList<qsizetype> positions =
+        projectID ? m_model.visibleBugPositionsInProject(*projectID) : QList<qsizetype>();
     const bool wasEmpty = m_rows.isEmpty();
 
-    bool sameRows = captures.size() == m_rows.size();
-    for (qsizetype i = 0; sameRows && i < captures.size(); ++i)
-        sameRows = captures[i].id == m_rows[i].capture.id;
+    bool sameRows = positions.size() == m_rows.size();
+    for (qsizetype i = 0; sameRows && i < positions.size(); ++i)
+        sameRows = captures.at(positions[i]).id == capture(int(i)).id;
 
     if (sameRows) {
         // The usual change: one capture moved on (a status, a progress text).
-        for (qsizetype i = 0; i < captures.size(); ++i) {
-            if (captures[i] == m_rows[i].capture)
+        QList<int> changed;
+        for (qsizetype i = 0; i < positions.size(); ++i) {
+            const BugCapture &now = captures.at(positions[i]);
+            const BugCapture &shown = capture(int(i));
+            // Unchanged storage needs no comparing, record by record.
+            if (&now == &shown || now == shown)
                 continue;
             // The thumbnail may have been written meanwhile: look again.
             if (const auto &path = m_rows[i].thumbnail; path && *path)
                 m_unreadable.remove(**path);
-            m_rows[i] = Row{std::move(captures[i]), std::nullopt, std::nullopt};
-            emit dataChanged(index(int(i)), index(int(i)));
+            changed.append(int(i));
+        }
+        m_captures = std::move(captures);
+        for (qsizetype i = 0; i < positions.size(); ++i)
+            m_rows[i].position = positions[i];
+        for (const int row : changed) {
+            m_rows[row].content.reset();
+            m_rows[row].thumbnail.reset();
+            emit dataChanged(index(row), index(row));
         }
     } else {
         beginResetModel();
+        m_captures = std::move(captures);
         m_rows.clear();
-        m_rows.reserve(captures.size());
+        m_rows.reserve(positions.size());
         m_rowOfID.clear();
-        m_rowOfID.reserve(captures.size());
-        // Moved rather than copied: a capture is a large record.
-        for (BugCapture &capture : captures) {
-            m_rowOfID.insert(capture.id, int(m_rows.size()));
-            m_rows.append(Row{std::move(capture), std::nullopt, std::nullopt});
+        m_rowOfID.reserve(positions.size());
+        for (const qsizetype position : positions) {
+            m_rowOfID.insert(m_captures.at(position).id, int(m_rows.size()));
+            m_rows.append(Row{position, std::nullopt, std::nullopt});
         }
         m_unreadable.clear();
         endResetModel();
@@ -110,7 +122,7 @@ void BugListModel::countSpinners()
 {
     m_spinners = 0;
     for (const Row &row : std::as_const(m_rows))
-        m_spinners += StatusIcon::look(row.capture.status).spinner ? 1 : 0;
+        m_spinners += StatusIcon::look(m_captures.at(row.position).status).spinner ? 1 : 0;
 }
 
 void BugListModel::updateTitle()
@@ -130,7 +142,7 @@ QImage BugListModel::thumbnail(int row, QSize size)
         return {};
     if (QImage image = m_cache.cached(*path, size); !image.isNull())
         return image;
-    const QUuid id = m_rows.at(row).capture.id;
+    const QUuid id = capture(row).id;
     if (m_loading.contains(id) || m_unreadable.contains(*path))
         return {};
     m_loading.insert(id);

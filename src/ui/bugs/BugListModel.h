@@ -51,7 +51,7 @@ public:
     int rowCount(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role) const override;
 
-    const BugCapture &capture(int row) const { return m_rows.at(row).capture; }
+    const BugCapture &capture(int row) const { return m_captures.at(m_rows.at(row).position); }
     const BugRowContent &content(int row) const;
     const std::optional<QString> &thumbnailPath(int row) const;
     // -1 when the capture is not listed.
@@ -86,7 +86,8 @@ signals:
 private:
     struct Row
     {
-        BugCapture capture;
+        // In m_captures.
+        qsizetype position = 0;
         // Worked out on first use.
         mutable std::optional<BugRowContent> content;
         mutable std::optional<std::optional<QString>> thumbnail;
@@ -99,6 +100,10 @@ private:
 
     AppModel &m_model;
     ThumbnailCache &m_cache;
+    // The model's captures as last listed. It shares the model's storage
+    // rather than copying the records, and keeps them as they were should the
+    // model change them before the list hears of it.
+    QList<BugCapture> m_captures;
     QList<Row> m_rows;
     QHash<QUuid, int> m_rowOfID;
     int m_spinners = 0;

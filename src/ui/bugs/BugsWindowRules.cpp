@@ -28,7 +28,7 @@ std::optional<QUuid> BugsWindowRules::shownProjectID(const AppModel &model)
 std::optional<QUuid> BugsWindowRules::detailBugID(const AppModel &model)
 {
     const std::optional<QUuid> &selected = model.selectedBugID();
-    if (selected && model.bug(*selected))
+    if (selected && model.bugInPlace(*selected))
         return selected;
     return std::nullopt;
 }
@@ -39,7 +39,7 @@ bool BugsWindowRules::keepsSelectedBug(const AppModel &model)
     if (!project)
         return true;
     const std::optional<QUuid> &selected = model.selectedBugID();
-    const std::optional<BugCapture> capture = selected ? model.bug(*selected) : std::nullopt;
+    const BugCapture *capture = selected ? model.bugInPlace(*selected) : nullptr;
     if (!capture)
         return true;
     const std::optional<Session> session = model.session(capture->sessionID);

@@ -45,19 +45,9 @@ QList<ProjectSidebarRow> ProjectSidebarModel::rows() const
     }
     const std::optional<QUuid> active = idOf(m_model.activeProject());
 
-    // Counted over one list of the visible captures, rather than a list
-    // of each project's captures: a library may hold thousands.
-    QHash<QUuid, QUuid> projectOfSession;
-    for (const Project &project : m_model.projects()) {
-        for (const Session &session : m_model.sessionsInProject(project.id))
-            projectOfSession.insert(session.id, project.id);
-    }
-    QHash<QUuid, qsizetype> counts;
-    for (const BugCapture &capture : m_model.visibleBugs()) {
-        if (const auto found = projectOfSession.constFind(capture.sessionID);
-            found != projectOfSession.cend())
-            ++counts[*found];
-    }
+    // Counted in one pass over the model's captures, none of them copied: a
+    // library may hold thousands.
+    const QHash<QUuid, qsizetype> counts = m_model.visibleBugCountsByProject();
 
     QList<ProjectSidebarRow> rows;
     rows.reserve(m_model.projects().size());
