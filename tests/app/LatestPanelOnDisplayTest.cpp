@@ -2,12 +2,12 @@
 // for later: the Latest panel opened from the tray icon, its keys, and the
 // saved-capture panel's note and browser errors.
 
+#include "OnDisplayHost.h"
 #include "TestXClient.h"
+#include "XdotoolQueries.h"
 #include "support/WaitFor.h"
 
 #include "app/AppModel.h"
-#include "capture/AvailableContent.h"
-#include "capture/CaptureSources.h"
 #include "model/BugCapture.h"
 #include "model/Project.h"
 #include "model/Session.h"
@@ -17,12 +17,9 @@
 #include "ui/latest/SavedCaptureState.h"
 #include "ui/latest/SavedCaptureView.h"
 
-#include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QJsonDocument>
-#include <QProcess>
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -37,37 +34,15 @@ using namespace std::chrono_literals;
 
 namespace {
 
-QString run(const QString &program, const QStringList &arguments)
-{
-    QProcess process;
-    process.start(program, arguments);
-    if (!process.waitForFinished(30'000) || process.exitCode() != 0)
-        return {};
-    return QString::fromLocal8Bit(process.readAllStandardOutput()).trimmed();
-}
+using test::fileContents;
 
 // The geometry of a shown window, found by its class or its title.
 std::optional<QRect> windowGeometry(const QStringList &search)
 {
-    const QString ids =
-        run(QStringLiteral("xdotool"), QStringList{"search", "--onlyvisible"} + search);
+    const QStringList ids = test::findWindows(QStringList{"--onlyvisible"} + search);
     if (ids.isEmpty())
         return std::nullopt;
-    const QString shell =
-        run(QStringLiteral("xdotool"), {"getwindowgeometry", "--shell", ids.split('\n').last()});
-    QRect geometry;
-    for (const QString &line : shell.split('\n')) {
-        const int value = line.section('=', 1).toInt();
-        if (line.startsWith("X="))
-            geometry.moveLeft(value);
-        else if (line.startsWith("Y="))
-            geometry.moveTop(value);
-        else if (line.startsWith("WIDTH="))
-            geometry.setWidth(value);
-        else if (line.startsWith("HEIGHT="))
-            geometry.setHeight(value);
-    }
-    return geometry.isValid() ? std::optional(geometry) : std::nullopt;
+    return test::windowGeometry(ids.last());
 }
 
 std::optional<QRect> titled(const QString &title)
@@ -77,30 +52,16 @@ std::optional<QRect> titled(const QString &title)
 
 bool focusedWindowIs(const QString &title)
 {
-    return run(QStringLiteral("xdotool"), {"getwindowfocus", "getwindowname"}) == title;
+    return test::focusedWindowName() == title;
 }
 
 // The docked icon: the application's small window.
 std::optional<QRect> trayIcon()
 {
-    const QString ids =
-        run(QStringLiteral("xdotool"), {"search", "--onlyvisible", "--class", "^tollix$"});
-    for (const QString &id : ids.split('\n', Qt::SkipEmptyParts)) {
-        const QString shell = run(QStringLiteral("xdotool"), {"getwindowgeometry", "--shell", id});
-        QRect geometry;
-        for (const QString &line : shell.split('\n')) {
-            const int value = line.section('=', 1).toInt();
-            if (line.startsWith("X="))
-                geometry.moveLeft(value);
-            else if (line.startsWith("Y="))
-                geometry.moveTop(value);
-            else if (line.startsWith("WIDTH="))
-                geometry.setWidth(value);
-            else if (line.startsWith("HEIGHT="))
-                geometry.setHeight(value);
-        }
-        if (geometry.isValid() && geometry.width() <= 64 && geometry.height() <= 64 &&
-            geometry.width() > 1)
+    for (const QString &id : test::findWindows({"--onlyvisible", "--class", "^tollix$"})) {
+        const std::optional<QRect> geometry = test::windowGeometry(id);
+        if (geometry && geometry->width() <= 64 && geometry->height() <= 64 &&
+            geometry->width() > 1)
             return geometry;
     }
     return std::nullopt;
@@ -119,56 +80,28 @@ bool clickAt(const QPoint &point, const QStringList &modifiers = {})
     return test::xdotool(arguments);
 }
 
-QByteArray contents(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 class LatestPanelOnDisplay : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
         ASSERT_TRUE(test::hasTestDisplay());
-        ASSERT_TRUE(m_home.isValid());
-        library = m_home.filePath(QStringLiteral("library"));
-        QDir().mkpath(m_home.filePath(QStringLiteral("run")));
-        QFile::setPermissions(m_home.filePath(QStringLiteral("run")),
-                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        m_environment = QProcessEnvironment::systemEnvironment();
-        m_environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-        m_environment.insert(QStringLiteral("TOLLIX_LIBRARY_ROOT"), library);
-        m_environment.insert(QStringLiteral("XDG_CONFIG_HOME"),
-                             m_home.filePath(QStringLiteral("config")));
-        m_environment.insert(QStringLiteral("XDG_DATA_HOME"),
-                             m_home.filePath(QStringLiteral("data")));
-        m_environment.insert(QStringLiteral("XDG_RUNTIME_DIR"),
-                             m_home.filePath(QStringLiteral("run")));
+        ASSERT_TRUE(host.isValid());
+        library = host.library();
 
-        const AvailableContent content = AvailableContent::read();
-        ASSERT_FALSE(content.displays.isEmpty());
-        Project project;
-        project.id = QUuid::createUuid();
-        project.name = QStringLiteral("Shop");
-        project.createdAt = QDateTime::currentDateTimeUtc();
-        project.sourceKey = CaptureSources::key(CaptureSource{content.displays.first()});
+        const std::optional<Project> project =
+            test::projectRecordingTheDisplay(QStringLiteral("Shop"));
+        ASSERT_TRUE(project);
         const LibraryStore store(library);
-        store.saveProjects({project});
-        platform::UserDefaults defaults(
-            m_home.filePath(QStringLiteral("config/tollix/defaults.json")));
-        AppSettings settings(defaults);
-        settings.setHasCompletedOnboarding(true);
-        settings.setActiveProjectID(project.id.toString(QUuid::WithoutBraces).toUpper());
-        settings.setAutoAnalyze(false);
-        settings.setPlayCaptureSound(false);
+        store.saveProjects({*project});
+        host.finishSetup(project->id);
 
         session.id = QUuid::createUuid();
         session.name = QStringLiteral("Checkout");
         session.startedAt = QDateTime::currentDateTimeUtc().addSecs(-3600);
         session.endedAt = session.startedAt.addSecs(600);
         session.folderName = LibraryStore::folderName(session.startedAt, session.id);
-        session.projectID = project.id;
+        session.projectID = project->id;
         store.ensureSessionFolder(session);
         ASSERT_TRUE(LibraryStore::writeAtomically(*store.sessionFolder(session) + "/session.json",
                                                   LibraryStore::encode(session.toJson())));
@@ -187,19 +120,7 @@ protected:
         store.saveEvents({click, consoleError}, older, session);
         olderFolder = *store.bugFolderPath(older, session);
 
-        m_tray.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        m_tray.start(QStringLiteral(TOLLIX_TEST_TRAY), {});
-        ASSERT_TRUE(m_tray.waitForStarted());
-    }
-
-    void TearDown() override
-    {
-        for (QProcess *process : {&tollix, &m_tray}) {
-            if (process->state() != QProcess::NotRunning) {
-                process->kill();
-                process->waitForFinished(10'000);
-            }
-        }
+        ASSERT_TRUE(host.startTray());
     }
 
     BugCapture keep(const LibraryStore &store, qint64 number, const QString &comment)
@@ -241,25 +162,19 @@ protected:
                         QDir::Files, QDirIterator::Subdirectories);
         while (it.hasNext()) {
             const BugCapture capture =
-                BugCapture::fromJson(QJsonDocument::fromJson(contents(it.next())).object());
+                BugCapture::fromJson(QJsonDocument::fromJson(fileContents(it.next())).object());
             found.insert(capture.id, capture);
         }
         return found;
     }
 
-    void startApplication()
-    {
-        tollix.setProcessEnvironment(m_environment);
-        tollix.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        tollix.start(QStringLiteral(TOLLIX_BINARY), {});
-        ASSERT_TRUE(tollix.waitForStarted());
-    }
+    void startApplication() { ASSERT_TRUE(host.start(QStringLiteral(TOLLIX_BINARY))); }
 
     // The older capture's panel as the application lays it out: the state
     // the model makes of the library's record.
     std::unique_ptr<SavedCaptureState> olderPanelState(bool errorsOpen)
     {
-        platform::UserDefaults defaults(m_home.filePath(QStringLiteral("layout.json")));
+        platform::UserDefaults defaults(host.homePath(QStringLiteral("layout.json")));
         AppSettings settings(defaults);
         const LibraryStore store(library);
         AppModel model(settings, store, {}, false);
@@ -283,18 +198,13 @@ protected:
         return window.value_or(QRect()).topLeft() + view.controlRect(id).center().toPoint();
     }
 
+    test::OnDisplayHost host;
     QString library;
     Session session;
     BugCapture older;
     BugCapture newer;
     InputEvent consoleError;
     QString olderFolder;
-    QProcess tollix;
-
-private:
-    QTemporaryDir m_home;
-    QProcessEnvironment m_environment;
-    QProcess m_tray;
 };
 
 } // namespace
@@ -348,7 +258,7 @@ TEST_F(LatestPanelOnDisplay, KeysOpenASavedCaptureWhoseNoteAndSeparatedErrorAreS
     int unchanged = 0;
     ASSERT_TRUE(test::waitFor(
         [&] {
-            const QByteArray now = contents(olderFolder + QStringLiteral("/bug.json"));
+            const QByteArray now = fileContents(olderFolder + QStringLiteral("/bug.json"));
             unchanged = now == sourceRecord ? unchanged + 1 : 0;
             sourceRecord = now;
             return unchanged >= 20;
@@ -379,8 +289,9 @@ TEST_F(LatestPanelOnDisplay, KeysOpenASavedCaptureWhoseNoteAndSeparatedErrorAreS
     ASSERT_EQ(::stat(QFile::encodeName(madeFolder + "/capture.mp4").constData(), &info), 0);
     EXPECT_EQ(info.st_nlink, 2u) << "the recording is shared, not copied";
     EXPECT_EQ(store.loadEvents(*made, session), store.loadEvents(older, session));
-    EXPECT_EQ(contents(madeFolder + "/events.json"), contents(olderFolder + "/events.json"));
-    EXPECT_EQ(contents(olderFolder + QStringLiteral("/bug.json")), sourceRecord)
+    EXPECT_EQ(fileContents(madeFolder + "/events.json"),
+              fileContents(olderFolder + "/events.json"));
+    EXPECT_EQ(fileContents(olderFolder + QStringLiteral("/bug.json")), sourceRecord)
         << "the source capture is not touched";
 
     // A note typed into the panel is the capture's note once it closes.

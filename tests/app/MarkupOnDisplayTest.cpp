@@ -1,3 +1,4 @@
+#include "OnDisplayHost.h"
 #include "TestXClient.h"
 #include "support/TemporaryLibrary.h"
 #include "support/WaitFor.h"
@@ -7,7 +8,6 @@
 #include <QFile>
 #include <QJsonDocument>
 #include <QProcess>
-#include <QProcessEnvironment>
 
 #include <gtest/gtest.h>
 
@@ -71,12 +71,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(test::hasTestDisplay());
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-        host.setProcessEnvironment(environment);
-        host.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        host.start(QStringLiteral(TOLLIX_MARKUP_HOST), {library.root()});
-        ASSERT_TRUE(host.waitForStarted(30'000));
+        ASSERT_TRUE(m_host.start(QStringLiteral(TOLLIX_MARKUP_HOST), {library.root()}));
     }
 
     void TearDown() override
@@ -126,7 +121,8 @@ protected:
     }
 
     test::TemporaryLibrary library;
-    QProcess host;
+    test::OnDisplayHost m_host{test::OnDisplayHost::Home::shared};
+    QProcess &host = m_host.process();
 };
 
 } // namespace

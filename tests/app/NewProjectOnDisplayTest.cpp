@@ -3,6 +3,7 @@
 // the source, names the project and creates it with the pointer and the
 // keyboard, and projects.json holds the second project, which is active.
 
+#include "OnDisplayHost.h"
 #include "TestXClient.h"
 #include "support/WaitFor.h"
 
@@ -10,11 +11,6 @@
 #include "platform/defaults/UserDefaults.h"
 #include "storage/AppSettings.h"
 #include "storage/LibraryStore.h"
-
-#include <QDir>
-#include <QFile>
-#include <QProcess>
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -41,80 +37,34 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(test::hasTestDisplay());
-        ASSERT_TRUE(m_home.isValid());
-        library = m_home.filePath(QStringLiteral("library"));
-        QDir().mkpath(m_home.filePath(QStringLiteral("run")));
-        QFile::setPermissions(m_home.filePath(QStringLiteral("run")),
-                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-        environment.insert(QStringLiteral("TOLLIX_LIBRARY_ROOT"), library);
-        environment.insert(QStringLiteral("XDG_CONFIG_HOME"),
-                           m_home.filePath(QStringLiteral("config")));
-        environment.insert(QStringLiteral("XDG_DATA_HOME"),
-                           m_home.filePath(QStringLiteral("data")));
-        environment.insert(QStringLiteral("XDG_RUNTIME_DIR"),
-                           m_home.filePath(QStringLiteral("run")));
+        ASSERT_TRUE(m_host.isValid());
+        library = m_host.library();
         // No agent tools to look for: the window's agent scan stays quick.
-        environment.insert(QStringLiteral("PATH"), QStringLiteral("/usr/bin:/bin"));
+        m_host.setPath(QStringLiteral("/usr/bin:/bin"));
 
         first.id = QUuid::createUuid();
         first.name = QStringLiteral("Existing");
         first.createdAt = QDateTime::currentDateTimeUtc();
         LibraryStore(library).saveProjects({first});
-        platform::UserDefaults defaults(settingsFile());
-        AppSettings settings(defaults);
-        settings.setHasCompletedOnboarding(true);
-        settings.setActiveProjectID(idText(first.id));
-        settings.setAutoAnalyze(false);
-        settings.setMcpEnabled(false);
-
-        m_host.setProcessEnvironment(environment);
-        m_host.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    }
-
-    void TearDown() override
-    {
-        if (m_host.state() != QProcess::NotRunning) {
-            m_host.kill();
-            m_host.waitForFinished(10'000);
-        }
+        m_host.editSettings([&](AppSettings &settings) {
+            settings.setHasCompletedOnboarding(true);
+            settings.setActiveProjectID(idText(first.id));
+            settings.setAutoAnalyze(false);
+            settings.setMcpEnabled(false);
+        });
     }
 
     static QString idText(const QUuid &id) { return id.toString(QUuid::WithoutBraces).toUpper(); }
 
-    QString settingsFile() const
-    {
-        return m_home.filePath(QStringLiteral("config/tollix/defaults.json"));
-    }
+    QString settingsFile() const { return m_host.settingsFile(); }
 
-    void startHost()
-    {
-        m_host.start(QStringLiteral(TOLLIX_NEW_PROJECT_HOST), {});
-        ASSERT_TRUE(m_host.waitForStarted());
-    }
+    void startHost() { ASSERT_TRUE(m_host.start(QStringLiteral(TOLLIX_NEW_PROJECT_HOST))); }
 
     // The next whole line the host prints that starts with prefix.
     std::optional<QString> lineStarting(const QString &prefix,
                                         std::chrono::milliseconds limit = 30s)
     {
-        std::optional<QString> found;
-        test::waitFor(
-            [&] {
-                m_output += QString::fromUtf8(m_host.readAllStandardOutput());
-                qsizetype end = 0;
-                while ((end = m_output.indexOf(u'\n')) >= 0) {
-                    const QString line = m_output.left(end);
-                    m_output.remove(0, end + 1);
-                    if (line.startsWith(prefix)) {
-                        found = line;
-                        return true;
-                    }
-                }
-                return false;
-            },
-            limit);
-        return found;
+        return m_host.nextLineStarting(prefix, limit);
     }
 
     struct Place
@@ -125,7 +75,7 @@ protected:
 
     std::optional<Place> whereIs(const QString &part)
     {
-        m_host.write(QStringLiteral("where %1\n").arg(part).toUtf8());
+        m_host.write(QStringLiteral("where %1\n").arg(part));
         const std::optional<QString> line = lineStarting(part + QStringLiteral(" "));
         if (!line)
             return std::nullopt;
@@ -164,9 +114,7 @@ protected:
     QString window;
 
 private:
-    QTemporaryDir m_home;
-    QProcess m_host;
-    QString m_output;
+    test::OnDisplayHost m_host;
 };
 
 } // namespace

@@ -4,7 +4,9 @@
 // there is the capture's title in its record.
 
 #include "FakeAgentTools.h"
+#include "OnDisplayHost.h"
 #include "TestXClient.h"
+#include "XdotoolQueries.h"
 #include "support/WaitFor.h"
 
 #include "app/AppModel.h"
@@ -20,11 +22,8 @@
 #include "ui/report/PlainTextField.h"
 
 #include <QCoreApplication>
-#include <QDir>
-#include <QFile>
 #include <QJsonDocument>
 #include <QProcess>
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -42,38 +41,7 @@ const QByteArray agentReply = R"({"type":"result","subtype":"success","is_error"
     "summary":"The total stays the same after applying SAVE10.",
     "outcome":"confirmed","confidence":0.9,"report_type":"bug"}})";
 
-QString run(const QString &program, const QStringList &arguments)
-{
-    QProcess process;
-    process.start(program, arguments);
-    if (!process.waitForFinished(30'000) || process.exitCode() != 0)
-        return {};
-    return QString::fromLocal8Bit(process.readAllStandardOutput()).trimmed();
-}
-
-std::optional<QRect> geometryOf(const QString &window)
-{
-    const QString shell = run(QStringLiteral("xdotool"), {"getwindowgeometry", "--shell", window});
-    QRect geometry;
-    for (const QString &line : shell.split('\n')) {
-        const int value = line.section('=', 1).toInt();
-        if (line.startsWith("X="))
-            geometry.moveLeft(value);
-        else if (line.startsWith("Y="))
-            geometry.moveTop(value);
-        else if (line.startsWith("WIDTH="))
-            geometry.setWidth(value);
-        else if (line.startsWith("HEIGHT="))
-            geometry.setHeight(value);
-    }
-    return geometry.isValid() ? std::optional(geometry) : std::nullopt;
-}
-
-QByteArray contents(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
+using test::fileContents;
 
 class NotchReviewBarOnDisplay : public ::testing::Test
 {
@@ -81,29 +49,14 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(test::hasTestDisplay());
-        ASSERT_TRUE(m_home.isValid());
-        library = m_home.filePath(QStringLiteral("library"));
-        QDir().mkpath(m_home.filePath(QStringLiteral("run")));
-        QFile::setPermissions(m_home.filePath(QStringLiteral("run")),
-                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        ASSERT_TRUE(host.isValid());
+        library = host.library();
+        host.useFfmpegMedia();
 
         const AgentCLI claude = tools.install("claude");
         tools.setVersion("claude", "2.0.14\n");
         tools.setSignIn("claude", R"({"loggedIn":true})");
         tools.setReply("claude", agentReply);
-
-        // The stand-in agent's shell, home and temporary folder are in the
-        // environment the application inherits.
-        m_environment = QProcessEnvironment::systemEnvironment();
-        m_environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-        m_environment.insert(QStringLiteral("QT_MEDIA_BACKEND"), QStringLiteral("ffmpeg"));
-        m_environment.insert(QStringLiteral("TOLLIX_LIBRARY_ROOT"), library);
-        m_environment.insert(QStringLiteral("XDG_CONFIG_HOME"),
-                             m_home.filePath(QStringLiteral("config")));
-        m_environment.insert(QStringLiteral("XDG_DATA_HOME"),
-                             m_home.filePath(QStringLiteral("data")));
-        m_environment.insert(QStringLiteral("XDG_RUNTIME_DIR"),
-                             m_home.filePath(QStringLiteral("run")));
 
         Project project;
         project.id = QUuid::createUuid();
@@ -150,31 +103,22 @@ protected:
         ASSERT_EQ(ffmpeg.exitCode(), 0);
         store.saveBug(capture, session);
 
-        platform::UserDefaults defaults(
-            m_home.filePath(QStringLiteral("config/tollix/defaults.json")));
-        AppSettings settings(defaults);
-        settings.setHasCompletedOnboarding(true);
-        settings.setActiveProjectID(project.id.toString(QUuid::WithoutBraces).toUpper());
-        settings.setAiProviderID(QStringLiteral("agent"));
-        settings.setAnalysisAgentID(QStringLiteral("claude"));
-        settings.setAnalysisAgentPath(*claude.path);
-        settings.setAutoAnalyze(true);
-        settings.setPlayCaptureSound(false);
-        settings.setMcpEnabled(false);
-        settings.setShowNotchReview(true);
-    }
-
-    void TearDown() override
-    {
-        if (tollix.state() != QProcess::NotRunning) {
-            tollix.kill();
-            tollix.waitForFinished(10'000);
-        }
+        host.editSettings([&](AppSettings &settings) {
+            settings.setHasCompletedOnboarding(true);
+            settings.setActiveProjectID(project.id.toString(QUuid::WithoutBraces).toUpper());
+            settings.setAiProviderID(QStringLiteral("agent"));
+            settings.setAnalysisAgentID(QStringLiteral("claude"));
+            settings.setAnalysisAgentPath(*claude.path);
+            settings.setAutoAnalyze(true);
+            settings.setPlayCaptureSound(false);
+            settings.setMcpEnabled(false);
+            settings.setShowNotchReview(true);
+        });
     }
 
     std::optional<BugCapture> stored() const
     {
-        const QJsonDocument document = QJsonDocument::fromJson(contents(record));
+        const QJsonDocument document = QJsonDocument::fromJson(fileContents(record));
         if (!document.isObject())
             return std::nullopt;
         return BugCapture::fromJson(document.object());
@@ -183,16 +127,14 @@ protected:
     // The review bar's window, while it is shown.
     QString barWindow() const
     {
-        const QString ids = run(QStringLiteral("xdotool"),
-                                {"search", "--onlyvisible", "--name", "^Tollix review$"});
-        return ids.split('\n', Qt::SkipEmptyParts).value(0);
+        return test::findWindows({"--onlyvisible", "--name", "^Tollix review$"}).value(0);
     }
 
     // Where the title field lies in the open panel: the same panel over the
     // same library, laid out here.
     QRect titleInPanel() const
     {
-        platform::UserDefaults defaults(m_home.filePath(QStringLiteral("layout.json")));
+        platform::UserDefaults defaults(host.homePath(QStringLiteral("layout.json")));
         AppSettings settings(defaults);
         const LibraryStore store(library);
         AppModel model(settings, store, {}, false);
@@ -215,37 +157,27 @@ protected:
     QList<QRect> otherWindows(const QString &bar) const
     {
         QList<QRect> found;
-        const QString ids =
-            run(QStringLiteral("xdotool"), {"search", "--onlyvisible", "--pid",
-                                            QString::number(tollix.processId()), "--name", "."});
-        for (const QString &id : ids.split('\n', Qt::SkipEmptyParts)) {
+        const QStringList ids = test::findWindows(
+            {"--onlyvisible", "--pid", QString::number(host.processId()), "--name", "."});
+        for (const QString &id : ids) {
             if (id == bar)
                 continue;
-            if (const std::optional<QRect> geometry = geometryOf(id))
+            if (const std::optional<QRect> geometry = test::windowGeometry(id))
                 found.append(*geometry);
         }
         return found;
     }
 
     test::FakeAgentTools tools;
+    // Made after the stand-in agent's shell, home and temporary folder are
+    // in the environment, which the application inherits.
+    test::OnDisplayHost host;
     QString library;
     Session session;
     BugCapture capture;
     QString record;
-    QProcess tollix;
 
-private:
-    QTemporaryDir m_home;
-    QProcessEnvironment m_environment;
-
-protected:
-    void startApplication()
-    {
-        tollix.setProcessEnvironment(m_environment);
-        tollix.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        tollix.start(QStringLiteral(TOLLIX_BINARY), {});
-        ASSERT_TRUE(tollix.waitForStarted());
-    }
+    void startApplication() { ASSERT_TRUE(host.start(QStringLiteral(TOLLIX_BINARY))); }
 };
 
 } // namespace
@@ -265,8 +197,9 @@ TEST_F(NotchReviewBarOnDisplay, TheAnalysedCapturesTitleIsEditedInTheOpenedBar)
     ASSERT_EQ(stored()->report->title, QStringLiteral("Coupon code is ignored at checkout"));
 
     // Collapsed, the bar hangs from the top edge, centred on the screen.
-    const QStringList display =
-        run(QStringLiteral("xdotool"), {"getdisplaygeometry"}).split(' ', Qt::SkipEmptyParts);
+    const QStringList display = test::xdotoolOutput({"getdisplaygeometry"})
+                                    .value_or(QString())
+                                    .split(' ', Qt::SkipEmptyParts);
     ASSERT_EQ(display.size(), 2);
     const int screenWidth = display.first().toInt();
     const QSize collapsed = NotchPlacement::collapsedSize.toSize();
@@ -276,7 +209,7 @@ TEST_F(NotchReviewBarOnDisplay, TheAnalysedCapturesTitleIsEditedInTheOpenedBar)
     ASSERT_TRUE(test::waitFor(
         [&] {
             bar = barWindow();
-            frame = bar.isEmpty() ? std::nullopt : geometryOf(bar);
+            frame = bar.isEmpty() ? std::nullopt : test::windowGeometry(bar);
             return frame && frame->size() == collapsed;
         },
         60s))
@@ -288,7 +221,7 @@ TEST_F(NotchReviewBarOnDisplay, TheAnalysedCapturesTitleIsEditedInTheOpenedBar)
                                QString::number(frame->center().y())}));
     ASSERT_TRUE(test::waitFor(
         [&] {
-            frame = geometryOf(bar);
+            frame = test::windowGeometry(bar);
             return frame && frame->size() == expanded;
         },
         30s))
@@ -311,8 +244,7 @@ TEST_F(NotchReviewBarOnDisplay, TheAnalysedCapturesTitleIsEditedInTheOpenedBar)
     ASSERT_TRUE(title) << "the title is covered";
     ASSERT_TRUE(test::xdotool({"mousemove", "--sync", QString::number(title->x()),
                                QString::number(title->y()), "click", "1"}));
-    ASSERT_TRUE(test::waitFor(
-        [&] { return run(QStringLiteral("xdotool"), {"getwindowfocus"}) == bar; }, 30s))
+    ASSERT_TRUE(test::waitFor([&] { return test::focusedWindow() == bar; }, 30s))
         << "the bar did not take the keyboard";
     ASSERT_TRUE(test::xdotool({"key", "ctrl+a"}));
     ASSERT_TRUE(test::xdotool({"type", "--delay", "20", "Discount lost on the order summary"}));
@@ -325,10 +257,10 @@ TEST_F(NotchReviewBarOnDisplay, TheAnalysedCapturesTitleIsEditedInTheOpenedBar)
                    now->report->title == QStringLiteral("Discount lost on the order summary");
         },
         60s))
-        << contents(record).toStdString();
+        << fileContents(record).toStdString();
     EXPECT_TRUE(stored()->reportEditedByUser);
     EXPECT_EQ(stored()->report->summary,
               QStringLiteral("The total stays the same after applying SAVE10."));
     // Confirming the field leaves the panel open under the pointer.
-    EXPECT_EQ(geometryOf(bar).value_or(QRect()).size(), expanded);
+    EXPECT_EQ(test::windowGeometry(bar).value_or(QRect()).size(), expanded);
 }

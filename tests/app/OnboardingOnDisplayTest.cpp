@@ -2,7 +2,9 @@
 // window comes up by itself, a user completes it with the pointer and the
 // keyboard, and the first project is in projects.json afterwards.
 
+#include "OnDisplayHost.h"
 #include "TestXClient.h"
+#include "XdotoolQueries.h"
 #include "support/WaitFor.h"
 
 #include "app/AppModel.h"
@@ -13,12 +15,10 @@
 #include "ui/setup/FixHandoffStepView.h"
 #include "ui/setup/SetupWindow.h"
 
-#include <QDir>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
 
@@ -31,43 +31,22 @@ using namespace std::chrono_literals;
 
 namespace {
 
-// What xdotool printed, or nothing when it failed.
-std::optional<QString> xdotoolOutput(const QStringList &arguments)
-{
-    QProcess process;
-    process.start(QStringLiteral("xdotool"), arguments);
-    if (!process.waitForFinished(30'000) || process.exitCode() != 0)
-        return std::nullopt;
-    return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
-}
-
 std::optional<QString> visibleSetupWindow()
 {
-    const std::optional<QString> found =
-        xdotoolOutput({QStringLiteral("search"), QStringLiteral("--onlyvisible"),
-                       QStringLiteral("--name"), QStringLiteral("^Set Up Tollix$")});
-    if (!found || found->isEmpty())
+    const QStringList found =
+        test::findWindows({QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
+                           QStringLiteral("^Set Up Tollix$")});
+    if (found.isEmpty())
         return std::nullopt;
-    return found->split(u'\n').first();
+    return found.first();
 }
 
 std::optional<QSize> windowSize(const QString &window)
 {
-    const std::optional<QString> shell =
-        xdotoolOutput({QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), window});
-    if (!shell)
+    const std::optional<QRect> geometry = test::windowGeometry(window);
+    if (!geometry)
         return std::nullopt;
-    int width = -1;
-    int height = -1;
-    for (const QString &line : shell->split(u'\n')) {
-        if (line.startsWith(QStringLiteral("WIDTH=")))
-            width = line.mid(6).toInt();
-        if (line.startsWith(QStringLiteral("HEIGHT=")))
-            height = line.mid(7).toInt();
-    }
-    if (width < 0 || height < 0)
-        return std::nullopt;
-    return QSize(width, height);
+    return geometry->size();
 }
 
 // Where "Skip for now" lies in the window: the same window laid out here.
@@ -98,47 +77,18 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(test::hasTestDisplay());
-        ASSERT_TRUE(m_home.isValid());
-        library = m_home.filePath(QStringLiteral("library"));
-        QDir().mkpath(m_home.filePath(QStringLiteral("run")));
-        QFile::setPermissions(m_home.filePath(QStringLiteral("run")),
-                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-        environment.insert(QStringLiteral("TOLLIX_LIBRARY_ROOT"), library);
-        environment.insert(QStringLiteral("XDG_CONFIG_HOME"),
-                           m_home.filePath(QStringLiteral("config")));
-        environment.insert(QStringLiteral("XDG_DATA_HOME"),
-                           m_home.filePath(QStringLiteral("data")));
-        environment.insert(QStringLiteral("XDG_RUNTIME_DIR"),
-                           m_home.filePath(QStringLiteral("run")));
+        ASSERT_TRUE(host.isValid());
+        library = host.library();
         // No agent tools to look for: the start-up scan stays quick.
-        environment.insert(QStringLiteral("PATH"), QStringLiteral("/usr/bin:/bin"));
-        tollix.setProcessEnvironment(environment);
-        tollix.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        host.setPath(QStringLiteral("/usr/bin:/bin"));
     }
 
-    void TearDown() override
-    {
-        if (tollix.state() != QProcess::NotRunning) {
-            tollix.terminate();
-            if (!tollix.waitForFinished(30'000)) {
-                tollix.kill();
-                tollix.waitForFinished(10'000);
-            }
-        }
-    }
+    void TearDown() override { host.stop(30s); }
 
-    QString settingsFile() const
-    {
-        return m_home.filePath(QStringLiteral("config/tollix/defaults.json"));
-    }
+    QString settingsFile() const { return host.settingsFile(); }
 
+    test::OnDisplayHost host;
     QString library;
-    QProcess tollix;
-
-private:
-    QTemporaryDir m_home;
 };
 
 TEST_F(OnboardingOnDisplay, FirstStartWalksThroughSetupToTheFirstProject)
@@ -147,8 +97,7 @@ TEST_F(OnboardingOnDisplay, FirstStartWalksThroughSetupToTheFirstProject)
     const QPoint skip = skipButtonPoint();
     ASSERT_FALSE(skip.isNull());
 
-    tollix.start(QStringLiteral(TOLLIX_BINARY), {});
-    ASSERT_TRUE(tollix.waitForStarted());
+    ASSERT_TRUE(host.start(QStringLiteral(TOLLIX_BINARY)));
     std::optional<QString> window;
     ASSERT_TRUE(test::waitFor([&] { return bool(window = visibleSetupWindow()); }, 90s))
         << "the setup window did not open at first start";

@@ -2,14 +2,13 @@
 // after a mark it opens, takes the keyboard, and sends, dismisses or
 // pastes into the capture exactly as the tester does it.
 
+#include "OnDisplayHost.h"
 #include "TestXClient.h"
+#include "XdotoolQueries.h"
 #include "support/WaitFor.h"
 
-#include "capture/AvailableContent.h"
-#include "capture/CaptureSources.h"
 #include "model/HotKeyCombo.h"
 #include "model/Project.h"
-#include "platform/defaults/UserDefaults.h"
 #include "storage/AppSettings.h"
 #include "storage/LibraryStore.h"
 
@@ -22,8 +21,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
-#include <QRegularExpression>
-#include <QTemporaryDir>
 
 #include <X11/keysym.h>
 
@@ -36,15 +33,6 @@ namespace {
 
 // The mark's hot key: Ctrl+Alt+Shift+F9, which no other display test uses.
 const QString markKey = QStringLiteral("ctrl+alt+shift+F9");
-
-QString run(const QString &program, const QStringList &arguments)
-{
-    QProcess process;
-    process.start(program, arguments);
-    if (!process.waitForFinished(30'000))
-        return {};
-    return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
-}
 
 // The bug.json records of the library, by capture number.
 QMap<int, QJsonObject> captures(const QString &root)
@@ -82,58 +70,29 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(test::hasTestDisplay());
-        ASSERT_TRUE(m_home.isValid());
-        library = m_home.filePath(QStringLiteral("library"));
-        QDir().mkpath(m_home.filePath(QStringLiteral("run")));
-        QFile::setPermissions(m_home.filePath(QStringLiteral("run")),
-                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-        environment.insert(QStringLiteral("TOLLIX_LIBRARY_ROOT"), library);
-        environment.insert(QStringLiteral("XDG_CONFIG_HOME"),
-                           m_home.filePath(QStringLiteral("config")));
-        environment.insert(QStringLiteral("XDG_DATA_HOME"),
-                           m_home.filePath(QStringLiteral("data")));
-        environment.insert(QStringLiteral("XDG_RUNTIME_DIR"),
-                           m_home.filePath(QStringLiteral("run")));
+        ASSERT_TRUE(m_host.isValid());
+        library = m_host.library();
 
         // A project that records the display and fixes by default.
-        const AvailableContent content = AvailableContent::read();
-        ASSERT_FALSE(content.displays.isEmpty());
-        Project project;
-        project.id = QUuid::createUuid();
-        project.name = QStringLiteral("Quick window test");
-        project.createdAt = QDateTime::currentDateTimeUtc();
-        project.defaultAction = CaptureAction::fix;
-        project.sourceKey = CaptureSources::key(CaptureSource{content.displays.first()});
-        LibraryStore(library).saveProjects({project});
-        platform::UserDefaults defaults(
-            m_home.filePath(QStringLiteral("config/tollix/defaults.json")));
-        AppSettings settings(defaults);
-        settings.setHasCompletedOnboarding(true);
-        settings.setActiveProjectID(project.id.toString(QUuid::WithoutBraces).toUpper());
-        settings.setSegmentSeconds(1.0);
-        settings.setMaxDimension(640);
-        settings.setPostRollSeconds(0.5);
-        settings.setAutoAnalyze(false);
-        settings.setPlayCaptureSound(false);
-        settings.setMcpEnabled(false);
-        settings.setHotKey(HotKeyCombo{quint16(XK_F9), HotKeyCombo::ctrlModifier |
-                                                           HotKeyCombo::altModifier |
-                                                           HotKeyCombo::shiftModifier});
+        std::optional<Project> project =
+            test::projectRecordingTheDisplay(QStringLiteral("Quick window test"));
+        ASSERT_TRUE(project);
+        project->defaultAction = CaptureAction::fix;
+        LibraryStore(library).saveProjects({*project});
+        m_host.finishSetup(project->id, [](AppSettings &settings) {
+            settings.setSegmentSeconds(1.0);
+            settings.setMaxDimension(640);
+            settings.setPostRollSeconds(0.5);
+            settings.setMcpEnabled(false);
+            settings.setHotKey(HotKeyCombo{quint16(XK_F9), HotKeyCombo::ctrlModifier |
+                                                               HotKeyCombo::altModifier |
+                                                               HotKeyCombo::shiftModifier});
+        });
 
-        m_host.setProcessEnvironment(environment);
         // The log comes with the output: each commit says so there.
-        m_host.setProcessChannelMode(QProcess::MergedChannels);
-        m_host.setReadChannel(QProcess::StandardOutput);
-        m_host.start(QStringLiteral(TOLLIX_QUICK_HOST), {});
-        ASSERT_TRUE(m_host.waitForStarted());
-        ASSERT_TRUE(test::waitFor(
-            [this] {
-                m_output += QString::fromUtf8(m_host.readAllStandardOutput());
-                return m_output.contains(QStringLiteral("recording"));
-            },
-            120s))
+        m_host.setChannels(QProcess::MergedChannels);
+        ASSERT_TRUE(m_host.start(QStringLiteral(TOLLIX_QUICK_HOST)));
+        ASSERT_TRUE(m_host.waitForOutput(QStringLiteral("recording"), 120s))
             << "the recording did not start";
         ASSERT_TRUE(test::waitFor(
             [this] {
@@ -144,28 +103,23 @@ protected:
 
     void TearDown() override
     {
-        for (QProcess *process : {&m_host, &m_clipboard}) {
-            if (process->state() != QProcess::NotRunning) {
-                process->kill();
-                process->waitForFinished(10'000);
-            }
+        m_host.stop();
+        if (m_clipboard.state() != QProcess::NotRunning) {
+            m_clipboard.kill();
+            m_clipboard.waitForFinished(10'000);
         }
     }
 
-    // The quick window's geometry once it is shown: "WxH".
+    // The quick window's size once it is shown.
     std::optional<QSize> quickWindowSize()
     {
-        const QString ids = run(QStringLiteral("xdotool"),
-                                {"search", "--onlyvisible", "--name", "^Quick capture$"});
+        const QStringList ids = test::findWindows({"--onlyvisible", "--name", "^Quick capture$"});
         if (ids.isEmpty())
             return std::nullopt;
-        const QString geometry =
-            run(QStringLiteral("xdotool"), {"getwindowgeometry", ids.split('\n').first()});
-        const QRegularExpressionMatch size =
-            QRegularExpression(QStringLiteral("Geometry: (\\d+)x(\\d+)")).match(geometry);
-        if (!size.hasMatch())
+        const std::optional<QRect> geometry = test::windowGeometry(ids.first());
+        if (!geometry)
             return std::nullopt;
-        return QSize(size.captured(1).toInt(), size.captured(2).toInt());
+        return geometry->size();
     }
 
     // Marks a bug and waits for its window to be shown and to have the
@@ -182,26 +136,17 @@ protected:
             << "no quick capture window";
         EXPECT_EQ(size->width(), 676);
         ASSERT_TRUE(test::waitFor(
-            [] {
-                const QString focus = run("xdotool", {"getwindowfocus", "getwindowname"});
-                return focus == QStringLiteral("Quick capture");
-            },
-            30s))
+            [] { return test::focusedWindowName() == QStringLiteral("Quick capture"); }, 30s))
             << "the window did not take the keyboard";
     }
 
     // Everything the application printed so far.
-    QString hostOutput()
-    {
-        m_output += QString::fromUtf8(m_host.readAllStandardOutput());
-        return m_output;
-    }
+    QString hostOutput() { return m_host.output(); }
 
     // How often the window committed capture number.
     int commitsOf(int number)
     {
-        hostOutput();
-        return m_output.count(QStringLiteral("Quick capture of bug #%1 committed").arg(number));
+        return hostOutput().count(QStringLiteral("Quick capture of bug #%1 committed").arg(number));
     }
 
     void waitClosed()
@@ -227,9 +172,7 @@ protected:
     QProcess m_clipboard;
 
 private:
-    QTemporaryDir m_home;
-    QProcess m_host;
-    QString m_output;
+    test::OnDisplayHost m_host;
 };
 
 } // namespace
@@ -283,7 +226,9 @@ TEST_F(QuickWindowOnDisplay, TypedNoteReturnEscapeAndAPastedPicture)
     m_clipboard.start("xclip", {"-quiet", "-selection", "clipboard", "-t", "image/png", "-i", png});
     ASSERT_TRUE(m_clipboard.waitForStarted());
     ASSERT_TRUE(test::waitFor([] {
-        return run("xclip", {"-selection", "clipboard", "-t", "TARGETS", "-o"})
+        return test::commandOutput("xclip", {"-selection", "clipboard", "-t", "TARGETS", "-o"},
+                                   true)
+            .value_or(QString())
             .contains("image/png");
     }));
     ASSERT_TRUE(test::xdotool({"key", "ctrl+v"}));

@@ -1,8 +1,8 @@
+#include "OnDisplayHost.h"
 #include "TestXClient.h"
 #include "support/WaitFor.h"
 
 #include <QProcess>
-#include <QProcessEnvironment>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -30,12 +30,10 @@ QStringList askHost(QProcess &host)
 TEST(ReportPaneTypingOnDisplay, TypingWhileTheModelSavesKeepsTheCaret)
 {
     QTemporaryDir library;
-    QProcess host;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-    host.setProcessEnvironment(environment);
-    host.start(QStringLiteral(TOLLIX_REPORT_PANE_HOST), {library.path()});
-    ASSERT_TRUE(host.waitForStarted());
+    test::OnDisplayHost display(test::OnDisplayHost::Home::shared);
+    display.setChannels(QProcess::SeparateChannels);
+    ASSERT_TRUE(display.start(QStringLiteral(TOLLIX_REPORT_PANE_HOST), {library.path()}));
+    QProcess &host = display.process();
     QString ready;
     ASSERT_TRUE(test::waitFor(
         [&] {

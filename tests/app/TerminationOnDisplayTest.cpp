@@ -1,3 +1,4 @@
+#include "OnDisplayHost.h"
 #include "TestXClient.h"
 #include "support/TemporaryLibrary.h"
 #include "support/WaitFor.h"
@@ -42,22 +43,16 @@ TEST(TerminationOnDisplay, SigtermWhileExportingLeavesNoCaptureSaving)
 {
     ASSERT_TRUE(test::hasTestDisplay());
     test::TemporaryLibrary library;
-    QProcess host;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert("QT_QPA_PLATFORM", "offscreen");
-    host.setProcessEnvironment(environment);
-    host.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    host.start(TOLLIX_QUIT_HOST, {library.root()});
-    ASSERT_TRUE(host.waitForStarted());
+    test::OnDisplayHost quitHost(test::OnDisplayHost::Home::shared, "offscreen");
+    ASSERT_TRUE(quitHost.start(TOLLIX_QUIT_HOST, {library.root()}));
+    QProcess &host = quitHost.process();
 
-    QByteArray output;
     ASSERT_TRUE(test::waitFor(
         [&] {
-            output += host.readAllStandardOutput();
-            return output.contains("marked\n") || host.state() == QProcess::NotRunning;
+            return quitHost.output().contains("marked\n") || host.state() == QProcess::NotRunning;
         },
         60s));
-    ASSERT_TRUE(output.contains("marked\n")) << "host ended with " << host.exitCode();
+    ASSERT_TRUE(quitHost.output().contains("marked\n")) << "host ended with " << host.exitCode();
 
     // The capture waits out its two-second post-roll now: it is being saved.
     host.terminate();

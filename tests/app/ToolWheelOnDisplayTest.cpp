@@ -1,13 +1,13 @@
+#include "OnDisplayHost.h"
 #include "TestXClient.h"
+#include "XdotoolQueries.h"
 #include "support/TemporaryLibrary.h"
 #include "support/WaitFor.h"
 
 #include "ui/wheel/ToolWheelGeometry.h"
 
 #include <QProcess>
-#include <QProcessEnvironment>
 #include <QRect>
-#include <QRegularExpression>
 
 #include <gtest/gtest.h>
 
@@ -16,49 +16,16 @@ using namespace std::chrono_literals;
 
 namespace {
 
-// What xdotool printed, or nothing when it failed.
-std::optional<QString> xdotoolOutput(const QStringList &arguments)
-{
-    QProcess process;
-    process.start(QStringLiteral("xdotool"), arguments);
-    if (!process.waitForFinished(30'000) || process.exitStatus() != QProcess::NormalExit ||
-        process.exitCode() != 0)
-        return std::nullopt;
-    return QString::fromLocal8Bit(process.readAllStandardOutput()).trimmed();
-}
-
 // The visible tool wheel window's geometry, when one is mapped.
 std::optional<QRect> visibleWheel()
 {
-    const auto ids = xdotoolOutput({"search", "--onlyvisible", "--name", "^Tool wheel$"});
-    if (!ids || ids->isEmpty())
+    const QStringList ids = test::findWindows({"--onlyvisible", "--name", "^Tool wheel$"});
+    if (ids.isEmpty())
         return std::nullopt;
-    const auto shell = xdotoolOutput({"getwindowgeometry", "--shell", ids->split('\n').first()});
-    if (!shell)
-        return std::nullopt;
-    QRect geometry;
-    for (const QString &line : shell->split('\n')) {
-        const QString value = line.section('=', 1);
-        if (line.startsWith("X="))
-            geometry.moveLeft(value.toInt());
-        else if (line.startsWith("Y="))
-            geometry.moveTop(value.toInt());
-        else if (line.startsWith("WIDTH="))
-            geometry.setWidth(value.toInt());
-        else if (line.startsWith("HEIGHT="))
-            geometry.setHeight(value.toInt());
-    }
-    return geometry;
+    return test::windowGeometry(ids.first());
 }
 
-QSize displaySize()
-{
-    const auto text = xdotoolOutput({"getdisplaygeometry"});
-    if (!text)
-        return {};
-    const QStringList parts = text->split(' ');
-    return parts.size() == 2 ? QSize(parts[0].toInt(), parts[1].toInt()) : QSize();
-}
+using test::displaySize;
 
 // The stand-in application (the model, the real key grabs and the real
 // wheel) on the test display, with the default Alt+T hot key.
@@ -77,25 +44,17 @@ protected:
 
     bool startHost(const QString &style, bool idle = false)
     {
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert("QT_QPA_PLATFORM", "xcb");
-        host.setProcessEnvironment(environment);
         QStringList arguments{library.root(), style};
         if (idle)
             arguments << "idle";
-        host.start(TOLLIX_WHEEL_HOST, arguments);
-        return saw("ready");
+        m_host.setChannels(QProcess::SeparateChannels);
+        return m_host.start(TOLLIX_WHEEL_HOST, arguments) && saw("ready");
     }
 
     // Waits until the host has printed line.
     bool saw(const QString &line)
     {
-        return test::waitFor(
-            [&] {
-                output += QString::fromLocal8Bit(host.readAllStandardOutput());
-                return output.split('\n').contains(line);
-            },
-            30s);
+        return test::waitFor([&] { return m_host.output().split('\n').contains(line); }, 30s);
     }
 
     std::optional<QRect> waitForWheel()
@@ -106,8 +65,8 @@ protected:
     }
 
     test::TemporaryLibrary library;
-    QProcess host;
-    QString output;
+    test::OnDisplayHost m_host{test::OnDisplayHost::Home::shared};
+    QProcess &host = m_host.process();
 };
 
 } // namespace
@@ -146,7 +105,7 @@ TEST_F(ToolWheelOnDisplay, AltTOpensThePieAtThePointerAndThreePicksTheRectangle)
     ASSERT_TRUE(test::xdotool({"key", "6"}));
     ASSERT_TRUE(test::xdotool({"key", "alt+t"}));
     EXPECT_TRUE(test::waitFor([] { return !visibleWheel(); }, 30s));
-    EXPECT_FALSE(output.contains("tool eraser"));
+    EXPECT_FALSE(m_host.output().contains("tool eraser"));
 }
 
 TEST_F(ToolWheelOnDisplay, TheClassicWheelPicksTheEraserWithSix)

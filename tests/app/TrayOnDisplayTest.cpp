@@ -1,37 +1,26 @@
 // The real application on the test display, with the tests' small XEmbed
 // tray as the host of its icon.
 
+#include "OnDisplayHost.h"
+#include "ShownWindows.h"
 #include "TestXClient.h"
 #include "support/WaitFor.h"
 
 #include "app/AppModel.h"
-#include "capture/AvailableContent.h"
-#include "capture/CaptureSources.h"
 #include "model/Project.h"
 #include "platform/defaults/UserDefaults.h"
 #include "storage/AppSettings.h"
 #include "storage/LibraryStore.h"
 #include "ui/shell/StatusMenuController.h"
 
-#include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QMenu>
-#include <QProcess>
-#include <QTemporaryDir>
 #include <QThread>
 
 #include <gtest/gtest.h>
-
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
-// Xlib's macros that clash with names of the test framework and Qt.
-#undef None
-#undef Bool
-#undef Status
-#undef Unsorted
 
 #include <csignal>
 #include <memory>
@@ -46,37 +35,27 @@ namespace {
 class Screen
 {
 public:
-    Screen() : m_display(XOpenDisplay(nullptr))
-    {
-        // Windows of other programs may go away between listing and
-        // reading them; that is no error of the test.
-        XSetErrorHandler([](Display *, XErrorEvent *) { return 0; });
-    }
-    ~Screen()
-    {
-        if (m_display)
-            XCloseDisplay(m_display);
-    }
-    Screen(const Screen &) = delete;
-    Screen &operator=(const Screen &) = delete;
-
-    bool trayHostRuns()
-    {
-        const Atom selection = XInternAtom(m_display, "_NET_SYSTEM_TRAY_S0", False);
-        return XGetSelectionOwner(m_display, selection) != 0;
-    }
+    bool trayHostRuns() { return m_windows.hasSelectionOwner("_NET_SYSTEM_TRAY_S0"); }
 
     // The shown windows of the "tollix" class, in root coordinates.
     struct Shown
     {
-        Window window;
+        quint64 window;
         QRect frame;
         bool menu;
     };
     QList<Shown> tollixWindows()
     {
         QList<Shown> found;
-        collect(DefaultRootWindow(m_display), found);
+        for (const test::ShownWindows::Shown &shown : m_windows.list()) {
+            if (shown.className != QStringLiteral("tollix") &&
+                shown.name != QStringLiteral("tollix"))
+                continue;
+            // Menus pop up past the window manager; the docked icon does
+            // not.
+            found.append(
+                {shown.window, shown.frame, shown.overrideRedirect && shown.frame.height() > 64});
+        }
         return found;
     }
 
@@ -100,45 +79,7 @@ public:
     bool menuShown() { return bool(menu()); }
 
 private:
-    void collect(Window window, QList<Shown> &found)
-    {
-        Window root = 0;
-        Window parent = 0;
-        Window *children = nullptr;
-        unsigned int count = 0;
-        if (!XQueryTree(m_display, window, &root, &parent, &children, &count))
-            return;
-        for (unsigned int i = 0; i < count; ++i) {
-            const Window child = children[i];
-            XWindowAttributes attributes;
-            if (!XGetWindowAttributes(m_display, child, &attributes) ||
-                attributes.map_state != IsViewable)
-                continue;
-            XClassHint hint{};
-            if (XGetClassHint(m_display, child, &hint)) {
-                const bool ours =
-                    QString::fromLatin1(hint.res_class).toLower() == QStringLiteral("tollix") ||
-                    QString::fromLatin1(hint.res_name).toLower() == QStringLiteral("tollix");
-                XFree(hint.res_name);
-                XFree(hint.res_class);
-                if (ours) {
-                    int x = 0;
-                    int y = 0;
-                    Window unused = 0;
-                    XTranslateCoordinates(m_display, child, root, 0, 0, &x, &y, &unused);
-                    // Menus pop up past the window manager; the docked icon
-                    // does not.
-                    found.append({child, QRect(x, y, attributes.width, attributes.height),
-                                  attributes.override_redirect && attributes.height > 64});
-                }
-            }
-            collect(child, found);
-        }
-        if (children)
-            XFree(children);
-    }
-
-    Display *m_display;
+    test::ShownWindows m_windows;
 };
 
 QList<QJsonObject> captureRecords(const QString &root)
@@ -162,81 +103,30 @@ QString stateOf(const QJsonObject &record)
         .toString();
 }
 
-bool anyFile(const QString &folder, const QString &pattern)
-{
-    QDirIterator it(folder, {pattern}, QDir::Files, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        if (QFileInfo(it.next()).size() > 0)
-            return true;
-    }
-    return false;
-}
-
 class TrayOnDisplay : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
         ASSERT_TRUE(test::hasTestDisplay());
-        ASSERT_TRUE(m_home.isValid());
-        library = m_home.filePath(QStringLiteral("library"));
-        QDir().mkpath(m_home.filePath(QStringLiteral("run")));
-        QFile::setPermissions(m_home.filePath(QStringLiteral("run")),
-                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-
-        m_environment = QProcessEnvironment::systemEnvironment();
-        m_environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-        m_environment.insert(QStringLiteral("TOLLIX_LIBRARY_ROOT"), library);
-        m_environment.insert(QStringLiteral("XDG_CONFIG_HOME"),
-                             m_home.filePath(QStringLiteral("config")));
-        m_environment.insert(QStringLiteral("XDG_DATA_HOME"),
-                             m_home.filePath(QStringLiteral("data")));
-        m_environment.insert(QStringLiteral("XDG_RUNTIME_DIR"),
-                             m_home.filePath(QStringLiteral("run")));
+        ASSERT_TRUE(host.isValid());
+        library = host.library();
         // The test services' session bus stays: it has no StatusNotifierItem
         // host, so the icon docks in the XEmbed tray, and the application
         // finds the accessibility bus there instead of starting one of its own
         // that would announce itself on the shared display and vanish.
 
         // The project records the display, and setup is done.
-        const AvailableContent content = AvailableContent::read();
-        ASSERT_FALSE(content.displays.isEmpty());
-        Project &project = m_project;
-        project.id = QUuid::createUuid();
-        project.name = QStringLiteral("Tray test");
-        project.createdAt = QDateTime::currentDateTimeUtc();
-        project.sourceKey = CaptureSources::key(CaptureSource{content.displays.first()});
-        LibraryStore(library).saveProjects({project});
-        platform::UserDefaults defaults(
-            m_home.filePath(QStringLiteral("config/tollix/defaults.json")));
-        AppSettings settings(defaults);
-        settings.setHasCompletedOnboarding(true);
-        settings.setActiveProjectID(project.id.toString(QUuid::WithoutBraces).toUpper());
-        settings.setPostRollSeconds(0.5);
-        settings.setAutoAnalyze(false);
-        settings.setPlayCaptureSound(false);
+        const std::optional<Project> project =
+            test::projectRecordingTheDisplay(QStringLiteral("Tray test"));
+        ASSERT_TRUE(project);
+        m_project = *project;
+        LibraryStore(library).saveProjects({m_project});
+        host.finishSetup(m_project.id,
+                         [](AppSettings &settings) { settings.setPostRollSeconds(0.5); });
 
-        m_tray.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        m_tray.start(QStringLiteral(TOLLIX_TEST_TRAY), {});
-        ASSERT_TRUE(m_tray.waitForStarted());
+        ASSERT_TRUE(host.startTray());
         ASSERT_TRUE(test::waitFor([&] { return screen.trayHostRuns(); }, 30s));
-    }
-
-    void TearDown() override
-    {
-        for (QProcess *process : {&tollix, &m_tray}) {
-            if (process->state() != QProcess::NotRunning) {
-                process->kill();
-                process->waitForFinished(10'000);
-            }
-        }
-    }
-
-    void start(QProcess &process)
-    {
-        process.setProcessEnvironment(m_environment);
-        process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        process.start(QStringLiteral(TOLLIX_BINARY), {});
     }
 
     void click(const QRect &icon)
@@ -253,7 +143,7 @@ protected:
     {
         platform::UserDefaults defaults;
         AppSettings settings(defaults);
-        LibraryStore store(m_home.filePath(QStringLiteral("layout")));
+        LibraryStore store(host.homePath(QStringLiteral("layout")));
         AppModel model(settings, store, {}, false);
         model.setProjects({m_project});
         StatusMenuController controller(model, nullptr, nullptr, {});
@@ -268,25 +158,22 @@ protected:
         return {};
     }
 
+    test::OnDisplayHost host;
     QString library;
     Screen screen;
     // The menu's size as laid out here.
     QSize m_menuSize;
-    QProcess tollix;
 
 private:
-    QTemporaryDir m_home;
-    QProcessEnvironment m_environment;
     Project m_project;
-    QProcess m_tray;
 };
 
 } // namespace
 
 TEST_F(TrayOnDisplay, TheIconRecordsMarksAndQuitsWithoutLosingACapture)
 {
-    start(tollix);
-    ASSERT_TRUE(tollix.waitForStarted());
+    ASSERT_TRUE(host.start(QStringLiteral(TOLLIX_BINARY)));
+    QProcess &tollix = host.process();
     std::optional<QRect> icon;
     ASSERT_TRUE(test::waitFor([&] { return bool(icon = screen.trayIcon()); }, 60s))
         << "no tray icon docked";
@@ -310,10 +197,12 @@ TEST_F(TrayOnDisplay, TheIconRecordsMarksAndQuitsWithoutLosingACapture)
     const QRect row = rowOf(QStringLiteral("Start Recording"));
     EXPECT_EQ(menu->size(), m_menuSize) << "the menu is laid out differently here";
     click(row.translated(menu->topLeft()));
-    ASSERT_TRUE(test::waitFor([&] { return anyFile(library + "/Sessions", "session.json"); }, 60s))
+    ASSERT_TRUE(test::waitFor(
+        [&] { return test::anyFileWithContent(library + "/Sessions", "session.json"); }, 60s))
         << "the recording did not start";
     ASSERT_TRUE(test::waitFor([&] { return !screen.menuShown(); }, 30s));
-    ASSERT_TRUE(test::waitFor([&] { return anyFile(library + "/Buffer", "*"); }, 60s))
+    ASSERT_TRUE(
+        test::waitFor([&] { return test::anyFileWithContent(library + "/Buffer", "*"); }, 60s))
         << "nothing is being recorded";
 
     // Recording: a click marks a bug, whose clip is saved.
@@ -325,11 +214,11 @@ TEST_F(TrayOnDisplay, TheIconRecordsMarksAndQuitsWithoutLosingACapture)
         },
         120s));
     EXPECT_EQ(stateOf(captureRecords(library).first()), QStringLiteral("queued"));
-    EXPECT_TRUE(anyFile(library + "/Sessions", "capture.mp4"));
+    EXPECT_TRUE(test::anyFileWithContent(library + "/Sessions", "capture.mp4"));
 
     // A second start hands over and ends; the first keeps running.
     QProcess second;
-    start(second);
+    host.startBeside(second, QStringLiteral(TOLLIX_BINARY));
     ASSERT_TRUE(second.waitForFinished(30'000));
     EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(second.exitCode(), 0);

@@ -4,6 +4,8 @@
 // the model asks for the Bugs window it prints "bugs " and the selected
 // capture's id.
 
+#include "../ApplicationHostStart.h"
+
 #include "app/AppModel.h"
 #include "model/JsonCoding.h"
 #include "storage/AppSettings.h"
@@ -18,13 +20,9 @@ using namespace tollix;
 
 int main(int argc, char **argv)
 {
-    // As in the application: clips play through the FFmpeg backend.
-    if (!qEnvironmentVariableIsSet("QT_MEDIA_BACKEND"))
-        qputenv("QT_MEDIA_BACKEND", "ffmpeg");
+    test::playClipsThroughFfmpeg();
     QApplication app(argc, argv);
-    app.setApplicationName(QStringLiteral("tollix"));
-    app.setOrganizationName(QStringLiteral("tollix"));
-    app.setDesktopFileName(QStringLiteral("tollix"));
+    test::nameAsTheApplication(app);
 
     TollixApplication application(AppSettings::shared(), nullptr);
     application.launch();

@@ -7,6 +7,8 @@
 // that point is on screen; the parts are "windowKind", "sourceMenu", "name"
 // and "create".
 
+#include "../ApplicationHostStart.h"
+
 #include "app/AppModel.h"
 #include "storage/AppSettings.h"
 #include "ui/setup/NewProjectDraft.h"
@@ -59,13 +61,9 @@ void answerWhere(NewProjectWindowController &controller, const QString &name)
 
 int main(int argc, char **argv)
 {
-    // As in the application: clips play through the FFmpeg backend.
-    if (!qEnvironmentVariableIsSet("QT_MEDIA_BACKEND"))
-        qputenv("QT_MEDIA_BACKEND", "ffmpeg");
+    test::playClipsThroughFfmpeg();
     QApplication app(argc, argv);
-    app.setApplicationName(QStringLiteral("tollix"));
-    app.setOrganizationName(QStringLiteral("tollix"));
-    app.setDesktopFileName(QStringLiteral("tollix"));
+    test::nameAsTheApplication(app);
 
     TollixApplication application(AppSettings::shared(), nullptr);
     application.launch();

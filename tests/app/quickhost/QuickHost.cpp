@@ -3,6 +3,8 @@
 // library is loaded, instead of waiting for a click on the tray icon. It
 // prints "recording" once the recording runs.
 
+#include "../ApplicationHostStart.h"
+
 #include "app/AppModel.h"
 #include "storage/AppSettings.h"
 #include "ui/shell/TollixApplication.h"
@@ -17,9 +19,7 @@ using namespace tollix;
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
-    app.setApplicationName(QStringLiteral("tollix"));
-    app.setOrganizationName(QStringLiteral("tollix"));
-    app.setDesktopFileName(QStringLiteral("tollix"));
+    test::nameAsTheApplication(app);
 
     TollixApplication application(AppSettings::shared(), nullptr);
     application.launch();
