@@ -158,6 +158,20 @@ std::optional<QString> OnDisplayHost::nextLineStarting(const QString &prefix,
     return found;
 }
 
+QString OnDisplayHost::threadStacks()
+{
+    if (m_process.state() != QProcess::Running)
+        return QStringLiteral("(the program has ended)");
+    QProcess debugger;
+    debugger.setProcessChannelMode(QProcess::MergedChannels);
+    debugger.start(QStringLiteral("gdb"),
+                   {QStringLiteral("-batch"), QStringLiteral("-p"), QString::number(processId()),
+                    QStringLiteral("-ex"), QStringLiteral("thread apply all bt 25")});
+    if (!debugger.waitForFinished(60'000))
+        return QStringLiteral("(no stacks: gdb did not answer)");
+    return QString::fromUtf8(debugger.readAll());
+}
+
 void OnDisplayHost::stop(std::chrono::milliseconds grace)
 {
     if (m_process.state() == QProcess::NotRunning)

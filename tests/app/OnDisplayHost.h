@@ -86,6 +86,10 @@ public:
     // the lines taken before.
     std::optional<QString> nextLineStarting(const QString &prefix, std::chrono::milliseconds limit);
 
+    // Where each of the program's threads is now, for a failure message:
+    // a program that stopped answering shows what it waits for.
+    QString threadStacks();
+
     // Ends the program: asked to quit, it has grace to do so before it is
     // killed; with no grace it is killed at once.
     void stop(std::chrono::milliseconds grace = {});

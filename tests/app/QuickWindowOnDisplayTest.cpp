@@ -130,7 +130,8 @@ protected:
         ASSERT_TRUE(
             test::waitFor([&] { return captures(library).size() == expectedCaptures; }, 60s))
             << "no capture #" << expectedCaptures << "; the application said:\n"
-            << hostOutput().toStdString();
+            << hostOutput().toStdString() << "\nits threads:\n"
+            << m_host.threadStacks().toStdString();
         std::optional<QSize> size;
         ASSERT_TRUE(test::waitFor([&] { return bool(size = quickWindowSize()); }, 30s))
             << "no quick capture window";
