@@ -336,9 +336,12 @@ QJsonObject handoffSummary(const BugCapture &capture, const HandoffCaptures &cap
 
 QJsonObject reportPayload(const BugCapture &capture, const HandoffCaptures &captures)
 {
+    // First: writing the brief may read the capture's input events into the
+    // model, and the session found after it stays where it is.
+    const QString markdown = captures.handoffMarkdown(capture.id).value_or(QString());
     const Session *session = captures.session(capture.sessionID);
     QJsonObject payload = summaryWith(capture, session, captures);
-    payload.insert("markdown", captures.handoffMarkdown(capture.id).value_or(QString()));
+    payload.insert("markdown", markdown);
     if (capture.report)
         payload.insert("report", capture.report->jsonObject(capture.environment));
     if (!capture.comment.isEmpty())
