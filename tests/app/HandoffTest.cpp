@@ -383,6 +383,9 @@ TEST_F(Handoff, EachChangeOfTheModelShowsInTheServersNextAnswer)
     // sessions are replaced.
     BugCapture clipped = writeCapture(session, 3, BugStatus::analyzed(), true);
     clipped.report = confirmedReport();
+    QFile clip(*store->clipURL(clipped, session));
+    ASSERT_TRUE(clip.open(QIODevice::WriteOnly));
+    clip.close();
     QList<BugCapture> bugs = model().bugs();
     bugs.append(clipped);
     model().setBugs(bugs);
