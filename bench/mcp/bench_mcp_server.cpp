@@ -36,7 +36,13 @@ public:
         }
     }
 
-    QList<BugCapture> pendingHandoffs(bool) const override { return m_captures; }
+    QList<const BugCapture *> pendingHandoffs(bool) const override
+    {
+        QList<const BugCapture *> all;
+        for (const BugCapture &capture : m_captures)
+            all.append(&capture);
+        return all;
+    }
     std::optional<BugCapture> bug(const QUuid &id) const override
     {
         for (const BugCapture &capture : m_captures)
@@ -44,18 +50,21 @@ public:
                 return capture;
         return std::nullopt;
     }
-    std::optional<Session> session(const QUuid &id) const override
+    const Session *session(const QUuid &id) const override
     {
-        return id == m_session.id ? std::optional(m_session) : std::nullopt;
+        return id == m_session.id ? &m_session : nullptr;
     }
     std::optional<QString> handoffMarkdown(const QUuid &) const override { return QString(); }
     const LibraryStore &store() const override { return m_store; }
     std::optional<QString> updateBug(const BugCapture &) override { return std::nullopt; }
+    // Nothing changes the captures while the bench runs.
+    const HandoffRevision *revision() const override { return &m_revision; }
 
 private:
     LibraryStore m_store;
     Session m_session;
     QList<BugCapture> m_captures;
+    HandoffRevision m_revision;
 };
 
 } // namespace

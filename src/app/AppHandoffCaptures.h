@@ -2,6 +2,10 @@
 
 #include "handoff/HandoffCaptures.h"
 
+#include <QHash>
+#include <QMetaObject>
+#include <QUuid>
+
 namespace tollix {
 
 class AppModel;
@@ -10,17 +14,37 @@ class AppModel;
 class AppHandoffCaptures : public HandoffCaptures
 {
 public:
-    explicit AppHandoffCaptures(AppModel &model) : m_model(model) {}
+    explicit AppHandoffCaptures(AppModel &model);
+    AppHandoffCaptures(const AppHandoffCaptures &) = delete;
+    AppHandoffCaptures &operator=(const AppHandoffCaptures &) = delete;
+    ~AppHandoffCaptures() override;
 
-    QList<BugCapture> pendingHandoffs(bool includeAll) const override;
+    QList<const BugCapture *> pendingHandoffs(bool includeAll) const override;
     std::optional<BugCapture> bug(const QUuid &id) const override;
-    std::optional<Session> session(const QUuid &id) const override;
+    const Session *session(const QUuid &id) const override;
     std::optional<QString> handoffMarkdown(const QUuid &id) const override;
     const LibraryStore &store() const override;
     std::optional<QString> updateBug(const BugCapture &capture) override;
+    std::optional<QString> fullClip(const BugCapture &capture,
+                                    const Session &session) const override;
+    const HandoffRevision *revision() const override { return &m_revision; }
 
 private:
+    // Whether a capture's full clip was on disk, as last checked. The clip
+    // is written and removed together with a change to the capture's path
+    // or state, so the check holds until one of them changes or the
+    // library is loaded again.
+    struct ClipCheck
+    {
+        QString path;
+        BugStatus status;
+        bool exists = false;
+    };
+
     AppModel &m_model;
+    HandoffRevision m_revision;
+    mutable QHash<QUuid, ClipCheck> m_clips;
+    QList<QMetaObject::Connection> m_connections;
 };
 
 } // namespace tollix

@@ -158,20 +158,8 @@ MCPServer *AppModel::mcpServer() const
 QList<BugCapture> AppModel::pendingHandoffs(bool includeAll) const
 {
     QList<BugCapture> queue;
-    for (const BugCapture &capture : m_bugs) {
-        if (capture.status.state() != BugStatus::State::analyzed)
-            continue;
-        if (!includeAll) {
-            if (capture.report && capture.report->outcome == ReportOutcome::noIssue)
-                continue;
-            if (capture.handoff && capture.handoff->state != HandoffInfo::State::pending)
-                continue;
-        }
-        queue.append(capture);
-    }
-    std::stable_sort(queue.begin(), queue.end(), [](const BugCapture &a, const BugCapture &b) {
-        return a.createdAt < b.createdAt;
-    });
+    for (const BugCapture *capture : HandoffCaptures::pendingQueue(m_bugs, includeAll))
+        queue.append(*capture);
     return queue;
 }
 

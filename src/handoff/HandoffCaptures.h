@@ -1,5 +1,6 @@
 #pragma once
 
+#include "handoff/HandoffRevision.h"
 #include "model/BugCapture.h"
 #include "model/Session.h"
 #include "storage/LibraryStore.h"
@@ -14,7 +15,8 @@ namespace tollix {
 
 // What the MCP tools need of the application: its captures and sessions, a
 // capture's brief, the library's files, and saving a changed capture. Used
-// only on the thread where the application's model lives.
+// only on the thread where the application's model lives; pointers it hands
+// out stay valid until the captures next change.
 class HandoffCaptures
 {
 public:
@@ -23,15 +25,28 @@ public:
     // The analysed captures, oldest first (equal times keep their stored
     // order). Without includeAll only those whose report found an issue and
     // whose hand-off record is absent or pending.
-    virtual QList<BugCapture> pendingHandoffs(bool includeAll) const = 0;
+    virtual QList<const BugCapture *> pendingHandoffs(bool includeAll) const = 0;
     virtual std::optional<BugCapture> bug(const QUuid &id) const = 0;
-    virtual std::optional<Session> session(const QUuid &id) const = 0;
+    virtual const Session *session(const QUuid &id) const = 0;
     // The Markdown brief a coding agent reads; nothing for an unknown capture.
     virtual std::optional<QString> handoffMarkdown(const QUuid &id) const = 0;
     virtual const LibraryStore &store() const = 0;
     // Replaces the capture and writes its bug.json. Returns why writing
     // failed (the capture is still replaced), or nothing.
     virtual std::optional<QString> updateBug(const BugCapture &capture) = 0;
+
+    // The path of the capture's full clip when the file is there.
+    virtual std::optional<QString> fullClip(const BugCapture &capture,
+                                            const Session &session) const;
+    // Moves on with every change to what the above return, the files they
+    // name included, so that read-only answers can be kept until it does.
+    // Nothing when the captures don't count their changes: every call is
+    // then answered afresh.
+    virtual const HandoffRevision *revision() const { return nullptr; }
+
+    // The hand-off queue out of every capture, as pendingHandoffs describes it.
+    static QList<const BugCapture *> pendingQueue(const QList<BugCapture> &captures,
+                                                  bool includeAll);
 };
 
 } // namespace tollix

@@ -18,11 +18,17 @@ namespace tollix::LoopbackPeer {
 
 namespace {
 
-// Asks the kernel for the one socket with the peer's address as its source
-// and ours as its destination: the peer's own end of the connection.
-std::optional<uid_t> ownerFromDiagnostics(const sockaddr_in &peer, const sockaddr_in &local)
+int openDiagnostics()
 {
-    const int fd = ::socket(AF_NETLINK, SOCK_DGRAM | SOCK_CLOEXEC, NETLINK_SOCK_DIAG);
+    return ::socket(AF_NETLINK, SOCK_DGRAM | SOCK_CLOEXEC, NETLINK_SOCK_DIAG);
+}
+
+// Asks the kernel for the one socket with the peer's address as its source
+// and ours as its destination: the peer's own end of the connection. The
+// kernel answers each request at once, found or not, so the channel can
+// serve the next one.
+std::optional<uid_t> ownerFromDiagnostics(int fd, const sockaddr_in &peer, const sockaddr_in &local)
+{
     if (fd < 0)
         return std::nullopt;
     struct Request
@@ -61,8 +67,26 @@ std::optional<uid_t> ownerFromDiagnostics(const sockaddr_in &peer, const sockadd
             }
         }
     }
-    ::close(fd);
     return owner;
+}
+
+std::optional<uid_t> ownerThrough(int diagnostics, int socketDescriptor)
+{
+    sockaddr_in peer, local;
+    socklen_t peerLength = sizeof peer, localLength = sizeof local;
+    if (::getpeername(socketDescriptor, reinterpret_cast<sockaddr *>(&peer), &peerLength) != 0 ||
+        ::getsockname(socketDescriptor, reinterpret_cast<sockaddr *>(&local), &localLength) != 0 ||
+        peer.sin_family != AF_INET)
+        return std::nullopt;
+    if (const auto found = ownerFromDiagnostics(diagnostics, peer, local))
+        return found;
+    if (peer.sin_addr.s_addr != htonl(INADDR_LOOPBACK) ||
+        local.sin_addr.s_addr != htonl(INADDR_LOOPBACK))
+        return std::nullopt;
+    QFile table(QStringLiteral("/proc/net/tcp"));
+    if (!table.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    return ownerInTable(table.readAll(), ntohs(peer.sin_port), ntohs(local.sin_port));
 }
 
 } // namespace
@@ -90,21 +114,24 @@ std::optional<uid_t> ownerInTable(const QByteArray &table, quint16 localPort, qu
 
 std::optional<uid_t> owner(int socketDescriptor)
 {
-    sockaddr_in peer, local;
-    socklen_t peerLength = sizeof peer, localLength = sizeof local;
-    if (::getpeername(socketDescriptor, reinterpret_cast<sockaddr *>(&peer), &peerLength) != 0 ||
-        ::getsockname(socketDescriptor, reinterpret_cast<sockaddr *>(&local), &localLength) != 0 ||
-        peer.sin_family != AF_INET)
-        return std::nullopt;
-    if (const auto found = ownerFromDiagnostics(peer, local))
-        return found;
-    if (peer.sin_addr.s_addr != htonl(INADDR_LOOPBACK) ||
-        local.sin_addr.s_addr != htonl(INADDR_LOOPBACK))
-        return std::nullopt;
-    QFile table(QStringLiteral("/proc/net/tcp"));
-    if (!table.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    return ownerInTable(table.readAll(), ntohs(peer.sin_port), ntohs(local.sin_port));
+    const int diagnostics = openDiagnostics();
+    const auto found = ownerThrough(diagnostics, socketDescriptor);
+    if (diagnostics >= 0)
+        ::close(diagnostics);
+    return found;
+}
+
+Finder::Finder() : m_diagnostics(openDiagnostics()) {}
+
+Finder::~Finder()
+{
+    if (m_diagnostics >= 0)
+        ::close(m_diagnostics);
+}
+
+std::optional<uid_t> Finder::owner(int socketDescriptor) const
+{
+    return ownerThrough(m_diagnostics, socketDescriptor);
 }
 
 } // namespace tollix::LoopbackPeer

@@ -16,6 +16,22 @@ namespace tollix::LoopbackPeer {
 // system answers neither through socket diagnostics nor /proc/net/tcp).
 std::optional<uid_t> owner(int socketDescriptor);
 
+// The same for a server that asks about every connection it accepts: keeps
+// its channel to the kernel's socket diagnostics open. Used on one thread.
+class Finder
+{
+public:
+    Finder();
+    Finder(const Finder &) = delete;
+    Finder &operator=(const Finder &) = delete;
+    ~Finder();
+
+    std::optional<uid_t> owner(int socketDescriptor) const;
+
+private:
+    int m_diagnostics;
+};
+
 // The owner of the socket bound to localPort whose peer is remotePort, both
 // on 127.0.0.1, read from a /proc/net/tcp table.
 std::optional<uid_t> ownerInTable(const QByteArray &table, quint16 localPort, quint16 remotePort);

@@ -127,6 +127,9 @@ QMap<QString, QString> promptArguments(const QJsonValue &value)
     return arguments;
 }
 
+// Room for the id and the closing brace after a tools/call head.
+constexpr qsizetype roomForID = 32;
+
 } // namespace
 
 MCPDispatcher::MCPDispatcher(ToolCaller callTool, int port)
@@ -199,13 +202,25 @@ QCoro::Task<MCPAnswer> MCPDispatcher::handleBody(QByteArray body) const
     co_return MCPAnswer{200, responses};
 }
 
-QByteArray MCPDispatcher::toolCallResponse(const QJsonValue &id, const MCPTools::ToolText &result)
+QByteArray MCPDispatcher::toolCallResponseHead(const MCPTools::ToolText &result)
 {
     QByteArray out;
-    out.reserve(result.utf8.size() + result.utf8.size() / 8 + 128);
+    out.reserve(result.utf8.size() + result.utf8.size() / 8 + 96 + roomForID);
     out.append(R"({"jsonrpc":"2.0","result":{"content":[{"type":"text","text":")");
     appendEscaped(out, result.utf8);
     out.append(result.isError ? R"("}],"isError":true},"id":)" : R"("}],"isError":false},"id":)");
+    return out;
+}
+
+QByteArray MCPDispatcher::toolCallResponse(const QJsonValue &id, const MCPTools::ToolText &result)
+{
+    QByteArray out;
+    if (result.responseHead.isEmpty()) {
+        out = toolCallResponseHead(result);
+    } else {
+        out.reserve(result.responseHead.size() + roomForID);
+        out.append(result.responseHead);
+    }
     out.append(compactValue(id));
     out.append('}');
     return out;

@@ -46,6 +46,8 @@ public:
     // A tools/call response written straight around the tool's text, which
     // can be large: one escaping pass, no JSON objects in between.
     static QByteArray toolCallResponse(const QJsonValue &id, const MCPTools::ToolText &result);
+    // The same up to the id, which follows it.
+    static QByteArray toolCallResponseHead(const MCPTools::ToolText &result);
 
     static const QStringList &supportedProtocolVersions();
 

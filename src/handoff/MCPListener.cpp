@@ -153,8 +153,8 @@ private:
 
 MCPListener::MCPListener(MCPDispatcher::ToolCaller callTool, int port,
                          std::chrono::milliseconds connectionLifetime)
-    : m_dispatcher(std::move(callTool), port), m_connectionLifetime(connectionLifetime),
-      m_deadlineTimer(new QTimer(this))
+    : m_dispatcher(std::move(callTool), port), m_user(::getuid()),
+      m_connectionLifetime(connectionLifetime), m_deadlineTimer(new QTimer(this))
 {
     setListenBacklogSize(1024);
     m_deadlineTimer->setSingleShot(true);
@@ -167,8 +167,8 @@ void MCPListener::incomingConnection(qintptr socketDescriptor)
     const int fd = static_cast<int>(socketDescriptor);
     // 127.0.0.1 is shared by every user of the machine; the tools hand out
     // what this user typed and where their files are.
-    const auto owner = LoopbackPeer::owner(fd);
-    if (!owner || *owner != ::getuid()) {
+    const auto owner = m_peers.owner(fd);
+    if (!owner || *owner != m_user) {
         if (owner)
             AppLog::integrations().error(QStringLiteral("MCP connection from user %1 refused"),
                                          static_cast<qint64>(*owner));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "handoff/LoopbackPeer.h"
 #include "handoff/MCPDispatcher.h"
 
 #include <QDeadlineTimer>
@@ -31,6 +32,8 @@ private:
     void closeExpired();
 
     MCPDispatcher m_dispatcher;
+    LoopbackPeer::Finder m_peers;
+    const uid_t m_user;
     std::chrono::milliseconds m_connectionLifetime;
     // Every connection lives equally long, so they expire in the order they
     // came: one timer serves them all.

@@ -1,6 +1,7 @@
 #include "handoff/MCPServer.h"
 
 #include "handoff/MCPListener.h"
+#include "handoff/ToolAnswerCache.h"
 #include "handoff/ToolCallHop.h"
 #include "model/AppLog.h"
 
@@ -11,10 +12,25 @@ namespace tollix {
 
 namespace {
 
-QCoro::Task<MCPTools::ToolText> hopToCaptures(ToolCallHop *hop, QString name, QJsonObject arguments)
+// A read-only call is answered here when its answer is kept and still
+// current; every other call runs on the captures' thread, and what a
+// read-only one answers there is kept for the calls after it.
+QCoro::Task<MCPTools::ToolText> answerTool(ToolCallHop *hop, ToolAnswerCache *answers, QString name,
+                                           QJsonObject arguments)
 {
+    const std::optional<QString> key =
+        answers ? MCPTools::readOnlyKey(name, arguments) : std::nullopt;
+    if (key) {
+        if (auto kept = answers->find(*key))
+            co_return std::move(*kept);
+    }
     ToolCallHop::Call call(*hop, std::move(name), std::move(arguments));
-    co_return co_await call;
+    ToolCallHop::Call::Result result = co_await call;
+    if (key && result.revision) {
+        result.text.responseHead = MCPDispatcher::toolCallResponseHead(result.text);
+        answers->keep(*key, result.text, *result.revision);
+    }
+    co_return std::move(result.text);
 }
 
 } // namespace
@@ -59,9 +75,12 @@ void MCPServer::start(int port)
     m_threadContext = std::make_unique<QObject>();
     m_threadContext->moveToThread(m_thread.get());
     m_hop = std::make_unique<ToolCallHop>(m_captures, m_threadContext.get());
+    if (const HandoffRevision *revision = m_captures.revision())
+        m_answers = std::make_unique<ToolAnswerCache>(*revision);
     ToolCallHop *hop = m_hop.get();
-    auto callTool = [hop](QString name, QJsonObject arguments) {
-        return hopToCaptures(hop, std::move(name), std::move(arguments));
+    ToolAnswerCache *answers = m_answers.get();
+    auto callTool = [hop, answers](QString name, QJsonObject arguments) {
+        return answerTool(hop, answers, std::move(name), std::move(arguments));
     };
     m_listener = new MCPListener(callTool, m_port, m_options.connectionLifetime);
     m_listener->moveToThread(m_thread.get());
@@ -109,6 +128,7 @@ void MCPServer::closeListener()
     m_thread.reset();
     // Calls still waiting for it are dropped with their connections.
     m_hop.reset();
+    m_answers.reset();
 }
 
 } // namespace tollix

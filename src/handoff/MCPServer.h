@@ -17,12 +17,15 @@ class QThread;
 namespace tollix {
 
 class MCPListener;
+class ToolAnswerCache;
 class ToolCallHop;
 
 // The local MCP server: HTTP/1.1 and JSON-RPC on 127.0.0.1, one request per
 // connection. Its listener and connections run on a thread and event loop of
 // their own; only tool calls go to the thread the server was made on, where
-// the captures live, so that thread must run an event loop.
+// the captures live, so that thread must run an event loop. Read-only tool
+// calls are answered without going there while the captures have not
+// changed since the same call last went (see HandoffCaptures::revision).
 class MCPServer
 {
 public:
@@ -98,6 +101,9 @@ private:
     MCPListener *m_listener = nullptr;
     // Tool calls to the captures' thread; outlives the thread it serves.
     std::unique_ptr<ToolCallHop> m_hop;
+    // Read-only answers the server's thread gives without a hop; only when
+    // the captures count their changes.
+    std::unique_ptr<ToolAnswerCache> m_answers;
     std::shared_ptr<StateCallback> m_onStateChange;
     std::mutex m_callbackMutex;
 };

@@ -40,13 +40,47 @@ bool fileExists(const std::optional<QString> &path)
     return path && QFileInfo(*path).isFile();
 }
 
-std::optional<QString> fullClipPath(const BugCapture &capture, const HandoffCaptures &captures)
+std::optional<QString> fullClipPath(const BugCapture &capture, const Session *session,
+                                    const HandoffCaptures &captures)
 {
-    const auto session = captures.session(capture.sessionID);
-    if (!session)
-        return std::nullopt;
-    auto path = captures.store().clipURL(capture, *session);
-    return fileExists(path) ? path : std::nullopt;
+    return session ? captures.fullClip(capture, *session) : std::nullopt;
+}
+
+QJsonObject summaryWith(const BugCapture &capture, const Session *session,
+                        const HandoffCaptures &captures)
+{
+    const auto &report = capture.report;
+    QJsonObject summary{
+        {"id", upperId(capture.id)},
+        {"number", capture.number},
+        {"title", report && !report->title.isEmpty() ? report->title : capture.displayTitle()},
+        {"type", report ? toText(report->reportType) : QStringLiteral("bug")},
+        {"severity", report ? toText(report->severity) : QStringLiteral("unknown")},
+        {"outcome", report ? toText(report->outcome) : QStringLiteral("confirmed")},
+        {"status", capture.status.word()},
+        {"created_at", internetDate(capture.createdAt)},
+        {"handoff_state",
+         capture.handoff ? toText(capture.handoff->state) : QStringLiteral("pending")},
+        {"has_full_clip", fullClipPath(capture, session, captures).has_value()},
+        {"has_evidence_clip", capture.evidenceClipFileName.has_value()},
+        {"has_screenshot",
+         capture.evidenceImageFileName.has_value() || capture.thumbnailFileName.has_value()},
+    };
+    if (report && report->confidence > 0)
+        summary.insert("confidence", report->confidence);
+    if (session) {
+        summary.insert("session", session->name);
+        summary.insert("session_id", upperId(session->id));
+    }
+    if (capture.handoff) {
+        if (capture.handoff->agent)
+            summary.insert("agent", *capture.handoff->agent);
+        if (capture.handoff->pullRequest)
+            summary.insert("pull_request", *capture.handoff->pullRequest);
+        if (capture.handoff->branch)
+            summary.insert("branch", *capture.handoff->branch);
+    }
+    return summary;
 }
 
 ToolAnswer success(const QJsonObject &object)
@@ -90,8 +124,8 @@ ToolAnswer listPendingHandoffs(const QJsonObject &arguments, HandoffCaptures &ca
 {
     const bool includeAll = boolArgument(arguments.value("include_all")).value_or(false);
     QJsonArray handoffs;
-    for (const BugCapture &capture : captures.pendingHandoffs(includeAll))
-        handoffs.append(handoffSummary(capture, captures));
+    for (const BugCapture *capture : captures.pendingHandoffs(includeAll))
+        handoffs.append(handoffSummary(*capture, captures));
     return success(QJsonObject{{"count", handoffs.size()}, {"handoffs", handoffs}});
 }
 
@@ -239,8 +273,8 @@ ToolResult ToolAnswer::finished() const
 ToolText ToolAnswer::written() const
 {
     if (!document)
-        return ToolText{result.text.toUtf8(), result.isError};
-    return ToolText{QJsonDocument(*document).toJson(QJsonDocument::Indented), false};
+        return ToolText{result.text.toUtf8(), result.isError, {}};
+    return ToolText{QJsonDocument(*document).toJson(QJsonDocument::Indented), false, {}};
 }
 
 ToolResult call(const QString &name, const QJsonObject &arguments, HandoffCaptures &captures,
@@ -263,6 +297,22 @@ ToolAnswer answer(const QString &name, const QJsonObject &arguments, HandoffCapt
     return failure(QStringLiteral("Unknown tool: ") + name);
 }
 
+std::optional<QString> readOnlyKey(const QString &name, const QJsonObject &arguments)
+{
+    if (name == u"list_pending_handoffs") {
+        const bool includeAll = boolArgument(arguments.value("include_all")).value_or(false);
+        return includeAll ? QStringLiteral("list_pending_handoffs all")
+                          : QStringLiteral("list_pending_handoffs");
+    }
+    if (name == u"get_report") {
+        const QJsonValue id = arguments.value("id");
+        const QUuid uuid = id.isString() ? QUuid::fromString(id.toString()) : QUuid();
+        if (!uuid.isNull())
+            return QStringLiteral("get_report ") + upperId(uuid);
+    }
+    return std::nullopt;
+}
+
 std::optional<bool> boolArgument(const QJsonValue &value)
 {
     if (value.isBool())
@@ -281,44 +331,17 @@ std::optional<bool> boolArgument(const QJsonValue &value)
 
 QJsonObject handoffSummary(const BugCapture &capture, const HandoffCaptures &captures)
 {
-    const auto &report = capture.report;
-    QJsonObject summary{
-        {"id", upperId(capture.id)},
-        {"number", capture.number},
-        {"title", report && !report->title.isEmpty() ? report->title : capture.displayTitle()},
-        {"type", report ? toText(report->reportType) : QStringLiteral("bug")},
-        {"severity", report ? toText(report->severity) : QStringLiteral("unknown")},
-        {"outcome", report ? toText(report->outcome) : QStringLiteral("confirmed")},
-        {"status", capture.status.word()},
-        {"created_at", internetDate(capture.createdAt)},
-        {"handoff_state",
-         capture.handoff ? toText(capture.handoff->state) : QStringLiteral("pending")},
-        {"has_full_clip", fullClipPath(capture, captures).has_value()},
-        {"has_evidence_clip", capture.evidenceClipFileName.has_value()},
-        {"has_screenshot",
-         capture.evidenceImageFileName.has_value() || capture.thumbnailFileName.has_value()},
-    };
-    if (report && report->confidence > 0)
-        summary.insert("confidence", report->confidence);
-    if (const auto session = captures.session(capture.sessionID)) {
-        summary.insert("session", session->name);
-        summary.insert("session_id", session->id.toString(QUuid::WithoutBraces).toUpper());
-    }
-    if (capture.handoff) {
-        if (capture.handoff->agent)
-            summary.insert("agent", *capture.handoff->agent);
-        if (capture.handoff->pullRequest)
-            summary.insert("pull_request", *capture.handoff->pullRequest);
-        if (capture.handoff->branch)
-            summary.insert("branch", *capture.handoff->branch);
-    }
-    return summary;
+    return summaryWith(capture, captures.session(capture.sessionID), captures);
 }
 
 QJsonObject reportPayload(const BugCapture &capture, const HandoffCaptures &captures)
 {
-    QJsonObject payload = handoffSummary(capture, captures);
-    payload.insert("markdown", captures.handoffMarkdown(capture.id).value_or(QString()));
+    // First: writing the brief may read the capture's input events into the
+    // model, and the session found after it stays where it is.
+    const QString markdown = captures.handoffMarkdown(capture.id).value_or(QString());
+    const Session *session = captures.session(capture.sessionID);
+    QJsonObject payload = summaryWith(capture, session, captures);
+    payload.insert("markdown", markdown);
     if (capture.report)
         payload.insert("report", capture.report->jsonObject(capture.environment));
     if (!capture.comment.isEmpty())
@@ -326,7 +349,6 @@ QJsonObject reportPayload(const BugCapture &capture, const HandoffCaptures &capt
     if (capture.voiceTranscript && !capture.voiceTranscript->isEmpty())
         payload.insert("voice_transcript", *capture.voiceTranscript);
 
-    const auto session = captures.session(capture.sessionID);
     const LibraryStore &store = captures.store();
     const auto folder = session ? store.bugFolderPath(capture, *session) : std::nullopt;
     auto fileInFolder = [&](const std::optional<QString> &name) -> std::optional<QString> {
@@ -336,7 +358,7 @@ QJsonObject reportPayload(const BugCapture &capture, const HandoffCaptures &capt
         return fileExists(path) ? path : std::nullopt;
     };
     QJsonObject paths;
-    if (const auto clip = fullClipPath(capture, captures))
+    if (const auto clip = fullClipPath(capture, session, captures))
         paths.insert("full_clip", *clip);
     if (folder)
         paths.insert("bundle_folder", *folder);

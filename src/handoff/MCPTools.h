@@ -28,6 +28,9 @@ struct ToolText
 {
     QByteArray utf8;
     bool isError = false;
+    // The tools/call response up to its id, when written already: kept
+    // answers carry it, so that a repeated call costs no escaping.
+    QByteArray responseHead;
 };
 
 // A tool's answer before its text is written: a success carries its
@@ -55,6 +58,11 @@ ToolResult call(const QString &name, const QJsonObject &arguments, HandoffCaptur
 // The same, before the text is written.
 ToolAnswer answer(const QString &name, const QJsonObject &arguments, HandoffCaptures &captures,
                   const QDateTime &now = QDateTime::currentDateTimeUtc());
+
+// The key under which a read-only call's answer may be kept: calls with the
+// same key answer alike while the captures stay the same. Nothing for calls
+// that change the captures and for those not worth keeping.
+std::optional<QString> readOnlyKey(const QString &name, const QJsonObject &arguments);
 
 // A JSON true or false, a number (true unless zero), or one of the texts
 // true/yes/1 and false/no/0 in any case with spaces around; else nothing.

@@ -35,6 +35,10 @@ void ToolCallHop::runQueued()
     for (Call *call : batch) {
         try {
             call->m_answer = MCPTools::answer(call->m_name, call->m_arguments, m_captures);
+            // Read after the tool ran: what it changed itself is part of its
+            // answer. A tool that failed this way leaves nothing to keep.
+            if (const HandoffRevision *revision = m_captures.revision())
+                call->m_revision = revision->current();
         } catch (const std::exception &error) {
             call->m_answer = {MCPTools::ToolResult{QString::fromUtf8(error.what()), true}, {}};
         }

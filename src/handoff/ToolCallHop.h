@@ -9,6 +9,7 @@
 
 #include <coroutine>
 #include <mutex>
+#include <optional>
 #include <vector>
 
 namespace tollix {
@@ -35,8 +36,15 @@ public:
         {}
         bool await_ready() const noexcept { return false; }
         void await_suspend(std::coroutine_handle<> waiting);
+        // The tool's result, with the captures' revision just after it ran
+        // when they count their changes: the one the result belongs to.
+        struct Result
+        {
+            MCPTools::ToolText text;
+            std::optional<quint64> revision;
+        };
         // Writes a success's JSON here, off the captures' thread.
-        MCPTools::ToolText await_resume() { return m_answer.written(); }
+        Result await_resume() { return Result{m_answer.written(), m_revision}; }
 
     private:
         friend class ToolCallHop;
@@ -44,6 +52,7 @@ public:
         QString m_name;
         QJsonObject m_arguments;
         MCPTools::ToolAnswer m_answer;
+        std::optional<quint64> m_revision;
         std::coroutine_handle<> m_waiting;
     };
 

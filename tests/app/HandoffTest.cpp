@@ -329,6 +329,77 @@ TEST_F(Handoff, APortAlreadyTakenIsTheMcpProblemUntilAnotherPortListens)
 
 // --- Claude Code runs
 
+// The server keeps read-only answers between changes of the model; each
+// change shows in the next answer.
+TEST_F(Handoff, EachChangeOfTheModelShowsInTheServersNextAnswer)
+{
+    listen();
+    const int port = int(settings.mcpPort());
+    auto call = [port](const QString &tool, const QJsonObject &arguments) {
+        const QJsonObject request{
+            {"jsonrpc", "2.0"},
+            {"id", 1},
+            {"method", "tools/call"},
+            {"params", QJsonObject{{"name", tool}, {"arguments", arguments}}},
+        };
+        const QByteArray body = test::responseBody(
+            test::rawExchange(port, {test::postRequest(port, QJsonDocument(request).toJson())}));
+        const QString text = QJsonDocument::fromJson(body)
+                                 .object()
+                                 .value("result")
+                                 .toObject()
+                                 .value("content")
+                                 .toArray()
+                                 .first()
+                                 .toObject()
+                                 .value("text")
+                                 .toString();
+        return QJsonDocument::fromJson(text.toUtf8()).object();
+    };
+    auto queue = [&] {
+        QList<qint64> numbers;
+        for (const QJsonValue &each : call("list_pending_handoffs", {}).value("handoffs").toArray())
+            numbers.append(each.toObject().value("number").toInteger());
+        return numbers;
+    };
+
+    BugCapture first = analysed(1);
+    EXPECT_EQ(queue(), QList<qint64>{1});
+    EXPECT_EQ(queue(), QList<qint64>{1});
+    const BugCapture second = analysed(2);
+    EXPECT_EQ(queue(), (QList<qint64>{1, 2}));
+    first.handoff = HandoffInfo{HandoffInfo::State::claimed, {}, {}, {}, {}, {}, {}};
+    model().updateBug(first);
+    EXPECT_EQ(queue(), QList<qint64>{2});
+
+    const QJsonObject report{{"id", second.id.toString()}};
+    EXPECT_EQ(call("get_report", report).value("title"), "Cart total ignores removed items");
+    BugCapture renamed = second;
+    renamed.report->title = QStringLiteral("Coupon applies twice");
+    model().updateBug(renamed);
+    EXPECT_EQ(call("get_report", report).value("title"), "Coupon applies twice");
+
+    // The clip's presence is checked once, and again when the library's
+    // sessions are replaced.
+    BugCapture clipped = writeCapture(session, 3, BugStatus::analyzed(), true);
+    clipped.report = confirmedReport();
+    QFile clip(*store->clipURL(clipped, session));
+    ASSERT_TRUE(clip.open(QIODevice::WriteOnly));
+    clip.close();
+    QList<BugCapture> bugs = model().bugs();
+    bugs.append(clipped);
+    model().setBugs(bugs);
+    const QJsonObject clipReport{{"id", clipped.id.toString()}};
+    ASSERT_TRUE(call("get_report", clipReport).value("has_full_clip").toBool());
+    ASSERT_TRUE(QFile::remove(*store->clipURL(clipped, session)));
+    model().setSessions({});
+    EXPECT_FALSE(call("get_report", clipReport).contains("session"));
+    model().setSessions({session});
+    const QJsonObject reread = call("get_report", clipReport);
+    EXPECT_EQ(reread.value("session"), "Checkout");
+    EXPECT_FALSE(reread.value("has_full_clip").toBool());
+}
+
 TEST_F(Handoff, AClaudeRunNeedsAFolderAndAListeningServer)
 {
     const BugCapture capture = analysed(4);

@@ -18,42 +18,32 @@ FixtureCaptures::FixtureCaptures(const QString &root) : m_store(root)
     m_captures = loaded.captures;
 }
 
-QList<BugCapture> FixtureCaptures::pendingHandoffs(bool includeAll) const
+QList<const BugCapture *> FixtureCaptures::pendingHandoffs(bool includeAll) const
 {
-    QList<BugCapture> list;
-    for (const BugCapture &capture : m_captures) {
-        if (capture.status.state() != BugStatus::State::analyzed)
-            continue;
-        if (!includeAll &&
-            ((capture.report && capture.report->outcome == ReportOutcome::noIssue) ||
-             (capture.handoff && capture.handoff->state != HandoffInfo::State::pending)))
-            continue;
-        list.append(capture);
-    }
-    std::stable_sort(list.begin(), list.end(), [](const BugCapture &a, const BugCapture &b) {
-        return a.createdAt < b.createdAt;
-    });
-    return list;
+    ++m_reads;
+    return pendingQueue(m_captures, includeAll);
 }
 
 std::optional<BugCapture> FixtureCaptures::bug(const QUuid &id) const
 {
+    ++m_reads;
     for (const BugCapture &capture : m_captures)
         if (capture.id == id)
             return capture;
     return std::nullopt;
 }
 
-std::optional<Session> FixtureCaptures::session(const QUuid &id) const
+const Session *FixtureCaptures::session(const QUuid &id) const
 {
     for (const Session &session : m_sessions)
         if (session.id == id)
-            return session;
-    return std::nullopt;
+            return &session;
+    return nullptr;
 }
 
 std::optional<QString> FixtureCaptures::handoffMarkdown(const QUuid &id) const
 {
+    ++m_reads;
     const auto capture = bug(id);
     if (!capture)
         return std::nullopt;
@@ -70,6 +60,7 @@ std::optional<QString> FixtureCaptures::updateBug(const BugCapture &capture)
     for (BugCapture &kept : m_captures)
         if (kept.id == capture.id)
             kept = capture;
+    m_revision.advance();
     const auto session = this->session(capture.sessionID);
     if (!session)
         return QStringLiteral("The capture's session is gone.");
@@ -92,6 +83,21 @@ std::optional<BugCapture> FixtureCaptures::readBack(const QUuid &id) const
 void FixtureCaptures::forget(const QUuid &id)
 {
     m_captures.removeIf([&id](const BugCapture &capture) { return capture.id == id; });
+    m_revision.advance();
+}
+
+void FixtureCaptures::replace(const BugCapture &capture)
+{
+    for (BugCapture &kept : m_captures)
+        if (kept.id == capture.id)
+            kept = capture;
+    m_revision.advance();
+}
+
+void FixtureCaptures::add(const BugCapture &capture)
+{
+    m_captures.append(capture);
+    m_revision.advance();
 }
 
 namespace {

@@ -18,22 +18,32 @@ class FixtureCaptures : public HandoffCaptures
 public:
     explicit FixtureCaptures(const QString &root);
 
-    QList<BugCapture> pendingHandoffs(bool includeAll) const override;
+    QList<const BugCapture *> pendingHandoffs(bool includeAll) const override;
     std::optional<BugCapture> bug(const QUuid &id) const override;
-    std::optional<Session> session(const QUuid &id) const override;
+    const Session *session(const QUuid &id) const override;
     std::optional<QString> handoffMarkdown(const QUuid &id) const override;
     const LibraryStore &store() const override { return m_store; }
     std::optional<QString> updateBug(const BugCapture &capture) override;
+    const HandoffRevision *revision() const override { return &m_revision; }
 
     // The capture as its bug.json on disk now reads.
     std::optional<BugCapture> readBack(const QUuid &id) const;
     // Removes a capture from memory, as a deletion between two lookups would.
     void forget(const QUuid &id);
+    // Replaces a capture in memory only, as a change made elsewhere in the
+    // application would.
+    void replace(const BugCapture &capture);
+    // Adds a capture in memory only.
+    void add(const BugCapture &capture);
+    // How often the tools have asked for captures or a brief so far.
+    int reads() const { return m_reads; }
 
 private:
     LibraryStore m_store;
     QList<Session> m_sessions;
     QList<BugCapture> m_captures;
+    HandoffRevision m_revision;
+    mutable int m_reads = 0;
 };
 
 // A small library: one session "Checkout" with these captures (numbers in

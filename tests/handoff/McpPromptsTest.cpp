@@ -84,7 +84,15 @@ TEST(LoopbackPeerTest, FindsTheOwnerOfALocalConnection)
     client.connectToHost(QHostAddress::LocalHost, server.serverPort());
     ASSERT_TRUE(server.waitForNewConnection(10'000));
     QTcpSocket *accepted = server.nextPendingConnection();
-    EXPECT_EQ(LoopbackPeer::owner(static_cast<int>(accepted->socketDescriptor())), ::getuid());
+    const int descriptor = static_cast<int>(accepted->socketDescriptor());
+    EXPECT_EQ(LoopbackPeer::owner(descriptor), ::getuid());
+
+    // A kept channel answers one question after another.
+    const LoopbackPeer::Finder finder;
+    EXPECT_EQ(finder.owner(descriptor), ::getuid());
+    EXPECT_EQ(finder.owner(descriptor), ::getuid());
+    EXPECT_EQ(finder.owner(-1), std::nullopt);
+    EXPECT_EQ(finder.owner(descriptor), ::getuid());
 }
 
 TEST(LoopbackPeerTest, ReadsTheOwnerFromTheTable)
