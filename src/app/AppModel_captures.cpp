@@ -40,6 +40,14 @@ QList<BugCapture> withoutHidden(const QList<BugCapture> &captures)
     return visible;
 }
 
+QSet<QUuid> idsOf(const QList<Session> &sessions)
+{
+    QSet<QUuid> ids;
+    for (const Session &session : sessions)
+        ids.insert(session.id);
+    return ids;
+}
+
 } // namespace
 
 std::optional<Session> AppModel::session(const QUuid &id) const
@@ -69,9 +77,7 @@ QList<Session> AppModel::sessionsInProject(const QUuid &projectID) const
 
 QList<BugCapture> AppModel::bugsInProject(const QUuid &projectID) const
 {
-    QSet<QUuid> sessionIDs;
-    for (const Session &session : sessionsInProject(projectID))
-        sessionIDs.insert(session.id);
+    const QSet<QUuid> sessionIDs = idsOf(sessionsInProject(projectID));
     QList<BugCapture> found;
     for (const BugCapture &capture : m_bugs) {
         if (sessionIDs.contains(capture.sessionID))
@@ -95,9 +101,7 @@ QList<BugCapture> AppModel::visibleBugsInProject(const QUuid &projectID) const
 
 QList<qsizetype> AppModel::visibleBugPositionsInProject(const QUuid &projectID) const
 {
-    QSet<QUuid> sessionIDs;
-    for (const Session &session : sessionsInProject(projectID))
-        sessionIDs.insert(session.id);
+    const QSet<QUuid> sessionIDs = idsOf(sessionsInProject(projectID));
     QList<qsizetype> positions;
     for (qsizetype i = 0; i < m_bugs.size(); ++i) {
         const BugCapture &capture = m_bugs.at(i);
