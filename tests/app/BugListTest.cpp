@@ -7,6 +7,9 @@
 #include "ui/bugs/ThumbnailCache.h"
 
 #include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QListView>
 #include <QMenu>
 #include <QMessageBox>
@@ -341,6 +344,43 @@ TEST_F(BugListTest, ThumbnailsDecodeOffTheMainThreadAtTheRowsSize)
     BugListModel other(model(), &cache);
     EXPECT_EQ(other.thumbnail(0, {84, 52}), image);
     EXPECT_EQ(decodes.load(), 1);
+}
+
+TEST_F(BugListTest, ARowLooksAtItsThumbnailFileAgainOnlyWhenItsCaptureChanges)
+{
+    const BugCapture shown = add(1, [](BugCapture &c) { c.thumbnailFileName = "thumbnail.jpg"; });
+    const QString path = *model().thumbnailPath(shown);
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(path).path()));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    std::atomic<int> decodes{0};
+    ThumbnailCache cache([&](const QString &, int) {
+        ++decodes;
+        QImage image(256, 160, QImage::Format_RGB32);
+        image.fill(Qt::darkCyan);
+        return image;
+    });
+    model().setSelectedProjectID(first.id);
+    BugListModel list(model(), &cache);
+    const QSize size(84, 52);
+    const auto shows = [&] { return !list.thumbnail(0, size).isNull(); };
+    ASSERT_TRUE(waitFor(shows));
+
+    // Painted again after the file changed on disk: the row shows what it
+    // has without looking at the file.
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(file.setFileTime(QFileInfo(path).lastModified().addSecs(3600),
+                                 QFileDevice::FileModificationTime));
+    file.close();
+    EXPECT_TRUE(shows());
+    EXPECT_EQ(decodes.load(), 1);
+
+    // Once its capture changes, it looks again and decodes the new file.
+    model().setBugStatus(shown.id, BugStatus::failed("No frames"));
+    EXPECT_FALSE(shows());
+    ASSERT_TRUE(waitFor(shows));
+    EXPECT_EQ(decodes.load(), 2);
 }
 
 TEST_F(BugListTest, RowsRepaintedAfterAChangeLookAsAFreshListDrawsThem)

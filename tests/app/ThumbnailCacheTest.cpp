@@ -9,6 +9,7 @@
 #include <QImage>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QThreadPool>
 
 #include <gtest/gtest.h>
 
@@ -104,6 +105,48 @@ TEST(ThumbnailCache, RetriesFailuresAndDecodesARewrittenFileAfresh)
     EXPECT_EQ(answer->size(), QSize(128, 256));
     EXPECT_EQ(answer->pixelColor(10, 10), QColor(Qt::red));
     EXPECT_EQ(*counting.decodes, 3);
+}
+
+TEST(ThumbnailCache, ABatchStartsWhatItHeldWhenTheOutermostCloses)
+{
+    QTemporaryDir folder;
+    CountingDecoder counting;
+    ThumbnailCache cache(counting.decoder());
+    QObject receiver;
+    QHash<QString, QList<QSize>> answers;
+    // More files than pool threads, so some jobs decode several in turn.
+    const int files = QThreadPool::globalInstance()->maxThreadCount() * 2 + 3;
+    const auto ask = [&](const QString &path, QSize frame) {
+        cache.request(ThumbnailCache::fileKey(path), frame, &receiver,
+                      [&answers, path](QImage image) { answers[path].append(image.size()); });
+    };
+    {
+        const ThumbnailCache::Batch frame(cache);
+        for (int i = 0; i < files; ++i) {
+            const QString path = writeImage(folder, QStringLiteral("%1.png").arg(i), {320, 200});
+            const ThumbnailCache::Batch nested(cache);
+            ask(path, {84, 52});
+            // Asked twice in one frame: decoded once.
+            ask(path, {84, 52});
+        }
+        ask(folder.filePath("0.png"), {});
+        EXPECT_EQ(cache.decodesUnderWay(), files + 1);
+        EXPECT_EQ(*counting.decodes, 0);
+    }
+    ASSERT_TRUE(test::waitFor([&] { return cache.decodesUnderWay() == 0; }, 60s));
+    EXPECT_EQ(*counting.decodes, files + 1);
+    ASSERT_EQ(answers.size(), files);
+    for (const auto &[path, sizes] : answers.asKeyValueRange()) {
+        const QList<QSize> expected = path.endsWith("/0.png")
+                                          ? QList<QSize>{{84, 52}, {84, 52}, {256, 160}}
+                                          : QList<QSize>{{84, 52}, {84, 52}};
+        EXPECT_EQ(sizes, expected) << path.toStdString();
+    }
+
+    // Outside a batch a decode starts at once, as before.
+    const QString late = writeImage(folder, "late.png", {10, 10});
+    ask(late, {});
+    ASSERT_TRUE(test::waitFor([&] { return answers.contains(late); }, 30s));
 }
 
 TEST(ThumbnailCache, KeepsAtMostFiveHundredImages)

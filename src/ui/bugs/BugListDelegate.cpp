@@ -70,6 +70,28 @@ int textWidth(const QRect &rect)
     return inner - BugListDelegate::thumbnailSize.width() - BugListDelegate::columnSpacing;
 }
 
+// Laid out on its first draw, and kept so by every copy.
+QStaticText shaped(const QString &text)
+{
+    QStaticText shaped(text);
+    shaped.setTextFormat(Qt::PlainText);
+    return shaped;
+}
+
+// The height drawText gives a line of the font, unrounded.
+qreal lineHeight(const QFont &font)
+{
+    const QFontMetricsF metrics(font);
+    return metrics.ascent() + metrics.descent();
+}
+
+// Draws a line of text of that height left-aligned and centred upright in rect, where
+// drawText with those flags would put it.
+void drawLine(QPainter &painter, const QRect &rect, const QStaticText &text, qreal height)
+{
+    painter.drawStaticText(QPointF(rect.x(), rect.y() + (rect.height() - height) / 2), text);
+}
+
 } // namespace
 
 struct BugListDelegate::Layout
@@ -88,7 +110,9 @@ BugListDelegate::BugListDelegate(BugListModel &model, QObject *parent)
       m_captionMetrics(m_captionFont), m_caption2Metrics(m_caption2Font),
       m_smallMetrics(m_smallFont), m_titleHeight(std::max(statusSide, m_numberMetrics.height())),
       m_detailHeight(std::max(12, m_caption2Metrics.height())),
-      m_titleLineSpacing(m_titleMetrics.lineSpacing())
+      m_titleLineSpacing(m_titleMetrics.lineSpacing()), m_numberLine(lineHeight(m_numberFont)),
+      m_titleLine(lineHeight(m_titleFont)), m_captionLine(lineHeight(m_captionFont)),
+      m_caption2Line(lineHeight(m_caption2Font)), m_smallLine(lineHeight(m_smallFont))
 {
     const auto forgetAll = [this] { m_rowTexts.clear(); };
     connect(&model, &QAbstractItemModel::modelReset, this, forgetAll);
@@ -195,20 +219,26 @@ const BugListDelegate::RowText &BugListDelegate::rowText(int row, const BugRowCo
     const Layout placed = layout(*text, rect);
     if (placed.summaryHeight) {
         const int lines = placed.summaryHeight / text->summaryLineHeight;
-        text->summary = wrappedLines(content.summary->text, summaryFont(content), width, lines);
+        const QFont &font = summaryFont(content);
+        for (const QString &line : wrappedLines(content.summary->text, font, width, lines))
+            text->summary.append(shaped(line));
     }
+    text->number = shaped(content.number);
     text->numberWidth = m_numberMetrics.horizontalAdvance(content.number);
     const int statusLeft = placed.text.left() + statusSide + titleSpacing +
                            (content.typeMark ? 11 + titleSpacing : 0) + text->numberWidth +
                            titleSpacing;
     if (statusLeft < placed.text.right())
-        text->status = m_captionMetrics.elidedText(content.statusText, Qt::ElideRight,
-                                                   placed.text.right() - statusLeft);
-    for (const QString &part : content.details)
+        text->status = shaped(m_captionMetrics.elidedText(content.statusText, Qt::ElideRight,
+                                                          placed.text.right() - statusLeft));
+    for (const QString &part : content.details) {
+        text->details.append(shaped(part));
         text->detailWidths.append(m_caption2Metrics.horizontalAdvance(part));
+    }
     if (content.annotationCount > 0) {
-        text->annotationCount = QString::number(content.annotationCount);
-        text->annotationCountWidth = m_caption2Metrics.horizontalAdvance(text->annotationCount);
+        const QString count = QString::number(content.annotationCount);
+        text->annotationCount = shaped(count);
+        text->annotationCountWidth = m_caption2Metrics.horizontalAdvance(count);
     }
     m_rowTexts.insert(row, text);
     return *text;
@@ -283,14 +313,13 @@ void BugListDelegate::paint(QPainter *painter, const QStyleOptionViewItem &optio
     const int right = placed.text.right();
     painter->setFont(m_numberFont);
     painter->setPen(primary);
-    painter->drawText(QRect(x, y, text.numberWidth + 1, placed.titleHeight),
-                      Qt::AlignLeft | Qt::AlignVCenter, content.number);
+    drawLine(*painter, QRect(x, y, text.numberWidth + 1, placed.titleHeight), text.number,
+             m_numberLine);
     x += text.numberWidth + titleSpacing;
     painter->setFont(m_captionFont);
     painter->setPen(muted);
     if (x < right)
-        painter->drawText(QRect(x, y, right - x, placed.titleHeight),
-                          Qt::AlignLeft | Qt::AlignVCenter, text.status);
+        drawLine(*painter, QRect(x, y, right - x, placed.titleHeight), text.status, m_captionLine);
     y += placed.titleHeight + lineSpacing;
 
     // Summary.
@@ -299,6 +328,7 @@ void BugListDelegate::paint(QPainter *painter, const QStyleOptionViewItem &optio
         const bool large = summary.style == BugRowContent::SummaryStyle::title ||
                            summary.style == BugRowContent::SummaryStyle::comment;
         const QFont &font = large ? m_titleFont : m_smallFont;
+        const qreal fontLine = large ? m_titleLine : m_smallLine;
         QColor color = muted;
         if (summary.style == BugRowContent::SummaryStyle::title)
             color = primary;
@@ -308,9 +338,9 @@ void BugListDelegate::paint(QPainter *painter, const QStyleOptionViewItem &optio
         painter->setPen(color);
         const int lineHeight = text.summaryLineHeight;
         int lineTop = y;
-        for (const QString &line : text.summary) {
-            painter->drawText(QRect(placed.text.left(), lineTop, placed.text.width(), lineHeight),
-                              Qt::AlignLeft | Qt::AlignVCenter, line);
+        for (const QStaticText &line : text.summary) {
+            drawLine(*painter, QRect(placed.text.left(), lineTop, placed.text.width(), lineHeight),
+                     line, fontLine);
             lineTop += lineHeight;
         }
         y += placed.summaryHeight + lineSpacing;
@@ -323,8 +353,8 @@ void BugListDelegate::paint(QPainter *painter, const QStyleOptionViewItem &optio
     const QRect detailLine(x, y, placed.text.width(), placed.detailHeight);
     for (qsizetype i = 0; i < content.details.size(); ++i) {
         const int width = text.detailWidths.at(i);
-        painter->drawText(QRect(x, detailLine.top(), width + 1, detailLine.height()),
-                          Qt::AlignLeft | Qt::AlignVCenter, content.details.at(i));
+        drawLine(*painter, QRect(x, detailLine.top(), width + 1, detailLine.height()),
+                 text.details.at(i), m_caption2Line);
         x += width + detailSpacing;
     }
     const int side = 10;
@@ -334,8 +364,8 @@ void BugListDelegate::paint(QPainter *painter, const QStyleOptionViewItem &optio
                             symbol(QStringLiteral("pencil.tip"), muted, side, ratio));
         x += side + 2;
         const int width = text.annotationCountWidth;
-        painter->drawText(QRect(x, detailLine.top(), width + 1, detailLine.height()),
-                          Qt::AlignLeft | Qt::AlignVCenter, text.annotationCount);
+        drawLine(*painter, QRect(x, detailLine.top(), width + 1, detailLine.height()),
+                 text.annotationCount, m_caption2Line);
         x += width + detailSpacing;
     }
     if (content.hasIssues)

@@ -5,6 +5,7 @@
 #include <QFontMetrics>
 #include <QHash>
 #include <QPixmap>
+#include <QStaticText>
 #include <QStyledItemDelegate>
 
 namespace tollix {
@@ -41,7 +42,8 @@ public:
 
 private:
     struct Layout;
-    // A row's texts laid out for one row size.
+    // A row's texts laid out for one row size, shaped once so that a frame
+    // only draws their glyphs.
     struct RowText
     {
         // The row size they were laid out for.
@@ -50,12 +52,14 @@ private:
         int summaryLines = 0;
         int summaryLineHeight = 0;
         // The summary's lines as drawn.
-        QList<QString> summary;
+        QList<QStaticText> summary;
+        QStaticText number;
         int numberWidth = 0;
         // Elided to what the title line leaves.
-        QString status;
+        QStaticText status;
+        QList<QStaticText> details;
         QList<int> detailWidths;
-        QString annotationCount;
+        QStaticText annotationCount;
         int annotationCountWidth = 0;
     };
     Layout layout(const RowText &text, const QRect &rect) const;
@@ -81,6 +85,12 @@ private:
     int m_titleHeight;
     int m_detailHeight;
     int m_titleLineSpacing;
+    // Each font's line height, unrounded, to place its texts upright.
+    qreal m_numberLine;
+    qreal m_titleLine;
+    qreal m_captionLine;
+    qreal m_caption2Line;
+    qreal m_smallLine;
     int m_degrees = 0;
     mutable QHash<QString, QPixmap> m_symbols;
     // Wrapped, elided and measured texts by row, for the row size they were

@@ -51,11 +51,19 @@ const BugRowContent &BugListModel::content(int row) const
     return *shown.content;
 }
 
-const std::optional<QString> &BugListModel::thumbnailPath(int row) const
+std::optional<QString> BugListModel::thumbnailPath(int row) const
+{
+    const std::optional<ThumbnailCache::FileKey> &file = thumbnailKey(row);
+    return file ? std::optional(file->path) : std::nullopt;
+}
+
+const std::optional<ThumbnailCache::FileKey> &BugListModel::thumbnailKey(int row) const
 {
     const Row &shown = m_rows.at(row);
-    if (!shown.thumbnail)
-        shown.thumbnail = m_model.thumbnailPath(capture(row));
+    if (!shown.thumbnail) {
+        const std::optional<QString> path = m_model.thumbnailPath(capture(row));
+        shown.thumbnail = path ? std::optional(ThumbnailCache::fileKey(*path)) : std::nullopt;
+    }
     return *shown.thumbnail;
 }
 
@@ -81,8 +89,8 @@ void BugListModel::rebuild()
             if (&now == &shown || now == shown)
                 continue;
             // The thumbnail may have been written meanwhile: look again.
-            if (const auto &path = m_rows[i].thumbnail; path && *path)
-                m_unreadable.remove(**path);
+            if (const auto &file = m_rows[i].thumbnail; file && *file)
+                m_unreadable.remove((*file)->path);
             changed.append(int(i));
         }
         m_captures = std::move(captures);
@@ -137,22 +145,22 @@ void BugListModel::updateTitle()
 
 QImage BugListModel::thumbnail(int row, QSize size)
 {
-    const std::optional<QString> &path = thumbnailPath(row);
-    if (!path || size.isEmpty())
+    const std::optional<ThumbnailCache::FileKey> &file = thumbnailKey(row);
+    if (!file || size.isEmpty())
         return {};
-    if (QImage image = m_cache.cached(*path, size); !image.isNull())
+    if (QImage image = m_cache.cached(*file, size); !image.isNull())
         return image;
     const QUuid id = capture(row).id;
-    if (m_loading.contains(id) || m_unreadable.contains(*path))
+    if (m_loading.contains(id) || m_unreadable.contains(file->path))
         return {};
     m_loading.insert(id);
-    const QString file = *path;
+    const QString path = file->path;
     m_requesting = true;
     QImage answer;
-    m_cache.request(file, size, this, [this, file, id, &answer](const QImage &image) {
+    m_cache.request(*file, size, this, [this, path, id, &answer](const QImage &image) {
         m_loading.remove(id);
         if (image.isNull())
-            m_unreadable.insert(file);
+            m_unreadable.insert(path);
         else if (m_requesting)
             answer = image; // At once, during the paint that asked.
         else

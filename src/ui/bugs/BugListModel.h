@@ -2,6 +2,7 @@
 
 #include "model/BugCapture.h"
 #include "ui/bugs/BugRowContent.h"
+#include "ui/bugs/ThumbnailCache.h"
 
 #include <QAbstractListModel>
 #include <QHash>
@@ -17,14 +18,13 @@
 namespace tollix {
 
 class AppModel;
-class ThumbnailCache;
-
 // The captures of the selected project as the bug list shows them, in the
 // order the model gives them (the list neither sorts nor groups), with the
 // list's title, empty state, row menu and delete confirmation. A row's texts
-// and thumbnail file are worked out when it is first painted or asked about,
-// and kept until its capture changes, so opening a library of thousands of
-// captures costs only the rows on screen. Thumbnails are asked of the shared
+// and thumbnail file (with the file's modification time) are worked out when
+// it is first painted or asked about, and kept until its capture changes, so
+// opening a library of thousands of captures costs only the rows on screen
+// and painting never looks at the disk. Thumbnails are asked of the shared
 // cache at the row's size; the list keeps no images of its own.
 class BugListModel final : public QAbstractListModel
 {
@@ -53,12 +53,13 @@ public:
 
     const BugCapture &capture(int row) const { return m_captures.at(m_rows.at(row).position); }
     const BugRowContent &content(int row) const;
-    const std::optional<QString> &thumbnailPath(int row) const;
+    std::optional<QString> thumbnailPath(int row) const;
     // -1 when the capture is not listed.
     int rowOf(const QUuid &id) const { return m_rowOfID.value(id, -1); }
     // Whether any listed capture shows a spinner.
     bool hasSpinners() const { return m_spinners > 0; }
 
+    ThumbnailCache &thumbnailCache() const { return m_cache; }
     // The row's thumbnail at size, null until it has been decoded; the first
     // call for a row starts its decoding.
     QImage thumbnail(int row, QSize size);
@@ -90,8 +91,10 @@ private:
         qsizetype position = 0;
         // Worked out on first use.
         mutable std::optional<BugRowContent> content;
-        mutable std::optional<std::optional<QString>> thumbnail;
+        mutable std::optional<std::optional<ThumbnailCache::FileKey>> thumbnail;
     };
+
+    const std::optional<ThumbnailCache::FileKey> &thumbnailKey(int row) const;
 
     void rebuild();
     void updateTitle();

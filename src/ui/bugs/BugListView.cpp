@@ -18,13 +18,34 @@
 
 namespace tollix {
 
+namespace {
+
+// The rows' list, asking for the thumbnails a frame lacks all at once.
+class RowsView final : public QListView
+{
+public:
+    RowsView(ThumbnailCache &cache, QWidget *parent) : QListView(parent), m_cache(cache) {}
+
+protected:
+    void paintEvent(QPaintEvent *event) override
+    {
+        const ThumbnailCache::Batch batch(m_cache);
+        QListView::paintEvent(event);
+    }
+
+private:
+    ThumbnailCache &m_cache;
+};
+
+} // namespace
+
 BugListView::BugListView(AppModel &model, QWidget *parent) : BugListView(model, nullptr, parent) {}
 
 BugListView::BugListView(AppModel &model, ThumbnailCache *cache, QWidget *parent)
     : QWidget(parent), m_model(model), m_list(new BugListModel(model, cache, this)),
       m_delegate(new BugListDelegate(*m_list, this)), m_title(new QLabel(this)),
-      m_view(new QListView(this)), m_empty(new QWidget(this)), m_emptyDescription(new QLabel),
-      m_spin(new QTimer(this))
+      m_view(new RowsView(m_list->thumbnailCache(), this)), m_empty(new QWidget(this)),
+      m_emptyDescription(new QLabel), m_spin(new QTimer(this))
 {
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

@@ -7,6 +7,7 @@
 #include <QtConcurrent>
 
 #include <algorithm>
+#include <utility>
 
 namespace tollix {
 
@@ -22,12 +23,17 @@ ThumbnailCache::ThumbnailCache(Decoder decoder, QObject *parent)
 
 ThumbnailCache::~ThumbnailCache() = default;
 
-QString ThumbnailCache::keyOf(const QString &path, QSize frame)
+ThumbnailCache::FileKey ThumbnailCache::fileKey(const QString &path)
 {
     const QFileInfo info(path);
     const qint64 modified = info.exists() ? info.lastModified().toMSecsSinceEpoch() : -1;
-    QString key = info.absoluteFilePath() + QLatin1Char('\n') + QString::number(modified) +
-                  QLatin1Char('\n') + QString::number(info.exists() ? info.size() : -1);
+    return {path, info.absoluteFilePath() + QLatin1Char('\n') + QString::number(modified) +
+                      QLatin1Char('\n') + QString::number(info.exists() ? info.size() : -1)};
+}
+
+QString ThumbnailCache::keyOf(const FileKey &file, QSize frame)
+{
+    QString key = file.key;
     if (!frame.isEmpty())
         key += QLatin1Char('\n') + QString::number(frame.width()) + QLatin1Char('x') +
                QString::number(frame.height());
@@ -36,7 +42,12 @@ QString ThumbnailCache::keyOf(const QString &path, QSize frame)
 
 QImage ThumbnailCache::cached(const QString &path, QSize frame)
 {
-    const auto found = m_entries.find(keyOf(path, frame));
+    return cached(fileKey(path), frame);
+}
+
+QImage ThumbnailCache::cached(const FileKey &file, QSize frame)
+{
+    const auto found = m_entries.find(keyOf(file, frame));
     if (found == m_entries.end())
         return {};
     // Used again: last to go.
@@ -53,7 +64,13 @@ void ThumbnailCache::request(const QString &path, QObject *receiver,
 void ThumbnailCache::request(const QString &path, QSize frame, QObject *receiver,
                              std::function<void(QImage)> done)
 {
-    const QString key = keyOf(path, frame);
+    request(fileKey(path), frame, receiver, std::move(done));
+}
+
+void ThumbnailCache::request(const FileKey &file, QSize frame, QObject *receiver,
+                             std::function<void(QImage)> done)
+{
+    const QString key = keyOf(file, frame);
     if (const auto found = m_entries.find(key); found != m_entries.end()) {
         m_ages.splice(m_ages.end(), m_ages, found->age);
         done(found->image);
@@ -63,20 +80,50 @@ void ThumbnailCache::request(const QString &path, QSize frame, QObject *receiver
     m_inFlight[key].append({receiver, std::move(done)});
     if (started)
         return;
+    Job job{key, file.path, frame};
+    if (m_batches > 0)
+        m_held.append(std::move(job));
+    else
+        start({std::move(job)});
+}
+
+ThumbnailCache::Batch::Batch(ThumbnailCache &cache) : m_cache(cache)
+{
+    ++m_cache.m_batches;
+}
+
+ThumbnailCache::Batch::~Batch()
+{
+    if (--m_cache.m_batches == 0 && !m_cache.m_held.isEmpty())
+        m_cache.start(std::exchange(m_cache.m_held, {}));
+}
+
+void ThumbnailCache::start(QList<Job> jobs)
+{
+    // A pool job per thread at most, each decoding its share in turn and
+    // handing every image back as soon as it is done.
+    QThreadPool &pool = *QThreadPool::globalInstance();
+    const qsizetype workers = std::clamp<qsizetype>(pool.maxThreadCount(), 1, jobs.size());
+    QList<QList<Job>> shares(workers);
+    for (qsizetype i = 0; i < jobs.size(); ++i)
+        shares[i % workers].append(std::move(jobs[i]));
     QPointer<ThumbnailCache> self(this);
-    const Decoder decoder = m_decoder;
-    QThreadPool::globalInstance()->start([self, decoder, key, path, frame] {
-        QImage image = decoder(path, maxPixelSize);
-        if (!frame.isEmpty() && !image.isNull())
-            image = fitted(image, frame);
-        QMetaObject::invokeMethod(
-            QCoreApplication::instance(),
-            [self, key, image] {
-                if (self)
-                    self->finish(key, image);
-            },
-            Qt::QueuedConnection);
-    });
+    for (QList<Job> &share : shares) {
+        pool.start([self, decoder = m_decoder, share = std::move(share)] {
+            for (const Job &job : share) {
+                QImage image = decoder(job.path, maxPixelSize);
+                if (!job.frame.isEmpty() && !image.isNull())
+                    image = fitted(image, job.frame);
+                QMetaObject::invokeMethod(
+                    QCoreApplication::instance(),
+                    [self, key = job.key, image] {
+                        if (self)
+                            self->finish(key, image);
+                    },
+                    Qt::QueuedConnection);
+            }
+        });
+    }
 }
 
 void ThumbnailCache::finish(const QString &key, const QImage &image)

@@ -33,6 +33,32 @@ public:
 
     using Decoder = std::function<QImage(const QString &path, int maxPixelSize)>;
 
+    // A file as it stood when looked at: its path with its modification time
+    // and size. A view that paints often keeps the key of each file it shows
+    // and looks again only when what it shows changes, so painting never
+    // touches the disk.
+    struct FileKey
+    {
+        QString path;
+        QString key;
+    };
+    static FileKey fileKey(const QString &path);
+
+    // Decodes asked for while a batch is open start together when it closes,
+    // shared among a few pool jobs instead of waking a thread for each: a
+    // frame of a list opens one around its paint.
+    class Batch
+    {
+    public:
+        explicit Batch(ThumbnailCache &cache);
+        ~Batch();
+        Batch(const Batch &) = delete;
+        Batch &operator=(const Batch &) = delete;
+
+    private:
+        ThumbnailCache &m_cache;
+    };
+
     // The process's cache, made on first use.
     static ThumbnailCache &shared();
 
@@ -50,6 +76,10 @@ public:
     // The cached image of that file at that frame (none: as decoded), counted
     // as a use; null when it is not cached.
     QImage cached(const QString &path, QSize frame = {});
+    // The same by a key taken before; neither looks at the disk.
+    void request(const FileKey &file, QSize frame, QObject *receiver,
+                 std::function<void(QImage)> done);
+    QImage cached(const FileKey &file, QSize frame = {});
 
     // The file's image scaled to at most maxPixelSize on its longer side,
     // turned as its orientation says; null when it cannot be read.
@@ -75,7 +105,15 @@ private:
         std::list<QString>::iterator age;
     };
 
-    static QString keyOf(const QString &path, QSize frame);
+    struct Job
+    {
+        QString key;
+        QString path;
+        QSize frame;
+    };
+
+    static QString keyOf(const FileKey &file, QSize frame);
+    void start(QList<Job> jobs);
     void finish(const QString &key, const QImage &image);
     void store(const QString &key, const QImage &image);
     void evictOldest();
@@ -86,6 +124,9 @@ private:
     std::list<QString> m_ages;
     qint64 m_totalCost = 0;
     QHash<QString, QList<Waiter>> m_inFlight;
+    // Open batches, and the decodes they hold back.
+    int m_batches = 0;
+    QList<Job> m_held;
 };
 
 } // namespace tollix
