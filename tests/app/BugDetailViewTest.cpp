@@ -202,7 +202,9 @@ TEST_F(BugDetailViewTest, AClickOnAnEventPausesJustBeforeIt)
         InputEvent event;
         event.time = t;
         event.kind = InputEventKind::keyPress;
-        event.text = QStringLiteral("K");
+        // Constructed in place: GCC 12 with the sanitizers warns, wrongly,
+        // that assigning into the empty optional reads it uninitialised.
+        event.text.emplace(QStringLiteral("K"));
         events.append(event);
     }
     auto cache = model().eventCache();

@@ -89,6 +89,10 @@ protected:
 TEST_F(BugsWindowTest, ToolbarFollowsTheRecordingState)
 {
     const WindowItem untitled{5, "", "Gedit", "Gedit", 9};
+    // Named sources: GCC 12 with the sanitizers warns, wrongly, that the
+    // variants built inside the table may be read uninitialised.
+    const CaptureSource displaySource{DisplayItem{"DP-1", "DP-1", true}};
+    const CaptureSource windowSource{untitled};
     struct Case
     {
         const char *name;
@@ -103,9 +107,9 @@ TEST_F(BugsWindowTest, ToolbarFollowsTheRecordingState)
         {"idle", RecordingState::idle, std::nullopt, Leading::record, "", "Recording", false},
         {"starting", RecordingState::starting, std::nullopt, Leading::starting, "Starting…",
          "Recording", false},
-        {"recording a display", RecordingState::recording,
-         CaptureSource{DisplayItem{"DP-1", "DP-1", true}}, Leading::recording, "", "DP-1", true},
-        {"recording an untitled window", RecordingState::recording, CaptureSource{untitled},
+        {"recording a display", RecordingState::recording, displaySource, Leading::recording, "",
+         "DP-1", true},
+        {"recording an untitled window", RecordingState::recording, windowSource,
          Leading::recording, "", "(untitled window)", true},
         {"stopping", RecordingState::stopping, std::nullopt, Leading::stopping, "Stopping…",
          "Recording", false},

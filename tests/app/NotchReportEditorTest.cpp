@@ -214,7 +214,9 @@ TEST_F(NotchEditor, ChipsBannerAndSectionsFollowTheCapture)
     BugCapture analysing;
     analysing.status = BugStatus::analyzing();
     AnalysisInfo info;
-    info.progressMessage = QStringLiteral("Reading frames…");
+    // Constructed in place: GCC 12 with the sanitizers warns, wrongly, that
+    // assigning into the empty optional reads it uninitialised.
+    info.progressMessage.emplace(QStringLiteral("Reading frames…"));
     analysing.analysis = info;
     EXPECT_EQ(NotchReportEditor::progressText(analysing), "Reading frames…");
     const BannerCase bannerCases[] = {
