@@ -178,6 +178,65 @@ void fill(AppModel &model, const LibraryStore &store)
     model.setRecordingState(RecordingState::recording);
 }
 
+// The newest capture, still saving in the fill, is saved: it is queued for
+// analysis with its clip and thumbnail on disk.
+void finishSaving(AppModel &model, const LibraryStore &store)
+{
+    QList<BugCapture> captures = model.bugs();
+    BugCapture &newest = captures.first();
+    const std::optional<Session> owner = model.session(newest.sessionID);
+    if (!owner)
+        return;
+    newest.status = BugStatus::queued();
+    ClipInfo clip;
+    clip.fileName = QStringLiteral("capture.mp4");
+    clip.durationSeconds = 34;
+    newest.clip = clip;
+    newest.thumbnailFileName = QStringLiteral("thumbnail.jpg");
+    newest.comment = QStringLiteral("Pay button greyed out again");
+    const QString folder = *store.bugFolderPath(newest, *owner);
+    QDir().mkpath(folder);
+    writeThumbnail(folder + QStringLiteral("/thumbnail.jpg"), 200);
+    model.setBugs(captures);
+}
+
+void addOrphanCaptures(AppModel &model, const LibraryStore &store)
+{
+    const QDateTime start(QDate(2024, 3, 12), QTime(11, 5));
+    Session orphan;
+    orphan.id = QUuid::createUuid();
+    orphan.name = QStringLiteral("Run of a deleted project");
+    orphan.startedAt = start;
+    orphan.projectID = QUuid::createUuid();
+    orphan.folderName = LibraryStore::folderName(start, orphan.id);
+    store.ensureSessionFolder(orphan);
+    QList<Session> sessions = model.sessions();
+    sessions.append(orphan);
+    model.setSessions(sessions);
+    // Newest first, as the library lists them.
+    QList<BugCapture> captures;
+    for (int i = 0; i < 3; ++i) {
+        BugCapture capture;
+        capture.id = QUuid::createUuid();
+        capture.sessionID = orphan.id;
+        capture.number = 3 - i;
+        capture.createdAt = start.addSecs(600 - 60 * i);
+        capture.status = BugStatus::savedForLater();
+        capture.folderName = QStringLiteral("bug-orphan-%1").arg(capture.number);
+        capture.comment = QStringLiteral("Left from the old staging project");
+        ClipInfo clip;
+        clip.fileName = QStringLiteral("capture.mp4");
+        clip.durationSeconds = 15 + 10 * i;
+        capture.clip = clip;
+        capture.thumbnailFileName = QStringLiteral("thumbnail.jpg");
+        const QString folder = *store.bugFolderPath(capture, orphan);
+        QDir().mkpath(folder);
+        writeThumbnail(folder + QStringLiteral("/thumbnail.jpg"), 90 + 60 * i);
+        captures.append(capture);
+    }
+    model.setBugs(captures + model.bugs());
+}
+
 bool renderBugList(const QString &folder)
 {
     bool ok = true;
@@ -206,6 +265,21 @@ bool renderBugList(const QString &folder)
             list->listView()->scrollToBottom();
         settle(*window);
         ok &= gallery::save(*window, folder, QStringLiteral("bug-list-50-captures-end"));
+
+        // Back at the top, the newest capture finishes saving: its row takes
+        // the new status and the thumbnail written with it.
+        if (auto *list = window->findChild<BugListView *>())
+            list->listView()->scrollToTop();
+        settle(*window);
+        finishSaving(model, store);
+        settle(*window);
+        ok &= gallery::save(*window, folder, QStringLiteral("bug-list-newest-saved"));
+
+        // Captures of a session whose project was deleted count in the first
+        // project's sidebar entry and show in its list.
+        addOrphanCaptures(model, store);
+        settle(*window);
+        ok &= gallery::save(*window, folder, QStringLiteral("bug-list-orphan-captures"));
     }
     return ok;
 }
