@@ -393,23 +393,6 @@ TEST_F(SegmentWriterTest, LiveFramesTheEncoderDidNotReachAreReplacedAndCountedAs
     EXPECT_EQ(test::keyFrames(segment.url).size(), written);
 }
 
-// Times of a movie file's packets in seconds, in file order.
-QList<double> packetTimes(const QString &path)
-{
-    QProcess probe;
-    probe.start(QStringLiteral("ffprobe"),
-                {"-v", "error", "-select_streams", "v:0", "-show_entries", "packet=pts_time", "-of",
-                 "csv=p=0", path});
-    QList<double> times;
-    if (!probe.waitForFinished(60'000))
-        return times;
-    for (const QByteArray &line : probe.readAllStandardOutput().split('\n')) {
-        if (!line.trimmed().isEmpty())
-            times.append(line.trimmed().toDouble());
-    }
-    return times;
-}
-
 // Recorded frames keep the recording's frame rate: where a few ticks are missing
 // between two frames, the earlier picture is repeated at each of them, while
 // a longer pause is still footage and stays one frame.
@@ -431,7 +414,7 @@ TEST_F(SegmentWriterTest, ShortGapsBetweenRecordedFramesAreFilledWithTheEarlierP
     writer.finalize();
     ASSERT_EQ(filed().size(), 1);
     const SegmentInfo segment = filed().first();
-    const QList<double> times = packetTimes(segment.url);
+    const QList<double> times = test::packetTimes(segment.url);
     const QList<int> expectedTicks = {0, 1, 2, 3, 4, 20, 21};
     ASSERT_EQ(times.size(), expectedTicks.size());
     for (qsizetype index = 0; index < times.size(); ++index)

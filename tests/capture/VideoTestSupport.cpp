@@ -91,19 +91,38 @@ QList<QImage> decodeFrames(const QString &path, const QRect &area, bool stored)
     return frames;
 }
 
-QList<bool> keyFrames(const QString &path)
+namespace {
+
+// ffprobe's JSON answer for entries of the file's video stream; empty when
+// it cannot read the file.
+QJsonObject probeVideoStream(const QString &path, const QString &entries)
 {
     QProcess probe;
-    probe.start(QStringLiteral("ffprobe"),
-                {"-v", "error", "-select_streams", "v:0", "-show_entries", "frame=key_frame", "-of",
-                 "json", path});
-    QList<bool> result;
+    probe.start(QStringLiteral("ffprobe"), {"-v", "error", "-select_streams", "v:0",
+                                            "-show_entries", entries, "-of", "json", path});
     if (!probe.waitForFinished(60'000) || probe.exitCode() != 0)
-        return result;
-    const QJsonObject json = QJsonDocument::fromJson(probe.readAllStandardOutput()).object();
+        return {};
+    return QJsonDocument::fromJson(probe.readAllStandardOutput()).object();
+}
+
+} // namespace
+
+QList<bool> keyFrames(const QString &path)
+{
+    QList<bool> result;
+    const QJsonObject json = probeVideoStream(path, QStringLiteral("frame=key_frame"));
     for (const QJsonValue &frame : json.value(QStringLiteral("frames")).toArray())
         result.append(frame.toObject().value(QStringLiteral("key_frame")).toInt() == 1);
     return result;
+}
+
+QList<double> packetTimes(const QString &path)
+{
+    QList<double> times;
+    const QJsonObject json = probeVideoStream(path, QStringLiteral("packet=pts_time"));
+    for (const QJsonValue &packet : json.value(QStringLiteral("packets")).toArray())
+        times.append(packet.toObject().value(QStringLiteral("pts_time")).toString().toDouble());
+    return times;
 }
 
 SegmentWriter::EncoderFactory everyFrame()

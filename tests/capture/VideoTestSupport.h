@@ -37,6 +37,8 @@ QList<QImage> decodeFrames(const QString &path, const QRect &area, bool stored =
 // For each frame of a movie file in decoding order, whether the decoder
 // took it as a key frame (a frame to start decoding at).
 QList<bool> keyFrames(const QString &path);
+// The times of a movie file's video packets in seconds, in file order.
+QList<double> packetTimes(const QString &path);
 
 // The real encoder, made to take every frame: tests that hand frames over
 // faster than real time use it, where a live encoder keeps only the newest.
