@@ -48,6 +48,21 @@ QSet<QUuid> idsOf(const QList<Session> &sessions)
     return ids;
 }
 
+QSet<QUuid> idsOf(const QList<Project> &projects)
+{
+    QSet<QUuid> ids;
+    for (const Project &project : projects)
+        ids.insert(project.id);
+    return ids;
+}
+
+// A session of no project, or of one that was deleted, belongs to the first
+// project, as everywhere else.
+bool belongsToFirstProject(const Session &session, const QSet<QUuid> &projectIDs)
+{
+    return !session.projectID || !projectIDs.contains(*session.projectID);
+}
+
 } // namespace
 
 std::optional<Session> AppModel::session(const QUuid &id) const
@@ -63,13 +78,11 @@ std::optional<BugCapture> AppModel::bug(const QUuid &id) const
 QList<Session> AppModel::sessionsInProject(const QUuid &projectID) const
 {
     const bool isFirst = !m_projects.isEmpty() && m_projects.first().id == projectID;
+    const QSet<QUuid> projectIDs = idsOf(m_projects);
     QList<Session> found;
     for (const Session &session : m_sessions) {
         const bool own = session.projectID == projectID;
-        // Sessions of no project, or of one that was deleted, belong to the
-        // first project, as everywhere else.
-        const bool orphan = !projectWithID(session.projectID).has_value();
-        if (own || (isFirst && orphan))
+        if (own || (isFirst && belongsToFirstProject(session, projectIDs)))
             found.append(session);
     }
     return found;
@@ -116,14 +129,12 @@ QHash<QUuid, qsizetype> AppModel::visibleBugCountsByProject() const
     QHash<QUuid, qsizetype> counts;
     if (m_projects.isEmpty())
         return counts;
-    // A session of no project, or of a deleted one, belongs to the first.
-    QSet<QUuid> projectIDs;
-    for (const Project &project : m_projects)
-        projectIDs.insert(project.id);
+    const QSet<QUuid> projectIDs = idsOf(m_projects);
     QHash<QUuid, QUuid> projectOfSession;
     for (const Session &session : m_sessions) {
-        const bool own = session.projectID && projectIDs.contains(*session.projectID);
-        projectOfSession.insert(session.id, own ? *session.projectID : m_projects.first().id);
+        projectOfSession.insert(session.id, belongsToFirstProject(session, projectIDs)
+                                                ? m_projects.first().id
+                                                : *session.projectID);
     }
     for (const BugCapture &capture : m_bugs) {
         if (isHidden(capture))
