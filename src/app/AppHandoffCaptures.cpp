@@ -12,19 +12,16 @@ AppHandoffCaptures::AppHandoffCaptures(AppModel &model) : m_model(model)
     // events a brief lists. The model signals each change as it makes it,
     // so no answer kept by the server outlives the state it was made from.
     const auto advance = [this] { m_revision.advance(); };
+    // New sessions or a reloaded library can move every clip's file.
+    const auto forgetClipsAndAdvance = [this] {
+        m_clips.clear();
+        m_revision.advance();
+    };
     m_connections = {
         QObject::connect(&model, &AppModel::bugsChanged, &model, advance),
-        QObject::connect(&model, &AppModel::sessionsChanged, &model,
-                         [this] {
-                             m_clips.clear();
-                             m_revision.advance();
-                         }),
+        QObject::connect(&model, &AppModel::sessionsChanged, &model, forgetClipsAndAdvance),
         QObject::connect(&model, &AppModel::eventCacheChanged, &model, advance),
-        QObject::connect(&model, &AppModel::libraryLoadedChanged, &model,
-                         [this] {
-                             m_clips.clear();
-                             m_revision.advance();
-                         }),
+        QObject::connect(&model, &AppModel::libraryLoadedChanged, &model, forgetClipsAndAdvance),
     };
 }
 
