@@ -231,12 +231,22 @@ int main(int argc, char **argv)
         std::fflush(stdout);
     };
     scroll(false);
+    paints.count = 0;
     window.show();
     bar->setValue(0);
     QElapsedTimer waited;
     waited.start();
     while (paints.count == 0 && waited.elapsed() < 10000)
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 100);
+    const double painted = waited.nsecsElapsed() / 1e6;
+    // The window server is still putting the new window on screen after its
+    // first paint, and the first scroll would wait for it: that time belongs
+    // to showing the window, so it is reported on its own line and the
+    // scroll starts once the server has caught up, as a user's would.
+    QGuiApplication::sync();
+    std::printf("shown: first paint after %.1f ms, on screen after %.1f ms\n", painted,
+                waited.nsecsElapsed() / 1e6);
+    std::fflush(stdout);
     scroll(true);
     std::printf("resident memory: %.0f MB with the library, %.0f MB after the scroll "
                 "(goal under 200 MB)\n",
