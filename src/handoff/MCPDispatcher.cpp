@@ -130,6 +130,39 @@ QMap<QString, QString> promptArguments(const QJsonValue &value)
 // Room for the id and the closing brace after a tools/call head.
 constexpr qsizetype roomForID = 32;
 
+// A response up to its id, which follows it.
+QByteArray resultResponseHead(const QJsonObject &result)
+{
+    return R"({"jsonrpc":"2.0","result":)" + compact(result) + R"(,"id":)";
+}
+
+QByteArray withID(const QByteArray &head, const QJsonValue &id)
+{
+    QByteArray out;
+    out.reserve(head.size() + roomForID);
+    out.append(head);
+    out.append(compactValue(id));
+    out.append('}');
+    return out;
+}
+
+// The tool and prompt lists never change: they are written as JSON once,
+// not on every request.
+std::optional<QByteArray> listResponse(QStringView method, const QJsonValue &id)
+{
+    if (method == u"tools/list") {
+        static const QByteArray head =
+            resultResponseHead(QJsonObject{{"tools", MCPTools::definitions()}});
+        return withID(head, id);
+    }
+    if (method == u"prompts/list") {
+        static const QByteArray head =
+            resultResponseHead(QJsonObject{{"prompts", MCPPrompts::definitions()}});
+        return withID(head, id);
+    }
+    return std::nullopt;
+}
+
 } // namespace
 
 MCPDispatcher::MCPDispatcher(ToolCaller callTool, int port)
@@ -214,16 +247,13 @@ QByteArray MCPDispatcher::toolCallResponseHead(const MCPTools::ToolText &result)
 
 QByteArray MCPDispatcher::toolCallResponse(const QJsonValue &id, const MCPTools::ToolText &result)
 {
-    QByteArray out;
     if (result.responseHead.isEmpty()) {
-        out = toolCallResponseHead(result);
-    } else {
-        out.reserve(result.responseHead.size() + roomForID);
-        out.append(result.responseHead);
+        QByteArray out = toolCallResponseHead(result);
+        out.append(compactValue(id));
+        out.append('}');
+        return out;
     }
-    out.append(compactValue(id));
-    out.append('}');
-    return out;
+    return withID(result.responseHead, id);
 }
 
 QCoro::Task<std::optional<QByteArray>> MCPDispatcher::handleMessage(QJsonObject message) const
@@ -259,6 +289,9 @@ QCoro::Task<std::optional<QByteArray>> MCPDispatcher::handleMessage(QJsonObject 
         co_return std::nullopt;
 
     if (method != u"tools/call") {
+        if (!isNotification)
+            if (auto list = listResponse(method, id))
+                co_return list;
         const auto answer = answerFixed(method, id, params);
         co_return answer ? std::optional(compact(*answer)) : std::nullopt;
     }
@@ -283,10 +316,6 @@ std::optional<QJsonObject> MCPDispatcher::answerFixed(const QString &method, con
         return resultResponse(id, initializeResult(params));
     if (method == u"ping")
         return resultResponse(id, QJsonObject{});
-    if (method == u"tools/list")
-        return resultResponse(id, QJsonObject{{"tools", MCPTools::definitions()}});
-    if (method == u"prompts/list")
-        return resultResponse(id, QJsonObject{{"prompts", MCPPrompts::definitions()}});
     if (method == u"prompts/get") {
         const QJsonValue name = params.value("name");
         if (!name.isString() || name.toString().isEmpty())

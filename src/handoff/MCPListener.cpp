@@ -8,7 +8,7 @@
 
 #include <cerrno>
 
-#include <fcntl.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -23,7 +23,8 @@ public:
         : QObject(parent), m_fd(descriptor), m_readable(descriptor, QSocketNotifier::Read),
           m_dispatcher(dispatcher)
     {
-        ::fcntl(m_fd, F_SETFL, ::fcntl(m_fd, F_GETFL) | O_NONBLOCK);
+        int nonBlocking = 1;
+        ::ioctl(m_fd, FIONBIO, &nonBlocking);
         connect(&m_readable, &QSocketNotifier::activated, this, &MCPConnection::receive);
     }
     ~MCPConnection() override { closeDescriptor(); }
@@ -48,8 +49,13 @@ private:
         for (;;) {
             const ssize_t count = ::read(m_fd, chunk, sizeof chunk);
             if (count > 0) {
-                if (!m_answered)
-                    m_received.append(chunk, count);
+                if (m_answered)
+                    continue;
+                m_received.append(chunk, count);
+                // A whole request needs no further read to learn that the
+                // socket is drained.
+                if (count < qsizetype(sizeof chunk) && parseReceived())
+                    return;
                 continue;
             }
             if (count < 0 && errno == EINTR)
@@ -64,21 +70,28 @@ private:
                 m_readable.setEnabled(false);
             return;
         }
-        if (m_answered)
-            return;
+        if (!m_answered)
+            parseReceived();
+    }
+
+    // Answers or refuses the request once it is whole; false while it is
+    // not.
+    bool parseReceived()
+    {
         MCPHttpRequest request;
         switch (MCPHttpRequest::parse(m_received, request)) {
         case MCPHttpRequest::Parse::incomplete:
-            return;
+            return false;
         case MCPHttpRequest::Parse::refused:
             close();
-            return;
+            return true;
         case MCPHttpRequest::Parse::complete:
             break;
         }
         m_answered = true;
         m_received.clear();
         handle(std::move(request));
+        return true;
     }
 
     void handle(MCPHttpRequest request)
