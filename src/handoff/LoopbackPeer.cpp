@@ -70,13 +70,9 @@ std::optional<uid_t> ownerFromDiagnostics(int fd, const sockaddr_in &peer, const
     return owner;
 }
 
-std::optional<uid_t> ownerThrough(int diagnostics, int socketDescriptor)
+std::optional<uid_t> ownerOf(int diagnostics, const sockaddr_in &peer, const sockaddr_in &local)
 {
-    sockaddr_in peer, local;
-    socklen_t peerLength = sizeof peer, localLength = sizeof local;
-    if (::getpeername(socketDescriptor, reinterpret_cast<sockaddr *>(&peer), &peerLength) != 0 ||
-        ::getsockname(socketDescriptor, reinterpret_cast<sockaddr *>(&local), &localLength) != 0 ||
-        peer.sin_family != AF_INET)
+    if (peer.sin_family != AF_INET || local.sin_family != AF_INET)
         return std::nullopt;
     if (const auto found = ownerFromDiagnostics(diagnostics, peer, local))
         return found;
@@ -87,6 +83,16 @@ std::optional<uid_t> ownerThrough(int diagnostics, int socketDescriptor)
     if (!table.open(QIODevice::ReadOnly))
         return std::nullopt;
     return ownerInTable(table.readAll(), ntohs(peer.sin_port), ntohs(local.sin_port));
+}
+
+std::optional<uid_t> ownerThrough(int diagnostics, int socketDescriptor)
+{
+    sockaddr_in peer, local;
+    socklen_t peerLength = sizeof peer, localLength = sizeof local;
+    if (::getpeername(socketDescriptor, reinterpret_cast<sockaddr *>(&peer), &peerLength) != 0 ||
+        ::getsockname(socketDescriptor, reinterpret_cast<sockaddr *>(&local), &localLength) != 0)
+        return std::nullopt;
+    return ownerOf(diagnostics, peer, local);
 }
 
 } // namespace
@@ -132,6 +138,11 @@ Finder::~Finder()
 std::optional<uid_t> Finder::owner(int socketDescriptor) const
 {
     return ownerThrough(m_diagnostics, socketDescriptor);
+}
+
+std::optional<uid_t> Finder::owner(const sockaddr_in &peer, const sockaddr_in &local) const
+{
+    return ownerOf(m_diagnostics, peer, local);
 }
 
 } // namespace tollix::LoopbackPeer

@@ -4,6 +4,7 @@
 
 #include <optional>
 
+#include <netinet/in.h>
 #include <sys/types.h>
 
 // Who is at the other end of a TCP connection on this machine's loopback
@@ -27,6 +28,8 @@ public:
     ~Finder();
 
     std::optional<uid_t> owner(int socketDescriptor) const;
+    // The same from the connection's two addresses, as accept gave them.
+    std::optional<uid_t> owner(const sockaddr_in &peer, const sockaddr_in &local) const;
 
 private:
     int m_diagnostics;

@@ -7,161 +7,39 @@
 #include <QSocketNotifier>
 
 #include <cerrno>
+#include <cstring>
 
+#include <sys/epoll.h>
 #include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 namespace tollix {
 
-// One accepted connection: reads one request, answers it once, closes. Works
-// on the descriptor directly: a connection lives for one small exchange.
-class MCPConnection : public QObject
+namespace {
+
+// The listening socket's key in the epoll set; connections count from 1.
+constexpr quint64 listeningKey = 0;
+
+} // namespace
+
+// One accepted connection: reads one request, answers it once, closes.
+struct MCPListener::Connection
 {
-public:
-    MCPConnection(int descriptor, const MCPDispatcher &dispatcher, QObject *parent)
-        : QObject(parent), m_fd(descriptor), m_readable(descriptor, QSocketNotifier::Read),
-          m_dispatcher(dispatcher)
-    {
-        int nonBlocking = 1;
-        ::ioctl(m_fd, FIONBIO, &nonBlocking);
-        connect(&m_readable, &QSocketNotifier::activated, this, &MCPConnection::receive);
-    }
-    ~MCPConnection() override { closeDescriptor(); }
+    Connection(int descriptor, ConnectionID id) : fd(descriptor), id(id) {}
+    Connection(const Connection &) = delete;
+    Connection &operator=(const Connection &) = delete;
+    // Closing the descriptor also takes it out of the epoll set.
+    ~Connection() { ::close(fd); }
 
-    void respond(int status, const QByteArray &body)
-    {
-        m_unsent = MCPHttpRequest::response(status, body);
-        send();
-    }
-
-    // Ends the connection without a word.
-    void close()
-    {
-        closeDescriptor();
-        deleteLater();
-    }
-
-private:
-    void receive()
-    {
-        char chunk[65536];
-        for (;;) {
-            const ssize_t count = ::read(m_fd, chunk, sizeof chunk);
-            if (count > 0) {
-                if (m_answered)
-                    continue;
-                m_received.append(chunk, count);
-                // A whole request needs no further read to learn that the
-                // socket is drained.
-                if (count < qsizetype(sizeof chunk) && parseReceived())
-                    return;
-                continue;
-            }
-            if (count < 0 && errno == EINTR)
-                continue;
-            if (count < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
-                break;
-            // The peer has finished: before its request was complete, or
-            // after the answer.
-            if (!m_answered || m_unsent.isEmpty())
-                close();
-            else
-                m_readable.setEnabled(false);
-            return;
-        }
-        if (!m_answered)
-            parseReceived();
-    }
-
-    // Answers or refuses the request once it is whole; false while it is
-    // not.
-    bool parseReceived()
-    {
-        MCPHttpRequest request;
-        switch (MCPHttpRequest::parse(m_received, request)) {
-        case MCPHttpRequest::Parse::incomplete:
-            return false;
-        case MCPHttpRequest::Parse::refused:
-            close();
-            return true;
-        case MCPHttpRequest::Parse::complete:
-            break;
-        }
-        m_answered = true;
-        m_received.clear();
-        handle(std::move(request));
-        return true;
-    }
-
-    void handle(MCPHttpRequest request)
-    {
-        if (!request.isLocal())
-            respond(403, {});
-        else if (request.method == u"POST")
-            answerPost(QPointer(this), &m_dispatcher, std::move(request.body));
-        else if (request.method == u"DELETE")
-            respond(200, {});
-        else
-            respond(405, {});
-    }
-
-    static QCoro::Task<> answerPost(QPointer<MCPConnection> connection,
-                                    const MCPDispatcher *dispatcher, QByteArray body)
-    {
-        const MCPAnswer answer = co_await dispatcher->handleBody(std::move(body));
-        if (connection)
-            connection->respond(answer.status, answer.body);
-    }
-
-    void send()
-    {
-        while (!m_unsent.isEmpty() && m_fd >= 0) {
-            const ssize_t count = ::send(m_fd, m_unsent.constData(),
-                                         static_cast<size_t>(m_unsent.size()), MSG_NOSIGNAL);
-            if (count > 0) {
-                m_unsent.remove(0, count);
-                continue;
-            }
-            if (count < 0 && errno == EINTR)
-                continue;
-            if (count < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-                if (!m_writable) {
-                    m_writable = new QSocketNotifier(m_fd, QSocketNotifier::Write, this);
-                    connect(m_writable, &QSocketNotifier::activated, this, &MCPConnection::send);
-                }
-                m_writable->setEnabled(true);
-                return;
-            }
-            close();
-            return;
-        }
-        // Said all: the peer sees the end after the answer, and whatever it
-        // still sends is read and dropped until it closes too (closing with
-        // unread bytes would reset the connection and could lose the answer).
-        if (m_writable)
-            m_writable->setEnabled(false);
-        ::shutdown(m_fd, SHUT_WR);
-    }
-
-    void closeDescriptor()
-    {
-        if (m_fd < 0)
-            return;
-        m_readable.setEnabled(false);
-        if (m_writable)
-            m_writable->setEnabled(false);
-        ::close(m_fd);
-        m_fd = -1;
-    }
-
-    int m_fd;
-    QSocketNotifier m_readable;
-    QSocketNotifier *m_writable = nullptr;
-    const MCPDispatcher &m_dispatcher;
-    QByteArray m_received;
-    QByteArray m_unsent;
-    bool m_answered = false;
+    const int fd;
+    const ConnectionID id;
+    QByteArray received;
+    QByteArray unsent;
+    bool answered = false;
+    // The peer has finished sending: once the answer is out, nothing is left.
+    bool peerDone = false;
+    bool waitingToWrite = false;
 };
 
 MCPListener::MCPListener(MCPDispatcher::ToolCaller callTool, int port,
@@ -175,12 +53,91 @@ MCPListener::MCPListener(MCPDispatcher::ToolCaller callTool, int port,
     connect(m_deadlineTimer, &QTimer::timeout, this, &MCPListener::closeExpired);
 }
 
-void MCPListener::incomingConnection(qintptr socketDescriptor)
+MCPListener::~MCPListener()
 {
-    const int fd = static_cast<int>(socketDescriptor);
+    delete m_ready;
+    m_connections.clear();
+    if (m_epoll >= 0)
+        ::close(m_epoll);
+}
+
+bool MCPListener::open(quint16 port)
+{
+    if (!listen(QHostAddress::LocalHost, port))
+        return false;
+    // The listening socket is served from the epoll set below, not by the
+    // server's own notifier.
+    pauseAccepting();
+    const int listening = static_cast<int>(socketDescriptor());
+    socklen_t length = sizeof m_local;
+    int nonBlocking = 1;
+    m_epoll = ::epoll_create1(EPOLL_CLOEXEC);
+    epoll_event event{};
+    event.events = EPOLLIN;
+    event.data.u64 = listeningKey;
+    if (m_epoll < 0 || ::ioctl(listening, FIONBIO, &nonBlocking) != 0 ||
+        ::getsockname(listening, reinterpret_cast<sockaddr *>(&m_local), &length) != 0 ||
+        ::epoll_ctl(m_epoll, EPOLL_CTL_ADD, listening, &event) != 0) {
+        AppLog::integrations().error(QStringLiteral("MCP listener could not watch its socket: %1"),
+                                     QString::fromLocal8Bit(std::strerror(errno)));
+        QTcpServer::close();
+        return false;
+    }
+    m_ready = new QSocketNotifier(m_epoll, QSocketNotifier::Read, this);
+    connect(m_ready, &QSocketNotifier::activated, this, &MCPListener::serveReady);
+    return true;
+}
+
+void MCPListener::serveReady()
+{
+    epoll_event events[64];
+    const int count = ::epoll_wait(m_epoll, events, std::size(events), 0);
+    for (int i = 0; i < count; ++i) {
+        const ConnectionID id = events[i].data.u64;
+        if (id == listeningKey) {
+            acceptWaiting();
+            continue;
+        }
+        if (events[i].events & (EPOLLIN | EPOLLHUP | EPOLLERR))
+            receive(id);
+        // Reading may have closed it.
+        if (events[i].events & EPOLLOUT)
+            if (Connection *connection = find(id))
+                send(*connection);
+    }
+}
+
+void MCPListener::acceptWaiting()
+{
+    const int listening = static_cast<int>(socketDescriptor());
+    for (;;) {
+        sockaddr_in peer{};
+        socklen_t length = sizeof peer;
+        const int fd = ::accept4(listening, reinterpret_cast<sockaddr *>(&peer), &length,
+                                 SOCK_NONBLOCK | SOCK_CLOEXEC);
+        if (fd >= 0) {
+            admit(fd, peer);
+            continue;
+        }
+        if (errno == EINTR || errno == ECONNABORTED)
+            continue;
+        if (errno == EMFILE || errno == ENFILE || errno == ENOBUFS || errno == ENOMEM) {
+            AppLog::integrations().error(QStringLiteral("MCP listener cannot accept: %1"),
+                                         QString::fromLocal8Bit(std::strerror(errno)));
+            epoll_event event{};
+            event.data.u64 = listeningKey;
+            ::epoll_ctl(m_epoll, EPOLL_CTL_MOD, listening, &event);
+            m_acceptResting = true;
+        }
+        return;
+    }
+}
+
+void MCPListener::admit(int fd, const sockaddr_in &peer)
+{
     // 127.0.0.1 is shared by every user of the machine; the tools hand out
     // what this user typed and where their files are.
-    const auto owner = m_peers.owner(fd);
+    const auto owner = m_peers.owner(peer, m_local);
     if (!owner || *owner != m_user) {
         if (owner)
             AppLog::integrations().error(QStringLiteral("MCP connection from user %1 refused"),
@@ -191,17 +148,170 @@ void MCPListener::incomingConnection(qintptr socketDescriptor)
         ::close(fd);
         return;
     }
-    auto *connection = new MCPConnection(fd, m_dispatcher, this);
-    m_deadlines.emplace_back(QDeadlineTimer(m_connectionLifetime), connection);
+    const ConnectionID id = ++m_lastID;
+    auto connection = std::make_unique<Connection>(fd, id);
+    epoll_event event{};
+    event.events = EPOLLIN;
+    event.data.u64 = id;
+    if (::epoll_ctl(m_epoll, EPOLL_CTL_ADD, fd, &event) != 0)
+        return;
+    m_connections.emplace(id, std::move(connection));
+    m_deadlines.emplace_back(QDeadlineTimer(m_connectionLifetime), id);
     if (!m_deadlineTimer->isActive())
         m_deadlineTimer->start(m_connectionLifetime);
+}
+
+void MCPListener::receive(ConnectionID id)
+{
+    Connection *connection = find(id);
+    if (!connection)
+        return;
+    char chunk[65536];
+    for (;;) {
+        const ssize_t count = ::read(connection->fd, chunk, sizeof chunk);
+        if (count > 0) {
+            if (connection->answered)
+                continue;
+            connection->received.append(chunk, count);
+            // A whole request needs no further read to learn that the
+            // socket is drained.
+            if (count < qsizetype(sizeof chunk) && parseReceived(*connection))
+                return;
+            continue;
+        }
+        if (count < 0 && errno == EINTR)
+            continue;
+        if (count < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
+            break;
+        // The peer has finished: before its request was complete, or after
+        // the answer.
+        if (!connection->answered || connection->unsent.isEmpty()) {
+            close(id);
+        } else {
+            connection->peerDone = true;
+            watch(*connection, EPOLLOUT);
+        }
+        return;
+    }
+    if (!connection->answered)
+        parseReceived(*connection);
+}
+
+// Answers or refuses the request once it is whole; false while it is not.
+// The connection may be gone when it returns true.
+bool MCPListener::parseReceived(Connection &connection)
+{
+    MCPHttpRequest request;
+    switch (MCPHttpRequest::parse(connection.received, request)) {
+    case MCPHttpRequest::Parse::incomplete:
+        return false;
+    case MCPHttpRequest::Parse::refused:
+        close(connection.id);
+        return true;
+    case MCPHttpRequest::Parse::complete:
+        break;
+    }
+    connection.answered = true;
+    connection.received.clear();
+    handle(connection.id, std::move(request));
+    return true;
+}
+
+void MCPListener::handle(ConnectionID id, MCPHttpRequest request)
+{
+    if (!request.isLocal())
+        respond(id, 403, {});
+    else if (request.method == u"POST")
+        answerPost(QPointer(this), id, std::move(request.body));
+    else if (request.method == u"DELETE")
+        respond(id, 200, {});
+    else
+        respond(id, 405, {});
+}
+
+QCoro::Task<> MCPListener::answerPost(QPointer<MCPListener> listener, ConnectionID id,
+                                      QByteArray body)
+{
+    const MCPDispatcher *dispatcher = &listener->m_dispatcher;
+    const MCPAnswer answer = co_await dispatcher->handleBody(std::move(body));
+    // The connection may have closed or expired meanwhile.
+    if (listener)
+        listener->respond(id, answer.status, answer.body);
+}
+
+void MCPListener::respond(ConnectionID id, int status, const QByteArray &body)
+{
+    Connection *connection = find(id);
+    if (!connection)
+        return;
+    connection->unsent = MCPHttpRequest::response(status, body);
+    send(*connection);
+}
+
+void MCPListener::send(Connection &connection)
+{
+    while (!connection.unsent.isEmpty()) {
+        const ssize_t count = ::send(connection.fd, connection.unsent.constData(),
+                                     static_cast<size_t>(connection.unsent.size()), MSG_NOSIGNAL);
+        if (count > 0) {
+            connection.unsent.remove(0, count);
+            continue;
+        }
+        if (count < 0 && errno == EINTR)
+            continue;
+        if (count < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+            if (!connection.waitingToWrite) {
+                connection.waitingToWrite = true;
+                watch(connection, connection.peerDone ? EPOLLOUT : EPOLLIN | EPOLLOUT);
+            }
+            return;
+        }
+        close(connection.id);
+        return;
+    }
+    if (connection.peerDone) {
+        close(connection.id);
+        return;
+    }
+    if (connection.waitingToWrite) {
+        connection.waitingToWrite = false;
+        watch(connection, EPOLLIN);
+    }
+    // Said all: the peer sees the end after the answer, and whatever it
+    // still sends is read and dropped until it closes too (closing with
+    // unread bytes would reset the connection and could lose the answer).
+    ::shutdown(connection.fd, SHUT_WR);
+}
+
+void MCPListener::watch(const Connection &connection, uint32_t events)
+{
+    epoll_event event{};
+    event.events = events;
+    event.data.u64 = connection.id;
+    ::epoll_ctl(m_epoll, EPOLL_CTL_MOD, connection.fd, &event);
+}
+
+void MCPListener::close(ConnectionID id)
+{
+    if (m_connections.erase(id) == 0 || !m_acceptResting)
+        return;
+    m_acceptResting = false;
+    epoll_event event{};
+    event.events = EPOLLIN;
+    event.data.u64 = listeningKey;
+    ::epoll_ctl(m_epoll, EPOLL_CTL_MOD, static_cast<int>(socketDescriptor()), &event);
+}
+
+MCPListener::Connection *MCPListener::find(ConnectionID id)
+{
+    const auto found = m_connections.find(id);
+    return found == m_connections.end() ? nullptr : found->second.get();
 }
 
 void MCPListener::closeExpired()
 {
     while (!m_deadlines.empty() && m_deadlines.front().first.hasExpired()) {
-        if (MCPConnection *connection = m_deadlines.front().second)
-            connection->close();
+        close(m_deadlines.front().second);
         m_deadlines.pop_front();
     }
     if (!m_deadlines.empty())

@@ -10,34 +10,70 @@
 
 #include <chrono>
 #include <deque>
+#include <memory>
+#include <unordered_map>
+
+#include <netinet/in.h>
+
+class QSocketNotifier;
 
 namespace tollix {
 
-class MCPConnection;
+struct MCPHttpRequest;
 
 // The server's listening socket and its connections, on the server's thread.
 // Connections from another user of the machine are closed unanswered.
+//
+// Every connection carries one small exchange, so they are served straight
+// from one epoll set watched by the thread's event loop: accepting, reading
+// and answering cost no objects or notifiers per connection.
 class MCPListener : public QTcpServer
 {
 public:
     MCPListener(MCPDispatcher::ToolCaller callTool, int port,
                 std::chrono::milliseconds connectionLifetime);
+    ~MCPListener() override;
+
+    // Listens on 127.0.0.1; call on the thread that serves the connections.
+    // On failure errorString() says why.
+    bool open(quint16 port);
 
     const MCPDispatcher &dispatcher() const { return m_dispatcher; }
 
-protected:
-    void incomingConnection(qintptr socketDescriptor) override;
-
 private:
+    struct Connection;
+    using ConnectionID = quint64;
+
+    void serveReady();
+    void acceptWaiting();
+    void admit(int descriptor, const sockaddr_in &peer);
+    void receive(ConnectionID id);
+    bool parseReceived(Connection &connection);
+    void handle(ConnectionID id, MCPHttpRequest request);
+    void respond(ConnectionID id, int status, const QByteArray &body);
+    void send(Connection &connection);
+    void watch(const Connection &connection, uint32_t events);
+    void close(ConnectionID id);
     void closeExpired();
+    Connection *find(ConnectionID id);
+    static QCoro::Task<> answerPost(QPointer<MCPListener> listener, ConnectionID id,
+                                    QByteArray body);
 
     MCPDispatcher m_dispatcher;
     LoopbackPeer::Finder m_peers;
     const uid_t m_user;
     std::chrono::milliseconds m_connectionLifetime;
+    int m_epoll = -1;
+    QSocketNotifier *m_ready = nullptr;
+    sockaddr_in m_local{};
+    // Out of descriptors: the listening socket rests until a connection
+    // closes, instead of waking the loop over and over.
+    bool m_acceptResting = false;
+    ConnectionID m_lastID = 0;
+    std::unordered_map<ConnectionID, std::unique_ptr<Connection>> m_connections;
     // Every connection lives equally long, so they expire in the order they
     // came: one timer serves them all.
-    std::deque<std::pair<QDeadlineTimer, QPointer<MCPConnection>>> m_deadlines;
+    std::deque<std::pair<QDeadlineTimer, ConnectionID>> m_deadlines;
     QTimer *m_deadlineTimer;
 };
 

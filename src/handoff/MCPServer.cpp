@@ -92,7 +92,7 @@ void MCPServer::start(int port)
     QMetaObject::invokeMethod(
         listener,
         [listener, chosenPort, &outcome] {
-            if (listener->listen(QHostAddress::LocalHost, static_cast<quint16>(chosenPort)))
+            if (listener->open(static_cast<quint16>(chosenPort)))
                 outcome = State::ready();
             else
                 outcome = State::failed(QStringLiteral("Couldn't listen on 127.0.0.1:") +

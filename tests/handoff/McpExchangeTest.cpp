@@ -125,6 +125,27 @@ TEST(McpExchangeTest, TransportAnswersEachRequestOnceAndCloses)
     }
 }
 
+// A request followed at once by the end of the client's sending is
+// answered: the end arrives with the request, not instead of it.
+TEST(McpExchangeTest, ClientThatEndsItsSendingIsStillAnswered)
+{
+    McpTestServer mcp;
+    const QByteArray ping = R"({"jsonrpc":"2.0","id":7,"method":"ping"})";
+    for (const bool split : {false, true}) {
+        SCOPED_TRACE(split ? "head, then body" : "in one piece");
+        const QByteArray whole = postRequest(mcp.port, ping);
+        const QList<QByteArray> pieces =
+            split ? QList<QByteArray>{whole.first(whole.size() - ping.size()), ping}
+                  : QList<QByteArray>{whole};
+        const QByteArray response = rawExchange(mcp.port, pieces, true);
+        EXPECT_EQ(statusLine(response), "HTTP/1.1 200 OK");
+        EXPECT_EQ(json(responseBody(response)), json(R"({"id":7,"jsonrpc":"2.0","result":{}})"));
+    }
+    // Ending before the request is whole gets nothing.
+    EXPECT_EQ(rawExchange(mcp.port, {"POST / HTTP/1.1\r\nContent-Length: 10\r\n\r\n{"}, true),
+              QByteArray());
+}
+
 TEST(McpExchangeTest, AnswersWithoutABodyAreExactlyTheseBytes)
 {
     McpTestServer mcp;

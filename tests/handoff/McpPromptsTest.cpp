@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 namespace tollix {
@@ -93,6 +95,17 @@ TEST(LoopbackPeerTest, FindsTheOwnerOfALocalConnection)
     EXPECT_EQ(finder.owner(descriptor), ::getuid());
     EXPECT_EQ(finder.owner(-1), std::nullopt);
     EXPECT_EQ(finder.owner(descriptor), ::getuid());
+
+    // The same from the connection's two addresses, as accept gives them.
+    sockaddr_in peer{}, local{};
+    socklen_t length = sizeof peer;
+    ASSERT_EQ(::getpeername(descriptor, reinterpret_cast<sockaddr *>(&peer), &length), 0);
+    length = sizeof local;
+    ASSERT_EQ(::getsockname(descriptor, reinterpret_cast<sockaddr *>(&local), &length), 0);
+    EXPECT_EQ(finder.owner(peer, local), ::getuid());
+    sockaddr_in unconnected = peer;
+    unconnected.sin_port = htons(1);
+    EXPECT_EQ(finder.owner(unconnected, local), std::nullopt);
 }
 
 TEST(LoopbackPeerTest, ReadsTheOwnerFromTheTable)

@@ -26,11 +26,11 @@ int freeLoopbackPort()
     return probe.serverPort();
 }
 
-QByteArray rawExchange(int port, const QList<QByteArray> &pieces)
+QByteArray rawExchange(int port, const QList<QByteArray> &pieces, bool endSending)
 {
     auto received = std::make_shared<QByteArray>();
     auto finished = std::make_shared<std::atomic_bool>(false);
-    std::thread client([port, pieces, received, finished] {
+    std::thread client([port, pieces, endSending, received, finished] {
         const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
         sockaddr_in address{};
         address.sin_family = AF_INET;
@@ -45,6 +45,8 @@ QByteArray rawExchange(int port, const QList<QByteArray> &pieces)
             for (const QByteArray &piece : pieces)
                 if (::send(fd, piece.constData(), piece.size(), MSG_NOSIGNAL) < 0)
                     break;
+            if (endSending)
+                ::shutdown(fd, SHUT_WR);
             char buffer[65536];
             ssize_t count;
             while ((count = ::recv(fd, buffer, sizeof buffer, 0)) > 0)

@@ -20,7 +20,9 @@ int freeLoopbackPort();
 // Sends pieces one after another over a fresh loopback connection, then reads
 // until the server closes it, running this thread's event loop meanwhile (the
 // server's tool calls come back to this thread). Returns everything read.
-QByteArray rawExchange(int port, const QList<QByteArray> &pieces);
+// endSending: the client shuts its side for writing after the pieces, as a
+// client that has nothing more to say may.
+QByteArray rawExchange(int port, const QList<QByteArray> &pieces, bool endSending = false);
 
 // A POST of body with the headers a local client sends.
 QByteArray postRequest(int port, const QByteArray &body, const QByteArray &extraHeaders = {});
