@@ -105,7 +105,7 @@ static void runHandedOver(void *self)
     if (deleteInner)
         inner->table[DeletingDestructorSlot](inner);
     pthread_once(&threadEndMade, makeThreadEnd);
-    pthread_setspecific(threadEnd, task);
+    pthread_setspecific(threadEnd, &threadEnd);
     ignoreBegin();
     betweenTasks = true;
 }
