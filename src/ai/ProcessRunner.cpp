@@ -41,7 +41,12 @@ QFuture<platform::ChildProcessOutcome> runOnOwnThread(platform::ChildProcessRun 
     QFuture<platform::ChildProcessOutcome> future = promise.future();
     std::thread([promise = std::move(promise), run = std::move(run), stop]() mutable {
         promise.start();
-        promise.addResult(platform::runChildProcess(run, stop));
+        platform::ChildProcessOutcome outcome = platform::runChildProcess(run, stop);
+        // The run's texts share their data with the caller's: they are let go
+        // before the outcome is handed over, not when this thread ends, while
+        // the caller may be freeing its own copies.
+        run = {};
+        promise.addResult(std::move(outcome));
         promise.finish();
     }).detach();
     return future;

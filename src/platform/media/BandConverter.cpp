@@ -12,7 +12,10 @@
 #else
 #define TOLLIX_VECTORISED
 #endif
-#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+// The thread sanitizer instruments the copies' chooser too, which the dynamic
+// loader runs before the sanitizer has started: a program built with it would
+// stop at once, so it gets the default copy only.
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__) && !defined(__SANITIZE_THREAD__)
 #define TOLLIX_WIDE_VECTORS __attribute__((target_clones("avx2", "default")))
 #else
 #define TOLLIX_WIDE_VECTORS
