@@ -158,15 +158,11 @@ SessionRead readSessionFolder(const QString &sessionsDirectory, const QString &e
 LoadedLibrary LibraryStore::load() const
 {
     // Session folders are independent, so they are read side by side; the
-    // result is ordered exactly as a one-by-one read would order it. Each read
-    // comes back through the future's own result store, under its lock, rather
-    // than through a reduction that the last reader finishes after a barrier
-    // the thread sanitizer cannot see.
+    // result is ordered exactly as a one-by-one read would order it.
     const QStringList entries = visibleEntries(m_sessionsDirectory);
     const QString directory = m_sessionsDirectory;
-    QList<SessionRead> reads = QtConcurrent::mapped(entries, [directory](const QString &entry) {
-                                   return readSessionFolder(directory, entry);
-                               }).results();
+    QList<SessionRead> reads = QtConcurrent::blockingMapped<QList<SessionRead>>(
+        entries, [directory](const QString &entry) { return readSessionFolder(directory, entry); });
 
     LoadedLibrary library;
     struct Group
