@@ -26,12 +26,20 @@ void AppModel::listAvailableContent(QObject *context,
     });
     QPointer<QObject> receiver(context);
     listing.then(this, [this, receiver, done = std::move(done)](const ContentListing &result) {
-        if (result.content) {
-            m_availableContent = *result.content;
-            refreshPermissions();
-        }
-        if (receiver && done)
-            done(result);
+        // A listing that finished before this continuation was attached runs
+        // it at once, inside the caller; the answer always comes later, from
+        // the event loop, so callers see one order whatever the timing.
+        QMetaObject::invokeMethod(
+            this,
+            [this, receiver, done, result] {
+                if (result.content) {
+                    m_availableContent = *result.content;
+                    refreshPermissions();
+                }
+                if (receiver && done)
+                    done(result);
+            },
+            Qt::QueuedConnection);
     });
 }
 
