@@ -40,19 +40,12 @@ QList<BugCapture> withoutHidden(const QList<BugCapture> &captures)
     return visible;
 }
 
-QSet<QUuid> idsOf(const QList<Session> &sessions)
+// The ids of sessions or projects.
+template<typename Record> QSet<QUuid> idsOf(const QList<Record> &records)
 {
     QSet<QUuid> ids;
-    for (const Session &session : sessions)
-        ids.insert(session.id);
-    return ids;
-}
-
-QSet<QUuid> idsOf(const QList<Project> &projects)
-{
-    QSet<QUuid> ids;
-    for (const Project &project : projects)
-        ids.insert(project.id);
+    for (const Record &record : records)
+        ids.insert(record.id);
     return ids;
 }
 
