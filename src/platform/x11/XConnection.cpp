@@ -7,6 +7,7 @@
 #include "platform/x11/XConnection.h"
 #include "platform/x11/XlibHandles.h"
 
+#include <X11/extensions/XInput2.h>
 #include <X11/extensions/XShm.h>
 #include <X11/extensions/Xcomposite.h>
 #include <X11/extensions/Xdamage.h>
@@ -81,6 +82,34 @@ void installHandlersOnce()
     });
 }
 
+// libXi keeps one list of the displays that used XInput, and frees it when
+// the last of them closes, with no lock around the check: a thread adding
+// its display at that moment (the recorder's or the input tap's connection
+// starting while another one closes) writes into the freed list and corrupts
+// the heap. One connection that has used XInput and stays open for the life
+// of the process keeps the list from ever being freed. It is made before the
+// first connection is handed out, so before any thread can use XInput.
+void keepXInputDisplayListAlive(const QByteArray &name)
+{
+    static std::mutex mutex;
+    static bool kept = false;
+    std::lock_guard lock(mutex);
+    if (kept)
+        return;
+    Display *keeper = XOpenDisplay(name.constData());
+    if (!keeper)
+        return;
+    {
+        std::lock_guard ownLock(registry().mutex);
+        registry().ownDisplays.insert(keeper);
+    }
+    XSetIOErrorExitHandler(keeper, keepRunningAfterIOError, nullptr);
+    int major = 2;
+    int minor = 0;
+    XIQueryVersion(keeper, &major, &minor);
+    kept = true;
+}
+
 thread_local XErrorTrap *activeTrap = nullptr;
 
 } // namespace
@@ -109,6 +138,7 @@ std::unique_ptr<XConnection> XConnection::open()
         throw ScreenError(QStringLiteral(
             "No X display is set, so there is no screen to record. Start Tollix from an X11 "
             "desktop session."));
+    keepXInputDisplayListAlive(name);
     Display *display = XOpenDisplay(name.constData());
     if (!display)
         throw ScreenError(QStringLiteral("Tollix couldn't connect to the X display %1. Check that "
