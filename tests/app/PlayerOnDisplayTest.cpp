@@ -20,6 +20,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 using namespace tollix;
 using namespace std::chrono_literals;
 
@@ -91,8 +93,11 @@ TEST_F(PlayerOnDisplay, PlaysSeeksLoopsAndAnnotatesARealClip)
     const QPointF middle(strip->width() / 2.0, TimelineLayout::headroom + 14);
     ASSERT_TRUE(pointAt(strip, middle));
     ASSERT_TRUE(test::xdotool({"click", "1"}));
-    ASSERT_TRUE(
-        test::waitFor([&] { return !player.isScrubbing() && player.currentTime() > 10; }, 30s));
+    // The player may show the key frame before the middle on its way there:
+    // the seek is done once the playhead is at the middle.
+    const auto atMiddle = [&] { return std::abs(player.currentTime() - clipSeconds / 2) <= 0.5; };
+    test::waitFor([&] { return !player.isScrubbing() && atMiddle(); }, 30s);
+    EXPECT_FALSE(player.isScrubbing());
     EXPECT_NEAR(player.currentTime(), clipSeconds / 2, 0.5);
     EXPECT_NEAR(player.backend().position(), clipSeconds / 2, 0.5);
 
