@@ -71,6 +71,17 @@ int handleIOError(Display *display)
 // marked as failed: later calls on it return at once with failure.
 void keepRunningAfterIOError(Display *, void *) {}
 
+// Our handlers answer for the display's errors, and losing its server does
+// not end the process.
+void adopt(Display *display)
+{
+    {
+        std::lock_guard lock(registry().mutex);
+        registry().ownDisplays.insert(display);
+    }
+    XSetIOErrorExitHandler(display, keepRunningAfterIOError, nullptr);
+}
+
 void installHandlersOnce()
 {
     static std::once_flag once;
@@ -99,11 +110,7 @@ void keepXInputDisplayListAlive(const QByteArray &name)
     Display *keeper = XOpenDisplay(name.constData());
     if (!keeper)
         return;
-    {
-        std::lock_guard ownLock(registry().mutex);
-        registry().ownDisplays.insert(keeper);
-    }
-    XSetIOErrorExitHandler(keeper, keepRunningAfterIOError, nullptr);
+    adopt(keeper);
     int major = 2;
     int minor = 0;
     XIQueryVersion(keeper, &major, &minor);
@@ -149,11 +156,7 @@ std::unique_ptr<XConnection> XConnection::open()
 
 XConnection::XConnection(Display *display) : m_display(display)
 {
-    {
-        std::lock_guard lock(registry().mutex);
-        registry().ownDisplays.insert(display);
-    }
-    XSetIOErrorExitHandler(display, keepRunningAfterIOError, nullptr);
+    adopt(display);
     m_screen = DefaultScreen(display);
     m_root = RootWindow(display, m_screen);
     queryExtensions();
