@@ -126,12 +126,15 @@ protected:
 
     void contextMenuEvent(QContextMenuEvent *event) override
     {
-        QMenu menu(this);
-        QAction *remove = menu.addAction(QStringLiteral("Delete"));
-        m_review.setMenuOpen(true);
-        QAction *chosen = menu.exec(event->globalPos());
+        // The menu runs an event loop of its own, in which the list may
+        // rebuild and delete this row: nothing of the row is used after it,
+        // and the menu has no parent that could delete it meanwhile.
         const QUuid id = m_capture.id;
         NotchReviewModel &review = m_review;
+        QMenu menu;
+        QAction *remove = menu.addAction(QStringLiteral("Delete"));
+        review.setMenuOpen(true);
+        QAction *chosen = menu.exec(event->globalPos());
         // The choice asks for confirmation before the menu's hold is let go,
         // so the panel never shrinks between the two.
         if (chosen == remove)
