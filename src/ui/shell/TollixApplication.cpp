@@ -158,6 +158,14 @@ void TollixApplication::launch()
     m_signals = std::make_unique<platform::TerminationSignals>();
     connect(m_signals.get(), &platform::TerminationSignals::terminationRequested, this,
             [this](int number) { m_quit->requestQuit(signalName(number)); });
+    // What the programs Tollix starts leave behind comes to Tollix (see
+    // main); each one is waited for when it ends.
+    m_orphans = std::make_unique<platform::OrphanReaper>();
+    connect(m_orphans.get(), &platform::OrphanReaper::reaped, this,
+            [](qint64 processId, int exitStatus) {
+                AppLog::app().debug(QStringLiteral("Adopted process %1 ended with status %2"),
+                                    processId, exitStatus);
+            });
     qApp->installEventFilter(this);
     if (m_instance)
         connect(m_instance, &SingleInstance::argumentsReceived, this,
