@@ -183,6 +183,15 @@ QScrollArea *darkScrollArea()
     return area;
 }
 
+// Puts content into area, standing on the bar's backdrop: the scroll area
+// would fill it, and a see-through fill clears the bar beneath it to
+// nothing once the window shows.
+void holdOnBackdrop(QScrollArea *area, QWidget *content)
+{
+    area->setWidget(content);
+    content->setAutoFillBackground(false);
+}
+
 } // namespace
 
 NotchReviewView::NotchReviewView(AppModel &model, NotchUIState &ui, const platform::Clock &clock,
@@ -230,12 +239,11 @@ NotchReviewView::NotchReviewView(AppModel &model, NotchUIState &ui, const platfo
     QScrollArea *list = darkScrollArea();
     list->setFixedWidth(232);
     auto *rows = new QWidget;
-    rows->setAttribute(Qt::WA_TranslucentBackground);
     m_rows = new QVBoxLayout(rows);
     m_rows->setContentsMargins(6, 6, 6, 6);
     m_rows->setSpacing(2);
     m_rows->addStretch(1);
-    list->setWidget(rows);
+    holdOnBackdrop(list, rows);
     columns->addWidget(list);
     columns->addWidget(divider(Qt::Vertical));
 
@@ -372,7 +380,7 @@ void NotchReviewView::showSelected()
     if (QWidget *old = m_detail->takeWidget())
         old->deleteLater();
     m_editor = new NotchReportEditorView(m_review, *binding, m_makePlayer);
-    m_detail->setWidget(m_editor);
+    holdOnBackdrop(m_detail, m_editor);
     m_detail->verticalScrollBar()->setValue(0);
 }
 
