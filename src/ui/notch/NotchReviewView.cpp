@@ -429,18 +429,24 @@ void NotchReviewView::keyPressEvent(QKeyEvent *event)
     QWidget::keyPressEvent(event);
 }
 
+QPainterPath NotchReviewView::outline() const
+{
+    const QRectF box = QRectF(rect());
+    return hangingShape(box, m_ui.expanded() ? bottomRadius : std::min(10.0, box.height() / 2));
+}
+
 void NotchReviewView::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF box = QRectF(rect());
+    const QPainterPath shape = outline();
     if (!m_ui.expanded()) {
         // Collapsed, the bar is a dark strip hanging from the screen's edge
         // where a camera housing would be.
-        painter.fillPath(hangingShape(box, std::min(10.0, box.height() / 2)), Qt::black);
+        painter.fillPath(shape, Qt::black);
         return;
     }
-    const QPainterPath shape = hangingShape(box, bottomRadius);
     // A dark translucent backdrop under black at 30 %.
     painter.fillPath(shape, QColor(0x1C, 0x1C, 0x1E, 235));
     painter.fillPath(shape, QColor(0, 0, 0, int(0.30 * 255)));

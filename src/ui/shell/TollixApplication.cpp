@@ -8,6 +8,7 @@
 #include "model/AppLog.h"
 #include "platform/auth/BrowserSignIn.h"
 #include "platform/clock/Clock.h"
+#include "platform/x11/CompositorWatch.h"
 #include "storage/AppSettings.h"
 #include "ui/bugs/BugListView.h"
 #include "ui/bugs/BugsWindow.h"
@@ -20,10 +21,9 @@
 #include "ui/kit/TollixLogo.h"
 #include "ui/latest/LatestPanelController.h"
 #include "ui/latest/SavedCapturePanelController.h"
-#include "ui/project/ProjectWindow.h"
 #include "ui/notch/NotchReviewBar.h"
+#include "ui/project/ProjectWindow.h"
 #include "ui/quick/QuickWindowController.h"
-#include "ui/quick/X11Focus.h"
 #include "ui/report/ReportPane.h"
 #include "ui/setup/NewProjectWindowController.h"
 #include "ui/setup/SetupWindow.h"
@@ -109,7 +109,7 @@ TollixApplication::TollixApplication(AppSettings &settings, SingleInstance *inst
 void TollixApplication::makeQuickWindow()
 {
     QuickWindowController::Environment environment;
-    environment.hasCompositor = [] { return X11Focus::hasCompositor(); };
+    environment.hasCompositor = [] { return platform::CompositorWatch::shared().isActive(); };
     environment.rememberFixTarget = [this](const FixTarget &target) {
         rememberLastFixTarget(target, m_settings);
     };
