@@ -369,8 +369,11 @@ void ReportPaneModel::exportBundle()
 {
     if (!capture() || !m_services.chooseExportFolder)
         return;
+    // The folder dialog runs an event loop of its own, in which the pane may
+    // be closed and this model deleted.
+    QPointer<ReportPaneModel> self(this);
     const std::optional<QString> folder = m_services.chooseExportFolder();
-    if (!folder)
+    if (!self || !folder)
         return;
     runBundleExport(QPointer<AppModel>(&m_model), m_bugID, *folder, m_services,
                     m_model.settings().toastPosition());

@@ -10,6 +10,7 @@
 #include "trackers/model/TrackerError.h"
 
 #include <QFileDialog>
+#include <QPointer>
 #include <QTimer>
 #include <QtConcurrent/QtConcurrentRun>
 
@@ -380,8 +381,11 @@ void NewProjectDraft::chooseFolder()
     setOpenMenu(std::nullopt);
     if (!m_environment.chooseFolder)
         return;
+    // The folder dialog runs an event loop of its own, in which the window
+    // may be closed and this draft deleted.
+    QPointer<NewProjectDraft> self(this);
     const std::optional<QString> chosen = m_environment.chooseFolder(m_folder);
-    if (chosen)
+    if (self && chosen)
         setFolder(*chosen);
 }
 
