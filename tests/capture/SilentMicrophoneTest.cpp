@@ -5,6 +5,7 @@
 #include "capture/VoiceNoteRecorder.h"
 #include "platform/audio/AudioCapture.h"
 
+#include "support/PipeMicrophone.h"
 #include "support/WaitFor.h"
 
 #include <QCoreApplication>
@@ -24,9 +25,13 @@ using namespace std::chrono_literals;
 
 namespace {
 
+// The test services' microphone, with nothing left in its pipe from a test
+// that fed it.
 bool testMicrophoneExists()
 {
-    return QFile::exists(qEnvironmentVariable("TOLLIX_TEST_MIC_FIFO"));
+    test::PipeMicrophone microphone;
+    microphone.stop();
+    return microphone.available();
 }
 
 // Whether a deferred delete posted inside an event handler is delivered

@@ -55,6 +55,21 @@ void PipeMicrophone::stop()
     if (m_fd >= 0)
         ::close(m_fd);
     m_fd = -1;
+    drain();
+}
+
+void PipeMicrophone::drain()
+{
+    // The sound server stops reading the pipe while nobody records: what is
+    // left in it would be heard by the next test, which may need a silent
+    // microphone. Nothing else writes into it.
+    const int reader = ::open(QFile::encodeName(m_fifo).constData(), O_RDONLY | O_NONBLOCK);
+    if (reader < 0)
+        return;
+    char scrap[4096];
+    while (::read(reader, scrap, sizeof scrap) > 0) {
+    }
+    ::close(reader);
 }
 
 void PipeMicrophone::pump()

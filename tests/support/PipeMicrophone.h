@@ -26,9 +26,11 @@ public:
     // Returns the speech's length in seconds, 0 when it could not be made.
     double say(const QString &text, const QString &folder, const QStringList &voice = {});
 
+    // Stops feeding it and drops what the pipe still holds.
     void stop();
 
 private:
+    void drain();
     void pump();
 
     QString m_fifo;
