@@ -84,6 +84,11 @@ TEST(CaptureListFormatTest, AgentAndTrackerNames)
         {"redmine", "Redmine"},
         {"my TRACKER", "My Tracker"},
         {"", ""},
+        // A word's first character is upper-cased whole.
+        {"ßtraße", "SStraße"},
+        {"𐐨𐐨 tracker", "𐐀𐐨 Tracker"},
+        {"e\u0301tude", "E\u0301tude"},
+        {"ŉ-track", "ʼN-track"},
     };
     for (const auto &[tracker, name] : trackers)
         EXPECT_EQ(CaptureListFormat::trackerName(tracker), name) << tracker.toStdString();
