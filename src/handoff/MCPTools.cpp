@@ -93,15 +93,25 @@ ToolAnswer failure(const QString &text)
     return ToolAnswer{ToolResult{text, true}, std::nullopt};
 }
 
-std::optional<BugCapture> findBug(const QJsonObject &arguments, const HandoffCaptures &captures)
+// The capture id an "id" argument names: the whole text must be the UUID,
+// in either case. QUuid reads only the start of a longer text, so
+// "<uuid>/../x" or "<uuid> " would otherwise name the capture too.
+std::optional<QUuid> captureID(const QJsonObject &arguments)
 {
     const QJsonValue id = arguments.value("id");
-    if (!id.isString())
+    constexpr qsizetype uuidLength = 36;
+    if (!id.isString() || id.toString().size() != uuidLength)
         return std::nullopt;
     const QUuid uuid = QUuid::fromString(id.toString());
     if (uuid.isNull())
         return std::nullopt;
-    return captures.bug(uuid);
+    return uuid;
+}
+
+std::optional<BugCapture> findBug(const QJsonObject &arguments, const HandoffCaptures &captures)
+{
+    const std::optional<QUuid> id = captureID(arguments);
+    return id ? captures.bug(*id) : std::nullopt;
 }
 
 // Stores the changed record and answers with the capture as it now stands.
@@ -305,10 +315,8 @@ std::optional<QString> readOnlyKey(const QString &name, const QJsonObject &argum
                           : QStringLiteral("list_pending_handoffs");
     }
     if (name == u"get_report") {
-        const QJsonValue id = arguments.value("id");
-        const QUuid uuid = id.isString() ? QUuid::fromString(id.toString()) : QUuid();
-        if (!uuid.isNull())
-            return QStringLiteral("get_report ") + upperId(uuid);
+        if (const std::optional<QUuid> id = captureID(arguments))
+            return QStringLiteral("get_report ") + upperId(*id);
     }
     return std::nullopt;
 }

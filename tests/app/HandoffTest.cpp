@@ -372,7 +372,7 @@ TEST_F(Handoff, EachChangeOfTheModelShowsInTheServersNextAnswer)
     model().updateBug(first);
     EXPECT_EQ(queue(), QList<qint64>{2});
 
-    const QJsonObject report{{"id", second.id.toString()}};
+    const QJsonObject report{{"id", second.id.toString(QUuid::WithoutBraces)}};
     EXPECT_EQ(call("get_report", report).value("title"), "Cart total ignores removed items");
     BugCapture renamed = second;
     renamed.report->title = QStringLiteral("Coupon applies twice");
@@ -389,7 +389,7 @@ TEST_F(Handoff, EachChangeOfTheModelShowsInTheServersNextAnswer)
     QList<BugCapture> bugs = model().bugs();
     bugs.append(clipped);
     model().setBugs(bugs);
-    const QJsonObject clipReport{{"id", clipped.id.toString()}};
+    const QJsonObject clipReport{{"id", clipped.id.toString(QUuid::WithoutBraces)}};
     ASSERT_TRUE(call("get_report", clipReport).value("has_full_clip").toBool());
     ASSERT_TRUE(QFile::remove(*store->clipURL(clipped, session)));
     model().setSessions({});

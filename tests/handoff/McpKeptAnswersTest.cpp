@@ -50,7 +50,9 @@ TEST(McpKeptAnswersTest, RepeatedReadsAreAnsweredAlikeWithoutTheCaptures)
         {"a capture without a report",
          "get_report",
          {{"id", HandoffLibrary::idText(mcp.fixture.pending)}}},
-        {"an unknown capture", "get_report", {{"id", QUuid::createUuid().toString()}}},
+        {"an unknown capture",
+         "get_report",
+         {{"id", QUuid::createUuid().toString(QUuid::WithoutBraces)}}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -67,10 +69,9 @@ TEST(McpKeptAnswersTest, RepeatedReadsAreAnsweredAlikeWithoutTheCaptures)
 
     // Another spelling of the same call finds the same answer.
     const int reads = mcp.captures.reads();
-    const QByteArray lowerBraced = mcp.post(toolCall(
-        "get_report", {{"id", QStringLiteral("{") + waiting.toLower() + QStringLiteral("}")}}));
+    const QByteArray lower = mcp.post(toolCall("get_report", {{"id", waiting.toLower()}}));
     EXPECT_EQ(mcp.captures.reads(), reads);
-    EXPECT_EQ(resultText(lowerBraced),
+    EXPECT_EQ(resultText(lower),
               MCPTools::call("get_report", {{"id", waiting}}, mcp.captures).text);
 }
 
@@ -189,7 +190,10 @@ TEST(McpKeptAnswersTest, CallsThatAnswerAlikeShareAKeyAndChangesHaveNone)
         {"list_pending_handoffs", {{"include_all", " Yes "}}, all},
         {"list_pending_handoffs", {{"include_all", 1}}, all},
         {"get_report", {{"id", id.toLower()}}, report},
-        {"get_report", {{"id", "{" + id + "}"}}, report},
+        // Only the whole text names the capture.
+        {"get_report", {{"id", "{" + id + "}"}}, std::nullopt},
+        {"get_report", {{"id", id + "junk"}}, std::nullopt},
+        {"get_report", {{"id", id + " "}}, std::nullopt},
         {"get_report", {{"id", "not an id"}}, std::nullopt},
         {"get_report", {{"id", 5}}, std::nullopt},
         {"get_report", {}, std::nullopt},
