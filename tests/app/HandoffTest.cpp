@@ -379,8 +379,8 @@ TEST_F(Handoff, EachChangeOfTheModelShowsInTheServersNextAnswer)
     model().updateBug(renamed);
     EXPECT_EQ(call("get_report", report).value("title"), "Coupon applies twice");
 
-    // The clip's presence is checked once, and again when the library's
-    // sessions are replaced.
+    // The clip's presence is checked on every answer: the file may be moved
+    // away or put back outside the application.
     BugCapture clipped = writeCapture(session, 3, BugStatus::analyzed(), true);
     clipped.report = confirmedReport();
     QFile clip(*store->clipURL(clipped, session));
@@ -398,6 +398,11 @@ TEST_F(Handoff, EachChangeOfTheModelShowsInTheServersNextAnswer)
     const QJsonObject reread = call("get_report", clipReport);
     EXPECT_EQ(reread.value("session"), "Checkout");
     EXPECT_FALSE(reread.value("has_full_clip").toBool());
+    ASSERT_TRUE(clip.open(QIODevice::WriteOnly));
+    clip.close();
+    EXPECT_TRUE(call("get_report", clipReport).value("has_full_clip").toBool());
+    ASSERT_TRUE(QFile::rename(clip.fileName(), clip.fileName() + ".moved"));
+    EXPECT_FALSE(call("get_report", clipReport).value("has_full_clip").toBool());
 }
 
 TEST_F(Handoff, AClaudeRunNeedsAFolderAndAListeningServer)

@@ -283,7 +283,7 @@ TEST(McpExchangeTest, ToolTextReachesTheClientUnchanged)
         for (const bool isError : {false, true}) {
             MCPDispatcher dispatcher(
                 [text, isError](QString, QJsonObject) -> QCoro::Task<MCPTools::ToolText> {
-                    co_return MCPTools::ToolText{text, isError, {}};
+                    co_return MCPTools::ToolText{text, isError, {}, {}};
                 },
                 8437);
             const MCPAnswer answer = QCoro::waitFor(dispatcher.handleBody(

@@ -2,6 +2,7 @@
 #include "handoff/McpTestServer.h"
 #include "handoff/ToolAnswerCache.h"
 
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 
@@ -87,7 +88,32 @@ TEST(McpKeptAnswersTest, EveryChangeShowsInTheNextAnswer)
         QJsonObject arguments;
         std::function<void()> change;
     };
+    // Files moved outside the application change no capture.
+    const QString clip = *mcp.captures.store().clipURL(fixture.waiting, fixture.session);
+    const QString thumbnail = *mcp.captures.store().bugFile(fixture.waiting, fixture.session,
+                                                            *fixture.waiting.thumbnailFileName);
+    const auto move = [](const QString &from, const QString &to) {
+        return [from, to] { ASSERT_TRUE(QFile::rename(from, to)); };
+    };
     const QList<Case> cases{
+        {"the clip moved away", "get_report", {{"id", waiting}}, move(clip, clip + ".moved")},
+        {"the clip put back", "get_report", {{"id", waiting}}, move(clip + ".moved", clip)},
+        {"the clip moved away from the queue",
+         "list_pending_handoffs",
+         {},
+         move(clip, clip + ".moved")},
+        {"the clip put back into the queue",
+         "list_pending_handoffs",
+         {},
+         move(clip + ".moved", clip)},
+        {"the thumbnail moved away",
+         "get_report",
+         {{"id", waiting}},
+         move(thumbnail, thumbnail + ".moved")},
+        {"the thumbnail put back",
+         "get_report",
+         {{"id", waiting}},
+         move(thumbnail + ".moved", thumbnail)},
         {"claimed over the server",
          "list_pending_handoffs",
          {},
@@ -138,8 +164,8 @@ TEST(McpKeptAnswersTest, OnlyAnswersOfTheCurrentRevisionAreKept)
 {
     HandoffRevision revision;
     ToolAnswerCache cache(revision);
-    const MCPTools::ToolText list{"[1]", false, {}};
-    const MCPTools::ToolText report{"{}", true, {}};
+    const MCPTools::ToolText list{"[1]", false, {}, {}};
+    const MCPTools::ToolText report{"{}", true, {}, {}};
 
     cache.keep("list", list, revision.current());
     cache.keep("report", report, revision.current());
