@@ -6,6 +6,7 @@
 
 #include <QSocketNotifier>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -20,6 +21,14 @@ namespace {
 
 // The listening socket's key in the epoll set; connections count from 1.
 constexpr quint64 listeningKey = 0;
+
+// What one connection may read in one turn of the loop: a client that
+// sends fast waits for the next turn, so the others are served in between.
+constexpr size_t bytesPerTurn = 256 * 1024;
+// Connections accepted in one turn: clients that reconnect as fast as they
+// are answered wait for the next turn rather than hold up the connections
+// already open.
+constexpr int acceptsPerTurn = 64;
 
 } // namespace
 
@@ -110,13 +119,14 @@ void MCPListener::serveReady()
 void MCPListener::acceptWaiting()
 {
     const int listening = static_cast<int>(socketDescriptor());
-    for (;;) {
+    for (int accepted = 0; accepted < acceptsPerTurn;) {
         sockaddr_in peer{};
         socklen_t length = sizeof peer;
         const int fd = ::accept4(listening, reinterpret_cast<sockaddr *>(&peer), &length,
                                  SOCK_NONBLOCK | SOCK_CLOEXEC);
         if (fd >= 0) {
             admit(fd, peer);
+            ++accepted;
             continue;
         }
         if (errno == EINTR || errno == ECONNABORTED)
@@ -159,6 +169,9 @@ void MCPListener::admit(int fd, const sockaddr_in &peer)
     m_deadlines.emplace_back(QDeadlineTimer(m_connectionLifetime), id);
     if (!m_deadlineTimer->isActive())
         m_deadlineTimer->start(m_connectionLifetime);
+    // A client sends its request as soon as it has connected: it is often
+    // here already, and is answered without waiting for the next turn.
+    receive(id);
 }
 
 void MCPListener::receive(ConnectionID id)
@@ -167,9 +180,14 @@ void MCPListener::receive(ConnectionID id)
     if (!connection)
         return;
     char chunk[65536];
-    for (;;) {
-        const ssize_t count = ::read(connection->fd, chunk, sizeof chunk);
+    for (size_t budget = bytesPerTurn; budget > 0;) {
+        // Whatever follows the request (a body too long to keep among it)
+        // is discarded in the kernel, unread.
+        const ssize_t count =
+            connection->answered ? ::recv(connection->fd, nullptr, budget, MSG_TRUNC | MSG_DONTWAIT)
+                                 : ::read(connection->fd, chunk, std::min(sizeof chunk, budget));
         if (count > 0) {
+            budget -= std::min(size_t(count), budget);
             if (connection->answered)
                 continue;
             connection->received.append(chunk, count);
@@ -202,7 +220,7 @@ void MCPListener::receive(ConnectionID id)
 bool MCPListener::parseReceived(Connection &connection)
 {
     MCPHttpRequest request;
-    switch (MCPHttpRequest::parse(connection.received, request)) {
+    switch (MCPHttpRequest::parse(connection.received, request, MCPDispatcher::maximumBodySize)) {
     case MCPHttpRequest::Parse::incomplete:
         return false;
     case MCPHttpRequest::Parse::refused:
@@ -221,6 +239,8 @@ void MCPListener::handle(ConnectionID id, MCPHttpRequest request)
 {
     if (!request.isLocal())
         respond(id, 403, {});
+    else if (request.method == u"POST" && request.bodyDropped)
+        respond(id, MCPDispatcher::oversizedBodyAnswer());
     else if (request.method == u"POST")
         answerPost(QPointer(this), id, std::move(request.body));
     else if (request.method == u"DELETE")
@@ -236,7 +256,12 @@ QCoro::Task<> MCPListener::answerPost(QPointer<MCPListener> listener, Connection
     const MCPAnswer answer = co_await dispatcher->handleBody(std::move(body));
     // The connection may have closed or expired meanwhile.
     if (listener)
-        listener->respond(id, answer.status, answer.body);
+        listener->respond(id, answer);
+}
+
+void MCPListener::respond(ConnectionID id, const MCPAnswer &answer)
+{
+    respond(id, answer.status, answer.body);
 }
 
 void MCPListener::respond(ConnectionID id, int status, const QByteArray &body)

@@ -51,6 +51,7 @@ private:
     bool parseReceived(Connection &connection);
     void handle(ConnectionID id, MCPHttpRequest request);
     void respond(ConnectionID id, int status, const QByteArray &body);
+    void respond(ConnectionID id, const MCPAnswer &answer);
     void send(Connection &connection);
     void watch(const Connection &connection, uint32_t events);
     void close(ConnectionID id);

@@ -254,6 +254,93 @@ TEST(McpExchangeTest, DispatchAnswersMessagesAndBatches)
     }
 }
 
+// A batch of count messages made from one, each with its own id.
+QByteArray batchOf(qsizetype count, QJsonObject message)
+{
+    QJsonArray batch;
+    for (qsizetype i = 0; i < count; ++i) {
+        message.insert("id", i);
+        batch.append(message);
+    }
+    return QJsonDocument(batch).toJson(QJsonDocument::Compact);
+}
+
+const QJsonObject pingMessage{{"jsonrpc", "2.0"}, {"method", "ping"}};
+const QJsonObject promptMessage{
+    {"jsonrpc", "2.0"}, {"method", "prompts/get"}, {"params", QJsonObject{{"name", "work_bugs"}}}};
+
+// No real client comes near these bounds; beyond them a body is answered
+// with an error and not worked.
+TEST(McpExchangeTest, BodiesAndBatchesBeyondTheirBoundsAreRefusedWithAnError)
+{
+    McpTestServer mcp;
+    const QByteArray ping = R"({"jsonrpc":"2.0","id":1,"method":"ping"})";
+    const QJsonValue tooLongBody = json(
+        R"({"jsonrpc":"2.0","id":null,"error":{"code":-32600,"message":"Invalid Request: a body may hold at most 1048576 bytes"}})");
+    const QJsonValue tooLongBatch = json(
+        R"({"jsonrpc":"2.0","id":null,"error":{"code":-32600,"message":"Invalid Request: a batch may hold at most 1000 messages"}})");
+    const struct
+    {
+        const char *name;
+        QByteArray request;
+        int status;
+        // The answer, or nothing for one answer to each of 1000 messages.
+        std::optional<QJsonValue> answer;
+    } cases[] = {
+        {"a batch at the bound", postRequest(mcp.port, batchOf(1000, pingMessage)), 200,
+         std::nullopt},
+        {"a batch beyond it", postRequest(mcp.port, batchOf(1001, pingMessage)), 400, tooLongBatch},
+        {"a body at the bound",
+         postRequest(mcp.port,
+                     ping + QByteArray(MCPDispatcher::maximumBodySize - ping.size(), ' ')),
+         200, json(R"({"jsonrpc":"2.0","id":1,"result":{}})")},
+        {"a body beyond it",
+         postRequest(mcp.port,
+                     ping + QByteArray(MCPDispatcher::maximumBodySize + 1 - ping.size(), ' ')),
+         400, tooLongBody},
+        {"a body announced beyond it, not yet sent",
+         "POST / HTTP/1.1\r\nContent-Length: 2000000\r\n\r\n", 400, tooLongBody},
+        {"a 16 MiB batch", postRequest(mcp.port, batchOf(200'000, promptMessage)), 400,
+         tooLongBody},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QByteArray response = rawExchange(mcp.port, {c.request});
+        EXPECT_TRUE(response.startsWith("HTTP/1.1 " + QByteArray::number(c.status)))
+            << response.left(200).toStdString();
+        const QJsonValue answer = json(responseBody(response));
+        if (c.answer)
+            EXPECT_EQ(answer, *c.answer);
+        else
+            EXPECT_EQ(answer.toArray().size(), 1000);
+    }
+}
+
+// Another client's ping is answered while a batch is at work; the bench
+// measures how soon.
+TEST(McpExchangeTest, PingOnAnotherConnectionIsAnsweredWhileABatchIsWorked)
+{
+    McpTestServer mcp;
+    const QByteArray ping = R"({"jsonrpc":"2.0","id":"p","method":"ping"})";
+    for (const qsizetype messages : {qsizetype(1000), qsizetype(200'000)}) {
+        SCOPED_TRACE(messages);
+        BackgroundExchange batch(mcp.port,
+                                 {postRequest(mcp.port, batchOf(messages, promptMessage))});
+        ASSERT_TRUE(batch.waitUntilSent());
+        EXPECT_EQ(json(responseBody(mcp.post(ping))),
+                  json(R"({"jsonrpc":"2.0","id":"p","result":{}})"));
+        const QJsonValue answer = json(responseBody(batch.answer()));
+        if (messages <= MCPDispatcher::maximumBatchSize) {
+            ASSERT_EQ(answer.toArray().size(), messages);
+            for (qsizetype i = 0; i < messages; ++i)
+                ASSERT_EQ(answer.toArray().at(i).toObject().value("id").toInteger(), i)
+                    << "in order";
+        } else {
+            EXPECT_EQ(answer.toObject().value("error").toObject().value("code"), -32600);
+        }
+    }
+}
+
 TEST(McpExchangeTest, IdsComeBackInTheirExactForm)
 {
     McpTestServer mcp;
