@@ -1,3 +1,4 @@
+#include "handoff/ForeignClient.h"
 #include "handoff/MCPDispatcher.h"
 #include "handoff/McpTestServer.h"
 #include "support/WaitFor.h"
@@ -9,6 +10,9 @@
 #include <QCoro/QCoroTask>
 
 #include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
 
 namespace tollix::test {
 namespace {
@@ -338,6 +342,58 @@ TEST(McpExchangeTest, PingOnAnotherConnectionIsAnsweredWhileABatchIsWorked)
         } else {
             EXPECT_EQ(answer.toObject().value("error").toObject().value("code"), -32600);
         }
+    }
+}
+
+// The peer's owner is decided from its own socket when the connection is
+// accepted: a request of another user of the machine never runs, also when
+// that user's socket is closed before the busy server accepts it (a closed
+// socket has no owner left, and the system names user 0 for it).
+TEST(McpExchangeTest, AnotherUsersRequestNeverRunsAlsoWhenItClosesBeforeItIsAccepted)
+{
+    ForeignClient::Ids nobody;
+    if (!ForeignClient::canRunAsNobody(nobody))
+        GTEST_SKIP() << "connecting as another user needs root and the user nobody";
+    for (const bool closesFirst : {true, false}) {
+        SCOPED_TRACE(closesFirst ? "closed before it is accepted" : "open");
+        McpTestServer mcp;
+        const QJsonObject arguments{{"id", HandoffLibrary::idText(mcp.fixture.waiting)},
+                                    {"agent", "intruder"}};
+        const auto call = [&](const QString &tool) {
+            return postRequest(
+                mcp.port,
+                QJsonDocument(
+                    QJsonObject{{"jsonrpc", "2.0"},
+                                {"id", 1},
+                                {"method", "tools/call"},
+                                {"params", QJsonObject{{"name", tool}, {"arguments", arguments}}}})
+                    .toJson(QJsonDocument::Compact));
+        };
+        // Clients that keep the server at work while the other user
+        // connects, sends and maybe closes.
+        const QByteArray batch = postRequest(mcp.port, batchOf(1000, promptMessage));
+        std::vector<std::unique_ptr<BackgroundExchange>> busy;
+        for (int i = 0; i < 4; ++i)
+            busy.push_back(std::make_unique<BackgroundExchange>(mcp.port, QList{batch}));
+        for (const auto &client : busy)
+            ASSERT_TRUE(client->waitUntilSent());
+        ForeignClient intruder(nobody, mcp.port, call("claim_task"));
+        ASSERT_TRUE(intruder.sent());
+        if (closesFirst)
+            intruder.close();
+        // Connections are accepted in the order they came, and tool calls
+        // run in the order they were made: a claim that got through runs
+        // before the second of these reads.
+        for (int i = 0; i < 2; ++i)
+            EXPECT_TRUE(rawExchange(mcp.port, {call("get_report")}).startsWith("HTTP/1.1 200"));
+        intruder.close();
+        for (const auto &client : busy)
+            EXPECT_TRUE(client->answer().startsWith("HTTP/1.1 200"));
+        const std::optional<BugCapture> stored = mcp.captures.readBack(mcp.fixture.waiting.id);
+        ASSERT_TRUE(stored);
+        EXPECT_FALSE(stored->handoff && stored->handoff->agent == QStringLiteral("intruder"));
+        const std::optional<BugCapture> held = mcp.captures.bug(mcp.fixture.waiting.id);
+        EXPECT_FALSE(held->handoff && held->handoff->agent == QStringLiteral("intruder"));
     }
 }
 
