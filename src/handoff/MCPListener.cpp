@@ -77,24 +77,48 @@ bool MCPListener::open(quint16 port)
     // The listening socket is served from the epoll set below, not by the
     // server's own notifier.
     pauseAccepting();
-    const int listening = static_cast<int>(socketDescriptor());
-    socklen_t length = sizeof m_local;
     int nonBlocking = 1;
-    m_epoll = ::epoll_create1(EPOLL_CLOEXEC);
-    epoll_event event{};
-    event.events = EPOLLIN;
-    event.data.u64 = listeningKey;
-    if (m_epoll < 0 || ::ioctl(listening, FIONBIO, &nonBlocking) != 0 ||
-        ::getsockname(listening, reinterpret_cast<sockaddr *>(&m_local), &length) != 0 ||
-        ::epoll_ctl(m_epoll, EPOLL_CTL_ADD, listening, &event) != 0) {
+    if (::ioctl(static_cast<int>(socketDescriptor()), FIONBIO, &nonBlocking) != 0 ||
+        !watchListening(static_cast<int>(socketDescriptor()))) {
         AppLog::integrations().error(QStringLiteral("MCP listener could not watch its socket: %1"),
                                      QString::fromLocal8Bit(std::strerror(errno)));
         QTcpServer::close();
         return false;
     }
+    return true;
+}
+
+bool MCPListener::serveAlongside(int listening)
+{
+    if (watchListening(listening))
+        return true;
+    AppLog::integrations().error(QStringLiteral("MCP listener could not watch its socket: %1"),
+                                 QString::fromLocal8Bit(std::strerror(errno)));
+    return false;
+}
+
+bool MCPListener::watchListening(int listening)
+{
+    m_listening = listening;
+    socklen_t length = sizeof m_local;
+    m_epoll = ::epoll_create1(EPOLL_CLOEXEC);
+    if (m_epoll < 0 ||
+        ::getsockname(listening, reinterpret_cast<sockaddr *>(&m_local), &length) != 0 ||
+        !watchForConnections(true))
+        return false;
     m_ready = new QSocketNotifier(m_epoll, QSocketNotifier::Read, this);
     connect(m_ready, &QSocketNotifier::activated, this, &MCPListener::serveReady);
     return true;
+}
+
+bool MCPListener::watchForConnections(bool watching)
+{
+    // Every serving thread watches the one listening socket; a new
+    // connection wakes one of them, not all.
+    epoll_event event{};
+    event.events = EPOLLIN | EPOLLEXCLUSIVE;
+    event.data.u64 = listeningKey;
+    return ::epoll_ctl(m_epoll, watching ? EPOLL_CTL_ADD : EPOLL_CTL_DEL, m_listening, &event) == 0;
 }
 
 void MCPListener::serveReady()
@@ -118,7 +142,7 @@ void MCPListener::serveReady()
 
 void MCPListener::acceptWaiting()
 {
-    const int listening = static_cast<int>(socketDescriptor());
+    const int listening = m_listening;
     for (int accepted = 0; accepted < acceptsPerTurn;) {
         sockaddr_in peer{};
         socklen_t length = sizeof peer;
@@ -134,9 +158,7 @@ void MCPListener::acceptWaiting()
         if (errno == EMFILE || errno == ENFILE || errno == ENOBUFS || errno == ENOMEM) {
             AppLog::integrations().error(QStringLiteral("MCP listener cannot accept: %1"),
                                          QString::fromLocal8Bit(std::strerror(errno)));
-            epoll_event event{};
-            event.data.u64 = listeningKey;
-            ::epoll_ctl(m_epoll, EPOLL_CTL_MOD, listening, &event);
+            watchForConnections(false);
             m_acceptResting = true;
         }
         return;
@@ -321,10 +343,7 @@ void MCPListener::close(ConnectionID id)
     if (m_connections.erase(id) == 0 || !m_acceptResting)
         return;
     m_acceptResting = false;
-    epoll_event event{};
-    event.events = EPOLLIN;
-    event.data.u64 = listeningKey;
-    ::epoll_ctl(m_epoll, EPOLL_CTL_MOD, static_cast<int>(socketDescriptor()), &event);
+    watchForConnections(true);
 }
 
 MCPListener::Connection *MCPListener::find(ConnectionID id)
