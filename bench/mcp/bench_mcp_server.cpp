@@ -1,5 +1,5 @@
 // Tollix's MCP server over a library of analysed captures, for bench/mcp/run.
-// Usage: bench_mcp_server <port> [captures]
+// Usage: bench_mcp_server <port> [captures] [serving threads]
 #include "handoff/HandoffCaptures.h"
 #include "handoff/MCPServer.h"
 
@@ -74,9 +74,12 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     const int port = argc > 1 ? QString(argv[1]).toInt() : 8437;
     const int count = argc > 2 ? QString(argv[2]).toInt() : 20;
+    MCPServer::Options options;
+    if (argc > 3)
+        options.servingThreads = QString(argv[3]).toInt();
     QTemporaryDir library;
     BenchCaptures captures(library.path(), count);
-    MCPServer server(captures);
+    MCPServer server(captures, options);
     bool ready = false;
     server.setOnStateChange([&ready](const MCPServer::State &state) {
         ready = state.kind == MCPServer::State::Kind::ready;

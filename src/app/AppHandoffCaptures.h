@@ -2,7 +2,6 @@
 
 #include "handoff/HandoffCaptures.h"
 
-#include <QHash>
 #include <QMetaObject>
 #include <QUuid>
 
@@ -25,25 +24,11 @@ public:
     std::optional<QString> handoffMarkdown(const QUuid &id) const override;
     const LibraryStore &store() const override;
     std::optional<QString> updateBug(const BugCapture &capture) override;
-    std::optional<QString> fullClip(const BugCapture &capture,
-                                    const Session &session) const override;
     const HandoffRevision *revision() const override { return &m_revision; }
 
 private:
-    // Whether a capture's full clip was on disk, as last checked. The clip
-    // is written and removed together with a change to the capture's path
-    // or state, so the check holds until one of them changes or the
-    // library is loaded again.
-    struct ClipCheck
-    {
-        QString path;
-        BugStatus status;
-        bool exists = false;
-    };
-
     AppModel &m_model;
     HandoffRevision m_revision;
-    mutable QHash<QUuid, ClipCheck> m_clips;
     QList<QMetaObject::Connection> m_connections;
 };
 

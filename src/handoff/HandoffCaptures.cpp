@@ -1,16 +1,14 @@
 #include "handoff/HandoffCaptures.h"
 
-#include <QFileInfo>
-
 #include <algorithm>
 
 namespace tollix {
 
-std::optional<QString> HandoffCaptures::fullClip(const BugCapture &capture,
-                                                 const Session &session) const
+std::optional<QString> HandoffCaptures::fullClip(const BugCapture &capture, const Session &session,
+                                                 FileChecks &files) const
 {
     auto path = store().clipURL(capture, session);
-    return path && QFileInfo(*path).isFile() ? path : std::nullopt;
+    return path && files.isFile(*path) ? path : std::nullopt;
 }
 
 QList<const BugCapture *> HandoffCaptures::pendingQueue(const QList<BugCapture> &captures,

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "handoff/FileChecks.h"
 #include "handoff/HandoffRevision.h"
 #include "model/BugCapture.h"
 #include "model/Session.h"
@@ -35,13 +36,14 @@ public:
     // failed (the capture is still replaced), or nothing.
     virtual std::optional<QString> updateBug(const BugCapture &capture) = 0;
 
-    // The path of the capture's full clip when the file is there.
-    virtual std::optional<QString> fullClip(const BugCapture &capture,
-                                            const Session &session) const;
-    // Moves on with every change to what the above return, the files they
-    // name included, so that read-only answers can be kept until it does.
-    // Nothing when the captures don't count their changes: every call is
-    // then answered afresh.
+    // The path of the capture's full clip when the file is there; the look
+    // goes into files.
+    std::optional<QString> fullClip(const BugCapture &capture, const Session &session,
+                                    FileChecks &files) const;
+    // Moves on with every change to what the above return, so that
+    // read-only answers can be kept until it does (and while the files they
+    // looked for stay as they were). Nothing when the captures don't count
+    // their changes: every call is then answered afresh.
     virtual const HandoffRevision *revision() const { return nullptr; }
 
     // The hand-off queue out of every capture, as pendingHandoffs describes it.

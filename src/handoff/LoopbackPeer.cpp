@@ -26,11 +26,19 @@ int openDiagnostics()
 // Asks the kernel for the one socket with the peer's address as its source
 // and ours as its destination: the peer's own end of the connection. The
 // kernel answers each request at once, found or not, so the channel can
-// serve the next one.
-std::optional<uid_t> ownerFromDiagnostics(int fd, const sockaddr_in &peer, const sockaddr_in &local)
+// serve the next one. A peer that has closed its end has no owner left to
+// find; its process may have been anybody's.
+struct DiagnosticsAnswer
+{
+    // The kernel knew the peer's socket: nothing else can tell more.
+    bool found = false;
+    std::optional<uid_t> owner;
+};
+
+DiagnosticsAnswer askDiagnostics(int fd, const sockaddr_in &peer, const sockaddr_in &local)
 {
     if (fd < 0)
-        return std::nullopt;
+        return {};
     struct Request
     {
         nlmsghdr header;
@@ -50,7 +58,7 @@ std::optional<uid_t> ownerFromDiagnostics(int fd, const sockaddr_in &peer, const
     request.body.id.idiag_cookie[0] = INET_DIAG_NOCOOKIE;
     request.body.id.idiag_cookie[1] = INET_DIAG_NOCOOKIE;
 
-    std::optional<uid_t> owner;
+    DiagnosticsAnswer answer;
     sockaddr_nl kernel;
     std::memset(&kernel, 0, sizeof kernel);
     kernel.nl_family = AF_NETLINK;
@@ -63,19 +71,23 @@ std::optional<uid_t> ownerFromDiagnostics(int fd, const sockaddr_in &peer, const
             auto remaining = static_cast<unsigned int>(length);
             if (NLMSG_OK(header, remaining) && header->nlmsg_type == SOCK_DIAG_BY_FAMILY) {
                 const auto *message = static_cast<const inet_diag_msg *>(NLMSG_DATA(header));
-                owner = message->idiag_uid;
+                answer.found = true;
+                // A socket its process has closed has no inode left, and the
+                // kernel names user 0 as its owner, whoever made it.
+                if (message->idiag_inode != 0)
+                    answer.owner = message->idiag_uid;
             }
         }
     }
-    return owner;
+    return answer;
 }
 
 std::optional<uid_t> ownerOf(int diagnostics, const sockaddr_in &peer, const sockaddr_in &local)
 {
     if (peer.sin_family != AF_INET || local.sin_family != AF_INET)
         return std::nullopt;
-    if (const auto found = ownerFromDiagnostics(diagnostics, peer, local))
-        return found;
+    if (const DiagnosticsAnswer answer = askDiagnostics(diagnostics, peer, local); answer.found)
+        return answer.owner;
     if (peer.sin_addr.s_addr != htonl(INADDR_LOOPBACK) ||
         local.sin_addr.s_addr != htonl(INADDR_LOOPBACK))
         return std::nullopt;
@@ -107,8 +119,9 @@ std::optional<uid_t> ownerInTable(const QByteArray &table, quint16 localPort, qu
     const QList<QByteArray> lines = table.split('\n');
     for (qsizetype i = 1; i < lines.size(); ++i) {
         const QList<QByteArray> fields = lines[i].simplified().split(' ');
-        // sl local_address rem_address st tx:rx tr:when retrnsmt uid ...
-        if (fields.size() < 8 || fields[1] != local || fields[2] != remote)
+        // sl local_address rem_address st tx:rx tr:when retrnsmt uid timeout
+        // inode ...; a closed socket has inode 0 and names user 0.
+        if (fields.size() < 10 || fields[1] != local || fields[2] != remote || fields[9] == "0")
             continue;
         bool ok = false;
         const uint uid = fields[7].toUInt(&ok);

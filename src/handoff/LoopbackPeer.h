@@ -13,8 +13,11 @@
 namespace tollix::LoopbackPeer {
 
 // The user owning the peer's socket of the accepted connection descriptor;
-// nothing when it cannot be found (the peer is not on this machine, or the
-// system answers neither through socket diagnostics nor /proc/net/tcp).
+// nothing when it cannot be found: the peer is not on this machine, it has
+// closed its socket already (a closed socket keeps no owner), or the system
+// answers neither through socket diagnostics nor /proc/net/tcp. TCP sockets
+// carry no peer credentials of their own (SO_PEERCRED is for local sockets),
+// so the peer's socket is looked up by the connection's two addresses.
 std::optional<uid_t> owner(int socketDescriptor);
 
 // The same for a server that asks about every connection it accepts: keeps
@@ -36,7 +39,7 @@ private:
 };
 
 // The owner of the socket bound to localPort whose peer is remotePort, both
-// on 127.0.0.1, read from a /proc/net/tcp table.
+// on 127.0.0.1, read from a /proc/net/tcp table; nothing for a closed one.
 std::optional<uid_t> ownerInTable(const QByteArray &table, quint16 localPort, quint16 remotePort);
 
 } // namespace tollix::LoopbackPeer

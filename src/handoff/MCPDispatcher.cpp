@@ -2,10 +2,16 @@
 
 #include "handoff/MCPPrompts.h"
 
+#include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QtConcurrent>
+
+#include <QCoro/QCoroFuture>
+#include <QCoro/QCoroTimer>
 
 #include <array>
+#include <chrono>
 #include <string>
 
 namespace tollix {
@@ -18,6 +24,29 @@ constexpr int methodNotFound = -32601;
 constexpr int invalidParams = -32602;
 
 const QString preferredVersion = QStringLiteral("2025-06-18");
+
+// Bodies up to this size are read where they arrive: it takes less time
+// than handing them to the pool.
+constexpr qsizetype readInPlaceSize = 64 * 1024;
+// The longest a batch keeps its thread before the thread's other work gets
+// a turn.
+constexpr qint64 sliceNanoseconds = 1'000'000;
+
+// A body read as JSON: an object or an array, or unreadable.
+struct ReadBody
+{
+    QJsonDocument document;
+    bool readable = false;
+};
+
+ReadBody readBody(const QByteArray &body)
+{
+    QJsonParseError error;
+    ReadBody read{QJsonDocument::fromJson(body, &error), false};
+    read.readable = !body.isEmpty() && error.error == QJsonParseError::NoError &&
+                    (read.document.isObject() || read.document.isArray());
+    return read;
+}
 
 QByteArray compact(const QJsonDocument &document)
 {
@@ -194,12 +223,25 @@ bool MCPDispatcher::isValidRequestID(const QJsonValue &id)
     return id.isUndefined() || id.isNull() || id.isString() || id.isDouble();
 }
 
+MCPAnswer MCPDispatcher::oversizedBodyAnswer()
+{
+    return MCPAnswer{400, compact(QJsonDocument(errorResponse(
+                              QJsonValue(), invalidRequest,
+                              QStringLiteral("Invalid Request: a body may hold at most %1 bytes")
+                                  .arg(maximumBodySize))))};
+}
+
 QCoro::Task<MCPAnswer> MCPDispatcher::handleBody(QByteArray body) const
 {
-    QJsonParseError error;
-    const QJsonDocument document = QJsonDocument::fromJson(body, &error);
-    if (body.isEmpty() || error.error != QJsonParseError::NoError ||
-        !(document.isObject() || document.isArray()))
+    if (body.size() > maximumBodySize)
+        co_return oversizedBodyAnswer();
+    ReadBody read;
+    if (body.size() <= readInPlaceSize)
+        read = readBody(body);
+    else
+        read = co_await QtConcurrent::run(readBody, body);
+    const QJsonDocument &document = read.document;
+    if (!read.readable)
         co_return MCPAnswer{
             400, compact(QJsonDocument(errorResponse(QJsonValue(), parseError, "Parse error")))};
 
@@ -215,10 +257,22 @@ QCoro::Task<MCPAnswer> MCPDispatcher::handleBody(QByteArray body) const
         co_return MCPAnswer{400,
                             compact(QJsonDocument(errorResponse(QJsonValue(), invalidRequest,
                                                                 "Invalid Request: empty batch")))};
+    if (batch.size() > maximumBatchSize)
+        co_return MCPAnswer{
+            400, compact(QJsonDocument(errorResponse(
+                     QJsonValue(), invalidRequest,
+                     QStringLiteral("Invalid Request: a batch may hold at most %1 messages")
+                         .arg(maximumBatchSize))))};
     QByteArray responses;
+    QElapsedTimer slice;
+    slice.start();
     // One after another, so a batch that claims and then reads a bug sees
     // its own claim.
     for (const QJsonValue &element : batch) {
+        if (slice.nsecsElapsed() > sliceNanoseconds) {
+            co_await QCoro::sleepFor(std::chrono::milliseconds(0));
+            slice.restart();
+        }
         std::optional<QByteArray> response;
         if (element.isObject())
             response = co_await handleMessage(element.toObject());

@@ -33,9 +33,20 @@ class MCPDispatcher
 public:
     using ToolCaller = std::function<QCoro::Task<MCPTools::ToolText>(QString, QJsonObject)>;
 
+    // Bounds no real client comes near: a longer body or batch is answered
+    // with an Invalid Request error and not worked at all.
+    static constexpr qsizetype maximumBodySize = 1024 * 1024;
+    static constexpr qsizetype maximumBatchSize = 1000;
+
     MCPDispatcher(ToolCaller callTool, int port);
 
+    // Runs on a thread with an event loop and serves it meanwhile: a large
+    // body is read on the thread pool, and a batch is worked in slices short
+    // enough for the thread's other work to go on in between.
     QCoro::Task<MCPAnswer> handleBody(QByteArray body) const;
+    // The answer to a body longer than maximumBodySize, which need not be
+    // read to be given.
+    static MCPAnswer oversizedBodyAnswer();
     // The response as compact JSON; nothing when the message is not
     // answered (notifications).
     QCoro::Task<std::optional<QByteArray>> handleMessage(QJsonObject message) const;

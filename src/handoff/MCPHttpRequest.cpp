@@ -73,7 +73,8 @@ QByteArray reasonPhrase(int status)
 
 } // namespace
 
-MCPHttpRequest::Parse MCPHttpRequest::parse(const QByteArray &received, MCPHttpRequest &request)
+MCPHttpRequest::Parse MCPHttpRequest::parse(const QByteArray &received, MCPHttpRequest &request,
+                                            qint64 keptBodySize)
 {
     const qsizetype headEnd = received.indexOf("\r\n\r\n");
     if (headEnd < 0)
@@ -105,6 +106,11 @@ MCPHttpRequest::Parse MCPHttpRequest::parse(const QByteArray &received, MCPHttpR
     const qint64 length = contentLength(request.headers.value(QStringLiteral("content-length")));
     if (length > maximumBodySize)
         return Parse::refused;
+    request.bodyDropped = length > keptBodySize;
+    if (request.bodyDropped) {
+        request.body.clear();
+        return Parse::complete;
+    }
     const qsizetype bodyStart = headEnd + 4;
     if (received.size() - bodyStart < length)
         return Parse::incomplete;

@@ -6,6 +6,7 @@
 
 #include <QSocketNotifier>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -20,6 +21,14 @@ namespace {
 
 // The listening socket's key in the epoll set; connections count from 1.
 constexpr quint64 listeningKey = 0;
+
+// What one connection may read in one turn of the loop: a client that
+// sends fast waits for the next turn, so the others are served in between.
+constexpr size_t bytesPerTurn = 256 * 1024;
+// Connections accepted in one turn: clients that reconnect as fast as they
+// are answered wait for the next turn rather than hold up the connections
+// already open.
+constexpr int acceptsPerTurn = 64;
 
 } // namespace
 
@@ -68,24 +77,48 @@ bool MCPListener::open(quint16 port)
     // The listening socket is served from the epoll set below, not by the
     // server's own notifier.
     pauseAccepting();
-    const int listening = static_cast<int>(socketDescriptor());
-    socklen_t length = sizeof m_local;
     int nonBlocking = 1;
-    m_epoll = ::epoll_create1(EPOLL_CLOEXEC);
-    epoll_event event{};
-    event.events = EPOLLIN;
-    event.data.u64 = listeningKey;
-    if (m_epoll < 0 || ::ioctl(listening, FIONBIO, &nonBlocking) != 0 ||
-        ::getsockname(listening, reinterpret_cast<sockaddr *>(&m_local), &length) != 0 ||
-        ::epoll_ctl(m_epoll, EPOLL_CTL_ADD, listening, &event) != 0) {
+    if (::ioctl(static_cast<int>(socketDescriptor()), FIONBIO, &nonBlocking) != 0 ||
+        !watchListening(static_cast<int>(socketDescriptor()))) {
         AppLog::integrations().error(QStringLiteral("MCP listener could not watch its socket: %1"),
                                      QString::fromLocal8Bit(std::strerror(errno)));
         QTcpServer::close();
         return false;
     }
+    return true;
+}
+
+bool MCPListener::serveAlongside(int listening)
+{
+    if (watchListening(listening))
+        return true;
+    AppLog::integrations().error(QStringLiteral("MCP listener could not watch its socket: %1"),
+                                 QString::fromLocal8Bit(std::strerror(errno)));
+    return false;
+}
+
+bool MCPListener::watchListening(int listening)
+{
+    m_listening = listening;
+    socklen_t length = sizeof m_local;
+    m_epoll = ::epoll_create1(EPOLL_CLOEXEC);
+    if (m_epoll < 0 ||
+        ::getsockname(listening, reinterpret_cast<sockaddr *>(&m_local), &length) != 0 ||
+        !watchForConnections(true))
+        return false;
     m_ready = new QSocketNotifier(m_epoll, QSocketNotifier::Read, this);
     connect(m_ready, &QSocketNotifier::activated, this, &MCPListener::serveReady);
     return true;
+}
+
+bool MCPListener::watchForConnections(bool watching)
+{
+    // Every serving thread watches the one listening socket; a new
+    // connection wakes one of them, not all.
+    epoll_event event{};
+    event.events = EPOLLIN | EPOLLEXCLUSIVE;
+    event.data.u64 = listeningKey;
+    return ::epoll_ctl(m_epoll, watching ? EPOLL_CTL_ADD : EPOLL_CTL_DEL, m_listening, &event) == 0;
 }
 
 void MCPListener::serveReady()
@@ -109,14 +142,15 @@ void MCPListener::serveReady()
 
 void MCPListener::acceptWaiting()
 {
-    const int listening = static_cast<int>(socketDescriptor());
-    for (;;) {
+    const int listening = m_listening;
+    for (int accepted = 0; accepted < acceptsPerTurn;) {
         sockaddr_in peer{};
         socklen_t length = sizeof peer;
         const int fd = ::accept4(listening, reinterpret_cast<sockaddr *>(&peer), &length,
                                  SOCK_NONBLOCK | SOCK_CLOEXEC);
         if (fd >= 0) {
             admit(fd, peer);
+            ++accepted;
             continue;
         }
         if (errno == EINTR || errno == ECONNABORTED)
@@ -124,9 +158,7 @@ void MCPListener::acceptWaiting()
         if (errno == EMFILE || errno == ENFILE || errno == ENOBUFS || errno == ENOMEM) {
             AppLog::integrations().error(QStringLiteral("MCP listener cannot accept: %1"),
                                          QString::fromLocal8Bit(std::strerror(errno)));
-            epoll_event event{};
-            event.data.u64 = listeningKey;
-            ::epoll_ctl(m_epoll, EPOLL_CTL_MOD, listening, &event);
+            watchForConnections(false);
             m_acceptResting = true;
         }
         return;
@@ -159,6 +191,9 @@ void MCPListener::admit(int fd, const sockaddr_in &peer)
     m_deadlines.emplace_back(QDeadlineTimer(m_connectionLifetime), id);
     if (!m_deadlineTimer->isActive())
         m_deadlineTimer->start(m_connectionLifetime);
+    // A client sends its request as soon as it has connected: it is often
+    // here already, and is answered without waiting for the next turn.
+    receive(id);
 }
 
 void MCPListener::receive(ConnectionID id)
@@ -167,9 +202,14 @@ void MCPListener::receive(ConnectionID id)
     if (!connection)
         return;
     char chunk[65536];
-    for (;;) {
-        const ssize_t count = ::read(connection->fd, chunk, sizeof chunk);
+    for (size_t budget = bytesPerTurn; budget > 0;) {
+        // Whatever follows the request (a body too long to keep among it)
+        // is discarded in the kernel, unread.
+        const ssize_t count =
+            connection->answered ? ::recv(connection->fd, nullptr, budget, MSG_TRUNC | MSG_DONTWAIT)
+                                 : ::read(connection->fd, chunk, std::min(sizeof chunk, budget));
         if (count > 0) {
+            budget -= std::min(size_t(count), budget);
             if (connection->answered)
                 continue;
             connection->received.append(chunk, count);
@@ -202,7 +242,7 @@ void MCPListener::receive(ConnectionID id)
 bool MCPListener::parseReceived(Connection &connection)
 {
     MCPHttpRequest request;
-    switch (MCPHttpRequest::parse(connection.received, request)) {
+    switch (MCPHttpRequest::parse(connection.received, request, MCPDispatcher::maximumBodySize)) {
     case MCPHttpRequest::Parse::incomplete:
         return false;
     case MCPHttpRequest::Parse::refused:
@@ -221,6 +261,8 @@ void MCPListener::handle(ConnectionID id, MCPHttpRequest request)
 {
     if (!request.isLocal())
         respond(id, 403, {});
+    else if (request.method == u"POST" && request.bodyDropped)
+        respond(id, MCPDispatcher::oversizedBodyAnswer());
     else if (request.method == u"POST")
         answerPost(QPointer(this), id, std::move(request.body));
     else if (request.method == u"DELETE")
@@ -236,7 +278,12 @@ QCoro::Task<> MCPListener::answerPost(QPointer<MCPListener> listener, Connection
     const MCPAnswer answer = co_await dispatcher->handleBody(std::move(body));
     // The connection may have closed or expired meanwhile.
     if (listener)
-        listener->respond(id, answer.status, answer.body);
+        listener->respond(id, answer);
+}
+
+void MCPListener::respond(ConnectionID id, const MCPAnswer &answer)
+{
+    respond(id, answer.status, answer.body);
 }
 
 void MCPListener::respond(ConnectionID id, int status, const QByteArray &body)
@@ -296,10 +343,7 @@ void MCPListener::close(ConnectionID id)
     if (m_connections.erase(id) == 0 || !m_acceptResting)
         return;
     m_acceptResting = false;
-    epoll_event event{};
-    event.events = EPOLLIN;
-    event.data.u64 = listeningKey;
-    ::epoll_ctl(m_epoll, EPOLL_CTL_MOD, static_cast<int>(socketDescriptor()), &event);
+    watchForConnections(true);
 }
 
 MCPListener::Connection *MCPListener::find(ConnectionID id)

@@ -21,12 +21,14 @@ namespace tollix {
 
 struct MCPHttpRequest;
 
-// The server's listening socket and its connections, on the server's thread.
+// The server's listening socket and its connections, on one serving thread.
 // Connections from another user of the machine are closed unanswered.
 //
 // Every connection carries one small exchange, so they are served straight
 // from one epoll set watched by the thread's event loop: accepting, reading
-// and answering cost no objects or notifiers per connection.
+// and answering cost no objects or notifiers per connection. Several
+// listeners on threads of their own may serve one listening socket: each
+// accepts and answers its own connections.
 class MCPListener : public QTcpServer
 {
 public:
@@ -37,6 +39,10 @@ public:
     // Listens on 127.0.0.1; call on the thread that serves the connections.
     // On failure errorString() says why.
     bool open(quint16 port);
+    // Serves connections of another listener's socket, which must stay open
+    // for as long as this one lives; call on the thread that serves them.
+    bool serveAlongside(int listeningDescriptor);
+    int listeningDescriptor() const { return m_listening; }
 
     const MCPDispatcher &dispatcher() const { return m_dispatcher; }
 
@@ -44,6 +50,8 @@ private:
     struct Connection;
     using ConnectionID = quint64;
 
+    bool watchListening(int listening);
+    bool watchForConnections(bool watching);
     void serveReady();
     void acceptWaiting();
     void admit(int descriptor, const sockaddr_in &peer);
@@ -51,6 +59,7 @@ private:
     bool parseReceived(Connection &connection);
     void handle(ConnectionID id, MCPHttpRequest request);
     void respond(ConnectionID id, int status, const QByteArray &body);
+    void respond(ConnectionID id, const MCPAnswer &answer);
     void send(Connection &connection);
     void watch(const Connection &connection, uint32_t events);
     void close(ConnectionID id);
@@ -63,6 +72,7 @@ private:
     LoopbackPeer::Finder m_peers;
     const uid_t m_user;
     std::chrono::milliseconds m_connectionLifetime;
+    int m_listening = -1;
     int m_epoll = -1;
     QSocketNotifier *m_ready = nullptr;
     sockaddr_in m_local{};

@@ -35,6 +35,17 @@ QCoro::Task<MCPTools::ToolText> answerTool(ToolCallHop *hop, ToolAnswerCache *an
 
 } // namespace
 
+struct MCPServer::ServingThread
+{
+    std::unique_ptr<QThread> thread;
+    // Lives on the thread for as long as it runs.
+    std::unique_ptr<QObject> context;
+    // Tool calls to the captures' thread; outlives the thread it serves.
+    std::unique_ptr<ToolCallHop> hop;
+    // Lives on the thread, and is deleted there.
+    MCPListener *listener = nullptr;
+};
+
 MCPServer::MCPServer(HandoffCaptures &captures) : MCPServer(captures, Options{}) {}
 
 MCPServer::MCPServer(HandoffCaptures &captures, Options options)
@@ -63,6 +74,25 @@ void MCPServer::report(const State &state)
         (*callback)(state);
 }
 
+std::unique_ptr<MCPServer::ServingThread> MCPServer::makeServingThread()
+{
+    auto serving = std::make_unique<ServingThread>();
+    serving->thread = std::make_unique<QThread>();
+    serving->thread->setObjectName(QStringLiteral("com.tollix.mcp"));
+    serving->context = std::make_unique<QObject>();
+    serving->context->moveToThread(serving->thread.get());
+    serving->hop = std::make_unique<ToolCallHop>(m_captures, serving->context.get());
+    ToolCallHop *hop = serving->hop.get();
+    ToolAnswerCache *answers = m_answers.get();
+    auto callTool = [hop, answers](QString name, QJsonObject arguments) {
+        return answerTool(hop, answers, std::move(name), std::move(arguments));
+    };
+    serving->listener = new MCPListener(callTool, m_port, m_options.connectionLifetime);
+    serving->listener->moveToThread(serving->thread.get());
+    serving->thread->start();
+    return serving;
+}
+
 void MCPServer::start(int port)
 {
     if (port < 0 || port > 65535)
@@ -70,25 +100,13 @@ void MCPServer::start(int port)
     closeListener();
     m_port = port == 0 ? defaultPort : port;
 
-    m_thread = std::make_unique<QThread>();
-    m_thread->setObjectName(QStringLiteral("com.tollix.mcp"));
-    m_threadContext = std::make_unique<QObject>();
-    m_threadContext->moveToThread(m_thread.get());
-    m_hop = std::make_unique<ToolCallHop>(m_captures, m_threadContext.get());
     if (const HandoffRevision *revision = m_captures.revision())
         m_answers = std::make_unique<ToolAnswerCache>(*revision);
-    ToolCallHop *hop = m_hop.get();
-    ToolAnswerCache *answers = m_answers.get();
-    auto callTool = [hop, answers](QString name, QJsonObject arguments) {
-        return answerTool(hop, answers, std::move(name), std::move(arguments));
-    };
-    m_listener = new MCPListener(callTool, m_port, m_options.connectionLifetime);
-    m_listener->moveToThread(m_thread.get());
-    m_thread->start();
+    m_serving.push_back(makeServingThread());
 
     State outcome;
     const int chosenPort = m_port;
-    MCPListener *listener = m_listener;
+    MCPListener *listener = m_serving.front()->listener;
     QMetaObject::invokeMethod(
         listener,
         [listener, chosenPort, &outcome] {
@@ -100,6 +118,19 @@ void MCPServer::start(int port)
                                         listener->errorString());
         },
         Qt::BlockingQueuedConnection);
+    // The other threads serve the same socket; one that cannot is left out.
+    const int listening = listener->listeningDescriptor();
+    for (int i = 1; outcome.kind == State::Kind::ready && i < m_options.servingThreads; ++i) {
+        m_serving.push_back(makeServingThread());
+        MCPListener *alongside = m_serving.back()->listener;
+        bool serving = false;
+        QMetaObject::invokeMethod(
+            alongside,
+            [alongside, listening, &serving] { serving = alongside->serveAlongside(listening); },
+            Qt::BlockingQueuedConnection);
+        if (!serving)
+            break;
+    }
     if (outcome.kind == State::Kind::ready)
         AppLog::integrations().info(QStringLiteral("MCP listener ready"));
     else
@@ -116,18 +147,21 @@ void MCPServer::stop()
 
 void MCPServer::closeListener()
 {
-    if (!m_thread)
-        return;
-    // Deleted on its own thread, with the connections it still has.
-    MCPListener *listener = std::exchange(m_listener, nullptr);
-    QMetaObject::invokeMethod(
-        m_threadContext.get(), [listener] { delete listener; }, Qt::BlockingQueuedConnection);
-    m_thread->quit();
-    m_thread->wait();
-    m_threadContext.reset();
-    m_thread.reset();
-    // Calls still waiting for it are dropped with their connections.
-    m_hop.reset();
+    // The first listener owns the socket the others watch: it goes last.
+    while (!m_serving.empty()) {
+        ServingThread &serving = *m_serving.back();
+        // Deleted on its own thread, with the connections it still has.
+        MCPListener *listener = std::exchange(serving.listener, nullptr);
+        QMetaObject::invokeMethod(
+            serving.context.get(), [listener] { delete listener; }, Qt::BlockingQueuedConnection);
+        serving.thread->quit();
+        serving.thread->wait();
+        serving.context.reset();
+        serving.thread.reset();
+        // Calls still waiting for it are dropped with their connections.
+        serving.hop.reset();
+        m_serving.pop_back();
+    }
     m_answers.reset();
 }
 

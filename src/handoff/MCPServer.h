@@ -11,6 +11,7 @@
 #include <memory>
 #include <mutex>
 #include <stdexcept>
+#include <vector>
 
 class QThread;
 
@@ -21,11 +22,12 @@ class ToolAnswerCache;
 class ToolCallHop;
 
 // The local MCP server: HTTP/1.1 and JSON-RPC on 127.0.0.1, one request per
-// connection. Its listener and connections run on a thread and event loop of
-// their own; only tool calls go to the thread the server was made on, where
-// the captures live, so that thread must run an event loop. Read-only tool
-// calls are answered without going there while the captures have not
-// changed since the same call last went (see HandoffCaptures::revision).
+// connection. Its connections are served by threads of their own, each with
+// its own event loop, from one listening socket; only tool calls go to the
+// thread the server was made on, where the captures live, so that thread
+// must run an event loop. Read-only tool calls are answered without going
+// there while the captures have not changed since the same call last went
+// (see HandoffCaptures::revision).
 class MCPServer
 {
 public:
@@ -63,6 +65,9 @@ public:
         // Every connection is closed this long after it was accepted,
         // whatever it is doing.
         std::chrono::milliseconds connectionLifetime{15'000};
+        // Threads that accept and answer connections: a few hundred clients
+        // at once keep one thread busy all the time.
+        int servingThreads = 2;
     };
 
     using StateCallback = std::function<void(const State &)>;
@@ -89,19 +94,19 @@ public:
     int port() const { return m_port; }
 
 private:
+    struct ServingThread;
+
     void report(const State &state);
+    // Makes a thread with its listener; nothing listens yet.
+    std::unique_ptr<ServingThread> makeServingThread();
     void closeListener();
 
     HandoffCaptures &m_captures;
     Options m_options;
     int m_port = 0;
-    std::unique_ptr<QThread> m_thread;
-    // Lives on the server's thread for as long as the thread runs.
-    std::unique_ptr<QObject> m_threadContext;
-    MCPListener *m_listener = nullptr;
-    // Tool calls to the captures' thread; outlives the thread it serves.
-    std::unique_ptr<ToolCallHop> m_hop;
-    // Read-only answers the server's thread gives without a hop; only when
+    // The first one's listener owns the listening socket, so it goes last.
+    std::vector<std::unique_ptr<ServingThread>> m_serving;
+    // Read-only answers the serving threads give without a hop; only when
     // the captures count their changes.
     std::unique_ptr<ToolAnswerCache> m_answers;
     std::shared_ptr<StateCallback> m_onStateChange;

@@ -1,7 +1,6 @@
 #include "handoff/MCPTools.h"
 #include "model/TextCut.h"
 
-#include <QFileInfo>
 #include <QJsonDocument>
 
 namespace tollix::MCPTools {
@@ -35,19 +34,14 @@ QString internetDate(const QDateTime &date)
     return date.toUTC().toString(Qt::ISODate);
 }
 
-bool fileExists(const std::optional<QString> &path)
-{
-    return path && QFileInfo(*path).isFile();
-}
-
 std::optional<QString> fullClipPath(const BugCapture &capture, const Session *session,
-                                    const HandoffCaptures &captures)
+                                    const HandoffCaptures &captures, FileChecks &files)
 {
-    return session ? captures.fullClip(capture, *session) : std::nullopt;
+    return session ? captures.fullClip(capture, *session, files) : std::nullopt;
 }
 
 QJsonObject summaryWith(const BugCapture &capture, const Session *session,
-                        const HandoffCaptures &captures)
+                        const HandoffCaptures &captures, FileChecks &files)
 {
     const auto &report = capture.report;
     QJsonObject summary{
@@ -61,7 +55,7 @@ QJsonObject summaryWith(const BugCapture &capture, const Session *session,
         {"created_at", internetDate(capture.createdAt)},
         {"handoff_state",
          capture.handoff ? toText(capture.handoff->state) : QStringLiteral("pending")},
-        {"has_full_clip", fullClipPath(capture, session, captures).has_value()},
+        {"has_full_clip", fullClipPath(capture, session, captures, files).has_value()},
         {"has_evidence_clip", capture.evidenceClipFileName.has_value()},
         {"has_screenshot",
          capture.evidenceImageFileName.has_value() || capture.thumbnailFileName.has_value()},
@@ -83,25 +77,35 @@ QJsonObject summaryWith(const BugCapture &capture, const Session *session,
     return summary;
 }
 
-ToolAnswer success(const QJsonObject &object)
+ToolAnswer success(const QJsonObject &object, FileChecks files)
 {
-    return ToolAnswer{{}, object};
+    return ToolAnswer{{}, object, std::move(files)};
 }
 
 ToolAnswer failure(const QString &text)
 {
-    return ToolAnswer{ToolResult{text, true}, std::nullopt};
+    return ToolAnswer{ToolResult{text, true}, std::nullopt, {}};
 }
 
-std::optional<BugCapture> findBug(const QJsonObject &arguments, const HandoffCaptures &captures)
+// The capture id an "id" argument names: the whole text must be the UUID,
+// in either case. QUuid reads only the start of a longer text, so
+// "<uuid>/../x" or "<uuid> " would otherwise name the capture too.
+std::optional<QUuid> captureID(const QJsonObject &arguments)
 {
     const QJsonValue id = arguments.value("id");
-    if (!id.isString())
+    constexpr qsizetype uuidLength = 36;
+    if (!id.isString() || id.toString().size() != uuidLength)
         return std::nullopt;
     const QUuid uuid = QUuid::fromString(id.toString());
     if (uuid.isNull())
         return std::nullopt;
-    return captures.bug(uuid);
+    return uuid;
+}
+
+std::optional<BugCapture> findBug(const QJsonObject &arguments, const HandoffCaptures &captures)
+{
+    const std::optional<QUuid> id = captureID(arguments);
+    return id ? captures.bug(*id) : std::nullopt;
 }
 
 // Stores the changed record and answers with the capture as it now stands.
@@ -117,16 +121,20 @@ ToolAnswer saveAndAnswer(BugCapture capture, const HandoffInfo &record, const QS
     // so a record that did not reach the disk is reported as a failure.
     if (saveFailure)
         return failure(QStringLiteral("The change was not saved: ") + *saveFailure);
-    return success(QJsonObject{{flag, true}, {"bug", handoffSummary(*reread, captures)}});
+    FileChecks files;
+    const QJsonObject summary = handoffSummary(*reread, captures, files);
+    return success(QJsonObject{{flag, true}, {"bug", summary}}, std::move(files));
 }
 
 ToolAnswer listPendingHandoffs(const QJsonObject &arguments, HandoffCaptures &captures)
 {
     const bool includeAll = boolArgument(arguments.value("include_all")).value_or(false);
     QJsonArray handoffs;
+    FileChecks files;
     for (const BugCapture *capture : captures.pendingHandoffs(includeAll))
-        handoffs.append(handoffSummary(*capture, captures));
-    return success(QJsonObject{{"count", handoffs.size()}, {"handoffs", handoffs}});
+        handoffs.append(handoffSummary(*capture, captures, files));
+    return success(QJsonObject{{"count", handoffs.size()}, {"handoffs", handoffs}},
+                   std::move(files));
 }
 
 ToolAnswer getReport(const QJsonObject &arguments, HandoffCaptures &captures)
@@ -135,7 +143,9 @@ ToolAnswer getReport(const QJsonObject &arguments, HandoffCaptures &captures)
     if (!capture)
         return failure(QStringLiteral(
             "No bug found for that id. Call list_pending_handoffs to get valid ids."));
-    return success(reportPayload(*capture, captures));
+    FileChecks files;
+    const QJsonObject payload = reportPayload(*capture, captures, files);
+    return success(payload, std::move(files));
 }
 
 ToolAnswer claimTask(const QJsonObject &arguments, HandoffCaptures &captures, const QDateTime &now)
@@ -273,8 +283,8 @@ ToolResult ToolAnswer::finished() const
 ToolText ToolAnswer::written() const
 {
     if (!document)
-        return ToolText{result.text.toUtf8(), result.isError, {}};
-    return ToolText{QJsonDocument(*document).toJson(QJsonDocument::Indented), false, {}};
+        return ToolText{result.text.toUtf8(), result.isError, {}, files};
+    return ToolText{QJsonDocument(*document).toJson(QJsonDocument::Indented), false, {}, files};
 }
 
 ToolResult call(const QString &name, const QJsonObject &arguments, HandoffCaptures &captures,
@@ -305,10 +315,8 @@ std::optional<QString> readOnlyKey(const QString &name, const QJsonObject &argum
                           : QStringLiteral("list_pending_handoffs");
     }
     if (name == u"get_report") {
-        const QJsonValue id = arguments.value("id");
-        const QUuid uuid = id.isString() ? QUuid::fromString(id.toString()) : QUuid();
-        if (!uuid.isNull())
-            return QStringLiteral("get_report ") + upperId(uuid);
+        if (const std::optional<QUuid> id = captureID(arguments))
+            return QStringLiteral("get_report ") + upperId(*id);
     }
     return std::nullopt;
 }
@@ -329,18 +337,20 @@ std::optional<bool> boolArgument(const QJsonValue &value)
     return std::nullopt;
 }
 
-QJsonObject handoffSummary(const BugCapture &capture, const HandoffCaptures &captures)
+QJsonObject handoffSummary(const BugCapture &capture, const HandoffCaptures &captures,
+                           FileChecks &files)
 {
-    return summaryWith(capture, captures.session(capture.sessionID), captures);
+    return summaryWith(capture, captures.session(capture.sessionID), captures, files);
 }
 
-QJsonObject reportPayload(const BugCapture &capture, const HandoffCaptures &captures)
+QJsonObject reportPayload(const BugCapture &capture, const HandoffCaptures &captures,
+                          FileChecks &files)
 {
     // First: writing the brief may read the capture's input events into the
     // model, and the session found after it stays where it is.
     const QString markdown = captures.handoffMarkdown(capture.id).value_or(QString());
     const Session *session = captures.session(capture.sessionID);
-    QJsonObject payload = summaryWith(capture, session, captures);
+    QJsonObject payload = summaryWith(capture, session, captures, files);
     payload.insert("markdown", markdown);
     if (capture.report)
         payload.insert("report", capture.report->jsonObject(capture.environment));
@@ -355,10 +365,10 @@ QJsonObject reportPayload(const BugCapture &capture, const HandoffCaptures &capt
         if (!folder || !name)
             return std::nullopt;
         auto path = store.bugFile(capture, *session, *name);
-        return fileExists(path) ? path : std::nullopt;
+        return path && files.isFile(*path) ? path : std::nullopt;
     };
     QJsonObject paths;
-    if (const auto clip = fullClipPath(capture, session, captures))
+    if (const auto clip = fullClipPath(capture, session, captures, files))
         paths.insert("full_clip", *clip);
     if (folder)
         paths.insert("bundle_folder", *folder);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "handoff/FileChecks.h"
 #include "handoff/HandoffCaptures.h"
 
 #include <QByteArray>
@@ -31,6 +32,8 @@ struct ToolText
     // The tools/call response up to its id, when written already: kept
     // answers carry it, so that a repeated call costs no escaping.
     QByteArray responseHead;
+    // The files the answer looked for: a kept answer holds while they stay.
+    FileChecks files;
 };
 
 // A tool's answer before its text is written: a success carries its
@@ -40,6 +43,7 @@ struct ToolAnswer
 {
     ToolResult result;
     std::optional<QJsonObject> document;
+    FileChecks files;
 
     // The result, with a success's document written as indented JSON.
     ToolResult finished() const;
@@ -68,7 +72,11 @@ std::optional<QString> readOnlyKey(const QString &name, const QJsonObject &argum
 // true/yes/1 and false/no/0 in any case with spaces around; else nothing.
 std::optional<bool> boolArgument(const QJsonValue &value);
 
-QJsonObject handoffSummary(const BugCapture &capture, const HandoffCaptures &captures);
-QJsonObject reportPayload(const BugCapture &capture, const HandoffCaptures &captures);
+// The summary and the report of one capture; the files they look for go
+// into files.
+QJsonObject handoffSummary(const BugCapture &capture, const HandoffCaptures &captures,
+                           FileChecks &files);
+QJsonObject reportPayload(const BugCapture &capture, const HandoffCaptures &captures,
+                          FileChecks &files);
 
 } // namespace tollix::MCPTools

@@ -14,7 +14,9 @@ std::optional<MCPTools::ToolText> ToolAnswerCache::find(const QString &key) cons
     if (!snapshot || snapshot->revision != m_revision.current())
         return std::nullopt;
     const auto found = snapshot->answers.constFind(key);
-    if (found == snapshot->answers.constEnd())
+    // Files moved or put back outside the application change the answer
+    // without a change to the captures.
+    if (found == snapshot->answers.constEnd() || !found->files.stillHold())
         return std::nullopt;
     return *found;
 }

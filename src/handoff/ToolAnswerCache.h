@@ -16,7 +16,8 @@ namespace tollix {
 // captures, so that the server's thread can answer a repeated call without
 // waiting for the captures' thread. Once the revision moves on, every kept
 // answer is out of date and calls go to the captures again; their answers
-// start the next set. Safe to use from any thread.
+// start the next set. An answer whose files have come or gone since is out
+// of date too. Safe to use from any thread.
 class ToolAnswerCache
 {
 public:

@@ -40,7 +40,7 @@ void ToolCallHop::runQueued()
             if (const HandoffRevision *revision = m_captures.revision())
                 call->m_revision = revision->current();
         } catch (const std::exception &error) {
-            call->m_answer = {MCPTools::ToolResult{QString::fromUtf8(error.what()), true}, {}};
+            call->m_answer = {MCPTools::ToolResult{QString::fromUtf8(error.what()), true}, {}, {}};
         }
     }
     bool wake;

@@ -1,17 +1,15 @@
 #include "model/JsonCoding.h"
 
+#include "platform/json/JsonText.h"
+
 #include <QJsonDocument>
 #include <QJsonParseError>
 #include <QRegularExpression>
 #include <QVariant>
 
 #include <algorithm>
-#include <cerrno>
 #include <cmath>
-#include <cstdlib>
 #include <limits>
-
-#include <locale.h>
 
 namespace tollix::json {
 
@@ -234,96 +232,10 @@ QByteArray encodeCompact(const QJsonArray &array)
     return QJsonDocument(array).toJson(QJsonDocument::Compact);
 }
 
-namespace {
-
-locale_t cLocale()
-{
-    static const locale_t locale = newlocale(LC_ALL_MASK, "C", locale_t(nullptr));
-    return locale;
-}
-
-bool isNumberCharacter(char c)
-{
-    return (c >= '0' && c <= '9') || c == '-' || c == '+' || c == '.' || c == 'e' || c == 'E';
-}
-
-// The parser folds an integer just below the 64-bit range into the smallest
-// 64-bit integer (the nearest double is -2^63, which it holds as an integer).
-// Such a literal is written as the next double down instead, which stays a
-// number but is no integer.
-constexpr char smallestIntegerStem[] = "-922337203685477";
-
-bool isBelowSmallestInteger(const QByteArray &token)
-{
-    static const QByteArray smallest = "-9223372036854775808";
-    if (token.size() != smallest.size() || !token.startsWith('-'))
-        return false;
-    for (qsizetype i = 1; i < token.size(); ++i)
-        if (token.at(i) < '0' || token.at(i) > '9')
-            return false;
-    return token > smallest;
-}
-
-// The parser refuses a number too small for a double, where strtod gives
-// zero (or the nearest tiny double): such a number is written as strtod reads
-// it. A number too large stays refused. Text inside strings is left alone.
-QByteArray withNumbersRewritten(const QByteArray &data)
-{
-    QByteArray out;
-    out.reserve(data.size());
-    bool inString = false;
-    for (qsizetype i = 0; i < data.size();) {
-        const char c = data.at(i);
-        if (inString) {
-            out.append(c);
-            if (c == '\\' && i + 1 < data.size())
-                out.append(data.at(++i));
-            else if (c == '"')
-                inString = false;
-            ++i;
-            continue;
-        }
-        if (c == '"') {
-            inString = true;
-            out.append(c);
-            ++i;
-            continue;
-        }
-        if (c != '-' && (c < '0' || c > '9')) {
-            out.append(c);
-            ++i;
-            continue;
-        }
-        qsizetype end = i;
-        while (end < data.size() && isNumberCharacter(data.at(end)))
-            ++end;
-        const QByteArray token = data.mid(i, end - i);
-        errno = 0;
-        char *stop = nullptr;
-        const double number = strtod_l(token.constData(), &stop, cLocale());
-        const bool whole = stop == token.constData() + token.size();
-        if (whole && errno == ERANGE && std::isfinite(number))
-            out.append(QByteArray::number(number, 'g', 17));
-        else if (isBelowSmallestInteger(token))
-            out.append(QByteArray::number(std::nextafter(number, -INFINITY), 'g', 17));
-        else
-            out.append(token);
-        i = end;
-    }
-    return out;
-}
-
-} // namespace
-
 QJsonValue parseDocument(const QByteArray &data)
 {
     QJsonParseError error{};
-    QJsonDocument document;
-    if (data.contains(smallestIntegerStem))
-        document = QJsonDocument::fromJson(withNumbersRewritten(data), &error);
-    else if (document = QJsonDocument::fromJson(data, &error);
-             error.error == QJsonParseError::IllegalNumber)
-        document = QJsonDocument::fromJson(withNumbersRewritten(data), &error);
+    const QJsonDocument document = platform::parseJsonText(data, &error);
     if (error.error != QJsonParseError::NoError)
         fail(QStringLiteral("The data couldn't be read because it isn't in the correct format: %1")
                  .arg(error.errorString()));

@@ -2,10 +2,10 @@
 
 #include "model/Hashing.h"
 #include "model/JsonCoding.h"
+#include "platform/json/CLocaleNumber.h"
 
 #include <QRegularExpression>
 
-#include <charconv>
 #include <cmath>
 
 namespace tollix {
@@ -26,21 +26,20 @@ QStringView trimmedBlanks(QStringView text)
 }
 
 // A decimal number as C's strtod reads it in the "C" locale: a sign, digits,
-// a fraction and an exponent, nothing else. Infinities, NaNs and hexadecimal
-// forms are refused, since no clip time is written that way.
+// a fraction and an exponent, nothing else. A number too small for a double
+// is what strtod makes of it (zero or a subnormal); infinities, NaNs,
+// hexadecimal forms and numbers too large for a double are refused, since
+// no clip time is written that way.
 std::optional<double> parseCNumber(QStringView text)
 {
     static const QRegularExpression syntax(
         QStringLiteral(R"(^[+-]?([0-9]+\.?[0-9]*|\.[0-9]+)([eE][+-]?[0-9]+)?$)"));
     if (!syntax.match(text).hasMatch())
         return std::nullopt;
-    QByteArray latin1 = text.toLatin1();
-    if (latin1.startsWith('+'))
-        latin1.remove(0, 1);
-    double number = 0;
-    const char *end = latin1.constData() + latin1.size();
-    const auto [stop, error] = std::from_chars(latin1.constData(), end, number);
-    if (error != std::errc() || stop != end)
+    const QByteArray latin1 = text.toLatin1();
+    char *stop = nullptr;
+    const double number = platform::strtodInCLocale(latin1.constData(), &stop);
+    if (stop != latin1.constData() + latin1.size() || std::isinf(number))
         return std::nullopt;
     return number;
 }

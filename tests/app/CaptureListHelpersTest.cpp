@@ -84,6 +84,11 @@ TEST(CaptureListFormatTest, AgentAndTrackerNames)
         {"redmine", "Redmine"},
         {"my TRACKER", "My Tracker"},
         {"", ""},
+        // A word's first character is upper-cased whole.
+        {"ßtraße", "SStraße"},
+        {"𐐨𐐨 tracker", "𐐀𐐨 Tracker"},
+        {"e\u0301tude", "E\u0301tude"},
+        {"ŉ-track", "ʼN-track"},
     };
     for (const auto &[tracker, name] : trackers)
         EXPECT_EQ(CaptureListFormat::trackerName(tracker), name) << tracker.toStdString();
@@ -162,6 +167,32 @@ TEST(ListKeyNavigatorTest, KeysAgainstAClock)
             EXPECT_EQ(navigator.handle(s.arrow, s.text, s.selection, s.count, s.at), s.outcome)
                 << c.name << ", step " << i;
         }
+    }
+}
+
+// The captures panel still jumps at exactly one second, the Latest inbox
+// no longer does.
+TEST(ListKeyNavigatorTest, EachListSaysWhetherTheWindowsLastInstantCounts)
+{
+    using End = ListKeyNavigator::WindowEnd;
+    const ListKeyNavigator::Outcome jump = ListKeyNavigator::Outcome::moveTo(0);
+    const ListKeyNavigator::Outcome none;
+    const struct
+    {
+        End end;
+        double after;
+        ListKeyNavigator::Outcome outcome;
+    } cases[] = {
+        {End::included, 0.5, jump}, {End::included, 1.0, jump},   {End::included, 1.001, none},
+        {End::excluded, 0.5, jump}, {End::excluded, 0.999, jump}, {End::excluded, 1.0, none},
+    };
+    for (const auto &c : cases) {
+        ListKeyNavigator navigator;
+        navigator.windowEnd = c.end;
+        navigator.handle(ListKeyNavigator::Arrow::none, "g", 1, 3, 10);
+        EXPECT_EQ(navigator.handle(ListKeyNavigator::Arrow::none, "o", 1, 3, 10 + c.after),
+                  c.outcome)
+            << (c.end == End::included ? "included " : "excluded ") << c.after;
     }
 }
 

@@ -380,15 +380,15 @@ TEST_F(Handoff, EachChangeOfTheModelShowsInTheServersNextAnswer)
     model().updateBug(first);
     EXPECT_EQ(queue(), QList<qint64>{2});
 
-    const QJsonObject report{{"id", second.id.toString()}};
+    const QJsonObject report{{"id", second.id.toString(QUuid::WithoutBraces)}};
     EXPECT_EQ(call("get_report", report).value("title"), "Cart total ignores removed items");
     BugCapture renamed = second;
     renamed.report->title = QStringLiteral("Coupon applies twice");
     model().updateBug(renamed);
     EXPECT_EQ(call("get_report", report).value("title"), "Coupon applies twice");
 
-    // The clip's presence is checked once, and again when the library's
-    // sessions are replaced.
+    // The clip's presence is checked on every answer: the file may be moved
+    // away or put back outside the application.
     BugCapture clipped = writeCapture(session, 3, BugStatus::analyzed(), true);
     clipped.report = confirmedReport();
     QFile clip(*store->clipURL(clipped, session));
@@ -397,7 +397,7 @@ TEST_F(Handoff, EachChangeOfTheModelShowsInTheServersNextAnswer)
     QList<BugCapture> bugs = model().bugs();
     bugs.append(clipped);
     model().setBugs(bugs);
-    const QJsonObject clipReport{{"id", clipped.id.toString()}};
+    const QJsonObject clipReport{{"id", clipped.id.toString(QUuid::WithoutBraces)}};
     ASSERT_TRUE(call("get_report", clipReport).value("has_full_clip").toBool());
     ASSERT_TRUE(QFile::remove(*store->clipURL(clipped, session)));
     model().setSessions({});
@@ -406,6 +406,11 @@ TEST_F(Handoff, EachChangeOfTheModelShowsInTheServersNextAnswer)
     const QJsonObject reread = call("get_report", clipReport);
     EXPECT_EQ(reread.value("session"), "Checkout");
     EXPECT_FALSE(reread.value("has_full_clip").toBool());
+    ASSERT_TRUE(clip.open(QIODevice::WriteOnly));
+    clip.close();
+    EXPECT_TRUE(call("get_report", clipReport).value("has_full_clip").toBool());
+    ASSERT_TRUE(QFile::rename(clip.fileName(), clip.fileName() + ".moved"));
+    EXPECT_FALSE(call("get_report", clipReport).value("has_full_clip").toBool());
 }
 
 TEST_F(Handoff, AClaudeRunNeedsAFolderAndAListeningServer)

@@ -122,6 +122,9 @@ TEST_F(LatestInboxKeys, MovementAndJumpKeys)
         {{"g", "g", "o"}, "header:inProgress"},
         {{"g", "+0.9", "o"}, "header:inProgress"},
         {{"g", "+1.1", "o"}, "saved1"},
+        // The window has closed by the time a whole second has passed.
+        {{"g", "+1.0", "o"}, "saved1"},
+        {{"g", "+0.999", "o"}, "header:inProgress"},
         {{"g", "j"}, "saved2"},
         {{"j", "g", "G"}, "saved3"},
     };

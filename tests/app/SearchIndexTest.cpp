@@ -58,6 +58,16 @@ TEST(SearchIndex, FoldsCaseAccentsAndPunctuation)
         {"...", ""},
         {"ÉCOLE\tnº 2", "ecole nº 2"},
         {"日本語 テスト", "日本語 テスト"},
+        // Full case folding: letters whose folded form is longer.
+        {"İstanbul", "istanbul"},
+        {"STRASSE Straße", "strasse strasse"},
+        {"ﬁle ﬀ", "file ff"},
+        // Marks stay with their letter; only diacritics are dropped.
+        {"हिंदी", "हिंदी"},
+        {"தமிழ் நாடு", "தமிழ நாடு"},
+        {"1⃝ step", "1⃝ step"},
+        // A mark with no letter before it joins no word.
+        {QStringLiteral(u"- \u0BBFx"), "x"},
     };
     for (const auto &[text, folded] : cases)
         EXPECT_EQ(SearchEntry::fold(text), folded) << text.toStdString();
@@ -76,6 +86,32 @@ TEST(SearchIndex, ScoresTitlesSubtitlesAndKeywordsWithALengthPenalty)
 
     const SearchEntry resume = SearchEntry::fromCapture(capture(1, "Résumé export"), {});
     EXPECT_EQ(scoreOf(resume, "RESUME"), 99);
+}
+
+// Words in any script are found whole, and a title's length is counted in
+// characters as a person sees them.
+TEST(SearchIndex, ScoresTitlesInEveryScriptByTheirCharacters)
+{
+    const struct
+    {
+        const char *title;
+        const char *query;
+        qint64 score;
+    } cases[] = {
+        {"İstanbul trip", "istanbul", 99},
+        {"Straße", "STRASSE", 100},
+        {"ﬁle upload", "file", 99},
+        {"हिंदी", "हिंदी", 100},
+        {"தமிழ்", "தமிழ்", 100},
+        {"𠀀𠀁𠀂𠀃𠀄", "𠀀", 100},
+        {"𠀀𠀁𠀂𠀃𠀄𠀅𠀆𠀇𠀈𠀉", "𠀀", 99},
+        {"हिंदी हिंदी", "हिंदी", 100},
+    };
+    for (const auto &c : cases) {
+        const SearchEntry entry =
+            SearchEntry::fromCapture(capture(1, QString::fromUtf8(c.title)), {});
+        EXPECT_EQ(scoreOf(entry, QString::fromUtf8(c.query)), c.score) << c.title;
+    }
 }
 
 TEST(SearchIndex, MakesCaptureAndProjectEntries)

@@ -1,3 +1,4 @@
+#include "handoff/ForeignClient.h"
 #include "handoff/MCPDispatcher.h"
 #include "handoff/McpTestServer.h"
 #include "support/WaitFor.h"
@@ -9,6 +10,9 @@
 #include <QCoro/QCoroTask>
 
 #include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
 
 namespace tollix::test {
 namespace {
@@ -254,6 +258,145 @@ TEST(McpExchangeTest, DispatchAnswersMessagesAndBatches)
     }
 }
 
+// A batch of count messages made from one, each with its own id.
+QByteArray batchOf(qsizetype count, QJsonObject message)
+{
+    QJsonArray batch;
+    for (qsizetype i = 0; i < count; ++i) {
+        message.insert("id", i);
+        batch.append(message);
+    }
+    return QJsonDocument(batch).toJson(QJsonDocument::Compact);
+}
+
+const QJsonObject pingMessage{{"jsonrpc", "2.0"}, {"method", "ping"}};
+const QJsonObject promptMessage{
+    {"jsonrpc", "2.0"}, {"method", "prompts/get"}, {"params", QJsonObject{{"name", "work_bugs"}}}};
+
+// No real client comes near these bounds; beyond them a body is answered
+// with an error and not worked.
+TEST(McpExchangeTest, BodiesAndBatchesBeyondTheirBoundsAreRefusedWithAnError)
+{
+    McpTestServer mcp;
+    const QByteArray ping = R"({"jsonrpc":"2.0","id":1,"method":"ping"})";
+    const QJsonValue tooLongBody = json(
+        R"({"jsonrpc":"2.0","id":null,"error":{"code":-32600,"message":"Invalid Request: a body may hold at most 1048576 bytes"}})");
+    const QJsonValue tooLongBatch = json(
+        R"({"jsonrpc":"2.0","id":null,"error":{"code":-32600,"message":"Invalid Request: a batch may hold at most 1000 messages"}})");
+    const struct
+    {
+        const char *name;
+        QByteArray request;
+        int status;
+        // The answer, or nothing for one answer to each of 1000 messages.
+        std::optional<QJsonValue> answer;
+    } cases[] = {
+        {"a batch at the bound", postRequest(mcp.port, batchOf(1000, pingMessage)), 200,
+         std::nullopt},
+        {"a batch beyond it", postRequest(mcp.port, batchOf(1001, pingMessage)), 400, tooLongBatch},
+        {"a body at the bound",
+         postRequest(mcp.port,
+                     ping + QByteArray(MCPDispatcher::maximumBodySize - ping.size(), ' ')),
+         200, json(R"({"jsonrpc":"2.0","id":1,"result":{}})")},
+        {"a body beyond it",
+         postRequest(mcp.port,
+                     ping + QByteArray(MCPDispatcher::maximumBodySize + 1 - ping.size(), ' ')),
+         400, tooLongBody},
+        {"a body announced beyond it, not yet sent",
+         "POST / HTTP/1.1\r\nContent-Length: 2000000\r\n\r\n", 400, tooLongBody},
+        {"a 16 MiB batch", postRequest(mcp.port, batchOf(200'000, promptMessage)), 400,
+         tooLongBody},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QByteArray response = rawExchange(mcp.port, {c.request});
+        EXPECT_TRUE(response.startsWith("HTTP/1.1 " + QByteArray::number(c.status)))
+            << response.left(200).toStdString();
+        const QJsonValue answer = json(responseBody(response));
+        if (c.answer)
+            EXPECT_EQ(answer, *c.answer);
+        else
+            EXPECT_EQ(answer.toArray().size(), 1000);
+    }
+}
+
+// Another client's ping is answered while a batch is at work; the bench
+// measures how soon.
+TEST(McpExchangeTest, PingOnAnotherConnectionIsAnsweredWhileABatchIsWorked)
+{
+    McpTestServer mcp;
+    const QByteArray ping = R"({"jsonrpc":"2.0","id":"p","method":"ping"})";
+    for (const qsizetype messages : {qsizetype(1000), qsizetype(200'000)}) {
+        SCOPED_TRACE(messages);
+        BackgroundExchange batch(mcp.port,
+                                 {postRequest(mcp.port, batchOf(messages, promptMessage))});
+        ASSERT_TRUE(batch.waitUntilSent());
+        EXPECT_EQ(json(responseBody(mcp.post(ping))),
+                  json(R"({"jsonrpc":"2.0","id":"p","result":{}})"));
+        const QJsonValue answer = json(responseBody(batch.answer()));
+        if (messages <= MCPDispatcher::maximumBatchSize) {
+            ASSERT_EQ(answer.toArray().size(), messages);
+            for (qsizetype i = 0; i < messages; ++i)
+                ASSERT_EQ(answer.toArray().at(i).toObject().value("id").toInteger(), i)
+                    << "in order";
+        } else {
+            EXPECT_EQ(answer.toObject().value("error").toObject().value("code"), -32600);
+        }
+    }
+}
+
+// The peer's owner is decided from its own socket when the connection is
+// accepted: a request of another user of the machine never runs, also when
+// that user's socket is closed before the busy server accepts it (a closed
+// socket has no owner left, and the system names user 0 for it).
+TEST(McpExchangeTest, AnotherUsersRequestNeverRunsAlsoWhenItClosesBeforeItIsAccepted)
+{
+    ForeignClient::Ids nobody;
+    if (!ForeignClient::canRunAsNobody(nobody))
+        GTEST_SKIP() << "connecting as another user needs root and the user nobody";
+    for (const bool closesFirst : {true, false}) {
+        SCOPED_TRACE(closesFirst ? "closed before it is accepted" : "open");
+        McpTestServer mcp;
+        const QJsonObject arguments{{"id", HandoffLibrary::idText(mcp.fixture.waiting)},
+                                    {"agent", "intruder"}};
+        const auto call = [&](const QString &tool) {
+            return postRequest(
+                mcp.port,
+                QJsonDocument(
+                    QJsonObject{{"jsonrpc", "2.0"},
+                                {"id", 1},
+                                {"method", "tools/call"},
+                                {"params", QJsonObject{{"name", tool}, {"arguments", arguments}}}})
+                    .toJson(QJsonDocument::Compact));
+        };
+        // Clients that keep the server at work while the other user
+        // connects, sends and maybe closes.
+        const QByteArray batch = postRequest(mcp.port, batchOf(1000, promptMessage));
+        std::vector<std::unique_ptr<BackgroundExchange>> busy;
+        for (int i = 0; i < 4; ++i)
+            busy.push_back(std::make_unique<BackgroundExchange>(mcp.port, QList{batch}));
+        for (const auto &client : busy)
+            ASSERT_TRUE(client->waitUntilSent());
+        ForeignClient intruder(nobody, mcp.port, call("claim_task"));
+        ASSERT_TRUE(intruder.sent());
+        if (closesFirst)
+            intruder.close();
+        // Connections are accepted in the order they came, and tool calls
+        // run in the order they were made: a claim that got through runs
+        // before the second of these reads.
+        for (int i = 0; i < 2; ++i)
+            EXPECT_TRUE(rawExchange(mcp.port, {call("get_report")}).startsWith("HTTP/1.1 200"));
+        intruder.close();
+        for (const auto &client : busy)
+            EXPECT_TRUE(client->answer().startsWith("HTTP/1.1 200"));
+        const std::optional<BugCapture> stored = mcp.captures.readBack(mcp.fixture.waiting.id);
+        ASSERT_TRUE(stored);
+        EXPECT_FALSE(stored->handoff && stored->handoff->agent == QStringLiteral("intruder"));
+        const std::optional<BugCapture> held = mcp.captures.bug(mcp.fixture.waiting.id);
+        EXPECT_FALSE(held->handoff && held->handoff->agent == QStringLiteral("intruder"));
+    }
+}
+
 TEST(McpExchangeTest, IdsComeBackInTheirExactForm)
 {
     McpTestServer mcp;
@@ -283,7 +426,7 @@ TEST(McpExchangeTest, ToolTextReachesTheClientUnchanged)
         for (const bool isError : {false, true}) {
             MCPDispatcher dispatcher(
                 [text, isError](QString, QJsonObject) -> QCoro::Task<MCPTools::ToolText> {
-                    co_return MCPTools::ToolText{text, isError, {}};
+                    co_return MCPTools::ToolText{text, isError, {}, {}};
                 },
                 8437);
             const MCPAnswer answer = QCoro::waitFor(dispatcher.handleBody(

@@ -2,6 +2,7 @@
 #include "handoff/McpTestServer.h"
 #include "handoff/ToolAnswerCache.h"
 
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 
@@ -50,7 +51,9 @@ TEST(McpKeptAnswersTest, RepeatedReadsAreAnsweredAlikeWithoutTheCaptures)
         {"a capture without a report",
          "get_report",
          {{"id", HandoffLibrary::idText(mcp.fixture.pending)}}},
-        {"an unknown capture", "get_report", {{"id", QUuid::createUuid().toString()}}},
+        {"an unknown capture",
+         "get_report",
+         {{"id", QUuid::createUuid().toString(QUuid::WithoutBraces)}}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -67,10 +70,9 @@ TEST(McpKeptAnswersTest, RepeatedReadsAreAnsweredAlikeWithoutTheCaptures)
 
     // Another spelling of the same call finds the same answer.
     const int reads = mcp.captures.reads();
-    const QByteArray lowerBraced = mcp.post(toolCall(
-        "get_report", {{"id", QStringLiteral("{") + waiting.toLower() + QStringLiteral("}")}}));
+    const QByteArray lower = mcp.post(toolCall("get_report", {{"id", waiting.toLower()}}));
     EXPECT_EQ(mcp.captures.reads(), reads);
-    EXPECT_EQ(resultText(lowerBraced),
+    EXPECT_EQ(resultText(lower),
               MCPTools::call("get_report", {{"id", waiting}}, mcp.captures).text);
 }
 
@@ -86,7 +88,32 @@ TEST(McpKeptAnswersTest, EveryChangeShowsInTheNextAnswer)
         QJsonObject arguments;
         std::function<void()> change;
     };
+    // Files moved outside the application change no capture.
+    const QString clip = *mcp.captures.store().clipURL(fixture.waiting, fixture.session);
+    const QString thumbnail = *mcp.captures.store().bugFile(fixture.waiting, fixture.session,
+                                                            *fixture.waiting.thumbnailFileName);
+    const auto move = [](const QString &from, const QString &to) {
+        return [from, to] { ASSERT_TRUE(QFile::rename(from, to)); };
+    };
     const QList<Case> cases{
+        {"the clip moved away", "get_report", {{"id", waiting}}, move(clip, clip + ".moved")},
+        {"the clip put back", "get_report", {{"id", waiting}}, move(clip + ".moved", clip)},
+        {"the clip moved away from the queue",
+         "list_pending_handoffs",
+         {},
+         move(clip, clip + ".moved")},
+        {"the clip put back into the queue",
+         "list_pending_handoffs",
+         {},
+         move(clip + ".moved", clip)},
+        {"the thumbnail moved away",
+         "get_report",
+         {{"id", waiting}},
+         move(thumbnail, thumbnail + ".moved")},
+        {"the thumbnail put back",
+         "get_report",
+         {{"id", waiting}},
+         move(thumbnail + ".moved", thumbnail)},
         {"claimed over the server",
          "list_pending_handoffs",
          {},
@@ -137,8 +164,8 @@ TEST(McpKeptAnswersTest, OnlyAnswersOfTheCurrentRevisionAreKept)
 {
     HandoffRevision revision;
     ToolAnswerCache cache(revision);
-    const MCPTools::ToolText list{"[1]", false, {}};
-    const MCPTools::ToolText report{"{}", true, {}};
+    const MCPTools::ToolText list{"[1]", false, {}, {}};
+    const MCPTools::ToolText report{"{}", true, {}, {}};
 
     cache.keep("list", list, revision.current());
     cache.keep("report", report, revision.current());
@@ -189,7 +216,10 @@ TEST(McpKeptAnswersTest, CallsThatAnswerAlikeShareAKeyAndChangesHaveNone)
         {"list_pending_handoffs", {{"include_all", " Yes "}}, all},
         {"list_pending_handoffs", {{"include_all", 1}}, all},
         {"get_report", {{"id", id.toLower()}}, report},
-        {"get_report", {{"id", "{" + id + "}"}}, report},
+        // Only the whole text names the capture.
+        {"get_report", {{"id", "{" + id + "}"}}, std::nullopt},
+        {"get_report", {{"id", id + "junk"}}, std::nullopt},
+        {"get_report", {{"id", id + " "}}, std::nullopt},
         {"get_report", {{"id", "not an id"}}, std::nullopt},
         {"get_report", {{"id", 5}}, std::nullopt},
         {"get_report", {}, std::nullopt},

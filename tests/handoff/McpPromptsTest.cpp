@@ -1,4 +1,5 @@
 #include "handoff/MCPPrompts.h"
+#include "handoff/ForeignClient.h"
 #include "handoff/LoopbackPeer.h"
 
 #include <QJsonDocument>
@@ -108,6 +109,44 @@ TEST(LoopbackPeerTest, FindsTheOwnerOfALocalConnection)
     EXPECT_EQ(finder.owner(unconnected, local), std::nullopt);
 }
 
+// Only a peer whose socket is still open has an owner: once closed, the
+// system keeps no owner for it and names user 0, which must never be taken
+// for anyone (a server running as root would take it for its own user).
+TEST(LoopbackPeerTest, OnlyAnOpenPeerHasAnOwner)
+{
+    using test::ForeignClient;
+    ForeignClient::Ids nobody;
+    if (!ForeignClient::canRunAsNobody(nobody))
+        GTEST_SKIP() << "connecting as another user needs root and the user nobody";
+    const ForeignClient::Ids self{::getuid(), ::getgid()};
+    const struct
+    {
+        const char *name;
+        ForeignClient::Ids ids;
+        bool closedFirst;
+        std::optional<uid_t> owner;
+    } cases[] = {
+        {"another user, open", nobody, false, nobody.user},
+        {"another user, closed before it is accepted", nobody, true, std::nullopt},
+        {"this user, open", self, false, self.user},
+        {"this user, closed before it is accepted", self, true, std::nullopt},
+    };
+    const LoopbackPeer::Finder finder;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QTcpServer server;
+        ASSERT_TRUE(server.listen(QHostAddress::LocalHost, 0));
+        ForeignClient client(c.ids, server.serverPort(), "POST / HTTP/1.1\r\n");
+        ASSERT_TRUE(client.sent());
+        if (c.closedFirst)
+            client.close();
+        ASSERT_TRUE(server.waitForNewConnection(10'000));
+        const int accepted = static_cast<int>(server.nextPendingConnection()->socketDescriptor());
+        EXPECT_EQ(LoopbackPeer::owner(accepted), c.owner);
+        EXPECT_EQ(finder.owner(accepted), c.owner);
+    }
+}
+
 TEST(LoopbackPeerTest, ReadsTheOwnerFromTheTable)
 {
     // The peer's socket (port 0xA1B2 to the server's 0x20F5) belongs to 1001;
@@ -119,9 +158,13 @@ TEST(LoopbackPeerTest, ReadsTheOwnerFromTheTable)
                              "   1: 0100007F:20F5 0100007F:A1B2 01 00000000:00000000 00:00000000 "
                              "00000000  1000        0 2 1 0\n"
                              "   2: 0100007F:A1B2 0100007F:20F5 01 00000000:00000000 00:00000000 "
-                             "00000000  1001        0 3 1 0\n";
+                             "00000000  1001        0 3 1 0\n"
+                             // A peer that closed its socket: no inode, user 0.
+                             "   3: 0100007F:A1B4 0100007F:20F5 06 00000000:00000000 03:00001770 "
+                             "00000000     0        0 0 3 0\n";
     EXPECT_EQ(LoopbackPeer::ownerInTable(table, 0xA1B2, 0x20F5), uid_t(1001));
     EXPECT_EQ(LoopbackPeer::ownerInTable(table, 0xA1B3, 0x20F5), std::nullopt);
+    EXPECT_EQ(LoopbackPeer::ownerInTable(table, 0xA1B4, 0x20F5), std::nullopt);
 }
 
 } // namespace

@@ -8,8 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
-#include <thread>
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -26,11 +26,17 @@ int freeLoopbackPort()
     return probe.serverPort();
 }
 
-QByteArray rawExchange(int port, const QList<QByteArray> &pieces, bool endSending)
+struct BackgroundExchange::State
 {
-    auto received = std::make_shared<QByteArray>();
-    auto finished = std::make_shared<std::atomic_bool>(false);
-    std::thread client([port, pieces, endSending, received, finished] {
+    std::atomic_bool sent = false;
+    std::atomic_bool done = false;
+    QByteArray received;
+};
+
+BackgroundExchange::BackgroundExchange(int port, QList<QByteArray> pieces, bool endSending)
+    : m_state(std::make_shared<State>())
+{
+    m_thread = std::thread([port, pieces = std::move(pieces), endSending, state = m_state] {
         const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
         sockaddr_in address{};
         address.sin_family = AF_INET;
@@ -42,23 +48,48 @@ QByteArray rawExchange(int port, const QList<QByteArray> &pieces, bool endSendin
         const timeval limit{30, 0};
         ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
         if (::connect(fd, reinterpret_cast<sockaddr *>(&address), sizeof address) == 0) {
-            for (const QByteArray &piece : pieces)
-                if (::send(fd, piece.constData(), piece.size(), MSG_NOSIGNAL) < 0)
-                    break;
+            bool failed = false;
+            for (const QByteArray &piece : pieces) {
+                for (qsizetype at = 0; !failed && at < piece.size();) {
+                    const ssize_t count =
+                        ::send(fd, piece.constData() + at, size_t(piece.size() - at), MSG_NOSIGNAL);
+                    failed = count <= 0;
+                    at += std::max<ssize_t>(count, 0);
+                }
+            }
             if (endSending)
                 ::shutdown(fd, SHUT_WR);
+            state->sent = true;
             char buffer[65536];
             ssize_t count;
             while ((count = ::recv(fd, buffer, sizeof buffer, 0)) > 0)
-                received->append(buffer, count);
+                state->received.append(buffer, count);
         }
         ::close(fd);
-        *finished = true;
+        state->sent = true;
+        state->done = true;
     });
-    const bool done = waitFor([&finished] { return finished->load(); }, std::chrono::seconds(60));
-    client.join();
-    EXPECT_TRUE(done);
-    return *received;
+}
+
+BackgroundExchange::~BackgroundExchange()
+{
+    m_thread.join();
+}
+
+bool BackgroundExchange::waitUntilSent() const
+{
+    return waitFor([this] { return m_state->sent.load(); }, std::chrono::seconds(60));
+}
+
+QByteArray BackgroundExchange::answer() const
+{
+    EXPECT_TRUE(waitFor([this] { return m_state->done.load(); }, std::chrono::seconds(60)));
+    return m_state->done ? m_state->received : QByteArray();
+}
+
+QByteArray rawExchange(int port, const QList<QByteArray> &pieces, bool endSending)
+{
+    return BackgroundExchange(port, pieces, endSending).answer();
 }
 
 QByteArray postRequest(int port, const QByteArray &body, const QByteArray &extraHeaders)

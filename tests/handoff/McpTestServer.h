@@ -11,17 +11,39 @@
 
 #include <chrono>
 #include <memory>
+#include <thread>
 
 namespace tollix::test {
 
 // A port nobody listens on right now.
 int freeLoopbackPort();
 
-// Sends pieces one after another over a fresh loopback connection, then reads
-// until the server closes it, running this thread's event loop meanwhile (the
-// server's tool calls come back to this thread). Returns everything read.
-// endSending: the client shuts its side for writing after the pieces, as a
-// client that has nothing more to say may.
+// Sends pieces one after another over a fresh loopback connection, then
+// reads until the server closes it, on a thread of its own, so that the test
+// can go on meanwhile (a client that keeps the server at work). endSending:
+// the client shuts its side for writing after the pieces, as a client that
+// has nothing more to say may.
+class BackgroundExchange
+{
+public:
+    BackgroundExchange(int port, QList<QByteArray> pieces, bool endSending = false);
+    BackgroundExchange(const BackgroundExchange &) = delete;
+    BackgroundExchange &operator=(const BackgroundExchange &) = delete;
+    ~BackgroundExchange();
+
+    // Each wait runs this thread's event loop meanwhile (the server's tool
+    // calls come back to this thread).
+    bool waitUntilSent() const;
+    // Everything read, once the server has closed the connection.
+    QByteArray answer() const;
+
+private:
+    struct State;
+    std::shared_ptr<State> m_state;
+    std::thread m_thread;
+};
+
+// A BackgroundExchange waited for: everything read.
 QByteArray rawExchange(int port, const QList<QByteArray> &pieces, bool endSending = false);
 
 // A POST of body with the headers a local client sends.

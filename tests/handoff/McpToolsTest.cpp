@@ -121,6 +121,33 @@ TEST(McpToolsTest, UnknownIdsFindNothing)
     }
 }
 
+// An id names a capture only when the whole text is its id, in either case:
+// a text that merely begins with it reaches nothing, to read or to change.
+TEST(McpToolsTest, OnlyTheWholeIdFindsTheCapture)
+{
+    HandoffLibrary fixture;
+    FixtureCaptures captures(fixture.library.root());
+    const QString id = HandoffLibrary::idText(fixture.waiting);
+    const std::optional<BugCapture> before = captures.readBack(fixture.waiting.id);
+    const QStringList ids{id + "/../../x", id + "junk",   id + " ",
+                          " " + id,        id + QChar(0), id + "\n",
+                          "{" + id + "}",  id.chopped(1), QString::number(fixture.waiting.number)};
+    for (const QString &text : ids) {
+        SCOPED_TRACE(text.toStdString());
+        const QJsonObject arguments{{"id", text}, {"state", "done"}, {"agent", "intruder"}};
+        EXPECT_EQ(MCPTools::call("get_report", arguments, captures).text,
+                  "No bug found for that id. Call list_pending_handoffs to get valid ids.");
+        EXPECT_EQ(MCPTools::call("claim_task", arguments, captures).text,
+                  "No bug found for that id.");
+        EXPECT_EQ(MCPTools::call("post_result", arguments, captures).text,
+                  "No bug found for that id.");
+        EXPECT_EQ(MCPTools::readOnlyKey("get_report", arguments), std::nullopt);
+    }
+    EXPECT_EQ(captures.readBack(fixture.waiting.id)->handoff, before->handoff);
+    for (const QString &text : {id, id.toLower()})
+        EXPECT_FALSE(MCPTools::call("get_report", {{"id", text}}, captures).isError);
+}
+
 // Every row starts from the fixture's capture, calls one tool, and checks
 // the answer and what bug.json holds afterwards.
 TEST(McpToolsTest, ClaimAndResultMoveTheHandoffRecordOnDisk)

@@ -8,6 +8,7 @@
 
 #include <clocale>
 #include <cmath>
+#include <limits>
 #include <string>
 
 using namespace tollix;
@@ -262,6 +263,14 @@ TEST(TimestampNote, SecondsOfClipTimes)
         {"+2", 2},
         {".5", 0.5},
         {"1e1:0", 600},
+        // Too small for a double: what strtod reads, zero or a subnormal.
+        {"1e-400", 0},
+        {"1:-2.5E-999", 60},
+        {"3e-324", std::numeric_limits<double>::denorm_min()},
+        {"1e-310", 1e-310},
+        // Too large for a double: no clip time.
+        {"1e400", std::nullopt},
+        {"1:1e400", std::nullopt},
         {"", std::nullopt},
         {"1:", std::nullopt},
         {":30", std::nullopt},

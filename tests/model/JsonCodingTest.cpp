@@ -1,4 +1,5 @@
 #include "model/JsonCoding.h"
+#include "model/BugCapture.h"
 
 #include <QJsonArray>
 
@@ -151,6 +152,32 @@ TEST(JsonCoding, NumbersTooSmallForADoubleReadAsZero)
     for (const char *refused :
          {R"({"t": 1e400})", R"({"t": 1e-400, "u": -1e999})", R"({"t": 1e-400x})"})
         EXPECT_THROW(json::parseDocument(refused), json::DecodeError) << refused;
+}
+
+// The writer puts U+FEFF into the file as it is; a text that begins with it
+// reads back whole, wherever the text stands, and so does a file that
+// begins with one.
+TEST(JsonCoding, TextsThatBeginWithAByteOrderMarkKeepIt)
+{
+    const QString mark(QChar(0xFEFF));
+    const QStringList texts{mark + "Happens every time", mark, mark + mark + "twice",
+                            "in " + mark + " the middle", "quoted \"" + mark + "\" and \\" + mark};
+    for (const QString &text : texts) {
+        SCOPED_TRACE(text.toStdString());
+        const QJsonObject object{{"comment", text}, {text, QJsonArray{text}}};
+        EXPECT_EQ(json::parseDocument(json::encodeDocument(object)), object);
+        EXPECT_EQ(json::parseDocument(json::encodeCompact(object)), object);
+    }
+    EXPECT_EQ(json::parseDocument("\xEF\xBB\xBF{\"a\": \"\xEF\xBB\xBF"
+                                  "b\"}"),
+              (QJsonObject{{"a", mark + "b"}}));
+
+    BugCapture capture;
+    capture.id = QUuid::createUuid();
+    capture.comment = mark + "Checkout fails";
+    EXPECT_EQ(
+        BugCapture::fromJson(json::parseDocument(json::encodeDocument(capture.toJson()))).comment,
+        capture.comment);
 }
 
 TEST(JsonCoding, UuidsAreWrittenUpperAndReadInEitherCase)

@@ -163,6 +163,42 @@ TEST_F(DefaultsFile, EveryKindSurvivesAFreshInstance)
     EXPECT_EQ(reread.boolean("absent"), std::nullopt);
 }
 
+// Entries as another program or a person may have written them: a number
+// reads as its exact value says, never as a neighbour that fits.
+TEST_F(DefaultsFile, EntriesReadAsTheirTextSays)
+{
+    const qint64 smallest = std::numeric_limits<qint64>::min();
+    const struct
+    {
+        const char *value;
+        std::optional<qint64> integer;
+        std::optional<double> fraction;
+    } numbers[] = {
+        {"-9223372036854775808", smallest, -9223372036854775808.0},
+        {"-9223372036854775809", std::nullopt, std::nextafter(-9223372036854775808.0, -INFINITY)},
+        {"-9223372036854775999", std::nullopt, std::nextafter(-9223372036854775808.0, -INFINITY)},
+        {"9223372036854775808", std::nullopt, 9223372036854775808.0},
+        {"1e-400", 0, 0.0},
+        {"-2.5E-999", 0, 0.0},
+        {"42", 42, 42.0},
+    };
+    QByteArray file = "{";
+    for (const auto &number : numbers)
+        file += QByteArray("\"") + number.value +
+                "\": {\"type\": \"number\", \"value\": " + number.value + "},";
+    file += "\"note\": {\"type\": \"string\", \"value\": \"\xEF\xBB\xBFnote\"}}";
+    writeRaw(file);
+
+    const UserDefaults defaults(path());
+    ASSERT_TRUE(defaults.contains("42")) << "the file reads";
+    for (const auto &number : numbers) {
+        SCOPED_TRACE(number.value);
+        EXPECT_EQ(defaults.integer(number.value), number.integer);
+        EXPECT_EQ(defaults.fraction(number.value), number.fraction);
+    }
+    EXPECT_EQ(defaults.text("note"), QString(QChar(0xFEFF)) + "note");
+}
+
 TEST_F(DefaultsFile, RemovingAKeyIsWrittenAtOnce)
 {
     UserDefaults defaults(path());

@@ -1,6 +1,7 @@
 #include "platform/defaults/UserDefaults.h"
 
 #include "platform/files/AtomicWrite.h"
+#include "platform/json/JsonText.h"
 #include "platform/log/Logger.h"
 
 #include <QDateTime>
@@ -146,7 +147,7 @@ void UserDefaults::readFile()
 
     if (problem.isEmpty()) {
         QJsonParseError parse{};
-        const QJsonDocument document = QJsonDocument::fromJson(content, &parse);
+        const QJsonDocument document = parseJsonText(content, &parse);
         if (parse.error != QJsonParseError::NoError)
             problem = parse.errorString();
         else if (!document.isObject())

@@ -1,8 +1,14 @@
 #include "ui/bugs/SearchEntry.h"
 
+#include "model/TextCut.h"
 #include "ui/kit/NaturalOrder.h"
 
+#include <unicode/uchar.h>
+#include <unicode/ustring.h>
+
 #include <algorithm>
+#include <tuple>
+#include <utility>
 
 namespace tollix {
 
@@ -68,15 +74,49 @@ QList<SearchEntry> makeSettingsEntries()
     };
 }
 
-// Case folded, with the accents that decomposition splits off dropped.
+// Full case folding, so that a letter whose folded form is longer folds
+// whole: "ß" to "ss", "ﬁ" to "fi", "İ" to "i" with a dot above (a mark of its
+// own, dropped below with the other diacritics).
+QString fullCaseFolded(const QString &text)
+{
+    const auto fold = [&text](QString &into) {
+        UErrorCode status = U_ZERO_ERROR;
+        const int32_t length =
+            u_strFoldCase(reinterpret_cast<UChar *>(into.data()), int32_t(into.size()),
+                          reinterpret_cast<const UChar *>(text.utf16()), int32_t(text.size()),
+                          U_FOLD_CASE_DEFAULT, &status);
+        return std::pair{length, status};
+    };
+    QString folded(text.size(), Qt::Uninitialized);
+    auto [length, status] = fold(folded);
+    if (status == U_BUFFER_OVERFLOW_ERROR) {
+        folded.resize(length);
+        std::tie(length, status) = fold(folded);
+    }
+    if (U_FAILURE(status))
+        return text.toCaseFolded();
+    folded.resize(length);
+    return folded;
+}
+
+bool isMark(char32_t c)
+{
+    const QChar::Category category = QChar::category(c);
+    return category == QChar::Mark_NonSpacing || category == QChar::Mark_SpacingCombining ||
+           category == QChar::Mark_Enclosing;
+}
+
+// Case folded, with the accents and other diacritic marks that
+// decomposition splits off dropped. Marks that are no diacritics, such as
+// the vowel signs of Indic scripts, stay with their letter.
 QString foldCaseAndAccents(const QString &text)
 {
-    const QString decomposed = text.toCaseFolded().normalized(QString::NormalizationForm_D);
+    const QString decomposed = fullCaseFolded(text).normalized(QString::NormalizationForm_D);
     QString folded;
     folded.reserve(decomposed.size());
-    for (const QChar c : decomposed) {
-        if (c.category() != QChar::Mark_NonSpacing)
-            folded.append(c);
+    for (const char32_t c : decomposed.toUcs4()) {
+        if (!(isMark(c) && u_hasBinaryProperty(UChar32(c), UCHAR_DIACRITIC)))
+            folded.append(QString::fromUcs4(&c, 1));
     }
     return folded.normalized(QString::NormalizationForm_C);
 }
@@ -145,9 +185,11 @@ QString SearchEntry::fold(const QString &text)
     const QString folded = foldCaseAndAccents(text);
     QString spaced;
     spaced.reserve(folded.size());
-    // By code point, so letters outside the basic plane count as letters.
+    // By code point, so letters outside the basic plane count as letters;
+    // a combining mark belongs to the letter before it, never splits a word.
     for (const char32_t c : folded.toUcs4()) {
-        if (QChar::isLetterOrNumber(c))
+        const bool inWord = !spaced.isEmpty() && spaced.back() != u' ';
+        if (QChar::isLetterOrNumber(c) || (inWord && isMark(c)))
             spaced.append(QString::fromUcs4(&c, 1));
         else
             spaced.append(QLatin1Char(' '));
@@ -177,7 +219,8 @@ std::optional<qint64> SearchEntry::score(const SearchEntry &entry, const QString
         else
             return std::nullopt;
     }
-    return points - std::min<qint64>(title.size() / 10, 8);
+    // Characters as a person counts them, not code units.
+    return points - std::min<qint64>(characterCount(title) / 10, 8);
 }
 
 QList<SearchEntry> SearchEntry::search(const QString &query, const QList<SearchEntry> &index,

@@ -4,6 +4,7 @@
 
 #include "model/AgentCLI.h"
 #include "model/FixTarget.h"
+#include "model/TextCut.h"
 
 #include <QLocale>
 
@@ -28,12 +29,17 @@ QString trackerName(const QString &tracker)
 {
     if (const std::optional<IssueProvider> provider = fromText<IssueProvider>(tracker.toLower()))
         return tollix::trackerName(*provider);
-    QString capitalised = tracker.toLower();
+    // A word's first character is upper-cased whole, as a person sees it:
+    // "ß" becomes "SS", a letter outside the basic plane its capital.
+    const QString lowered = tracker.toLower();
+    QString capitalised;
+    capitalised.reserve(lowered.size());
     bool wordStart = true;
-    for (QChar &c : capitalised) {
-        if (wordStart && c.isLetterOrNumber())
-            c = c.toUpper();
-        wordStart = c.isSpace();
+    for (const QStringView character : characters(lowered)) {
+        const char32_t first = QStringView(character).toUcs4().value(0);
+        capitalised += wordStart && QChar::isLetterOrNumber(first) ? character.toString().toUpper()
+                                                                   : character.toString();
+        wordStart = QChar::isSpace(first);
     }
     return capitalised;
 }

@@ -429,14 +429,8 @@ LatestInbox::JumpOutcome LatestInbox::handleJumpKey(const InboxKey &key)
         return JumpOutcome::none;
     // The shared list keys decide the chord; the inbox moves for j/k and
     // the arrows itself, so only "g", "G" and "o" are read from the answer.
-    ListKeyNavigator keys;
-    if (m_jumpExpiresAt)
-        keys.gPressedAt = *m_jumpExpiresAt - jumpWindow;
-    const ListKeyNavigator::Outcome outcome =
-        keys.handle(ListKeyNavigator::Arrow::none, key.text, std::nullopt, 1, m_clock.hostTime());
-    m_jumpExpiresAt.reset();
-    if (keys.gPressedAt)
-        m_jumpExpiresAt = *keys.gPressedAt + jumpWindow;
+    const ListKeyNavigator::Outcome outcome = m_jumpKeys.handle(
+        ListKeyNavigator::Arrow::none, key.text, std::nullopt, 1, m_clock.hostTime());
     if (outcome.kind == ListKeyNavigator::Outcome::Kind::consumed)
         return JumpOutcome::armed;
     if (outcome.kind != ListKeyNavigator::Outcome::Kind::move)

@@ -2,6 +2,7 @@
 
 #include "model/BugCapture.h"
 #include "ui/latest/CaptureGroup.h"
+#include "ui/latest/ListKeyNavigator.h"
 
 #include <QHash>
 #include <QList>
@@ -73,7 +74,7 @@ public:
     enum class JumpOutcome { none, armed, first, last };
 
     // How long "g" waits for "o", and "o" for "f".
-    static constexpr double jumpWindow = 1.0;
+    static constexpr double jumpWindow = ListKeyNavigator::chordWindow;
     static constexpr double linkWindow = 1.0;
 
     struct Hooks
@@ -137,7 +138,11 @@ public:
     CaptureOrder orderMenuSelection() const { return m_orderMenuSelection; }
     void setOrderMenuSelection(CaptureOrder order);
     const std::optional<LinkSequence> &linkSequence() const { return m_linkSequence; }
-    const std::optional<double> &jumpExpiresAt() const { return m_jumpExpiresAt; }
+    std::optional<double> jumpExpiresAt() const
+    {
+        return m_jumpKeys.gPressedAt ? std::optional(*m_jumpKeys.gPressedAt + jumpWindow)
+                                     : std::nullopt;
+    }
     const QHash<QUuid, QRectF> &rowFrames() const { return m_rowFrames; }
     const std::optional<QUuid> &hoveredRow() const { return m_hoveredRow; }
     void hoverRow(const QUuid &id, bool inside);
@@ -176,7 +181,10 @@ private:
     std::optional<Item> m_focused;
     std::optional<CaptureGroup> m_orderMenu;
     CaptureOrder m_orderMenuSelection = CaptureOrder::date;
-    std::optional<double> m_jumpExpiresAt;
+    // Only "g", "G" and "o" are read from it. The jump's window ends before
+    // its last instant: an "o" must come while the window is still open.
+    ListKeyNavigator m_jumpKeys{.windowEnd = ListKeyNavigator::WindowEnd::excluded,
+                                .gPressedAt = std::nullopt};
     std::optional<LinkSequence> m_linkSequence;
     QList<std::shared_ptr<ScheduledCall>> m_linkTasks;
     // The sections' lists as the model and the orders stand; dropped at

@@ -31,8 +31,11 @@ ListKeyNavigator::Outcome ListKeyNavigator::handle(Arrow arrow, const QString &c
         gPressedAt = now;
         return {Outcome::Kind::consumed, 0};
     }
-    if (characters == u"o" && armedAt && now - *armedAt <= chordWindow)
-        return Outcome::moveTo(0);
+    if (characters == u"o" && armedAt) {
+        const double waited = now - *armedAt;
+        if (windowEnd == WindowEnd::included ? waited <= chordWindow : waited < chordWindow)
+            return Outcome::moveTo(0);
+    }
     return {};
 }
 

@@ -28,6 +28,11 @@ struct ListKeyNavigator
     // How long "g" waits for "o", in seconds.
     static constexpr double chordWindow = 1.0;
 
+    // Whether an "o" exactly chordWindow after its "g" still completes the
+    // chord: lists differ in this.
+    enum class WindowEnd { included, excluded };
+    WindowEnd windowEnd = WindowEnd::included;
+
     // When the "g" of a "g" then "o" was pressed (host time, seconds).
     std::optional<double> gPressedAt;
 
