@@ -415,16 +415,8 @@ protected:
 
     QRect steadyTrayIcon()
     {
-        std::optional<QRect> icon;
-        int still = 0;
-        EXPECT_TRUE(test::waitFor(
-            [&] {
-                const std::optional<QRect> before = std::exchange(icon, trayIcon());
-                still = icon && before == icon ? still + 1 : 0;
-                return still >= 6;
-            },
-            60s))
-            << "no tray icon docked";
+        const std::optional<QRect> icon = test::steadyFrame([&] { return trayIcon(); }, 60s);
+        EXPECT_TRUE(icon) << "no tray icon docked";
         return icon.value_or(QRect());
     }
 

@@ -27,7 +27,6 @@
 
 #include <memory>
 #include <optional>
-#include <utility>
 
 using namespace tollix;
 using namespace std::chrono_literals;
@@ -214,16 +213,8 @@ TEST_F(LatestPanelOnDisplay, KeysOpenASavedCaptureWhoseNoteAndSeparatedErrorAreS
     startApplication();
     // The tray docks the icon in steps; a click counts once it holds still
     // over several looks in a row.
-    std::optional<QRect> icon;
-    int still = 0;
-    ASSERT_TRUE(test::waitFor(
-        [&] {
-            const std::optional<QRect> before = std::exchange(icon, trayIcon());
-            still = icon && before == icon ? still + 1 : 0;
-            return still >= 6;
-        },
-        60s))
-        << "no tray icon docked";
+    const std::optional<QRect> icon = test::steadyFrame(trayIcon, 60s);
+    ASSERT_TRUE(icon) << "no tray icon docked";
 
     // Alt-click: the Latest panel, with the keyboard.
     std::optional<QRect> latest;

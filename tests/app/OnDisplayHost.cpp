@@ -12,6 +12,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <utility>
+
 namespace tollix::test {
 
 OnDisplayHost::OnDisplayHost(Home home, const QString &platform)
@@ -208,6 +210,21 @@ std::optional<Project> projectRecordingTheDisplay(const QString &name)
     project.createdAt = QDateTime::currentDateTimeUtc();
     project.sourceKey = CaptureSources::key(CaptureSource{content.displays.first()});
     return project;
+}
+
+std::optional<QRect> steadyFrame(const std::function<std::optional<QRect>()> &look,
+                                 std::chrono::milliseconds limit)
+{
+    std::optional<QRect> frame;
+    int still = 0;
+    const bool settled = waitFor(
+        [&] {
+            const std::optional<QRect> before = std::exchange(frame, look());
+            still = frame && before == frame ? still + 1 : 0;
+            return still >= 6;
+        },
+        limit);
+    return settled ? frame : std::nullopt;
 }
 
 bool anyFileWithContent(const QString &folder, const QString &pattern)

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QRect>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -113,6 +114,12 @@ private:
 // A new project named name that records the display's first screen;
 // nothing when the display lists no screen.
 std::optional<Project> projectRecordingTheDisplay(const QString &name);
+
+// Where a window that settles in steps comes to rest (the tray docks its
+// icon so): what look finds, once it has found the same several times in a
+// row; none when it did not within limit.
+std::optional<QRect> steadyFrame(const std::function<std::optional<QRect>()> &look,
+                                 std::chrono::milliseconds limit);
 
 // Whether folder holds a file matching pattern with something in it, at any
 // depth.
