@@ -1,5 +1,6 @@
 #include "ui/shell/TollixApplication.h"
 
+#include "ai/AgentScratchFolder.h"
 #include "app/AppModel.h"
 #include "app/DogfoodMode.h"
 #include "app/MicrophoneHotKey.h"
@@ -8,7 +9,9 @@
 #include "model/AppLog.h"
 #include "platform/auth/BrowserSignIn.h"
 #include "platform/clock/Clock.h"
+#include "platform/files/ScratchFolder.h"
 #include "storage/AppSettings.h"
+#include "trackers/bundle/BugBundle.h"
 #include "ui/bugs/BugListView.h"
 #include "ui/bugs/BugsWindow.h"
 #include "ui/bugs/ProjectSidebar.h"
@@ -20,8 +23,8 @@
 #include "ui/kit/TollixLogo.h"
 #include "ui/latest/LatestPanelController.h"
 #include "ui/latest/SavedCapturePanelController.h"
-#include "ui/project/ProjectWindow.h"
 #include "ui/notch/NotchReviewBar.h"
+#include "ui/project/ProjectWindow.h"
 #include "ui/quick/QuickWindowController.h"
 #include "ui/quick/X11Focus.h"
 #include "ui/report/ReportPane.h"
@@ -148,6 +151,12 @@ void TollixApplication::launch()
     // Pool threads that retire after a pause wake up to do it, costing an
     // idle application CPU time; asleep they cost nothing.
     QThreadPool::globalInstance()->setExpiryTimeout(-1);
+    // Frames and clips that a crash left in the temporary folder go; the
+    // folders of work still running elsewhere hold their locks.
+    QThreadPool::globalInstance()->start([] {
+        platform::ScratchFolder::removeAbandoned({QString::fromLatin1(AgentScratchFolder::prefix),
+                                                  QString::fromLatin1(BugBundle::stagingPrefix)});
+    });
     QApplication::setWindowIcon(applicationIcon());
     DogfoodMode::markWindowTitles();
     DogfoodMode::markWindowAppearances();
