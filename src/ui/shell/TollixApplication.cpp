@@ -99,6 +99,12 @@ TollixApplication::TollixApplication(AppSettings &settings, SingleInstance *inst
     m_model = std::make_unique<AppModel>(m_settings, m_store, services);
     connect(&m_settings, &AppSettings::writeFailed, m_model.get(),
             &AppModel::reportLibraryWriteFailure);
+    if (const std::optional<QString> keptAt = m_settings.damagedFileKeptAt()) {
+        // Settings that could not be read are no first start: setup does
+        // not open as if nothing had been set up.
+        m_settings.setHasCompletedOnboarding(true);
+        m_model->noteDamagedSettings(*keptAt);
+    }
     makeQuickWindow();
     MicrophoneHotKey::Environment microphone;
     QPointer<QuickWindowController> quick(m_quickWindow.get());
