@@ -2,6 +2,7 @@
 
 #include "app/AnalysisProviders.h"
 #include "app/RecordingEngines.h"
+#include "app/SpeechEngines.h"
 #include "app/TimerSource.h"
 #include "input/KeyLabels.h"
 #include "model/AppLog.h"
@@ -66,6 +67,13 @@ AppModel::AppModel(AppSettings &settings, const LibraryStore &store, Services se
                 releaseEvents(id);
         }
     });
+    if (m_services.speech) {
+        QPointer<AppModel> model(this);
+        m_services.speech->setNoSoundHandler([model](const QString &deviceName) {
+            if (model)
+                model->reportNoSound(deviceName);
+        });
+    }
 
     if (deferLibraryLoad) {
         setActiveProjectID(parseProjectID(m_settings.activeProjectID()));

@@ -710,6 +710,9 @@ public:
     void stopHandsFree();
     // The narrator gave up: what it heard is captured, its audio kept.
     void handleNarrationFailure(const QString &message);
+    // A microphone that has sent nothing since narration, a note or
+    // dictation started: the user hears of it; listening goes on.
+    void reportNoSound(const QString &deviceName);
     // Records the narration file being written as a segment of its session.
     void closeNarrationSegment();
     void toggleTalkToCapture(bool on);
@@ -850,7 +853,9 @@ public:
     // The unmuted browser errors of the last seconds, newest first.
     QList<InputEvent> recentBrowserErrors(double seconds, qsizetype limit) const;
     // Writes the window's choices and pasted pictures into its capture;
-    // saving for later takes a queued capture out of the analysis queue.
+    // saving for later takes a queued capture out of the analysis queue. A
+    // note or picture that comes after the capture's analysis started is
+    // analysed again once that run ends, unless the report was edited.
     void commitQuickCapture(const QuickCaptureState &state);
 
     // The label of a combination in texts: "Ctrl+Alt+B".
@@ -1281,6 +1286,9 @@ private:
     // Analysis runs, filing and evidence.
     // The cancellation of each running analysis.
     QHash<QUuid, std::shared_ptr<CancellationToken>> m_analysisTasks;
+    // Captures to analyse again when their running analysis ends: the
+    // tester added to them after it started.
+    QSet<QUuid> m_reanalyzeAfterRun;
     // Runs one queued capture, then moves the queue on whatever the outcome.
     static QCoro::Task<void> runQueued(QPointer<AppModel> model, QUuid id);
     // One filing; fileIssue starts it and shares it with concurrent callers.

@@ -52,6 +52,8 @@ QCoro::Task<void> AppModel::runQueued(QPointer<AppModel> model, QUuid id)
         co_return;
     model->m_analysisTasks.remove(id);
     model->setAnalysisActiveBugID(std::nullopt);
+    if (model->m_reanalyzeAfterRun.remove(id))
+        model->reanalyze(id);
     model->startNextAnalysis();
 }
 

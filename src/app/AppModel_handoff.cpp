@@ -565,7 +565,9 @@ void AppModel::startMCPServer()
         return;
     }
     state.server = std::move(server);
-    AppLog::integrations().info(QStringLiteral("MCP server listening on 127.0.0.1:%1"),
+    // Listening is said once the server says it listens: the port may still
+    // turn out to be taken.
+    AppLog::integrations().info(QStringLiteral("MCP server starting on 127.0.0.1:%1"),
                                 logPublic(QString::number(port)));
 }
 
@@ -575,6 +577,9 @@ void AppModel::handleMCPState(quint64 generation, bool ready, bool failed, const
     if (!m_handoff || !m_handoff->server || generation != m_handoff->serverGeneration)
         return;
     if (ready) {
+        AppLog::integrations().info(
+            QStringLiteral("MCP server listening on 127.0.0.1:%1"),
+            logPublic(QString::number(std::clamp<qint64>(m_settings.mcpPort(), 0, 65535))));
         setMcpListening(true);
         clearProblem(FixableProblem::Key::mcp);
     } else if (failed) {

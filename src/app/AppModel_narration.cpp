@@ -135,6 +135,19 @@ QCoro::Task<void> AppModel::runNarrationStart(QPointer<AppModel> model, QString 
     }
 }
 
+void AppModel::reportNoSound(const QString &deviceName)
+{
+    Toast toast;
+    toast.title = QStringLiteral("No sound from ") +
+                  (deviceName.isEmpty() ? QStringLiteral("the microphone") : deviceName);
+    toast.subtitle = QStringLiteral("Check that it is on and not muted – Tollix keeps listening");
+    toast.symbol = QStringLiteral("mic.slash");
+    toast.tint = systemOrange();
+    toast.position = m_settings.toastPosition();
+    toast.duration = 3.0;
+    showToast(toast);
+}
+
 void AppModel::handleUtterance(const InputEvent &event)
 {
     // Every utterance is on the timeline, whatever talk to capture makes of it.

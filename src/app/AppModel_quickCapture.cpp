@@ -62,6 +62,8 @@ void AppModel::commitQuickCapture(const QuickCaptureState &state)
     if (!capture)
         return;
     const QString note = state.note().trimmed();
+    const bool added =
+        (!note.isEmpty() && note != capture->comment) || !state.pastedImages().isEmpty();
     if (!note.isEmpty())
         capture->comment = note;
     capture->action = state.selection().action;
@@ -83,6 +85,9 @@ void AppModel::commitQuickCapture(const QuickCaptureState &state)
     capture->pastedImageFileNames.append(savePastedScreenshots(state.pastedImages(), *capture));
 
     const bool later = state.selection().action == CaptureAction::saveForLater;
+    const BugStatus::State status = capture->status.state();
+    const bool analysisStarted =
+        status == BugStatus::State::analyzing || status == BugStatus::State::analyzed;
     if (later) {
         if (m_analysisPending.removeAll(capture->id) > 0)
             emit analysisPendingChanged();
@@ -93,6 +98,15 @@ void AppModel::commitQuickCapture(const QuickCaptureState &state)
             capture->status = BugStatus::savedForLater();
     }
     updateBug(*capture);
+    // The running or finished analysis read the capture before the tester
+    // added to it: it runs again with what was added.
+    const bool analyzesAgain = added && analysisStarted && !capture->reportEditedByUser;
+    if (analyzesAgain) {
+        if (status == BugStatus::State::analyzing)
+            m_reanalyzeAfterRun.insert(capture->id);
+        else
+            reanalyze(capture->id);
+    }
     AppLog::app().info(QStringLiteral("Quick capture of bug #%1 committed: %2"),
                        logPublic(QString::number(capture->number)),
                        logPublic(toText(state.selection().action)));
@@ -103,14 +117,25 @@ void AppModel::commitQuickCapture(const QuickCaptureState &state)
     const QString number = QString::number(capture->number);
     if (later) {
         toast.title = QStringLiteral("Bug #") + number + QStringLiteral(" saved for later");
-        toast.subtitle = QStringLiteral("Kept in the library — not analyzed until you ask");
+        if (analyzesAgain)
+            toast.subtitle = QStringLiteral("Kept in the library — analyzing again with your note");
+        else if (analysisStarted)
+            toast.subtitle =
+                QStringLiteral("Kept in the library — its analysis had already started");
+        else
+            toast.subtitle = QStringLiteral("Kept in the library — not analyzed until you ask");
         toast.symbol = QStringLiteral("bookmark.fill");
         toast.tint = hexColor(u"0A84FF");
     } else {
         toast.title = QStringLiteral("Bug #") + number + QStringLiteral(" captured ✓");
-        toast.subtitle = QStringLiteral("Saving the last ") +
-                         TimeFormat::duration(double(m_settings.bufferMinutes()) * 60.0) +
-                         QStringLiteral(" — keep testing");
+        if (analyzesAgain)
+            toast.subtitle = QStringLiteral("Analyzing again with your note — keep testing");
+        else if (added && analysisStarted)
+            toast.subtitle = QStringLiteral("Analyzed before your note — Re-analyze to include it");
+        else
+            toast.subtitle = QStringLiteral("Saving the last ") +
+                             TimeFormat::duration(double(m_settings.bufferMinutes()) * 60.0) +
+                             QStringLiteral(" — keep testing");
         toast.symbol = QStringLiteral("checkmark.circle.fill");
         toast.tint = systemGreen();
     }

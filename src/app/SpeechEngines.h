@@ -74,6 +74,10 @@ public:
 
     virtual NarrationEngine &narrator() = 0;
     virtual VoiceNoteEngine &voiceRecorder() = 0;
+    // Called with the microphone's name when narration, a voice note or
+    // dictation has heard nothing from it since it started; they keep
+    // listening.
+    virtual void setNoSoundHandler(std::function<void(const QString &deviceName)> handler) = 0;
 };
 
 } // namespace tollix

@@ -62,7 +62,18 @@ SystemSpeechEngines::SystemSpeechEngines(AudioServices services)
       m_voiceNotes(std::make_unique<VoiceNotes>(m_recorder))
 {}
 
-SystemSpeechEngines::~SystemSpeechEngines() = default;
+SystemSpeechEngines::~SystemSpeechEngines()
+{
+    QObject::disconnect(m_noSoundConnection);
+}
+
+void SystemSpeechEngines::setNoSoundHandler(std::function<void(const QString &)> handler)
+{
+    m_narrator.onNoSound = handler;
+    QObject::disconnect(m_noSoundConnection);
+    m_noSoundConnection =
+        QObject::connect(&m_recorder, &VoiceNoteRecorder::noSound, std::move(handler));
+}
 
 NarrationEngine &SystemSpeechEngines::narrator()
 {

@@ -22,6 +22,7 @@ public:
 
     NarrationEngine &narrator() override;
     VoiceNoteEngine &voiceRecorder() override;
+    void setNoSoundHandler(std::function<void(const QString &deviceName)> handler) override;
 
     SessionNarrator &sessionNarrator() { return m_narrator; }
     VoiceNoteRecorder &voiceNoteRecorder() { return m_recorder; }
@@ -37,6 +38,7 @@ private:
     VoiceNoteRecorder m_recorder;
     std::unique_ptr<Narration> m_narration;
     std::unique_ptr<VoiceNotes> m_voiceNotes;
+    QMetaObject::Connection m_noSoundConnection;
 };
 
 } // namespace tollix

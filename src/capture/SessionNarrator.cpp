@@ -98,9 +98,16 @@ QCoro::Task<> SessionNarrator::start(std::optional<QString> audioPath)
     }
 
     m_capture = std::move(capture);
+    m_startedAt = now();
+    m_noSoundReported = false;
     setRunning(true);
     startRecognitionTask();
     m_capture->onConfigurationChange = [this] { handleConfigurationChange(); };
+    m_capture->onFailure = [this](const QString &reason) {
+        fail(QStringLiteral("The microphone stopped working (%1). Check the sound settings, then "
+                            "start talk to capture again.")
+                 .arg(reason));
+    };
     m_monitorTimer = m_services.timers->repeating(monitorInterval, [this] { monitorTick(); });
     AppLog::input().info(QStringLiteral("Session narration started"));
 }
@@ -246,6 +253,7 @@ void SessionNarrator::monitorTick()
                               m_audioPath.value_or(QString()));
     }
 
+    checkForSound(current);
     const std::optional<double> lastAppend = m_sink->lastAppendHost();
     if (lastAppend && current - *lastAppend > silentMicrophoneSeconds) {
         setInputLevel(0);
@@ -263,6 +271,18 @@ void SessionNarrator::monitorTick()
         finishUtterance();
         restartRecognition();
     }
+}
+
+void SessionNarrator::checkForSound(double current)
+{
+    if (m_noSoundReported || m_sink->lastAppendHost() || current - m_startedAt < noSoundSeconds)
+        return;
+    m_noSoundReported = true;
+    const QString device = m_capture ? m_capture->deviceName() : QString();
+    AppLog::input().notice(QStringLiteral("No sound from %1 since narration started"),
+                           logPublic(device));
+    if (onNoSound)
+        onNoSound(device);
 }
 
 void SessionNarrator::tearDownTask()
@@ -346,8 +366,10 @@ void SessionNarrator::stop()
     if (!m_isRunning)
         return;
     finishUtterance();
-    if (m_capture)
+    if (m_capture) {
         m_capture->onConfigurationChange = {};
+        m_capture->onFailure = {};
+    }
     m_monitorTimer.reset();
     if (m_capture)
         m_capture->stop();

@@ -30,6 +30,9 @@ public:
     static constexpr double monitorInterval = 0.12;
     static constexpr double pauseSeconds = 2.5;
     static constexpr double silentMicrophoneSeconds = 6.0;
+    // A microphone that has sent nothing this long after the start is
+    // reported once; narration keeps listening.
+    static constexpr double noSoundSeconds = 2.0;
     static constexpr double taskRestartSeconds = 50.0;
     static constexpr double fastFailureSeconds = 1.0;
     static constexpr double fastFailureRetryDelay = 0.4;
@@ -56,6 +59,9 @@ public:
     std::optional<QString> inputDeviceUID;
     std::function<void(const InputEvent &)> onUtterance;
     std::function<void(const QString &)> onFatalError;
+    // Called once a run with the microphone's name when it has sent nothing
+    // for noSoundSeconds since the start.
+    std::function<void(const QString &deviceName)> onNoSound;
     // The recorded frame in root-window coordinates, or none.
     std::function<std::optional<QRectF>()> frameRectProvider;
 
@@ -79,6 +85,7 @@ private:
     void scheduleRestart(double delay);
     void fail(const QString &message);
     void handleConfigurationChange();
+    void checkForSound(double now);
     static QString friendlyMessage(const QString &description);
 
     void setRunning(bool running);
@@ -108,6 +115,8 @@ private:
     std::unique_ptr<TimerHandle> m_monitorTimer;
     std::unique_ptr<TimerHandle> m_restartTimer;
     double m_taskStartedAt = 0;
+    double m_startedAt = 0;
+    bool m_noSoundReported = false;
     int m_generation = 0;
     bool m_fileFailureLogged = false;
 };

@@ -118,6 +118,11 @@ QCoro::Task<> VoiceNoteRecorder::start(QString path, std::optional<QString> devi
     }
 
     m_capture = std::move(capture);
+    m_capture->onFailure = [this](const QString &reason) {
+        AppLog::app().error(QStringLiteral("The microphone stopped: %1"), logPublic(reason));
+        reportNoSound();
+    };
+    m_noSoundReported = false;
     m_startedAt = m_services.clock->now();
     setState({Status::recording, {}});
     m_timer = m_services.timers->repeating(tickInterval, [this] { tick(); });
@@ -142,8 +147,21 @@ void VoiceNoteRecorder::tick()
     if (!m_startedAt)
         return;
     setElapsed(double(m_startedAt->msecsTo(m_services.clock->now())) / 1000.0);
+    if (m_elapsed >= noSoundSeconds && !m_sink->lastAppendHost())
+        reportNoSound();
     if (m_elapsed >= maximumSeconds)
         stopAtLimit();
+}
+
+void VoiceNoteRecorder::reportNoSound()
+{
+    if (m_noSoundReported || m_state.status != Status::recording)
+        return;
+    m_noSoundReported = true;
+    const QString device = m_capture ? m_capture->deviceName() : QString();
+    AppLog::app().notice(QStringLiteral("No sound from %1 since the note started"),
+                         logPublic(device));
+    emit noSound(device);
 }
 
 QCoro::Task<> VoiceNoteRecorder::stopAtLimit()

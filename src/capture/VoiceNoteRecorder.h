@@ -47,6 +47,9 @@ public:
     static constexpr double tickInterval = 0.25;
     static constexpr double maximumSeconds = 180.0;
     static constexpr double finalResultWait = 2.0;
+    // A microphone that has sent nothing this long after the start is
+    // reported once; the note keeps listening.
+    static constexpr double noSoundSeconds = 2.0;
 
     explicit VoiceNoteRecorder(AudioServices services = AudioServices::system(),
                                QObject *parent = nullptr);
@@ -76,11 +79,15 @@ signals:
     void limitReached(const tollix::VoiceNoteRecorder::Note &note);
     // The wait of stop() is over: a final text came or the time ran out.
     void finalWaitEnded();
+    // The microphone has sent nothing since the start, or its stream
+    // failed; once a note.
+    void noSound(const QString &deviceName);
 
 private:
     void handleRecognition(std::optional<platform::SpeechResult> result,
                            std::optional<QString> error);
     void tick();
+    void reportNoSound();
     QCoro::Task<> stopAtLimit();
     void endAudio();
     void tearDown();
@@ -98,6 +105,7 @@ private:
     std::shared_ptr<platform::SpeechRecognizer> m_recognizer;
     std::shared_ptr<platform::SpeechRecognitionTask> m_task;
     std::optional<QDateTime> m_startedAt;
+    bool m_noSoundReported = false;
     std::unique_ptr<TimerHandle> m_timer;
     std::unique_ptr<TimerHandle> m_waitTimer;
     std::optional<QString> m_path;

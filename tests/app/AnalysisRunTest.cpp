@@ -688,3 +688,83 @@ TEST_F(AnalysisRuns, RecheckingAfterSwitchingToACloudProviderRequeuesWaitingCapt
     EXPECT_EQ(stateOf(waiting.id), State::queued);
     ASSERT_TRUE(test::waitFor([&] { return cloud->pendingAnalyses() == 1; }));
 }
+
+// The quick window commits after the analysis may have read the capture: a
+// note written meanwhile reaches a run of its own, and the toast says what
+// happens to it.
+TEST_F(AnalysisRuns, ANoteWrittenAfterTheAnalysisStartedIsAnalysedAgain)
+{
+    enum class When { queued, running, finished, edited };
+    struct Case
+    {
+        const char *name;
+        When when;
+        CaptureAction action;
+        QString note;
+        QString subtitle;
+        // The runs that saw the note, and those that did not.
+        int runsWithNote;
+        int runsWithout;
+    };
+    const QList<Case> cases{
+        {"queued", When::queued, CaptureAction::issue, "Crash on save", "", 1, 0},
+        {"running", When::running, CaptureAction::issue, "Crash on save",
+         "Analyzing again with your note — keep testing", 1, 1},
+        {"finished", When::finished, CaptureAction::issue, "Crash on save",
+         "Analyzing again with your note — keep testing", 1, 1},
+        {"report edited", When::edited, CaptureAction::issue, "Crash on save",
+         "Analyzed before your note — Re-analyze to include it", 0, 1},
+        {"saved for later, running", When::running, CaptureAction::saveForLater, "",
+         "Kept in the library — its analysis had already started", 0, 1},
+        {"saved for later with a note", When::finished, CaptureAction::saveForLater,
+         "Crash on save", "Kept in the library — analyzing again with your note", 1, 1},
+    };
+    int number = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const BugCapture capture = clipCapture(++number);
+        const qsizetype first = provider().pendingAnalyses();
+        auto state = model().quickCaptureState(capture.id, capture.number, 30);
+        state->setNote(c.note);
+        state->setSelection({c.action, false});
+
+        if (c.when == When::queued) {
+            model().queueAnalysis(capture.id);
+        } else {
+            startRun(capture);
+            if (c.when != When::running)
+                finishRun(first, answer(report(QStringLiteral("Checkout fails"))), capture.id);
+            if (c.when == When::edited) {
+                BugCapture edited = *model().bug(capture.id);
+                edited.reportEditedByUser = true;
+                model().updateBug(edited);
+            }
+        }
+        toasts.shown.clear();
+        model().commitQuickCapture(*state);
+        ASSERT_FALSE(toasts.shown.isEmpty());
+        if (!c.subtitle.isEmpty())
+            EXPECT_EQ(toasts.shown.last().subtitle, c.subtitle);
+        else
+            EXPECT_TRUE(toasts.shown.last().subtitle->startsWith("Saving the last"));
+        // The run that read the capture before the note ends; the next one
+        // may start at once.
+        if (c.when == When::running)
+            provider().finishAnalysis(first, answer(report(QStringLiteral("Checkout fails"))));
+
+        // Every run the capture gets, finished in turn.
+        const int runs = c.runsWithNote + c.runsWithout;
+        ASSERT_TRUE(test::waitFor([&] { return provider().pendingAnalyses() >= first + runs; }));
+        int withNote = 0;
+        for (qsizetype run = first; run < first + runs; ++run) {
+            if (provider().analysisRequest(run).comment.contains("Crash on save"))
+                ++withNote;
+            if (run >= first + 1 || c.when == When::queued)
+                finishRun(run, answer(report(QStringLiteral("Checkout fails"))), capture.id);
+        }
+        EXPECT_EQ(withNote, c.runsWithNote);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(provider().pendingAnalyses(), first + runs) << "a run too many";
+        EXPECT_FALSE(model().analysisActiveBugID());
+    }
+}

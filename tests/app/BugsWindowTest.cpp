@@ -2,10 +2,13 @@
 #include "ModelFixture.h"
 #include "PlayerFakeBackend.h"
 #include "support/WaitFor.h"
+#include "ui/bugs/BugListModel.h"
+#include "ui/bugs/BugListView.h"
 #include "ui/bugs/BugsWindowRules.h"
 #include "ui/bugs/EmptyDetailState.h"
 #include "ui/bugs/EmptyDetailView.h"
 #include "ui/bugs/ProblemBanner.h"
+#include "ui/bugs/ProjectSidebar.h"
 #include "ui/bugs/RecordingToolbar.h"
 #include "ui/bugs/RecordingToolbarState.h"
 #include "ui/bugs/SearchOverlay.h"
@@ -15,6 +18,7 @@
 #include <QAction>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QPushButton>
 #include <QTest>
 #include <QToolButton>
@@ -174,6 +178,7 @@ TEST_F(BugsWindowTest, ToolbarAndEmptyDetailAskForTheSourcePicker)
     toolbar->recordButton()->click();
     window->emptyDetail()->startButton()->click();
     window->commandAction(AppCommand::Id::startOrStopRecording)->trigger();
+    QCoreApplication::processEvents();
     EXPECT_EQ(opened, QStringList({"sourcePicker", "sourcePicker", "sourcePicker"}));
 
     startDisplayRecording();
@@ -243,6 +248,40 @@ TEST_F(BugsWindowTest, DetailFollowsTheSelectionWithAFreshViewPerCapture)
     model().setBugs(rest);
     EXPECT_EQ(window->shownDetail(), window->emptyDetail());
     EXPECT_EQ(model().selectedBugID(), second.id);
+}
+
+TEST_F(BugsWindowTest, AMarkKeepsTheCaptureTheUserLooksAt)
+{
+    makeLibrary();
+    auto window = makeWindow();
+    // As the application puts the window together.
+    window->setSidebar(new ProjectSidebar(model()));
+    auto *bugList = new BugListView(model());
+    window->setBugList(bugList);
+    QListView *list = bugList->listView();
+    model().setSelectedProjectID(shop.id);
+    model().setSelectedBugID(second.id);
+    BugDetailView *shown = window->bugDetail();
+    ASSERT_TRUE(shown);
+    const auto selectedRow = [&] {
+        const QModelIndexList rows = list->selectionModel()->selectedIndexes();
+        return rows.size() == 1 ? rows.first().row() : -1;
+    };
+    ASSERT_TRUE(test::waitFor([&] { return selectedRow() >= 0; }))
+        << bugList->listModel().rowCount() << " rows, " << bugList->listModel().rowOf(second.id);
+    const int row = selectedRow();
+
+    startDisplayRecording();
+    model().markBug();
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(model().lastMarkedBugID());
+    EXPECT_EQ(model().selectedBugID(), second.id);
+    EXPECT_EQ(window->bugDetail(), shown);
+    EXPECT_EQ(selectedRow(), row);
+    pass(1);
+    EXPECT_EQ(model().selectedBugID(), second.id);
+    EXPECT_EQ(window->bugDetail(), shown);
+    EXPECT_EQ(selectedRow(), row);
 }
 
 TEST_F(BugsWindowTest, ChangingProjectKeepsOnlyItsOwnCaptureSelected)
@@ -346,7 +385,7 @@ TEST_F(BugsWindowTest, FindKeyOpensSearchAndReturnSelectsTheCapture)
     window->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
     QTest::keyClick(window.get(), Qt::Key_F, Qt::ControlModifier);
-    ASSERT_TRUE(window->searchOverlay()->isOpen());
+    ASSERT_TRUE(test::waitFor([&] { return window->searchOverlay()->isOpen(); }));
     SearchPaletteView *palette = window->searchOverlay()->palette();
     ASSERT_TRUE(palette);
     QTest::keyClicks(palette->field(), "coupon");
@@ -358,7 +397,7 @@ TEST_F(BugsWindowTest, FindKeyOpensSearchAndReturnSelectsTheCapture)
     // The menu's key opens it too; a click on the backdrop closes it
     // without a choice, and the next opening starts empty.
     QTest::keyClick(window.get(), Qt::Key_K, Qt::ControlModifier);
-    ASSERT_TRUE(window->searchOverlay()->isOpen());
+    ASSERT_TRUE(test::waitFor([&] { return window->searchOverlay()->isOpen(); }));
     QTest::keyClicks(window->searchOverlay()->palette()->field(), "blog");
     QTest::mouseClick(window->searchOverlay(), Qt::LeftButton, {}, QPoint(5, 5));
     EXPECT_FALSE(window->searchOverlay()->isOpen());

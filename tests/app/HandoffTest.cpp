@@ -3,6 +3,7 @@
 #include "handoff/LineProcessRunner.h"
 #include "handoff/MCPServer.h"
 #include "handoff/McpTestServer.h"
+#include "support/LogCapture.h"
 #include "support/WaitFor.h"
 
 #include <QDir>
@@ -303,9 +304,13 @@ TEST_F(Handoff, APortAlreadyTakenIsTheMcpProblemUntilAnotherPortListens)
     ASSERT_TRUE(taken.listen(QHostAddress::LocalHost, 0));
     settings.setMcpPort(taken.serverPort());
 
+    test::LogCapture log;
     model().startMCPServer();
 
     ASSERT_TRUE(test::waitFor([&] { return problem(Key::mcp).has_value(); }));
+    // The log never claims a listener that failed.
+    for (const platform::LogEntry &entry : log.entries())
+        EXPECT_FALSE(entry.message.contains("listening on")) << entry.message.toStdString();
     const FixableProblem failure = *problem(Key::mcp);
     EXPECT_EQ(failure.title, "Coding-agent server (MCP) didn't start");
     const QString port = QString::number(taken.serverPort());
@@ -325,6 +330,9 @@ TEST_F(Handoff, APortAlreadyTakenIsTheMcpProblemUntilAnotherPortListens)
     model().startMCPServer();
     ASSERT_TRUE(test::waitFor([&] { return model().mcpListening(); }));
     EXPECT_FALSE(problem(Key::mcp));
+    EXPECT_TRUE(log.contains(platform::LogLevel::Info, "integrations",
+                             QStringLiteral("MCP server listening on 127.0.0.1:") +
+                                 QString::number(settings.mcpPort())));
 }
 
 // --- Claude Code runs

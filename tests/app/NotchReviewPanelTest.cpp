@@ -264,3 +264,22 @@ TEST_F(NotchPanel, TheViewListsRowsShowsTheEmptyStateAndConfirmsDeletion)
     EXPECT_TRUE(view.rows().isEmpty());
     EXPECT_EQ(view.editorView(), nullptr);
 }
+
+TEST_F(NotchPanel, TheOpenBarStaysDarkBehindItsListAndReportOnceItShows)
+{
+    // Inside a window of its own, as the bar shows it.
+    QWidget window(nullptr, Qt::Tool | Qt::FramelessWindowHint);
+    window.setAttribute(Qt::WA_TranslucentBackground);
+    auto *view = new NotchReviewView(model(), ui, clock, nullptr, &window);
+    ui.setExpanded(true);
+    window.resize(640, 384);
+    view->resize(window.size());
+    window.show();
+    analysed(1, "Save fails");
+    QCoreApplication::processEvents();
+
+    // The list's column and the report's both stand on the bar's backdrop.
+    const QImage shown = window.grab().toImage();
+    for (const QPoint at : {QPoint(116, 300), QPoint(436, 300)})
+        EXPECT_GE(qAlpha(shown.pixel(at)), 230) << at.x() << "," << at.y();
+}

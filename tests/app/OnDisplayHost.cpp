@@ -47,6 +47,11 @@ void OnDisplayHost::setPath(const QString &path)
     m_environment.insert(QStringLiteral("PATH"), path);
 }
 
+void OnDisplayHost::setVariable(const QString &name, const QString &value)
+{
+    m_environment.insert(name, value);
+}
+
 void OnDisplayHost::useFfmpegMedia()
 {
     m_environment.insert(QStringLiteral("QT_MEDIA_BACKEND"), QStringLiteral("ffmpeg"));

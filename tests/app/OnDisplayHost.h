@@ -45,6 +45,7 @@ public:
 
     // What the program starts with, for the next start.
     void setPath(const QString &path);
+    void setVariable(const QString &name, const QString &value);
     // Clips play through the FFmpeg media backend.
     void useFfmpegMedia();
     // Its log on standard error even where the tests quiet it.

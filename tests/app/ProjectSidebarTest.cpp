@@ -270,6 +270,7 @@ TEST_F(ProjectSidebarTest, WidgetListsProjectsAndRunsTheFlowsThroughItsDialogs)
     EXPECT_EQ(items, QStringList({"Use for New Recordings", "Rename…", "—", "Delete Project…"}));
 
     menu->actions()[1]->trigger();
+    QCoreApplication::processEvents();
     ASSERT_NE(sidebar.renameDialog(), nullptr);
     auto *field = sidebar.renameDialog()->findChild<QLineEdit *>();
     ASSERT_NE(field, nullptr);
@@ -280,6 +281,7 @@ TEST_F(ProjectSidebarTest, WidgetListsProjectsAndRunsTheFlowsThroughItsDialogs)
     EXPECT_EQ(sidebar.listView()->model()->index(1, 0).data().toString(), "Beta 2");
 
     menu->actions()[3]->trigger();
+    QCoreApplication::processEvents();
     ASSERT_NE(sidebar.deleteDialog(), nullptr);
     EXPECT_EQ(sidebar.deleteDialog()->informativeText(), "No recordings are deleted.");
     sidebar.deleteDialog()->reject();

@@ -4,6 +4,7 @@
 
 #include "AppFakes.h"
 #include "support/WaitFor.h"
+#include "ui/kit/HexColor.h"
 
 #include "ui/quick/AnchoredPopup.h"
 #include "ui/quick/PressAndHold.h"
@@ -19,6 +20,8 @@
 #include <QClipboard>
 #include <QMimeData>
 #include <QTest>
+#include <QTextBlock>
+#include <QTextDocument>
 
 #include <gtest/gtest.h>
 
@@ -426,6 +429,99 @@ TEST(QuickNoteFieldTest, ReturnSendsShiftReturnBreaksAndTranscriptsAreReadOnly)
     const qreal line = field.lineHeight();
     EXPECT_EQ(QuickNoteField::heightFor(1, line), std::max(26.0, line));
     EXPECT_EQ(QuickNoteField::heightFor(20, line), QuickNoteField::heightFor(5, line));
+}
+
+// What the field shows and in which colours: the typed note dark, the
+// transcript grey after it.
+struct ShownNote
+{
+    QString text;
+    QString grey;
+};
+
+// How many of the field's pixels carry text as it draws itself now: a
+// line scrolled out of its one-line box draws none.
+int inkedPixels(QuickNoteField &field)
+{
+    const QImage drawn = field.grab().toImage();
+    int inked = 0;
+    for (int y = 0; y < drawn.height(); ++y)
+        for (int x = 0; x < drawn.width(); ++x)
+            inked += qGray(drawn.pixel(x, y)) < 200 ? 1 : 0;
+    return inked;
+}
+
+ShownNote shownNote(const QuickNoteField &field)
+{
+    ShownNote shown{field.toPlainText(), {}};
+    const QColor greyInk = hexColor(u"8F8792");
+    for (QTextBlock block = field.document()->begin(); block.isValid(); block = block.next())
+        for (auto fragment = block.begin(); !fragment.atEnd(); ++fragment)
+            if (fragment.fragment().charFormat().foreground().color() == greyInk)
+                shown.grey += fragment.fragment().text();
+    return shown;
+}
+
+// Typing is never lost to dictation: what the user types before, during and
+// after it stays in the note and shows, and the transcript joins on after.
+TEST(QuickNoteFieldTest, TypingIsKeptAndShownAroundDictation)
+{
+    enum class When { never, before, during, after };
+    struct Case
+    {
+        const char *name;
+        bool dictates;
+        When typed;
+        QString expectedNote;
+    };
+    const QList<Case> cases{
+        {"without dictation", false, When::before, "Save fails"},
+        {"before dictation", true, When::before, "Save fails on checkout"},
+        {"during dictation", true, When::during, "Save fails on checkout"},
+        {"after dictation", true, When::after, "on checkoutSave fails"},
+        {"only dictation", true, When::never, "on checkout"},
+    };
+    const auto type = [](QuickNoteField *field) {
+        QTest::keyClicks(field, "Save faik");
+        QTest::keyClick(field, Qt::Key_Backspace);
+        QTest::keyClicks(field, "ls");
+    };
+    test::ManualTimers timers;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto state = newState();
+        QuickWindowView view(*state, {}, nullptr, timers);
+        view.show();
+        QuickNoteField *field = view.noteField();
+        if (c.typed == When::before)
+            type(field);
+        if (c.dictates) {
+            state->setIsDictating(true);
+            if (c.typed != When::before) {
+                EXPECT_EQ(shownNote(*field).text.toStdString(), "Listening…");
+                EXPECT_EQ(shownNote(*field).grey.toStdString(), "Listening…");
+            }
+            if (c.typed == When::during) {
+                type(field);
+                EXPECT_EQ(state->note().toStdString(), "Save fails");
+            }
+            state->setDictationText("on checkout");
+            EXPECT_EQ(shownNote(*field).text, (state->note() + " on checkout").trimmed());
+            EXPECT_EQ(shownNote(*field).grey.trimmed().toStdString(), "on checkout");
+            EXPECT_GT(inkedPixels(*field), 50) << "the transcript is not drawn";
+            // The dictation ends as the model ends it.
+            state->setIsDictating(false);
+            state->appendHeardText("on checkout");
+            state->setDictationText({});
+        }
+        if (c.typed == When::after)
+            type(field);
+        EXPECT_EQ(state->note().toStdString(), c.expectedNote.toStdString());
+        EXPECT_EQ(shownNote(*field).text.toStdString(), c.expectedNote.toStdString());
+        EXPECT_EQ(shownNote(*field).grey.toStdString(), "");
+        EXPECT_FALSE(field->isReadOnly());
+        EXPECT_GT(inkedPixels(*field), 50) << "the note is not drawn";
+    }
 }
 
 TEST(QuickWindowRulesTest, TextsAndTheMicrophoneMenu)

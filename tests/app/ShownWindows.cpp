@@ -12,6 +12,25 @@ Display *display(void *handle)
     return static_cast<Display *>(handle);
 }
 
+QString titleOf(Display *x, Window window)
+{
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long after = 0;
+    unsigned char *data = nullptr;
+    const Atom name = XInternAtom(x, "_NET_WM_NAME", False);
+    const Atom utf8 = XInternAtom(x, "UTF8_STRING", False);
+    QString title;
+    if (XGetWindowProperty(x, window, name, 0, 1024, False, utf8, &type, &format, &count, &after,
+                           &data) == Success &&
+        data) {
+        title = QString::fromUtf8(reinterpret_cast<const char *>(data), int(count));
+        XFree(data);
+    }
+    return title;
+}
+
 } // namespace
 
 ShownWindows::ShownWindows() : m_display(XOpenDisplay(nullptr))
@@ -43,6 +62,26 @@ bool ShownWindows::hasSelectionOwner(const char *selection)
     return XGetSelectionOwner(display(m_display), atom) != 0;
 }
 
+QImage ShownWindows::pixels(quint64 window)
+{
+    if (!m_display)
+        return {};
+    Display *const x = display(m_display);
+    XWindowAttributes attributes;
+    if (!XGetWindowAttributes(x, Window(window), &attributes) || attributes.map_state != IsViewable)
+        return {};
+    XImage *grabbed = XGetImage(x, Window(window), 0, 0, unsigned(attributes.width),
+                                unsigned(attributes.height), AllPlanes, ZPixmap);
+    if (!grabbed)
+        return {};
+    QImage image(attributes.width, attributes.height, QImage::Format_RGB32);
+    for (int y = 0; y < attributes.height; ++y)
+        for (int column = 0; column < attributes.width; ++column)
+            image.setPixel(column, y, QRgb(XGetPixel(grabbed, column, y)) | 0xff000000u);
+    XDestroyImage(grabbed);
+    return image;
+}
+
 void ShownWindows::collect(quint64 window, QList<Shown> &found)
 {
     Display *const x = display(m_display);
@@ -71,6 +110,7 @@ void ShownWindows::collect(quint64 window, QList<Shown> &found)
             XTranslateCoordinates(x, child, root, 0, 0, &left, &top, &unused);
             shown.frame = QRect(left, top, attributes.width, attributes.height);
             shown.overrideRedirect = attributes.override_redirect;
+            shown.title = titleOf(x, child);
             found.append(shown);
         }
         collect(child, found);

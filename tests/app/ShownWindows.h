@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QImage>
 #include <QList>
 #include <QRect>
 #include <QString>
@@ -21,6 +22,8 @@ public:
         QString className;
         // Past the window manager, as menus and pop-ups are.
         bool overrideRedirect = false;
+        // The window's title, as a window manager would show it.
+        QString title;
     };
 
     ShownWindows();
@@ -36,6 +39,10 @@ public:
     // Whether some client owns the selection, such as a tray's
     // "_NET_SYSTEM_TRAY_S0".
     bool hasSelectionOwner(const char *selection);
+
+    // What the window shows now, as the screen has it; a null image when
+    // it cannot be read.
+    QImage pixels(quint64 window);
 
 private:
     void collect(quint64 window, QList<Shown> &found);

@@ -142,7 +142,7 @@ TEST_F(SourcePickerOnDisplay, RecordsAWindowChosenInThePickerAndSearchFindsItsCa
     bugs.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&bugs));
     QTest::keyClick(&bugs, Qt::Key_F, Qt::ControlModifier);
-    ASSERT_TRUE(bugs.searchOverlay()->isOpen());
+    ASSERT_TRUE(test::waitFor([&] { return bugs.searchOverlay()->isOpen(); }));
     QTest::keyClicks(bugs.searchOverlay()->palette()->field(), "swallows");
     QTest::keyClick(bugs.searchOverlay()->palette()->field(), Qt::Key_Return);
     EXPECT_EQ(model->selectedBugID(), id);

@@ -100,9 +100,14 @@ public:
 
     NarrationEngine &narrator() override { return narration; }
     VoiceNoteEngine &voiceRecorder() override { return voiceNotes; }
+    void setNoSoundHandler(std::function<void(const QString &)> handler) override
+    {
+        noSound = std::move(handler);
+    }
 
     FakeNarrator narration;
     FakeVoiceRecorder voiceNotes;
+    std::function<void(const QString &)> noSound;
 };
 
 } // namespace tollix::test

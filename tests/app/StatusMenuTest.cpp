@@ -9,6 +9,7 @@
 #include "ui/shell/UpdateCommands.h"
 
 #include <QMenu>
+#include <QPointer>
 #include <QSignalSpy>
 
 #include <gtest/gtest.h>
@@ -189,10 +190,13 @@ TEST_F(StatusMenu, RowsAndTheirStatesPerRecordingState)
     };
     EXPECT_EQ(rowsOf(*built), recording);
 
+    // A chosen row runs once the menu's own handling has returned.
     actionTitled(*built, QStringLiteral("Restart to Update"))->trigger();
     actionTitled(*built, QStringLiteral("Open Latest"))->trigger();
     actionTitled(*built, QStringLiteral("Quit Tollix"))->trigger();
     actionTitled(*built, QStringLiteral("Setup & Permissions…"))->trigger();
+    EXPECT_EQ(updates.restarts + latestOpened + setupsOpened + quits, 0);
+    QCoreApplication::processEvents();
     EXPECT_EQ(updates.restarts, 1);
     EXPECT_EQ(latestOpened, 1);
     EXPECT_EQ(setupsOpened, 1);
@@ -219,12 +223,14 @@ TEST_F(StatusMenu, TheProjectsMenuSwitchesAndAddsProjects)
     EXPECT_EQ(actions[4]->text(), QStringLiteral("New Project…"));
 
     actions[2]->trigger();
+    QCoreApplication::processEvents();
     EXPECT_EQ(model().activeProjectID(), second.id);
     ASSERT_EQ(toasts.shown.size(), 1);
     EXPECT_EQ(toasts.shown.last().title, QStringLiteral("Switched to Project 2"));
     EXPECT_EQ(toasts.shown.last().symbol, QStringLiteral("folder"));
     EXPECT_EQ(toasts.shown.last().duration, 1.6);
     actions[4]->trigger();
+    QCoreApplication::processEvents();
     EXPECT_EQ(newProjects, 1);
 
     // The full menu's submenu has no header; with no projects only the
@@ -251,6 +257,41 @@ TEST_F(StatusMenu, StoppingARealRecordingSaysSoAndAFakeOneDoesNot)
     menu().stopRecording();
     QCoreApplication::processEvents();
     EXPECT_EQ(toasts.shown.size(), shown);
+}
+
+// Qt hides the menu before it reports the chosen row and goes on in the
+// menu's code afterwards; a row's command that runs an event loop of its own
+// (closing a microphone did) must not find the menu deleted under it.
+TEST_F(StatusMenu, AChosenRowNeverDeletesItsMenuUnderIt)
+{
+    QPointer<QMenu> shown;
+    bool menuLivedThroughTheCommand = false;
+    StatusMenuController::Hooks hooks;
+    hooks.quit = [&] {
+        // What a nested event loop inside the command would deliver.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::processEvents();
+        menuLivedThroughTheCommand = !shown.isNull();
+    };
+    StatusMenuController controller(model(), &toasts, &updates, hooks);
+    controller.showMenu(false, QRect(100, 100, 22, 22));
+    shown = controller.openMenu();
+    ASSERT_TRUE(test::waitFor([&] { return controller.isOpen(); }));
+
+    QAction *quit = actionTitled(*shown, QStringLiteral("Quit Tollix"));
+    ASSERT_TRUE(quit);
+    // As Qt does it: the menu hides, then the row is triggered.
+    shown->hide();
+    quit->trigger();
+    EXPECT_FALSE(menuLivedThroughTheCommand) << "the command ran inside the menu's handling";
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(menuLivedThroughTheCommand);
+    EXPECT_EQ(controller.closedMenu(), shown.data());
+
+    // The next opening lets the old menu go.
+    controller.showMenu(false, QRect(100, 100, 22, 22));
+    EXPECT_TRUE(shown.isNull());
+    controller.closeMenu();
 }
 
 TEST(TrayClick, RulesPerStateAndModifiers)

@@ -92,6 +92,13 @@ void FakeMicrophone::changeConfiguration()
     deliver();
 }
 
+void FakeMicrophone::fail(const QString &reason)
+{
+    if (running && onFailure)
+        onFailure(reason);
+    deliver();
+}
+
 namespace {
 
 class FakeCapture final : public platform::AudioCapture
@@ -112,6 +119,7 @@ public:
         return true;
     }
     platform::AudioFormat format() const override { return m_microphone->format; }
+    QString deviceName() const override { return m_microphone->name; }
     void start(Tap tap) override
     {
         if (m_microphone->startFailure)
@@ -122,6 +130,11 @@ public:
         m_microphone->onConfigurationChange = [this] {
             if (onConfigurationChange)
                 onConfigurationChange();
+        };
+        m_microphone->onFailure = [this](const QString &reason) {
+            stop();
+            if (onFailure)
+                onFailure(reason);
         };
     }
     void stop() override

@@ -50,6 +50,7 @@ struct FakeMicrophone
 {
     platform::AudioFormat format{48000, 1};
     QStringList deviceIDs{QStringLiteral("usb-mic")};
+    QString name = QStringLiteral("USB Microphone");
     std::optional<QString> startFailure;
     int capturesMade = 0;
     int starts = 0;
@@ -57,11 +58,14 @@ struct FakeMicrophone
     std::optional<QString> selected;
     platform::AudioCapture::Tap tap;
     std::function<void()> onConfigurationChange;
+    std::function<void(const QString &)> onFailure;
 
     // Hands the running tap one buffer of frames at a constant value.
     void feed(qsizetype frames = 2048, float value = 0.1f);
     // Tells the running capture that inputs changed.
     void changeConfiguration();
+    // The running stream fails, as when the sound server goes away.
+    void fail(const QString &reason);
 };
 
 struct RecognitionTaskRecord

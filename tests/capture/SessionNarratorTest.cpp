@@ -398,6 +398,50 @@ TEST_F(SessionNarratorTest, ConfigurationChanges)
     EXPECT_TRUE(fatalErrors[0].startsWith("The microphone Tollix was listening to went away."));
 }
 
+// A microphone that has sent nothing two seconds after the start is named
+// once; narration keeps listening. One that fails outright ends it.
+TEST_F(SessionNarratorTest, AMicrophoneThatSendsNothingIsNamedOnce)
+{
+    struct Case
+    {
+        const char *name;
+        double firstBufferAfter; // < 0: never
+        double watchFor;
+        int reports;
+    };
+    for (const Case &c : {Case{"silent", -1, 10.0, 1}, Case{"just in time", 1.9, 10.0, 0},
+                          Case{"not yet", -1, 1.9, 0}}) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        QStringList named;
+        narrator->onNoSound = [&](const QString &device) { named.append(device); };
+        start(dir.filePath(QStringLiteral("session/narration-5e6f7a8b.m4a")));
+        ASSERT_TRUE(narrator->isRunning());
+        if (c.firstBufferAfter >= 0) {
+            fakes.timers.advance(c.firstBufferAfter);
+            fakes.microphone->feed();
+            talkFor(c.watchFor - c.firstBufferAfter);
+        } else {
+            fakes.timers.advance(c.watchFor);
+        }
+        EXPECT_EQ(named.size(), c.reports);
+        if (c.reports > 0) {
+            EXPECT_EQ(named.first(), "USB Microphone");
+        }
+        EXPECT_TRUE(narrator->isRunning());
+        EXPECT_TRUE(fatalErrors.isEmpty());
+        narrator->stop();
+    }
+
+    // A stream that fails is the end of narration, with the reason.
+    startRunning();
+    fakes.microphone->fail(QStringLiteral("Connection terminated"));
+    EXPECT_FALSE(narrator->isRunning());
+    ASSERT_EQ(fatalErrors.size(), 1);
+    EXPECT_EQ(fatalErrors.first(), "The microphone stopped working (Connection terminated). Check "
+                                   "the sound settings, then start talk to capture again.");
+}
+
 TEST_F(SessionNarratorTest, DictationTermsGoToEveryTask)
 {
     fakes.vocabulary = {QStringLiteral("Tollix")};

@@ -14,11 +14,8 @@
 #include "ui/capture/MarkupStripView.h"
 #include "ui/capture/RecordingControlBar.h"
 
-#include <QDir>
 #include <QPainter>
 #include <QTemporaryDir>
-
-#include <cstdio>
 
 namespace tollix::gallery {
 
@@ -27,20 +24,9 @@ namespace {
 // The widget as it shows, over the light desktop it usually floats on.
 bool saveWindow(QWidget &widget, const QString &folder, const QString &name)
 {
-    const QPixmap shot = widget.grab();
-    QPixmap backed(shot.size() + QSize(24, 24));
-    backed.setDevicePixelRatio(shot.devicePixelRatio());
-    backed.fill(QColor(0xD9, 0xDD, 0xE3));
-    QPainter painter(&backed);
-    painter.drawPixmap(12, 12, shot);
-    painter.end();
-    const QString path = QDir(folder).filePath(name + QStringLiteral(".png"));
-    if (!backed.save(path)) {
-        std::fprintf(stderr, "gallery: could not write %s\n", qPrintable(path));
-        return false;
-    }
-    std::printf("%s\n", qPrintable(path));
-    return true;
+    return saveOverDesktop(widget, folder, name, [](QPainter &painter, const QRect &area) {
+        painter.fillRect(area, QColor(0xD9, 0xDD, 0xE3));
+    });
 }
 
 bool render(const QString &folder)

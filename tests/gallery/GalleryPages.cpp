@@ -2,6 +2,8 @@
 
 #include <QDir>
 #include <QHBoxLayout>
+#include <QPainter>
+#include <QPixmap>
 #include <QWidget>
 
 #include <cstdio>
@@ -32,6 +34,29 @@ bool save(QWidget &widget, const QString &folder, const QString &name)
     widget.adjustSize();
     const QString path = QDir(folder).filePath(name + QStringLiteral(".png"));
     if (!widget.grab().save(path)) {
+        std::fprintf(stderr, "gallery: could not write %s\n", qPrintable(path));
+        return false;
+    }
+    std::printf("%s\n", qPrintable(path));
+    return true;
+}
+
+bool saveOverDesktop(QWidget &window, const QString &folder, const QString &name,
+                     const std::function<void(QPainter &, const QRect &)> &paintDesktop,
+                     const QRegion &shown)
+{
+    const QPixmap shot = window.grab();
+    QPixmap desktop(shot.size() + QSize(24, 24));
+    desktop.setDevicePixelRatio(shot.devicePixelRatio());
+    QPainter painter(&desktop);
+    paintDesktop(painter, QRect(QPoint(0, 0), shot.size() + QSize(24, 24)));
+    painter.translate(12, 12);
+    if (!shown.isEmpty())
+        painter.setClipRegion(shown);
+    painter.drawPixmap(0, 0, shot);
+    painter.end();
+    const QString path = QDir(folder).filePath(name + QStringLiteral(".png"));
+    if (!desktop.save(path)) {
         std::fprintf(stderr, "gallery: could not write %s\n", qPrintable(path));
         return false;
     }

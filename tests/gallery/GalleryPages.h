@@ -1,8 +1,13 @@
 #pragma once
 
 #include <QList>
+#include <QRegion>
 #include <QString>
 
+#include <functional>
+
+class QPainter;
+class QRect;
 class QWidget;
 
 namespace tollix::gallery {
@@ -10,6 +15,14 @@ namespace tollix::gallery {
 // Renders widget, sized as its window sizes it when it shows, into
 // <folder>/<name>.png and prints the path.
 bool save(QWidget &widget, const QString &folder, const QString &name);
+
+// Renders a floating window as it shows over a desktop painted by
+// paintDesktop, 12 around it on every side, into <folder>/<name>.png; with
+// shown, only that region of the window (what the display shows of a
+// shaped window).
+bool saveOverDesktop(QWidget &window, const QString &folder, const QString &name,
+                     const std::function<void(QPainter &, const QRect &)> &paintDesktop,
+                     const QRegion &shown = QRegion());
 
 // A light backdrop holding a row of widgets, as they stand in a window. The
 // caller owns the backdrop; it owns the items.

@@ -1,5 +1,7 @@
 #include "platform/process/ChildProcess.h"
 
+#include "platform/process/ProcessTable.h"
+
 #include <QSet>
 
 #include <cerrno>
@@ -9,7 +11,6 @@
 #include <mutex>
 #include <vector>
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/eventfd.h>
@@ -206,72 +207,12 @@ void sendReport(Report::Kind kind, int value)
     [[maybe_unused]] const auto written = ::write(reportDescriptor, &report, sizeof report);
 }
 
-pid_t numberOf(const char *text)
-{
-    pid_t number = 0;
-    if (*text == '\0')
-        return -1;
-    for (; *text; ++text) {
-        if (*text < '0' || *text > '9')
-            return -1;
-        number = number * 10 + (*text - '0');
-    }
-    return number;
-}
-
-// The parent of the process named entry in /proc, read from its stat file
-// ("pid (name) state ppid ..."; the name may hold blanks and parentheses).
-pid_t parentOf(int proc, const char *entry)
-{
-    char path[64];
-    size_t length = 0;
-    for (; entry[length] && length < 40; ++length)
-        path[length] = entry[length];
-    const char suffix[] = "/stat";
-    for (size_t i = 0; i < sizeof suffix; ++i)
-        path[length + i] = suffix[i];
-    const int fd = ::openat(proc, path, O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return -1;
-    char stat[512];
-    const ssize_t size = ::read(fd, stat, sizeof stat - 1);
-    ::close(fd);
-    if (size <= 0)
-        return -1;
-    stat[size] = '\0';
-    const char *end = nullptr;
-    for (const char *at = stat; *at; ++at)
-        if (*at == ')')
-            end = at;
-    if (!end || !end[1] || !end[2] || !end[3])
-        return -1;
-    pid_t parent = 0;
-    for (const char *at = end + 4; *at >= '0' && *at <= '9'; ++at)
-        parent = parent * 10 + (*at - '0');
-    return parent;
-}
-
 // Sends signal to every child of this process, found in /proc.
 void signalChildren(int signal)
 {
-    const pid_t self = ::getpid();
-    const int proc = ::open("/proc", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (proc < 0)
-        return;
-    alignas(dirent64) char entries[4096];
-    for (;;) {
-        const ssize_t size = ::getdents64(proc, entries, sizeof entries);
-        if (size <= 0)
-            break;
-        for (ssize_t at = 0; at < size;) {
-            const auto *entry = reinterpret_cast<const dirent64 *>(entries + at);
-            at += entry->d_reclen;
-            const pid_t pid = numberOf(entry->d_name);
-            if (pid > 0 && parentOf(proc, entry->d_name) == self)
-                ::kill(pid, signal);
-        }
-    }
-    ::close(proc);
+    forEachChildOf(
+        ::getpid(), [](pid_t child, void *number) { ::kill(child, *static_cast<int *>(number)); },
+        &signal);
 }
 
 // The guard's last act: kills the child's group and every process it adopted,

@@ -5,18 +5,17 @@
 #include <csignal>
 #include <initializer_list>
 
-class QSocketNotifier;
-
 namespace tollix::platform {
+
+class SignalNotifier;
 
 // Turns the signals that ask the process to end (SIGTERM, SIGINT, SIGHUP by
 // default) into a Qt signal on the thread that installed them, so a quit
 // runs its preparation in the event loop instead of dying inside a handler.
-// The handler only writes the signal's number into a pipe; everything else
-// happens when the event loop reads it.
 //
-// One instance at a time: installing a second one while the first lives
-// throws. Destroying it restores the signals' default dispositions.
+// A signal has one handler at a time: installing a second instance for a
+// signal that the first one handles throws. Destroying it restores the
+// signals' earlier handling.
 class TerminationSignals : public QObject
 {
     Q_OBJECT
@@ -38,11 +37,7 @@ signals:
     void terminationRequested(int signalNumber);
 
 private:
-    void readPendingSignals();
-
-    QList<int> m_signalNumbers;
-    int m_readEnd = -1;
-    QSocketNotifier *m_notifier = nullptr;
+    SignalNotifier *m_notifier = nullptr;
     int m_requestCount = 0;
 };
 

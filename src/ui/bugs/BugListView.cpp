@@ -162,8 +162,11 @@ QMenu *BugListView::menuForRow(int row)
             action->setIcon(SymbolIcons::pixmap(QStringLiteral("trash"), QColor(Qt::red), 14,
                                                 devicePixelRatioF()));
         const BugListModel::MenuAction what = *entry.action;
-        connect(action, &QAction::triggered, m_list,
-                [list = m_list, what, id] { list->perform(what, id); });
+        // After the menu's own handling of the choice has returned: the
+        // command may open a dialog or delete the row.
+        connect(
+            action, &QAction::triggered, m_list,
+            [list = m_list, what, id] { list->perform(what, id); }, Qt::QueuedConnection);
     }
     return menu;
 }

@@ -198,7 +198,11 @@ void BugsWindow::buildMenus()
             shortcuts.append(QKeySequence(QKeySequence::Find));
         action->setShortcuts(shortcuts);
         const AppCommand::Id id = command.id;
-        connect(action, &QAction::triggered, this, [this, id] { runCommand(id); });
+        // After the menu or shortcut that chose it has returned: a command
+        // may stop a device or open a window.
+        connect(
+            action, &QAction::triggered, this, [this, id] { runCommand(id); },
+            Qt::QueuedConnection);
         m_commands.insert(id, action);
     }
     refreshCommands();

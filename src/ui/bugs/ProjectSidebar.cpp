@@ -270,16 +270,21 @@ QMenu *ProjectSidebar::menuForRow(int row)
     auto *menu = new QMenu(this);
     QAction *use = menu->addAction(QStringLiteral("Use for New Recordings"));
     use->setEnabled(m_sidebar->canUseForNewRecordings(id));
-    connect(use, &QAction::triggered, m_sidebar,
-            [sidebar = m_sidebar, id] { sidebar->useForNewRecordings(id); });
+    // Each command runs after the menu's own handling of the choice has
+    // returned: it may open a dialog or rebuild the rows.
+    connect(
+        use, &QAction::triggered, m_sidebar,
+        [sidebar = m_sidebar, id] { sidebar->useForNewRecordings(id); }, Qt::QueuedConnection);
     QAction *rename = menu->addAction(QStringLiteral("Rename…"));
-    connect(rename, &QAction::triggered, m_sidebar,
-            [sidebar = m_sidebar, id] { sidebar->beginRename(id); });
+    connect(
+        rename, &QAction::triggered, m_sidebar,
+        [sidebar = m_sidebar, id] { sidebar->beginRename(id); }, Qt::QueuedConnection);
     menu->addSeparator();
     QAction *remove = menu->addAction(QStringLiteral("Delete Project…"));
     remove->setEnabled(m_sidebar->canDelete());
-    connect(remove, &QAction::triggered, m_sidebar,
-            [sidebar = m_sidebar, id] { sidebar->beginDelete(id); });
+    connect(
+        remove, &QAction::triggered, m_sidebar,
+        [sidebar = m_sidebar, id] { sidebar->beginDelete(id); }, Qt::QueuedConnection);
     return menu;
 }
 

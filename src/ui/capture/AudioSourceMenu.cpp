@@ -1,5 +1,6 @@
 #include "ui/capture/AudioSourceMenu.h"
 
+#include "ui/kit/CompositorFallback.h"
 #include "ui/kit/HexColor.h"
 
 #include <QKeyEvent>
@@ -43,7 +44,8 @@ AudioSourceMenu::AudioSourceMenu(QList<Device> devices, std::optional<QString> s
     : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint),
       m_entries(entries(devices, selectedID))
 {
-    setAttribute(Qt::WA_TranslucentBackground);
+    CompositorFallback::attach(
+        this, [this] { return outline(); }, hexColor(u"F6F4F5"));
     setMouseTracking(true);
     setFocusPolicy(Qt::StrongFocus);
     setWindowTitle(QStringLiteral("Audio source"));
@@ -74,6 +76,13 @@ void AudioSourceMenu::pick(qsizetype index)
         onPick(id);
     if (onClose)
         onClose();
+}
+
+QPainterPath AudioSourceMenu::outline() const
+{
+    QPainterPath card;
+    card.addRoundedRect(QRectF(sideMargin, 0, cardWidth, height() - bottomMargin), 9, 9);
+    return card;
 }
 
 void AudioSourceMenu::paintEvent(QPaintEvent *)

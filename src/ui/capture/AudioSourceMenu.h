@@ -2,6 +2,7 @@
 
 #include <QColor>
 #include <QList>
+#include <QPainterPath>
 #include <QString>
 #include <QWidget>
 
@@ -55,6 +56,8 @@ public:
     // The entry at a point of the window.
     std::optional<qsizetype> entryAt(QPointF point) const;
     void pick(qsizetype index);
+    // The card as it is drawn (window coordinates).
+    QPainterPath outline() const;
 
 protected:
     void paintEvent(QPaintEvent *event) override;

@@ -1,6 +1,7 @@
 #include "ui/capture/BarTooltipWindow.h"
 
 #include "ui/capture/CaptureBarTooltips.h"
+#include "ui/kit/CompositorFallback.h"
 #include "ui/kit/HexColor.h"
 
 #include <QPainter>
@@ -20,7 +21,8 @@ BarTooltipWindow::BarTooltipWindow(QWidget *parent)
     : QWidget(parent, Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
                           Qt::WindowTransparentForInput | Qt::WindowDoesNotAcceptFocus)
 {
-    setAttribute(Qt::WA_TranslucentBackground);
+    CompositorFallback::attach(
+        this, [this] { return outline(); }, hexColor(u"2C2730"));
     setAttribute(Qt::WA_ShowWithoutActivating);
     setAttribute(Qt::WA_TransparentForMouseEvents);
 }
@@ -67,6 +69,13 @@ QSize BarTooltipWindow::contentSize() const
                  bounds.height() + 2 * (verticalPadding + margin));
 }
 
+QPainterPath BarTooltipWindow::outline() const
+{
+    QPainterPath card;
+    card.addRoundedRect(QRectF(rect()).adjusted(margin, margin, -margin, -margin), 6, 6);
+    return card;
+}
+
 void BarTooltipWindow::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
@@ -74,7 +83,7 @@ void BarTooltipWindow::paintEvent(QPaintEvent *)
     const QRectF card = QRectF(rect()).adjusted(margin, margin, -margin, -margin);
     painter.setPen(Qt::NoPen);
     painter.setBrush(hexColor(u"2C2730", 0.96));
-    painter.drawRoundedRect(card, 6, 6);
+    painter.drawPath(outline());
 
     painter.setFont(textFont());
     const QRectF area =

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPainterPath>
 #include <QString>
 #include <QWidget>
 
@@ -26,6 +27,8 @@ public:
     QString text() const;
     // The window's size for the content, 4 of transparent margin included.
     QSize contentSize() const;
+    // The card as it is drawn (window coordinates).
+    QPainterPath outline() const;
 
 protected:
     void paintEvent(QPaintEvent *event) override;

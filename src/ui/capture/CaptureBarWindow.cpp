@@ -4,6 +4,7 @@
 #include "app/AppModel.h"
 #include "ui/capture/MarkupTools.h"
 #include "ui/capture/RecordingControlBar.h"
+#include "ui/kit/CompositorFallback.h"
 #include "ui/kit/HexColor.h"
 #include "ui/kit/TollixLogo.h"
 
@@ -53,7 +54,8 @@ CaptureBarWindow::CaptureBarWindow(RecordingControlBar &bar, TimerSource &timers
               m_bar.openMarkupStrip(*frame);
       })
 {
-    setAttribute(Qt::WA_TranslucentBackground);
+    CompositorFallback::attach(
+        this, [this] { return outline(); }, hexColor(u"F8F6F2"));
     setAttribute(Qt::WA_ShowWithoutActivating);
     setMouseTracking(true);
     // The buttons are drawn, not widgets: the window takes the keyboard
@@ -319,13 +321,19 @@ void CaptureBarWindow::setFocusedID(const std::optional<QString> &id)
     followHighlight();
 }
 
+QPainterPath CaptureBarWindow::outline() const
+{
+    QPainterPath shape;
+    shape.addRoundedRect(QRectF(rect()), 11, 11);
+    return shape;
+}
+
 void CaptureBarWindow::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF card = QRectF(rect());
-    QPainterPath shape;
-    shape.addRoundedRect(card, 11, 11);
+    const QPainterPath shape = outline();
     painter.setClipPath(shape);
     painter.fillPath(shape, hexColor(u"F8F6F2", 0.95));
 

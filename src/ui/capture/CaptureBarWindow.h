@@ -2,6 +2,7 @@
 
 #include "ui/capture/CaptureBarButtons.h"
 
+#include <QPainterPath>
 #include <QPointer>
 #include <QWidget>
 
@@ -43,6 +44,8 @@ public:
 
     void moveTo(const QRect &frame, bool animated);
     void setConcealed(bool concealed);
+    // The card as it is drawn (window coordinates).
+    QPainterPath outline() const;
 
 protected:
     void paintEvent(QPaintEvent *event) override;

@@ -4,6 +4,7 @@
 #include "app/AppModel.h"
 #include "ui/capture/MarkupStripItems.h"
 #include "ui/capture/MarkupTools.h"
+#include "ui/kit/CompositorFallback.h"
 #include "ui/kit/HexColor.h"
 
 #include <QKeyEvent>
@@ -91,7 +92,8 @@ MarkupStripView::MarkupStripView(AppModel &model, QWidget *parent)
     : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint),
       m_model(&model)
 {
-    setAttribute(Qt::WA_TranslucentBackground);
+    CompositorFallback::attach(
+        this, [this] { return outline(); }, hexColor(u"F8F6F2"));
     setAttribute(Qt::WA_DeleteOnClose, false);
     setMouseTracking(true);
     setFocusPolicy(Qt::StrongFocus);
@@ -149,6 +151,13 @@ void MarkupStripView::activate(const QString &id)
         }
         return;
     }
+}
+
+QPainterPath MarkupStripView::outline() const
+{
+    QPainterPath card;
+    card.addRoundedRect(MarkupStripItems::layout().card, 9, 9);
+    return card;
 }
 
 void MarkupStripView::paintEvent(QPaintEvent *)

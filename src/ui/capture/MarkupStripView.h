@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPainterPath>
 #include <QPointer>
 #include <QWidget>
 
@@ -28,6 +29,8 @@ public:
     const std::optional<QString> &hovered() const { return m_hovered; }
     // What a click on the item does.
     void activate(const QString &id);
+    // The card as it is drawn (window coordinates).
+    QPainterPath outline() const;
 
 protected:
     void paintEvent(QPaintEvent *event) override;

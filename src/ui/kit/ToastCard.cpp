@@ -92,14 +92,20 @@ ToastCard::ToastCard(const Toast &toast, std::function<void()> onAction, QWidget
     row->setSizeConstraint(QLayout::SetFixedSize);
 }
 
+QPainterPath ToastCard::outline() const
+{
+    QPainterPath path;
+    path.addRoundedRect(
+        QRectF(rect()).adjusted(outerPadding, outerPadding, -outerPadding, -outerPadding),
+        cornerRadius, cornerRadius);
+    return path;
+}
+
 void ToastCard::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    const QRectF card =
-        QRectF(rect()).adjusted(outerPadding, outerPadding, -outerPadding, -outerPadding);
-    QPainterPath path;
-    path.addRoundedRect(card, cornerRadius, cornerRadius);
+    const QPainterPath path = outline();
     painter.fillPath(path, Palette::panelFill());
     QColor border(Qt::white);
     border.setAlphaF(0.15f);

@@ -2,6 +2,7 @@
 
 #include "ui/kit/Toast.h"
 
+#include <QPainterPath>
 #include <QWidget>
 
 class QPushButton;
@@ -20,6 +21,8 @@ public:
     ToastCard(const Toast &toast, std::function<void()> onAction, QWidget *parent = nullptr);
 
     QPushButton *button() const { return m_button; }
+    // The card as it is drawn, within the widget's transparent margins.
+    QPainterPath outline() const;
 
 protected:
     void paintEvent(QPaintEvent *event) override;

@@ -1,6 +1,8 @@
 #include "ui/kit/ToastPresenter.h"
 
 #include "app/TimerSource.h"
+#include "ui/kit/CompositorFallback.h"
+#include "ui/kit/Palette.h"
 #include "ui/kit/ToastCard.h"
 #include "ui/kit/ToastPlacement.h"
 
@@ -56,6 +58,14 @@ void ToastPresenter::ensurePanel()
     auto *layout = new QVBoxLayout(m_panel);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSizeConstraint(QLayout::SetFixedSize);
+    QPointer<ToastPresenter> self(this);
+    CompositorFallback::attach(
+        m_panel,
+        [self]() -> QPainterPath {
+            const ToastCard *card = self ? qobject_cast<ToastCard *>(self->m_card) : nullptr;
+            return card ? card->outline().translated(card->pos()) : QPainterPath();
+        },
+        Palette::panelFill());
 }
 
 void ToastPresenter::show(const Toast &toast)
@@ -79,6 +89,8 @@ void ToastPresenter::show(const Toast &toast)
     m_panel->layout()->addWidget(card);
     card->adjustSize();
     m_panel->adjustSize();
+    // A card of the same size as the last one leaves the panel's size alone.
+    CompositorFallback::of(m_panel)->outlineChanged();
 
     QScreen *screen = screenUnderPointer();
     if (!screen) {

@@ -8,6 +8,8 @@
 #include "ui/latest/ListKeyNavigator.h"
 #include <QPointer>
 
+#include <algorithm>
+
 namespace tollix {
 
 namespace {
@@ -174,6 +176,31 @@ bool LatestInbox::isEmpty() const
             return false;
     }
     return true;
+}
+
+qsizetype LatestInbox::finishedCaptureCount() const
+{
+    return std::count_if(m_model.bugs().cbegin(), m_model.bugs().cend(), [](const BugCapture &c) {
+        const bool noIssue = c.status.state() == BugStatus::State::analyzed && c.report &&
+                             c.report->outcome == ReportOutcome::noIssue;
+        return captureGroup(c) == CaptureGroup::done && !noIssue;
+    });
+}
+
+QString LatestInbox::emptyTitle() const
+{
+    return finishedCaptureCount() > 0 ? QStringLiteral("Nothing in progress or saved for later")
+                                      : QStringLiteral("Nothing captured yet");
+}
+
+std::optional<QString> LatestInbox::emptyWhereHint() const
+{
+    const qsizetype finished = finishedCaptureCount();
+    if (finished == 0)
+        return std::nullopt;
+    if (finished == 1)
+        return QStringLiteral("Your finished capture is in the Bugs window.");
+    return QStringLiteral("Your %1 finished captures are in the Bugs window.").arg(finished);
 }
 
 CaptureOrder LatestInbox::order(CaptureGroup group) const

@@ -103,6 +103,11 @@ public:
     Item initialFocus() const;
     std::optional<CaptureGroup> focusedGroup() const;
     bool isEmpty() const;
+    // What the empty panel says: that nothing was captured, or, when the
+    // library holds finished captures the panel does not list, where they
+    // are; none leaves the recording hint in place.
+    QString emptyTitle() const;
+    std::optional<QString> emptyWhereHint() const;
 
     void toggle(CaptureGroup group);
     void openOrderMenu(CaptureGroup group);
@@ -151,6 +156,8 @@ signals:
     void rowFocused(const QUuid &id);
 
 private:
+    qsizetype finishedCaptureCount() const;
+
     JumpOutcome handleJumpKey(const InboxKey &key);
     bool handleLinkKey(const QString &characters);
     bool handleOrderMenuKey(const InboxKey &key);

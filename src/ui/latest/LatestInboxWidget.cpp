@@ -426,13 +426,13 @@ void LatestInboxWidget::paintEmptyState(QPainter &painter) const
     const double w = width();
     D::symbol(painter, QStringLiteral("ladybug"), QRectF(w / 2 - 15, 24, 30, 30),
               D::color(u"AAA4AD"), 26);
-    D::text(painter, QRectF(0, 62, w, 16), QStringLiteral("Nothing captured yet"), D::font(12),
-            D::color(u"77757D"), Qt::AlignCenter);
+    D::text(painter, QRectF(0, 62, w, 16), m_inbox.emptyTitle(), D::font(12), D::color(u"77757D"),
+            Qt::AlignCenter);
     painter.save();
     painter.setFont(D::font(10));
     painter.setPen(D::color(u"AAA4AD"));
     painter.drawText(QRectF(24, 84, w - 48, 36), Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap,
-                     m_emptyHint);
+                     m_inbox.emptyWhereHint().value_or(m_emptyHint));
     painter.restore();
 }
 

@@ -2,6 +2,7 @@
 
 #include "app/AppModel.h"
 #include "storage/AppSettings.h"
+#include "ui/kit/CompositorFallback.h"
 #include "ui/kit/TollixLogo.h"
 #include "ui/latest/LatestDrawing.h"
 #include "ui/latest/LatestInboxWidget.h"
@@ -34,14 +35,16 @@ LatestPanelWindow::LatestPanelWindow(AppModel &model, LatestPanelState &state,
     : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint),
       m_model(model), m_state(state), m_inbox(inbox), m_hooks(std::move(hooks))
 {
-    setAttribute(Qt::WA_TranslucentBackground);
+    auto *fallback = CompositorFallback::attach(
+        this, [this] { return outline(); }, D::color(u"F9F9FA"));
     setMouseTracking(true);
     setWindowTitle(QStringLiteral("Latest"));
     m_inbox->setParent(this);
     m_inbox->installEventFilter(this);
     installEventFilter(this);
-    const auto repaint = [this] {
+    const auto repaint = [this, fallback] {
         placeInbox();
+        fallback->outlineChanged();
         update();
     };
     connect(&m_state, &LatestPanelState::isFloatingChanged, this, repaint);
@@ -122,32 +125,46 @@ QString LatestPanelWindow::settingsToolTip() const
            (leader.isEmpty() ? QStringLiteral("Space") : leader) + QStringLiteral(" ,");
 }
 
+QRectF LatestPanelWindow::cardFrame() const
+{
+    const double bottomPad = !m_state.isFloating() && m_state.arrowAtBottom() ? 7 : 0;
+    return QRectF(0, topPadding(), width(), height() - topPadding() - bottomPad);
+}
+
+QPainterPath LatestPanelWindow::arrow() const
+{
+    QPainterPath arrow;
+    if (m_state.isFloating())
+        return arrow;
+    const double centre = width() - m_state.arrowFromRight();
+    if (m_state.arrowAtBottom()) {
+        const double base = cardFrame().bottom() - 1.5;
+        arrow.moveTo(centre - 8, base);
+        arrow.lineTo(centre, base + 8);
+        arrow.lineTo(centre + 8, base);
+    } else {
+        arrow.moveTo(centre - 8, 8);
+        arrow.lineTo(centre, 0);
+        arrow.lineTo(centre + 8, 8);
+    }
+    arrow.closeSubpath();
+    return arrow;
+}
+
+QPainterPath LatestPanelWindow::outline() const
+{
+    QPainterPath card;
+    card.addRoundedRect(cardFrame(), 14.5, 14.5);
+    return card.united(arrow());
+}
+
 void LatestPanelWindow::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    const bool docked = !m_state.isFloating();
-    const double bottomPad = docked && m_state.arrowAtBottom() ? 7 : 0;
-    const QRectF cardRect(0.5, topPadding() + 0.5, width() - 1,
-                          height() - topPadding() - bottomPad - 1);
     const QColor fill = D::color(u"F9F9FA");
-    if (docked) {
-        const double centre = width() - m_state.arrowFromRight();
-        QPainterPath arrow;
-        if (m_state.arrowAtBottom()) {
-            const double base = cardRect.bottom() - 1;
-            arrow.moveTo(centre - 8, base);
-            arrow.lineTo(centre, base + 8);
-            arrow.lineTo(centre + 8, base);
-        } else {
-            arrow.moveTo(centre - 8, 8);
-            arrow.lineTo(centre, 0);
-            arrow.lineTo(centre + 8, 8);
-        }
-        arrow.closeSubpath();
-        painter.fillPath(arrow, fill);
-    }
-    D::card(painter, cardRect, 14, fill, D::color(u"DEDDE1"));
+    painter.fillPath(arrow(), fill);
+    D::card(painter, cardFrame().adjusted(0.5, 0.5, -0.5, -0.5), 14, fill, D::color(u"DEDDE1"));
 
     // The drag handle's three dots.
     const QRectF handle = dragHandle();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPainterPath>
 #include <QPoint>
 #include <QRectF>
 #include <QWidget>
@@ -46,6 +47,8 @@ public:
     QRectF settingsButton() const;
     QRectF closeButton() const;
     QRectF dragHandle() const;
+    // The card and its arrow as they are drawn (window coordinates).
+    QPainterPath outline() const;
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -58,6 +61,10 @@ protected:
 
 private:
     double topPadding() const;
+    // The card's edge, its border included.
+    QRectF cardFrame() const;
+    // The arrow towards the tray while docked; empty when floating.
+    QPainterPath arrow() const;
     double headerTop() const;
     void placeInbox();
 

@@ -15,7 +15,6 @@
 #include <QKeyEvent>
 #include <QScreen>
 #include <QTimer>
-#include <QVBoxLayout>
 
 namespace tollix {
 
@@ -230,15 +229,9 @@ void SavedCapturePanelController::syncMenu()
                     state->pickFixTarget(target);
             },
             closeIt);
-        // The menu is a child widget; a window of its own carries it, with
-        // room for nothing but the card.
-        m_menu = new QWidget(m_panel, Qt::Tool | Qt::FramelessWindowHint |
-                                          Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus);
-        m_menu->setObjectName(QStringLiteral("fixTargetMenu"));
-        m_menu->setAttribute(Qt::WA_TranslucentBackground);
-        auto *layout = new QVBoxLayout(m_menu);
-        layout->setContentsMargins(0, 0, 0, 0);
-        layout->addWidget(menu);
+        m_menu =
+            menu->putInWindow(m_panel, Qt::Tool | Qt::FramelessWindowHint |
+                                           Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus);
         anchor = m_panel->controlRect(QStringLiteral("fix-menu"));
     } else {
         const QList<RetainDuration> choices = m_state->replayChoices();

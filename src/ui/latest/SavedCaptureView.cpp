@@ -1,5 +1,6 @@
 #include "ui/latest/SavedCaptureView.h"
 
+#include "ui/kit/CompositorFallback.h"
 #include "ui/kit/TollixLogo.h"
 #include "ui/latest/LatestDrawing.h"
 #include "ui/latest/LatestPlacement.h"
@@ -15,6 +16,7 @@
 #include <QPainterPath>
 #include <QPlainTextEdit>
 #include <QToolTip>
+#include <QTransform>
 
 #include <cmath>
 
@@ -51,7 +53,8 @@ SavedCaptureView::SavedCaptureView(SavedCaptureState &state, Callbacks callbacks
     : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint),
       m_state(state), m_callbacks(std::move(callbacks))
 {
-    setAttribute(Qt::WA_TranslucentBackground);
+    CompositorFallback::attach(
+        this, [this] { return outline(); }, D::color(u"F9F9FA"));
     setMouseTracking(true);
     setFocusPolicy(Qt::StrongFocus);
     setWindowTitle(QStringLiteral("Saved capture"));
@@ -153,6 +156,25 @@ QRectF SavedCaptureView::cardRect() const
                   headerHeight + noteRowHeight() + barHeight + errorSectionHeight());
 }
 
+QPainterPath SavedCaptureView::outline() const
+{
+    QPainterPath outline;
+    outline.addRoundedRect(cardRect(), 12, 12);
+    QPainterPath connector;
+    connector.addRect(QRectF(-7, -7, 14, 14));
+    QTransform placed;
+    placed.translate(connectorCentre().x(), connectorCentre().y());
+    placed.rotate(45);
+    return outline.united(placed.map(connector));
+}
+
+QPointF SavedCaptureView::connectorCentre() const
+{
+    const QRectF card = cardRect();
+    return QPointF(m_state.connectorOnLeft() ? card.left() : card.right(),
+                   card.top() + m_state.connectorTop() + 2 + 6.5);
+}
+
 QSize SavedCaptureView::fittingSize() const
 {
     const QRectF card = cardRect();
@@ -169,6 +191,8 @@ void SavedCaptureView::relayout()
     const QSize size = fittingSize();
     if (this->size() != size)
         resize(size);
+    else
+        CompositorFallback::of(this)->outlineChanged();
     update();
 }
 
@@ -487,10 +511,8 @@ void SavedCaptureView::paintEvent(QPaintEvent *)
         painter.setBrush(QColor(0x28, 0x23, 0x30, 7));
         painter.drawRoundedRect(card.adjusted(-i * 1.5, i * 2.5, i * 1.5, i * 3.5), 12 + i, 12 + i);
     }
-    const double cy = card.top() + m_state.connectorTop() + 2 + 6.5;
-    const double cx = m_state.connectorOnLeft() ? card.left() : card.right();
     painter.save();
-    painter.translate(cx, cy);
+    painter.translate(connectorCentre());
     painter.rotate(45);
     painter.setBrush(D::color(u"F9F9FA"));
     painter.setPen(QPen(D::color(u"FFFFFF", 0.8), 1));

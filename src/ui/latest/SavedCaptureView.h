@@ -3,6 +3,7 @@
 #include "model/InputEvent.h"
 
 #include <QHash>
+#include <QPainterPath>
 #include <QPointer>
 #include <QRectF>
 #include <QString>
@@ -48,6 +49,8 @@ public:
     // The whole window's size for the state as it stands.
     QSize fittingSize() const;
     QRectF cardRect() const;
+    // The card and its connector as they are drawn (window coordinates).
+    QPainterPath outline() const;
     // The control under a point of the window, by id; empty for none.
     QString hitTest(const QPointF &at) const;
     // The rectangle of a control, in window coordinates; empty when absent.
@@ -80,6 +83,8 @@ private:
         QString id;
         QRectF rect;
     };
+    // The middle of the diamond that joins the card to its row.
+    QPointF connectorCentre() const;
     QList<Control> controls() const;
     double noteRowHeight() const;
     double errorSectionHeight() const;

@@ -1,5 +1,6 @@
 #include "ui/latest/SavedMenuPopup.h"
 
+#include "ui/kit/CompositorFallback.h"
 #include "ui/latest/LatestDrawing.h"
 #include "ui/latest/LatestPlacement.h"
 
@@ -23,7 +24,8 @@ SavedMenuPopup::SavedMenuPopup(QList<QString> labels, int selected, double width
       m_labels(std::move(labels)), m_selected(selected), m_width(width),
       m_onPick(std::move(onPick)), m_onClose(std::move(onClose))
 {
-    setAttribute(Qt::WA_TranslucentBackground);
+    CompositorFallback::attach(
+        this, [this] { return outline(); }, D::color(u"F6F4F5"));
     setAttribute(Qt::WA_ShowWithoutActivating);
     setMouseTracking(true);
     resize(sizeHint());
@@ -50,11 +52,23 @@ void SavedMenuPopup::pick(int index)
         m_onClose();
 }
 
+QRectF SavedMenuPopup::cardRect() const
+{
+    return QRectF(P::menuMarginSide, 0, m_width, m_labels.size() * rowHeight + 10);
+}
+
+QPainterPath SavedMenuPopup::outline() const
+{
+    QPainterPath card;
+    card.addRoundedRect(cardRect(), 8, 8);
+    return card;
+}
+
 void SavedMenuPopup::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    const QRectF card(P::menuMarginSide, 0, m_width, m_labels.size() * rowHeight + 10);
+    const QRectF card = cardRect();
     painter.setPen(Qt::NoPen);
     for (int i = 1; i <= 5; ++i) {
         painter.setBrush(QColor(0x2C, 0x27, 0x30, 9));

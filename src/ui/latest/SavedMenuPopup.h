@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QList>
+#include <QPainterPath>
 #include <QString>
 #include <QWidget>
 
@@ -26,6 +27,8 @@ public:
     QRectF rowRect(int index) const;
     QSize sizeHint() const override;
     void pick(int index);
+    // The card as it is drawn (window coordinates).
+    QPainterPath outline() const;
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -34,6 +37,8 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
+    QRectF cardRect() const;
+
     QList<QString> m_labels;
     int m_selected;
     double m_width;

@@ -1,5 +1,7 @@
 #include "ui/markup/DrawingPanels.h"
 
+#include "platform/x11/CompositorWatch.h"
+
 #include "ui/markup/DrawPanel.h"
 #include "ui/markup/DrawingOverlay.h"
 #include "ui/markup/FreezeOverlay.h"
@@ -24,7 +26,7 @@ DrawingPanels::DrawingPanels(DrawingOverlay &overlay, Display display)
         };
     }
     if (!m_display.compositing)
-        m_display.compositing = overlayshape::compositorRunning;
+        m_display.compositing = [] { return platform::CompositorWatch::shared().isActive(); };
 }
 
 DrawingPanels::~DrawingPanels()

@@ -32,15 +32,6 @@ std::vector<XRectangle> rectangles(const QRegion &region)
 
 } // namespace
 
-bool compositorRunning()
-{
-    Display *x = display();
-    if (!x)
-        return false;
-    const QByteArray name = "_NET_WM_CM_S" + QByteArray::number(DefaultScreen(x));
-    return XGetSelectionOwner(x, XInternAtom(x, name.constData(), False)) != 0;
-}
-
 quint32 windowNumber(QWidget *window)
 {
     if (!display() || !window)

@@ -11,8 +11,6 @@ namespace tollix {
 // Every call does nothing off X.
 namespace overlayshape {
 
-// Whether a compositing manager runs on the widget's screen.
-bool compositorRunning();
 // The X window id of a top-level widget; 0 off X.
 quint32 windowNumber(QWidget *window);
 // Clicks reach the window only inside region (window coordinates).

@@ -1,6 +1,7 @@
 #include "ui/notch/NotchPanelWindow.h"
 
 #include "ui/detail/MediaBackend.h"
+#include "ui/kit/CompositorFallback.h"
 #include "ui/kit/DogfoodOuterAppearance.h"
 #include "ui/notch/NotchReviewView.h"
 
@@ -19,7 +20,6 @@ NotchPanelWindow::NotchPanelWindow(AppModel &model, NotchUIState &ui, const plat
                           Qt::X11BypassWindowManagerHint),
       m_onHoverChange(std::move(onHoverChange))
 {
-    setAttribute(Qt::WA_TranslucentBackground);
     setAttribute(Qt::WA_ShowWithoutActivating);
     setWindowTitle(QStringLiteral("Tollix review"));
     setAccessibleName(QStringLiteral("Review bar"));
@@ -27,6 +27,10 @@ NotchPanelWindow::NotchPanelWindow(AppModel &model, NotchUIState &ui, const plat
     layout->setContentsMargins(0, 0, 0, 0);
     m_view = new NotchReviewView(model, ui, clock, [] { return MediaBackend::makeDefault(); });
     layout->addWidget(m_view);
+    // The view fills the window.
+    QPointer<NotchReviewView> view(m_view);
+    CompositorFallback::attach(
+        this, [view] { return view ? view->outline() : QPainterPath(); }, QColor(0x1C, 0x1C, 0x1E));
     DogfoodOuterAppearance::apply(m_view, false);
     qApp->installEventFilter(this);
 }
@@ -38,6 +42,7 @@ NotchPanelWindow::~NotchPanelWindow()
 
 void NotchPanelWindow::setExpandedLook(bool expanded)
 {
+    CompositorFallback::of(this)->outlineChanged();
     m_view->update();
     Q_UNUSED(expanded);
 }

@@ -126,12 +126,15 @@ protected:
 
     void contextMenuEvent(QContextMenuEvent *event) override
     {
-        QMenu menu(this);
-        QAction *remove = menu.addAction(QStringLiteral("Delete"));
-        m_review.setMenuOpen(true);
-        QAction *chosen = menu.exec(event->globalPos());
+        // The menu runs an event loop of its own, in which the list may
+        // rebuild and delete this row: nothing of the row is used after it,
+        // and the menu has no parent that could delete it meanwhile.
         const QUuid id = m_capture.id;
         NotchReviewModel &review = m_review;
+        QMenu menu;
+        QAction *remove = menu.addAction(QStringLiteral("Delete"));
+        review.setMenuOpen(true);
+        QAction *chosen = menu.exec(event->globalPos());
         // The choice asks for confirmation before the menu's hold is let go,
         // so the panel never shrinks between the two.
         if (chosen == remove)
@@ -183,6 +186,15 @@ QScrollArea *darkScrollArea()
     return area;
 }
 
+// Puts content into area, standing on the bar's backdrop: the scroll area
+// would fill it, and a see-through fill clears the bar beneath it to
+// nothing once the window shows.
+void holdOnBackdrop(QScrollArea *area, QWidget *content)
+{
+    area->setWidget(content);
+    content->setAutoFillBackground(false);
+}
+
 } // namespace
 
 NotchReviewView::NotchReviewView(AppModel &model, NotchUIState &ui, const platform::Clock &clock,
@@ -230,12 +242,11 @@ NotchReviewView::NotchReviewView(AppModel &model, NotchUIState &ui, const platfo
     QScrollArea *list = darkScrollArea();
     list->setFixedWidth(232);
     auto *rows = new QWidget;
-    rows->setAttribute(Qt::WA_TranslucentBackground);
     m_rows = new QVBoxLayout(rows);
     m_rows->setContentsMargins(6, 6, 6, 6);
     m_rows->setSpacing(2);
     m_rows->addStretch(1);
-    list->setWidget(rows);
+    holdOnBackdrop(list, rows);
     columns->addWidget(list);
     columns->addWidget(divider(Qt::Vertical));
 
@@ -372,7 +383,7 @@ void NotchReviewView::showSelected()
     if (QWidget *old = m_detail->takeWidget())
         old->deleteLater();
     m_editor = new NotchReportEditorView(m_review, *binding, m_makePlayer);
-    m_detail->setWidget(m_editor);
+    holdOnBackdrop(m_detail, m_editor);
     m_detail->verticalScrollBar()->setValue(0);
 }
 
@@ -421,18 +432,24 @@ void NotchReviewView::keyPressEvent(QKeyEvent *event)
     QWidget::keyPressEvent(event);
 }
 
+QPainterPath NotchReviewView::outline() const
+{
+    const QRectF box = QRectF(rect());
+    return hangingShape(box, m_ui.expanded() ? bottomRadius : std::min(10.0, box.height() / 2));
+}
+
 void NotchReviewView::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF box = QRectF(rect());
+    const QPainterPath shape = outline();
     if (!m_ui.expanded()) {
         // Collapsed, the bar is a dark strip hanging from the screen's edge
         // where a camera housing would be.
-        painter.fillPath(hangingShape(box, std::min(10.0, box.height() / 2)), Qt::black);
+        painter.fillPath(shape, Qt::black);
         return;
     }
-    const QPainterPath shape = hangingShape(box, bottomRadius);
     // A dark translucent backdrop under black at 30 %.
     painter.fillPath(shape, QColor(0x1C, 0x1C, 0x1E, 235));
     painter.fillPath(shape, QColor(0, 0, 0, int(0.30 * 255)));

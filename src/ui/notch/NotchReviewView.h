@@ -5,6 +5,7 @@
 #include "ui/notch/NotchReviewModel.h"
 
 #include <QList>
+#include <QPainterPath>
 #include <QPointer>
 #include <QWidget>
 
@@ -39,6 +40,8 @@ public:
 
     // Opens the row menu's confirmation for a capture, as its "Delete" does.
     void askToDelete(const QUuid &id);
+    // The bar as it is drawn, collapsed or expanded (view coordinates).
+    QPainterPath outline() const;
 
 protected:
     void paintEvent(QPaintEvent *event) override;

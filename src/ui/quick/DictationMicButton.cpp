@@ -9,6 +9,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPointer>
 
 namespace tollix {
 
@@ -129,14 +130,18 @@ void DictationMicButton::contextMenuEvent(QContextMenuEvent *event)
 
 void DictationMicButton::showMicrophoneMenu(const QPoint &at)
 {
-    QMenu menu(this);
+    // The menu runs an event loop of its own, in which the window may close
+    // and delete this button: the menu has no parent that could delete it
+    // meanwhile, and a choice reaches the button only while it lives.
+    QMenu menu;
+    QPointer<DictationMicButton> self(this);
     const QIcon check(SymbolIcons::pixmap(QStringLiteral("checkmark"), Qt::black, 16));
     QAction *system = menu.addAction(QStringLiteral("System default"));
     if (!m_chosen)
         system->setIcon(check);
-    connect(system, &QAction::triggered, this, [this] {
-        if (onSelectMicrophone)
-            onSelectMicrophone(std::nullopt);
+    connect(system, &QAction::triggered, &menu, [self] {
+        if (self && self->onSelectMicrophone)
+            self->onSelectMicrophone(std::nullopt);
     });
     if (!m_devices.isEmpty())
         menu.addSeparator();
@@ -145,9 +150,9 @@ void DictationMicButton::showMicrophoneMenu(const QPoint &at)
         if (m_chosen == device.id)
             item->setIcon(check);
         const QString id = device.id;
-        connect(item, &QAction::triggered, this, [this, id] {
-            if (onSelectMicrophone)
-                onSelectMicrophone(id);
+        connect(item, &QAction::triggered, &menu, [self, id] {
+            if (self && self->onSelectMicrophone)
+                self->onSelectMicrophone(id);
         });
     }
     menu.exec(mapToGlobal(at));

@@ -1,6 +1,7 @@
 #include "ui/quick/QuickFixTargetMenu.h"
 
 #include "app/QuickCaptureState.h"
+#include "ui/kit/CompositorFallback.h"
 #include "ui/kit/HexColor.h"
 #include "ui/quick/QuickIcon.h"
 
@@ -8,6 +9,8 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPointer>
+#include <QVBoxLayout>
 
 #include <cmath>
 
@@ -111,6 +114,27 @@ std::optional<FixTarget> QuickFixTargetMenu::targetAt(const QPoint &point) const
             return laid.entry.target;
     }
     return std::nullopt;
+}
+
+QPainterPath QuickFixTargetMenu::outline() const
+{
+    QPainterPath card;
+    card.addRoundedRect(QRectF(marginSide, 0, cardWidth, height() - marginBottom), 8, 8);
+    return card;
+}
+
+QWidget *QuickFixTargetMenu::putInWindow(QWidget *parent, Qt::WindowFlags flags)
+{
+    auto *window = new QWidget(parent, flags);
+    window->setObjectName(QStringLiteral("fixTargetMenu"));
+    auto *layout = new QVBoxLayout(window);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(this);
+    QPointer<QuickFixTargetMenu> menu(this);
+    CompositorFallback::attach(
+        window, [menu] { return menu ? menu->outline().translated(menu->pos()) : QPainterPath(); },
+        hexColor(u"F8F6F2"));
+    return window;
 }
 
 void QuickFixTargetMenu::paintEvent(QPaintEvent *)

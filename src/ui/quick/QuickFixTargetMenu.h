@@ -3,6 +3,7 @@
 #include "model/FixTarget.h"
 
 #include <QList>
+#include <QPainterPath>
 #include <QString>
 #include <QWidget>
 
@@ -42,6 +43,11 @@ public:
     const std::optional<FixTarget> &hovered() const { return m_hovered; }
     // The row's rectangle, in the menu's coordinates.
     QRect rowRect(const FixTarget &target) const;
+    // The card as it is drawn, within the menu's transparent margins.
+    QPainterPath outline() const;
+    // A floating window of flags under parent that carries the menu, with
+    // room for nothing but the card (and its shadow).
+    QWidget *putInWindow(QWidget *parent, Qt::WindowFlags flags);
 
 protected:
     void paintEvent(QPaintEvent *event) override;

@@ -3,10 +3,13 @@
 #include "ui/kit/HexColor.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QPointer>
-#include <QScrollBar>
 #include <QTextBlock>
+#include <QTextBoundaryFinder>
 #include <QTextCursor>
 #include <QTimer>
 
@@ -124,10 +127,24 @@ void QuickNoteField::applyDisplay()
             cursor.insertText(m_text, plain);
             cursor.insertText((m_text.isEmpty() ? QString() : QStringLiteral(" ")) + *m_heard,
                               grey);
-            verticalScrollBar()->setValue(verticalScrollBar()->maximum());
+            // The end in view: the scroll bar's maximum counts lines and
+            // would scroll a single line out of its box.
+            QTextCursor end(document());
+            end.movePosition(QTextCursor::End);
+            setTextCursor(end);
+            ensureCursorVisible();
         }
     } else {
+        // The transcript's grey would otherwise stay the format new text is
+        // written in.
+        QTextCharFormat plain;
+        plain.setForeground(noteColor());
+        setCurrentCharFormat(plain);
         setPlainText(m_text);
+        QTextCursor all(document());
+        all.select(QTextCursor::Document);
+        all.setCharFormat(plain);
+        setCurrentCharFormat(plain);
         QTextCursor end(document());
         end.movePosition(QTextCursor::End);
         setTextCursor(end);
@@ -149,11 +166,57 @@ void QuickNoteField::setFocusToken(int token)
     });
 }
 
+void QuickNoteField::editNote(const QString &text)
+{
+    m_text = text;
+    if (onTextEdited)
+        onTextEdited(m_text);
+    applyDisplay();
+}
+
+bool QuickNoteField::typeBesideTranscript(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Backspace) {
+        if (!m_text.isEmpty()) {
+            QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, m_text);
+            graphemes.toEnd();
+            editNote(m_text.left(std::max<qsizetype>(0, graphemes.toPreviousBoundary())));
+        }
+        return true;
+    }
+    if (event->matches(QKeySequence::Paste)) {
+        const QClipboard *clipboard = QGuiApplication::clipboard();
+        const QString pasted = clipboard ? clipboard->text() : QString();
+        if (!pasted.isEmpty())
+            editNote(m_text + pasted);
+        return true;
+    }
+    const Qt::KeyboardModifiers commands = Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier;
+    const QString typed = event->text();
+    if ((event->modifiers() & commands) || typed.isEmpty() || !typed.at(0).isPrint())
+        return false;
+    editNote(m_text + typed);
+    return true;
+}
+
+void QuickNoteField::inputMethodEvent(QInputMethodEvent *event)
+{
+    if (m_heard) {
+        if (!event->commitString().isEmpty())
+            editNote(m_text + event->commitString());
+        event->accept();
+        return;
+    }
+    QPlainTextEdit::inputMethodEvent(event);
+}
+
 void QuickNoteField::keyPressEvent(QKeyEvent *event)
 {
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
         if (event->modifiers() & Qt::ShiftModifier) {
-            if (!isReadOnly())
+            if (m_heard)
+                editNote(m_text + QStringLiteral("\n"));
+            else
                 insertPlainText(QStringLiteral("\n"));
         } else if (onSubmit) {
             onSubmit();
@@ -169,6 +232,10 @@ void QuickNoteField::keyPressEvent(QKeyEvent *event)
     if (event->key() == Qt::Key_Escape) {
         // The window's own key handling decides what Esc does.
         event->ignore();
+        return;
+    }
+    if (m_heard && typeBesideTranscript(event)) {
+        event->accept();
         return;
     }
     QPlainTextEdit::keyPressEvent(event);

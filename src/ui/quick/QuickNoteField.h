@@ -10,8 +10,10 @@ namespace tollix {
 // The note editor of the quick capture window: one line high, growing to
 // five. Return sends, Shift+Return starts a new line, Tab and Shift+Tab
 // move the focus. While a live transcript is shown it follows the note in
-// grey and the field is read-only; without one the field shows the note,
-// editable, with the caret at the end once it leaves the transcript.
+// grey; what the user types meanwhile goes on at the note's end (the
+// transcript is joined on after it when dictation ends), so typing is never
+// lost. Without a transcript the field shows the note, editable, with the
+// caret at the end once it leaves the transcript.
 class QuickNoteField final : public QPlainTextEdit
 {
     Q_OBJECT
@@ -43,9 +45,13 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
+    void inputMethodEvent(QInputMethodEvent *event) override;
 
 private:
     void applyDisplay();
+    // While the transcript shows: the key's edit of the note, if it makes one.
+    bool typeBesideTranscript(QKeyEvent *event);
+    void editNote(const QString &text);
 
     QString m_text;
     std::optional<QString> m_heard;

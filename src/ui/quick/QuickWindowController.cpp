@@ -1,6 +1,8 @@
 #include "ui/quick/QuickWindowController.h"
 
 #include "model/AppLog.h"
+#include "ui/kit/CompositorFallback.h"
+#include "ui/kit/HexColor.h"
 #include "ui/quick/AnchoredPopup.h"
 #include "ui/quick/DictationMicButton.h"
 #include "ui/quick/QuickActionControl.h"
@@ -140,17 +142,19 @@ void QuickWindowController::show(std::unique_ptr<QuickCaptureState> state, Toast
             self->toggleFixMenu(chevron);
     };
 
-    const bool composited = m_env.hasCompositor && m_env.hasCompositor();
     auto *panel = new QWidget(nullptr, panelFlags);
     panel->setObjectName(QStringLiteral("quickCaptureWindow"));
     panel->setWindowTitle(QStringLiteral("Quick capture"));
-    if (composited)
-        panel->setAttribute(Qt::WA_TranslucentBackground);
     auto *layout = new QVBoxLayout(panel);
     layout->setContentsMargins(0, 0, 0, 0);
     auto *view = new QuickWindowView(*m_state, std::move(callbacks), panel, *m_env.timers);
-    view->setOpaque(!composited);
     layout->addWidget(view);
+    // The view fills the window.
+    QPointer<QuickWindowView> shown(view);
+    auto *fallback = CompositorFallback::attach(
+        panel, [shown] { return shown ? shown->outline() : QPainterPath(); }, hexColor(u"F8F6F2"));
+    view->setOpaque(fallback->isOpaque());
+    connect(fallback, &CompositorFallback::opaqueChanged, view, &QuickWindowView::setOpaque);
     m_panel = panel;
     m_view = view;
     if (m_env.playSound)
@@ -179,6 +183,7 @@ void QuickWindowController::show(std::unique_ptr<QuickCaptureState> state, Toast
     if (m_env.concealCaptureBar)
         m_env.concealCaptureBar(true);
 
+    const bool composited = m_env.hasCompositor && m_env.hasCompositor();
     const bool animate = composited && bar && !(m_env.reduceMotion && m_env.reduceMotion());
     if (animate) {
         const QRect start = onPixels(QuickWindowPlacement::barCoverFrame(QRectF(*bar)));
@@ -447,12 +452,7 @@ void QuickWindowController::openFixMenu(const QRect &anchor)
             if (state)
                 state->setIsFixMenuOpen(false);
         });
-    auto *panel = new QWidget(m_panel, panelFlags);
-    panel->setObjectName(QStringLiteral("fixTargetMenu"));
-    panel->setAttribute(Qt::WA_TranslucentBackground);
-    auto *layout = new QVBoxLayout(panel);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(menu);
+    QWidget *panel = menu->putInWindow(m_panel, panelFlags);
     const QRectF onScreen(QRectF(anchor).translated(m_view->mapToGlobal(QPoint(0, 0))));
     const QRectF frame =
         AnchoredPopup::placement(menu->sizeHint(), onScreen, visibleFrame(), 6, true, false);

@@ -497,6 +497,14 @@ void QuickWindowView::refresh()
     update();
 }
 
+QPainterPath QuickWindowView::outline() const
+{
+    QPainterPath card;
+    card.addRoundedRect(
+        QRectF(sideMargin, topMargin, cardWidth, height() - topMargin - bottomMargin), 11, 11);
+    return card;
+}
+
 void QuickWindowView::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);

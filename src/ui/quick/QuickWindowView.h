@@ -3,6 +3,7 @@
 #include "app/QuickCaptureState.h"
 #include "app/TimerSource.h"
 
+#include <QPainterPath>
 #include <QPointer>
 #include <QRect>
 #include <QWidget>
@@ -56,6 +57,8 @@ public:
     QuickActionControl *actionControl() const { return m_control; }
     // Draws the card opaque, for displays without a compositor.
     void setOpaque(bool opaque);
+    // The card as it is drawn, within the view's transparent margins.
+    QPainterPath outline() const;
     int noteFocusToken() const { return m_noteFocusToken; }
 
     QSize sizeHint() const override;

@@ -10,7 +10,5 @@ std::optional<std::uint32_t> current();
 // Gives the focus back to window when it still exists; an error (the
 // window is gone) is dropped.
 void restore(std::uint32_t window);
-// Whether a compositing manager runs on the default screen.
-bool hasCompositor();
 
 } // namespace tollix::X11Focus

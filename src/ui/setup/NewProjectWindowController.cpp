@@ -5,6 +5,7 @@
 #include "storage/AppSettings.h"
 #include "ui/kit/Palette.h"
 #include "ui/kit/Toast.h"
+#include "ui/kit/WindowPlacement.h"
 #include "ui/shell/ShellWindows.h"
 #include "ui/trackers/TrackerConnectSheetView.h"
 
@@ -12,9 +13,8 @@
 #include <QFileInfo>
 
 #include <QApplication>
-#include <QGuiApplication>
+#include <QCursor>
 #include <QKeyEvent>
-#include <QScreen>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -188,8 +188,9 @@ void NewProjectWindowController::show(NewProjectMode mode, bool openSourceMenuWh
     std::optional<int> visible;
     if (m_environment.screenHeight)
         visible = m_environment.screenHeight();
-    else if (const QScreen *screen = QGuiApplication::primaryScreen())
-        visible = screen->availableGeometry().height();
+    else if (const auto screen =
+                 WindowPlacement::screenAt(WindowPlacement::currentScreens(), QCursor::pos()))
+        visible = screen->available.height();
     window->resize(windowWidth, windowHeight(visible));
     m_window = window;
 
@@ -197,13 +198,12 @@ void NewProjectWindowController::show(NewProjectMode mode, bool openSourceMenuWh
         window->setWindowModality(Qt::WindowModal);
         const QRect parentFrame = projectWindow->geometry();
         window->move(parentFrame.center().x() - windowWidth / 2, parentFrame.top());
-    } else if (const QScreen *screen = QGuiApplication::primaryScreen()) {
-        const QRect area = screen->availableGeometry();
-        window->move(area.center() - QPoint(window->width() / 2, window->height() / 2));
+        window->show();
+        window->raise();
+        window->activateWindow();
+    } else {
+        WindowPlacement::showOnPointerScreen(window);
     }
-    window->show();
-    window->raise();
-    window->activateWindow();
     qApp->installEventFilter(this);
     emit openChanged();
 }

@@ -42,7 +42,8 @@ public:
                            std::function<void()> dismissed)>
             connectTracker;
         std::function<void(QWidget *parent, std::function<void()> done)> connectAmp;
-        // The visible height of the primary screen; none without a screen.
+        // The visible height of the screen that holds the pointer; none
+        // without a screen.
         std::function<std::optional<int>()> screenHeight;
         NewProjectDraft::Environment draft = NewProjectDraft::Environment::standard();
 

@@ -1,6 +1,7 @@
 #include "ui/shell/ShellWindows.h"
 
 #include "model/AppLog.h"
+#include "ui/kit/WindowPlacement.h"
 
 #include <QTimer>
 
@@ -39,9 +40,7 @@ bool ShellWindows::show(const QString &id)
         AppLog::app().error(QStringLiteral("No %1 window to open"), logPublic(id));
         return false;
     }
-    shown->show();
-    shown->raise();
-    shown->activateWindow();
+    WindowPlacement::showOnPointerScreen(shown);
     return true;
 }
 

@@ -73,8 +73,15 @@ StatusMenuController::StatusMenuController(AppModel &model, ToastSink *toasts,
 
 StatusMenuController::~StatusMenuController()
 {
-    if (m_openMenu)
+    if (m_openMenu) {
+        m_openMenu->disconnect(this);
         delete m_openMenu.data();
+    }
+}
+
+QMenu *StatusMenuController::closedMenu() const
+{
+    return m_closedMenu.get();
 }
 
 QMenu *StatusMenuController::makeMenu()
@@ -103,10 +110,10 @@ QMenu *StatusMenuController::makeMenu()
         action->setToolTip(look.toolTip.isEmpty() ? look.title : look.toolTip);
         switch (entry.kind) {
         case K::quickWindow:
-            connect(action, &QAction::triggered, this, &StatusMenuController::openQuickWindow);
+            runLater(action, [this] { openQuickWindow(); });
             break;
         case K::latest:
-            connect(action, &QAction::triggered, this, [this] {
+            runLater(action, [this] {
                 if (m_hooks.openLatest)
                     m_hooks.openLatest();
             });
@@ -118,38 +125,38 @@ QMenu *StatusMenuController::makeMenu()
             break;
         }
         case K::stop:
-            connect(action, &QAction::triggered, this, &StatusMenuController::stopRecording);
+            runLater(action, [this] { stopRecording(); });
             break;
         case K::start:
-            connect(action, &QAction::triggered, this, &StatusMenuController::startRecording);
+            runLater(action, [this] { startRecording(); });
             break;
         case K::fakeStart:
             action->setEnabled(bool(m_hooks.startFakeRecording));
-            connect(action, &QAction::triggered, this, [this] {
+            runLater(action, [this] {
                 if (m_hooks.startFakeRecording)
                     m_hooks.startFakeRecording();
             });
             break;
         case K::update:
-            connect(action, &QAction::triggered, this, [this] {
+            runLater(action, [this] {
                 if (m_updates)
                     m_updates->restartToUpdate();
             });
             break;
         case K::settings:
-            connect(action, &QAction::triggered, this, [this] {
+            runLater(action, [this] {
                 if (m_hooks.openSettings)
                     m_hooks.openSettings();
             });
             break;
         case K::setup:
-            connect(action, &QAction::triggered, this, [this] {
+            runLater(action, [this] {
                 if (m_hooks.openSetup)
                     m_hooks.openSetup();
             });
             break;
         case K::quit:
-            connect(action, &QAction::triggered, this, [this] {
+            runLater(action, [this] {
                 if (m_hooks.quit)
                     m_hooks.quit();
             });
@@ -174,13 +181,13 @@ QMenu *StatusMenuController::makeProjectsMenu(bool withHeader)
         action->setChecked(active && active->id == project.id);
         action->setData(project.id);
         const QUuid id = project.id;
-        connect(action, &QAction::triggered, this, [this, id] { switchProject(id); });
+        runLater(action, [this, id] { switchProject(id); });
     }
     menu->addSeparator();
     QAction *add = menu->addAction(QStringLiteral("New Project…"));
     const QString hint = StatusMenuItem::hint(m_model.settings().leaderKey(), u'A');
     add->setToolTip(hint.isEmpty() ? add->text() : hint);
-    connect(add, &QAction::triggered, this, [this] {
+    runLater(add, [this] {
         closeMenu();
         if (m_hooks.newProject)
             m_hooks.newProject();
@@ -188,10 +195,20 @@ QMenu *StatusMenuController::makeProjectsMenu(bool withHeader)
     return menu;
 }
 
+void StatusMenuController::runLater(QAction *action, std::function<void()> command)
+{
+    // The menu's own code is still on the stack when it reports a chosen
+    // row; a command that stops a device or shows a window may run a nested
+    // event loop, which must not find the menu in the middle of its work.
+    connect(action, &QAction::triggered, this, std::move(command), Qt::QueuedConnection);
+}
+
 void StatusMenuController::showMenu(bool projectsOnly, const QRect &anchor)
 {
     if (m_isOpen)
         return;
+    // The last menu is done with: its chosen row's command has run.
+    m_closedMenu.reset();
     QMenu *menu = projectsOnly ? makeProjectsMenu(true) : makeMenu();
     connect(menu, &QMenu::aboutToShow, this, [this, menu] { menuOpened(menu); });
     connect(menu, &QMenu::aboutToHide, this, [this, menu] { menuClosed(menu); });
@@ -231,9 +248,11 @@ void StatusMenuController::menuClosed(QMenu *menu)
         return;
     m_isOpen = false;
     m_openMenu.clear();
-    // A chosen row's action runs after the menu hides: keep the menu until
-    // then.
-    menu->deleteLater();
+    // Qt hides the menu before it reports the chosen row and goes on in the
+    // menu's code afterwards; a deferred delete can be delivered by any
+    // nested event loop meanwhile. The menu is kept until the next one
+    // opens or the controller goes.
+    m_closedMenu.reset(menu);
 }
 
 void StatusMenuController::openQuickWindow()

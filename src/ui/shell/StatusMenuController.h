@@ -7,6 +7,7 @@
 #include <QUuid>
 
 #include <functional>
+#include <memory>
 
 namespace tollix {
 
@@ -49,18 +50,22 @@ public:
     void closeMenu();
     bool isOpen() const { return m_isOpen; }
     QMenu *openMenu() const { return m_openMenu; }
+    // The menu that closed last, kept until the next one opens.
+    QMenu *closedMenu() const;
 
     // The menus as they would open now; the caller owns them.
     QMenu *makeMenu();
     QMenu *makeProjectsMenu(bool withHeader);
 
-    // The row commands.
+    // The row commands. A chosen row runs its command from the event loop,
+    // after the menu's own handling of the choice has returned.
     void openQuickWindow();
     void startRecording();
     void stopRecording();
     void switchProject(const QUuid &id);
 
 private:
+    void runLater(QAction *action, std::function<void()> command);
     void menuOpened(QMenu *menu);
     void menuClosed(QMenu *menu);
     void showToast(const QString &title, const std::optional<QString> &subtitle,
@@ -72,6 +77,7 @@ private:
     Hooks m_hooks;
     bool m_isOpen = false;
     QPointer<QMenu> m_openMenu;
+    std::unique_ptr<QMenu> m_closedMenu;
 };
 
 } // namespace tollix

@@ -10,6 +10,7 @@
 #include "platform/auth/BrowserSignIn.h"
 #include "platform/clock/Clock.h"
 #include "platform/files/ScratchFolder.h"
+#include "platform/x11/CompositorWatch.h"
 #include "storage/AppSettings.h"
 #include "trackers/bundle/BugBundle.h"
 #include "ui/bugs/BugListView.h"
@@ -26,7 +27,6 @@
 #include "ui/notch/NotchReviewBar.h"
 #include "ui/project/ProjectWindow.h"
 #include "ui/quick/QuickWindowController.h"
-#include "ui/quick/X11Focus.h"
 #include "ui/report/ReportPane.h"
 #include "ui/setup/NewProjectWindowController.h"
 #include "ui/setup/SetupWindow.h"
@@ -118,7 +118,7 @@ TollixApplication::TollixApplication(AppSettings &settings, SingleInstance *inst
 void TollixApplication::makeQuickWindow()
 {
     QuickWindowController::Environment environment;
-    environment.hasCompositor = [] { return X11Focus::hasCompositor(); };
+    environment.hasCompositor = [] { return platform::CompositorWatch::shared().isActive(); };
     environment.rememberFixTarget = [this](const FixTarget &target) {
         rememberLastFixTarget(target, m_settings);
     };
@@ -173,6 +173,14 @@ void TollixApplication::launch()
     m_signals = std::make_unique<platform::TerminationSignals>();
     connect(m_signals.get(), &platform::TerminationSignals::terminationRequested, this,
             [this](int number) { m_quit->requestQuit(signalName(number)); });
+    // What the programs Tollix starts leave behind comes to Tollix (see
+    // main); each one is waited for when it ends.
+    m_orphans = std::make_unique<platform::OrphanReaper>();
+    connect(m_orphans.get(), &platform::OrphanReaper::reaped, this,
+            [](qint64 processId, int exitStatus) {
+                AppLog::app().debug(QStringLiteral("Adopted process %1 ended with status %2"),
+                                    processId, exitStatus);
+            });
     qApp->installEventFilter(this);
     if (m_instance)
         connect(m_instance, &SingleInstance::argumentsReceived, this,

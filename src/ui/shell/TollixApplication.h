@@ -3,6 +3,7 @@
 #include "app/HotKeyRegistry.h"
 #include "app/SystemServices.h"
 #include "model/IssueProvider.h"
+#include "platform/process/OrphanReaper.h"
 #include "platform/process/TerminationSignals.h"
 #include "storage/LibraryStore.h"
 #include "ui/shell/QuitCoordinator.h"
@@ -102,6 +103,7 @@ private:
     std::unique_ptr<AppModel> m_model;
     std::unique_ptr<QuitCoordinator> m_quit;
     std::unique_ptr<platform::TerminationSignals> m_signals;
+    std::unique_ptr<platform::OrphanReaper> m_orphans;
     std::unique_ptr<LatestPanelController> m_latest;
     std::unique_ptr<StatusMenuController> m_menu;
     std::unique_ptr<StatusItemController> m_statusItem;

@@ -10,6 +10,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QTransform>
 #include <QVariantAnimation>
 
 #include <cmath>
@@ -43,15 +44,20 @@ QPainterPath circle(QPointF centre, double radius)
     return path;
 }
 
-// A tip: one line of text on a dark rounded card, centred horizontally on
-// centreX with its top at top (or centred on a point when top is NaN).
+// A tip's card: one line of text, centred horizontally on the anchor with
+// its top there (or centred on it).
+QRectF tipCard(const QString &text, QPointF anchor, bool anchorIsTop)
+{
+    const QFontMetricsF metrics(WheelPainting::font(10));
+    const QSizeF size(metrics.horizontalAdvance(text) + 16, metrics.height() + 10);
+    const double top = anchorIsTop ? anchor.y() : anchor.y() - size.height() / 2;
+    return QRectF(anchor.x() - size.width() / 2, top, size.width(), size.height());
+}
+
 void paintTip(QPainter &painter, const QString &text, QPointF anchor, bool anchorIsTop)
 {
     const QFont font = WheelPainting::font(10);
-    const QFontMetricsF metrics(font);
-    const QSizeF size(metrics.horizontalAdvance(text) + 16, metrics.height() + 10);
-    const double top = anchorIsTop ? anchor.y() : anchor.y() - size.height() / 2;
-    const QRectF card(anchor.x() - size.width() / 2, top, size.width(), size.height());
+    const QRectF card = tipCard(text, anchor, anchorIsTop);
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setBrush(withOpacity(hexColor(u"19171B"), 0.96));
@@ -75,6 +81,21 @@ QPainterPath wedge(QPointF centre, double radius, double mid, double half)
     return path;
 }
 
+QRectF pillRect(int count, int index)
+{
+    const QPointF centre = ToolPie::pillCentre(count, index);
+    const QSizeF size = ToolPie::pillSize;
+    return QRectF(centre.x() - size.width() / 2, centre.y() - size.height() / 2, size.width(),
+                  size.height());
+}
+
+// The needle's body, turned so that it points straight up.
+QRectF needleRect()
+{
+    const double distance = ToolPie::dialDiameter / 2 - 3.5;
+    return QRectF(-3.5, -distance - 6.5, 7, 13);
+}
+
 } // namespace
 
 ToolPieView::ToolPieView(const Options &options, ToolPiePointer &pointer, QWidget *parent)
@@ -85,10 +106,14 @@ ToolPieView::ToolPieView(const Options &options, ToolPiePointer &pointer, QWidge
     setFixedSize(sizeHint());
     setAttribute(Qt::WA_TranslucentBackground);
     m_needleOpacity = m_pointer.needle().paused() ? 0.42 : 1;
-    connect(&m_pointer, &ToolPiePointer::aimedIndexChanged, this, qOverload<>(&QWidget::update));
-    connect(&m_pointer, &ToolPiePointer::hoveredColorIndexChanged, this,
-            qOverload<>(&QWidget::update));
-    connect(&m_pointer, &ToolPiePointer::hoveringDiscChanged, this, qOverload<>(&QWidget::update));
+    for (auto changed :
+         {&ToolPiePointer::aimedIndexChanged, &ToolPiePointer::hoveredColorIndexChanged,
+          &ToolPiePointer::hoveringDiscChanged}) {
+        connect(&m_pointer, changed, this, &ToolPieView::outlineChanged);
+        connect(&m_pointer, changed, this, qOverload<>(&QWidget::update));
+    }
+    connect(&m_pointer.needle(), &ToolPieNeedle::degreesChanged, this,
+            &ToolPieView::outlineChanged);
     connect(&m_pointer.needle(), &ToolPieNeedle::degreesChanged, this,
             qOverload<>(&QWidget::update));
     connect(&m_pointer.needle(), &ToolPieNeedle::pausedChanged, this, &ToolPieView::fadeNeedle);
@@ -115,6 +140,7 @@ void ToolPieView::finishAnimations()
         m_fade->stop();
     m_scale = 1;
     m_needleOpacity = m_pointer.needle().paused() ? 0.42 : 1;
+    emit outlineChanged();
     update();
 }
 
@@ -130,6 +156,7 @@ void ToolPieView::showEvent(QShowEvent *event)
     opening->setEasingCurve(QEasingCurve::OutCubic);
     connect(opening, &QVariantAnimation::valueChanged, this, [this](const QVariant &value) {
         m_scale = value.toDouble();
+        emit outlineChanged();
         update();
     });
     m_opening = opening;
@@ -188,16 +215,52 @@ void ToolPieView::paintEvent(QPaintEvent *)
     for (int i = 0; i < m_options.tools.size(); ++i)
         paintPill(painter, i);
     paintDial(painter);
+    for (const Tip &tip : tips())
+        paintTip(painter, tip.text, tip.anchor, tip.anchorIsTop);
+}
+
+QList<ToolPieView::Tip> ToolPieView::tips() const
+{
+    QList<Tip> tips;
     if (const auto tip = ToolPie::tipText(m_pointer.hoveredColorIndex(), m_pointer.hoveringDisc(),
                                           m_options.selectedColorHex))
-        paintTip(painter, *tip, ToolPie::tipCentre, false);
+        tips.append({*tip, ToolPie::tipCentre, false});
     // The aimed pill's hint stands above every pill.
     if (const auto aimed = m_pointer.aimedIndex(); aimed && *aimed < m_options.tools.size()) {
-        const QPointF centre = ToolPie::pillCentre(int(m_options.tools.size()), *aimed);
-        const double pillTop = centre.y() - ToolPie::pillSize.height() / 2;
-        paintTip(painter, ToolPie::toolDescription(m_options.tools.at(*aimed)),
-                 QPointF(centre.x(), pillTop + 49), true);
+        const QRectF pill = pillRect(int(m_options.tools.size()), *aimed);
+        tips.append({ToolPie::toolDescription(m_options.tools.at(*aimed)),
+                     QPointF(pill.center().x(), pill.top() + 49), true});
     }
+    return tips;
+}
+
+QPainterPath ToolPieView::outline() const
+{
+    QPainterPath outline = circle(ToolPie::centre, ToolPie::dialDiameter / 2);
+    for (int i = 0; i < m_options.tools.size(); ++i) {
+        QPainterPath pill;
+        pill.addRoundedRect(pillRect(int(m_options.tools.size()), i), 7, 7);
+        outline = outline.united(pill);
+    }
+    QPainterPath needle;
+    needle.addRoundedRect(needleRect(), 3.5, 3.5);
+    QTransform turned;
+    turned.translate(ToolPie::centre.x(), ToolPie::centre.y());
+    turned.rotate(m_pointer.needle().degrees());
+    outline = outline.united(turned.map(needle));
+    for (const Tip &tip : tips()) {
+        QPainterPath card;
+        // The card and its 1-wide border.
+        card.addRoundedRect(
+            tipCard(tip.text, tip.anchor, tip.anchorIsTop).adjusted(-0.5, -0.5, 0.5, 0.5), 5.5,
+            5.5);
+        outline = outline.united(card);
+    }
+    QTransform grown;
+    grown.translate(ToolPie::centre.x(), ToolPie::centre.y());
+    grown.scale(m_scale, m_scale);
+    grown.translate(-ToolPie::centre.x(), -ToolPie::centre.y());
+    return grown.map(outline);
 }
 
 void ToolPieView::paintPill(QPainter &painter, int index)
@@ -205,10 +268,7 @@ void ToolPieView::paintPill(QPainter &painter, int index)
     const WheelTool tool = m_options.tools.at(index);
     const bool aimed = m_pointer.aimedIndex() == index;
     const bool highlighted = aimed || tool == m_options.selectedTool;
-    const QPointF centre = ToolPie::pillCentre(int(m_options.tools.size()), index);
-    const QSizeF size = ToolPie::pillSize;
-    const QRectF pill(centre.x() - size.width() / 2, centre.y() - size.height() / 2, size.width(),
-                      size.height());
+    const QRectF pill = pillRect(int(m_options.tools.size()), index);
 
     QPainterPath shape;
     shape.addRoundedRect(pill, 7, 7);
@@ -308,8 +368,7 @@ void ToolPieView::paintNeedle(QPainter &painter)
     painter.setOpacity(m_needleOpacity);
     painter.setPen(Qt::NoPen);
     painter.setBrush(hexColor(u"C7BECD"));
-    const double distance = ToolPie::dialDiameter / 2 - 3.5;
-    painter.drawRoundedRect(QRectF(-3.5, -distance - 6.5, 7, 13), 3.5, 3.5);
+    painter.drawRoundedRect(needleRect(), 3.5, 3.5);
     painter.restore();
 }
 

@@ -3,6 +3,7 @@
 #include "ui/wheel/PickerTap.h"
 
 #include <QList>
+#include <QPainterPath>
 #include <QPointer>
 #include <QWidget>
 
@@ -42,6 +43,14 @@ public:
     void finishAnimations();
 
     QSize sizeHint() const override;
+    // What the pie draws: its pills, the dial with its needle and the tips
+    // shown, at the scale of the opening growth (view coordinates).
+    QPainterPath outline() const;
+
+signals:
+    // The outline changed: a tip came or went, the needle turned, the pie
+    // grew.
+    void outlineChanged();
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -50,6 +59,16 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
+    // A line of text on a dark card, centred on anchor's x with its top at
+    // anchor's y (or centred on anchor).
+    struct Tip
+    {
+        QString text;
+        QPointF anchor;
+        bool anchorIsTop = false;
+    };
+    // The tips the pointer calls for now, bottom first.
+    QList<Tip> tips() const;
     void paintPill(QPainter &painter, int index);
     void paintDial(QPainter &painter);
     void paintNeedle(QPainter &painter);

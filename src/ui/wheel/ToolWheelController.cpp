@@ -1,6 +1,7 @@
 #include "ui/wheel/ToolWheelController.h"
 
 #include "platform/input/InputTap.h"
+#include "ui/kit/CompositorFallback.h"
 #include "ui/kit/HexColor.h"
 #include "ui/kit/Toast.h"
 #include "ui/wheel/SketchPalette.h"
@@ -40,6 +41,16 @@ QList<ToolWheelGeometry::ScreenArea> screenAreas(int &primaryIndex)
 // How often the pie follows the pointer while it is open, also outside
 // the picker, where no mouse move reaches it.
 constexpr int pointerPollMilliseconds = 16;
+
+// Where nothing composites, the window shows only what its view draws,
+// over the colour of the view's darkest parts.
+template<typename View> void shapeToView(QWidget *window, View *view, const QColor &backdrop)
+{
+    QPointer<View> shown(view);
+    auto *fallback = CompositorFallback::attach(
+        window, [shown] { return shown ? shown->outline() : QPainterPath(); }, backdrop);
+    QObject::connect(view, &View::outlineChanged, fallback, &CompositorFallback::outlineChanged);
+}
 
 } // namespace
 
@@ -91,6 +102,10 @@ void ToolWheelController::open(const ToolWheelRequest &request)
     m_pointer.reset();
 
     auto *window = new ToolWheelWindow(makeView());
+    if (m_request.style == ToolWheelStyle::pie)
+        shapeToView(window, m_pie.data(), hexColor(u"211F24"));
+    else
+        shapeToView(window, m_wheel.data(), QColor::fromRgbF(0.2f, 0.2f, 0.2f));
     window->onKey = [this](int key) { return handleKey(key); };
     m_window = window;
 

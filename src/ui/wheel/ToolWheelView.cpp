@@ -5,6 +5,7 @@
 #include "ui/wheel/ToolWheel.h"
 #include "ui/wheel/WheelPainting.h"
 
+#include <QFontMetricsF>
 #include <QLinearGradient>
 #include <QMouseEvent>
 #include <QPainter>
@@ -36,6 +37,27 @@ QPainterPath circle(QPointF centre, double radius)
 QPointF onRadius(QPointF centre, double radius, double angle)
 {
     return {centre.x() + radius * std::sin(angle), centre.y() - radius * std::cos(angle)};
+}
+
+// The classic ring's sectors: from this part of the radius outwards, their
+// corners rounded by the inset, apart by the gap (degrees).
+constexpr double classicInner = 0.45;
+constexpr double classicInset = 16;
+constexpr double classicGap = 9;
+
+// The width of the pen that draws a classic sector's rim.
+double classicRimWidth(bool highlighted)
+{
+    return 2 * classicInset + (highlighted ? 4 : 2);
+}
+
+// The modern wheel's pill for tool k of n, its height from the font.
+QRectF modernPill(QPointF c, double R, int n, int k)
+{
+    const double a = k * 2 * pi / n;
+    const QPointF centre(c.x() + 1.62 * R * std::sin(a), c.y() - 1.02 * R * std::cos(a));
+    const double height = QFontMetricsF(WheelPainting::font(17)).height() + 30;
+    return QRectF(centre.x() - 110, centre.y() - height / 2, 220, height);
 }
 
 } // namespace
@@ -71,6 +93,7 @@ void ToolWheelView::hover(std::optional<QPointF> point)
     if (hit == m_hoveredHit)
         return;
     m_hoveredHit = hit;
+    emit outlineChanged();
     update();
 }
 
@@ -103,6 +126,38 @@ bool ToolWheelView::isHighlighted(WheelTool tool) const
     return tool == m_options.selectedTool || m_hoveredHit == ToolWheelGeometry::Hit::ofTool(tool);
 }
 
+QPainterPath ToolWheelView::outline() const
+{
+    const auto layout = ToolWheelGeometry::wheelLayout(m_options.style);
+    const QPointF c = layout.centre;
+    const double R = layout.radius;
+    const int n = int(m_options.tools.size());
+    QPainterPath outline;
+    if (m_options.style == ToolWheelStyle::classic) {
+        for (int k = 0; k < n; ++k) {
+            const QPainterPath ring =
+                ToolWheel::ringSector(c, classicInner * R, R, n, k, classicInset, classicGap);
+            QPainterPathStroker rim;
+            rim.setWidth(classicRimWidth(isHighlighted(m_options.tools.at(k))));
+            rim.setCapStyle(Qt::RoundCap);
+            rim.setJoinStyle(Qt::RoundJoin);
+            outline = outline.united(rim.createStroke(ring).united(ring));
+        }
+        const int colors = int(m_options.colors.size()) + 1;
+        for (int i = 0; i < colors; ++i)
+            outline =
+                outline.united(ToolWheel::sectorShape(c, 0.23 * R, 0.37 * R, colors, i, 3, 2));
+        // The disc and its 5-wide rim.
+        return outline.united(circle(c, (2 * 0.23 * R - 10) / 2 + 2.5));
+    }
+    for (int k = 0; k < n; ++k) {
+        QPainterPath pill;
+        pill.addRoundedRect(modernPill(c, R, n, k).adjusted(-0.5, -0.5, 0.5, 0.5), 14.5, 14.5);
+        outline = outline.united(pill);
+    }
+    return outline.united(circle(c, 0.6 * R + 0.5));
+}
+
 void ToolWheelView::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
@@ -129,12 +184,14 @@ void ToolWheelView::paintClassic(QPainter &painter)
         const WheelTool tool = m_options.tools.at(k);
         const bool highlighted = isHighlighted(tool);
         const double a = k * 2 * pi / n;
-        const QPainterPath outline = ToolWheel::ringSector(c, 0.45 * R, R, n, k, 16, 9);
-        const QPainterPath shape = ToolWheel::sectorShape(c, 0.45 * R, R, n, k, 16, 9);
+        const QPainterPath outline =
+            ToolWheel::ringSector(c, classicInner * R, R, n, k, classicInset, classicGap);
+        const QPainterPath shape =
+            ToolWheel::sectorShape(c, classicInner * R, R, n, k, classicInset, classicGap);
         WheelPainting::paintShadow(painter, shape, withOpacity(Qt::black, 0.55), 8, QPointF(0, 4));
         painter.setBrush(Qt::NoBrush);
         painter.setPen(QPen(withOpacity(Qt::white, highlighted ? 0.9 : 0.16),
-                            2 * 16 + (highlighted ? 4 : 2), Qt::SolidLine, Qt::RoundCap,
+                            classicRimWidth(highlighted), Qt::SolidLine, Qt::RoundCap,
                             Qt::RoundJoin));
         painter.drawPath(outline);
         painter.setPen(Qt::NoPen);
@@ -185,11 +242,8 @@ void ToolWheelView::paintModern(QPainter &painter)
     for (int k = 0; k < n; ++k) {
         const WheelTool tool = m_options.tools.at(k);
         const bool highlighted = isHighlighted(tool);
-        const double a = k * 2 * pi / n;
-        const QPointF centre(c.x() + 1.62 * R * std::sin(a), c.y() - 1.02 * R * std::cos(a));
         const QFont font = WheelPainting::font(17);
-        const double height = QFontMetricsF(font).height() + 30;
-        const QRectF pill(centre.x() - 110, centre.y() - height / 2, 220, height);
+        const QRectF pill = modernPill(c, R, n, k);
         QPainterPath shape;
         shape.addRoundedRect(pill, 14, 14);
         WheelPainting::paintShadow(painter, shape, withOpacity(Qt::black, 0.3), 10, QPointF(0, 5));

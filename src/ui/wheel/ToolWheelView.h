@@ -6,6 +6,7 @@
 #include "ui/wheel/ToolWheelGeometry.h"
 
 #include <QList>
+#include <QPainterPath>
 #include <QWidget>
 
 #include <functional>
@@ -42,6 +43,13 @@ public:
     std::function<void(const PickerTap &)> onTap;
 
     QSize sizeHint() const override;
+    // What the wheel draws: its sectors, colour ring and disc, or its pills
+    // and dial (view coordinates).
+    QPainterPath outline() const;
+
+signals:
+    // The outline changed with the highlighted sector.
+    void outlineChanged();
 
 protected:
     void paintEvent(QPaintEvent *event) override;

@@ -1,0 +1,61 @@
+#include "ModelFixture.h"
+
+#include "ui/latest/LatestInbox.h"
+
+#include <gtest/gtest.h>
+
+using namespace tollix;
+
+namespace {
+
+class LatestEmptyState : public test::ModelFixture
+{};
+
+} // namespace
+
+// The panel lists work in progress and captures kept for later; with none of
+// those it says where the finished ones are instead of claiming that nothing
+// was captured.
+TEST_F(LatestEmptyState, SaysWhereFinishedCapturesAre)
+{
+    struct Case
+    {
+        const char *name;
+        QList<BugStatus> statuses;
+        bool empty;
+        QString title;
+        std::optional<QString> hint;
+    };
+    const QList<Case> cases{
+        {"no captures", {}, true, "Nothing captured yet", std::nullopt},
+        {"one analysed",
+         {BugStatus::analyzed()},
+         true,
+         "Nothing in progress or saved for later",
+         "Your finished capture is in the Bugs window."},
+        {"three finished",
+         {BugStatus::analyzed(), BugStatus::analyzed(), BugStatus::failed("Agent crashed")},
+         true,
+         "Nothing in progress or saved for later",
+         "Your 3 finished captures are in the Bugs window."},
+        {"one kept for later",
+         {BugStatus::analyzed(), BugStatus::savedForLater()},
+         false,
+         "Nothing in progress or saved for later",
+         "Your finished capture is in the Bugs window."},
+    };
+    const Session session = writeSession("Session", clock.now());
+    model().setSessions({session});
+    test::ManualTimers inboxTimers;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        model().setBugs({});
+        qint64 number = 0;
+        for (const BugStatus &status : c.statuses)
+            addCapture(session, ++number, status);
+        LatestInbox inbox(model(), clock, inboxTimers, {});
+        EXPECT_EQ(inbox.isEmpty(), c.empty);
+        EXPECT_EQ(inbox.emptyTitle(), c.title);
+        EXPECT_EQ(inbox.emptyWhereHint(), c.hint);
+    }
+}
