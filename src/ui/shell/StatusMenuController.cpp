@@ -5,13 +5,11 @@
 #include "ui/kit/Palette.h"
 #include "ui/kit/SymbolIcons.h"
 #include "ui/kit/Toast.h"
-#include "ui/kit/TollixLogo.h"
 #include "ui/shell/StatusMenuEntry.h"
 #include "ui/shell/UpdateCommands.h"
 
 #include <QGuiApplication>
 #include <QMenu>
-#include <QPainter>
 #include <QScreen>
 
 #include <QCoro/QCoroTask>
@@ -28,27 +26,11 @@ qreal screenScale()
     return screen ? screen->devicePixelRatio() : 2.0;
 }
 
-QIcon quickWindowIcon(const QColor &color)
-{
-    const qreal scale = screenScale();
-    QPixmap pixmap(QSize(iconSize, iconSize) * scale);
-    pixmap.setDevicePixelRatio(scale);
-    pixmap.fill(Qt::transparent);
-    QPainter painter(&pixmap);
-    painter.setRenderHint(QPainter::Antialiasing);
-    TollixLogo::paintMark(painter, QPointF(0, 0), iconSize, 1.1, color);
-    return QIcon(pixmap);
-}
-
+// The menu's own symbols, in the menu's ink, whatever icon theme the desktop
+// has.
 QIcon symbolIcon(const QString &symbol, const QColor &color)
 {
     if (symbol.isEmpty())
-        return {};
-    if (symbol == QStringLiteral("tollix.logo"))
-        return quickWindowIcon(color);
-    // In a menu a stand-in glyph says less than no icon: only the theme's.
-    const QString themed = SymbolIcons::themeName(symbol);
-    if (themed.isEmpty() || !QIcon::hasThemeIcon(themed))
         return {};
     return QIcon(SymbolIcons::pixmap(symbol, color, iconSize, screenScale()));
 }
