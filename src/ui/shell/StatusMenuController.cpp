@@ -26,6 +26,13 @@ qreal screenScale()
     return screen ? screen->devicePixelRatio() : 2.0;
 }
 
+// A menu reads "&" as the mark of the next letter's access key; a title, a
+// project's name above all, shows as it is written.
+QString menuText(const QString &plain)
+{
+    return QString(plain).replace(u'&', QStringLiteral("&&"));
+}
+
 // The menu's own symbols, in the menu's ink, whatever icon theme the desktop
 // has.
 QIcon symbolIcon(const QString &symbol, const QColor &color)
@@ -83,7 +90,7 @@ QMenu *StatusMenuController::makeMenu()
         }
         const StatusMenuItem look = StatusMenuItem::of(
             entry, leader, project ? std::optional<QString>(project->name) : std::nullopt);
-        QAction *action = menu->addAction(symbolIcon(look.symbol, ink), look.title);
+        QAction *action = menu->addAction(symbolIcon(look.symbol, ink), menuText(look.title));
         action->setShortcut(look.shortcut);
         // A popup of its own is no window that window shortcuts reach; the
         // menu lives only while it shows, so its keys work only then.
@@ -158,7 +165,7 @@ QMenu *StatusMenuController::makeProjectsMenu(bool withHeader)
         menu->addSection(QStringLiteral("Projects"));
     const std::optional<Project> active = m_model.activeProject();
     for (const Project &project : m_model.projects()) {
-        QAction *action = menu->addAction(project.name);
+        QAction *action = menu->addAction(menuText(project.name));
         action->setCheckable(true);
         action->setChecked(active && active->id == project.id);
         action->setData(project.id);
