@@ -1,6 +1,7 @@
 #include "ui/bugs/SearchPaletteView.h"
 
 #include "ui/kit/HexColor.h"
+#include "ui/kit/KitFont.h"
 #include "ui/kit/SymbolIcons.h"
 
 #include <QHBoxLayout>
@@ -21,9 +22,7 @@ namespace {
 
 QFont sized(const QFont &base, qreal points)
 {
-    QFont font = base;
-    font.setPointSizeF(points);
-    return font;
+    return KitFont::sized(base, points, base.weight());
 }
 
 void setTextColor(QLabel *label, const QColor &color)
