@@ -2,6 +2,7 @@
 
 #include "ui/kit/HexColor.h"
 #include "ui/kit/KitFont.h"
+#include "ui/kit/OverlayScrollBar.h"
 #include "ui/kit/SymbolIcons.h"
 
 #include <QHBoxLayout>
@@ -139,6 +140,7 @@ SearchPaletteView::SearchPaletteView(SearchPaletteModel &model, QWidget *parent)
     m_scroll->setFrameShape(QFrame::NoFrame);
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_scroll->viewport()->setAutoFillBackground(false);
+    OverlayScrollBar::attach(m_scroll, hexColor(u"242327"));
     m_rowsHost->setAutoFillBackground(false);
     stack->addWidget(m_scroll);
 
