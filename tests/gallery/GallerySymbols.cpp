@@ -5,12 +5,9 @@
 #include "GalleryPages.h"
 #include "ui/kit/SymbolDrawings.h"
 
-#include <QDir>
 #include <QFont>
 #include <QImage>
 #include <QPainter>
-
-#include <cstdio>
 
 using namespace tollix;
 
@@ -44,13 +41,7 @@ bool renderSheet(const QString &folder, const QString &name, const QColor &backg
                          Qt::AlignVCenter | Qt::AlignLeft | Qt::TextWrapAnywhere, names[i]);
     }
     painter.end();
-    const QString path = QDir(folder).filePath(name + QStringLiteral(".png"));
-    if (!sheet.save(path)) {
-        std::fprintf(stderr, "gallery: could not write %s\n", qPrintable(path));
-        return false;
-    }
-    std::printf("%s\n", qPrintable(path));
-    return true;
+    return gallery::saveImage(sheet, folder, name);
 }
 
 bool render(const QString &folder)
