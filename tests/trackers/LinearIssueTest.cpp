@@ -1,9 +1,9 @@
 #include "trackers/linear/LinearTracker.h"
 
 #include "support/FakeHttpServer.h"
+#include "support/LinearFake.h"
 #include "trackers/model/TrackerError.h"
 
-#include "trackers/LinearFake.h"
 #include "trackers/TaskResult.h"
 
 #include <QFile>

@@ -1,4 +1,4 @@
-#include "trackers/LinearFake.h"
+#include "support/LinearFake.h"
 
 namespace tollix::test {
 
