@@ -90,6 +90,8 @@ protected:
         services.linearGraphQL = linear.endpoint();
         services.oauth.gitLab = gitlab.baseUrl();
         services.oauth.atlassianAuth = gitlab.baseUrl();
+        services.oauth.linearWeb = linearServer.baseUrl();
+        services.oauth.linearAPI = linearServer.baseUrl();
         services.opener = browser.opener();
         services.copyText = [this](const QString &text) { copied.append(text); };
         services.sleep = [](double) -> QCoro::Task<> { co_return; };
@@ -126,6 +128,16 @@ protected:
         server.routePrefix("GET", base + QStringLiteral("/issue/createmeta/"),
                            FakeResponse::json(200, R"({"values":[{"id":"3","name":"Bug"},
                                {"id":"4","name":"Sub-task","subtask":true}]})"));
+    }
+
+    // A Linear that knows the viewer, the workspace and one team.
+    void answerLinear()
+    {
+        linear.answer(QStringLiteral("viewer"), FakeResponse::json(200, R"({"data":{
+            "viewer":{"id":"u1","name":"ada","displayName":"Ada"},
+            "organization":{"id":"o1","name":"Acme"}}})"));
+        linear.answer(QStringLiteral("teams("), FakeResponse::json(200, R"({"data":{"teams":{
+            "nodes":[{"id":"t1","key":"WEB","name":"Web"}],"pageInfo":{"hasNextPage":false}}}})"));
     }
 
     bool settled(const TrackerConnectSheet &connect) const
@@ -621,11 +633,7 @@ TEST_F(TrackerConnectSheetTest, JiraTokensAreVerifiedThenSaved)
 
 TEST_F(TrackerConnectSheetTest, LinearKeysAreVerifiedThenSaved)
 {
-    linear.answer(QStringLiteral("viewer"), FakeResponse::json(200, R"({"data":{
-        "viewer":{"id":"u1","name":"ada","displayName":"Ada"},
-        "organization":{"id":"o1","name":"Acme"}}})"));
-    linear.answer(QStringLiteral("teams("), FakeResponse::json(200, R"({"data":{"teams":{
-        "nodes":[{"id":"t1","key":"WEB","name":"Web"}],"pageInfo":{"hasNextPage":false}}}})"));
+    answerLinear();
     const auto connect = sheet(IssueProvider::linear);
     connect->setSecret(QStringLiteral(" lin_api_typed\n"));
     connect->submit();
@@ -659,6 +667,31 @@ TEST_F(TrackerConnectSheetTest, LinearKeysAreVerifiedThenSaved)
     EXPECT_TRUE(refused->errorText()->contains(u"no longer accepts"))
         << refused->errorText()->toStdString();
     EXPECT_FALSE(model().isTrackerConnected(IssueProvider::linear));
+}
+
+TEST_F(TrackerConnectSheetTest, ALinearSignInIsCheckedWithItsGrantThenStored)
+{
+    answerLinear();
+    linearServer.route(
+        "POST", "/oauth/token",
+        FakeResponse::json(200, R"({"access_token":"lin-oauth","expires_in":3600})"));
+    TrackerOAuthApps apps;
+    apps.linearClientID = QStringLiteral("lin");
+    const auto connect = sheet(IssueProvider::linear, apps);
+    connect->startSignIn();
+    ASSERT_TRUE(settled(*connect));
+    EXPECT_EQ(connect->errorText(), std::nullopt);
+    EXPECT_EQ(connect->account(), QStringLiteral("Signed in as Ada · Acme"));
+    EXPECT_EQ(connect->containerID(), QStringLiteral("t1"));
+    // A signed-in token is a bearer token; a personal key goes bare.
+    EXPECT_EQ(linear.documents().last().header("authorization"), QByteArray("Bearer lin-oauth"));
+
+    connect->submit();
+    EXPECT_EQ(doneCalls, 1);
+    const auto stored = TrackerCredentialStore().load<LinearCredentials>();
+    ASSERT_TRUE(stored && stored->signIn);
+    EXPECT_EQ(stored->signIn->accessToken, QStringLiteral("lin-oauth"));
+    EXPECT_EQ(stored->apiKey, QString());
 }
 
 } // namespace
