@@ -14,7 +14,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QNetworkAccessManager>
-#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include "trackers/TrackersTestPrinting.h"
@@ -24,11 +23,10 @@
 using namespace tollix;
 using namespace std::chrono_literals;
 using tollix::test::awaitTask;
+using tollix::test::expectOneFilePart;
 using tollix::test::failureOf;
 using tollix::test::FakeHttpServer;
 using tollix::test::FakeResponse;
-using tollix::test::ParsedMultipart;
-using tollix::test::parseMultipart;
 using tollix::test::RecordedRequest;
 
 namespace {
@@ -264,20 +262,8 @@ TEST_F(JiraIssueTest, AttachesAnImageAndAVideoAfterTheIssueExists)
         EXPECT_EQ(upload.header("x-atlassian-token"), QByteArray("no-check"));
         EXPECT_EQ(upload.header("authorization"),
                   "Basic " + QByteArray("me@example.com:tok").toBase64());
-        const QString contentType = QString::fromUtf8(upload.header("content-type"));
-        EXPECT_TRUE(QRegularExpression(
-                        QStringLiteral("^multipart/form-data; boundary=Tollix-[0-9A-F-]{36}$"))
-                        .match(contentType)
-                        .hasMatch())
-            << contentType.toStdString();
-        const std::optional<ParsedMultipart> parsed = parseMultipart(contentType, upload.body);
-        ASSERT_TRUE(parsed);
-        EXPECT_TRUE(parsed->defects.isEmpty());
-        ASSERT_EQ(parsed->parts.size(), 1);
-        EXPECT_EQ(parsed->parts.first().name, QStringLiteral("file"));
-        EXPECT_EQ(parsed->parts.first().filename, attachments.at(i).filename);
-        EXPECT_EQ(parsed->parts.first().contentType, attachments.at(i).mimeType);
-        EXPECT_TRUE(parsed->parts.first().payload == contents.at(i)) << "upload " << i;
+        expectOneFilePart(QString::fromUtf8(upload.header("content-type")), upload.body,
+                          attachments.at(i).filename, attachments.at(i).mimeType, contents.at(i));
     }
     EXPECT_TRUE(bodiesLeft().isEmpty());
 }
