@@ -304,6 +304,35 @@ TEST_F(TrackerFilings, JiraAndLinearIssuesLandOnTheCapture)
     }
 }
 
+// The issue exists once Jira answers the creation: a clip it then refuses
+// leaves the link on the capture, so filing again cannot make a second one.
+TEST_F(TrackerFilings, AnIssueWhoseClipJiraRefusedIsStillKept)
+{
+    JiraCredentials cloud;
+    cloud.siteURL = jira.baseUrl().toString();
+    cloud.email = QStringLiteral("ada@shop.example");
+    cloud.token = QStringLiteral("jira-api-token");
+    model().trackerCredentialStore()->save(cloud);
+    fileTo(IssueProvider::jira, QStringLiteral("10000"), QStringLiteral("10004"));
+    jira.route("POST", QStringLiteral("/rest/api/3/issue/WEB-7/attachments"),
+               FakeResponse::json(500, R"({"errorMessages":["Disk full"]})"));
+    BugCapture capture = reported(1);
+    capture.evidenceClipFileName = QStringLiteral("evidence.mp4");
+    model().updateBug(capture);
+    writeFile(capture, QStringLiteral("evidence.mp4"));
+
+    const auto filing = fileNow(capture.id);
+
+    ASSERT_TRUE(filing->link) << filing->error.toStdString();
+    const BugCapture onDisk = *readCapture(capture, session);
+    ASSERT_EQ(onDisk.issues.size(), 1);
+    EXPECT_EQ(onDisk.issues[0].identifier, QStringLiteral("WEB-7"));
+    ASSERT_FALSE(toasts.shown.isEmpty());
+    EXPECT_EQ(toasts.shown.last().title, QStringLiteral("WEB-7 created"));
+    EXPECT_TRUE(toasts.shown.last().subtitle->startsWith(u"evidence.mp4 couldn't be attached"))
+        << toasts.shown.last().subtitle->toStdString();
+}
+
 TEST_F(Filings, TheCapturesChoicesDecideTheAttachments)
 {
     connectGitLab();
