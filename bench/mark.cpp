@@ -106,6 +106,10 @@ public:
     {
         return m_real.writeThumbnail(clip, clipTime, output);
     }
+    QFuture<QList<SegmentInfo>> leftoverSegments(const QString &bufferDirectory) override
+    {
+        return m_real.leftoverSegments(bufferDirectory);
+    }
     std::optional<QRect> frameRect(const AvailableContent &content,
                                    const CaptureSource &source) override
     {

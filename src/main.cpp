@@ -1,12 +1,17 @@
 #include "model/AppLog.h"
 #include "platform/process/ChildProcess.h"
 #include "storage/AppSettings.h"
+#include "storage/LibraryLock.h"
+#include "storage/LibraryStore.h"
 #include "ui/shell/SingleInstance.h"
 #include "ui/shell/TollixApplication.h"
 #include "ui/update/ApplicationUpdates.h"
 
 #include <QApplication>
 #include <QStringList>
+
+#include <cstdio>
+#include <memory>
 
 int main(int argc, char **argv)
 {
@@ -34,6 +39,21 @@ int main(int argc, char **argv)
         tollix::AppLog::app().error(
             QStringLiteral("Could not listen for later starts at %1; running without"),
             tollix::logPublic(tollix::SingleInstance::serverName()));
+    }
+
+    // A copy that missed the running one (another runtime folder, another
+    // session) would work on the same library: it says who holds the
+    // library and ends before reading or writing anything of it.
+    tollix::LibraryLock::Refusal refusal;
+    const std::unique_ptr<tollix::LibraryLock> libraryLock =
+        tollix::LibraryLock::take(tollix::LibraryStore::locate(), &refusal);
+    if (!libraryLock) {
+        tollix::AppLog::app().error(QStringLiteral("Ended at start: process %1 holds the library"),
+                                    tollix::logPublic(refusal.holder
+                                                          ? QString::number(*refusal.holder)
+                                                          : QStringLiteral("?")));
+        std::fprintf(stderr, "%s\n", refusal.message.toLocal8Bit().constData());
+        return 1;
     }
 
     tollix::ApplicationUpdates updates;

@@ -59,6 +59,14 @@ AppModel::AppModel(AppSettings &settings, const LibraryStore &store, Services se
     if (!m_services.clock)
         m_services.clock = &platform::Clock::system();
     connect(&m_settings, &AppSettings::writeFailed, this, &AppModel::reportLibraryWriteFailure);
+    // The events of a capture the user has moved away from are let go: one
+    // capture's timeline can take gigabytes.
+    connect(this, &AppModel::selectedBugIDChanged, this, [this] {
+        for (const QUuid &id : m_eventCache.keys()) {
+            if (id != m_selectedBugID)
+                releaseEvents(id);
+        }
+    });
     if (m_services.speech) {
         QPointer<AppModel> model(this);
         m_services.speech->setNoSoundHandler([model](const QString &deviceName) {
@@ -71,8 +79,7 @@ AppModel::AppModel(AppSettings &settings, const LibraryStore &store, Services se
         setActiveProjectID(parseProjectID(m_settings.activeProjectID()));
         return;
     }
-    const LoadedLibrary library = m_store.load();
-    applyLoadedLibrary(library.sessions, library.captures, m_store.loadProjects());
+    loadLibraryNow();
 }
 
 // The start-up load's watcher is a child: it goes with the model and drops a

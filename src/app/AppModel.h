@@ -8,6 +8,7 @@
 #include "app/QuickWindowActions.h"
 #include "capture/AudioInputDevices.h"
 #include "capture/AvailableContent.h"
+#include "capture/SegmentInfo.h"
 #include "input/HotKeyManager.h"
 #include "input/PermissionKind.h"
 #include "input/RecordingState.h"
@@ -64,6 +65,7 @@ class TimerSource;
 class ToastSink;
 class ToolWheelPanel;
 struct LibraryContents;
+struct UnreadableFile;
 struct Toast;
 struct AIAnalysisResult;
 struct KnownReport;
@@ -226,7 +228,8 @@ public:
     bool isFrozen() const { return m_isFrozen; }
     bool drawingConfigured() const { return m_drawingConfigured; }
     double lastAutoMarkHost() const { return m_lastAutoMarkHost; }
-    // Input events per capture, read from events.json at most once.
+    // Input events per capture, read from events.json when first needed and
+    // let go when another capture is selected.
     const EventCache &eventCache() const { return m_eventCache; }
     bool libraryLoaded() const { return m_libraryLoaded; }
     bool hasStartedUp() const { return m_hasStartedUp; }
@@ -1193,6 +1196,7 @@ private:
     std::shared_ptr<const AIProvider> makeProvider() const;
 
     void loadLibraryInBackground();
+    void loadLibraryNow();
     void closeOpenSessions();
     void repairCaptures();
     void markFailed(const QUuid &id, const QString &message);
@@ -1414,6 +1418,55 @@ private:
         double stored = 0;
     };
     mutable std::optional<AudioNameCache> m_audioNameCache;
+
+public:
+    // --- Library health (AppModel_libraryHealth.cpp, AppModel_recovery.cpp)
+
+    // What the start-up load left alone, one line each ("Sessions/…/bug.json
+    // (not valid JSON)"); start-up shows them as one problem.
+    const QStringList &unreadableFiles() const { return m_unreadableFiles; }
+    // The settings file could not be read; it was kept at keptAt and the
+    // settings start from their defaults. Named in the same problem.
+    void noteDamagedSettings(const QString &keptAt);
+    // Captures whose newest state is only in memory: its write failed (a
+    // full disk). A write that failed is tried again with the next write,
+    // every unsavedRetrySeconds while one is left, and at quit.
+    const QSet<QUuid> &unsavedBugIDs() const { return m_unsavedBugIDs; }
+    static constexpr double unsavedRetrySeconds = 5;
+    // Writes everything that is unsaved again; true when nothing is left.
+    bool retryUnsavedWrites();
+    // The rolling recording cannot write its segments (failure), or writes
+    // again (none): the recording problem comes and goes with it.
+    void recordingWritesChanged(const std::optional<QString> &failure);
+    // Drops the events held for a capture no view shows any more; a later
+    // read loads them again.
+    void releaseEvents(const QUuid &id);
+
+private:
+    void setUnreadableFiles(const QList<UnreadableFile> &files);
+    void showLibraryHealth();
+    static QString notSavedMessage();
+    // Writes one capture's bug.json; on failure keeps it unsaved.
+    bool writeBug(const BugCapture &capture, QString *error);
+    void keepSessionUnsaved(const QUuid &id);
+    void keepProjectsUnsaved();
+    void scheduleUnsavedRetry();
+    // Captures an abrupt end left saving get their clips from the segments
+    // still in the buffer; the buffer's other files go.
+    void recoverSavingCaptures();
+    static QCoro::Task<void> recoverCaptures(QPointer<AppModel> model, QList<QUuid> ids,
+                                             QFuture<QList<SegmentInfo>> leftovers);
+    QCoro::Task<void> recoverCapture(QUuid id, QList<SegmentInfo> segments);
+    // A capture whose clip is saved: saved for later or queued, and queued
+    // for analysis when that runs by itself.
+    void settleSavedCapture(BugCapture capture);
+
+    QStringList m_unreadableFiles;
+    std::optional<QString> m_damagedSettingsKeptAt;
+    QSet<QUuid> m_unsavedBugIDs;
+    QSet<QUuid> m_unsavedSessionIDs;
+    bool m_projectsUnsaved = false;
+    std::shared_ptr<ScheduledCall> m_unsavedRetry;
 };
 
 } // namespace tollix

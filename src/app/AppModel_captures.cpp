@@ -202,22 +202,15 @@ QCoro::Task<void> AppModel::loadEvents(BugCapture capture)
 
 void AppModel::saveBug(const BugCapture &capture)
 {
-    const auto owner = session(capture.sessionID);
-    if (!owner) {
+    QString error;
+    if (!writeBug(capture, &error)) {
         // Silently dropping it would leave the user believing it was kept.
-        AppLog::store().error(QStringLiteral("Saving bug failed: %1"),
-                              QStringLiteral("its session is not loaded"));
-        reportCaptureWriteFailure(QStringLiteral("Saving"), capture,
-                                  QStringLiteral("its recording session is not in the library"));
+        AppLog::store().error(QStringLiteral("Saving bug failed: %1"), error);
+        reportCaptureWriteFailure(QStringLiteral("Saving"), capture, error);
         return;
     }
-    try {
-        m_store.saveBug(capture, *owner);
-        clearProblem(FixableProblem::Key::library);
-    } catch (const LibraryError &error) {
-        AppLog::store().error(QStringLiteral("Saving bug failed: %1"), error.description());
-        reportCaptureWriteFailure(QStringLiteral("Saving"), capture, error.description());
-    }
+    // There is room again: what waited for it goes now too.
+    retryUnsavedWrites();
 }
 
 void AppModel::storeBugInPlace(const BugCapture &capture)

@@ -221,16 +221,9 @@ std::optional<QString> AppModel::updateBugForAgent(const BugCapture &capture)
         return QStringLiteral("The bug is no longer in the library.");
     storeBugInPlace(capture);
     QString reason;
-    if (const auto owner = session(capture.sessionID)) {
-        try {
-            m_store.saveBug(capture, *owner);
-            clearProblem(FixableProblem::Key::library);
-            return std::nullopt;
-        } catch (const LibraryError &error) {
-            reason = error.description();
-        }
-    } else {
-        reason = QStringLiteral("its recording session is not in the library");
+    if (writeBug(capture, &reason)) {
+        retryUnsavedWrites();
+        return std::nullopt;
     }
     AppLog::store().error(QStringLiteral("Saving bug failed: %1"), reason);
     reportCaptureWriteFailure(QStringLiteral("Saving"), capture, reason);

@@ -336,11 +336,16 @@ QCoro::Task<void> AppModel::exportCapture(QUuid id, Session session,
     capture->annotations.append(annotations);
     capture->environment =
         EnvironmentInfo::snapshot(m_activeSource, session.sourceDescription, info, events);
-    const bool later = capture->action == CaptureAction::saveForLater;
-    capture->status = later ? BugStatus::savedForLater() : BugStatus::queued();
-    updateBug(*capture);
+    settleSavedCapture(*capture);
+}
+
+void AppModel::settleSavedCapture(BugCapture capture)
+{
+    const bool later = capture.action == CaptureAction::saveForLater;
+    capture.status = later ? BugStatus::savedForLater() : BugStatus::queued();
+    updateBug(capture);
     if (!later && m_settings.autoAnalyze())
-        queueAnalysis(id);
+        queueAnalysis(capture.id);
 }
 
 bool AppModel::gaveUpOn(const QUuid &id) const

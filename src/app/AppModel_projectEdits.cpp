@@ -78,18 +78,12 @@ void AppModel::deleteProject(const QUuid &id)
         session.projectID = fallback;
         moved = true;
         try {
-            m_store.ensureSessionFolder(session);
-            const auto folder = m_store.sessionFolder(session);
-            QString error;
-            if (!folder)
-                throw LibraryError(QStringLiteral("the session's folder name is not usable"));
-            if (!LibraryStore::writeAtomically(*folder + QStringLiteral("/session.json"),
-                                               LibraryStore::encode(session.toJson()), &error))
-                throw LibraryError(error);
+            m_store.saveSession(session);
         } catch (const LibraryError &error) {
             // Unwritten, its captures would belong to no project after a restart.
             AppLog::store().error(QStringLiteral("Moving session %1 failed: %2"), session.name,
                                   error.description());
+            keepSessionUnsaved(session.id);
             failure = error.description();
         }
     }

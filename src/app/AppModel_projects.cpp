@@ -39,9 +39,11 @@ void AppModel::saveProjects()
 {
     try {
         m_store.saveProjects(m_projects);
-        clearProblem(FixableProblem::Key::library);
+        m_projectsUnsaved = false;
+        retryUnsavedWrites();
     } catch (const LibraryError &error) {
         AppLog::store().error(QStringLiteral("Saving projects failed: %1"), error.description());
+        keepProjectsUnsaved();
         reportLibraryWriteFailure(QStringLiteral("Saving your projects failed: ") +
                                   error.description() +
                                   QStringLiteral(". Your edits may not be saved. Check the disk "

@@ -40,6 +40,8 @@ void AppModel::flushPendingSaves()
         if (const auto current = bug(it.key()); current && waiting)
             saveBug(*current);
     }
+    // The last chance for what a full disk held back.
+    retryUnsavedWrites();
 }
 
 } // namespace tollix

@@ -128,6 +128,12 @@ void AppModel::startRecording(const CaptureSource &source)
     }
     if (m_recordingState != RecordingState::idle || m_startListing)
         return;
+    if (m_store.isReadOnly()) {
+        failStart(QStringLiteral("A newer version of Tollix wrote this library, so this one "
+                                 "only reads it and does not record."),
+                  false);
+        return;
+    }
     if (!m_availableContent) {
         // Nothing listed yet: the recorder needs the lists, which are read
         // off the main thread; the start goes on once they are in.
@@ -161,6 +167,10 @@ void AppModel::startRecording(const CaptureSource &source)
         recorder->setStreamStoppedHandler([model](const std::optional<QString> &reason) {
             if (model)
                 model->handleStreamStopped(reason);
+        });
+        recorder->setWriteHealthHandler([model](const std::optional<QString> &failure) {
+            if (model)
+                model->recordingWritesChanged(failure);
         });
         recorder->start(content, source, m_settings.excludeTollixFromCapture());
     } catch (const RecorderError &error) {
@@ -202,12 +212,7 @@ void AppModel::startRecording(const CaptureSource &source)
     session.folderName = LibraryStore::folderName(startedAt, session.id);
     session.projectID = project.id;
     try {
-        m_store.ensureSessionFolder(session);
-        const auto folder = m_store.sessionFolder(session);
-        if (!folder || !LibraryStore::writeAtomically(*folder + QStringLiteral("/session.json"),
-                                                      LibraryStore::encode(session.toJson())))
-            throw LibraryError(
-                QStringLiteral("The recording's session.json could not be written."));
+        m_store.saveSession(session);
     } catch (const LibraryError &error) {
         failStart(error.description(), false);
         return;
@@ -371,16 +376,13 @@ QFuture<void> AppModel::delay(double seconds)
 void AppModel::writeSessionFile(const Session &session, bool reportFailure)
 {
     try {
-        m_store.ensureSessionFolder(session);
-        const auto folder = m_store.sessionFolder(session);
-        if (!folder || !LibraryStore::writeAtomically(*folder + QStringLiteral("/session.json"),
-                                                      LibraryStore::encode(session.toJson())))
-            throw LibraryError(QStringLiteral("session.json could not be written"));
+        m_store.saveSession(session);
     } catch (const LibraryError &error) {
         // Left unwritten, the next start would close the session with a
         // wrong end time.
         AppLog::store().error(QStringLiteral("Closing session %1 failed: %2"), session.name,
                               error.description());
+        keepSessionUnsaved(session.id);
         if (reportFailure)
             reportLibraryWriteFailure(error.description());
     }
@@ -422,7 +424,8 @@ QCoro::Task<void> AppModel::stopRecording()
     setHandsFreeActive(false);
     for (FixableProblem::Key key :
          {FixableProblem::Key::narration, FixableProblem::Key::inputMonitoring,
-          FixableProblem::Key::accessibility, FixableProblem::Key::browser})
+          FixableProblem::Key::accessibility, FixableProblem::Key::browser,
+          FixableProblem::Key::recordingStorage})
         clearProblem(key);
     setBrowserConnected(false);
     if (m_services.input)

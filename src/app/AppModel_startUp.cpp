@@ -16,11 +16,12 @@ struct LibraryContents
     QList<Session> sessions;
     QList<BugCapture> captures;
     QList<Project> projects;
+    // What was left alone.
+    QList<UnreadableFile> unreadable;
 };
 
 namespace {
 
-const QString notSavedMessage = QStringLiteral("Recording was not saved (app quit during capture)");
 const QString interruptedMessage = QStringLiteral(
     "Analysis was interrupted. Automatic analysis is off — use Re-analyse when you want it.");
 
@@ -30,7 +31,26 @@ bool wasInAnalysis(BugStatus::State state)
            state == BugStatus::State::analyzing;
 }
 
+// Reads the whole library; any thread.
+LibraryContents readLibrary(const LibraryStore &store)
+{
+    LoadedLibrary library = store.load();
+    std::optional<UnreadableFile> projectsFile;
+    QList<Project> projects = store.loadProjects(&projectsFile);
+    if (projectsFile)
+        library.unreadable.prepend(*projectsFile);
+    return LibraryContents{std::move(library.sessions), std::move(library.captures),
+                           std::move(projects), std::move(library.unreadable)};
+}
+
 } // namespace
+
+void AppModel::loadLibraryNow()
+{
+    const LibraryContents contents = readLibrary(m_store);
+    applyLoadedLibrary(contents.sessions, contents.captures, contents.projects);
+    setUnreadableFiles(contents.unreadable);
+}
 
 void AppModel::startUp()
 {
@@ -54,14 +74,11 @@ void AppModel::loadLibraryInBackground()
         m_libraryLoad->deleteLater();
         m_libraryLoad = nullptr;
         applyLoadedLibrary(contents.sessions, contents.captures, contents.projects);
+        setUnreadableFiles(contents.unreadable);
         finishStartUp();
     });
     const LibraryStore *store = &m_store;
-    m_libraryLoad->setFuture(QtConcurrent::run([store] {
-        LoadedLibrary library = store->load();
-        return LibraryContents{std::move(library.sessions), std::move(library.captures),
-                               store->loadProjects()};
-    }));
+    m_libraryLoad->setFuture(QtConcurrent::run([store] { return readLibrary(*store); }));
 }
 
 void AppModel::applyLoadedLibrary(const QList<Session> &sessions, const QList<BugCapture> &captures,
@@ -93,12 +110,19 @@ void AppModel::applyLoadedLibrary(const QList<Session> &sessions, const QList<Bu
 
 void AppModel::finishStartUp()
 {
-    closeOpenSessions();
-    m_store.clearBuffer();
+    // A library that is only read is shown as it is on disk: nothing is
+    // closed, emptied or repaired in it.
+    const bool writable = !m_store.isReadOnly();
+    if (writable) {
+        closeOpenSessions();
+        recoverSavingCaptures();
+    }
     refreshPermissions();
     registerCaptureHotKey();
     checkAnalysisAgent(true);
-    repairCaptures();
+    if (writable)
+        repairCaptures();
+    showLibraryHealth();
 }
 
 // A session that was still recording when the application ended closes at
@@ -112,38 +136,32 @@ void AppModel::closeOpenSessions()
         session.endedAt = session.startedAt;
         changed = true;
         try {
-            m_store.ensureSessionFolder(session);
-            const auto folder = m_store.sessionFolder(session);
-            QString error;
-            if (!folder)
-                error = QStringLiteral("the session's folder name is not a plain name");
-            else if (!LibraryStore::writeAtomically(*folder + QStringLiteral("/session.json"),
-                                                    LibraryStore::encode(session.toJson()),
-                                                    &error) &&
-                     error.isEmpty())
-                error = QStringLiteral("session.json couldn't be written");
-            if (!error.isEmpty())
-                throw LibraryError(error);
+            m_store.saveSession(session);
         } catch (const LibraryError &error) {
             AppLog::store().error(QStringLiteral("Closing session %1 failed: %2"),
                                   logPublic(session.folderName), error.description());
+            keepSessionUnsaved(session.id);
         }
     }
     if (changed)
         emit sessionsChanged();
 }
 
+// Captures still saving get their clips from the buffer instead
+// (recoverSavingCaptures).
 void AppModel::repairCaptures()
 {
     const QList<BugCapture> snapshot = m_bugs;
     for (const BugCapture &capture : snapshot) {
         const BugStatus::State state = capture.status.state();
-        if (state == BugStatus::State::saving)
-            markFailed(capture.id, notSavedMessage);
-        else if (wasInAnalysis(state) && !capture.clip)
-            markFailed(capture.id, notSavedMessage);
+        if (wasInAnalysis(state) && !capture.clip)
+            markFailed(capture.id, notSavedMessage());
         else if (wasInAnalysis(state) && m_settings.autoAnalyze())
             queueAnalysis(capture.id);
+        // Saved and waiting for the user, who never asked for an analysis:
+        // it stays as it was.
+        else if (state == BugStatus::State::queued)
+            continue;
         else if (wasInAnalysis(state))
             markFailed(capture.id, interruptedMessage);
     }

@@ -5,6 +5,9 @@ namespace tollix {
 namespace {
 
 const QString shieldSymbol = QStringLiteral("exclamationmark.shield");
+const QString driveSymbol = QStringLiteral("externaldrive.badge.exclamationmark");
+// More would push the banner off the window; the log holds every one.
+constexpr qsizetype shownFileLines = 8;
 
 FixableProblem makeProblem(FixableProblem::Key key, QString title, QString message,
                            std::optional<FixableProblem::Place> place, std::optional<QString> chip,
@@ -119,6 +122,41 @@ FixableProblem FixableProblem::narrationOff(const QString &message,
         settingsURL ? Place(SystemPlace{*settingsURL}) : projectPlace(ProjectSection::privacy);
     return makeProblem(Key::narration, QStringLiteral("Talk to capture is off"), message, place,
                        QStringLiteral("Speech off"), QStringLiteral("mic.slash"));
+}
+
+FixableProblem FixableProblem::newerLibrary(qint64 schemaVersion)
+{
+    return makeProblem(
+        Key::libraryVersion, QStringLiteral("This library is from a newer Tollix"),
+        QStringLiteral("A newer version of Tollix wrote this library (library version %1), so "
+                       "this one only reads it: it changes nothing in the library and does not "
+                       "record. Update Tollix to record and edit again.")
+            .arg(schemaVersion),
+        projectPlace(ProjectSection::permissions), QStringLiteral("Library read-only"),
+        driveSymbol);
+}
+
+FixableProblem FixableProblem::unreadableFiles(const QStringList &lines)
+{
+    QStringList shown = lines.mid(0, shownFileLines);
+    if (lines.size() > shownFileLines)
+        shown.append(QStringLiteral("and %1 more").arg(lines.size() - shownFileLines));
+    return makeProblem(Key::libraryFiles, QStringLiteral("Some of Tollix's files can't be read"),
+                       QStringLiteral("Tollix left them as they were and changed nothing in "
+                                      "them: ") +
+                           shown.join(QStringLiteral("; ")) + u'.',
+                       projectPlace(ProjectSection::permissions),
+                       QStringLiteral("Unreadable files"), driveSymbol);
+}
+
+FixableProblem FixableProblem::recordingNotSaved(const QString &reason)
+{
+    return makeProblem(Key::recordingStorage, QStringLiteral("Tollix can't save the recording"),
+                       QStringLiteral("Writing the screen recording failed: ") + reason +
+                           QStringLiteral(". New captures can't be saved until it writes again: "
+                                          "make room on the disk that holds the library."),
+                       projectPlace(ProjectSection::permissions),
+                       QStringLiteral("Recording not saved"), driveSymbol);
 }
 
 } // namespace tollix

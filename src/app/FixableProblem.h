@@ -20,6 +20,12 @@ struct FixableProblem
 {
     enum class Key {
         library,
+        // The library is newer than this build and only read.
+        libraryVersion,
+        // Files of the library that could not be read and were left alone.
+        libraryFiles,
+        // The rolling recording cannot be written.
+        recordingStorage,
         screenRecording,
         inputMonitoring,
         accessibility,
@@ -82,10 +88,21 @@ struct FixableProblem
     static const FixableProblem &browserNotConnected();
     static FixableProblem narrationOff(const QString &message,
                                        const std::optional<QUrl> &settingsURL = std::nullopt);
+    // The library was written by a newer version (schemaVersion) and is
+    // opened read-only.
+    static FixableProblem newerLibrary(qint64 schemaVersion);
+    // Files left alone at start: each line names one and why, as
+    // "Sessions/…/bug.json (not valid JSON)".
+    static FixableProblem unreadableFiles(const QStringList &lines);
+    // Writing the rolling recording fails for reason.
+    static FixableProblem recordingNotSaved(const QString &reason);
 };
 
-inline constexpr EnumText<FixableProblem::Key, 11> fixableProblemKeyText{{{
+inline constexpr EnumText<FixableProblem::Key, 14> fixableProblemKeyText{{{
     {FixableProblem::Key::library, u"library"},
+    {FixableProblem::Key::libraryVersion, u"libraryVersion"},
+    {FixableProblem::Key::libraryFiles, u"libraryFiles"},
+    {FixableProblem::Key::recordingStorage, u"recordingStorage"},
     {FixableProblem::Key::screenRecording, u"screenRecording"},
     {FixableProblem::Key::inputMonitoring, u"inputMonitoring"},
     {FixableProblem::Key::accessibility, u"accessibility"},

@@ -30,6 +30,9 @@ public:
     // Told on the main thread when the stream ended by itself, with the
     // reason when one is known.
     using StreamStoppedHandler = std::function<void(const std::optional<QString> &reason)>;
+    // Told on the main thread when segments stop reaching the disk (with
+    // why) and when they do again (none).
+    using WriteHealthHandler = std::function<void(const std::optional<QString> &failure)>;
 
     virtual ~RecordingEngine() = default;
 
@@ -44,6 +47,7 @@ public:
     // Finishes when the open segment is filed in the store.
     virtual QFuture<void> finalizeCurrentSegment() = 0;
     virtual void setStreamStoppedHandler(StreamStoppedHandler handler) = 0;
+    virtual void setWriteHealthHandler(WriteHealthHandler handler) = 0;
     // Holds the picture still (the recording keeps writing its last frame)
     // or lets it move again.
     virtual void setFrozen(bool frozen) = 0;
@@ -66,6 +70,9 @@ public:
     // Joins segments into a clip at output (ExportedClip::exportClip).
     virtual QFuture<ExportedClip> exportClip(const QList<SegmentInfo> &segments,
                                              const QString &output) = 0;
+    // The finished segments an earlier run left in bufferDirectory, oldest
+    // first, their times in seconds since the epoch (LeftoverSegments).
+    virtual QFuture<QList<SegmentInfo>> leftoverSegments(const QString &bufferDirectory) = 0;
     // Writes a JPEG still of the clip at clipTime, at most 640 pixels a side,
     // to output; finishes with whether it was written.
     virtual QFuture<bool> writeThumbnail(const QString &clip, double clipTime,

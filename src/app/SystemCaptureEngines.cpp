@@ -1,5 +1,6 @@
 #include "app/SystemCaptureEngines.h"
 
+#include "capture/LeftoverSegments.h"
 #include "input/EventRing.h"
 #include "model/AppLog.h"
 #include "platform/media/FrameGrabber.h"
@@ -46,6 +47,10 @@ public:
         m_recorder.setStreamStoppedHandler(
             [handler](const RecorderError &error) { handler(error.description()); });
     }
+    void setWriteHealthHandler(WriteHealthHandler handler) override
+    {
+        m_recorder.setWriteHealthHandler(std::move(handler));
+    }
     void setFrozen(bool frozen) override { m_recorder.setFrozen(frozen); }
     QFuture<QImage> snapshot() override
     {
@@ -88,6 +93,11 @@ QFuture<ExportedClip> SystemCaptureEngines::exportClip(const QList<SegmentInfo> 
                                                        const QString &output)
 {
     return ExportedClip::exportClip(segments, output);
+}
+
+QFuture<QList<SegmentInfo>> SystemCaptureEngines::leftoverSegments(const QString &bufferDirectory)
+{
+    return QtConcurrent::run([bufferDirectory] { return LeftoverSegments::read(bufferDirectory); });
 }
 
 QFuture<bool> SystemCaptureEngines::writeThumbnail(const QString &clip, double clipTime,

@@ -19,6 +19,7 @@ public:
                                                   const ScreenRecorder::Options &options) override;
     QFuture<ExportedClip> exportClip(const QList<SegmentInfo> &segments,
                                      const QString &output) override;
+    QFuture<QList<SegmentInfo>> leftoverSegments(const QString &bufferDirectory) override;
     QFuture<bool> writeThumbnail(const QString &clip, double clipTime,
                                  const QString &output) override;
     std::optional<QRect> frameRect(const AvailableContent &content,

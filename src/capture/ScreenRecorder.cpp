@@ -61,6 +61,11 @@ void ScreenRecorder::setStreamStoppedHandler(StreamStoppedHandler handler)
     m_onStreamStopped = std::move(handler);
 }
 
+void ScreenRecorder::setWriteHealthHandler(WriteHealthHandler handler)
+{
+    m_onWriteHealth = std::move(handler);
+}
+
 QSize ScreenRecorder::scaledOutputSize(double width, double height, double pixelScale,
                                        qint64 maxDimension)
 {
@@ -113,6 +118,15 @@ void ScreenRecorder::start(const platform::ContentFilter &filter, bool isWindowO
         settings.bitrate =
             SegmentWriter::recommendedBitrate(size.width(), size.height(), m_options.fps);
         m_writer = std::make_unique<SegmentWriter>(settings, m_store);
+        m_writer->setWriteHealthHandler([this, recording](const std::optional<QString> &failure) {
+            QMetaObject::invokeMethod(
+                this,
+                [this, failure, recording] {
+                    if (recording == m_recording && m_onWriteHealth)
+                        m_onWriteHealth(failure);
+                },
+                Qt::QueuedConnection);
+        });
         m_writer->prepare(size);
         m_calibrated = false;
         m_isFrozen = false;

@@ -56,6 +56,9 @@ public:
     using FrameRectProvider = std::function<std::optional<QRect>()>;
     // Told on the main thread when the stream stopped by itself.
     using StreamStoppedHandler = std::function<void(const RecorderError &error)>;
+    // Told on the main thread when segments stop reaching the disk (with
+    // why) and when they do again (none).
+    using WriteHealthHandler = std::function<void(const std::optional<QString> &failure)>;
 
     // A frame rate, maximum dimension or segment length that is zero or
     // negative is replaced by its default.
@@ -71,6 +74,7 @@ public:
     // Set both before start().
     void setFrameRectProvider(FrameRectProvider provider);
     void setStreamStoppedHandler(StreamStoppedHandler handler);
+    void setWriteHealthHandler(WriteHealthHandler handler);
 
     // Starts recording what filter shows. Throws RecorderError: a recording
     // already runs, the buffer folder cannot be made, or the stream cannot
@@ -116,6 +120,7 @@ private:
     const std::shared_ptr<SegmentStore> m_store;
     FrameRectProvider m_frameRectProvider;
     StreamStoppedHandler m_onStreamStopped;
+    WriteHealthHandler m_onWriteHealth;
     std::atomic<bool> m_running{false};
     // Counts starts; a heartbeat or a stream report of an earlier recording
     // finds a different value and does nothing.

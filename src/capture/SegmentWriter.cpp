@@ -46,10 +46,6 @@ QSize encodedSize(int width, int height)
 
 // The platform's error text, private as it may name files; a fixed stand-in
 // when there is none.
-platform::LogValue orDefault(const QString &text, const char *fallback)
-{
-    return text.isEmpty() ? logPublic(QString::fromLatin1(fallback)) : platform::LogValue(text);
-}
 
 } // namespace
 
@@ -170,9 +166,9 @@ void SegmentWriter::append(const QImage &frame, double presentationTime, const Q
         return;
 
     if (m_active->writer->status() != VideoFileWriter::Status::Writing) {
-        AppLog::capture().error(QStringLiteral("Writer not writing (status %1): %2"),
-                                int(m_active->writer->status()),
-                                orDefault(m_active->writer->errorText(), "-"));
+        writeFailed(
+            QStringLiteral("Writer not writing (status %1)").arg(int(m_active->writer->status())),
+            m_active->writer->errorText(), "-");
         abandonActive();
         return;
     }
@@ -200,11 +196,9 @@ bool SegmentWriter::openActive(int width, int height)
         m_active = openSegment(width, height);
         return true;
     } catch (const platform::MediaError &error) {
-        AppLog::capture().error(QStringLiteral("Failed to create segment writer: %1"),
-                                error.description());
+        writeFailed(QStringLiteral("Failed to create segment writer"), error.description());
     } catch (const RecorderError &error) {
-        AppLog::capture().error(QStringLiteral("Failed to create segment writer: %1"),
-                                error.description());
+        writeFailed(QStringLiteral("Failed to create segment writer"), error.description());
     }
     return false;
 }
@@ -212,8 +206,7 @@ bool SegmentWriter::openActive(int width, int height)
 bool SegmentWriter::startSegment(double presentationTime)
 {
     if (!m_active->writer->startWriting(presentationTime)) {
-        AppLog::capture().error(QStringLiteral("startWriting failed: %1"),
-                                orDefault(m_active->writer->errorText(), "unknown"));
+        writeFailed(QStringLiteral("startWriting failed"), m_active->writer->errorText());
         abandonActive();
         return false;
     }
@@ -229,8 +222,7 @@ void SegmentWriter::encode(const QImage &frame, double presentationTime)
         return;
     }
     if (!writer.append(frame, presentationTime, m_pendingChange)) {
-        AppLog::capture().error(QStringLiteral("append failed: %1"),
-                                orDefault(writer.errorText(), "unknown"));
+        writeFailed(QStringLiteral("append failed"), writer.errorText());
         return;
     }
     m_pendingChange = QRegion();
@@ -310,9 +302,9 @@ void SegmentWriter::finalize(std::function<void()> completion)
             m_store->add(info);
             m_spareWriter = std::move(segment->writer);
             m_spareSize = encodedSize(segment->width, segment->height);
+            writeSucceeded();
         } else {
-            AppLog::capture().error(QStringLiteral("finishWriting failed: %1"),
-                                    orDefault(writer.errorText(), "unknown"));
+            writeFailed(QStringLiteral("finishWriting failed"), writer.errorText());
             QFile::remove(segment->url);
         }
     } else {
@@ -322,6 +314,30 @@ void SegmentWriter::finalize(std::function<void()> completion)
     }
     if (completion)
         completion();
+}
+
+void SegmentWriter::writeFailed(const QString &what, const QString &errorText, const char *fallback)
+{
+    const QString reason = errorText.isEmpty() ? QString::fromLatin1(fallback) : errorText;
+    AppLog::capture().error(QStringLiteral("%1: %2"), logPublic(what),
+                            errorText.isEmpty() ? logPublic(reason) : platform::LogValue(reason));
+    // A full disk fails every frame: the handler hears of the first failure
+    // of a run, not of each one.
+    if (m_failing)
+        return;
+    m_failing = true;
+    if (m_onWriteHealth)
+        m_onWriteHealth(reason);
+}
+
+void SegmentWriter::writeSucceeded()
+{
+    if (!m_failing)
+        return;
+    AppLog::capture().info(QStringLiteral("Segments are written again"));
+    m_failing = false;
+    if (m_onWriteHealth)
+        m_onWriteHealth(std::nullopt);
 }
 
 void SegmentWriter::abandonActive()

@@ -52,6 +52,9 @@ public:
     // RecorderError) when it cannot be set up.
     using EncoderFactory = std::function<std::unique_ptr<platform::VideoFileWriter>(
         const QString &path, const platform::VideoEncoderSettings &settings)>;
+    // Told when segments stop reaching the disk (with why) and when one does
+    // again (none); only the changes, on the capture queue.
+    using WriteHealthHandler = std::function<void(const std::optional<QString> &failure)>;
 
     static constexpr double defaultSegmentSeconds = 10.0;
     static constexpr qint64 defaultFps = 10;
@@ -65,6 +68,10 @@ public:
 
     SegmentWriter(const SegmentWriter &) = delete;
     SegmentWriter &operator=(const SegmentWriter &) = delete;
+
+    void setWriteHealthHandler(WriteHealthHandler handler) { m_onWriteHealth = std::move(handler); }
+    // Whether the last segment write failed.
+    bool isFailing() const { return m_failing; }
 
     // Sets up the encoder for frames of size ahead of the first frame, so
     // that the first frames of a recording do not wait for it. A failure is
@@ -131,6 +138,11 @@ private:
     // Takes the frames the encoder replaced or repeated since the last
     // look into the segment's count.
     void settleFrameCount(ActiveSegment &segment);
+    // A write failed (logged with what; errorText, or fallback when it is
+    // empty, says why), or a segment was filed.
+    void writeFailed(const QString &what, const QString &errorText,
+                     const char *fallback = "unknown");
+    void writeSucceeded();
 
     Settings m_settings;
     std::shared_ptr<SegmentStore> m_store;
@@ -147,6 +159,8 @@ private:
     double m_lastAppendHost = 0;
     qint64 m_droppedFrames = 0;
     qint64 m_repeatedFrames = 0;
+    WriteHealthHandler m_onWriteHealth;
+    bool m_failing = false;
 };
 
 } // namespace tollix

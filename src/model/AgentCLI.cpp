@@ -23,12 +23,10 @@ AgentCLI entry(const char *id, const char *name, const char *vendor, QStringList
 // writes, runs commands or reaches the network is denied outright, so that
 // allow rules in the user's own settings cannot open them to a prompt that
 // carries captured web pages, console text and speech.
-QStringList claudeArguments(const QString &path, const QString &prompt, bool promptOnInput,
-                            const QString &schema, const QString &directory, const QString &model)
+QStringList claudeArguments(const QString &path, const QString &schema, const QString &directory,
+                            const QString &model)
 {
     QStringList arguments{path, QStringLiteral("-p")};
-    if (!promptOnInput)
-        arguments << prompt;
     arguments << QStringLiteral("--output-format") << QStringLiteral("json")
               << QStringLiteral("--json-schema") << schema << QStringLiteral("--permission-mode")
               << QStringLiteral("dontAsk") << QStringLiteral("--allowedTools")
@@ -43,8 +41,7 @@ QStringList claudeArguments(const QString &path, const QString &prompt, bool pro
 
 // Codex runs its commands in its read-only sandbox; "-" makes it read the
 // prompt from standard input.
-QStringList codexArguments(const QString &path, const QString &prompt, bool promptOnInput,
-                           const QString &directory, const QString &model)
+QStringList codexArguments(const QString &path, const QString &directory, const QString &model)
 {
     QStringList arguments{path,
                           QStringLiteral("exec"),
@@ -55,22 +52,19 @@ QStringList codexArguments(const QString &path, const QString &prompt, bool prom
                           directory};
     if (!model.isEmpty())
         arguments << QStringLiteral("--model") << model;
-    arguments << (promptOnInput ? QStringLiteral("-") : prompt);
+    arguments << QStringLiteral("-");
     return arguments;
 }
 
 // OpenCode's plan agent may not edit files; the configuration the run gets
 // takes the shell and the web from it too. Without a message "run" reads the
 // prompt from standard input.
-QStringList openCodeArguments(const QString &path, const QString &prompt, bool promptOnInput,
-                              const QString &model)
+QStringList openCodeArguments(const QString &path, const QString &model)
 {
     QStringList arguments{path, QStringLiteral("run"), QStringLiteral("--agent"),
                           QStringLiteral("plan")};
     if (!model.isEmpty())
         arguments << QStringLiteral("--model") << model;
-    if (!promptOnInput)
-        arguments << prompt;
     return arguments;
 }
 
@@ -100,11 +94,6 @@ const AgentCLI *AgentCLI::find(QStringView id)
     return nullptr;
 }
 
-bool AgentCLI::fitsInOneArgument(const QString &text)
-{
-    return text.toUtf8().size() + 1 <= argumentByteLimit;
-}
-
 QByteArray AgentCLI::openCodeReadOnlyConfiguration()
 {
     // Denied for every agent and again for the plan agent itself, whose own
@@ -123,21 +112,21 @@ std::optional<AgentCLI::HeadlessCommand> AgentCLI::headlessArguments(const QStri
 {
     if (!path)
         return std::nullopt;
-    const bool promptOnInput = !fitsInOneArgument(prompt);
     HeadlessCommand command;
     if (id == u"claude") {
-        command.arguments = claudeArguments(*path, prompt, promptOnInput, schema, directory, model);
+        command.arguments = claudeArguments(*path, schema, directory, model);
     } else if (id == u"codex") {
-        command.arguments = codexArguments(*path, prompt, promptOnInput, directory, model);
+        command.arguments = codexArguments(*path, directory, model);
     } else if (id == u"opencode") {
-        command.arguments = openCodeArguments(*path, prompt, promptOnInput, model);
+        command.arguments = openCodeArguments(*path, model);
         command.environment.insert(QStringLiteral("OPENCODE_CONFIG_CONTENT"),
                                    QString::fromUtf8(openCodeReadOnlyConfiguration()));
     } else {
         return std::nullopt;
     }
-    if (promptOnInput)
-        command.standardInput = prompt.toUtf8();
+    // The prompt holds the tester's note and what was typed: any local user
+    // can read a program's arguments while it runs, nobody else its input.
+    command.standardInput = prompt.toUtf8();
     return command;
 }
 

@@ -40,15 +40,13 @@ struct AgentCLI
     // The catalogue entry whose id equals id exactly, or nullptr.
     static const AgentCLI *find(QStringView id);
 
-    // An unattended run's command line, the prompt's bytes when they go to
-    // the tool's standard input instead of its arguments, and variables the
-    // run sets in the tool's environment.
+    // An unattended run's command line, the prompt's bytes for the tool's
+    // standard input, and variables the run sets in the tool's environment.
     struct HeadlessCommand
     {
-        // The executable's absolute path first.
+        // The executable's absolute path first; never the prompt.
         QStringList arguments;
-        // The prompt as UTF-8, when it is too long for one argument; empty
-        // when the prompt is among the arguments.
+        // The prompt as UTF-8.
         QByteArray standardInput;
         // Set on top of the environment the tool otherwise gets.
         QMap<QString, QString> environment;
@@ -56,10 +54,6 @@ struct AgentCLI
         friend bool operator==(const HeadlessCommand &, const HeadlessCommand &) = default;
     };
 
-    // Linux refuses to start a program with an argument of 128 KiB or more
-    // (its terminating zero byte included).
-    static constexpr qsizetype argumentByteLimit = 128 * 1024;
-    static bool fitsInOneArgument(const QString &text);
     // The configuration that keeps OpenCode's analysis runs read-only, as
     // the JSON text of OPENCODE_CONFIG_CONTENT.
     static QByteArray openCodeReadOnlyConfiguration();
@@ -67,8 +61,8 @@ struct AgentCLI
     // The command line for a non-interactive run with prompt, the report
     // schema's JSON text, the folder the tool works in and a model (empty:
     // the tool's default). Nothing when the tool has no path or the app
-    // cannot run it unattended. A prompt too long for one argument goes to
-    // standard input.
+    // cannot run it unattended. The prompt always goes to standard input,
+    // where no other local user can read it.
     std::optional<HeadlessCommand> headlessArguments(const QString &prompt, const QString &schema,
                                                      const QString &directory,
                                                      const QString &model) const;

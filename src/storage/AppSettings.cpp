@@ -160,6 +160,11 @@ void AppSettings::changeIssueTrackerDefaults(
     emit issueTrackerDefaultsChanged();
 }
 
+std::optional<QString> AppSettings::damagedFileKeptAt() const
+{
+    return m_defaults.damagedFileKeptAt();
+}
+
 QStringList AppSettings::excludedSitesSnapshot() const
 {
     const std::lock_guard lock(m_excludedSitesMutex);

@@ -3,6 +3,7 @@
 #include "model/AppLog.h"
 #include "model/JsonCoding.h"
 #include "platform/files/AtomicWrite.h"
+#include "platform/files/FolderDescriptor.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -13,6 +14,7 @@
 #include <QStandardPaths>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace tollix {
 
@@ -23,30 +25,25 @@ QString dataHome()
     return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
 }
 
-QString resolveRoot(const std::optional<QString> &given)
-{
-    if (given)
-        return *given;
-    if (qEnvironmentVariableIsSet("TOLLIX_LIBRARY_ROOT"))
-        return qEnvironmentVariable("TOLLIX_LIBRARY_ROOT");
-    return {};
-}
-
 } // namespace
 
 LibraryStore::LibraryStore(std::optional<QString> root)
 {
-    m_root = resolveRoot(root);
-    if (m_root.isEmpty()) {
-        m_root = defaultRoot();
-        moveFormerLibrary(formerRoot(), m_root);
-    }
+    m_root = root ? *root : locate();
     m_sessionsDirectory = QDir(m_root).filePath(QStringLiteral("Sessions"));
     m_bufferDirectory = QDir(m_root).filePath(QStringLiteral("Buffer"));
 
-    QDir().mkpath(m_sessionsDirectory);
-    QDir().mkpath(m_bufferDirectory);
+    // Rewriting a newer library would drop what this build does not know.
+    if (const std::optional<qint64> stored = storedSchemaVersion(m_root);
+        stored && *stored > currentSchemaVersion) {
+        m_newerSchemaVersion = stored;
+        AppLog::store().error("The library at %1 has schema version %2, newer than this build "
+                              "knows (%3); it is opened read-only",
+                              logPublic(m_root), *stored, qint64(currentSchemaVersion));
+        return;
+    }
 
+    createLayout();
     const qint64 version = readSchemaVersion(m_root, m_sessionsDirectory);
     if (version <= 1) {
         // The library is only marked current once it has been brought over;
@@ -56,6 +53,50 @@ LibraryStore::LibraryStore(std::optional<QString> root)
         if (!failed)
             writeSchemaVersion(currentSchemaVersion, m_root);
     }
+}
+
+void LibraryStore::createLayout() const
+{
+    QDir().mkpath(QFileInfo(m_root).absolutePath());
+    ::mkdir(QFile::encodeName(m_root).constData(), folderMode);
+    QString error;
+    const platform::FolderDescriptor library = platform::FolderDescriptor::open(m_root, &error);
+    if (!library.isValid()) {
+        AppLog::store().error("Could not open the library at %1: %2", logPublic(m_root),
+                              logPublic(error));
+        return;
+    }
+    // Clips and typed text are the user's alone, also in a library made
+    // before its folders were private.
+    struct stat info
+    {};
+    if (::stat(QFile::encodeName(m_root).constData(), &info) == 0 && info.st_uid == ::getuid() &&
+        (info.st_mode & 077) != 0 && library.setMode(folderMode))
+        AppLog::store().info("Made the library folder private to its user");
+
+    if (!library.makeFolder(QStringLiteral("Sessions"), folderMode, &error).isValid())
+        AppLog::store().error("Could not make the Sessions folder: %1", logPublic(error));
+    // The buffer is emptied at every start: emptied through a link, it would
+    // empty whatever folder the link leads to.
+    const QString buffer = QStringLiteral("Buffer");
+    if (library.kind(buffer) == platform::FolderDescriptor::Kind::link) {
+        if (library.remove(buffer, &error))
+            AppLog::store().info("The Buffer folder was a link; replaced it with a folder of its "
+                                 "own and left the place it led to as it was");
+        else
+            AppLog::store().error("Could not remove the Buffer link: %1", logPublic(error));
+    }
+    if (!library.makeFolder(buffer, folderMode, &error).isValid())
+        AppLog::store().error("Could not make the Buffer folder: %1", logPublic(error));
+}
+
+QString LibraryStore::locate()
+{
+    if (const QString given = qEnvironmentVariable("TOLLIX_LIBRARY_ROOT"); !given.isEmpty())
+        return given;
+    const QString root = defaultRoot();
+    moveFormerLibrary(formerRoot(), root);
+    return root;
 }
 
 QString LibraryStore::defaultRoot()
@@ -92,16 +133,23 @@ bool LibraryStore::moveFormerLibrary(const QString &formerPath, const QString &n
     return true;
 }
 
-qint64 LibraryStore::readSchemaVersion(const QString &root, const QString &sessionsDirectory)
+std::optional<qint64> LibraryStore::storedSchemaVersion(const QString &root)
 {
     QFile file(QDir(root).filePath(QStringLiteral("library.json")));
-    if (file.open(QIODevice::ReadOnly)) {
-        try {
-            const QJsonObject info = json::decodeObject(json::parseDocument(file.readAll()));
-            return json::required(info, QStringLiteral("schemaVersion"), json::decodeInt);
-        } catch (const json::DecodeError &) {
-        }
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    try {
+        const QJsonObject info = json::decodeObject(json::parseDocument(file.readAll()));
+        return json::required(info, QStringLiteral("schemaVersion"), json::decodeInt);
+    } catch (const json::DecodeError &) {
+        return std::nullopt;
     }
+}
+
+qint64 LibraryStore::readSchemaVersion(const QString &root, const QString &sessionsDirectory)
+{
+    if (const std::optional<qint64> stored = storedSchemaVersion(root))
+        return *stored;
 
     const QDir sessions(sessionsDirectory);
     const bool hasSessions =
@@ -124,16 +172,16 @@ void LibraryStore::writeSchemaVersion(qint64 version, const QString &root)
         AppLog::store().error("Could not write library.json: %1", logPublic(error));
 }
 
-void LibraryStore::clearBuffer() const
+void LibraryStore::clearBuffer(const QSet<QString> &keep) const
 {
-    QDir buffer(m_bufferDirectory);
-    const QFileInfoList entries =
-        buffer.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-    for (const QFileInfo &entry : entries) {
-        if (entry.isDir() && !entry.isSymLink())
-            QDir(entry.filePath()).removeRecursively();
-        else
-            QFile::remove(entry.filePath());
+    if (isReadOnly())
+        return;
+    const platform::FolderDescriptor library = platform::FolderDescriptor::open(m_root);
+    // Not followed when it became a link since the opening.
+    const platform::FolderDescriptor buffer = library.folder(QStringLiteral("Buffer"));
+    for (const QString &entry : buffer.entries(true)) {
+        if (!keep.contains(entry))
+            (void)buffer.remove(entry);
     }
 }
 
@@ -173,7 +221,7 @@ QByteArray LibraryStore::encode(const QJsonObject &object)
 
 bool LibraryStore::writeAtomically(const QString &path, const QByteArray &data, QString *error)
 {
-    return platform::writeFileAtomically(path, data, error);
+    return platform::writeFileAtomically(path, data, error, fileMode);
 }
 
 } // namespace tollix

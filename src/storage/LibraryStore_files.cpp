@@ -21,44 +21,68 @@ namespace tollix {
 
 namespace {
 
-QStringList visibleEntries(const QString &folder)
-{
-    return QDir(folder).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot,
-                                  QDir::Name);
-}
+using platform::FolderDescriptor;
 
-[[nodiscard]] std::optional<QByteArray> readWholeFile(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    return file.readAll();
-}
+const QString sessionsName = QStringLiteral("Sessions");
+const QString bugsName = QStringLiteral("Bugs");
+const QString linkReason = QStringLiteral("a link, not a folder of the library");
 
-template<class Record> [[nodiscard]] std::optional<Record> decodeRecordFile(const QString &path)
+// A record file as read from a folder: the record, or why it could not be
+// read; neither when the file is not there.
+template<class Record> struct RecordRead
 {
-    const std::optional<QByteArray> data = readWholeFile(path);
+    std::optional<Record> record;
+    QString failure;
+};
+
+template<class Record>
+[[nodiscard]] RecordRead<Record> readRecordFile(const FolderDescriptor &folder, const QString &name)
+{
+    RecordRead<Record> read;
+    if (folder.kind(name) == FolderDescriptor::Kind::missing)
+        return read;
+    const std::optional<QByteArray> data = folder.readFile(name, &read.failure);
     if (!data)
-        return std::nullopt;
+        return read;
+    QJsonValue value;
     try {
-        return Record::fromJson(json::parseDocument(*data));
+        value = json::parseDocument(*data);
     } catch (const json::DecodeError &) {
-        return std::nullopt;
+        read.failure = data->isEmpty() ? QStringLiteral("empty")
+                                       : QStringLiteral("not valid JSON (cut short or damaged)");
+        return read;
     }
+    try {
+        read.record = Record::fromJson(value);
+    } catch (const json::DecodeError &error) {
+        read.failure = QStringLiteral("not a record this version reads: ") + error.description();
+    }
+    return read;
 }
 
-void makeFolder(const QString &path)
+// The child folder name of parent, made first with create; invalid with the
+// reason in error otherwise.
+FolderDescriptor step(const FolderDescriptor &parent, const QString &name, bool create,
+                      QString *error)
 {
-    if (!QDir().mkpath(path))
-        throw LibraryError(QStringLiteral("The folder “%1” couldn’t be created.").arg(path));
+    if (!parent.isValid())
+        return {};
+    return create ? parent.makeFolder(name, LibraryStore::folderMode, error)
+                  : parent.folder(name, error);
 }
 
-void writeRecordFile(const QString &path, const QByteArray &data)
+void writeRecordFile(const FolderDescriptor &folder, const QString &name, const QByteArray &data)
 {
     QString error;
-    if (!LibraryStore::writeAtomically(path, data, &error))
-        throw LibraryError(QStringLiteral("The file “%1” couldn’t be saved: %2")
-                               .arg(QFileInfo(path).fileName(), error));
+    if (!folder.writeFile(name, data, &error, LibraryStore::fileMode))
+        throw LibraryError(QStringLiteral("The file “%1” couldn’t be saved: %2").arg(name, error));
+}
+
+LibraryError folderFailure(const QString &name, bool create, const QString &reason)
+{
+    return LibraryError(
+        QStringLiteral("The folder “%1” couldn’t be %2: %3")
+            .arg(name, create ? QStringLiteral("created") : QStringLiteral("opened"), reason));
 }
 
 QString unsafeFolderMessage(const QString &name)
@@ -116,40 +140,82 @@ std::optional<QString> LibraryStore::bugFile(const BugCapture &capture, const Se
 
 namespace {
 
-// One session folder as read from disk: its record and its readable captures.
+// One session folder as read from disk: its record, its readable captures,
+// and what was left alone.
 struct SessionRead
 {
     std::optional<Session> session;
     QList<BugCapture> captures;
+    QList<UnreadableFile> unreadable;
 };
 
-SessionRead readSessionFolder(const QString &sessionsDirectory, const QString &entry)
+QString relativePath(std::initializer_list<QString> parts)
 {
-    SessionRead read;
-    const QString sessionPath = QDir(sessionsDirectory).filePath(entry);
-    const QString sessionFile = QDir(sessionPath).filePath(QStringLiteral("session.json"));
-    read.session = decodeRecordFile<Session>(sessionFile);
-    if (!read.session) {
-        if (QFileInfo::exists(sessionFile))
-            AppLog::store().error("Skipping unreadable session at %1 — its bugs will not appear",
-                                  logPublic(entry));
-        return read;
-    }
-    read.session->folderName = entry;
+    return QStringList(parts).join(u'/');
+}
 
-    const QString bugsPath = QDir(sessionPath).filePath(QStringLiteral("Bugs"));
-    for (const QString &bugEntry : visibleEntries(bugsPath)) {
-        const QString bugFile = QDir(bugsPath).filePath(bugEntry + QStringLiteral("/bug.json"));
-        std::optional<BugCapture> capture = decodeRecordFile<BugCapture>(bugFile);
-        if (!capture) {
-            if (QFileInfo::exists(bugFile))
-                AppLog::store().error("Skipping unreadable bug at %1", logPublic(bugEntry));
+void readCaptures(const FolderDescriptor &sessionFolder, const QString &entry, SessionRead &read)
+{
+    const FolderDescriptor::Kind bugsKind = sessionFolder.kind(bugsName);
+    if (bugsKind == FolderDescriptor::Kind::link) {
+        AppLog::store().error("Skipping %1/Bugs: it is a link", logPublic(entry));
+        read.unreadable.append({relativePath({sessionsName, entry, bugsName}), linkReason});
+        return;
+    }
+    const FolderDescriptor bugs = sessionFolder.folder(bugsName);
+    for (const QString &bugEntry : bugs.entries()) {
+        const QString shown = relativePath({sessionsName, entry, bugsName, bugEntry});
+        const FolderDescriptor::Kind kind = bugs.kind(bugEntry);
+        if (kind == FolderDescriptor::Kind::link) {
+            AppLog::store().error("Skipping the bug folder %1: it is a link", logPublic(bugEntry));
+            read.unreadable.append({shown, linkReason});
             continue;
         }
-        capture->folderName = bugEntry;
-        capture->sessionID = read.session->id;
-        read.captures.append(std::move(*capture));
+        if (kind != FolderDescriptor::Kind::folder)
+            continue;
+        const RecordRead<BugCapture> bug =
+            readRecordFile<BugCapture>(bugs.folder(bugEntry), QStringLiteral("bug.json"));
+        if (!bug.record) {
+            if (!bug.failure.isEmpty()) {
+                AppLog::store().error("Skipping unreadable bug at %1", logPublic(bugEntry));
+                read.unreadable.append({shown + QStringLiteral("/bug.json"), bug.failure});
+            }
+            continue;
+        }
+        BugCapture capture = *bug.record;
+        capture.folderName = bugEntry;
+        capture.sessionID = read.session->id;
+        read.captures.append(std::move(capture));
     }
+}
+
+SessionRead readSessionFolder(const QString &root, const QString &entry)
+{
+    SessionRead read;
+    const FolderDescriptor sessions = FolderDescriptor::open(root).folder(sessionsName);
+    const QString shown = relativePath({sessionsName, entry});
+    const FolderDescriptor::Kind kind = sessions.kind(entry);
+    if (kind == FolderDescriptor::Kind::link) {
+        AppLog::store().error("Skipping the session folder %1: it is a link", logPublic(entry));
+        read.unreadable.append({shown, linkReason});
+        return read;
+    }
+    if (kind != FolderDescriptor::Kind::folder)
+        return read;
+    const FolderDescriptor folder = sessions.folder(entry);
+    const RecordRead<Session> session =
+        readRecordFile<Session>(folder, QStringLiteral("session.json"));
+    if (!session.record) {
+        if (!session.failure.isEmpty()) {
+            AppLog::store().error("Skipping unreadable session at %1 — its bugs will not appear",
+                                  logPublic(entry));
+            read.unreadable.append({shown + QStringLiteral("/session.json"), session.failure});
+        }
+        return read;
+    }
+    read.session = session.record;
+    read.session->folderName = entry;
+    readCaptures(folder, entry, read);
     return read;
 }
 
@@ -157,14 +223,22 @@ SessionRead readSessionFolder(const QString &sessionsDirectory, const QString &e
 
 LoadedLibrary LibraryStore::load() const
 {
+    LoadedLibrary library;
+    const FolderDescriptor root = FolderDescriptor::open(m_root);
+    if (root.kind(sessionsName) == FolderDescriptor::Kind::link) {
+        AppLog::store().error("Not reading the Sessions folder: it is a link");
+        library.unreadable.append({sessionsName, linkReason});
+        return library;
+    }
+
     // Session folders are independent, so they are read side by side; the
     // result is ordered exactly as a one-by-one read would order it.
-    const QStringList entries = visibleEntries(m_sessionsDirectory);
-    const QString directory = m_sessionsDirectory;
+    const QStringList entries = root.folder(sessionsName).entries();
+    const QString libraryRoot = m_root;
     QList<SessionRead> reads = QtConcurrent::blockingMapped<QList<SessionRead>>(
-        entries, [directory](const QString &entry) { return readSessionFolder(directory, entry); });
+        entries,
+        [libraryRoot](const QString &entry) { return readSessionFolder(libraryRoot, entry); });
 
-    LoadedLibrary library;
     struct Group
     {
         QString key;
@@ -172,6 +246,7 @@ LoadedLibrary LibraryStore::load() const
     };
     std::vector<Group> groups;
     for (qsizetype i = 0; i < reads.size(); ++i) {
+        library.unreadable.append(reads[i].unreadable);
         if (!reads[i].session)
             continue;
         library.sessions.append(*reads[i].session);
@@ -197,45 +272,82 @@ LoadedLibrary LibraryStore::load() const
     return library;
 }
 
+void LibraryStore::requireWritable() const
+{
+    if (m_newerSchemaVersion)
+        throw LibraryError(QStringLiteral("This library was written by a newer version of "
+                                          "Tollix, so this version only reads it."));
+}
+
+FolderDescriptor LibraryStore::openSessionFolder(const Session &session, bool create) const
+{
+    if (!isPlainName(session.folderName))
+        throw LibraryError(unsafeFolderMessage(session.folderName));
+    if (create)
+        requireWritable();
+    QString error;
+    const FolderDescriptor root = FolderDescriptor::open(m_root, &error);
+    FolderDescriptor folder =
+        step(step(root, sessionsName, create, &error), session.folderName, create, &error);
+    if (create && folder.isValid() && !step(folder, bugsName, true, &error).isValid())
+        folder = {};
+    if (!folder.isValid())
+        throw folderFailure(session.folderName, create, error);
+    return folder;
+}
+
+FolderDescriptor LibraryStore::openBugFolder(const BugCapture &capture, const Session &session,
+                                             bool create) const
+{
+    if (isPlainName(session.folderName) && !isPlainName(capture.folderName))
+        throw LibraryError(unsafeFolderMessage(capture.folderName));
+    const FolderDescriptor sessionFolder = openSessionFolder(session, create);
+    QString error;
+    FolderDescriptor folder =
+        step(step(sessionFolder, bugsName, create, &error), capture.folderName, create, &error);
+    if (!folder.isValid())
+        throw folderFailure(capture.folderName, create, error);
+    return folder;
+}
+
 void LibraryStore::ensureSessionFolder(const Session &session) const
 {
-    const std::optional<QString> path = sessionFolder(session);
-    if (!path)
-        throw LibraryError(unsafeFolderMessage(session.folderName));
-    makeFolder(QDir(*path).filePath(QStringLiteral("Bugs")));
+    openSessionFolder(session, true);
 }
 
 void LibraryStore::bugFolder(const BugCapture &capture, const Session &session) const
 {
-    if (!sessionFolder(session))
-        throw LibraryError(unsafeFolderMessage(session.folderName));
-    const std::optional<QString> path = bugFolderPath(capture, session);
-    if (!path)
-        throw LibraryError(unsafeFolderMessage(capture.folderName));
-    makeFolder(*path);
+    openBugFolder(capture, session, true);
+}
+
+void LibraryStore::saveSession(const Session &session) const
+{
+    writeRecordFile(openSessionFolder(session, true), QStringLiteral("session.json"),
+                    encode(session.toJson()));
 }
 
 void LibraryStore::saveBug(const BugCapture &capture, const Session &session) const
 {
-    bugFolder(capture, session);
-    writeRecordFile(*bugFile(capture, session, QStringLiteral("bug.json")),
+    writeRecordFile(openBugFolder(capture, session, true), QStringLiteral("bug.json"),
                     encode(capture.toJson()));
 }
 
 void LibraryStore::saveEvents(const QList<InputEvent> &events, const BugCapture &capture,
                               const Session &session) const
 {
-    bugFolder(capture, session);
+    const FolderDescriptor folder = openBugFolder(capture, session, true);
     const QJsonArray array =
         json::encodeList(events, [](const InputEvent &event) { return event.toJson(); });
-    writeRecordFile(*bugFile(capture, session, QStringLiteral("events.json")),
-                    json::encodeDocument(array));
+    writeRecordFile(folder, QStringLiteral("events.json"), json::encodeDocument(array));
 }
 
 QList<InputEvent> LibraryStore::loadEvents(const BugCapture &capture, const Session &session) const
 {
-    const std::optional<QString> path = bugFile(capture, session, QStringLiteral("events.json"));
-    const std::optional<QByteArray> data = path ? readWholeFile(*path) : std::nullopt;
+    std::optional<QByteArray> data;
+    try {
+        data = openBugFolder(capture, session, false).readFile(QStringLiteral("events.json"));
+    } catch (const LibraryError &) {
+    }
     if (!data)
         return {};
 
@@ -263,19 +375,23 @@ void LibraryStore::deleteBugFolder(const BugCapture &capture, const Session &ses
 {
     // Refusing a name that is not plain keeps a blank capture from removing
     // its session's whole Bugs folder.
-    if (!sessionFolder(session))
+    if (!isPlainName(session.folderName))
         throw LibraryError(unsafeFolderMessage(session.folderName));
-    const std::optional<QString> path = bugFolderPath(capture, session);
-    if (!path)
+    if (!isPlainName(capture.folderName))
         throw LibraryError(unsafeFolderMessage(capture.folderName));
-    const QFileInfo info(*path);
-    if (!info.exists() && !info.isSymLink())
+    requireWritable();
+    QString error;
+    const FolderDescriptor root = FolderDescriptor::open(m_root, &error);
+    const FolderDescriptor bugs =
+        step(step(step(root, sessionsName, false, &error), session.folderName, false, &error),
+             bugsName, false, &error);
+    // Nothing to remove; a folder on the way that is a link is never entered.
+    if (!bugs.isValid())
         return;
-    const bool removed =
-        info.isDir() && !info.isSymLink() ? QDir(*path).removeRecursively() : QFile::remove(*path);
-    if (!removed)
-        throw LibraryError(
-            QStringLiteral("The folder “%1” couldn’t be removed.").arg(capture.folderName));
+    // A link in its place goes itself; what it leads to stays.
+    if (!bugs.remove(capture.folderName, &error))
+        throw LibraryError(QStringLiteral("The folder “%1” couldn’t be removed: %2")
+                               .arg(capture.folderName, error));
 }
 
 QString LibraryStore::projectsPath() const
@@ -285,29 +401,53 @@ QString LibraryStore::projectsPath() const
 
 namespace {
 
-// A projects file is readable when every project in it can be read: the
-// lenient reader turns one damaged project into an empty list, and saving
-// over that would lose every project.
-bool projectsFileIsReadable(const QByteArray &data)
+const QString projectsName = QStringLiteral("projects.json");
+
+// Why a projects file cannot be read; nothing when every project in it can:
+// the lenient reader turns one damaged project into an empty list, and
+// saving over that would lose every project.
+std::optional<QString> projectsFileProblem(const QByteArray &data)
 {
     try {
         const QJsonObject object = json::decodeObject(json::parseDocument(data));
         const QJsonValue projects = object.value(QStringLiteral("projects"));
         if (projects.isUndefined() || projects.isNull())
-            return true;
+            return std::nullopt;
         for (const QJsonValue &project : json::decodeArray(projects))
             Project::fromJson(project);
-        return true;
-    } catch (const json::DecodeError &) {
-        return false;
+        return std::nullopt;
+    } catch (const json::DecodeError &error) {
+        return data.isEmpty() ? QStringLiteral("empty") : error.description();
     }
+}
+
+// Why what stands at projects.json cannot be read; nothing when it can or
+// when nothing is there.
+std::optional<QString> projectsProblem(const FolderDescriptor &root,
+                                       std::optional<QByteArray> *content = nullptr)
+{
+    if (root.kind(projectsName) == FolderDescriptor::Kind::missing)
+        return std::nullopt;
+    QString failure;
+    const std::optional<QByteArray> data = root.readFile(projectsName, &failure);
+    if (content)
+        *content = data;
+    if (!data)
+        return failure;
+    return projectsFileProblem(*data);
 }
 
 } // namespace
 
-QList<Project> LibraryStore::loadProjects() const
+QList<Project> LibraryStore::loadProjects(std::optional<UnreadableFile> *unreadable) const
 {
-    const std::optional<QByteArray> data = readWholeFile(projectsPath());
+    const FolderDescriptor root = FolderDescriptor::open(m_root);
+    std::optional<QByteArray> data;
+    if (const std::optional<QString> problem = projectsProblem(root, &data)) {
+        AppLog::store().error("projects.json could not be read: %1", logPublic(*problem));
+        if (unreadable)
+            *unreadable = UnreadableFile{projectsName, *problem};
+    }
     if (!data)
         return {};
     try {
@@ -319,19 +459,27 @@ QList<Project> LibraryStore::loadProjects() const
 
 void LibraryStore::saveProjects(const QList<Project> &projects) const
 {
-    const QString path = projectsPath();
-    const std::optional<QByteArray> existing = readWholeFile(path);
-    if (existing && !projectsFileIsReadable(*existing)) {
+    requireWritable();
+    QString error;
+    const FolderDescriptor root = FolderDescriptor::open(m_root, &error);
+    if (!root.isValid())
+        throw LibraryError(QStringLiteral("The library folder couldn’t be opened: ") + error);
+    // Something other than a file (a folder) is not moved about: the save
+    // fails until it is gone.
+    const FolderDescriptor::Kind kind = root.kind(projectsName);
+    if (kind == FolderDescriptor::Kind::folder || kind == FolderDescriptor::Kind::other)
+        throw LibraryError(QStringLiteral("projects.json is not a file, so it was not replaced."));
+    if (kind == FolderDescriptor::Kind::file && projectsProblem(root)) {
         const QString aside =
-            path + QStringLiteral(".unreadable-") +
+            projectsName + QStringLiteral(".unreadable-") +
             QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyy-MM-ddTHHmmss.zzzZ"));
-        if (!QFile::rename(path, aside))
+        if (!root.rename(projectsName, aside))
             throw LibraryError(QStringLiteral("projects.json can’t be read and couldn’t be moved "
                                               "aside, so it was not overwritten."));
         AppLog::store().error("projects.json could not be read; moved it aside to %1",
-                              logPublic(QFileInfo(aside).fileName()));
+                              logPublic(aside));
     }
-    writeRecordFile(path, encode(ProjectsFile{projects}.toJson()));
+    writeRecordFile(root, projectsName, encode(ProjectsFile{projects}.toJson()));
 }
 
 } // namespace tollix

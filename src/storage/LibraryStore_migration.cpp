@@ -16,9 +16,14 @@ namespace tollix {
 
 namespace {
 
+using platform::FolderDescriptor;
+
+const QString sessionFileName = QStringLiteral("session.json");
+
 struct SessionToMigrate
 {
-    QString path;
+    // The session's folder name.
+    QString entry;
     QJsonObject object;
 };
 
@@ -29,24 +34,25 @@ struct MigrationInput
     QList<QString> sourceDescriptions;
 };
 
-[[nodiscard]] std::optional<QJsonObject> readSessionObject(const QString &path)
+// A session folder that is a link is never read or written through.
+[[nodiscard]] std::optional<QJsonObject> readSessionObject(const FolderDescriptor &sessions,
+                                                           const QString &entry)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    const std::optional<QByteArray> data = sessions.folder(entry).readFile(sessionFileName);
+    if (!data)
         return std::nullopt;
     QJsonParseError error{};
-    const QJsonDocument document = QJsonDocument::fromJson(file.readAll(), &error);
+    const QJsonDocument document = QJsonDocument::fromJson(*data, &error);
     if (error.error != QJsonParseError::NoError || !document.isObject())
         return std::nullopt;
     return document.object();
 }
 
-MigrationInput collectSessions(const QStringList &entries, const QString &sessionsDirectory)
+MigrationInput collectSessions(const FolderDescriptor &sessions)
 {
     MigrationInput input;
-    for (const QString &entry : entries) {
-        const QString path = QDir(sessionsDirectory).filePath(entry + "/session.json");
-        const std::optional<QJsonObject> object = readSessionObject(path);
+    for (const QString &entry : sessions.entries()) {
+        const std::optional<QJsonObject> object = readSessionObject(sessions, entry);
         if (!object || object->contains(QStringLiteral("projectID")))
             continue;
 
@@ -60,7 +66,7 @@ MigrationInput collectSessions(const QStringList &entries, const QString &sessio
         if (source.isString() && !source.toString().isEmpty())
             input.sourceDescriptions.append(source.toString());
 
-        input.sessions.append({path, *object});
+        input.sessions.append({entry, *object});
     }
     return input;
 }
@@ -93,16 +99,22 @@ Project firstProject(const MigrationInput &input)
 
 // Gives each session its project; false when one of them could not be
 // written, which then keeps its old content.
-[[nodiscard]] bool assignSessions(const QList<SessionToMigrate> &sessions, const QUuid &projectID)
+[[nodiscard]] bool assignSessions(const FolderDescriptor &sessionsFolder,
+                                  const QString &sessionsDirectory,
+                                  const QList<SessionToMigrate> &sessions, const QUuid &projectID)
 {
     bool allWritten = true;
     for (SessionToMigrate session : sessions) {
         session.object.insert(QStringLiteral("projectID"), json::encodeUuid(projectID));
         QString error;
-        if (!LibraryStore::writeAtomically(session.path, LibraryStore::encode(session.object),
-                                           &error)) {
-            AppLog::store().error("Could not write %1: %2", logPublic(session.path),
-                                  logPublic(error));
+        const FolderDescriptor folder = sessionsFolder.folder(session.entry, &error);
+        if (!folder.isValid() ||
+            !folder.writeFile(sessionFileName, LibraryStore::encode(session.object), &error,
+                              LibraryStore::fileMode)) {
+            AppLog::store().error(
+                "Could not write %1: %2",
+                logPublic(QDir(sessionsDirectory).filePath(session.entry + "/session.json")),
+                logPublic(error));
             allWritten = false;
         }
     }
@@ -140,9 +152,11 @@ LibraryStore::migrateToProjects(const QString &root, const QString &sessionsDire
     if (resuming && !earlier)
         return std::nullopt;
 
-    const QStringList entries =
-        QDir(sessionsDirectory).entryList(QDir::AllEntries | QDir::NoDotAndDotDot, QDir::Name);
-    const MigrationInput input = collectSessions(entries, sessionsDirectory);
+    // A Sessions folder that is a link is not entered.
+    const QFileInfo sessionsInfo(sessionsDirectory);
+    const FolderDescriptor sessions =
+        FolderDescriptor::open(sessionsInfo.absolutePath()).folder(sessionsInfo.fileName());
+    const MigrationInput input = collectSessions(sessions);
     if (input.sessions.isEmpty())
         return std::nullopt;
 
@@ -161,7 +175,7 @@ LibraryStore::migrateToProjects(const QString &root, const QString &sessionsDire
 
     // A session left out stays unmarked, so the next opening gives it the
     // project written above.
-    if (!assignSessions(input.sessions, project.id) && failed)
+    if (!assignSessions(sessions, sessionsDirectory, input.sessions, project.id) && failed)
         *failed = true;
     AppLog::store().info("Migrated %1 session(s) into the first project",
                          static_cast<qint64>(input.sessions.size()));

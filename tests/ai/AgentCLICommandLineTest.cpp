@@ -42,38 +42,43 @@ QStringList claudeReadOnly()
 
 } // namespace
 
-TEST(AgentCLICommandLine, UnattendedRunPerToolAndModel)
+// Any local user can read a running program's arguments: the prompt, with
+// the tester's note and what was typed, goes to standard input, whatever
+// its length.
+TEST(AgentCLICommandLine, UnattendedRunPerToolAndModelTakesThePromptOnInput)
 {
-    const QString prompt = QStringLiteral("Describe the bug.");
+    const QString shortPrompt = QStringLiteral("Describe the bug. Typed: hunter2");
+    const QString longPrompt = QString(200 * 1024, u'x');
     const struct
     {
         const char *id;
         const char *model;
         QStringList arguments;
     } cases[] = {
-        {"claude", "", QStringList{"/opt/tools/claude", "-p", prompt} + claudeReadOnly()},
+        {"claude", "", QStringList{"/opt/tools/claude", "-p"} + claudeReadOnly()},
         {"claude", "opus",
-         QStringList{"/opt/tools/claude", "-p", prompt} + claudeReadOnly() +
+         QStringList{"/opt/tools/claude", "-p"} + claudeReadOnly() +
              QStringList{"--model", "opus"}},
         {"codex",
          "",
          {"/opt/tools/codex", "exec", "--skip-git-repo-check", "--sandbox", "read-only", "-C",
-          folder, prompt}},
+          folder, "-"}},
         {"codex",
          "gpt-5",
          {"/opt/tools/codex", "exec", "--skip-git-repo-check", "--sandbox", "read-only", "-C",
-          folder, "--model", "gpt-5", prompt}},
-        {"opencode", "", {"/opt/tools/opencode", "run", "--agent", "plan", prompt}},
+          folder, "--model", "gpt-5", "-"}},
+        {"opencode", "", {"/opt/tools/opencode", "run", "--agent", "plan"}},
         {"opencode",
          "anthropic/claude-sonnet-4",
-         {"/opt/tools/opencode", "run", "--agent", "plan", "--model", "anthropic/claude-sonnet-4",
-          prompt}},
+         {"/opt/tools/opencode", "run", "--agent", "plan", "--model", "anthropic/claude-sonnet-4"}},
     };
     for (const auto &c : cases) {
-        const auto command = installed(c.id).headlessArguments(prompt, schema, folder, c.model);
-        ASSERT_TRUE(command) << c.id;
-        EXPECT_EQ(command->arguments, c.arguments) << c.id << " " << c.model;
-        EXPECT_TRUE(command->standardInput.isEmpty());
+        for (const QString &prompt : {shortPrompt, longPrompt}) {
+            const auto command = installed(c.id).headlessArguments(prompt, schema, folder, c.model);
+            ASSERT_TRUE(command) << c.id;
+            EXPECT_EQ(command->arguments, c.arguments) << c.id << " " << c.model;
+            EXPECT_EQ(command->standardInput, prompt.toUtf8()) << c.id;
+        }
     }
 }
 
@@ -93,33 +98,6 @@ TEST(AgentCLICommandLine, OnlyInstalledKnownToolsHaveCommandLines)
     EXPECT_EQ(installed("codex").signInCheckArguments(),
               (QStringList{"/opt/tools/codex", "login", "status"}));
     EXPECT_FALSE(installed("opencode").signInCheckArguments());
-}
-
-TEST(AgentCLICommandLine, PromptTooLongForOneArgumentGoesToStandardInput)
-{
-    const qsizetype limit = AgentCLI::argumentByteLimit;
-    EXPECT_TRUE(AgentCLI::fitsInOneArgument(QString(limit - 1, u'x')));
-    EXPECT_FALSE(AgentCLI::fitsInOneArgument(QString(limit, u'x')));
-    // Bytes count, not characters: "é" takes two.
-    EXPECT_FALSE(AgentCLI::fitsInOneArgument(QString(limit / 2, QChar(0xE9))));
-
-    const QString prompt = QString(limit, u'x');
-    const auto claude = installed("claude").headlessArguments(prompt, schema, folder, "opus");
-    ASSERT_TRUE(claude);
-    EXPECT_EQ(claude->arguments, (QStringList{"/opt/tools/claude", "-p"} + claudeReadOnly() +
-                                  QStringList{"--model", "opus"}));
-    EXPECT_EQ(claude->standardInput, prompt.toUtf8());
-
-    const auto codex = installed("codex").headlessArguments(prompt, schema, folder, {});
-    ASSERT_TRUE(codex);
-    EXPECT_EQ(codex->arguments.last(), QStringLiteral("-"));
-    EXPECT_FALSE(codex->arguments.contains(prompt));
-    EXPECT_EQ(codex->standardInput, prompt.toUtf8());
-
-    const auto openCode = installed("opencode").headlessArguments(prompt, schema, folder, {});
-    ASSERT_TRUE(openCode);
-    EXPECT_EQ(openCode->arguments, (QStringList{"/opt/tools/opencode", "run", "--agent", "plan"}));
-    EXPECT_EQ(openCode->standardInput, prompt.toUtf8());
 }
 
 TEST(AgentCLICommandLine, OnlyOpenCodeGetsAReadOnlyConfiguration)

@@ -150,7 +150,8 @@ TEST_F(AgentProviderRunTest, ClaudeReadsTheFramesFromItsScratchFolder)
     ASSERT_TRUE(expected);
     EXPECT_EQ(QStringList{m_tools.install("claude").path.value()} + m_tools.arguments("claude"),
               expected->arguments);
-    EXPECT_TRUE(m_tools.standardInput("claude").isEmpty());
+    // The prompt goes where no other local user can read it.
+    EXPECT_EQ(m_tools.standardInput("claude"), expected->standardInput);
     EXPECT_TRUE(m_tools.scratchFolders().isEmpty());
 }
 
@@ -173,7 +174,8 @@ TEST_F(AgentProviderRunTest, CodexAndOpenCodeRunReadOnlyAndAnswerInText)
         EXPECT_EQ(m_tools.images(id).keys(), QStringList{"frame-01.jpg"});
         EXPECT_TRUE(m_tools.missingFiles(id).isEmpty());
         const QStringList arguments = m_tools.arguments(id);
-        EXPECT_TRUE(arguments.last().contains(QStringLiteral("File: ./frame-01.jpg")));
+        EXPECT_TRUE(m_tools.standardInput(id).contains("File: ./frame-01.jpg"));
+        EXPECT_FALSE(arguments.join(u' ').contains(QStringLiteral("File: ./")));
         EXPECT_TRUE(arguments.contains(QStringLiteral("some-model")));
     }
     EXPECT_EQ(m_tools.arguments("codex").mid(0, 6),
@@ -192,7 +194,7 @@ TEST_F(AgentProviderRunTest, RequestWithoutImagesStillRuns)
     ASSERT_TRUE(outcome.value) << invalidResponse(outcome).toStdString();
     EXPECT_EQ(m_progress.value(1), QStringLiteral(u"Asking Claude Code to review 0 frames\u2026"));
     EXPECT_TRUE(m_tools.images("claude").isEmpty());
-    EXPECT_FALSE(m_tools.arguments("claude").at(1).contains(QStringLiteral("File: ./")));
+    EXPECT_FALSE(m_tools.standardInput("claude").contains("File: ./"));
 }
 
 TEST_F(AgentProviderRunTest, PromptTooLongForTheCommandLineGoesThroughStandardInput)
@@ -319,5 +321,5 @@ TEST_F(AgentProviderRunTest, DumpFolderGetsCopiesOfTheRunButNoImages)
               QJsonDocument(ReportSchema::root()).toJson(QJsonDocument::Compact));
     const QJsonArray argv = QJsonDocument::fromJson(readFile(dumped.filePath("argv.json"))).array();
     EXPECT_EQ(argv.first().toString(), m_tools.install("claude").path.value());
-    EXPECT_EQ(argv.at(2).toString(), QString::fromUtf8(readFile(dumped.filePath("prompt.txt"))));
+    EXPECT_EQ(readFile(dumped.filePath("prompt.txt")), m_tools.standardInput("claude"));
 }

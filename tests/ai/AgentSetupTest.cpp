@@ -237,8 +237,8 @@ TEST_F(AgentSetupTest, ConnectionTestRunsATinyPromptInAScratchFolder)
               QStringLiteral("Claude Code answered using a-model, b-model."));
     const QStringList arguments = m_tools.arguments("claude");
     ASSERT_GE(arguments.size(), 8);
-    EXPECT_EQ(arguments.at(1), QStringLiteral("Reply with ok=true and nothing else."));
-    EXPECT_EQ(arguments.at(5),
+    EXPECT_EQ(m_tools.standardInput("claude"), "Reply with ok=true and nothing else.");
+    EXPECT_EQ(arguments.at(4),
               QStringLiteral(R"({"type":"object","properties":{"ok":{"type":"boolean"}},)"
                              R"("required":["ok"]})"));
     EXPECT_TRUE(m_tools.workingFolder("claude").contains(QStringLiteral("/tollix-agent-test-")));

@@ -183,7 +183,8 @@ TEST_F(AgentToolsForReal, OpenCodeIsRefusedTheShell)
     });
     const QString model = QStringLiteral("anthropic/claude-sonnet-4-5");
 
-    // A prompt too long for the command line goes through standard input.
+    // The prompt goes through standard input, short or too long for the
+    // command line alike.
     for (const qsizetype commentLength : {qsizetype(20), qsizetype(200 * 1024)}) {
         BugAnalysisRequest request = requestWithOneFrame();
         request.comment = QString(commentLength, u'c');
@@ -215,9 +216,11 @@ TEST_F(AgentToolsForReal, OpenCodeIsRefusedTheShell)
     const auto command =
         openCode->headlessArguments(QStringLiteral("Describe the bug."), {}, folder, model);
     ASSERT_TRUE(command);
+    ProcessRunner::RunOptions options;
+    options.standardInput = command->standardInput;
     const auto running =
         start(ProcessRunner::run(command->arguments, folder, ProcessRunner::environment(),
-                                 double(std::chrono::seconds(toolLimit).count())));
+                                 double(std::chrono::seconds(toolLimit).count()), options));
     ASSERT_TRUE(waitFor([&] { return running->finished; }, toolLimit + std::chrono::minutes(1)));
     QStringList results;
     for (const RecordedRequest &sent : m_model.requests())

@@ -63,6 +63,12 @@ TEST(CaptureBarTooltips, StopAndBugButtonsFollowTheRecordingState)
     // A leader key the user set is used as written.
     EXPECT_EQ(CaptureBarTooltips::stopButtonTooltip(recording, true, "Ctrl + A").secondary,
               QStringLiteral("Ctrl+S or Ctrl + A S"));
+    // A recording that is not being saved says so instead, while it runs.
+    const CaptureBarTooltips::Tooltip problem{"Tollix can't save the recording",
+                                              "The disk is full"};
+    EXPECT_EQ(CaptureBarTooltips::stopButtonTooltip(recording, true, {}, problem), problem);
+    EXPECT_EQ(CaptureBarTooltips::stopButtonTooltip(idle, true, {}, problem).label,
+              "Start recording");
     // A capture key without modifiers stands unchanged.
     EXPECT_EQ(CaptureBarTooltips::bugButtonTooltip("F9", "Space", recording).secondary,
               QStringLiteral("F9 or Space N"));
@@ -269,6 +275,19 @@ TEST(CaptureBarButtons, EnablingLooksAndHighlights)
     // While starting and stopping the record button stops.
     EXPECT_EQ(CaptureBarButtons::buttons({RecordingState::stopping}).at(1).accessibleName,
               "Stop recording");
+
+    // A recording whose segments do not reach the disk shows on the button
+    // that ends it, expanded or not.
+    BarButtonInputs notSaving{RecordingState::recording};
+    notSaving.notSaving = true;
+    const BarButtonSpec warned = CaptureBarButtons::buttons(notSaving).at(1);
+    EXPECT_EQ(warned.kind, BarButtonKind::warning);
+    EXPECT_TRUE(warned.active);
+    EXPECT_EQ(warned.accessibleName, "Stop recording. The recording is not being saved");
+    EXPECT_EQ(CaptureBarButtons::buttons({RecordingState::idle, false, false, false, false, true})
+                  .at(1)
+                  .kind,
+              BarButtonKind::stop);
 
     EXPECT_EQ(CaptureBarButtons::look(BarButtonKind::stop, true).foreground, QColor("#C63D44"));
     EXPECT_EQ(CaptureBarButtons::look(BarButtonKind::normal, false).fill.alpha(), 0);

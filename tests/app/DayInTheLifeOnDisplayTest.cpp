@@ -13,6 +13,7 @@
 #include "ShownWindows.h"
 #include "TestXClient.h"
 #include "XdotoolQueries.h"
+#include "support/FolderSnapshot.h"
 #include "support/WaitFor.h"
 
 #include "app/AppModel.h"
@@ -631,4 +632,38 @@ TEST_F(DayInTheLifeOnDisplay, ANewUsersDayKeepsEveryCapture)
     EXPECT_TRUE(test::waitFor([&] { return zombieChildren(host->processId()).isEmpty(); }, 30s))
         << zombieChildren(host->processId()).join(", ").toStdString();
     expectWindowsOnScreen("started again");
+
+    // A second copy started with another runtime folder misses the first
+    // one's instance socket; it finds the library taken and ends without
+    // touching it. The first copy is idle: its library holds still first.
+    test::FolderSnapshot resting = test::FolderSnapshot::of(library);
+    int unchanged = 0;
+    ASSERT_TRUE(test::waitFor(
+        [&] {
+            const test::FolderSnapshot now = test::FolderSnapshot::of(library);
+            unchanged = now == resting ? unchanged + 1 : 0;
+            resting = now;
+            return unchanged >= 20;
+        },
+        60s));
+    QProcessEnvironment elsewhere = host->environment();
+    QDir().mkpath(host->homePath(QStringLiteral("run-second")));
+    QFile::setPermissions(host->homePath(QStringLiteral("run-second")),
+                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    elsewhere.insert(QStringLiteral("XDG_RUNTIME_DIR"),
+                     host->homePath(QStringLiteral("run-second")));
+    QProcess second;
+    second.setProcessEnvironment(elsewhere);
+    second.start(QStringLiteral(TOLLIX_BINARY), {});
+    ASSERT_TRUE(second.waitForStarted());
+    ASSERT_TRUE(second.waitForFinished(120'000));
+    EXPECT_EQ(second.exitCode(), 1);
+    EXPECT_TRUE(QString::fromLocal8Bit(second.readAllStandardError())
+                    .contains(QStringLiteral("Another Tollix (process %1) is already using the "
+                                             "library")
+                                  .arg(host->processId())));
+    const test::FolderSnapshot after = test::FolderSnapshot::of(library);
+    EXPECT_EQ(after, resting) << resting.differencesFrom(after).toStdString();
+    EXPECT_EQ(host->process().state(), QProcess::Running);
+    expectAnswers("a second copy came and went");
 }

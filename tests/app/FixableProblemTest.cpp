@@ -61,7 +61,7 @@ TEST(FixableProblem, KeysReadOnlyTheirExactNames)
     EXPECT_EQ(fromText<Key>(u"library"), Key::library);
     EXPECT_EQ(fromText<Key>(u"HotKey"), std::nullopt);
     EXPECT_EQ(fromText<Key>(u""), std::nullopt);
-    EXPECT_EQ(fixableProblemKeyText.allCases().size(), 11);
+    EXPECT_EQ(fixableProblemKeyText.allCases().size(), 14);
 }
 
 TEST(FixableProblem, NarrationPointsAtItsSettingsPageOrPrivacy)

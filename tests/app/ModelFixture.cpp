@@ -64,9 +64,7 @@ Session ModelFixture::writeSession(const QString &name, const QDateTime &start,
         session.endedAt = start.addSecs(600);
     session.folderName = LibraryStore::folderName(start, session.id);
     session.projectID = projectID;
-    store->ensureSessionFolder(session);
-    EXPECT_TRUE(LibraryStore::writeAtomically(*store->sessionFolder(session) + "/session.json",
-                                              LibraryStore::encode(session.toJson())));
+    store->saveSession(session);
     return session;
 }
 

@@ -27,6 +27,10 @@ public:
     {
         onStreamStopped = std::move(handler);
     }
+    void setWriteHealthHandler(WriteHealthHandler handler) override
+    {
+        onWriteHealth = std::move(handler);
+    }
     void setFrozen(bool value) override { frozen = value; }
     QFuture<QImage> snapshot() override { return QtFuture::makeReadyFuture(still); }
 
@@ -44,6 +48,7 @@ public:
     QImage still{64, 36, QImage::Format_RGB32};
     std::shared_ptr<SegmentStore> store = std::make_shared<SegmentStore>();
     StreamStoppedHandler onStreamStopped;
+    WriteHealthHandler onWriteHealth;
     QString bufferDirectory;
 };
 
@@ -62,6 +67,12 @@ public:
                                      const QString &output) override;
     QFuture<bool> writeThumbnail(const QString &clip, double clipTime,
                                  const QString &output) override;
+    // The segments the test left in leftovers, whatever the folder holds.
+    QFuture<QList<SegmentInfo>> leftoverSegments(const QString &bufferDirectory) override
+    {
+        leftoverFolders.append(bufferDirectory);
+        return QtFuture::makeReadyFuture(leftovers);
+    }
     std::optional<QRect> frameRect(const AvailableContent &, const CaptureSource &) override
     {
         return frame;
@@ -104,6 +115,8 @@ public:
     std::shared_ptr<FakeRecorder> last;
     // Pins of the segments in each export while it ran.
     QList<SegmentInfo> exported;
+    QList<SegmentInfo> leftovers;
+    QStringList leftoverFolders;
 
 private:
     struct Held

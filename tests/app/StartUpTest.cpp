@@ -64,6 +64,8 @@ TEST_F(StartUp, RepairsWhatAnAbruptEndLeftBehind)
          BugStatus::failed(interrupted)},
         {"waiting, auto off", BugStatus::waitingForProvider(), true, false,
          BugStatus::failed(interrupted)},
+        // Saved and waiting for the user, who never asked for an analysis.
+        {"queued, auto off", BugStatus::queued(), true, false, BugStatus::queued()},
         {"saved for later", BugStatus::savedForLater(), true, true, BugStatus::savedForLater()},
         {"analysed", BugStatus::analyzed(), true, false, BugStatus::analyzed()},
         {"failed before", failedEarlier, false, true, failedEarlier},
@@ -93,7 +95,8 @@ TEST_F(StartUp, RepairsWhatAnAbruptEndLeftBehind)
             EXPECT_EQ(stored->analysis->error, c.after.message());
             EXPECT_EQ(stored->analysis->finishedAt, clock.now());
         }
-        EXPECT_EQ(model().analysisPending().contains(capture.id), c.after == BugStatus::queued());
+        EXPECT_EQ(model().analysisPending().contains(capture.id),
+                  c.after == BugStatus::queued() && c.autoAnalyze);
         ASSERT_TRUE(QDir(*store->bugFolderPath(capture, open)).removeRecursively());
     }
 }

@@ -317,22 +317,34 @@ TEST_F(SegmentWriterTest, FinalizeWithoutFramesFilesNothingAndCallsBackAtOnce)
     EXPECT_TRUE(filesOnDisk().isEmpty());
 }
 
+// The recording is told at once when its segments stop reaching the disk,
+// once however many frames fail, and again when one is filed.
 TEST_F(SegmentWriterTest, AFileThatCannotBeWrittenIsDroppedAndTheNextFrameTriesAgain)
 {
     LogCapture log;
     SegmentWriter::Settings unwritable = settings();
     unwritable.directory = directory.filePath(QStringLiteral("missing"));
     SegmentWriter writer(unwritable, store, test::everyFrame());
+    QList<std::optional<QString>> told;
+    writer.setWriteHealthHandler(
+        [&](const std::optional<QString> &failure) { told.append(failure); });
     writer.append(syntheticFrame(frameSize, Qt::red), 1.0);
+    writer.append(syntheticFrame(frameSize, Qt::red), 1.05);
     EXPECT_TRUE(log.contains(LogLevel::Error, QStringLiteral("capture"),
                              QRegularExpression(QStringLiteral("^startWriting failed: "))));
     EXPECT_FALSE(writer.lastPixelBuffer());
+    ASSERT_EQ(told.size(), 1);
+    ASSERT_TRUE(told.first());
+    EXPECT_FALSE(told.first()->isEmpty());
+    EXPECT_TRUE(writer.isFailing());
 
     ASSERT_TRUE(QDir(directory.path()).mkdir(QStringLiteral("missing")));
     writer.append(syntheticFrame(frameSize, Qt::red), 1.1);
     writer.finalize();
     ASSERT_EQ(filed().size(), 1);
     EXPECT_DOUBLE_EQ(filed().first().startHost, 1.1);
+    EXPECT_EQ(told, (QList<std::optional<QString>>{told.first(), std::nullopt}));
+    EXPECT_FALSE(writer.isFailing());
 }
 
 TEST_F(SegmentWriterTest, DropsFramesWhileTheEncoderIsBusyAndLogsEveryFiftieth)

@@ -51,6 +51,10 @@ public:
     {
         return QtFuture::makeReadyFuture(false);
     }
+    QFuture<QList<SegmentInfo>> leftoverSegments(const QString &) override
+    {
+        return QtFuture::makeReadyFuture(QList<SegmentInfo>());
+    }
     std::optional<QRect> frameRect(const AvailableContent &, const CaptureSource &) override
     {
         return std::nullopt;

@@ -78,8 +78,18 @@ bool render(const QString &folder)
         bar.refresh();
         ok &= saveWindow(*panel, folder, QString::fromLatin1(state.name));
     }
+    // A recording whose segments do not reach the disk, collapsed.
+    model.setRecordingState(RecordingState::recording);
+    model.recordingWritesChanged(QStringLiteral("The disk is full"));
+    bar.state().setIntro(false);
+    bar.state().setPointerButton(std::nullopt);
+    bar.refresh();
+    ok &= saveWindow(*panel, folder, QStringLiteral("capture-bar-recording-not-saved"));
+    model.recordingWritesChanged(std::nullopt);
 
     // Tooltips, as the bar shows them while recording and while idle.
+    const FixableProblem diskFull =
+        FixableProblem::recordingNotSaved(QStringLiteral("The disk is full"));
     CaptureBarTooltips::Inputs inputs;
     inputs.captureKeys = QStringLiteral("Ctrl+Shift+B");
     inputs.toolWheelKeys = QStringLiteral("Alt+T");
@@ -96,8 +106,12 @@ bool render(const QString &folder)
          QList<Tip>{{"capture-bar-tooltip-markup-idle", "markup", RecordingState::idle},
                     {"capture-bar-tooltip-markup-recording", "markup", RecordingState::recording},
                     {"capture-bar-tooltip-record", "stop", RecordingState::recording},
+                    {"capture-bar-tooltip-record-not-saved", "stop", RecordingState::recording},
                     {"capture-bar-tooltip-audio", "audio", RecordingState::recording}}) {
         inputs.state = tip.state;
+        inputs.notSaving.reset();
+        if (QLatin1String(tip.name).endsWith(QLatin1String("not-saved")))
+            inputs.notSaving = CaptureBarTooltips::Tooltip{diskFull.title, diskFull.message};
         const auto content =
             CaptureBarTooltips::tooltipContent(QString::fromLatin1(tip.id), inputs);
         BarTooltipWindow window;

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <limits>
 
 using tollix::platform::DefaultsValue;
@@ -40,6 +41,7 @@ struct ConversionCase
 class DefaultsFile : public ::testing::Test
 {
 protected:
+public:
     QString path() const { return m_directory.filePath(QStringLiteral("tollix/defaults.json")); }
 
     void writeRaw(const QByteArray &bytes) const
@@ -240,41 +242,49 @@ TEST_F(DefaultsFile, UnreadableEntriesAreKeptAsTheyAre)
 }
 
 // A file that cannot be read is neither fatal nor lost: reading starts empty
-// and the first write keeps the old file beside the new one.
-TEST_F(DefaultsFile, DamagedFileIsMovedAsideBeforeTheFirstWrite)
+// and the file is kept aside at once, so that the next start does not find
+// it missing and take itself for a first start; a later damaged file never
+// replaces an earlier one kept aside.
+TEST_F(DefaultsFile, DamagedFileIsKeptAsideWhenRead)
 {
-    const QByteArray damaged[] = {"{\"flag\": {\"type\": \"bool\", \"value\": tr", "", "[1, 2]"};
-    for (const QByteArray &content : damaged) {
-        SCOPED_TRACE(content.constData());
+    const struct
+    {
+        const char *name;
+        std::function<void(const DefaultsFile &)> damage;
+    } cases[] = {
+        {"cut short",
+         [](const DefaultsFile &f) {
+             f.writeRaw("{\"flag\": {\"type\": \"bool\", \"value\": tr");
+         }},
+        {"empty", [](const DefaultsFile &f) { f.writeRaw(""); }},
+        {"not an object", [](const DefaultsFile &f) { f.writeRaw("[1, 2]"); }},
+        {"a folder", [](const DefaultsFile &f) { QDir().mkpath(f.path() + "/inside"); }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
         QDir(QFileInfo(path()).absolutePath()).removeRecursively();
-        writeRaw(content);
+        c.damage(*this);
+        const QByteArray content = readRaw(path());
         LogCapture log;
 
         UserDefaults defaults(path());
         EXPECT_TRUE(defaults.keys().isEmpty());
         EXPECT_TRUE(log.contains(LogLevel::Error, "store",
                                  QRegularExpression("^Could not read the defaults file")));
-        EXPECT_EQ(readRaw(path()), content);
+        EXPECT_EQ(defaults.damagedFileKeptAt(), path() + ".damaged");
+        EXPECT_EQ(filesBeside(), QStringList{"defaults.json.damaged"});
+        EXPECT_EQ(readRaw(path() + ".damaged"), content);
 
         defaults.setInteger("bufferMinutes", 3);
         EXPECT_EQ(UserDefaults(path()).integer("bufferMinutes"), 3);
-        const QStringList files = filesBeside();
-        ASSERT_EQ(files.size(), 2) << files.join(", ").toStdString();
-        const QString aside = files.filter(".damaged-").value(0);
-        ASSERT_FALSE(aside.isEmpty());
-        EXPECT_EQ(readRaw(QFileInfo(path()).dir().filePath(aside)), content);
+
+        // Damaged again: the first copy kept aside stays as it is.
+        writeRaw("garbage");
+        EXPECT_EQ(UserDefaults(path()).damagedFileKeptAt(), path() + ".damaged-2");
+        EXPECT_EQ(readRaw(path() + ".damaged"), content);
+        EXPECT_EQ(readRaw(path() + ".damaged-2"), "garbage");
     }
-}
-
-TEST_F(DefaultsFile, FileThatCannotBeOpenedIsMovedAside)
-{
-    ASSERT_TRUE(QDir().mkpath(path()));
-    UserDefaults defaults(path());
-    EXPECT_TRUE(defaults.keys().isEmpty());
-
-    defaults.setBoolean("flag", true);
-    EXPECT_EQ(UserDefaults(path()).boolean("flag"), true);
-    EXPECT_EQ(filesBeside().filter(".damaged-").size(), 1);
+    EXPECT_FALSE(UserDefaults(path() + ".absent").damagedFileKeptAt());
 }
 
 // A disk that fills up while the file is written: the file keeps what it

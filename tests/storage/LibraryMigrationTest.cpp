@@ -1,4 +1,5 @@
 #include "storage/LibraryStore.h"
+#include "support/FileSizeLimit.h"
 #include "support/LogCapture.h"
 #include "support/TemporaryLibrary.h"
 
@@ -108,12 +109,11 @@ TEST(LibraryMigration, AFailedMigrationIsTriedAgainAtTheNextOpening)
     TemporaryLibrary library;
     const QByteArray original = sessionJson({{"startedAt", "2025-03-02T09:00:00Z"}});
     library.writeFile("Sessions/a/session.json", original);
-    // A dangling link: projects.json does not exist, yet it cannot be written.
-    ASSERT_TRUE(
-        QFile::link(library.path("missing-folder/projects.json"), library.path("projects.json")));
 
     LogCapture log;
     {
+        // Room for library.json, not for projects.json.
+        const test::FileSizeLimit full(64);
         LibraryStore store(library.root());
     }
     EXPECT_TRUE(log.contains(LogLevel::Error, "store",
@@ -121,7 +121,6 @@ TEST(LibraryMigration, AFailedMigrationIsTriedAgainAtTheNextOpening)
     EXPECT_EQ(read(library.path("Sessions/a/session.json")), original);
     EXPECT_EQ(read(library.path("library.json")), R"({"schemaVersion":1})");
 
-    QFile::remove(library.path("projects.json"));
     LibraryStore store(library.root());
     EXPECT_EQ(store.loadProjects().size(), 1);
     EXPECT_EQ(read(library.path("library.json")), R"({"schemaVersion":2})");

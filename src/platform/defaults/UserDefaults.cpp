@@ -4,7 +4,6 @@
 #include "platform/json/JsonText.h"
 #include "platform/log/Logger.h"
 
-#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -22,15 +21,14 @@ const Logger &storeLog()
     return logger;
 }
 
-// A free name beside path for keeping a damaged file.
+// A free name beside path for keeping a damaged file: ".damaged", then
+// ".damaged-2" and on, so an earlier damaged copy is never replaced.
 QString asideName(const QString &path)
 {
-    const QString stamp =
-        QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMdd-HHmmss"));
-    QString candidate = path + QStringLiteral(".damaged-") + stamp;
+    QString candidate = path + QStringLiteral(".damaged");
     for (int attempt = 2; QFileInfo::exists(candidate) || QFileInfo(candidate).isSymLink();
          ++attempt)
-        candidate = path + QStringLiteral(".damaged-%1-%2").arg(stamp).arg(attempt);
+        candidate = path + QStringLiteral(".damaged-%1").arg(attempt);
     return candidate;
 }
 
@@ -160,6 +158,10 @@ void UserDefaults::readFile()
         m_fileIsDamaged = true;
         storeLog().error("Could not read the defaults file %1 (%2); starting from defaults",
                          logPublic(m_path), logPublic(problem));
+        // Kept aside at once: the next start must not find it missing and
+        // take itself for a first one.
+        if (moveDamagedFileAside())
+            m_fileIsDamaged = false;
         return;
     }
 
@@ -184,6 +186,7 @@ bool UserDefaults::moveDamagedFileAside()
         return false;
     }
     storeLog().info("Moved the damaged defaults file to %1", logPublic(aside));
+    m_damagedFileKeptAt = aside;
     return true;
 }
 

@@ -18,8 +18,9 @@ namespace tollix::platform {
 //
 // An entry of the file that cannot be read answers as absent but is kept and
 // written back as it is, until its key is set or removed. A file that cannot
-// be read at all is logged and, before the first write, moved aside next to
-// itself rather than replaced.
+// be read at all is logged and moved aside next to itself when it is read
+// ("defaults.json.damaged"), never replaced; until that move succeeds no
+// write replaces it.
 //
 // Not locked: use it from one thread (the main thread).
 class UserDefaults
@@ -60,6 +61,10 @@ public:
     std::optional<QString> text(const QString &key) const;
     std::optional<QByteArray> data(const QString &key) const;
 
+    // Where a file that could not be read was kept; nothing when it was
+    // read or when there was none.
+    const std::optional<QString> &damagedFileKeptAt() const { return m_damagedFileKeptAt; }
+
     // Why the latest write of the file failed, as a sentence for the user;
     // nothing once a write succeeds. The value set is kept in memory either
     // way, and the next change writes the file again.
@@ -80,6 +85,7 @@ private:
     QJsonObject m_entries;
     // The file on disk could not be read; it must not be overwritten.
     bool m_fileIsDamaged = false;
+    std::optional<QString> m_damagedFileKeptAt;
     std::optional<QString> m_writeError;
 };
 

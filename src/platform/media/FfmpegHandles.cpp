@@ -1,6 +1,13 @@
 #include "platform/media/FfmpegHandles.h"
 
+#include "platform/files/FileErrorText.h"
+
+#include <cerrno>
 #include <mutex>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace tollix::platform::ffmpeg {
 
@@ -28,6 +35,11 @@ Packet allocatePacket()
 
 QString errorText(int code)
 {
+    // A full disk says so in the user's words.
+    for (int number : {ENOSPC, EDQUOT, EFBIG}) {
+        if (code == AVERROR(number))
+            return fileErrorText(number);
+    }
     char text[AV_ERROR_MAX_STRING_SIZE] = {};
     av_strerror(code, text, sizeof text);
     return QString::fromUtf8(text);
@@ -68,6 +80,14 @@ OutputFile createMp4Output(const QString &path)
 
 void openOutputFile(AVFormatContext *output, const QString &path)
 {
+    // Recordings of the screen are their user's alone: the file is made
+    // private before the muxer opens it, which then keeps its mode.
+    const int descriptor = ::open(path.toUtf8().constData(),
+                                  O_WRONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC, S_IRUSR | S_IWUSR);
+    if (descriptor >= 0) {
+        ::fchmod(descriptor, S_IRUSR | S_IWUSR);
+        ::close(descriptor);
+    }
     check(avio_open(&output->pb, path.toUtf8().constData(), AVIO_FLAG_WRITE),
           QStringLiteral("Cannot create %1").arg(path));
 }

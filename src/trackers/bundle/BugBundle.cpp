@@ -5,6 +5,7 @@
 #include "model/JsonCoding.h"
 #include "model/TimeFormat.h"
 #include "platform/files/AtomicWrite.h"
+#include "platform/files/ScratchFolder.h"
 #include "trackers/markdown/IssueMarkdown.h"
 
 #include <QDir>
@@ -123,7 +124,7 @@ QString reportMarkdown(const BugCapture &capture, const BugReport &report,
 class OptionalCopies
 {
 public:
-    explicit OptionalCopies(const StagingFolder &staging) : m_staging(staging) {}
+    explicit OptionalCopies(const platform::ScratchFolder &staging) : m_staging(staging) {}
 
     void copy(const std::optional<QString> &source, const QString &name, const QString &label,
               bool folder = false)
@@ -145,7 +146,7 @@ public:
     const QStringList &missing() const { return m_missing; }
 
 private:
-    const StagingFolder &m_staging;
+    const platform::ScratchFolder &m_staging;
     QStringList m_missing;
 };
 
@@ -266,9 +267,13 @@ QString exportBundle(const BugCapture &capture, const Session &session, const Li
                      const QList<InputEvent> &events, const QString &destinationFolder)
 {
     const QString finalPath = QDir(destinationFolder).filePath(folderName(capture));
-    const StagingFolder staging(makeFolder(
-        QDir(QDir::tempPath())
-            .filePath(QStringLiteral("tollix-export-") + uuidUpper(QUuid::createUuid()))));
+    // The clip and the typed text are the user's alone until they reach the
+    // destination; a staging folder that a crash leaves behind goes at the
+    // next start.
+    const platform::ScratchFolder staging(QString::fromLatin1(stagingPrefix) +
+                                          uuidUpper(QUuid::createUuid()));
+    if (!staging.isValid())
+        throw FileError::creatingFolder(staging.path(), staging.error());
 
     const std::optional<QString> clipPath = store.clipURL(capture, session);
     const bool clipExists = clipPath && entryExists(*clipPath);

@@ -13,6 +13,9 @@
 // whichever evidence files the capture has.
 namespace tollix::BugBundle {
 
+// The staging folders' names in the temporary folder begin with it.
+inline constexpr const char *stagingPrefix = "tollix-export-";
+
 // Writes the bundle for capture into destinationFolder and returns the
 // bundle folder's path ("Tollix-bug-<number>-<first six of the id>"). The
 // bundle is put together in a staging folder under the system's temporary

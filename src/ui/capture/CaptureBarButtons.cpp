@@ -9,16 +9,36 @@ namespace tollix {
 
 namespace CaptureBarButtons {
 
+namespace {
+
+// A recording that is not being saved shows on the button that ends it,
+// whether the bar is expanded or not.
+BarButtonSpec stopButton(const BarButtonInputs &in)
+{
+    if (in.state == RecordingState::idle)
+        return {QStringLiteral("stop"),           BarButtonKind::stop, false, true, 1.0,
+                QStringLiteral("Start recording")};
+    if (in.notSaving)
+        return {QStringLiteral("stop"),
+                BarButtonKind::warning,
+                true,
+                true,
+                1.0,
+                QStringLiteral("Stop recording. The recording is not being saved")};
+    return {QStringLiteral("stop"),          BarButtonKind::stop, false, true, 1.0,
+            QStringLiteral("Stop recording")};
+}
+
+} // namespace
+
 QList<BarButtonSpec> buttons(const BarButtonInputs &in)
 {
     const bool recording = in.state == RecordingState::recording;
-    const bool idle = in.state == RecordingState::idle;
     const double sideOpacity = in.expanded ? 1.0 : 0.0;
     return {
         {QStringLiteral("audio"), in.handsFree ? BarButtonKind::audioOn : BarButtonKind::normal,
          false, recording, sideOpacity, QStringLiteral("Audio source")},
-        {QStringLiteral("stop"), BarButtonKind::stop, false, true, 1.0,
-         idle ? QStringLiteral("Start recording") : QStringLiteral("Stop recording")},
+        stopButton(in),
         {QStringLiteral("markup"), BarButtonKind::normal, in.isDrawing || in.pressing, recording,
          1.0,
          QStringLiteral("Markup. Press to use once, Ctrl-press to keep on, hold to choose "
@@ -50,6 +70,8 @@ BarButtonLook look(BarButtonKind kind, bool highlighted)
         return {clear, clear, hexColor(u"D44950")};
     case BarButtonKind::audioOn:
         return {hexColor(u"FFF0F1"), hexColor(u"EFCDD0"), hexColor(u"C63D44")};
+    case BarButtonKind::warning:
+        return {hexColor(u"FFF4E5"), hexColor(u"F2C27D"), hexColor(u"B25A00")};
     }
     return {};
 }

@@ -16,7 +16,8 @@ namespace tollix {
 class ScheduledCall;
 class TimerSource;
 
-enum class BarButtonKind { normal, stop, audioOn };
+// warning: the stop button while the recording cannot be written.
+enum class BarButtonKind { normal, stop, audioOn, warning };
 
 // One button of the capture bar as it shows now.
 struct BarButtonSpec
@@ -46,6 +47,8 @@ struct BarButtonInputs
     // The markup button is held down.
     bool pressing = false;
     bool expanded = false;
+    // The recording's segments do not reach the disk.
+    bool notSaving = false;
 };
 
 namespace CaptureBarButtons {

@@ -33,12 +33,18 @@ Inputs inputs(const AppModel &model)
     in.leaderKey = model.settings().leaderKey();
     in.captureKeys = AppModel::hotKeyLabel(model.settings().hotKey());
     in.toolWheelKeys = AppModel::hotKeyLabel(model.settings().toolWheelHotKey());
+    const auto problem = model.problems().constFind(FixableProblem::Key::recordingStorage);
+    if (problem != model.problems().constEnd())
+        in.notSaving = Tooltip{problem->title, problem->message};
     return in;
 }
 
-Tooltip stopButtonTooltip(RecordingState state, bool hasSource, const QString &leader)
+Tooltip stopButtonTooltip(RecordingState state, bool hasSource, const QString &leader,
+                          const std::optional<Tooltip> &notSaving)
 {
     const QString keys = QStringLiteral("Ctrl+S or ") + leaderText(leader) + QStringLiteral(" S");
+    if (notSaving && state == RecordingState::recording)
+        return *notSaving;
     switch (state) {
     case RecordingState::idle:
         return {hasSource ? QStringLiteral("Start recording")
@@ -120,7 +126,7 @@ Tooltip markupButtonTooltip(const Inputs &in)
 std::optional<Tooltip> tooltipContent(const QString &id, const Inputs &in)
 {
     if (id == QLatin1String("stop"))
-        return stopButtonTooltip(in.state, in.hasSource, in.leaderKey);
+        return stopButtonTooltip(in.state, in.hasSource, in.leaderKey, in.notSaving);
     if (id == QLatin1String("markup"))
         return markupButtonTooltip(in);
     if (id == QLatin1String("bug"))

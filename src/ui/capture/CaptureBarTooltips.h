@@ -39,11 +39,15 @@ struct Inputs
     // Labels of the capture and tool-wheel hot keys ("Ctrl+Shift+B").
     QString captureKeys;
     QString toolWheelKeys;
+    // The problem of a recording whose segments do not reach the disk.
+    std::optional<Tooltip> notSaving;
 };
 
 Inputs inputs(const AppModel &model);
 
-Tooltip stopButtonTooltip(RecordingState state, bool hasSource, const QString &leader);
+// While notSaving is given and the recording runs, the stop button tells it.
+Tooltip stopButtonTooltip(RecordingState state, bool hasSource, const QString &leader,
+                          const std::optional<Tooltip> &notSaving = std::nullopt);
 Tooltip bugButtonTooltip(const QString &captureKeys, const QString &leader, RecordingState state);
 Tooltip audioButtonTooltip(const std::optional<QString> &microphoneName, RecordingState state);
 Tooltip markupButtonTooltip(const Inputs &inputs);

@@ -66,7 +66,8 @@ CaptureBarWindow::CaptureBarWindow(RecordingControlBar &bar, TimerSource &timers
     AppModel &model = bar.model();
     auto redraw = [this] { update(); };
     for (auto changed : {&AppModel::recordingStateChanged, &AppModel::handsFreeActiveChanged,
-                         &AppModel::isDrawingChanged, &AppModel::activeWheelToolChanged})
+                         &AppModel::isDrawingChanged, &AppModel::activeWheelToolChanged,
+                         &AppModel::problemsChanged})
         connect(&model, changed, this, redraw);
     CaptureBarState &state = bar.state();
     for (auto changed : {&CaptureBarState::hoveringChanged, &CaptureBarState::introChanged,
@@ -87,6 +88,7 @@ QList<BarButtonSpec> CaptureBarWindow::buttons() const
     in.isDrawing = model.isDrawing();
     in.pressing = m_gesture.pressing();
     in.expanded = m_bar.state().isExpanded();
+    in.notSaving = model.problems().contains(FixableProblem::Key::recordingStorage);
     return CaptureBarButtons::buttons(in);
 }
 

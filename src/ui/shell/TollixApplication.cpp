@@ -1,5 +1,6 @@
 #include "ui/shell/TollixApplication.h"
 
+#include "ai/AgentScratchFolder.h"
 #include "app/AppModel.h"
 #include "app/DogfoodMode.h"
 #include "app/MicrophoneHotKey.h"
@@ -8,8 +9,10 @@
 #include "model/AppLog.h"
 #include "platform/auth/BrowserSignIn.h"
 #include "platform/clock/Clock.h"
+#include "platform/files/ScratchFolder.h"
 #include "platform/x11/CompositorWatch.h"
 #include "storage/AppSettings.h"
+#include "trackers/bundle/BugBundle.h"
 #include "ui/bugs/BugListView.h"
 #include "ui/bugs/BugsWindow.h"
 #include "ui/bugs/ProjectSidebar.h"
@@ -96,6 +99,12 @@ TollixApplication::TollixApplication(AppSettings &settings, SingleInstance *inst
     m_model = std::make_unique<AppModel>(m_settings, m_store, services);
     connect(&m_settings, &AppSettings::writeFailed, m_model.get(),
             &AppModel::reportLibraryWriteFailure);
+    if (const std::optional<QString> keptAt = m_settings.damagedFileKeptAt()) {
+        // Settings that could not be read are no first start: setup does
+        // not open as if nothing had been set up.
+        m_settings.setHasCompletedOnboarding(true);
+        m_model->noteDamagedSettings(*keptAt);
+    }
     makeQuickWindow();
     MicrophoneHotKey::Environment microphone;
     QPointer<QuickWindowController> quick(m_quickWindow.get());
@@ -148,6 +157,12 @@ void TollixApplication::launch()
     // Pool threads that retire after a pause wake up to do it, costing an
     // idle application CPU time; asleep they cost nothing.
     QThreadPool::globalInstance()->setExpiryTimeout(-1);
+    // Frames and clips that a crash left in the temporary folder go; the
+    // folders of work still running elsewhere hold their locks.
+    QThreadPool::globalInstance()->start([] {
+        platform::ScratchFolder::removeAbandoned({QString::fromLatin1(AgentScratchFolder::prefix),
+                                                  QString::fromLatin1(BugBundle::stagingPrefix)});
+    });
     QApplication::setWindowIcon(applicationIcon());
     DogfoodMode::markWindowTitles();
     DogfoodMode::markWindowAppearances();

@@ -88,6 +88,10 @@ public:
     {
         return m_engines.writeThumbnail(clip, clipTime, output);
     }
+    QFuture<QList<SegmentInfo>> leftoverSegments(const QString &bufferDirectory) override
+    {
+        return m_engines.leftoverSegments(bufferDirectory);
+    }
     std::optional<QRect> frameRect(const AvailableContent &content,
                                    const CaptureSource &source) override
     {

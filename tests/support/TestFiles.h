@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <sys/types.h>
+
+namespace tollix::test {
+
+// Writes bytes to path, making its folders; fails the running test when it
+// cannot.
+void writeTestFile(const QString &path, const QByteArray &bytes);
+// The file's bytes; empty when it cannot be read.
+QByteArray readTestFile(const QString &path);
+// The permission bits of the entry itself (a link is not followed).
+mode_t entryMode(const QString &path);
+
+} // namespace tollix::test
