@@ -1,66 +1,15 @@
+#include "browser/BridgeRecorder.h"
 #include "browser/CDPBridge.h"
 #include "browser/FakeDevToolsEndpoint.h"
 #include "support/QtTextPrinting.h"
 #include "support/WaitFor.h"
 
-#include <QThread>
-
 #include <gtest/gtest.h>
-
-#include <atomic>
-#include <mutex>
 
 using namespace tollix;
 using namespace tollix::test;
 
 namespace {
-
-// What the bridge's hooks were given, from its thread.
-struct Received
-{
-    mutable std::mutex mutex;
-    QList<InputEvent> events;
-    QList<std::pair<QUuid, QString>> bodies;
-    std::atomic<int> connections{-1};
-    QList<int> counts;
-    QStringList hookThreads;
-
-    CDPDispatcher::Hooks hooks()
-    {
-        return {
-            .onEvent =
-                [this](const InputEvent &event) {
-                    const std::lock_guard lock(mutex);
-                    events.append(event);
-                    hookThreads.append(QThread::currentThread()->objectName());
-                },
-            .onConnectionChanged =
-                [this](int count) {
-                    const std::lock_guard lock(mutex);
-                    connections = count;
-                    counts.append(count);
-                },
-            .onResponseBody =
-                [this](const QUuid &id, const QString &body) {
-                    const std::lock_guard lock(mutex);
-                    bodies.append({id, body});
-                },
-            .onDomClick = {},
-            .recordedTitle = {},
-            .excludedSites = {},
-        };
-    }
-    QList<int> connectionHistory() const
-    {
-        const std::lock_guard lock(mutex);
-        return counts;
-    }
-    qsizetype eventCount() const
-    {
-        const std::lock_guard lock(mutex);
-        return events.size();
-    }
-};
 
 CDPBridge::Options quickOptions(quint16 port)
 {
@@ -87,13 +36,13 @@ TEST(CDPBridgeEndpoint, AttachesListedPagesAndTurnsTheirMessagesIntoEvents)
     endpoint.setVersion(R"({"Browser":"Chromium/120.0"})");
     endpoint.setListing(QJsonArray{endpoint.page("A", "Shop", "https://shop.test/"),
                                    QJsonObject{{"type", "service_worker"}, {"id", "W"}}});
-    Received received;
+    BridgeRecorder received;
     CDPBridge bridge(quickOptions(endpoint.port()));
     bridge.setHooks(received.hooks());
     bridge.start();
 
     ASSERT_TRUE(waitFor([&] { return endpoint.commands("A").size() == 7; }));
-    EXPECT_TRUE(waitFor([&] { return received.connections == 1; }));
+    EXPECT_TRUE(waitFor([&] { return received.connections() == 1; }));
     QStringList methods;
     int expectedId = 1;
     for (const QJsonObject &command : endpoint.commands("A")) {
@@ -119,24 +68,21 @@ TEST(CDPBridgeEndpoint, AttachesListedPagesAndTurnsTheirMessagesIntoEvents)
     EXPECT_EQ(bodyCommand.value("method"), "Network.getResponseBody");
     endpoint.sendToPage(
         "A", {{"id", bodyCommand.value("id")}, {"result", QJsonObject{{"body", "{\"ok\":true}"}}}});
-    ASSERT_TRUE(waitFor([&] {
-        const std::lock_guard lock(received.mutex);
-        return received.bodies.size() == 1;
-    }));
-    const std::lock_guard lock(received.mutex);
-    ASSERT_EQ(received.events.size(), 2);
-    EXPECT_EQ(received.events[0].text, "hello");
-    EXPECT_EQ(received.bodies[0].first, received.events[1].id);
-    EXPECT_EQ(received.bodies[0].second, "{\"ok\":true}");
+    ASSERT_TRUE(waitFor([&] { return received.bodies().size() == 1; }));
+    const QList<InputEvent> events = received.events();
+    ASSERT_EQ(events.size(), 2);
+    EXPECT_EQ(events[0].text, "hello");
+    EXPECT_EQ(received.bodies()[0].first, events[1].id);
+    EXPECT_EQ(received.bodies()[0].second, "{\"ok\":true}");
     // The hooks run on the bridge's own thread.
-    EXPECT_EQ(received.hookThreads, (QStringList{"tollix-cdp", "tollix-cdp"}));
+    EXPECT_EQ(received.hookThreads(), (QStringList{"tollix-cdp", "tollix-cdp"}));
 }
 
 TEST(CDPBridgeEndpoint, ClosesAPageThatLeftTheListingAsGoingAway)
 {
     FakeDevToolsEndpoint endpoint;
     endpoint.setListing(QJsonArray{endpoint.page("A", "Shop", "https://shop.test/")});
-    Received received;
+    BridgeRecorder received;
     CDPBridge bridge(quickOptions(endpoint.port()));
     bridge.setHooks(received.hooks());
     bridge.start();
@@ -145,26 +91,26 @@ TEST(CDPBridgeEndpoint, ClosesAPageThatLeftTheListingAsGoingAway)
     endpoint.setListing(QJsonArray{endpoint.page("B", "Docs", "https://docs.test/")});
     ASSERT_TRUE(waitFor([&] { return endpoint.connectedPages() == QStringList{"B"}; }));
     EXPECT_EQ(endpoint.closeCodes(), QList<int>{1001});
-    EXPECT_TRUE(waitFor([&] { return received.connections == 1; }));
+    EXPECT_TRUE(waitFor([&] { return received.connections() == 1; }));
 }
 
 TEST(CDPBridgeEndpoint, ADroppedPageIsReportedAndAttachedAgain)
 {
     FakeDevToolsEndpoint endpoint;
     endpoint.setListing(QJsonArray{endpoint.page("A", "Shop", "https://shop.test/")});
-    Received received;
+    BridgeRecorder received;
     CDPBridge bridge(quickOptions(endpoint.port()));
     bridge.setHooks(received.hooks());
     bridge.start();
     ASSERT_TRUE(waitFor([&] { return endpoint.commands("A").size() == 7; }));
-    ASSERT_TRUE(waitFor([&] { return received.connections == 1; }));
+    ASSERT_TRUE(waitFor([&] { return received.connections() == 1; }));
     const qsizetype countsBefore = received.connectionHistory().size();
 
     endpoint.dropPage("A");
     // The next listing attaches the page again, with new command ids.
     ASSERT_TRUE(waitFor([&] { return endpoint.commands("A").size() == 14; }));
     EXPECT_EQ(endpoint.commands("A").last().value("id"), 14);
-    ASSERT_TRUE(waitFor([&] { return received.connections == 1; }));
+    ASSERT_TRUE(waitFor([&] { return received.connections() == 1; }));
     // The drop was reported at once, before the page came back.
     const QList<int> counts = received.connectionHistory().mid(countsBefore);
     ASSERT_FALSE(counts.isEmpty());
@@ -178,11 +124,11 @@ TEST(CDPBridgeEndpoint, AnEndpointAnsweringNonsenseChangesNothing)
         FakeDevToolsEndpoint endpoint;
         endpoint.setListing(QJsonArray{endpoint.page("A", "Shop", "https://shop.test/")});
         endpoint.setVersion(R"({"Browser":"Chromium/1"})");
-        Received received;
+        BridgeRecorder received;
         CDPBridge bridge(quickOptions(endpoint.port()));
         bridge.setHooks(received.hooks());
         bridge.start();
-        ASSERT_TRUE(waitFor([&] { return received.connections == 1; }));
+        ASSERT_TRUE(waitFor([&] { return received.connections() == 1; }));
         ASSERT_TRUE(waitFor([&] { return bridge.browserVersion() == "Chromium/1"; }));
 
         endpoint.setListing(listing);
@@ -193,7 +139,7 @@ TEST(CDPBridgeEndpoint, AnEndpointAnsweringNonsenseChangesNothing)
             return endpoint.versionRequests() == 2 && endpoint.listingRequests() >= seen + 3;
         }));
         EXPECT_EQ(endpoint.connectedPages(), QStringList{"A"}) << listing.toStdString();
-        EXPECT_EQ(received.connections, 1) << listing.toStdString();
+        EXPECT_EQ(received.connections(), 1) << listing.toStdString();
         EXPECT_EQ(bridge.browserVersion(), "Chromium/1") << listing.toStdString();
     }
 }
@@ -203,15 +149,15 @@ TEST(CDPBridgeEndpoint, StopClosesEverythingAndForgetsTheBrowser)
     FakeDevToolsEndpoint endpoint;
     endpoint.setVersion(R"({"Browser":"Chromium/120.0"})");
     endpoint.setListing(QJsonArray{endpoint.page("A", "Shop", "https://shop.test/")});
-    Received received;
+    BridgeRecorder received;
     CDPBridge bridge(quickOptions(endpoint.port()));
     bridge.setHooks(received.hooks());
     bridge.start();
-    ASSERT_TRUE(waitFor([&] { return received.connections == 1 && bridge.browserVersion(); }));
+    ASSERT_TRUE(waitFor([&] { return received.connections() == 1 && bridge.browserVersion(); }));
     ASSERT_TRUE(waitFor([&] { return endpoint.commands("A").size() == 7; }));
 
     bridge.stop();
-    ASSERT_TRUE(waitFor([&] { return received.connections == 0; }));
+    ASSERT_TRUE(waitFor([&] { return received.connections() == 0; }));
     EXPECT_TRUE(waitFor([&] { return endpoint.closeCodes() == QList<int>{1001}; }));
     EXPECT_EQ(bridge.browserVersion(), std::nullopt);
     EXPECT_EQ(bridge.lastURL(), std::nullopt);
@@ -221,11 +167,10 @@ TEST(CDPBridgeEndpoint, AProbeThePageNeverAnswersGivesNothing)
 {
     FakeDevToolsEndpoint endpoint;
     endpoint.setListing(QJsonArray{endpoint.page("A", "Shop", "https://shop.test/")});
-    Received received;
+    BridgeRecorder received;
     CDPBridge bridge(quickOptions(endpoint.port()));
-    CDPDispatcher::Hooks hooks = received.hooks();
-    hooks.recordedTitle = [] { return std::optional<QString>("Shop - Browser"); };
-    bridge.setHooks(hooks);
+    received.setWindowTitle("Shop - Browser");
+    bridge.setHooks(received.hooks());
 
     // Not running: nothing is asked.
     QFuture<std::optional<ElementHit>> idle = bridge.resolveElement(10, 10);
@@ -244,5 +189,5 @@ TEST(CDPBridgeEndpoint, AProbeThePageNeverAnswersGivesNothing)
         {{"id", endpoint.commands("A").last().value("id")},
          {"result", QJsonObject{{"result", QJsonObject{{"value", QJsonObject{{"tag", "a"}}}}}}}});
     endpoint.sendToPage("A", consoleCall("after"));
-    EXPECT_TRUE(waitFor([&] { return received.eventCount() == 1; }));
+    EXPECT_TRUE(waitFor([&] { return received.events().size() == 1; }));
 }
