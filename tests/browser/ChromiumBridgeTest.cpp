@@ -1,9 +1,10 @@
 #include "browser/BridgeRecorder.h"
+#include "browser/BrowserTestPrinting.h"
 #include "browser/CDPBridge.h"
+#include "browser/PageScripts.h"
 #include "support/DevToolsPageClient.h"
 #include "support/FakeHttpServer.h"
 #include "support/HeadlessChromium.h"
-#include "support/QtTextPrinting.h"
 #include "support/WaitFor.h"
 
 #include <gtest/gtest.h>
@@ -26,6 +27,7 @@ constexpr char testPage[] = R"HTML(<!doctype html>
 <input id="card" autocomplete="cc-number" value="4111111111111111">
 <input id="code" autocomplete="one-time-code" value="123456">
 <input id="name" value="Ada">
+<section><div><div><div><div><div><p class="deep">Deep</p></div></div></div></div></div></section>
 </body></html>)HTML";
 
 // One event as the test compares it: kind and the one field that tells it.
@@ -179,6 +181,8 @@ TEST_F(ChromiumBridge, ClicksReportTheirElementWithoutSecrets)
     const auto tab = attachedTab();
     ASSERT_TRUE(tab);
     ASSERT_TRUE(navigate(*tab, "/page.html"));
+    // Installed again, as a second attach does: still one report per click.
+    ASSERT_TRUE(tab->evaluate(PageScripts::clickCapture()));
 
     const struct
     {
@@ -194,6 +198,7 @@ TEST_F(ChromiumBridge, ClicksReportTheirElementWithoutSecrets)
         {"#password", false, {"#password", "input", ""}},
         {"#card", false, {"#card", "input", ""}},
         {"#code", false, {"#code", "input", ""}},
+        {"p.deep", false, {"div > div > div > div > div > p.deep", "p", "Deep"}},
     };
     for (const auto &c : cases) {
         const qsizetype before = recorder.clicks().size();
@@ -201,8 +206,7 @@ TEST_F(ChromiumBridge, ClicksReportTheirElementWithoutSecrets)
         ASSERT_TRUE(waitFor([&] { return recorder.clicks().size() > before; }, browserLimit));
         EXPECT_EQ(recorder.clicks().last().element, c.hit) << c.clicked.toStdString();
     }
-    // Each click was reported once: the capture was installed once per page
-    // although the attach sequence runs it twice.
+    // Each click was reported once.
     EXPECT_EQ(recorder.clicks().size(), std::size(cases));
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "browser/BrowserTestPrinting.h"
 #include "browser/CDPDispatcher.h"
-#include "support/QtTextPrinting.h"
 
 #include <QJsonObject>
 #include <QList>

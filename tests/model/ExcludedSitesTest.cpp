@@ -1,4 +1,5 @@
 #include "model/ExcludedSites.h"
+#include "model/RecordTestSupport.h"
 
 #include <gtest/gtest.h>
 
