@@ -1,5 +1,6 @@
 #include "browser/CDPDispatcher.h"
 
+#include "browser/CDPMessage.h"
 #include "browser/PageScripts.h"
 #include "model/AppLog.h"
 #include "model/ExcludedSites.h"
@@ -17,10 +18,17 @@ constexpr qsizetype selectorLimit = 300;
 constexpr qsizetype tagLimit = 40;
 constexpr qsizetype elementTextLimit = 120;
 
-std::optional<QString> stringMember(const QJsonObject &object, QLatin1StringView key)
+// A page's description of an element, cut to its limits, its text scrubbed.
+ElementHit elementHit(const QJsonObject &reported)
 {
-    const QJsonValue value = object.value(key);
-    return value.isString() ? std::optional<QString>(value.toString()) : std::nullopt;
+    ElementHit hit;
+    if (const auto selector = stringMember(reported, QLatin1StringView("selector")))
+        hit.selector = leadingCharacters(*selector, selectorLimit);
+    if (const auto tag = stringMember(reported, QLatin1StringView("tag")))
+        hit.tag = leadingCharacters(*tag, tagLimit);
+    if (const auto text = stringMember(reported, QLatin1StringView("text")))
+        hit.text = leadingCharacters(SensitiveText::scrub(*text), elementTextLimit);
+    return hit;
 }
 
 } // namespace
@@ -275,15 +283,7 @@ void CDPDispatcher::handleResponse(int commandId, const QJsonObject &message)
             complete(std::nullopt);
             return;
         }
-        const QJsonObject answer = value.toObject();
-        ElementHit hit;
-        if (const auto selector = stringMember(answer, QLatin1StringView("selector")))
-            hit.selector = leadingCharacters(*selector, selectorLimit);
-        if (const auto tag = stringMember(answer, QLatin1StringView("tag")))
-            hit.tag = leadingCharacters(*tag, tagLimit);
-        if (const auto text = stringMember(answer, QLatin1StringView("text")))
-            hit.text = leadingCharacters(SensitiveText::scrub(*text), elementTextLimit);
-        complete(hit);
+        complete(elementHit(value.toObject()));
         return;
     }
     if (const auto body = m_bodyCommands.constFind(commandId); body != m_bodyCommands.cend()) {
@@ -328,14 +328,8 @@ void CDPDispatcher::handleBinding(const QString &targetId, const QJsonObject &pa
     // A click on an excluded site's page goes the way of its other events.
     if (isExcluded(m_targetURL.value(targetId)) || isExcluded(lastURL()))
         return;
-    const QJsonObject click = document.object();
     DomClick report;
-    if (const auto selector = stringMember(click, QLatin1StringView("selector")))
-        report.element.selector = leadingCharacters(*selector, selectorLimit);
-    if (const auto tag = stringMember(click, QLatin1StringView("tag")))
-        report.element.tag = leadingCharacters(*tag, tagLimit);
-    if (const auto text = stringMember(click, QLatin1StringView("text")))
-        report.element.text = leadingCharacters(SensitiveText::scrub(*text), elementTextLimit);
+    report.element = elementHit(document.object());
     report.time = platform::hostTimeSeconds();
     if (m_hooks.onDomClick)
         m_hooks.onDomClick(report);

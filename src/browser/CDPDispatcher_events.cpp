@@ -2,6 +2,7 @@
 // and navigation events, and the response bodies of script requests.
 #include "browser/CDPDispatcher.h"
 
+#include "browser/CDPMessage.h"
 #include "browser/ConsoleFormat.h"
 #include "model/SensitiveText.h"
 #include "model/TextCut.h"
@@ -21,12 +22,6 @@ constexpr qsizetype requestBodyLimit = 2000;
 constexpr qsizetype bodyReadLimit = 8000;
 constexpr qsizetype bodyKeptLimit = 3000;
 constexpr qsizetype exceptionLines = 3;
-
-std::optional<QString> stringMember(const QJsonObject &object, QLatin1StringView key)
-{
-    const QJsonValue value = object.value(key);
-    return value.isString() ? std::optional<QString>(value.toString()) : std::nullopt;
-}
 
 std::optional<QString> bodyText(const std::optional<QString> &body)
 {

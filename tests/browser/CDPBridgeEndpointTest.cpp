@@ -11,15 +11,6 @@ using namespace tollix::test;
 
 namespace {
 
-CDPBridge::Options quickOptions(quint16 port)
-{
-    CDPBridge::Options options;
-    options.port = port;
-    options.pollIntervalMs = 100;
-    options.probeTimeoutMs = 200;
-    return options;
-}
-
 QJsonObject consoleCall(const QString &text)
 {
     return {{"method", "Runtime.consoleAPICalled"},
@@ -28,18 +19,41 @@ QJsonObject consoleCall(const QString &text)
                          {"args", QJsonArray{QJsonObject{{"type", "string"}, {"value", text}}}}}}};
 }
 
+class CDPBridgeEndpoint : public ::testing::Test
+{
+protected:
+    CDPBridgeEndpoint()
+    {
+        endpoint.setVersion(R"({"Browser":"Chromium/120.0"})");
+        endpoint.setListing(QJsonArray{endpoint.page("A", "Shop", "https://shop.test/")});
+        CDPBridge::Options options;
+        options.port = endpoint.port();
+        options.pollIntervalMs = 100;
+        options.probeTimeoutMs = 200;
+        bridge = std::make_unique<CDPBridge>(options);
+        bridge->setHooks(received.hooks());
+    }
+
+    // Starts the bridge and waits until page A has its attach sequence.
+    bool startAttached()
+    {
+        bridge->start();
+        return waitFor([&] { return endpoint.commands("A").size() == 7; }) &&
+               waitFor([&] { return received.connections() == 1; });
+    }
+
+    FakeDevToolsEndpoint endpoint;
+    BridgeRecorder received;
+    std::unique_ptr<CDPBridge> bridge;
+};
+
 } // namespace
 
-TEST(CDPBridgeEndpoint, AttachesListedPagesAndTurnsTheirMessagesIntoEvents)
+TEST_F(CDPBridgeEndpoint, AttachesListedPagesAndTurnsTheirMessagesIntoEvents)
 {
-    FakeDevToolsEndpoint endpoint;
-    endpoint.setVersion(R"({"Browser":"Chromium/120.0"})");
     endpoint.setListing(QJsonArray{endpoint.page("A", "Shop", "https://shop.test/"),
                                    QJsonObject{{"type", "service_worker"}, {"id", "W"}}});
-    BridgeRecorder received;
-    CDPBridge bridge(quickOptions(endpoint.port()));
-    bridge.setHooks(received.hooks());
-    bridge.start();
+    bridge->start();
 
     ASSERT_TRUE(waitFor([&] { return endpoint.commands("A").size() == 7; }));
     EXPECT_TRUE(waitFor([&] { return received.connections() == 1; }));
@@ -52,7 +66,7 @@ TEST(CDPBridgeEndpoint, AttachesListedPagesAndTurnsTheirMessagesIntoEvents)
     }
     EXPECT_EQ(methods.first(), "Runtime.enable");
     EXPECT_EQ(methods.last(), "Runtime.evaluate");
-    EXPECT_TRUE(waitFor([&] { return bridge.browserVersion() == "Chromium/120.0"; }));
+    EXPECT_TRUE(waitFor([&] { return bridge->browserVersion() == "Chromium/120.0"; }));
 
     endpoint.sendToPage("A", consoleCall("hello"));
     endpoint.sendToPage(
@@ -78,15 +92,9 @@ TEST(CDPBridgeEndpoint, AttachesListedPagesAndTurnsTheirMessagesIntoEvents)
     EXPECT_EQ(received.hookThreads(), (QStringList{"tollix-cdp", "tollix-cdp"}));
 }
 
-TEST(CDPBridgeEndpoint, ClosesAPageThatLeftTheListingAsGoingAway)
+TEST_F(CDPBridgeEndpoint, ClosesAPageThatLeftTheListingAsGoingAway)
 {
-    FakeDevToolsEndpoint endpoint;
-    endpoint.setListing(QJsonArray{endpoint.page("A", "Shop", "https://shop.test/")});
-    BridgeRecorder received;
-    CDPBridge bridge(quickOptions(endpoint.port()));
-    bridge.setHooks(received.hooks());
-    bridge.start();
-    ASSERT_TRUE(waitFor([&] { return endpoint.commands("A").size() == 7; }));
+    ASSERT_TRUE(startAttached());
 
     endpoint.setListing(QJsonArray{endpoint.page("B", "Docs", "https://docs.test/")});
     ASSERT_TRUE(waitFor([&] { return endpoint.connectedPages() == QStringList{"B"}; }));
@@ -94,16 +102,9 @@ TEST(CDPBridgeEndpoint, ClosesAPageThatLeftTheListingAsGoingAway)
     EXPECT_TRUE(waitFor([&] { return received.connections() == 1; }));
 }
 
-TEST(CDPBridgeEndpoint, ADroppedPageIsReportedAndAttachedAgain)
+TEST_F(CDPBridgeEndpoint, ADroppedPageIsReportedAndAttachedAgain)
 {
-    FakeDevToolsEndpoint endpoint;
-    endpoint.setListing(QJsonArray{endpoint.page("A", "Shop", "https://shop.test/")});
-    BridgeRecorder received;
-    CDPBridge bridge(quickOptions(endpoint.port()));
-    bridge.setHooks(received.hooks());
-    bridge.start();
-    ASSERT_TRUE(waitFor([&] { return endpoint.commands("A").size() == 7; }));
-    ASSERT_TRUE(waitFor([&] { return received.connections() == 1; }));
+    ASSERT_TRUE(startAttached());
     const qsizetype countsBefore = received.connectionHistory().size();
 
     endpoint.dropPage("A");
@@ -117,69 +118,50 @@ TEST(CDPBridgeEndpoint, ADroppedPageIsReportedAndAttachedAgain)
     EXPECT_EQ(counts.first(), 0);
 }
 
-TEST(CDPBridgeEndpoint, AnEndpointAnsweringNonsenseChangesNothing)
+TEST_F(CDPBridgeEndpoint, AnEndpointAnsweringNonsenseChangesNothing)
 {
-    for (const QByteArray &listing : {QByteArray("not json"), QByteArray(R"({"pages":[]})"),
-                                      QByteArray(R"([{"type":"page"}, 3])")}) {
-        FakeDevToolsEndpoint endpoint;
-        endpoint.setListing(QJsonArray{endpoint.page("A", "Shop", "https://shop.test/")});
-        endpoint.setVersion(R"({"Browser":"Chromium/1"})");
-        BridgeRecorder received;
-        CDPBridge bridge(quickOptions(endpoint.port()));
-        bridge.setHooks(received.hooks());
-        bridge.start();
-        ASSERT_TRUE(waitFor([&] { return received.connections() == 1; }));
-        ASSERT_TRUE(waitFor([&] { return bridge.browserVersion() == "Chromium/1"; }));
-
-        endpoint.setListing(listing);
-        endpoint.setVersion(listing == "not json" ? "not json" : "[1]");
-        const int seen = endpoint.listingRequests();
-        bridge.start();
+    ASSERT_TRUE(startAttached());
+    ASSERT_TRUE(waitFor([&] { return bridge->browserVersion() == "Chromium/120.0"; }));
+    for (const QByteArray &nonsense : {QByteArray("not json"), QByteArray(R"({"pages":[]})"),
+                                       QByteArray(R"([{"type":"page"}, 3])")}) {
+        endpoint.setListing(nonsense);
+        endpoint.setVersion(nonsense == "not json" ? "not json" : "[1]");
+        const int listings = endpoint.listingRequests();
+        const int versions = endpoint.versionRequests();
+        bridge->start();
         ASSERT_TRUE(waitFor([&] {
-            return endpoint.versionRequests() == 2 && endpoint.listingRequests() >= seen + 3;
+            return endpoint.versionRequests() > versions &&
+                   endpoint.listingRequests() >= listings + 3;
         }));
-        EXPECT_EQ(endpoint.connectedPages(), QStringList{"A"}) << listing.toStdString();
-        EXPECT_EQ(received.connections(), 1) << listing.toStdString();
-        EXPECT_EQ(bridge.browserVersion(), "Chromium/1") << listing.toStdString();
+        EXPECT_EQ(endpoint.connectedPages(), QStringList{"A"}) << nonsense.toStdString();
+        EXPECT_EQ(received.connections(), 1) << nonsense.toStdString();
+        EXPECT_EQ(bridge->browserVersion(), "Chromium/120.0") << nonsense.toStdString();
     }
 }
 
-TEST(CDPBridgeEndpoint, StopClosesEverythingAndForgetsTheBrowser)
+TEST_F(CDPBridgeEndpoint, StopClosesEverythingAndForgetsTheBrowser)
 {
-    FakeDevToolsEndpoint endpoint;
-    endpoint.setVersion(R"({"Browser":"Chromium/120.0"})");
-    endpoint.setListing(QJsonArray{endpoint.page("A", "Shop", "https://shop.test/")});
-    BridgeRecorder received;
-    CDPBridge bridge(quickOptions(endpoint.port()));
-    bridge.setHooks(received.hooks());
-    bridge.start();
-    ASSERT_TRUE(waitFor([&] { return received.connections() == 1 && bridge.browserVersion(); }));
-    ASSERT_TRUE(waitFor([&] { return endpoint.commands("A").size() == 7; }));
+    ASSERT_TRUE(startAttached());
+    ASSERT_TRUE(waitFor([&] { return bridge->browserVersion().has_value(); }));
 
-    bridge.stop();
+    bridge->stop();
     ASSERT_TRUE(waitFor([&] { return received.connections() == 0; }));
     EXPECT_TRUE(waitFor([&] { return endpoint.closeCodes() == QList<int>{1001}; }));
-    EXPECT_EQ(bridge.browserVersion(), std::nullopt);
-    EXPECT_EQ(bridge.lastURL(), std::nullopt);
+    EXPECT_EQ(bridge->browserVersion(), std::nullopt);
+    EXPECT_EQ(bridge->lastURL(), std::nullopt);
 }
 
-TEST(CDPBridgeEndpoint, AProbeThePageNeverAnswersGivesNothing)
+TEST_F(CDPBridgeEndpoint, AProbeThePageNeverAnswersGivesNothing)
 {
-    FakeDevToolsEndpoint endpoint;
-    endpoint.setListing(QJsonArray{endpoint.page("A", "Shop", "https://shop.test/")});
-    BridgeRecorder received;
-    CDPBridge bridge(quickOptions(endpoint.port()));
     received.setWindowTitle("Shop - Browser");
-    bridge.setHooks(received.hooks());
 
     // Not running: nothing is asked.
-    QFuture<std::optional<ElementHit>> idle = bridge.resolveElement(10, 10);
+    QFuture<std::optional<ElementHit>> idle = bridge->resolveElement(10, 10);
     ASSERT_TRUE(waitFor([&] { return idle.isFinished(); }));
     EXPECT_EQ(idle.result(), std::nullopt);
 
-    bridge.start();
-    ASSERT_TRUE(waitFor([&] { return endpoint.commands("A").size() == 7; }));
-    QFuture<std::optional<ElementHit>> probe = bridge.resolveElement(10, 10);
+    ASSERT_TRUE(startAttached());
+    QFuture<std::optional<ElementHit>> probe = bridge->resolveElement(10, 10);
     ASSERT_TRUE(waitFor([&] { return endpoint.commands("A").size() == 8; }));
     ASSERT_TRUE(waitFor([&] { return probe.isFinished(); }));
     EXPECT_EQ(probe.result(), std::nullopt);
