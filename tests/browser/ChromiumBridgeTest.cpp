@@ -1,4 +1,5 @@
 #include "browser/BridgeRecorder.h"
+#include "browser/BrowserTabList.h"
 #include "browser/BrowserTestPrinting.h"
 #include "browser/CDPBridge.h"
 #include "browser/PageScripts.h"
@@ -6,6 +7,8 @@
 #include "support/FakeHttpServer.h"
 #include "support/HeadlessChromium.h"
 #include "support/WaitFor.h"
+
+#include <QCoro/QCoroTask>
 
 #include <gtest/gtest.h>
 
@@ -297,4 +300,21 @@ TEST_F(ChromiumBridge, TheBrowserQuittingAndComingBackIsFollowed)
                 .has_value();
         },
         browserLimit));
+}
+
+TEST_F(ChromiumBridge, TheTabListNamesTheBrowsersPages)
+{
+    ASSERT_TRUE(browser.openTab(QUrl(siteUrl("/page.html"))));
+    ASSERT_TRUE(waitFor(
+        [&] {
+            const QList<BrowserTab> tabs = QCoro::waitFor(BrowserTabList::fetch(browser.port()));
+            return std::any_of(tabs.cbegin(), tabs.cend(), [&](const BrowserTab &tab) {
+                return tab.title == "Bridge test page" && tab.url == siteUrl("/page.html");
+            });
+        },
+        browserLimit));
+    // The blank tab the browser started with is listed by its address.
+    const QList<BrowserTab> tabs = QCoro::waitFor(BrowserTabList::fetch(browser.port()));
+    EXPECT_TRUE(std::any_of(tabs.cbegin(), tabs.cend(),
+                            [](const BrowserTab &tab) { return tab.url == "about:blank"; }));
 }
