@@ -1,5 +1,6 @@
 #pragma once
 
+#include "browser/DebuggingBrowser.h"
 #include "browser/ElementHit.h"
 #include "support/QtTextPrinting.h"
 
@@ -15,6 +16,11 @@ inline void PrintTo(const ElementHit &hit, std::ostream *out)
     };
     *out << "{selector " << part(hit.selector) << ", tag " << part(hit.tag) << ", text "
          << part(hit.text) << '}';
+}
+
+inline void PrintTo(const DebuggingBrowser &browser, std::ostream *out)
+{
+    *out << browser.name.toStdString() << " at " << browser.program.toStdString();
 }
 
 } // namespace tollix
