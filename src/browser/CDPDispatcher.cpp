@@ -37,6 +37,18 @@ CDPDispatcher::CDPDispatcher(Sockets &sockets, QString host, int port)
     : m_sockets(sockets), m_host(std::move(host)), m_port(port)
 {}
 
+CDPDispatcher::~CDPDispatcher()
+{
+    completeProbes();
+}
+
+void CDPDispatcher::completeProbes()
+{
+    const QHash<int, ProbeCompletion> probes = std::exchange(m_probes, {});
+    for (const ProbeCompletion &complete : probes)
+        complete(std::nullopt);
+}
+
 void CDPDispatcher::setHooks(Hooks hooks)
 {
     m_hooks = std::move(hooks);
@@ -63,9 +75,7 @@ void CDPDispatcher::stop()
     m_activeTargetId.reset();
     m_recordedTitleKnown = false;
     setLastURL(std::nullopt);
-    const QHash<int, ProbeCompletion> probes = std::exchange(m_probes, {});
-    for (const ProbeCompletion &complete : probes)
-        complete(std::nullopt);
+    completeProbes();
     reportConnections();
 }
 

@@ -70,6 +70,11 @@ public:
     // host and port: the endpoint being polled; a page's debugger URL must
     // point there.
     CDPDispatcher(Sockets &sockets, QString host, int port);
+    // Completes every open probe with nothing, so no caller waits for ever.
+    ~CDPDispatcher();
+
+    CDPDispatcher(const CDPDispatcher &) = delete;
+    CDPDispatcher &operator=(const CDPDispatcher &) = delete;
 
     void setHooks(Hooks hooks);
 
@@ -141,6 +146,7 @@ private:
     bool acceptsDebuggerUrl(const QString &targetId, const QUrl &url);
     void attach(const QString &targetId, const QUrl &url);
     void reportConnections();
+    void completeProbes();
     void updateActiveTarget();
     bool isRecordedTarget(const QString &targetId) const;
     bool isExcluded(const std::optional<QString> &url) const;

@@ -173,3 +173,15 @@ TEST_F(CDPBridgeEndpoint, AProbeThePageNeverAnswersGivesNothing)
     endpoint.sendToPage("A", consoleCall("after"));
     EXPECT_TRUE(waitFor([&] { return received.events().size() == 1; }));
 }
+
+TEST_F(CDPBridgeEndpoint, AProbeStillWaitingWhenTheBridgeGoesGivesNothing)
+{
+    received.setWindowTitle("Shop - Browser");
+    ASSERT_TRUE(startAttached());
+    QFuture<std::optional<ElementHit>> probe = bridge->resolveElement(10, 10);
+    ASSERT_TRUE(waitFor([&] { return endpoint.commands("A").size() == 8; }));
+    bridge.reset();
+    ASSERT_TRUE(probe.isFinished());
+    ASSERT_EQ(probe.resultCount(), 1);
+    EXPECT_EQ(probe.result(), std::nullopt);
+}
