@@ -104,8 +104,10 @@ HeadlessChromium::~HeadlessChromium()
         m_process.kill();
         m_process.waitForFinished();
     }
-    // Helpers that outlive the browser would write into its profile.
-    ::kill(static_cast<pid_t>(-group), SIGKILL);
+    // Helpers that outlive the browser would write into its profile. (A
+    // group of 0 would be the test's own.)
+    if (group > 0)
+        ::kill(static_cast<pid_t>(-group), SIGKILL);
     if (!ended)
         return ::testing::AssertionFailure() << "chromium did not end when asked";
     return ::testing::AssertionSuccess();
