@@ -208,10 +208,12 @@ TEST_F(StatusMenu, RowsAndTheirStatesPerRecordingState)
     EXPECT_EQ(rowsOf(*built), recording);
 
     // A chosen row runs once the menu's own handling has returned.
-    actionTitled(*built, QStringLiteral("Restart to Update"))->trigger();
-    actionTitled(*built, QStringLiteral("Open Latest"))->trigger();
-    actionTitled(*built, QStringLiteral("Quit Tollix"))->trigger();
-    actionTitled(*built, QStringLiteral("Setup & Permissions…"))->trigger();
+    for (const char *title :
+         {"Restart to Update", "Open Latest", "Quit Tollix", "Setup & Permissions…"}) {
+        QAction *row = actionTitled(*built, QString::fromUtf8(title));
+        ASSERT_TRUE(row) << title;
+        row->trigger();
+    }
     EXPECT_EQ(updates.restarts + latestOpened + setupsOpened + quits, 0);
     QCoreApplication::processEvents();
     EXPECT_EQ(updates.restarts, 1);
