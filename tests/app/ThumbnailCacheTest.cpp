@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <atomic>
 
 using namespace tollix;
@@ -136,11 +138,17 @@ TEST(ThumbnailCache, ABatchStartsWhatItHeldWhenTheOutermostCloses)
     ASSERT_TRUE(test::waitFor([&] { return cache.decodesUnderWay() == 0; }, 60s));
     EXPECT_EQ(*counting.decodes, files + 1);
     ASSERT_EQ(answers.size(), files);
+    // The two sizes of one file are decoded apart, so either may come first.
+    const auto byWidth = [](QList<QSize> sizes) {
+        std::sort(sizes.begin(), sizes.end(),
+                  [](QSize a, QSize b) { return a.width() < b.width(); });
+        return sizes;
+    };
     for (const auto &[path, sizes] : answers.asKeyValueRange()) {
         const QList<QSize> expected = path.endsWith("/0.png")
                                           ? QList<QSize>{{84, 52}, {84, 52}, {256, 160}}
                                           : QList<QSize>{{84, 52}, {84, 52}};
-        EXPECT_EQ(sizes, expected) << path.toStdString();
+        EXPECT_EQ(byWidth(sizes), expected) << path.toStdString();
     }
 
     // Outside a batch a decode starts at once, as before.
