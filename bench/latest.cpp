@@ -5,8 +5,8 @@
 //   bench_latest
 
 #include "app/AppModel.h"
-#include "app/TimerSource.h"
 #include "platform/clock/Clock.h"
+#include "platform/clock/TimerSource.h"
 #include "platform/defaults/UserDefaults.h"
 #include "storage/AppSettings.h"
 #include "storage/LibraryStore.h"
@@ -98,7 +98,7 @@ int main(int argc, char **argv)
     QElapsedTimer timer;
     timer.start();
     LatestPanelState state;
-    LatestInbox inbox(model, platform::Clock::system(), TimerSource::system());
+    LatestInbox inbox(model, platform::Clock::system(), platform::TimerSource::system());
     auto *inboxWidget = new LatestInboxWidget(inbox);
     LatestPanelWindow window(model, state, inboxWidget, {});
     inbox.toggle(CaptureGroup::inProgress);

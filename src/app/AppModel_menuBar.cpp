@@ -1,9 +1,10 @@
 #include "app/AppModel.h"
 
-#include "app/TimerSource.h"
+#include "app/AppWindows.h"
 #include "capture/CaptureSources.h"
 #include "capture/RecorderError.h"
 #include "model/AppLog.h"
+#include "platform/clock/TimerSource.h"
 #include "storage/LibraryStore.h"
 
 #include <QCollator>
@@ -275,10 +276,8 @@ void AppModel::selectBug(const BugCapture &capture)
 
 void AppModel::revealBug(const BugCapture &capture)
 {
-    if (m_latestReveal) {
-        m_latestReveal(capture);
+    if (m_services.windows && m_services.windows->revealInLatest(capture))
         return;
-    }
     // Without a Latest panel to show it in, the Bugs window does.
     selectBug(capture);
     openBugsWindow();

@@ -1,12 +1,12 @@
 #include "app/AppModel.h"
 
+#include "app/Toast.h"
 #include "model/AppLog.h"
+#include "model/HexColor.h"
 #include "model/MutedErrors.h"
 #include "storage/AppSettings.h"
 #include "storage/LibraryError.h"
 #include "storage/LibraryStore.h"
-#include "ui/kit/HexColor.h"
-#include "ui/kit/Toast.h"
 
 namespace tollix {
 

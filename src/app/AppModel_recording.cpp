@@ -4,16 +4,16 @@
 #include "app/MarkupOverlays.h"
 #include "app/PermissionProbe.h"
 #include "app/RecordingEngines.h"
-#include "app/TimerSource.h"
+#include "app/Toast.h"
 #include "capture/CaptureSources.h"
 #include "capture/RecorderError.h"
 #include "model/AppLog.h"
+#include "model/HexColor.h"
 #include "model/TimeFormat.h"
+#include "platform/clock/TimerSource.h"
 #include "storage/AppSettings.h"
 #include "storage/LibraryError.h"
 #include "storage/LibraryStore.h"
-#include "ui/kit/HexColor.h"
-#include "ui/kit/Toast.h"
 
 #include <QCoro/QCoroFuture>
 #include <QPromise>

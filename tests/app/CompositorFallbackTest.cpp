@@ -6,6 +6,7 @@
 #include "FloatingWindowStandIns.h"
 #include "ModelFixture.h"
 
+#include "app/SavedCaptureState.h"
 #include "platform/clock/Clock.h"
 #include "platform/x11/CompositorWatch.h"
 #include "ui/capture/AudioSourceMenu.h"
@@ -19,7 +20,6 @@
 #include "ui/latest/LatestInboxWidget.h"
 #include "ui/latest/LatestPanelState.h"
 #include "ui/latest/LatestPanelWindow.h"
-#include "ui/latest/SavedCaptureState.h"
 #include "ui/latest/SavedCaptureView.h"
 #include "ui/latest/SavedMenuPopup.h"
 #include "ui/quick/QuickFixTargetMenu.h"
@@ -124,7 +124,7 @@ TEST_F(CompositorFallbackTest, EveryFloatingWindowIsOpaqueAndShapedToWhatItDraws
         {"Latest panel",
          [&app](const auto &check) {
              LatestPanelState state;
-             LatestInbox inbox(app, platform::Clock::system(), TimerSource::system());
+             LatestInbox inbox(app, platform::Clock::system(), platform::TimerSource::system());
              LatestPanelWindow window(app, state, new LatestInboxWidget(inbox), {});
              window.resize(390, window.fittingHeight());
              check(&window);

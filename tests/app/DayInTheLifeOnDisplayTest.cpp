@@ -17,15 +17,15 @@
 #include "support/WaitFor.h"
 
 #include "app/AppModel.h"
-#include "app/TimerSource.h"
+#include "app/SavedCaptureState.h"
 #include "model/AgentCLI.h"
 #include "model/BugCapture.h"
 #include "model/CancellationToken.h"
 #include "model/Session.h"
+#include "platform/clock/TimerSource.h"
 #include "platform/defaults/UserDefaults.h"
 #include "storage/AppSettings.h"
 #include "storage/LibraryStore.h"
-#include "ui/latest/SavedCaptureState.h"
 #include "ui/latest/SavedCaptureView.h"
 #include "ui/setup/AgentPickerStepView.h"
 #include "ui/setup/FixHandoffStepView.h"
@@ -292,7 +292,7 @@ protected:
         LibraryStore store(layoutLibrary.path());
         AppModel model(settings, store, {}, false);
         SetupWindow::Environment environment;
-        environment.timers = &TimerSource::system();
+        environment.timers = &platform::TimerSource::system();
         environment.copyText = [](const QString &) {};
         environment.agents.scan = [this] {
             AgentCLI claude = *AgentCLI::find(QStringLiteral("claude"));

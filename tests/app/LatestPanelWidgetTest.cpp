@@ -1,12 +1,12 @@
 #include "ModelFixture.h"
 
+#include "app/SavedCaptureState.h"
 #include "support/WaitFor.h"
 #include "ui/latest/LatestInbox.h"
 #include "ui/latest/LatestInboxWidget.h"
 #include "ui/latest/LatestPanelController.h"
 #include "ui/latest/LatestPanelWindow.h"
 #include "ui/latest/SavedCapturePanelController.h"
-#include "ui/latest/SavedCaptureState.h"
 #include "ui/latest/SavedCaptureView.h"
 #include "ui/quick/DictationMicButton.h"
 #include "ui/quick/QuickFixTargetMenu.h"

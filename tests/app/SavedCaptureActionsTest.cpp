@@ -1,7 +1,7 @@
 #include "ModelFixture.h"
 
+#include "app/SavedCaptureState.h"
 #include "model/MutedErrors.h"
-#include "ui/latest/SavedCaptureState.h"
 
 #include <QDir>
 #include <QFile>

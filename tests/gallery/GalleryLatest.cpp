@@ -1,8 +1,9 @@
 #include "GalleryPages.h"
 
 #include "app/AppModel.h"
-#include "app/TimerSource.h"
+#include "app/SavedCaptureState.h"
 #include "platform/clock/Clock.h"
+#include "platform/clock/TimerSource.h"
 #include "platform/defaults/UserDefaults.h"
 #include "storage/AppSettings.h"
 #include "storage/LibraryStore.h"
@@ -10,7 +11,6 @@
 #include "ui/latest/LatestInboxWidget.h"
 #include "ui/latest/LatestPanelState.h"
 #include "ui/latest/LatestPanelWindow.h"
-#include "ui/latest/SavedCaptureState.h"
 #include "ui/latest/SavedCaptureView.h"
 
 #include <QTemporaryDir>
@@ -122,7 +122,7 @@ struct Panel
 {
     Fixture &fixture;
     LatestPanelState state;
-    LatestInbox inbox{fixture.model, platform::Clock::system(), TimerSource::system()};
+    LatestInbox inbox{fixture.model, platform::Clock::system(), platform::TimerSource::system()};
     std::unique_ptr<LatestPanelWindow> window;
 
     explicit Panel(Fixture &f, bool floating = false) : fixture(f)

@@ -71,7 +71,7 @@ bool render(const QString &folder)
     AppModel model(settings, store, {}, false);
     bool ok = true;
 
-    TimerSource &timers = TimerSource::system();
+    platform::TimerSource &timers = platform::TimerSource::system();
     ToastPresenter toasts(timers);
     toasts.show(test::savedCaptureToast());
     ok &= saveOnDesktop(*toasts.panel(), folder, QStringLiteral("no-compositor-toast"));

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "app/FixableProblem.h"
+#include "model/OnboardingStep.h"
+#include "model/ProjectSection.h"
 #include "ui/detail/BugDetailView.h"
-#include "ui/settings/ProjectSection.h"
-#include "ui/setup/OnboardingStep.h"
 #include "ui/shell/AppCommands.h"
 
 #include <QMainWindow>

@@ -1,8 +1,8 @@
 #include "ui/latest/LatestInbox.h"
 
 #include "app/AppModel.h"
-#include "app/TimerSource.h"
 #include "platform/clock/Clock.h"
+#include "platform/clock/TimerSource.h"
 
 #include "ui/latest/LatestRowStatus.h"
 #include "ui/latest/ListKeyNavigator.h"
@@ -36,8 +36,8 @@ bool isReturn(const InboxKey &key)
 
 } // namespace
 
-LatestInbox::LatestInbox(AppModel &model, const platform::Clock &clock, TimerSource &timers,
-                         Hooks hooks, QObject *parent)
+LatestInbox::LatestInbox(AppModel &model, const platform::Clock &clock,
+                         platform::TimerSource &timers, Hooks hooks, QObject *parent)
     : QObject(parent), m_model(model), m_clock(clock), m_timers(timers), m_hooks(std::move(hooks))
 {
     connect(&m_model, &AppModel::bugsChanged, this, &LatestInbox::modelChanged);

@@ -20,12 +20,12 @@
 namespace tollix {
 
 class AppModel;
-class ScheduledCall;
-class TimerSource;
 
 namespace platform {
+class ScheduledCall;
+class TimerSource;
 class Clock;
-}
+} // namespace platform
 
 // One key-down as the inbox sees it.
 struct InboxKey
@@ -87,7 +87,7 @@ public:
         std::function<void(const QUrl &)> openURL;
     };
 
-    LatestInbox(AppModel &model, const platform::Clock &clock, TimerSource &timers,
+    LatestInbox(AppModel &model, const platform::Clock &clock, platform::TimerSource &timers,
                 Hooks hooks = {}, QObject *parent = nullptr);
     ~LatestInbox() override;
 
@@ -173,7 +173,7 @@ private:
 
     AppModel &m_model;
     const platform::Clock &m_clock;
-    TimerSource &m_timers;
+    platform::TimerSource &m_timers;
     Hooks m_hooks;
 
     QSet<CaptureGroup> m_open{CaptureGroup::savedForLater};
@@ -186,7 +186,7 @@ private:
     ListKeyNavigator m_jumpKeys{.windowEnd = ListKeyNavigator::WindowEnd::excluded,
                                 .gPressedAt = std::nullopt};
     std::optional<LinkSequence> m_linkSequence;
-    QList<std::shared_ptr<ScheduledCall>> m_linkTasks;
+    QList<std::shared_ptr<platform::ScheduledCall>> m_linkTasks;
     // The sections' lists as the model and the orders stand; dropped at
     // every change of either, so a read never sees an old list.
     mutable QHash<CaptureGroup, QList<BugCapture>> m_listed;

@@ -1,7 +1,7 @@
 #include "ui/latest/LatestPanelController.h"
 
 #include "app/AppModel.h"
-#include "app/TimerSource.h"
+#include "platform/clock/TimerSource.h"
 #include "storage/AppSettings.h"
 #include "storage/LibraryStore.h"
 #include "ui/latest/LatestInbox.h"
@@ -22,8 +22,8 @@
 namespace tollix {
 
 LatestPanelController::LatestPanelController(AppModel &model, Hooks hooks,
-                                             const platform::Clock &clock, TimerSource &timers,
-                                             QObject *parent)
+                                             const platform::Clock &clock,
+                                             platform::TimerSource &timers, QObject *parent)
     : QObject(parent), m_model(model), m_hooks(std::move(hooks)), m_timers(timers)
 {
     QPointer<LatestPanelController> self(this);

@@ -22,12 +22,12 @@ class LatestInbox;
 class LatestInboxWidget;
 class LatestPanelWindow;
 class SavedCapturePanelController;
-class ScheduledCall;
-class TimerSource;
 
 namespace platform {
+class ScheduledCall;
+class TimerSource;
 class Clock;
-}
+} // namespace platform
 
 // Owns the Latest panel for the life of the process: builds it on the
 // first show, hangs it under the tray icon (or over it, for a tray at the
@@ -50,7 +50,7 @@ public:
     };
 
     LatestPanelController(AppModel &model, Hooks hooks, const platform::Clock &clock,
-                          TimerSource &timers, QObject *parent = nullptr);
+                          platform::TimerSource &timers, QObject *parent = nullptr);
     ~LatestPanelController() override;
 
     LatestPanelState &state() { return m_state; }
@@ -86,14 +86,14 @@ private:
 
     AppModel &m_model;
     Hooks m_hooks;
-    TimerSource &m_timers;
+    platform::TimerSource &m_timers;
     LatestPanelState m_state;
     std::unique_ptr<LatestInbox> m_inbox;
     std::unique_ptr<SavedCapturePanelController> m_saved;
     QPointer<LatestPanelWindow> m_panel;
     std::optional<QRectF> m_floatingFrame;
     bool m_monitoring = false;
-    std::shared_ptr<ScheduledCall> m_revealCall;
+    std::shared_ptr<platform::ScheduledCall> m_revealCall;
 };
 
 } // namespace tollix

@@ -1,11 +1,11 @@
 #include "ui/latest/SavedCapturePanelController.h"
 
 #include "app/AppModel.h"
+#include "app/SavedCaptureState.h"
 #include "model/AppLog.h"
 #include "model/MutedErrors.h"
 #include "storage/AppSettings.h"
 #include "ui/latest/LatestPlacement.h"
-#include "ui/latest/SavedCaptureState.h"
 #include "ui/latest/SavedCaptureView.h"
 #include "ui/latest/SavedMenuPopup.h"
 #include "ui/quick/QuickFixTargetMenu.h"

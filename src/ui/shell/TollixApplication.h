@@ -1,7 +1,6 @@
 #pragma once
 
 #include "app/HotKeyRegistry.h"
-#include "app/SystemServices.h"
 #include "model/IssueProvider.h"
 #include "platform/process/OrphanReaper.h"
 #include "platform/process/TerminationSignals.h"
@@ -10,6 +9,7 @@
 #include "ui/shell/ShellWindows.h"
 #include "ui/shell/StatusItemController.h"
 #include "ui/shell/StatusMenuController.h"
+#include "ui/shell/SystemServices.h"
 #include "ui/wheel/ToolWheelController.h"
 
 #include <QObject>
