@@ -635,13 +635,15 @@ TEST_F(DayInTheLifeOnDisplay, ANewUsersDayKeepsEveryCapture)
 
     // A second copy started with another runtime folder misses the first
     // one's instance socket; it finds the library taken and ends without
-    // touching it. The first copy is idle: its analyses are over and its
-    // library holds still first.
+    // touching it. The first copy is idle: its analyses are over, the
+    // screenshots they asked for are cut (after the analysis is stored) and
+    // its library holds still first.
     ASSERT_TRUE(test::waitFor(
         [&] {
             const QList<BugCapture> all = captures();
-            return std::all_of(all.begin(), all.end(),
-                               [&](const BugCapture &c) { return settled(c); });
+            return std::all_of(all.begin(), all.end(), [&](const BugCapture &c) {
+                return settled(c) && (c.status != BugStatus::analyzed() || c.evidenceImageFileName);
+            });
         },
         180s));
     test::FolderSnapshot resting = test::FolderSnapshot::of(library);
