@@ -5,6 +5,7 @@
 //   bench_latest
 
 #include "app/AppModel.h"
+#include "app/ModelLatestPort.h"
 #include "platform/clock/Clock.h"
 #include "platform/clock/TimerSource.h"
 #include "platform/defaults/UserDefaults.h"
@@ -98,9 +99,10 @@ int main(int argc, char **argv)
     QElapsedTimer timer;
     timer.start();
     LatestPanelState state;
-    LatestInbox inbox(model, platform::Clock::system(), platform::TimerSource::system());
+    ModelLatestPort port(model);
+    LatestInbox inbox(port, platform::Clock::system(), platform::TimerSource::system());
     auto *inboxWidget = new LatestInboxWidget(inbox);
-    LatestPanelWindow window(model, state, inboxWidget, {});
+    LatestPanelWindow window(port, state, inboxWidget, {});
     inbox.toggle(CaptureGroup::inProgress);
     inbox.resetFocus();
     window.resize(390, window.fittingHeight());

@@ -6,6 +6,7 @@
 #include "FloatingWindowStandIns.h"
 #include "ModelFixture.h"
 
+#include "app/ModelLatestPort.h"
 #include "app/SavedCaptureState.h"
 #include "platform/clock/Clock.h"
 #include "platform/x11/CompositorWatch.h"
@@ -124,8 +125,9 @@ TEST_F(CompositorFallbackTest, EveryFloatingWindowIsOpaqueAndShapedToWhatItDraws
         {"Latest panel",
          [&app](const auto &check) {
              LatestPanelState state;
-             LatestInbox inbox(app, platform::Clock::system(), platform::TimerSource::system());
-             LatestPanelWindow window(app, state, new LatestInboxWidget(inbox), {});
+             ModelLatestPort port(app);
+             LatestInbox inbox(port, platform::Clock::system(), platform::TimerSource::system());
+             LatestPanelWindow window(port, state, new LatestInboxWidget(inbox), {});
              window.resize(390, window.fittingHeight());
              check(&window);
          }},

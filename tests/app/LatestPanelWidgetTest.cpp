@@ -1,5 +1,6 @@
 #include "ModelFixture.h"
 
+#include "app/ModelLatestPort.h"
 #include "app/SavedCaptureState.h"
 #include "support/WaitFor.h"
 #include "ui/latest/LatestInbox.h"
@@ -37,7 +38,8 @@ protected:
         LatestPanelController::Hooks hooks;
         hooks.anchorRect = [] { return std::optional<QRect>(QRect(900, 0, 24, 24)); };
         hooks.openBugsWindow = [this] { ++bugsWindows; };
-        controller = std::make_unique<LatestPanelController>(model(), hooks, clock, timers);
+        port = std::make_unique<ModelLatestPort>(model());
+        controller = std::make_unique<LatestPanelController>(*port, *port, hooks, clock, timers);
     }
 
     ~LatestPanelWidgets() override { controller.reset(); }
@@ -53,6 +55,7 @@ protected:
     QList<BugCapture> saved;
     BugCapture done;
     int bugsWindows = 0;
+    std::unique_ptr<ModelLatestPort> port;
     std::unique_ptr<LatestPanelController> controller;
 };
 

@@ -1,6 +1,7 @@
 #include "GalleryPages.h"
 
 #include "app/AppModel.h"
+#include "app/ModelLatestPort.h"
 #include "app/SavedCaptureState.h"
 #include "platform/clock/Clock.h"
 #include "platform/clock/TimerSource.h"
@@ -122,7 +123,8 @@ struct Panel
 {
     Fixture &fixture;
     LatestPanelState state;
-    LatestInbox inbox{fixture.model, platform::Clock::system(), platform::TimerSource::system()};
+    ModelLatestPort port{fixture.model};
+    LatestInbox inbox{port, platform::Clock::system(), platform::TimerSource::system()};
     std::unique_ptr<LatestPanelWindow> window;
 
     explicit Panel(Fixture &f, bool floating = false) : fixture(f)
@@ -131,8 +133,8 @@ struct Panel
             state.toggleFloating();
             inbox.setFillsHeight(true);
         }
-        window = std::make_unique<LatestPanelWindow>(
-            fixture.model, state, new LatestInboxWidget(inbox), LatestPanelWindow::Hooks{});
+        window = std::make_unique<LatestPanelWindow>(port, state, new LatestInboxWidget(inbox),
+                                                     LatestPanelWindow::Hooks{});
         inbox.resetFocus();
     }
 

@@ -5,6 +5,7 @@
 #include "GalleryPages.h"
 
 #include "app/AppModel.h"
+#include "app/ModelLatestPort.h"
 #include "platform/clock/Clock.h"
 #include "platform/defaults/UserDefaults.h"
 #include "platform/x11/CompositorWatch.h"
@@ -107,8 +108,9 @@ bool render(const QString &folder)
     ok &= savePicker(ToolWheelStyle::pie, folder, QStringLiteral("no-compositor-wheel-pie"));
 
     LatestPanelState latestState;
-    LatestInbox inbox(model, platform::Clock::system(), timers);
-    LatestPanelWindow latest(model, latestState, new LatestInboxWidget(inbox), {});
+    ModelLatestPort latestPort(model);
+    LatestInbox inbox(latestPort, platform::Clock::system(), timers);
+    LatestPanelWindow latest(latestPort, latestState, new LatestInboxWidget(inbox), {});
     latest.resize(390, latest.fittingHeight());
     ok &= saveOnDesktop(latest, folder, QStringLiteral("no-compositor-latest"));
 

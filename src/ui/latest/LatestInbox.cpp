@@ -1,6 +1,6 @@
 #include "ui/latest/LatestInbox.h"
 
-#include "app/AppModel.h"
+#include "app/LatestPort.h"
 #include "platform/clock/Clock.h"
 #include "platform/clock/TimerSource.h"
 
@@ -36,13 +36,13 @@ bool isReturn(const InboxKey &key)
 
 } // namespace
 
-LatestInbox::LatestInbox(AppModel &model, const platform::Clock &clock,
+LatestInbox::LatestInbox(LatestPort &port, const platform::Clock &clock,
                          platform::TimerSource &timers, Hooks hooks, QObject *parent)
-    : QObject(parent), m_model(model), m_clock(clock), m_timers(timers), m_hooks(std::move(hooks))
+    : QObject(parent), m_port(port), m_clock(clock), m_timers(timers), m_hooks(std::move(hooks))
 {
-    connect(&m_model, &AppModel::bugsChanged, this, &LatestInbox::modelChanged);
-    connect(&m_model, &AppModel::projectsChanged, this, &LatestInbox::modelChanged);
-    connect(&m_model, &AppModel::sessionsChanged, this, &LatestInbox::modelChanged);
+    connect(&m_port, &LatestPort::capturesChanged, this, &LatestInbox::modelChanged);
+    connect(&m_port, &LatestPort::projectsChanged, this, &LatestInbox::modelChanged);
+    connect(&m_port, &LatestPort::sessionsChanged, this, &LatestInbox::modelChanged);
 }
 
 void LatestInbox::modelChanged()
@@ -97,7 +97,7 @@ QList<BugCapture> LatestInbox::captures(CaptureGroup group) const
     // The lists are sized first: a list that grows copies every capture it
     // holds each time it moves to a larger block.
     QHash<CaptureGroup, qsizetype> counts;
-    for (const BugCapture &capture : m_model.bugs()) {
+    for (const BugCapture &capture : m_port.captures()) {
         if (const auto of = listedIn(capture))
             ++counts[*of];
     }
@@ -106,7 +106,7 @@ QList<BugCapture> LatestInbox::captures(CaptureGroup group) const
         list.reserve(counts.value(listed));
         m_listed.insert(listed, list);
     }
-    for (const BugCapture &capture : m_model.bugs()) {
+    for (const BugCapture &capture : m_port.captures()) {
         if (const auto of = listedIn(capture))
             m_listed[*of].append(capture);
     }
@@ -122,11 +122,7 @@ QList<BugCapture> LatestInbox::captures(CaptureGroup group) const
 
 QString LatestInbox::projectName(const BugCapture &capture) const
 {
-    if (const auto owner = m_model.session(capture.sessionID)) {
-        if (const auto project = m_model.projectForSession(*owner))
-            return project->name;
-    }
-    return QStringLiteral("My Project");
+    return m_port.projectName(capture).value_or(QStringLiteral("My Project"));
 }
 
 QList<LatestInbox::Item> LatestInbox::focusItems() const
@@ -164,7 +160,7 @@ std::optional<CaptureGroup> LatestInbox::focusedGroup() const
         return std::nullopt;
     if (!m_focused->isRow())
         return m_focused->group;
-    if (const auto capture = m_model.bug(m_focused->id))
+    if (const auto capture = m_port.capture(m_focused->id))
         return captureGroup(*capture);
     return std::nullopt;
 }
@@ -180,11 +176,12 @@ bool LatestInbox::isEmpty() const
 
 qsizetype LatestInbox::finishedCaptureCount() const
 {
-    return std::count_if(m_model.bugs().cbegin(), m_model.bugs().cend(), [](const BugCapture &c) {
-        const bool noIssue = c.status.state() == BugStatus::State::analyzed && c.report &&
-                             c.report->outcome == ReportOutcome::noIssue;
-        return captureGroup(c) == CaptureGroup::done && !noIssue;
-    });
+    return std::count_if(
+        m_port.captures().cbegin(), m_port.captures().cend(), [](const BugCapture &c) {
+            const bool noIssue = c.status.state() == BugStatus::State::analyzed && c.report &&
+                                 c.report->outcome == ReportOutcome::noIssue;
+            return captureGroup(c) == CaptureGroup::done && !noIssue;
+        });
 }
 
 QString LatestInbox::emptyTitle() const
@@ -280,7 +277,7 @@ void LatestInbox::toggle(CaptureGroup group)
     if (m_open.contains(group)) {
         m_open.remove(group);
         if (m_focused && m_focused->isRow()) {
-            const auto capture = m_model.bug(m_focused->id);
+            const auto capture = m_port.capture(m_focused->id);
             if (capture && captureGroup(*capture) == group)
                 m_focused = Item::header(group);
         }
@@ -416,7 +413,7 @@ bool LatestInbox::handleKey(const InboxKey &key)
             toggle(m_focused->group);
             return true;
         }
-        if (const auto capture = m_model.bug(m_focused->id))
+        if (const auto capture = m_port.capture(m_focused->id))
             select(*capture);
         return true;
     }
@@ -444,7 +441,7 @@ bool LatestInbox::handleLinkKey(const QString &characters)
 {
     std::optional<BugCapture> capture;
     if (m_focused && m_focused->isRow())
-        capture = m_model.bug(m_focused->id);
+        capture = m_port.capture(m_focused->id);
     const auto link =
         capture ? LatestRowStatus::link(capture->issues, capture->handoff) : std::nullopt;
     if (!link) {

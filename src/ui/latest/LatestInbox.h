@@ -19,7 +19,7 @@
 
 namespace tollix {
 
-class AppModel;
+class LatestPort;
 
 namespace platform {
 class ScheduledCall;
@@ -87,11 +87,9 @@ public:
         std::function<void(const QUrl &)> openURL;
     };
 
-    LatestInbox(AppModel &model, const platform::Clock &clock, platform::TimerSource &timers,
+    LatestInbox(LatestPort &port, const platform::Clock &clock, platform::TimerSource &timers,
                 Hooks hooks = {}, QObject *parent = nullptr);
     ~LatestInbox() override;
-
-    AppModel &model() const { return m_model; }
 
     // The sections the inbox lists, in order.
     static const QList<CaptureGroup> &listedGroups();
@@ -171,7 +169,7 @@ private:
     void linkSequenceEnded(const LinkSequence &sequence, CaptureGroup group);
     void modelChanged();
 
-    AppModel &m_model;
+    LatestPort &m_port;
     const platform::Clock &m_clock;
     platform::TimerSource &m_timers;
     Hooks m_hooks;

@@ -1,6 +1,5 @@
 #include "ui/latest/LatestInboxWidget.h"
 
-#include "app/AppModel.h"
 #include "model/TimeFormat.h"
 #include "ui/kit/TollixBadge.h"
 #include "ui/latest/LatestDrawing.h"

@@ -17,7 +17,8 @@ class QKeyEvent;
 
 namespace tollix {
 
-class AppModel;
+class LatestPort;
+class SavedCapturePort;
 class LatestInbox;
 class LatestInboxWidget;
 class LatestPanelWindow;
@@ -49,8 +50,9 @@ public:
         std::function<void()> openBugsWindow;
     };
 
-    LatestPanelController(AppModel &model, Hooks hooks, const platform::Clock &clock,
-                          platform::TimerSource &timers, QObject *parent = nullptr);
+    LatestPanelController(LatestPort &port, SavedCapturePort &saved, Hooks hooks,
+                          const platform::Clock &clock, platform::TimerSource &timers,
+                          QObject *parent = nullptr);
     ~LatestPanelController() override;
 
     LatestPanelState &state() { return m_state; }
@@ -84,7 +86,7 @@ private:
     bool keyRule(QKeyEvent *event);
     bool isOurWindow(const QWidget *window) const;
 
-    AppModel &m_model;
+    LatestPort &m_port;
     Hooks m_hooks;
     platform::TimerSource &m_timers;
     LatestPanelState m_state;

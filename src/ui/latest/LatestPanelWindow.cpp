@@ -1,7 +1,6 @@
 #include "ui/latest/LatestPanelWindow.h"
 
-#include "app/AppModel.h"
-#include "storage/AppSettings.h"
+#include "app/LatestPort.h"
 #include "ui/kit/CompositorFallback.h"
 #include "ui/kit/TollixLogo.h"
 #include "ui/latest/LatestDrawing.h"
@@ -30,10 +29,10 @@ constexpr double headerHeight = 46;
 
 } // namespace
 
-LatestPanelWindow::LatestPanelWindow(AppModel &model, LatestPanelState &state,
+LatestPanelWindow::LatestPanelWindow(LatestPort &port, LatestPanelState &state,
                                      LatestInboxWidget *inbox, Hooks hooks, QWidget *parent)
-    : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint),
-      m_model(model), m_state(state), m_inbox(inbox), m_hooks(std::move(hooks))
+    : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint), m_port(port),
+      m_state(state), m_inbox(inbox), m_hooks(std::move(hooks))
 {
     auto *fallback = CompositorFallback::attach(
         this, [this] { return outline(); }, D::color(u"F9F9FA"));
@@ -49,10 +48,10 @@ LatestPanelWindow::LatestPanelWindow(AppModel &model, LatestPanelState &state,
     };
     connect(&m_state, &LatestPanelState::isFloatingChanged, this, repaint);
     connect(&m_state, &LatestPanelState::arrowChanged, this, repaint);
-    connect(&m_model, &AppModel::recordingStateChanged, this, repaint);
-    connect(&m_model, &AppModel::activeSourceChanged, this, repaint);
-    connect(&m_model, &AppModel::projectsChanged, this, repaint);
-    connect(&m_model, &AppModel::activeProjectIDChanged, this, repaint);
+    connect(&m_port, &LatestPort::recordingStateChanged, this, repaint);
+    connect(&m_port, &LatestPort::activeSourceChanged, this, repaint);
+    connect(&m_port, &LatestPort::projectsChanged, this, repaint);
+    connect(&m_port, &LatestPort::activeProjectChanged, this, repaint);
     resize(int(LatestPlacement::panelWidth), int(LatestPlacement::panelInitialHeight));
 }
 
@@ -108,19 +107,15 @@ QRectF LatestPanelWindow::popOutButton() const
 QString LatestPanelWindow::sourceLine() const
 {
     QStringList parts;
-    if (const auto &source = m_model.activeSource()) {
-        const QString label = AppModel::displayName(*source);
-        if (!label.isEmpty())
-            parts.append(label);
-    }
-    const auto project = m_model.activeProject();
-    parts.append(project ? project->name : QStringLiteral("My Project"));
+    if (const QString label = m_port.activeSourceName(); !label.isEmpty())
+        parts.append(label);
+    parts.append(m_port.activeProjectName().value_or(QStringLiteral("My Project")));
     return parts.join(QStringLiteral(" · "));
 }
 
 QString LatestPanelWindow::settingsToolTip() const
 {
-    const QString leader = m_model.settings().leaderKey();
+    const QString leader = m_port.leaderKey();
     return QStringLiteral("Project settings · Ctrl+, · ") +
            (leader.isEmpty() ? QStringLiteral("Space") : leader) + QStringLiteral(" ,");
 }
@@ -186,7 +181,7 @@ void LatestPanelWindow::paintEvent(QPaintEvent *)
     const double textWidth = popOutButton().left() - 8 - x;
     D::text(painter, QRectF(x, top + 8, textWidth, 16), QStringLiteral("Tollix"),
             D::font(13, QFont::DemiBold), D::color(u"242327"));
-    const RecordingState recording = m_model.recordingState();
+    const RecordingState recording = m_port.recordingState();
     const bool red = recording == RecordingState::recording;
     painter.setBrush(D::color(red ? u"EF4E55" : u"AAA4AD"));
     painter.drawEllipse(QRectF(x, top + 29, 6, 6));

@@ -9,7 +9,7 @@
 
 namespace tollix {
 
-class AppModel;
+class LatestPort;
 class LatestInboxWidget;
 class LatestPanelState;
 
@@ -32,7 +32,7 @@ public:
         std::function<bool(QKeyEvent *)> keyRule;
     };
 
-    LatestPanelWindow(AppModel &model, LatestPanelState &state, LatestInboxWidget *inbox,
+    LatestPanelWindow(LatestPort &port, LatestPanelState &state, LatestInboxWidget *inbox,
                       Hooks hooks, QWidget *parent = nullptr);
 
     LatestInboxWidget *inbox() const { return m_inbox; }
@@ -68,7 +68,7 @@ private:
     double headerTop() const;
     void placeInbox();
 
-    AppModel &m_model;
+    LatestPort &m_port;
     LatestPanelState &m_state;
     LatestInboxWidget *m_inbox;
     Hooks m_hooks;

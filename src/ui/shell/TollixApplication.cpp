@@ -3,6 +3,7 @@
 #include "ai/AgentScratchFolder.h"
 #include "app/AppModel.h"
 #include "app/MicrophoneHotKey.h"
+#include "app/ModelLatestPort.h"
 #include "app/PermissionProbe.h"
 #include "capture/AudioInputDevices.h"
 #include "model/AppLog.h"
@@ -224,9 +225,10 @@ void TollixApplication::launch()
     };
     latestHooks.openProjectSettings = [this] { m_windows.showProjectWindow(std::nullopt); };
     latestHooks.openURL = [](const QUrl &url) { QDesktopServices::openUrl(url); };
-    m_latest = std::make_unique<LatestPanelController>(*m_model, std::move(latestHooks),
-                                                       platform::Clock::system(),
-                                                       platform::TimerSource::system());
+    m_latestPort = std::make_unique<ModelLatestPort>(*m_model);
+    m_latest = std::make_unique<LatestPanelController>(
+        *m_latestPort, *m_latestPort, std::move(latestHooks), platform::Clock::system(),
+        platform::TimerSource::system());
     m_windows.panels().revealInLatest = [this](const BugCapture &capture) {
         m_latest->reveal(capture);
     };
