@@ -222,19 +222,7 @@ QCoro::Task<IssueLink> AppModel::performIssueFiling(QUuid id)
         co_return filed;
     }
 
-    std::shared_ptr<TrackerClient> client;
-    const TrackerHTTP http;
-    if (*tracker == IssueProvider::gitlab) {
-        GitLabTracker made = co_await credentials->gitLabTracker(http);
-        client = std::make_shared<GitLabTracker>(std::move(made));
-    } else if (*tracker == IssueProvider::linear) {
-        co_await credentials->linearTracker(http);
-    } else {
-        co_await credentials->jiraTracker(http);
-    }
-    if (!client)
-        throw TrackerError::notConfigured(
-            TrackerCredentialStore::notConnectedText(tollix::trackerName(*tracker)));
+    const std::shared_ptr<TrackerClient> client = co_await makeTracker(*tracker);
     if (!model)
         throw IssueTrackerError::notConfigured(QStringLiteral("Bug not found"));
 

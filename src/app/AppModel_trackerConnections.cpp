@@ -99,12 +99,14 @@ QCoro::Task<std::shared_ptr<TrackerClient>> AppModel::makeTracker(IssueProvider 
         GitLabTracker made = co_await store->gitLabTracker(http);
         co_return std::make_shared<GitLabTracker>(std::move(made));
     }
-    case IssueProvider::linear:
-        co_await store->linearTracker(http);
-        break;
-    case IssueProvider::jira:
-        co_await store->jiraTracker(http);
-        break;
+    case IssueProvider::linear: {
+        LinearTracker made = co_await store->linearTracker(http);
+        co_return std::make_shared<LinearTracker>(std::move(made));
+    }
+    case IssueProvider::jira: {
+        JiraTracker made = co_await store->jiraTracker(http);
+        co_return std::make_shared<JiraTracker>(std::move(made));
+    }
     case IssueProvider::github:
         break;
     }

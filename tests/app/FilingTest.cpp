@@ -3,8 +3,10 @@
 #include "model/JsonCoding.h"
 #include "storage/KeychainStore.h"
 #include "support/FakeHttpServer.h"
+#include "support/LinearFake.h"
 #include "support/LogCapture.h"
 #include "support/WaitFor.h"
+#include "trackers/credentials/KeychainTrackerSecretStorage.h"
 #include "trackers/credentials/TrackerCredentialStore.h"
 
 #include <QFile>
@@ -19,6 +21,7 @@ using test::FakeHttpServer;
 using test::FakeResponse;
 using test::Filing;
 using test::follow;
+using test::LinearFake;
 using test::RecordedRequest;
 using Key = FixableProblem::Key;
 
@@ -166,6 +169,168 @@ TEST_F(Filings, AGitLabIssueCarriesTheReportAndTheEvidenceInOrder)
     EXPECT_EQ(onDisk.issues[0].tracker, "gitlab");
     EXPECT_EQ(onDisk.issues[0].identifier, "shop/web#12");
     EXPECT_EQ(onDisk.issues[0].url, QUrl("https://gitlab.example.com/shop/web/-/issues/12"));
+}
+
+// The other trackers' clients come from the credential store, pointed at
+// fakes of Jira's sites and Linear's GraphQL endpoint.
+class TrackerFilings : public Filings
+{
+protected:
+    void SetUp() override
+    {
+        Filings::SetUp();
+        TrackerClientEndpoints clients;
+        clients.linearGraphQL = linear.endpoint();
+        clients.atlassianGateway = jira.baseUrl();
+        model().setTrackerCredentials(std::make_shared<const TrackerCredentialStore>(
+            std::make_shared<KeychainTrackerSecretStorage>(), TrackerOAuthApps(), OAuthEndpoints(),
+            nullptr, clients));
+        jira.route("POST", QStringLiteral("/rest/api/3/issue"),
+                   FakeResponse::json(201, R"({"key":"WEB-7"})"));
+        jira.route("POST", QStringLiteral("/rest/api/2/issue"),
+                   FakeResponse::json(201, R"({"key":"OPS-3"})"));
+        jira.routePrefix("GET", QStringLiteral("/rest/api/"),
+                         FakeResponse::json(200, R"({"enabled":true})"));
+        jira.routePrefix("POST", QStringLiteral("/rest/api/3/issue/WEB-7/"),
+                         FakeResponse::json(200, "[]"));
+        jira.routePrefix("POST", QStringLiteral("/rest/api/2/issue/OPS-3/"),
+                         FakeResponse::json(200, "[]"));
+        linear.answer(QStringLiteral("fileUpload"),
+                      LinearFake::uploadAnswer(linear.uploadURL(QStringLiteral("evidence.mp4")),
+                                               QStringLiteral("https://uploads.example/e.mp4")));
+        linear.answer(QStringLiteral("issueCreate"), FakeResponse::json(200, R"({"data":{
+            "issueCreate":{"success":true,"issue":{"id":"i1","identifier":"SHOP-12",
+            "url":"https://linear.example/shop/issue/SHOP-12"}}}})"));
+        linear.answer(QStringLiteral("attachmentCreate"),
+                      FakeResponse::json(200, R"({"data":{"attachmentCreate":{"success":true}}})"));
+    }
+
+    void fileTo(IssueProvider tracker, const QString &containerID, const QString &issueTypeID)
+    {
+        TrackerDefault target;
+        target.containerID = containerID;
+        target.containerName = QStringLiteral("Shop");
+        if (!issueTypeID.isEmpty())
+            target.issueTypeID = issueTypeID;
+        project.issueProvider = tracker;
+        project.trackerDefaults = {{toText(tracker), target}};
+        model().setProjects({project});
+    }
+
+    FakeHttpServer jira;
+    FakeHttpServer linearServer;
+    LinearFake linear{linearServer};
+};
+
+TEST_F(TrackerFilings, JiraAndLinearIssuesLandOnTheCapture)
+{
+    JiraCredentials cloud;
+    cloud.siteURL = jira.baseUrl().toString();
+    cloud.email = QStringLiteral("ada@shop.example");
+    cloud.token = QStringLiteral("jira-api-token");
+    JiraCredentials dataCenter = cloud;
+    dataCenter.deployment = JiraCredentials::Deployment::dataCenter;
+    dataCenter.email.reset();
+    const QString site = jira.baseUrl().toString();
+    const struct
+    {
+        const char *name;
+        IssueProvider tracker;
+        std::optional<JiraCredentials> jiraRecord;
+        QString containerID;
+        QString issueTypeID;
+        QString identifier;
+        QUrl url;
+    } cases[] = {
+        {"Jira Cloud", IssueProvider::jira, cloud, QStringLiteral("10000"), QStringLiteral("10004"),
+         QStringLiteral("WEB-7"), QUrl(site + QStringLiteral("/browse/WEB-7"))},
+        {"Jira Data Center", IssueProvider::jira, dataCenter, QStringLiteral("10000"),
+         QStringLiteral("10004"), QStringLiteral("OPS-3"),
+         QUrl(site + QStringLiteral("/browse/OPS-3"))},
+        {"Linear", IssueProvider::linear, std::nullopt, QStringLiteral("team-1"), QString(),
+         QStringLiteral("SHOP-12"),
+         QUrl(QStringLiteral("https://linear.example/shop/issue/SHOP-12"))},
+    };
+    qint64 number = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.jiraRecord)
+            model().trackerCredentialStore()->save(*c.jiraRecord);
+        else
+            model().trackerCredentialStore()->save(
+                LinearCredentials{QStringLiteral("lin_api_key"), std::nullopt});
+        fileTo(c.tracker, c.containerID, c.issueTypeID);
+        BugCapture capture = reported(++number);
+        capture.evidenceClipFileName = QStringLiteral("evidence.mp4");
+        model().updateBug(capture);
+        writeFile(capture, QStringLiteral("evidence.mp4"));
+
+        const auto filing = fileNow(capture.id);
+
+        ASSERT_TRUE(filing->link) << filing->error.toStdString();
+        const BugCapture onDisk = *readCapture(capture, session);
+        ASSERT_EQ(onDisk.issues.size(), 1);
+        EXPECT_EQ(onDisk.issues[0].tracker, toText(c.tracker));
+        EXPECT_EQ(onDisk.issues[0].identifier, c.identifier);
+        EXPECT_EQ(onDisk.issues[0].url, c.url);
+    }
+
+    // Jira got the report as each deployment reads it, and the clip after.
+    QList<RecordedRequest> created;
+    for (const RecordedRequest &request : jira.requests())
+        if (request.path().endsWith(u"/issue"))
+            created.append(request);
+    ASSERT_EQ(created.size(), 2);
+    const QJsonObject cloudFields =
+        QJsonDocument::fromJson(created[0].body).object().value("fields").toObject();
+    EXPECT_EQ(cloudFields.value("summary").toString(), "Coupon ignored");
+    EXPECT_EQ(cloudFields.value("description").toObject().value("type").toString(), "doc");
+    EXPECT_EQ(cloudFields.value("issuetype").toObject().value("id").toString(), "10004");
+    const QJsonObject dataCenterFields =
+        QJsonDocument::fromJson(created[1].body).object().value("fields").toObject();
+    EXPECT_TRUE(
+        dataCenterFields.value("description").toString().contains(u"The total stays the same."));
+    EXPECT_EQ(jira.requests().last().path(), QStringLiteral("/rest/api/2/issue/OPS-3/attachments"));
+    // Linear got the clip before the issue, linked in its description.
+    ASSERT_EQ(linear.uploads().size(), 1);
+    for (const RecordedRequest &request : linear.documents()) {
+        if (!LinearFake::query(request).contains(u"issueCreate"))
+            continue;
+        const QJsonObject input = LinearFake::variables(request).value("input").toObject();
+        EXPECT_EQ(input.value("teamId").toString(), "team-1");
+        EXPECT_TRUE(input.value("description")
+                        .toString()
+                        .contains(u"[evidence.mp4](https://uploads.example/e.mp4)"));
+    }
+}
+
+// The issue exists once Jira answers the creation: a clip it then refuses
+// leaves the link on the capture, so filing again cannot make a second one.
+TEST_F(TrackerFilings, AnIssueWhoseClipJiraRefusedIsStillKept)
+{
+    JiraCredentials cloud;
+    cloud.siteURL = jira.baseUrl().toString();
+    cloud.email = QStringLiteral("ada@shop.example");
+    cloud.token = QStringLiteral("jira-api-token");
+    model().trackerCredentialStore()->save(cloud);
+    fileTo(IssueProvider::jira, QStringLiteral("10000"), QStringLiteral("10004"));
+    jira.route("POST", QStringLiteral("/rest/api/3/issue/WEB-7/attachments"),
+               FakeResponse::json(500, R"({"errorMessages":["Disk full"]})"));
+    BugCapture capture = reported(1);
+    capture.evidenceClipFileName = QStringLiteral("evidence.mp4");
+    model().updateBug(capture);
+    writeFile(capture, QStringLiteral("evidence.mp4"));
+
+    const auto filing = fileNow(capture.id);
+
+    ASSERT_TRUE(filing->link) << filing->error.toStdString();
+    const BugCapture onDisk = *readCapture(capture, session);
+    ASSERT_EQ(onDisk.issues.size(), 1);
+    EXPECT_EQ(onDisk.issues[0].identifier, QStringLiteral("WEB-7"));
+    ASSERT_FALSE(toasts.shown.isEmpty());
+    EXPECT_EQ(toasts.shown.last().title, QStringLiteral("WEB-7 created"));
+    EXPECT_TRUE(toasts.shown.last().subtitle->startsWith(u"evidence.mp4 couldn't be attached"))
+        << toasts.shown.last().subtitle->toStdString();
 }
 
 TEST_F(Filings, TheCapturesChoicesDecideTheAttachments)

@@ -2,6 +2,7 @@
 
 #include "storage/KeychainStore.h"
 #include "support/FakeHttpServer.h"
+#include "support/LinearFake.h"
 #include "support/WaitFor.h"
 #include "trackers/credentials/TrackerCredentialStore.h"
 #include "trackers/model/TrackerError.h"
@@ -22,6 +23,7 @@
 using namespace tollix;
 using tollix::test::FakeHttpServer;
 using tollix::test::FakeResponse;
+using tollix::test::LinearFake;
 using tollix::test::RecordedRequest;
 using tollix::test::waitFor;
 using Server = TrackerConnectSheet::Server;
@@ -85,8 +87,11 @@ protected:
         services.gitHubAPI = github.baseUrl().toString();
         services.gitHubWeb = github.baseUrl();
         services.atlassianGateway = gitlab.baseUrl();
+        services.linearGraphQL = linear.endpoint();
         services.oauth.gitLab = gitlab.baseUrl();
         services.oauth.atlassianAuth = gitlab.baseUrl();
+        services.oauth.linearWeb = linearServer.baseUrl();
+        services.oauth.linearAPI = linearServer.baseUrl();
         services.opener = browser.opener();
         services.copyText = [this](const QString &text) { copied.append(text); };
         services.sleep = [](double) -> QCoro::Task<> { co_return; };
@@ -109,6 +114,32 @@ protected:
         gitlab.routePrefix("GET", "/api/v4/projects/", FakeResponse::json(200, "[]"));
     }
 
+    // A Jira that knows the account, two projects and their issue types,
+    // at base ("/rest/api/3" or "/rest/api/2", or under the gateway).
+    static void answerJira(FakeHttpServer &server, const QString &base)
+    {
+        server.route("GET", base + QStringLiteral("/myself"),
+                     FakeResponse::json(200, R"({"accountId":"5b10","displayName":"Ada"})"));
+        const QByteArray projects = R"([{"id":"10","key":"WEB","name":"Web"},
+                                        {"id":"11","key":"OPS","name":"Ops"}])";
+        server.route("GET", base + QStringLiteral("/project/search"),
+                     FakeResponse::json(200, R"({"isLast":true,"values":)" + projects + "}"));
+        server.route("GET", base + QStringLiteral("/project"), FakeResponse::json(200, projects));
+        server.routePrefix("GET", base + QStringLiteral("/issue/createmeta/"),
+                           FakeResponse::json(200, R"({"values":[{"id":"3","name":"Bug"},
+                               {"id":"4","name":"Sub-task","subtask":true}]})"));
+    }
+
+    // A Linear that knows the viewer, the workspace and one team.
+    void answerLinear()
+    {
+        linear.answer(QStringLiteral("viewer"), FakeResponse::json(200, R"({"data":{
+            "viewer":{"id":"u1","name":"ada","displayName":"Ada"},
+            "organization":{"id":"o1","name":"Acme"}}})"));
+        linear.answer(QStringLiteral("teams("), FakeResponse::json(200, R"({"data":{"teams":{
+            "nodes":[{"id":"t1","key":"WEB","name":"Web"}],"pageInfo":{"hasNextPage":false}}}})"));
+    }
+
     bool settled(const TrackerConnectSheet &connect) const
     {
         return waitFor([&connect] { return !connect.busy() && !connect.signInRunning(); });
@@ -123,6 +154,8 @@ protected:
 
     FakeHttpServer gitlab;
     FakeHttpServer github;
+    FakeHttpServer linearServer;
+    LinearFake linear{linearServer};
     QNetworkAccessManager session;
     FollowingBrowser browser;
     QStringList copied;
@@ -145,8 +178,8 @@ TEST_F(TrackerConnectSheetTest, TextsAndFieldsFollowTheTrackerAndTheServer)
          Server::cloud,
          {"Personal API key"},
          "Create a personal API key in Linear…",
-         "Save",
-         "Teams are listed once Tollix files to Linear."},
+         "Verify",
+         "Verify to choose a team."},
         {IssueProvider::github,
          Server::cloud,
          {"Personal access token"},
@@ -175,14 +208,14 @@ TEST_F(TrackerConnectSheetTest, TextsAndFieldsFollowTheTrackerAndTheServer)
          Server::cloud,
          {"Site", "Email", "API token"},
          "Create an API token for your Atlassian account…",
-         "Save",
-         "Projects are listed once Tollix files to Jira."},
+         "Verify",
+         "Verify to choose a project."},
         {IssueProvider::jira,
          Server::selfHosted,
          {"Site", "Personal access token"},
          nullptr,
-         "Save",
-         "Projects are listed once Tollix files to Jira."},
+         "Verify",
+         "Verify to choose a project."},
     };
     for (const auto &expected : cases) {
         const auto connect = sheet(expected.tracker);
@@ -492,6 +525,7 @@ TEST_F(TrackerConnectSheetTest, AJiraSignInComesBackAsATollixLinkAndPicksTheType
                      {"id":"c1","name":"Acme","url":"https://acme.atlassian.net"},
                      {"id":"c2","name":"Acme Labs","url":"https://labs.atlassian.net"},
                      {"name":"No id","url":"https://x.atlassian.net"}])"));
+    answerJira(gitlab, QStringLiteral("/ex/jira/c2/rest/api/3"));
     TrackerOAuthApps apps;
     apps.jiraClientID = QStringLiteral("jira-client");
     apps.jiraClientSecret = QStringLiteral("jira-secret");
@@ -503,6 +537,11 @@ TEST_F(TrackerConnectSheetTest, AJiraSignInComesBackAsATollixLinkAndPicksTheType
     EXPECT_EQ(connect->jiraSites().size(), 2);
     EXPECT_EQ(connect->jiraSiteID(), QStringLiteral("c2"));
     ASSERT_TRUE(connect->grant());
+    // The site the sign-in chose is checked through the gateway.
+    EXPECT_EQ(connect->account(), QStringLiteral("Signed in as Ada · labs.atlassian.net"));
+    EXPECT_EQ(connect->containerID(), QStringLiteral("10"));
+    EXPECT_EQ(connect->issueTypes().size(), 1);
+    EXPECT_EQ(gitlab.requests().last().header("authorization"), QByteArray("Bearer atl-access"));
     EXPECT_TRUE(connect->canSave());
 
     connect->submit();
@@ -523,15 +562,30 @@ TEST_F(TrackerConnectSheetTest, AJiraSignInComesBackAsATollixLinkAndPicksTheType
     EXPECT_EQ(nowhere->grant(), std::nullopt);
 }
 
-TEST_F(TrackerConnectSheetTest, JiraAndLinearStoreTheirCredentialsWithoutACheck)
+TEST_F(TrackerConnectSheetTest, JiraTokensAreVerifiedThenSaved)
 {
     Project other = project;
     other.issueProvider = IssueProvider::github;
     model().setProjects({other});
+    FakeHttpServer site;
+    answerJira(site, QStringLiteral("/rest/api/3"));
     const auto jira = sheet(IssueProvider::jira);
-    jira->setSite(QStringLiteral("https://acme.atlassian.net"));
+    jira->setSite(site.baseUrl().toString() + QStringLiteral("/"));
     jira->setEmail(QStringLiteral(" ada@acme.org\t"));
     jira->setSecret(QStringLiteral("jira-token\n"));
+    EXPECT_EQ(jira->saveButtonTitle(), QStringLiteral("Verify"));
+    jira->submit();
+    ASSERT_TRUE(settled(*jira));
+    EXPECT_EQ(jira->errorText(), std::nullopt);
+    EXPECT_EQ(jira->account(), QStringLiteral("Signed in as Ada · 127.0.0.1"));
+    EXPECT_EQ(jira->containers().size(), 2);
+    EXPECT_EQ(jira->issueTypes().size(), 1);
+    EXPECT_EQ(site.requests().first().header("authorization"),
+              "Basic " + QByteArray("ada@acme.org:jira-token").toBase64());
+    EXPECT_EQ(doneCalls, 0);
+    EXPECT_FALSE(model().isTrackerConnected(IssueProvider::jira));
+
+    jira->setIssueTypeID(QStringLiteral("3"));
     jira->submit();
     EXPECT_EQ(doneCalls, 1);
     const auto stored = TrackerCredentialStore().load<JiraCredentials>();
@@ -539,12 +593,105 @@ TEST_F(TrackerConnectSheetTest, JiraAndLinearStoreTheirCredentialsWithoutACheck)
     EXPECT_EQ(stored->email, QStringLiteral("ada@acme.org"));
     EXPECT_EQ(stored->token, QStringLiteral("jira-token"));
     EXPECT_EQ(stored->deployment, JiraCredentials::Deployment::cloud);
+    const auto chosen = model().projects().first().trackerDefault(IssueProvider::jira);
+    ASSERT_TRUE(chosen);
+    EXPECT_EQ(chosen->containerID, QStringLiteral("10"));
+    EXPECT_EQ(chosen->issueTypeName, QStringLiteral("Bug"));
     // A project that files elsewhere keeps its tracker.
     EXPECT_EQ(model().projects().first().issueProvider, IssueProvider::github);
+
+    // Data Center: the site's own version of the API, with the token as bearer.
+    answerJira(site, QStringLiteral("/rest/api/2"));
+    const auto dataCenter = sheet(IssueProvider::jira);
+    dataCenter->setServer(Server::selfHosted);
+    dataCenter->setSite(site.baseUrl().toString());
+    dataCenter->setSecret(QStringLiteral("pat-1"));
+    dataCenter->submit();
+    ASSERT_TRUE(settled(*dataCenter));
+    EXPECT_EQ(dataCenter->errorText(), std::nullopt);
+    EXPECT_EQ(dataCenter->containers().size(), 2);
+    EXPECT_EQ(site.requests().last().header("authorization"), QByteArray("Bearer pat-1"));
+
+    // A site the token would reach unencrypted is refused before any request.
+    const qsizetype before = site.requestCount();
+    const auto plain = sheet(IssueProvider::jira);
+    plain->setServer(Server::selfHosted);
+    plain->setSite(QStringLiteral("http://jira.acme.org"));
+    plain->setSecret(QStringLiteral("pat-1"));
+    plain->submit();
+    ASSERT_TRUE(settled(*plain));
+    ASSERT_TRUE(plain->errorText());
+    EXPECT_TRUE(plain->errorText()->contains(u"isn't encrypted"))
+        << plain->errorText()->toStdString();
+    EXPECT_EQ(plain->saveButtonTitle(), QStringLiteral("Verify"));
+    EXPECT_EQ(site.requestCount(), before);
 
     EXPECT_THROW(TrackerConnectSheet::jiraAddress(QStringLiteral(" :// ")), TrackerError);
     EXPECT_EQ(TrackerConnectSheet::jiraAddress(QStringLiteral("jira.acme.org//")),
               QUrl(QStringLiteral("https://jira.acme.org")));
+}
+
+TEST_F(TrackerConnectSheetTest, LinearKeysAreVerifiedThenSaved)
+{
+    answerLinear();
+    const auto connect = sheet(IssueProvider::linear);
+    connect->setSecret(QStringLiteral(" lin_api_typed\n"));
+    connect->submit();
+    ASSERT_TRUE(settled(*connect));
+    EXPECT_EQ(connect->errorText(), std::nullopt);
+    EXPECT_EQ(connect->account(), QStringLiteral("Signed in as Ada · Acme"));
+    EXPECT_EQ(connect->containerID(), QStringLiteral("t1"));
+    // Linear offers no issue type to choose.
+    EXPECT_TRUE(connect->issueTypes().isEmpty());
+    EXPECT_EQ(linear.documents().first().header("authorization"), QByteArray("lin_api_typed"));
+
+    connect->submit();
+    EXPECT_EQ(doneCalls, 1);
+    const auto stored = TrackerCredentialStore().load<LinearCredentials>();
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(stored->apiKey, QStringLiteral("lin_api_typed"));
+    const auto chosen = model().projects().first().trackerDefault(IssueProvider::linear);
+    ASSERT_TRUE(chosen);
+    EXPECT_EQ(chosen->containerID, QStringLiteral("t1"));
+
+    // A refused key shows Linear's answer and saves nothing.
+    TrackerCredentialStore().clear<LinearCredentials>();
+    linear.answer(QStringLiteral("viewer"),
+                  FakeResponse::json(400, R"({"errors":[{"message":"Authentication required",
+                      "extensions":{"code":"AUTHENTICATION_ERROR"}}]})"));
+    const auto refused = sheet(IssueProvider::linear);
+    refused->setSecret(QStringLiteral("lin_api_old"));
+    refused->submit();
+    ASSERT_TRUE(settled(*refused));
+    ASSERT_TRUE(refused->errorText());
+    EXPECT_TRUE(refused->errorText()->contains(u"no longer accepts"))
+        << refused->errorText()->toStdString();
+    EXPECT_FALSE(model().isTrackerConnected(IssueProvider::linear));
+}
+
+TEST_F(TrackerConnectSheetTest, ALinearSignInIsCheckedWithItsGrantThenStored)
+{
+    answerLinear();
+    linearServer.route(
+        "POST", "/oauth/token",
+        FakeResponse::json(200, R"({"access_token":"lin-oauth","expires_in":3600})"));
+    TrackerOAuthApps apps;
+    apps.linearClientID = QStringLiteral("lin");
+    const auto connect = sheet(IssueProvider::linear, apps);
+    connect->startSignIn();
+    ASSERT_TRUE(settled(*connect));
+    EXPECT_EQ(connect->errorText(), std::nullopt);
+    EXPECT_EQ(connect->account(), QStringLiteral("Signed in as Ada · Acme"));
+    EXPECT_EQ(connect->containerID(), QStringLiteral("t1"));
+    // A signed-in token is a bearer token; a personal key goes bare.
+    EXPECT_EQ(linear.documents().last().header("authorization"), QByteArray("Bearer lin-oauth"));
+
+    connect->submit();
+    EXPECT_EQ(doneCalls, 1);
+    const auto stored = TrackerCredentialStore().load<LinearCredentials>();
+    ASSERT_TRUE(stored && stored->signIn);
+    EXPECT_EQ(stored->signIn->accessToken, QStringLiteral("lin-oauth"));
+    EXPECT_EQ(stored->apiKey, QString());
 }
 
 } // namespace

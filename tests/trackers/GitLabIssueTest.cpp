@@ -12,7 +12,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QNetworkAccessManager>
-#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include "trackers/TrackersTestPrinting.h"
@@ -21,11 +20,10 @@
 
 using namespace tollix;
 using tollix::test::awaitTask;
+using tollix::test::expectOneFilePart;
 using tollix::test::failureOf;
 using tollix::test::FakeHttpServer;
 using tollix::test::FakeResponse;
-using tollix::test::ParsedMultipart;
-using tollix::test::parseMultipart;
 using tollix::test::RecordedRequest;
 
 namespace {
@@ -184,20 +182,8 @@ TEST_F(GitLabIssueTest, UploadsAttachmentsThenLinksThemInTheDescription)
     for (int i = 0; i < 2; ++i) {
         const RecordedRequest &upload = requests.at(i);
         EXPECT_EQ(upload.path(), QStringLiteral("/api/v4/projects/7/uploads"));
-        const QString contentType = QString::fromUtf8(upload.header("content-type"));
-        EXPECT_TRUE(QRegularExpression(
-                        QStringLiteral("^multipart/form-data; boundary=Tollix-[0-9A-F-]{36}$"))
-                        .match(contentType)
-                        .hasMatch())
-            << contentType.toStdString();
-        const std::optional<ParsedMultipart> parsed = parseMultipart(contentType, upload.body);
-        ASSERT_TRUE(parsed);
-        EXPECT_TRUE(parsed->defects.isEmpty());
-        ASSERT_EQ(parsed->parts.size(), 1);
-        EXPECT_EQ(parsed->parts.first().name, QStringLiteral("file"));
-        EXPECT_EQ(parsed->parts.first().filename, attachments.at(i).filename);
-        EXPECT_EQ(parsed->parts.first().contentType, attachments.at(i).mimeType);
-        EXPECT_TRUE(parsed->parts.first().payload == contents.at(i)) << "upload " << i;
+        expectOneFilePart(QString::fromUtf8(upload.header("content-type")), upload.body,
+                          attachments.at(i).filename, attachments.at(i).mimeType, contents.at(i));
     }
     EXPECT_EQ(sentIssue().value(QStringLiteral("description")).toString(),
               QStringLiteral("## Summary\nSave fails.\n\n\n## Attachments\n\n"

@@ -4,6 +4,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QRegularExpression>
 
 #include <gtest/gtest.h>
 
@@ -40,6 +41,24 @@ std::optional<ParsedMultipart> parseMultipart(const QString &contentType, const 
                  part.value(QStringLiteral("payload_base64")).toString().toLatin1())});
     }
     return parsed;
+}
+
+void expectOneFilePart(const QString &contentType, const QByteArray &body, const QString &filename,
+                       const QString &mimeType, const QByteArray &payload)
+{
+    EXPECT_TRUE(
+        QRegularExpression(QStringLiteral("^multipart/form-data; boundary=Tollix-[0-9A-F-]{36}$"))
+            .match(contentType)
+            .hasMatch())
+        << contentType.toStdString();
+    const std::optional<ParsedMultipart> parsed = parseMultipart(contentType, body);
+    ASSERT_TRUE(parsed);
+    EXPECT_TRUE(parsed->defects.isEmpty());
+    ASSERT_EQ(parsed->parts.size(), 1);
+    EXPECT_EQ(parsed->parts.first().name, QStringLiteral("file"));
+    EXPECT_EQ(parsed->parts.first().filename, filename);
+    EXPECT_EQ(parsed->parts.first().contentType, mimeType);
+    EXPECT_TRUE(parsed->parts.first().payload == payload) << filename.toStdString();
 }
 
 } // namespace tollix::test

@@ -29,4 +29,9 @@ struct ParsedMultipart
 // the parser could not be run.
 std::optional<ParsedMultipart> parseMultipart(const QString &contentType, const QByteArray &body);
 
+// Checks that an upload's body is one well-formed "file" part carrying the
+// file's name, type and bytes, under a boundary of the body builder's form.
+void expectOneFilePart(const QString &contentType, const QByteArray &body, const QString &filename,
+                       const QString &mimeType, const QByteArray &payload);
+
 } // namespace tollix::test

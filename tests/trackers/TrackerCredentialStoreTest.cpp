@@ -27,13 +27,6 @@ using tollix::test::RecordedRequest;
 
 namespace {
 
-// The void factories as a task with a result, for failureOf().
-QCoro::Task<bool> built(QCoro::Task<> factory)
-{
-    co_await std::move(factory);
-    co_return true;
-}
-
 class MemoryTrackerStorage : public TrackerSecretStorage
 {
 public:
@@ -64,7 +57,7 @@ protected:
         endpoints.linearAPI = server.baseUrl();
         TrackerOAuthApps apps;
         apps.gitLabClientID = QStringLiteral("gl-id");
-        return TrackerCredentialStore(storage, apps, endpoints, &clock);
+        return TrackerCredentialStore(storage, apps, endpoints, &clock, clients);
     }
 
     OAuthGrant grantExpiringIn(qint64 seconds,
@@ -92,6 +85,8 @@ protected:
     }
 
     std::shared_ptr<MemoryTrackerStorage> storage = std::make_shared<MemoryTrackerStorage>();
+    const TrackerClientEndpoints clients{QUrl(QStringLiteral("http://127.0.0.1:9/graphql")),
+                                         QUrl(QStringLiteral("http://127.0.0.1:9/gateway"))};
     mutable FakeHttpServer server;
     QNetworkAccessManager session;
     ManualClock clock;
@@ -152,18 +147,93 @@ TEST_F(TrackerCredentialStoreTest, UnusableRecordsSayWhatToDo)
     const auto hostError = failureOf<TrackerError>(store().gitLabTracker(TrackerHTTP(&session)));
     ASSERT_TRUE(hostError);
     EXPECT_NE(hostError->description(), notConnected);
+}
 
-    const auto noLinear =
-        failureOf<TrackerError>(built(store().linearTracker(TrackerHTTP(&session))));
-    ASSERT_TRUE(noLinear);
-    EXPECT_EQ(noLinear->description(),
-              QStringLiteral("Linear isn't connected any more. Connect it again under Issues."));
-    store().save(JiraCredentials{
-        QStringLiteral("acme.atlassian.net"), JiraCredentials::Deployment::cloud,
-        QStringLiteral("me@example.com"), QStringLiteral("t"), std::nullopt, std::nullopt});
-    const auto jira = failureOf<TrackerError>(built(store().jiraTracker(TrackerHTTP(&session))));
-    ASSERT_TRUE(jira);
-    EXPECT_TRUE(jira->description().contains(u"isn't available yet")) << jira->what();
+TEST_F(TrackerCredentialStoreTest, BuildsLinearClientsFromTheStoredRecord)
+{
+    const struct
+    {
+        LinearCredentials record;
+        QString apiKey;
+        bool isOAuthToken;
+    } cases[] = {
+        {{QStringLiteral(" lin_api_1\n"), std::nullopt}, QStringLiteral("lin_api_1"), false},
+        // The emptiness test looks at the key as stored.
+        {{QStringLiteral("   "), std::nullopt}, QString(), false},
+        {{QString(), grantExpiringIn(3600)}, QStringLiteral("old-access"), true},
+    };
+    for (const auto &c : cases) {
+        store().save(c.record);
+        const LinearTracker linear = awaitTask(store().linearTracker(TrackerHTTP(&session)));
+        EXPECT_EQ(linear.displayName(), QStringLiteral("Linear"));
+        EXPECT_EQ(linear.apiKey(), c.apiKey);
+        EXPECT_EQ(linear.isOAuthToken(), c.isOAuthToken);
+        EXPECT_EQ(linear.endpoint(), clients.linearGraphQL);
+    }
+
+    for (const bool stored : {false, true}) {
+        storage->items.clear();
+        if (stored)
+            store().save(LinearCredentials{QString(), std::nullopt});
+        const auto error = failureOf<TrackerError>(store().linearTracker(TrackerHTTP(&session)));
+        ASSERT_TRUE(error);
+        EXPECT_EQ(
+            error->description(),
+            QStringLiteral("Linear isn't connected any more. Connect it again under Issues."));
+    }
+}
+
+TEST_F(TrackerCredentialStoreTest, BuildsJiraClientsFromTheStoredRecord)
+{
+    using Deployment = JiraCredentials::Deployment;
+    const QString site = QStringLiteral("acme.atlassian.net");
+    const QString email = QStringLiteral("me@example.com");
+    const QString token = QStringLiteral("tok");
+    const struct
+    {
+        JiraCredentials record;
+        JiraTracker::Auth auth;
+    } cases[] = {
+        {{site, Deployment::cloud, email, token, std::nullopt, std::nullopt},
+         JiraTracker::Auth::cloud(email, token)},
+        {{site, Deployment::dataCenter, std::nullopt, token, std::nullopt, std::nullopt},
+         JiraTracker::Auth::dataCenter(token)},
+        {{site, Deployment::cloud, std::nullopt, QString(), grantExpiringIn(3600),
+          QStringLiteral("cloud-1")},
+         JiraTracker::Auth::oauth(QStringLiteral("cloud-1"), QStringLiteral("old-access"))},
+        // A sign-in that never chose a site: the token is used.
+        {{site, Deployment::cloud, email, token, grantExpiringIn(3600), std::nullopt},
+         JiraTracker::Auth::cloud(email, token)},
+    };
+    for (const auto &c : cases) {
+        store().save(c.record);
+        const JiraTracker jira = awaitTask(store().jiraTracker(TrackerHTTP(&session)));
+        EXPECT_EQ(jira.auth(), c.auth);
+        EXPECT_EQ(jira.site(), QUrl(QStringLiteral("https://acme.atlassian.net")));
+        EXPECT_EQ(jira.gateway(), clients.atlassianGateway);
+    }
+
+    const struct
+    {
+        JiraCredentials record;
+        QString error;
+    } failures[] = {
+        {{site, Deployment::cloud, email, QString(), grantExpiringIn(3600), std::nullopt},
+         QStringLiteral("Jira isn't connected any more. Connect it again under Issues.")},
+        {{site, Deployment::cloud, std::nullopt, token, std::nullopt, std::nullopt},
+         QStringLiteral("Jira Cloud needs the email address of the account the API token "
+                        "belongs to.")},
+        {{QStringLiteral("http://jira.example.com"), Deployment::dataCenter, std::nullopt, token,
+          std::nullopt, std::nullopt},
+         QStringLiteral("“http://jira.example.com” isn't encrypted, so the Jira token would "
+                        "travel in the clear. Use the site's https:// address.")},
+    };
+    for (const auto &c : failures) {
+        store().save(c.record);
+        const auto error = failureOf<TrackerError>(store().jiraTracker(TrackerHTTP(&session)));
+        ASSERT_TRUE(error);
+        EXPECT_EQ(error->description(), c.error);
+    }
 }
 
 TEST_F(TrackerCredentialStoreTest, GrantsNotDueAreUsedWithoutARequest)

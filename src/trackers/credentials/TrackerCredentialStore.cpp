@@ -36,9 +36,10 @@ TrackerCredentialStore::TrackerCredentialStore()
 
 TrackerCredentialStore::TrackerCredentialStore(std::shared_ptr<TrackerSecretStorage> storage,
                                                TrackerOAuthApps apps, OAuthEndpoints endpoints,
-                                               const platform::Clock *clock)
+                                               const platform::Clock *clock,
+                                               TrackerClientEndpoints clients)
     : m_storage(std::move(storage)), m_apps(std::move(apps)), m_endpoints(std::move(endpoints)),
-      m_clock(clock)
+      m_clock(clock), m_clients(std::move(clients))
 {}
 
 QDateTime TrackerCredentialStore::now() const
@@ -149,27 +150,65 @@ QCoro::Task<GitLabTracker> TrackerCredentialStore::gitLabTrackerWith(TrackerCred
                             record->token.trimmed(), false, std::move(http));
 }
 
-QCoro::Task<> TrackerCredentialStore::linearTracker(TrackerHTTP http) const
+QCoro::Task<LinearTracker> TrackerCredentialStore::linearTracker(TrackerHTTP http) const
 {
-    Q_UNUSED(http);
-    const std::optional<LinearCredentials> record = load<LinearCredentials>();
-    if (!record || (!record->signIn && record->apiKey.isEmpty()))
-        throw TrackerError::notConfigured(notConnectedText(QStringLiteral("Linear")));
-    throw TrackerError::notConfigured(
-        QStringLiteral("Filing to Linear isn't available yet. Copy the report instead."));
-    co_return;
+    return linearTrackerWith(*this, std::move(http));
 }
 
-QCoro::Task<> TrackerCredentialStore::jiraTracker(TrackerHTTP http) const
+QCoro::Task<LinearTracker> TrackerCredentialStore::linearTrackerWith(TrackerCredentialStore store,
+                                                                     TrackerHTTP http)
 {
-    Q_UNUSED(http);
-    const std::optional<JiraCredentials> record = load<JiraCredentials>();
-    const bool signedIn = record && record->signIn && record->cloudID;
-    if (!record || (!signedIn && record->token.isEmpty()))
-        throw TrackerError::notConfigured(notConnectedText(QStringLiteral("Jira")));
-    throw TrackerError::notConfigured(
-        QStringLiteral("Filing to Jira isn't available yet. Copy the report instead."));
-    co_return;
+    const QString name = QStringLiteral("Linear");
+    const std::optional<LinearCredentials> record = store.load<LinearCredentials>();
+    if (!record)
+        throw TrackerError::notConfigured(notConnectedText(name));
+    if (record->signIn) {
+        const OAuthProvider provider =
+            OAuthProvider::linear(store.m_apps.linearClientID, store.m_endpoints);
+        const std::optional<OAuthGrant> grant =
+            co_await currentGrantWith<LinearCredentials>(store, provider, http);
+        if (!grant)
+            throw TrackerError::notConfigured(notConnectedText(name));
+        co_return LinearTracker(name, grant->accessToken.trimmed(), true,
+                                store.m_clients.linearGraphQL, std::move(http));
+    }
+    if (record->apiKey.isEmpty())
+        throw TrackerError::notConfigured(notConnectedText(name));
+    co_return LinearTracker(name, record->apiKey.trimmed(), false, store.m_clients.linearGraphQL,
+                            std::move(http));
+}
+
+QCoro::Task<JiraTracker> TrackerCredentialStore::jiraTracker(TrackerHTTP http) const
+{
+    return jiraTrackerWith(*this, std::move(http));
+}
+
+QCoro::Task<JiraTracker> TrackerCredentialStore::jiraTrackerWith(TrackerCredentialStore store,
+                                                                 TrackerHTTP http)
+{
+    const QString name = QStringLiteral("Jira");
+    const std::optional<JiraCredentials> record = store.load<JiraCredentials>();
+    if (!record)
+        throw TrackerError::notConfigured(notConnectedText(name));
+    const QUrl gateway = store.m_clients.atlassianGateway;
+    if (record->signIn && record->cloudID) {
+        const OAuthProvider provider = OAuthProvider::jira(
+            store.m_apps.jiraClientID, store.m_apps.jiraClientSecret, store.m_endpoints);
+        const std::optional<OAuthGrant> grant =
+            co_await currentGrantWith<JiraCredentials>(store, provider, http);
+        if (!grant)
+            throw TrackerError::notConfigured(notConnectedText(name));
+        co_return JiraTracker(record->siteURL,
+                              JiraTracker::Auth::oauth(*record->cloudID, grant->accessToken),
+                              std::move(http), gateway);
+    }
+    if (record->token.isEmpty())
+        throw TrackerError::notConfigured(notConnectedText(name));
+    const JiraTracker::Auth auth =
+        record->deployment == JiraCredentials::Deployment::dataCenter
+            ? JiraTracker::Auth::dataCenter(record->token)
+            : JiraTracker::Auth::cloud(record->email.value_or(QString()), record->token);
+    co_return JiraTracker(record->siteURL, auth, std::move(http), gateway);
 }
 
 QStringList TrackerCredentialStore::storedSecrets() const

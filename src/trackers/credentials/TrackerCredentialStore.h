@@ -3,6 +3,8 @@
 #include "trackers/credentials/TrackerCredentials.h"
 #include "trackers/credentials/TrackerSecretStorage.h"
 #include "trackers/gitlab/GitLabTracker.h"
+#include "trackers/jira/JiraTracker.h"
+#include "trackers/linear/LinearTracker.h"
 #include "trackers/model/TrackerHTTP.h"
 #include "trackers/oauth/OAuthProvider.h"
 #include "trackers/oauth/TrackerOAuthApps.h"
@@ -15,6 +17,14 @@
 #include <optional>
 
 namespace tollix {
+
+// Where the clients built from stored credentials send their requests; the
+// public services unless a test points them elsewhere.
+struct TrackerClientEndpoints
+{
+    QUrl linearGraphQL = LinearTracker::defaultEndpoint();
+    QUrl atlassianGateway = JiraTracker::defaultGateway();
+};
 
 // Loads, saves and clears the tracker credential records and builds a fresh
 // client from the stored record for every use, so a changed or removed
@@ -30,7 +40,8 @@ public:
     // The user's keyring and the configured registrations.
     TrackerCredentialStore();
     TrackerCredentialStore(std::shared_ptr<TrackerSecretStorage> storage, TrackerOAuthApps apps,
-                           OAuthEndpoints endpoints = {}, const platform::Clock *clock = nullptr);
+                           OAuthEndpoints endpoints = {}, const platform::Clock *clock = nullptr,
+                           TrackerClientEndpoints clients = {});
 
     // The stored record; nothing when there is none or it is unreadable.
     template<class Record> std::optional<Record> load() const;
@@ -44,10 +55,11 @@ public:
     // not a GitLab address, the renewal's errors, and KeychainError when a
     // renewed grant could not be stored.
     QCoro::Task<GitLabTracker> gitLabTracker(TrackerHTTP http) const;
-    // Linear and Jira connect and keep their credentials, but no client
-    // files to them yet: both throw TrackerError (notConfigured).
-    QCoro::Task<> linearTracker(TrackerHTTP http) const;
-    QCoro::Task<> jiraTracker(TrackerHTTP http) const;
+    // Throws TrackerError (notConfigured) when not connected, the renewal's
+    // errors, and KeychainError when a renewed grant could not be stored.
+    QCoro::Task<LinearTracker> linearTracker(TrackerHTTP http) const;
+    // The same, and the Jira client's errors for the stored site.
+    QCoro::Task<JiraTracker> jiraTracker(TrackerHTTP http) const;
 
     // The grant to use for the stored sign-in, renewed when due; nothing when
     // the record or its sign-in is gone.
@@ -69,6 +81,9 @@ private:
     // The coroutines work on a copy, so a caller may let its store go.
     static QCoro::Task<GitLabTracker> gitLabTrackerWith(TrackerCredentialStore store,
                                                         TrackerHTTP http);
+    static QCoro::Task<LinearTracker> linearTrackerWith(TrackerCredentialStore store,
+                                                        TrackerHTTP http);
+    static QCoro::Task<JiraTracker> jiraTrackerWith(TrackerCredentialStore store, TrackerHTTP http);
     template<class Record>
     static QCoro::Task<std::optional<OAuthGrant>>
     currentGrantWith(TrackerCredentialStore store, OAuthProvider provider, TrackerHTTP http);
@@ -78,6 +93,7 @@ private:
     TrackerOAuthApps m_apps;
     OAuthEndpoints m_endpoints;
     const platform::Clock *m_clock;
+    TrackerClientEndpoints m_clients;
 };
 
 } // namespace tollix

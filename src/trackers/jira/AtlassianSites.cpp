@@ -13,16 +13,23 @@ QCoro::Task<QList<AtlassianSite>> AtlassianSite::accessibleSites(QString accessT
 {
     HttpRequest request;
     request.url = gateway;
-    request.url.setPath(QStringLiteral("/oauth/token/accessible-resources"));
+    QString path = gateway.path();
+    while (path.endsWith(u'/'))
+        path.chop(1);
+    request.url.setPath(path + QStringLiteral("/oauth/token/accessible-resources"));
     request.method = "GET";
     request.setHeader("Authorization", "Bearer " + accessToken.toUtf8());
     request.setHeader("Accept", "application/json");
     const TrackerHTTP::Result answer = co_await http.send(std::move(request));
+    if (answer.response.statusCode == 401)
+        throw TrackerError::unauthorized();
     const std::optional<QJsonArray> list =
         answer.response.isSuccess() ? UntypedJson::array(answer.body) : std::optional<QJsonArray>();
-    if (!list)
-        throw TrackerError::notConfigured(
-            QStringLiteral("Atlassian didn't list the sites this sign-in reaches. Sign in again."));
+    const bool allObjects = list && std::all_of(list->begin(), list->end(),
+                                                [](const QJsonValue &v) { return v.isObject(); });
+    if (!allObjects)
+        throw TrackerError::invalidResponse(
+            QStringLiteral("Atlassian didn't list the sites this sign-in reaches"));
     QList<AtlassianSite> sites;
     for (const QJsonValue &value : *list) {
         const QJsonObject entry = value.toObject();

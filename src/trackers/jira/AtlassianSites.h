@@ -24,8 +24,9 @@ struct AtlassianSite
     static QUrl defaultGateway() { return QUrl(QStringLiteral("https://api.atlassian.com")); }
 
     // Entries without an id or a url are skipped; a missing name reads as
-    // the url. Throws TrackerError: notConfigured when Atlassian refused or
-    // sent something else than the list, and the HTTP layer's errors.
+    // the url. Throws TrackerError: unauthorized when Atlassian refused the
+    // token, invalidResponse for any other failure or for something else
+    // than the list, and the HTTP layer's errors.
     static QCoro::Task<QList<AtlassianSite>> accessibleSites(QString accessToken, QUrl gateway,
                                                              TrackerHTTP http);
 };

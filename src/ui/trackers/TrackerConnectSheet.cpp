@@ -10,6 +10,8 @@
 #include "trackers/github/GitHubIssueTracker.h"
 #include "trackers/github/IssueTrackerError.h"
 #include "trackers/gitlab/GitLabTracker.h"
+#include "trackers/jira/JiraTracker.h"
+#include "trackers/linear/LinearTracker.h"
 #include "trackers/model/TrackerError.h"
 
 #include <QClipboard>
@@ -60,6 +62,7 @@ TrackerConnectServices TrackerConnectServices::standard()
     services.gitHubAPI = GitHubIssueTracker::publicAPIBase();
     services.gitHubWeb = GitHubDeviceFlow::publicHost();
     services.atlassianGateway = AtlassianSite::defaultGateway();
+    services.linearGraphQL = LinearTracker::defaultEndpoint();
     services.copyText = [](const QString &text) {
         if (QClipboard *clipboard = QGuiApplication::clipboard()) {
             clipboard->clear();
@@ -83,6 +86,8 @@ TrackerConnectSheet::TrackerConnectSheet(AppModel &model, IssueProvider provider
         m_services.gitHubWeb = GitHubDeviceFlow::publicHost();
     if (m_services.atlassianGateway.isEmpty())
         m_services.atlassianGateway = AtlassianSite::defaultGateway();
+    if (m_services.linearGraphQL.isEmpty())
+        m_services.linearGraphQL = LinearTracker::defaultEndpoint();
     m_host = m_services.gitLabCloud;
     m_apiBase = m_services.gitHubAPI;
 }
@@ -176,7 +181,7 @@ bool TrackerConnectSheet::usesSignIn() const
 
 bool TrackerConnectSheet::checksConnection() const
 {
-    return m_provider == IssueProvider::gitlab;
+    return m_provider != IssueProvider::github;
 }
 
 bool TrackerConnectSheet::canSave() const
@@ -377,9 +382,6 @@ std::optional<QString> TrackerConnectSheet::destinationHint() const
     if (m_provider == IssueProvider::github || !m_containers.isEmpty())
         return std::nullopt;
     const QString noun = containerNoun().toLower();
-    if (!checksConnection())
-        return noun.front().toUpper() + noun.mid(1) + QStringLiteral("s are listed once Tollix ") +
-               QStringLiteral("files to ") + shortName() + QStringLiteral(".");
     const QString verb =
         usesSignIn() && !isSignedIn() ? QStringLiteral("Sign in") : QStringLiteral("Verify");
     return verb + QStringLiteral(" to choose a ") + noun + QStringLiteral(".");
@@ -557,11 +559,8 @@ TrackerConnectSheet::makeClientWith(QPointer<TrackerConnectSheet> sheet)
     const IssueProvider provider = sheet->m_provider;
     if (provider == IssueProvider::github)
         throw TrackerError::notConfigured(QStringLiteral("GitHub is checked when it is saved."));
-    if (provider != IssueProvider::gitlab)
-        throw TrackerError::notConfigured(QStringLiteral("Filing to ") + sheet->shortName() +
-                                          QStringLiteral(" isn't available yet. Copy the report "
-                                                         "instead."));
-    const TrackerHTTP http(sheet->m_services.session);
+    const TrackerConnectServices &services = sheet->m_services;
+    const TrackerHTTP http(services.session);
     const QString token = sheet->m_secret.trimmed();
     if (sheet->usesSignIn()) {
         if (!sheet->m_grant) {
@@ -569,14 +568,57 @@ TrackerConnectSheet::makeClientWith(QPointer<TrackerConnectSheet> sheet)
             std::shared_ptr<TrackerClient> stored = co_await model.makeTracker(provider);
             co_return stored;
         }
-        co_return std::make_shared<GitLabTracker>(
-            QStringLiteral("GitLab"), GitLabTracker::normalizedHost(sheet->m_services.gitLabCloud),
-            sheet->m_grant->accessToken.trimmed(), true, http);
+        co_return signedInClient(*sheet, http);
+    }
+    switch (provider) {
+    case IssueProvider::linear:
+        co_return std::make_shared<LinearTracker>(QStringLiteral("Linear"), token, false,
+                                                  services.linearGraphQL, http);
+    case IssueProvider::jira:
+        if (sheet->m_server == Server::selfHosted)
+            co_return std::make_shared<JiraTracker>(jiraAddress(sheet->m_site).toString(),
+                                                    JiraTracker::Auth::dataCenter(token), http,
+                                                    services.atlassianGateway);
+        co_return std::make_shared<JiraTracker>(
+            sheet->m_site, JiraTracker::Auth::cloud(trimmedBlanks(sheet->m_email), token), http,
+            services.atlassianGateway);
+    case IssueProvider::gitlab:
+    case IssueProvider::github:
+        break;
     }
     const QString typedHost =
-        sheet->m_server == Server::selfHosted ? sheet->m_host : sheet->m_services.gitLabCloud;
+        sheet->m_server == Server::selfHosted ? sheet->m_host : services.gitLabCloud;
     co_return std::make_shared<GitLabTracker>(
         QStringLiteral("GitLab"), GitLabTracker::normalizedHost(typedHost), token, false, http);
+}
+
+std::shared_ptr<TrackerClient> TrackerConnectSheet::signedInClient(const TrackerConnectSheet &sheet,
+                                                                   const TrackerHTTP &http)
+{
+    const TrackerConnectServices &services = sheet.m_services;
+    const OAuthGrant &grant = *sheet.m_grant;
+    switch (sheet.m_provider) {
+    case IssueProvider::linear:
+        return std::make_shared<LinearTracker>(QStringLiteral("Linear"),
+                                               grant.accessToken.trimmed(), true,
+                                               services.linearGraphQL, http);
+    case IssueProvider::jira: {
+        const auto site = std::find_if(
+            sheet.m_jiraSites.begin(), sheet.m_jiraSites.end(),
+            [&sheet](const AtlassianSite &each) { return each.id == sheet.m_jiraSiteID; });
+        if (site == sheet.m_jiraSites.end())
+            throw TrackerError::notConfigured(QStringLiteral("Choose a Jira site."));
+        return std::make_shared<JiraTracker>(jiraAddress(site->url).toString(),
+                                             JiraTracker::Auth::oauth(site->id, grant.accessToken),
+                                             http, services.atlassianGateway);
+    }
+    case IssueProvider::gitlab:
+    case IssueProvider::github:
+        break;
+    }
+    return std::make_shared<GitLabTracker>(QStringLiteral("GitLab"),
+                                           GitLabTracker::normalizedHost(services.gitLabCloud),
+                                           grant.accessToken.trimmed(), true, http);
 }
 
 // --- The connection check -------------------------------------------------------

@@ -41,6 +41,7 @@ struct TrackerConnectServices
     QString gitHubAPI;
     QUrl gitHubWeb;
     QUrl atlassianGateway;
+    QUrl linearGraphQL;
     OAuthEndpoints oauth;
     platform::BrowserOpener opener = platform::systemBrowserOpener();
     // Puts a text on the clipboard.
@@ -142,8 +143,8 @@ public:
     bool isSignedIn() const;
     // Browser (or device) sign-in instead of token fields.
     bool usesSignIn() const;
-    // GitLab's client exists; Linear and Jira connect and store their
-    // credentials without a check until theirs come.
+    // Every tracker but GitHub is checked before it is saved; GitHub is
+    // checked as it is saved.
     bool checksConnection() const;
     bool canSave() const;
     QString saveButtonTitle() const;
@@ -233,6 +234,9 @@ private:
     static QCoro::Task<void> loadIssueTypesWith(QPointer<TrackerConnectSheet> sheet);
     static QCoro::Task<std::shared_ptr<TrackerClient>>
     makeClientWith(QPointer<TrackerConnectSheet> sheet);
+    // The client of a browser sign-in that this sheet holds the grant of.
+    static std::shared_ptr<TrackerClient> signedInClient(const TrackerConnectSheet &sheet,
+                                                         const TrackerHTTP &http);
     static QCoro::Task<void> signInWith(QPointer<TrackerConnectSheet> sheet,
                                         CancellationToken cancellation);
     static QCoro::Task<void> gitHubSignInWith(QPointer<TrackerConnectSheet> sheet,
