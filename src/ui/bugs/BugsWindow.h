@@ -21,6 +21,7 @@ class QVBoxLayout;
 namespace tollix {
 
 class AppModel;
+class ModelDetailPort;
 class AppUpdater;
 class EmptyDetailView;
 class ProblemBanner;
@@ -103,6 +104,7 @@ private:
     QWidget *m_listColumn;
     QWidget *m_detailColumn;
     EmptyDetailView *m_empty;
+    ModelDetailPort *m_detailPort = nullptr;
     QPointer<BugDetailView> m_detail;
     SearchOverlay *m_search;
     QMap<AppCommand::Id, QAction *> m_commands;
