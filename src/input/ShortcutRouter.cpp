@@ -64,6 +64,23 @@ QString trimmedOfSpacesAndTabs(const QString &text)
     return text.mid(start, end - start);
 }
 
+struct CommandShortcut
+{
+    ShortcutRouter::Command command;
+    quint32 modifier;
+    char16_t key;
+    bool worksInTextFields;
+};
+
+constexpr CommandShortcut commandShortcuts[] = {
+    {ShortcutRouter::Command::capture, ctrl, u'n', true},
+    {ShortcutRouter::Command::latest, ctrl, u'l', true},
+    {ShortcutRouter::Command::topMenu, ctrl, u'b', false},
+    {ShortcutRouter::Command::toggleRecording, ctrl, u's', false},
+    {ShortcutRouter::Command::switchProject, super, u'f', false},
+    {ShortcutRouter::Command::toolWheel, alt, u't', false},
+};
+
 // What the key types with Shift alone, as the router compares it: Ctrl and
 // Alt change the text that Qt reports, the key code does not.
 QString charactersIgnoringModifiers(const QKeyEvent &event)
@@ -166,11 +183,15 @@ bool ShortcutRouter::shortcutStep(const KeyDown &event, bool textFocus)
             }
         }
     }
-    if (const auto action = commandAction(event, textFocus)) {
-        perform(*action);
-        return true;
+    // A leader chord that is also a command's shortcut arms the leader.
+    const bool leaderChord = matchesLeaderChord(event);
+    if (!leaderChord) {
+        if (const auto action = commandAction(event, textFocus)) {
+            perform(*action);
+            return true;
+        }
     }
-    if (textFocus || !matchesLeaderChord(event))
+    if (textFocus || !leaderChord)
         return false;
     m_leaderArmedUntil = m_clock.hostTime() + leaderArmedSeconds;
     return true;
@@ -218,21 +239,32 @@ std::optional<ShortcutRouter::Action> ShortcutRouter::commandAction(const KeyDow
     if (!isSingleModifier(flags))
         return std::nullopt;
     const QString key = event.characters.toLower();
-    if (flags == ctrl && key == u"n")
-        return Action::capture;
-    if (flags == ctrl && key == u"l")
-        return Action::latest;
-    if (textFocus)
-        return std::nullopt;
-    if (flags == ctrl && key == u"b")
-        return Action::topMenu;
-    if (flags == ctrl && key == u"s")
-        return Action::toggleRecording;
-    if (flags == super && key == u"f")
-        return Action::switchProject;
-    if (flags == alt && key == u"t")
-        return Action::toolWheel;
+    for (const CommandShortcut &shortcut : commandShortcuts) {
+        if (flags == shortcut.modifier && key == QChar(shortcut.key))
+            return textFocus && !shortcut.worksInTextFields
+                       ? std::nullopt
+                       : std::optional(actionOf(shortcut.command));
+    }
     return std::nullopt;
+}
+
+ShortcutRouter::Action ShortcutRouter::actionOf(Command command)
+{
+    switch (command) {
+    case Command::capture:
+        return Action::capture;
+    case Command::topMenu:
+        return Action::topMenu;
+    case Command::latest:
+        return Action::latest;
+    case Command::toggleRecording:
+        return Action::toggleRecording;
+    case Command::switchProject:
+        return Action::switchProject;
+    case Command::toolWheel:
+        return Action::toolWheel;
+    }
+    return Action::capture;
 }
 
 void ShortcutRouter::perform(Action action)
@@ -400,12 +432,36 @@ std::optional<ShortcutRouter::LeaderChord> ShortcutRouter::parseLeaderChord(cons
 QString ShortcutRouter::statusItemToolTip(const QString &leaderKey)
 {
     const QString label = trimmedOfSpacesAndTabs(leaderKey);
-    const QString menuShortcut = KeyLabels::modifierSymbols(ctrl) + QStringLiteral("B");
-    const QString topMenu =
-        label.isEmpty() ? menuShortcut
-                        : menuShortcut + QStringLiteral(" or ") + label + QStringLiteral(" B");
+    const QString menuShortcut = commandKeys(Command::topMenu);
+    QString topMenu = menuShortcut;
+    if (commandTakenByLeader(leaderKey) == Command::topMenu)
+        topMenu = label + QStringLiteral(" B");
+    else if (!label.isEmpty())
+        topMenu += QStringLiteral(" or ") + label + QStringLiteral(" B");
     return QStringLiteral("Press: capture · ") + topMenu +
            QStringLiteral(": top menu · Alt-click: Latest · Right-click: menu");
+}
+
+QString ShortcutRouter::commandKeys(Command command)
+{
+    for (const CommandShortcut &shortcut : commandShortcuts) {
+        if (shortcut.command == command)
+            return KeyLabels::modifierSymbols(shortcut.modifier) + QChar(shortcut.key).toUpper();
+    }
+    return {};
+}
+
+std::optional<ShortcutRouter::Command>
+ShortcutRouter::commandTakenByLeader(const QString &leaderKey)
+{
+    const auto chord = parseLeaderChord(leaderKey);
+    if (!chord)
+        return std::nullopt;
+    for (const CommandShortcut &shortcut : commandShortcuts) {
+        if (chord->modifiers == shortcut.modifier && chord->key.toLower() == QChar(shortcut.key))
+            return shortcut.command;
+    }
+    return std::nullopt;
 }
 
 } // namespace tollix

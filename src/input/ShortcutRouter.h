@@ -45,6 +45,9 @@ public:
         bool operator==(const LeaderChord &) const = default;
     };
 
+    // The one-modifier command shortcuts.
+    enum class Command { capture, topMenu, latest, toggleRecording, switchProject, toolWheel };
+
     static constexpr double leaderArmedSeconds = 1.0;
 
     ShortcutRouter(ShortcutModel &model, ShortcutWindows &windows,
@@ -76,6 +79,13 @@ public:
     static std::optional<LeaderChord> parseLeaderChord(const QString &text);
     // The menu-bar item's tooltip, naming the leader chord when there is one.
     static QString statusItemToolTip(const QString &leaderKey);
+    // The keys of a command shortcut as the router reads them ("Ctrl+N",
+    // "Super+F").
+    static QString commandKeys(Command command);
+    // The command whose shortcut the leader chord is. The leader takes that
+    // key while it is set, so the command is then reached from its menu or
+    // after the leader.
+    static std::optional<Command> commandTakenByLeader(const QString &leaderKey);
 
 private:
     enum class Action {
@@ -96,6 +106,7 @@ private:
     bool escapeStep(const KeyDown &event, bool textFocus);
     static std::optional<Action> leaderLetterAction(const QString &characters);
     static std::optional<Action> commandAction(const KeyDown &event, bool textFocus);
+    static Action actionOf(Command command);
     bool matchesLeaderChord(const KeyDown &event) const;
     void perform(Action action);
     void dismiss(TransientSurface surface);

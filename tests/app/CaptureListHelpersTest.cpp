@@ -101,9 +101,12 @@ TEST(CaptureListFormatTest, OpeningTextsAndProjectHint)
     EXPECT_EQ(CaptureListFormat::openingLinkText(false, std::nullopt), "Opening issue…");
     EXPECT_EQ(CaptureListFormat::openingLinkText(false, QStringLiteral("gitlab")),
               "Opening GitLab issue…");
-    EXPECT_EQ(CaptureListFormat::changeProjectHint({}), QStringLiteral("Change project · ⌃ F"));
-    EXPECT_EQ(CaptureListFormat::changeProjectHint(QStringLiteral("Ctrl+Space")),
-              QStringLiteral("Change project · ⌃ F or Ctrl+Space F"));
+    // The hint names the key the shortcut router acts on.
+    EXPECT_EQ(CaptureListFormat::changeProjectHint({}), QStringLiteral("Change project · Super+F"));
+    EXPECT_EQ(CaptureListFormat::changeProjectHint(QStringLiteral("Ctrl + Space")),
+              QStringLiteral("Change project · Super+F or Ctrl + Space F"));
+    EXPECT_EQ(CaptureListFormat::changeProjectHint(QStringLiteral("Super + F")),
+              QStringLiteral("Change project · Super + F F"));
 }
 
 TEST(ListKeyNavigatorTest, KeysAgainstAClock)

@@ -3,6 +3,7 @@
 #include "support/WaitFor.h"
 
 #include <QHash>
+#include <QScopeGuard>
 
 #include <gtest/gtest.h>
 
@@ -231,7 +232,15 @@ TEST(ElementDescription, OwnWindowsHideClicksUnlessTheyLetClicksThrough)
 TEST(ElementDescription, WithoutAnAccessibilityBusNothingIsDescribed)
 {
     // The accessibility client starts once per process, here without a bus:
-    // neither the session bus nor the X display can tell where one is.
+    // neither the session bus nor the X display can tell where one is. The
+    // display comes back for the tests that run after this one in the same
+    // process.
+    const QByteArray bus = qgetenv("DBUS_SESSION_BUS_ADDRESS");
+    const QByteArray display = qgetenv("DISPLAY");
+    const auto restore = qScopeGuard([&] {
+        qputenv("DBUS_SESSION_BUS_ADDRESS", bus);
+        qputenv("DISPLAY", display);
+    });
     qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/tollix-test-bus");
     qunsetenv("DISPLAY");
     platform::AccessibilityClient &accessibility = platform::AccessibilityClient::shared();

@@ -216,6 +216,75 @@ TEST_F(ShortcutRouterTest, UnusableChordsGiveNoLeaderButCommandsStillWork)
     }
 }
 
+// A leader chord that is also a command's shortcut (tmux's Ctrl + B, for
+// one) arms the leader instead of running the command, in a text field too.
+TEST_F(ShortcutRouterTest, ALeaderChordEqualToACommandShortcutArmsTheLeader)
+{
+    using Command = ShortcutRouter::Command;
+    const struct
+    {
+        const char *leader;
+        const char *key;
+        quint32 modifiers;
+        Command command;
+    } cases[] = {
+        {"Ctrl + N", "n", ctrl, Command::capture},
+        {"Ctrl + L", "l", ctrl, Command::latest},
+        {"Ctrl + B", "b", ctrl, Command::topMenu},
+        {"Ctrl + S", "S", ctrl, Command::toggleRecording},
+        {"Super + F", "f", super, Command::switchProject},
+        {"Alt + T", "t", alt, Command::toolWheel},
+    };
+    for (const auto &c : cases) {
+        shell.leader = QString::fromUtf8(c.leader);
+        shell.calls.clear();
+        shell.textFocus = false;
+        EXPECT_TRUE(router.handleKeyDown(keyDown(QString::fromUtf8(c.key), c.modifiers)))
+            << c.leader;
+        EXPECT_TRUE(shell.calls.isEmpty()) << c.leader << shell.calls.join(u' ').toStdString();
+        EXPECT_TRUE(router.handleKeyDown(keyDown(QStringLiteral("q")))) << c.leader;
+        EXPECT_EQ(shell.calls, QStringList{QStringLiteral("quit")}) << c.leader;
+
+        shell.calls.clear();
+        shell.textFocus = true;
+        EXPECT_FALSE(router.handleKeyDown(keyDown(QString::fromUtf8(c.key), c.modifiers)))
+            << c.leader;
+        EXPECT_TRUE(shell.calls.isEmpty()) << c.leader << shell.calls.join(u' ').toStdString();
+
+        EXPECT_EQ(ShortcutRouter::commandTakenByLeader(shell.leader), c.command) << c.leader;
+        clock.advance(5);
+    }
+    // The other commands keep their keys.
+    shell.leader = QStringLiteral("Ctrl + B");
+    shell.textFocus = false;
+    shell.calls.clear();
+    EXPECT_TRUE(router.handleKeyDown(keyDown(QStringLiteral("n"), ctrl)));
+    EXPECT_EQ(shell.calls, QStringList{QStringLiteral("markBug")});
+}
+
+TEST_F(ShortcutRouterTest, CommandKeysAndTheCommandALeaderTakes)
+{
+    using Command = ShortcutRouter::Command;
+    const struct
+    {
+        Command command;
+        const char *keys;
+    } keys[] = {
+        {Command::capture, "Ctrl+N"},        {Command::topMenu, "Ctrl+B"},
+        {Command::latest, "Ctrl+L"},         {Command::toggleRecording, "Ctrl+S"},
+        {Command::switchProject, "Super+F"}, {Command::toolWheel, "Alt+T"},
+    };
+    for (const auto &c : keys)
+        EXPECT_EQ(ShortcutRouter::commandKeys(c.command), QString::fromUtf8(c.keys)) << c.keys;
+
+    for (const char *leader :
+         {"", "Ctrl + Space", "Ctrl + Shift + N", "n", "Super + N", "Ctrl+B", "Control + x"})
+        EXPECT_EQ(ShortcutRouter::commandTakenByLeader(QString::fromUtf8(leader)), std::nullopt)
+            << leader;
+    EXPECT_EQ(ShortcutRouter::commandTakenByLeader(QStringLiteral(" control + b ")),
+              Command::topMenu);
+}
+
 TEST_F(ShortcutRouterTest, ParsesLeaderChords)
 {
     using Chord = ShortcutRouter::LeaderChord;
@@ -343,6 +412,9 @@ TEST_F(ShortcutRouterTest, StatusItemToolTip)
     EXPECT_EQ(ShortcutRouter::statusItemToolTip(QStringLiteral(" ctrl + space\t")),
               "Press: capture · Ctrl+B or ctrl + space B: top menu · Alt-click: Latest · "
               "Right-click: menu");
+    // A leader on Ctrl+B is the only way the key opens the top menu.
+    EXPECT_EQ(ShortcutRouter::statusItemToolTip(QStringLiteral("Ctrl + B")),
+              "Press: capture · Ctrl + B B: top menu · Alt-click: Latest · Right-click: menu");
 }
 
 TEST_F(ShortcutRouterTest, InstalledRouterConsumesTheKeyPressesItHandles)

@@ -1,5 +1,6 @@
 #include "ui/latest/CaptureListFormat.h"
 
+#include "input/ShortcutRouter.h"
 #include "model/IssueProvider.h"
 
 #include "model/AgentCLI.h"
@@ -98,10 +99,14 @@ QString openingLinkText(bool isPullRequest, const std::optional<QString> &tracke
 
 QString changeProjectHint(const QString &leaderKey)
 {
-    const QString hint = QStringLiteral("Change project · \u2303 F");
+    const QString head = QStringLiteral("Change project · ");
+    const QString byLeader = leaderKey + QStringLiteral(" F");
+    const QString own = ShortcutRouter::commandKeys(ShortcutRouter::Command::switchProject);
     if (leaderKey.isEmpty())
-        return hint;
-    return hint + QStringLiteral(" or ") + leaderKey + QStringLiteral(" F");
+        return head + own;
+    if (ShortcutRouter::commandTakenByLeader(leaderKey) == ShortcutRouter::Command::switchProject)
+        return head + byLeader;
+    return head + own + QStringLiteral(" or ") + byLeader;
 }
 
 } // namespace tollix::CaptureListFormat

@@ -30,8 +30,9 @@ QString statusLine(const BugStatus &status, const std::optional<HandoffInfo> &ha
 // "Opening issue…", "Opening GitHub issue…".
 QString openingLinkText(bool isPullRequest, const std::optional<QString> &tracker);
 
-// The project switcher's help: "Change project · ⌃ F", with " or " and the
-// leader key when one is set.
+// The project switcher's help: "Change project · Super+F", with " or " and
+// the leader key when one is set; only the leader's way when the leader
+// chord is Super+F itself.
 QString changeProjectHint(const QString &leaderKey);
 
 } // namespace tollix::CaptureListFormat
