@@ -11,10 +11,10 @@
 #include "platform/defaults/UserDefaults.h"
 #include "storage/AppSettings.h"
 #include "storage/LibraryStore.h"
-#include "ui/latest/LatestInbox.h"
-#include "ui/latest/LatestInboxWidget.h"
+#include "ui/latest/LatestInboxController.h"
+#include "ui/latest/LatestInboxView.h"
 #include "ui/latest/LatestPanelState.h"
-#include "ui/latest/LatestPanelWindow.h"
+#include "ui/latest/LatestPanelView.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -100,9 +100,9 @@ int main(int argc, char **argv)
     timer.start();
     LatestPanelState state;
     ModelLatestPort port(model);
-    LatestInbox inbox(port, platform::Clock::system(), platform::TimerSource::system());
-    auto *inboxWidget = new LatestInboxWidget(inbox);
-    LatestPanelWindow window(port, state, inboxWidget, {});
+    LatestInboxController inbox(port, platform::Clock::system(), platform::TimerSource::system());
+    auto *inboxWidget = new LatestInboxView(inbox);
+    LatestPanelView window(port, state, inboxWidget, {});
     inbox.toggle(CaptureGroup::inProgress);
     inbox.resetFocus();
     window.resize(390, window.fittingHeight());

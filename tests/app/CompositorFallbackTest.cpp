@@ -17,10 +17,10 @@
 #include "ui/capture/RecordingControlBar.h"
 #include "ui/kit/CompositorFallback.h"
 #include "ui/kit/ToastPresenter.h"
-#include "ui/latest/LatestInbox.h"
-#include "ui/latest/LatestInboxWidget.h"
+#include "ui/latest/LatestInboxController.h"
+#include "ui/latest/LatestInboxView.h"
 #include "ui/latest/LatestPanelState.h"
-#include "ui/latest/LatestPanelWindow.h"
+#include "ui/latest/LatestPanelView.h"
 #include "ui/latest/SavedCaptureView.h"
 #include "ui/latest/SavedMenuPopup.h"
 #include "ui/quick/QuickFixTargetMenu.h"
@@ -126,8 +126,9 @@ TEST_F(CompositorFallbackTest, EveryFloatingWindowIsOpaqueAndShapedToWhatItDraws
          [&app](const auto &check) {
              LatestPanelState state;
              ModelLatestPort port(app);
-             LatestInbox inbox(port, platform::Clock::system(), platform::TimerSource::system());
-             LatestPanelWindow window(port, state, new LatestInboxWidget(inbox), {});
+             LatestInboxController inbox(port, platform::Clock::system(),
+                                         platform::TimerSource::system());
+             LatestPanelView window(port, state, new LatestInboxView(inbox), {});
              window.resize(390, window.fittingHeight());
              check(&window);
          }},

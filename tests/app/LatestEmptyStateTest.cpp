@@ -2,7 +2,7 @@
 #include "FakeLatestPort.h"
 
 #include "support/ManualClock.h"
-#include "ui/latest/LatestInbox.h"
+#include "ui/latest/LatestInboxController.h"
 
 #include <gtest/gtest.h>
 
@@ -57,7 +57,7 @@ TEST_F(LatestEmptyState, SaysWhereFinishedCapturesAre)
         qint64 number = 0;
         for (const BugStatus &status : c.statuses)
             port.addCapture(++number, status, clock.now());
-        LatestInbox inbox(port, clock, inboxTimers, {});
+        LatestInboxController inbox(port, clock, inboxTimers, {});
         EXPECT_EQ(inbox.isEmpty(), c.empty);
         EXPECT_EQ(inbox.emptyTitle(), c.title);
         EXPECT_EQ(inbox.emptyWhereHint(), c.hint);

@@ -2,7 +2,7 @@
 #include "FakeLatestPort.h"
 
 #include "support/ManualClock.h"
-#include "ui/latest/LatestInbox.h"
+#include "ui/latest/LatestInboxController.h"
 
 #include <gtest/gtest.h>
 
@@ -33,12 +33,12 @@ protected:
         }
         port.setCaptures(bugs);
 
-        LatestInbox::Hooks hooks;
+        LatestInboxController::Hooks hooks;
         hooks.openURL = [this](const QUrl &url) { opened.append(url); };
         hooks.onSelect = [this](const BugCapture &capture, const QRectF &frame) {
             selected.append({capture.id, frame});
         };
-        inbox = std::make_unique<LatestInbox>(port, clock, timers, hooks);
+        inbox = std::make_unique<LatestInboxController>(port, clock, timers, hooks);
         inbox->resetFocus();
     }
 
@@ -106,7 +106,7 @@ protected:
     QList<BugCapture> saved;
     QList<QUrl> opened;
     QList<std::pair<QUuid, QRectF>> selected;
-    std::unique_ptr<LatestInbox> inbox;
+    std::unique_ptr<LatestInboxController> inbox;
 };
 
 TEST_F(LatestInboxKeys, MovementAndJumpKeys)
@@ -247,7 +247,7 @@ TEST_F(LatestInboxKeys, CollapsingSectionsAndSelecting)
     EXPECT_EQ(focus(), "header:savedForLater") << "expanding does not move it";
 
     // Return on a header toggles it; In progress lists newest first.
-    inbox->setFocused(LatestInbox::Item::header(CaptureGroup::inProgress));
+    inbox->setFocused(LatestInboxController::Item::header(CaptureGroup::inProgress));
     run({"[return]", "j"});
     EXPECT_EQ(focus(), "working2");
 
@@ -262,7 +262,7 @@ TEST_F(LatestInboxKeys, CollapsingSectionsAndSelecting)
     inbox->toggle(CaptureGroup::savedForLater);
     const QRectF frame(0, 76, 390, 76);
     inbox->updateRowFrames({{saved[0].id, frame}});
-    inbox->setFocused(LatestInbox::Item::row(saved[0].id));
+    inbox->setFocused(LatestInboxController::Item::row(saved[0].id));
     run({"[return]", "j", "[return]"});
     ASSERT_EQ(selected.size(), 2);
     EXPECT_EQ(selected[0], std::make_pair(saved[0].id, frame));

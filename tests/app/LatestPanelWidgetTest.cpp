@@ -3,10 +3,10 @@
 #include "app/ModelLatestPort.h"
 #include "app/SavedCaptureState.h"
 #include "support/WaitFor.h"
-#include "ui/latest/LatestInbox.h"
-#include "ui/latest/LatestInboxWidget.h"
+#include "ui/latest/LatestInboxController.h"
+#include "ui/latest/LatestInboxView.h"
 #include "ui/latest/LatestPanelController.h"
-#include "ui/latest/LatestPanelWindow.h"
+#include "ui/latest/LatestPanelView.h"
 #include "ui/latest/SavedCapturePanelController.h"
 #include "ui/latest/SavedCaptureView.h"
 #include "ui/quick/DictationMicButton.h"
@@ -65,7 +65,7 @@ TEST_F(LatestPanelWidgets, KeysSelectASavedCaptureAndItsNoteIsStored)
     controller->show();
     ASSERT_TRUE(controller->isVisible());
     EXPECT_FALSE(controller->state().isFloating());
-    LatestInbox &inbox = controller->inbox();
+    LatestInboxController &inbox = controller->inbox();
     ASSERT_TRUE(inbox.focused());
     EXPECT_EQ(inbox.focused()->id, saved[1].id) << "newest saved capture first";
 

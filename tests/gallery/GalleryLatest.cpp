@@ -8,10 +8,10 @@
 #include "platform/defaults/UserDefaults.h"
 #include "storage/AppSettings.h"
 #include "storage/LibraryStore.h"
-#include "ui/latest/LatestInbox.h"
-#include "ui/latest/LatestInboxWidget.h"
+#include "ui/latest/LatestInboxController.h"
+#include "ui/latest/LatestInboxView.h"
 #include "ui/latest/LatestPanelState.h"
-#include "ui/latest/LatestPanelWindow.h"
+#include "ui/latest/LatestPanelView.h"
 #include "ui/latest/SavedCaptureView.h"
 
 #include <QTemporaryDir>
@@ -124,8 +124,8 @@ struct Panel
     Fixture &fixture;
     LatestPanelState state;
     ModelLatestPort port{fixture.model};
-    LatestInbox inbox{port, platform::Clock::system(), platform::TimerSource::system()};
-    std::unique_ptr<LatestPanelWindow> window;
+    LatestInboxController inbox{port, platform::Clock::system(), platform::TimerSource::system()};
+    std::unique_ptr<LatestPanelView> window;
 
     explicit Panel(Fixture &f, bool floating = false) : fixture(f)
     {
@@ -133,8 +133,8 @@ struct Panel
             state.toggleFloating();
             inbox.setFillsHeight(true);
         }
-        window = std::make_unique<LatestPanelWindow>(port, state, new LatestInboxWidget(inbox),
-                                                     LatestPanelWindow::Hooks{});
+        window = std::make_unique<LatestPanelView>(port, state, new LatestInboxView(inbox),
+                                                   LatestPanelView::Hooks{});
         inbox.resetFocus();
     }
 

@@ -16,10 +16,10 @@
 #include "ui/capture/MarkupStripView.h"
 #include "ui/capture/RecordingControlBar.h"
 #include "ui/kit/ToastPresenter.h"
-#include "ui/latest/LatestInbox.h"
-#include "ui/latest/LatestInboxWidget.h"
+#include "ui/latest/LatestInboxController.h"
+#include "ui/latest/LatestInboxView.h"
 #include "ui/latest/LatestPanelState.h"
-#include "ui/latest/LatestPanelWindow.h"
+#include "ui/latest/LatestPanelView.h"
 #include "ui/quick/QuickFixTargetMenu.h"
 
 #include <QLinearGradient>
@@ -109,8 +109,8 @@ bool render(const QString &folder)
 
     LatestPanelState latestState;
     ModelLatestPort latestPort(model);
-    LatestInbox inbox(latestPort, platform::Clock::system(), timers);
-    LatestPanelWindow latest(latestPort, latestState, new LatestInboxWidget(inbox), {});
+    LatestInboxController inbox(latestPort, platform::Clock::system(), timers);
+    LatestPanelView latest(latestPort, latestState, new LatestInboxView(inbox), {});
     latest.resize(390, latest.fittingHeight());
     ok &= saveOnDesktop(latest, folder, QStringLiteral("no-compositor-latest"));
 

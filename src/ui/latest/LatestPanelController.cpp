@@ -2,9 +2,9 @@
 
 #include "app/LatestPort.h"
 #include "platform/clock/TimerSource.h"
-#include "ui/latest/LatestInbox.h"
-#include "ui/latest/LatestInboxWidget.h"
-#include "ui/latest/LatestPanelWindow.h"
+#include "ui/latest/LatestInboxController.h"
+#include "ui/latest/LatestInboxView.h"
+#include "ui/latest/LatestPanelView.h"
 #include "ui/latest/LatestPlacement.h"
 #include "ui/latest/SavedCapturePanelController.h"
 
@@ -25,7 +25,7 @@ LatestPanelController::LatestPanelController(LatestPort &port, SavedCapturePort 
     : QObject(parent), m_port(port), m_hooks(std::move(hooks)), m_timers(timers)
 {
     QPointer<LatestPanelController> self(this);
-    LatestInbox::Hooks inboxHooks;
+    LatestInboxController::Hooks inboxHooks;
     inboxHooks.onSelect = [self](const BugCapture &capture, const QRectF &frame) {
         if (self)
             self->select(capture, frame);
@@ -39,7 +39,7 @@ LatestPanelController::LatestPanelController(LatestPort &port, SavedCapturePort 
             self->m_state.isOrderMenuOpen = open;
     };
     inboxHooks.openURL = m_hooks.openURL;
-    m_inbox = std::make_unique<LatestInbox>(m_port, clock, timers, inboxHooks);
+    m_inbox = std::make_unique<LatestInboxController>(m_port, clock, timers, inboxHooks);
 
     SavedCapturePanelController::Hooks savedHooks;
     savedHooks.openBugsWindow = m_hooks.openBugsWindow;
@@ -66,7 +66,7 @@ LatestPanelController::~LatestPanelController()
     delete m_panel.data();
 }
 
-LatestPanelWindow *LatestPanelController::panel() const
+LatestPanelView *LatestPanelController::panel() const
 {
     return m_panel;
 }
@@ -87,9 +87,9 @@ void LatestPanelController::makePanel()
         return;
     const LatestPort *port = &m_port;
     auto thumbnail = [port](const BugCapture &capture) { return port->thumbnailPath(capture); };
-    auto *inboxWidget = new LatestInboxWidget(*m_inbox, thumbnail);
+    auto *inboxWidget = new LatestInboxView(*m_inbox, thumbnail);
     QPointer<LatestPanelController> self(this);
-    LatestPanelWindow::Hooks hooks;
+    LatestPanelView::Hooks hooks;
     hooks.onPopOut = [self] {
         if (self)
             self->togglePopOut();
@@ -107,7 +107,7 @@ void LatestPanelController::makePanel()
             self->openProjectSettings();
     };
     hooks.keyRule = [self](QKeyEvent *event) { return self && self->keyRule(event); };
-    m_panel = new LatestPanelWindow(m_port, m_state, inboxWidget, hooks);
+    m_panel = new LatestPanelView(m_port, m_state, inboxWidget, hooks);
     const auto hint = [this, inboxWidget] {
         if (m_port.recordingState() != RecordingState::recording) {
             inboxWidget->setEmptyHint(

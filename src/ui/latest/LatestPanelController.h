@@ -19,9 +19,9 @@ namespace tollix {
 
 class LatestPort;
 class SavedCapturePort;
-class LatestInbox;
-class LatestInboxWidget;
-class LatestPanelWindow;
+class LatestInboxController;
+class LatestInboxView;
+class LatestPanelView;
 class SavedCapturePanelController;
 
 namespace platform {
@@ -56,10 +56,10 @@ public:
     ~LatestPanelController() override;
 
     LatestPanelState &state() { return m_state; }
-    LatestInbox &inbox() { return *m_inbox; }
+    LatestInboxController &inbox() { return *m_inbox; }
     SavedCapturePanelController &saved() { return *m_saved; }
     // The window once built.
-    LatestPanelWindow *panel() const;
+    LatestPanelView *panel() const;
     bool isVisible() const;
     // Shown and hanging from the tray icon.
     bool isAnchoredVisible() const;
@@ -90,9 +90,9 @@ private:
     Hooks m_hooks;
     platform::TimerSource &m_timers;
     LatestPanelState m_state;
-    std::unique_ptr<LatestInbox> m_inbox;
+    std::unique_ptr<LatestInboxController> m_inbox;
     std::unique_ptr<SavedCapturePanelController> m_saved;
-    QPointer<LatestPanelWindow> m_panel;
+    QPointer<LatestPanelView> m_panel;
     std::optional<QRectF> m_floatingFrame;
     bool m_monitoring = false;
     std::shared_ptr<platform::ScheduledCall> m_revealCall;

@@ -1,4 +1,4 @@
-#include "ui/latest/LatestInbox.h"
+#include "ui/latest/LatestInboxController.h"
 
 #include "app/LatestPort.h"
 #include "platform/clock/Clock.h"
@@ -36,30 +36,31 @@ bool isReturn(const InboxKey &key)
 
 } // namespace
 
-LatestInbox::LatestInbox(LatestPort &port, const platform::Clock &clock,
-                         platform::TimerSource &timers, Hooks hooks, QObject *parent)
+LatestInboxController::LatestInboxController(LatestPort &port, const platform::Clock &clock,
+                                             platform::TimerSource &timers, Hooks hooks,
+                                             QObject *parent)
     : QObject(parent), m_port(port), m_clock(clock), m_timers(timers), m_hooks(std::move(hooks))
 {
-    connect(&m_port, &LatestPort::capturesChanged, this, &LatestInbox::modelChanged);
-    connect(&m_port, &LatestPort::projectsChanged, this, &LatestInbox::modelChanged);
-    connect(&m_port, &LatestPort::sessionsChanged, this, &LatestInbox::modelChanged);
+    connect(&m_port, &LatestPort::capturesChanged, this, &LatestInboxController::modelChanged);
+    connect(&m_port, &LatestPort::projectsChanged, this, &LatestInboxController::modelChanged);
+    connect(&m_port, &LatestPort::sessionsChanged, this, &LatestInboxController::modelChanged);
 }
 
-void LatestInbox::modelChanged()
+void LatestInboxController::modelChanged()
 {
     m_listed.clear();
     emit changed();
 }
 
-LatestInbox::~LatestInbox() = default;
+LatestInboxController::~LatestInboxController() = default;
 
-const QList<CaptureGroup> &LatestInbox::listedGroups()
+const QList<CaptureGroup> &LatestInboxController::listedGroups()
 {
     static const QList<CaptureGroup> groups{CaptureGroup::inProgress, CaptureGroup::savedForLater};
     return groups;
 }
 
-QString LatestInbox::title(CaptureGroup group)
+QString LatestInboxController::title(CaptureGroup group)
 {
     switch (group) {
     case CaptureGroup::inProgress:
@@ -72,13 +73,13 @@ QString LatestInbox::title(CaptureGroup group)
     return QStringLiteral("Done");
 }
 
-QString LatestInbox::emptyLine(CaptureGroup group)
+QString LatestInboxController::emptyLine(CaptureGroup group)
 {
     return group == CaptureGroup::inProgress ? QStringLiteral("Nothing is being worked on")
                                              : QStringLiteral("Nothing saved for later");
 }
 
-QList<BugCapture> LatestInbox::captures(CaptureGroup group) const
+QList<BugCapture> LatestInboxController::captures(CaptureGroup group) const
 {
     if (const auto cached = m_listed.constFind(group); cached != m_listed.cend())
         return *cached;
@@ -120,12 +121,12 @@ QList<BugCapture> LatestInbox::captures(CaptureGroup group) const
     return m_listed.value(group);
 }
 
-QString LatestInbox::projectName(const BugCapture &capture) const
+QString LatestInboxController::projectName(const BugCapture &capture) const
 {
     return m_port.projectName(capture).value_or(QStringLiteral("My Project"));
 }
 
-QList<LatestInbox::Item> LatestInbox::focusItems() const
+QList<LatestInboxController::Item> LatestInboxController::focusItems() const
 {
     QList<Item> items;
     for (CaptureGroup group : listedGroups()) {
@@ -142,7 +143,7 @@ QList<LatestInbox::Item> LatestInbox::focusItems() const
     return items;
 }
 
-LatestInbox::Item LatestInbox::initialFocus() const
+LatestInboxController::Item LatestInboxController::initialFocus() const
 {
     for (CaptureGroup group : listedGroups()) {
         if (!m_open.contains(group))
@@ -154,7 +155,7 @@ LatestInbox::Item LatestInbox::initialFocus() const
     return Item::header(CaptureGroup::inProgress);
 }
 
-std::optional<CaptureGroup> LatestInbox::focusedGroup() const
+std::optional<CaptureGroup> LatestInboxController::focusedGroup() const
 {
     if (!m_focused)
         return std::nullopt;
@@ -165,7 +166,7 @@ std::optional<CaptureGroup> LatestInbox::focusedGroup() const
     return std::nullopt;
 }
 
-bool LatestInbox::isEmpty() const
+bool LatestInboxController::isEmpty() const
 {
     for (CaptureGroup group : listedGroups()) {
         if (!captures(group).isEmpty())
@@ -174,7 +175,7 @@ bool LatestInbox::isEmpty() const
     return true;
 }
 
-qsizetype LatestInbox::finishedCaptureCount() const
+qsizetype LatestInboxController::finishedCaptureCount() const
 {
     return std::count_if(
         m_port.captures().cbegin(), m_port.captures().cend(), [](const BugCapture &c) {
@@ -184,13 +185,13 @@ qsizetype LatestInbox::finishedCaptureCount() const
         });
 }
 
-QString LatestInbox::emptyTitle() const
+QString LatestInboxController::emptyTitle() const
 {
     return finishedCaptureCount() > 0 ? QStringLiteral("Nothing in progress or saved for later")
                                       : QStringLiteral("Nothing captured yet");
 }
 
-std::optional<QString> LatestInbox::emptyWhereHint() const
+std::optional<QString> LatestInboxController::emptyWhereHint() const
 {
     const qsizetype finished = finishedCaptureCount();
     if (finished == 0)
@@ -200,12 +201,12 @@ std::optional<QString> LatestInbox::emptyWhereHint() const
     return QStringLiteral("Your %1 finished captures are in the Bugs window.").arg(finished);
 }
 
-CaptureOrder LatestInbox::order(CaptureGroup group) const
+CaptureOrder LatestInboxController::order(CaptureGroup group) const
 {
     return m_order.value(group, CaptureOrder::date);
 }
 
-void LatestInbox::setFocused(const std::optional<Item> &item)
+void LatestInboxController::setFocused(const std::optional<Item> &item)
 {
     if (m_focused == item)
         return;
@@ -215,7 +216,7 @@ void LatestInbox::setFocused(const std::optional<Item> &item)
     emit changed();
 }
 
-void LatestInbox::setKeyboardFocus(bool focus)
+void LatestInboxController::setKeyboardFocus(bool focus)
 {
     if (m_keyboardFocus == focus)
         return;
@@ -223,7 +224,7 @@ void LatestInbox::setKeyboardFocus(bool focus)
     emit changed();
 }
 
-void LatestInbox::setFillsHeight(bool fills)
+void LatestInboxController::setFillsHeight(bool fills)
 {
     if (m_fillsHeight == fills)
         return;
@@ -231,7 +232,7 @@ void LatestInbox::setFillsHeight(bool fills)
     emit changed();
 }
 
-void LatestInbox::setHighlightedID(const std::optional<QUuid> &id)
+void LatestInboxController::setHighlightedID(const std::optional<QUuid> &id)
 {
     if (m_highlightedID == id)
         return;
@@ -239,7 +240,7 @@ void LatestInbox::setHighlightedID(const std::optional<QUuid> &id)
     emit changed();
 }
 
-void LatestInbox::setOrderMenuSelection(CaptureOrder order)
+void LatestInboxController::setOrderMenuSelection(CaptureOrder order)
 {
     if (m_orderMenuSelection == order)
         return;
@@ -247,7 +248,7 @@ void LatestInbox::setOrderMenuSelection(CaptureOrder order)
     emit changed();
 }
 
-void LatestInbox::hoverRow(const QUuid &id, bool inside)
+void LatestInboxController::hoverRow(const QUuid &id, bool inside)
 {
     // A late exit of the previous row never clears the row now entered.
     if (inside) {
@@ -262,7 +263,7 @@ void LatestInbox::hoverRow(const QUuid &id, bool inside)
     emit changed();
 }
 
-void LatestInbox::setOrderMenu(const std::optional<CaptureGroup> &menu)
+void LatestInboxController::setOrderMenu(const std::optional<CaptureGroup> &menu)
 {
     if (m_orderMenu == menu)
         return;
@@ -272,7 +273,7 @@ void LatestInbox::setOrderMenu(const std::optional<CaptureGroup> &menu)
     emit changed();
 }
 
-void LatestInbox::toggle(CaptureGroup group)
+void LatestInboxController::toggle(CaptureGroup group)
 {
     if (m_open.contains(group)) {
         m_open.remove(group);
@@ -287,7 +288,7 @@ void LatestInbox::toggle(CaptureGroup group)
     emit changed();
 }
 
-void LatestInbox::openOrderMenu(CaptureGroup group)
+void LatestInboxController::openOrderMenu(CaptureGroup group)
 {
     m_linkSequence.reset();
     m_orderMenuSelection = order(group);
@@ -295,13 +296,13 @@ void LatestInbox::openOrderMenu(CaptureGroup group)
     emit changed();
 }
 
-void LatestInbox::closeOrderMenu()
+void LatestInboxController::closeOrderMenu()
 {
     setOrderMenu(std::nullopt);
     setKeyboardFocus(true);
 }
 
-void LatestInbox::chooseOrder(CaptureGroup group, CaptureOrder order)
+void LatestInboxController::chooseOrder(CaptureGroup group, CaptureOrder order)
 {
     m_order.insert(group, order);
     m_listed.clear();
@@ -310,7 +311,7 @@ void LatestInbox::chooseOrder(CaptureGroup group, CaptureOrder order)
     emit changed();
 }
 
-void LatestInbox::select(const BugCapture &capture)
+void LatestInboxController::select(const BugCapture &capture)
 {
     if (m_orderMenu)
         closeOrderMenu();
@@ -320,7 +321,7 @@ void LatestInbox::select(const BugCapture &capture)
         m_hooks.onSelect(capture, m_rowFrames.value(capture.id));
 }
 
-void LatestInbox::moveFocus(int delta)
+void LatestInboxController::moveFocus(int delta)
 {
     const QList<Item> items = focusItems();
     if (items.isEmpty())
@@ -334,7 +335,7 @@ void LatestInbox::moveFocus(int delta)
     setFocused(items[(at + delta + n) % n]);
 }
 
-bool LatestInbox::expandsToFill(CaptureGroup group) const
+bool LatestInboxController::expandsToFill(CaptureGroup group) const
 {
     if (!m_fillsHeight)
         return false;
@@ -346,7 +347,7 @@ bool LatestInbox::expandsToFill(CaptureGroup group) const
     return false;
 }
 
-void LatestInbox::resetFocus()
+void LatestInboxController::resetFocus()
 {
     setOrderMenu(std::nullopt);
     m_linkSequence.reset();
@@ -355,7 +356,7 @@ void LatestInbox::resetFocus()
     emit changed();
 }
 
-void LatestInbox::handleCollapseRequest()
+void LatestInboxController::handleCollapseRequest()
 {
     if (m_keyboardFocus && focusedGroup() == CaptureGroup::inProgress)
         toggle(CaptureGroup::inProgress);
@@ -363,7 +364,7 @@ void LatestInbox::handleCollapseRequest()
         toggle(CaptureGroup::savedForLater);
 }
 
-bool LatestInbox::handleKey(const InboxKey &key)
+bool LatestInboxController::handleKey(const InboxKey &key)
 {
     if (key.autoRepeat)
         return false;
@@ -420,7 +421,7 @@ bool LatestInbox::handleKey(const InboxKey &key)
     return false;
 }
 
-LatestInbox::JumpOutcome LatestInbox::handleJumpKey(const InboxKey &key)
+LatestInboxController::JumpOutcome LatestInboxController::handleJumpKey(const InboxKey &key)
 {
     if (hasCommandKeys(key.modifiers))
         return JumpOutcome::none;
@@ -437,7 +438,7 @@ LatestInbox::JumpOutcome LatestInbox::handleJumpKey(const InboxKey &key)
     return key.text == u"o" ? JumpOutcome::first : JumpOutcome::none;
 }
 
-bool LatestInbox::handleLinkKey(const QString &characters)
+bool LatestInboxController::handleLinkKey(const QString &characters)
 {
     std::optional<BugCapture> capture;
     if (m_focused && m_focused->isRow())
@@ -462,19 +463,19 @@ bool LatestInbox::handleLinkKey(const QString &characters)
     return true;
 }
 
-void LatestInbox::armLinkSequence(const Item &item, CaptureGroup group)
+void LatestInboxController::armLinkSequence(const Item &item, CaptureGroup group)
 {
     const LinkSequence sequence{item, QUuid::createUuid()};
     m_linkSequence = sequence;
     m_linkTasks.removeIf([](const auto &task) { return !task->isPending(); });
-    QPointer<LatestInbox> self(this);
+    QPointer<LatestInboxController> self(this);
     m_linkTasks.append(m_timers.schedule(linkWindow, [self, sequence, group] {
         if (self)
             self->linkSequenceEnded(sequence, group);
     }));
 }
 
-void LatestInbox::linkSequenceEnded(const LinkSequence &sequence, CaptureGroup group)
+void LatestInboxController::linkSequenceEnded(const LinkSequence &sequence, CaptureGroup group)
 {
     if (m_linkSequence != sequence)
         return;
@@ -483,7 +484,7 @@ void LatestInbox::linkSequenceEnded(const LinkSequence &sequence, CaptureGroup g
         openOrderMenu(group);
 }
 
-bool LatestInbox::handleOrderMenuKey(const InboxKey &key)
+bool LatestInboxController::handleOrderMenuKey(const InboxKey &key)
 {
     const QList<CaptureOrder> &orders = allCaptureOrders();
     switch (handleJumpKey(key)) {
@@ -522,14 +523,14 @@ bool LatestInbox::handleOrderMenuKey(const InboxKey &key)
     return true;
 }
 
-void LatestInbox::updateRowFrames(const QHash<QUuid, QRectF> &frames)
+void LatestInboxController::updateRowFrames(const QHash<QUuid, QRectF> &frames)
 {
     m_rowFrames = frames;
     if (m_hooks.onRowFrames)
         m_hooks.onRowFrames(frames);
 }
 
-void LatestInbox::openLink(const BugCapture &capture)
+void LatestInboxController::openLink(const BugCapture &capture)
 {
     m_linkSequence.reset();
     if (const auto link = LatestRowStatus::link(capture.issues, capture.handoff);
@@ -537,7 +538,7 @@ void LatestInbox::openLink(const BugCapture &capture)
         m_hooks.openURL(link->url);
 }
 
-void LatestInbox::clickHeader(CaptureGroup group)
+void LatestInboxController::clickHeader(CaptureGroup group)
 {
     if (m_orderMenu)
         closeOrderMenu();
@@ -545,13 +546,13 @@ void LatestInbox::clickHeader(CaptureGroup group)
     toggle(group);
 }
 
-void LatestInbox::clickChevron(CaptureGroup group)
+void LatestInboxController::clickChevron(CaptureGroup group)
 {
     setFocused(Item::header(group));
     toggle(group);
 }
 
-void LatestInbox::clickOrderButton(CaptureGroup group)
+void LatestInboxController::clickOrderButton(CaptureGroup group)
 {
     if (m_orderMenu != group)
         openOrderMenu(group);

@@ -10,14 +10,14 @@
 namespace tollix {
 
 class LatestPort;
-class LatestInboxWidget;
+class LatestInboxView;
 class LatestPanelState;
 
 // The Latest panel's window: a rounded card with an arrow towards the
 // tray icon (while docked), a drag handle, a header with the recording
 // state and three buttons, and the inbox below. Every button calls a
 // hook; the window decides nothing itself.
-class LatestPanelWindow final : public QWidget
+class LatestPanelView final : public QWidget
 {
     Q_OBJECT
 
@@ -32,10 +32,10 @@ public:
         std::function<bool(QKeyEvent *)> keyRule;
     };
 
-    LatestPanelWindow(LatestPort &port, LatestPanelState &state, LatestInboxWidget *inbox,
-                      Hooks hooks, QWidget *parent = nullptr);
+    LatestPanelView(LatestPort &port, LatestPanelState &state, LatestInboxView *inbox, Hooks hooks,
+                    QWidget *parent = nullptr);
 
-    LatestInboxWidget *inbox() const { return m_inbox; }
+    LatestInboxView *inbox() const { return m_inbox; }
     // The height the content asks for.
     int fittingHeight() const;
     // The header's second line: the recorded source and the project.
@@ -70,7 +70,7 @@ private:
 
     LatestPort &m_port;
     LatestPanelState &m_state;
-    LatestInboxWidget *m_inbox;
+    LatestInboxView *m_inbox;
     Hooks m_hooks;
     bool m_dragging = false;
     QPoint m_dragOffset;

@@ -40,7 +40,7 @@ struct InboxKey
 // in which order, which sections are open, the keyboard focus and every
 // key (j/k and the arrows, g o and G, the order menu, o f for a row's
 // link). The widget paints this state and forwards input. Main thread.
-class LatestInbox final : public QObject
+class LatestInboxController final : public QObject
 {
     Q_OBJECT
 
@@ -87,9 +87,10 @@ public:
         std::function<void(const QUrl &)> openURL;
     };
 
-    LatestInbox(LatestPort &port, const platform::Clock &clock, platform::TimerSource &timers,
-                Hooks hooks = {}, QObject *parent = nullptr);
-    ~LatestInbox() override;
+    LatestInboxController(LatestPort &port, const platform::Clock &clock,
+                          platform::TimerSource &timers, Hooks hooks = {},
+                          QObject *parent = nullptr);
+    ~LatestInboxController() override;
 
     // The sections the inbox lists, in order.
     static const QList<CaptureGroup> &listedGroups();
