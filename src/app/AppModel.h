@@ -603,6 +603,11 @@ public:
 
     // --- Project edits and muted errors (AppModel_projectEdits.cpp)
 
+    // Changes one project and stores the project list: the one way to edit
+    // a project. Gives the project as changed; none when there is no such
+    // project, and nothing is stored then.
+    std::optional<Project> editProject(const QUuid &id,
+                                       const std::function<void(Project &)> &change);
     void renameProject(const QUuid &id, const QString &name);
     // Moves the project's sessions to the first remaining project; refused
     // for the last project and for the one being recorded.

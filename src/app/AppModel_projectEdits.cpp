@@ -33,6 +33,22 @@ bool isErrorEvent(InputEventKind kind)
 
 } // namespace
 
+std::optional<Project> AppModel::editProject(const QUuid &id,
+                                             const std::function<void(Project &)> &change)
+{
+    QList<Project> projects = m_projects;
+    for (Project &project : projects) {
+        if (project.id != id)
+            continue;
+        change(project);
+        const Project changed = project;
+        setProjects(projects);
+        saveProjects();
+        return changed;
+    }
+    return std::nullopt;
+}
+
 void AppModel::renameProject(const QUuid &id, const QString &name)
 {
     const QString trimmed = name.trimmed();

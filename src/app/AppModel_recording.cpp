@@ -192,15 +192,10 @@ void AppModel::startRecording(const CaptureSource &source)
     Project project = recordingProject(label);
     const QString key = CaptureSources::key(source);
     if (project.sourceKey != key || project.sourceDescription != label) {
-        QList<Project> projects = m_projects;
-        for (Project &stored : projects) {
-            if (stored.id == project.id) {
-                stored.sourceKey = key;
-                stored.sourceDescription = label;
-            }
-        }
-        setProjects(projects);
-        saveProjects();
+        editProject(project.id, [&](Project &stored) {
+            stored.sourceKey = key;
+            stored.sourceDescription = label;
+        });
     }
 
     Session session;
