@@ -15,6 +15,8 @@
 #include <QDir>
 #include <QFile>
 
+#include <QCoro/QCoroFuture>
+
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -23,6 +25,10 @@
 namespace tollix {
 
 namespace {
+
+// How often the panel takes up what the recorder has heard so far: as often
+// as the quick window does.
+constexpr double heardTextPollInterval = 0.12;
 
 const QString dictationFileName = QStringLiteral("dictation.m4a");
 
@@ -403,8 +409,17 @@ QCoro::Task<void> AppModel::runSavedDictation(QPointer<AppModel> model,
     co_await recorder.start(path, deviceID);
     if (!model)
         co_return;
-    if (recorder.state().status == VoiceNoteEngine::Status::recording)
+    if (recorder.state().status == VoiceNoteEngine::Status::recording) {
+        // What the recorder hears shows in the panel while it runs.
+        while (model && state && model->m_savedDictation == state && state->isDictating() &&
+               recorder.state().status == VoiceNoteEngine::Status::recording) {
+            const QString live = recorder.liveTranscript();
+            if (live != state->dictationText())
+                state->setDictationText(live);
+            co_await model->delay(heardTextPollInterval);
+        }
         co_return;
+    }
     // The microphone could not be opened: the dictation never ran.
     if (model->m_savedDictation == state)
         model->m_savedDictation.clear();

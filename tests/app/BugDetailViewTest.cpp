@@ -1,5 +1,6 @@
 #include "ui/detail/BugDetailView.h"
 #include "ModelFixture.h"
+#include "PixelContrast.h"
 #include "PlayerFakeBackend.h"
 #include "app/ModelDetailPort.h"
 #include "support/WaitFor.h"
@@ -241,6 +242,22 @@ TEST_F(BugDetailViewTest, EscapeClosesTheDrawingBeforeAnythingElse)
     EXPECT_TRUE(model().cinemaMode());
     QTest::keyClick(view.get(), Qt::Key_Escape);
     EXPECT_FALSE(model().cinemaMode());
+}
+
+TEST_F(BugDetailViewTest, InCinemaModeEveryTransportSymbolIsLightOnTheBlackBar)
+{
+    const BugCapture capture = storedCapture(true);
+    auto view = makeView(capture.id);
+    model().setCinemaMode(true);
+    const QList<QToolButton *> buttons = view->transport()->findChildren<QToolButton *>();
+    ASSERT_FALSE(buttons.isEmpty());
+    for (const QToolButton *button : buttons) {
+        if (!button->isVisible())
+            continue;
+        const QImage symbol = button->icon().pixmap(button->iconSize(), 2.0).toImage();
+        EXPECT_GE(test::strongestContrast(symbol, Qt::black), 3.0)
+            << button->toolTip().toStdString() << " " << button->text().toStdString();
+    }
 }
 
 } // namespace

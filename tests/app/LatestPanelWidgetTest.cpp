@@ -167,6 +167,38 @@ TEST_F(LatestPanelWidgets, TheSavedPanelDictatesAndChoosesItsFixTargetWithTheQui
                               std::chrono::seconds(30)));
 }
 
+TEST_F(LatestPanelWidgets, TheNoteRowHasRoomForEachLineTheNoteShows)
+{
+    const auto noteHeight = [](const QString &note) {
+        SavedCaptureState state;
+        state.setNote(note);
+        SavedCaptureView view(state, {});
+        return view.controlRect(QStringLiteral("note")).height();
+    };
+    const double oneLine = noteHeight(QString());
+    const double twoLines = noteHeight(QStringLiteral("Clicked Pay\nNothing happened"));
+    ASSERT_GT(twoLines, oneLine);
+    const QString longSentence = QStringLiteral(
+        "Clicked Pay twice on the checkout page and the spinner kept turning without any error");
+    const QString longerStill = longSentence + u' ' + longSentence + u' ' + longSentence;
+    const struct
+    {
+        QString note;
+        double height;
+    } cases[] = {
+        {QStringLiteral("Pay does nothing"), oneLine},
+        // Wrapped by the field, not broken by the user.
+        {longSentence, twoLines},
+        // The row stops growing at two lines; the field scrolls.
+        {longerStill, twoLines},
+        {QStringLiteral("One\nTwo\nThree"), twoLines},
+        // One word longer than the line breaks anywhere, as the field does.
+        {QString(120, u'x'), twoLines},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(noteHeight(c.note), c.height) << c.note.toStdString();
+}
+
 TEST_F(LatestPanelWidgets, SavedViewControls)
 {
     SavedCaptureState state;

@@ -237,6 +237,24 @@ TEST_F(NewProjectWindow, TheAmpSheetsEndReadsTheStoredPath)
     EXPECT_FALSE(controller().view()->ampConnectButton()->isVisibleTo(controller().window()));
 }
 
+TEST_F(NewProjectWindow, TheConnectedBadgeIsAsTallAsItsText)
+{
+    settings.setAmpCLIPath(QStringLiteral("/usr/local/bin/amp"));
+    controller().show(NewProjectMode::cloud);
+    QTest::mouseClick(controller().view()->ampConnectButton(), Qt::LeftButton);
+    ASSERT_TRUE(ampDone);
+    ampDone();
+    ASSERT_TRUE(controller().draft()->ampConnected());
+    QLabel *badge = nullptr;
+    for (QLabel *label : controller().view()->findChildren<QLabel *>())
+        if (label->text() == QStringLiteral("Connected") &&
+            label->isVisibleTo(controller().window()))
+            badge = label;
+    ASSERT_TRUE(badge);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    EXPECT_LE(badge->height(), badge->sizeHint().height());
+}
+
 TEST_F(NewProjectWindow, TheShellCardFocusesItsFieldWithTheCommandSelected)
 {
     controller().show(NewProjectMode::local);

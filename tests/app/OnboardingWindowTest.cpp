@@ -2,8 +2,10 @@
 // the steps it shows, its frame, Back, and a walk to the end.
 
 #include "ModelFixture.h"
+#include "PixelContrast.h"
 #include "support/WaitFor.h"
 
+#include "model/HexColor.h"
 #include "ui/setup/AgentPickerStepView.h"
 #include "ui/setup/FixHandoffStepView.h"
 #include "ui/setup/OnboardingKit.h"
@@ -99,6 +101,47 @@ TEST_F(OnboardingWindowTest, SkippingToTheEndCreatesTheProjectAndCompletesSetup)
     ASSERT_EQ(model().projects().size(), 1);
     EXPECT_EQ(model().projects().first().name, QStringLiteral("Checkout QA"));
     EXPECT_EQ(model().activeProjectID(), model().projects().first().id);
+}
+
+// The darkest pixel a label draws: the colour its text is written in.
+QColor textColour(QWidget &label)
+{
+    const QImage image = label.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    QColor darkest = Qt::white;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (qGray(image.pixel(x, y)) < qGray(darkest.rgb()))
+                darkest = image.pixelColor(x, y);
+    return darkest;
+}
+
+TEST_F(OnboardingWindowTest, ThePathCardsAndTheAgentsStatusLinesShowInTheirOwnColours)
+{
+    auto window = makeWindow();
+    auto *fix = stepView<FixHandoffStepView>(*window);
+    // Chosen, a card's symbol box turns dark and its symbol light; either
+    // way the symbol stands out.
+    const auto symbolContrast = [](OnboardingCard *card) {
+        auto *box = card->findChild<OnboardingCard *>();
+        return test::strongestContrast(box->grab().toImage(), hexColor(box->fillHex()));
+    };
+    for (int choice = 0; choice < 2; ++choice) {
+        EXPECT_GE(symbolContrast(fix->remoteCard()), 3.0) << choice;
+        EXPECT_GE(symbolContrast(fix->localCard()), 3.0) << choice;
+        click(fix->localCard());
+    }
+
+    click(fix->copyRow());
+    click(fix->continueButton());
+    ASSERT_TRUE(waitFor([&] { return stepView<AgentPickerStepView>(*window) != nullptr; }));
+    auto *agents = stepView<AgentPickerStepView>(*window);
+    ASSERT_TRUE(waitFor([&] { return agents->continueButton()->isEnabled(); }));
+    OnboardingCard *claude = agents->tile(QStringLiteral("claude"));
+    ASSERT_TRUE(claude);
+    // A ready agent's maker in grey, not in the window's black.
+    const QColor status = textColour(*claude->findChild<QLabel *>(QStringLiteral("status")));
+    const QColor grey = hexColor(u"747479");
+    EXPECT_LE(std::abs(qGray(status.rgb()) - qGray(grey.rgb())), 30) << status.name().toStdString();
 }
 
 TEST_F(OnboardingWindowTest, TheLocalPathGoesThroughTheAgentPickerAndBackLeadsHome)

@@ -2,6 +2,7 @@
 
 #include "app/SavedCaptureState.h"
 #include "model/MutedErrors.h"
+#include "support/WaitFor.h"
 
 #include <QDir>
 #include <QFile>
@@ -123,6 +124,25 @@ TEST_F(SavedCaptureActions, StateComesFromTheRecord)
     state = model().makeSavedCaptureState(*model().bug(source.id));
     EXPECT_FALSE(state->meta.contains(u'·'));
     EXPECT_EQ(state->clipSeconds, 0);
+}
+
+TEST_F(SavedCaptureActions, DictationShowsWhatIsHeardWhileItRuns)
+{
+    auto state = model().makeSavedCaptureState(*model().bug(source.id));
+    model().toggleSavedCaptureDictation(*state);
+    ASSERT_TRUE(test::waitFor([this] { return speech.voiceNotes.starts == 1; }));
+    ASSERT_TRUE(state->isDictating());
+    speech.voiceNotes.live = "the total";
+    ASSERT_TRUE(test::waitFor([&] {
+        timers.advance(0.12);
+        return state->dictationText() == "the total";
+    }));
+
+    speech.voiceNotes.transcript = "the total is NaN";
+    model().stopSavedCaptureDictation(*state);
+    ASSERT_TRUE(test::waitFor(
+        [&] { return state->note() == "Checkout button does nothing the total is NaN"; }));
+    EXPECT_EQ(state->dictationText(), "");
 }
 
 TEST_F(SavedCaptureActions, NoteAndAttachmentsAreWrittenBackOnlyWhenChanged)

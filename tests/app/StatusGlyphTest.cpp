@@ -1,6 +1,8 @@
 #include "ui/shell/StatusGlyph.h"
 #include "model/HexColor.h"
 
+#include "PixelContrast.h"
+
 #include <QImage>
 
 #include <gtest/gtest.h>
@@ -20,11 +22,12 @@ bool near(const QColor &a, const QColor &b, int tolerance = 12)
            std::abs(a.alpha() - b.alpha()) <= tolerance;
 }
 
-// Drawn in ink, at least half covered (the ring's edges are smoothed).
+// Drawn in the foreground, at least half covered (the ring's edges are
+// smoothed).
 bool inked(const QColor &color)
 {
-    const QColor ink = hexColor(u"39343D");
-    return color.alpha() >= 128 && near(QColor(color.red(), color.green(), color.blue()), ink);
+    return color.alpha() >= 128 &&
+           near(QColor(color.red(), color.green(), color.blue()), foreground);
 }
 
 QColor at(const QImage &image, QPointF point)
@@ -50,17 +53,16 @@ TEST(StatusGlyph, TheStateDotFollowsTheRecording)
         double pulse;
         QColor dot;
     };
-    QColor ink = hexColor(u"39343D");
-    QColor dimInk = ink;
-    dimInk.setAlphaF(0.35);
+    QColor dimForeground = foreground;
+    dimForeground.setAlphaF(0.35);
     const QList<Case> cases = {
         {RecordingState::idle, false, 0, half},
         {RecordingState::starting, false, 0, hexColor(u"EF4E55")},
         {RecordingState::recording, false, 0, hexColor(u"EF4E55")},
         {RecordingState::stopping, false, 0, half},
-        // A capture being taken shows the ink dot, whatever the state.
-        {RecordingState::recording, true, 1.0, ink},
-        {RecordingState::idle, true, 0.35, dimInk},
+        // A capture being taken shows the pulsing dot, whatever the state.
+        {RecordingState::recording, true, 1.0, foreground},
+        {RecordingState::idle, true, 0.35, dimForeground},
     };
     const QPointF centre = StatusGlyph::stateDotRect().center();
     for (const Case &c : cases) {
@@ -135,6 +137,34 @@ TEST(StatusGlyph, TheRingTurnsAroundTheMarkWhileAnAnalysisRuns)
         << at(still, fiveOClock).name(QColor::HexArgb).toStdString();
     state.spinnerDegrees = 90;
     EXPECT_FALSE(inked(at(glyph(state), fiveOClock)));
+}
+
+TEST(StatusGlyph, OnADarkPanelThePulseAndTheRingStandOut)
+{
+    // A light tray text colour says the panel is dark; whatever shows an
+    // activity must stand out from it as the mark does.
+    const QColor panel = hexColor(u"2C2B30");
+    const QColor lightText = hexColor(u"F2F2F7");
+    StatusGlyphState capturing;
+    capturing.captureActivity = true;
+    capturing.pulseOpacity = 1.0;
+    StatusGlyphState analysing;
+    analysing.analysisInProgress = true;
+    const qreal scale = 4;
+    // Below the mark, where only the ring draws.
+    const QRectF ringBottom(11, 20.6, 8, 1.6);
+    const struct
+    {
+        const char *what;
+        StatusGlyphState state;
+        QRectF area;
+    } cases[] = {{"the capture pulse", capturing, StatusGlyph::stateDotRect()},
+                 {"the analysis ring", analysing, ringBottom}};
+    for (const auto &c : cases) {
+        const QImage image = StatusGlyph::render(c.state, lightText, scale);
+        const QRect area = QRectF(c.area.topLeft() * scale, c.area.size() * scale).toRect();
+        EXPECT_GE(test::strongestContrast(image, panel, area), 3.0) << c.what;
+    }
 }
 
 TEST(StatusGlyph, AnimationPhases)

@@ -49,11 +49,28 @@ void PrintTo(const Row &row, std::ostream *out)
          << row.toolTip.toStdString() << "]";
 }
 
+// The text a menu shows for an action: "&&" is an ampersand, a lone "&" marks
+// the next letter as the access key and is not shown.
+QString shownText(const QAction &action)
+{
+    QString shown;
+    const QString text = action.text();
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] == u'&') {
+            if (i + 1 < text.size() && text[i + 1] == u'&')
+                shown += text[++i];
+            continue;
+        }
+        shown += text[i];
+    }
+    return shown;
+}
+
 QList<Row> rowsOf(const QMenu &menu)
 {
     QList<Row> rows;
     for (const QAction *action : menu.actions())
-        rows.append({action->isSeparator() ? QStringLiteral("—") : action->text(),
+        rows.append({action->isSeparator() ? QStringLiteral("—") : shownText(*action),
                      action->isEnabled(), action->isSeparator() ? QString() : action->toolTip()});
     return rows;
 }
@@ -61,7 +78,7 @@ QList<Row> rowsOf(const QMenu &menu)
 QAction *actionTitled(const QMenu &menu, const QString &title)
 {
     for (QAction *action : menu.actions())
-        if (action->text() == title)
+        if (shownText(*action) == title)
             return action;
     return nullptr;
 }
@@ -191,10 +208,12 @@ TEST_F(StatusMenu, RowsAndTheirStatesPerRecordingState)
     EXPECT_EQ(rowsOf(*built), recording);
 
     // A chosen row runs once the menu's own handling has returned.
-    actionTitled(*built, QStringLiteral("Restart to Update"))->trigger();
-    actionTitled(*built, QStringLiteral("Open Latest"))->trigger();
-    actionTitled(*built, QStringLiteral("Quit Tollix"))->trigger();
-    actionTitled(*built, QStringLiteral("Setup & Permissions…"))->trigger();
+    for (const char *title :
+         {"Restart to Update", "Open Latest", "Quit Tollix", "Setup & Permissions…"}) {
+        QAction *row = actionTitled(*built, QString::fromUtf8(title));
+        ASSERT_TRUE(row) << title;
+        row->trigger();
+    }
     EXPECT_EQ(updates.restarts + latestOpened + setupsOpened + quits, 0);
     QCoreApplication::processEvents();
     EXPECT_EQ(updates.restarts, 1);
@@ -205,7 +224,7 @@ TEST_F(StatusMenu, RowsAndTheirStatesPerRecordingState)
 
 TEST_F(StatusMenu, TheProjectsMenuSwitchesAndAddsProjects)
 {
-    const Project first = makeProject(QStringLiteral("Project 10"));
+    const Project first = makeProject(QStringLiteral("R&D 10"));
     const Project second = makeProject(QStringLiteral("Project 2"));
     model().setProjects({first, second});
     // A stored id that matches nothing: the first project is checked.
@@ -216,7 +235,7 @@ TEST_F(StatusMenu, TheProjectsMenuSwitchesAndAddsProjects)
     ASSERT_EQ(actions.size(), 5);
     EXPECT_TRUE(actions[0]->isSeparator());
     EXPECT_EQ(actions[0]->text(), QStringLiteral("Projects"));
-    EXPECT_EQ(actions[1]->text(), QStringLiteral("Project 10"));
+    EXPECT_EQ(shownText(*actions[1]), QStringLiteral("R&D 10"));
     EXPECT_TRUE(actions[1]->isChecked());
     EXPECT_FALSE(actions[2]->isChecked());
     EXPECT_TRUE(actions[3]->isSeparator());

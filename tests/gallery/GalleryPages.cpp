@@ -55,8 +55,13 @@ bool saveOverDesktop(QWidget &window, const QString &folder, const QString &name
         painter.setClipRegion(shown);
     painter.drawPixmap(0, 0, shot);
     painter.end();
+    return saveImage(desktop.toImage(), folder, name);
+}
+
+bool saveImage(const QImage &image, const QString &folder, const QString &name)
+{
     const QString path = QDir(folder).filePath(name + QStringLiteral(".png"));
-    if (!desktop.save(path)) {
+    if (!image.save(path)) {
         std::fprintf(stderr, "gallery: could not write %s\n", qPrintable(path));
         return false;
     }

@@ -6,6 +6,7 @@
 
 #include <functional>
 
+class QImage;
 class QPainter;
 class QRect;
 class QWidget;
@@ -23,6 +24,9 @@ bool save(QWidget &widget, const QString &folder, const QString &name);
 bool saveOverDesktop(QWidget &window, const QString &folder, const QString &name,
                      const std::function<void(QPainter &, const QRect &)> &paintDesktop,
                      const QRegion &shown = QRegion());
+
+// Writes image to <folder>/<name>.png and prints the path.
+bool saveImage(const QImage &image, const QString &folder, const QString &name);
 
 // A light backdrop holding a row of widgets, as they stand in a window. The
 // caller owns the backdrop; it owns the items.

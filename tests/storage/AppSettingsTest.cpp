@@ -139,6 +139,8 @@ const QList<SettingRow> &settingRows()
         {"handsFreePauseSeconds", 3.5, 2.0, fraction(2.0), text("2"),
          Clamping{fraction(1.0), 1.5, number(9), 6.0}},
         {"browserBridgeEnabled", true, false, flag(false), number(2)},
+        {"browserDebuggingPort", v<qint64>(9222), v<qint64>(9333), number(9333), text("9333"),
+         Clamping{number(0), v<qint64>(1), number(70000), v<qint64>(65535)}},
         {"autoMarkOnBrowserError", false, true, flag(true), text("YES")},
         {"autoMarkCooldownSeconds", 30.0, 45.0, fraction(45.0), flag(false),
          Clamping{number(5), 10.0, number(300), 120.0}},

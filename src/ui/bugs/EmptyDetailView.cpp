@@ -4,6 +4,7 @@
 #include "model/HexColor.h"
 #include "storage/AppSettings.h"
 #include "ui/detail/SystemColors.h"
+#include "ui/kit/KitFont.h"
 #include "ui/kit/Palette.h"
 #include "ui/kit/SymbolIcons.h"
 
@@ -24,10 +25,7 @@ QLabel *centredLabel(double points, QFont::Weight weight = QFont::Normal)
     label->setWordWrap(true);
     // A wrapping label is only as wide as it is told to be.
     label->setFixedWidth(textWidth);
-    QFont font = label->font();
-    font.setPointSizeF(font.pointSizeF() * points / 13.0);
-    font.setWeight(weight);
-    label->setFont(font);
+    label->setFont(KitFont::sized(label->font(), points, weight));
     return label;
 }
 

@@ -2,6 +2,7 @@
 
 #include "app/AppModel.h"
 #include "model/HexColor.h"
+#include "ui/kit/KitFont.h"
 #include "ui/kit/Palette.h"
 #include "ui/kit/SymbolIcons.h"
 
@@ -25,14 +26,9 @@ ProblemBanner::ProblemBanner(AppModel &model, const FixableProblem &problem, QWi
 
     auto *texts = new QVBoxLayout;
     texts->setSpacing(1);
-    QFont titleFont = m_title->font();
-    // The callout size: a point under the body text.
-    titleFont.setPointSizeF(titleFont.pointSizeF() * 12.0 / 13.0);
-    titleFont.setWeight(QFont::DemiBold);
-    m_title->setFont(titleFont);
-    QFont captionFont = m_message->font();
-    captionFont.setPointSizeF(captionFont.pointSizeF() * 10.0 / 13.0);
-    m_message->setFont(captionFont);
+    // The callout size: a pixel under the body text.
+    m_title->setFont(KitFont::sized(m_title->font(), 12, QFont::DemiBold));
+    m_message->setFont(KitFont::sized(m_message->font(), 10));
     QPalette secondary = m_message->palette();
     secondary.setColor(QPalette::WindowText, Palette::inkSecondary());
     m_message->setPalette(secondary);

@@ -3,6 +3,7 @@
 #include "app/AppModel.h"
 #include "model/HexColor.h"
 #include "storage/AppSettings.h"
+#include "ui/kit/KitFont.h"
 #include "ui/kit/Palette.h"
 #include "ui/kit/PulseEffect.h"
 #include "ui/kit/SymbolIcons.h"
@@ -41,10 +42,7 @@ protected:
 
 QFont pointFont(const QFont &base, double points, QFont::Weight weight = QFont::Normal)
 {
-    QFont font = base;
-    font.setPointSizeF(base.pointSizeF() * points / 13.0);
-    font.setWeight(weight);
-    return font;
+    return KitFont::sized(base, points, weight);
 }
 
 void makeSecondary(QLabel *label)

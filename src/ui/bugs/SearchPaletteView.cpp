@@ -1,6 +1,8 @@
 #include "ui/bugs/SearchPaletteView.h"
 
 #include "model/HexColor.h"
+#include "ui/kit/KitFont.h"
+#include "ui/kit/OverlayScrollBar.h"
 #include "ui/kit/SymbolIcons.h"
 
 #include <QHBoxLayout>
@@ -21,9 +23,7 @@ namespace {
 
 QFont sized(const QFont &base, qreal points)
 {
-    QFont font = base;
-    font.setPointSizeF(points);
-    return font;
+    return KitFont::sized(base, points, base.weight());
 }
 
 void setTextColor(QLabel *label, const QColor &color)
@@ -140,6 +140,7 @@ SearchPaletteView::SearchPaletteView(SearchPaletteModel &model, QWidget *parent)
     m_scroll->setFrameShape(QFrame::NoFrame);
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_scroll->viewport()->setAutoFillBackground(false);
+    OverlayScrollBar::attach(m_scroll, hexColor(u"242327"));
     m_rowsHost->setAutoFillBackground(false);
     stack->addWidget(m_scroll);
 

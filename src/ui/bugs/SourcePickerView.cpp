@@ -3,6 +3,7 @@
 #include "model/HexColor.h"
 #include "ui/detail/SystemColors.h"
 #include "ui/kit/DogfoodOuterAppearance.h"
+#include "ui/kit/KitFont.h"
 #include "ui/kit/Palette.h"
 #include "ui/kit/SymbolIcons.h"
 #include "ui/report/BusyIndicator.h"
@@ -27,10 +28,7 @@ constexpr int iconSize = 28;
 
 QFont scaledFont(const QFont &base, double points, QFont::Weight weight = QFont::Normal)
 {
-    QFont font = base;
-    font.setPointSizeF(base.pointSizeF() * points / 13.0);
-    font.setWeight(weight);
-    return font;
+    return KitFont::sized(base, points, weight);
 }
 
 QLabel *secondaryLabel(const QString &text = {})

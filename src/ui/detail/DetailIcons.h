@@ -4,13 +4,11 @@
 #include <QIcon>
 #include <QString>
 
-// The player's symbols: the icon theme's where it has them, else the
-// style's media and window icons, else a glyph drawn here, so a bare
-// display shows every control recognisably.
+// The player's and the event list's symbols, from the kit's drawings.
 namespace tollix::DetailIcons {
 
 QIcon icon(const QString &symbol, const QColor &color, int size = 16);
-// Whether the icon theme or the style has a picture for the symbol.
+// Whether the kit has a drawing for the symbol.
 bool hasPicture(const QString &symbol);
 
 } // namespace tollix::DetailIcons

@@ -5,6 +5,7 @@
 #include "ui/detail/EventListRules.h"
 #include "ui/detail/PlayerController.h"
 #include "ui/detail/SystemColors.h"
+#include "ui/kit/OverlayScrollBar.h"
 #include "ui/kit/SymbolIcons.h"
 
 #include <QLabel>
@@ -168,6 +169,7 @@ EventListView::EventListView(std::function<void(double)> onSelect, QWidget *pare
     m_list->setSelectionMode(QAbstractItemView::NoSelection);
     m_list->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     m_list->setMouseTracking(true);
+    OverlayScrollBar::attach(m_list, SystemColors::primaryLabel());
     layout->addWidget(m_list);
     connect(m_list, &QListView::clicked, this, [this](const QModelIndex &index) {
         if (m_onSelect && index.isValid())

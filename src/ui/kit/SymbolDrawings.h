@@ -8,10 +8,15 @@ class QPainter;
 
 namespace tollix::SymbolDrawings {
 
-// Draws the symbol into rect in color, as simple shapes that stand in for
-// the icon theme's picture where the theme has none; false when no drawing
-// exists for the name.
+// Tollix's own pictures for the symbol names its views use: one line style
+// for every window, panel and menu, whatever icon theme the desktop has.
+
+// Draws the symbol into rect in color; false when no drawing exists for the
+// name.
 bool draw(QPainter &painter, const QString &symbol, const QRectF &rect, const QColor &color);
+
+// Whether the name has a drawing.
+bool has(const QString &symbol);
 
 // The names with a drawing.
 QStringList names();

@@ -2,8 +2,6 @@
 
 #include "ui/kit/SymbolDrawings.h"
 
-#include <QHash>
-#include <QIcon>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -11,33 +9,8 @@ namespace tollix::SymbolIcons {
 
 namespace {
 
-const QHash<QString, QString> &themeNames()
-{
-    static const QHash<QString, QString> names{
-        {QStringLiteral("exclamationmark.shield"), QStringLiteral("security-medium")},
-        {QStringLiteral("exclamationmark.triangle.fill"), QStringLiteral("dialog-warning")},
-        {QStringLiteral("exclamationmark.octagon.fill"), QStringLiteral("dialog-error")},
-        {QStringLiteral("checkmark.circle.fill"), QStringLiteral("emblem-ok")},
-        {QStringLiteral("key.slash"), QStringLiteral("dialog-password")},
-        {QStringLiteral("keyboard"), QStringLiteral("input-keyboard")},
-        {QStringLiteral("terminal"), QStringLiteral("utilities-terminal")},
-        {QStringLiteral("externaldrive.badge.exclamationmark"), QStringLiteral("drive-harddisk")},
-        {QStringLiteral("network.slash"), QStringLiteral("network-offline")},
-        {QStringLiteral("mic.slash"), QStringLiteral("microphone-sensitivity-muted")},
-        {QStringLiteral("waveform"), QStringLiteral("audio-input-microphone")},
-        {QStringLiteral("snowflake"), QStringLiteral("weather-snow")},
-        {QStringLiteral("clock"), QStringLiteral("document-open-recent")},
-        {QStringLiteral("folder"), QStringLiteral("folder")},
-        {QStringLiteral("circle.fill"), QStringLiteral("media-record")},
-        {QStringLiteral("stop.fill"), QStringLiteral("media-playback-stop")},
-        {QStringLiteral("gearshape"), QStringLiteral("preferences-system")},
-        {QStringLiteral("power"), QStringLiteral("system-shutdown")},
-        {QStringLiteral("arrow.down.circle"), QStringLiteral("system-software-update")},
-    };
-    return names;
-}
-
-// A filled circle with an exclamation mark: says "look here" for any symbol.
+// A filled circle with an exclamation mark: what a name without a drawing
+// shows, so the gap is seen rather than left blank.
 QPixmap drawnGlyph(const QColor &color, int size, qreal ratio)
 {
     QPixmap pixmap(QSize(size, size) * ratio);
@@ -58,16 +31,8 @@ QPixmap drawnGlyph(const QColor &color, int size, qreal ratio)
 
 } // namespace
 
-QString themeName(const QString &symbol)
-{
-    return themeNames().value(symbol);
-}
-
 QPixmap pixmap(const QString &symbol, const QColor &color, int size, qreal devicePixelRatio)
 {
-    const QString name = themeName(symbol);
-    if (!name.isEmpty() && QIcon::hasThemeIcon(name))
-        return QIcon::fromTheme(name).pixmap(QSize(size, size), devicePixelRatio);
     QPixmap drawn(QSize(size, size) * devicePixelRatio);
     drawn.setDevicePixelRatio(devicePixelRatio);
     drawn.fill(Qt::transparent);

@@ -15,6 +15,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPlainTextEdit>
+#include <QTextLayout>
 #include <QToolTip>
 #include <QTransform>
 
@@ -136,9 +137,40 @@ void SavedCaptureView::syncNote()
     relayout();
 }
 
+int SavedCaptureView::noteLineCount(const QString &note, const QFont &font, double width)
+{
+    // As the note field lays it out: words wrap, a word longer than the
+    // line breaks anywhere.
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    int lines = 0;
+    for (const QString &paragraph : note.split(u'\n')) {
+        QTextLayout layout(paragraph, font);
+        layout.setTextOption(option);
+        layout.beginLayout();
+        int paragraphLines = 0;
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+            line.setLineWidth(width);
+            ++paragraphLines;
+        }
+        layout.endLayout();
+        lines += std::max(paragraphLines, 1);
+    }
+    return lines;
+}
+
+double SavedCaptureView::noteTextWidth()
+{
+    // Between the microphone and the action segments, less the field's
+    // inner margins.
+    const double segments = 8 + 27 + 8 + 52 - 1 + 32 - 1 + 32;
+    const double microphone = 9 + 33;
+    return cardWidth - segments - 5 - microphone - 5 - 7 - 7;
+}
+
 double SavedCaptureView::noteRowHeight() const
 {
-    const int lines = std::clamp(int(m_state.note().count(u'\n')) + 1, 1, 2);
+    const int lines = std::clamp(noteLineCount(m_state.note(), D::font(11), noteTextWidth()), 1, 2);
     return 2 + std::max(35.0 + 14 * (lines - 1), 33.0) + 5;
 }
 
@@ -563,12 +595,18 @@ void SavedCaptureView::paintNoteRow(QPainter &painter) const
     if (dictating) {
         const QString heard = m_state.dictationText().isEmpty() ? QStringLiteral("Listening…")
                                                                 : m_state.dictationText();
-        const QString prefix = m_state.note().isEmpty() ? QString() : m_state.note() + u' ';
         const QFont font = D::font(11);
-        const double prefixWidth = QFontMetricsF(font).horizontalAdvance(prefix);
+        const QFontMetricsF metrics(font);
         const QRectF area = note.adjusted(7, 9, -7, -4);
-        D::text(painter, QRectF(area.left(), area.top(), std::min(prefixWidth, area.width()), 15),
-                prefix, font, D::color(u"2C2730"), Qt::AlignLeft | Qt::AlignTop);
+        // What is being heard stays in sight: a long note gives way at its
+        // start.
+        const double heardWidth = std::min(metrics.horizontalAdvance(heard), area.width());
+        QString prefix = m_state.note().isEmpty() ? QString() : m_state.note() + u' ';
+        prefix.replace(u'\n', u' ');
+        prefix = metrics.elidedText(prefix, Qt::ElideLeft, area.width() - heardWidth);
+        const double prefixWidth = metrics.horizontalAdvance(prefix);
+        D::text(painter, QRectF(area.left(), area.top(), prefixWidth, 15), prefix, font,
+                D::color(u"2C2730"), Qt::AlignLeft | Qt::AlignTop);
         D::text(painter,
                 QRectF(area.left() + prefixWidth, area.top(), area.width() - prefixWidth, 15),
                 heard, font, D::color(u"8F8792"), Qt::AlignLeft | Qt::AlignTop);

@@ -67,6 +67,9 @@ public:
     bool sendFocused() const { return m_sendFocused; }
     // Return in the note: Shift adds a line feed, plain Return sends.
     void handleNoteReturn(bool shift);
+    // The lines note takes in font when wrapped at width, as the note field
+    // shows it; an empty note is one line.
+    static int noteLineCount(const QString &note, const QFont &font, double width);
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -86,6 +89,7 @@ private:
     // The middle of the diamond that joins the card to its row.
     QPointF connectorCentre() const;
     QList<Control> controls() const;
+    static double noteTextWidth();
     double noteRowHeight() const;
     double errorSectionHeight() const;
     void relayout();

@@ -1,6 +1,7 @@
 #include "ui/notch/NotchReviewView.h"
 
 #include "app/AppModel.h"
+#include "ui/kit/OverlayScrollBar.h"
 #include "ui/kit/PlainWidgets.h"
 #include "ui/kit/TollixLogo.h"
 #include "ui/notch/NotchReportEditorView.h"
@@ -183,6 +184,7 @@ QScrollArea *darkScrollArea()
     area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     area->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
     area->viewport()->setAutoFillBackground(false);
+    OverlayScrollBar::attach(area, Qt::white);
     return area;
 }
 

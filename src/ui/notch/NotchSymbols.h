@@ -8,8 +8,8 @@ class QPainter;
 
 namespace tollix::NotchSymbols {
 
-// Draws a status or tile symbol of the review panel into rect: the few
-// circled shapes the panel uses drawn here, the rest by the kit.
+// Draws a status or tile symbol of the review panel, square and centred in
+// rect, with the kit's drawings.
 void draw(QPainter &painter, const QString &symbol, const QRectF &rect, const QColor &color);
 
 } // namespace tollix::NotchSymbols

@@ -1,6 +1,7 @@
 #include "ui/quick/QuickActionControl.h"
 
 #include "model/HexColor.h"
+#include "ui/kit/KitFont.h"
 #include "ui/quick/QuickEffects.h"
 #include "ui/quick/QuickFixTargetMenu.h"
 #include "ui/quick/QuickIcon.h"
@@ -25,10 +26,7 @@ QString targetName(const std::optional<FixTarget> &target, const QString &none)
 
 QFont segmentFont()
 {
-    QFont font;
-    font.setPointSizeF(9);
-    font.setBold(true);
-    return font;
+    return KitFont::sized(9, QFont::Bold);
 }
 
 } // namespace
@@ -355,10 +353,7 @@ void QuickActionControl::paintEvent(QPaintEvent *)
         painter.setPen(QPen(ink, 1));
         painter.drawLine(QPointF(g.issue.right(), 1), QPointF(g.issue.right(), 29));
     } else {
-        QFont glyph;
-        glyph.setPointSizeF(15);
-        glyph.setWeight(QFont::DemiBold);
-        painter.setFont(glyph);
+        painter.setFont(KitFont::sized(15, QFont::DemiBold));
         const bool hover = m_hovered == Part::socket;
         painter.setPen(hover ? hexColor(u"D6AD3F") : hexColor(u"8F8993"));
         painter.setOpacity(0.9 * (1 - p));

@@ -3,6 +3,7 @@
 #include "app/QuickCaptureState.h"
 #include "model/HexColor.h"
 #include "ui/kit/CompositorFallback.h"
+#include "ui/kit/KitFont.h"
 #include "ui/quick/QuickIcon.h"
 
 #include <QKeyEvent>
@@ -24,10 +25,7 @@ constexpr int padding = 6;
 
 QFont systemFont(qreal size, QFont::Weight weight)
 {
-    QFont font;
-    font.setPointSizeF(size);
-    font.setWeight(weight);
-    return font;
+    return KitFont::sized(size, weight);
 }
 
 const QString emptyMessage =
@@ -258,10 +256,8 @@ void paintFixTargetBadge(QPainter &painter, const QPointF &topLeft, const FixTar
     painter.setRenderHint(QPainter::Antialiasing);
     const QColor outline = selected ? hexColor(u"39343D") : QColor(Qt::white);
     const QColor fill = selected ? QColor(Qt::white) : hexColor(u"39343D");
-    QFont font;
-    font.setPointSizeF(10);
-    font.setWeight(target == FixTarget::ampOrbs() ? QFont::Bold : QFont::Black);
-    painter.setFont(font);
+    painter.setFont(
+        KitFont::sized(10, target == FixTarget::ampOrbs() ? QFont::Bold : QFont::Black));
     // The cloud of the orbs is the text glyph here; no symbol font is assumed.
     const QString glyph = target.glyph();
     const QRectF box(topLeft, QSizeF(16, 14));

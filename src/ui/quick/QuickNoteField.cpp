@@ -1,6 +1,7 @@
 #include "ui/quick/QuickNoteField.h"
 
 #include "model/HexColor.h"
+#include "ui/kit/KitFont.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QClipboard>
@@ -36,9 +37,7 @@ const QColor &heardColor()
 
 QuickNoteField::QuickNoteField(QWidget *parent) : QPlainTextEdit(parent)
 {
-    QFont note = font();
-    note.setPointSizeF(11);
-    setFont(note);
+    setFont(KitFont::sized(font(), 11, font().weight()));
     setFrameShape(QFrame::NoFrame);
     setBackgroundVisible(false);
     viewport()->setAutoFillBackground(false);

@@ -1,6 +1,7 @@
 #include "ui/quick/QuickWindowView.h"
 
 #include "model/HexColor.h"
+#include "ui/kit/KitFont.h"
 #include "ui/kit/TollixLogo.h"
 #include "ui/quick/DictationMicButton.h"
 #include "ui/quick/PressAndHold.h"
@@ -238,10 +239,7 @@ private:
 
 QFont systemFont(qreal size, QFont::Weight weight = QFont::Normal)
 {
-    QFont font;
-    font.setPointSizeF(size);
-    font.setWeight(weight);
-    return font;
+    return KitFont::sized(size, weight);
 }
 
 } // namespace

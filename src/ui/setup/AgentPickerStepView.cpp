@@ -278,9 +278,10 @@ void AgentPickerStepView::refresh()
         status->setText(AgentPicker::statusLine(state, agent));
         status->setFont(
             OnboardingKit::font(10.5, look.statusBold ? QFont::DemiBold : QFont::Normal));
-        QPalette palette = status->palette();
-        palette.setColor(QPalette::WindowText, hexColor(look.statusHex));
-        status->setPalette(palette);
+        // The tiles live in a scroll area with a style sheet, which settles
+        // its labels' palettes when it polishes them: the colour goes in the
+        // label's own style sheet, which that keeps.
+        status->setStyleSheet(QStringLiteral("QLabel { color: #%1; }").arg(look.statusHex));
         auto *indicator =
             static_cast<TileIndicator *>(tile->findChild<QWidget *>(QStringLiteral("indicator")));
         indicator->show(state == AgentPicker::TileState::checking, look.dotHex);

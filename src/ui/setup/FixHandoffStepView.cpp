@@ -2,6 +2,7 @@
 
 #include "model/HexColor.h"
 #include "ui/kit/BrandMark.h"
+#include "ui/kit/SymbolView.h"
 #include "ui/setup/OnboardingKit.h"
 #include "ui/setup/OnboardingPieces.h"
 
@@ -51,10 +52,10 @@ FixHandoffStepView::FixHandoffStepView(FixHandoffStep *step, QWidget *parent)
     auto *cards = new QHBoxLayout;
     cards->setSpacing(9);
     m_remoteCard =
-        pathCard(OnboardingFixPath::remote, QStringLiteral("☁"), QStringLiteral("Remotely"),
+        pathCard(OnboardingFixPath::remote, QStringLiteral("cloud"), QStringLiteral("Remotely"),
                  QStringLiteral("Starts a fix on an AmpCode Orb in the cloud."));
     m_localCard =
-        pathCard(OnboardingFixPath::local, QStringLiteral(">_"), QStringLiteral("Locally"),
+        pathCard(OnboardingFixPath::local, QStringLiteral("terminal"), QStringLiteral("Locally"),
                  QStringLiteral("Prepares context for an agent CLI running on this "
                                 "computer."));
     cards->addWidget(m_remoteCard, 1);
@@ -104,7 +105,7 @@ FixHandoffStepView::FixHandoffStepView(FixHandoffStep *step, QWidget *parent)
     refresh();
 }
 
-OnboardingCard *FixHandoffStepView::pathCard(OnboardingFixPath path, const QString &glyph,
+OnboardingCard *FixHandoffStepView::pathCard(OnboardingFixPath path, const QString &symbol,
                                              const QString &title, const QString &description)
 {
     auto *card = new OnboardingCard;
@@ -115,7 +116,7 @@ OnboardingCard *FixHandoffStepView::pathCard(OnboardingFixPath path, const QStri
     auto *row = new QHBoxLayout(card);
     row->setContentsMargins(12, 10, 12, 10);
     row->setSpacing(10);
-    row->addWidget(OnboardingPieces::glyphBox(glyph, 36));
+    row->addWidget(OnboardingPieces::glyphBox(symbol, 36));
     QLabel *titleLabel = OnboardingKit::label(title, OnboardingKit::font(14, QFont::DemiBold),
                                               QStringLiteral("4D4751"));
     titleLabel->setObjectName(QStringLiteral("title"));
@@ -265,8 +266,8 @@ void FixHandoffStepView::refresh()
         auto *box = card->findChild<OnboardingCard *>();
         box->setLook(selected ? QStringLiteral("303034") : QStringLiteral("EEECEF"),
                      selected ? QStringLiteral("303034") : QStringLiteral("EEECEF"), 9);
-        setTextColor(box->findChild<QLabel *>(QStringLiteral("glyph")),
-                     selected ? QStringLiteral("FFFFFF") : QStringLiteral("5B5560"));
+        box->findChild<SymbolView *>(QStringLiteral("glyph"))
+            ->setColor(hexColor(selected ? u"FFFFFF" : u"5B5560"));
     }
     m_panels->setCurrentIndex(remote ? 0 : 1);
 

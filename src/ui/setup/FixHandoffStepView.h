@@ -44,7 +44,7 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
-    OnboardingCard *pathCard(OnboardingFixPath path, const QString &glyph, const QString &title,
+    OnboardingCard *pathCard(OnboardingFixPath path, const QString &symbol, const QString &title,
                              const QString &description);
     QWidget *remotePanel();
     QWidget *localPanel();

@@ -644,7 +644,8 @@ QWidget *NewProjectSetupView::buildCloudSection()
     m_ampBadge->setContentsMargins(7, 4, 7, 4);
     m_ampBadge->setStyleSheet(
         QStringLiteral("QLabel { background: #E4F4EB; border-radius: 5px; color: #308760; }"));
-    cardRow->addWidget(m_ampBadge);
+    // As tall as its text, in the middle of the row.
+    cardRow->addWidget(m_ampBadge, 0, Qt::AlignVCenter);
     m_ampConnect = new SecondaryButton(QStringLiteral("Connect"), card);
     connect(m_ampConnect, &QAbstractButton::clicked, this, [this] {
         m_draft.setOpenMenu(std::nullopt);

@@ -2,6 +2,7 @@
 
 #include "model/HexColor.h"
 #include "ui/kit/BrandMark.h"
+#include "ui/kit/SymbolView.h"
 #include "ui/setup/OnboardingKit.h"
 
 #include <QHBoxLayout>
@@ -46,7 +47,7 @@ QWidget *OnboardingPieces::panelHeading(const QString &title, const QString &sub
     return heading;
 }
 
-OnboardingCard *OnboardingPieces::glyphBox(const QString &glyph, qreal size)
+OnboardingCard *OnboardingPieces::glyphBox(const QString &symbol, qreal size)
 {
     auto *box = new OnboardingCard;
     box->setFocusPolicy(Qt::NoFocus);
@@ -54,11 +55,9 @@ OnboardingCard *OnboardingPieces::glyphBox(const QString &glyph, qreal size)
     OnboardingCard::passClicks(box);
     auto *layout = new QHBoxLayout(box);
     layout->setContentsMargins(0, 0, 0, 0);
-    QLabel *text =
-        OnboardingKit::label(glyph, OnboardingKit::font(13, QFont::Bold), QStringLiteral("5B5560"));
-    text->setObjectName(QStringLiteral("glyph"));
-    text->setAlignment(Qt::AlignCenter);
-    layout->addWidget(text);
+    auto *glyph = new SymbolView(symbol, hexColor(u"5B5560"), qRound(size * 0.5), box);
+    glyph->setObjectName(QStringLiteral("glyph"));
+    layout->addWidget(glyph);
     return box;
 }
 

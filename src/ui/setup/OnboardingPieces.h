@@ -20,8 +20,9 @@ void setPill(QLabel *pill, const QString &text, const QString &textHex, const QS
              qreal radius);
 // A panel's heading: title on the left, subtitle at the right end.
 QWidget *panelHeading(const QString &title, const QString &subtitle);
-// A glyph centred in a rounded square.
-OnboardingCard *glyphBox(const QString &glyph, qreal size);
+// One of the kit's symbols centred in a rounded square; the symbol is the
+// box's SymbolView named "glyph".
+OnboardingCard *glyphBox(const QString &symbol, qreal size);
 // A vertical box of the widgets without margins.
 QWidget *column(const QList<QWidget *> &items, int spacing);
 // Centres content, fixed at width, in all the space given.

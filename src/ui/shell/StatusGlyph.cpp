@@ -106,7 +106,7 @@ QImage StatusGlyph::render(const StatusGlyphState &state, const QColor &foregrou
         painter.save();
         painter.translate(centre);
         painter.rotate(state.spinnerDegrees);
-        QPen pen(glyphInk(), 1.5, Qt::SolidLine, Qt::RoundCap, Qt::MiterJoin);
+        QPen pen(foreground, 1.5, Qt::SolidLine, Qt::RoundCap, Qt::MiterJoin);
         painter.setPen(pen);
         painter.setBrush(Qt::NoBrush);
         // 70 % of the circle, starting at three o'clock and running clockwise
@@ -120,7 +120,7 @@ QImage StatusGlyph::render(const StatusGlyphState &state, const QColor &foregrou
     const QRectF dot = stateDotRect();
     painter.setPen(Qt::NoPen);
     if (state.captureActivity) {
-        QColor ink = glyphInk();
+        QColor ink = foreground;
         ink.setAlphaF(std::clamp(state.pulseOpacity, 0.0, 1.0));
         painter.setBrush(ink);
         painter.drawEllipse(dot);

@@ -39,8 +39,9 @@ public:
     static constexpr double pulseHalfPeriod = 0.5;
     static constexpr double spinnerPeriod = 0.8;
 
-    // The mark in foreground (the tray's text colour); the idle and stopping
-    // dots in foreground at half strength.
+    // The mark, the capture pulse and the analysis ring in foreground (the
+    // tray's text colour, so they show on a light or a dark panel); the idle
+    // and stopping dots in foreground at half strength.
     static QImage render(const StatusGlyphState &state, const QColor &foreground,
                          qreal devicePixelRatio = 1);
 

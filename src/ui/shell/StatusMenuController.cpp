@@ -11,7 +11,6 @@
 
 #include <QGuiApplication>
 #include <QMenu>
-#include <QPainter>
 #include <QScreen>
 
 #include <QCoro/QCoroTask>
@@ -28,27 +27,18 @@ qreal screenScale()
     return screen ? screen->devicePixelRatio() : 2.0;
 }
 
-QIcon quickWindowIcon(const QColor &color)
+// A menu reads "&" as the mark of the next letter's access key; a title, a
+// project's name above all, shows as it is written.
+QString menuText(const QString &plain)
 {
-    const qreal scale = screenScale();
-    QPixmap pixmap(QSize(iconSize, iconSize) * scale);
-    pixmap.setDevicePixelRatio(scale);
-    pixmap.fill(Qt::transparent);
-    QPainter painter(&pixmap);
-    painter.setRenderHint(QPainter::Antialiasing);
-    TollixLogo::paintMark(painter, QPointF(0, 0), iconSize, 1.1, color);
-    return QIcon(pixmap);
+    return QString(plain).replace(u'&', QStringLiteral("&&"));
 }
 
+// The menu's own symbols, in the menu's ink, whatever icon theme the desktop
+// has.
 QIcon symbolIcon(const QString &symbol, const QColor &color)
 {
     if (symbol.isEmpty())
-        return {};
-    if (symbol == QStringLiteral("tollix.logo"))
-        return quickWindowIcon(color);
-    // In a menu a stand-in glyph says less than no icon: only the theme's.
-    const QString themed = SymbolIcons::themeName(symbol);
-    if (themed.isEmpty() || !QIcon::hasThemeIcon(themed))
         return {};
     return QIcon(SymbolIcons::pixmap(symbol, color, iconSize, screenScale()));
 }
@@ -101,7 +91,7 @@ QMenu *StatusMenuController::makeMenu()
         }
         const StatusMenuItem look = StatusMenuItem::of(
             entry, leader, project ? std::optional<QString>(project->name) : std::nullopt);
-        QAction *action = menu->addAction(symbolIcon(look.symbol, ink), look.title);
+        QAction *action = menu->addAction(symbolIcon(look.symbol, ink), menuText(look.title));
         action->setShortcut(look.shortcut);
         // A popup of its own is no window that window shortcuts reach; the
         // menu lives only while it shows, so its keys work only then.
@@ -176,7 +166,7 @@ QMenu *StatusMenuController::makeProjectsMenu(bool withHeader)
         menu->addSection(QStringLiteral("Projects"));
     const std::optional<Project> active = m_model.activeProject();
     for (const Project &project : m_model.projects()) {
-        QAction *action = menu->addAction(project.name);
+        QAction *action = menu->addAction(menuText(project.name));
         action->setCheckable(true);
         action->setChecked(active && active->id == project.id);
         action->setData(project.id);

@@ -1,5 +1,6 @@
 #include "ui/trackers/TrackerConnectSheetView.h"
 
+#include "ui/kit/KitFont.h"
 #include "ui/kit/Palette.h"
 #include "ui/kit/ProviderTile.h"
 #include "ui/kit/ProviderTileView.h"
@@ -38,10 +39,8 @@ QLabel *plainLabel(QWidget *parent)
 
 QFont sized(QFont font, qreal points, bool semibold = false)
 {
-    font.setPointSizeF(points);
-    if (semibold)
-        font.setWeight(QFont::DemiBold);
-    return font;
+    const QFont::Weight weight = semibold ? QFont::DemiBold : font.weight();
+    return KitFont::sized(std::move(font), points, weight);
 }
 
 QProgressBar *smallSpinner(QWidget *parent)

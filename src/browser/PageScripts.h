@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QString>
+
+#include <optional>
+
+namespace tollix {
+
+// The scripts the bridge runs inside pages. Both describe an element the same
+// way: a CSS selector of at most six levels (stopping at the first id, with
+// two classes at most and :nth-of-type among same-named siblings), the lower-
+// case tag, and the first 120 units of its shown text, value, aria-label or
+// placeholder. Password, card and one-time-code fields are described without
+// their text, so typed secrets never leave the page.
+namespace PageScripts {
+
+// The page-side function whose calls reach the bridge as notifications.
+inline constexpr char16_t clickBinding[] = u"__tollixClick";
+
+// Reports every click and context-menu click in the document to the binding
+// as a JSON text {selector, tag, text}. Installs once per document however
+// often it runs.
+QString clickCapture();
+
+// Evaluates to {selector, tag, text} of the element under the screen point,
+// or null when the point is outside the page's viewport, nothing is there or
+// the page fails. Nothing for a point that is not a finite number.
+std::optional<QString> elementProbe(double screenX, double screenY);
+
+} // namespace PageScripts
+
+} // namespace tollix
