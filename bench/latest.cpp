@@ -5,15 +5,16 @@
 //   bench_latest
 
 #include "app/AppModel.h"
-#include "app/TimerSource.h"
+#include "app/ModelLatestPort.h"
 #include "platform/clock/Clock.h"
+#include "platform/clock/TimerSource.h"
 #include "platform/defaults/UserDefaults.h"
 #include "storage/AppSettings.h"
 #include "storage/LibraryStore.h"
-#include "ui/latest/LatestInbox.h"
-#include "ui/latest/LatestInboxWidget.h"
+#include "ui/latest/LatestInboxController.h"
+#include "ui/latest/LatestInboxView.h"
 #include "ui/latest/LatestPanelState.h"
-#include "ui/latest/LatestPanelWindow.h"
+#include "ui/latest/LatestPanelView.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -98,9 +99,10 @@ int main(int argc, char **argv)
     QElapsedTimer timer;
     timer.start();
     LatestPanelState state;
-    LatestInbox inbox(model, platform::Clock::system(), TimerSource::system());
-    auto *inboxWidget = new LatestInboxWidget(inbox);
-    LatestPanelWindow window(model, state, inboxWidget, {});
+    ModelLatestPort port(model);
+    LatestInboxController inbox(port, platform::Clock::system(), platform::TimerSource::system());
+    auto *inboxWidget = new LatestInboxView(inbox);
+    LatestPanelView window(port, state, inboxWidget, {});
     inbox.toggle(CaptureGroup::inProgress);
     inbox.resetFocus();
     window.resize(390, window.fittingHeight());

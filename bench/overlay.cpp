@@ -8,8 +8,8 @@
 //
 //   ninja -C build bench_overlay && build/bench/bench_overlay
 
-#include "app/TimerSource.h"
 #include "platform/clock/Clock.h"
+#include "platform/clock/TimerSource.h"
 #include "ui/markup/DrawPanel.h"
 #include "ui/markup/DrawingOverlay.h"
 #include "ui/markup/StrokeLayer.h"
@@ -70,7 +70,7 @@ struct Scene
     }
 
     MarkupOverlays::DrawingTool tool{ShapeKind::freehand, QStringLiteral("FF3B30"), 6.0};
-    DrawingOverlay overlay{platform::Clock::system(), TimerSource::system()};
+    DrawingOverlay overlay{platform::Clock::system(), platform::TimerSource::system()};
     int step = 0;
 };
 

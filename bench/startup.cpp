@@ -11,12 +11,12 @@
 //   bench_startup --build DIR    only builds the library in DIR, to time the others by hand
 
 #include "app/AppModel.h"
-#include "app/SystemServices.h"
 #include "model/JsonCoding.h"
 #include "platform/defaults/UserDefaults.h"
 #include "storage/AppSettings.h"
 #include "storage/LibraryStore.h"
 #include "support/BenchLibrary.h"
+#include "ui/shell/SystemServices.h"
 
 #include <QApplication>
 #include <QDir>

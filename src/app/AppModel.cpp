@@ -3,15 +3,14 @@
 #include "app/AnalysisProviders.h"
 #include "app/RecordingEngines.h"
 #include "app/SpeechEngines.h"
-#include "app/TimerSource.h"
+#include "app/Toast.h"
 #include "input/KeyLabels.h"
 #include "model/AppLog.h"
 #include "platform/clock/Clock.h"
+#include "platform/clock/TimerSource.h"
 #include "storage/AppSettings.h"
 #include "storage/LibraryStore.h"
-#include "ui/kit/Toast.h"
 
-#include <QApplication>
 #include <QFutureWatcher>
 
 namespace tollix {
@@ -55,7 +54,7 @@ AppModel::AppModel(AppSettings &settings, const LibraryStore &store, Services se
     : QObject(parent), m_settings(settings), m_store(store), m_services(std::move(services))
 {
     if (!m_services.timers)
-        m_services.timers = &TimerSource::system();
+        m_services.timers = &platform::TimerSource::system();
     if (!m_services.clock)
         m_services.clock = &platform::Clock::system();
     connect(&m_settings, &AppSettings::writeFailed, this, &AppModel::reportLibraryWriteFailure);
@@ -102,8 +101,6 @@ void AppModel::beep()
 {
     if (m_services.beep)
         m_services.beep();
-    else if (qobject_cast<QApplication *>(QCoreApplication::instance()))
-        QApplication::beep();
 }
 
 void AppModel::playSound(const QString &name)

@@ -20,9 +20,9 @@
 #include "model/NewProjectChoices.h"
 #include "model/Project.h"
 #include "model/Session.h"
+#include "model/SettingsTab.h"
 #include "model/ShapeKind.h"
-#include "ui/capture/WheelTool.h"
-#include "ui/settings/SettingsTab.h"
+#include "model/WheelTool.h"
 
 #include <QFuture>
 #include <QHash>
@@ -60,8 +60,6 @@ class LibraryStore;
 class MarkupOverlays;
 class PermissionProbe;
 class SavedCaptureState;
-class ScheduledCall;
-class TimerSource;
 class ToastSink;
 class ToolWheelPanel;
 struct LibraryContents;
@@ -75,8 +73,10 @@ class TrackerCredentialStore;
 enum class MutedErrorScope;
 
 namespace platform {
+class ScheduledCall;
+class TimerSource;
 class Clock;
-}
+} // namespace platform
 
 class AppModel;
 
@@ -135,7 +135,7 @@ public:
         AnalysisProviders *providers = nullptr;
         AppWindows *windows = nullptr;
         ToolWheelPanel *toolWheel = nullptr;
-        TimerSource *timers = nullptr;
+        platform::TimerSource *timers = nullptr;
         const platform::Clock *clock = nullptr;
         // The system's beep for refused actions.
         std::function<void()> beep;
@@ -150,9 +150,6 @@ public:
         SpeechEngines *speech = nullptr;
         // Plays a named sound ("Tink", "Morse").
         std::function<void(const QString &name)> playSound;
-        // Opens the quick capture window for a capture: its id, its number
-        // and the buffer's length in seconds.
-        std::function<void(const QUuid &id, qint64 number, double bufferSeconds)> showQuickWindow;
     };
 
     // With deferLibraryLoad, restores only the active project from the
@@ -606,6 +603,11 @@ public:
 
     // --- Project edits and muted errors (AppModel_projectEdits.cpp)
 
+    // Changes one project and stores the project list: the one way to edit
+    // a project. Gives the project as changed; none when there is no such
+    // project, and nothing is stored then.
+    std::optional<Project> editProject(const QUuid &id,
+                                       const std::function<void(Project &)> &change);
     void renameProject(const QUuid &id, const QString &name);
     // Moves the project's sessions to the first remaining project; refused
     // for the last project and for the one being recorded.
@@ -669,7 +671,7 @@ public:
 
 private:
     qint64 m_captureJustTakenGeneration = 0;
-    std::shared_ptr<ScheduledCall> m_pulseEnd;
+    std::shared_ptr<platform::ScheduledCall> m_pulseEnd;
 
 public:
     // --- Permissions and hot keys (AppModel_hotKeys.cpp)
@@ -987,16 +989,6 @@ public:
     {
         m_microphoneLister = std::move(lister);
     }
-    // Sends the open quick capture window when it still shows that capture.
-    void setQuickWindowSender(std::function<void(const QUuid &bugID)> sender)
-    {
-        m_quickWindowSender = std::move(sender);
-    }
-    // Opens the markup tools beside a key (key rectangle, window frame).
-    void setMarkupStripOpener(std::function<void(const QRect &, const QRect &)> opener)
-    {
-        m_markupStripOpener = std::move(opener);
-    }
 
 private:
     static QCoro::Task<void> runDictation(QPointer<AppModel> model,
@@ -1007,8 +999,6 @@ private:
     void toggleMarkupFromQuickWindow(bool keepOn);
 
     std::function<QList<AudioInputDevices::Device>()> m_microphoneLister;
-    std::function<void(const QUuid &)> m_quickWindowSender;
-    std::function<void(const QRect &, const QRect &)> m_markupStripOpener;
 
 public:
     // Tracker connections: whether each tracker is connected, which one a
@@ -1060,12 +1050,6 @@ public:
     void stopSavedCaptureDictation(SavedCaptureState &state);
     // The short toast after one browser error was attached or detached.
     void announceErrorAttachment(bool attached);
-    // Shows a capture in the Latest panel; unset, revealBug opens the Bugs
-    // window instead.
-    void setLatestReveal(std::function<void(const BugCapture &)> reveal)
-    {
-        m_latestReveal = std::move(reveal);
-    }
 
 private:
     static QCoro::Task<void> fileSavedCapture(QPointer<AppModel> model, QUuid id);
@@ -1074,7 +1058,6 @@ private:
                                                std::optional<QString> deviceID);
     static QCoro::Task<void> endSavedDictation(QPointer<AppModel> model,
                                                QPointer<SavedCaptureState> state, QString path);
-    std::function<void(const BugCapture &)> m_latestReveal;
     QPointer<SavedCaptureState> m_savedDictation;
     QString m_savedDictationPath;
 
@@ -1216,14 +1199,14 @@ private:
     Services m_services;
 
     std::function<void(const QUuid &)> m_analysisRunner;
-    QHash<QUuid, std::shared_ptr<ScheduledCall>> m_saveTasks;
+    QHash<QUuid, std::shared_ptr<platform::ScheduledCall>> m_saveTasks;
     QHash<QUuid, QFuture<QList<InputEvent>>> m_eventLoadTasks;
     QFutureWatcher<LibraryContents> *m_libraryLoad = nullptr;
     std::shared_ptr<RecordingEngine> m_recorder;
     std::optional<AvailableContent> m_availableContent;
-    std::shared_ptr<ScheduledCall> m_bufferTimer;
+    std::shared_ptr<platform::ScheduledCall> m_bufferTimer;
     bool m_windowPick = false;
-    QList<std::shared_ptr<ScheduledCall>> m_delays;
+    QList<std::shared_ptr<platform::ScheduledCall>> m_delays;
 
     QList<Project> m_projects;
     std::optional<QUuid> m_activeProjectID;
@@ -1255,7 +1238,7 @@ private:
     std::optional<QUuid> m_activeNarrationSessionID;
     QStringList m_narrationGroup;
     double m_narrationGroupStartHost = 0;
-    std::shared_ptr<ScheduledCall> m_narrationDebounce;
+    std::shared_ptr<platform::ScheduledCall> m_narrationDebounce;
     bool m_narrationStarting = false;
     // The capture of a note whose stop is under way.
     std::optional<QUuid> m_voiceNoteFinishingID;
@@ -1294,7 +1277,7 @@ private:
     // One filing; fileIssue starts it and shares it with concurrent callers.
     QCoro::Task<IssueLink> performIssueFiling(QUuid id);
     std::shared_ptr<const TrackerCredentialStore> trackerCredentials() const;
-    std::shared_ptr<ScheduledCall> m_retryDebounce;
+    std::shared_ptr<platform::ScheduledCall> m_retryDebounce;
     QHash<QUuid, QFuture<IssueLink>> m_runningFilings;
     // The captures of the running filings, in the order the filings started.
     QList<QUuid> m_filingStarts;
@@ -1466,7 +1449,7 @@ private:
     QSet<QUuid> m_unsavedBugIDs;
     QSet<QUuid> m_unsavedSessionIDs;
     bool m_projectsUnsaved = false;
-    std::shared_ptr<ScheduledCall> m_unsavedRetry;
+    std::shared_ptr<platform::ScheduledCall> m_unsavedRetry;
 };
 
 } // namespace tollix

@@ -1,8 +1,8 @@
 #include "app/AppModel.h"
 
-#include "app/TimerSource.h"
 #include "model/CancellationToken.h"
 #include "model/TimestampNote.h"
+#include "platform/clock/TimerSource.h"
 #include "storage/AppSettings.h"
 #include "storage/KeychainStore.h"
 

@@ -2,11 +2,11 @@
 
 #include "ai/AIAnalysisResult.h"
 #include "ai/AIProvider.h"
+#include "app/Toast.h"
 #include "model/AppLog.h"
+#include "model/HexColor.h"
 #include "model/KnownReport.h"
 #include "storage/AppSettings.h"
-#include "ui/kit/HexColor.h"
-#include "ui/kit/Toast.h"
 
 #include <QDir>
 

@@ -1,22 +1,20 @@
 #include "app/AppModel.h"
-#include "ui/wheel/SketchPalette.h"
 
+#include "app/AppWindows.h"
 #include "app/MarkupOverlays.h"
 #include "app/RecordingEngines.h"
 #include "app/SpeechEngines.h"
+#include "app/Toast.h"
 #include "capture/AudioInputDevices.h"
 #include "input/PermissionKind.h"
 #include "model/AppLog.h"
+#include "model/HexColor.h"
+#include "model/SketchPalette.h"
 #include "platform/clock/Clock.h"
 #include "storage/AppSettings.h"
-#include "ui/capture/MarkupTools.h"
-#include "ui/kit/HexColor.h"
-#include "ui/kit/Toast.h"
-#include "ui/quick/QuickWindowController.h"
 
 #include <QAudioDevice>
 #include <QMediaDevices>
-#include <QWidget>
 
 #include <QCoro/QCoroTask>
 
@@ -125,8 +123,8 @@ void AppModel::announceMarkup(const QString &title)
 void AppModel::toggleMicrophone(const std::optional<QString> &deviceUID)
 {
     // An open quick capture window takes the dictation first.
-    const QuickWindowController *quick = QuickWindowController::shared();
-    if (QuickCaptureState *state = quick && quick->isOpen() ? quick->state() : nullptr) {
+    if (QuickCaptureState *state =
+            m_services.windows ? m_services.windows->openQuickCapture() : nullptr) {
         if (!deviceUID) {
             if (state->isDictating())
                 stopDictation(*state);

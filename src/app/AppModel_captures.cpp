@@ -1,7 +1,7 @@
 #include "app/AppModel.h"
 
-#include "app/TimerSource.h"
 #include "model/AppLog.h"
+#include "platform/clock/TimerSource.h"
 #include "storage/LibraryError.h"
 #include "storage/LibraryStore.h"
 

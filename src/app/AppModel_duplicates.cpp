@@ -1,10 +1,10 @@
 #include "app/AppModel.h"
 
+#include "app/Toast.h"
 #include "model/AppLog.h"
+#include "model/HexColor.h"
 #include "model/JsonCoding.h"
 #include "storage/AppSettings.h"
-#include "ui/kit/HexColor.h"
-#include "ui/kit/Toast.h"
 
 #include <QCoro/QCoroFuture>
 

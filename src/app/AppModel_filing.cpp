@@ -1,8 +1,10 @@
 #include "app/AppModel.h"
 
 #include "ai/SecretRedactor.h"
+#include "app/Toast.h"
 #include "model/AppLog.h"
 #include "model/CaptureEvidence.h"
+#include "model/HexColor.h"
 #include "model/IssueDestinationName.h"
 #include "storage/AppSettings.h"
 #include "storage/KeychainStore.h"
@@ -13,8 +15,6 @@
 #include "trackers/markdown/IssueMarkdown.h"
 #include "trackers/model/FilingTarget.h"
 #include "trackers/model/TrackerError.h"
-#include "ui/kit/HexColor.h"
-#include "ui/kit/Toast.h"
 
 #include <QCoro/QCoroFuture>
 #include <QFileInfo>

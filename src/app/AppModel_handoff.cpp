@@ -3,6 +3,7 @@
 #include "ai/AgentCLIScanner.h"
 #include "ai/ProcessRunner.h"
 #include "app/AppHandoffCaptures.h"
+#include "app/Toast.h"
 #include "handoff/AmpInstallation.h"
 #include "handoff/AmpOrbRunner.h"
 #include "handoff/ClaudeFixRunner.h"
@@ -10,14 +11,13 @@
 #include "handoff/MCPServer.h"
 #include "model/AppLog.h"
 #include "model/CaptureEvidence.h"
+#include "model/HexColor.h"
 #include "model/TextCut.h"
 #include "storage/AppSettings.h"
 #include "storage/LibraryError.h"
 #include "storage/LibraryStore.h"
 #include "trackers/markdown/IssueMarkdown.h"
 #include "trackers/model/TrackerError.h"
-#include "ui/kit/HexColor.h"
-#include "ui/kit/Toast.h"
 
 #include <QDir>
 #include <QFileInfo>

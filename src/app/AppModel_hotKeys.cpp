@@ -3,10 +3,10 @@
 #include "app/AppWindows.h"
 #include "app/HotKeyRegistry.h"
 #include "app/PermissionProbe.h"
+#include "app/Toast.h"
 #include "model/AppLog.h"
+#include "model/HexColor.h"
 #include "storage/AppSettings.h"
-#include "ui/kit/HexColor.h"
-#include "ui/kit/Toast.h"
 
 namespace tollix {
 

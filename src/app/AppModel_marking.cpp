@@ -1,18 +1,19 @@
 #include "app/AppModel.h"
 
+#include "app/AppWindows.h"
 #include "app/MarkupOverlays.h"
 #include "app/RecordingEngines.h"
+#include "app/Toast.h"
 #include "capture/RecorderError.h"
 #include "model/AppLog.h"
 #include "model/EnvironmentInfo.h"
+#include "model/HexColor.h"
 #include "model/JsonCoding.h"
 #include "model/TextCut.h"
 #include "model/TimeFormat.h"
 #include "storage/AppSettings.h"
 #include "storage/LibraryError.h"
 #include "storage/LibraryStore.h"
-#include "ui/kit/HexColor.h"
-#include "ui/kit/Toast.h"
 
 #include <QCoro/QCoroFuture>
 #include <QDir>
@@ -83,9 +84,9 @@ void AppModel::markBug(const MarkRequest &request)
     if (m_isFakeRecording) {
         if (request.browserError || request.spoken || request.sweep)
             return;
-        if (m_services.showQuickWindow)
-            m_services.showQuickWindow(QUuid::createUuid(), 1,
-                                       double(m_settings.bufferMinutes()) * 60.0);
+        if (m_services.windows)
+            m_services.windows->showQuickWindow(QUuid::createUuid(), 1,
+                                                double(m_settings.bufferMinutes()) * 60.0);
         if (m_settings.playCaptureSound())
             playSound(QStringLiteral("Tink"));
         return;
@@ -180,8 +181,8 @@ void AppModel::markBug(const MarkRequest &request)
         toast.duration = 2.5;
         showToast(toast);
     } else {
-        if (m_services.showQuickWindow)
-            m_services.showQuickWindow(capture.id, capture.number, bufferSeconds);
+        if (m_services.windows)
+            m_services.windows->showQuickWindow(capture.id, capture.number, bufferSeconds);
         if (sounds)
             playSound(QStringLiteral("Tink"));
     }

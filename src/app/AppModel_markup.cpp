@@ -3,11 +3,11 @@
 #include "app/HotKeyRegistry.h"
 #include "app/MarkupOverlays.h"
 #include "app/RecordingEngines.h"
-#include "app/TimerSource.h"
+#include "app/Toast.h"
 #include "model/AppLog.h"
+#include "model/HexColor.h"
+#include "platform/clock/TimerSource.h"
 #include "storage/AppSettings.h"
-#include "ui/kit/HexColor.h"
-#include "ui/kit/Toast.h"
 
 #include <QCoro/QCoroFuture>
 

@@ -1,9 +1,10 @@
 #include "app/AppModel.h"
 
-#include "app/TimerSource.h"
+#include "app/AppWindows.h"
 #include "capture/CaptureSources.h"
 #include "capture/RecorderError.h"
 #include "model/AppLog.h"
+#include "platform/clock/TimerSource.h"
 #include "storage/LibraryStore.h"
 
 #include <QCollator>
@@ -226,42 +227,18 @@ Project AppModel::createProject(const NewProjectChoices &choices)
     setActiveProjectID(project.id);
     saveProjects();
 
-    projects = m_projects;
-    for (Project &stored : projects) {
-        if (stored.id == project.id) {
-            choices.apply(stored);
-            setProjects(projects);
-            saveProjects();
-            return stored;
-        }
-    }
-    return project;
+    return editProject(project.id, [&](Project &stored) { choices.apply(stored); })
+        .value_or(project);
 }
 
 void AppModel::setIssueTracker(const std::optional<IssueProvider> &provider, const QUuid &projectID)
 {
-    QList<Project> projects = m_projects;
-    for (Project &project : projects) {
-        if (project.id == projectID) {
-            project.issueProvider = provider;
-            setProjects(projects);
-            saveProjects();
-            return;
-        }
-    }
+    editProject(projectID, [&](Project &project) { project.issueProvider = provider; });
 }
 
 void AppModel::setFixTarget(const std::optional<FixTarget> &target, const Project &project)
 {
-    QList<Project> projects = m_projects;
-    for (Project &stored : projects) {
-        if (stored.id == project.id) {
-            stored.fixTarget = target;
-            setProjects(projects);
-            saveProjects();
-            return;
-        }
-    }
+    editProject(project.id, [&](Project &stored) { stored.fixTarget = target; });
 }
 
 void AppModel::selectBug(const BugCapture &capture)
@@ -275,10 +252,8 @@ void AppModel::selectBug(const BugCapture &capture)
 
 void AppModel::revealBug(const BugCapture &capture)
 {
-    if (m_latestReveal) {
-        m_latestReveal(capture);
+    if (m_services.windows && m_services.windows->revealInLatest(capture))
         return;
-    }
     // Without a Latest panel to show it in, the Bugs window does.
     selectBug(capture);
     openBugsWindow();

@@ -2,14 +2,13 @@
 
 #include "app/RecordingEngines.h"
 #include "app/SpeechEngines.h"
-#include "app/TimerSource.h"
+#include "app/Toast.h"
 #include "capture/SpeechIntent.h"
 #include "model/AppLog.h"
+#include "model/HexColor.h"
+#include "platform/clock/TimerSource.h"
 #include "storage/AppSettings.h"
 #include "storage/LibraryStore.h"
-#include "ui/kit/HexColor.h"
-#include "ui/kit/Palette.h"
-#include "ui/kit/Toast.h"
 
 #include <QFileInfo>
 
@@ -292,7 +291,7 @@ void AppModel::toggleTalkToCapture(bool on)
         }
         toast.title = QStringLiteral("Talk to capture: off");
         toast.symbol = QStringLiteral("mic.slash");
-        toast.tint = Palette::inkSecondary();
+        toast.tint = secondaryInk();
         toast.duration = 1.6;
     }
     showToast(toast);

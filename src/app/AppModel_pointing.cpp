@@ -2,11 +2,11 @@
 
 #include "app/PermissionProbe.h"
 #include "app/RecordingEngines.h"
+#include "app/Toast.h"
 #include "capture/RecorderError.h"
 #include "model/AppLog.h"
+#include "model/HexColor.h"
 #include "storage/AppSettings.h"
-#include "ui/kit/HexColor.h"
-#include "ui/kit/Toast.h"
 
 #include <QCoro/QCoroFuture>
 #include <QPromise>

@@ -1,10 +1,10 @@
 #include "app/AppModel.h"
 
 #include "app/AppWindows.h"
+#include "app/Toast.h"
 #include "model/AppLog.h"
+#include "model/HexColor.h"
 #include "storage/AppSettings.h"
-#include "ui/kit/HexColor.h"
-#include "ui/kit/Toast.h"
 
 namespace tollix {
 

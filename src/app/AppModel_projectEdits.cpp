@@ -1,12 +1,12 @@
 #include "app/AppModel.h"
 
+#include "app/Toast.h"
 #include "model/AppLog.h"
+#include "model/HexColor.h"
 #include "model/MutedErrors.h"
 #include "storage/AppSettings.h"
 #include "storage/LibraryError.h"
 #include "storage/LibraryStore.h"
-#include "ui/kit/HexColor.h"
-#include "ui/kit/Toast.h"
 
 namespace tollix {
 
@@ -32,6 +32,22 @@ bool isErrorEvent(InputEventKind kind)
 }
 
 } // namespace
+
+std::optional<Project> AppModel::editProject(const QUuid &id,
+                                             const std::function<void(Project &)> &change)
+{
+    QList<Project> projects = m_projects;
+    for (Project &project : projects) {
+        if (project.id != id)
+            continue;
+        change(project);
+        const Project changed = project;
+        setProjects(projects);
+        saveProjects();
+        return changed;
+    }
+    return std::nullopt;
+}
 
 void AppModel::renameProject(const QUuid &id, const QString &name)
 {

@@ -1,12 +1,13 @@
 #include "app/AppModel.h"
 
+#include "app/AppWindows.h"
 #include "app/SpeechEngines.h"
+#include "app/Toast.h"
 #include "model/AppLog.h"
+#include "model/HexColor.h"
 #include "storage/AppSettings.h"
 #include "storage/LibraryError.h"
 #include "storage/LibraryStore.h"
-#include "ui/kit/HexColor.h"
-#include "ui/kit/Toast.h"
 
 #include <QBuffer>
 #include <QDateTime>
@@ -91,8 +92,8 @@ void AppModel::prepareQuickCaptureState(QuickCaptureState &state)
     const QUuid bugID = state.bugID();
     state.setOnDictationSend([model, bugID] {
         // The sender checks that the window still shows this capture.
-        if (model && model->m_quickWindowSender)
-            model->m_quickWindowSender(bugID);
+        if (model && model->m_services.windows)
+            model->m_services.windows->sendQuickWindow(bugID);
     });
 }
 
@@ -162,8 +163,8 @@ QuickWindowActions AppModel::makeQuickWindowActions()
     actions.openMarkupStrip = [model](const QRect &keyRect, const QRect &windowFrame) {
         if (!model)
             return;
-        if (model->m_recordingState == RecordingState::recording && model->m_markupStripOpener)
-            model->m_markupStripOpener(keyRect, windowFrame);
+        if (model->m_recordingState == RecordingState::recording && model->m_services.windows)
+            model->m_services.windows->openMarkupStrip(keyRect, windowFrame);
         else
             model->toggleMarkupFromQuickWindow(false);
     };

@@ -2,12 +2,12 @@
 
 #include "app/QuickCaptureState.h"
 #include "app/RecordingEngines.h"
+#include "app/Toast.h"
 #include "model/AppLog.h"
+#include "model/HexColor.h"
 #include "model/MutedErrors.h"
 #include "model/TimeFormat.h"
 #include "storage/AppSettings.h"
-#include "ui/kit/HexColor.h"
-#include "ui/kit/Toast.h"
 
 #include <algorithm>
 

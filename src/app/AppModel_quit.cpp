@@ -1,6 +1,6 @@
 #include "app/AppModel.h"
 
-#include "app/TimerSource.h"
+#include "platform/clock/TimerSource.h"
 
 #include <QCoro/QCoroFuture>
 #include <QPointer>
@@ -31,7 +31,8 @@ QCoro::Task<void> AppModel::prepareForQuit()
 
 void AppModel::flushPendingSaves()
 {
-    const QHash<QUuid, std::shared_ptr<ScheduledCall>> deferred = std::exchange(m_saveTasks, {});
+    const QHash<QUuid, std::shared_ptr<platform::ScheduledCall>> deferred =
+        std::exchange(m_saveTasks, {});
     for (auto it = deferred.cbegin(); it != deferred.cend(); ++it) {
         // A save that already ran wrote the capture's newest state.
         const bool waiting = it.value()->isPending();

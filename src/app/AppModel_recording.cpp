@@ -4,16 +4,16 @@
 #include "app/MarkupOverlays.h"
 #include "app/PermissionProbe.h"
 #include "app/RecordingEngines.h"
-#include "app/TimerSource.h"
+#include "app/Toast.h"
 #include "capture/CaptureSources.h"
 #include "capture/RecorderError.h"
 #include "model/AppLog.h"
+#include "model/HexColor.h"
 #include "model/TimeFormat.h"
+#include "platform/clock/TimerSource.h"
 #include "storage/AppSettings.h"
 #include "storage/LibraryError.h"
 #include "storage/LibraryStore.h"
-#include "ui/kit/HexColor.h"
-#include "ui/kit/Toast.h"
 
 #include <QCoro/QCoroFuture>
 #include <QPromise>
@@ -192,15 +192,10 @@ void AppModel::startRecording(const CaptureSource &source)
     Project project = recordingProject(label);
     const QString key = CaptureSources::key(source);
     if (project.sourceKey != key || project.sourceDescription != label) {
-        QList<Project> projects = m_projects;
-        for (Project &stored : projects) {
-            if (stored.id == project.id) {
-                stored.sourceKey = key;
-                stored.sourceDescription = label;
-            }
-        }
-        setProjects(projects);
-        saveProjects();
+        editProject(project.id, [&](Project &stored) {
+            stored.sourceKey = key;
+            stored.sourceDescription = label;
+        });
     }
 
     Session session;

@@ -1,16 +1,16 @@
 #include "app/AppModel.h"
 
+#include "app/SavedCaptureState.h"
 #include "app/SpeechEngines.h"
+#include "app/Toast.h"
 #include "model/AppLog.h"
+#include "model/HexColor.h"
 #include "model/JsonCoding.h"
 #include "model/MutedErrors.h"
 #include "model/TimeFormat.h"
 #include "storage/AppSettings.h"
 #include "storage/LibraryError.h"
 #include "storage/LibraryStore.h"
-#include "ui/kit/HexColor.h"
-#include "ui/kit/Toast.h"
-#include "ui/latest/SavedCaptureState.h"
 
 #include <QDir>
 #include <QFile>

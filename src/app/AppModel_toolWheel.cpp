@@ -3,10 +3,10 @@
 #include "app/AppWindows.h"
 #include "app/MarkupOverlays.h"
 #include "app/RecordingEngines.h"
+#include "app/Toast.h"
+#include "model/HexColor.h"
+#include "model/SketchPalette.h"
 #include "storage/AppSettings.h"
-#include "ui/kit/HexColor.h"
-#include "ui/kit/Toast.h"
-#include "ui/wheel/SketchPalette.h"
 
 namespace tollix {
 

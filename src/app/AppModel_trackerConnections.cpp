@@ -151,17 +151,11 @@ std::optional<QString> AppModel::disconnectTracker(IssueProvider tracker)
     for (const Project &listed : QList<Project>(m_projects)) {
         if (listed.issueProvider != tracker && !listed.trackerDefaults.contains(name))
             continue;
-        QList<Project> projects = m_projects;
-        for (Project &project : projects) {
-            if (project.id != listed.id)
-                continue;
+        editProject(listed.id, [&](Project &project) {
             if (project.issueProvider == tracker)
                 project.issueProvider.reset();
             project.trackerDefaults.remove(name);
-            setProjects(projects);
-            saveProjects();
-            break;
-        }
+        });
     }
     AppLog::app().info(QStringLiteral("Disconnected %1"), name);
     return std::nullopt;

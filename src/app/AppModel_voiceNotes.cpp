@@ -1,13 +1,13 @@
 #include "app/AppModel.h"
 
 #include "app/SpeechEngines.h"
+#include "app/Toast.h"
 #include "model/AppLog.h"
+#include "model/HexColor.h"
 #include "model/TextCut.h"
 #include "storage/AppSettings.h"
 #include "storage/LibraryError.h"
 #include "storage/LibraryStore.h"
-#include "ui/kit/HexColor.h"
-#include "ui/kit/Toast.h"
 
 #include <QFileInfo>
 

@@ -1,21 +1,28 @@
 #pragma once
 
+#include "model/OnboardingStep.h"
+#include "model/ProjectSection.h"
+#include "model/SketchPalette.h"
 #include "model/ToolWheelStyle.h"
-#include "ui/capture/WheelTool.h"
-#include "ui/settings/ProjectSection.h"
-#include "ui/setup/OnboardingStep.h"
-#include "ui/wheel/SketchPalette.h"
+#include "model/WheelTool.h"
 
 #include <QList>
+#include <QRect>
 #include <QString>
+#include <QUuid>
 
 #include <functional>
 #include <optional>
 
 namespace tollix {
 
-// The windows the model brings up by itself, implemented by the
-// application shell.
+struct BugCapture;
+class QuickCaptureState;
+
+// The windows and panels the model brings up or asks about by itself,
+// implemented by the application shell: the model never reaches a window
+// any other way. A panel the shell does not have is not there: showing it
+// does nothing, asking about it finds nothing.
 class AppWindows
 {
 public:
@@ -23,6 +30,19 @@ public:
     virtual void showSetupWindow(OnboardingStep step) = 0;
     // Switches to section when one is given.
     virtual void showProjectWindow(std::optional<ProjectSection> section) = 0;
+    // Opens the quick capture window for a capture: its id, its number and
+    // the buffer's length in seconds.
+    virtual void showQuickWindow(const QUuid & /*id*/, qint64 /*number*/, double /*bufferSeconds*/)
+    {}
+    // Sends the open quick capture window when it still shows that capture.
+    virtual void sendQuickWindow(const QUuid & /*bugID*/) {}
+    // What the open quick capture window edits; none while it is closed.
+    virtual QuickCaptureState *openQuickCapture() const { return nullptr; }
+    // Opens the markup tools beside a key (key rectangle, window frame).
+    virtual void openMarkupStrip(const QRect & /*keyRect*/, const QRect & /*windowFrame*/) {}
+    // Shows the capture in the Latest panel; false without one, and the
+    // Bugs window shows it instead.
+    virtual bool revealInLatest(const BugCapture & /*capture*/) { return false; }
 };
 
 // What the model opens the markup tool wheel with: its look, the tools and

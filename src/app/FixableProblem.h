@@ -1,7 +1,7 @@
 #pragma once
 
 #include "model/EnumText.h"
-#include "ui/settings/ProjectSection.h"
+#include "model/ProjectSection.h"
 
 #include <QString>
 #include <QUrl>

@@ -2,11 +2,11 @@
 
 #include "app/AppModel.h"
 #include "app/HotKeyRegistry.h"
+#include "app/Toast.h"
 #include "capture/AudioInputDevices.h"
 #include "model/AppLog.h"
+#include "model/HexColor.h"
 #include "storage/AppSettings.h"
-#include "ui/kit/HexColor.h"
-#include "ui/kit/Toast.h"
 
 #include <QAudioDevice>
 #include <QMediaDevices>
@@ -34,8 +34,9 @@ HotKeyCombo microphoneKey()
 
 } // namespace
 
-MicrophoneHotKey::MicrophoneHotKey(AppModel &model, HotKeyRegistry &hotKeys, TimerSource &timers,
-                                   Environment environment, QObject *parent)
+MicrophoneHotKey::MicrophoneHotKey(AppModel &model, HotKeyRegistry &hotKeys,
+                                   platform::TimerSource &timers, Environment environment,
+                                   QObject *parent)
     : QObject(parent), m_model(model), m_hotKeys(hotKeys), m_timers(timers),
       m_env(std::move(environment))
 {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/TimerSource.h"
+#include "platform/clock/TimerSource.h"
 
 #include <QList>
 #include <QObject>
@@ -40,7 +40,7 @@ public:
 
     static constexpr double quickWindowPollSeconds = 0.15;
 
-    MicrophoneHotKey(AppModel &model, HotKeyRegistry &hotKeys, TimerSource &timers,
+    MicrophoneHotKey(AppModel &model, HotKeyRegistry &hotKeys, platform::TimerSource &timers,
                      Environment environment, QObject *parent = nullptr);
     ~MicrophoneHotKey() override;
 
@@ -62,10 +62,10 @@ private:
 
     AppModel &m_model;
     HotKeyRegistry &m_hotKeys;
-    TimerSource &m_timers;
+    platform::TimerSource &m_timers;
     Environment m_env;
     // One wait at a time: a second one would only take the same key again.
-    std::shared_ptr<ScheduledCall> m_poll;
+    std::shared_ptr<platform::ScheduledCall> m_poll;
 };
 
 } // namespace tollix

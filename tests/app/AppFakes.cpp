@@ -103,7 +103,7 @@ void FakeProvider::fail(qsizetype test, const QString &message)
     m_tests.at(test)->finish();
 }
 
-struct ManualTimers::Call final : ScheduledCall
+struct ManualTimers::Call final : platform::ScheduledCall
 {
     double due = 0;
     std::function<void()> action;
@@ -117,7 +117,8 @@ struct ManualTimers::Call final : ScheduledCall
     bool isPending() const override { return pending; }
 };
 
-std::shared_ptr<ScheduledCall> ManualTimers::schedule(double seconds, std::function<void()> action)
+std::shared_ptr<platform::ScheduledCall> ManualTimers::schedule(double seconds,
+                                                                std::function<void()> action)
 {
     auto call = std::make_shared<Call>();
     call->due = m_now + seconds;

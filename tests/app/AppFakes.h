@@ -5,8 +5,8 @@
 #include "app/AppWindows.h"
 #include "app/HotKeyRegistry.h"
 #include "app/PermissionProbe.h"
-#include "app/TimerSource.h"
-#include "ui/kit/Toast.h"
+#include "app/Toast.h"
+#include "platform/clock/TimerSource.h"
 
 #include <QFuture>
 #include <QHash>
@@ -118,6 +118,8 @@ public:
     mutable int made = 0;
 };
 
+// Records the windows asked for; the panels a test sets up answer through
+// its hooks.
 class FakeWindows final : public AppWindows
 {
 public:
@@ -126,9 +128,38 @@ public:
     {
         projectSections.append(section);
     }
+    void showQuickWindow(const QUuid &id, qint64 number, double) override
+    {
+        quickWindows.append({id, number});
+    }
+    void sendQuickWindow(const QUuid &bugID) override
+    {
+        if (sendQuick)
+            sendQuick(bugID);
+    }
+    QuickCaptureState *openQuickCapture() const override
+    {
+        return quickCapture ? quickCapture() : nullptr;
+    }
+    void openMarkupStrip(const QRect &keyRect, const QRect &windowFrame) override
+    {
+        markupStrips.append({keyRect, windowFrame});
+    }
+    bool revealInLatest(const BugCapture &capture) override
+    {
+        if (!latestReveal)
+            return false;
+        latestReveal(capture);
+        return true;
+    }
 
     QList<OnboardingStep> setupSteps;
     QList<std::optional<ProjectSection>> projectSections;
+    QList<std::pair<QUuid, qint64>> quickWindows;
+    QList<std::pair<QRect, QRect>> markupStrips;
+    std::function<void(const QUuid &)> sendQuick;
+    std::function<QuickCaptureState *()> quickCapture;
+    std::function<void(const BugCapture &)> latestReveal;
 };
 
 // Opens and closes the way the picker does: closing an open one reports it.
@@ -165,10 +196,11 @@ public:
 };
 
 // Time that passes only when the test says so.
-class ManualTimers final : public TimerSource
+class ManualTimers final : public platform::TimerSource
 {
 public:
-    std::shared_ptr<ScheduledCall> schedule(double seconds, std::function<void()> action) override;
+    std::shared_ptr<platform::ScheduledCall> schedule(double seconds,
+                                                      std::function<void()> action) override;
     // Runs, in time order, every call that falls due within seconds.
     void advance(double seconds);
     double now() const { return m_now; }

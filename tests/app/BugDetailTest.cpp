@@ -1,5 +1,6 @@
 #include "ModelFixture.h"
 #include "PlayerFakeBackend.h"
+#include "app/ModelDetailPort.h"
 #include "support/WaitFor.h"
 #include "ui/detail/BugDetailController.h"
 
@@ -36,8 +37,9 @@ protected:
         BugDetailController::Hooks hooks;
         hooks.openUrl = [this](const QUrl &url) { opened.append(url); };
         hooks.showIssueSettings = [this] { ++issueSettingsShown; };
+        port = std::make_unique<ModelDetailPort>(model());
         controller = std::make_unique<BugDetailController>(
-            model(), id, std::make_unique<PlayerController>(std::move(fake), clock), hooks);
+            *port, id, std::make_unique<PlayerController>(std::move(fake), clock), hooks);
         return *controller;
     }
 
@@ -51,6 +53,7 @@ protected:
     Project project;
     Session session;
     FakeMediaBackend *backend = nullptr;
+    std::unique_ptr<ModelDetailPort> port;
     std::unique_ptr<BugDetailController> controller;
     QList<QUrl> opened;
     int issueSettingsShown = 0;

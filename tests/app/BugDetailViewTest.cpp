@@ -2,6 +2,7 @@
 #include "ModelFixture.h"
 #include "PixelContrast.h"
 #include "PlayerFakeBackend.h"
+#include "app/ModelDetailPort.h"
 #include "support/WaitFor.h"
 #include "ui/detail/AnnotationCanvas.h"
 #include "ui/detail/AnnotationToolbar.h"
@@ -62,7 +63,9 @@ protected:
             return fake;
         };
         environment.clock = &clock;
-        auto view = std::make_unique<BugDetailView>(model(), id, environment);
+        if (!port)
+            port = std::make_unique<ModelDetailPort>(model());
+        auto view = std::make_unique<BugDetailView>(*port, id, environment);
         view->resize(1100, 720);
         view->show();
         return view;
@@ -70,6 +73,7 @@ protected:
 
     Session session;
     FakeMediaBackend *backend = nullptr;
+    std::unique_ptr<ModelDetailPort> port;
 };
 
 TEST_F(BugDetailViewTest, ShowsWhatTheCaptureHas)

@@ -330,7 +330,7 @@ TEST_F(BugsWindowTest, SearchChoicesSelectOpenOrReveal)
 {
     makeLibrary();
     QList<BugCapture> revealed;
-    model().setLatestReveal([&](const BugCapture &capture) { revealed.append(capture); });
+    windows.latestReveal = [&](const BugCapture &capture) { revealed.append(capture); };
     QList<std::optional<ProjectSection>> shown;
     const SearchOverlay::ShowProjectWindow showProjectWindow =
         [&](std::optional<ProjectSection> section) { shown.append(section); };

@@ -477,7 +477,7 @@ TEST_F(CapturesPanelKeys, OrderMenuKeys)
 TEST_F(CapturesPanelKeys, FoldingAndReturn)
 {
     QList<QUuid> revealed;
-    model().setLatestReveal([&](const BugCapture &capture) { revealed.append(capture.id); });
+    windows.latestReveal = [&](const BugCapture &capture) { revealed.append(capture.id); };
     int bugsWindowRequests = 0;
     QObject::connect(&model(), &AppModel::bugsWindowRequested, [&] { ++bugsWindowRequests; });
 

@@ -6,6 +6,8 @@
 #include "FloatingWindowStandIns.h"
 #include "ModelFixture.h"
 
+#include "app/ModelLatestPort.h"
+#include "app/SavedCaptureState.h"
 #include "platform/clock/Clock.h"
 #include "platform/x11/CompositorWatch.h"
 #include "ui/capture/AudioSourceMenu.h"
@@ -15,11 +17,10 @@
 #include "ui/capture/RecordingControlBar.h"
 #include "ui/kit/CompositorFallback.h"
 #include "ui/kit/ToastPresenter.h"
-#include "ui/latest/LatestInbox.h"
-#include "ui/latest/LatestInboxWidget.h"
+#include "ui/latest/LatestInboxController.h"
+#include "ui/latest/LatestInboxView.h"
 #include "ui/latest/LatestPanelState.h"
-#include "ui/latest/LatestPanelWindow.h"
-#include "ui/latest/SavedCaptureState.h"
+#include "ui/latest/LatestPanelView.h"
 #include "ui/latest/SavedCaptureView.h"
 #include "ui/latest/SavedMenuPopup.h"
 #include "ui/quick/QuickFixTargetMenu.h"
@@ -124,8 +125,10 @@ TEST_F(CompositorFallbackTest, EveryFloatingWindowIsOpaqueAndShapedToWhatItDraws
         {"Latest panel",
          [&app](const auto &check) {
              LatestPanelState state;
-             LatestInbox inbox(app, platform::Clock::system(), TimerSource::system());
-             LatestPanelWindow window(app, state, new LatestInboxWidget(inbox), {});
+             ModelLatestPort port(app);
+             LatestInboxController inbox(port, platform::Clock::system(),
+                                         platform::TimerSource::system());
+             LatestPanelView window(port, state, new LatestInboxView(inbox), {});
              window.resize(390, window.fittingHeight());
              check(&window);
          }},

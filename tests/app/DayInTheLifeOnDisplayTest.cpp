@@ -17,15 +17,15 @@
 #include "support/WaitFor.h"
 
 #include "app/AppModel.h"
-#include "app/TimerSource.h"
+#include "app/SavedCaptureState.h"
 #include "model/AgentCLI.h"
 #include "model/BugCapture.h"
 #include "model/CancellationToken.h"
 #include "model/Session.h"
+#include "platform/clock/TimerSource.h"
 #include "platform/defaults/UserDefaults.h"
 #include "storage/AppSettings.h"
 #include "storage/LibraryStore.h"
-#include "ui/latest/SavedCaptureState.h"
 #include "ui/latest/SavedCaptureView.h"
 #include "ui/setup/AgentPickerStepView.h"
 #include "ui/setup/FixHandoffStepView.h"
@@ -292,7 +292,7 @@ protected:
         LibraryStore store(layoutLibrary.path());
         AppModel model(settings, store, {}, false);
         SetupWindow::Environment environment;
-        environment.timers = &TimerSource::system();
+        environment.timers = &platform::TimerSource::system();
         environment.copyText = [](const QString &) {};
         environment.agents.scan = [this] {
             AgentCLI claude = *AgentCLI::find(QStringLiteral("claude"));
@@ -635,13 +635,15 @@ TEST_F(DayInTheLifeOnDisplay, ANewUsersDayKeepsEveryCapture)
 
     // A second copy started with another runtime folder misses the first
     // one's instance socket; it finds the library taken and ends without
-    // touching it. The first copy is idle: its analyses are over and its
-    // library holds still first.
+    // touching it. The first copy is idle: its analyses are over, the
+    // screenshots they asked for are cut (after the analysis is stored) and
+    // its library holds still first.
     ASSERT_TRUE(test::waitFor(
         [&] {
             const QList<BugCapture> all = captures();
-            return std::all_of(all.begin(), all.end(),
-                               [&](const BugCapture &c) { return settled(c); });
+            return std::all_of(all.begin(), all.end(), [&](const BugCapture &c) {
+                return settled(c) && (c.status != BugStatus::analyzed() || c.evidenceImageFileName);
+            });
         },
         180s));
     test::FolderSnapshot resting = test::FolderSnapshot::of(library);

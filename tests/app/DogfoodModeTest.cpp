@@ -1,4 +1,4 @@
-#include "app/DogfoodMode.h"
+#include "ui/kit/DogfoodMode.h"
 #include "ui/kit/DogfoodOuterAppearance.h"
 
 #include <QApplication>

@@ -1,9 +1,9 @@
 #include "FloatingWindowStandIns.h"
 
+#include "model/SketchPalette.h"
 #include "platform/clock/Clock.h"
 #include "platform/input/InputTap.h"
 #include "ui/notch/NotchPlacement.h"
-#include "ui/wheel/SketchPalette.h"
 #include "ui/wheel/ToolWheelController.h"
 
 namespace tollix::test {
@@ -31,7 +31,7 @@ Toast savedCaptureToast()
     return toast;
 }
 
-std::unique_ptr<QuickWindowController> showQuickWindow(TimerSource &timers)
+std::unique_ptr<QuickWindowController> showQuickWindow(platform::TimerSource &timers)
 {
     QuickWindowController::Environment environment;
     environment.timers = &timers;

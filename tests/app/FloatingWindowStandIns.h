@@ -1,8 +1,8 @@
 #pragma once
 
 #include "app/QuickCaptureState.h"
+#include "app/Toast.h"
 #include "model/ToolWheelStyle.h"
-#include "ui/kit/Toast.h"
 #include "ui/notch/NotchPanelWindow.h"
 #include "ui/notch/NotchUIState.h"
 #include "ui/quick/QuickWindowController.h"
@@ -22,7 +22,7 @@ Toast savedCaptureToast();
 
 // A quick capture window shown for capture 3 of "Screen · Shop" on a
 // 1920x1080 screen.
-std::unique_ptr<QuickWindowController> showQuickWindow(TimerSource &timers);
+std::unique_ptr<QuickWindowController> showQuickWindow(platform::TimerSource &timers);
 
 // The review bar on its own, collapsed or open, shown at the top centre of a
 // 1920x1080 screen.

@@ -1,5 +1,5 @@
+#include "model/HexColor.h"
 #include "ui/kit/BrandMark.h"
-#include "ui/kit/HexColor.h"
 #include "ui/kit/ProviderTile.h"
 #include "ui/kit/ProviderTileView.h"
 #include "ui/kit/TollixBadge.h"
@@ -203,10 +203,11 @@ TEST(TollixLogoWiggle, StartingAgainOrCancellingStopsTheEarlierRun)
 }
 
 // Counts the wiggles a logo starts.
-class CountingTimers final : public TimerSource
+class CountingTimers final : public platform::TimerSource
 {
 public:
-    std::shared_ptr<ScheduledCall> schedule(double seconds, std::function<void()> action) override
+    std::shared_ptr<platform::ScheduledCall> schedule(double seconds,
+                                                      std::function<void()> action) override
     {
         ++scheduled;
         return timers.schedule(seconds, std::move(action));

@@ -1,6 +1,8 @@
-#include "ModelFixture.h"
+#include "AppFakes.h"
+#include "FakeLatestPort.h"
 
-#include "ui/latest/LatestInbox.h"
+#include "support/ManualClock.h"
+#include "ui/latest/LatestInboxController.h"
 
 #include <gtest/gtest.h>
 
@@ -8,8 +10,12 @@ using namespace tollix;
 
 namespace {
 
-class LatestEmptyState : public test::ModelFixture
-{};
+class LatestEmptyState : public ::testing::Test
+{
+protected:
+    test::ManualClock clock;
+    test::FakeLatestPort port;
+};
 
 } // namespace
 
@@ -44,16 +50,14 @@ TEST_F(LatestEmptyState, SaysWhereFinishedCapturesAre)
          "Nothing in progress or saved for later",
          "Your finished capture is in the Bugs window."},
     };
-    const Session session = writeSession("Session", clock.now());
-    model().setSessions({session});
     test::ManualTimers inboxTimers;
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        model().setBugs({});
+        port.setCaptures({});
         qint64 number = 0;
         for (const BugStatus &status : c.statuses)
-            addCapture(session, ++number, status);
-        LatestInbox inbox(model(), clock, inboxTimers, {});
+            port.addCapture(++number, status, clock.now());
+        LatestInboxController inbox(port, clock, inboxTimers, {});
         EXPECT_EQ(inbox.isEmpty(), c.empty);
         EXPECT_EQ(inbox.emptyTitle(), c.title);
         EXPECT_EQ(inbox.emptyWhereHint(), c.hint);

@@ -1,6 +1,8 @@
-#include "ModelFixture.h"
+#include "AppFakes.h"
+#include "FakeLatestPort.h"
 
-#include "ui/latest/LatestInbox.h"
+#include "support/ManualClock.h"
+#include "ui/latest/LatestInboxController.h"
 
 #include <gtest/gtest.h>
 
@@ -10,36 +12,39 @@ namespace {
 
 // Two captures in progress and three saved for later, the second of which
 // has a filed issue; the inbox keys run against an injected clock.
-class LatestInboxKeys : public test::ModelFixture
+class LatestInboxKeys : public ::testing::Test
 {
 protected:
     LatestInboxKeys()
     {
-        session = writeSession("Session", clock.now().addSecs(-3600));
-        model().setSessions({session});
-        working1 = addCapture(session, 1, BugStatus::analyzing());
-        working2 = addCapture(session, 2, BugStatus::queued());
+        working1 = addCapture(1, BugStatus::analyzing());
+        working2 = addCapture(2, BugStatus::queued());
         for (int i = 0; i < 3; ++i)
-            saved.append(addCapture(session, 10 - i, BugStatus::savedForLater()));
+            saved.append(addCapture(10 - i, BugStatus::savedForLater()));
         BugCapture linked = saved[1];
         IssueLink link;
         link.tracker = QStringLiteral("github");
         link.url = QUrl(QStringLiteral("https://github.com/o/r/issues/5"));
         linked.issues = {link};
-        QList<BugCapture> bugs = model().bugs();
+        QList<BugCapture> bugs = port.bugs;
         for (BugCapture &bug : bugs) {
             if (bug.id == linked.id)
                 bug = linked;
         }
-        model().setBugs(bugs);
+        port.setCaptures(bugs);
 
-        LatestInbox::Hooks hooks;
+        LatestInboxController::Hooks hooks;
         hooks.openURL = [this](const QUrl &url) { opened.append(url); };
         hooks.onSelect = [this](const BugCapture &capture, const QRectF &frame) {
             selected.append({capture.id, frame});
         };
-        inbox = std::make_unique<LatestInbox>(model(), clock, timers, hooks);
+        inbox = std::make_unique<LatestInboxController>(port, clock, timers, hooks);
         inbox->resetFocus();
+    }
+
+    BugCapture addCapture(qint64 number, const BugStatus &status)
+    {
+        return port.addCapture(number, status, clock.now().addSecs(-3600));
     }
 
     // Presses keys given as text: a word in brackets names a special key
@@ -93,13 +98,15 @@ protected:
         return QStringLiteral("row?");
     }
 
-    Session session;
+    test::ManualClock clock;
+    test::ManualTimers timers;
+    test::FakeLatestPort port;
     BugCapture working1;
     BugCapture working2;
     QList<BugCapture> saved;
     QList<QUrl> opened;
     QList<std::pair<QUuid, QRectF>> selected;
-    std::unique_ptr<LatestInbox> inbox;
+    std::unique_ptr<LatestInboxController> inbox;
 };
 
 TEST_F(LatestInboxKeys, MovementAndJumpKeys)
@@ -240,7 +247,7 @@ TEST_F(LatestInboxKeys, CollapsingSectionsAndSelecting)
     EXPECT_EQ(focus(), "header:savedForLater") << "expanding does not move it";
 
     // Return on a header toggles it; In progress lists newest first.
-    inbox->setFocused(LatestInbox::Item::header(CaptureGroup::inProgress));
+    inbox->setFocused(LatestInboxController::Item::header(CaptureGroup::inProgress));
     run({"[return]", "j"});
     EXPECT_EQ(focus(), "working2");
 
@@ -255,7 +262,7 @@ TEST_F(LatestInboxKeys, CollapsingSectionsAndSelecting)
     inbox->toggle(CaptureGroup::savedForLater);
     const QRectF frame(0, 76, 390, 76);
     inbox->updateRowFrames({{saved[0].id, frame}});
-    inbox->setFocused(LatestInbox::Item::row(saved[0].id));
+    inbox->setFocused(LatestInboxController::Item::row(saved[0].id));
     run({"[return]", "j", "[return]"});
     ASSERT_EQ(selected.size(), 2);
     EXPECT_EQ(selected[0], std::make_pair(saved[0].id, frame));
@@ -266,15 +273,15 @@ TEST_F(LatestInboxKeys, ListingAndStretching)
 {
     // Done captures are never listed; the empty state needs both sections
     // empty.
-    const BugCapture done = addCapture(session, 20, BugStatus::analyzed());
+    const BugCapture done = addCapture(20, BugStatus::analyzed());
     EXPECT_FALSE(inbox->captures(CaptureGroup::savedForLater).contains(done));
     EXPECT_FALSE(inbox->isEmpty());
-    model().setBugs({done});
+    port.setCaptures({done});
     EXPECT_TRUE(inbox->isEmpty());
     inbox->resetFocus();
     EXPECT_EQ(focus(), "header:inProgress");
 
-    model().setBugs({working1, saved[0]});
+    port.setCaptures({working1, saved[0]});
     inbox->setFillsHeight(true);
     EXPECT_TRUE(inbox->expandsToFill(CaptureGroup::savedForLater));
     EXPECT_FALSE(inbox->expandsToFill(CaptureGroup::inProgress));

@@ -8,13 +8,13 @@
 #include "support/WaitFor.h"
 
 #include "app/AppModel.h"
+#include "app/SavedCaptureState.h"
 #include "model/BugCapture.h"
 #include "model/Project.h"
 #include "model/Session.h"
 #include "platform/defaults/UserDefaults.h"
 #include "storage/AppSettings.h"
 #include "storage/LibraryStore.h"
-#include "ui/latest/SavedCaptureState.h"
 #include "ui/latest/SavedCaptureView.h"
 
 #include <QDirIterator>

@@ -1,12 +1,13 @@
 #include "ModelFixture.h"
 
+#include "app/ModelLatestPort.h"
+#include "app/SavedCaptureState.h"
 #include "support/WaitFor.h"
-#include "ui/latest/LatestInbox.h"
-#include "ui/latest/LatestInboxWidget.h"
+#include "ui/latest/LatestInboxController.h"
+#include "ui/latest/LatestInboxView.h"
 #include "ui/latest/LatestPanelController.h"
-#include "ui/latest/LatestPanelWindow.h"
+#include "ui/latest/LatestPanelView.h"
 #include "ui/latest/SavedCapturePanelController.h"
-#include "ui/latest/SavedCaptureState.h"
 #include "ui/latest/SavedCaptureView.h"
 #include "ui/quick/DictationMicButton.h"
 #include "ui/quick/QuickFixTargetMenu.h"
@@ -37,7 +38,8 @@ protected:
         LatestPanelController::Hooks hooks;
         hooks.anchorRect = [] { return std::optional<QRect>(QRect(900, 0, 24, 24)); };
         hooks.openBugsWindow = [this] { ++bugsWindows; };
-        controller = std::make_unique<LatestPanelController>(model(), hooks, clock, timers);
+        port = std::make_unique<ModelLatestPort>(model());
+        controller = std::make_unique<LatestPanelController>(*port, *port, hooks, clock, timers);
     }
 
     ~LatestPanelWidgets() override { controller.reset(); }
@@ -53,6 +55,7 @@ protected:
     QList<BugCapture> saved;
     BugCapture done;
     int bugsWindows = 0;
+    std::unique_ptr<ModelLatestPort> port;
     std::unique_ptr<LatestPanelController> controller;
 };
 
@@ -62,7 +65,7 @@ TEST_F(LatestPanelWidgets, KeysSelectASavedCaptureAndItsNoteIsStored)
     controller->show();
     ASSERT_TRUE(controller->isVisible());
     EXPECT_FALSE(controller->state().isFloating());
-    LatestInbox &inbox = controller->inbox();
+    LatestInboxController &inbox = controller->inbox();
     ASSERT_TRUE(inbox.focused());
     EXPECT_EQ(inbox.focused()->id, saved[1].id) << "newest saved capture first";
 

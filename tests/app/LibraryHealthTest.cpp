@@ -8,9 +8,9 @@
 #include "support/FolderSnapshot.h"
 #include "support/WaitFor.h"
 
+#include "app/Toast.h"
 #include "model/JsonCoding.h"
 #include "storage/LibraryError.h"
-#include "ui/kit/Toast.h"
 
 #include <QDir>
 #include <QFile>

@@ -2,12 +2,12 @@
 // operations behind them, off screen.
 
 #include "ModelFixture.h"
-#include "ui/wheel/SketchPalette.h"
+#include "model/SketchPalette.h"
 
+#include "app/MarkupTools.h"
 #include "ui/capture/MarkupStripController.h"
 #include "ui/capture/MarkupStripItems.h"
 #include "ui/capture/MarkupStripView.h"
-#include "ui/capture/MarkupTools.h"
 
 #include <QTest>
 

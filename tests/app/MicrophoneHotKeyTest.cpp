@@ -189,7 +189,7 @@ TEST_F(MicrophoneHotKeyTest, TheMicrophoneActionDictatesIntoTheOpenQuickWindow)
     environment.timers = &timers;
     environment.pointerScreen = [] { return QRect(0, 0, 1920, 1080); };
     QuickWindowController quick(std::move(environment));
-    ASSERT_EQ(QuickWindowController::shared(), &quick);
+    windows.quickCapture = [&quick] { return quick.isOpen() ? quick.state() : nullptr; };
     quick.show(model().newQuickCaptureState(id, 1, 30), ToastPosition::topRight,
                model().makeQuickWindowActions());
     QuickCaptureState *state = quick.state();

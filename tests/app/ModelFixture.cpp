@@ -40,9 +40,6 @@ AppModel::Services ModelFixture::services()
     made.markup = &markup;
     made.speech = &speech;
     made.playSound = [this](const QString &name) { sounds.append(name); };
-    made.showQuickWindow = [this](const QUuid &id, qint64 number, double) {
-        quickWindows.append({id, number});
-    };
     return made;
 }
 

@@ -71,7 +71,7 @@ protected:
     FakeMarkup markup;
     FakeSpeech speech{clock};
     QStringList sounds;
-    QList<std::pair<QUuid, qint64>> quickWindows;
+    QList<std::pair<QUuid, qint64>> &quickWindows = windows.quickWindows;
     std::shared_ptr<platform::MemorySecretStore> secrets;
 
 private:

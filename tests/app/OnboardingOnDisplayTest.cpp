@@ -8,7 +8,7 @@
 #include "support/WaitFor.h"
 
 #include "app/AppModel.h"
-#include "app/TimerSource.h"
+#include "platform/clock/TimerSource.h"
 #include "platform/defaults/UserDefaults.h"
 #include "storage/AppSettings.h"
 #include "storage/LibraryStore.h"
@@ -58,7 +58,7 @@ QPoint skipButtonPoint()
     LibraryStore store(library.path());
     AppModel model(settings, store, {}, false);
     SetupWindow::Environment environment;
-    environment.timers = &TimerSource::system();
+    environment.timers = &platform::TimerSource::system();
     SetupWindow window(model, environment);
     window.restart();
     window.show();

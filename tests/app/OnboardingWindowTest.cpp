@@ -5,7 +5,7 @@
 #include "PixelContrast.h"
 #include "support/WaitFor.h"
 
-#include "ui/kit/HexColor.h"
+#include "model/HexColor.h"
 #include "ui/setup/AgentPickerStepView.h"
 #include "ui/setup/FixHandoffStepView.h"
 #include "ui/setup/OnboardingKit.h"

@@ -1,5 +1,6 @@
 #include "ModelFixture.h"
 #include "TestXClient.h"
+#include "app/ModelDetailPort.h"
 #include "support/IsolatedRun.h"
 #include "support/WaitFor.h"
 #include "ui/detail/AnnotationCanvas.h"
@@ -74,7 +75,8 @@ TEST_F(PlayerOnDisplay, PlaysSeeksLoopsAndAnnotatesARealClip)
     model().setBugs({capture});
     ASSERT_TRUE(makeClip(*store->bugFolderPath(capture, session) + "/capture.mp4"));
 
-    BugDetailView view(model(), capture.id, {});
+    ModelDetailPort port(model());
+    BugDetailView view(port, capture.id, {});
     view.setGeometry(40, 40, 1000, 700);
     view.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));

@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QJsonDocument>
+#include <QSignalSpy>
 
 #include <gtest/gtest.h>
 
@@ -247,4 +248,25 @@ TEST_F(ProjectEdits, MutingAnErrorStoresItsKeyAndOffersUndo)
         m.persistMutedErrors(key);
         EXPECT_TRUE(settings.mutedErrors().keys.isEmpty());
     }
+}
+
+// Every project edit goes through one operation: it changes the one
+// project, stores the list and says so; an unknown project stores nothing.
+TEST_F(ProjectEdits, EditProjectChangesOneProjectAndStoresTheList)
+{
+    QSignalSpy changed(&model(), &AppModel::projectsChanged);
+    const std::optional<Project> edited =
+        model().editProject(second.id, [](Project &project) { project.name = "Renamed"; });
+    ASSERT_TRUE(edited);
+    EXPECT_EQ(edited->name, "Renamed");
+    EXPECT_EQ(projectNames(), QStringList({"First", "Renamed", "Third"}));
+    EXPECT_EQ(savedProjectNames(), QStringList({"First", "Renamed", "Third"}));
+    EXPECT_EQ(changed.size(), 1);
+
+    QFile::remove(store->projectsPath());
+    EXPECT_FALSE(model().editProject(QUuid::createUuid(),
+                                     [](Project &project) { project.name = "Nobody"; }));
+    EXPECT_EQ(projectNames(), QStringList({"First", "Renamed", "Third"}));
+    EXPECT_TRUE(store->loadProjects().isEmpty()) << "nothing was stored for an unknown project";
+    EXPECT_EQ(changed.size(), 1);
 }

@@ -1,11 +1,11 @@
 #include "ModelFixture.h"
 
+#include "app/Toast.h"
 #include "ui/bugs/BugListModel.h"
 #include "ui/bugs/ProjectSidebar.h"
 #include "ui/bugs/ProjectSidebarModel.h"
 #include "ui/bugs/SidebarFooter.h"
 #include "ui/bugs/SidebarFooterModel.h"
-#include "ui/kit/Toast.h"
 
 #include <QAction>
 #include <QDialog>

@@ -3,8 +3,8 @@
 // placement, menus and keys follow their rules.
 
 #include "AppFakes.h"
+#include "model/HexColor.h"
 #include "support/WaitFor.h"
-#include "ui/kit/HexColor.h"
 
 #include "ui/quick/AnchoredPopup.h"
 #include "ui/quick/PressAndHold.h"

@@ -1,8 +1,8 @@
 #include "ModelFixture.h"
 
+#include "app/SavedCaptureState.h"
 #include "model/MutedErrors.h"
 #include "support/WaitFor.h"
-#include "ui/latest/SavedCaptureState.h"
 
 #include <QDir>
 #include <QFile>

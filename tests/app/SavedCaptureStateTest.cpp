@@ -1,4 +1,4 @@
-#include "ui/latest/SavedCaptureState.h"
+#include "app/SavedCaptureState.h"
 #include "model/MutedErrors.h"
 
 #include <QSignalSpy>

@@ -7,7 +7,7 @@
 #include "app/AppModel.h"
 #include "app/PermissionProbe.h"
 #include "app/SystemCaptureEngines.h"
-#include "app/TimerSource.h"
+#include "platform/clock/TimerSource.h"
 #include "platform/defaults/UserDefaults.h"
 #include "storage/AppSettings.h"
 #include "storage/LibraryStore.h"
@@ -50,7 +50,7 @@ protected:
         services.permissions = &permissions;
         services.capture = &engines;
         services.input = &engines;
-        services.timers = &TimerSource::system();
+        services.timers = &platform::TimerSource::system();
         services.beep = [] {};
         model = std::make_unique<AppModel>(settings, store, services, false);
     }
@@ -95,7 +95,7 @@ TEST_F(SourcePickerOnDisplay, RecordsAWindowChosenInThePickerAndSearchFindsItsCa
     const quint64 window =
         client.createWindow({title, "Pickertarget", 4343, QRect(60, 80, 320, 200)});
 
-    SourcePickerView picker(*model, &TimerSource::system());
+    SourcePickerView picker(*model, &platform::TimerSource::system());
     picker.show();
     SourcePickerModel &rules = picker.pickerModel();
     ASSERT_TRUE(test::waitFor([&] { return rules.content().has_value() && !rules.loading(); }, 30s))

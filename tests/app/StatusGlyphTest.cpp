@@ -1,5 +1,5 @@
 #include "ui/shell/StatusGlyph.h"
-#include "ui/kit/HexColor.h"
+#include "model/HexColor.h"
 
 #include "PixelContrast.h"
 

@@ -5,7 +5,7 @@
 
 #include "app/SystemCaptureEngines.h"
 #include "app/SystemSpeechEngines.h"
-#include "app/TimerSource.h"
+#include "platform/clock/TimerSource.h"
 
 #include <QTemporaryDir>
 
@@ -36,7 +36,7 @@ protected:
         real.capture = &engines;
         real.input = &engines;
         real.speech = &realSpeech;
-        real.timers = &TimerSource::system();
+        real.timers = &platform::TimerSource::system();
         real.clock = &platform::Clock::system();
         if (!m_model)
             m_model = std::make_unique<AppModel>(settings, *store, real);

@@ -1,8 +1,8 @@
 #include "ui/bugs/ThumbnailCache.h"
+#include "model/HexColor.h"
 #include "support/WaitFor.h"
 #include "ui/bugs/StatusIcon.h"
 #include "ui/bugs/ThumbnailView.h"
-#include "ui/kit/HexColor.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,6 +1,6 @@
 #include "AppFakes.h"
+#include "model/HexColor.h"
 #include "support/WaitFor.h"
-#include "ui/kit/HexColor.h"
 #include "ui/kit/Palette.h"
 #include "ui/kit/ToastCard.h"
 #include "ui/kit/ToastPlacement.h"

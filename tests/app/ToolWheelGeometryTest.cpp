@@ -1,5 +1,5 @@
 #include "ui/wheel/ToolWheelGeometry.h"
-#include "ui/wheel/SketchPalette.h"
+#include "model/SketchPalette.h"
 #include "ui/wheel/ToolWheelKeys.h"
 
 #include <gtest/gtest.h>

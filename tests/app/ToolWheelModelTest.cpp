@@ -1,6 +1,6 @@
 #include "ModelFixture.h"
 
-#include "ui/wheel/SketchPalette.h"
+#include "model/SketchPalette.h"
 
 using namespace tollix;
 

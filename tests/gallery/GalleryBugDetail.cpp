@@ -4,6 +4,7 @@
 
 #include "GalleryPages.h"
 #include "app/AppModel.h"
+#include "app/ModelDetailPort.h"
 #include "platform/defaults/UserDefaults.h"
 #include "storage/AppSettings.h"
 #include "storage/LibraryStore.h"
@@ -201,7 +202,10 @@ BugDetailView *makeDetail(Library &library, const BugCapture &bug, const QList<I
         pane->setStyleSheet(QStringLiteral("background: #FAFAFC; color: #8a8a8e;"));
         return pane;
     };
-    auto *view = new BugDetailView(library.model, bug.id, environment);
+    auto *port = new ModelDetailPort(library.model);
+    auto *view = new BugDetailView(*port, bug.id, environment);
+    // The view's children go after its controller.
+    port->setParent(view);
     view->setFixedSize(1180, 760);
     view->videoPane()->setPoster(checkoutFrame());
     return view;

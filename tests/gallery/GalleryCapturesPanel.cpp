@@ -1,8 +1,8 @@
 #include "GalleryPages.h"
 
 #include "app/AppModel.h"
-#include "app/TimerSource.h"
 #include "platform/clock/Clock.h"
+#include "platform/clock/TimerSource.h"
 #include "platform/defaults/UserDefaults.h"
 #include "storage/AppSettings.h"
 #include "storage/LibraryStore.h"
@@ -104,7 +104,8 @@ bool savePage(CapturesFixture &fixture, const QString &folder, const QString &na
               const std::function<void(CapturesPanel &)> &prepare, int height = 620)
 {
     ProjectWindowState state;
-    CapturesPanel panel(fixture.model, state, platform::Clock::system(), TimerSource::system(), {});
+    CapturesPanel panel(fixture.model, state, platform::Clock::system(),
+                        platform::TimerSource::system(), {});
     prepare(panel);
     QScrollArea scroll;
     scroll.setWidgetResizable(true);

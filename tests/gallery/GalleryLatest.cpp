@@ -1,16 +1,17 @@
 #include "GalleryPages.h"
 
 #include "app/AppModel.h"
-#include "app/TimerSource.h"
+#include "app/ModelLatestPort.h"
+#include "app/SavedCaptureState.h"
 #include "platform/clock/Clock.h"
+#include "platform/clock/TimerSource.h"
 #include "platform/defaults/UserDefaults.h"
 #include "storage/AppSettings.h"
 #include "storage/LibraryStore.h"
-#include "ui/latest/LatestInbox.h"
-#include "ui/latest/LatestInboxWidget.h"
+#include "ui/latest/LatestInboxController.h"
+#include "ui/latest/LatestInboxView.h"
 #include "ui/latest/LatestPanelState.h"
-#include "ui/latest/LatestPanelWindow.h"
-#include "ui/latest/SavedCaptureState.h"
+#include "ui/latest/LatestPanelView.h"
 #include "ui/latest/SavedCaptureView.h"
 
 #include <QTemporaryDir>
@@ -122,8 +123,9 @@ struct Panel
 {
     Fixture &fixture;
     LatestPanelState state;
-    LatestInbox inbox{fixture.model, platform::Clock::system(), TimerSource::system()};
-    std::unique_ptr<LatestPanelWindow> window;
+    ModelLatestPort port{fixture.model};
+    LatestInboxController inbox{port, platform::Clock::system(), platform::TimerSource::system()};
+    std::unique_ptr<LatestPanelView> window;
 
     explicit Panel(Fixture &f, bool floating = false) : fixture(f)
     {
@@ -131,8 +133,8 @@ struct Panel
             state.toggleFloating();
             inbox.setFillsHeight(true);
         }
-        window = std::make_unique<LatestPanelWindow>(
-            fixture.model, state, new LatestInboxWidget(inbox), LatestPanelWindow::Hooks{});
+        window = std::make_unique<LatestPanelView>(port, state, new LatestInboxView(inbox),
+                                                   LatestPanelView::Hooks{});
         inbox.resetFocus();
     }
 

@@ -4,6 +4,7 @@
 
 #include "GalleryPages.h"
 #include "app/AppModel.h"
+#include "app/Toast.h"
 #include "platform/defaults/UserDefaults.h"
 #include "storage/AppSettings.h"
 #include "storage/LibraryStore.h"
@@ -11,7 +12,6 @@
 #include "ui/kit/DogfoodOuterAppearance.h"
 #include "ui/kit/ProviderTile.h"
 #include "ui/kit/ProviderTileView.h"
-#include "ui/kit/Toast.h"
 #include "ui/kit/ToastCard.h"
 #include "ui/kit/TollixBadge.h"
 #include "ui/kit/TollixLogo.h"

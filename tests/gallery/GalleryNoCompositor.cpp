@@ -5,6 +5,7 @@
 #include "GalleryPages.h"
 
 #include "app/AppModel.h"
+#include "app/ModelLatestPort.h"
 #include "platform/clock/Clock.h"
 #include "platform/defaults/UserDefaults.h"
 #include "platform/x11/CompositorWatch.h"
@@ -15,10 +16,10 @@
 #include "ui/capture/MarkupStripView.h"
 #include "ui/capture/RecordingControlBar.h"
 #include "ui/kit/ToastPresenter.h"
-#include "ui/latest/LatestInbox.h"
-#include "ui/latest/LatestInboxWidget.h"
+#include "ui/latest/LatestInboxController.h"
+#include "ui/latest/LatestInboxView.h"
 #include "ui/latest/LatestPanelState.h"
-#include "ui/latest/LatestPanelWindow.h"
+#include "ui/latest/LatestPanelView.h"
 #include "ui/quick/QuickFixTargetMenu.h"
 
 #include <QLinearGradient>
@@ -71,7 +72,7 @@ bool render(const QString &folder)
     AppModel model(settings, store, {}, false);
     bool ok = true;
 
-    TimerSource &timers = TimerSource::system();
+    platform::TimerSource &timers = platform::TimerSource::system();
     ToastPresenter toasts(timers);
     toasts.show(test::savedCaptureToast());
     ok &= saveOnDesktop(*toasts.panel(), folder, QStringLiteral("no-compositor-toast"));
@@ -107,8 +108,9 @@ bool render(const QString &folder)
     ok &= savePicker(ToolWheelStyle::pie, folder, QStringLiteral("no-compositor-wheel-pie"));
 
     LatestPanelState latestState;
-    LatestInbox inbox(model, platform::Clock::system(), timers);
-    LatestPanelWindow latest(model, latestState, new LatestInboxWidget(inbox), {});
+    ModelLatestPort latestPort(model);
+    LatestInboxController inbox(latestPort, platform::Clock::system(), timers);
+    LatestPanelView latest(latestPort, latestState, new LatestInboxView(inbox), {});
     latest.resize(390, latest.fittingHeight());
     ok &= saveOnDesktop(latest, folder, QStringLiteral("no-compositor-latest"));
 

@@ -5,7 +5,7 @@
 #include "GalleryPages.h"
 #include "app/AppModel.h"
 #include "app/PermissionProbe.h"
-#include "app/TimerSource.h"
+#include "platform/clock/TimerSource.h"
 #include "platform/defaults/UserDefaults.h"
 #include "storage/AppSettings.h"
 #include "storage/LibraryStore.h"
@@ -39,10 +39,10 @@ public:
 };
 
 // Time that never moves: the permissions step's refresh stays armed.
-class StillTimers final : public TimerSource
+class StillTimers final : public platform::TimerSource
 {
 public:
-    std::shared_ptr<ScheduledCall> schedule(double, std::function<void()>) override
+    std::shared_ptr<platform::ScheduledCall> schedule(double, std::function<void()>) override
     {
         return nullptr;
     }

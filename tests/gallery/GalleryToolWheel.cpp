@@ -1,6 +1,6 @@
 #include "GalleryPages.h"
 
-#include "ui/wheel/SketchPalette.h"
+#include "model/SketchPalette.h"
 #include "ui/wheel/ToolPie.h"
 #include "ui/wheel/ToolPiePointer.h"
 #include "ui/wheel/ToolPieView.h"

@@ -1,8 +1,8 @@
 #include "ui/bugs/BugListDelegate.h"
 
+#include "model/HexColor.h"
 #include "ui/bugs/BugListModel.h"
 #include "ui/bugs/StatusIcon.h"
-#include "ui/kit/HexColor.h"
 #include "ui/kit/Palette.h"
 #include "ui/kit/SymbolIcons.h"
 

@@ -1,6 +1,7 @@
 #include "ui/bugs/BugsWindow.h"
 
 #include "app/AppModel.h"
+#include "app/ModelDetailPort.h"
 #include "storage/AppSettings.h"
 #include "ui/bugs/BugsWindowRules.h"
 #include "ui/bugs/EmptyDetailView.h"
@@ -117,6 +118,10 @@ BugsWindow::BugsWindow(AppModel &model, Environment environment, QWidget *parent
     connect(&m_model, &AppModel::cinemaModeChanged, this, &BugsWindow::applyCinemaMode);
     connect(&m_model, &AppModel::recordingStateChanged, this, &BugsWindow::refreshCommands);
     connect(&m_model.settings(), &AppSettings::hotKeyChanged, this, &BugsWindow::refreshCommands);
+    // Made after the window's own connections, so the window replaces a
+    // gone capture's detail before that detail hears of the change; a child
+    // made last, it goes after the detail.
+    m_detailPort = new ModelDetailPort(m_model, this);
     refreshBanners();
     refreshDetail();
 }
@@ -282,7 +287,7 @@ void BugsWindow::refreshDetail()
         m_detail = nullptr;
     }
     if (id) {
-        m_detail = new BugDetailView(m_model, *id, m_environment.detail);
+        m_detail = new BugDetailView(*m_detailPort, *id, m_environment.detail);
         m_detailColumn->layout()->addWidget(m_detail);
     }
     m_empty->setVisible(!m_detail);

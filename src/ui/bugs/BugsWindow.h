@@ -1,9 +1,9 @@
 #pragma once
 
 #include "app/FixableProblem.h"
+#include "model/OnboardingStep.h"
+#include "model/ProjectSection.h"
 #include "ui/detail/BugDetailView.h"
-#include "ui/settings/ProjectSection.h"
-#include "ui/setup/OnboardingStep.h"
 #include "ui/shell/AppCommands.h"
 
 #include <QMainWindow>
@@ -21,6 +21,7 @@ class QVBoxLayout;
 namespace tollix {
 
 class AppModel;
+class ModelDetailPort;
 class AppUpdater;
 class EmptyDetailView;
 class ProblemBanner;
@@ -103,6 +104,7 @@ private:
     QWidget *m_listColumn;
     QWidget *m_detailColumn;
     EmptyDetailView *m_empty;
+    ModelDetailPort *m_detailPort = nullptr;
     QPointer<BugDetailView> m_detail;
     SearchOverlay *m_search;
     QMap<AppCommand::Id, QAction *> m_commands;

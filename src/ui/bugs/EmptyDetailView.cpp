@@ -1,9 +1,9 @@
 #include "ui/bugs/EmptyDetailView.h"
 
 #include "app/AppModel.h"
+#include "model/HexColor.h"
 #include "storage/AppSettings.h"
 #include "ui/detail/SystemColors.h"
-#include "ui/kit/HexColor.h"
 #include "ui/kit/KitFont.h"
 #include "ui/kit/Palette.h"
 #include "ui/kit/SymbolIcons.h"

@@ -1,7 +1,7 @@
 #include "ui/bugs/ProblemBanner.h"
 
 #include "app/AppModel.h"
-#include "ui/kit/HexColor.h"
+#include "model/HexColor.h"
 #include "ui/kit/KitFont.h"
 #include "ui/kit/Palette.h"
 #include "ui/kit/SymbolIcons.h"

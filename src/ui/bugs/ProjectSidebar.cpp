@@ -1,9 +1,9 @@
 #include "ui/bugs/ProjectSidebar.h"
 
 #include "app/AppModel.h"
+#include "model/HexColor.h"
 #include "ui/bugs/ProjectSidebarModel.h"
 #include "ui/bugs/SidebarFooter.h"
-#include "ui/kit/HexColor.h"
 #include "ui/kit/Palette.h"
 #include "ui/kit/SymbolIcons.h"
 

@@ -1,8 +1,8 @@
 #include "ui/bugs/RecordingToolbar.h"
 
 #include "app/AppModel.h"
+#include "model/HexColor.h"
 #include "storage/AppSettings.h"
-#include "ui/kit/HexColor.h"
 #include "ui/kit/KitFont.h"
 #include "ui/kit/Palette.h"
 #include "ui/kit/PulseEffect.h"

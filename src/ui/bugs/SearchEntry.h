@@ -2,7 +2,7 @@
 
 #include "model/BugCapture.h"
 #include "model/Project.h"
-#include "ui/settings/SettingsTab.h"
+#include "model/SettingsTab.h"
 
 #include <QList>
 #include <QString>

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "model/ProjectSection.h"
 #include "ui/bugs/SearchEntry.h"
-#include "ui/settings/ProjectSection.h"
 
 #include <QPointer>
 #include <QWidget>

@@ -1,6 +1,6 @@
 #include "ui/bugs/SearchPaletteView.h"
 
-#include "ui/kit/HexColor.h"
+#include "model/HexColor.h"
 #include "ui/kit/KitFont.h"
 #include "ui/kit/OverlayScrollBar.h"
 #include "ui/kit/SymbolIcons.h"

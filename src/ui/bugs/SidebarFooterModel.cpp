@@ -3,8 +3,8 @@
 #include "app/AnalysisModelName.h"
 #include "app/AppModel.h"
 #include "model/AgentCLI.h"
+#include "model/HexColor.h"
 #include "storage/AppSettings.h"
-#include "ui/kit/HexColor.h"
 
 #include <QFileInfo>
 #include <QGuiApplication>

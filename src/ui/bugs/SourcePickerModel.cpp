@@ -1,8 +1,8 @@
 #include "ui/bugs/SourcePickerModel.h"
 
 #include "app/AppModel.h"
-#include "app/TimerSource.h"
 #include "capture/CaptureSources.h"
+#include "platform/clock/TimerSource.h"
 
 #include <QPointer>
 

@@ -15,8 +15,10 @@
 namespace tollix {
 
 class AppModel;
+namespace platform {
 class ScheduledCall;
 class TimerSource;
+} // namespace platform
 
 // What the window "Choose what to record" shows and does, without its
 // widgets: the tab, the lists of the last listing, the load's progress or
@@ -36,7 +38,7 @@ public:
         // Closes the picker's window.
         std::function<void()> close;
         // The pause before pointing starts, so the window has left the screen.
-        TimerSource *timers = nullptr;
+        platform::TimerSource *timers = nullptr;
     };
 
     // One row of a list, as shown.
@@ -136,7 +138,7 @@ private:
     QString m_filter;
     int m_loadsRunning = 0;
     // The pause before pointing; it outlives a closed window.
-    std::shared_ptr<ScheduledCall> m_pointing;
+    std::shared_ptr<platform::ScheduledCall> m_pointing;
 };
 
 } // namespace tollix

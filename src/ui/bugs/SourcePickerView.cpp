@@ -1,8 +1,8 @@
 #include "ui/bugs/SourcePickerView.h"
 
+#include "model/HexColor.h"
 #include "ui/detail/SystemColors.h"
 #include "ui/kit/DogfoodOuterAppearance.h"
-#include "ui/kit/HexColor.h"
 #include "ui/kit/KitFont.h"
 #include "ui/kit/Palette.h"
 #include "ui/kit/SymbolIcons.h"
@@ -76,7 +76,7 @@ QWidget *rowWidget(const SourcePickerModel::Row &row, qreal scale)
 
 } // namespace
 
-SourcePickerView::SourcePickerView(AppModel &model, TimerSource *timers, QWidget *parent)
+SourcePickerView::SourcePickerView(AppModel &model, platform::TimerSource *timers, QWidget *parent)
     : QDialog(parent), m_picker(model, {[this] { close(); }, timers})
 {
     setWindowTitle(QStringLiteral("Choose what to record"));

@@ -27,7 +27,7 @@ public:
     static constexpr int contentWidth = 620;
     static constexpr int contentHeight = 560;
 
-    SourcePickerView(AppModel &model, TimerSource *timers, QWidget *parent = nullptr);
+    SourcePickerView(AppModel &model, platform::TimerSource *timers, QWidget *parent = nullptr);
 
     SourcePickerModel &pickerModel() { return m_picker; }
 

@@ -1,7 +1,7 @@
 #include "ui/capture/AudioSourceMenu.h"
 
+#include "model/HexColor.h"
 #include "ui/kit/CompositorFallback.h"
-#include "ui/kit/HexColor.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>

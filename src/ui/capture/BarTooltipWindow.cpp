@@ -1,8 +1,8 @@
 #include "ui/capture/BarTooltipWindow.h"
 
+#include "model/HexColor.h"
 #include "ui/capture/CaptureBarTooltips.h"
 #include "ui/kit/CompositorFallback.h"
-#include "ui/kit/HexColor.h"
 
 #include <QPainter>
 #include <QTextDocument>

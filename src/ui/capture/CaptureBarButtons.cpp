@@ -1,7 +1,7 @@
 #include "ui/capture/CaptureBarButtons.h"
 
-#include "app/TimerSource.h"
-#include "ui/kit/HexColor.h"
+#include "model/HexColor.h"
+#include "platform/clock/TimerSource.h"
 
 #include <cmath>
 
@@ -103,7 +103,7 @@ std::optional<QString> nextFocus(const QList<BarButtonSpec> &buttons,
 
 } // namespace CaptureBarButtons
 
-MarkupGesture::MarkupGesture(TimerSource &timers, std::function<void()> onHold)
+MarkupGesture::MarkupGesture(platform::TimerSource &timers, std::function<void()> onHold)
     : m_timers(timers), m_onHold(std::move(onHold))
 {}
 

@@ -13,8 +13,10 @@
 
 namespace tollix {
 
+namespace platform {
 class ScheduledCall;
 class TimerSource;
+} // namespace platform
 
 // warning: the stop button while the recording cannot be written.
 enum class BarButtonKind { normal, stop, audioOn, warning };
@@ -86,7 +88,7 @@ public:
     static constexpr double holdSeconds = 0.32;
     static constexpr double dragLimit = 8;
 
-    MarkupGesture(TimerSource &timers, std::function<void()> onHold);
+    MarkupGesture(platform::TimerSource &timers, std::function<void()> onHold);
     ~MarkupGesture();
 
     bool pressing() const { return m_pressing; }
@@ -100,9 +102,9 @@ public:
     std::optional<bool> release(bool insideButton, bool ctrlHeld);
 
 private:
-    TimerSource &m_timers;
+    platform::TimerSource &m_timers;
     std::function<void()> m_onHold;
-    std::shared_ptr<ScheduledCall> m_hold;
+    std::shared_ptr<platform::ScheduledCall> m_hold;
     bool m_pressing = false;
     bool m_holdFired = false;
 };

@@ -1,9 +1,9 @@
 #include "ui/capture/CaptureBarTooltips.h"
-#include "ui/wheel/SketchPalette.h"
+#include "model/SketchPalette.h"
 
 #include "app/AppModel.h"
+#include "app/MarkupTools.h"
 #include "storage/AppSettings.h"
-#include "ui/capture/MarkupTools.h"
 
 namespace tollix::CaptureBarTooltips {
 

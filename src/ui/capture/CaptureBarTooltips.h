@@ -1,7 +1,7 @@
 #pragma once
 
 #include "input/RecordingState.h"
-#include "ui/capture/WheelTool.h"
+#include "model/WheelTool.h"
 
 #include <QString>
 

@@ -2,10 +2,10 @@
 #include "ui/wheel/ToolGlyphs.h"
 
 #include "app/AppModel.h"
-#include "ui/capture/MarkupTools.h"
+#include "app/MarkupTools.h"
+#include "model/HexColor.h"
 #include "ui/capture/RecordingControlBar.h"
 #include "ui/kit/CompositorFallback.h"
-#include "ui/kit/HexColor.h"
 #include "ui/kit/TollixLogo.h"
 
 #include <QGuiApplication>
@@ -46,7 +46,8 @@ void paintChevron(QPainter &painter, QPointF at, const QColor &colour)
 
 } // namespace
 
-CaptureBarWindow::CaptureBarWindow(RecordingControlBar &bar, TimerSource &timers, QWidget *parent)
+CaptureBarWindow::CaptureBarWindow(RecordingControlBar &bar, platform::TimerSource &timers,
+                                   QWidget *parent)
     : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint), m_bar(bar),
       m_gesture(timers, [this] {
           const auto frame = m_bar.state().buttonFrames.constFind(QStringLiteral("markup"));

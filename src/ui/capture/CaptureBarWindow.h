@@ -14,7 +14,9 @@ class QPropertyAnimation;
 namespace tollix {
 
 class RecordingControlBar;
+namespace platform {
 class TimerSource;
+}
 
 // The capture bar's window: four buttons (audio source, record/stop,
 // markup, capture bug) on a rounded light card. It draws the buttons,
@@ -28,7 +30,8 @@ public:
     // A Ctrl-drag starts moving after this distance from the press.
     static constexpr double dragThreshold = 3;
 
-    CaptureBarWindow(RecordingControlBar &bar, TimerSource &timers, QWidget *parent = nullptr);
+    CaptureBarWindow(RecordingControlBar &bar, platform::TimerSource &timers,
+                     QWidget *parent = nullptr);
     ~CaptureBarWindow() override;
 
     // The buttons as they show now, left to right.

@@ -1,10 +1,10 @@
 #include "ui/capture/MarkupStripController.h"
 
 #include "app/AppModel.h"
+#include "app/MarkupTools.h"
 #include "platform/input/InputTap.h"
 #include "ui/capture/MarkupStripItems.h"
 #include "ui/capture/MarkupStripView.h"
-#include "ui/capture/MarkupTools.h"
 
 #include <QKeyEvent>
 #include <QMetaObject>

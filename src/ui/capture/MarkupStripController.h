@@ -1,7 +1,7 @@
 #pragma once
 
+#include "model/WheelTool.h"
 #include "ui/capture/CaptureBarPlacement.h"
-#include "ui/capture/WheelTool.h"
 
 #include <QObject>
 #include <QPointer>

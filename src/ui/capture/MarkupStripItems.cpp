@@ -1,8 +1,8 @@
 #include "ui/capture/MarkupStripItems.h"
-#include "ui/wheel/SketchPalette.h"
+#include "model/SketchPalette.h"
 
 #include "app/AppModel.h"
-#include "ui/capture/MarkupTools.h"
+#include "app/MarkupTools.h"
 
 #include <QRegularExpression>
 

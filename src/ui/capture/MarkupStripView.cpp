@@ -2,10 +2,10 @@
 #include "ui/wheel/ToolGlyphs.h"
 
 #include "app/AppModel.h"
+#include "app/MarkupTools.h"
+#include "model/HexColor.h"
 #include "ui/capture/MarkupStripItems.h"
-#include "ui/capture/MarkupTools.h"
 #include "ui/kit/CompositorFallback.h"
-#include "ui/kit/HexColor.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>

@@ -2,7 +2,7 @@
 
 #include "app/AppModel.h"
 #include "app/AppWindows.h"
-#include "app/TimerSource.h"
+#include "platform/clock/TimerSource.h"
 #include "storage/AppSettings.h"
 #include "ui/capture/BarTooltipWindow.h"
 #include "ui/capture/CaptureBarTooltips.h"
@@ -132,7 +132,8 @@ void RecordingControlBar::showPanel()
     if (m_panel)
         return;
     using namespace CaptureBarPlacement;
-    auto *panel = new CaptureBarWindow(*this, m_env.timers ? *m_env.timers : TimerSource::system());
+    auto *panel =
+        new CaptureBarWindow(*this, m_env.timers ? *m_env.timers : platform::TimerSource::system());
     const QSizeF size(collapsedWidth, barHeight);
     const QPointF pointer = m_env.pointer ? m_env.pointer() : QPointF();
     const QPointF origin =
@@ -376,7 +377,8 @@ void RecordingControlBar::updatePointer()
             // pointer that only grazes its edge does not make it jump.
             m_pointerLeft = true;
             QPointer<RecordingControlBar> self(this);
-            TimerSource &timers = m_env.timers ? *m_env.timers : TimerSource::system();
+            platform::TimerSource &timers =
+                m_env.timers ? *m_env.timers : platform::TimerSource::system();
             m_collapse = timers.schedule(collapseGrace, [self] {
                 if (!self)
                     return;

@@ -18,8 +18,10 @@ namespace tollix {
 class AppModel;
 class BarTooltipWindow;
 class MarkupStripController;
+namespace platform {
 class ScheduledCall;
 class TimerSource;
+} // namespace platform
 class ToastPresenter;
 class ToolWheelPanel;
 
@@ -37,7 +39,7 @@ public:
 
     struct Environment
     {
-        TimerSource *timers = nullptr;
+        platform::TimerSource *timers = nullptr;
         std::function<QList<CaptureBarPlacement::Screen>()> screens;
         // The pointer's root position now.
         std::function<QPointF()> pointer;
@@ -110,8 +112,8 @@ private:
     QPointer<CaptureBarWindow> m_panel;
     std::unique_ptr<BarTooltipWindow> m_tooltip;
     QPointer<AudioSourceMenu> m_audioMenu;
-    std::shared_ptr<ScheduledCall> m_intro;
-    std::shared_ptr<ScheduledCall> m_collapse;
+    std::shared_ptr<platform::ScheduledCall> m_intro;
+    std::shared_ptr<platform::ScheduledCall> m_collapse;
     bool m_pointerLeft = false;
     bool m_refreshQueued = false;
     bool m_concealed = false;

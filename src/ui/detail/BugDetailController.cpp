@@ -1,10 +1,8 @@
 #include "ui/detail/BugDetailController.h"
 
-#include "app/AppModel.h"
+#include "app/DetailPort.h"
 #include "model/AppLog.h"
 #include "model/TimeFormat.h"
-#include "storage/AppSettings.h"
-#include "storage/LibraryStore.h"
 
 #include <algorithm>
 #include <cmath>
@@ -30,15 +28,15 @@ std::optional<double> parsedTime(const QString &text)
 
 } // namespace
 
-BugDetailController::BugDetailController(AppModel &model, QUuid bugID,
+BugDetailController::BugDetailController(DetailPort &port, QUuid bugID,
                                          std::unique_ptr<PlayerController> player, Hooks hooks,
                                          QObject *parent)
-    : QObject(parent), m_model(model), m_bugID(bugID), m_player(std::move(player)),
+    : QObject(parent), m_port(port), m_bugID(bugID), m_player(std::move(player)),
       m_hooks(std::move(hooks))
 {
     if (const auto capture = bug())
         m_storedTrim = std::pair{capture->trimStart, capture->trimEnd};
-    connect(&m_model, &AppModel::bugsChanged, this, [this] {
+    connect(&m_port, &DetailPort::capturesChanged, this, [this] {
         const auto capture = bug();
         if (capture) {
             const std::pair stored{capture->trimStart, capture->trimEnd};
@@ -50,33 +48,26 @@ BugDetailController::BugDetailController(AppModel &model, QUuid bugID,
         }
         emit bugChanged();
     });
-    connect(&m_model, &AppModel::eventCacheChanged, this, &BugDetailController::eventsChanged);
-    connect(&m_model, &AppModel::cinemaModeChanged, this, &BugDetailController::bugChanged);
+    connect(&m_port, &DetailPort::eventsChanged, this, &BugDetailController::eventsChanged);
+    connect(&m_port, &DetailPort::cinemaModeChanged, this, &BugDetailController::bugChanged);
 }
 
 BugDetailController::~BugDetailController() = default;
 
 std::optional<BugCapture> BugDetailController::bug() const
 {
-    return m_model.bug(m_bugID);
+    return m_port.capture(m_bugID);
 }
 
 QList<InputEvent> BugDetailController::events() const
 {
-    return m_model.eventCache().value(m_bugID);
+    return m_port.events(m_bugID);
 }
 
 void BugDetailController::loadEvents()
 {
     if (const auto capture = bug())
-        runLoadEvents(&m_model, *capture);
-}
-
-QCoro::Task<void> BugDetailController::runLoadEvents(QPointer<AppModel> model, BugCapture capture)
-{
-    if (!model)
-        co_return;
-    co_await model->loadEvents(capture);
+        m_port.loadEvents(*capture);
 }
 
 QString BugDetailController::title() const
@@ -95,20 +86,17 @@ QString BugDetailController::subtitle() const
     if (!capture)
         return {};
     QStringList parts{capture->displayTitle(), TimeFormat::dateTime(capture->createdAt)};
-    if (const auto session = m_model.session(capture->sessionID))
-        parts.append(session->name);
+    if (const auto session = m_port.sessionName(*capture))
+        parts.append(*session);
     return parts.join(QStringLiteral(" · "));
 }
 
 std::optional<QString> BugDetailController::clipPath() const
 {
     const auto capture = bug();
-    if (!capture || !capture->clip)
+    if (!capture)
         return std::nullopt;
-    const auto session = m_model.session(capture->sessionID);
-    if (!session)
-        return std::nullopt;
-    return m_model.store().clipURL(*capture, *session);
+    return m_port.clipPath(*capture);
 }
 
 bool BugDetailController::hasClip() const
@@ -130,8 +118,8 @@ BugDetailController::ColumnState BugDetailController::columnState() const
 QString BugDetailController::savingText() const
 {
     const auto capture = bug();
-    const double postRoll = capture && capture->clip ? capture->clip->postRollSeconds
-                                                     : m_model.settings().postRollSeconds();
+    const double postRoll =
+        capture && capture->clip ? capture->clip->postRollSeconds : m_port.postRollSeconds();
     return QStringLiteral("Saving recording… (waiting %1 s of post-roll)")
         .arg(TimeFormat::clampedWholeSeconds(std::trunc(postRoll)));
 }
@@ -212,7 +200,7 @@ void BugDetailController::trimEnded()
         const auto [start, end] = *m_liveTrim;
         // The stored range reaches the player once the live one is gone.
         m_liveTrim.reset();
-        m_model.setTrim(m_bugID, start, end);
+        m_port.setTrim(m_bugID, start, end);
         applyTrim();
     }
     m_liveTrim.reset();
@@ -246,7 +234,7 @@ void BugDetailController::toggleTrim()
         const auto window = *bugWindow(*capture);
         double start = std::max(window.first - bugWindowMargin, 0.0);
         double end = std::min(window.second + bugWindowMargin, d);
-        m_model.setTrim(m_bugID, start, end);
+        m_port.setTrim(m_bugID, start, end);
         if (const auto stored = bug(); stored && stored->trimStart && stored->trimEnd) {
             start = *stored->trimStart;
             end = *stored->trimEnd;
@@ -254,7 +242,7 @@ void BugDetailController::toggleTrim()
         m_player->setTrim(start, end);
         m_player->seek(start, true);
     } else {
-        m_model.setTrim(m_bugID, 0, d);
+        m_port.setTrim(m_bugID, 0, d);
         m_player->setTrim(0, d);
     }
     emit liveTrimChanged();
@@ -303,7 +291,7 @@ void BugDetailController::saveAnnotation()
         annotations.append(annotation);
     std::stable_sort(annotations.begin(), annotations.end(),
                      [](const Annotation &a, const Annotation &b) { return a.time < b.time; });
-    m_model.updateBug(*capture);
+    m_port.updateCapture(*capture);
     setEditor(nullptr);
 }
 
@@ -324,19 +312,19 @@ void BugDetailController::setEditor(std::unique_ptr<AnnotationEditor> editor)
 void BugDetailController::createIssue()
 {
     setIssueBusy(true);
-    runCreateIssue(this, &m_model, m_bugID, m_hooks.openUrl);
+    runCreateIssue(this, &m_port, m_bugID, m_hooks.openUrl);
 }
 
 QCoro::Task<void> BugDetailController::runCreateIssue(QPointer<BugDetailController> self,
-                                                      QPointer<AppModel> model, QUuid id,
+                                                      QPointer<DetailPort> port, QUuid id,
                                                       std::function<void(const QUrl &)> openUrl)
 {
-    if (!model)
+    if (!port)
         co_return;
     std::optional<IssueLink> link;
     std::exception_ptr failure;
     try {
-        link = co_await model->fileIssue(id);
+        link = co_await port->fileIssue(id);
     } catch (...) {
         failure = std::current_exception();
     }
@@ -346,7 +334,7 @@ QCoro::Task<void> BugDetailController::runCreateIssue(QPointer<BugDetailControll
     if (!self)
         co_return;
     if (failure) {
-        const QString message = AppModel::filingFailureText(failure);
+        const QString message = self->m_port.filingFailureText(failure);
         AppLog::app().error("Creating the issue failed: %1", message);
         self->m_issueError = message;
         emit self->issueFailed(self->issueErrorTitle(), message);
@@ -357,12 +345,8 @@ QCoro::Task<void> BugDetailController::runCreateIssue(QPointer<BugDetailControll
 QString BugDetailController::issueErrorTitle() const
 {
     std::optional<IssueProvider> tracker;
-    if (const auto capture = bug()) {
-        if (const auto session = m_model.session(capture->sessionID)) {
-            if (const auto project = m_model.projectForSession(*session))
-                tracker = project->issueProvider;
-        }
-    }
+    if (const auto capture = bug())
+        tracker = m_port.tracker(*capture);
     if (!tracker)
         return QStringLiteral("Could not create the issue");
     return QStringLiteral("Could not create the %1 issue").arg(trackerName(*tracker));
@@ -370,7 +354,7 @@ QString BugDetailController::issueErrorTitle() const
 
 void BugDetailController::openIntegrationsSettings()
 {
-    m_model.setSettingsTab(SettingsTab::integrations);
+    m_port.showIntegrationsSettings();
     if (m_hooks.showIssueSettings)
         m_hooks.showIssueSettings();
 }
@@ -396,7 +380,7 @@ void BugDetailController::setWindowFullScreen(bool fullScreen)
     const bool changed = m_windowFullScreen != fullScreen;
     m_windowFullScreen = fullScreen;
     if (!fullScreen)
-        m_model.setCinemaMode(false);
+        m_port.setCinemaMode(false);
     if (changed)
         emit windowFullScreenChanged(fullScreen);
 }
@@ -410,11 +394,11 @@ BugDetailController::EscapeResult BugDetailController::handleEscape(const Escape
         return EscapeResult::closedEditor;
     }
     if (context.hasWindow && context.windowFullScreen) {
-        m_model.setCinemaMode(false);
+        m_port.setCinemaMode(false);
         return EscapeResult::leftFullScreen;
     }
-    if (m_model.cinemaMode()) {
-        m_model.setCinemaMode(false);
+    if (m_port.cinemaMode()) {
+        m_port.setCinemaMode(false);
         return EscapeResult::leftCinema;
     }
     return EscapeResult::passOn;
@@ -423,16 +407,16 @@ BugDetailController::EscapeResult BugDetailController::handleEscape(const Escape
 bool BugDetailController::toggleFullScreen(bool hasWindow, bool windowFullScreen)
 {
     if (hasWindow && windowFullScreen) {
-        m_model.setCinemaMode(false);
+        m_port.setCinemaMode(false);
         return true;
     }
-    m_model.setCinemaMode(true);
+    m_port.setCinemaMode(true);
     return hasWindow;
 }
 
 void BugDetailController::toggleCinemaMode()
 {
-    m_model.setCinemaMode(!m_model.cinemaMode());
+    m_port.setCinemaMode(!m_port.cinemaMode());
 }
 
 void BugDetailController::videoDoubleClicked()

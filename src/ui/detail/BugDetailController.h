@@ -20,7 +20,7 @@
 
 namespace tollix {
 
-class AppModel;
+class DetailPort;
 
 // The rules of the bug detail: which capture it shows and how (titles, the
 // player column's state), the trim range the player plays, the frame
@@ -68,11 +68,11 @@ public:
     // The bug window is widened by this on each side to trim to it.
     static constexpr double bugWindowMargin = 4;
 
-    BugDetailController(AppModel &model, QUuid bugID, std::unique_ptr<PlayerController> player,
+    BugDetailController(DetailPort &port, QUuid bugID, std::unique_ptr<PlayerController> player,
                         Hooks hooks, QObject *parent = nullptr);
     ~BugDetailController() override;
 
-    AppModel &model() const { return m_model; }
+    DetailPort &port() const { return m_port; }
     QUuid bugID() const { return m_bugID; }
     PlayerController &player() const { return *m_player; }
     std::optional<BugCapture> bug() const;
@@ -158,13 +158,12 @@ signals:
 
 private:
     static QCoro::Task<void> runCreateIssue(QPointer<BugDetailController> self,
-                                            QPointer<AppModel> model, QUuid id,
+                                            QPointer<DetailPort> port, QUuid id,
                                             std::function<void(const QUrl &)> openUrl);
-    static QCoro::Task<void> runLoadEvents(QPointer<AppModel> model, BugCapture capture);
     void setIssueBusy(bool busy);
     void setEditor(std::unique_ptr<AnnotationEditor> editor);
 
-    AppModel &m_model;
+    DetailPort &m_port;
     QUuid m_bugID;
     std::unique_ptr<PlayerController> m_player;
     Hooks m_hooks;

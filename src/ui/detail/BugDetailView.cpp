@@ -1,6 +1,6 @@
 #include "ui/detail/BugDetailView.h"
 
-#include "app/AppModel.h"
+#include "app/DetailPort.h"
 #include "platform/clock/Clock.h"
 #include "platform/media/FrameGrabber.h"
 #include "ui/detail/AnnotationToolbar.h"
@@ -73,7 +73,8 @@ bool isTextEditor(QWidget *widget)
 
 } // namespace
 
-BugDetailView::BugDetailView(AppModel &model, QUuid bugID, Environment environment, QWidget *parent)
+BugDetailView::BugDetailView(DetailPort &port, QUuid bugID, Environment environment,
+                             QWidget *parent)
     : QWidget(parent), m_environment(std::move(environment))
 {
     auto backend =
@@ -81,7 +82,7 @@ BugDetailView::BugDetailView(AppModel &model, QUuid bugID, Environment environme
     const platform::Clock &clock =
         m_environment.clock ? *m_environment.clock : platform::Clock::system();
     m_controller = std::make_unique<BugDetailController>(
-        model, bugID, std::make_unique<PlayerController>(std::move(backend), clock),
+        port, bugID, std::make_unique<PlayerController>(std::move(backend), clock),
         m_environment.hooks);
 
     setFocusPolicy(Qt::ClickFocus);
@@ -278,7 +279,7 @@ void BugDetailView::refresh()
 
 void BugDetailView::applyLayout()
 {
-    const bool cinema = m_controller->model().cinemaMode();
+    const bool cinema = m_controller->port().cinemaMode();
     const bool playable = m_column->currentWidget() == m_playerPage;
     m_header->setVisible(!cinema);
     m_reportSlot->setVisible(!cinema);

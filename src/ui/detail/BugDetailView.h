@@ -18,7 +18,7 @@ class QStackedWidget;
 namespace tollix {
 
 class AnnotationToolbar;
-class AppModel;
+class DetailPort;
 class PlayerEventListView;
 class TimelineStrip;
 class TransportBar;
@@ -50,7 +50,8 @@ public:
         std::function<QWidget *(BugDetailController &controller, QWidget *parent)> makeReportPane;
     };
 
-    BugDetailView(AppModel &model, QUuid bugID, Environment environment, QWidget *parent = nullptr);
+    BugDetailView(DetailPort &port, QUuid bugID, Environment environment,
+                  QWidget *parent = nullptr);
     ~BugDetailView() override;
 
     BugDetailController &controller() const { return *m_controller; }

@@ -1,9 +1,9 @@
 #include "ui/detail/CapturePlayerTransport.h"
 
+#include "model/HexColor.h"
 #include "model/TimeFormat.h"
 #include "ui/detail/PlayerController.h"
 #include "ui/detail/TransportTexts.h"
-#include "ui/kit/HexColor.h"
 #include "ui/kit/SymbolIcons.h"
 
 #include <QHBoxLayout>

@@ -1,6 +1,6 @@
 #include "ui/detail/TransportBar.h"
 
-#include "app/AppModel.h"
+#include "app/DetailPort.h"
 #include "ui/detail/BugDetailController.h"
 #include "ui/detail/DetailIcons.h"
 #include "ui/detail/PlayerController.h"
@@ -116,7 +116,7 @@ TransportBar::TransportBar(BugDetailController &controller, std::function<void()
 void TransportBar::refresh()
 {
     const PlayerController &player = m_controller.player();
-    const bool cinema = m_controller.model().cinemaMode();
+    const bool cinema = m_controller.port().cinemaMode();
     // Cinema mode shows the bar on black.
     const QColor ink = cinema ? QColor(0xF2, 0xF2, 0xF7) : SystemColors::primaryLabel();
     auto symbolIcon = [&ink](const QString &symbol) { return DetailIcons::icon(symbol, ink); };

@@ -1,8 +1,8 @@
 #include "ui/detail/VideoPaneRules.h"
 
 #include "ai/AnnotationRenderer.h"
+#include "model/HexColor.h"
 #include "ui/detail/SystemColors.h"
-#include "ui/kit/HexColor.h"
 
 #include <QFont>
 #include <QFontMetricsF>

@@ -1,6 +1,6 @@
 #include "ui/kit/BrandMark.h"
 
-#include "ui/kit/HexColor.h"
+#include "model/HexColor.h"
 #include "ui/kit/Triangle.h"
 
 #include <QFile>

@@ -1,7 +1,7 @@
 #include "ui/kit/DogfoodOuterAppearance.h"
 
-#include "app/DogfoodMode.h"
-#include "ui/kit/HexColor.h"
+#include "model/HexColor.h"
+#include "ui/kit/DogfoodMode.h"
 
 #include <QEvent>
 #include <QPainter>

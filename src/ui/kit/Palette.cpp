@@ -1,6 +1,6 @@
 #include "ui/kit/Palette.h"
 
-#include "ui/kit/HexColor.h"
+#include "model/HexColor.h"
 
 namespace tollix::Palette {
 
@@ -27,7 +27,7 @@ TOLLIX_PALETTE_COLOR(inkBlack, hexColor(u"171619"))
 TOLLIX_PALETTE_COLOR(gradientTop, hexColor(u"1C1B1F"))
 TOLLIX_PALETTE_COLOR(gradientBottom, hexColor(u"141316"))
 TOLLIX_PALETTE_COLOR(inkStrong, hexColor(u"242327"))
-TOLLIX_PALETTE_COLOR(inkSecondary, hexColor(u"77757D"))
+TOLLIX_PALETTE_COLOR(inkSecondary, secondaryInk())
 TOLLIX_PALETTE_COLOR(inkTertiary, hexColor(u"AAA4AD"))
 TOLLIX_PALETTE_COLOR(panelBorder, hexColor(u"DEDDE1"))
 TOLLIX_PALETTE_COLOR(panelFill, hexColor(u"F9F9FA", 0.94))

@@ -1,6 +1,6 @@
 #include "ui/kit/ProviderTile.h"
 
-#include "ui/kit/HexColor.h"
+#include "model/HexColor.h"
 #include "ui/kit/Palette.h"
 
 #include <QTextBoundaryFinder>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/kit/Toast.h"
+#include "app/Toast.h"
 
 #include <QPainterPath>
 #include <QWidget>

@@ -1,6 +1,6 @@
 #include "ui/kit/ToastPresenter.h"
 
-#include "app/TimerSource.h"
+#include "platform/clock/TimerSource.h"
 #include "ui/kit/CompositorFallback.h"
 #include "ui/kit/Palette.h"
 #include "ui/kit/ToastCard.h"
@@ -36,7 +36,7 @@ QScreen *screenUnderPointer()
 
 } // namespace
 
-ToastPresenter::ToastPresenter(TimerSource &timers, QObject *parent)
+ToastPresenter::ToastPresenter(platform::TimerSource &timers, QObject *parent)
     : QObject(parent), m_timers(timers)
 {}
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/kit/Toast.h"
+#include "app/Toast.h"
 
 #include <QObject>
 #include <QPointer>
@@ -15,8 +15,10 @@
 
 namespace tollix {
 
+namespace platform {
 class ScheduledCall;
 class TimerSource;
+} // namespace platform
 
 // Shows toasts in one floating panel near a screen edge, on the screen under
 // the pointer: always on top, never taking the focus, faded in, and faded
@@ -28,7 +30,7 @@ class ToastPresenter final : public QObject, public ToastSink
     Q_OBJECT
 
 public:
-    explicit ToastPresenter(TimerSource &timers, QObject *parent = nullptr);
+    explicit ToastPresenter(platform::TimerSource &timers, QObject *parent = nullptr);
     ~ToastPresenter() override;
 
     void show(const Toast &toast) override;
@@ -49,12 +51,12 @@ private:
     void setInputShape(bool hasAction);
     void fade(double to, double seconds);
 
-    TimerSource &m_timers;
+    platform::TimerSource &m_timers;
     QPointer<QWidget> m_panel;
     QPointer<QWidget> m_card;
     QPointer<QPushButton> m_button;
     QPointer<QPropertyAnimation> m_fade;
-    std::shared_ptr<ScheduledCall> m_hideCall;
+    std::shared_ptr<platform::ScheduledCall> m_hideCall;
 };
 
 } // namespace tollix

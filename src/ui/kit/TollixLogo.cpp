@@ -44,7 +44,8 @@ QTransform turnedAbout(const QPointF &pivot, double angle, double offset)
 } // namespace
 
 TollixLogo::TollixLogo(qreal size, qreal lineWidth, bool animatesOnHover,
-                       std::optional<QSizeF> hoverSize, QWidget *parent, TimerSource &timers)
+                       std::optional<QSizeF> hoverSize, QWidget *parent,
+                       platform::TimerSource &timers)
     : QWidget(parent), m_size(size), m_lineWidth(lineWidth), m_animatesOnHover(animatesOnHover),
       m_outerSize(hoverSize.value_or(QSizeF(size, size))),
       m_wiggle(timers, [this](TollixLogoWiggle::Side side, const TollixLogoPose &pose,

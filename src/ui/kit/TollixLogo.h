@@ -24,7 +24,7 @@ class TollixLogo final : public QWidget
 public:
     TollixLogo(qreal size, qreal lineWidth, bool animatesOnHover,
                std::optional<QSizeF> hoverSize = std::nullopt, QWidget *parent = nullptr,
-               TimerSource &timers = TimerSource::system());
+               platform::TimerSource &timers = platform::TimerSource::system());
     ~TollixLogo() override;
 
     void setColor(const QColor &color);

@@ -29,7 +29,7 @@ int indexOf(TollixLogoWiggle::Side side)
 
 } // namespace
 
-TollixLogoWiggle::TollixLogoWiggle(TimerSource &timers, Animate animate)
+TollixLogoWiggle::TollixLogoWiggle(platform::TimerSource &timers, Animate animate)
     : m_timers(timers), m_animate(std::move(animate))
 {}
 
@@ -50,7 +50,7 @@ void TollixLogoWiggle::start()
 
 void TollixLogoWiggle::cancel()
 {
-    for (std::shared_ptr<ScheduledCall> &call : m_pending) {
+    for (std::shared_ptr<platform::ScheduledCall> &call : m_pending) {
         if (call)
             call->cancel();
         call.reset();
@@ -59,7 +59,7 @@ void TollixLogoWiggle::cancel()
 
 bool TollixLogoWiggle::isRunning() const
 {
-    for (const std::shared_ptr<ScheduledCall> &call : m_pending)
+    for (const std::shared_ptr<platform::ScheduledCall> &call : m_pending)
         if (call && call->isPending())
             return true;
     return false;
@@ -71,7 +71,8 @@ void TollixLogoWiggle::runStep(Side side, int step)
     const double sign = side == Side::left ? -1 : 1;
     m_animate(side, {values.earAngle * sign, values.legAngle * sign, values.legOffset * sign},
               values.seconds);
-    std::shared_ptr<ScheduledCall> &pending = m_pending[static_cast<size_t>(indexOf(side))];
+    std::shared_ptr<platform::ScheduledCall> &pending =
+        m_pending[static_cast<size_t>(indexOf(side))];
     if (step + 1 < static_cast<int>(steps.size()))
         pending = m_timers.schedule(values.wait, [this, side, step] { runStep(side, step + 1); });
     else

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/TimerSource.h"
+#include "platform/clock/TimerSource.h"
 
 #include <array>
 #include <functional>
@@ -30,7 +30,7 @@ public:
     enum class Side { left, right };
     using Animate = std::function<void(Side side, const TollixLogoPose &pose, double seconds)>;
 
-    TollixLogoWiggle(TimerSource &timers, Animate animate);
+    TollixLogoWiggle(platform::TimerSource &timers, Animate animate);
     ~TollixLogoWiggle();
     TollixLogoWiggle(const TollixLogoWiggle &) = delete;
     TollixLogoWiggle &operator=(const TollixLogoWiggle &) = delete;
@@ -43,9 +43,9 @@ public:
 private:
     void runStep(Side side, int step);
 
-    TimerSource &m_timers;
+    platform::TimerSource &m_timers;
     Animate m_animate;
-    std::array<std::shared_ptr<ScheduledCall>, 2> m_pending;
+    std::array<std::shared_ptr<platform::ScheduledCall>, 2> m_pending;
 };
 
 } // namespace tollix

@@ -1,6 +1,6 @@
 #include "ui/latest/LatestDrawing.h"
 
-#include "ui/kit/HexColor.h"
+#include "model/HexColor.h"
 #include "ui/kit/SymbolDrawings.h"
 #include "ui/kit/SymbolIcons.h"
 

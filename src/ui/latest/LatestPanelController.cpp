@@ -1,12 +1,10 @@
 #include "ui/latest/LatestPanelController.h"
 
-#include "app/AppModel.h"
-#include "app/TimerSource.h"
-#include "storage/AppSettings.h"
-#include "storage/LibraryStore.h"
-#include "ui/latest/LatestInbox.h"
-#include "ui/latest/LatestInboxWidget.h"
-#include "ui/latest/LatestPanelWindow.h"
+#include "app/LatestPort.h"
+#include "platform/clock/TimerSource.h"
+#include "ui/latest/LatestInboxController.h"
+#include "ui/latest/LatestInboxView.h"
+#include "ui/latest/LatestPanelView.h"
 #include "ui/latest/LatestPlacement.h"
 #include "ui/latest/SavedCapturePanelController.h"
 
@@ -21,13 +19,13 @@
 
 namespace tollix {
 
-LatestPanelController::LatestPanelController(AppModel &model, Hooks hooks,
-                                             const platform::Clock &clock, TimerSource &timers,
-                                             QObject *parent)
-    : QObject(parent), m_model(model), m_hooks(std::move(hooks)), m_timers(timers)
+LatestPanelController::LatestPanelController(LatestPort &port, SavedCapturePort &saved, Hooks hooks,
+                                             const platform::Clock &clock,
+                                             platform::TimerSource &timers, QObject *parent)
+    : QObject(parent), m_port(port), m_hooks(std::move(hooks)), m_timers(timers)
 {
     QPointer<LatestPanelController> self(this);
-    LatestInbox::Hooks inboxHooks;
+    LatestInboxController::Hooks inboxHooks;
     inboxHooks.onSelect = [self](const BugCapture &capture, const QRectF &frame) {
         if (self)
             self->select(capture, frame);
@@ -41,11 +39,11 @@ LatestPanelController::LatestPanelController(AppModel &model, Hooks hooks,
             self->m_state.isOrderMenuOpen = open;
     };
     inboxHooks.openURL = m_hooks.openURL;
-    m_inbox = std::make_unique<LatestInbox>(m_model, clock, timers, inboxHooks);
+    m_inbox = std::make_unique<LatestInboxController>(m_port, clock, timers, inboxHooks);
 
     SavedCapturePanelController::Hooks savedHooks;
     savedHooks.openBugsWindow = m_hooks.openBugsWindow;
-    m_saved = std::make_unique<SavedCapturePanelController>(m_model, savedHooks);
+    m_saved = std::make_unique<SavedCapturePanelController>(saved, savedHooks);
     QPointer<LatestPanelState> state(&m_state);
     m_saved->onClose = [state] {
         if (state)
@@ -68,7 +66,7 @@ LatestPanelController::~LatestPanelController()
     delete m_panel.data();
 }
 
-LatestPanelWindow *LatestPanelController::panel() const
+LatestPanelView *LatestPanelController::panel() const
 {
     return m_panel;
 }
@@ -87,18 +85,11 @@ void LatestPanelController::makePanel()
 {
     if (m_panel)
         return;
-    const AppModel *model = &m_model;
-    auto thumbnail = [model](const BugCapture &capture) -> std::optional<QString> {
-        if (!capture.thumbnailFileName)
-            return std::nullopt;
-        const auto owner = model->session(capture.sessionID);
-        if (!owner)
-            return std::nullopt;
-        return model->store().bugFile(capture, *owner, *capture.thumbnailFileName);
-    };
-    auto *inboxWidget = new LatestInboxWidget(*m_inbox, thumbnail);
+    const LatestPort *port = &m_port;
+    auto thumbnail = [port](const BugCapture &capture) { return port->thumbnailPath(capture); };
+    auto *inboxWidget = new LatestInboxView(*m_inbox, thumbnail);
     QPointer<LatestPanelController> self(this);
-    LatestPanelWindow::Hooks hooks;
+    LatestPanelView::Hooks hooks;
     hooks.onPopOut = [self] {
         if (self)
             self->togglePopOut();
@@ -116,19 +107,18 @@ void LatestPanelController::makePanel()
             self->openProjectSettings();
     };
     hooks.keyRule = [self](QKeyEvent *event) { return self && self->keyRule(event); };
-    m_panel = new LatestPanelWindow(m_model, m_state, inboxWidget, hooks);
+    m_panel = new LatestPanelView(m_port, m_state, inboxWidget, hooks);
     const auto hint = [this, inboxWidget] {
-        if (m_model.recordingState() != RecordingState::recording) {
+        if (m_port.recordingState() != RecordingState::recording) {
             inboxWidget->setEmptyHint(
                 QStringLiteral("Start a recording, then mark bugs as you find them."));
             return;
         }
-        inboxWidget->setEmptyHint(QStringLiteral("Press ") +
-                                  AppModel::hotKeyLabel(m_model.settings().hotKey()) +
+        inboxWidget->setEmptyHint(QStringLiteral("Press ") + m_port.markHotKeyLabel() +
                                   QStringLiteral(" whenever you see a bug."));
     };
     hint();
-    connect(&m_model, &AppModel::recordingStateChanged, inboxWidget, hint);
+    connect(&m_port, &LatestPort::recordingStateChanged, inboxWidget, hint);
 }
 
 QRectF LatestPanelController::workArea() const
@@ -235,11 +225,11 @@ void LatestPanelController::select(const BugCapture &capture, const QRectF &rowR
     }
     if (!m_state.isFloating())
         close();
-    m_model.selectBug(capture);
+    m_port.selectBug(capture);
     if (m_hooks.openBugsWindow)
         m_hooks.openBugsWindow();
     else
-        m_model.openBugsWindow();
+        m_port.openBugsWindow();
 }
 
 void LatestPanelController::togglePopOut()
@@ -297,7 +287,7 @@ void LatestPanelController::reveal(const BugCapture &capture)
     m_revealCall = m_timers.schedule(0.35, [self, id] {
         if (!self)
             return;
-        const auto found = self->m_model.bug(id);
+        const auto found = self->m_port.capture(id);
         if (!found)
             return;
         const QRectF frame =

@@ -17,17 +17,18 @@ class QKeyEvent;
 
 namespace tollix {
 
-class AppModel;
-class LatestInbox;
-class LatestInboxWidget;
-class LatestPanelWindow;
+class LatestPort;
+class SavedCapturePort;
+class LatestInboxController;
+class LatestInboxView;
+class LatestPanelView;
 class SavedCapturePanelController;
-class ScheduledCall;
-class TimerSource;
 
 namespace platform {
+class ScheduledCall;
+class TimerSource;
 class Clock;
-}
+} // namespace platform
 
 // Owns the Latest panel for the life of the process: builds it on the
 // first show, hangs it under the tray icon (or over it, for a tray at the
@@ -49,15 +50,16 @@ public:
         std::function<void()> openBugsWindow;
     };
 
-    LatestPanelController(AppModel &model, Hooks hooks, const platform::Clock &clock,
-                          TimerSource &timers, QObject *parent = nullptr);
+    LatestPanelController(LatestPort &port, SavedCapturePort &saved, Hooks hooks,
+                          const platform::Clock &clock, platform::TimerSource &timers,
+                          QObject *parent = nullptr);
     ~LatestPanelController() override;
 
     LatestPanelState &state() { return m_state; }
-    LatestInbox &inbox() { return *m_inbox; }
+    LatestInboxController &inbox() { return *m_inbox; }
     SavedCapturePanelController &saved() { return *m_saved; }
     // The window once built.
-    LatestPanelWindow *panel() const;
+    LatestPanelView *panel() const;
     bool isVisible() const;
     // Shown and hanging from the tray icon.
     bool isAnchoredVisible() const;
@@ -84,16 +86,16 @@ private:
     bool keyRule(QKeyEvent *event);
     bool isOurWindow(const QWidget *window) const;
 
-    AppModel &m_model;
+    LatestPort &m_port;
     Hooks m_hooks;
-    TimerSource &m_timers;
+    platform::TimerSource &m_timers;
     LatestPanelState m_state;
-    std::unique_ptr<LatestInbox> m_inbox;
+    std::unique_ptr<LatestInboxController> m_inbox;
     std::unique_ptr<SavedCapturePanelController> m_saved;
-    QPointer<LatestPanelWindow> m_panel;
+    QPointer<LatestPanelView> m_panel;
     std::optional<QRectF> m_floatingFrame;
     bool m_monitoring = false;
-    std::shared_ptr<ScheduledCall> m_revealCall;
+    std::shared_ptr<platform::ScheduledCall> m_revealCall;
 };
 
 } // namespace tollix

@@ -1,11 +1,9 @@
 #include "ui/latest/SavedCapturePanelController.h"
 
-#include "app/AppModel.h"
+#include "app/SavedCapturePort.h"
+#include "app/SavedCaptureState.h"
 #include "model/AppLog.h"
-#include "model/MutedErrors.h"
-#include "storage/AppSettings.h"
 #include "ui/latest/LatestPlacement.h"
-#include "ui/latest/SavedCaptureState.h"
 #include "ui/latest/SavedCaptureView.h"
 #include "ui/latest/SavedMenuPopup.h"
 #include "ui/quick/QuickFixTargetMenu.h"
@@ -38,9 +36,9 @@ QString rectText(const QRectF &rect)
 
 } // namespace
 
-SavedCapturePanelController::SavedCapturePanelController(AppModel &model, Hooks hooks,
+SavedCapturePanelController::SavedCapturePanelController(SavedCapturePort &port, Hooks hooks,
                                                          QObject *parent)
-    : QObject(parent), m_model(model), m_hooks(std::move(hooks))
+    : QObject(parent), m_port(port), m_hooks(std::move(hooks))
 {}
 
 SavedCapturePanelController::~SavedCapturePanelController()
@@ -75,7 +73,7 @@ void SavedCapturePanelController::open(const BugCapture &capture, QWidget *lates
                                        const QRectF &row)
 {
     close();
-    m_state = m_model.makeSavedCaptureState(capture);
+    m_state = m_port.makeSavedCaptureState(capture);
     QPointer<SavedCapturePanelController> self(this);
     m_state->onDictationSend = [self] {
         if (self)
@@ -109,7 +107,7 @@ void SavedCapturePanelController::makeView()
             return;
         if (state->isDictating()) {
             state->setSendWhenDictationEnds(true);
-            self->m_model.stopSavedCaptureDictation(*state);
+            self->m_port.stopSavedCaptureDictation(*state);
         } else {
             self->send();
         }
@@ -121,25 +119,25 @@ void SavedCapturePanelController::makeView()
     callbacks.onOpenInWindow = [self, state] {
         if (!self || self->m_state.get() != state)
             return;
-        const auto capture = self->m_model.bug(state->bugID);
+        const auto capture = self->m_port.capture(state->bugID);
         if (!capture)
             return;
-        self->m_model.saveSavedCaptureNote(*state);
+        self->m_port.saveSavedCaptureNote(*state);
         self->close();
-        self->m_model.selectBug(*capture);
+        self->m_port.selectBug(*capture);
         if (self->m_hooks.openBugsWindow)
             self->m_hooks.openBugsWindow();
         else
-            self->m_model.openBugsWindow();
+            self->m_port.openBugsWindow();
     };
     callbacks.onToggleDictation = [self, state] {
         if (!self || self->m_state.get() != state)
             return;
         if (!state->isDictating()) {
             state->setSendWhenDictationEnds(false);
-            self->m_model.toggleSavedCaptureDictation(*state);
+            self->m_port.toggleSavedCaptureDictation(*state);
         } else {
-            self->m_model.stopSavedCaptureDictation(*state);
+            self->m_port.stopSavedCaptureDictation(*state);
         }
     };
     callbacks.onHoldDictation = [self, state](bool pressed) {
@@ -147,32 +145,32 @@ void SavedCapturePanelController::makeView()
             return;
         if (pressed) {
             if (!state->isDictating())
-                self->m_model.toggleSavedCaptureDictation(*state);
+                self->m_port.toggleSavedCaptureDictation(*state);
             // Only a dictation that really started sends on release.
             state->setSendWhenDictationEnds(state->isDictating());
             return;
         }
-        self->m_model.stopSavedCaptureDictation(*state);
+        self->m_port.stopSavedCaptureDictation(*state);
     };
     callbacks.onSelectMicrophone = [self, state](const std::optional<QString> &uid) {
         if (!self || self->m_state.get() != state)
             return;
-        self->m_model.settings().setDictationMicrophoneUID(uid.value_or(QString()));
+        self->m_port.setDictationMicrophone(uid);
         state->setMicrophoneUID(uid);
     };
     callbacks.onCaptureSeparately = [self, state](const InputEvent &event) {
         if (self && self->m_state.get() == state)
-            self->m_model.separateCapture(event, state->bugID);
+            self->m_port.separateCapture(event, state->bugID);
     };
     callbacks.onMute = [self, state](const InputEvent &event) {
         if (!self || self->m_state.get() != state)
             return;
-        self->m_model.muteErrors(event, MutedErrorScope::exactError);
+        self->m_port.muteError(event);
         state->forgetError(event);
     };
     callbacks.onAttachmentToggled = [self](bool attached) {
         if (self)
-            self->m_model.announceErrorAttachment(attached);
+            self->m_port.announceErrorAttachment(attached);
     };
     m_panel = new SavedCaptureView(*state, callbacks, m_latest);
 }
@@ -191,7 +189,7 @@ void SavedCapturePanelController::stateChanged()
         self->m_syncQueued = false;
         if (!self->m_state || self->m_state.get() != state)
             return;
-        self->m_model.applySavedCaptureErrors(*self->m_state);
+        self->m_port.applySavedCaptureErrors(*self->m_state);
         self->syncMenu();
         self->move();
     });
@@ -290,9 +288,9 @@ void SavedCapturePanelController::send()
         state->setParent(m_panel);
     else
         state->deleteLater();
-    m_model.performSavedCaptureAction(state->bugID, state->note(), state->action(),
-                                      state->evidence(), state->attachedErrorKeys(),
-                                      state->fixTarget());
+    m_port.performSavedCaptureAction(state->bugID, state->note(), state->action(),
+                                     state->evidence(), state->attachedErrorKeys(),
+                                     state->fixTarget());
     close();
 }
 
@@ -301,7 +299,7 @@ void SavedCapturePanelController::close()
     if (!m_panel)
         return;
     if (m_state)
-        m_model.saveSavedCaptureNote(*m_state);
+        m_port.saveSavedCaptureNote(*m_state);
     closeMenu();
     if (m_monitoring) {
         qApp->removeEventFilter(this);
@@ -336,9 +334,9 @@ bool SavedCapturePanelController::keyRule(QKeyEvent *event)
     if (modifiers == (Qt::ShiftModifier | Qt::ControlModifier) && event->key() == Qt::Key_D) {
         if (!m_state->isDictating()) {
             m_state->setSendWhenDictationEnds(false);
-            m_model.toggleSavedCaptureDictation(*m_state);
+            m_port.toggleSavedCaptureDictation(*m_state);
         } else {
-            m_model.stopSavedCaptureDictation(*m_state);
+            m_port.stopSavedCaptureDictation(*m_state);
         }
         return true;
     }

@@ -13,7 +13,7 @@ class QKeyEvent;
 
 namespace tollix {
 
-class AppModel;
+class SavedCapturePort;
 class SavedCaptureState;
 class SavedCaptureView;
 
@@ -32,7 +32,8 @@ public:
         std::function<void()> openBugsWindow;
     };
 
-    SavedCapturePanelController(AppModel &model, Hooks hooks = {}, QObject *parent = nullptr);
+    SavedCapturePanelController(SavedCapturePort &port, Hooks hooks = {},
+                                QObject *parent = nullptr);
     ~SavedCapturePanelController() override;
 
     // Called after every close of an open panel.
@@ -66,7 +67,7 @@ private:
     void syncMenu();
     void closeMenu();
 
-    AppModel &m_model;
+    SavedCapturePort &m_port;
     Hooks m_hooks;
     std::unique_ptr<SavedCaptureState> m_state;
     QPointer<SavedCaptureView> m_panel;

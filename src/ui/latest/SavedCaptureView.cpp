@@ -1,10 +1,10 @@
 #include "ui/latest/SavedCaptureView.h"
 
+#include "app/SavedCaptureState.h"
 #include "ui/kit/CompositorFallback.h"
 #include "ui/kit/TollixLogo.h"
 #include "ui/latest/LatestDrawing.h"
 #include "ui/latest/LatestPlacement.h"
-#include "ui/latest/SavedCaptureState.h"
 #include "ui/quick/DictationMicButton.h"
 #include "ui/quick/QuickFixTargetMenu.h"
 

@@ -1,8 +1,8 @@
 #include "ui/markup/DrawingOverlay.h"
 
-#include "app/TimerSource.h"
 #include "input/PassiveOverlayWindows.h"
 #include "platform/clock/Clock.h"
+#include "platform/clock/TimerSource.h"
 #include "ui/markup/DrawingSurfaces.h"
 
 #include <algorithm>
@@ -41,7 +41,7 @@ NPoint clamped(const NPoint &point)
 
 } // namespace
 
-DrawingOverlay::DrawingOverlay(const platform::Clock &clock, TimerSource &timers)
+DrawingOverlay::DrawingOverlay(const platform::Clock &clock, platform::TimerSource &timers)
     : m_clock(clock), m_timers(timers)
 {}
 

@@ -12,12 +12,12 @@
 namespace tollix {
 
 class DrawingSurfaces;
-class ScheduledCall;
-class TimerSource;
 
 namespace platform {
+class ScheduledCall;
+class TimerSource;
 class Clock;
-}
+} // namespace platform
 
 // Everything drawn on the screen during a recording: the strokes, the one
 // being drawn, their fading, and what a capture keeps of them. The windows
@@ -33,7 +33,7 @@ public:
 
     static constexpr qsizetype maxStrokes = 400;
 
-    DrawingOverlay(const platform::Clock &clock, TimerSource &timers);
+    DrawingOverlay(const platform::Clock &clock, platform::TimerSource &timers);
     ~DrawingOverlay();
 
     DrawingOverlay(const DrawingOverlay &) = delete;
@@ -106,7 +106,7 @@ private:
     void publishPassiveWindows();
 
     const platform::Clock &m_clock;
-    TimerSource &m_timers;
+    platform::TimerSource &m_timers;
     DrawingSurfaces *m_surfaces = nullptr;
     DrawingHooks m_hooks;
     StrokeTiming m_timing;
@@ -116,7 +116,7 @@ private:
     QList<LiveStroke> m_strokes;
     std::optional<LiveStroke> m_inProgress;
     // Dropping it cancels it, so its action may use this.
-    std::shared_ptr<ScheduledCall> m_fadeTimer;
+    std::shared_ptr<platform::ScheduledCall> m_fadeTimer;
 };
 
 } // namespace tollix

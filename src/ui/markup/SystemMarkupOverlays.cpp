@@ -2,7 +2,8 @@
 
 namespace tollix {
 
-SystemMarkupOverlays::SystemMarkupOverlays(const platform::Clock &clock, TimerSource &timers,
+SystemMarkupOverlays::SystemMarkupOverlays(const platform::Clock &clock,
+                                           platform::TimerSource &timers,
                                            DrawingPanels::Display display)
     : m_drawing(clock, timers), m_panels(m_drawing, std::move(display)),
       // X has no window levels: the drawing goes back above a new picture.

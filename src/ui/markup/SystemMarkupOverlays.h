@@ -12,7 +12,7 @@ namespace tollix {
 class SystemMarkupOverlays final : public MarkupOverlays
 {
 public:
-    SystemMarkupOverlays(const platform::Clock &clock, TimerSource &timers,
+    SystemMarkupOverlays(const platform::Clock &clock, platform::TimerSource &timers,
                          DrawingPanels::Display display = {});
 
     void setDrawingHooks(DrawingHooks hooks) override { m_drawing.setHooks(std::move(hooks)); }

@@ -1,8 +1,8 @@
 #include "ui/notch/NotchReviewBar.h"
 
 #include "app/AppModel.h"
-#include "app/TimerSource.h"
 #include "platform/clock/Clock.h"
+#include "platform/clock/TimerSource.h"
 #include "storage/AppSettings.h"
 #include "ui/notch/NotchPanelWindow.h"
 #include "ui/notch/NotchPlacement.h"
@@ -54,7 +54,7 @@ NotchReviewBar::~NotchReviewBar()
 NotchReviewBar::Environment NotchReviewBar::systemEnvironment()
 {
     Environment environment;
-    environment.timers = &TimerSource::system();
+    environment.timers = &platform::TimerSource::system();
     environment.clock = &platform::Clock::system();
     environment.screens = [] {
         QList<QRectF> screens;

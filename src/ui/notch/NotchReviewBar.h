@@ -16,12 +16,12 @@
 namespace tollix {
 
 class AppModel;
-class ScheduledCall;
-class TimerSource;
 
 namespace platform {
+class ScheduledCall;
+class TimerSource;
 class Clock;
-}
+} // namespace platform
 
 // The review bar at the top centre of the primary screen: a small strip
 // that grows into the review panel while the pointer is over it and shrinks
@@ -41,7 +41,7 @@ public:
 
     struct Environment
     {
-        TimerSource *timers = nullptr;
+        platform::TimerSource *timers = nullptr;
         const platform::Clock *clock = nullptr;
         // The screens in root coordinates, the primary first.
         std::function<QList<QRectF>()> screens;
@@ -86,7 +86,7 @@ private:
     Environment m_env;
     NotchUIState m_ui;
     QPointer<NotchPanelWindow> m_panel;
-    std::shared_ptr<ScheduledCall> m_collapseWork;
+    std::shared_ptr<platform::ScheduledCall> m_collapseWork;
     std::optional<QRectF> m_frame;
     bool m_refreshQueued = false;
 };

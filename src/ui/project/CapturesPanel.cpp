@@ -1,13 +1,13 @@
 #include "ui/project/CapturesPanel.h"
 
 #include "app/AppModel.h"
-#include "app/TimerSource.h"
+#include "app/Toast.h"
 #include "model/TimeFormat.h"
 #include "platform/clock/Clock.h"
+#include "platform/clock/TimerSource.h"
 #include "storage/AppSettings.h"
 #include "storage/LibraryStore.h"
 #include "ui/kit/Palette.h"
-#include "ui/kit/Toast.h"
 #include "ui/latest/CaptureListFormat.h"
 #include "ui/project/ProjectWindowState.h"
 
@@ -88,8 +88,8 @@ QList<QUuid> CapturesPanel::Groups::inProgressIDs() const
 }
 
 CapturesPanel::CapturesPanel(AppModel &model, ProjectWindowState &state,
-                             const platform::Clock &clock, TimerSource &timers, Hooks hooks,
-                             QObject *parent)
+                             const platform::Clock &clock, platform::TimerSource &timers,
+                             Hooks hooks, QObject *parent)
     : QObject(parent), m_model(model), m_state(state), m_clock(clock), m_timers(timers),
       m_hooks(std::move(hooks))
 {

@@ -20,13 +20,13 @@ namespace tollix {
 
 class AppModel;
 class ProjectWindowState;
-class ScheduledCall;
-class TimerSource;
 class ToastSink;
 
 namespace platform {
+class ScheduledCall;
+class TimerSource;
 class Clock;
-}
+} // namespace platform
 
 // One key-down as the captures panel sees it.
 struct CapturesPanelKey
@@ -84,7 +84,7 @@ public:
     static constexpr double linkWindow = 1.0;
 
     CapturesPanel(AppModel &model, ProjectWindowState &state, const platform::Clock &clock,
-                  TimerSource &timers, Hooks hooks, QObject *parent = nullptr);
+                  platform::TimerSource &timers, Hooks hooks, QObject *parent = nullptr);
     ~CapturesPanel() override;
 
     AppModel &model() const { return m_model; }
@@ -191,7 +191,7 @@ private:
     AppModel &m_model;
     ProjectWindowState &m_state;
     const platform::Clock &m_clock;
-    TimerSource &m_timers;
+    platform::TimerSource &m_timers;
     Hooks m_hooks;
 
     QHash<CaptureGroup, bool> m_open{{CaptureGroup::savedForLater, true}};
@@ -203,7 +203,7 @@ private:
     CaptureOrder m_orderHighlight = CaptureOrder::date;
     std::optional<CapturesFocusItem> m_orderReturnFocus;
     std::optional<QUuid> m_pendingLink;
-    std::shared_ptr<ScheduledCall> m_pendingLinkTask;
+    std::shared_ptr<platform::ScheduledCall> m_pendingLinkTask;
 };
 
 } // namespace tollix

@@ -1,7 +1,7 @@
 #include "ui/project/ProjectWindow.h"
 
-#include "app/TimerSource.h"
 #include "platform/clock/Clock.h"
+#include "platform/clock/TimerSource.h"
 #include "ui/bugs/ThumbnailCache.h"
 #include "ui/latest/LatestDrawing.h"
 #include "ui/project/CapturesPanel.h"
@@ -39,7 +39,7 @@ ProjectWindow::ProjectWindow(AppModel &model, Environment environment, QWidget *
     if (!m_environment.clock)
         m_environment.clock = &platform::Clock::system();
     if (!m_environment.timers)
-        m_environment.timers = &TimerSource::system();
+        m_environment.timers = &platform::TimerSource::system();
 
     setWindowTitle(QStringLiteral("Tollix"));
     setObjectName(QStringLiteral("projectWindow"));

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "model/ProjectSection.h"
 #include "ui/project/ProjectWindowState.h"
-#include "ui/settings/ProjectSection.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -17,12 +17,12 @@ namespace tollix {
 class AppModel;
 class CapturesPanel;
 class CapturesPanelWidget;
-class TimerSource;
 class ToastSink;
 
 namespace platform {
+class TimerSource;
 class Clock;
-}
+} // namespace platform
 
 // The project window: a sidebar of sections beside a scrolling page. The
 // Captures page is the captures panel; the other sections show their
@@ -37,7 +37,7 @@ public:
     struct Environment
     {
         const platform::Clock *clock = nullptr;
-        TimerSource *timers = nullptr;
+        platform::TimerSource *timers = nullptr;
         ToastSink *toasts = nullptr;
         std::function<void(const QUrl &)> openURL;
     };

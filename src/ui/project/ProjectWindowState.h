@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/settings/ProjectSection.h"
+#include "model/ProjectSection.h"
 
 #include <QObject>
 

@@ -1,6 +1,6 @@
 #include "ui/quick/DictationMicButton.h"
 
-#include "ui/kit/HexColor.h"
+#include "model/HexColor.h"
 #include "ui/kit/SymbolIcons.h"
 #include "ui/quick/QuickIcon.h"
 
@@ -13,7 +13,7 @@
 
 namespace tollix {
 
-DictationMicButton::DictationMicButton(QWidget *parent, TimerSource &timers)
+DictationMicButton::DictationMicButton(QWidget *parent, platform::TimerSource &timers)
     : QWidget(parent), m_press(timers)
 {
     setFixedSize(diameter, diameter);

@@ -22,7 +22,7 @@ public:
     static constexpr int diameter = 33;
 
     explicit DictationMicButton(QWidget *parent = nullptr,
-                                TimerSource &timers = TimerSource::system());
+                                platform::TimerSource &timers = platform::TimerSource::system());
 
     void setDictating(bool dictating);
     void setMicrophones(const QList<AudioInputDevices::Device> &devices,

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/TimerSource.h"
+#include "platform/clock/TimerSource.h"
 
 #include <QPointF>
 
@@ -20,7 +20,9 @@ class PressAndHold
 public:
     static constexpr double holdSeconds = 0.32;
 
-    explicit PressAndHold(TimerSource &timers = TimerSource::system()) : m_timers(timers) {}
+    explicit PressAndHold(platform::TimerSource &timers = platform::TimerSource::system())
+        : m_timers(timers)
+    {}
 
     std::function<void()> onClick;
     std::function<void(bool down)> onHold;
@@ -35,8 +37,8 @@ public:
     bool isHolding() const { return m_holding; }
 
 private:
-    TimerSource &m_timers;
-    std::shared_ptr<ScheduledCall> m_timer;
+    platform::TimerSource &m_timers;
+    std::shared_ptr<platform::ScheduledCall> m_timer;
     bool m_pressed = false;
     bool m_holding = false;
     QPointF m_start;

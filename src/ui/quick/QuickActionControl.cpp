@@ -1,6 +1,6 @@
 #include "ui/quick/QuickActionControl.h"
 
-#include "ui/kit/HexColor.h"
+#include "model/HexColor.h"
 #include "ui/kit/KitFont.h"
 #include "ui/quick/QuickEffects.h"
 #include "ui/quick/QuickFixTargetMenu.h"

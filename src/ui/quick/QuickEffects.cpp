@@ -1,6 +1,6 @@
 #include "ui/quick/QuickEffects.h"
 
-#include "ui/kit/HexColor.h"
+#include "model/HexColor.h"
 
 #include <QLinearGradient>
 #include <QPainter>

@@ -1,8 +1,8 @@
 #include "ui/quick/QuickFixTargetMenu.h"
 
 #include "app/QuickCaptureState.h"
+#include "model/HexColor.h"
 #include "ui/kit/CompositorFallback.h"
-#include "ui/kit/HexColor.h"
 #include "ui/kit/KitFont.h"
 #include "ui/quick/QuickIcon.h"
 

@@ -1,6 +1,6 @@
 #include "ui/quick/QuickNoteField.h"
 
-#include "ui/kit/HexColor.h"
+#include "model/HexColor.h"
 #include "ui/kit/KitFont.h"
 
 #include <QAbstractTextDocumentLayout>

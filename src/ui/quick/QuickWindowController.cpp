@@ -1,8 +1,8 @@
 #include "ui/quick/QuickWindowController.h"
 
 #include "model/AppLog.h"
+#include "model/HexColor.h"
 #include "ui/kit/CompositorFallback.h"
-#include "ui/kit/HexColor.h"
 #include "ui/quick/AnchoredPopup.h"
 #include "ui/quick/DictationMicButton.h"
 #include "ui/quick/QuickActionControl.h"
@@ -51,31 +51,16 @@ QString describe(const QRectF &r)
 
 } // namespace
 
-namespace {
-
-QuickWindowController *sharedController = nullptr;
-
-} // namespace
-
 QuickWindowController::QuickWindowController(Environment environment, QObject *parent)
     : QObject(parent), m_env(std::move(environment))
 {
     if (!m_env.timers)
-        m_env.timers = &TimerSource::system();
-    if (!sharedController)
-        sharedController = this;
+        m_env.timers = &platform::TimerSource::system();
 }
 
 QuickWindowController::~QuickWindowController()
 {
     close();
-    if (sharedController == this)
-        sharedController = nullptr;
-}
-
-QuickWindowController *QuickWindowController::shared()
-{
-    return sharedController;
 }
 
 QuickWindowView *QuickWindowController::view() const

@@ -2,8 +2,8 @@
 
 #include "app/QuickCaptureState.h"
 #include "app/QuickWindowActions.h"
-#include "app/TimerSource.h"
 #include "model/ToastPosition.h"
+#include "platform/clock/TimerSource.h"
 
 #include <QObject>
 #include <QPointer>
@@ -53,14 +53,11 @@ public:
         std::function<void(const FixTarget &)> rememberFixTarget;
         std::function<void(const QString &name)> playSound;
         QClipboard *clipboard = nullptr;
-        TimerSource *timers = nullptr;
+        platform::TimerSource *timers = nullptr;
     };
 
     explicit QuickWindowController(Environment environment, QObject *parent = nullptr);
     ~QuickWindowController() override;
-
-    // The application's window (the first controller made), while it lives.
-    static QuickWindowController *shared();
 
     // The capture bar: its frame while visible, and hiding it while the
     // window is open. Without it the window goes where toasts appear.
@@ -132,7 +129,7 @@ private:
     bool m_refitQueued = false;
     qreal m_avoidShift = 0;
     std::optional<std::uint32_t> m_previousFocus;
-    std::shared_ptr<ScheduledCall> m_markupPoll;
+    std::shared_ptr<platform::ScheduledCall> m_markupPoll;
 };
 
 } // namespace tollix

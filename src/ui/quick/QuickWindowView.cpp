@@ -1,6 +1,6 @@
 #include "ui/quick/QuickWindowView.h"
 
-#include "ui/kit/HexColor.h"
+#include "model/HexColor.h"
 #include "ui/kit/KitFont.h"
 #include "ui/kit/TollixLogo.h"
 #include "ui/quick/DictationMicButton.h"
@@ -36,7 +36,7 @@ class KeyButton final : public QWidget
 public:
     enum class Kind { compactSend, drawerSend, markup };
 
-    KeyButton(Kind kind, TimerSource &timers, QWidget *parent)
+    KeyButton(Kind kind, platform::TimerSource &timers, QWidget *parent)
         : QWidget(parent), m_kind(kind), m_press(timers)
     {
         setFixedSize(32, 32);
@@ -245,7 +245,7 @@ QFont systemFont(qreal size, QFont::Weight weight = QFont::Normal)
 } // namespace
 
 QuickWindowView::QuickWindowView(QuickCaptureState &state, QuickWindowCallbacks callbacks,
-                                 QWidget *parent, TimerSource &timers)
+                                 QWidget *parent, platform::TimerSource &timers)
     : QWidget(parent), m_state(&state), m_callbacks(std::move(callbacks)), m_timers(timers)
 {
     setAttribute(Qt::WA_TranslucentBackground);

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/QuickCaptureState.h"
-#include "app/TimerSource.h"
+#include "platform/clock/TimerSource.h"
 
 #include <QPainterPath>
 #include <QPointer>
@@ -48,7 +48,8 @@ class QuickWindowView final : public QWidget
 
 public:
     QuickWindowView(QuickCaptureState &state, QuickWindowCallbacks callbacks,
-                    QWidget *parent = nullptr, TimerSource &timers = TimerSource::system());
+                    QWidget *parent = nullptr,
+                    platform::TimerSource &timers = platform::TimerSource::system());
     ~QuickWindowView() override;
 
     QuickCaptureState *state() const { return m_state; }
@@ -78,7 +79,7 @@ private:
 
     QPointer<QuickCaptureState> m_state;
     QuickWindowCallbacks m_callbacks;
-    TimerSource &m_timers;
+    platform::TimerSource &m_timers;
     DictationMicButton *m_mic = nullptr;
     QuickNoteField *m_note = nullptr;
     QLabel *m_context = nullptr;

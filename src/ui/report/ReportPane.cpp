@@ -1,9 +1,9 @@
 #include "ui/report/ReportPane.h"
 
 #include "capture/VoiceNoteRecorder.h"
+#include "model/HexColor.h"
 #include "model/TimeFormat.h"
 #include "storage/AppSettings.h"
-#include "ui/kit/HexColor.h"
 #include "ui/kit/SymbolIcons.h"
 #include "ui/report/BusyIndicator.h"
 #include "ui/report/PlainTextField.h"

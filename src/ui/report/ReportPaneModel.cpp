@@ -1,15 +1,15 @@
 #include "ui/report/ReportPaneModel.h"
 
 #include "ai/ReportPrompt.h"
-#include "app/TimerSource.h"
+#include "app/Toast.h"
 #include "capture/VoiceNoteRecorder.h"
 #include "model/AppLog.h"
+#include "model/HexColor.h"
 #include "model/TimeFormat.h"
+#include "platform/clock/TimerSource.h"
 #include "storage/AppSettings.h"
 #include "storage/LibraryStore.h"
 #include "trackers/markdown/IssueMarkdown.h"
-#include "ui/kit/HexColor.h"
-#include "ui/kit/Toast.h"
 
 #include <QJsonDocument>
 #include <QPointer>

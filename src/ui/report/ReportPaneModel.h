@@ -18,7 +18,9 @@
 
 namespace tollix {
 
+namespace platform {
 class ScheduledCall;
+}
 
 // The rules of the report pane beside a capture's player: its status line,
 // which banner stands for a missing report, the actions and their enabling,
@@ -208,10 +210,10 @@ private:
     bool m_issueBusy = false;
     std::unique_ptr<AudioClip> m_voicePlayer;
     bool m_voicePlaying = false;
-    std::shared_ptr<ScheduledCall> m_voicePoll;
+    std::shared_ptr<platform::ScheduledCall> m_voicePoll;
     std::unique_ptr<AudioClip> m_narrationPlayer;
     std::optional<QUuid> m_narrationPlayingID;
-    std::shared_ptr<ScheduledCall> m_narrationEnd;
+    std::shared_ptr<platform::ScheduledCall> m_narrationEnd;
 };
 
 } // namespace tollix

@@ -1,7 +1,7 @@
 #include "ui/report/ReportPaneServices.h"
 
 #include "app/FileManagerReveal.h"
-#include "app/TimerSource.h"
+#include "platform/clock/TimerSource.h"
 
 #include <QAudioOutput>
 #include <QClipboard>
@@ -72,7 +72,7 @@ ReportPaneServices ReportPaneServices::desktop()
             return nullptr;
         return std::make_unique<MediaAudioClip>(path, offset);
     };
-    services.timers = &TimerSource::system();
+    services.timers = &platform::TimerSource::system();
     return services;
 }
 

@@ -9,7 +9,9 @@
 
 namespace tollix {
 
+namespace platform {
 class TimerSource;
+}
 class ToastSink;
 class VoiceNoteRecorder;
 
@@ -48,7 +50,7 @@ struct ReportPaneServices
     // The voice-note recorder, for the live transcript and elapsed time.
     VoiceNoteRecorder *recorder = nullptr;
     ToastSink *toasts = nullptr;
-    TimerSource *timers = nullptr;
+    platform::TimerSource *timers = nullptr;
 
     // The desktop's clipboard, folder dialog, file manager and browser, and
     // audio through the default output.

@@ -1,6 +1,6 @@
 #include "ui/report/ReportStyle.h"
 
-#include "ui/kit/HexColor.h"
+#include "model/HexColor.h"
 #include "ui/kit/SymbolIcons.h"
 
 #include <QFontDatabase>

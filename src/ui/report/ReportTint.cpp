@@ -1,6 +1,6 @@
 #include "ui/report/ReportTint.h"
 
-#include "ui/kit/HexColor.h"
+#include "model/HexColor.h"
 
 namespace tollix {
 

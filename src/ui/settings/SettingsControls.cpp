@@ -1,6 +1,6 @@
 #include "ui/settings/SettingsControls.h"
 
-#include "ui/kit/HexColor.h"
+#include "model/HexColor.h"
 #include "ui/kit/Palette.h"
 #include "ui/kit/PlainWidgets.h"
 #include "ui/kit/ProviderTileView.h"

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "model/ProjectSection.h"
 #include "ui/kit/ProviderTile.h"
-#include "ui/settings/ProjectSection.h"
 
 #include <QAbstractButton>
 #include <QColor>

@@ -1,7 +1,7 @@
 #include "ui/setup/AgentSetupGuideView.h"
 
+#include "model/HexColor.h"
 #include "ui/kit/BrandMark.h"
-#include "ui/kit/HexColor.h"
 #include "ui/setup/OnboardingKit.h"
 
 #include <QFontDatabase>

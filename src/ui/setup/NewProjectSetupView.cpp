@@ -1,8 +1,8 @@
 #include "ui/setup/NewProjectSetupView.h"
 
 #include "app/AppModel.h"
+#include "model/HexColor.h"
 #include "storage/AppSettings.h"
-#include "ui/kit/HexColor.h"
 #include "ui/kit/Palette.h"
 #include "ui/kit/ProviderTileView.h"
 #include "ui/kit/TollixLogo.h"

@@ -1,10 +1,10 @@
 #include "ui/setup/NewProjectWindowController.h"
 
 #include "app/AppModel.h"
+#include "app/Toast.h"
 #include "model/AppLog.h"
 #include "storage/AppSettings.h"
 #include "ui/kit/Palette.h"
-#include "ui/kit/Toast.h"
 #include "ui/kit/WindowPlacement.h"
 #include "ui/shell/ShellWindows.h"
 #include "ui/trackers/TrackerConnectSheetView.h"

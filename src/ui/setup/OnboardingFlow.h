@@ -1,7 +1,7 @@
 #pragma once
 
 #include "model/NewProjectChoices.h"
-#include "ui/setup/OnboardingStep.h"
+#include "model/OnboardingStep.h"
 
 #include <QList>
 #include <QObject>

@@ -1,6 +1,6 @@
 #include "ui/setup/OnboardingKit.h"
 
-#include "ui/kit/HexColor.h"
+#include "model/HexColor.h"
 
 #include <QEnterEvent>
 #include <QHBoxLayout>

@@ -1,14 +1,14 @@
 #include "ui/setup/PermissionsStep.h"
 
 #include "app/AppModel.h"
-#include "app/TimerSource.h"
+#include "platform/clock/TimerSource.h"
 #include "storage/AppSettings.h"
 
 #include <QPointer>
 
 namespace tollix {
 
-PermissionsStep::PermissionsStep(AppModel &model, TimerSource &timers,
+PermissionsStep::PermissionsStep(AppModel &model, platform::TimerSource &timers,
                                  std::function<void()> onFinish, QObject *parent)
     : QObject(parent), m_model(model), m_timers(timers), m_onFinish(std::move(onFinish))
 {

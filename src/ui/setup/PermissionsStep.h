@@ -12,8 +12,10 @@
 namespace tollix {
 
 class AppModel;
+namespace platform {
 class ScheduledCall;
 class TimerSource;
+} // namespace platform
 
 // The last setup step: what works on this desktop and what is missing, read
 // from the model's permission map, which it refreshes on appearing and every
@@ -26,7 +28,7 @@ class PermissionsStep final : public QObject
 public:
     static constexpr double refreshInterval = 1.5;
 
-    PermissionsStep(AppModel &model, TimerSource &timers, std::function<void()> onFinish,
+    PermissionsStep(AppModel &model, platform::TimerSource &timers, std::function<void()> onFinish,
                     QObject *parent = nullptr);
     ~PermissionsStep() override;
 
@@ -59,9 +61,9 @@ private:
     void armTick();
 
     AppModel &m_model;
-    TimerSource &m_timers;
+    platform::TimerSource &m_timers;
     std::function<void()> m_onFinish;
-    std::shared_ptr<ScheduledCall> m_tick;
+    std::shared_ptr<platform::ScheduledCall> m_tick;
 };
 
 } // namespace tollix

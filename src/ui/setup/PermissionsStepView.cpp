@@ -1,6 +1,6 @@
 #include "ui/setup/PermissionsStepView.h"
 
-#include "ui/kit/HexColor.h"
+#include "model/HexColor.h"
 #include "ui/kit/SymbolIcons.h"
 #include "ui/setup/OnboardingKit.h"
 

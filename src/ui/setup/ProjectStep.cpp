@@ -85,17 +85,11 @@ void ProjectStep::submit()
         targetID = project.id;
     }
     if (m_remoteFix) {
-        QList<Project> projects = m_model.projects();
-        for (Project &project : projects) {
-            if (project.id != targetID)
-                continue;
+        m_model.editProject(targetID, [&](Project &project) {
             project.fixTarget = FixTarget::ampOrbs();
             project.ampProject = m_remoteFix->repository;
             project.defaultAction = CaptureAction::fix;
-            m_model.setProjects(projects);
-            m_model.saveProjects();
-            break;
-        }
+        });
     }
     if (m_onContinue)
         m_onContinue();

@@ -1,6 +1,6 @@
 #include "ui/setup/ProjectStepView.h"
 
-#include "ui/kit/HexColor.h"
+#include "model/HexColor.h"
 #include "ui/kit/SymbolIcons.h"
 #include "ui/setup/OnboardingKit.h"
 #include "ui/setup/OnboardingPieces.h"

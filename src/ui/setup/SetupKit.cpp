@@ -1,6 +1,6 @@
 #include "ui/setup/SetupKit.h"
 
-#include "ui/kit/HexColor.h"
+#include "model/HexColor.h"
 #include "ui/kit/ProviderTileView.h"
 
 #include <QHBoxLayout>

@@ -1,8 +1,8 @@
 #include "ui/setup/SetupWindow.h"
 
 #include "app/AppModel.h"
-#include "app/TimerSource.h"
-#include "ui/kit/HexColor.h"
+#include "model/HexColor.h"
+#include "platform/clock/TimerSource.h"
 #include "ui/setup/AgentPickerStepView.h"
 #include "ui/setup/FixHandoffStepView.h"
 #include "ui/setup/OnboardingAmpConnect.h"
@@ -60,7 +60,7 @@ SetupWindow::~SetupWindow() = default;
 SetupWindow::Environment SetupWindow::standardEnvironment(AppModel &model)
 {
     Environment environment;
-    environment.timers = &TimerSource::system();
+    environment.timers = &platform::TimerSource::system();
     environment.copyText = [](const QString &text) {
         QClipboard *clipboard = QGuiApplication::clipboard();
         clipboard->clear();

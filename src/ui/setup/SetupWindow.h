@@ -13,7 +13,9 @@ namespace tollix {
 
 class AppModel;
 class OnboardingHoverButton;
+namespace platform {
 class TimerSource;
+}
 
 // The "Set Up Tollix" window: the onboarding flow's current step inside a
 // fixed frame, with Back over its top-left corner. Each opening starts
@@ -27,7 +29,7 @@ public:
     // What the steps reach outside the model.
     struct Environment
     {
-        TimerSource *timers = nullptr;
+        platform::TimerSource *timers = nullptr;
         std::function<void(const QString &)> copyText;
         // Shows the Amp connect sheet; done runs when the user finished.
         std::function<void(std::function<void()> done)> connectAmp;

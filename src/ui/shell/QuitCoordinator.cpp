@@ -1,8 +1,8 @@
 #include "ui/shell/QuitCoordinator.h"
 
 #include "app/AppModel.h"
-#include "app/TimerSource.h"
 #include "model/AppLog.h"
+#include "platform/clock/TimerSource.h"
 
 #include <QApplication>
 #include <QPointer>
@@ -53,7 +53,7 @@ QCoro::Task<void> prepareThenFinish(QPointer<AppModel> model, QPointer<QuitCoord
 
 } // namespace
 
-QuitCoordinator::QuitCoordinator(AppModel &model, TimerSource &timers,
+QuitCoordinator::QuitCoordinator(AppModel &model, platform::TimerSource &timers,
                                  std::function<void(int)> exit, QObject *parent)
     : QObject(parent), modalShown(applicationModalShown), closeModals(closeApplicationModals),
       m_model(model), m_timers(timers), m_exit(std::move(exit))

@@ -9,8 +9,10 @@
 namespace tollix {
 
 class AppModel;
+namespace platform {
 class ScheduledCall;
 class TimerSource;
+} // namespace platform
 
 // The one way Tollix ends, whoever asks (the menu, a termination signal,
 // the session manager): modal dialogs are closed first (at most 40 checks
@@ -27,8 +29,8 @@ public:
 
     // exit ends the event loop with a status; the default is
     // QCoreApplication::exit.
-    QuitCoordinator(AppModel &model, TimerSource &timers, std::function<void(int)> exit = nullptr,
-                    QObject *parent = nullptr);
+    QuitCoordinator(AppModel &model, platform::TimerSource &timers,
+                    std::function<void(int)> exit = nullptr, QObject *parent = nullptr);
     ~QuitCoordinator() override;
 
     // Starts quitting; a request while one runs is only logged.
@@ -50,10 +52,10 @@ private:
     void finish();
 
     AppModel &m_model;
-    TimerSource &m_timers;
+    platform::TimerSource &m_timers;
     std::function<void(int)> m_exit;
     bool m_quitting = false;
-    std::shared_ptr<ScheduledCall> m_sheetCheck;
+    std::shared_ptr<platform::ScheduledCall> m_sheetCheck;
 };
 
 } // namespace tollix

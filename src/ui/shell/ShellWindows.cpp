@@ -66,4 +66,35 @@ void ShellWindows::showProjectWindow(std::optional<ProjectSection> section)
     emit projectSectionRequested(section);
 }
 
+void ShellWindows::showQuickWindow(const QUuid &id, qint64 number, double bufferSeconds)
+{
+    if (m_panels.showQuickWindow)
+        m_panels.showQuickWindow(id, number, bufferSeconds);
+}
+
+void ShellWindows::sendQuickWindow(const QUuid &bugID)
+{
+    if (m_panels.sendQuickWindow)
+        m_panels.sendQuickWindow(bugID);
+}
+
+QuickCaptureState *ShellWindows::openQuickCapture() const
+{
+    return m_panels.openQuickCapture ? m_panels.openQuickCapture() : nullptr;
+}
+
+void ShellWindows::openMarkupStrip(const QRect &keyRect, const QRect &windowFrame)
+{
+    if (m_panels.openMarkupStrip)
+        m_panels.openMarkupStrip(keyRect, windowFrame);
+}
+
+bool ShellWindows::revealInLatest(const BugCapture &capture)
+{
+    if (!m_panels.revealInLatest)
+        return false;
+    m_panels.revealInLatest(capture);
+    return true;
+}
+
 } // namespace tollix

@@ -33,8 +33,25 @@ public:
     bool show(const QString &id);
     QWidget *existingWindow(const QString &id) const { return m_windows.value(id); }
 
+    // The floating panels the model asks for, which the application makes
+    // and keeps itself; a hook left unset is a panel that is not there.
+    struct Panels
+    {
+        std::function<void(const QUuid &id, qint64 number, double bufferSeconds)> showQuickWindow;
+        std::function<void(const QUuid &bugID)> sendQuickWindow;
+        std::function<QuickCaptureState *()> openQuickCapture;
+        std::function<void(const QRect &keyRect, const QRect &windowFrame)> openMarkupStrip;
+        std::function<void(const BugCapture &)> revealInLatest;
+    };
+    Panels &panels() { return m_panels; }
+
     void showSetupWindow(OnboardingStep step) override;
     void showProjectWindow(std::optional<ProjectSection> section) override;
+    void showQuickWindow(const QUuid &id, qint64 number, double bufferSeconds) override;
+    void sendQuickWindow(const QUuid &bugID) override;
+    QuickCaptureState *openQuickCapture() const override;
+    void openMarkupStrip(const QRect &keyRect, const QRect &windowFrame) override;
+    bool revealInLatest(const BugCapture &capture) override;
 
 signals:
     // Tells the setup window which step to show, one event-loop turn after
@@ -45,6 +62,7 @@ signals:
 private:
     QHash<QString, Factory> m_factories;
     QHash<QString, QPointer<QWidget>> m_windows;
+    Panels m_panels;
 };
 
 } // namespace tollix

@@ -1,7 +1,7 @@
 #include "ui/shell/StatusGlyph.h"
 
 #include "app/AppModel.h"
-#include "ui/kit/HexColor.h"
+#include "model/HexColor.h"
 #include "ui/kit/TollixLogo.h"
 
 #include <QEasingCurve>

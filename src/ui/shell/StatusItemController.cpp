@@ -1,9 +1,9 @@
 #include "ui/shell/StatusItemController.h"
 
 #include "app/AppModel.h"
-#include "app/DogfoodMode.h"
 #include "input/ShortcutRouter.h"
 #include "storage/AppSettings.h"
+#include "ui/kit/DogfoodMode.h"
 #include "ui/kit/DogfoodOuterAppearance.h"
 #include "ui/shell/StatusMenuController.h"
 

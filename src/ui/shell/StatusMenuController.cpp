@@ -1,10 +1,11 @@
 #include "ui/shell/StatusMenuController.h"
 
 #include "app/AppModel.h"
+#include "app/Toast.h"
 #include "storage/AppSettings.h"
 #include "ui/kit/Palette.h"
 #include "ui/kit/SymbolIcons.h"
-#include "ui/kit/Toast.h"
+#include "ui/kit/TollixLogo.h"
 #include "ui/shell/StatusMenuEntry.h"
 #include "ui/shell/UpdateCommands.h"
 

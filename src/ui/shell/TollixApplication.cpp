@@ -2,8 +2,8 @@
 
 #include "ai/AgentScratchFolder.h"
 #include "app/AppModel.h"
-#include "app/DogfoodMode.h"
 #include "app/MicrophoneHotKey.h"
+#include "app/ModelLatestPort.h"
 #include "app/PermissionProbe.h"
 #include "capture/AudioInputDevices.h"
 #include "model/AppLog.h"
@@ -20,6 +20,7 @@
 #include "ui/capture/CaptureBarScreens.h"
 #include "ui/capture/MarkupStripController.h"
 #include "ui/capture/RecordingControlBar.h"
+#include "ui/kit/DogfoodMode.h"
 #include "ui/kit/Palette.h"
 #include "ui/kit/TollixLogo.h"
 #include "ui/latest/LatestPanelController.h"
@@ -93,7 +94,8 @@ TollixApplication::TollixApplication(AppSettings &settings, SingleInstance *inst
     m_toolWheel = std::make_unique<ToolWheelController>(
         &m_system.toasts(), [this] { return m_settings.toastPosition(); });
     AppModel::Services services = m_system.services(&m_windows, m_toolWheel.get());
-    services.showQuickWindow = [this](const QUuid &id, qint64 number, double bufferSeconds) {
+    m_windows.panels().showQuickWindow = [this](const QUuid &id, qint64 number,
+                                                double bufferSeconds) {
         showQuickWindow(id, number, bufferSeconds);
     };
     m_model = std::make_unique<AppModel>(m_settings, m_store, services);
@@ -110,9 +112,9 @@ TollixApplication::TollixApplication(AppSettings &settings, SingleInstance *inst
     QPointer<QuickWindowController> quick(m_quickWindow.get());
     microphone.quickWindowVisible = [quick] { return quick && quick->isOpen(); };
     microphone.toasts = &m_system.toasts();
-    m_microphoneKey = std::make_unique<MicrophoneHotKey>(*m_model, m_hotKeys, TimerSource::system(),
-                                                         std::move(microphone));
-    m_quit = std::make_unique<QuitCoordinator>(*m_model, TimerSource::system());
+    m_microphoneKey = std::make_unique<MicrophoneHotKey>(
+        *m_model, m_hotKeys, platform::TimerSource::system(), std::move(microphone));
+    m_quit = std::make_unique<QuitCoordinator>(*m_model, platform::TimerSource::system());
 }
 
 void TollixApplication::makeQuickWindow()
@@ -124,10 +126,13 @@ void TollixApplication::makeQuickWindow()
     };
     m_quickWindow = std::make_unique<QuickWindowController>(std::move(environment));
     QPointer<QuickWindowController> quick(m_quickWindow.get());
-    m_model->setQuickWindowSender([quick](const QUuid &bugID) {
+    m_windows.panels().sendQuickWindow = [quick](const QUuid &bugID) {
         if (quick)
             quick->sendIfShowing(bugID);
-    });
+    };
+    m_windows.panels().openQuickCapture = [quick]() -> QuickCaptureState * {
+        return quick && quick->isOpen() ? quick->state() : nullptr;
+    };
     connect(m_model.get(), &AppModel::activeProjectIDChanged, m_quickWindow.get(),
             &QuickWindowController::activeProjectChanged);
 }
@@ -220,9 +225,13 @@ void TollixApplication::launch()
     };
     latestHooks.openProjectSettings = [this] { m_windows.showProjectWindow(std::nullopt); };
     latestHooks.openURL = [](const QUrl &url) { QDesktopServices::openUrl(url); };
+    m_latestPort = std::make_unique<ModelLatestPort>(*m_model);
     m_latest = std::make_unique<LatestPanelController>(
-        *m_model, std::move(latestHooks), platform::Clock::system(), TimerSource::system());
-    m_model->setLatestReveal([this](const BugCapture &capture) { m_latest->reveal(capture); });
+        *m_latestPort, *m_latestPort, std::move(latestHooks), platform::Clock::system(),
+        platform::TimerSource::system());
+    m_windows.panels().revealInLatest = [this](const BugCapture &capture) {
+        m_latest->reveal(capture);
+    };
 
     // The project window, made the first time a section is asked for.
     m_windows.registerWindow(QStringLiteral("project"), [this]() -> QWidget * {
@@ -277,7 +286,7 @@ void TollixApplication::launch()
 void TollixApplication::registerBugsWindows()
 {
     m_windows.registerWindow(QStringLiteral("sourcePicker"), [this] {
-        return new SourcePickerView(*m_model, &TimerSource::system());
+        return new SourcePickerView(*m_model, &platform::TimerSource::system());
     });
     m_windows.registerWindow(QStringLiteral("bugs"), [this] {
         BugsWindow::Environment environment;
@@ -313,7 +322,7 @@ void TollixApplication::registerBugsWindows()
                     controller->startAnnotation();
             };
             services.toasts = &m_system.toasts();
-            services.timers = &TimerSource::system();
+            services.timers = &platform::TimerSource::system();
             auto *pane = new ReportPane(*m_model, detail.bugID(), std::move(services), parent);
             pane->paneModel().setIssueBusy(detail.issueBusy());
             QObject::connect(&detail, &BugDetailController::issueBusyChanged, pane,
@@ -347,7 +356,7 @@ void TollixApplication::showCaptureBar()
     m_markupStrip = std::make_unique<MarkupStripController>(std::move(strip));
 
     RecordingControlBar::Environment bar;
-    bar.timers = &TimerSource::system();
+    bar.timers = &platform::TimerSource::system();
     bar.screens = captureBarScreens;
     bar.pointer = [] { return QPointF(QCursor::pos()); };
     bar.screenCaptureAllowed = [] {
@@ -392,10 +401,10 @@ void TollixApplication::connectCaptureBar()
                     m_captureBar->setConcealed(concealed);
             });
     }
-    m_model->setMarkupStripOpener([this](const QRect &keyRect, const QRect &) {
+    m_windows.panels().openMarkupStrip = [this](const QRect &keyRect, const QRect &) {
         if (m_markupStrip)
             m_markupStrip->show(*m_model, keyRect.center().x(), keyRect.top(), keyRect.bottom());
-    });
+    };
 }
 
 void TollixApplication::makeShortcuts()

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "app/HotKeyRegistry.h"
-#include "app/SystemServices.h"
 #include "model/IssueProvider.h"
 #include "platform/process/OrphanReaper.h"
 #include "platform/process/TerminationSignals.h"
@@ -10,6 +9,7 @@
 #include "ui/shell/ShellWindows.h"
 #include "ui/shell/StatusItemController.h"
 #include "ui/shell/StatusMenuController.h"
+#include "ui/shell/SystemServices.h"
 #include "ui/wheel/ToolWheelController.h"
 
 #include <QObject>
@@ -27,6 +27,7 @@ class RecordingControlBar;
 class AppSettings;
 class QuickWindowController;
 class LatestPanelController;
+class ModelLatestPort;
 class NotchReviewBar;
 class SingleInstance;
 class UpdateCommands;
@@ -104,6 +105,7 @@ private:
     std::unique_ptr<QuitCoordinator> m_quit;
     std::unique_ptr<platform::TerminationSignals> m_signals;
     std::unique_ptr<platform::OrphanReaper> m_orphans;
+    std::unique_ptr<ModelLatestPort> m_latestPort;
     std::unique_ptr<LatestPanelController> m_latest;
     std::unique_ptr<StatusMenuController> m_menu;
     std::unique_ptr<StatusItemController> m_statusItem;

@@ -914,16 +914,10 @@ void TrackerConnectSheet::saveGitHub()
         settings.setGithubRepository(repository);
         settings.setGithubLabels(m_labels);
     } else {
-        QList<Project> projects = m_model.projects();
-        for (Project &project : projects) {
-            if (project.id != *m_projectID)
-                continue;
+        m_model.editProject(*m_projectID, [&](Project &project) {
             project.issueRepository = repository;
             project.issueLabels = m_labels;
-            m_model.setProjects(projects);
-            m_model.saveProjects();
-            break;
-        }
+        });
         if (settings.githubRepository().isEmpty())
             settings.setGithubRepository(repository);
     }
@@ -1030,15 +1024,9 @@ void TrackerConnectSheet::saveConnection()
         }
         const QString key = toText(m_provider);
         if (m_projectID) {
-            QList<Project> projects = m_model.projects();
-            for (Project &project : projects) {
-                if (project.id != *m_projectID)
-                    continue;
+            m_model.editProject(*m_projectID, [&](Project &project) {
                 project.trackerDefaults.insert(key, destination);
-                m_model.setProjects(projects);
-                m_model.saveProjects();
-                break;
-            }
+            });
         }
         AppSettings &settings = m_model.settings();
         if (!m_projectID || !settings.issueTrackerDefaults().contains(key))
@@ -1056,15 +1044,8 @@ void TrackerConnectSheet::saveAutoCreate()
         m_model.settings().setGithubAutoCreate(m_autoCreate);
         return;
     }
-    QList<Project> projects = m_model.projects();
-    for (Project &project : projects) {
-        if (project.id != *m_projectID)
-            continue;
-        project.autoCreateIssues = m_autoCreate;
-        m_model.setProjects(projects);
-        m_model.saveProjects();
-        return;
-    }
+    m_model.editProject(*m_projectID,
+                        [this](Project &project) { project.autoCreateIssues = m_autoCreate; });
 }
 
 void TrackerConnectSheet::adoptTrackerIfUnset()

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/capture/WheelTool.h"
+#include "model/WheelTool.h"
 
 #include <QColor>
 #include <QRectF>

@@ -1,6 +1,6 @@
 #include "ui/wheel/ToolPie.h"
 
-#include "ui/wheel/SketchPalette.h"
+#include "model/SketchPalette.h"
 #include "ui/wheel/ToolWheelGeometry.h"
 
 #include <cmath>

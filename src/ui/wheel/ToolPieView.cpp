@@ -1,7 +1,7 @@
 #include "ui/wheel/ToolPieView.h"
 
-#include "ui/kit/HexColor.h"
-#include "ui/wheel/SketchPalette.h"
+#include "model/HexColor.h"
+#include "model/SketchPalette.h"
 #include "ui/wheel/ToolGlyphs.h"
 #include "ui/wheel/ToolPie.h"
 #include "ui/wheel/ToolPiePointer.h"

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "model/SketchPalette.h"
 #include "model/ToolWheelStyle.h"
 #include "ui/wheel/PickerTap.h"
-#include "ui/wheel/SketchPalette.h"
 
 #include <QList>
 #include <QPainterPath>

@@ -1,10 +1,10 @@
 #include "ui/wheel/ToolWheelController.h"
 
+#include "app/Toast.h"
+#include "model/HexColor.h"
+#include "model/SketchPalette.h"
 #include "platform/input/InputTap.h"
 #include "ui/kit/CompositorFallback.h"
-#include "ui/kit/HexColor.h"
-#include "ui/kit/Toast.h"
-#include "ui/wheel/SketchPalette.h"
 #include "ui/wheel/ToolPie.h"
 #include "ui/wheel/ToolPieView.h"
 #include "ui/wheel/ToolWheelGeometry.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "model/ToolWheelStyle.h"
-#include "ui/capture/WheelTool.h"
+#include "model/WheelTool.h"
 
 #include <QList>
 #include <QPointF>

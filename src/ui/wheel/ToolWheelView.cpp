@@ -1,6 +1,6 @@
 #include "ui/wheel/ToolWheelView.h"
 
-#include "ui/kit/HexColor.h"
+#include "model/HexColor.h"
 #include "ui/wheel/ToolGlyphs.h"
 #include "ui/wheel/ToolWheel.h"
 #include "ui/wheel/WheelPainting.h"

@@ -19,8 +19,8 @@
 #include "app/HotKeyRegistry.h"
 #include "app/PermissionProbe.h"
 #include "app/SystemCaptureEngines.h"
-#include "app/TimerSource.h"
 #include "platform/clock/Clock.h"
+#include "platform/clock/TimerSource.h"
 #include "platform/defaults/UserDefaults.h"
 #include "storage/AppSettings.h"
 #include "storage/LibraryStore.h"
@@ -237,7 +237,7 @@ int main(int argc, char **argv)
 
     SystemCaptureEngines engines;
     SystemPermissionProbe permissions;
-    SystemMarkupOverlays overlays(platform::Clock::system(), TimerSource::system());
+    SystemMarkupOverlays overlays(platform::Clock::system(), platform::TimerSource::system());
     SystemHotKeys hotKeys;
     ToolWheelController wheel(nullptr, [&settings] { return settings.toastPosition(); });
     AppModel::Services services;

@@ -7,7 +7,7 @@
 // Usage: tollix_report_pane_host LIBRARY_ROOT
 
 #include "app/AppModel.h"
-#include "app/TimerSource.h"
+#include "platform/clock/TimerSource.h"
 #include "platform/defaults/UserDefaults.h"
 #include "storage/AppSettings.h"
 #include "storage/LibraryStore.h"
@@ -37,7 +37,7 @@ int main(int argc, char **argv)
     AppSettings settings{defaults};
     const LibraryStore store{QString::fromLocal8Bit(argv[1])};
     AppModel::Services services;
-    services.timers = &TimerSource::system();
+    services.timers = &platform::TimerSource::system();
     AppModel model(settings, store, services, false);
 
     Session session;

@@ -8,7 +8,7 @@
 
 #include "app/AppModel.h"
 #include "app/HotKeyRegistry.h"
-#include "app/TimerSource.h"
+#include "platform/clock/TimerSource.h"
 #include "platform/defaults/UserDefaults.h"
 #include "storage/AppSettings.h"
 #include "storage/LibraryStore.h"
@@ -55,7 +55,7 @@ int main(int argc, char **argv)
     AppModel::Services services;
     services.hotKeys = &hotKeys;
     services.toolWheel = &wheel;
-    services.timers = &TimerSource::system();
+    services.timers = &platform::TimerSource::system();
     services.beep = [] { say(QStringLiteral("beep")); };
     AppModel model(settings, store, services, false);
     QObject::connect(&model, &AppModel::activeWheelToolChanged, &app,

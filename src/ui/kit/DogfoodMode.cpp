@@ -1,4 +1,4 @@
-#include "app/DogfoodMode.h"
+#include "ui/kit/DogfoodMode.h"
 
 #include "ui/kit/DogfoodOuterAppearance.h"
 
@@ -44,8 +44,8 @@ QPointer<TitleMarker> installedMarker;
 
 // The floating panels that wear the marking without the strip.
 constexpr const char *panelClasses[] = {
-    "tollix::CaptureBarWindow",  "tollix::BarTooltipWindow", "tollix::AudioSourceMenu",
-    "tollix::LatestPanelWindow", "tollix::SavedCaptureView",
+    "tollix::CaptureBarWindow", "tollix::BarTooltipWindow", "tollix::AudioSourceMenu",
+    "tollix::LatestPanelView",  "tollix::SavedCaptureView",
 };
 const QString toastPanelName = QStringLiteral("toastPanel");
 constexpr const char *markedProperty = "tollixOuterMarked";

@@ -1,4 +1,4 @@
-#include "ui/kit/HexColor.h"
+#include "model/HexColor.h"
 
 namespace tollix {
 
@@ -37,6 +37,11 @@ QColor systemOrange()
 QColor systemGreen()
 {
     return QColor::fromRgb(0x34, 0xC7, 0x59);
+}
+
+QColor secondaryInk()
+{
+    return QColor::fromRgb(0x77, 0x75, 0x7D);
 }
 
 } // namespace tollix

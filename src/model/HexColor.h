@@ -22,5 +22,8 @@ QColor systemRed();
 QColor systemOrange();
 // The tint of confirmations.
 QColor systemGreen();
+// The grey of secondary text, also the tint of toasts that say something
+// was switched off.
+QColor secondaryInk();
 
 } // namespace tollix

@@ -3,7 +3,7 @@
 #include <functional>
 #include <memory>
 
-namespace tollix {
+namespace tollix::platform {
 
 // A call waiting for its time. Dropping the last handle cancels it too.
 class ScheduledCall
@@ -32,4 +32,4 @@ public:
     static TimerSource &system();
 };
 
-} // namespace tollix
+} // namespace tollix::platform

@@ -1,8 +1,8 @@
-#include "ui/latest/LatestInbox.h"
+#include "ui/latest/LatestInboxController.h"
 
-#include "app/AppModel.h"
-#include "app/TimerSource.h"
+#include "app/LatestPort.h"
 #include "platform/clock/Clock.h"
+#include "platform/clock/TimerSource.h"
 
 #include "ui/latest/LatestRowStatus.h"
 #include "ui/latest/ListKeyNavigator.h"
@@ -36,30 +36,31 @@ bool isReturn(const InboxKey &key)
 
 } // namespace
 
-LatestInbox::LatestInbox(AppModel &model, const platform::Clock &clock, TimerSource &timers,
-                         Hooks hooks, QObject *parent)
-    : QObject(parent), m_model(model), m_clock(clock), m_timers(timers), m_hooks(std::move(hooks))
+LatestInboxController::LatestInboxController(LatestPort &port, const platform::Clock &clock,
+                                             platform::TimerSource &timers, Hooks hooks,
+                                             QObject *parent)
+    : QObject(parent), m_port(port), m_clock(clock), m_timers(timers), m_hooks(std::move(hooks))
 {
-    connect(&m_model, &AppModel::bugsChanged, this, &LatestInbox::modelChanged);
-    connect(&m_model, &AppModel::projectsChanged, this, &LatestInbox::modelChanged);
-    connect(&m_model, &AppModel::sessionsChanged, this, &LatestInbox::modelChanged);
+    connect(&m_port, &LatestPort::capturesChanged, this, &LatestInboxController::modelChanged);
+    connect(&m_port, &LatestPort::projectsChanged, this, &LatestInboxController::modelChanged);
+    connect(&m_port, &LatestPort::sessionsChanged, this, &LatestInboxController::modelChanged);
 }
 
-void LatestInbox::modelChanged()
+void LatestInboxController::modelChanged()
 {
     m_listed.clear();
     emit changed();
 }
 
-LatestInbox::~LatestInbox() = default;
+LatestInboxController::~LatestInboxController() = default;
 
-const QList<CaptureGroup> &LatestInbox::listedGroups()
+const QList<CaptureGroup> &LatestInboxController::listedGroups()
 {
     static const QList<CaptureGroup> groups{CaptureGroup::inProgress, CaptureGroup::savedForLater};
     return groups;
 }
 
-QString LatestInbox::title(CaptureGroup group)
+QString LatestInboxController::title(CaptureGroup group)
 {
     switch (group) {
     case CaptureGroup::inProgress:
@@ -72,13 +73,13 @@ QString LatestInbox::title(CaptureGroup group)
     return QStringLiteral("Done");
 }
 
-QString LatestInbox::emptyLine(CaptureGroup group)
+QString LatestInboxController::emptyLine(CaptureGroup group)
 {
     return group == CaptureGroup::inProgress ? QStringLiteral("Nothing is being worked on")
                                              : QStringLiteral("Nothing saved for later");
 }
 
-QList<BugCapture> LatestInbox::captures(CaptureGroup group) const
+QList<BugCapture> LatestInboxController::captures(CaptureGroup group) const
 {
     if (const auto cached = m_listed.constFind(group); cached != m_listed.cend())
         return *cached;
@@ -97,7 +98,7 @@ QList<BugCapture> LatestInbox::captures(CaptureGroup group) const
     // The lists are sized first: a list that grows copies every capture it
     // holds each time it moves to a larger block.
     QHash<CaptureGroup, qsizetype> counts;
-    for (const BugCapture &capture : m_model.bugs()) {
+    for (const BugCapture &capture : m_port.captures()) {
         if (const auto of = listedIn(capture))
             ++counts[*of];
     }
@@ -106,7 +107,7 @@ QList<BugCapture> LatestInbox::captures(CaptureGroup group) const
         list.reserve(counts.value(listed));
         m_listed.insert(listed, list);
     }
-    for (const BugCapture &capture : m_model.bugs()) {
+    for (const BugCapture &capture : m_port.captures()) {
         if (const auto of = listedIn(capture))
             m_listed[*of].append(capture);
     }
@@ -120,16 +121,12 @@ QList<BugCapture> LatestInbox::captures(CaptureGroup group) const
     return m_listed.value(group);
 }
 
-QString LatestInbox::projectName(const BugCapture &capture) const
+QString LatestInboxController::projectName(const BugCapture &capture) const
 {
-    if (const auto owner = m_model.session(capture.sessionID)) {
-        if (const auto project = m_model.projectForSession(*owner))
-            return project->name;
-    }
-    return QStringLiteral("My Project");
+    return m_port.projectName(capture).value_or(QStringLiteral("My Project"));
 }
 
-QList<LatestInbox::Item> LatestInbox::focusItems() const
+QList<LatestInboxController::Item> LatestInboxController::focusItems() const
 {
     QList<Item> items;
     for (CaptureGroup group : listedGroups()) {
@@ -146,7 +143,7 @@ QList<LatestInbox::Item> LatestInbox::focusItems() const
     return items;
 }
 
-LatestInbox::Item LatestInbox::initialFocus() const
+LatestInboxController::Item LatestInboxController::initialFocus() const
 {
     for (CaptureGroup group : listedGroups()) {
         if (!m_open.contains(group))
@@ -158,18 +155,18 @@ LatestInbox::Item LatestInbox::initialFocus() const
     return Item::header(CaptureGroup::inProgress);
 }
 
-std::optional<CaptureGroup> LatestInbox::focusedGroup() const
+std::optional<CaptureGroup> LatestInboxController::focusedGroup() const
 {
     if (!m_focused)
         return std::nullopt;
     if (!m_focused->isRow())
         return m_focused->group;
-    if (const auto capture = m_model.bug(m_focused->id))
+    if (const auto capture = m_port.capture(m_focused->id))
         return captureGroup(*capture);
     return std::nullopt;
 }
 
-bool LatestInbox::isEmpty() const
+bool LatestInboxController::isEmpty() const
 {
     for (CaptureGroup group : listedGroups()) {
         if (!captures(group).isEmpty())
@@ -178,22 +175,23 @@ bool LatestInbox::isEmpty() const
     return true;
 }
 
-qsizetype LatestInbox::finishedCaptureCount() const
+qsizetype LatestInboxController::finishedCaptureCount() const
 {
-    return std::count_if(m_model.bugs().cbegin(), m_model.bugs().cend(), [](const BugCapture &c) {
-        const bool noIssue = c.status.state() == BugStatus::State::analyzed && c.report &&
-                             c.report->outcome == ReportOutcome::noIssue;
-        return captureGroup(c) == CaptureGroup::done && !noIssue;
-    });
+    return std::count_if(
+        m_port.captures().cbegin(), m_port.captures().cend(), [](const BugCapture &c) {
+            const bool noIssue = c.status.state() == BugStatus::State::analyzed && c.report &&
+                                 c.report->outcome == ReportOutcome::noIssue;
+            return captureGroup(c) == CaptureGroup::done && !noIssue;
+        });
 }
 
-QString LatestInbox::emptyTitle() const
+QString LatestInboxController::emptyTitle() const
 {
     return finishedCaptureCount() > 0 ? QStringLiteral("Nothing in progress or saved for later")
                                       : QStringLiteral("Nothing captured yet");
 }
 
-std::optional<QString> LatestInbox::emptyWhereHint() const
+std::optional<QString> LatestInboxController::emptyWhereHint() const
 {
     const qsizetype finished = finishedCaptureCount();
     if (finished == 0)
@@ -203,12 +201,12 @@ std::optional<QString> LatestInbox::emptyWhereHint() const
     return QStringLiteral("Your %1 finished captures are in the Bugs window.").arg(finished);
 }
 
-CaptureOrder LatestInbox::order(CaptureGroup group) const
+CaptureOrder LatestInboxController::order(CaptureGroup group) const
 {
     return m_order.value(group, CaptureOrder::date);
 }
 
-void LatestInbox::setFocused(const std::optional<Item> &item)
+void LatestInboxController::setFocused(const std::optional<Item> &item)
 {
     if (m_focused == item)
         return;
@@ -218,7 +216,7 @@ void LatestInbox::setFocused(const std::optional<Item> &item)
     emit changed();
 }
 
-void LatestInbox::setKeyboardFocus(bool focus)
+void LatestInboxController::setKeyboardFocus(bool focus)
 {
     if (m_keyboardFocus == focus)
         return;
@@ -226,7 +224,7 @@ void LatestInbox::setKeyboardFocus(bool focus)
     emit changed();
 }
 
-void LatestInbox::setFillsHeight(bool fills)
+void LatestInboxController::setFillsHeight(bool fills)
 {
     if (m_fillsHeight == fills)
         return;
@@ -234,7 +232,7 @@ void LatestInbox::setFillsHeight(bool fills)
     emit changed();
 }
 
-void LatestInbox::setHighlightedID(const std::optional<QUuid> &id)
+void LatestInboxController::setHighlightedID(const std::optional<QUuid> &id)
 {
     if (m_highlightedID == id)
         return;
@@ -242,7 +240,7 @@ void LatestInbox::setHighlightedID(const std::optional<QUuid> &id)
     emit changed();
 }
 
-void LatestInbox::setOrderMenuSelection(CaptureOrder order)
+void LatestInboxController::setOrderMenuSelection(CaptureOrder order)
 {
     if (m_orderMenuSelection == order)
         return;
@@ -250,7 +248,7 @@ void LatestInbox::setOrderMenuSelection(CaptureOrder order)
     emit changed();
 }
 
-void LatestInbox::hoverRow(const QUuid &id, bool inside)
+void LatestInboxController::hoverRow(const QUuid &id, bool inside)
 {
     // A late exit of the previous row never clears the row now entered.
     if (inside) {
@@ -265,7 +263,7 @@ void LatestInbox::hoverRow(const QUuid &id, bool inside)
     emit changed();
 }
 
-void LatestInbox::setOrderMenu(const std::optional<CaptureGroup> &menu)
+void LatestInboxController::setOrderMenu(const std::optional<CaptureGroup> &menu)
 {
     if (m_orderMenu == menu)
         return;
@@ -275,12 +273,12 @@ void LatestInbox::setOrderMenu(const std::optional<CaptureGroup> &menu)
     emit changed();
 }
 
-void LatestInbox::toggle(CaptureGroup group)
+void LatestInboxController::toggle(CaptureGroup group)
 {
     if (m_open.contains(group)) {
         m_open.remove(group);
         if (m_focused && m_focused->isRow()) {
-            const auto capture = m_model.bug(m_focused->id);
+            const auto capture = m_port.capture(m_focused->id);
             if (capture && captureGroup(*capture) == group)
                 m_focused = Item::header(group);
         }
@@ -290,7 +288,7 @@ void LatestInbox::toggle(CaptureGroup group)
     emit changed();
 }
 
-void LatestInbox::openOrderMenu(CaptureGroup group)
+void LatestInboxController::openOrderMenu(CaptureGroup group)
 {
     m_linkSequence.reset();
     m_orderMenuSelection = order(group);
@@ -298,13 +296,13 @@ void LatestInbox::openOrderMenu(CaptureGroup group)
     emit changed();
 }
 
-void LatestInbox::closeOrderMenu()
+void LatestInboxController::closeOrderMenu()
 {
     setOrderMenu(std::nullopt);
     setKeyboardFocus(true);
 }
 
-void LatestInbox::chooseOrder(CaptureGroup group, CaptureOrder order)
+void LatestInboxController::chooseOrder(CaptureGroup group, CaptureOrder order)
 {
     m_order.insert(group, order);
     m_listed.clear();
@@ -313,7 +311,7 @@ void LatestInbox::chooseOrder(CaptureGroup group, CaptureOrder order)
     emit changed();
 }
 
-void LatestInbox::select(const BugCapture &capture)
+void LatestInboxController::select(const BugCapture &capture)
 {
     if (m_orderMenu)
         closeOrderMenu();
@@ -323,7 +321,7 @@ void LatestInbox::select(const BugCapture &capture)
         m_hooks.onSelect(capture, m_rowFrames.value(capture.id));
 }
 
-void LatestInbox::moveFocus(int delta)
+void LatestInboxController::moveFocus(int delta)
 {
     const QList<Item> items = focusItems();
     if (items.isEmpty())
@@ -337,7 +335,7 @@ void LatestInbox::moveFocus(int delta)
     setFocused(items[(at + delta + n) % n]);
 }
 
-bool LatestInbox::expandsToFill(CaptureGroup group) const
+bool LatestInboxController::expandsToFill(CaptureGroup group) const
 {
     if (!m_fillsHeight)
         return false;
@@ -349,7 +347,7 @@ bool LatestInbox::expandsToFill(CaptureGroup group) const
     return false;
 }
 
-void LatestInbox::resetFocus()
+void LatestInboxController::resetFocus()
 {
     setOrderMenu(std::nullopt);
     m_linkSequence.reset();
@@ -358,7 +356,7 @@ void LatestInbox::resetFocus()
     emit changed();
 }
 
-void LatestInbox::handleCollapseRequest()
+void LatestInboxController::handleCollapseRequest()
 {
     if (m_keyboardFocus && focusedGroup() == CaptureGroup::inProgress)
         toggle(CaptureGroup::inProgress);
@@ -366,7 +364,7 @@ void LatestInbox::handleCollapseRequest()
         toggle(CaptureGroup::savedForLater);
 }
 
-bool LatestInbox::handleKey(const InboxKey &key)
+bool LatestInboxController::handleKey(const InboxKey &key)
 {
     if (key.autoRepeat)
         return false;
@@ -416,14 +414,14 @@ bool LatestInbox::handleKey(const InboxKey &key)
             toggle(m_focused->group);
             return true;
         }
-        if (const auto capture = m_model.bug(m_focused->id))
+        if (const auto capture = m_port.capture(m_focused->id))
             select(*capture);
         return true;
     }
     return false;
 }
 
-LatestInbox::JumpOutcome LatestInbox::handleJumpKey(const InboxKey &key)
+LatestInboxController::JumpOutcome LatestInboxController::handleJumpKey(const InboxKey &key)
 {
     if (hasCommandKeys(key.modifiers))
         return JumpOutcome::none;
@@ -440,11 +438,11 @@ LatestInbox::JumpOutcome LatestInbox::handleJumpKey(const InboxKey &key)
     return key.text == u"o" ? JumpOutcome::first : JumpOutcome::none;
 }
 
-bool LatestInbox::handleLinkKey(const QString &characters)
+bool LatestInboxController::handleLinkKey(const QString &characters)
 {
     std::optional<BugCapture> capture;
     if (m_focused && m_focused->isRow())
-        capture = m_model.bug(m_focused->id);
+        capture = m_port.capture(m_focused->id);
     const auto link =
         capture ? LatestRowStatus::link(capture->issues, capture->handoff) : std::nullopt;
     if (!link) {
@@ -465,19 +463,19 @@ bool LatestInbox::handleLinkKey(const QString &characters)
     return true;
 }
 
-void LatestInbox::armLinkSequence(const Item &item, CaptureGroup group)
+void LatestInboxController::armLinkSequence(const Item &item, CaptureGroup group)
 {
     const LinkSequence sequence{item, QUuid::createUuid()};
     m_linkSequence = sequence;
     m_linkTasks.removeIf([](const auto &task) { return !task->isPending(); });
-    QPointer<LatestInbox> self(this);
+    QPointer<LatestInboxController> self(this);
     m_linkTasks.append(m_timers.schedule(linkWindow, [self, sequence, group] {
         if (self)
             self->linkSequenceEnded(sequence, group);
     }));
 }
 
-void LatestInbox::linkSequenceEnded(const LinkSequence &sequence, CaptureGroup group)
+void LatestInboxController::linkSequenceEnded(const LinkSequence &sequence, CaptureGroup group)
 {
     if (m_linkSequence != sequence)
         return;
@@ -486,7 +484,7 @@ void LatestInbox::linkSequenceEnded(const LinkSequence &sequence, CaptureGroup g
         openOrderMenu(group);
 }
 
-bool LatestInbox::handleOrderMenuKey(const InboxKey &key)
+bool LatestInboxController::handleOrderMenuKey(const InboxKey &key)
 {
     const QList<CaptureOrder> &orders = allCaptureOrders();
     switch (handleJumpKey(key)) {
@@ -525,14 +523,14 @@ bool LatestInbox::handleOrderMenuKey(const InboxKey &key)
     return true;
 }
 
-void LatestInbox::updateRowFrames(const QHash<QUuid, QRectF> &frames)
+void LatestInboxController::updateRowFrames(const QHash<QUuid, QRectF> &frames)
 {
     m_rowFrames = frames;
     if (m_hooks.onRowFrames)
         m_hooks.onRowFrames(frames);
 }
 
-void LatestInbox::openLink(const BugCapture &capture)
+void LatestInboxController::openLink(const BugCapture &capture)
 {
     m_linkSequence.reset();
     if (const auto link = LatestRowStatus::link(capture.issues, capture.handoff);
@@ -540,7 +538,7 @@ void LatestInbox::openLink(const BugCapture &capture)
         m_hooks.openURL(link->url);
 }
 
-void LatestInbox::clickHeader(CaptureGroup group)
+void LatestInboxController::clickHeader(CaptureGroup group)
 {
     if (m_orderMenu)
         closeOrderMenu();
@@ -548,13 +546,13 @@ void LatestInbox::clickHeader(CaptureGroup group)
     toggle(group);
 }
 
-void LatestInbox::clickChevron(CaptureGroup group)
+void LatestInboxController::clickChevron(CaptureGroup group)
 {
     setFocused(Item::header(group));
     toggle(group);
 }
 
-void LatestInbox::clickOrderButton(CaptureGroup group)
+void LatestInboxController::clickOrderButton(CaptureGroup group)
 {
     if (m_orderMenu != group)
         openOrderMenu(group);

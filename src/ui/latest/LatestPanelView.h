@@ -9,15 +9,15 @@
 
 namespace tollix {
 
-class AppModel;
-class LatestInboxWidget;
+class LatestPort;
+class LatestInboxView;
 class LatestPanelState;
 
 // The Latest panel's window: a rounded card with an arrow towards the
 // tray icon (while docked), a drag handle, a header with the recording
 // state and three buttons, and the inbox below. Every button calls a
 // hook; the window decides nothing itself.
-class LatestPanelWindow final : public QWidget
+class LatestPanelView final : public QWidget
 {
     Q_OBJECT
 
@@ -32,10 +32,10 @@ public:
         std::function<bool(QKeyEvent *)> keyRule;
     };
 
-    LatestPanelWindow(AppModel &model, LatestPanelState &state, LatestInboxWidget *inbox,
-                      Hooks hooks, QWidget *parent = nullptr);
+    LatestPanelView(LatestPort &port, LatestPanelState &state, LatestInboxView *inbox, Hooks hooks,
+                    QWidget *parent = nullptr);
 
-    LatestInboxWidget *inbox() const { return m_inbox; }
+    LatestInboxView *inbox() const { return m_inbox; }
     // The height the content asks for.
     int fittingHeight() const;
     // The header's second line: the recorded source and the project.
@@ -68,9 +68,9 @@ private:
     double headerTop() const;
     void placeInbox();
 
-    AppModel &m_model;
+    LatestPort &m_port;
     LatestPanelState &m_state;
-    LatestInboxWidget *m_inbox;
+    LatestInboxView *m_inbox;
     Hooks m_hooks;
     bool m_dragging = false;
     QPoint m_dragOffset;

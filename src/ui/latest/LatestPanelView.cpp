@@ -1,11 +1,10 @@
-#include "ui/latest/LatestPanelWindow.h"
+#include "ui/latest/LatestPanelView.h"
 
-#include "app/AppModel.h"
-#include "storage/AppSettings.h"
+#include "app/LatestPort.h"
 #include "ui/kit/CompositorFallback.h"
 #include "ui/kit/TollixLogo.h"
 #include "ui/latest/LatestDrawing.h"
-#include "ui/latest/LatestInboxWidget.h"
+#include "ui/latest/LatestInboxView.h"
 #include "ui/latest/LatestPanelState.h"
 #include "ui/latest/LatestPlacement.h"
 
@@ -30,10 +29,10 @@ constexpr double headerHeight = 46;
 
 } // namespace
 
-LatestPanelWindow::LatestPanelWindow(AppModel &model, LatestPanelState &state,
-                                     LatestInboxWidget *inbox, Hooks hooks, QWidget *parent)
-    : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint),
-      m_model(model), m_state(state), m_inbox(inbox), m_hooks(std::move(hooks))
+LatestPanelView::LatestPanelView(LatestPort &port, LatestPanelState &state, LatestInboxView *inbox,
+                                 Hooks hooks, QWidget *parent)
+    : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint), m_port(port),
+      m_state(state), m_inbox(inbox), m_hooks(std::move(hooks))
 {
     auto *fallback = CompositorFallback::attach(
         this, [this] { return outline(); }, D::color(u"F9F9FA"));
@@ -49,89 +48,85 @@ LatestPanelWindow::LatestPanelWindow(AppModel &model, LatestPanelState &state,
     };
     connect(&m_state, &LatestPanelState::isFloatingChanged, this, repaint);
     connect(&m_state, &LatestPanelState::arrowChanged, this, repaint);
-    connect(&m_model, &AppModel::recordingStateChanged, this, repaint);
-    connect(&m_model, &AppModel::activeSourceChanged, this, repaint);
-    connect(&m_model, &AppModel::projectsChanged, this, repaint);
-    connect(&m_model, &AppModel::activeProjectIDChanged, this, repaint);
+    connect(&m_port, &LatestPort::recordingStateChanged, this, repaint);
+    connect(&m_port, &LatestPort::activeSourceChanged, this, repaint);
+    connect(&m_port, &LatestPort::projectsChanged, this, repaint);
+    connect(&m_port, &LatestPort::activeProjectChanged, this, repaint);
     resize(int(LatestPlacement::panelWidth), int(LatestPlacement::panelInitialHeight));
 }
 
-double LatestPanelWindow::topPadding() const
+double LatestPanelView::topPadding() const
 {
     return m_state.isFloating() || m_state.arrowAtBottom() ? 0 : 7;
 }
 
-double LatestPanelWindow::headerTop() const
+double LatestPanelView::headerTop() const
 {
     return topPadding() + handleHeight;
 }
 
-int LatestPanelWindow::fittingHeight() const
+int LatestPanelView::fittingHeight() const
 {
     const double bottom = !m_state.isFloating() && m_state.arrowAtBottom() ? 7 : 0;
     return int(headerTop() + headerHeight + 1 + m_inbox->sizeHint().height() + bottom);
 }
 
-void LatestPanelWindow::placeInbox()
+void LatestPanelView::placeInbox()
 {
     const double top = headerTop() + headerHeight + 1;
     const double bottom = !m_state.isFloating() && m_state.arrowAtBottom() ? 7 : 0;
     m_inbox->setGeometry(0, int(top), width(), std::max(0, int(height() - top - bottom)));
 }
 
-void LatestPanelWindow::resizeEvent(QResizeEvent *event)
+void LatestPanelView::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
     placeInbox();
 }
 
-QRectF LatestPanelWindow::dragHandle() const
+QRectF LatestPanelView::dragHandle() const
 {
     return QRectF(width() / 2.0 - 22, topPadding(), 44, handleHeight);
 }
 
-QRectF LatestPanelWindow::closeButton() const
+QRectF LatestPanelView::closeButton() const
 {
     return QRectF(width() - 12 - 29, headerTop() + 8.5, 29, 29);
 }
 
-QRectF LatestPanelWindow::settingsButton() const
+QRectF LatestPanelView::settingsButton() const
 {
     return closeButton().translated(-29 - 8, 0);
 }
 
-QRectF LatestPanelWindow::popOutButton() const
+QRectF LatestPanelView::popOutButton() const
 {
     return settingsButton().translated(-29 - 8, 0);
 }
 
-QString LatestPanelWindow::sourceLine() const
+QString LatestPanelView::sourceLine() const
 {
     QStringList parts;
-    if (const auto &source = m_model.activeSource()) {
-        const QString label = AppModel::displayName(*source);
-        if (!label.isEmpty())
-            parts.append(label);
-    }
-    const auto project = m_model.activeProject();
-    parts.append(project ? project->name : QStringLiteral("My Project"));
+    if (const QString label = m_port.activeSourceName(); !label.isEmpty())
+        parts.append(label);
+    parts.append(m_port.activeProjectName().value_or(QStringLiteral("My Project")));
     return parts.join(QStringLiteral(" · "));
 }
 
-QString LatestPanelWindow::settingsToolTip() const
+QString LatestPanelView::settingsToolTip() const
 {
-    const QString leader = m_model.settings().leaderKey();
+    const QString leader = m_port.leaderKey();
     return QStringLiteral("Project settings · Ctrl+, · ") +
            (leader.isEmpty() ? QStringLiteral("Space") : leader) + QStringLiteral(" ,");
 }
 
-QRectF LatestPanelWindow::cardFrame() const
+QRectF LatestPanelView::cardFrame() const
 {
     const double bottomPad = !m_state.isFloating() && m_state.arrowAtBottom() ? 7 : 0;
     return QRectF(0, topPadding(), width(), height() - topPadding() - bottomPad);
 }
 
-QPainterPath LatestPanelWindow::arrow() const
+QPainterPath LatestPanelView::arrow() const
 {
     QPainterPath arrow;
     if (m_state.isFloating())
@@ -151,14 +146,14 @@ QPainterPath LatestPanelWindow::arrow() const
     return arrow;
 }
 
-QPainterPath LatestPanelWindow::outline() const
+QPainterPath LatestPanelView::outline() const
 {
     QPainterPath card;
     card.addRoundedRect(cardFrame(), 14.5, 14.5);
     return card.united(arrow());
 }
 
-void LatestPanelWindow::paintEvent(QPaintEvent *)
+void LatestPanelView::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
@@ -186,7 +181,7 @@ void LatestPanelWindow::paintEvent(QPaintEvent *)
     const double textWidth = popOutButton().left() - 8 - x;
     D::text(painter, QRectF(x, top + 8, textWidth, 16), QStringLiteral("Tollix"),
             D::font(13, QFont::DemiBold), D::color(u"242327"));
-    const RecordingState recording = m_model.recordingState();
+    const RecordingState recording = m_port.recordingState();
     const bool red = recording == RecordingState::recording;
     painter.setBrush(D::color(red ? u"EF4E55" : u"AAA4AD"));
     painter.drawEllipse(QRectF(x, top + 29, 6, 6));
@@ -212,7 +207,7 @@ void LatestPanelWindow::paintEvent(QPaintEvent *)
     painter.fillRect(QRectF(0, top + headerHeight, width(), 1), D::color(u"DEDDE1"));
 }
 
-void LatestPanelWindow::mousePressEvent(QMouseEvent *event)
+void LatestPanelView::mousePressEvent(QMouseEvent *event)
 {
     const QPointF at = event->position();
     if (event->button() != Qt::LeftButton)
@@ -235,7 +230,7 @@ void LatestPanelWindow::mousePressEvent(QMouseEvent *event)
     }
 }
 
-void LatestPanelWindow::mouseMoveEvent(QMouseEvent *event)
+void LatestPanelView::mouseMoveEvent(QMouseEvent *event)
 {
     if (m_dragging) {
         const QPoint pointer = event->globalPosition().toPoint();
@@ -257,12 +252,12 @@ void LatestPanelWindow::mouseMoveEvent(QMouseEvent *event)
     }
 }
 
-void LatestPanelWindow::mouseReleaseEvent(QMouseEvent *)
+void LatestPanelView::mouseReleaseEvent(QMouseEvent *)
 {
     m_dragging = false;
 }
 
-bool LatestPanelWindow::event(QEvent *event)
+bool LatestPanelView::event(QEvent *event)
 {
     if (event->type() == QEvent::ToolTip) {
         const auto *help = static_cast<QHelpEvent *>(event);
@@ -286,7 +281,7 @@ bool LatestPanelWindow::event(QEvent *event)
     return QWidget::event(event);
 }
 
-bool LatestPanelWindow::eventFilter(QObject *watched, QEvent *event)
+bool LatestPanelView::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::KeyPress && m_hooks.keyRule &&
         (watched == m_inbox || watched == this)) {

@@ -1,4 +1,4 @@
-#include "ui/capture/MarkupTools.h"
+#include "app/MarkupTools.h"
 
 #include <cmath>
 

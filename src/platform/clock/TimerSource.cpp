@@ -1,10 +1,10 @@
-#include "app/TimerSource.h"
+#include "platform/clock/TimerSource.h"
 
 #include <QTimer>
 
 #include <cmath>
 
-namespace tollix {
+namespace tollix::platform {
 
 namespace {
 
@@ -65,4 +65,4 @@ TimerSource &TimerSource::system()
     return source;
 }
 
-} // namespace tollix
+} // namespace tollix::platform

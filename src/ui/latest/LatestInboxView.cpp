@@ -1,6 +1,5 @@
-#include "ui/latest/LatestInboxWidget.h"
+#include "ui/latest/LatestInboxView.h"
 
-#include "app/AppModel.h"
 #include "model/TimeFormat.h"
 #include "ui/kit/TollixBadge.h"
 #include "ui/latest/LatestDrawing.h"
@@ -43,18 +42,19 @@ QRectF statusRect(const QRectF &row, const QString &meta)
 
 } // namespace
 
-LatestInboxWidget::LatestInboxWidget(LatestInbox &inbox, ThumbnailPath thumbnail, QWidget *parent)
+LatestInboxView::LatestInboxView(LatestInboxController &inbox, ThumbnailPath thumbnail,
+                                 QWidget *parent)
     : QWidget(parent), m_inbox(inbox), m_thumbnail(std::move(thumbnail)),
       m_emptyHint(QStringLiteral("Start a recording, then mark bugs as you find them."))
 {
     setFocusPolicy(Qt::StrongFocus);
     setMouseTracking(true);
     setAttribute(Qt::WA_OpaquePaintEvent, false);
-    connect(&m_inbox, &LatestInbox::changed, this, &LatestInboxWidget::refresh);
-    connect(&m_inbox, &LatestInbox::rowFocused, this, &LatestInboxWidget::scrollToRow);
+    connect(&m_inbox, &LatestInboxController::changed, this, &LatestInboxView::refresh);
+    connect(&m_inbox, &LatestInboxController::rowFocused, this, &LatestInboxView::scrollToRow);
 }
 
-void LatestInboxWidget::setEmptyHint(const QString &hint)
+void LatestInboxView::setEmptyHint(const QString &hint)
 {
     if (m_emptyHint == hint)
         return;
@@ -62,12 +62,12 @@ void LatestInboxWidget::setEmptyHint(const QString &hint)
     update();
 }
 
-QSize LatestInboxWidget::sizeHint() const
+QSize LatestInboxView::sizeHint() const
 {
     double height = 6;
     if (m_inbox.isEmpty())
         return QSize(390, 150);
-    for (CaptureGroup group : LatestInbox::listedGroups()) {
+    for (CaptureGroup group : LatestInboxController::listedGroups()) {
         height += headerHeight;
         if (m_inbox.isOpen(group)) {
             const qsizetype n = m_inbox.captures(group).size();
@@ -79,7 +79,7 @@ QSize LatestInboxWidget::sizeHint() const
     return QSize(390, int(std::ceil(height)));
 }
 
-LatestInboxWidget::Layout LatestInboxWidget::computeLayout() const
+LatestInboxView::Layout LatestInboxView::computeLayout() const
 {
     Layout result;
     const double w = width();
@@ -90,7 +90,7 @@ LatestInboxWidget::Layout LatestInboxWidget::computeLayout() const
     }
     double y = 0;
     qsizetype expander = -1;
-    for (CaptureGroup group : LatestInbox::listedGroups()) {
+    for (CaptureGroup group : LatestInboxController::listedGroups()) {
         Section section;
         section.group = group;
         section.captures = m_inbox.captures(group);
@@ -136,12 +136,12 @@ LatestInboxWidget::Layout LatestInboxWidget::computeLayout() const
     return result;
 }
 
-QRectF LatestInboxWidget::rowRect(const Section &section, qsizetype index) const
+QRectF LatestInboxView::rowRect(const Section &section, qsizetype index) const
 {
     return QRectF(0, section.list.top() + rowHeight * index - section.scroll, width(), rowHeight);
 }
 
-QRectF LatestInboxWidget::orderMenuRect(const Section &section) const
+QRectF LatestInboxView::orderMenuRect(const Section &section) const
 {
     const bool upward = section.group == CaptureGroup::savedForLater &&
                         (!m_inbox.isOpen(section.group) || section.captures.isEmpty());
@@ -150,20 +150,20 @@ QRectF LatestInboxWidget::orderMenuRect(const Section &section) const
     return QRectF(right - menuWidth, top, menuWidth, menuHeight);
 }
 
-void LatestInboxWidget::refresh()
+void LatestInboxView::refresh()
 {
     updateGeometry();
     update();
     reportRowFrames(computeLayout());
 }
 
-void LatestInboxWidget::resizeEvent(QResizeEvent *event)
+void LatestInboxView::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
     reportRowFrames(computeLayout());
 }
 
-void LatestInboxWidget::reportRowFrames(const Layout &current)
+void LatestInboxView::reportRowFrames(const Layout &current)
 {
     QHash<QUuid, QRectF> frames;
     QWidget *top = window();
@@ -189,7 +189,7 @@ void LatestInboxWidget::reportRowFrames(const Layout &current)
     m_inbox.updateRowFrames(frames);
 }
 
-void LatestInboxWidget::scrollToRow(const QUuid &id)
+void LatestInboxView::scrollToRow(const QUuid &id)
 {
     const Layout current = computeLayout();
     for (const Section &section : current.sections) {
@@ -210,7 +210,7 @@ void LatestInboxWidget::scrollToRow(const QUuid &id)
     }
 }
 
-void LatestInboxWidget::paintEvent(QPaintEvent *)
+void LatestInboxView::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
@@ -225,7 +225,8 @@ void LatestInboxWidget::paintEvent(QPaintEvent *)
         if (m_inbox.isOpen(section.group)) {
             if (section.captures.isEmpty()) {
                 D::text(painter, section.list.adjusted(0, 0, 0, -8),
-                        LatestInbox::emptyLine(section.group), D::font(10), D::color(u"AAA4AD"));
+                        LatestInboxController::emptyLine(section.group), D::font(10),
+                        D::color(u"AAA4AD"));
             } else {
                 painter.save();
                 painter.setClipRect(section.list);
@@ -251,12 +252,12 @@ void LatestInboxWidget::paintEvent(QPaintEvent *)
     }
 }
 
-void LatestInboxWidget::paintHeader(QPainter &painter, const Section &section) const
+void LatestInboxView::paintHeader(QPainter &painter, const Section &section) const
 {
-    const bool focused = m_inbox.focused() == LatestInbox::Item::header(section.group);
+    const bool focused = m_inbox.focused() == LatestInboxController::Item::header(section.group);
     if (focused)
         painter.fillRect(section.header, D::color(u"ECE9ED"));
-    const QString title = LatestInbox::title(section.group);
+    const QString title = LatestInboxController::title(section.group);
     const QFont titleFont = D::font(11, QFont::DemiBold);
     const double titleWidth = QFontMetricsF(titleFont).horizontalAdvance(title);
     const QRectF titleRect(12, section.header.top(), titleWidth + 1, section.header.height());
@@ -276,11 +277,11 @@ void LatestInboxWidget::paintHeader(QPainter &painter, const Section &section) c
               m_inbox.isOpen(section.group) ? 90 : 0);
 }
 
-LatestInboxWidget::RowLook LatestInboxWidget::rowLook(const BugCapture &capture) const
+LatestInboxView::RowLook LatestInboxView::rowLook(const BugCapture &capture) const
 {
     RowLook look;
     look.background = Qt::transparent;
-    if (m_inbox.focused() == LatestInbox::Item::row(capture.id))
+    if (m_inbox.focused() == LatestInboxController::Item::row(capture.id))
         look.background = D::color(u"ECE9ED");
     else if (m_inbox.highlightedID() == capture.id)
         look.background = Qt::white;
@@ -305,7 +306,7 @@ LatestInboxWidget::RowLook LatestInboxWidget::rowLook(const BugCapture &capture)
     return look;
 }
 
-QString LatestInboxWidget::RowLook::key(const QSizeF &size, qreal ratio) const
+QString LatestInboxView::RowLook::key(const QSizeF &size, qreal ratio) const
 {
     const QChar gap(0x1f);
     return QStringLiteral("latest-row") + gap + QString::number(background.rgba()) + gap +
@@ -318,8 +319,8 @@ QString LatestInboxWidget::RowLook::key(const QSizeF &size, qreal ratio) const
 // A row is drawn once into a picture of its own and shown from there while
 // nothing it shows changes: a step of the focus redraws two rows, not every
 // row on screen.
-void LatestInboxWidget::paintRow(QPainter &painter, const BugCapture &capture,
-                                 const QRectF &rect) const
+void LatestInboxView::paintRow(QPainter &painter, const BugCapture &capture,
+                               const QRectF &rect) const
 {
     const RowLook look = rowLook(capture);
     const qreal ratio = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
@@ -338,7 +339,7 @@ void LatestInboxWidget::paintRow(QPainter &painter, const BugCapture &capture,
     painter.drawPixmap(rect.topLeft(), picture);
 }
 
-void LatestInboxWidget::drawRow(QPainter &painter, const RowLook &look, const QRectF &rect) const
+void LatestInboxView::drawRow(QPainter &painter, const RowLook &look, const QRectF &rect) const
 {
     if (look.background.alpha() > 0)
         painter.fillRect(rect, look.background);
@@ -394,7 +395,7 @@ void LatestInboxWidget::drawRow(QPainter &painter, const RowLook &look, const QR
     D::text(painter, status.adjusted(9, 0, 0, 0), look.status, D::font(9, QFont::DemiBold), ink);
 }
 
-void LatestInboxWidget::paintOrderMenu(QPainter &painter, const Section &section) const
+void LatestInboxView::paintOrderMenu(QPainter &painter, const Section &section) const
 {
     const QRectF menu = orderMenuRect(section);
     painter.save();
@@ -421,7 +422,7 @@ void LatestInboxWidget::paintOrderMenu(QPainter &painter, const Section &section
     }
 }
 
-void LatestInboxWidget::paintEmptyState(QPainter &painter) const
+void LatestInboxView::paintEmptyState(QPainter &painter) const
 {
     const double w = width();
     D::symbol(painter, QStringLiteral("ladybug"), QRectF(w / 2 - 15, 24, 30, 30),
@@ -436,7 +437,7 @@ void LatestInboxWidget::paintEmptyState(QPainter &painter) const
     painter.restore();
 }
 
-void LatestInboxWidget::mousePressEvent(QMouseEvent *event)
+void LatestInboxView::mousePressEvent(QMouseEvent *event)
 {
     const QPointF at = event->position();
     const Layout current = computeLayout();
@@ -488,7 +489,7 @@ void LatestInboxWidget::mousePressEvent(QMouseEvent *event)
     }
 }
 
-void LatestInboxWidget::mouseMoveEvent(QMouseEvent *event)
+void LatestInboxView::mouseMoveEvent(QMouseEvent *event)
 {
     const QPointF at = event->position();
     const Layout current = computeLayout();
@@ -519,14 +520,14 @@ void LatestInboxWidget::mouseMoveEvent(QMouseEvent *event)
         m_inbox.hoverRow(*under, true);
 }
 
-void LatestInboxWidget::leaveEvent(QEvent *event)
+void LatestInboxView::leaveEvent(QEvent *event)
 {
     if (m_inbox.hoveredRow())
         m_inbox.hoverRow(*m_inbox.hoveredRow(), false);
     QWidget::leaveEvent(event);
 }
 
-void LatestInboxWidget::wheelEvent(QWheelEvent *event)
+void LatestInboxView::wheelEvent(QWheelEvent *event)
 {
     const Layout current = computeLayout();
     for (const Section &section : current.sections) {
@@ -545,7 +546,7 @@ void LatestInboxWidget::wheelEvent(QWheelEvent *event)
     event->ignore();
 }
 
-void LatestInboxWidget::keyPressEvent(QKeyEvent *event)
+void LatestInboxView::keyPressEvent(QKeyEvent *event)
 {
     InboxKey key{event->key(), event->text(), event->modifiers(), event->isAutoRepeat()};
     if (m_inbox.handleKey(key))
@@ -554,13 +555,13 @@ void LatestInboxWidget::keyPressEvent(QKeyEvent *event)
         QWidget::keyPressEvent(event);
 }
 
-void LatestInboxWidget::focusInEvent(QFocusEvent *event)
+void LatestInboxView::focusInEvent(QFocusEvent *event)
 {
     m_inbox.setKeyboardFocus(true);
     QWidget::focusInEvent(event);
 }
 
-void LatestInboxWidget::focusOutEvent(QFocusEvent *event)
+void LatestInboxView::focusOutEvent(QFocusEvent *event)
 {
     m_inbox.setKeyboardFocus(false);
     QWidget::focusOutEvent(event);

@@ -7,10 +7,12 @@
 #include "app/PermissionProbe.h"
 #include "app/SystemCaptureEngines.h"
 #include "app/SystemSpeechEngines.h"
-#include "app/TimerSource.h"
 #include "platform/clock/Clock.h"
+#include "platform/clock/TimerSource.h"
 #include "ui/kit/ToastPresenter.h"
 #include "ui/markup/SystemMarkupOverlays.h"
+
+#include <QApplication>
 
 namespace tollix {
 
@@ -23,8 +25,8 @@ class SystemServices
 {
 public:
     SystemServices()
-        : m_toasts(TimerSource::system()),
-          m_markup(platform::Clock::system(), TimerSource::system())
+        : m_toasts(platform::TimerSource::system()),
+          m_markup(platform::Clock::system(), platform::TimerSource::system())
     {}
 
     AppModel::Services services(AppWindows *windows = nullptr, ToolWheelPanel *toolWheel = nullptr)
@@ -36,12 +38,16 @@ public:
         services.providers = &m_providers;
         services.windows = windows;
         services.toolWheel = toolWheel;
-        services.timers = &TimerSource::system();
+        services.timers = &platform::TimerSource::system();
         services.capture = &m_capture;
         services.input = &m_capture;
         services.revealFile = revealInFileManager;
         services.speech = &m_speech;
         services.markup = &m_markup;
+        services.beep = [] {
+            if (qobject_cast<QApplication *>(QCoreApplication::instance()))
+                QApplication::beep();
+        };
         return services;
     }
 

@@ -1,4 +1,4 @@
-#include "ui/settings/ProjectSection.h"
+#include "model/ProjectSection.h"
 
 namespace tollix {
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "ui/latest/CaptureGroup.h"
-#include "ui/latest/LatestInbox.h"
+#include "ui/latest/LatestInboxController.h"
 
 #include <QColor>
 #include <QHash>
@@ -16,9 +16,9 @@ namespace tollix {
 
 // Paints the Latest inbox (section headers with their order menus, the
 // capture rows, the empty state) and forwards clicks, hover, wheel and
-// keys to its LatestInbox. Row frames are reported in the coordinates of
+// keys to its LatestInboxController. Row frames are reported in the coordinates of
 // the widget's window.
-class LatestInboxWidget final : public QWidget
+class LatestInboxView final : public QWidget
 {
     Q_OBJECT
 
@@ -26,10 +26,10 @@ public:
     // How a capture's thumbnail is found; none draws the placeholder.
     using ThumbnailPath = std::function<std::optional<QString>(const BugCapture &)>;
 
-    explicit LatestInboxWidget(LatestInbox &inbox, ThumbnailPath thumbnail = {},
-                               QWidget *parent = nullptr);
+    explicit LatestInboxView(LatestInboxController &inbox, ThumbnailPath thumbnail = {},
+                             QWidget *parent = nullptr);
 
-    LatestInbox &inbox() const { return m_inbox; }
+    LatestInboxController &inbox() const { return m_inbox; }
     QSize sizeHint() const override;
     // The hint shown in the empty state.
     void setEmptyHint(const QString &hint);
@@ -96,7 +96,7 @@ private:
     void paintOrderMenu(QPainter &painter, const Section &section) const;
     void paintEmptyState(QPainter &painter) const;
 
-    LatestInbox &m_inbox;
+    LatestInboxController &m_inbox;
     ThumbnailPath m_thumbnail;
     QString m_emptyHint;
     QHash<CaptureGroup, double> m_scroll;

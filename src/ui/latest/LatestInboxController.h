@@ -19,13 +19,13 @@
 
 namespace tollix {
 
-class AppModel;
-class ScheduledCall;
-class TimerSource;
+class LatestPort;
 
 namespace platform {
+class ScheduledCall;
+class TimerSource;
 class Clock;
-}
+} // namespace platform
 
 // One key-down as the inbox sees it.
 struct InboxKey
@@ -40,7 +40,7 @@ struct InboxKey
 // in which order, which sections are open, the keyboard focus and every
 // key (j/k and the arrows, g o and G, the order menu, o f for a row's
 // link). The widget paints this state and forwards input. Main thread.
-class LatestInbox final : public QObject
+class LatestInboxController final : public QObject
 {
     Q_OBJECT
 
@@ -87,11 +87,10 @@ public:
         std::function<void(const QUrl &)> openURL;
     };
 
-    LatestInbox(AppModel &model, const platform::Clock &clock, TimerSource &timers,
-                Hooks hooks = {}, QObject *parent = nullptr);
-    ~LatestInbox() override;
-
-    AppModel &model() const { return m_model; }
+    LatestInboxController(LatestPort &port, const platform::Clock &clock,
+                          platform::TimerSource &timers, Hooks hooks = {},
+                          QObject *parent = nullptr);
+    ~LatestInboxController() override;
 
     // The sections the inbox lists, in order.
     static const QList<CaptureGroup> &listedGroups();
@@ -171,9 +170,9 @@ private:
     void linkSequenceEnded(const LinkSequence &sequence, CaptureGroup group);
     void modelChanged();
 
-    AppModel &m_model;
+    LatestPort &m_port;
     const platform::Clock &m_clock;
-    TimerSource &m_timers;
+    platform::TimerSource &m_timers;
     Hooks m_hooks;
 
     QSet<CaptureGroup> m_open{CaptureGroup::savedForLater};
@@ -186,7 +185,7 @@ private:
     ListKeyNavigator m_jumpKeys{.windowEnd = ListKeyNavigator::WindowEnd::excluded,
                                 .gPressedAt = std::nullopt};
     std::optional<LinkSequence> m_linkSequence;
-    QList<std::shared_ptr<ScheduledCall>> m_linkTasks;
+    QList<std::shared_ptr<platform::ScheduledCall>> m_linkTasks;
     // The sections' lists as the model and the orders stand; dropped at
     // every change of either, so a read never sees an old list.
     mutable QHash<CaptureGroup, QList<BugCapture>> m_listed;

@@ -1,4 +1,4 @@
-#include "ui/wheel/SketchPalette.h"
+#include "model/SketchPalette.h"
 
 #include <QTextBoundaryFinder>
 
