@@ -26,13 +26,6 @@ QString wholeBodyText(const QByteArray &body)
     return QString::fromUtf8(body);
 }
 
-std::optional<QString> joined(const QStringList &messages)
-{
-    if (messages.isEmpty())
-        return std::nullopt;
-    return messages.join(QStringLiteral("; "));
-}
-
 QStringList messageTexts(const QJsonValue &message)
 {
     if (message.isString())
@@ -247,27 +240,7 @@ void GitLabTracker::validate(const QByteArray &body, const HttpResponse &respons
     const QStringList messages = errorMessages(body);
     if (attachmentName && (status == 413 || saysTooLarge(messages)))
         throw TrackerError::attachmentTooLarge(*attachmentName, limit);
-    switch (status) {
-    case 400:
-    case 409:
-    case 422:
-        if (messages.isEmpty())
-            throw TrackerError::unexpected(status, wholeBodyText(body));
-        throw TrackerError::validation(messages);
-    case 401:
-        throw TrackerError::unauthorized();
-    case 403:
-        throw TrackerError::forbidden(joined(messages));
-    case 404:
-        throw TrackerError::notFound(joined(messages));
-    case 413:
-        throw TrackerError::attachmentTooLarge(
-            attachmentName.value_or(QStringLiteral("The attachment")), limit);
-    case 429:
-        throw TrackerError::rateLimited(TrackerHTTP::retryAfter(response));
-    default:
-        throw TrackerError::unexpected(status, joined(messages).value_or(wholeBodyText(body)));
-    }
+    TrackerHTTP::throwForStatus(response, messages, wholeBodyText(body), attachmentName, limit);
 }
 
 std::optional<QString> GitLabTracker::nextPage(const HttpResponse &response)

@@ -24,13 +24,6 @@ QString percentEncoded(const QString &value)
     return QString::fromLatin1(QUrl::toPercentEncoding(value));
 }
 
-std::optional<QString> joined(const QStringList &messages)
-{
-    if (messages.isEmpty())
-        return std::nullopt;
-    return messages.join(QStringLiteral("; "));
-}
-
 // An identifier given as a string or as a number.
 std::optional<QString> identifier(const QJsonObject &json, const QString &key)
 {
@@ -226,29 +219,8 @@ void JiraTracker::checkStatus(const QByteArray &body, const HttpResponse &respon
 {
     if (response.isSuccess())
         return;
-    const int status = response.statusCode;
-    const QStringList messages = errorMessages(body);
-    switch (status) {
-    case 400:
-    case 409:
-    case 422:
-        if (messages.isEmpty())
-            throw TrackerError::unexpected(status, QString::fromUtf8(body));
-        throw TrackerError::validation(messages);
-    case 401:
-        throw TrackerError::unauthorized();
-    case 403:
-        throw TrackerError::forbidden(joined(messages));
-    case 404:
-        throw TrackerError::notFound(joined(messages));
-    case 413:
-        throw TrackerError::attachmentTooLarge(filename.value_or(QStringLiteral("The attachment")),
-                                               limit);
-    case 429:
-        throw TrackerError::rateLimited(TrackerHTTP::retryAfter(response));
-    default:
-        throw TrackerError::unexpected(status, joined(messages).value_or(QString::fromUtf8(body)));
-    }
+    TrackerHTTP::throwForStatus(response, errorMessages(body), QString::fromUtf8(body), filename,
+                                limit);
 }
 
 QCoro::Task<QJsonObject> JiraTracker::jsonObject(HttpRequest request) const

@@ -86,4 +86,36 @@ std::optional<double> TrackerHTTP::retryAfter(const HttpResponse &response, cons
     return secondsUntilDate(value, now);
 }
 
+void TrackerHTTP::throwForStatus(const HttpResponse &response, const QStringList &messages,
+                                 const QString &bodyText,
+                                 const std::optional<QString> &attachmentName,
+                                 std::optional<qint64> limit)
+{
+    const int status = response.statusCode;
+    const std::optional<QString> joined =
+        messages.isEmpty() ? std::nullopt
+                           : std::optional<QString>(messages.join(QStringLiteral("; ")));
+    switch (status) {
+    case 400:
+    case 409:
+    case 422:
+        if (messages.isEmpty())
+            throw TrackerError::unexpected(status, bodyText);
+        throw TrackerError::validation(messages);
+    case 401:
+        throw TrackerError::unauthorized();
+    case 403:
+        throw TrackerError::forbidden(joined);
+    case 404:
+        throw TrackerError::notFound(joined);
+    case 413:
+        throw TrackerError::attachmentTooLarge(
+            attachmentName.value_or(QStringLiteral("The attachment")), limit);
+    case 429:
+        throw TrackerError::rateLimited(retryAfter(response));
+    default:
+        throw TrackerError::unexpected(status, joined.value_or(bodyText));
+    }
+}
+
 } // namespace tollix

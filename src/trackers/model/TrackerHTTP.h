@@ -6,6 +6,7 @@
 
 #include <QByteArray>
 #include <QDateTime>
+#include <QStringList>
 #include <QUrl>
 
 #include <QCoro/QCoroTask>
@@ -48,6 +49,14 @@ public:
     // or unreadable.
     static std::optional<double> retryAfter(const HttpResponse &response,
                                             const QDateTime &now = QDateTime::currentDateTimeUtc());
+
+    // Throws the TrackerError a failed answer stands for, from its status and
+    // the messages the tracker's error body held (bodyText stands in where
+    // there are none). attachmentName names the file an upload sent.
+    [[noreturn]] static void throwForStatus(const HttpResponse &response,
+                                            const QStringList &messages, const QString &bodyText,
+                                            const std::optional<QString> &attachmentName,
+                                            std::optional<qint64> limit);
 
 private:
     QNetworkAccessManager *m_session;
