@@ -1,0 +1,137 @@
+// The application's own settings pages: agent hand-off, updates,
+// permissions and storage, and the shortcut recorder.
+
+#include "FakeApplicationSettingsPort.h"
+#include "GalleryPages.h"
+#include "platform/clock/Clock.h"
+#include "ui/settings/AgentHandoffSettingsView.h"
+#include "ui/settings/HotKeyRecorderView.h"
+#include "ui/settings/PermissionsStorageSettingsView.h"
+#include "ui/settings/SettingsControls.h"
+#include "ui/settings/UpdatesSettingsView.h"
+#include "update/AppUpdater.h"
+#include "update/FakeUpdateDriver.h"
+
+#include <QVBoxLayout>
+
+using namespace tollix;
+
+namespace {
+
+class FixedClock final : public platform::Clock
+{
+public:
+    QDateTime now() const override { return QDateTime(QDate(2026, 5, 1), QTime(10, 30), Qt::UTC); }
+    double hostTime() const override { return 0; }
+};
+
+// A page as the settings window shows it: its heading over it, on the
+// window's fill, 640 wide.
+bool savePage(QWidget *page, ProjectSection section, const QString &folder, const QString &name)
+{
+    QWidget frame;
+    frame.setAutoFillBackground(true);
+    QPalette fill = frame.palette();
+    fill.setColor(QPalette::Window, SettingsPalette::windowFill());
+    frame.setPalette(fill);
+    auto *column = new QVBoxLayout(&frame);
+    column->setContentsMargins(28, 24, 28, 24);
+    column->setSpacing(16);
+    column->addWidget(new ProjectHeading(section, &frame));
+    page->setParent(&frame);
+    column->addWidget(page);
+    frame.setFixedWidth(640);
+    return gallery::save(frame, folder, name);
+}
+
+bool renderHandoff(const QString &folder)
+{
+    bool ok = true;
+    {
+        test::FakeApplicationSettingsPort port;
+        port.server = true;
+        port.listening = true;
+        ok &= savePage(new AgentHandoffSettingsView(port), ProjectSection::handoff, folder,
+                       QStringLiteral("settings-handoff-listening"));
+    }
+    {
+        test::FakeApplicationSettingsPort port;
+        FixableProblem failure;
+        failure.key = FixableProblem::Key::mcp;
+        failure.message = QStringLiteral("The address is already in use. Port 8437 may be in use — "
+                                         "pick another under Agent handoff.");
+        port.problems.insert(FixableProblem::Key::mcp, failure);
+        ok &= savePage(new AgentHandoffSettingsView(port), ProjectSection::handoff, folder,
+                       QStringLiteral("settings-handoff-failed"));
+    }
+    {
+        test::FakeApplicationSettingsPort port;
+        port.store.setMcpEnabled(false);
+        ok &= savePage(new AgentHandoffSettingsView(port), ProjectSection::handoff, folder,
+                       QStringLiteral("settings-handoff-off"));
+    }
+    return ok;
+}
+
+bool renderUpdates(const QString &folder)
+{
+    static const FixedClock clock;
+    bool ok = true;
+    platform::UserDefaults defaults;
+    AppSettings settings(defaults);
+    {
+        AppUpdater updater(nullptr, std::nullopt, [](double, std::function<void()>) {});
+        ok &= savePage(new UpdatesSettingsView(updater, settings, clock), ProjectSection::updates,
+                       folder, QStringLiteral("settings-updates-no-feed"));
+    }
+    test::FakeUpdateDriver driver;
+    AppUpdater updater(&driver, QUrl(QStringLiteral("https://updates.tollix.example/feed.json")),
+                       [](double, std::function<void()>) {});
+    updater.start();
+    ok &= savePage(new UpdatesSettingsView(updater, settings, clock), ProjectSection::updates,
+                   folder, QStringLiteral("settings-updates-idle"));
+    updater.updateAvailable(QStringLiteral("0.2.0"));
+    ok &= savePage(new UpdatesSettingsView(updater, settings, clock), ProjectSection::updates,
+                   folder, QStringLiteral("settings-updates-available"));
+    updater.updateStaged(QStringLiteral("0.2.0"), [] {});
+    ok &= savePage(new UpdatesSettingsView(updater, settings, clock), ProjectSection::updates,
+                   folder, QStringLiteral("settings-updates-ready"));
+    return ok;
+}
+
+bool renderPermissions(const QString &folder)
+{
+    bool ok = true;
+    test::FakeApplicationSettingsPort port;
+    port.granted = {{PermissionKind::screenRecording, true},
+                    {PermissionKind::inputMonitoring, true},
+                    {PermissionKind::accessibility, false},
+                    {PermissionKind::microphone, true},
+                    {PermissionKind::speechRecognition, false}};
+    ok &= savePage(new PermissionsStorageSettingsView(port), ProjectSection::permissions, folder,
+                   QStringLiteral("settings-permissions-some-missing"));
+    for (PermissionKind kind : allPermissionKinds())
+        port.granted.insert(kind, true);
+    ok &= savePage(new PermissionsStorageSettingsView(port), ProjectSection::permissions, folder,
+                   QStringLiteral("settings-permissions-all-granted"));
+    return ok;
+}
+
+bool renderRecorder(const QString &folder)
+{
+    test::FakeApplicationSettingsPort port;
+    auto *capture = new HotKeyRecorderView(port, HotKeyRecorderController::Target::capture);
+    auto *wheel = new HotKeyRecorderView(port, HotKeyRecorderController::Target::toolWheel);
+    wheel->controller().toggleRecording();
+    std::unique_ptr<QWidget> backdrop(gallery::row({capture, wheel}));
+    const bool ok = gallery::save(*backdrop, folder, QStringLiteral("settings-hotkey-recorder"));
+    wheel->controller().stopRecording();
+    return ok;
+}
+
+const gallery::Page handoff("settings-handoff", renderHandoff);
+const gallery::Page updates("settings-updates", renderUpdates);
+const gallery::Page permissions("settings-permissions", renderPermissions);
+const gallery::Page recorder("settings-hotkey-recorder", renderRecorder);
+
+} // namespace
