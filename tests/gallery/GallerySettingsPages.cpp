@@ -1,10 +1,13 @@
 // The application's own settings pages: agent hand-off, updates,
 // permissions and storage, and the shortcut recorder.
 
+#include "FakeAmpConnectPort.h"
 #include "FakeApplicationSettingsPort.h"
 #include "GalleryPages.h"
 #include "platform/clock/Clock.h"
 #include "ui/settings/AgentHandoffSettingsView.h"
+#include "ui/settings/AmpConnectSheet.h"
+#include "ui/settings/AmpConnectSheetController.h"
 #include "ui/settings/HotKeyRecorderView.h"
 #include "ui/settings/PermissionsStorageSettingsView.h"
 #include "ui/settings/SettingsControls.h"
@@ -13,6 +16,7 @@
 #include "update/FakeUpdateDriver.h"
 
 #include <QVBoxLayout>
+#include <QtCore/qtestsupport_core.h>
 
 using namespace tollix;
 
@@ -129,6 +133,44 @@ bool renderRecorder(const QString &folder)
     return ok;
 }
 
+bool renderAmpSheet(const QString &folder)
+{
+    struct Case
+    {
+        QString name;
+        bool projectFields;
+        bool hold;
+        std::optional<AmpInstallation> tool;
+        QString storedPath;
+    };
+    const AmpInstallation found{QStringLiteral("/home/alice/.local/bin/amp"),
+                                QStringLiteral("0.0.1747 (released 2026-05-01)")};
+    const Case cases[] = {
+        {QStringLiteral("amp-sheet-checking"), true, true, found, {}},
+        {QStringLiteral("amp-sheet-found"), true, false, found, {}},
+        {QStringLiteral("amp-sheet-connected"), true, false, found, found.executable},
+        {QStringLiteral("amp-sheet-not-found"), false, false, std::nullopt, {}},
+    };
+    bool ok = true;
+    for (const Case &c : cases) {
+        test::FakeAmpConnectPort port;
+        port.tool = c.tool;
+        port.holdSearches = c.hold;
+        port.store.setAmpCLIPath(c.storedPath);
+        port.addProject(QStringLiteral("Storefront"), QStringLiteral("acme/storefront"),
+                        QStringLiteral("a1.large"));
+        AmpConnectSheet sheet(port, c.projectFields);
+        sheet.show();
+        if (!c.hold)
+            ok &= QTest::qWaitFor([&sheet] { return !sheet.controller().isChecking(); }, 10000);
+        ok &= gallery::save(sheet, folder, c.name);
+        sheet.hide();
+        port.answerSearch();
+    }
+    return ok;
+}
+
+const gallery::Page ampSheet("amp-sheet", renderAmpSheet);
 const gallery::Page handoff("settings-handoff", renderHandoff);
 const gallery::Page updates("settings-updates", renderUpdates);
 const gallery::Page permissions("settings-permissions", renderPermissions);
