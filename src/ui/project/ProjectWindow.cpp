@@ -170,6 +170,14 @@ ProjectWindow::ProjectWindow(AppModel &model, Environment environment, QWidget *
     connect(&m_state, &ProjectWindowState::switcherFocusSerialChanged, this,
             &ProjectWindow::syncSwitcher);
     connect(&m_state, &ProjectWindowState::searchOpenChanged, this, &ProjectWindow::syncSearch);
+    // A switcher that had the keyboard closes when the keyboard goes
+    // elsewhere; the time keeps the click that took it from reopening it.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *old, QWidget *now) {
+        if (old && old == m_switcherView && now && m_state.switcherOpen()) {
+            m_state.setSwitcherClosedAt(m_environment.clock->hostTime());
+            m_state.setSwitcherOpen(false);
+        }
+    });
     qApp->installEventFilter(this);
     buildPage();
 }
