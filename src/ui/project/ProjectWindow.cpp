@@ -344,11 +344,27 @@ bool ProjectWindow::handleWindowKey(QObject *watched, QKeyEvent *event)
     QObject *first = focus ? static_cast<QObject *>(focus) : static_cast<QObject *>(this);
     if (watched != first || (focus && focus->window() != this))
         return false;
+    return handleKey(event);
+}
+
+bool ProjectWindow::handleKey(QKeyEvent *event)
+{
     ProjectWindowKeyController::Context context;
-    context.focus = focusKind(focus);
+    context.focus = focusKind(QApplication::focusWidget());
     const QWidget *modal = QApplication::activeModalWidget();
     context.sheetOpen = modal && modal != this;
     return m_keys->handleKey({event->key(), event->modifiers(), event->text()}, context);
+}
+
+void ProjectWindow::keyPressEvent(QKeyEvent *event)
+{
+    // A key sent to a view that is not the focused one reaches the window
+    // only when the view leaves it.
+    if (handleKey(event)) {
+        event->accept();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void ProjectWindow::closeEvent(QCloseEvent *event)

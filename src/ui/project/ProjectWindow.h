@@ -76,6 +76,7 @@ public:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     void hideEvent(QHideEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
@@ -87,6 +88,7 @@ private:
     void syncSearch();
     void layOutOverlays();
     bool handleWindowKey(QObject *watched, QKeyEvent *event);
+    bool handleKey(QKeyEvent *event);
 
     AppModel &m_model;
     Environment m_environment;
