@@ -230,12 +230,18 @@ void ProjectWindow::buildPage()
         return;
     }
 
-    // A section whose settings are not built yet shows its heading alone.
     auto *content = new QWidget;
     content->setObjectName(QStringLiteral("sectionPage"));
     auto *column = new QVBoxLayout(content);
     column->setContentsMargins(38, 34, 38, 90);
+    column->setSpacing(16);
     column->addWidget(new ProjectHeading(m_state.section(), content));
+    if (m_environment.page) {
+        if (QWidget *page = m_environment.page(m_state.section())) {
+            page->setParent(content);
+            column->addWidget(page);
+        }
+    }
     column->addStretch(1);
     m_scroll->setWidget(content);
     m_scroll->verticalScrollBar()->setValue(0);
