@@ -189,6 +189,7 @@ const QList<SettingRow> &settingRows()
         {"hasCompletedOnboarding", false, true, flag(true), text("true")},
         {"onboardingAtPermissions", false, true, flag(true), number(2)},
         {"lastSourceKey", "", "display:1", text("display:1"), flag(true)},
+        {"projectWindowGeometry", "", "AdnQywADAAA=", text("AdnQywADAAA="), flag(true)},
         {"activeProjectID", "", "6F1C1E2A-3B4C-4D5E-8F90-123456789ABC",
          text("6F1C1E2A-3B4C-4D5E-8F90-123456789ABC"), data("\"x\"")},
         {"leaderKey", "", "ctrl+space", text("ctrl+space"), flag(false)},

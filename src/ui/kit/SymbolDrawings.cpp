@@ -307,6 +307,10 @@ void addBadges(Table &table)
         strokePath(p, c, octagon());
         strokePath(p, c, crossMark(centre, 10));
     });
+    add("xmark.circle", [](QPainter &p, const QColor &c) {
+        strokePath(p, c, disc());
+        strokePath(p, c, crossMark(centre, 10));
+    });
     add("xmark.circle.fill",
         [](QPainter &p, const QColor &c) { solidWithCuts(p, c, disc(), crossMark(centre, 10)); });
     add("plus", [](QPainter &p, const QColor &c) { strokePath(p, c, plusMark(centre, 16.5), 2); });
