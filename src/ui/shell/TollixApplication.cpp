@@ -3,6 +3,7 @@
 #include "ai/AgentScratchFolder.h"
 #include "app/AppModel.h"
 #include "app/MicrophoneHotKey.h"
+#include "app/ModelApplicationSettingsPort.h"
 #include "app/ModelLatestPort.h"
 #include "app/PermissionProbe.h"
 #include "capture/AudioInputDevices.h"
@@ -29,6 +30,7 @@
 #include "ui/project/ProjectWindow.h"
 #include "ui/quick/QuickWindowController.h"
 #include "ui/report/ReportPane.h"
+#include "ui/settings/SettingsPages.h"
 #include "ui/setup/NewProjectWindowController.h"
 #include "ui/setup/SetupWindow.h"
 #include "ui/shell/ShellShortcuts.h"
@@ -238,6 +240,14 @@ void TollixApplication::launch()
         ProjectWindow::Environment environment;
         environment.toasts = &m_system.toasts();
         environment.openURL = [](const QUrl &url) { QDesktopServices::openUrl(url); };
+        m_applicationSettingsPort = std::make_unique<ModelApplicationSettingsPort>(*m_model);
+        SettingsPages::Sources sources;
+        sources.application = m_applicationSettingsPort.get();
+        if (auto *updates = dynamic_cast<ApplicationUpdates *>(m_updates))
+            sources.updater = &updates->updater();
+        environment.page = [pages = SettingsPages(sources)](ProjectSection section) {
+            return pages.make(section);
+        };
         return new ProjectWindow(*m_model, std::move(environment));
     });
     connect(&m_windows, &ShellWindows::projectSectionRequested, this,

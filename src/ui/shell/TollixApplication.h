@@ -27,6 +27,7 @@ class RecordingControlBar;
 class AppSettings;
 class QuickWindowController;
 class LatestPanelController;
+class ModelApplicationSettingsPort;
 class ModelLatestPort;
 class NotchReviewBar;
 class SingleInstance;
@@ -106,6 +107,7 @@ private:
     std::unique_ptr<platform::TerminationSignals> m_signals;
     std::unique_ptr<platform::OrphanReaper> m_orphans;
     std::unique_ptr<ModelLatestPort> m_latestPort;
+    std::unique_ptr<ModelApplicationSettingsPort> m_applicationSettingsPort;
     std::unique_ptr<LatestPanelController> m_latest;
     std::unique_ptr<StatusMenuController> m_menu;
     std::unique_ptr<StatusItemController> m_statusItem;
