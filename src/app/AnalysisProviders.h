@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ai/AIProvider.h"
+#include "ai/AIProviderRegistry.h"
 
 #include <memory>
 
@@ -18,13 +19,19 @@ public:
     virtual std::shared_ptr<const AIProvider> makeProvider(const AppSettings &settings) const = 0;
 };
 
-// The providers this build has: the coding agent on this computer. The agent
-// is the one settings chose (analysisAgentID), at the stored path when that
-// is an executable file.
+// The providers the registry makes from the settings and the keyring: the
+// coding agent on this computer, OpenAI, the ChatGPT account or Gemini.
 class AgentProviderRegistry final : public AnalysisProviders
 {
 public:
+    explicit AgentProviderRegistry(AIProviderRegistry::Addresses addresses = {})
+        : m_addresses(std::move(addresses))
+    {}
+
     std::shared_ptr<const AIProvider> makeProvider(const AppSettings &settings) const override;
+
+private:
+    AIProviderRegistry::Addresses m_addresses;
 };
 
 } // namespace tollix

@@ -1,5 +1,6 @@
 #include "app/AppModel.h"
 
+#include "ai/AIProviderRegistry.h"
 #include "model/CancellationToken.h"
 #include "model/TimestampNote.h"
 #include "platform/clock/TimerSource.h"
@@ -125,16 +126,13 @@ bool AppModel::isAnalysisReady() const
     if (!m_settings.hasCompletedOnboarding())
         return false;
     const QString id = m_settings.aiProviderID();
-    std::optional<KeychainStore::Key> credential;
-    if (id == u"openai")
-        credential = KeychainStore::Key::openAIAPIKey;
-    else if (id == u"chatgpt")
-        credential = KeychainStore::Key::chatgptTokens;
-    else if (id == u"gemini")
-        credential = KeychainStore::Key::geminiAPIKey;
-    else if (id != u"agent")
+    const QList<AIProviderRegistry::Descriptor> &choices = AIProviderRegistry::descriptors();
+    const auto chosen = std::find_if(
+        choices.begin(), choices.end(),
+        [&id](const AIProviderRegistry::Descriptor &choice) { return choice.id == id; });
+    if (chosen == choices.end())
         return false;
-
+    const std::optional<KeychainStore::Key> credential = chosen->credentialKey;
     if (credential) {
         const std::optional<QString> stored = KeychainStore::read(*credential);
         return stored && !stored->isEmpty();

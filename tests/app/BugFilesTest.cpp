@@ -1,7 +1,7 @@
 #include "ModelFixture.h"
 #include "support/FakeHttpServer.h"
+#include "support/TaskResult.h"
 #include "support/WaitFor.h"
-#include "trackers/TaskResult.h"
 
 #include "storage/KeychainStore.h"
 #include "trackers/github/IssueTrackerError.h"

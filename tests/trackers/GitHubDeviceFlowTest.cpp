@@ -5,7 +5,7 @@
 #include "support/ManualClock.h"
 #include "trackers/model/TrackerError.h"
 
-#include "trackers/TaskResult.h"
+#include "support/TaskResult.h"
 #include "trackers/TrackersTestPrinting.h"
 
 #include <QNetworkAccessManager>

@@ -2,14 +2,14 @@
 
 #include "model/JsonCoding.h"
 #include "platform/defaults/UserDefaults.h"
+#include "platform/net/NetworkError.h"
 #include "platform/secrets/MemorySecretStore.h"
 #include "storage/AppSettings.h"
 #include "storage/KeychainStore.h"
 #include "support/FakeHttpServer.h"
 #include "trackers/github/IssueTrackerError.h"
-#include "trackers/model/NetworkError.h"
 
-#include "trackers/TaskResult.h"
+#include "support/TaskResult.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

@@ -4,8 +4,8 @@
 #include "support/FakeHttpServer.h"
 #include "trackers/model/TrackerError.h"
 
+#include "support/TaskResult.h"
 #include "trackers/MultipartParser.h"
-#include "trackers/TaskResult.h"
 
 #include <QDir>
 #include <QFile>

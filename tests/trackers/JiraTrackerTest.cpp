@@ -3,7 +3,7 @@
 #include "support/FakeHttpServer.h"
 #include "trackers/model/TrackerError.h"
 
-#include "trackers/TaskResult.h"
+#include "support/TaskResult.h"
 
 #include <QNetworkAccessManager>
 

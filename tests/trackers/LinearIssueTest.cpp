@@ -4,7 +4,7 @@
 #include "support/LinearFake.h"
 #include "trackers/model/TrackerError.h"
 
-#include "trackers/TaskResult.h"
+#include "support/TaskResult.h"
 
 #include <QFile>
 #include <QFileInfo>

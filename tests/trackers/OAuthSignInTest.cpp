@@ -6,7 +6,7 @@
 #include "support/WaitFor.h"
 #include "trackers/model/TrackerError.h"
 
-#include "trackers/TaskResult.h"
+#include "support/TaskResult.h"
 #include "trackers/TrackersTestPrinting.h"
 
 #include <QNetworkAccessManager>

@@ -7,7 +7,7 @@
 #include "trackers/model/TrackerError.h"
 #include "trackers/oauth/OAuthRefreshCoordinator.h"
 
-#include "trackers/TaskResult.h"
+#include "support/TaskResult.h"
 #include "trackers/TrackersTestPrinting.h"
 
 #include <QMap>

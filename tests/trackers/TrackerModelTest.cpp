@@ -3,7 +3,7 @@
 #include "trackers/model/TrackerClient.h"
 #include "trackers/model/TrackerError.h"
 
-#include "trackers/TaskResult.h"
+#include "support/TaskResult.h"
 
 #include <QFile>
 #include <QTemporaryDir>

@@ -1,5 +1,7 @@
 #include "platform/auth/BrowserSignIn.h"
 
+#include "platform/auth/RequestHead.h"
+
 #include <QDesktopServices>
 #include <QHostAddress>
 #include <QTcpServer>
@@ -10,9 +12,6 @@
 namespace tollix::platform {
 
 namespace {
-
-// Longer request heads are not a browser coming back from a sign-in.
-constexpr qsizetype largestRequestHead = 16 * 1024;
 
 QByteArray page(const QByteArray &status, const QByteArray &text)
 {
@@ -125,20 +124,14 @@ void BrowserSignIn::acceptConnections()
 
 void BrowserSignIn::readRequest(QTcpSocket *socket)
 {
-    const QByteArray head = socket->peek(largestRequestHead + 4);
-    const qsizetype end = head.indexOf("\r\n\r\n");
-    if (end < 0) {
-        if (head.size() > largestRequestHead)
-            socket->abort();
+    const std::optional<RequestHead> head = RequestHead::take(socket);
+    if (!head)
         return;
-    }
-    socket->read(end + 4);
-    const QList<QByteArray> requestLine = head.left(head.indexOf("\r\n")).split(' ');
-    const QByteArray target = requestLine.value(1);
+    const QByteArray target = head->target;
     const QUrl callback(QStringLiteral("http://127.0.0.1:") +
                             QString::number(m_server->serverPort()) + QString::fromLatin1(target),
                         QUrl::StrictMode);
-    const bool ours = requestLine.value(0) == "GET" && callback.isValid() &&
+    const bool ours = head->method == "GET" && callback.isValid() &&
                       callback.path() == m_callbackPath && m_outcome == Outcome::waiting;
     socket->write(ours ? page("200 OK", "Tollix has the answer. You can close this tab.")
                        : page("404 Not Found", "Nothing here."));

@@ -1,10 +1,10 @@
 #include "trackers/github/GitHubIssueTracker.h"
 
 #include "model/JsonCoding.h"
+#include "platform/net/HttpTransfer.h"
 #include "storage/AppSettings.h"
 #include "storage/KeychainStore.h"
 #include "trackers/github/IssueTrackerError.h"
-#include "trackers/model/HttpTransfer.h"
 #include "trackers/model/UntypedJson.h"
 
 #include <QJsonArray>

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "model/CancellationToken.h"
+#include "platform/net/HttpRequest.h"
+#include "platform/net/HttpResponse.h"
 #include "trackers/github/IssueTracker.h"
-#include "trackers/model/HttpRequest.h"
-#include "trackers/model/HttpResponse.h"
 
 #include <QByteArray>
 #include <QString>

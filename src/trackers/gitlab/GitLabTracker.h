@@ -1,7 +1,7 @@
 #pragma once
 
-#include "trackers/model/HttpRequest.h"
-#include "trackers/model/HttpResponse.h"
+#include "platform/net/HttpRequest.h"
+#include "platform/net/HttpResponse.h"
 #include "trackers/model/TrackerClient.h"
 #include "trackers/model/TrackerHTTP.h"
 

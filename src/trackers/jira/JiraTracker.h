@@ -1,8 +1,8 @@
 #pragma once
 
+#include "platform/net/HttpRequest.h"
+#include "platform/net/HttpResponse.h"
 #include "trackers/jira/AtlassianSites.h"
-#include "trackers/model/HttpRequest.h"
-#include "trackers/model/HttpResponse.h"
 #include "trackers/model/TrackerClient.h"
 #include "trackers/model/TrackerHTTP.h"
 

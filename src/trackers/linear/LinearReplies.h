@@ -1,6 +1,6 @@
 #pragma once
 
-#include "trackers/model/HttpResponse.h"
+#include "platform/net/HttpResponse.h"
 #include "trackers/model/TrackerError.h"
 
 #include <QByteArray>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/errors/Error.h"
-#include "trackers/model/NetworkError.h"
+#include "platform/net/NetworkError.h"
 
 #include <QString>
 #include <QStringList>

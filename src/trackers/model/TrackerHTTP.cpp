@@ -1,8 +1,8 @@
 #include "trackers/model/TrackerHTTP.h"
 #include "model/TextCut.h"
 
-#include "trackers/model/HttpTransfer.h"
-#include "trackers/model/NetworkError.h"
+#include "platform/net/HttpTransfer.h"
+#include "platform/net/NetworkError.h"
 #include "trackers/model/TrackerError.h"
 
 #include <QLocale>

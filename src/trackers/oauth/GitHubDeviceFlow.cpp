@@ -1,10 +1,10 @@
 #include "trackers/oauth/GitHubDeviceFlow.h"
 
 #include "model/CancellationError.h"
+#include "model/Wakeup.h"
 #include "trackers/model/TrackerError.h"
 #include "trackers/model/UntypedJson.h"
 #include "trackers/oauth/OAuthProvider.h"
-#include "trackers/oauth/Wakeup.h"
 
 #include <QTimer>
 

@@ -3,7 +3,7 @@
 #include "model/CancellationToken.h"
 #include "platform/auth/BrowserSignIn.h"
 #include "platform/clock/Clock.h"
-#include "trackers/model/HttpRequest.h"
+#include "platform/net/HttpRequest.h"
 #include "trackers/model/TrackerHTTP.h"
 #include "trackers/oauth/OAuthGrant.h"
 

@@ -7,7 +7,7 @@
 
 #include <memory>
 
-#include "trackers/oauth/Wakeup.h"
+#include "model/Wakeup.h"
 
 namespace tollix {
 

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "model/Wakeup.h"
 #include "trackers/oauth/OAuthGrant.h"
-#include "trackers/oauth/Wakeup.h"
 
 #include <QHash>
 #include <QString>

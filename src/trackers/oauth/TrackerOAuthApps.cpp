@@ -1,10 +1,10 @@
 #include "trackers/oauth/TrackerOAuthApps.h"
 
-#include <QDir>
+#include "platform/auth/OAuthAppsFile.h"
+
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QStandardPaths>
 
 namespace tollix {
 
@@ -26,8 +26,7 @@ const TrackerOAuthApps &TrackerOAuthApps::current()
 
 QString TrackerOAuthApps::configurationPath()
 {
-    const QString config = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
-    return QDir(config).filePath(QStringLiteral("tollix/oauth-apps.json"));
+    return platform::oauthAppsFilePath();
 }
 
 TrackerOAuthApps TrackerOAuthApps::fromJson(const QByteArray &json)

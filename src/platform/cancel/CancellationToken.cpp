@@ -1,6 +1,6 @@
-#include "model/CancellationToken.h"
+#include "platform/cancel/CancellationToken.h"
 
-#include "model/CancellationError.h"
+#include "platform/cancel/CancellationError.h"
 
 #include <QList>
 

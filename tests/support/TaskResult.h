@@ -26,6 +26,16 @@ QCoro::Task<> collect(QCoro::Task<T> task, std::optional<T> *result, std::except
     *done = true;
 }
 
+inline QCoro::Task<> collectVoid(QCoro::Task<void> task, std::exception_ptr *failure, bool *done)
+{
+    try {
+        co_await std::move(task);
+    } catch (...) {
+        *failure = std::current_exception();
+    }
+    *done = true;
+}
+
 } // namespace detail
 
 // Runs the event loop until task ends, then returns its result or rethrows
@@ -41,6 +51,17 @@ template<class T> T awaitTask(QCoro::Task<T> task)
     if (failure)
         std::rethrow_exception(failure);
     return std::move(*result);
+}
+
+inline void awaitTask(QCoro::Task<void> task)
+{
+    std::exception_ptr failure;
+    bool done = false;
+    QCoro::Task<> collector = detail::collectVoid(std::move(task), &failure, &done);
+    if (!waitFor([&done] { return done; }))
+        throw std::runtime_error("the task did not finish");
+    if (failure)
+        std::rethrow_exception(failure);
 }
 
 // The error of type E that task fails with; a test failure when it succeeds

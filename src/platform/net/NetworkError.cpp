@@ -1,4 +1,4 @@
-#include "trackers/model/NetworkError.h"
+#include "platform/net/NetworkError.h"
 
 namespace tollix {
 

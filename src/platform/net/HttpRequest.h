@@ -5,12 +5,13 @@
 #include <QUrl>
 
 #include <chrono>
+#include <optional>
 #include <utility>
 
 namespace tollix {
 
 // One HTTP request as a client builds it: everything that goes out, plus how
-// long the transfer may stall.
+// long the transfer may stall and how long it may take in all.
 struct HttpRequest
 {
     QUrl url;
@@ -20,6 +21,9 @@ struct HttpRequest
     QByteArray body;
     // The longest the transfer may go without any progress before it fails.
     std::chrono::milliseconds idleTimeout{60'000};
+    // The longest the whole transfer may take, body included; none: no limit
+    // but the idle one.
+    std::optional<std::chrono::milliseconds> totalTimeout;
 
     bool operator==(const HttpRequest &) const = default;
 

@@ -1,4 +1,4 @@
-#include "model/CancellationError.h"
+#include "platform/cancel/CancellationError.h"
 
 namespace tollix {
 

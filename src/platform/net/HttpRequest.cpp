@@ -1,4 +1,4 @@
-#include "trackers/model/HttpRequest.h"
+#include "platform/net/HttpRequest.h"
 
 namespace tollix {
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "model/CancellationToken.h"
-#include "trackers/model/HttpRequest.h"
-#include "trackers/model/HttpResponse.h"
+#include "platform/cancel/CancellationToken.h"
+#include "platform/net/HttpRequest.h"
+#include "platform/net/HttpResponse.h"
 
 #include <QByteArray>
 #include <QString>

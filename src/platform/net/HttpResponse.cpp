@@ -1,4 +1,4 @@
-#include "trackers/model/HttpResponse.h"
+#include "platform/net/HttpResponse.h"
 
 namespace tollix {
 

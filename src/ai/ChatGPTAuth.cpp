@@ -1,0 +1,184 @@
+#include "ai/ChatGPTAuth.h"
+
+#include "ai/AIServiceHTTP.h"
+#include "ai/ChatGPTAuthError.h"
+#include "model/Wakeup.h"
+#include "storage/KeychainStore.h"
+
+#include <QJsonDocument>
+#include <QRandomGenerator>
+
+#include <exception>
+#include <memory>
+
+namespace tollix {
+
+namespace {
+
+const QString alphabet =
+    QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_");
+
+// The refresh in flight, which later callers join instead of sending their
+// own.
+struct SharedRefresh
+{
+    Wakeup finished;
+    std::optional<ChatGPTTokens> tokens;
+    std::exception_ptr failure;
+};
+
+std::shared_ptr<SharedRefresh> &runningRefresh()
+{
+    static std::shared_ptr<SharedRefresh> running;
+    return running;
+}
+
+QCoro::Task<ChatGPTTokens> joined(std::shared_ptr<SharedRefresh> refresh)
+{
+    co_await refresh->finished.wait();
+    if (refresh->failure)
+        std::rethrow_exception(refresh->failure);
+    const ChatGPTTokens tokens = *refresh->tokens;
+    co_return tokens;
+}
+
+ChatGPTAuthError refused(int status)
+{
+    return ChatGPTAuthError::flowFailed(
+        QStringLiteral("token refresh failed (%1) – sign in again").arg(status));
+}
+
+} // namespace
+
+std::optional<ChatGPTTokens> ChatGPTAuth::storedTokens()
+{
+    const std::optional<QString> stored = KeychainStore::read(KeychainStore::Key::chatgptTokens);
+    if (!stored)
+        return std::nullopt;
+    return ChatGPTTokens::fromJson(stored->toUtf8());
+}
+
+void ChatGPTAuth::storeTokens(const ChatGPTTokens &tokens)
+{
+    try {
+        KeychainStore::save(QString::fromUtf8(tokens.toJson()), KeychainStore::Key::chatgptTokens);
+    } catch (const KeychainStore::KeychainError &) {
+        // The record still serves this run; the next one signs in again.
+    }
+}
+
+QCoro::Task<ChatGPTTokens> ChatGPTAuth::validTokens(ChatGPTAccountSetup setup, QDateTime now)
+{
+    const std::optional<ChatGPTTokens> stored = storedTokens();
+    if (!stored)
+        throw ChatGPTAuthError::notSignedIn();
+    if (now <= stored->expiresAt.addSecs(-refreshMarginSeconds)) {
+        const ChatGPTTokens current = *stored;
+        co_return current;
+    }
+    const std::shared_ptr<SharedRefresh> running = runningRefresh();
+    if (running) {
+        ChatGPTTokens sharedTokens = co_await joined(running);
+        co_return sharedTokens;
+    }
+
+    auto shared = std::make_shared<SharedRefresh>();
+    runningRefresh() = shared;
+    const ChatGPTTokens old = *stored;
+    try {
+        ChatGPTTokens renewed = co_await refresh(setup, old);
+        shared->tokens = renewed;
+    } catch (...) {
+        shared->failure = std::current_exception();
+    }
+    runningRefresh().reset();
+    shared->finished.wake();
+    if (shared->failure)
+        std::rethrow_exception(shared->failure);
+    const ChatGPTTokens renewed = *shared->tokens;
+    co_return renewed;
+}
+
+QCoro::Task<ChatGPTTokens> ChatGPTAuth::refresh(ChatGPTAccountSetup setup, ChatGPTTokens stored)
+{
+    if (!setup.isConfigured())
+        throw ChatGPTAuthError::notSetUp();
+    HttpRequest request = AIServiceHTTP::request(QUrl(setup.tokenURL), "POST", {});
+    request.idleTimeout = std::chrono::seconds(60);
+    request.setHeader("Content-Type", "application/json");
+    request.body =
+        AIServiceHTTP::compact({{QStringLiteral("grant_type"), QStringLiteral("refresh_token")},
+                                {QStringLiteral("client_id"), setup.clientID},
+                                {QStringLiteral("refresh_token"), stored.refreshToken},
+                                {QStringLiteral("scope"), QStringLiteral("openid profile email")}});
+    const HttpTransfer::Result answer = co_await AIServiceHTTP::send(std::move(request));
+    if (!answer.response)
+        throw refused(0);
+    if (!answer.response->isSuccess())
+        throw refused(answer.response->statusCode);
+    const QJsonObject root = AIServiceHTTP::parse(answer.body).object();
+    const QJsonValue access = root.value(QLatin1String("access_token"));
+    if (!access.isString())
+        throw refused(answer.response->statusCode);
+
+    ChatGPTTokens renewed = stored;
+    renewed.accessToken = access.toString();
+    if (root.value(QLatin1String("refresh_token")).isString())
+        renewed.refreshToken = root.value(QLatin1String("refresh_token")).toString();
+    if (root.value(QLatin1String("id_token")).isString())
+        renewed.idToken = root.value(QLatin1String("id_token")).toString();
+    const QJsonValue lifetime = root.value(QLatin1String("expires_in"));
+    renewed.expiresAt = ChatGPTTokens::expiryIn(lifetime.isDouble() ? qint64(lifetime.toDouble())
+                                                                    : defaultLifetimeSeconds);
+    storeTokens(renewed);
+    co_return renewed;
+}
+
+QJsonObject ChatGPTAuth::jwtClaims(const QString &token)
+{
+    const QStringList pieces = token.split(u'.', Qt::SkipEmptyParts);
+    if (pieces.size() < 2)
+        return {};
+    const auto decoded = QByteArray::fromBase64Encoding(
+        pieces.at(1).toLatin1(),
+        QByteArray::Base64UrlEncoding | QByteArray::AbortOnBase64DecodingErrors);
+    if (!decoded)
+        return {};
+    return QJsonDocument::fromJson(*decoded).object();
+}
+
+std::optional<QString> ChatGPTAuth::chatgptAccountID(const QJsonValue &claim)
+{
+    const QJsonValue id = claim[QLatin1String("chatgpt_account_id")];
+    if (!claim.isObject() || !id.isString())
+        return std::nullopt;
+    return id.toString();
+}
+
+QString ChatGPTAuth::randomURLSafeString(int length)
+{
+    QString text;
+    text.reserve(length);
+    for (int i = 0; i < length; ++i)
+        text.append(alphabet.at(int(QRandomGenerator::system()->generate64() >> 58)));
+    return text;
+}
+
+QStringList ChatGPTAuth::formURLEncoded(const QList<std::pair<QString, QString>> &fields)
+{
+    QStringList encoded;
+    for (const auto &[key, value] : fields) {
+        QByteArray text = key.toUtf8() + '=';
+        for (const char byte : value.toUtf8()) {
+            if (QChar::isLetterOrNumber(uchar(byte)) && uchar(byte) < 0x80)
+                text.append(byte);
+            else
+                text.append('%' +
+                            QByteArray::number(uchar(byte), 16).rightJustified(2, '0').toUpper());
+        }
+        encoded.append(QString::fromUtf8(text));
+    }
+    return encoded;
+}
+
+} // namespace tollix

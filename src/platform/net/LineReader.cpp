@@ -1,0 +1,38 @@
+#include "platform/net/LineReader.h"
+
+namespace tollix {
+
+QList<QByteArray> LineReader::feed(const QByteArray &piece)
+{
+    QList<QByteArray> lines;
+    qsizetype start = 0;
+    if (m_afterCarriageReturn && piece.startsWith('\n'))
+        start = 1;
+    m_afterCarriageReturn = false;
+    for (qsizetype at = start; at < piece.size(); ++at) {
+        const char byte = piece.at(at);
+        if (byte != '\n' && byte != '\r')
+            continue;
+        m_partial.append(piece.constData() + start, at - start);
+        lines.append(std::exchange(m_partial, {}));
+        if (byte == '\r') {
+            if (at + 1 == piece.size())
+                m_afterCarriageReturn = true;
+            else if (piece.at(at + 1) == '\n')
+                ++at;
+        }
+        start = at + 1;
+    }
+    m_partial.append(piece.constData() + start, piece.size() - start);
+    return lines;
+}
+
+QList<QByteArray> LineReader::finish()
+{
+    m_afterCarriageReturn = false;
+    if (m_partial.isEmpty())
+        return {};
+    return {std::exchange(m_partial, {})};
+}
+
+} // namespace tollix
