@@ -1,5 +1,6 @@
 #include "app/AppModel.h"
 
+#include "app/AgentScanController.h"
 #include "app/AnalysisProviders.h"
 #include "app/RecordingEngines.h"
 #include "app/SpeechEngines.h"
@@ -57,6 +58,7 @@ AppModel::AppModel(AppSettings &settings, const LibraryStore &store, Services se
         m_services.timers = &platform::TimerSource::system();
     if (!m_services.clock)
         m_services.clock = &platform::Clock::system();
+    m_agentScan = std::make_unique<AgentScanController>(*m_services.clock);
     connect(&m_settings, &AppSettings::writeFailed, this, &AppModel::reportLibraryWriteFailure);
     // The events of a capture the user has moved away from are let go: one
     // capture's timeline can take gigabytes.

@@ -79,6 +79,7 @@ class Clock;
 } // namespace platform
 
 class AppModel;
+class AgentScanController;
 
 // Hand-off to coding agents.
 class HandoffCaptures;
@@ -161,6 +162,9 @@ public:
 
     AppSettings &settings() const { return m_settings; }
     const LibraryStore &store() const { return m_store; }
+
+    // The feature controllers, made with the model and living as long as it.
+    AgentScanController &agentScan() const { return *m_agentScan; }
 
     // Every project, as kept in projects.json.
     const QList<Project> &projects() const { return m_projects; }
@@ -807,42 +811,6 @@ public:
     // Writes at once every capture whose save after an edit is still waiting.
     void flushPendingSaves();
 
-    // --- Agent scan (AppModel_agentScan.cpp)
-
-    // A finished scan is fresh this long; a scan still running after
-    // agentScanLimit is given up, so that a later call can start another.
-    static constexpr double agentScanFreshness = 30.0;
-    static constexpr double agentScanLimit = 60.0;
-    // Finds the installed agent tools: the catalogue, with the path of each
-    // tool that was found. Blocks; runs on a thread of its own.
-    using AgentScanner = std::function<QList<AgentCLI>()>;
-
-    // Looks for the installed agent tools in the background, unless a scan
-    // runs or the last one finished at most agentScanFreshness seconds
-    // before now.
-    void warmUpAgentScan(const QDateTime &now);
-    // The ids of the tools the last scan found, in catalogue order; read
-    // without waiting.
-    const QStringList &installedAgentIDs() const { return m_installedAgentIDs; }
-    bool agentScanRunning() const { return m_agentScanRunning; }
-    // When the last scan finished.
-    const std::optional<QDateTime> &lastAgentScanDate() const { return m_lastAgentScanDate; }
-    // Replaces the real scanner (tests).
-    void setAgentScanner(AgentScanner scanner) { m_agentScanner = std::move(scanner); }
-
-private:
-    static QCoro::Task<void> runAgentScan(QPointer<AppModel> model, AgentScanner scanner,
-                                          qint64 generation);
-    void finishAgentScan(const QList<AgentCLI> &agents, qint64 generation);
-
-    AgentScanner m_agentScanner;
-    bool m_agentScanRunning = false;
-    std::optional<QDateTime> m_agentScanStarted;
-    std::optional<QDateTime> m_lastAgentScanDate;
-    QStringList m_installedAgentIDs;
-    // Results of a scan that was given up are dropped.
-    qint64 m_agentScanGeneration = 0;
-
 public:
     // --- Marking (AppModel_marking.cpp)
 
@@ -1197,6 +1165,7 @@ private:
     AppSettings &m_settings;
     const LibraryStore &m_store;
     Services m_services;
+    std::unique_ptr<AgentScanController> m_agentScan;
 
     std::function<void(const QUuid &)> m_analysisRunner;
     QHash<QUuid, std::shared_ptr<platform::ScheduledCall>> m_saveTasks;

@@ -1,5 +1,6 @@
 #include "app/AppModel.h"
 
+#include "app/AgentScanController.h"
 #include "app/AppWindows.h"
 #include "app/SpeechEngines.h"
 #include "app/Toast.h"
@@ -32,9 +33,10 @@ bool isRecording(VoiceNoteEngine &recorder)
 
 AppModel::FixTargetChoices AppModel::fixTargetChoices()
 {
-    warmUpAgentScan(now());
+    m_agentScan->warmUpAgentScan(now());
     FixTargetChoices choices;
-    choices.targets = FixTarget::choices(!m_settings.ampCLIPath().isEmpty(), m_installedAgentIDs);
+    choices.targets =
+        FixTarget::choices(!m_settings.ampCLIPath().isEmpty(), m_agentScan->installedAgentIDs());
     choices.preferred = FixTarget::preferred(choices.targets, m_settings.analysisAgentID());
     return choices;
 }

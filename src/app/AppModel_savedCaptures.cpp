@@ -1,5 +1,6 @@
 #include "app/AppModel.h"
 
+#include "app/AgentScanController.h"
 #include "app/SavedCaptureState.h"
 #include "app/SpeechEngines.h"
 #include "app/Toast.h"
@@ -105,9 +106,9 @@ std::unique_ptr<SavedCaptureState> AppModel::makeSavedCaptureState(const BugCapt
     }
     state->setAttachedErrorKeys(attached);
 
-    warmUpAgentScan(now());
+    m_agentScan->warmUpAgentScan(now());
     const QList<FixTarget> targets =
-        FixTarget::choices(!m_settings.ampCLIPath().isEmpty(), m_installedAgentIDs);
+        FixTarget::choices(!m_settings.ampCLIPath().isEmpty(), m_agentScan->installedAgentIDs());
     state->setFixTargets(targets);
     std::optional<FixTarget> target = FixTarget::preferred(targets, m_settings.analysisAgentID());
     if (capture.fixTarget && targets.contains(*capture.fixTarget))

@@ -1,6 +1,7 @@
 #include "ui/shell/TollixApplication.h"
 
 #include "ai/AgentScratchFolder.h"
+#include "app/AgentScanController.h"
 #include "app/AppModel.h"
 #include "app/MicrophoneHotKey.h"
 #include "app/ModelLatestPort.h"
@@ -215,7 +216,7 @@ void TollixApplication::launch()
     connect(m_model.get(), &AppModel::handoffRequested, m_model.get(), &AppModel::startHandoff);
 
     m_model->startUp();
-    m_model->warmUpAgentScan(QDateTime::currentDateTimeUtc());
+    m_model->agentScan().warmUpAgentScan(QDateTime::currentDateTimeUtc());
 
     LatestPanelController::Hooks latestHooks;
     latestHooks.anchorRect = [this]() -> std::optional<QRect> {
