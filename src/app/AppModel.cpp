@@ -2,6 +2,8 @@
 
 #include "app/AgentScanController.h"
 #include "app/AnalysisProviders.h"
+#include "app/HandoffController.h"
+#include "app/ModelHandoffHub.h"
 #include "app/RecordingEngines.h"
 #include "app/SpeechEngines.h"
 #include "app/Toast.h"
@@ -59,6 +61,9 @@ AppModel::AppModel(AppSettings &settings, const LibraryStore &store, Services se
     if (!m_services.clock)
         m_services.clock = &platform::Clock::system();
     m_agentScan = std::make_unique<AgentScanController>(*m_services.clock);
+    m_handoffHub = std::make_unique<ModelHandoffHub>(*this);
+    m_handoff = std::make_unique<HandoffController>(*m_handoffHub, m_settings, *m_services.clock,
+                                                    m_services.toasts);
     connect(&m_settings, &AppSettings::writeFailed, this, &AppModel::reportLibraryWriteFailure);
     // The events of a capture the user has moved away from are let go: one
     // capture's timeline can take gigabytes.
@@ -84,8 +89,12 @@ AppModel::AppModel(AppSettings &settings, const LibraryStore &store, Services se
 }
 
 // The start-up load's watcher is a child: it goes with the model and drops a
-// result that arrives later.
-AppModel::~AppModel() = default;
+// result that arrives later. The hand-off goes first: its server and runs
+// read the captures.
+AppModel::~AppModel()
+{
+    m_handoff.reset();
+}
 
 void AppModel::setActiveProjectID(const std::optional<QUuid> &value)
 {

@@ -81,10 +81,8 @@ class Clock;
 class AppModel;
 class AgentScanController;
 
-// Hand-off to coding agents.
-class HandoffCaptures;
-class LineProcessRunning;
-class MCPServer;
+class HandoffController;
+class ModelHandoffHub;
 
 // Two-way access to one capture for editors: reading gives the model's
 // current copy (a blank placeholder once the capture is gone), writing
@@ -165,6 +163,7 @@ public:
 
     // The feature controllers, made with the model and living as long as it.
     AgentScanController &agentScan() const { return *m_agentScan; }
+    HandoffController &handoff() const { return *m_handoff; }
 
     // Every project, as kept in projects.json.
     const QList<Project> &projects() const { return m_projects; }
@@ -216,7 +215,6 @@ public:
     // The current problems, at most one per key.
     const ProblemMap &problems() const { return m_problems; }
     SettingsTab settingsTab() const { return m_settingsTab; }
-    bool mcpListening() const { return m_mcpListening; }
     bool browserConnected() const { return m_browserConnected; }
     qint64 cdpTabs() const { return m_cdpTabs; }
     bool isDrawing() const { return m_isDrawing; }
@@ -359,10 +357,6 @@ public:
     void setSettingsTab(SettingsTab value)
     {
         assign(m_settingsTab, value, &AppModel::settingsTabChanged);
-    }
-    void setMcpListening(bool value)
-    {
-        assign(m_mcpListening, value, &AppModel::mcpListeningChanged);
     }
     void setBrowserConnected(bool value)
     {
@@ -511,6 +505,9 @@ public:
     // Stores the edit and writes the capture 0.6 s after the last edit.
     void setBugFromBinding(const BugCapture &capture);
     bool hasPendingSave(const QUuid &id) const;
+    // The MCP tools' write of a capture: replaces and saves it; returns why
+    // the save failed (also shown as the library problem), or nothing.
+    std::optional<QString> updateBugForAgent(const BugCapture &capture);
     // Removes the capture's folder, then the capture from every list and
     // map. When the folder cannot be removed, the capture stays where it was,
     // in the analysis queue too, and the library problem is shown.
@@ -857,52 +854,6 @@ public:
     // Shows the capture's clip, else its folder, in the file manager.
     void revealInFinder(const QUuid &id);
 
-    // --- Hand-off (AppModel_handoff.cpp)
-
-    // Where the hand-off finds Claude Code, the agents' environment and how
-    // it starts processes; the system's own unless tests set others.
-    struct HandoffTools
-    {
-        // The Claude Code executable, or nothing when it isn't installed.
-        // Called off the main thread; may search folders.
-        std::function<std::optional<QString>()> locateClaude;
-        // The environment of an agent's process; may ask the login shell.
-        std::function<QMap<QString, QString>()> agentEnvironment;
-        std::shared_ptr<LineProcessRunning> processRunner;
-    };
-    void setHandoffTools(HandoffTools tools);
-
-    // Hands an analysed capture to its fixer: an Amp orb run, a Claude Code
-    // run or the queue agents read over the MCP server.
-    void startHandoff(const QUuid &id);
-    // The analysed captures, oldest first; without includeAll only those
-    // found to be an issue whose hand-off is absent or pending.
-    QList<BugCapture> pendingHandoffs(bool includeAll) const;
-    // The brief an agent reads for the capture; nothing for an unknown id.
-    std::optional<QString> handoffMarkdown(const QUuid &id);
-    // At most one run per capture: a new start stops the one still running.
-    void startClaudeCodeFix(const QUuid &id, const std::optional<Project> &project);
-    void startAmpOrbFix(const QUuid &id, const std::optional<Project> &project);
-    bool hasClaudeCodeRun(const QUuid &id) const;
-    bool hasAmpOrbRun(const QUuid &id) const;
-    // Fix runs whose task has not ended yet, stopped and replaced ones too.
-    int fixTasksRunning() const;
-    // Stops the capture's fix runs (when it is deleted), or every run (when
-    // the application quits); what they leave is ignored.
-    void stopFixRuns(const QUuid &id);
-    void stopAllFixRuns();
-
-    // Starts the MCP server when it is switched on and none runs; listening
-    // is confirmed later, in mcpListening.
-    void startMCPServer();
-    void stopMCPServer();
-    MCPServer *mcpServer() const;
-    // The model as the MCP tools see it.
-    HandoffCaptures &handoffCaptures();
-    // The MCP tools' write of a capture: replaces and saves it; returns why
-    // the save failed (also shown as the library problem), or nothing.
-    std::optional<QString> updateBugForAgent(const BugCapture &capture);
-
     // --- Drawing overlay (AppModel_drawingOverlay.cpp)
 
     // Gives the drawing overlay, once, what it asks of the model: the
@@ -1082,7 +1033,6 @@ signals:
     void narrationGroupStartHostChanged();
     void problemsChanged();
     void settingsTabChanged();
-    void mcpListeningChanged();
     void browserConnectedChanged();
     void cdpTabsChanged();
     void isDrawingChanged();
@@ -1166,6 +1116,9 @@ private:
     const LibraryStore &m_store;
     Services m_services;
     std::unique_ptr<AgentScanController> m_agentScan;
+    std::unique_ptr<ModelHandoffHub> m_handoffHub;
+    // Declared after the hub it reads, so that it goes first.
+    std::unique_ptr<HandoffController> m_handoff;
 
     std::function<void(const QUuid &)> m_analysisRunner;
     QHash<QUuid, std::shared_ptr<platform::ScheduledCall>> m_saveTasks;
@@ -1213,7 +1166,6 @@ private:
     std::optional<QUuid> m_voiceNoteFinishingID;
     ProblemMap m_problems;
     SettingsTab m_settingsTab = SettingsTab::recording;
-    bool m_mcpListening = false;
     bool m_browserConnected = false;
     qint64 m_cdpTabs = 0;
     bool m_isDrawing = false;
@@ -1251,21 +1203,6 @@ private:
     // The captures of the running filings, in the order the filings started.
     QList<QUuid> m_filingStarts;
     std::shared_ptr<const TrackerCredentialStore> m_trackerCredentials;
-
-    // Hand-off: the MCP server and the fix runs (AppModel_handoff.cpp).
-    struct Handoff;
-    struct HandoffDeleter
-    {
-        void operator()(Handoff *handoff) const;
-    };
-    std::unique_ptr<Handoff, HandoffDeleter> m_handoff;
-    Handoff &handoff();
-    void handleMCPState(quint64 generation, bool ready, bool failed, const QString &message);
-    void followAmpOrbRun(const QUuid &id, quint64 serial);
-    void changeHandoff(const QUuid &id, const std::function<void(HandoffInfo &)> &change);
-    static QCoro::Task<void> runClaudeCodeFix(QPointer<AppModel> model, QUuid id, qint64 number,
-                                              std::optional<Project> project, QString folder,
-                                              quint64 serial);
 
 public:
     // --- Tool wheel (AppModel_toolWheel.cpp)

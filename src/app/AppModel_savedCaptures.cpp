@@ -1,6 +1,7 @@
 #include "app/AppModel.h"
 
 #include "app/AgentScanController.h"
+#include "app/HandoffController.h"
 #include "app/SavedCaptureState.h"
 #include "app/SpeechEngines.h"
 #include "app/Toast.h"
@@ -210,7 +211,7 @@ void AppModel::performSavedCaptureAction(const QUuid &bugID, const QString &note
     if (confirmed && action == CaptureAction::fix) {
         updateBug(*capture);
         const std::optional<HandoffInfo> before = capture->handoff;
-        startHandoff(capture->id);
+        m_handoff->startHandoff(capture->id);
         auto after = bug(capture->id);
         if (after && handoffBegan(before, after->handoff) &&
             after->status.state() == BugStatus::State::savedForLater) {

@@ -3,6 +3,7 @@
 #include "ai/AgentScratchFolder.h"
 #include "app/AgentScanController.h"
 #include "app/AppModel.h"
+#include "app/HandoffController.h"
 #include "app/MicrophoneHotKey.h"
 #include "app/ModelLatestPort.h"
 #include "app/PermissionProbe.h"
@@ -213,7 +214,8 @@ void TollixApplication::launch()
     // Analyses run one at a time in the model; a confirmed report bound for
     // a coding agent goes on to its hand-off.
     m_model->runAnalysesInModel();
-    connect(m_model.get(), &AppModel::handoffRequested, m_model.get(), &AppModel::startHandoff);
+    connect(m_model.get(), &AppModel::handoffRequested, &m_model->handoff(),
+            &HandoffController::startHandoff);
 
     m_model->startUp();
     m_model->agentScan().warmUpAgentScan(QDateTime::currentDateTimeUtc());
@@ -339,7 +341,7 @@ void TollixApplication::registerBugsWindows()
 
 void TollixApplication::startAgentServer()
 {
-    m_model->startMCPServer();
+    m_model->handoff().startMCPServer();
 }
 
 void TollixApplication::showCaptureBar()
