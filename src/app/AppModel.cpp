@@ -4,9 +4,11 @@
 #include "app/AnalysisProviders.h"
 #include "app/HandoffController.h"
 #include "app/ModelHandoffHub.h"
+#include "app/ModelVoiceNoteHub.h"
 #include "app/RecordingEngines.h"
 #include "app/SpeechEngines.h"
 #include "app/Toast.h"
+#include "app/VoiceNoteController.h"
 #include "input/KeyLabels.h"
 #include "model/AppLog.h"
 #include "platform/clock/Clock.h"
@@ -64,6 +66,10 @@ AppModel::AppModel(AppSettings &settings, const LibraryStore &store, Services se
     m_handoffHub = std::make_unique<ModelHandoffHub>(*this);
     m_handoff = std::make_unique<HandoffController>(*m_handoffHub, m_settings, *m_services.clock,
                                                     m_services.toasts);
+    m_voiceNoteHub = std::make_unique<ModelVoiceNoteHub>(*this);
+    m_voiceNotes = std::make_unique<VoiceNoteController>(*m_voiceNoteHub, m_store, m_settings,
+                                                         m_services.speech, *m_services.timers,
+                                                         m_services.toasts);
     connect(&m_settings, &AppSettings::writeFailed, this, &AppModel::reportLibraryWriteFailure);
     // The events of a capture the user has moved away from are let go: one
     // capture's timeline can take gigabytes.

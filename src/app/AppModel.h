@@ -82,6 +82,8 @@ class AppModel;
 class AgentScanController;
 
 class HandoffController;
+class VoiceNoteController;
+class ModelVoiceNoteHub;
 class ModelHandoffHub;
 
 // Two-way access to one capture for editors: reading gives the model's
@@ -164,6 +166,7 @@ public:
     // The feature controllers, made with the model and living as long as it.
     AgentScanController &agentScan() const { return *m_agentScan; }
     HandoffController &handoff() const { return *m_handoff; }
+    VoiceNoteController &voiceNotes() const { return *m_voiceNotes; }
 
     // Every project, as kept in projects.json.
     const QList<Project> &projects() const { return m_projects; }
@@ -201,7 +204,6 @@ public:
     const QList<QUuid> &analysisPending() const { return m_analysisPending; }
     // Captures the review bar has already shown.
     const QSet<QUuid> &notchSeenBugIDs() const { return m_notchSeenBugIDs; }
-    const std::optional<QUuid> &voiceNoteBugID() const { return m_voiceNoteBugID; }
     const std::optional<QUuid> &lastMarkedBugID() const { return m_lastMarkedBugID; }
     bool handsFreeActive() const { return m_handsFreeActive; }
     // The narration audio file being written.
@@ -321,10 +323,6 @@ public:
     void setNotchSeenBugIDs(const QSet<QUuid> &value)
     {
         assign(m_notchSeenBugIDs, value, &AppModel::notchSeenBugIDsChanged);
-    }
-    void setVoiceNoteBugID(const std::optional<QUuid> &value)
-    {
-        assign(m_voiceNoteBugID, value, &AppModel::voiceNoteBugIDChanged);
     }
     void setLastMarkedBugID(const std::optional<QUuid> &value)
     {
@@ -736,19 +734,6 @@ public:
     // captured, the narration segment recorded.
     void takeDownNarration();
 
-    // Voice notes (AppModel_voiceNotes.cpp)
-
-    // Finishes the note being recorded; otherwise starts one for the
-    // capture id, else the last marked, else the selected capture.
-    void toggleVoiceNote(const std::optional<QUuid> &id = std::nullopt);
-    // Finishes the note under way and attaches it to its capture.
-    QCoro::Task<void> transcribeVoiceNote();
-    bool isRecordingVoiceNote() const;
-    static QCoro::Task<void> runVoiceNoteStart(QPointer<AppModel> model, QString path,
-                                               BugCapture capture);
-    // Stores the note's file name and (non-empty) transcript in the capture.
-    void attachVoiceNote(const QUuid &id, const QString &path, const QString &transcript);
-
     // --- Recording (AppModel_recording.cpp)
 
     // The longest a stop waits for captures still being saved; captures
@@ -901,11 +886,6 @@ public:
     // counting on from the names the capture lists; the names written, in
     // order. A picture that cannot be written keeps its number.
     QStringList savePastedScreenshots(const QList<QImage> &images, const BugCapture &capture);
-    // Dictation into a note editor: recorded into dictation.m4a in the
-    // capture's folder and transcribed live. The run ends when the target
-    // is released.
-    void startDictation(DictationTarget &target);
-    void stopDictation(DictationTarget &target);
     // Where the microphones come from; the sound server's list unless set.
     void setMicrophoneLister(std::function<QList<AudioInputDevices::Device>()> lister)
     {
@@ -913,11 +893,6 @@ public:
     }
 
 private:
-    static QCoro::Task<void> runDictation(QPointer<AppModel> model,
-                                          QPointer<DictationTarget> target, QString path);
-    static QCoro::Task<void> finishDictation(QPointer<AppModel> model,
-                                             QPointer<DictationTarget> target);
-    void failDictation(DictationTarget &target, const QString &reason);
     void toggleMarkupFromQuickWindow(bool keepOn);
 
     std::function<QList<AudioInputDevices::Device>()> m_microphoneLister;
@@ -1027,7 +1002,6 @@ signals:
     void analysisActiveBugIDChanged();
     void analysisPendingChanged();
     void notchSeenBugIDsChanged();
-    void voiceNoteBugIDChanged();
     void lastMarkedBugIDChanged();
     void handsFreeActiveChanged();
     void activeNarrationURLChanged();
@@ -1123,6 +1097,8 @@ private:
     std::unique_ptr<ModelHandoffHub> m_handoffHub;
     // Declared after the hub it reads, so that it goes first.
     std::unique_ptr<HandoffController> m_handoff;
+    std::unique_ptr<ModelVoiceNoteHub> m_voiceNoteHub;
+    std::unique_ptr<VoiceNoteController> m_voiceNotes;
 
     std::function<void(const QUuid &)> m_analysisRunner;
     QHash<QUuid, std::shared_ptr<platform::ScheduledCall>> m_saveTasks;
@@ -1157,7 +1133,6 @@ private:
     std::optional<QUuid> m_analysisActiveBugID;
     QList<QUuid> m_analysisPending;
     QSet<QUuid> m_notchSeenBugIDs;
-    std::optional<QUuid> m_voiceNoteBugID;
     std::optional<QUuid> m_lastMarkedBugID;
     bool m_handsFreeActive = false;
     std::optional<QString> m_activeNarrationURL;
@@ -1166,8 +1141,6 @@ private:
     double m_narrationGroupStartHost = 0;
     std::shared_ptr<platform::ScheduledCall> m_narrationDebounce;
     bool m_narrationStarting = false;
-    // The capture of a note whose stop is under way.
-    std::optional<QUuid> m_voiceNoteFinishingID;
     ProblemMap m_problems;
     SettingsTab m_settingsTab = SettingsTab::recording;
     bool m_browserConnected = false;

@@ -5,7 +5,7 @@
 #include "FakeHandoffHub.h"
 #include "HandoffAgents.h"
 #include "LibraryRecords.h"
-#include "app/Toast.h"
+#include "ToastRecorder.h"
 #include "handoff/MCPServer.h"
 #include "handoff/McpTestServer.h"
 #include "platform/defaults/UserDefaults.h"
@@ -26,13 +26,6 @@ using namespace tollix;
 using Key = FixableProblem::Key;
 
 namespace {
-
-class ToastRecorder final : public ToastSink
-{
-public:
-    void show(const Toast &toast) override { shown.append(toast); }
-    QList<Toast> shown;
-};
 
 class Handoff : public ::testing::Test, protected test::HandoffAgents
 {
@@ -101,7 +94,7 @@ protected:
     platform::UserDefaults defaults;
     AppSettings settings{defaults};
     test::ManualClock clock;
-    ToastRecorder toasts;
+    test::ToastRecorder toasts;
     test::FakeHandoffHub hub{store};
     Project project;
     Session session;
