@@ -1,9 +1,14 @@
 #include "app/AppModel.h"
 
+#include "app/AgentScanController.h"
 #include "app/AnalysisProviders.h"
+#include "app/HandoffController.h"
+#include "app/ModelHandoffHub.h"
+#include "app/ModelVoiceNoteHub.h"
 #include "app/RecordingEngines.h"
 #include "app/SpeechEngines.h"
 #include "app/Toast.h"
+#include "app/VoiceNoteController.h"
 #include "input/KeyLabels.h"
 #include "model/AppLog.h"
 #include "platform/clock/Clock.h"
@@ -57,6 +62,14 @@ AppModel::AppModel(AppSettings &settings, const LibraryStore &store, Services se
         m_services.timers = &platform::TimerSource::system();
     if (!m_services.clock)
         m_services.clock = &platform::Clock::system();
+    m_agentScan = std::make_unique<AgentScanController>(*m_services.clock);
+    m_handoffHub = std::make_unique<ModelHandoffHub>(*this);
+    m_handoff = std::make_unique<HandoffController>(*m_handoffHub, m_settings, *m_services.clock,
+                                                    m_services.toasts);
+    m_voiceNoteHub = std::make_unique<ModelVoiceNoteHub>(*this);
+    m_voiceNotes = std::make_unique<VoiceNoteController>(*m_voiceNoteHub, m_store, m_settings,
+                                                         m_services.speech, *m_services.timers,
+                                                         m_services.toasts);
     connect(&m_settings, &AppSettings::writeFailed, this, &AppModel::reportLibraryWriteFailure);
     // The events of a capture the user has moved away from are let go: one
     // capture's timeline can take gigabytes.
@@ -82,8 +95,12 @@ AppModel::AppModel(AppSettings &settings, const LibraryStore &store, Services se
 }
 
 // The start-up load's watcher is a child: it goes with the model and drops a
-// result that arrives later.
-AppModel::~AppModel() = default;
+// result that arrives later. The hand-off goes first: its server and runs
+// read the captures.
+AppModel::~AppModel()
+{
+    m_handoff.reset();
+}
 
 void AppModel::setActiveProjectID(const std::optional<QUuid> &value)
 {

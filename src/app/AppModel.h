@@ -79,11 +79,12 @@ class Clock;
 } // namespace platform
 
 class AppModel;
+class AgentScanController;
 
-// Hand-off to coding agents.
-class HandoffCaptures;
-class LineProcessRunning;
-class MCPServer;
+class HandoffController;
+class VoiceNoteController;
+class ModelVoiceNoteHub;
+class ModelHandoffHub;
 
 // Two-way access to one capture for editors: reading gives the model's
 // current copy (a blank placeholder once the capture is gone), writing
@@ -162,6 +163,11 @@ public:
     AppSettings &settings() const { return m_settings; }
     const LibraryStore &store() const { return m_store; }
 
+    // The feature controllers, made with the model and living as long as it.
+    AgentScanController &agentScan() const { return *m_agentScan; }
+    HandoffController &handoff() const { return *m_handoff; }
+    VoiceNoteController &voiceNotes() const { return *m_voiceNotes; }
+
     // Every project, as kept in projects.json.
     const QList<Project> &projects() const { return m_projects; }
     // The project new recordings and captures belong to; also written to the setting.
@@ -198,7 +204,6 @@ public:
     const QList<QUuid> &analysisPending() const { return m_analysisPending; }
     // Captures the review bar has already shown.
     const QSet<QUuid> &notchSeenBugIDs() const { return m_notchSeenBugIDs; }
-    const std::optional<QUuid> &voiceNoteBugID() const { return m_voiceNoteBugID; }
     const std::optional<QUuid> &lastMarkedBugID() const { return m_lastMarkedBugID; }
     bool handsFreeActive() const { return m_handsFreeActive; }
     // The narration audio file being written.
@@ -212,7 +217,6 @@ public:
     // The current problems, at most one per key.
     const ProblemMap &problems() const { return m_problems; }
     SettingsTab settingsTab() const { return m_settingsTab; }
-    bool mcpListening() const { return m_mcpListening; }
     bool browserConnected() const { return m_browserConnected; }
     qint64 cdpTabs() const { return m_cdpTabs; }
     bool isDrawing() const { return m_isDrawing; }
@@ -320,10 +324,6 @@ public:
     {
         assign(m_notchSeenBugIDs, value, &AppModel::notchSeenBugIDsChanged);
     }
-    void setVoiceNoteBugID(const std::optional<QUuid> &value)
-    {
-        assign(m_voiceNoteBugID, value, &AppModel::voiceNoteBugIDChanged);
-    }
     void setLastMarkedBugID(const std::optional<QUuid> &value)
     {
         assign(m_lastMarkedBugID, value, &AppModel::lastMarkedBugIDChanged);
@@ -355,10 +355,6 @@ public:
     void setSettingsTab(SettingsTab value)
     {
         assign(m_settingsTab, value, &AppModel::settingsTabChanged);
-    }
-    void setMcpListening(bool value)
-    {
-        assign(m_mcpListening, value, &AppModel::mcpListeningChanged);
     }
     void setBrowserConnected(bool value)
     {
@@ -507,6 +503,9 @@ public:
     // Stores the edit and writes the capture 0.6 s after the last edit.
     void setBugFromBinding(const BugCapture &capture);
     bool hasPendingSave(const QUuid &id) const;
+    // The MCP tools' write of a capture: replaces and saves it; returns why
+    // the save failed (also shown as the library problem), or nothing.
+    std::optional<QString> updateBugForAgent(const BugCapture &capture);
     // Removes the capture's folder, then the capture from every list and
     // map. When the folder cannot be removed, the capture stays where it was,
     // in the analysis queue too, and the library problem is shown.
@@ -735,19 +734,6 @@ public:
     // captured, the narration segment recorded.
     void takeDownNarration();
 
-    // Voice notes (AppModel_voiceNotes.cpp)
-
-    // Finishes the note being recorded; otherwise starts one for the
-    // capture id, else the last marked, else the selected capture.
-    void toggleVoiceNote(const std::optional<QUuid> &id = std::nullopt);
-    // Finishes the note under way and attaches it to its capture.
-    QCoro::Task<void> transcribeVoiceNote();
-    bool isRecordingVoiceNote() const;
-    static QCoro::Task<void> runVoiceNoteStart(QPointer<AppModel> model, QString path,
-                                               BugCapture capture);
-    // Stores the note's file name and (non-empty) transcript in the capture.
-    void attachVoiceNote(const QUuid &id, const QString &path, const QString &transcript);
-
     // --- Recording (AppModel_recording.cpp)
 
     // The longest a stop waits for captures still being saved; captures
@@ -810,42 +796,6 @@ public:
     // Writes at once every capture whose save after an edit is still waiting.
     void flushPendingSaves();
 
-    // --- Agent scan (AppModel_agentScan.cpp)
-
-    // A finished scan is fresh this long; a scan still running after
-    // agentScanLimit is given up, so that a later call can start another.
-    static constexpr double agentScanFreshness = 30.0;
-    static constexpr double agentScanLimit = 60.0;
-    // Finds the installed agent tools: the catalogue, with the path of each
-    // tool that was found. Blocks; runs on a thread of its own.
-    using AgentScanner = std::function<QList<AgentCLI>()>;
-
-    // Looks for the installed agent tools in the background, unless a scan
-    // runs or the last one finished at most agentScanFreshness seconds
-    // before now.
-    void warmUpAgentScan(const QDateTime &now);
-    // The ids of the tools the last scan found, in catalogue order; read
-    // without waiting.
-    const QStringList &installedAgentIDs() const { return m_installedAgentIDs; }
-    bool agentScanRunning() const { return m_agentScanRunning; }
-    // When the last scan finished.
-    const std::optional<QDateTime> &lastAgentScanDate() const { return m_lastAgentScanDate; }
-    // Replaces the real scanner (tests).
-    void setAgentScanner(AgentScanner scanner) { m_agentScanner = std::move(scanner); }
-
-private:
-    static QCoro::Task<void> runAgentScan(QPointer<AppModel> model, AgentScanner scanner,
-                                          qint64 generation);
-    void finishAgentScan(const QList<AgentCLI> &agents, qint64 generation);
-
-    AgentScanner m_agentScanner;
-    bool m_agentScanRunning = false;
-    std::optional<QDateTime> m_agentScanStarted;
-    std::optional<QDateTime> m_lastAgentScanDate;
-    QStringList m_installedAgentIDs;
-    // Results of a scan that was given up are dropped.
-    qint64 m_agentScanGeneration = 0;
-
 public:
     // --- Marking (AppModel_marking.cpp)
 
@@ -892,52 +842,6 @@ public:
     // Shows the capture's clip, else its folder, in the file manager.
     void revealInFinder(const QUuid &id);
 
-    // --- Hand-off (AppModel_handoff.cpp)
-
-    // Where the hand-off finds Claude Code, the agents' environment and how
-    // it starts processes; the system's own unless tests set others.
-    struct HandoffTools
-    {
-        // The Claude Code executable, or nothing when it isn't installed.
-        // Called off the main thread; may search folders.
-        std::function<std::optional<QString>()> locateClaude;
-        // The environment of an agent's process; may ask the login shell.
-        std::function<QMap<QString, QString>()> agentEnvironment;
-        std::shared_ptr<LineProcessRunning> processRunner;
-    };
-    void setHandoffTools(HandoffTools tools);
-
-    // Hands an analysed capture to its fixer: an Amp orb run, a Claude Code
-    // run or the queue agents read over the MCP server.
-    void startHandoff(const QUuid &id);
-    // The analysed captures, oldest first; without includeAll only those
-    // found to be an issue whose hand-off is absent or pending.
-    QList<BugCapture> pendingHandoffs(bool includeAll) const;
-    // The brief an agent reads for the capture; nothing for an unknown id.
-    std::optional<QString> handoffMarkdown(const QUuid &id);
-    // At most one run per capture: a new start stops the one still running.
-    void startClaudeCodeFix(const QUuid &id, const std::optional<Project> &project);
-    void startAmpOrbFix(const QUuid &id, const std::optional<Project> &project);
-    bool hasClaudeCodeRun(const QUuid &id) const;
-    bool hasAmpOrbRun(const QUuid &id) const;
-    // Fix runs whose task has not ended yet, stopped and replaced ones too.
-    int fixTasksRunning() const;
-    // Stops the capture's fix runs (when it is deleted), or every run (when
-    // the application quits); what they leave is ignored.
-    void stopFixRuns(const QUuid &id);
-    void stopAllFixRuns();
-
-    // Starts the MCP server when it is switched on and none runs; listening
-    // is confirmed later, in mcpListening.
-    void startMCPServer();
-    void stopMCPServer();
-    MCPServer *mcpServer() const;
-    // The model as the MCP tools see it.
-    HandoffCaptures &handoffCaptures();
-    // The MCP tools' write of a capture: replaces and saves it; returns why
-    // the save failed (also shown as the library problem), or nothing.
-    std::optional<QString> updateBugForAgent(const BugCapture &capture);
-
     // --- Drawing overlay (AppModel_drawingOverlay.cpp)
 
     // Gives the drawing overlay, once, what it asks of the model: the
@@ -982,11 +886,6 @@ public:
     // counting on from the names the capture lists; the names written, in
     // order. A picture that cannot be written keeps its number.
     QStringList savePastedScreenshots(const QList<QImage> &images, const BugCapture &capture);
-    // Dictation into a note editor: recorded into dictation.m4a in the
-    // capture's folder and transcribed live. The run ends when the target
-    // is released.
-    void startDictation(DictationTarget &target);
-    void stopDictation(DictationTarget &target);
     // Where the microphones come from; the sound server's list unless set.
     void setMicrophoneLister(std::function<QList<AudioInputDevices::Device>()> lister)
     {
@@ -994,11 +893,6 @@ public:
     }
 
 private:
-    static QCoro::Task<void> runDictation(QPointer<AppModel> model,
-                                          QPointer<DictationTarget> target, QString path);
-    static QCoro::Task<void> finishDictation(QPointer<AppModel> model,
-                                             QPointer<DictationTarget> target);
-    void failDictation(DictationTarget &target, const QString &reason);
     void toggleMarkupFromQuickWindow(bool keepOn);
 
     std::function<QList<AudioInputDevices::Device>()> m_microphoneLister;
@@ -1108,7 +1002,6 @@ signals:
     void analysisActiveBugIDChanged();
     void analysisPendingChanged();
     void notchSeenBugIDsChanged();
-    void voiceNoteBugIDChanged();
     void lastMarkedBugIDChanged();
     void handsFreeActiveChanged();
     void activeNarrationURLChanged();
@@ -1117,7 +1010,6 @@ signals:
     void narrationGroupStartHostChanged();
     void problemsChanged();
     void settingsTabChanged();
-    void mcpListeningChanged();
     void browserConnectedChanged();
     void cdpTabsChanged();
     void isDrawingChanged();
@@ -1201,6 +1093,12 @@ private:
     AppSettings &m_settings;
     const LibraryStore &m_store;
     Services m_services;
+    std::unique_ptr<AgentScanController> m_agentScan;
+    std::unique_ptr<ModelHandoffHub> m_handoffHub;
+    // Declared after the hub it reads, so that it goes first.
+    std::unique_ptr<HandoffController> m_handoff;
+    std::unique_ptr<ModelVoiceNoteHub> m_voiceNoteHub;
+    std::unique_ptr<VoiceNoteController> m_voiceNotes;
 
     std::function<void(const QUuid &)> m_analysisRunner;
     QHash<QUuid, std::shared_ptr<platform::ScheduledCall>> m_saveTasks;
@@ -1235,7 +1133,6 @@ private:
     std::optional<QUuid> m_analysisActiveBugID;
     QList<QUuid> m_analysisPending;
     QSet<QUuid> m_notchSeenBugIDs;
-    std::optional<QUuid> m_voiceNoteBugID;
     std::optional<QUuid> m_lastMarkedBugID;
     bool m_handsFreeActive = false;
     std::optional<QString> m_activeNarrationURL;
@@ -1244,11 +1141,8 @@ private:
     double m_narrationGroupStartHost = 0;
     std::shared_ptr<platform::ScheduledCall> m_narrationDebounce;
     bool m_narrationStarting = false;
-    // The capture of a note whose stop is under way.
-    std::optional<QUuid> m_voiceNoteFinishingID;
     ProblemMap m_problems;
     SettingsTab m_settingsTab = SettingsTab::recording;
-    bool m_mcpListening = false;
     bool m_browserConnected = false;
     qint64 m_cdpTabs = 0;
     bool m_isDrawing = false;
@@ -1286,21 +1180,6 @@ private:
     // The captures of the running filings, in the order the filings started.
     QList<QUuid> m_filingStarts;
     std::shared_ptr<const TrackerCredentialStore> m_trackerCredentials;
-
-    // Hand-off: the MCP server and the fix runs (AppModel_handoff.cpp).
-    struct Handoff;
-    struct HandoffDeleter
-    {
-        void operator()(Handoff *handoff) const;
-    };
-    std::unique_ptr<Handoff, HandoffDeleter> m_handoff;
-    Handoff &handoff();
-    void handleMCPState(quint64 generation, bool ready, bool failed, const QString &message);
-    void followAmpOrbRun(const QUuid &id, quint64 serial);
-    void changeHandoff(const QUuid &id, const std::function<void(HandoffInfo &)> &change);
-    static QCoro::Task<void> runClaudeCodeFix(QPointer<AppModel> model, QUuid id, qint64 number,
-                                              std::optional<Project> project, QString folder,
-                                              quint64 serial);
 
 public:
     // --- Tool wheel (AppModel_toolWheel.cpp)

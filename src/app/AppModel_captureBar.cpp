@@ -5,6 +5,7 @@
 #include "app/RecordingEngines.h"
 #include "app/SpeechEngines.h"
 #include "app/Toast.h"
+#include "app/VoiceNoteController.h"
 #include "capture/AudioInputDevices.h"
 #include "input/PermissionKind.h"
 #include "model/AppLog.h"
@@ -127,12 +128,12 @@ void AppModel::toggleMicrophone(const std::optional<QString> &deviceUID)
             m_services.windows ? m_services.windows->openQuickCapture() : nullptr) {
         if (!deviceUID) {
             if (state->isDictating())
-                stopDictation(*state);
+                m_voiceNotes->stopDictation(*state);
         } else {
             m_settings.setDictationMicrophoneUID(*deviceUID);
             state->setMicrophoneUID(*deviceUID);
             if (!state->isDictating())
-                startDictation(*state);
+                m_voiceNotes->startDictation(*state);
         }
     }
     if (!deviceUID) {

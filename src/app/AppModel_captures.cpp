@@ -1,5 +1,6 @@
 #include "app/AppModel.h"
 
+#include "app/HandoffController.h"
 #include "model/AppLog.h"
 #include "platform/clock/TimerSource.h"
 #include "storage/LibraryError.h"
@@ -230,6 +231,21 @@ void AppModel::updateBug(const BugCapture &capture)
     saveBug(capture);
 }
 
+std::optional<QString> AppModel::updateBugForAgent(const BugCapture &capture)
+{
+    if (!bug(capture.id))
+        return QStringLiteral("The bug is no longer in the library.");
+    storeBugInPlace(capture);
+    QString reason;
+    if (writeBug(capture, &reason)) {
+        retryUnsavedWrites();
+        return std::nullopt;
+    }
+    AppLog::store().error(QStringLiteral("Saving bug failed: %1"), reason);
+    reportCaptureWriteFailure(QStringLiteral("Saving"), capture, reason);
+    return reason;
+}
+
 std::optional<BugBinding> AppModel::bugBinding(const QUuid &id)
 {
     if (!bug(id))
@@ -309,7 +325,7 @@ void AppModel::deleteBug(const QUuid &id)
     if (m_eventCache.remove(id))
         emit eventCacheChanged();
     m_eventLoadTasks.remove(id);
-    stopFixRuns(id);
+    m_handoff->stopFixRuns(id);
     if (const auto pending = m_saveTasks.take(id))
         pending->cancel();
     if (m_selectedBugID == id)

@@ -3,6 +3,7 @@
 #include "app/RecordingEngines.h"
 #include "app/SpeechEngines.h"
 #include "app/Toast.h"
+#include "app/VoiceNoteController.h"
 #include "capture/SpeechIntent.h"
 #include "model/AppLog.h"
 #include "model/HexColor.h"
@@ -160,7 +161,7 @@ void AppModel::handleSpokenUtterance(const InputEvent &event)
     if (!m_settings.handsFreeCapture() || !event.text || event.text->isEmpty())
         return;
     // A voice note or dictation has the microphone.
-    if (isRecordingVoiceNote())
+    if (m_voiceNotes->isRecordingVoiceNote())
         return;
     if (m_narrationGroup.isEmpty())
         setNarrationGroupStartHost(event.time);

@@ -1,8 +1,10 @@
 #include "app/AppModel.h"
 
+#include "app/AgentScanController.h"
 #include "app/AppWindows.h"
 #include "app/SpeechEngines.h"
 #include "app/Toast.h"
+#include "app/VoiceNoteController.h"
 #include "model/AppLog.h"
 #include "model/HexColor.h"
 #include "storage/AppSettings.h"
@@ -18,23 +20,14 @@
 
 namespace tollix {
 
-namespace {
-
-const QString dictationFileName = QStringLiteral("dictation.m4a");
-constexpr double dictationPollInterval = 0.12;
-
-bool isRecording(VoiceNoteEngine &recorder)
-{
-    return recorder.state().status == VoiceNoteEngine::Status::recording;
-}
-
-} // namespace
+namespace {} // namespace
 
 AppModel::FixTargetChoices AppModel::fixTargetChoices()
 {
-    warmUpAgentScan(now());
+    m_agentScan->warmUpAgentScan(now());
     FixTargetChoices choices;
-    choices.targets = FixTarget::choices(!m_settings.ampCLIPath().isEmpty(), m_installedAgentIDs);
+    choices.targets =
+        FixTarget::choices(!m_settings.ampCLIPath().isEmpty(), m_agentScan->installedAgentIDs());
     choices.preferred = FixTarget::preferred(choices.targets, m_settings.analysisAgentID());
     return choices;
 }
@@ -132,9 +125,9 @@ QuickWindowActions AppModel::makeQuickWindowActions()
             return;
         if (!state.isDictating()) {
             state.setSendWhenDictationEnds(false);
-            model->startDictation(state);
+            model->m_voiceNotes->startDictation(state);
         } else {
-            model->stopDictation(state);
+            model->m_voiceNotes->stopDictation(state);
         }
     };
     actions.holdDictation = [model](QuickCaptureState &state, bool down) {
@@ -143,9 +136,9 @@ QuickWindowActions AppModel::makeQuickWindowActions()
         state.setSendWhenDictationEnds(true);
         if (down) {
             if (!state.isDictating())
-                model->startDictation(state);
+                model->m_voiceNotes->startDictation(state);
         } else {
-            model->stopDictation(state);
+            model->m_voiceNotes->stopDictation(state);
         }
     };
     actions.selectMicrophone = [model](QuickCaptureState &state,
@@ -222,131 +215,6 @@ QStringList AppModel::savePastedScreenshots(const QList<QImage> &images, const B
             AppLog::app().error("Could not save a pasted screenshot: %1", error);
     }
     return written;
-}
-
-void AppModel::startDictation(DictationTarget &target)
-{
-    if (target.isDictating() || !m_services.speech)
-        return;
-    VoiceNoteEngine &recorder = m_services.speech->voiceRecorder();
-    if (isRecording(recorder))
-        return;
-    const std::optional<BugCapture> capture = bug(target.dictationBugID());
-    const std::optional<Session> owner = capture ? session(capture->sessionID) : std::nullopt;
-    const std::optional<QString> folder =
-        owner ? m_store.bugFolderPath(*capture, *owner) : std::nullopt;
-    if (!folder) {
-        failDictation(target, QStringLiteral("The capture's folder is missing."));
-        return;
-    }
-    try {
-        m_store.bugFolder(*capture, *owner);
-    } catch (const LibraryError &) {
-        // The recorder's start reports the file it cannot create.
-    }
-    target.setIsDictating(true);
-    target.setDictationText(QString());
-
-    QPointer<AppModel> model(this);
-    QPointer<DictationTarget> weakTarget(&target);
-    recorder.setLimitReachedHandler([model, weakTarget](const VoiceNoteEngine::Note &note) {
-        // The recorder ended the dictation at its time limit: what it heard
-        // still goes into the note, its audio does not stay.
-        QFile::remove(note.path);
-        if (!model || !weakTarget)
-            return;
-        weakTarget->setIsDictating(false);
-        weakTarget->appendHeardText(note.transcript);
-        weakTarget->setDictationText(QString());
-    });
-    runDictation(model, weakTarget, *folder + QLatin1Char('/') + dictationFileName);
-}
-
-void AppModel::stopDictation(DictationTarget &target)
-{
-    if (!target.isDictating()) {
-        if (target.sendWhenDictationEnds() && target.onDictationSend())
-            target.onDictationSend()();
-        return;
-    }
-    target.setIsDictating(false);
-    finishDictation(QPointer<AppModel>(this), QPointer<DictationTarget>(&target));
-}
-
-void AppModel::failDictation(DictationTarget &target, const QString &reason)
-{
-    target.setIsDictating(false);
-    target.setSendWhenDictationEnds(false);
-    // Linux has no settings page for the microphone or speech: the message
-    // says what to check, and no button is offered.
-    Toast toast;
-    toast.title = QStringLiteral("Dictation failed");
-    toast.subtitle = reason;
-    toast.symbol = QStringLiteral("mic.slash");
-    toast.tint = systemOrange();
-    toast.position = m_settings.toastPosition();
-    toast.duration = 3.0;
-    showToast(toast);
-}
-
-QCoro::Task<void> AppModel::runDictation(QPointer<AppModel> model, QPointer<DictationTarget> target,
-                                         QString path)
-{
-    if (!model || !target)
-        co_return;
-    VoiceNoteEngine &recorder = model->m_services.speech->voiceRecorder();
-    const std::optional<QString> device = target->microphoneUID();
-    co_await recorder.start(path, device);
-    if (!model)
-        co_return;
-    if (!target) {
-        // The window closed while the recorder started: nobody takes the text.
-        if (isRecording(recorder))
-            recorder.cancel();
-        co_return;
-    }
-    const VoiceNoteEngine::State started = recorder.state();
-    if (started.status == VoiceNoteEngine::Status::failed) {
-        model->failDictation(*target, started.reason);
-        co_return;
-    }
-    if (!target->isDictating()) {
-        // Stopped while the recorder was starting.
-        co_await finishDictation(model, target);
-        co_return;
-    }
-    while (true) {
-        co_await model->delay(dictationPollInterval);
-        if (!model)
-            co_return;
-        if (!target) {
-            if (isRecording(recorder))
-                recorder.cancel();
-            co_return;
-        }
-        if (!isRecording(recorder) || !target->isDictating())
-            co_return;
-        const QString live = recorder.liveTranscript();
-        if (live != target->dictationText())
-            target->setDictationText(live);
-    }
-}
-
-QCoro::Task<void> AppModel::finishDictation(QPointer<AppModel> model,
-                                            QPointer<DictationTarget> target)
-{
-    if (!model || !target || !model->m_services.speech)
-        co_return;
-    VoiceNoteEngine &recorder = model->m_services.speech->voiceRecorder();
-    const std::optional<VoiceNoteEngine::Note> note = co_await recorder.stop();
-    if (note)
-        QFile::remove(note->path);
-    if (!model || !target)
-        co_return;
-    target->appendHeardText(note ? note->transcript : target->dictationText());
-    target->setDictationText(QString());
-    if (target->sendWhenDictationEnds() && target->onDictationSend())
-        target->onDictationSend()();
 }
 
 } // namespace tollix

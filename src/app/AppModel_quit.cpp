@@ -1,5 +1,6 @@
 #include "app/AppModel.h"
 
+#include "app/HandoffController.h"
 #include "platform/clock/TimerSource.h"
 
 #include <QCoro/QCoroFuture>
@@ -10,7 +11,7 @@ namespace tollix {
 QCoro::Task<void> AppModel::prepareForQuit()
 {
     // Agents started for captures would go on working with nobody to follow them.
-    stopAllFixRuns();
+    m_handoff->stopAllFixRuns();
     QPointer<AppModel> self(this);
     // One limit for the whole quit, the stop included: the stop's own wait
     // for pending captures counts against it.

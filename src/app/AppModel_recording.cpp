@@ -5,6 +5,7 @@
 #include "app/PermissionProbe.h"
 #include "app/RecordingEngines.h"
 #include "app/Toast.h"
+#include "app/VoiceNoteController.h"
 #include "capture/CaptureSources.h"
 #include "capture/RecorderError.h"
 #include "model/AppLog.h"
@@ -407,8 +408,8 @@ QCoro::Task<void> AppModel::stopRecording()
     QPointer<AppModel> self(this);
     const std::shared_ptr<RecordingEngine> recorder = m_recorder;
     setRecordingState(RecordingState::stopping);
-    if (isRecordingVoiceNote())
-        co_await transcribeVoiceNote();
+    if (m_voiceNotes->isRecordingVoiceNote())
+        co_await m_voiceNotes->transcribeVoiceNote();
     if (!self)
         co_return;
     takeDownNarration();

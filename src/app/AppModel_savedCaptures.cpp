@@ -1,5 +1,7 @@
 #include "app/AppModel.h"
 
+#include "app/AgentScanController.h"
+#include "app/HandoffController.h"
 #include "app/SavedCaptureState.h"
 #include "app/SpeechEngines.h"
 #include "app/Toast.h"
@@ -105,9 +107,9 @@ std::unique_ptr<SavedCaptureState> AppModel::makeSavedCaptureState(const BugCapt
     }
     state->setAttachedErrorKeys(attached);
 
-    warmUpAgentScan(now());
+    m_agentScan->warmUpAgentScan(now());
     const QList<FixTarget> targets =
-        FixTarget::choices(!m_settings.ampCLIPath().isEmpty(), m_installedAgentIDs);
+        FixTarget::choices(!m_settings.ampCLIPath().isEmpty(), m_agentScan->installedAgentIDs());
     state->setFixTargets(targets);
     std::optional<FixTarget> target = FixTarget::preferred(targets, m_settings.analysisAgentID());
     if (capture.fixTarget && targets.contains(*capture.fixTarget))
@@ -209,7 +211,7 @@ void AppModel::performSavedCaptureAction(const QUuid &bugID, const QString &note
     if (confirmed && action == CaptureAction::fix) {
         updateBug(*capture);
         const std::optional<HandoffInfo> before = capture->handoff;
-        startHandoff(capture->id);
+        m_handoff->startHandoff(capture->id);
         auto after = bug(capture->id);
         if (after && handoffBegan(before, after->handoff) &&
             after->status.state() == BugStatus::State::savedForLater) {

@@ -2,6 +2,7 @@
 
 #include "app/AppModel.h"
 #include "app/FileManagerReveal.h"
+#include "app/HandoffController.h"
 #include "storage/LibraryStore.h"
 
 namespace tollix {
@@ -9,7 +10,7 @@ namespace tollix {
 ModelApplicationSettingsPort::ModelApplicationSettingsPort(AppModel &model, QObject *parent)
     : ApplicationSettingsPort(parent), m_model(model)
 {
-    connect(&model, &AppModel::mcpListeningChanged, this,
+    connect(&model.handoff(), &HandoffController::mcpListeningChanged, this,
             &ApplicationSettingsPort::mcpStateChanged);
     connect(&model, &AppModel::problemsChanged, this, &ApplicationSettingsPort::problemsChanged);
     connect(&model, &AppModel::permissionStatusChanged, this,
@@ -23,23 +24,23 @@ AppSettings &ModelApplicationSettingsPort::settings()
 
 bool ModelApplicationSettingsPort::mcpServerExists() const
 {
-    return m_model.mcpServer() != nullptr;
+    return m_model.handoff().mcpServer() != nullptr;
 }
 
 bool ModelApplicationSettingsPort::mcpListening() const
 {
-    return m_model.mcpListening();
+    return m_model.handoff().mcpListening();
 }
 
 void ModelApplicationSettingsPort::startMCPServer()
 {
-    m_model.startMCPServer();
+    m_model.handoff().startMCPServer();
     emit mcpStateChanged();
 }
 
 void ModelApplicationSettingsPort::stopMCPServer()
 {
-    m_model.stopMCPServer();
+    m_model.handoff().stopMCPServer();
     emit mcpStateChanged();
 }
 

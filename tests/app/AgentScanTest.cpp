@@ -1,5 +1,6 @@
-#include "ModelFixture.h"
+#include "app/AgentScanController.h"
 #include "support/LogCapture.h"
+#include "support/ManualClock.h"
 #include "support/WaitFor.h"
 
 #include <gtest/gtest.h>
@@ -25,7 +26,7 @@ public:
         m_state->changed.notify_all();
     }
 
-    AppModel::AgentScanner scanner() const
+    AgentScanController::AgentScanner scanner() const
     {
         return [state = m_state] {
             std::unique_lock lock(state->mutex);
@@ -73,18 +74,20 @@ AgentCLI agent(const QString &id, std::optional<QString> path,
     return made;
 }
 
-class AgentScan : public test::ModelFixture
+class AgentScan : public ::testing::Test
 {
 protected:
-    AppModel &scanningModel(const GatedScanner &scans)
+    AgentScanController &scanningModel(const GatedScanner &scans)
     {
-        AppModel &m = model();
-        m.setAgentScanner(scans.scanner());
-        return m;
+        if (!m_controller)
+            m_controller = std::make_unique<AgentScanController>(clock);
+        m_controller->setAgentScanner(scans.scanner());
+        return *m_controller;
     }
+    void resetModel() { m_controller.reset(); }
 
-    // Answers the scanner's call and waits for the model to take the answer.
-    static void finishScan(AppModel &m, GatedScanner &scans, int call,
+    // Answers the scanner's call and waits for the controller to take the answer.
+    static void finishScan(AgentScanController &m, GatedScanner &scans, int call,
                            const QList<AgentCLI> &agents)
     {
         ASSERT_TRUE(test::waitFor([&] { return scans.calls() > call; }));
@@ -92,14 +95,18 @@ protected:
         ASSERT_TRUE(test::waitFor([&] { return !m.agentScanRunning(); }));
     }
 
+    test::ManualClock clock;
     GatedScanner gate;
+
+private:
+    std::unique_ptr<AgentScanController> m_controller;
 };
 
 } // namespace
 
 TEST_F(AgentScan, OneScanAtATimeListsEveryToolThatHasAPath)
 {
-    AppModel &m = scanningModel(gate);
+    AgentScanController &m = scanningModel(gate);
     m.warmUpAgentScan(clock.now());
     m.warmUpAgentScan(clock.now());
     EXPECT_TRUE(m.agentScanRunning());
@@ -131,7 +138,7 @@ TEST_F(AgentScan, AFinishedScanIsFreshForThirtySecondsFromItsEnd)
         SCOPED_TRACE(c.after);
         resetModel();
         GatedScanner scans;
-        AppModel &m = scanningModel(scans);
+        AgentScanController &m = scanningModel(scans);
         m.warmUpAgentScan(clock.now());
         // The scan takes a while; freshness counts from its end.
         clock.advance(20);
@@ -147,7 +154,7 @@ TEST_F(AgentScan, AFinishedScanIsFreshForThirtySecondsFromItsEnd)
 
 TEST_F(AgentScan, AScanThatHangsIsGivenUpAfterSixtySeconds)
 {
-    AppModel &m = scanningModel(gate);
+    AgentScanController &m = scanningModel(gate);
     m.warmUpAgentScan(clock.now());
     ASSERT_TRUE(test::waitFor([&] { return gate.calls() == 1; }));
 

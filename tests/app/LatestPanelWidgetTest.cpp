@@ -1,5 +1,6 @@
 #include "ModelFixture.h"
 
+#include "app/AgentScanController.h"
 #include "app/ModelLatestPort.h"
 #include "app/SavedCaptureState.h"
 #include "support/WaitFor.h"
@@ -34,7 +35,7 @@ protected:
             saved.append(writeCapture(session, number, BugStatus::savedForLater(), true));
         done = writeCapture(session, 3, BugStatus::queued(), true);
         model(false);
-        model().setAgentScanner([] { return QList<AgentCLI>{}; });
+        model().agentScan().setAgentScanner([] { return QList<AgentCLI>{}; });
         LatestPanelController::Hooks hooks;
         hooks.anchorRect = [] { return std::optional<QRect>(QRect(900, 0, 24, 24)); };
         hooks.openBugsWindow = [this] { ++bugsWindows; };

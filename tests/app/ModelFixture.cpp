@@ -1,12 +1,10 @@
 #include "ModelFixture.h"
 
-#include "model/JsonCoding.h"
+#include "LibraryRecords.h"
 #include "storage/KeychainStore.h"
 #include "support/WaitFor.h"
 
 #include <QCoreApplication>
-#include <QFile>
-#include <QJsonDocument>
 
 namespace tollix::test {
 
@@ -53,54 +51,18 @@ AppModel &ModelFixture::model(bool deferLibraryLoad)
 Session ModelFixture::writeSession(const QString &name, const QDateTime &start,
                                    std::optional<QUuid> projectID, bool ended)
 {
-    Session session;
-    session.id = QUuid::createUuid();
-    session.name = name;
-    session.startedAt = start;
-    if (ended)
-        session.endedAt = start.addSecs(600);
-    session.folderName = LibraryStore::folderName(start, session.id);
-    session.projectID = projectID;
-    store->saveSession(session);
-    return session;
+    return test::writeSession(*store, name, start, projectID, ended);
 }
 
 BugCapture ModelFixture::writeCapture(const Session &session, qint64 number,
                                       const BugStatus &status, bool withClip)
 {
-    BugCapture capture;
-    capture.id = QUuid::createUuid();
-    capture.sessionID = session.id;
-    capture.number = number;
-    capture.createdAt = session.startedAt.addSecs(number * 10);
-    capture.status = status;
-    capture.folderName = QStringLiteral("bug-%1_%2")
-                             .arg(number, 2, 10, QLatin1Char('0'))
-                             .arg(json::uuidText(capture.id).left(8));
-    if (withClip) {
-        ClipInfo clip;
-        clip.fileName = QStringLiteral("capture.mp4");
-        clip.durationSeconds = 30;
-        clip.width = 1920;
-        clip.height = 1080;
-        clip.startDate = capture.createdAt;
-        capture.clip = clip;
-    }
-    store->saveBug(capture, session);
-    return capture;
+    return test::writeCapture(*store, session, number, status, withClip);
 }
 
 BugCapture ModelFixture::addCapture(const Session &session, qint64 number, const BugStatus &status)
 {
-    BugCapture capture;
-    capture.id = QUuid::createUuid();
-    capture.sessionID = session.id;
-    capture.number = number;
-    capture.createdAt = session.startedAt.addSecs(number * 10);
-    capture.status = status;
-    capture.folderName = QStringLiteral("bug-%1_%2")
-                             .arg(number, 2, 10, QLatin1Char('0'))
-                             .arg(json::uuidText(capture.id).left(8));
+    const BugCapture capture = makeCapture(session, number, status);
     QList<BugCapture> bugs = model().bugs();
     bugs.append(capture);
     model().setBugs(bugs);
@@ -109,20 +71,13 @@ BugCapture ModelFixture::addCapture(const Session &session, qint64 number, const
 
 Project ModelFixture::makeProject(const QString &name)
 {
-    Project project;
-    project.id = QUuid::createUuid();
-    project.name = name;
-    project.createdAt = clock.now();
-    return project;
+    return test::makeProject(name, clock.now());
 }
 
 std::optional<BugCapture> ModelFixture::readCapture(const BugCapture &capture,
                                                     const Session &session) const
 {
-    QFile file(*store->bugFolderPath(capture, session) + "/bug.json");
-    if (!file.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    return BugCapture::fromJson(QJsonDocument::fromJson(file.readAll()).object());
+    return test::readCapture(*store, capture, session);
 }
 
 void ModelFixture::startDisplayRecording()

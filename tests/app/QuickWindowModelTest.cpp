@@ -4,6 +4,7 @@
 
 #include "ModelFixture.h"
 
+#include "app/AgentScanController.h"
 #include "support/WaitFor.h"
 
 #include <QDir>
@@ -23,7 +24,7 @@ protected:
     // The agents the scan finds, by id.
     void install(const QStringList &ids)
     {
-        model().setAgentScanner([ids] {
+        model().agentScan().setAgentScanner([ids] {
             QList<AgentCLI> found;
             for (const QString &id : ids) {
                 if (const AgentCLI *agent = AgentCLI::find(id)) {
@@ -34,8 +35,8 @@ protected:
             }
             return found;
         });
-        model().warmUpAgentScan(clock.now().addSecs(3600));
-        ASSERT_TRUE(test::waitFor([this] { return !model().agentScanRunning(); }));
+        model().agentScan().warmUpAgentScan(clock.now().addSecs(3600));
+        ASSERT_TRUE(test::waitFor([this] { return !model().agentScan().agentScanRunning(); }));
     }
 
     void activate(std::optional<FixTarget> target, CaptureAction action = CaptureAction::issue)

@@ -1,4 +1,5 @@
 #include "ModelFixture.h"
+#include "app/VoiceNoteController.h"
 #include "support/WaitFor.h"
 #include "ui/report/ReportPaneModel.h"
 
@@ -165,7 +166,7 @@ TEST_F(ReportPaneNotes, VoiceNoteStateBelongsToItsOwnCapture)
     EXPECT_EQ(firstPane.voiceNoteState(), VoiceState::none);
 
     firstPane.recordVoiceNote();
-    ASSERT_TRUE(test::waitFor([&] { return model().isRecordingVoiceNote(); }));
+    ASSERT_TRUE(test::waitFor([&] { return model().voiceNotes().isRecordingVoiceNote(); }));
     EXPECT_EQ(firstPane.voiceNoteState(), VoiceState::recording);
     EXPECT_EQ(secondPane.voiceNoteState(), VoiceState::none);
 

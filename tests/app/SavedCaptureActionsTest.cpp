@@ -1,5 +1,6 @@
 #include "ModelFixture.h"
 
+#include "app/AgentScanController.h"
 #include "app/SavedCaptureState.h"
 #include "model/MutedErrors.h"
 #include "support/WaitFor.h"
@@ -42,7 +43,7 @@ protected:
         events.append(click);
         store->saveEvents(events, source, session);
         other = addCaptureTo(9);
-        model().setAgentScanner([] { return QList<AgentCLI>{}; });
+        model().agentScan().setAgentScanner([] { return QList<AgentCLI>{}; });
         model().setSessions({session});
         QList<BugCapture> bugs = model().bugs();
         bugs.prepend(source);

@@ -2,6 +2,7 @@
 
 #include "ai/ReportPrompt.h"
 #include "app/Toast.h"
+#include "app/VoiceNoteController.h"
 #include "capture/VoiceNoteRecorder.h"
 #include "model/AppLog.h"
 #include "model/HexColor.h"
@@ -99,9 +100,11 @@ ReportPaneModel::ReportPaneModel(AppModel &model, QUuid bugID, ReportPaneService
     : QObject(parent), m_model(model), m_bugID(bugID), m_services(std::move(services))
 {
     for (auto signal : {&AppModel::bugsChanged, &AppModel::eventCacheChanged,
-                        &AppModel::analysisActiveBugIDChanged, &AppModel::voiceNoteBugIDChanged,
-                        &AppModel::sessionsChanged, &AppModel::projectsChanged})
+                        &AppModel::analysisActiveBugIDChanged, &AppModel::sessionsChanged,
+                        &AppModel::projectsChanged})
         connect(&m_model, signal, this, &ReportPaneModel::changed);
+    connect(&m_model.voiceNotes(), &VoiceNoteController::voiceNoteBugIDChanged, this,
+            &ReportPaneModel::changed);
     connect(&m_model.settings(), &AppSettings::autoAnalyzeChanged, this, &ReportPaneModel::changed);
     if (m_services.recorder) {
         for (auto signal :
@@ -440,7 +443,8 @@ ReportPaneModel::VoiceNoteState ReportPaneModel::voiceNoteState() const
     const auto shown = capture();
     if (!shown)
         return VoiceNoteState::none;
-    if (m_model.isRecordingVoiceNote() && m_model.voiceNoteBugID() == m_bugID)
+    if (m_model.voiceNotes().isRecordingVoiceNote() &&
+        m_model.voiceNotes().voiceNoteBugID() == m_bugID)
         return VoiceNoteState::recording;
     if (!shown->voiceNoteFileName && (!shown->voiceTranscript || shown->voiceTranscript->isEmpty()))
         return VoiceNoteState::none;
@@ -480,12 +484,12 @@ void ReportPaneModel::setTranscript(const QString &text)
 
 void ReportPaneModel::recordVoiceNote()
 {
-    m_model.toggleVoiceNote(m_bugID);
+    m_model.voiceNotes().toggleVoiceNote(m_bugID);
 }
 
 void ReportPaneModel::stopVoiceNote()
 {
-    m_model.transcribeVoiceNote();
+    m_model.voiceNotes().transcribeVoiceNote();
 }
 
 void ReportPaneModel::deleteVoiceNote()

@@ -1,7 +1,9 @@
 #include "ui/shell/TollixApplication.h"
 
 #include "ai/AgentScratchFolder.h"
+#include "app/AgentScanController.h"
 #include "app/AppModel.h"
+#include "app/HandoffController.h"
 #include "app/MicrophoneHotKey.h"
 #include "app/ModelApplicationSettingsPort.h"
 #include "app/ModelLatestPort.h"
@@ -214,10 +216,11 @@ void TollixApplication::launch()
     // Analyses run one at a time in the model; a confirmed report bound for
     // a coding agent goes on to its hand-off.
     m_model->runAnalysesInModel();
-    connect(m_model.get(), &AppModel::handoffRequested, m_model.get(), &AppModel::startHandoff);
+    connect(m_model.get(), &AppModel::handoffRequested, &m_model->handoff(),
+            &HandoffController::startHandoff);
 
     m_model->startUp();
-    m_model->warmUpAgentScan(QDateTime::currentDateTimeUtc());
+    m_model->agentScan().warmUpAgentScan(QDateTime::currentDateTimeUtc());
 
     LatestPanelController::Hooks latestHooks;
     latestHooks.anchorRect = [this]() -> std::optional<QRect> {
@@ -348,7 +351,7 @@ void TollixApplication::registerBugsWindows()
 
 void TollixApplication::startAgentServer()
 {
-    m_model->startMCPServer();
+    m_model->handoff().startMCPServer();
 }
 
 void TollixApplication::showCaptureBar()

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "handoff/HandoffCaptures.h"
+#include "app/HandoffHub.h"
 
 #include <QMetaObject>
 #include <QUuid>
@@ -9,14 +9,16 @@ namespace tollix {
 
 class AppModel;
 
-// The application model as the MCP tools see it. Used on the main thread.
-class AppHandoffCaptures : public HandoffCaptures
+// The hand-off's view of the model: the captures as the MCP tools see them,
+// the projects they belong to, and the model's saving and problems. Used on
+// the main thread.
+class ModelHandoffHub : public HandoffHub
 {
 public:
-    explicit AppHandoffCaptures(AppModel &model);
-    AppHandoffCaptures(const AppHandoffCaptures &) = delete;
-    AppHandoffCaptures &operator=(const AppHandoffCaptures &) = delete;
-    ~AppHandoffCaptures() override;
+    explicit ModelHandoffHub(AppModel &model);
+    ModelHandoffHub(const ModelHandoffHub &) = delete;
+    ModelHandoffHub &operator=(const ModelHandoffHub &) = delete;
+    ~ModelHandoffHub() override;
 
     QList<const BugCapture *> pendingHandoffs(bool includeAll) const override;
     std::optional<BugCapture> bug(const QUuid &id) const override;
@@ -25,6 +27,11 @@ public:
     const LibraryStore &store() const override;
     std::optional<QString> updateBug(const BugCapture &capture) override;
     const HandoffRevision *revision() const override { return &m_revision; }
+
+    std::optional<Project> projectOfCapture(const BugCapture &capture) const override;
+    void replaceBug(const BugCapture &capture) override;
+    void reportProblem(const FixableProblem &problem) override;
+    void clearProblem(FixableProblem::Key key) override;
 
 private:
     AppModel &m_model;

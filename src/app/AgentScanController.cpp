@@ -1,7 +1,8 @@
-#include "app/AppModel.h"
+#include "app/AgentScanController.h"
 
 #include "ai/AgentCLIScanner.h"
 #include "model/AppLog.h"
+#include "platform/clock/Clock.h"
 
 #include <QCoro/QCoroFuture>
 #include <QPromise>
@@ -15,7 +16,7 @@ namespace {
 
 // Each scan gets a thread of its own: a scan that hangs is given up, and
 // must then hold neither a thread of the shared pool nor the exit.
-QFuture<QList<AgentCLI>> scanOnOwnThread(AppModel::AgentScanner scanner)
+QFuture<QList<AgentCLI>> scanOnOwnThread(AgentScanController::AgentScanner scanner)
 {
     QPromise<QList<AgentCLI>> promise;
     QFuture<QList<AgentCLI>> future = promise.future();
@@ -37,7 +38,11 @@ QFuture<QList<AgentCLI>> scanOnOwnThread(AppModel::AgentScanner scanner)
 
 } // namespace
 
-void AppModel::warmUpAgentScan(const QDateTime &now)
+AgentScanController::AgentScanController(const platform::Clock &clock, QObject *parent)
+    : QObject(parent), m_clock(clock)
+{}
+
+void AgentScanController::warmUpAgentScan(const QDateTime &now)
 {
     if (m_agentScanRunning) {
         if (!m_agentScanStarted || m_agentScanStarted->msecsTo(now) <= agentScanLimit * 1000)
@@ -55,16 +60,16 @@ void AppModel::warmUpAgentScan(const QDateTime &now)
     runAgentScan(this, std::move(scanner), ++m_agentScanGeneration);
 }
 
-QCoro::Task<void> AppModel::runAgentScan(QPointer<AppModel> model, AgentScanner scanner,
-                                         qint64 generation)
+QCoro::Task<void> AgentScanController::runAgentScan(QPointer<AgentScanController> controller,
+                                                    AgentScanner scanner, qint64 generation)
 {
     QFuture<QList<AgentCLI>> scan = scanOnOwnThread(std::move(scanner));
     const QList<AgentCLI> agents = co_await scan;
-    if (model)
-        model->finishAgentScan(agents, generation);
+    if (controller)
+        controller->finishAgentScan(agents, generation);
 }
 
-void AppModel::finishAgentScan(const QList<AgentCLI> &agents, qint64 generation)
+void AgentScanController::finishAgentScan(const QList<AgentCLI> &agents, qint64 generation)
 {
     if (generation != m_agentScanGeneration) {
         AppLog::app().info("Dropped the answer of an agent scan that was given up");
@@ -76,9 +81,10 @@ void AppModel::finishAgentScan(const QList<AgentCLI> &agents, qint64 generation)
             ids.append(agent.id);
     }
     m_installedAgentIDs = ids;
-    m_lastAgentScanDate = now();
+    m_lastAgentScanDate = m_clock.now();
     m_agentScanRunning = false;
     m_agentScanStarted.reset();
+    emit installedAgentIDsChanged();
 }
 
 } // namespace tollix

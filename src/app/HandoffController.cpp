@@ -1,8 +1,8 @@
-#include "app/AppModel.h"
+#include "app/HandoffController.h"
 
 #include "ai/AgentCLIScanner.h"
 #include "ai/ProcessRunner.h"
-#include "app/AppHandoffCaptures.h"
+#include "app/HandoffHub.h"
 #include "app/Toast.h"
 #include "handoff/AmpInstallation.h"
 #include "handoff/AmpOrbRunner.h"
@@ -10,18 +10,14 @@
 #include "handoff/LineProcessRunner.h"
 #include "handoff/MCPServer.h"
 #include "model/AppLog.h"
-#include "model/CaptureEvidence.h"
 #include "model/HexColor.h"
 #include "model/TextCut.h"
+#include "platform/clock/Clock.h"
 #include "storage/AppSettings.h"
-#include "storage/LibraryError.h"
-#include "storage/LibraryStore.h"
-#include "trackers/markdown/IssueMarkdown.h"
 #include "trackers/model/TrackerError.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QUrl>
 #include <QtConcurrent>
 
 #include <QCoro/QCoroFuture>
@@ -29,50 +25,6 @@
 #include <algorithm>
 
 namespace tollix {
-
-// The model's side of the hand-off: the MCP server and the running fixes.
-struct AppModel::Handoff
-{
-    explicit Handoff(AppModel &model) : captures(model) {}
-    ~Handoff()
-    {
-        server.reset();
-        for (const LocalRun &run : std::as_const(localRuns))
-            run.cancellation.cancel();
-        for (const AmpRun &run : std::as_const(ampRuns))
-            run.run->cancel();
-    }
-
-    // One Claude Code run; its task ends it.
-    struct LocalRun
-    {
-        quint64 serial = 0;
-        CancellationToken cancellation;
-    };
-    // One Amp orb run and the follower that belongs to it.
-    struct AmpRun
-    {
-        quint64 serial = 0;
-        std::shared_ptr<AmpOrbRun> run;
-    };
-
-    HandoffTools tools;
-    AppHandoffCaptures captures;
-    // Declared after the captures it reads, so it goes first.
-    std::unique_ptr<MCPServer> server;
-    // Tells the states of the current server from those of one stopped since.
-    quint64 serverGeneration = 0;
-    QHash<QUuid, LocalRun> localRuns;
-    QHash<QUuid, AmpRun> ampRuns;
-    // Tells a run from the one that replaced it.
-    quint64 lastSerial = 0;
-    int tasksRunning = 0;
-};
-
-void AppModel::HandoffDeleter::operator()(Handoff *handoff) const
-{
-    delete handoff;
-}
 
 namespace {
 
@@ -131,60 +83,61 @@ std::optional<QString> locateClaudeOnSearchPath()
 
 } // namespace
 
-AppModel::Handoff &AppModel::handoff()
+HandoffController::HandoffController(HandoffHub &hub, AppSettings &settings,
+                                     const platform::Clock &clock, ToastSink *toasts,
+                                     QObject *parent)
+    : QObject(parent), m_hub(hub), m_settings(settings), m_clock(clock), m_toasts(toasts)
+{}
+
+HandoffController::~HandoffController()
 {
-    if (!m_handoff)
-        m_handoff.reset(new Handoff(*this));
-    return *m_handoff;
+    m_server.reset();
+    for (const LocalRun &run : std::as_const(m_localRuns))
+        run.cancellation.cancel();
+    for (const AmpRun &run : std::as_const(m_ampRuns))
+        run.run->cancel();
 }
 
-void AppModel::setHandoffTools(HandoffTools tools)
+void HandoffController::setHandoffTools(HandoffTools tools)
 {
-    handoff().tools = std::move(tools);
+    m_tools = std::move(tools);
 }
 
-HandoffCaptures &AppModel::handoffCaptures()
+void HandoffController::showToast(const Toast &toast)
 {
-    return handoff().captures;
+    if (m_toasts)
+        m_toasts->show(toast);
 }
 
-MCPServer *AppModel::mcpServer() const
+void HandoffController::setMcpListening(bool value)
 {
-    return m_handoff ? m_handoff->server.get() : nullptr;
+    if (m_mcpListening == value)
+        return;
+    m_mcpListening = value;
+    emit mcpListeningChanged();
 }
 
 // --- The queue
 
-QList<BugCapture> AppModel::pendingHandoffs(bool includeAll) const
+QList<BugCapture> HandoffController::pendingHandoffs(bool includeAll) const
 {
     QList<BugCapture> queue;
-    for (const BugCapture *capture : HandoffCaptures::pendingQueue(m_bugs, includeAll))
+    for (const BugCapture *capture : m_hub.pendingHandoffs(includeAll))
         queue.append(*capture);
     return queue;
 }
 
-std::optional<QString> AppModel::handoffMarkdown(const QUuid &id)
+std::optional<QString> HandoffController::handoffMarkdown(const QUuid &id) const
 {
-    const auto capture = bug(id);
-    if (!capture)
-        return std::nullopt;
-    std::optional<QUrl> clip;
-    if (const auto owner = session(capture->sessionID))
-        if (const auto path = m_store.clipURL(*capture, *owner))
-            clip = QUrl::fromLocalFile(*path);
-    const QList<InputEvent> kept = CaptureEvidence::filterEvents(
-        events(*capture), capture->evidence, capture->attachedErrorKeys);
-    return IssueMarkdown::agentBrief(*capture, clip, kept);
+    return m_hub.handoffMarkdown(id);
 }
 
-void AppModel::startHandoff(const QUuid &id)
+void HandoffController::startHandoff(const QUuid &id)
 {
-    const auto capture = bug(id);
+    const auto capture = m_hub.bug(id);
     if (!capture)
         return;
-    std::optional<Project> project;
-    if (const auto owner = session(capture->sessionID))
-        project = projectForSession(*owner);
+    const std::optional<Project> project = m_hub.projectOfCapture(*capture);
     std::optional<FixTarget> target = capture->fixTarget;
     if (!target && project)
         target = project->fixTarget;
@@ -198,7 +151,7 @@ void AppModel::startHandoff(const QUuid &id)
     HandoffInfo record = changed.handoff.value_or(HandoffInfo{});
     record.state = HandoffInfo::State::pending;
     changed.handoff = record;
-    updateBug(changed);
+    m_hub.replaceBug(changed);
 
     if (target && target->isLocal() && target->agentID() == u"claude") {
         startClaudeCodeFix(id, project);
@@ -215,119 +168,85 @@ void AppModel::startHandoff(const QUuid &id)
     showToast(toast);
 }
 
-std::optional<QString> AppModel::updateBugForAgent(const BugCapture &capture)
-{
-    if (!bug(capture.id))
-        return QStringLiteral("The bug is no longer in the library.");
-    storeBugInPlace(capture);
-    QString reason;
-    if (writeBug(capture, &reason)) {
-        retryUnsavedWrites();
-        return std::nullopt;
-    }
-    AppLog::store().error(QStringLiteral("Saving bug failed: %1"), reason);
-    reportCaptureWriteFailure(QStringLiteral("Saving"), capture, reason);
-    return reason;
-}
-
 // --- Stopping runs
 
-bool AppModel::hasClaudeCodeRun(const QUuid &id) const
+void HandoffController::stopFixRuns(const QUuid &id)
 {
-    return m_handoff && m_handoff->localRuns.contains(id);
-}
-
-bool AppModel::hasAmpOrbRun(const QUuid &id) const
-{
-    return m_handoff && m_handoff->ampRuns.contains(id);
-}
-
-int AppModel::fixTasksRunning() const
-{
-    return m_handoff ? m_handoff->tasksRunning : 0;
-}
-
-void AppModel::stopFixRuns(const QUuid &id)
-{
-    if (!m_handoff)
-        return;
     // Unregistered first: a run that is no longer registered leaves the
     // capture and the problems alone when it ends.
-    if (const auto local = m_handoff->localRuns.take(id); local.serial != 0)
+    if (const auto local = m_localRuns.take(id); local.serial != 0)
         local.cancellation.cancel();
-    if (const auto amp = m_handoff->ampRuns.take(id); amp.run)
+    if (const auto amp = m_ampRuns.take(id); amp.run)
         amp.run->cancel();
 }
 
-void AppModel::stopAllFixRuns()
+void HandoffController::stopAllFixRuns()
 {
-    if (!m_handoff)
-        return;
-    for (const QUuid &id : m_handoff->localRuns.keys() + m_handoff->ampRuns.keys())
+    for (const QUuid &id : m_localRuns.keys() + m_ampRuns.keys())
         stopFixRuns(id);
 }
 
 // --- Claude Code
 
-void AppModel::startClaudeCodeFix(const QUuid &id, const std::optional<Project> &project)
+void HandoffController::startClaudeCodeFix(const QUuid &id, const std::optional<Project> &project)
 {
-    const auto capture = bug(id);
+    const auto capture = m_hub.bug(id);
     if (!capture)
         return;
     const QString number = QString::number(capture->number);
     const QString waits = QStringLiteral(" waits in the handoff queue.");
     const QString folder = project ? project->workingDirectory.trimmed() : QString();
     if (folder.isEmpty() || !QFileInfo(folder).isDir()) {
-        reportProblem(fixProblem(QStringLiteral("Choose the project folder under Fix so Claude "
-                                                "Code knows which repository to work in. Bug #") +
-                                     number + waits,
-                                 ProjectSection::fix, project),
-                      true);
+        m_hub.reportProblem(
+            fixProblem(QStringLiteral("Choose the project folder under Fix so Claude "
+                                      "Code knows which repository to work in. Bug #") +
+                           number + waits,
+                       ProjectSection::fix, project));
         return;
     }
     // The agent reads the bug through the server: a run without it listening
     // would only fail later, with the capture claimed by nobody.
     if (!m_mcpListening) {
-        reportProblem(fixProblem(QStringLiteral("Turn on Tollix's MCP server under Agent handoff — "
-                                                "Claude Code reads the bug through it. Bug #") +
-                                     number + waits,
-                                 ProjectSection::handoff, project),
-                      true);
+        m_hub.reportProblem(
+            fixProblem(QStringLiteral("Turn on Tollix's MCP server under Agent handoff — "
+                                      "Claude Code reads the bug through it. Bug #") +
+                           number + waits,
+                       ProjectSection::handoff, project));
         return;
     }
 
-    Handoff &state = handoff();
-    if (const auto older = state.localRuns.take(id); older.serial != 0)
+    if (const auto older = m_localRuns.take(id); older.serial != 0)
         older.cancellation.cancel();
-    const quint64 serial = ++state.lastSerial;
-    state.localRuns.insert(id, Handoff::LocalRun{serial, CancellationToken()});
-    ++state.tasksRunning;
+    const quint64 serial = ++m_lastSerial;
+    m_localRuns.insert(id, LocalRun{serial, CancellationToken()});
+    ++m_tasksRunning;
     runClaudeCodeFix(this, id, capture->number, project, folder, serial);
 }
 
-QCoro::Task<void> AppModel::runClaudeCodeFix(QPointer<AppModel> model, QUuid id, qint64 number,
-                                             std::optional<Project> project, QString folder,
-                                             quint64 serial)
+QCoro::Task<void> HandoffController::runClaudeCodeFix(QPointer<HandoffController> controller,
+                                                      QUuid id, qint64 number,
+                                                      std::optional<Project> project,
+                                                      QString folder, quint64 serial)
 {
     // Counts the task until it ends, however it ends.
     struct Running
     {
-        QPointer<AppModel> model;
+        QPointer<HandoffController> controller;
         ~Running()
         {
-            if (model)
-                --model->handoff().tasksRunning;
+            if (controller)
+                --controller->m_tasksRunning;
         }
-    } running{model};
-    auto locate = model->handoff().tools.locateClaude;
+    } running{controller};
+    auto locate = controller->m_tools.locateClaude;
     if (!locate)
         locate = locateClaudeOnSearchPath;
     QFuture<std::optional<QString>> lookup = QtConcurrent::run(locate);
     const std::optional<QString> executable = co_await lookup;
-    if (!model)
+    if (!controller)
         co_return;
-    const auto ownRun = [&model, &id, serial]() -> std::optional<Handoff::LocalRun> {
-        const auto run = model->handoff().localRuns.value(id);
+    const auto ownRun = [&controller, &id, serial]() -> std::optional<LocalRun> {
+        const auto run = controller->m_localRuns.value(id);
         if (run.serial != serial)
             return std::nullopt;
         return run;
@@ -337,13 +256,12 @@ QCoro::Task<void> AppModel::runClaudeCodeFix(QPointer<AppModel> model, QUuid id,
         co_return;
     const QString bugNumber = QString::number(number);
     if (!executable) {
-        model->handoff().localRuns.remove(id);
-        model->reportProblem(
+        controller->m_localRuns.remove(id);
+        controller->m_hub.reportProblem(
             fixProblem(QStringLiteral("Claude Code isn't installed on this computer, so Tollix "
                                       "can't start the fix. Bug #") +
                            bugNumber + QStringLiteral(" waits in the handoff queue."),
-                       ProjectSection::fix, project),
-            true);
+                       ProjectSection::fix, project));
         co_return;
     }
 
@@ -352,11 +270,11 @@ QCoro::Task<void> AppModel::runClaudeCodeFix(QPointer<AppModel> model, QUuid id,
     started.subtitle = QFileInfo(folder).fileName();
     started.symbol = sparkles;
     started.tint = accent();
-    started.position = model->m_settings.toastPosition();
+    started.position = controller->m_settings.toastPosition();
     started.duration = 2.5;
-    model->showToast(started);
+    controller->showToast(started);
 
-    const HandoffTools &tools = model->handoff().tools;
+    const HandoffTools &tools = controller->m_tools;
     ClaudeFixRunner::EnvironmentProvider environment = tools.agentEnvironment;
     if (!environment)
         environment = [] { return ProcessRunner::environment(); };
@@ -364,18 +282,18 @@ QCoro::Task<void> AppModel::runClaudeCodeFix(QPointer<AppModel> model, QUuid id,
     if (!processes)
         processes = std::make_shared<LineProcessRunner>();
     const ClaudeFixRunner runner(*executable, processes, environment);
-    ClaudeFixRunner::Request request{id, folder, int(model->m_settings.mcpPort())};
+    ClaudeFixRunner::Request request{id, folder, int(controller->m_settings.mcpPort())};
     const CancellationToken cancellation = run->cancellation;
     const ClaudeFixRunner::Outcome outcome = co_await runner.run(request, cancellation);
-    if (!model || !ownRun())
+    if (!controller || !ownRun())
         co_return;
-    model->handoff().localRuns.remove(id);
+    controller->m_localRuns.remove(id);
 
     if (outcome.failed) {
-        model->reportProblem(fixProblem(QStringLiteral("Claude Code stopped on bug #") + bugNumber +
-                                            QStringLiteral(": ") + outcome.text.value_or(QString()),
-                                        ProjectSection::fix, project),
-                             true);
+        controller->m_hub.reportProblem(fixProblem(QStringLiteral("Claude Code stopped on bug #") +
+                                                       bugNumber + QStringLiteral(": ") +
+                                                       outcome.text.value_or(QString()),
+                                                   ProjectSection::fix, project));
         co_return;
     }
     Toast finished;
@@ -384,40 +302,38 @@ QCoro::Task<void> AppModel::runClaudeCodeFix(QPointer<AppModel> model, QUuid id,
                                      : QStringLiteral("Its notes are on the capture");
     finished.symbol = sparkles;
     finished.tint = accent();
-    finished.position = model->m_settings.toastPosition();
+    finished.position = controller->m_settings.toastPosition();
     finished.duration = 4.0;
-    model->showToast(finished);
+    controller->showToast(finished);
 }
 
 // --- Amp orbs
 
-void AppModel::startAmpOrbFix(const QUuid &id, const std::optional<Project> &project)
+void HandoffController::startAmpOrbFix(const QUuid &id, const std::optional<Project> &project)
 {
-    const auto capture = bug(id);
+    const auto capture = m_hub.bug(id);
     if (!capture)
         return;
     const QString configured = m_settings.ampCLIPath();
     if (configured.isEmpty()) {
-        reportProblem(
+        m_hub.reportProblem(
             fixProblem(QStringLiteral("Connect the amp CLI under Fix to start fixes on an Orb."),
-                       ProjectSection::fix, project),
-            true);
+                       ProjectSection::fix, project));
         return;
     }
     const QString repository = project ? project->ampProject : QString();
-    const QString prompt = handoffMarkdown(id).value_or(QString());
+    const QString prompt = m_hub.handoffMarkdown(id).value_or(QString());
     const std::optional<AmpOrbSize> size =
         project ? fromText<AmpOrbSize>(project->ampOrbSize) : std::nullopt;
 
-    Handoff &state = handoff();
     AmpOrbRunner runner;
     // The configured tool is taken as it is, without a search.
     runner.locate = [configured] {
         return AmpInstallation::locate(configured, QStringList(), QDir::homePath());
     };
-    runner.runner = state.tools.processRunner ? state.tools.processRunner
-                                              : std::make_shared<LineProcessRunner>();
-    runner.baseEnvironment = [given = state.tools.agentEnvironment] {
+    runner.runner =
+        m_tools.processRunner ? m_tools.processRunner : std::make_shared<LineProcessRunner>();
+    runner.baseEnvironment = [given = m_tools.agentEnvironment] {
         return AmpOrbRunner::defaultBaseEnvironment(given ? std::optional(given()) : std::nullopt);
     };
     std::shared_ptr<AmpOrbRun> run;
@@ -427,22 +343,22 @@ void AppModel::startAmpOrbFix(const QUuid &id, const std::optional<Project> &pro
         QString message = error.description();
         if (repository.trimmed().isEmpty())
             message += QStringLiteral(" Set the project's AmpCode repository in its setup.");
-        reportProblem(fixProblem(message, ProjectSection::fix, project), true);
+        m_hub.reportProblem(fixProblem(message, ProjectSection::fix, project));
         return;
     }
 
-    if (const auto older = state.ampRuns.take(id); older.run)
+    if (const auto older = m_ampRuns.take(id); older.run)
         older.run->cancel();
-    const quint64 serial = ++state.lastSerial;
-    state.ampRuns.insert(id, Handoff::AmpRun{serial, run});
-    ++state.tasksRunning;
+    const quint64 serial = ++m_lastSerial;
+    m_ampRuns.insert(id, AmpRun{serial, run});
+    ++m_tasksRunning;
     // Followed before anything else can run the event loop, so that no end
     // goes uncounted.
     followAmpOrbRun(id, serial);
     changeHandoff(id, [this](HandoffInfo &record) {
         record.state = HandoffInfo::State::claimed;
         record.agent = QStringLiteral("amp-orbs");
-        record.claimedAt = now();
+        record.claimedAt = m_clock.now();
         record.notes = std::nullopt;
     });
 
@@ -456,25 +372,24 @@ void AppModel::startAmpOrbFix(const QUuid &id, const std::optional<Project> &pro
     showToast(toast);
 }
 
-void AppModel::changeHandoff(const QUuid &id, const std::function<void(HandoffInfo &)> &change)
+void HandoffController::changeHandoff(const QUuid &id,
+                                      const std::function<void(HandoffInfo &)> &change)
 {
-    auto capture = bug(id);
+    auto capture = m_hub.bug(id);
     if (!capture)
         return;
     HandoffInfo record = capture->handoff.value_or(HandoffInfo{});
     change(record);
     capture->handoff = record;
-    updateBug(*capture);
+    m_hub.replaceBug(*capture);
 }
 
-void AppModel::followAmpOrbRun(const QUuid &id, quint64 serial)
+void HandoffController::followAmpOrbRun(const QUuid &id, quint64 serial)
 {
     // A run that was replaced, or stopped with its capture, is no longer
     // registered: what it still reports belongs to nobody.
-    const auto isOwn = [this, id, serial] {
-        return m_handoff && m_handoff->ampRuns.value(id).serial == serial;
-    };
-    AmpOrbRun *run = m_handoff->ampRuns.value(id).run.get();
+    const auto isOwn = [this, id, serial] { return m_ampRuns.value(id).serial == serial; };
+    AmpOrbRun *run = m_ampRuns.value(id).run.get();
     connect(run, &AmpOrbRun::event, this, [this, id, isOwn](const AmpOrbEvent &event) {
         if (!isOwn())
             return;
@@ -489,16 +404,16 @@ void AppModel::followAmpOrbRun(const QUuid &id, quint64 serial)
         }
     });
     connect(run, &AmpOrbRun::finished, this, [this, id, isOwn](const AmpOrbState &state) {
-        --m_handoff->tasksRunning;
+        --m_tasksRunning;
         if (!isOwn())
             return;
-        m_handoff->ampRuns.remove(id);
-        const auto capture = bug(id);
+        m_ampRuns.remove(id);
+        const auto capture = m_hub.bug(id);
         if (state.kind == AmpOrbState::Kind::finished) {
             const QString pullRequest = state.url;
             changeHandoff(id, [this, &pullRequest](HandoffInfo &record) {
                 record.state = HandoffInfo::State::done;
-                record.resolvedAt = now();
+                record.resolvedAt = m_clock.now();
                 if (!pullRequest.isEmpty())
                     record.pullRequest = pullRequest;
             });
@@ -516,43 +431,39 @@ void AppModel::followAmpOrbRun(const QUuid &id, quint64 serial)
             if (capture) {
                 BugCapture changed = *capture;
                 changed.handoff = std::nullopt;
-                updateBug(changed);
+                m_hub.replaceBug(changed);
             }
-            std::optional<Project> project;
-            if (capture)
-                if (const auto owner = session(capture->sessionID))
-                    project = projectForSession(*owner);
+            const std::optional<Project> project =
+                capture ? m_hub.projectOfCapture(*capture) : std::nullopt;
             const QString number = capture ? QString::number(capture->number) : QString();
-            reportProblem(fixProblem(QStringLiteral("The Orb run for Bug #") + number +
-                                         QStringLiteral(" failed: ") + state.message,
-                                     ProjectSection::fix, project),
-                          true);
+            m_hub.reportProblem(fixProblem(QStringLiteral("The Orb run for Bug #") + number +
+                                               QStringLiteral(" failed: ") + state.message,
+                                           ProjectSection::fix, project));
         }
     });
 }
 
 // --- The MCP server
 
-void AppModel::startMCPServer()
+void HandoffController::startMCPServer()
 {
     if (!m_settings.mcpEnabled())
         return;
-    Handoff &state = handoff();
-    if (state.server)
+    if (m_server)
         return;
     const qint64 port = std::clamp<qint64>(m_settings.mcpPort(), 0, 65535);
-    auto server = std::make_unique<MCPServer>(state.captures);
-    const quint64 generation = ++state.serverGeneration;
-    QPointer<AppModel> model(this);
-    server->setOnStateChange([model, generation](const MCPServer::State &serverState) {
+    auto server = std::make_unique<MCPServer>(m_hub);
+    const quint64 generation = ++m_serverGeneration;
+    QPointer<HandoffController> controller(this);
+    server->setOnStateChange([controller, generation](const MCPServer::State &serverState) {
         const bool ready = serverState.kind == MCPServer::State::Kind::ready;
         const bool failed = serverState.kind == MCPServer::State::Kind::failed;
         const QString message = serverState.message;
         QMetaObject::invokeMethod(
-            model,
-            [model, generation, ready, failed, message] {
-                if (model)
-                    model->handleMCPState(generation, ready, failed, message);
+            controller,
+            [controller, generation, ready, failed, message] {
+                if (controller)
+                    controller->handleMCPState(generation, ready, failed, message);
             },
             Qt::QueuedConnection);
     });
@@ -561,44 +472,45 @@ void AppModel::startMCPServer()
     } catch (const MCPServer::ServerError &error) {
         AppLog::integrations().error(QStringLiteral("MCP server failed to start: %1"),
                                      logPublic(error.description()));
-        reportProblem(mcpProblem(asSentence(error.description()) + portHint(port)), true);
+        m_hub.reportProblem(mcpProblem(asSentence(error.description()) + portHint(port)));
         return;
     }
-    state.server = std::move(server);
+    m_server = std::move(server);
     // Listening is said once the server says it listens: the port may still
     // turn out to be taken.
     AppLog::integrations().info(QStringLiteral("MCP server starting on 127.0.0.1:%1"),
                                 logPublic(QString::number(port)));
 }
 
-void AppModel::handleMCPState(quint64 generation, bool ready, bool failed, const QString &message)
+void HandoffController::handleMCPState(quint64 generation, bool ready, bool failed,
+                                       const QString &message)
 {
     // States of a server stopped since are not this one's.
-    if (!m_handoff || !m_handoff->server || generation != m_handoff->serverGeneration)
+    if (!m_server || generation != m_serverGeneration)
         return;
     if (ready) {
         AppLog::integrations().info(
             QStringLiteral("MCP server listening on 127.0.0.1:%1"),
             logPublic(QString::number(std::clamp<qint64>(m_settings.mcpPort(), 0, 65535))));
         setMcpListening(true);
-        clearProblem(FixableProblem::Key::mcp);
+        m_hub.clearProblem(FixableProblem::Key::mcp);
     } else if (failed) {
         setMcpListening(false);
         stopMCPServer();
-        reportProblem(mcpProblem(asSentence(message) + portHint(m_settings.mcpPort())), true);
+        m_hub.reportProblem(mcpProblem(asSentence(message) + portHint(m_settings.mcpPort())));
     } else {
         setMcpListening(false);
     }
 }
 
-void AppModel::stopMCPServer()
+void HandoffController::stopMCPServer()
 {
-    if (m_handoff && m_handoff->server) {
-        std::unique_ptr<MCPServer> server = std::move(m_handoff->server);
+    if (m_server) {
+        std::unique_ptr<MCPServer> server = std::move(m_server);
         server->stop();
     }
     setMcpListening(false);
-    clearProblem(FixableProblem::Key::mcp);
+    m_hub.clearProblem(FixableProblem::Key::mcp);
 }
 
 } // namespace tollix

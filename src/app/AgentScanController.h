@@ -1,0 +1,71 @@
+#pragma once
+
+#include "model/AgentCLI.h"
+
+#include <QDateTime>
+#include <QObject>
+#include <QPointer>
+#include <QStringList>
+
+#include <QCoro/QCoroTask>
+
+#include <functional>
+#include <optional>
+
+namespace tollix {
+
+namespace platform {
+class Clock;
+} // namespace platform
+
+// Which agent command-line tools are installed, found by a scan in the
+// background and read without waiting: the fix targets offered in the quick
+// capture window and the saved-capture panel come from its last answer.
+class AgentScanController : public QObject
+{
+    Q_OBJECT
+
+public:
+    // A finished scan is fresh this long; a scan still running after
+    // agentScanLimit is given up, so that a later call can start another.
+    static constexpr double agentScanFreshness = 30.0;
+    static constexpr double agentScanLimit = 60.0;
+    // Finds the installed agent tools: the catalogue, with the path of each
+    // tool that was found. Blocks; runs on a thread of its own.
+    using AgentScanner = std::function<QList<AgentCLI>()>;
+
+    explicit AgentScanController(const platform::Clock &clock, QObject *parent = nullptr);
+
+    // Looks for the installed agent tools in the background, unless a scan
+    // runs or the last one finished at most agentScanFreshness seconds
+    // before now.
+    void warmUpAgentScan(const QDateTime &now);
+    // The ids of the tools the last scan found, in catalogue order; read
+    // without waiting.
+    const QStringList &installedAgentIDs() const { return m_installedAgentIDs; }
+    bool agentScanRunning() const { return m_agentScanRunning; }
+    // When the last scan finished.
+    const std::optional<QDateTime> &lastAgentScanDate() const { return m_lastAgentScanDate; }
+    // Replaces the real scanner (tests).
+    void setAgentScanner(AgentScanner scanner) { m_agentScanner = std::move(scanner); }
+
+signals:
+    // A scan finished and its answer was taken.
+    void installedAgentIDsChanged();
+
+private:
+    static QCoro::Task<void> runAgentScan(QPointer<AgentScanController> controller,
+                                          AgentScanner scanner, qint64 generation);
+    void finishAgentScan(const QList<AgentCLI> &agents, qint64 generation);
+
+    const platform::Clock &m_clock;
+    AgentScanner m_agentScanner;
+    bool m_agentScanRunning = false;
+    std::optional<QDateTime> m_agentScanStarted;
+    std::optional<QDateTime> m_lastAgentScanDate;
+    QStringList m_installedAgentIDs;
+    // Results of a scan that was given up are dropped.
+    qint64 m_agentScanGeneration = 0;
+};
+
+} // namespace tollix

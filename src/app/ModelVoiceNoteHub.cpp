@@ -1,0 +1,27 @@
+#include "app/ModelVoiceNoteHub.h"
+
+#include "app/AppModel.h"
+
+namespace tollix {
+
+std::optional<BugCapture> ModelVoiceNoteHub::bug(const QUuid &id) const
+{
+    return m_model.bug(id);
+}
+
+std::optional<Session> ModelVoiceNoteHub::session(const QUuid &id) const
+{
+    return m_model.session(id);
+}
+
+void ModelVoiceNoteHub::replaceBug(const BugCapture &capture)
+{
+    m_model.updateBug(capture);
+}
+
+std::optional<QUuid> ModelVoiceNoteHub::defaultVoiceNoteBugID() const
+{
+    return m_model.lastMarkedBugID() ? m_model.lastMarkedBugID() : m_model.selectedBugID();
+}
+
+} // namespace tollix

@@ -1,0 +1,74 @@
+#include "LibraryRecords.h"
+
+#include "model/JsonCoding.h"
+
+#include <QFile>
+#include <QJsonDocument>
+
+namespace tollix::test {
+
+Session writeSession(const LibraryStore &store, const QString &name, const QDateTime &start,
+                     std::optional<QUuid> projectID, bool ended)
+{
+    Session session;
+    session.id = QUuid::createUuid();
+    session.name = name;
+    session.startedAt = start;
+    if (ended)
+        session.endedAt = start.addSecs(600);
+    session.folderName = LibraryStore::folderName(start, session.id);
+    session.projectID = projectID;
+    store.saveSession(session);
+    return session;
+}
+
+BugCapture makeCapture(const Session &session, qint64 number, const BugStatus &status)
+{
+    BugCapture capture;
+    capture.id = QUuid::createUuid();
+    capture.sessionID = session.id;
+    capture.number = number;
+    capture.createdAt = session.startedAt.addSecs(number * 10);
+    capture.status = status;
+    capture.folderName = QStringLiteral("bug-%1_%2")
+                             .arg(number, 2, 10, QLatin1Char('0'))
+                             .arg(json::uuidText(capture.id).left(8));
+    return capture;
+}
+
+BugCapture writeCapture(const LibraryStore &store, const Session &session, qint64 number,
+                        const BugStatus &status, bool withClip)
+{
+    BugCapture capture = makeCapture(session, number, status);
+    if (withClip) {
+        ClipInfo clip;
+        clip.fileName = QStringLiteral("capture.mp4");
+        clip.durationSeconds = 30;
+        clip.width = 1920;
+        clip.height = 1080;
+        clip.startDate = capture.createdAt;
+        capture.clip = clip;
+    }
+    store.saveBug(capture, session);
+    return capture;
+}
+
+Project makeProject(const QString &name, const QDateTime &createdAt)
+{
+    Project project;
+    project.id = QUuid::createUuid();
+    project.name = name;
+    project.createdAt = createdAt;
+    return project;
+}
+
+std::optional<BugCapture> readCapture(const LibraryStore &store, const BugCapture &capture,
+                                      const Session &session)
+{
+    QFile file(*store.bugFolderPath(capture, session) + "/bug.json");
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    return BugCapture::fromJson(QJsonDocument::fromJson(file.readAll()).object());
+}
+
+} // namespace tollix::test
