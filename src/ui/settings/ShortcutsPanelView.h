@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QPointer>
+#include <QWidget>
+
+class QVBoxLayout;
+
+namespace tollix {
+
+class ShortcutsPanel;
+
+// The shortcuts page: the card of the leader key in use, the detection
+// card with one row per tool, and the keybinding table. Drawn again
+// whenever the leader key, a global shortcut or the scan changes; starts
+// the panel's scan.
+class ShortcutsPanelView final : public QWidget
+{
+    Q_OBJECT
+
+public:
+    // The panel must outlive the view.
+    explicit ShortcutsPanelView(ShortcutsPanel &panel, QWidget *parent = nullptr);
+
+    void rebuild();
+
+private:
+    QWidget *currentKeyCard();
+    QWidget *detectionCard();
+    QWidget *keybindingTable();
+
+    ShortcutsPanel &m_panel;
+    QVBoxLayout *m_layout;
+    QPointer<QWidget> m_content;
+};
+
+} // namespace tollix
