@@ -38,7 +38,7 @@ std::function<StorageFigures()> ModelRecordingPort::storageMeasurer() const
 {
     return [root = m_model.store().root()] {
         StorageFigures figures;
-        figures.librarySize = LibraryStore::folderSize(root);
+        figures.librarySize = LibraryStore::directorySize(root);
         const QStorageInfo volume(root);
         if (volume.isValid() && volume.isReady())
             figures.available = volume.bytesAvailable();

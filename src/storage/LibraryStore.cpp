@@ -185,11 +185,11 @@ void LibraryStore::clearBuffer(const QSet<QString> &keep) const
     }
 }
 
-qint64 LibraryStore::folderSize(const QString &folder)
+qint64 LibraryStore::directorySize(const QString &root)
 {
     QSet<QPair<quint64, quint64>> seen;
     qint64 total = 0;
-    QDirIterator walk(folder, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System,
+    QDirIterator walk(root, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System,
                       QDirIterator::Subdirectories);
     while (walk.hasNext()) {
         const QString path = walk.next();

@@ -15,8 +15,8 @@
 #include "ui/settings/RecordingPanel.h"
 #include "ui/settings/RecordingPanelView.h"
 #include "ui/settings/SettingSlider.h"
-#include "ui/settings/SettingSwitch.h"
 #include "ui/settings/SettingsControls.h"
+#include "ui/settings/SettingsSwitch.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -215,7 +215,7 @@ TEST(LibraryFolderSize, CountsFilesWithoutFollowingSymbolicLinks)
     // A loop back to the root ends nowhere when followed.
     ASSERT_TRUE(QFile::link(root.path(), root.filePath(QStringLiteral("Sessions/loop"))));
 
-    EXPECT_EQ(LibraryStore::folderSize(root.path()), 1234);
+    EXPECT_EQ(LibraryStore::directorySize(root.path()), 1234);
 }
 
 class ModelRecordingPortTest : public test::ModelFixture

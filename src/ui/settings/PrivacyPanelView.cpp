@@ -5,8 +5,8 @@
 #include "ui/settings/ExcludedSitesSheetView.h"
 #include "ui/settings/PrivacyPanel.h"
 #include "ui/settings/SettingRows.h"
-#include "ui/settings/SettingSwitch.h"
 #include "ui/settings/SettingsControls.h"
+#include "ui/settings/SettingsSwitch.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -24,10 +24,11 @@ QList<std::pair<QVariant, QString>> keystrokeEntries()
     return entries;
 }
 
-SettingSwitch *boundSwitch(bool on, const std::function<void(bool)> &changed)
+SettingsSwitch *boundSwitch(bool on, const std::function<void(bool)> &changed)
 {
-    auto *control = new SettingSwitch(on);
-    QObject::connect(control, &SettingSwitch::toggled, control, changed);
+    auto *control = new SettingsSwitch;
+    control->setChecked(on);
+    QObject::connect(control, &SettingsSwitch::toggled, control, changed);
     return control;
 }
 
@@ -91,11 +92,11 @@ void PrivacyPanelView::refresh()
 {
     SettingRows::setText(m_sitesDetail,
                          PrivacyPanel::excludedSitesDetail(m_settings.excludedSites()));
-    m_mouse->showState(m_settings.logMouse());
+    SettingRows::showChecked(m_mouse, m_settings.logMouse());
     SettingRows::showChoice(m_keystrokes, keystrokeEntries(),
                             QVariant::fromValue(int(m_settings.keystrokeLogging())));
-    m_elements->showState(m_settings.accessibilityEnrichment());
-    m_focus->showState(m_settings.logWindowFocus());
+    SettingRows::showChecked(m_elements, m_settings.accessibilityEnrichment());
+    SettingRows::showChecked(m_focus, m_settings.logWindowFocus());
 }
 
 void PrivacyPanelView::openSitesSheet()

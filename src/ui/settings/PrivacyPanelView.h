@@ -10,7 +10,7 @@ class QLabel;
 namespace tollix {
 
 class AppSettings;
-class SettingSwitch;
+class SettingsSwitch;
 
 // The privacy page: the two guarantees and the excluded sites, then the
 // input logging switches. Every control follows its setting; Configure
@@ -31,10 +31,10 @@ public:
 private:
     AppSettings &m_settings;
     QLabel *m_sitesDetail = nullptr;
-    SettingSwitch *m_mouse = nullptr;
+    SettingsSwitch *m_mouse = nullptr;
     QComboBox *m_keystrokes = nullptr;
-    SettingSwitch *m_elements = nullptr;
-    SettingSwitch *m_focus = nullptr;
+    SettingsSwitch *m_elements = nullptr;
+    SettingsSwitch *m_focus = nullptr;
     QPointer<QDialog> m_sheet;
 };
 

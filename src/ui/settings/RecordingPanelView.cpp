@@ -4,8 +4,8 @@
 #include "ui/settings/RecordingPanel.h"
 #include "ui/settings/SettingRows.h"
 #include "ui/settings/SettingSlider.h"
-#include "ui/settings/SettingSwitch.h"
 #include "ui/settings/SettingsControls.h"
+#include "ui/settings/SettingsSwitch.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -70,11 +70,12 @@ RecordingPanelView::RecordingPanelView(RecordingPanel &panel, QWidget *parent)
 }
 
 QWidget *RecordingPanelView::switchRow(const QString &title, const QString &detail,
-                                       SettingSwitch *&control, bool on,
+                                       SettingsSwitch *&control, bool on,
                                        const std::function<void(bool)> &changed)
 {
-    control = new SettingSwitch(on);
-    connect(control, &SettingSwitch::toggled, this, changed);
+    control = new SettingsSwitch;
+    control->setChecked(on);
+    connect(control, &SettingsSwitch::toggled, this, changed);
     return new PreferenceRow(title, detail, control);
 }
 
@@ -214,26 +215,26 @@ void RecordingPanelView::refresh()
                          RecordingPanel::postRollDetail(settings.postRollSeconds()));
     if (!m_postRoll->isSliderDown())
         m_postRoll->setValue(settings.postRollSeconds());
-    m_hideOwn->showState(settings.excludeTollixFromCapture());
+    SettingRows::showChecked(m_hideOwn, settings.excludeTollixFromCapture());
 
     const bool talking = settings.handsFreeCapture();
-    m_talk->showState(talking);
-    m_keyword->showState(settings.handsFreeRequireActionable());
+    SettingRows::showChecked(m_talk, talking);
+    SettingRows::showChecked(m_keyword, settings.handsFreeRequireActionable());
     m_keywordRow->setEnabled(talking);
     m_pauseRow->setEnabled(talking);
     SettingRows::setText(m_pauseDetail,
                          RecordingPanel::pauseDetail(settings.handsFreePauseSeconds()));
     if (!m_pause->isSliderDown())
         m_pause->setValue(settings.handsFreePauseSeconds());
-    m_narrate->showState(settings.narrateSessions());
+    SettingRows::showChecked(m_narrate, settings.narrateSessions());
 
-    m_sound->showState(settings.playCaptureSound());
+    SettingRows::showChecked(m_sound, settings.playCaptureSound());
     SettingRows::showChoice(m_toast, enumEntries(toastPositions),
                             QVariant::fromValue(int(settings.toastPosition())));
     SettingRows::setText(m_wheelDetail, RecordingPanel::toolWheelDetail(settings.toolWheelStyle()));
     SettingRows::showChoice(m_wheel, enumEntries(wheelStyles),
                             QVariant::fromValue(int(settings.toolWheelStyle())));
-    m_notch->showState(settings.showNotchReview());
+    SettingRows::showChecked(m_notch, settings.showNotchReview());
 }
 
 } // namespace tollix

@@ -10,7 +10,7 @@ namespace tollix {
 class ProjectButton;
 class RecordingPanel;
 class SettingSlider;
-class SettingSwitch;
+class SettingsSwitch;
 class StatusPill;
 
 // The recording page: the source and storage card, then the capture card
@@ -30,8 +30,8 @@ public:
     ProjectButton *chooseButton() const { return m_choose; }
     QComboBox *frameRatePicker() const { return m_frameRate; }
     QComboBox *resolutionPicker() const { return m_resolution; }
-    SettingSwitch *talkSwitch() const { return m_talk; }
-    SettingSwitch *keywordSwitch() const { return m_keyword; }
+    SettingsSwitch *talkSwitch() const { return m_talk; }
+    SettingsSwitch *keywordSwitch() const { return m_keyword; }
     SettingSlider *pauseSlider() const { return m_pause; }
 
     void refresh();
@@ -39,7 +39,7 @@ public:
 private:
     QWidget *sourceCard();
     QWidget *captureCard();
-    QWidget *switchRow(const QString &title, const QString &detail, SettingSwitch *&control,
+    QWidget *switchRow(const QString &title, const QString &detail, SettingsSwitch *&control,
                        bool on, const std::function<void(bool)> &changed);
 
     RecordingPanel &m_panel;
@@ -53,19 +53,19 @@ private:
     QComboBox *m_resolution = nullptr;
     QLabel *m_postRollDetail = nullptr;
     SettingSlider *m_postRoll = nullptr;
-    SettingSwitch *m_hideOwn = nullptr;
-    SettingSwitch *m_talk = nullptr;
+    SettingsSwitch *m_hideOwn = nullptr;
+    SettingsSwitch *m_talk = nullptr;
     QWidget *m_keywordRow = nullptr;
-    SettingSwitch *m_keyword = nullptr;
+    SettingsSwitch *m_keyword = nullptr;
     QWidget *m_pauseRow = nullptr;
     QLabel *m_pauseDetail = nullptr;
     SettingSlider *m_pause = nullptr;
-    SettingSwitch *m_narrate = nullptr;
-    SettingSwitch *m_sound = nullptr;
+    SettingsSwitch *m_narrate = nullptr;
+    SettingsSwitch *m_sound = nullptr;
     QComboBox *m_toast = nullptr;
     QLabel *m_wheelDetail = nullptr;
     QComboBox *m_wheel = nullptr;
-    SettingSwitch *m_notch = nullptr;
+    SettingsSwitch *m_notch = nullptr;
 };
 
 } // namespace tollix

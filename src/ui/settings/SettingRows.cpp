@@ -2,6 +2,7 @@
 
 #include "ui/settings/SettingsControls.h"
 
+#include <QAbstractButton>
 #include <QComboBox>
 #include <QLabel>
 
@@ -43,6 +44,12 @@ void showChoice(QComboBox *picker, const QList<std::pair<QVariant, QString>> &en
             picker->addItem(label, value);
     }
     picker->setCurrentIndex(picker->findData(current));
+}
+
+void showChecked(QAbstractButton *control, bool on)
+{
+    const QSignalBlocker quiet(control);
+    control->setChecked(on);
 }
 
 QLabel *detail(QWidget *row)

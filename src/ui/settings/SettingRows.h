@@ -7,6 +7,7 @@
 #include <functional>
 #include <utility>
 
+class QAbstractButton;
 class QComboBox;
 class QLabel;
 class QWidget;
@@ -25,6 +26,8 @@ QComboBox *picker(const QList<std::pair<QVariant, QString>> &entries, const QVar
 // Shows current, refilling the entries only when they differ.
 void showChoice(QComboBox *picker, const QList<std::pair<QVariant, QString>> &entries,
                 const QVariant &current);
+// Shows a switch's state that changed elsewhere, without telling anyone.
+void showChecked(QAbstractButton *control, bool on);
 // The detail line of a PreferenceRow.
 QLabel *detail(QWidget *row);
 // Sets a label's text only when it differs, so a selection stays.
