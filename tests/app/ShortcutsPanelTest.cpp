@@ -2,12 +2,14 @@
 // the leader key card and detection rows for each state, and the scan of
 // the user's files running off the main thread.
 
+#include "FakeApplicationSettingsPort.h"
 #include "LeaderDetectionFixture.h"
 
 #include "platform/defaults/UserDefaults.h"
 #include "storage/AppSettings.h"
 #include "support/QtTextPrinting.h"
 #include "support/WaitFor.h"
+#include "ui/settings/HotKeyRecorderView.h"
 #include "ui/settings/LeaderKeySection.h"
 #include "ui/settings/ShortcutsPanel.h"
 #include "ui/settings/ShortcutsPanelView.h"
@@ -189,6 +191,21 @@ TEST_F(ShortcutsPanelTest, TheTableFollowsTheLeaderKey)
     settings.setLeaderKey(QString());
     QCoreApplication::processEvents();
     EXPECT_EQ(chordCaps(), 2);
+}
+
+TEST(ShortcutsPanelView, TheTwoGlobalShortcutsAreRecordedWhereTheyAreListed)
+{
+    test::FakeApplicationSettingsPort port;
+    ShortcutsPanel panel(port.settings(), {QStringLiteral("/home/al"), {}, {}});
+    ShortcutsPanelView view(panel, &port);
+    const QList<HotKeyRecorderView *> recorders = view.findChildren<HotKeyRecorderView *>();
+    ASSERT_EQ(recorders.size(), 2);
+    EXPECT_EQ(recorders[0]->controller().target(), HotKeyRecorderController::Target::capture);
+    EXPECT_EQ(recorders[1]->controller().target(), HotKeyRecorderController::Target::toolWheel);
+    EXPECT_EQ(view.findChild<QWidget *>(QStringLiteral("binding:Capture bug"))
+                  ->findChildren<HotKeyRecorderView *>()
+                  .size(),
+              1);
 }
 
 } // namespace

@@ -29,8 +29,16 @@ QList<ShortcutsPanel::Binding> ShortcutsPanel::bindings(const QString &captureKe
     using Keys = Binding::Keys;
     auto letter = [](const char *text) { return std::optional<QString>(QString::fromUtf8(text)); };
     return {
-        {QStringLiteral("Capture bug"), Keys::key, {captureKeys}, letter("N")},
-        {QStringLiteral("Open tool wheel"), Keys::key, {toolWheelKeys}, letter("T")},
+        {QStringLiteral("Capture bug"),
+         Keys::key,
+         {captureKeys},
+         letter("N"),
+         HotKeyRecorderController::Target::capture},
+        {QStringLiteral("Open tool wheel"),
+         Keys::key,
+         {toolWheelKeys},
+         letter("T"),
+         HotKeyRecorderController::Target::toolWheel},
         {QStringLiteral("Toggle microphone"), Keys::key, {QStringLiteral("F5")}, std::nullopt},
         {QStringLiteral("Open top menu"), Keys::key, {QStringLiteral("Ctrl+B")}, letter("B")},
         {QStringLiteral("Open Latest"), Keys::key, {QStringLiteral("Ctrl+L")}, letter("L")},
@@ -47,7 +55,7 @@ QList<ShortcutsPanel::Binding> ShortcutsPanel::bindings(const QString &captureKe
          std::nullopt},
         {QStringLiteral("Focus sidebar"),
          Keys::alternatives,
-         {QStringLiteral("Super+H"), QStringLiteral("Super+N")},
+         {QStringLiteral("Alt+H"), QStringLiteral("Alt+N")},
          std::nullopt},
         {QStringLiteral("Order saved captures"), Keys::key, {QStringLiteral("O")}, std::nullopt},
         {QStringLiteral("Toggle saved captures"), Keys::key, {QStringLiteral("Z")}, std::nullopt},

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "input/leader/LeaderKeyScan.h"
+#include "ui/settings/HotKeyRecorderController.h"
 
 #include <QCoro/QCoroTask>
 #include <QList>
@@ -40,6 +41,8 @@ public:
         QStringList keys;
         // The letter that follows the leader key, if the action has a chord.
         std::optional<QString> leaderLetter;
+        // The global shortcut the row records anew when clicked, if any.
+        std::optional<HotKeyRecorderController::Target> recorder = std::nullopt;
 
         bool operator==(const Binding &) const = default;
     };

@@ -3,6 +3,7 @@
 #include "model/HexColor.h"
 #include "storage/AppSettings.h"
 #include "ui/kit/PlainWidgets.h"
+#include "ui/settings/HotKeyRecorderView.h"
 #include "ui/settings/LeaderKeySection.h"
 #include "ui/settings/SettingsControls.h"
 #include "ui/settings/ShortcutsPanel.h"
@@ -68,8 +69,9 @@ private:
 
 } // namespace
 
-ShortcutsPanelView::ShortcutsPanelView(ShortcutsPanel &panel, QWidget *parent)
-    : QWidget(parent), m_panel(panel), m_layout(new QVBoxLayout(this))
+ShortcutsPanelView::ShortcutsPanelView(ShortcutsPanel &panel, ApplicationSettingsPort *recorders,
+                                       QWidget *parent)
+    : QWidget(parent), m_panel(panel), m_recorders(recorders), m_layout(new QVBoxLayout(this))
 {
     m_layout->setContentsMargins(0, 0, 0, 0);
     AppSettings &settings = panel.settings();
@@ -275,10 +277,14 @@ QWidget *ShortcutsPanelView::keybindingTable()
         line->setSpacing(7);
         line->addWidget(plainTextLabel(binding.action, pixelFont(10), hexColor(u"29262D"), row));
         line->addStretch(1);
-        for (qsizetype index = 0; index < binding.keys.size(); ++index) {
-            if (index > 0 && binding.kind == ShortcutsPanel::Binding::Keys::alternatives)
-                line->addWidget(orLabel(row));
-            line->addWidget(new KeyCap(binding.keys[index], row));
+        if (binding.recorder && m_recorders) {
+            line->addWidget(new HotKeyRecorderView(*m_recorders, *binding.recorder, row));
+        } else {
+            for (qsizetype index = 0; index < binding.keys.size(); ++index) {
+                if (index > 0 && binding.kind == ShortcutsPanel::Binding::Keys::alternatives)
+                    line->addWidget(orLabel(row));
+                line->addWidget(new KeyCap(binding.keys[index], row));
+            }
         }
         if (const auto chord = ShortcutsPanel::leaderChord(leaderKey, binding.leaderLetter)) {
             line->addWidget(orLabel(row));

@@ -7,6 +7,7 @@ class QVBoxLayout;
 
 namespace tollix {
 
+class ApplicationSettingsPort;
 class ShortcutsPanel;
 
 // The shortcuts page: the card of the leader key in use, the detection
@@ -18,8 +19,11 @@ class ShortcutsPanelView final : public QWidget
     Q_OBJECT
 
 public:
-    // The panel must outlive the view.
-    explicit ShortcutsPanelView(ShortcutsPanel &panel, QWidget *parent = nullptr);
+    // The panel, and recorders when given, must outlive the view. With
+    // recorders the two global shortcuts are recorded anew by a click; without
+    // them they are only shown.
+    explicit ShortcutsPanelView(ShortcutsPanel &panel, ApplicationSettingsPort *recorders = nullptr,
+                                QWidget *parent = nullptr);
 
     void rebuild();
 
@@ -29,6 +33,7 @@ private:
     QWidget *keybindingTable();
 
     ShortcutsPanel &m_panel;
+    ApplicationSettingsPort *m_recorders;
     QVBoxLayout *m_layout;
     QPointer<QWidget> m_content;
 };
