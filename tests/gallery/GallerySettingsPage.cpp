@@ -11,7 +11,8 @@
 
 namespace tollix::gallery {
 
-bool saveSettingsPage(QWidget *page, const QString &folder, const QString &name, int width)
+bool saveSettingsPage(QWidget *page, const QString &folder, const QString &name, int width,
+                      std::optional<ProjectSection> section)
 {
     QWidget backdrop;
     backdrop.setAutoFillBackground(true);
@@ -19,7 +20,11 @@ bool saveSettingsPage(QWidget *page, const QString &folder, const QString &name,
     colors.setColor(QPalette::Window, SettingsPalette::windowFill());
     backdrop.setPalette(colors);
     auto *layout = new QVBoxLayout(&backdrop);
-    layout->setContentsMargins(28, 28, 28, 28);
+    layout->setContentsMargins(28, 24, 28, 24);
+    layout->setSpacing(16);
+    if (section)
+        layout->addWidget(new ProjectHeading(*section, &backdrop));
+    page->setParent(&backdrop);
     layout->addWidget(page);
     backdrop.setFixedWidth(width);
     return save(backdrop, folder, name);
