@@ -41,7 +41,7 @@ void ExcludedSitesSheet::add()
     const std::optional<QString> host = ExcludedSites::normalizedHost(m_entry);
     if (!host) {
         m_error = QStringLiteral("That doesn't look like a site. Enter a host like ") +
-                  exampleHost + QStringLiteral(".");
+                  ExcludedSites::exampleHost() + QStringLiteral(".");
         emit changed();
         return;
     }

@@ -19,8 +19,6 @@ class ExcludedSitesSheet final : public QObject
     Q_OBJECT
 
 public:
-    static inline const QString exampleHost = QStringLiteral("example.com");
-
     explicit ExcludedSitesSheet(AppSettings &settings, QObject *parent = nullptr);
 
     QStringList sites() const;

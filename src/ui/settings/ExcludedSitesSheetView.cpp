@@ -1,5 +1,6 @@
 #include "ui/settings/ExcludedSitesSheetView.h"
 
+#include "model/ExcludedSites.h"
 #include "ui/kit/PlainWidgets.h"
 #include "ui/settings/ExcludedSitesSheet.h"
 #include "ui/settings/SettingsControls.h"
@@ -33,7 +34,7 @@ ExcludedSitesSheetView::ExcludedSitesSheetView(ExcludedSitesSheet *sheet, QWidge
 
     auto *entryRow = new QHBoxLayout;
     m_entry = new QLineEdit(this);
-    m_entry->setPlaceholderText(ExcludedSitesSheet::exampleHost);
+    m_entry->setPlaceholderText(ExcludedSites::exampleHost());
     m_entry->installEventFilter(this);
     m_add = new QPushButton(QStringLiteral("Add"), this);
     m_add->setAutoDefault(false);
