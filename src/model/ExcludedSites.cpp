@@ -44,4 +44,9 @@ bool ExcludedSites::matches(const std::optional<QString> &host, const QStringLis
     return false;
 }
 
+QString ExcludedSites::exampleHost()
+{
+    return QStringLiteral("example.com");
+}
+
 } // namespace tollix

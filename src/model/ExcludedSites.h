@@ -23,6 +23,9 @@ public:
     // entries that are not sites are ignored.
     static bool matches(const std::optional<QString> &host, const QStringList &excludedSites);
 
+    // The host shown as an example of what to type.
+    static QString exampleHost();
+
     ExcludedSites() = delete;
 };
 

@@ -4,6 +4,7 @@
 #include "FakeAmpConnectPort.h"
 #include "FakeApplicationSettingsPort.h"
 #include "GalleryPages.h"
+#include "GallerySettingsPage.h"
 #include "platform/clock/Clock.h"
 #include "ui/settings/AgentHandoffSettingsView.h"
 #include "ui/settings/AmpConnectSheet.h"
@@ -29,23 +30,10 @@ public:
     double hostTime() const override { return 0; }
 };
 
-// A page as the settings window shows it: its heading over it, on the
-// window's fill, 640 wide.
+// A page as the settings window shows it: its heading over it, 640 wide.
 bool savePage(QWidget *page, ProjectSection section, const QString &folder, const QString &name)
 {
-    QWidget frame;
-    frame.setAutoFillBackground(true);
-    QPalette fill = frame.palette();
-    fill.setColor(QPalette::Window, SettingsPalette::windowFill());
-    frame.setPalette(fill);
-    auto *column = new QVBoxLayout(&frame);
-    column->setContentsMargins(28, 24, 28, 24);
-    column->setSpacing(16);
-    column->addWidget(new ProjectHeading(section, &frame));
-    page->setParent(&frame);
-    column->addWidget(page);
-    frame.setFixedWidth(640);
-    return gallery::save(frame, folder, name);
+    return gallery::saveSettingsPage(page, folder, name, 640, section);
 }
 
 bool renderHandoff(const QString &folder)

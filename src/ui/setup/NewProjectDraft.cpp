@@ -8,8 +8,8 @@
 #include "storage/AppSettings.h"
 #include "trackers/model/TrackerClient.h"
 #include "trackers/model/TrackerError.h"
+#include "ui/kit/FolderDialog.h"
 
-#include <QFileDialog>
 #include <QPointer>
 #include <QTimer>
 #include <QtConcurrent/QtConcurrentRun>
@@ -30,17 +30,6 @@ const QList<IssueProvider> trackerOrder{IssueProvider::linear, IssueProvider::gi
 const QList<RecordingSourceKind> kindOrder{RecordingSourceKind::tab, RecordingSourceKind::window,
                                            RecordingSourceKind::screen, RecordingSourceKind::app};
 
-std::optional<QString> chooseFolderWithDialog(const QString &start)
-{
-    QFileDialog dialog(nullptr, QString(), start);
-    dialog.setFileMode(QFileDialog::Directory);
-    dialog.setOption(QFileDialog::ShowDirsOnly, true);
-    dialog.setLabelText(QFileDialog::Accept, QStringLiteral("Choose"));
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return std::nullopt;
-    return dialog.selectedFiles().constFirst();
-}
-
 QCoro::Task<std::shared_ptr<TrackerClient>> makeModelTracker(AppModel &model, IssueProvider tracker)
 {
     return model.makeTracker(tracker);
@@ -52,7 +41,7 @@ NewProjectDraft::Environment NewProjectDraft::Environment::standard()
 {
     Environment environment;
     environment.scanAgents = &AgentCLIScanner::scan;
-    environment.chooseFolder = &chooseFolderWithDialog;
+    environment.chooseFolder = &FolderDialog::choose;
     environment.loadSources = [](AppModel &model) { return model.loadCaptureSourceChoices(); };
     environment.makeTracker = &makeModelTracker;
     return environment;

@@ -1,0 +1,75 @@
+#include "ui/settings/SettingRows.h"
+
+#include "ui/settings/SettingsControls.h"
+
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QLabel>
+
+namespace tollix::SettingRows {
+
+namespace {
+
+bool sameEntries(const QComboBox *picker, const QList<std::pair<QVariant, QString>> &entries)
+{
+    if (picker->count() != entries.size())
+        return false;
+    for (int index = 0; index < picker->count(); ++index) {
+        if (picker->itemData(index) != entries[index].first ||
+            picker->itemText(index) != entries[index].second)
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+QComboBox *picker(const QList<std::pair<QVariant, QString>> &entries, const QVariant &current,
+                  const std::function<void(const QVariant &)> &chosen)
+{
+    auto *box = new QComboBox;
+    box->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    showChoice(box, entries, current);
+    QObject::connect(box, &QComboBox::activated, box,
+                     [box, chosen](int index) { chosen(box->itemData(index)); });
+    return box;
+}
+
+void showChoice(QComboBox *picker, const QList<std::pair<QVariant, QString>> &entries,
+                const QVariant &current)
+{
+    if (!sameEntries(picker, entries)) {
+        picker->clear();
+        for (const auto &[value, label] : entries)
+            picker->addItem(label, value);
+    }
+    picker->setCurrentIndex(picker->findData(current));
+}
+
+void showChecked(QAbstractButton *control, bool on)
+{
+    const QSignalBlocker quiet(control);
+    control->setChecked(on);
+}
+
+QLabel *detail(QWidget *row)
+{
+    return row->findChild<QLabel *>(QStringLiteral("detail"));
+}
+
+void setText(QLabel *label, const QString &text)
+{
+    if (label && label->text() != text)
+        label->setText(text);
+}
+
+void addRows(ProjectCard *card, const QList<QWidget *> &rows)
+{
+    for (qsizetype index = 0; index < rows.size(); ++index) {
+        if (index > 0)
+            card->addRow(new RowDivider);
+        card->addRow(rows[index]);
+    }
+}
+
+} // namespace tollix::SettingRows

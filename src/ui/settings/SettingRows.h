@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QVariant>
+
+#include <functional>
+#include <utility>
+
+class QAbstractButton;
+class QComboBox;
+class QLabel;
+class QWidget;
+
+namespace tollix {
+
+class ProjectCard;
+
+// The small pieces the settings pages build their rows with.
+namespace SettingRows {
+
+// A picker of labelled values at its natural width; choosing an entry calls
+// chosen with its value, the same entry again included.
+QComboBox *picker(const QList<std::pair<QVariant, QString>> &entries, const QVariant &current,
+                  const std::function<void(const QVariant &)> &chosen);
+// Shows current, refilling the entries only when they differ.
+void showChoice(QComboBox *picker, const QList<std::pair<QVariant, QString>> &entries,
+                const QVariant &current);
+// Shows a switch's state that changed elsewhere, without telling anyone.
+void showChecked(QAbstractButton *control, bool on);
+// The detail line of a PreferenceRow.
+QLabel *detail(QWidget *row);
+// Sets a label's text only when it differs, so a selection stays.
+void setText(QLabel *label, const QString &text);
+
+// Rows of a card, a divider between neighbours.
+void addRows(ProjectCard *card, const QList<QWidget *> &rows);
+
+} // namespace SettingRows
+
+} // namespace tollix

@@ -1,0 +1,298 @@
+#include "ui/settings/ShortcutsPanelView.h"
+
+#include "model/HexColor.h"
+#include "storage/AppSettings.h"
+#include "ui/kit/PlainWidgets.h"
+#include "ui/settings/HotKeyRecorderView.h"
+#include "ui/settings/LeaderKeySection.h"
+#include "ui/settings/SettingsControls.h"
+#include "ui/settings/ShortcutsPanel.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace tollix {
+
+namespace {
+
+QFont monospace(qreal size, QFont::Weight weight = QFont::Normal)
+{
+    QFont font = pixelFont(size, weight);
+    font.setStyleHint(QFont::Monospace);
+    font.setFamily(QStringLiteral("monospace"));
+    return font;
+}
+
+QLabel *orLabel(QWidget *parent)
+{
+    return plainTextLabel(QStringLiteral("or"), pixelFont(9), hexColor(u"AAA5AD"), parent);
+}
+
+// The rounded grey band of the key in use.
+class KeyBand final : public QWidget
+{
+public:
+    using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        drawRoundedBox(painter, QRectF(rect()), 11, hexColor(u"ECE9ED"), hexColor(u"D3CFD5"));
+    }
+};
+
+// The detection card's header: clickable all over.
+class HeaderButton final : public QWidget
+{
+public:
+    HeaderButton(std::function<void()> clicked, QWidget *parent = nullptr)
+        : QWidget(parent), m_clicked(std::move(clicked))
+    {
+        setCursor(Qt::PointingHandCursor);
+    }
+
+protected:
+    void mouseReleaseEvent(QMouseEvent *event) override
+    {
+        if (rect().contains(event->position().toPoint()))
+            m_clicked();
+    }
+
+private:
+    std::function<void()> m_clicked;
+};
+
+} // namespace
+
+ShortcutsPanelView::ShortcutsPanelView(ShortcutsPanel &panel, ApplicationSettingsPort *recorders,
+                                       QWidget *parent)
+    : QWidget(parent), m_panel(panel), m_recorders(recorders), m_layout(new QVBoxLayout(this))
+{
+    m_layout->setContentsMargins(0, 0, 0, 0);
+    AppSettings &settings = panel.settings();
+    connect(&settings, &AppSettings::leaderKeyChanged, this, &ShortcutsPanelView::rebuild);
+    connect(&settings, &AppSettings::hotKeyChanged, this, &ShortcutsPanelView::rebuild);
+    connect(&settings, &AppSettings::toolWheelHotKeyChanged, this, &ShortcutsPanelView::rebuild);
+    connect(&panel, &ShortcutsPanel::scanChanged, this, &ShortcutsPanelView::rebuild);
+    connect(&panel, &ShortcutsPanel::detectionOpenChanged, this, &ShortcutsPanelView::rebuild);
+    rebuild();
+    panel.startScan();
+}
+
+void ShortcutsPanelView::rebuild()
+{
+    // The old content may be in the middle of the click that led here.
+    if (m_content) {
+        m_content->hide();
+        m_content->deleteLater();
+    }
+    auto *content = new QWidget(this);
+    auto *stack = new QVBoxLayout(content);
+    stack->setContentsMargins(0, 0, 0, 0);
+    stack->setSpacing(12);
+    stack->addWidget(currentKeyCard());
+    stack->addWidget(detectionCard());
+    auto *table = new ProjectCard;
+    table->addRow(keybindingTable());
+    stack->addWidget(table);
+    stack->addStretch(1);
+    m_layout->addWidget(content);
+    m_content = content;
+}
+
+QWidget *ShortcutsPanelView::currentKeyCard()
+{
+    const LeaderKeySection::Card card =
+        LeaderKeySection::card(m_panel.scan(), m_panel.settings().leaderKey(), m_panel.home());
+    auto *band = new KeyBand;
+    band->setObjectName(QStringLiteral("currentKey"));
+    band->setMinimumHeight(58);
+    auto *row = new QHBoxLayout(band);
+    row->setContentsMargins(14, 10, 14, 10);
+    row->setSpacing(12);
+    QLabel *square = plainTextLabel(card.keySquare, pixelFont(13, QFont::Bold), Qt::white, band);
+    square->setObjectName(QStringLiteral("keySquare"));
+    square->setAlignment(Qt::AlignCenter);
+    square->setFixedSize(31, 31);
+    square->setStyleSheet(QStringLiteral("QLabel { background: #39343D; border-radius: 7px; }"));
+    row->addWidget(square);
+
+    auto *texts = new QVBoxLayout;
+    texts->setSpacing(3);
+    QLabel *title =
+        plainTextLabel(card.title, pixelFont(11, QFont::DemiBold), hexColor(u"4D4652"), band);
+    title->setObjectName(QStringLiteral("title"));
+    texts->addWidget(title);
+    auto *subtitle = new QHBoxLayout;
+    subtitle->setSpacing(0);
+    const QColor grey = hexColor(u"817A85");
+    if (card.key.isEmpty()) {
+        subtitle->addWidget(plainTextLabel(card.hint, pixelFont(9), grey, band));
+    } else {
+        subtitle->addWidget(plainTextLabel(card.subtitleLead, pixelFont(9), grey, band));
+        subtitle->addWidget(plainTextLabel(card.key, monospace(9, QFont::DemiBold), grey, band));
+        QLabel *origin = plainTextLabel(card.origin, pixelFont(9), grey, band);
+        origin->setObjectName(QStringLiteral("origin"));
+        subtitle->addWidget(origin);
+    }
+    subtitle->addStretch(1);
+    texts->addLayout(subtitle);
+    row->addLayout(texts, 1);
+
+    if (card.showsActivePill) {
+        auto *pill = new QPushButton(QStringLiteral("ACTIVE"), band);
+        pill->setObjectName(QStringLiteral("activePill"));
+        pill->setFlat(true);
+        pill->setFont(pixelFont(8, QFont::Bold));
+        pill->setToolTip(QStringLiteral("Stop using a leader key"));
+        pill->setStyleSheet(
+            QStringLiteral("QPushButton { color: #39343D; background: white; "
+                           "border: none; border-radius: 5px; padding: 3px 8px; }"));
+        connect(pill, &QPushButton::clicked, &m_panel, &ShortcutsPanel::stopUsingLeaderKey);
+        row->addWidget(pill);
+    }
+    return band;
+}
+
+QWidget *ShortcutsPanelView::detectionCard()
+{
+    auto *card = new ProjectCard;
+    auto *header = new HeaderButton([this] { m_panel.toggleDetection(); });
+    header->setObjectName(QStringLiteral("detectionHeader"));
+    header->setMinimumHeight(46);
+    auto *line = new QHBoxLayout(header);
+    line->setContentsMargins(14, 8, 14, 8);
+    auto *texts = new QVBoxLayout;
+    texts->setSpacing(3);
+    texts->addWidget(plainTextLabel(QStringLiteral("Leader key detection"),
+                                    pixelFont(11, QFont::DemiBold), SettingsPalette::ink(),
+                                    header));
+    QLabel *summary = plainTextLabel(m_panel.detectionSummary(), pixelFont(9),
+                                     SettingsPalette::inkSecondary(), header);
+    summary->setObjectName(QStringLiteral("summary"));
+    texts->addWidget(summary);
+    line->addLayout(texts, 1);
+    // Points down while open, to the side while folded.
+    line->addWidget(
+        plainTextLabel(m_panel.isDetectionOpen() ? QStringLiteral("⌄") : QStringLiteral("›"),
+                       pixelFont(12, QFont::DemiBold), SettingsPalette::inkSecondary(), header));
+    card->addRow(header);
+    if (!m_panel.isDetectionOpen() || !m_panel.scan())
+        return card;
+
+    card->addRow(new RowDivider);
+    const QString leaderKey = m_panel.settings().leaderKey();
+    const QList<LeaderKeySection::Row> rows =
+        LeaderKeySection::rows(*m_panel.scan(), leaderKey, m_panel.home());
+    for (qsizetype index = 0; index < rows.size(); ++index) {
+        const LeaderKeySection::Row &each = rows[index];
+        auto *row = new QWidget;
+        row->setObjectName(QStringLiteral("detection:") + each.name);
+        row->setMinimumHeight(30);
+        auto *cells = new QHBoxLayout(row);
+        cells->setContentsMargins(14, 2, 14, 2);
+        cells->setSpacing(10);
+        QLabel *number = plainTextLabel(each.number, pixelFont(9), hexColor(u"939097"), row);
+        number->setFixedWidth(16);
+        number->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        cells->addWidget(number);
+        QLabel *name = plainTextLabel(each.name, pixelFont(10), SettingsPalette::ink(), row);
+        name->setFixedWidth(60);
+        cells->addWidget(name);
+        auto *keyBox = new QWidget(row);
+        keyBox->setFixedWidth(150);
+        auto *keyLine = new QHBoxLayout(keyBox);
+        keyLine->setContentsMargins(0, 0, 0, 0);
+        keyLine->setSpacing(6);
+        if (each.key) {
+            QLabel *detected = plainTextLabel(QStringLiteral("DETECTED"), pixelFont(7, QFont::Bold),
+                                              hexColor(u"656069"), keyBox);
+            detected->setStyleSheet(QStringLiteral("QLabel { background: #EEECEF; "
+                                                   "border-radius: 4px; padding: 2px 5px; }"));
+            keyLine->addWidget(detected);
+            keyLine->addWidget(new KeyCap(*each.key, keyBox));
+        }
+        keyLine->addStretch(1);
+        cells->addWidget(keyBox);
+        QLabel *location =
+            plainTextLabel(each.location, monospace(9), SettingsPalette::inkSecondary(), row);
+        location->setObjectName(QStringLiteral("location"));
+        location->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+        location->setToolTip(each.location.toHtmlEscaped());
+        cells->addWidget(location, 1);
+        cells->addSpacing(8);
+        if (each.button != LeaderKeySection::Row::Button::none) {
+            const bool active = each.button == LeaderKeySection::Row::Button::active;
+            auto *button = new ProjectButton(
+                active ? QStringLiteral("Active") : QStringLiteral("Use"), false, row);
+            button->setEnabled(!active);
+            const QString key = each.key.value_or(QString());
+            connect(button, &ProjectButton::clicked, &m_panel,
+                    [this, key] { m_panel.useLeaderKey(key); });
+            cells->addWidget(button);
+        }
+        card->addRow(row);
+    }
+    return card;
+}
+
+QWidget *ShortcutsPanelView::keybindingTable()
+{
+    auto *table = new QWidget;
+    table->setObjectName(QStringLiteral("keybindings"));
+    auto *stack = new QVBoxLayout(table);
+    stack->setContentsMargins(0, 0, 0, 0);
+    stack->setSpacing(0);
+
+    auto *header = new QWidget(table);
+    header->setMinimumHeight(27);
+    header->setAutoFillBackground(true);
+    QPalette fill = header->palette();
+    fill.setColor(QPalette::Window, hexColor(u"F7F6F8"));
+    header->setPalette(fill);
+    auto *headerLine = new QHBoxLayout(header);
+    headerLine->setContentsMargins(14, 0, 14, 0);
+    QFont small = pixelFont(8, QFont::Bold);
+    small.setLetterSpacing(QFont::AbsoluteSpacing, 1);
+    headerLine->addWidget(
+        plainTextLabel(QStringLiteral("ACTION"), small, hexColor(u"96919A"), header));
+    headerLine->addStretch(1);
+    headerLine->addWidget(
+        plainTextLabel(QStringLiteral("SHORTCUT"), small, hexColor(u"96919A"), header));
+    stack->addWidget(header);
+
+    const QString leaderKey = m_panel.settings().leaderKey();
+    for (const ShortcutsPanel::Binding &binding : m_panel.bindings()) {
+        stack->addWidget(new RowDivider(table));
+        auto *row = new QWidget(table);
+        row->setObjectName(QStringLiteral("binding:") + binding.action);
+        row->setMinimumHeight(41);
+        auto *line = new QHBoxLayout(row);
+        line->setContentsMargins(14, 0, 14, 0);
+        line->setSpacing(7);
+        line->addWidget(plainTextLabel(binding.action, pixelFont(10), hexColor(u"29262D"), row));
+        line->addStretch(1);
+        if (binding.recorder && m_recorders) {
+            line->addWidget(new HotKeyRecorderView(*m_recorders, *binding.recorder, row));
+        } else {
+            for (qsizetype index = 0; index < binding.keys.size(); ++index) {
+                if (index > 0 && binding.kind == ShortcutsPanel::Binding::Keys::alternatives)
+                    line->addWidget(orLabel(row));
+                line->addWidget(new KeyCap(binding.keys[index], row));
+            }
+        }
+        if (const auto chord = ShortcutsPanel::leaderChord(leaderKey, binding.leaderLetter)) {
+            line->addWidget(orLabel(row));
+            line->addWidget(new KeyCap(*chord, row));
+        }
+        stack->addWidget(row);
+    }
+    return table;
+}
+
+} // namespace tollix

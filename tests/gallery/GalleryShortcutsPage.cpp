@@ -1,0 +1,66 @@
+#include "GalleryPages.h"
+#include "GallerySettingsPage.h"
+#include "LeaderDetectionFixture.h"
+
+#include "platform/defaults/UserDefaults.h"
+#include "storage/AppSettings.h"
+#include "ui/settings/ShortcutsPanel.h"
+#include "ui/settings/ShortcutsPanelView.h"
+
+namespace tollix::gallery {
+
+namespace {
+
+LeaderKeyScan fixtureScan()
+{
+    return LeaderKeyScan{{
+        test::leaderDetection(LeaderKeySource::neovim, "/home/dana/.config/nvim/init.lua", "Space"),
+        test::leaderDetection(LeaderKeySource::vim, "/home/dana/.vimrc", nullptr),
+        test::leaderDetection(LeaderKeySource::vi, nullptr, nullptr),
+        test::leaderDetection(LeaderKeySource::emacs, nullptr, nullptr),
+        test::leaderDetection(
+            LeaderKeySource::tmux,
+            "/home/dana/.config/tmux/a/rather/deeply/nested/configuration/tmux.conf", "Ctrl + A"),
+        test::leaderDetection(LeaderKeySource::cmux, nullptr, nullptr),
+        test::leaderDetection(LeaderKeySource::zellij, "/home/dana/.config/zellij/config.kdl",
+                              "Space"),
+    }};
+}
+
+bool saveShortcuts(AppSettings &settings, bool scanned, bool folded, const QString &folder,
+                   const QString &name)
+{
+    ShortcutsPanel::Environment environment;
+    environment.home = QStringLiteral("/home/dana");
+    if (scanned)
+        environment.scan = [](const QString &, const QProcessEnvironment &) {
+            return fixtureScan();
+        };
+    ShortcutsPanel panel(settings, environment);
+    auto *view = new ShortcutsPanelView(panel);
+    if (scanned && !waitUntil([&panel] { return panel.scan().has_value(); }))
+        return false;
+    if (folded)
+        panel.toggleDetection();
+    return saveSettingsPage(view, folder, name);
+}
+
+bool render(const QString &folder)
+{
+    bool ok = true;
+    platform::UserDefaults defaults;
+    AppSettings settings(defaults);
+    ok &= saveShortcuts(settings, false, false, folder, QStringLiteral("shortcuts-looking"));
+    ok &= saveShortcuts(settings, true, false, folder, QStringLiteral("shortcuts-no-leader"));
+    settings.setLeaderKey(QStringLiteral("Space"));
+    ok &= saveShortcuts(settings, true, false, folder, QStringLiteral("shortcuts-space-detected"));
+    settings.setLeaderKey(QStringLiteral("Ctrl + Shift + F12"));
+    ok &= saveShortcuts(settings, true, true, folder, QStringLiteral("shortcuts-custom-folded"));
+    return ok;
+}
+
+const Page page("shortcuts page", render);
+
+} // namespace
+
+} // namespace tollix::gallery
