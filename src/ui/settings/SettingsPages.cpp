@@ -1,12 +1,31 @@
 #include "ui/settings/SettingsPages.h"
 
+#include "app/ActionsPort.h"
 #include "app/ApplicationSettingsPort.h"
+#include "app/RecordingPort.h"
 #include "platform/clock/Clock.h"
+#include "ui/settings/ActionsPanelView.h"
 #include "ui/settings/AgentHandoffSettingsView.h"
 #include "ui/settings/PermissionsStorageSettingsView.h"
+#include "ui/settings/PrivacyPanelView.h"
+#include "ui/settings/RecordingPanel.h"
+#include "ui/settings/RecordingPanelView.h"
+#include "ui/settings/ShortcutsPanel.h"
+#include "ui/settings/ShortcutsPanelView.h"
 #include "ui/settings/UpdatesSettingsView.h"
 
 namespace tollix {
+
+namespace {
+
+// The page's rules go with its view.
+template<class Rules> QWidget *owning(Rules *rules, QWidget *view)
+{
+    rules->setParent(view);
+    return view;
+}
+
+} // namespace
 
 QWidget *SettingsPages::make(ProjectSection section) const
 {
@@ -14,6 +33,23 @@ QWidget *SettingsPages::make(ProjectSection section) const
     if (!application)
         return nullptr;
     switch (section) {
+    case ProjectSection::overview:
+    case ProjectSection::issues:
+    case ProjectSection::fix:
+        return actionsPage(section);
+    case ProjectSection::recording: {
+        if (!m_sources.recording)
+            return nullptr;
+        auto *panel = new RecordingPanel(*m_sources.recording, application->settings());
+        return owning(panel, new RecordingPanelView(*panel));
+    }
+    case ProjectSection::privacy:
+        return new PrivacyPanelView(application->settings());
+    case ProjectSection::shortcuts: {
+        auto *panel =
+            new ShortcutsPanel(application->settings(), ShortcutsPanel::standardEnvironment());
+        return owning(panel, new ShortcutsPanelView(*panel, application));
+    }
     case ProjectSection::handoff:
         return new AgentHandoffSettingsView(*application);
     case ProjectSection::permissions:
@@ -27,6 +63,20 @@ QWidget *SettingsPages::make(ProjectSection section) const
     default:
         return nullptr;
     }
+}
+
+QWidget *SettingsPages::actionsPage(ProjectSection section) const
+{
+    if (!m_sources.actions)
+        return nullptr;
+    std::optional<ActionsPanel::Filter> filter;
+    if (section == ProjectSection::issues)
+        filter = ActionsPanel::Filter::issues;
+    else if (section == ProjectSection::fix)
+        filter = ActionsPanel::Filter::fix;
+    auto *panel = new ActionsPanel(*m_sources.actions, filter, ActionsPanel::standardEnvironment());
+    ActionsPanelView::Sheets sheets{m_sources.trackerSheet, m_sources.ampSheet};
+    return owning(panel, new ActionsPanelView(*panel, std::move(sheets)));
 }
 
 } // namespace tollix

@@ -1,13 +1,19 @@
 #pragma once
 
+#include "model/IssueProvider.h"
 #include "model/ProjectSection.h"
 
+#include <functional>
+
+class QDialog;
 class QWidget;
 
 namespace tollix {
 
-class ApplicationSettingsPort;
+class ActionsPort;
 class AppUpdater;
+class ApplicationSettingsPort;
+class RecordingPort;
 
 namespace platform {
 class Clock;
@@ -20,17 +26,24 @@ public:
     struct Sources
     {
         ApplicationSettingsPort *application = nullptr;
+        ActionsPort *actions = nullptr;
+        RecordingPort *recording = nullptr;
         // None when this build runs without an updater.
         AppUpdater *updater = nullptr;
         const platform::Clock *clock = nullptr;
+        // The connect sheets the actions page opens, not yet shown.
+        std::function<QDialog *(IssueProvider tracker, QWidget *parent)> trackerSheet;
+        std::function<QDialog *(QWidget *parent)> ampSheet;
     };
 
-    explicit SettingsPages(Sources sources) : m_sources(sources) {}
+    explicit SettingsPages(Sources sources) : m_sources(std::move(sources)) {}
 
     // The section's page; none for a section without one here.
     QWidget *make(ProjectSection section) const;
 
 private:
+    QWidget *actionsPage(ProjectSection section) const;
+
     Sources m_sources;
 };
 

@@ -5,8 +5,11 @@
 #include "app/AppModel.h"
 #include "app/HandoffController.h"
 #include "app/MicrophoneHotKey.h"
+#include "app/ModelActionsPort.h"
+#include "app/ModelAmpConnectPort.h"
 #include "app/ModelApplicationSettingsPort.h"
 #include "app/ModelLatestPort.h"
+#include "app/ModelRecordingPort.h"
 #include "app/PermissionProbe.h"
 #include "capture/AudioInputDevices.h"
 #include "model/AppLog.h"
@@ -32,6 +35,7 @@
 #include "ui/project/ProjectWindow.h"
 #include "ui/quick/QuickWindowController.h"
 #include "ui/report/ReportPane.h"
+#include "ui/settings/AmpConnectSheet.h"
 #include "ui/settings/SettingsPages.h"
 #include "ui/setup/NewProjectWindowController.h"
 #include "ui/setup/SetupWindow.h"
@@ -244,10 +248,26 @@ void TollixApplication::launch()
         environment.toasts = &m_system.toasts();
         environment.openURL = [](const QUrl &url) { QDesktopServices::openUrl(url); };
         m_applicationSettingsPort = std::make_unique<ModelApplicationSettingsPort>(*m_model);
+        m_actionsPort = std::make_unique<ModelActionsPort>(*m_model);
+        m_recordingPort = std::make_unique<ModelRecordingPort>(*m_model);
         SettingsPages::Sources sources;
         sources.application = m_applicationSettingsPort.get();
+        sources.actions = m_actionsPort.get();
+        sources.recording = m_recordingPort.get();
         if (auto *updates = dynamic_cast<ApplicationUpdates *>(m_updates))
             sources.updater = &updates->updater();
+        sources.trackerSheet = [this](IssueProvider tracker, QWidget *parent) -> QDialog * {
+            auto *sheet =
+                new TrackerConnectSheet(*m_model, tracker, {}, TrackerOAuthApps::current(),
+                                        TrackerConnectServices::standard());
+            return new TrackerConnectSheetView(sheet, parent);
+        };
+        sources.ampSheet = [this](QWidget *parent) -> QDialog * {
+            auto *port = new ModelAmpConnectPort(*m_model);
+            auto *sheet = new AmpConnectSheet(*port, true, parent);
+            port->setParent(sheet);
+            return sheet;
+        };
         environment.page = [pages = SettingsPages(sources)](ProjectSection section) {
             return pages.make(section);
         };

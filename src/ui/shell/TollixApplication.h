@@ -27,7 +27,9 @@ class RecordingControlBar;
 class AppSettings;
 class QuickWindowController;
 class LatestPanelController;
+class ModelActionsPort;
 class ModelApplicationSettingsPort;
+class ModelRecordingPort;
 class ModelLatestPort;
 class NotchReviewBar;
 class SingleInstance;
@@ -108,6 +110,8 @@ private:
     std::unique_ptr<platform::OrphanReaper> m_orphans;
     std::unique_ptr<ModelLatestPort> m_latestPort;
     std::unique_ptr<ModelApplicationSettingsPort> m_applicationSettingsPort;
+    std::unique_ptr<ModelActionsPort> m_actionsPort;
+    std::unique_ptr<ModelRecordingPort> m_recordingPort;
     std::unique_ptr<LatestPanelController> m_latest;
     std::unique_ptr<StatusMenuController> m_menu;
     std::unique_ptr<StatusItemController> m_statusItem;
