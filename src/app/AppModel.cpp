@@ -1,6 +1,7 @@
 #include "app/AppModel.h"
 
 #include "app/AnalysisProviders.h"
+#include "app/BrowserCaptureController.h"
 #include "app/RecordingEngines.h"
 #include "app/SpeechEngines.h"
 #include "app/Toast.h"
@@ -57,6 +58,10 @@ AppModel::AppModel(AppSettings &settings, const LibraryStore &store, Services se
         m_services.timers = &platform::TimerSource::system();
     if (!m_services.clock)
         m_services.clock = &platform::Clock::system();
+    m_browserCapture = std::make_unique<BrowserCaptureController>(
+        *this,
+        BrowserCaptureController::Services{m_services.browser, m_services.input, m_services.clock,
+                                           m_services.timers, m_services.markup});
     connect(&m_settings, &AppSettings::writeFailed, this, &AppModel::reportLibraryWriteFailure);
     // The events of a capture the user has moved away from are let go: one
     // capture's timeline can take gigabytes.

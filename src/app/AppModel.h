@@ -50,6 +50,8 @@ class AIProvider;
 class AnalysisProviders;
 class AppSettings;
 class AppWindows;
+class BrowserBridge;
+class BrowserCaptureController;
 class CaptureEngines;
 class InputLog;
 class RecordingEngine;
@@ -150,6 +152,8 @@ public:
         SpeechEngines *speech = nullptr;
         // Plays a named sound ("Tink", "Morse").
         std::function<void(const QString &name)> playSound;
+        // The debugging browser's bridge.
+        BrowserBridge *browser = nullptr;
     };
 
     // With deferLibraryLoad, restores only the active project from the
@@ -160,6 +164,8 @@ public:
     ~AppModel() override;
 
     AppSettings &settings() const { return m_settings; }
+    // The browser's part of recording.
+    BrowserCaptureController &browserCapture() const { return *m_browserCapture; }
     const LibraryStore &store() const { return m_store; }
 
     // Every project, as kept in projects.json.
@@ -1290,6 +1296,7 @@ private:
         void operator()(Handoff *handoff) const;
     };
     std::unique_ptr<Handoff, HandoffDeleter> m_handoff;
+    std::unique_ptr<BrowserCaptureController> m_browserCapture;
     Handoff &handoff();
     void handleMCPState(quint64 generation, bool ready, bool failed, const QString &message);
     void followAmpOrbRun(const QUuid &id, quint64 serial);

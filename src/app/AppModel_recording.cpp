@@ -1,5 +1,6 @@
 #include "app/AppModel.h"
 
+#include "app/BrowserCaptureController.h"
 #include "app/HotKeyRegistry.h"
 #include "app/MarkupOverlays.h"
 #include "app/PermissionProbe.h"
@@ -231,7 +232,7 @@ void AppModel::startRecording(const CaptureSource &source)
             });
     }
     setInputLoggingActive(true);
-    // The browser bridge has no engine yet: a recording starts with it off.
+    m_browserCapture->startRecording(source);
     setLastAutoMarkHost(0);
     if (m_settings.narrateSessions() || m_settings.handsFreeCapture())
         startNarration(session, false);
@@ -342,11 +343,9 @@ void AppModel::checkInputCapture(const QUuid &sessionID)
     clearProblem(FixableProblem::Key::accessibility);
 }
 
-void AppModel::checkBrowserConnection(const QUuid &)
+void AppModel::checkBrowserConnection(const QUuid &sessionID)
 {
-    // No recording runs the browser bridge yet, so there is never a browser
-    // to miss.
-    clearProblem(FixableProblem::Key::browser);
+    m_browserCapture->checkConnection(sessionID);
 }
 
 void AppModel::handleStreamStopped(const std::optional<QString> &reason)
@@ -423,6 +422,7 @@ QCoro::Task<void> AppModel::stopRecording()
           FixableProblem::Key::recordingStorage})
         clearProblem(key);
     setBrowserConnected(false);
+    m_browserCapture->stopRecording();
     if (m_services.input)
         m_services.input->stop(false);
     setInputLoggingActive(false);
