@@ -114,6 +114,10 @@ TEST_F(BrowserCaptureChromium, ARecordingFollowsTheBrowserAndAnErrorMarksABug)
 
     const QString id = chromium.pages().first().toObject().value("id").toString();
     test::DevToolsPageClient tab(*chromium.debuggerUrl(id));
+    // The bridge has the page's events on once its click capture is in.
+    ASSERT_TRUE(test::waitFor(
+        [&] { return tab.evaluate("window.__tollixClickInstalled === true") == QJsonValue(true); },
+        browserLimit));
     const QString page = site.baseUrl().toString() + QStringLiteral("/checkout.html");
     ASSERT_TRUE(tab.call("Page.navigate", {{"url", page}}));
 

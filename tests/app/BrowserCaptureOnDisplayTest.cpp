@@ -15,6 +15,8 @@
 #include "storage/LibraryStore.h"
 #include "ui/bugs/SidebarFooterModel.h"
 
+#include <QJsonDocument>
+
 #include <gtest/gtest.h>
 
 using namespace tollix;
@@ -36,6 +38,14 @@ bool hasEvent(const QList<InputEvent> &events, InputEventKind kind)
 {
     return std::any_of(events.cbegin(), events.cend(),
                        [kind](const InputEvent &event) { return event.kind == kind; });
+}
+
+std::string timeline(const QList<InputEvent> &events)
+{
+    std::string text;
+    for (const InputEvent &event : events)
+        text += QJsonDocument(event.toJson()).toJson(QJsonDocument::Compact).toStdString() + "\n";
+    return text;
 }
 
 // The application model with the real recorder, input monitor and browser
@@ -119,6 +129,10 @@ TEST_F(BrowserCaptureOnDisplay, AScriptErrorMarksABugWhoseCaptureHoldsThePagesEv
 
     const QString id = chromium.pages().first().toObject().value("id").toString();
     test::DevToolsPageClient tab(*chromium.debuggerUrl(id));
+    // The bridge has the page's events on once its click capture is in.
+    ASSERT_TRUE(test::waitFor(
+        [&] { return tab.evaluate("window.__tollixClickInstalled === true") == QJsonValue(true); },
+        60s));
     const QString page = site.baseUrl().toString() + QStringLiteral("/checkout.html");
     ASSERT_TRUE(tab.call("Page.navigate", {{"url", page}}));
 
@@ -133,7 +147,8 @@ TEST_F(BrowserCaptureOnDisplay, AScriptErrorMarksABugWhoseCaptureHoldsThePagesEv
     EXPECT_TRUE(hasEvent(events, InputEventKind::consoleLog));
     EXPECT_TRUE(hasEvent(events, InputEventKind::networkError));
     EXPECT_TRUE(hasEvent(events, InputEventKind::jsError));
-    EXPECT_EQ(capture.environment.valuesByKey().value(QStringLiteral("page_url")), page);
+    EXPECT_EQ(capture.environment.valuesByKey().value(QStringLiteral("page_url")), page)
+        << QJsonDocument(capture.environment.toJson()).toJson().toStdString() << timeline(events);
     EXPECT_TRUE(capture.environment.valuesByKey()
                     .value(QStringLiteral("browser"))
                     .contains(QStringLiteral("Chrome")));
