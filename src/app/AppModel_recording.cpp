@@ -25,15 +25,6 @@ namespace tollix {
 
 namespace {
 
-std::optional<QString> bundleOf(const CaptureSource &source)
-{
-    if (const auto *window = std::get_if<WindowItem>(&source.item))
-        return window->bundleIdentifier;
-    if (const auto *app = std::get_if<AppItem>(&source.item))
-        return app->bundleIdentifier;
-    return std::nullopt;
-}
-
 bool wantsInputLogging(const AppSettings &settings)
 {
     return settings.logMouse() || settings.keystrokeLogging() != KeystrokeLoggingMode::off;
@@ -59,7 +50,7 @@ InputEventMonitor::Options inputOptions(const AppSettings &settings, const Captu
     options.logWindowFocus = settings.logWindowFocus();
     options.retentionSeconds =
         double(settings.bufferMinutes()) * 60.0 + 2 * settings.segmentSeconds() + 60.0;
-    options.typingBundleID = bundleOf(source);
+    options.typingBundleID = CaptureSources::bundleIdentifier(source);
     return options;
 }
 

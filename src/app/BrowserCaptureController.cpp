@@ -40,15 +40,6 @@ bool isClick(InputEventKind kind)
            kind == InputEventKind::doubleClick;
 }
 
-std::optional<QString> bundleOf(const CaptureSource &source)
-{
-    if (const auto *window = std::get_if<WindowItem>(&source.item))
-        return window->bundleIdentifier;
-    if (const auto *app = std::get_if<AppItem>(&source.item))
-        return app->bundleIdentifier;
-    return std::nullopt;
-}
-
 } // namespace
 
 const QStringList &BrowserCaptureController::clickedBrowserNames()
@@ -85,7 +76,7 @@ BrowserCaptureController::~BrowserCaptureController()
 
 bool BrowserCaptureController::followsBrowserFor(const CaptureSource &source)
 {
-    const std::optional<QString> bundle = bundleOf(source);
+    const std::optional<QString> bundle = CaptureSources::bundleIdentifier(source);
     return !bundle || CaptureSources::chromiumBundleIDs().contains(bundle->toLower());
 }
 
