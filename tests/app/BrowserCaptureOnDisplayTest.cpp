@@ -1,4 +1,5 @@
 #include "AppFakes.h"
+#include "QuickRecordings.h"
 #include "TestXClient.h"
 #include "support/DevToolsPageClient.h"
 #include "support/FakeHttpServer.h"
@@ -64,13 +65,7 @@ protected:
         site.route("GET", "/favicon.ico", test::FakeResponse::text(204));
         ASSERT_TRUE(chromium.start());
 
-        settings.setSegmentSeconds(1.0);
-        settings.setBufferMinutes(1);
-        settings.setPostRollSeconds(1.0);
-        settings.setFramesPerSecond(10);
-        settings.setMaxDimension(640);
-        settings.setAutoAnalyze(false);
-        settings.setPlayCaptureSound(false);
+        test::useQuickRecordings(settings);
         settings.setBrowserDebuggingPort(chromium.port());
         settings.setAutoMarkOnBrowserError(true);
 
@@ -86,10 +81,8 @@ protected:
 
     void TearDown() override
     {
-        if (model && model->recordingState() != RecordingState::idle) {
-            auto stop = model->stopRecording();
-            test::waitFor([this] { return model->recordingState() == RecordingState::idle; }, 60s);
-        }
+        if (model)
+            test::stopRecordingAndWait(*model);
         model.reset();
     }
 

@@ -1,5 +1,6 @@
 #include "AppFakes.h"
 #include "PlayerFakeBackend.h"
+#include "QuickRecordings.h"
 #include "TestXClient.h"
 #include "support/TemporaryLibrary.h"
 #include "support/WaitFor.h"
@@ -57,10 +58,8 @@ protected:
 
     void TearDown() override
     {
-        if (model && model->recordingState() != RecordingState::idle) {
-            auto stop = model->stopRecording();
-            test::waitFor([this] { return model->recordingState() == RecordingState::idle; }, 60s);
-        }
+        if (model)
+            test::stopRecordingAndWait(*model);
         model.reset();
     }
 
