@@ -39,13 +39,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(test::hasTestDisplay());
-        settings.setSegmentSeconds(1.0);
-        settings.setBufferMinutes(1);
-        settings.setPostRollSeconds(1.0);
-        settings.setFramesPerSecond(10);
-        settings.setMaxDimension(640);
-        settings.setAutoAnalyze(false);
-        settings.setPlayCaptureSound(false);
+        test::useQuickRecordings(settings);
         AppModel::Services services;
         services.toasts = &toasts;
         services.permissions = &permissions;
