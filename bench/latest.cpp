@@ -16,6 +16,8 @@
 #include "ui/latest/LatestPanelState.h"
 #include "ui/latest/LatestPanelView.h"
 
+#include "support/BenchModel.h"
+
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QLabel>
@@ -25,57 +27,6 @@
 #include <cstdio>
 
 using namespace tollix;
-
-namespace {
-
-constexpr int sessionCount = 200;
-constexpr int capturesPerSession = 50;
-
-void fill(AppModel &model)
-{
-    const QDateTime start(QDate(2024, 3, 1), QTime(9, 0));
-    QList<Project> projects;
-    for (int i = 0; i < 4; ++i) {
-        Project project;
-        project.id = QUuid::createUuid();
-        project.name = QStringLiteral("Project %1").arg(i + 1);
-        project.createdAt = start;
-        projects.append(project);
-    }
-    QList<Session> sessions;
-    QList<BugCapture> captures;
-    for (int s = 0; s < sessionCount; ++s) {
-        Session session;
-        session.id = QUuid::createUuid();
-        session.name = QStringLiteral("Session %1").arg(s);
-        session.startedAt = start.addSecs(3600 * s);
-        session.projectID = projects[s % projects.size()].id;
-        session.folderName = LibraryStore::folderName(session.startedAt, session.id);
-        sessions.append(session);
-        for (int c = 0; c < capturesPerSession; ++c) {
-            BugCapture capture;
-            capture.id = QUuid::createUuid();
-            capture.sessionID = session.id;
-            capture.number = c + 1;
-            capture.createdAt = session.startedAt.addSecs(60 * c);
-            capture.status = c % 3 == 0   ? BugStatus::savedForLater()
-                             : c % 3 == 1 ? BugStatus::analyzing()
-                                          : BugStatus::analyzed();
-            capture.comment = QStringLiteral("Capture %1 of session %2").arg(c).arg(s);
-            capture.folderName = QStringLiteral("bug-%1").arg(c + 1);
-            ClipInfo clip;
-            clip.fileName = QStringLiteral("capture.mp4");
-            clip.durationSeconds = 75;
-            capture.clip = clip;
-            captures.append(capture);
-        }
-    }
-    model.setProjects(projects);
-    model.setSessions(sessions);
-    model.setBugs(captures);
-}
-
-} // namespace
 
 int main(int argc, char **argv)
 {
@@ -87,7 +38,7 @@ int main(int argc, char **argv)
     AppSettings settings(defaults);
     LibraryStore store(folder.filePath(QStringLiteral("library")));
     AppModel model(settings, store, AppModel::Services{});
-    fill(model);
+    bench::fillModel(model);
 
     // The running application has its fonts loaded long before the panel
     // opens; load them here too, outside the measurement.
@@ -109,7 +60,7 @@ int main(int argc, char **argv)
     const QPixmap first = window.grab();
     const double open = timer.nsecsElapsed() / 1e6;
     std::printf("open over %d captures, to the first paint: %.1f ms (goal under 100 ms)\n",
-                sessionCount * capturesPerSession, open);
+                bench::sessionCount * bench::capturesPerSession, open);
 
     // Down a hundred rows, then back up. Going down, every step focuses a
     // row never drawn focused and scrolls a new row into view; going up

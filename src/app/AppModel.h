@@ -691,6 +691,9 @@ public:
     // Stores and registers a new capture hot key; a refused one puts the
     // previous key back and becomes the hotKey problem.
     void setCaptureHotKey(const HotKeyCombo &combo);
+    // Stores and grabs a new tool-wheel combination; a refused one puts the
+    // previous combination back, without a problem.
+    void setToolWheelHotKey(const HotKeyCombo &combo);
     void captureHotKeyHandler();
     void handleToolWheelHotKey();
     // Opens the markup tool wheel; it needs a running recording.
@@ -1199,6 +1202,7 @@ private:
                                            std::shared_ptr<const AIProvider> provider,
                                            qint64 generation);
     bool registerCaptureSlot(const HotKeyCombo &combo);
+    bool registerToolWheelSlot(const HotKeyCombo &combo);
 
     AppSettings &m_settings;
     const LibraryStore &m_store;

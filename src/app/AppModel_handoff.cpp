@@ -112,7 +112,7 @@ FixableProblem mcpProblem(const QString &message)
 QString portHint(qint64 port)
 {
     return QStringLiteral(" Port ") + QString::number(port) +
-           QStringLiteral(" may be in use — pick another under Settings → Integrations.");
+           QStringLiteral(" may be in use — pick another under Settings → Agent handoff.");
 }
 
 // A sentence, so that the hint after it reads as one.

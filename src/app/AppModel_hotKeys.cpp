@@ -69,17 +69,21 @@ void AppModel::registerCaptureHotKey()
     registerToolWheelHotKey();
 }
 
-void AppModel::registerToolWheelHotKey()
+bool AppModel::registerToolWheelSlot(const HotKeyCombo &combo)
 {
     if (!m_services.hotKeys)
-        return;
-    const HotKeyCombo combo = m_settings.toolWheelHotKey();
+        return false;
     QPointer<AppModel> model(this);
-    const bool accepted = m_services.hotKeys->registerHotKey(combo, Slot::toolWheel, [model] {
+    return m_services.hotKeys->registerHotKey(combo, Slot::toolWheel, [model] {
         if (model)
             model->handleToolWheelHotKey();
     });
-    if (!accepted)
+}
+
+void AppModel::registerToolWheelHotKey()
+{
+    const HotKeyCombo combo = m_settings.toolWheelHotKey();
+    if (m_services.hotKeys && !registerToolWheelSlot(combo))
         AppLog::app().error(QStringLiteral("Tool wheel shortcut %1 is taken by another app"),
                             logPublic(hotKeyLabel(combo)));
 }
@@ -95,6 +99,16 @@ void AppModel::setCaptureHotKey(const HotKeyCombo &combo)
     m_settings.setHotKey(previous);
     registerCaptureSlot(previous);
     reportProblem(hotKeyRefused(combo), true, 10);
+}
+
+void AppModel::setToolWheelHotKey(const HotKeyCombo &combo)
+{
+    const HotKeyCombo previous = m_settings.toolWheelHotKey();
+    m_settings.setToolWheelHotKey(combo);
+    if (!m_services.hotKeys || registerToolWheelSlot(combo))
+        return;
+    m_settings.setToolWheelHotKey(previous);
+    registerToolWheelHotKey();
 }
 
 void AppModel::captureHotKeyHandler()

@@ -110,8 +110,8 @@ QCoro::Task<void> AppModel::runNarrationStart(QPointer<AppModel> model, QString 
         model->setLastError(QStringLiteral("Talk to capture couldn't start: ") + *error);
         AppLog::input().error(QStringLiteral("Narration failed to start: %1"), logPublic(*error));
         // Linux has no settings page for the microphone or speech: the
-        // problem points at the privacy section and its text says what to
-        // check.
+        // problem points at the section that shows what Tollix may record,
+        // and its text says what to check.
         model->reportProblem(FixableProblem::narrationOff(*error), true, 10);
         model->setActiveNarrationURL(std::nullopt);
         co_return;

@@ -141,7 +141,7 @@ FixableProblem FixableProblem::narrationOff(const QString &message,
                                             const std::optional<QUrl> &settingsURL)
 {
     const Place place =
-        settingsURL ? Place(SystemPlace{*settingsURL}) : projectPlace(ProjectSection::privacy);
+        settingsURL ? Place(SystemPlace{*settingsURL}) : projectPlace(ProjectSection::permissions);
     return makeProblem(Key::narration, QStringLiteral("Talk to capture is off"), message, place,
                        QStringLiteral("Speech off"), QStringLiteral("mic.slash"));
 }

@@ -40,7 +40,7 @@ QString preamble(int port)
             "`state:\"done\"` (the default) resolves it; `state:\"claimed\"` keeps it open with "
             "your notes."),
         QStringLiteral("If a call fails with connection refused, Tollix is not running (or its MCP "
-                       "server is off in Tollix → Settings → Integrations). Tell the user and "
+                       "server is off in Tollix → Settings → Agent handoff). Tell the user and "
                        "stop."),
         QStringLiteral(
             "## Working one bug\n"

@@ -135,4 +135,21 @@ size_t qHash(const ErrorSignature &signature, size_t seed)
     return hashFields(seed, signature.kind, signature.message, signature.source);
 }
 
+MutedErrors::Description MutedErrors::describe(const QString &key, const ProjectName &projectName)
+{
+    if (key.startsWith(u"sig:"))
+        return {QStringLiteral("Exact error"), key.mid(4)};
+    if (key.startsWith(u"src:"))
+        return {QStringLiteral("Script or request"), key.mid(4)};
+    if (key.startsWith(u"prj:")) {
+        const QUuid id(key.mid(4));
+        std::optional<QString> name;
+        if (!id.isNull() && projectName)
+            name = projectName(id);
+        return {QStringLiteral("All errors in a project"),
+                name.value_or(QStringLiteral("A deleted project"))};
+    }
+    return {QStringLiteral("Muted"), key};
+}
+
 } // namespace tollix

@@ -9,6 +9,7 @@
 #include <QString>
 #include <QUuid>
 
+#include <functional>
 #include <optional>
 
 namespace tollix {
@@ -75,6 +76,19 @@ struct MutedErrors
     // without id) or it was already there.
     bool mute(const ErrorSignature &signature, MutedErrorScope scope,
               const std::optional<QUuid> &projectID = std::nullopt);
+
+    // How a list of mutes names one key: its kind and what it covers.
+    struct Description
+    {
+        QString kind;
+        QString detail;
+        bool operator==(const Description &) const = default;
+    };
+    using ProjectName = std::function<std::optional<QString>(const QUuid &)>;
+    // "Exact error" and the signature, "Script or request" and the source,
+    // "All errors in a project" and the project's name ("A deleted project"
+    // when it is gone), or "Muted" and the whole key for any other form.
+    static Description describe(const QString &key, const ProjectName &projectName);
 };
 
 size_t qHash(const MutedErrors &muted, size_t seed = 0);

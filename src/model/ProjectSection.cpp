@@ -82,4 +82,72 @@ QString sectionSubtitle(ProjectSection section)
     return {};
 }
 
+QString sectionGlyph(ProjectSection section)
+{
+    switch (section) {
+    case ProjectSection::overview:
+        return QStringLiteral("\u25A2");
+    case ProjectSection::captures:
+        return QStringLiteral("\u25A3");
+    case ProjectSection::recording:
+        return QStringLiteral("\u25CE");
+    case ProjectSection::dictation:
+        return QString::fromUcs4(U"\U0001F399");
+    case ProjectSection::issues:
+        return QStringLiteral("!");
+    case ProjectSection::fix:
+        return QStringLiteral("\u2726");
+    case ProjectSection::browser:
+        return QStringLiteral("\u25C7");
+    case ProjectSection::privacy:
+        return QStringLiteral("\u25C8");
+    case ProjectSection::shortcuts:
+        return QStringLiteral("\u2328");
+    case ProjectSection::analysis:
+        return QStringLiteral("\u2727");
+    case ProjectSection::handoff:
+        return QStringLiteral("\u21C4");
+    case ProjectSection::permissions:
+        return QStringLiteral("\u25D0");
+    case ProjectSection::updates:
+        return QStringLiteral("\u21BB");
+    }
+    return {};
+}
+
+bool isAppWideSection(ProjectSection section)
+{
+    return appSectionGroup().contains(section);
+}
+
+const QList<ProjectSection> &topSectionGroup()
+{
+    static const QList<ProjectSection> group{ProjectSection::overview, ProjectSection::captures};
+    return group;
+}
+
+const QList<ProjectSection> &configureSectionGroup()
+{
+    static const QList<ProjectSection> group{
+        ProjectSection::recording, ProjectSection::dictation, ProjectSection::issues,
+        ProjectSection::fix,       ProjectSection::browser,   ProjectSection::privacy,
+        ProjectSection::shortcuts,
+    };
+    return group;
+}
+
+const QList<ProjectSection> &appSectionGroup()
+{
+    static const QList<ProjectSection> group{ProjectSection::analysis, ProjectSection::handoff,
+                                             ProjectSection::permissions, ProjectSection::updates};
+    return group;
+}
+
+const QList<ProjectSection> &sectionNavigationOrder()
+{
+    static const QList<ProjectSection> order =
+        topSectionGroup() + configureSectionGroup() + appSectionGroup();
+    return order;
+}
+
 } // namespace tollix

@@ -64,5 +64,18 @@ QString sectionTitle(ProjectSection section);
 QString sectionHeading(ProjectSection section);
 // The line under the page title.
 QString sectionSubtitle(ProjectSection section);
+// The one-character mark beside the section's name.
+QString sectionGlyph(ProjectSection section);
+// The application-wide sections: their pages belong to no project.
+bool isAppWideSection(ProjectSection section);
+
+// The sections as the sidebar groups them: the project's own rows, its
+// configuration, then the application's pages.
+const QList<ProjectSection> &topSectionGroup();
+const QList<ProjectSection> &configureSectionGroup();
+const QList<ProjectSection> &appSectionGroup();
+// The three groups one after another: every section once, in the order the
+// sidebar's keys walk them.
+const QList<ProjectSection> &sectionNavigationOrder();
 
 } // namespace tollix

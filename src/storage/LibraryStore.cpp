@@ -185,11 +185,11 @@ void LibraryStore::clearBuffer(const QSet<QString> &keep) const
     }
 }
 
-qint64 LibraryStore::directorySize() const
+qint64 LibraryStore::directorySize(const QString &root)
 {
     QSet<QPair<quint64, quint64>> seen;
     qint64 total = 0;
-    QDirIterator walk(m_root, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System,
+    QDirIterator walk(root, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System,
                       QDirIterator::Subdirectories);
     while (walk.hasNext()) {
         const QString path = walk.next();

@@ -133,7 +133,9 @@ public:
     // except the entries named in keep.
     void clearBuffer(const QSet<QString> &keep = {}) const;
     // Bytes on disk under the root; hidden entries skipped, hard links once.
-    qint64 directorySize() const;
+    qint64 directorySize() const { return directorySize(m_root); }
+    // The same for any folder; symbolic links are counted, never followed.
+    static qint64 directorySize(const QString &root);
 
     // "yyyy-MM-dd_HHmmss_" in local time, then the first 8 characters of id.
     static QString folderName(const QDateTime &start, const QUuid &id);

@@ -67,7 +67,9 @@ void AppUpdater::start()
 
     QPointer<AppUpdater> self(this);
     m_delay(backgroundCheckDelay, [self] {
-        if (self && self->m_isRunning && self->m_canCheck && self->m_driver)
+        if (!self || (self->m_automaticChecks && !self->m_automaticChecks()))
+            return;
+        if (self->m_isRunning && self->m_canCheck && self->m_driver)
             self->m_driver->checkInBackground();
     });
 }

@@ -109,6 +109,8 @@ public:
     // Whether this installation also takes development builds, read each
     // time the driver picks a version.
     void setDevelopmentBuilds(std::function<bool()> wanted);
+    // Whether the check a few seconds after launch runs; read when it is due.
+    void setAutomaticChecks(std::function<bool()> wanted) { m_automaticChecks = std::move(wanted); }
     // The channels besides the default one: {"dev"} or none.
     static QSet<QString> allowedChannels(bool developmentBuilds);
 
@@ -164,6 +166,7 @@ private:
     bool m_canCheck = false;
     std::optional<QDateTime> m_lastCheck;
     bool m_isRunning = false;
+    std::function<bool()> m_automaticChecks;
     bool m_bannerDismissed = false;
     std::optional<QUrl> m_feedURL;
     std::function<void()> m_immediateInstall;

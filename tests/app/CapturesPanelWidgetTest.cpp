@@ -2,9 +2,10 @@
 
 #include "ui/project/CapturesPanel.h"
 #include "ui/project/CapturesPanelWidget.h"
+#include "ui/project/ProjectSidebarView.h"
 #include "ui/project/ProjectWindow.h"
 
-#include <QListWidget>
+#include <QApplication>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
@@ -37,6 +38,7 @@ protected:
         window = std::make_unique<ProjectWindow>(model(), environment);
         window->resize(760, 520);
         window->show();
+        QApplication::setActiveWindow(window.get());
         window->showSection(ProjectSection::captures);
     }
 
@@ -109,8 +111,8 @@ TEST_F(CapturesPanelWidgetTest, OtherSectionsShowTheirHeadingAndTheSidebarFollow
 {
     window->state().setSection(ProjectSection::privacy);
     EXPECT_FALSE(window->capturesPanel()) << "the page is rebuilt each time it is shown";
-    EXPECT_EQ(window->sidebar()->currentRow(), int(ProjectSection::privacy));
-    window->sidebar()->setCurrentRow(int(ProjectSection::captures));
+    QTest::mouseClick(window->sidebar(), Qt::LeftButton, {},
+                      window->sidebar()->rowRect(ProjectSection::captures).center());
     EXPECT_EQ(window->state().section(), ProjectSection::captures);
     ASSERT_TRUE(window->capturesPanel());
     EXPECT_FALSE(window->capturesPanel()->isOpen(CaptureGroup::done)) << "its state starts over";

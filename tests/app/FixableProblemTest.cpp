@@ -64,11 +64,11 @@ TEST(FixableProblem, KeysReadOnlyTheirExactNames)
     EXPECT_EQ(fixableProblemKeyText.allCases().size(), 14);
 }
 
-TEST(FixableProblem, NarrationPointsAtItsSettingsPageOrPrivacy)
+TEST(FixableProblem, NarrationPointsAtItsSettingsPageOrPermissions)
 {
     const FixableProblem plain = FixableProblem::narrationOff(QStringLiteral("No microphone."));
     EXPECT_EQ(plain.place, FixableProblem::Place(FixableProblem::ProjectPlace{
-                               ProjectSection::privacy, std::nullopt}));
+                               ProjectSection::permissions, std::nullopt}));
     const QUrl url(QStringLiteral("settings://sound"));
     const FixableProblem linked = FixableProblem::narrationOff(QStringLiteral("Muted."), url);
     EXPECT_EQ(linked.place, FixableProblem::Place(FixableProblem::SystemPlace{url}));
@@ -99,4 +99,45 @@ TEST(FixableProblem, TheBrowserProblemSaysHowToStartTheBrowserFoundHere)
     const FixableProblem none = FixableProblem::browserNotConnected(std::nullopt, 9333, {});
     EXPECT_TRUE(none.message.contains(QStringLiteral("--remote-debugging-port=9333")))
         << none.message.toStdString();
+}
+
+// Each ready-made problem's fix opens the section where that fix is made,
+// and a text that sends the user "under" a section names that section.
+TEST(FixableProblem, EveryFixOpensTheSectionItsTextNames)
+{
+    using Place = FixableProblem::Place;
+    const auto section = [](ProjectSection s) {
+        return Place(FixableProblem::ProjectPlace{s, std::nullopt});
+    };
+    const struct
+    {
+        FixableProblem problem;
+        Place place;
+    } cases[] = {
+        {FixableProblem::screenRecordingOff(), FixableProblem::SystemPlace{}},
+        {FixableProblem::inputMonitoringOff(), FixableProblem::SystemPlace{}},
+        {FixableProblem::inputMonitoringInactive(), FixableProblem::SystemPlace{}},
+        {FixableProblem::accessibilityOff(), FixableProblem::SystemPlace{}},
+        {FixableProblem::aiProviderMissing(), section(ProjectSection::analysis)},
+        {FixableProblem::browserNotConnected(), section(ProjectSection::browser)},
+        // A missing microphone or speech model: what Tollix may record.
+        {FixableProblem::narrationOff(QStringLiteral("No microphone.")),
+         section(ProjectSection::permissions)},
+        {FixableProblem::newerLibrary(9), section(ProjectSection::permissions)},
+        {FixableProblem::unreadableFiles({QStringLiteral("bug.json (not valid JSON)")}),
+         section(ProjectSection::permissions)},
+        {FixableProblem::recordingNotSaved(QStringLiteral("disk full")),
+         section(ProjectSection::permissions)},
+    };
+    for (const auto &c : cases) {
+        const std::string name = toText(c.problem.key).toStdString();
+        EXPECT_EQ(c.problem.place, c.place) << name;
+        const qsizetype under = c.problem.message.indexOf(u"under ");
+        if (under < 0)
+            continue;
+        const auto *project = std::get_if<FixableProblem::ProjectPlace>(&c.place);
+        ASSERT_TRUE(project) << name;
+        EXPECT_TRUE(c.problem.message.mid(under + 6).startsWith(sectionTitle(project->section)))
+            << name << ": " << c.problem.message.toStdString();
+    }
 }

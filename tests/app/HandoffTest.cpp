@@ -316,7 +316,7 @@ TEST_F(Handoff, APortAlreadyTakenIsTheMcpProblemUntilAnotherPortListens)
     const QString port = QString::number(taken.serverPort());
     EXPECT_TRUE(failure.message.endsWith(QStringLiteral(" Port ") + port +
                                          " may be in use — pick another under Settings → "
-                                         "Integrations."))
+                                         "Agent handoff."))
         << failure.message.toStdString();
     EXPECT_TRUE(failure.message.contains(QStringLiteral("127.0.0.1:") + port));
     EXPECT_EQ(failure.place, (FixableProblem::Place{FixableProblem::ProjectPlace{

@@ -110,6 +110,27 @@ TEST_F(HotKeysAndPermissions, ChangingTheCaptureHotKey)
     EXPECT_FALSE(m.problems().contains(Key::hotKey));
 }
 
+TEST_F(HotKeysAndPermissions, ChangingTheToolWheelHotKeyPutsARefusedOneBackQuietly)
+{
+    AppModel &m = model();
+    m.registerCaptureHotKey();
+    const HotKeyCombo original = settings.toolWheelHotKey();
+
+    hotKeys.taken.append(ctrlAltK);
+    m.setToolWheelHotKey(ctrlAltK);
+    EXPECT_EQ(settings.toolWheelHotKey(), original);
+    EXPECT_EQ(hotKeys.registered.value(Slot::toolWheel), original);
+    EXPECT_FALSE(m.problems().contains(Key::hotKey));
+
+    m.setToolWheelHotKey(ctrlAltB);
+    EXPECT_EQ(settings.toolWheelHotKey(), ctrlAltB);
+    EXPECT_EQ(hotKeys.registered.value(Slot::toolWheel), ctrlAltB);
+    // The new key opens the wheel's handler like the old one did.
+    m.setRecordingState(RecordingState::recording);
+    ASSERT_TRUE(hotKeys.press(Slot::toolWheel));
+    EXPECT_TRUE(toolWheel.open_);
+}
+
 TEST_F(HotKeysAndPermissions, HotKeyPressesReachTheModelOnlyWhileItLives)
 {
     AppModel &m = model();

@@ -268,3 +268,30 @@ TEST(MutedErrorScope, StoredTexts)
     EXPECT_EQ(fromText<MutedErrorScope>(u"project"), MutedErrorScope::project);
     EXPECT_EQ(fromText<MutedErrorScope>(u"Project"), std::nullopt);
 }
+
+TEST(MutedErrors, DescribesEachFormOfKey)
+{
+    const QUuid checkout = QUuid::fromString(u"{6F9619FF-8B86-D011-B42D-00C04FC964FF}");
+    const auto projectName = [&](const QUuid &id) -> std::optional<QString> {
+        if (id == checkout)
+            return QStringLiteral("Checkout");
+        return std::nullopt;
+    };
+    const struct
+    {
+        QString key;
+        MutedErrors::Description description;
+    } cases[] = {
+        {"sig:jsError|app.js|boom", {"Exact error", "jsError|app.js|boom"}},
+        {"src:GET https://api.example.com/cart",
+         {"Script or request", "GET https://api.example.com/cart"}},
+        {"prj:6F9619FF-8B86-D011-B42D-00C04FC964FF", {"All errors in a project", "Checkout"}},
+        {"prj:00000000-0000-0000-0000-000000000001",
+         {"All errors in a project", "A deleted project"}},
+        {"prj:not-a-uuid", {"All errors in a project", "A deleted project"}},
+        {"SIG:boom", {"Muted", "SIG:boom"}},
+        {"something else", {"Muted", "something else"}},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(MutedErrors::describe(c.key, projectName), c.description) << c.key.toStdString();
+}

@@ -180,6 +180,7 @@ const QList<SettingRow> &settingRows()
          Clamping{number(80), v<qint64>(1024), number(70000), v<qint64>(65535)}},
         {"showNotchReview", true, false, flag(false), number(2)},
         {"receiveDevelopmentBuilds", false, true, flag(true), number(2)},
+        {"checkForUpdatesAutomatically", true, false, flag(false), number(2)},
         {"analysisAgentID", "", "claude", text("claude"), flag(true)},
         {"analysisAgentPath", "", "/usr/bin/claude", text("/usr/bin/claude"), data("\"x\"")},
         {"analysisAgentModel", "", "opus", text("opus"), flag(false)},

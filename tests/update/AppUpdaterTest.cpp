@@ -1,6 +1,6 @@
 #include "update/AppUpdater.h"
 #include "support/LogCapture.h"
-#include "update/UpdateDriver.h"
+#include "update/FakeUpdateDriver.h"
 
 #include <QSignalSpy>
 
@@ -13,28 +13,7 @@ using platform::LogLevel;
 
 namespace {
 
-// Records what the updater asks of it; the test plays its reports.
-class FakeDriver final : public UpdateDriver
-{
-public:
-    void start() override { ++starts; }
-    void setAutomaticallyDownloads(bool downloads) override { automaticDownloads = downloads; }
-    bool canCheck() const override { return checkable; }
-    std::optional<QDateTime> lastCheck() const override { return last; }
-    void checkInBackground() override { ++backgroundChecks; }
-    void checkByUser() override { ++userChecks; }
-    void installAndRelaunch() override { ++installs; }
-    void finishBeforeExit() override { ++exits; }
-
-    int starts = 0;
-    bool automaticDownloads = false;
-    bool checkable = true;
-    std::optional<QDateTime> last = QDateTime(QDate(2026, 5, 1), QTime(8, 0), Qt::UTC);
-    int backgroundChecks = 0;
-    int userChecks = 0;
-    int installs = 0;
-    int exits = 0;
-};
+using FakeDriver = test::FakeUpdateDriver;
 
 // Delays that run when the test says so.
 struct ManualDelays
@@ -108,6 +87,20 @@ TEST_F(Updater, NoBackgroundCheckWhileTheDriverCannotCheck)
     driver.checkable = false;
     started();
     EXPECT_EQ(driver.backgroundChecks, 0);
+}
+
+TEST_F(Updater, TheLaunchCheckFollowsTheAutomaticCheckSettingWhenItIsDue)
+{
+    bool automatic = true;
+    updater.setAutomaticChecks([&automatic] { return automatic; });
+    updater.start();
+    // Switched off after launch but before the check is due: no check.
+    automatic = false;
+    delays.runAll();
+    EXPECT_EQ(driver.backgroundChecks, 0);
+    // A check the user asks for still runs.
+    updater.checkForUpdates();
+    EXPECT_EQ(driver.userChecks, 1);
 }
 
 TEST(UpdaterWithoutFeed, NeverStartsAndOffersNothing)

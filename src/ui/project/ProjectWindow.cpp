@@ -1,34 +1,87 @@
 #include "ui/project/ProjectWindow.h"
 
+#include "app/ModelProjectWindowPort.h"
 #include "platform/clock/Clock.h"
 #include "platform/clock/TimerSource.h"
 #include "ui/bugs/ThumbnailCache.h"
+#include "ui/kit/KitFont.h"
 #include "ui/latest/LatestDrawing.h"
 #include "ui/project/CapturesPanel.h"
 #include "ui/project/CapturesPanelWidget.h"
+#include "ui/project/ProjectContentController.h"
+#include "ui/project/ProjectSearchButtonView.h"
+#include "ui/project/ProjectSearchController.h"
+#include "ui/project/ProjectSearchView.h"
+#include "ui/project/ProjectSidebarController.h"
+#include "ui/project/ProjectSidebarView.h"
+#include "ui/project/ProjectSwitcherController.h"
+#include "ui/project/ProjectSwitcherView.h"
+#include "ui/project/ProjectWindowKeyController.h"
+#include "ui/settings/SettingsControls.h"
 
+#include <QAbstractSpinBox>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QHBoxLayout>
 #include <QKeyEvent>
-#include <QLabel>
-#include <QListWidget>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPlainTextEdit>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QStyle>
+#include <QTextEdit>
 #include <QVBoxLayout>
 
 namespace tollix {
 
 namespace {
 
-const QList<ProjectSection> &allSections()
+QColor hex(QStringView text)
 {
-    static const QList<ProjectSection> sections = [] {
-        QList<ProjectSection> made;
-        for (int i = int(ProjectSection::overview); i <= int(ProjectSection::updates); ++i)
-            made.append(ProjectSection(i));
-        return made;
-    }();
-    return sections;
+    return LatestDrawing::color(text);
+}
+
+// The window's own header: its fill, the hairline under it and the mark
+// centred over it, whatever the width.
+class HeaderBar final : public QWidget
+{
+public:
+    explicit HeaderBar(QWidget *parent) : QWidget(parent) { setFixedHeight(39); }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.fillRect(rect(), hex(u"EFEDEF"));
+        painter.fillRect(QRect(0, height() - 1, width(), 1), hex(u"D8D6DA"));
+        LatestDrawing::text(painter, QRectF(0, 0, width(), height() - 1), QStringLiteral("Tollix"),
+                            KitFont::sized(11), hex(u"77737B"), Qt::AlignCenter);
+    }
+};
+
+QWidget *hairline(QWidget *parent)
+{
+    auto *line = new QWidget(parent);
+    line->setFixedWidth(1);
+    line->setAutoFillBackground(true);
+    QPalette fill = line->palette();
+    fill.setColor(QPalette::Window, hex(u"D8D6DA"));
+    line->setPalette(fill);
+    return line;
+}
+
+// Whether "/" typed into the widget is text.
+ProjectWindowKeyController::FocusKind focusKind(const QWidget *focus)
+{
+    using Kind = ProjectWindowKeyController::FocusKind;
+    if (qobject_cast<const QLineEdit *>(focus) || qobject_cast<const QAbstractSpinBox *>(focus))
+        return Kind::typesText;
+    if (const auto *edit = qobject_cast<const QTextEdit *>(focus))
+        return edit->isReadOnly() ? Kind::other : Kind::typesText;
+    if (const auto *edit = qobject_cast<const QPlainTextEdit *>(focus))
+        return edit->isReadOnly() ? Kind::other : Kind::typesText;
+    return Kind::other;
 }
 
 } // namespace
@@ -40,51 +93,98 @@ ProjectWindow::ProjectWindow(AppModel &model, Environment environment, QWidget *
         m_environment.clock = &platform::Clock::system();
     if (!m_environment.timers)
         m_environment.timers = &platform::TimerSource::system();
+    m_port = m_environment.port;
+    if (!m_port) {
+        m_ownPort = std::make_unique<ModelProjectWindowPort>(model);
+        m_port = m_ownPort.get();
+    }
 
-    setWindowTitle(QStringLiteral("Tollix"));
+    setWindowTitle(QStringLiteral("Tollix Settings"));
     setObjectName(QStringLiteral("projectWindow"));
-    resize(820, 600);
+    setMinimumSize(minimumSize);
+    resize(defaultSize);
+    // Always the light look, whatever the desktop's theme.
+    QPalette light = QApplication::style()->standardPalette();
+    light.setColor(QPalette::Window, hex(u"F8F8F9"));
+    light.setColor(QPalette::Base, hex(u"F8F8F9"));
+    light.setColor(QPalette::WindowText, hex(u"29262D"));
+    light.setColor(QPalette::Text, hex(u"29262D"));
+    light.setColor(QPalette::Highlight, hex(u"8B5CF6"));
+    setPalette(light);
+    setAutoFillBackground(true);
+    if (const QByteArray saved = m_port->windowGeometry(); !saved.isEmpty())
+        restoreGeometry(saved);
 
-    m_sidebar = new QListWidget(this);
-    m_sidebar->setObjectName(QStringLiteral("projectSidebar"));
-    m_sidebar->setFixedWidth(210);
-    m_sidebar->setFrameShape(QFrame::NoFrame);
-    for (ProjectSection section : allSections())
-        m_sidebar->addItem(sectionTitle(section));
-    m_sidebar->setCurrentRow(int(m_state.section()));
-    m_sidebar->installEventFilter(this);
-    connect(m_sidebar, &QListWidget::currentRowChanged, this, [this](int row) {
-        if (row >= 0 && row < allSections().size())
-            m_state.setSection(allSections()[row]);
+    m_keys = new ProjectWindowKeyController(
+        m_state, [this] { close(); }, this);
+    m_sidebarRules = new ProjectSidebarController(m_state, *m_environment.clock, this);
+    m_searchRules = new ProjectSearchController(
+        m_state, *m_port, *m_environment.clock, [this] { close(); }, this);
+
+    auto *header = new HeaderBar(this);
+    auto *button = new ProjectSearchButtonView(header);
+    m_searchButton = button;
+    auto *headerRow = new QHBoxLayout(header);
+    headerRow->setContentsMargins(0, 0, 13, 1);
+    headerRow->addStretch(1);
+    headerRow->addWidget(button, 0, Qt::AlignVCenter);
+    connect(button, &QAbstractButton::clicked, this, [this] {
+        m_state.setSearchOpen(true);
+        m_state.requestFocus(ProjectFocusTarget::searchField);
     });
+
+    m_sidebar = new ProjectSidebarView(m_state, *m_sidebarRules, *m_port, this);
 
     m_scroll = new QScrollArea(this);
+    m_scroll->setObjectName(QStringLiteral("projectPage"));
     m_scroll->setWidgetResizable(true);
     m_scroll->setFrameShape(QFrame::NoFrame);
-    m_scroll->setBackgroundRole(QPalette::Base);
-    QPalette page = m_scroll->palette();
-    page.setColor(QPalette::Window, LatestDrawing::color(u"F7F6F8"));
-    m_scroll->setPalette(page);
+    m_scroll->setFocusPolicy(Qt::StrongFocus);
 
-    auto *layout = new QHBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    layout->addWidget(m_sidebar);
-    layout->addWidget(m_scroll, 1);
+    auto *body = new QHBoxLayout;
+    body->setContentsMargins(0, 0, 0, 0);
+    body->setSpacing(0);
+    body->addWidget(m_sidebar);
+    body->addWidget(hairline(this));
+    body->addWidget(m_scroll, 1);
 
-    connect(&m_state, &ProjectWindowState::sectionChanged, this, [this] {
-        const int row = int(m_state.section());
-        if (m_sidebar->currentRow() != row)
-            m_sidebar->setCurrentRow(row);
-        buildPage();
-    });
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addWidget(header);
+    column->addLayout(body, 1);
+
+    // Over everything: the layer that closes the switcher on any press, the
+    // switcher, and the search.
+    m_switcherCatcher = new QWidget(this);
+    m_switcherCatcher->setObjectName(QStringLiteral("switcherCatcher"));
+    m_switcherCatcher->installEventFilter(this);
+    m_switcherCatcher->hide();
+    m_searchView = new ProjectSearchView(*m_searchRules, m_state, this);
+    m_searchView->hide();
+
+    connect(&m_state, &ProjectWindowState::sectionChanged, this, &ProjectWindow::buildPage);
     connect(&m_state, &ProjectWindowState::focusRequestChanged, this,
             &ProjectWindow::focusRequested);
+    connect(&m_state, &ProjectWindowState::switcherOpenChanged, this, &ProjectWindow::syncSwitcher);
+    connect(&m_state, &ProjectWindowState::switcherFocusSerialChanged, this,
+            &ProjectWindow::syncSwitcher);
+    connect(&m_state, &ProjectWindowState::searchOpenChanged, this, &ProjectWindow::syncSearch);
+    // A switcher that had the keyboard closes when the keyboard goes
+    // elsewhere; the time keeps the click that took it from reopening it.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *old, QWidget *now) {
+        if (old && old == m_switcherView && now && m_state.switcherOpen()) {
+            m_state.setSwitcherClosedAt(m_environment.clock->hostTime());
+            m_state.setSwitcherOpen(false);
+        }
+    });
+    qApp->installEventFilter(this);
     buildPage();
 }
 
 ProjectWindow::~ProjectWindow()
 {
+    qApp->removeEventFilter(this);
     // The page's rules write into the state on their way out.
     delete m_scroll->takeWidget();
     delete m_panel.data();
@@ -130,66 +230,137 @@ void ProjectWindow::buildPage()
         return;
     }
 
+    // A section whose settings are not built yet shows its heading alone.
     auto *content = new QWidget;
+    content->setObjectName(QStringLiteral("sectionPage"));
     auto *column = new QVBoxLayout(content);
-    column->setContentsMargins(28, 24, 28, 24);
-    auto *heading = new QLabel(sectionHeading(m_state.section()), content);
-    heading->setFont(LatestDrawing::font(18, QFont::DemiBold));
-    auto *subtitle = new QLabel(sectionSubtitle(m_state.section()), content);
-    subtitle->setWordWrap(true);
-    subtitle->setFont(LatestDrawing::font(12));
-    QPalette muted = subtitle->palette();
-    muted.setColor(QPalette::WindowText, LatestDrawing::color(u"77727B"));
-    subtitle->setPalette(muted);
-    column->addWidget(heading);
-    column->addWidget(subtitle);
+    column->setContentsMargins(38, 34, 38, 90);
+    column->addWidget(new ProjectHeading(m_state.section(), content));
     column->addStretch(1);
     m_scroll->setWidget(content);
+    m_scroll->verticalScrollBar()->setValue(0);
 }
 
 void ProjectWindow::focusRequested()
 {
     switch (m_state.focusRequest().target) {
-    case ProjectFocusTarget::sidebar:
-        m_sidebar->setFocus(Qt::OtherFocusReason);
-        break;
     case ProjectFocusTarget::content:
-        // The Captures page takes the request itself; other pages have
-        // nothing to focus.
-        if (!m_panel && m_state.contentFocusPending()) {
-            m_state.setContentFocusPending(false);
+        if (ProjectContentController::takeFocus(m_state))
             m_scroll->setFocus(Qt::OtherFocusReason);
-        }
         break;
+    case ProjectFocusTarget::searchButton:
+        m_searchButton->setFocus(Qt::OtherFocusReason);
+        break;
+    case ProjectFocusTarget::sidebar:
     case ProjectFocusTarget::searchField:
     case ProjectFocusTarget::searchResults:
-    case ProjectFocusTarget::searchButton:
+        // The sidebar and the search take these themselves.
         break;
     }
+}
+
+void ProjectWindow::syncSwitcher()
+{
+    if (!m_state.switcherOpen()) {
+        if (m_switcherView && m_switcherView->isVisible()) {
+            const bool hadKeyboard = m_switcherView->hasFocus();
+            m_switcherView->hide();
+            if (hadKeyboard)
+                m_sidebar->setFocus(Qt::OtherFocusReason);
+        }
+        m_switcherCatcher->hide();
+        return;
+    }
+    if (!m_switcherView || !m_switcherView->isVisible()) {
+        // Every opening starts a fresh menu.
+        delete m_switcherView;
+        delete m_switcherRules;
+        m_switcherRules =
+            new ProjectSwitcherController(m_state, *m_port, m_environment.toasts, this);
+        m_switcherView = new ProjectSwitcherView(*m_switcherRules, *m_port, this);
+        layOutOverlays();
+        m_switcherCatcher->show();
+        m_switcherCatcher->raise();
+        m_switcherView->show();
+        m_switcherView->raise();
+    }
+    if (m_state.switcherFocus()) {
+        m_switcherRules->startHighlight();
+        m_switcherView->setFocus(Qt::OtherFocusReason);
+    }
+}
+
+void ProjectWindow::syncSearch()
+{
+    if (m_state.searchOpen()) {
+        m_searchRules->open();
+        m_searchView->setGeometry(rect());
+        m_searchView->show();
+        m_searchView->raise();
+        m_searchView->field()->setFocus(Qt::OtherFocusReason);
+    } else {
+        m_searchRules->setFocus(ProjectSearchController::Focus::none);
+        m_searchView->hide();
+    }
+}
+
+void ProjectWindow::layOutOverlays()
+{
+    // The window may not have been laid out yet when the switcher opens.
+    layout()->activate();
+    m_sidebar->publishAnchor();
+    m_switcherCatcher->setGeometry(rect());
+    m_searchView->setGeometry(rect());
+    if (m_switcherView)
+        m_switcherView->move(ProjectSwitcherController::placement(
+                                 m_state.switcherAnchor(), m_switcherView->sizeHint(), rect())
+                                 .toPoint());
+}
+
+void ProjectWindow::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    m_switcherCatcher->setGeometry(rect());
+    m_searchView->setGeometry(rect());
 }
 
 bool ProjectWindow::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == m_sidebar && event->type() == QEvent::KeyPress) {
-        const auto *key = static_cast<QKeyEvent *>(event);
-        if (key->modifiers() == Qt::NoModifier &&
-            (key->key() == Qt::Key_Right || key->key() == Qt::Key_Return || key->text() == u"l")) {
-            m_state.requestFocus(ProjectFocusTarget::content);
-            return true;
-        }
+    if (watched == m_switcherCatcher && event->type() == QEvent::MouseButtonPress) {
+        // The press closes the switcher and reaches nothing under it.
+        m_state.setSwitcherOpen(false);
+        return true;
     }
+    if (event->type() == QEvent::KeyPress && isActiveWindow())
+        return handleWindowKey(watched, static_cast<QKeyEvent *>(event));
     return QWidget::eventFilter(watched, event);
+}
+
+bool ProjectWindow::handleWindowKey(QObject *watched, QKeyEvent *event)
+{
+    // A key goes up the chain of parents when a widget ignores it: only its
+    // first delivery is the window's to judge.
+    QWidget *focus = QApplication::focusWidget();
+    QObject *first = focus ? static_cast<QObject *>(focus) : static_cast<QObject *>(this);
+    if (watched != first || (focus && focus->window() != this))
+        return false;
+    return handleKey(event);
+}
+
+bool ProjectWindow::handleKey(QKeyEvent *event)
+{
+    ProjectWindowKeyController::Context context;
+    context.focus = focusKind(QApplication::focusWidget());
+    const QWidget *modal = QApplication::activeModalWidget();
+    context.sheetOpen = modal && modal != this;
+    return m_keys->handleKey({event->key(), event->modifiers(), event->text()}, context);
 }
 
 void ProjectWindow::keyPressEvent(QKeyEvent *event)
 {
-    if (event->key() == Qt::Key_Escape && m_state.runCloseTransient()) {
-        event->accept();
-        return;
-    }
-    if (event->modifiers() == Qt::NoModifier &&
-        (event->key() == Qt::Key_Left || event->text() == u"h")) {
-        m_state.requestFocus(ProjectFocusTarget::sidebar);
+    // A key sent to a view that is not the focused one reaches the window
+    // only when the view leaves it.
+    if (handleKey(event)) {
         event->accept();
         return;
     }
@@ -198,8 +369,16 @@ void ProjectWindow::keyPressEvent(QKeyEvent *event)
 
 void ProjectWindow::closeEvent(QCloseEvent *event)
 {
+    m_state.closeTransients();
     m_state.runCloseTransient();
+    m_port->setWindowGeometry(saveGeometry());
     QWidget::closeEvent(event);
+}
+
+void ProjectWindow::hideEvent(QHideEvent *event)
+{
+    m_port->setWindowGeometry(saveGeometry());
+    QWidget::hideEvent(event);
 }
 
 } // namespace tollix

@@ -6,10 +6,10 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <functional>
+#include <memory>
 #include <optional>
 
-class QLabel;
-class QListWidget;
 class QScrollArea;
 
 namespace tollix {
@@ -17,6 +17,14 @@ namespace tollix {
 class AppModel;
 class CapturesPanel;
 class CapturesPanelWidget;
+class ProjectSearchController;
+class ProjectSearchView;
+class ProjectSidebarController;
+class ProjectSidebarView;
+class ProjectSwitcherController;
+class ProjectSwitcherView;
+class ProjectWindowKeyController;
+class ProjectWindowPort;
 class ToastSink;
 
 namespace platform {
@@ -24,22 +32,28 @@ class TimerSource;
 class Clock;
 } // namespace platform
 
-// The project window: a sidebar of sections beside a scrolling page. The
-// Captures page is the captures panel; the other sections show their
-// heading and the line under it. The sidebar, the page and the panel talk
-// through the window's state: the section shown, keyboard focus requests
-// and the Escape hook of a page's pop-up.
+// "Tollix Settings": a header bar with the search button, the sidebar of
+// sections beside the page of the selected one, the project switcher and
+// the search drawn over them. Its views share the window's state instead
+// of calling each other. Closing it only hides it, with its frame kept in
+// the settings; its keys are watched for the whole application while it is
+// the active window, so they work whichever view has the keyboard.
 class ProjectWindow final : public QWidget
 {
     Q_OBJECT
 
 public:
+    static constexpr QSize defaultSize{970, 670};
+    static constexpr QSize minimumSize{780, 520};
+
     struct Environment
     {
         const platform::Clock *clock = nullptr;
         platform::TimerSource *timers = nullptr;
         ToastSink *toasts = nullptr;
         std::function<void(const QUrl &)> openURL;
+        // The model as the window reads it; the model itself when unset.
+        ProjectWindowPort *port = nullptr;
     };
 
     ProjectWindow(AppModel &model, Environment environment, QWidget *parent = nullptr);
@@ -53,21 +67,43 @@ public:
     // The Captures page while it is shown.
     CapturesPanel *capturesPanel() const;
     CapturesPanelWidget *capturesWidget() const;
-    QListWidget *sidebar() const { return m_sidebar; }
+    ProjectSidebarView *sidebar() const { return m_sidebar; }
+    ProjectSwitcherView *switcher() const { return m_switcherView; }
+    ProjectSearchView *search() const { return m_searchView; }
+    QWidget *searchButton() const { return m_searchButton; }
+    // The page pane's scroll area, which holds every page.
+    QScrollArea *pagePane() const { return m_scroll; }
 
 protected:
-    void keyPressEvent(QKeyEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     void buildPage();
     void focusRequested();
+    void syncSwitcher();
+    void syncSearch();
+    void layOutOverlays();
+    bool handleWindowKey(QObject *watched, QKeyEvent *event);
+    bool handleKey(QKeyEvent *event);
 
     AppModel &m_model;
     Environment m_environment;
+    std::unique_ptr<ProjectWindowPort> m_ownPort;
+    ProjectWindowPort *m_port = nullptr;
     ProjectWindowState m_state;
-    QListWidget *m_sidebar = nullptr;
+    ProjectWindowKeyController *m_keys = nullptr;
+    ProjectSidebarController *m_sidebarRules = nullptr;
+    ProjectSwitcherController *m_switcherRules = nullptr;
+    ProjectSearchController *m_searchRules = nullptr;
+    ProjectSidebarView *m_sidebar = nullptr;
+    QWidget *m_searchButton = nullptr;
+    QWidget *m_switcherCatcher = nullptr;
+    ProjectSwitcherView *m_switcherView = nullptr;
+    ProjectSearchView *m_searchView = nullptr;
     QScrollArea *m_scroll = nullptr;
     QPointer<CapturesPanel> m_panel;
     QPointer<CapturesPanelWidget> m_panelWidget;

@@ -2,12 +2,54 @@
 
 namespace tollix {
 
+namespace {
+
+// Stores value and emits changed only when it differs.
+template<typename T, typename Signal>
+void assign(ProjectWindowState *state, T &field, const T &value, Signal changed)
+{
+    if (field == value)
+        return;
+    field = value;
+    emit(state->*changed)();
+}
+
+} // namespace
+
 void ProjectWindowState::setSection(ProjectSection section)
 {
-    if (m_section == section)
-        return;
-    m_section = section;
-    emit sectionChanged();
+    assign(this, m_section, section, &ProjectWindowState::sectionChanged);
+}
+
+void ProjectWindowState::setSearchOpen(bool open)
+{
+    assign(this, m_searchOpen, open, &ProjectWindowState::searchOpenChanged);
+}
+
+void ProjectWindowState::setQuery(const QString &query)
+{
+    assign(this, m_query, query, &ProjectWindowState::queryChanged);
+}
+
+void ProjectWindowState::setSelectedResult(int index)
+{
+    assign(this, m_selectedResult, index, &ProjectWindowState::selectedResultChanged);
+}
+
+void ProjectWindowState::setSwitcherOpen(bool open)
+{
+    assign(this, m_switcherOpen, open, &ProjectWindowState::switcherOpenChanged);
+    if (!m_switcherOpen)
+        assign(this, m_switcherFocus, std::optional(SwitcherFocus::current),
+               &ProjectWindowState::switcherFocusChanged);
+}
+
+void ProjectWindowState::openSwitcher(std::optional<SwitcherFocus> focus)
+{
+    assign(this, m_switcherFocus, focus, &ProjectWindowState::switcherFocusChanged);
+    setSwitcherOpen(true);
+    ++m_switcherFocusSerial;
+    emit switcherFocusSerialChanged();
 }
 
 void ProjectWindowState::requestFocus(ProjectFocusTarget target)
@@ -22,6 +64,14 @@ bool ProjectWindowState::runCloseTransient()
     // The hook may clear or replace itself while it runs.
     const CloseTransient close = m_closeTransient;
     return close ? close() : false;
+}
+
+void ProjectWindowState::closeTransients()
+{
+    setSearchOpen(false);
+    setQuery({});
+    m_searchResultsFocused = false;
+    setSwitcherOpen(false);
 }
 
 } // namespace tollix

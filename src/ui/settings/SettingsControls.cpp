@@ -356,6 +356,23 @@ void KeyCap::paintEvent(QPaintEvent *)
     painter.setFont(font());
     painter.setPen(hexColor(u"5B5660"));
     painter.drawText(key, Qt::AlignCenter, m_text);
+    if (m_outline.alpha() > 0)
+        drawRoundedBox(painter, key.adjusted(0.5, 0.5, -0.5, -0.5), 6, Qt::transparent, m_outline);
+}
+
+void KeyCap::setText(const QString &text)
+{
+    if (text == m_text)
+        return;
+    m_text = text;
+    updateGeometry();
+    update();
+}
+
+void KeyCap::setOutline(const QColor &color)
+{
+    m_outline = color;
+    update();
 }
 
 CountBadge::CountBadge(qint64 count, QWidget *parent) : QWidget(parent), m_count(count)

@@ -163,6 +163,10 @@ class KeyCap final : public QWidget
 {
 public:
     explicit KeyCap(const QString &text, QWidget *parent = nullptr);
+    QString text() const { return m_text; }
+    void setText(const QString &text);
+    // A thin ring drawn inside the cap's edge; transparent for none.
+    void setOutline(const QColor &color);
     QSize sizeHint() const override;
 
 protected:
@@ -170,6 +174,7 @@ protected:
 
 private:
     QString m_text;
+    QColor m_outline = Qt::transparent;
 };
 
 // A count in a grey capsule; every value is shown as it is.

@@ -1,16 +1,15 @@
 #include "ui/setup/NewProjectWindowController.h"
 
 #include "app/AppModel.h"
+#include "app/ModelAmpConnectPort.h"
 #include "app/Toast.h"
 #include "model/AppLog.h"
 #include "storage/AppSettings.h"
 #include "ui/kit/Palette.h"
 #include "ui/kit/WindowPlacement.h"
+#include "ui/settings/AmpConnectSheet.h"
 #include "ui/shell/ShellWindows.h"
 #include "ui/trackers/TrackerConnectSheetView.h"
-
-#include <QFileDialog>
-#include <QFileInfo>
 
 #include <QApplication>
 #include <QCursor>
@@ -72,14 +71,10 @@ void showTrackerSheet(AppModel &model, QWidget *parent, IssueProvider tracker,
 
 // Without a sheet of its own for Amp, the connection is the path of the
 // amp tool, chosen as a file.
-void chooseAmpTool(AppModel &model, QWidget *parent, std::function<void()> done)
+void presentAmpSheet(AppModel &model, QWidget *parent, std::function<void()> done)
 {
-    const QString path = QFileDialog::getOpenFileName(
-        parent, QStringLiteral("Choose the amp command-line tool"), QStringLiteral("/usr/bin"));
-    if (!path.isEmpty() && QFileInfo(path).isExecutable())
-        model.settings().setAmpCLIPath(path);
-    if (done)
-        done();
+    auto *port = new ModelAmpConnectPort(model);
+    port->setParent(AmpConnectSheet::present(*port, true, parent, std::move(done)));
 }
 
 } // namespace
@@ -105,7 +100,7 @@ NewProjectWindowController::Environment::standard(AppModel &model, ShellWindows 
         showTrackerSheet(model, parent, tracker, std::move(done), std::move(dismissed));
     };
     environment.connectAmp = [&model](QWidget *parent, std::function<void()> done) {
-        chooseAmpTool(model, parent, std::move(done));
+        presentAmpSheet(model, parent, std::move(done));
     };
     return environment;
 }

@@ -1,11 +1,12 @@
 #include "ui/setup/SetupWindow.h"
 
 #include "app/AppModel.h"
+#include "app/ModelAmpConnectPort.h"
 #include "model/HexColor.h"
 #include "platform/clock/TimerSource.h"
+#include "ui/settings/AmpConnectSheet.h"
 #include "ui/setup/AgentPickerStepView.h"
 #include "ui/setup/FixHandoffStepView.h"
-#include "ui/setup/OnboardingAmpConnect.h"
 #include "ui/setup/OnboardingKit.h"
 #include "ui/setup/PermissionsStepView.h"
 #include "ui/setup/ProjectStepView.h"
@@ -69,8 +70,11 @@ SetupWindow::Environment SetupWindow::standardEnvironment(AppModel &model)
     environment.openUrl = [](const QUrl &url) { QDesktopServices::openUrl(url); };
     QPointer<AppModel> owner(&model);
     environment.connectAmp = [owner](std::function<void()> done) {
-        if (owner)
-            OnboardingAmpConnect::show(owner->settings(), std::move(done));
+        if (!owner)
+            return;
+        auto *port = new ModelAmpConnectPort(*owner);
+        port->setParent(
+            AmpConnectSheet::present(*port, false, QApplication::activeWindow(), std::move(done)));
     };
     environment.agents = AgentPicker::Services::standard();
     return environment;

@@ -2,6 +2,7 @@
 
 #include "app/AppModel.h"
 #include "storage/AppSettings.h"
+#include "ui/project/ProjectWindow.h"
 
 #include <QAbstractSpinBox>
 #include <QApplication>
@@ -202,12 +203,14 @@ void ShellShortcuts::showProjectWindow()
 
 void ShellShortcuts::openProjectSwitcher()
 {
-    // The project window lists the projects in its sidebar: bringing it to
-    // the front is the switcher here.
+    // The switcher opens over the settings window, in front, with the
+    // keyboard on the active project.
     showProjectWindow();
     if (QWidget *window = windowOf(m_panels.projectWindow)) {
         window->raise();
         window->activateWindow();
+        if (auto *settings = qobject_cast<ProjectWindow *>(window))
+            settings->state().openSwitcher(SwitcherFocus::current);
     }
 }
 

@@ -46,6 +46,8 @@ void attach(AppUpdater &updater, const AppModel &model)
     });
     updater.setDevelopmentBuilds(
         [guarded] { return guarded && guarded->settings().receiveDevelopmentBuilds(); });
+    updater.setAutomaticChecks(
+        [guarded] { return !guarded || guarded->settings().checkForUpdatesAutomatically(); });
     updater.setRestartConfirmation(
         [](const AppUpdater::RestartQuestion &question) { return confirmRestart(question); });
     QObject::connect(&updater, &AppUpdater::checkAnswered, &updater, [](const QString &message) {

@@ -1,0 +1,79 @@
+// The settings window over a library of 10,000 captures: the time from
+// building the window to its first paint, and one keystroke in its search
+// (the query's new results and the repaint they cause).
+//
+//   bench_settings_window
+
+#include "app/AppModel.h"
+#include "platform/defaults/UserDefaults.h"
+#include "storage/AppSettings.h"
+#include "storage/LibraryStore.h"
+#include "ui/project/ProjectSearchView.h"
+#include "ui/project/ProjectWindow.h"
+
+#include "support/BenchModel.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QPixmap>
+#include <QTemporaryDir>
+
+#include <cstdio>
+
+using namespace tollix;
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QTemporaryDir folder;
+    platform::UserDefaults defaults(folder.filePath(QStringLiteral("defaults.json")));
+    AppSettings settings(defaults);
+    LibraryStore store(folder.filePath(QStringLiteral("library")));
+    AppModel model(settings, store, AppModel::Services{});
+    bench::fillModel(model);
+    model.setActiveProjectID(model.projects().first().id);
+
+    // The running application has its fonts loaded long before the window
+    // opens; load them here too, outside the measurement.
+    {
+        QLabel warmUp(QStringLiteral("Tollix"));
+        warmUp.grab();
+    }
+
+    QElapsedTimer timer;
+    timer.start();
+    ProjectWindow window(model, {});
+    window.resize(ProjectWindow::defaultSize);
+    const QPixmap first = window.grab();
+    const double open = timer.nsecsElapsed() / 1e6;
+    std::printf("open with %d captures, to the first paint: %.1f ms (goal under 150 ms)\n",
+                bench::sessionCount * bench::capturesPerSession, open);
+
+    // The search takes its snapshot as it opens; then each keystroke
+    // filters all of it and draws the results.
+    timer.restart();
+    window.state().setSearchOpen(true);
+    window.search()->grab();
+    std::printf("opening the search: %.1f ms\n", timer.nsecsElapsed() / 1e6);
+
+    const QString typed = QStringLiteral("capture 4 of session 1");
+    timer.restart();
+    for (int i = 1; i <= typed.size(); ++i) {
+        window.state().setQuery(typed.left(i));
+        window.search()->grab();
+    }
+    const double typing = timer.nsecsElapsed() / 1e6 / typed.size();
+    timer.restart();
+    for (int i = typed.size() - 1; i >= 0; --i) {
+        window.state().setQuery(typed.left(i));
+        window.search()->grab();
+    }
+    const double erasing = timer.nsecsElapsed() / 1e6 / typed.size();
+    std::printf("one keystroke in the search with its repaint: %.2f ms typing, %.2f ms erasing "
+                "(goal under 16 ms)\n",
+                typing, erasing);
+    return first.isNull() ? 1 : 0;
+}

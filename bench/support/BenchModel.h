@@ -1,0 +1,59 @@
+#pragma once
+
+// A model holding the large library in memory, for the benchmarks of the
+// windows that list it: 10,000 captures in sessions spread over four
+// projects, each with a note and a clip. Header only: only the benchmarks
+// that link the model include it.
+
+#include "support/BenchLibrary.h"
+
+#include "app/AppModel.h"
+#include "storage/LibraryStore.h"
+
+namespace tollix::bench {
+
+inline void fillModel(AppModel &model)
+{
+    const QDateTime start(QDate(2024, 3, 1), QTime(9, 0));
+    QList<Project> projects;
+    for (int i = 0; i < 4; ++i) {
+        Project project;
+        project.id = QUuid::createUuid();
+        project.name = QStringLiteral("Project %1").arg(i + 1);
+        project.createdAt = start;
+        projects.append(project);
+    }
+    QList<Session> sessions;
+    QList<BugCapture> captures;
+    for (int s = 0; s < sessionCount; ++s) {
+        Session session;
+        session.id = QUuid::createUuid();
+        session.name = QStringLiteral("Session %1").arg(s);
+        session.startedAt = start.addSecs(3600 * s);
+        session.projectID = projects[s % projects.size()].id;
+        session.folderName = LibraryStore::folderName(session.startedAt, session.id);
+        sessions.append(session);
+        for (int c = 0; c < capturesPerSession; ++c) {
+            BugCapture capture;
+            capture.id = QUuid::createUuid();
+            capture.sessionID = session.id;
+            capture.number = c + 1;
+            capture.createdAt = session.startedAt.addSecs(60 * c);
+            capture.status = c % 3 == 0   ? BugStatus::savedForLater()
+                             : c % 3 == 1 ? BugStatus::analyzing()
+                                          : BugStatus::analyzed();
+            capture.comment = QStringLiteral("Capture %1 of session %2").arg(c).arg(s);
+            capture.folderName = QStringLiteral("bug-%1").arg(c + 1);
+            ClipInfo clip;
+            clip.fileName = QStringLiteral("capture.mp4");
+            clip.durationSeconds = 75;
+            capture.clip = clip;
+            captures.append(capture);
+        }
+    }
+    model.setProjects(projects);
+    model.setSessions(sessions);
+    model.setBugs(captures);
+}
+
+} // namespace tollix::bench

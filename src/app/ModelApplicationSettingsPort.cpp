@@ -1,0 +1,84 @@
+#include "app/ModelApplicationSettingsPort.h"
+
+#include "app/AppModel.h"
+#include "app/FileManagerReveal.h"
+#include "storage/LibraryStore.h"
+
+namespace tollix {
+
+ModelApplicationSettingsPort::ModelApplicationSettingsPort(AppModel &model, QObject *parent)
+    : ApplicationSettingsPort(parent), m_model(model)
+{
+    connect(&model, &AppModel::mcpListeningChanged, this,
+            &ApplicationSettingsPort::mcpStateChanged);
+    connect(&model, &AppModel::problemsChanged, this, &ApplicationSettingsPort::problemsChanged);
+    connect(&model, &AppModel::permissionStatusChanged, this,
+            &ApplicationSettingsPort::permissionStatusChanged);
+}
+
+AppSettings &ModelApplicationSettingsPort::settings()
+{
+    return m_model.settings();
+}
+
+bool ModelApplicationSettingsPort::mcpServerExists() const
+{
+    return m_model.mcpServer() != nullptr;
+}
+
+bool ModelApplicationSettingsPort::mcpListening() const
+{
+    return m_model.mcpListening();
+}
+
+void ModelApplicationSettingsPort::startMCPServer()
+{
+    m_model.startMCPServer();
+    emit mcpStateChanged();
+}
+
+void ModelApplicationSettingsPort::stopMCPServer()
+{
+    m_model.stopMCPServer();
+    emit mcpStateChanged();
+}
+
+std::optional<FixableProblem> ModelApplicationSettingsPort::problem(FixableProblem::Key key) const
+{
+    const auto found = m_model.problems().constFind(key);
+    if (found == m_model.problems().constEnd())
+        return std::nullopt;
+    return *found;
+}
+
+QMap<PermissionKind, bool> ModelApplicationSettingsPort::permissionStatus() const
+{
+    return m_model.permissionStatus();
+}
+
+void ModelApplicationSettingsPort::refreshPermissions()
+{
+    m_model.refreshPermissions();
+}
+
+QString ModelApplicationSettingsPort::libraryRoot() const
+{
+    return m_model.store().root();
+}
+
+void ModelApplicationSettingsPort::revealInFileManager(const QString &path)
+{
+    tollix::revealInFileManager(path);
+}
+
+void ModelApplicationSettingsPort::setCaptureHotKey(const HotKeyCombo &combo)
+{
+    m_model.setCaptureHotKey(combo);
+}
+
+void ModelApplicationSettingsPort::setToolWheelHotKey(const HotKeyCombo &combo)
+{
+    m_model.setToolWheelHotKey(combo);
+}
+
+} // namespace tollix

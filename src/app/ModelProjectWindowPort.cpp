@@ -1,0 +1,95 @@
+#include "app/ModelProjectWindowPort.h"
+
+#include "app/AppModel.h"
+#include "storage/AppSettings.h"
+
+namespace tollix {
+
+ModelProjectWindowPort::ModelProjectWindowPort(AppModel &model, QObject *parent)
+    : ProjectWindowPort(parent), m_model(model)
+{
+    connect(&model, &AppModel::projectsChanged, this, &ProjectWindowPort::projectsChanged);
+    connect(&model, &AppModel::projectsChanged, this, &ProjectWindowPort::activeProjectChanged);
+    connect(&model, &AppModel::activeProjectIDChanged, this,
+            &ProjectWindowPort::activeProjectChanged);
+    connect(&model, &AppModel::bugsChanged, this, &ProjectWindowPort::capturesChanged);
+    connect(&model.settings(), &AppSettings::leaderKeyChanged, this,
+            &ProjectWindowPort::leaderKeyChanged);
+}
+
+const QList<Project> &ModelProjectWindowPort::projects() const
+{
+    return m_model.projects();
+}
+
+std::optional<Project> ModelProjectWindowPort::activeProject() const
+{
+    return m_model.activeProject();
+}
+
+void ModelProjectWindowPort::setActiveProjectID(const QUuid &id)
+{
+    m_model.setActiveProjectID(id);
+}
+
+const QList<BugCapture> &ModelProjectWindowPort::captures() const
+{
+    return m_model.bugs();
+}
+
+std::optional<BugCapture> ModelProjectWindowPort::capture(const QUuid &id) const
+{
+    return m_model.bug(id);
+}
+
+std::optional<QString> ModelProjectWindowPort::captureProjectName(const BugCapture &capture) const
+{
+    if (const auto owner = m_model.session(capture.sessionID)) {
+        if (const auto project = m_model.projectForSession(*owner))
+            return project->name;
+    }
+    return std::nullopt;
+}
+
+int ModelProjectWindowPort::savedForLaterCount(const QUuid &projectID) const
+{
+    return int(m_model.savedForLaterBugsInProject(projectID).size());
+}
+
+void ModelProjectWindowPort::revealCapture(const BugCapture &capture)
+{
+    m_model.revealBug(capture);
+}
+
+void ModelProjectWindowPort::showInBugsWindow(const BugCapture &capture)
+{
+    m_model.selectBug(capture);
+    m_model.openBugsWindow();
+}
+
+void ModelProjectWindowPort::openNewProject()
+{
+    m_model.openNewProjectWindow();
+}
+
+QString ModelProjectWindowPort::leaderKey() const
+{
+    return m_model.settings().leaderKey();
+}
+
+ToastPosition ModelProjectWindowPort::toastPosition() const
+{
+    return m_model.settings().toastPosition();
+}
+
+QByteArray ModelProjectWindowPort::windowGeometry() const
+{
+    return QByteArray::fromBase64(m_model.settings().projectWindowGeometry().toLatin1());
+}
+
+void ModelProjectWindowPort::setWindowGeometry(const QByteArray &geometry)
+{
+    m_model.settings().setProjectWindowGeometry(QString::fromLatin1(geometry.toBase64()));
+}
+
+} // namespace tollix

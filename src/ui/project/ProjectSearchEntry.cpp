@@ -1,0 +1,152 @@
+#include "ui/project/ProjectSearchEntry.h"
+
+#include "model/BugCapture.h"
+#include "model/Project.h"
+
+#include <QLocale>
+
+#include <algorithm>
+
+namespace tollix {
+
+namespace {
+
+ProjectSearchEntry setting(const char *title, const char *detail, ProjectSection section,
+                           const char *keywords = "")
+{
+    return {QString::fromUtf8(title), QString::fromUtf8(detail), section,
+            QString::fromUtf8(keywords)};
+}
+
+QString targetText(const ProjectSearchEntry::Target &target)
+{
+    if (const auto *section = std::get_if<ProjectSection>(&target))
+        return QStringLiteral("section:") + toText(*section);
+    if (const auto *project = std::get_if<ProjectSearchEntry::Project>(&target))
+        return QStringLiteral("project:") + project->id.toString(QUuid::WithoutBraces);
+    return QStringLiteral("capture:") +
+           std::get<ProjectSearchEntry::Capture>(target).id.toString(QUuid::WithoutBraces);
+}
+
+} // namespace
+
+QString ProjectSearchEntry::id() const
+{
+    return targetText(target) + u'-' + title + u'-' + detail;
+}
+
+const QList<ProjectSearchEntry> &ProjectSearchEntry::catalog()
+{
+    using S = ProjectSection;
+    static const QList<ProjectSearchEntry> entries{
+        setting("Issue destinations", "Issues", S::issues),
+        setting("Linear", "Issues · destination", S::issues),
+        setting("GitHub Issues", "Issues · destination", S::issues, "repository token"),
+        setting("GitLab Issues", "Issues · destination", S::issues),
+        setting("Jira", "Issues · destination", S::issues),
+        setting("Fix targets", "Fix", S::fix),
+        setting("AmpCode Orbs", "Fix · remote target", S::fix),
+        setting("Local coding agents", "Fix · local target", S::fix,
+                "claude codex opencode amp cli"),
+        setting("Saved captures", "Captures", S::captures),
+        setting("Recording source", "Recording", S::recording),
+        setting("Rolling buffer", "Recording", S::recording, "minutes history"),
+        setting("Storage", "Recording", S::recording, "disk library"),
+        setting("Frame rate and resolution", "Recording · quality", S::recording, "fps"),
+        setting("Talk to capture", "Recording · hands-free", S::recording, "narration voice"),
+        setting("Dictation vocabulary", "Dictation · names and technical terms", S::dictation),
+        setting("Custom pronunciation words", "Dictation · speech recognition", S::dictation),
+        setting("Detect browser errors", "Browser errors", S::browser, "chrome console network"),
+        setting("Attach errors individually", "Browser errors", S::browser),
+        setting("Muted signatures", "Browser errors", S::browser),
+        setting("Local until sent", "Privacy", S::privacy),
+        setting("Secret redaction", "Privacy", S::privacy),
+        setting("Excluded sites", "Privacy", S::privacy),
+        setting("Input logging", "Privacy · clicks and keystrokes", S::privacy),
+        setting("Shortcuts and keybindings", "Shortcuts", S::shortcuts),
+        setting("Leader key detection", "Shortcuts · Neovim, Vim, Vi, Emacs, tmux, cmux, Zellij",
+                S::shortcuts),
+        setting("AI analysis", "Tollix · provider and model", S::analysis,
+                "openai gemini chatgpt agent"),
+        setting("Agent handoff", "Tollix · MCP server", S::handoff, "mcp port"),
+        setting("Permissions", "Tollix · screen recording, microphone", S::permissions),
+        setting("Updates", "Tollix · version and channel", S::updates),
+    };
+    return entries;
+}
+
+ProjectSearchEntry ProjectSearchEntry::projectEntry(const tollix::Project &project)
+{
+    const QString source = project.sourceDescription.isEmpty()
+                               ? QStringLiteral("No recording source yet")
+                               : project.sourceDescription;
+    return {project.name, QStringLiteral("Project · ") + source, Project{project.id}, {}};
+}
+
+ProjectSearchEntry ProjectSearchEntry::captureEntry(const BugCapture &capture,
+                                                    const std::optional<QString> &projectName)
+{
+    const QString reportTitle = capture.report ? capture.report->title : QString();
+    QString title = capture.comment;
+    if (title.isEmpty())
+        title = reportTitle;
+    if (title.isEmpty())
+        title = capture.displayTitle();
+    // Month names in English, as every date of the application reads.
+    const QString made =
+        QLocale::c().toString(capture.createdAt.toLocalTime(), QStringLiteral("MMM d · HH:mm"));
+    const QString detail = QStringLiteral("Capture · ") +
+                           projectName.value_or(QStringLiteral("My Project")) +
+                           QStringLiteral(" · ") + made;
+    return {title, detail, Capture{capture.id}, reportTitle};
+}
+
+QList<ProjectSearchEntry> ProjectSearchEntry::allEntries(const QList<tollix::Project> &projects,
+                                                         const QList<BugCapture> &captures,
+                                                         const CaptureProjectName &projectName)
+{
+    QList<ProjectSearchEntry> entries = catalog();
+    entries.reserve(entries.size() + projects.size() + captures.size());
+    for (const tollix::Project &project : projects)
+        entries.append(projectEntry(project));
+    QList<const BugCapture *> newestFirst;
+    newestFirst.reserve(captures.size());
+    for (const BugCapture &capture : captures)
+        newestFirst.append(&capture);
+    std::stable_sort(
+        newestFirst.begin(), newestFirst.end(),
+        [](const BugCapture *a, const BugCapture *b) { return a->createdAt > b->createdAt; });
+    for (const BugCapture *capture : newestFirst)
+        entries.append(captureEntry(*capture, projectName ? projectName(*capture) : std::nullopt));
+    return entries;
+}
+
+QList<ProjectSearchEntry> ProjectSearchEntry::matching(const QList<ProjectSearchEntry> &entries,
+                                                       const QString &query)
+{
+    const QString wanted = query.trimmed().toLower();
+    if (wanted.isEmpty())
+        return entries;
+    QList<ProjectSearchEntry> found;
+    for (const ProjectSearchEntry &entry : entries) {
+        const QString text = entry.title + u' ' + entry.detail + u' ' + entry.keywords;
+        if (text.toLower().contains(wanted))
+            found.append(entry);
+    }
+    return found;
+}
+
+QList<ProjectSearchEntry> ProjectSearchEntry::results(const QList<ProjectSearchEntry> &entries,
+                                                      const QString &query, int captureLimit)
+{
+    QList<ProjectSearchEntry> kept;
+    int captures = 0;
+    for (ProjectSearchEntry &entry : matching(entries, query)) {
+        if (std::holds_alternative<Capture>(entry.target) && ++captures > captureLimit)
+            continue;
+        kept.append(std::move(entry));
+    }
+    return kept;
+}
+
+} // namespace tollix

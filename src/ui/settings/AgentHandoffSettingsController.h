@@ -1,0 +1,55 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+namespace tollix {
+
+class ApplicationSettingsPort;
+
+// The rules of the agent hand-off page: switching the local MCP server,
+// its port and the status line. Main thread.
+class AgentHandoffSettingsController final : public QObject
+{
+    Q_OBJECT
+
+public:
+    static constexpr qint64 lowestPort = 1024;
+    static constexpr qint64 highestPort = 65535;
+
+    struct Status
+    {
+        enum class Kind { listening, failed, notRunning };
+        Kind kind = Kind::notRunning;
+        QString text;
+        bool operator==(const Status &) const = default;
+    };
+
+    explicit AgentHandoffSettingsController(ApplicationSettingsPort &port,
+                                            QObject *parent = nullptr);
+
+    bool isEnabled() const;
+    qint64 port() const;
+    // Listening first, then the last start failure, then not running.
+    Status status() const;
+
+    // Stores the switch and starts or stops the server.
+    void setEnabled(bool enabled);
+    // Stores a typed port, kept within the ports a user program may take.
+    void commitPort(qint64 typed);
+    // Stops the server and starts it again (nothing starts while it is
+    // switched off).
+    void restart();
+
+    static qint64 clampedPort(qint64 typed);
+    static QString note();
+
+signals:
+    // The switch, the port or the status line changed.
+    void changed();
+
+private:
+    ApplicationSettingsPort &m_port;
+};
+
+} // namespace tollix

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QWidget>
+
+class QLabel;
+class QLineEdit;
+class QVBoxLayout;
+
+namespace tollix {
+
+class AgentHandoffSettingsController;
+class ApplicationSettingsPort;
+class ProjectButton;
+class SettingsSwitch;
+
+// The "Agent handoff" page: the local MCP server's switch, port and state.
+class AgentHandoffSettingsView final : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit AgentHandoffSettingsView(ApplicationSettingsPort &port, QWidget *parent = nullptr);
+
+    AgentHandoffSettingsController &controller() { return *m_controller; }
+    SettingsSwitch *enabledSwitch() const { return m_switch; }
+    QLineEdit *portField() const { return m_portField; }
+    ProjectButton *restartButton() const { return m_restart; }
+    // The status line's text.
+    QString statusText() const;
+
+private:
+    void refresh();
+    void commitPort();
+
+    AgentHandoffSettingsController *m_controller;
+    SettingsSwitch *m_switch;
+    QLineEdit *m_portField;
+    ProjectButton *m_restart;
+    QWidget *m_statusHolder;
+    QVBoxLayout *m_statusLayout;
+};
+
+} // namespace tollix

@@ -1,0 +1,137 @@
+#include "ui/settings/AmpConnectSheetController.h"
+
+#include "app/AmpConnectPort.h"
+#include "storage/AppSettings.h"
+#include "trackers/model/TrackerError.h"
+
+#include <QPointer>
+
+namespace tollix {
+
+namespace {
+
+QCoro::Task<void> runCheck(QPointer<AmpConnectSheetController> sheet, AmpConnectPort &port,
+                           std::function<void(std::optional<AmpInstallation>, QString)> finish)
+{
+    std::optional<AmpInstallation> found;
+    QString problem;
+    try {
+        found = co_await port.detectAmp();
+    } catch (const TrackerError &error) {
+        problem = error.description();
+    } catch (const std::exception &error) {
+        problem = QString::fromUtf8(error.what());
+    }
+    if (sheet)
+        finish(std::move(found), problem);
+}
+
+} // namespace
+
+AmpConnectSheetController::AmpConnectSheetController(AmpConnectPort &port, bool showsProjectFields,
+                                                     QObject *parent)
+    : QObject(parent), m_port(port), m_showsProjectFields(showsProjectFields)
+{
+    connect(&port, &AmpConnectPort::projectsChanged, this, &AmpConnectSheetController::changed);
+    connect(&port.settings(), &AppSettings::ampCLIPathChanged, this,
+            &AmpConnectSheetController::changed);
+}
+
+QString AmpConnectSheetController::notFoundText() const
+{
+    return m_problem.value_or(QStringLiteral("Not found — install it with curl -fsSL ") +
+                              AmpInstallation::defaultInstallScript + QStringLiteral(" | bash"));
+}
+
+bool AmpConnectSheetController::isConnected() const
+{
+    return !m_port.settings().ampCLIPath().isEmpty();
+}
+
+QString AmpConnectSheetController::title() const
+{
+    return isConnected() ? QStringLiteral("AmpCode Orbs") : QStringLiteral("Connect AmpCode Orbs");
+}
+
+std::optional<QString> AmpConnectSheetController::projectName() const
+{
+    if (!m_projectID)
+        return std::nullopt;
+    const auto project = m_port.project(*m_projectID);
+    if (!project)
+        return std::nullopt;
+    return project->name;
+}
+
+void AmpConnectSheetController::appeared()
+{
+    loadProject();
+    check();
+}
+
+void AmpConnectSheetController::loadProject()
+{
+    if (!m_showsProjectFields)
+        return;
+    const auto project = m_port.activeProject();
+    if (!project)
+        return;
+    m_projectID = project->id;
+    m_repository = project->ampProject;
+    m_orbSize = fromText<AmpOrbSize>(project->ampOrbSize).value_or(AmpOrbSize::medium);
+    emit changed();
+}
+
+void AmpConnectSheetController::check()
+{
+    m_checking = true;
+    m_problem.reset();
+    emit changed();
+    // A later check replaces the outcome of an earlier one still running.
+    const quint64 number = ++m_check;
+    QPointer<AmpConnectSheetController> self(this);
+    runCheck(self, m_port, [self, number](std::optional<AmpInstallation> found, QString problem) {
+        if (!self || number != self->m_check)
+            return;
+        self->m_installation = std::move(found);
+        if (!self->m_installation)
+            self->m_problem = problem;
+        self->m_checking = false;
+        emit self->changed();
+    });
+}
+
+void AmpConnectSheetController::save()
+{
+    if (!m_installation)
+        return;
+    m_port.settings().setAmpCLIPath(m_installation->executable);
+    if (m_projectID) {
+        const QString repository = m_repository.trimmed();
+        const QString size = toText(m_orbSize);
+        m_port.editProject(*m_projectID, [&](Project &project) {
+            project.ampProject = repository;
+            project.ampOrbSize = size;
+        });
+    }
+    emit done();
+}
+
+void AmpConnectSheetController::disconnectAmp()
+{
+    m_port.settings().setAmpCLIPath(QString());
+    emit done();
+}
+
+void AmpConnectSheetController::cancel()
+{
+    emit done();
+}
+
+QString AmpConnectSheetController::subtitle()
+{
+    return QStringLiteral("Fixes run in Amp's cloud through the amp CLI on this computer, with the "
+                          "account it already uses.");
+}
+
+} // namespace tollix

@@ -1,0 +1,72 @@
+#pragma once
+
+#include "model/HotKeyCombo.h"
+
+#include <QObject>
+#include <QString>
+#include <Qt>
+
+namespace tollix {
+
+class ApplicationSettingsPort;
+
+// The rules of a click-to-record shortcut field: it waits for the next key
+// press, refuses a combination that would take a key from every other
+// program, and stores and grabs an accepted one through the model. Main
+// thread.
+class HotKeyRecorderController final : public QObject
+{
+    Q_OBJECT
+
+public:
+    enum class Target { capture, toolWheel };
+    // What a key press while recording came to.
+    enum class KeyOutcome {
+        // Escape: recording ends, nothing changes.
+        cancelled,
+        // A modifier key on its own: recording goes on, silently.
+        waiting,
+        // No Ctrl, Alt or Super held: recording goes on, with a beep.
+        refused,
+        // Stored (or put back by the model when the system refused it).
+        stored,
+    };
+
+    HotKeyRecorderController(ApplicationSettingsPort &port, Target target,
+                             QObject *parent = nullptr);
+
+    Target target() const { return m_target; }
+    bool isRecording() const { return m_recording; }
+    HotKeyCombo current() const;
+    // "Press keys…" while recording, else the current combination as a
+    // key cap shows it.
+    QString displayText() const;
+
+    void toggleRecording();
+    void stopRecording();
+    // A key pressed while recording: its X keysym and the modifiers held, in
+    // the stored bit values.
+    KeyOutcome handleKey(quint32 keysym, quint32 modifiers);
+
+    // The combination's parts spaced out ("Super Alt B"); a bare function
+    // key stays as it is ("F5").
+    static QString keyCapText(const HotKeyCombo &combo);
+    // A global shortcut needs Ctrl, Alt or Super: Shift alone, or no
+    // modifier, would take that key from every program.
+    static bool isAcceptable(const HotKeyCombo &combo);
+    static bool isModifierKey(quint32 keysym);
+    // Qt's modifier flags in the stored bit values (Meta is Super).
+    static quint32 modifierMask(Qt::KeyboardModifiers modifiers);
+    static QString helpText();
+
+signals:
+    void recordingChanged();
+    void currentChanged();
+
+private:
+    ApplicationSettingsPort &m_port;
+    Target m_target;
+    bool m_recording = false;
+};
+
+} // namespace tollix

@@ -1,0 +1,134 @@
+#include "ui/settings/SettingsForm.h"
+
+#include "model/HexColor.h"
+#include "ui/kit/PlainWidgets.h"
+#include "ui/kit/SymbolView.h"
+#include "ui/settings/SettingsControls.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QVBoxLayout>
+
+namespace tollix {
+
+namespace {
+
+constexpr qreal bodySize = 13;
+constexpr qreal captionSize = 11;
+
+} // namespace
+
+SettingsForm::SettingsForm(QWidget *parent) : QWidget(parent), m_column(new QVBoxLayout(this))
+{
+    m_column->setContentsMargins(0, 0, 0, 0);
+    m_column->setSpacing(8);
+}
+
+void SettingsForm::addSection(const QString &title)
+{
+    if (m_card)
+        m_column->addSpacing(10);
+    if (!title.isEmpty())
+        m_column->addWidget(plainTextLabel(title, pixelFont(bodySize, QFont::DemiBold),
+                                           SettingsPalette::ink(), this));
+    m_card = new ProjectCard(this);
+    m_cardHasRows = false;
+    m_column->addWidget(m_card);
+}
+
+void SettingsForm::addToCard(QWidget *row)
+{
+    if (!m_card)
+        addSection(QString());
+    if (m_cardHasRows)
+        m_card->addRow(new RowDivider(m_card));
+    m_card->addRow(row);
+    m_cardHasRows = true;
+}
+
+void SettingsForm::addRow(const QString &label, QWidget *content)
+{
+    auto *row = new QWidget(this);
+    row->setMinimumHeight(38);
+    auto *layout = new QHBoxLayout(row);
+    layout->setContentsMargins(14, 7, 14, 7);
+    layout->setSpacing(12);
+    QLabel *title = plainTextLabel(label, pixelFont(bodySize), SettingsPalette::ink(), row);
+    title->setWordWrap(true);
+    layout->addWidget(title, 1);
+    if (content) {
+        content->setParent(row);
+        layout->addWidget(content, 0, Qt::AlignRight | Qt::AlignVCenter);
+    }
+    addToCard(row);
+}
+
+void SettingsForm::addWideRow(QWidget *content, bool margins)
+{
+    auto *row = new QWidget(this);
+    auto *layout = new QHBoxLayout(row);
+    if (margins)
+        layout->setContentsMargins(14, 8, 14, 8);
+    else
+        layout->setContentsMargins(0, 0, 0, 0);
+    content->setParent(row);
+    layout->addWidget(content, 1);
+    addToCard(row);
+}
+
+QLabel *SettingsForm::addNote(const QString &text)
+{
+    QLabel *note = caption(text, secondaryInk(), this);
+    note->setContentsMargins(4, 0, 4, 0);
+    m_column->addWidget(note);
+    return note;
+}
+
+void SettingsForm::addStretch()
+{
+    m_column->addStretch(1);
+}
+
+QLabel *SettingsForm::caption(const QString &text, const QColor &color, QWidget *parent)
+{
+    QLabel *label = plainTextLabel(text, pixelFont(captionSize), color, parent);
+    label->setWordWrap(true);
+    return label;
+}
+
+QWidget *SettingsForm::symbolLabel(const QString &symbol, const QString &text, const QColor &color,
+                                   QWidget *parent)
+{
+    auto *box = new QWidget(parent);
+    auto *layout = new QHBoxLayout(box);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(5);
+    layout->addWidget(new SymbolView(symbol, color, 13, box), 0, Qt::AlignVCenter);
+    QLabel *label = caption(text, color, box);
+    label->setObjectName(QStringLiteral("text"));
+    label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    layout->addWidget(label, 1);
+    return box;
+}
+
+QColor SettingsForm::secondaryInk()
+{
+    return SettingsPalette::inkSecondary();
+}
+
+QColor SettingsForm::green()
+{
+    return hexColor(u"28A745");
+}
+
+QColor SettingsForm::red()
+{
+    return hexColor(u"E0352B");
+}
+
+QColor SettingsForm::orange()
+{
+    return hexColor(u"F08A00");
+}
+
+} // namespace tollix

@@ -1,0 +1,134 @@
+// The real application on the test display: the settings window opens as
+// the tray menu's "Settings…" opens it, and its keys work as a person would
+// type them: the search, the sidebar, the project switcher and Escape.
+
+#include "OnDisplayHost.h"
+#include "TestXClient.h"
+#include "XdotoolQueries.h"
+#include "support/WaitFor.h"
+
+#include "model/Project.h"
+#include "storage/AppSettings.h"
+#include "storage/LibraryStore.h"
+
+#include <QProcess>
+
+#include <gtest/gtest.h>
+
+using namespace tollix;
+using namespace std::chrono_literals;
+
+namespace {
+
+class SettingsWindowOnDisplay : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(test::hasTestDisplay());
+        ASSERT_TRUE(m_host.isValid());
+        QList<Project> projects;
+        for (const char *name : {"Storefront", "Checkout"}) {
+            Project project;
+            project.id = QUuid::createUuid();
+            project.name = QString::fromUtf8(name);
+            project.createdAt = QDateTime::currentDateTimeUtc();
+            projects.append(project);
+        }
+        LibraryStore(m_host.library()).saveProjects(projects);
+        m_host.finishSetup(projects[0].id,
+                           [](AppSettings &settings) { settings.setMcpEnabled(false); });
+        m_host.setChannels(QProcess::MergedChannels);
+        ASSERT_TRUE(m_host.start(QStringLiteral(TOLLIX_SETTINGS_HOST)));
+        ASSERT_TRUE(m_host.waitForOutput(QStringLiteral("shown"), 120s))
+            << "the window did not open: " << m_host.output().toStdString();
+    }
+
+    QString output() { return m_host.output(); }
+
+    // How many times the host said line.
+    int said(const QString &line) { return int(output().count(line + u'\n')); }
+
+    // Presses the keys one after another and waits until the host says
+    // line once more than it had.
+    bool pressUntil(const QStringList &keys, const QString &line)
+    {
+        const int before = said(line);
+        QStringList arguments{QStringLiteral("key"), QStringLiteral("--delay"),
+                              QStringLiteral("80")};
+        arguments += keys;
+        if (!test::xdotool(arguments))
+            return false;
+        return test::waitFor([&] { return said(line) > before; }, 30s);
+    }
+
+    QString settingsWindow()
+    {
+        const QString pid = QString::number(m_host.processId());
+        const QStringList found = test::findWindows(
+            {"--all", "--onlyvisible", "--pid", pid, "--name", "^Tollix Settings$"});
+        return found.isEmpty() ? QString() : found.first();
+    }
+
+    bool focusSettingsWindow()
+    {
+        return test::waitFor(
+            [&] {
+                const QString window = settingsWindow();
+                if (window.isEmpty())
+                    return false;
+                test::xdotool({"windowfocus", "--sync", window});
+                return test::focusedWindow() == window;
+            },
+            30s);
+    }
+
+private:
+    test::OnDisplayHost m_host;
+};
+
+} // namespace
+
+TEST_F(SettingsWindowOnDisplay, TheKeysFindMoveSwitchAndClose)
+{
+    // "Settings…" opens the window at the overview, its sidebar focused.
+    EXPECT_TRUE(output().contains(QStringLiteral("shown section overview")));
+    ASSERT_TRUE(focusSettingsWindow()) << output().toStdString();
+    const std::optional<QRect> frame = test::windowGeometry(settingsWindow());
+    ASSERT_TRUE(frame);
+    EXPECT_GE(frame->width(), 780);
+    EXPECT_GE(frame->height(), 520);
+
+    // "/" opens the search; "fps" and Return open the recording section.
+    ASSERT_TRUE(pressUntil({"slash"}, QStringLiteral("search open"))) << output().toStdString();
+    ASSERT_TRUE(pressUntil({"f", "p", "s", "Return"}, QStringLiteral("section recording")))
+        << output().toStdString();
+    EXPECT_GE(said(QStringLiteral("search closed")), 1);
+
+    // Alt+H gives the sidebar the keyboard; j j walks two sections down and
+    // Return hands the keyboard to the page.
+    ASSERT_TRUE(pressUntil({"alt+h"}, QStringLiteral("focus projectSidebar")))
+        << output().toStdString();
+    ASSERT_TRUE(pressUntil({"j", "j"}, QStringLiteral("section issues"))) << output().toStdString();
+    ASSERT_TRUE(pressUntil({"Return"}, QStringLiteral("focus projectPage")))
+        << output().toStdString();
+
+    // Back to the project row with Alt+H and g o; Return opens the switcher
+    // on the active project, j moves to the other and Return makes it
+    // active.
+    ASSERT_TRUE(pressUntil({"alt+h", "g", "o"}, QStringLiteral("section overview")))
+        << output().toStdString();
+    ASSERT_TRUE(pressUntil({"Return"}, QStringLiteral("switcher open"))) << output().toStdString();
+    ASSERT_TRUE(pressUntil({"j", "Return"}, QStringLiteral("active Checkout")))
+        << output().toStdString();
+    EXPECT_GE(said(QStringLiteral("switcher closed")), 1);
+
+    // Escape: the first leaves the search field for its results, the second
+    // closes the search, the third the window.
+    ASSERT_TRUE(pressUntil({"slash"}, QStringLiteral("search open"))) << output().toStdString();
+    ASSERT_TRUE(pressUntil({"Escape"}, QStringLiteral("focus projectSearchResults")))
+        << output().toStdString();
+    ASSERT_TRUE(pressUntil({"Escape"}, QStringLiteral("search closed"))) << output().toStdString();
+    ASSERT_TRUE(pressUntil({"Escape"}, QStringLiteral("hidden"))) << output().toStdString();
+    EXPECT_TRUE(test::waitFor([&] { return settingsWindow().isEmpty(); }, 30s));
+}
