@@ -2,6 +2,7 @@
 
 #include "app/AgentScanController.h"
 #include "app/AnalysisProviders.h"
+#include "app/BrowserCaptureController.h"
 #include "app/HandoffController.h"
 #include "app/ModelHandoffHub.h"
 #include "app/ModelVoiceNoteHub.h"
@@ -70,6 +71,10 @@ AppModel::AppModel(AppSettings &settings, const LibraryStore &store, Services se
     m_voiceNotes = std::make_unique<VoiceNoteController>(*m_voiceNoteHub, m_store, m_settings,
                                                          m_services.speech, *m_services.timers,
                                                          m_services.toasts);
+    m_browserCapture = std::make_unique<BrowserCaptureController>(
+        *this,
+        BrowserCaptureController::Services{m_services.browser, m_services.input, m_services.clock,
+                                           m_services.timers, m_services.markup});
     connect(&m_settings, &AppSettings::writeFailed, this, &AppModel::reportLibraryWriteFailure);
     // The events of a capture the user has moved away from are let go: one
     // capture's timeline can take gigabytes.

@@ -50,6 +50,8 @@ class AIProvider;
 class AnalysisProviders;
 class AppSettings;
 class AppWindows;
+class BrowserBridge;
+class BrowserCaptureController;
 class CaptureEngines;
 class InputLog;
 class RecordingEngine;
@@ -151,6 +153,8 @@ public:
         SpeechEngines *speech = nullptr;
         // Plays a named sound ("Tink", "Morse").
         std::function<void(const QString &name)> playSound;
+        // The debugging browser's bridge.
+        BrowserBridge *browser = nullptr;
     };
 
     // With deferLibraryLoad, restores only the active project from the
@@ -161,6 +165,8 @@ public:
     ~AppModel() override;
 
     AppSettings &settings() const { return m_settings; }
+    // The browser's part of recording.
+    BrowserCaptureController &browserCapture() const { return *m_browserCapture; }
     const LibraryStore &store() const { return m_store; }
 
     // The feature controllers, made with the model and living as long as it.
@@ -1180,6 +1186,8 @@ private:
     // The captures of the running filings, in the order the filings started.
     QList<QUuid> m_filingStarts;
     std::shared_ptr<const TrackerCredentialStore> m_trackerCredentials;
+
+    std::unique_ptr<BrowserCaptureController> m_browserCapture;
 
 public:
     // --- Tool wheel (AppModel_toolWheel.cpp)

@@ -1,5 +1,6 @@
 #include "app/AppModel.h"
 
+#include "app/BrowserCaptureController.h"
 #include "app/MarkupOverlays.h"
 #include "app/RecordingEngines.h"
 
@@ -41,6 +42,10 @@ void AppModel::configureDrawingOverlay()
     hooks.strokeFinished = [self] {
         if (self && self->m_sketchOnce)
             self->setDrawingActive(false);
+    };
+    hooks.notePlaced = [self](const QPointF &point, const QUuid &noteID) {
+        if (self)
+            self->m_browserCapture->nameNoteElement(point, noteID);
     };
     overlay->setDrawingHooks(std::move(hooks));
     overlay->setErasing(m_activeWheelTool == WheelTool::eraser);

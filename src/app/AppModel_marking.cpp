@@ -1,6 +1,7 @@
 #include "app/AppModel.h"
 
 #include "app/AppWindows.h"
+#include "app/BrowserCaptureController.h"
 #include "app/MarkupOverlays.h"
 #include "app/RecordingEngines.h"
 #include "app/Toast.h"
@@ -337,6 +338,7 @@ QCoro::Task<void> AppModel::exportCapture(QUuid id, Session session,
     capture->annotations.append(annotations);
     capture->environment =
         EnvironmentInfo::snapshot(m_activeSource, session.sourceDescription, info, events);
+    m_browserCapture->addPageEntries(capture->environment);
     settleSavedCapture(*capture);
 }
 

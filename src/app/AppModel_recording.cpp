@@ -1,5 +1,6 @@
 #include "app/AppModel.h"
 
+#include "app/BrowserCaptureController.h"
 #include "app/HotKeyRegistry.h"
 #include "app/MarkupOverlays.h"
 #include "app/PermissionProbe.h"
@@ -24,15 +25,6 @@
 namespace tollix {
 
 namespace {
-
-std::optional<QString> bundleOf(const CaptureSource &source)
-{
-    if (const auto *window = std::get_if<WindowItem>(&source.item))
-        return window->bundleIdentifier;
-    if (const auto *app = std::get_if<AppItem>(&source.item))
-        return app->bundleIdentifier;
-    return std::nullopt;
-}
 
 bool wantsInputLogging(const AppSettings &settings)
 {
@@ -59,7 +51,7 @@ InputEventMonitor::Options inputOptions(const AppSettings &settings, const Captu
     options.logWindowFocus = settings.logWindowFocus();
     options.retentionSeconds =
         double(settings.bufferMinutes()) * 60.0 + 2 * settings.segmentSeconds() + 60.0;
-    options.typingBundleID = bundleOf(source);
+    options.typingBundleID = CaptureSources::bundleIdentifier(source);
     return options;
 }
 
@@ -232,7 +224,7 @@ void AppModel::startRecording(const CaptureSource &source)
             });
     }
     setInputLoggingActive(true);
-    // The browser bridge has no engine yet: a recording starts with it off.
+    m_browserCapture->startRecording(source);
     setLastAutoMarkHost(0);
     if (m_settings.narrateSessions() || m_settings.handsFreeCapture())
         startNarration(session, false);
@@ -343,11 +335,9 @@ void AppModel::checkInputCapture(const QUuid &sessionID)
     clearProblem(FixableProblem::Key::accessibility);
 }
 
-void AppModel::checkBrowserConnection(const QUuid &)
+void AppModel::checkBrowserConnection(const QUuid &sessionID)
 {
-    // No recording runs the browser bridge yet, so there is never a browser
-    // to miss.
-    clearProblem(FixableProblem::Key::browser);
+    m_browserCapture->checkConnection(sessionID);
 }
 
 void AppModel::handleStreamStopped(const std::optional<QString> &reason)
@@ -424,6 +414,7 @@ QCoro::Task<void> AppModel::stopRecording()
           FixableProblem::Key::recordingStorage})
         clearProblem(key);
     setBrowserConnected(false);
+    m_browserCapture->stopRecording();
     if (m_services.input)
         m_services.input->stop(false);
     setInputLoggingActive(false);

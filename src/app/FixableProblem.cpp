@@ -115,6 +115,28 @@ const FixableProblem &FixableProblem::browserNotConnected()
     return problem;
 }
 
+FixableProblem FixableProblem::browserNotConnected(const std::optional<DebuggingBrowser> &browser,
+                                                   int port, const QString &profileFolder)
+{
+    FixableProblem problem = browserNotConnected();
+    if (!browser) {
+        problem.message =
+            QStringLiteral("Chrome console & network logging is on, but no browser is running with "
+                           "remote debugging. Start Chrome, Chromium, Brave, Edge or Vivaldi with "
+                           "--remote-debugging-port=%1 and a --user-data-dir folder of its own — "
+                           "Tollix connects by itself.")
+                .arg(port);
+        return problem;
+    }
+    problem.message =
+        QStringLiteral("Chrome console & network logging is on, but %1 isn't running with remote "
+                       "debugging. Quit %1 and start it with this command — Tollix connects by "
+                       "itself:\n%2\n%1 then uses a profile folder of its own in Tollix's data "
+                       "folder, because it ignores remote debugging on your usual profile.")
+            .arg(browser->name, browser->command(port, profileFolder));
+    return problem;
+}
+
 FixableProblem FixableProblem::narrationOff(const QString &message,
                                             const std::optional<QUrl> &settingsURL)
 {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "browser/DebuggingBrowser.h"
 #include "model/EnumText.h"
 #include "model/ProjectSection.h"
 
@@ -86,6 +87,11 @@ struct FixableProblem
     static const FixableProblem &accessibilityOff();
     static const FixableProblem &aiProviderMissing();
     static const FixableProblem &browserNotConnected();
+    // The same with how to start the browser found on this computer so
+    // that Tollix can follow it: the exact command, with remote debugging
+    // on port and the profile folder, and why the folder is its own.
+    static FixableProblem browserNotConnected(const std::optional<DebuggingBrowser> &browser,
+                                              int port, const QString &profileFolder);
     static FixableProblem narrationOff(const QString &message,
                                        const std::optional<QUrl> &settingsURL = std::nullopt);
     // The library was written by a newer version (schemaVersion) and is

@@ -109,6 +109,9 @@ public:
     virtual void recordBugMark(double hostTime) = 0;
     // Adds an event that arrives from elsewhere, such as a spoken utterance.
     virtual void append(const InputEvent &event) = 0;
+    // Changes the newest event with id (EventRing::edit); false when no
+    // event has it any more.
+    virtual bool edit(const QUuid &id, const std::function<void(InputEvent &)> &change) = 0;
     // The events from start to end, in time order.
     virtual QList<InputEvent> eventsBetween(double start, double end) const = 0;
 };

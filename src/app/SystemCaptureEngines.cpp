@@ -174,6 +174,11 @@ void SystemCaptureEngines::append(const InputEvent &event)
     m_monitor->ring().append(event);
 }
 
+bool SystemCaptureEngines::edit(const QUuid &id, const std::function<void(InputEvent &)> &change)
+{
+    return m_monitor->ring().edit(id, change);
+}
+
 QList<InputEvent> SystemCaptureEngines::eventsBetween(double start, double end) const
 {
     return m_monitor->ring().eventsBetween(start, end);

@@ -36,6 +36,7 @@ public:
     void setPaused(bool paused) override;
     void recordBugMark(double hostTime) override;
     void append(const InputEvent &event) override;
+    bool edit(const QUuid &id, const std::function<void(InputEvent &)> &change) override;
     QList<InputEvent> eventsBetween(double start, double end) const override;
 
 private:

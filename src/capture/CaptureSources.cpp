@@ -12,6 +12,15 @@ QString CaptureSources::key(const CaptureSource &source)
     return QStringLiteral("app:") + std::get<AppItem>(source.item).bundleIdentifier;
 }
 
+std::optional<QString> CaptureSources::bundleIdentifier(const CaptureSource &source)
+{
+    if (const auto *window = std::get_if<WindowItem>(&source.item))
+        return window->bundleIdentifier;
+    if (const auto *app = std::get_if<AppItem>(&source.item))
+        return app->bundleIdentifier;
+    return std::nullopt;
+}
+
 const QSet<QString> &CaptureSources::chromiumBundleIDs()
 {
     // The WM_CLASS classes of Chrome (stable, beta, dev), Brave, Edge,

@@ -82,6 +82,25 @@ TEST(FixableProblem, AWaylandSessionSaysWhyTheScreenIsMissing)
     EXPECT_FALSE(FixableProblem::screenRecordingOff(false).message.contains(u"Wayland"));
 }
 
+TEST(FixableProblem, TheBrowserProblemSaysHowToStartTheBrowserFoundHere)
+{
+    const FixableProblem found = FixableProblem::browserNotConnected(
+        DebuggingBrowser{QStringLiteral("Brave"), QStringLiteral("/opt/brave.com/brave/brave")},
+        9333, QStringLiteral("/home/ada/.local/share/tollix/browser-profile"));
+    EXPECT_EQ(found.title, FixableProblem::browserNotConnected().title);
+    EXPECT_EQ(found.place, FixableProblem::browserNotConnected().place);
+    EXPECT_TRUE(found.message.contains(
+        QStringLiteral("Quit Brave and start it with this command — Tollix connects by itself:\n"
+                       "/opt/brave.com/brave/brave --remote-debugging-port=9333 "
+                       "--user-data-dir=/home/ada/.local/share/tollix/browser-profile\n")))
+        << found.message.toStdString();
+    EXPECT_TRUE(found.message.contains(QStringLiteral("profile folder of its own")));
+
+    const FixableProblem none = FixableProblem::browserNotConnected(std::nullopt, 9333, {});
+    EXPECT_TRUE(none.message.contains(QStringLiteral("--remote-debugging-port=9333")))
+        << none.message.toStdString();
+}
+
 // Each ready-made problem's fix opens the section where that fix is made,
 // and a text that sends the user "under" a section names that section.
 TEST(FixableProblem, EveryFixOpensTheSectionItsTextNames)

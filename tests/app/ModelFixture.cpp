@@ -36,6 +36,7 @@ AppModel::Services ModelFixture::services()
     made.capture = &capture;
     made.input = &input;
     made.markup = &markup;
+    made.browser = &browser;
     made.speech = &speech;
     made.playSound = [this](const QString &name) { sounds.append(name); };
     return made;

@@ -69,6 +69,7 @@ protected:
     FakeCapture capture;
     FakeInput input;
     FakeMarkup markup;
+    FakeBrowserBridge browser;
     FakeSpeech speech{clock};
     QStringList sounds;
     QList<std::pair<QUuid, qint64>> &quickWindows = windows.quickWindows;

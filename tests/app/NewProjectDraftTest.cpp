@@ -398,4 +398,27 @@ TEST_F(NewProjectDraftTest, TheFolderChooserStartsInTheFolderAndACancelKeepsIt)
     EXPECT_EQ(folderChooserStarts, QStringList({QString(), QStringLiteral("/home/a/shop")}));
 }
 
+TEST_F(NewProjectDraftTest, WithoutTabsTheBrowserKindSaysHowToStartTheBrowserFoundHere)
+{
+    auto draft = makeDraft();
+    EXPECT_EQ(draft->noTabsText(),
+              QStringLiteral("No tabs found · start Chrome with remote debugging on port 9222"));
+    EXPECT_TRUE(draft->browserStartHelp().isEmpty());
+
+    NewProjectDraft::Environment withBrowser = environment();
+    withBrowser.findBrowser = [] {
+        return std::optional(DebuggingBrowser{QStringLiteral("Brave"), QStringLiteral("brave")});
+    };
+    settings.setBrowserDebuggingPort(9333);
+    NewProjectDraft found(model(), withBrowser);
+    found.prepare();
+    ASSERT_TRUE(waitFor([&] { return !found.browserStartHelp().isEmpty(); }));
+    EXPECT_EQ(found.noTabsText(),
+              QStringLiteral("No tabs found · start Brave with remote debugging on port 9333"));
+    EXPECT_TRUE(found.browserStartHelp().contains(
+        QStringLiteral("brave --remote-debugging-port=9333 --user-data-dir=") + library.root() +
+        QStringLiteral("/browser-profile")))
+        << found.browserStartHelp().toStdString();
+}
+
 } // namespace

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/BrowserBridge.h"
 #include "app/MarkupOverlays.h"
 #include "app/RecordingEngines.h"
 
@@ -157,6 +158,16 @@ public:
     void setPaused(bool value) override { paused = value; }
     void recordBugMark(double hostTime) override;
     void append(const InputEvent &event) override { events.append(event); }
+    bool edit(const QUuid &id, const std::function<void(InputEvent &)> &change) override
+    {
+        for (auto event = events.rbegin(); event != events.rend(); ++event) {
+            if (event->id == id) {
+                change(*event);
+                return true;
+            }
+        }
+        return false;
+    }
     QList<InputEvent> eventsBetween(double start, double end) const override;
 
     bool running = false;
@@ -166,6 +177,50 @@ public:
     RetentionFloor retentionFloor;
     FrameRect frameRect;
     QList<InputEvent> events;
+};
+
+// Stands in for the debugging browser: keeps the hooks for the test to call
+// and answers with what the test set.
+class FakeBrowserBridge final : public BrowserBridge
+{
+public:
+    void setHooks(CDPDispatcher::Hooks value) override { hooks = std::move(value); }
+    void start(int port) override
+    {
+        running = true;
+        startedPorts.append(port);
+    }
+    void stop() override
+    {
+        running = false;
+        ++stops;
+    }
+    std::optional<QString> lastURL() const override { return url; }
+    std::optional<QString> browserVersion() const override { return version; }
+    QFuture<bool> chromiumBrowserRunning() const override
+    {
+        return QtFuture::makeReadyFuture(browserRuns);
+    }
+    QFuture<std::optional<DebuggingBrowser>> installedBrowser() const override
+    {
+        return QtFuture::makeReadyFuture(installed);
+    }
+    QFuture<std::optional<ElementHit>> resolveElement(double screenX, double screenY) override
+    {
+        probes.append({screenX, screenY});
+        return QtFuture::makeReadyFuture(element);
+    }
+
+    CDPDispatcher::Hooks hooks;
+    bool running = false;
+    QList<int> startedPorts;
+    int stops = 0;
+    std::optional<QString> url;
+    std::optional<QString> version;
+    bool browserRuns = false;
+    std::optional<DebuggingBrowser> installed;
+    QList<QPointF> probes;
+    std::optional<ElementHit> element;
 };
 
 // Keeps what the model asked the overlays to show.

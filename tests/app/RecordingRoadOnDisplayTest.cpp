@@ -1,4 +1,5 @@
 #include "AppFakes.h"
+#include "QuickRecordings.h"
 #include "TestXClient.h"
 #include "support/TemporaryLibrary.h"
 #include "support/WaitFor.h"
@@ -75,13 +76,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(test::hasTestDisplay());
-        settings.setSegmentSeconds(1.0);
-        settings.setBufferMinutes(1);
-        settings.setPostRollSeconds(1.0);
-        settings.setFramesPerSecond(10);
-        settings.setMaxDimension(640);
-        settings.setAutoAnalyze(false);
-        settings.setPlayCaptureSound(false);
+        test::useQuickRecordings(settings);
         settings.setHotKey(HotKeyCombo{quint16(XK_F11), modifiers});
         settings.setToolWheelHotKey(HotKeyCombo{quint16(XK_F12), modifiers});
 
@@ -97,10 +92,8 @@ protected:
 
     void TearDown() override
     {
-        if (model && model->recordingState() != RecordingState::idle) {
-            auto stop = model->stopRecording();
-            test::waitFor([this] { return model->recordingState() == RecordingState::idle; }, 60s);
-        }
+        if (model)
+            test::stopRecordingAndWait(*model);
         model.reset();
         for (HotKeyManager::Slot slot : HotKeyManager::allSlots())
             keys.unregister(slot);

@@ -1,5 +1,6 @@
 #include "AppFakes.h"
 #include "PlayerFakeBackend.h"
+#include "QuickRecordings.h"
 #include "TestXClient.h"
 #include "support/TemporaryLibrary.h"
 #include "support/WaitFor.h"
@@ -38,13 +39,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(test::hasTestDisplay());
-        settings.setSegmentSeconds(1.0);
-        settings.setBufferMinutes(1);
-        settings.setPostRollSeconds(1.0);
-        settings.setFramesPerSecond(10);
-        settings.setMaxDimension(640);
-        settings.setAutoAnalyze(false);
-        settings.setPlayCaptureSound(false);
+        test::useQuickRecordings(settings);
         AppModel::Services services;
         services.toasts = &toasts;
         services.permissions = &permissions;
@@ -57,10 +52,8 @@ protected:
 
     void TearDown() override
     {
-        if (model && model->recordingState() != RecordingState::idle) {
-            auto stop = model->stopRecording();
-            test::waitFor([this] { return model->recordingState() == RecordingState::idle; }, 60s);
-        }
+        if (model)
+            test::stopRecordingAndWait(*model);
         model.reset();
     }
 

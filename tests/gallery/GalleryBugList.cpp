@@ -260,6 +260,11 @@ bool renderBugList(const QString &folder)
         std::unique_ptr<QWidget> window(columns(model));
         settle(*window);
         ok &= gallery::save(*window, folder, QStringLiteral("bug-list-50-captures"));
+        // The footer's browser chip once the debugging browser is attached.
+        model.setBrowserConnected(true);
+        settle(*window);
+        ok &= gallery::save(*window, folder, QStringLiteral("bug-list-browser-connected"));
+        model.setBrowserConnected(false);
         // Further down the same list.
         if (auto *list = window->findChild<BugListView *>())
             list->listView()->scrollToBottom();

@@ -131,6 +131,16 @@ bool renderNewProject(const QString &folder)
                                                 "Connect GitLab again."));
         ok &= render(errors, folder, QStringLiteral("new-project-errors"));
     }
+    {
+        // No debugging browser answers: the tab kind names the browser found
+        // here and the port to start it on.
+        NewProjectDraft tabs(model, still());
+        tabs.applySources(sources());
+        tabs.chooseSourceKind(RecordingSourceKind::tab);
+        tabs.applyBrowser(
+            DebuggingBrowser{QStringLiteral("Chromium"), QStringLiteral("/usr/bin/chromium")});
+        ok &= render(tabs, folder, QStringLiteral("new-project-browser-tab-not-found"));
+    }
     return ok;
 }
 

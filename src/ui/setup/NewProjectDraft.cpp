@@ -6,10 +6,12 @@
 #include "model/CancellationError.h"
 #include "model/IssueDestinationName.h"
 #include "storage/AppSettings.h"
+#include "storage/LibraryStore.h"
 #include "trackers/model/TrackerClient.h"
 #include "trackers/model/TrackerError.h"
 #include "ui/kit/FolderDialog.h"
 
+#include <QDir>
 #include <QPointer>
 #include <QTimer>
 #include <QtConcurrent/QtConcurrentRun>
@@ -43,6 +45,7 @@ NewProjectDraft::Environment NewProjectDraft::Environment::standard()
     environment.scanAgents = &AgentCLIScanner::scan;
     environment.chooseFolder = &FolderDialog::choose;
     environment.loadSources = [](AppModel &model) { return model.loadCaptureSourceChoices(); };
+    environment.findBrowser = &DebuggingBrowser::findInstalled;
     environment.makeTracker = &makeModelTracker;
     return environment;
 }
@@ -122,6 +125,33 @@ void NewProjectDraft::prepare()
         self->applySources(self->m_environment.loadSources(self->m_model));
     });
     scanAgentsWith(self);
+    if (m_environment.findBrowser) {
+        QtConcurrent::run(m_environment.findBrowser)
+            .then(this, [self](const std::optional<DebuggingBrowser> &browser) {
+                if (self)
+                    self->applyBrowser(browser);
+            });
+    }
+}
+
+QString NewProjectDraft::noTabsText() const
+{
+    return QStringLiteral("No tabs found · start %1 with remote debugging on port %2")
+        .arg(m_browser ? m_browser->name : QStringLiteral("Chrome"))
+        .arg(m_model.settings().browserDebuggingPort());
+}
+
+QString NewProjectDraft::browserStartHelp() const
+{
+    if (!m_browser)
+        return {};
+    const QString profile =
+        QDir(m_model.store().root()).filePath(QStringLiteral("browser-profile"));
+    return QStringLiteral("Quit %1, then start it with:\n%2\nIt opens with a profile folder of "
+                          "its own in Tollix's data folder, because %1 ignores remote debugging "
+                          "on your usual profile.")
+        .arg(m_browser->name,
+             m_browser->command(int(m_model.settings().browserDebuggingPort()), profile));
 }
 
 void NewProjectDraft::refreshAmpConnection()

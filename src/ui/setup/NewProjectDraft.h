@@ -1,5 +1,6 @@
 #pragma once
 
+#include "browser/DebuggingBrowser.h"
 #include "model/AgentCLI.h"
 #include "model/AmpOrbSize.h"
 #include "model/IssueProvider.h"
@@ -51,6 +52,9 @@ public:
         std::function<std::optional<QString>(const QString &)> chooseFolder;
         // The sources a project can record, by kind.
         std::function<SourceOptions(AppModel &)> loadSources;
+        // The Chromium-family browser installed here; reads files, so it
+        // runs on a pool thread.
+        std::function<std::optional<DebuggingBrowser>()> findBrowser;
         // A client of a connected tracker; throws TrackerError.
         std::function<QCoro::Task<std::shared_ptr<TrackerClient>>(AppModel &, IssueProvider)>
             makeTracker;
@@ -106,6 +110,17 @@ public:
     bool sourceKindChosen() const { return m_sourceKindChosen; }
     const SourceOptions &sourceOptions() const { return m_sourceOptions; }
     bool sourcesLoaded() const { return m_sourcesLoaded; }
+    // What the browser-tab kind says while no tab is found: how to start
+    // the browser so that its tabs show, on the debugging port setting.
+    QString noTabsText() const;
+    // The exact command that starts the browser found here with remote
+    // debugging and a profile folder of its own, and why that folder; empty
+    // until a browser is found.
+    QString browserStartHelp() const;
+    void applyBrowser(const std::optional<DebuggingBrowser> &browser)
+    {
+        assign(m_browser, browser);
+    }
     const QString &sourceKey() const { return m_sourceKey; }
     void setSourceKey(const QString &key) { assign(m_sourceKey, key); }
     bool openSourceMenuWhenLoaded() const { return m_openSourceMenuWhenLoaded; }
@@ -221,6 +236,7 @@ private:
     bool m_sourceKindChosen = false;
     SourceOptions m_sourceOptions;
     bool m_sourcesLoaded = false;
+    std::optional<DebuggingBrowser> m_browser;
     QString m_sourceKey;
     bool m_openSourceMenuWhenLoaded = false;
     QString m_typedName;

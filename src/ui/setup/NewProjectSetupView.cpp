@@ -1024,11 +1024,23 @@ void NewProjectSetupView::refreshSource()
         target = selected->label;
     else if (!m_draft.sourcesLoaded())
         target = QStringLiteral("Looking for sources…");
+    else if (m_draft.sourceKind() == RecordingSourceKind::tab)
+        target = m_draft.noTabsText();
     else
         target = text.empty;
-    m_toggles.value(int(SetupMenu::sourceTarget))
-        ->setState(target, !m_draft.sourceOptions().value(m_draft.sourceKind()).isEmpty(),
-                   m_draft.openMenu() == SetupMenu::sourceTarget);
+    const bool found = !m_draft.sourceOptions().value(m_draft.sourceKind()).isEmpty();
+    auto *toggle = m_toggles.value(int(SetupMenu::sourceTarget));
+    toggle->setState(target, found, m_draft.openMenu() == SetupMenu::sourceTarget);
+    // The command names a program and a folder from this computer: shown as
+    // text, line by line.
+    const QString help = !found && m_draft.sourceKind() == RecordingSourceKind::tab
+                             ? m_draft.browserStartHelp()
+                             : QString();
+    toggle->setToolTip(help.isEmpty()
+                           ? QString()
+                           : QStringLiteral("<qt>") +
+                                 help.toHtmlEscaped().replace(u'\n', QStringLiteral("<br>")) +
+                                 QStringLiteral("</qt>"));
 
     m_name->setPlaceholderText(m_draft.suggestedName());
     m_name->showText(m_draft.nameEdited() ? m_draft.typedName() : m_draft.suggestedName());

@@ -5,6 +5,7 @@
 #include "app/FileManagerReveal.h"
 #include "app/HotKeyRegistry.h"
 #include "app/PermissionProbe.h"
+#include "app/SystemBrowserBridge.h"
 #include "app/SystemCaptureEngines.h"
 #include "app/SystemSpeechEngines.h"
 #include "platform/clock/Clock.h"
@@ -19,7 +20,7 @@ namespace tollix {
 // The real collaborators of the application's model: toasts on screen, X
 // key grabs, the system's facilities, the screen recorder and input log,
 // the narrator and voice-note recorder, the drawing and freeze overlays,
-// and the coding-agent provider. The windows and the tool
+// the debugging browser's bridge and the coding-agent provider. The windows and the tool
 // wheel come from the application shell.
 class SystemServices
 {
@@ -44,6 +45,7 @@ public:
         services.revealFile = revealInFileManager;
         services.speech = &m_speech;
         services.markup = &m_markup;
+        services.browser = &m_browser;
         services.beep = [] {
             if (qobject_cast<QApplication *>(QCoreApplication::instance()))
                 QApplication::beep();
@@ -62,6 +64,7 @@ private:
     SystemCaptureEngines m_capture;
     SystemSpeechEngines m_speech;
     SystemMarkupOverlays m_markup;
+    SystemBrowserBridge m_browser;
 };
 
 } // namespace tollix
