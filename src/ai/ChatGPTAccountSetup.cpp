@@ -12,8 +12,7 @@ namespace {
 
 QString field(const QJsonObject &object, const char *key)
 {
-    const QJsonValue value = object.value(QLatin1String(key));
-    return value.isString() ? value.toString().trimmed() : QString();
+    return platform::oauthAppsField(object, key);
 }
 
 } // namespace

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QDir>
+#include <QJsonObject>
+#include <QJsonValue>
 #include <QStandardPaths>
 #include <QString>
 
@@ -13,6 +15,13 @@ inline QString oauthAppsFilePath()
 {
     const QString config = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
     return QDir(config).filePath(QStringLiteral("tollix/oauth-apps.json"));
+}
+
+// A registration's text member, trimmed; empty when missing or not text.
+inline QString oauthAppsField(const QJsonObject &object, const char *key)
+{
+    const QJsonValue value = object.value(QLatin1String(key));
+    return value.isString() ? value.toString().trimmed() : QString();
 }
 
 } // namespace tollix::platform

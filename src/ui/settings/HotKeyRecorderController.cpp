@@ -100,20 +100,6 @@ bool HotKeyRecorderController::isModifierKey(quint32 keysym)
            keysym == 0xff7e;
 }
 
-quint32 HotKeyRecorderController::modifierMask(Qt::KeyboardModifiers modifiers)
-{
-    quint32 mask = 0;
-    if (modifiers & Qt::ControlModifier)
-        mask |= HotKeyCombo::ctrlModifier;
-    if (modifiers & Qt::ShiftModifier)
-        mask |= HotKeyCombo::shiftModifier;
-    if (modifiers & Qt::AltModifier)
-        mask |= HotKeyCombo::altModifier;
-    if (modifiers & Qt::MetaModifier)
-        mask |= HotKeyCombo::superModifier;
-    return mask;
-}
-
 QString HotKeyRecorderController::helpText()
 {
     return QStringLiteral("Click, then press the new shortcut (must include Ctrl, Alt or Super)");

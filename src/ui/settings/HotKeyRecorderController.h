@@ -55,8 +55,6 @@ public:
     // modifier, would take that key from every program.
     static bool isAcceptable(const HotKeyCombo &combo);
     static bool isModifierKey(quint32 keysym);
-    // Qt's modifier flags in the stored bit values (Meta is Super).
-    static quint32 modifierMask(Qt::KeyboardModifiers modifiers);
     static QString helpText();
 
 signals:

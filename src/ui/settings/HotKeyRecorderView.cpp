@@ -1,5 +1,6 @@
 #include "ui/settings/HotKeyRecorderView.h"
 
+#include "input/KeyLabels.h"
 #include "model/HexColor.h"
 #include "ui/settings/SettingsControls.h"
 
@@ -111,7 +112,7 @@ bool HotKeyRecorderView::eventFilter(QObject *watched, QEvent *event)
     if (keysym == 0)
         return true; // a key X cannot name: still waiting
     const auto outcome =
-        m_controller->handleKey(keysym, HotKeyRecorderController::modifierMask(key->modifiers()));
+        m_controller->handleKey(keysym, KeyLabels::carbonModifiers(key->modifiers()));
     if (outcome == HotKeyRecorderController::KeyOutcome::refused)
         QApplication::beep();
     return true;
