@@ -421,4 +421,32 @@ TEST_F(NewProjectDraftTest, WithoutTabsTheBrowserKindSaysHowToStartTheBrowserFou
         << found.browserStartHelp().toStdString();
 }
 
+TEST_F(NewProjectDraftTest, TheDebuggingBrowsersPagesAreTheTabsToChooseFrom)
+{
+    NewProjectDraft::Environment withTabs = environment();
+    QList<int> askedPorts;
+    withTabs.fetchTabs = [&askedPorts](int port) -> QCoro::Task<QList<BrowserTab>> {
+        askedPorts.append(port);
+        QList<BrowserTab> pages{{QStringLiteral("Shop"), QStringLiteral("http://localhost:3000/")},
+                                {QStringLiteral("Docs"), QStringLiteral("https://docs.example/")}};
+        co_return pages;
+    };
+    withTabs.loadSources = [](AppModel &, const QList<BrowserTab> &tabs) {
+        NewProjectDraft::SourceOptions options;
+        options.insert(RecordingSourceKind::tab,
+                       RecordingSourceOption::fromBrowserTabs(tabs, QStringLiteral("Chromium"),
+                                                              QStringLiteral("Chromium")));
+        return options;
+    };
+    settings.setBrowserDebuggingPort(9333);
+    NewProjectDraft draft(model(), withTabs);
+    draft.prepare();
+    ASSERT_TRUE(waitFor([&] { return draft.sourcesLoaded(); }));
+    EXPECT_EQ(askedPorts, QList<int>{9333});
+    const auto tabs = draft.sourceOptions().value(RecordingSourceKind::tab);
+    ASSERT_EQ(tabs.size(), 2);
+    EXPECT_EQ(tabs.first().label, QStringLiteral("Chromium · localhost:3000"));
+    EXPECT_EQ(draft.sourceKind(), RecordingSourceKind::tab);
+}
+
 } // namespace

@@ -77,7 +77,9 @@ protected:
             folderChooserStarts.append(start);
             return chosenFolder;
         };
-        made.loadSources = [options = sources](AppModel &) { return options; };
+        made.loadSources = [options = sources](AppModel &, const QList<BrowserTab> &) {
+            return options;
+        };
         made.makeTracker = [this](AppModel &, IssueProvider tracker)
             -> QCoro::Task<std::shared_ptr<TrackerClient>> { return makeTracker(this, tracker); };
         return made;

@@ -2,6 +2,7 @@
 
 #include "ai/AgentCLIScanner.h"
 #include "app/AppModel.h"
+#include "browser/BrowserTabList.h"
 #include "model/AppLog.h"
 #include "model/CancellationError.h"
 #include "model/IssueDestinationName.h"
@@ -44,7 +45,10 @@ NewProjectDraft::Environment NewProjectDraft::Environment::standard()
     Environment environment;
     environment.scanAgents = &AgentCLIScanner::scan;
     environment.chooseFolder = &FolderDialog::choose;
-    environment.loadSources = [](AppModel &model) { return model.loadCaptureSourceChoices(); };
+    environment.loadSources = [](AppModel &model, const QList<BrowserTab> &tabs) {
+        return model.loadCaptureSourceChoices(tabs);
+    };
+    environment.fetchTabs = &BrowserTabList::fetch;
     environment.findBrowser = &DebuggingBrowser::findInstalled;
     environment.makeTracker = &makeModelTracker;
     return environment;
@@ -53,6 +57,20 @@ NewProjectDraft::Environment NewProjectDraft::Environment::standard()
 NewProjectDraft::NewProjectDraft(AppModel &model, Environment environment, QObject *parent)
     : QObject(parent), m_model(model), m_environment(std::move(environment))
 {}
+
+QCoro::Task<void> NewProjectDraft::loadSourcesWith(QPointer<NewProjectDraft> self)
+{
+    QList<BrowserTab> tabs;
+    if (self->m_environment.fetchTabs) {
+        const int port = int(self->m_model.settings().browserDebuggingPort());
+        // Made before the co_await: GCC 12 mishandles temporaries built inside one.
+        QCoro::Task<QList<BrowserTab>> fetching = self->m_environment.fetchTabs(port);
+        tabs = co_await std::move(fetching);
+    }
+    if (!self || !self->m_environment.loadSources)
+        co_return;
+    self->applySources(self->m_environment.loadSources(self->m_model, tabs));
+}
 
 void NewProjectDraft::setConnecting(const std::optional<IssueProvider> &tracker)
 {
@@ -116,13 +134,13 @@ void NewProjectDraft::prepare()
     if (initial)
         selectProvider(*initial);
 
-    // The sources come from the X server on this thread: one turn later, so
-    // the window shows first.
+    // The sources come from the X server on this thread, after the browser's
+    // pages (asked for with a short limit): one turn later, so the window
+    // shows first.
     QPointer<NewProjectDraft> self(this);
     QTimer::singleShot(0, this, [self] {
-        if (!self || !self->m_environment.loadSources)
-            return;
-        self->applySources(self->m_environment.loadSources(self->m_model));
+        if (self)
+            loadSourcesWith(self);
     });
     scanAgentsWith(self);
     if (m_environment.findBrowser) {

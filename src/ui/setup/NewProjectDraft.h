@@ -50,8 +50,12 @@ public:
         // A modal folder chooser opening in the given folder (empty: the
         // chooser's own); the chosen folder's path, none when cancelled.
         std::function<std::optional<QString>(const QString &)> chooseFolder;
-        // The sources a project can record, by kind.
-        std::function<SourceOptions(AppModel &)> loadSources;
+        // The sources a project can record, by kind, with the debugging
+        // browser's open pages as its tabs.
+        std::function<SourceOptions(AppModel &, const QList<BrowserTab> &)> loadSources;
+        // The open pages of the browser debugging on this port; none when no
+        // browser answers. Unset: no tabs are asked for.
+        std::function<QCoro::Task<QList<BrowserTab>>(int port)> fetchTabs;
         // The Chromium-family browser installed here; reads files, so it
         // runs on a pool thread.
         std::function<std::optional<DebuggingBrowser>()> findBrowser;
@@ -204,6 +208,7 @@ private:
                                             std::shared_ptr<TrackerClient> client,
                                             IssueProvider tracker);
     static QCoro::Task<void> scanAgentsWith(QPointer<NewProjectDraft> draft);
+    static QCoro::Task<void> loadSourcesWith(QPointer<NewProjectDraft> self);
 
     AppModel &m_model;
     Environment m_environment;
