@@ -90,7 +90,11 @@ TEST_F(BrowserCapture, TheBridgeRunsWithRecordingsThatCanShowABrowser)
                                              : CaptureSource{capture.content.displays.first()});
         ASSERT_TRUE(
             test::waitFor([&] { return model().recordingState() == RecordingState::recording; }));
-        EXPECT_EQ(browser.startedPorts, c.starts ? QList<int>{9333} : QList<int>{});
+        // Sizes first: comparing two empty lists hands memcmp a null pointer.
+        ASSERT_EQ(browser.startedPorts.size(), c.starts ? 1 : 0);
+        if (c.starts) {
+            EXPECT_EQ(browser.startedPorts.first(), 9333);
+        }
         // The recorded title is offered whether or not the bridge runs.
         EXPECT_TRUE(bool(browser.hooks.recordedTitle));
         const int stops = browser.stops;

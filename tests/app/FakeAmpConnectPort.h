@@ -5,7 +5,9 @@
 #include "storage/AppSettings.h"
 #include "trackers/model/TrackerError.h"
 
-#include <QCoro/QCoroSignal>
+#include <QCoro/QCoroTimer>
+
+#include <chrono>
 
 namespace tollix::test {
 
@@ -51,8 +53,11 @@ public:
     QCoro::Task<AmpInstallation> detectAmp() override
     {
         ++searches;
-        if (holdSearches)
-            co_await qCoro(&gate, &QObject::objectNameChanged);
+        if (holdSearches) {
+            const int ticket = ++held;
+            while (answered < ticket)
+                co_await QCoro::sleepFor(std::chrono::milliseconds(5));
+        }
         if (!tool)
             throw TrackerError::notConfigured(
                 AmpInstallation::notInstalledMessage(AmpInstallation::defaultInstallScript));
@@ -72,9 +77,10 @@ public:
         return projects.last();
     }
 
-    // A held search goes on when the test renames the gate.
-    QObject gate;
-    void answerSearch() { gate.setObjectName(gate.objectName() + u'+'); }
+    // A held search goes on once the test has answered it.
+    int held = 0;
+    int answered = 0;
+    void answerSearch() { answered = held; }
 };
 
 } // namespace tollix::test

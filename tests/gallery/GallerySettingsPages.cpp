@@ -153,7 +153,9 @@ bool renderAmpSheet(const QString &folder)
             ok &= QTest::qWaitFor([&sheet] { return !sheet.controller().isChecking(); }, 10000);
         ok &= gallery::save(sheet, folder, c.name);
         sheet.hide();
+        // The held search ends before its port goes.
         port.answerSearch();
+        ok &= QTest::qWaitFor([&sheet] { return !sheet.controller().isChecking(); }, 10000);
     }
     return ok;
 }
