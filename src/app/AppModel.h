@@ -545,6 +545,8 @@ public:
     void resumeWaitingAnalyses();
     // After the user changed the provider's settings.
     void recheckAIProvider();
+    // The provider the settings choose now; none when it cannot be made.
+    std::shared_ptr<const AIProvider> makeProvider() const;
     // The user's request to analyse a capture again: the next report
     // replaces the current one, and an automatic trim makes room for a new one.
     void reanalyze(const QUuid &id);
@@ -1077,7 +1079,6 @@ private:
     bool gaveUpOn(const QUuid &id) const;
     double hostTime() const;
     QDateTime now() const;
-    std::shared_ptr<const AIProvider> makeProvider() const;
 
     void loadLibraryInBackground();
     void loadLibraryNow();

@@ -307,6 +307,9 @@ void addBadges(Table &table)
         strokePath(p, c, octagon());
         strokePath(p, c, crossMark(centre, 10));
     });
+    add("xmark.octagon.fill", [](QPainter &p, const QColor &c) {
+        solidWithCuts(p, c, octagon(), crossMark(centre, 10));
+    });
     add("xmark.circle", [](QPainter &p, const QColor &c) {
         strokePath(p, c, disc());
         strokePath(p, c, crossMark(centre, 10));
@@ -325,6 +328,17 @@ void addBadges(Table &table)
     add("questionmark", [](QPainter &p, const QColor &c) {
         strokePath(p, c, questionHook(centre, 18), 2);
         fillPath(p, c, questionDot(centre, 18));
+    });
+    add("person.crop.circle.badge.checkmark", [](QPainter &p, const QColor &c) {
+        strokePath(p, c, disc());
+        strokePath(p, c, ellipse(QRectF(9.5, 6.5, 5, 5)));
+        strokePath(p, c, polyline({{7.5, 17.5}, {9.5, 14.5}, {14.5, 14.5}, {16.5, 17.5}}));
+        strokePath(p, c, checkMark(QPointF(19, 19), 5));
+    });
+    add("questionmark.circle", [](QPainter &p, const QColor &c) {
+        strokePath(p, c, disc());
+        strokePath(p, c, questionHook(centre, 10));
+        fillPath(p, c, questionDot(centre, 10));
     });
     add("questionmark.circle.fill", [](QPainter &p, const QColor &c) {
         solidWithCuts(p, c, disc(), questionHook(centre, 11), questionDot(centre, 11));
@@ -439,6 +453,10 @@ void addArrows(Table &table)
     });
     add("chevron.down", [](QPainter &p, const QColor &c) {
         strokePath(p, c, polyline({{5.5, 9}, {12, 15.5}, {18.5, 9}}), 2);
+    });
+    add("chevron.down.circle", [](QPainter &p, const QColor &c) {
+        strokePath(p, c, disc());
+        strokePath(p, c, polyline({{8, 10.5}, {12, 14.5}, {16, 10.5}}));
     });
     add("chevron.right", [](QPainter &p, const QColor &c) {
         strokePath(p, c, polyline({{9, 5.5}, {15.5, 12}, {9, 18.5}}), 2);

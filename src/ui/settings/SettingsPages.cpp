@@ -4,6 +4,7 @@
 #include "app/ApplicationSettingsPort.h"
 #include "app/RecordingPort.h"
 #include "platform/clock/Clock.h"
+#include "ui/settings/AISettingsView.h"
 #include "ui/settings/ActionsPanelView.h"
 #include "ui/settings/AgentHandoffSettingsView.h"
 #include "ui/settings/PermissionsStorageSettingsView.h"
@@ -50,6 +51,10 @@ QWidget *SettingsPages::make(ProjectSection section) const
             new ShortcutsPanel(application->settings(), ShortcutsPanel::standardEnvironment());
         return owning(panel, new ShortcutsPanelView(*panel, application));
     }
+    case ProjectSection::analysis:
+        if (!m_sources.analysis)
+            return nullptr;
+        return new AISettingsView(*m_sources.analysis);
     case ProjectSection::handoff:
         return new AgentHandoffSettingsView(*application);
     case ProjectSection::permissions:

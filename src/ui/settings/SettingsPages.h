@@ -11,6 +11,7 @@ class QWidget;
 namespace tollix {
 
 class ActionsPort;
+class AnalysisSettingsPort;
 class AppUpdater;
 class ApplicationSettingsPort;
 class RecordingPort;
@@ -26,6 +27,7 @@ public:
     struct Sources
     {
         ApplicationSettingsPort *application = nullptr;
+        AnalysisSettingsPort *analysis = nullptr;
         ActionsPort *actions = nullptr;
         RecordingPort *recording = nullptr;
         // None when this build runs without an updater.

@@ -7,6 +7,7 @@
 #include "app/MicrophoneHotKey.h"
 #include "app/ModelActionsPort.h"
 #include "app/ModelAmpConnectPort.h"
+#include "app/ModelAnalysisSettingsPort.h"
 #include "app/ModelApplicationSettingsPort.h"
 #include "app/ModelLatestPort.h"
 #include "app/ModelRecordingPort.h"
@@ -252,6 +253,8 @@ void TollixApplication::launch()
         m_recordingPort = std::make_unique<ModelRecordingPort>(*m_model);
         SettingsPages::Sources sources;
         sources.application = m_applicationSettingsPort.get();
+        m_analysisSettingsPort = std::make_unique<ModelAnalysisSettingsPort>(*m_model);
+        sources.analysis = m_analysisSettingsPort.get();
         sources.actions = m_actionsPort.get();
         sources.recording = m_recordingPort.get();
         if (auto *updates = dynamic_cast<ApplicationUpdates *>(m_updates))

@@ -28,6 +28,7 @@ class AppSettings;
 class QuickWindowController;
 class LatestPanelController;
 class ModelActionsPort;
+class ModelAnalysisSettingsPort;
 class ModelApplicationSettingsPort;
 class ModelRecordingPort;
 class ModelLatestPort;
@@ -110,6 +111,7 @@ private:
     std::unique_ptr<platform::OrphanReaper> m_orphans;
     std::unique_ptr<ModelLatestPort> m_latestPort;
     std::unique_ptr<ModelApplicationSettingsPort> m_applicationSettingsPort;
+    std::unique_ptr<ModelAnalysisSettingsPort> m_analysisSettingsPort;
     std::unique_ptr<ModelActionsPort> m_actionsPort;
     std::unique_ptr<ModelRecordingPort> m_recordingPort;
     std::unique_ptr<LatestPanelController> m_latest;
