@@ -5,8 +5,8 @@
 #include "ai/AIServiceHTTP.h"
 #include "ai/ChatGPTTokens.h"
 #include "app/AnalysisSettingsPort.h"
-#include "model/CancellationError.h"
 #include "storage/AppSettings.h"
+#include "ui/settings/TaskOutcome.h"
 
 #include <QUrl>
 
@@ -342,16 +342,7 @@ void AISettingsController::startTest()
 QCoro::Task<void> AISettingsController::runTest(QPointer<AISettingsController> self,
                                                 std::shared_ptr<const AIProvider> provider)
 {
-    std::optional<QString> answer;
-    QString failure;
-    try {
-        QCoro::Task<QString> testing = provider->testConnection();
-        answer = co_await std::move(testing);
-    } catch (const CancellationError &) {
-        failure.clear();
-    } catch (const std::exception &error) {
-        failure = QString::fromUtf8(error.what());
-    }
+    const auto [answer, failure] = co_await outcomeOf(provider->testConnection());
     if (!self)
         co_return;
     if (answer) {
@@ -381,14 +372,9 @@ QCoro::Task<void> AISettingsController::runModels(QPointer<AISettingsController>
                                                   std::shared_ptr<const AIProvider> provider,
                                                   QString providerID)
 {
-    QStringList models;
-    try {
-        QCoro::Task<QStringList> listing = provider->listModels();
-        models = co_await std::move(listing);
-    } catch (const std::exception &) {
-        // The list stays as it was; nothing is shown.
-        co_return;
-    }
+    // A failing list leaves the list as it was; nothing is shown.
+    const QStringList models =
+        (co_await outcomeOf(provider->listModels())).answer.value_or(QStringList());
     // A list for a provider chosen before the current one is dropped.
     if (!self || models.isEmpty() || providerID != self->providerID() || models == self->m_models)
         co_return;
@@ -408,16 +394,7 @@ void AISettingsController::signIn()
 
 QCoro::Task<void> AISettingsController::runSignIn(QPointer<AISettingsController> self)
 {
-    std::optional<ChatGPTTokens> tokens;
-    QString failure;
-    try {
-        QCoro::Task<ChatGPTTokens> signingIn = self->m_port.signInChatGPT();
-        tokens = co_await std::move(signingIn);
-    } catch (const CancellationError &) {
-        failure.clear();
-    } catch (const std::exception &error) {
-        failure = QString::fromUtf8(error.what());
-    }
+    const auto [tokens, failure] = co_await outcomeOf(self->m_port.signInChatGPT());
     if (!self)
         co_return;
     if (tokens) {

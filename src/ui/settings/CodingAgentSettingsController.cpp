@@ -3,8 +3,8 @@
 #include "ai/AIProviderRegistry.h"
 #include "app/AnalysisSettingsPort.h"
 #include "model/AppLog.h"
-#include "model/CancellationError.h"
 #include "storage/AppSettings.h"
+#include "ui/settings/TaskOutcome.h"
 
 #include <QCoro/QCoroFuture>
 #include <QtConcurrent>
@@ -251,14 +251,9 @@ QCoro::Task<void>
 CodingAgentSettingsController::runModels(QPointer<CodingAgentSettingsController> self,
                                          std::shared_ptr<const AIProvider> provider, Choice choice)
 {
-    QStringList models;
-    try {
-        QCoro::Task<QStringList> listing = provider->listModels();
-        models = co_await std::move(listing);
-    } catch (const std::exception &) {
-        // A failing list leaves only the agent's default in the menu.
-        models.clear();
-    }
+    // A failing list leaves only the agent's default in the menu.
+    const QStringList models =
+        (co_await outcomeOf(provider->listModels())).answer.value_or(QStringList());
     if (self)
         self->applyModels(models, choice);
 }
@@ -297,24 +292,17 @@ QCoro::Task<void>
 CodingAgentSettingsController::runTest(QPointer<CodingAgentSettingsController> self,
                                        std::shared_ptr<const AIProvider> provider)
 {
-    std::optional<QString> answer;
-    QString failure;
-    try {
-        QCoro::Task<QString> testing = provider->testConnection();
-        answer = co_await std::move(testing);
-    } catch (const CancellationError &) {
-        if (self) {
-            self->m_testing = false;
-            emit self->changed();
-        }
-        co_return;
-    } catch (const std::exception &error) {
-        failure = QString::fromUtf8(error.what());
-    }
+    const auto [answer, failure] = co_await outcomeOf(provider->testConnection());
     if (!self)
         co_return;
     if (!answer) {
-        self->applyTestFailure(failure, provider->displayName());
+        if (failure.isEmpty()) {
+            // Cancelled: nothing to show.
+            self->m_testing = false;
+            emit self->changed();
+        } else {
+            self->applyTestFailure(failure, provider->displayName());
+        }
         co_return;
     }
     self->m_testResult = TestResult{*answer, false};
