@@ -24,14 +24,6 @@ QList<std::pair<QVariant, QString>> keystrokeEntries()
     return entries;
 }
 
-SettingsSwitch *boundSwitch(bool on, const std::function<void(bool)> &changed)
-{
-    auto *control = new SettingsSwitch;
-    control->setChecked(on);
-    QObject::connect(control, &SettingsSwitch::toggled, control, changed);
-    return control;
-}
-
 } // namespace
 
 PrivacyPanelView::PrivacyPanelView(AppSettings &settings, QWidget *parent)
@@ -59,14 +51,16 @@ PrivacyPanelView::PrivacyPanelView(AppSettings &settings, QWidget *parent)
 
     auto *logging = new ProjectCard;
     logging->addRow(new GroupLabel(QStringLiteral("Input logging")));
-    m_mouse = boundSwitch(settings.logMouse(), [&settings](bool on) { settings.setLogMouse(on); });
+    m_mouse = SettingRows::boundSwitch(settings.logMouse(),
+                                       [&settings](bool on) { settings.setLogMouse(on); });
     m_keystrokes = SettingRows::picker(keystrokeEntries(), {}, [&settings](const QVariant &value) {
         settings.setKeystrokeLogging(KeystrokeLoggingMode(value.toInt()));
     });
-    m_elements = boundSwitch(settings.accessibilityEnrichment(),
-                             [&settings](bool on) { settings.setAccessibilityEnrichment(on); });
-    m_focus = boundSwitch(settings.logWindowFocus(),
-                          [&settings](bool on) { settings.setLogWindowFocus(on); });
+    m_elements = SettingRows::boundSwitch(settings.accessibilityEnrichment(), [&settings](bool on) {
+        settings.setAccessibilityEnrichment(on);
+    });
+    m_focus = SettingRows::boundSwitch(settings.logWindowFocus(),
+                                       [&settings](bool on) { settings.setLogWindowFocus(on); });
     SettingRows::addRows(
         logging, {new PreferenceRow(QStringLiteral("Mouse clicks and scrolls"),
                                     QStringLiteral("Where you clicked, for the reproduction steps"),
