@@ -17,6 +17,7 @@
 #include "ui/project/ProjectWindow.h"
 #include "ui/settings/BrowserErrorsPanel.h"
 #include "ui/settings/BrowserErrorsPanelView.h"
+#include "ui/settings/DictationPanelView.h"
 #include "ui/settings/MutedErrorsSheet.h"
 #include "ui/settings/MutedErrorsSheetView.h"
 #include "ui/settings/SettingSlider.h"
@@ -391,6 +392,8 @@ TEST_F(BrowserErrorsWithModel, TheBrowserProblemsFixLandsOnItsPage)
     ASSERT_TRUE(place && std::holds_alternative<FixableProblem::ProjectPlace>(*place));
     window.showSection(std::get<FixableProblem::ProjectPlace>(*place).section);
     EXPECT_NE(window.pagePane()->findChild<BrowserErrorsPanelView *>(), nullptr);
+    window.showSection(ProjectSection::dictation);
+    EXPECT_NE(window.pagePane()->findChild<DictationPanelView *>(), nullptr);
 }
 
 } // namespace

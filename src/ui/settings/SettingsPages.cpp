@@ -9,6 +9,8 @@
 #include "ui/settings/AgentHandoffSettingsView.h"
 #include "ui/settings/BrowserErrorsPanel.h"
 #include "ui/settings/BrowserErrorsPanelView.h"
+#include "ui/settings/DictationPanel.h"
+#include "ui/settings/DictationPanelView.h"
 #include "ui/settings/PermissionsStorageSettingsView.h"
 #include "ui/settings/PrivacyPanelView.h"
 #include "ui/settings/RecordingPanel.h"
@@ -30,7 +32,7 @@ template<class Rules> QWidget *owning(Rules *rules, QWidget *view)
 
 } // namespace
 
-QWidget *SettingsPages::make(ProjectSection section, ProjectWindowState *) const
+QWidget *SettingsPages::make(ProjectSection section, ProjectWindowState *window) const
 {
     ApplicationSettingsPort *application = m_sources.application;
     if (!application)
@@ -45,6 +47,10 @@ QWidget *SettingsPages::make(ProjectSection section, ProjectWindowState *) const
             return nullptr;
         auto *panel = new RecordingPanel(*m_sources.recording, application->settings());
         return owning(panel, new RecordingPanelView(*panel));
+    }
+    case ProjectSection::dictation: {
+        auto *panel = new DictationPanel(application->settings(), m_sources.toasts);
+        return owning(panel, new DictationPanelView(*panel, window));
     }
     case ProjectSection::browser: {
         if (!m_sources.browser)
