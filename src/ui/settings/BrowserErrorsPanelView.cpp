@@ -9,6 +9,7 @@
 #include "ui/settings/SettingSlider.h"
 #include "ui/settings/SettingsControls.h"
 #include "ui/settings/SettingsForm.h"
+#include "ui/settings/SettingsSheet.h"
 #include "ui/settings/SettingsSwitch.h"
 
 #include <QHBoxLayout>
@@ -121,12 +122,8 @@ void BrowserErrorsPanelView::openMutedSheet()
 {
     if (m_sheet)
         return;
-    auto *sheet = new MutedErrorsSheetView(new MutedErrorsSheet(m_panel.port()), window());
-    sheet->setAttribute(Qt::WA_DeleteOnClose);
-    sheet->setWindowModality(Qt::WindowModal);
-    connect(sheet, &QDialog::finished, this, [this] { m_sheet = nullptr; });
-    m_sheet = sheet;
-    sheet->show();
+    SettingsSheet::present(new MutedErrorsSheetView(new MutedErrorsSheet(m_panel.port()), window()),
+                           m_sheet, this);
 }
 
 } // namespace tollix

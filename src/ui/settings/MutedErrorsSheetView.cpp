@@ -3,12 +3,12 @@
 #include "ui/kit/PlainWidgets.h"
 #include "ui/settings/MutedErrorsSheet.h"
 #include "ui/settings/SettingsControls.h"
+#include "ui/settings/SettingsSheet.h"
 
 #include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QVBoxLayout>
 
 namespace tollix {
@@ -17,28 +17,12 @@ MutedErrorsSheetView::MutedErrorsSheetView(MutedErrorsSheet *sheet, QWidget *par
     : QDialog(parent), m_sheet(sheet)
 {
     sheet->setParent(this);
-    setWindowTitle(QStringLiteral("Muted signatures"));
-    setFixedWidth(520);
-    auto *stack = new QVBoxLayout(this);
-    stack->setContentsMargins(20, 20, 20, 20);
-    stack->setSpacing(12);
-    stack->addWidget(plainTextLabel(QStringLiteral("Muted signatures"),
-                                    pixelFont(15, QFont::DemiBold), SettingsPalette::ink(), this));
-    QLabel *note = plainTextLabel(QStringLiteral("Errors matching these are not suggested with "
-                                                 "captures. Unmute one to see it again."),
-                                  pixelFont(11), SettingsPalette::inkSecondary(), this);
-    note->setWordWrap(true);
-    stack->addWidget(note);
-
-    auto *scroll = new QScrollArea(this);
-    scroll->setWidgetResizable(true);
-    scroll->setMinimumHeight(220);
-    m_list = new QWidget(scroll);
-    m_rows = new QVBoxLayout(m_list);
-    m_rows->setContentsMargins(8, 4, 8, 4);
-    m_rows->addStretch(1);
-    scroll->setWidget(m_list);
-    stack->addWidget(scroll);
+    QVBoxLayout *stack = SettingsSheet::frame(
+        this, QStringLiteral("Muted signatures"),
+        QStringLiteral("Errors matching these are not suggested with captures. Unmute one to see "
+                       "it again."),
+        520);
+    m_rows = SettingsSheet::addList(stack, 220, m_list);
 
     auto *footer = new QHBoxLayout;
     m_unmuteAll = new QPushButton(QStringLiteral("Unmute all"), this);
@@ -69,13 +53,7 @@ void MutedErrorsSheetView::refresh()
     for (const MutedErrorsSheet::Row &each : rows)
         keys.append(each.key);
     // Always rebuilt: a project's new name changes a row without its key.
-    while (m_rows->count() > 1) {
-        QLayoutItem *item = m_rows->takeAt(0);
-        // A row may be unmuting itself: let its click finish first.
-        item->widget()->hide();
-        item->widget()->deleteLater();
-        delete item;
-    }
+    SettingsSheet::clearRows(m_rows);
     for (const MutedErrorsSheet::Row &each : rows)
         m_rows->insertWidget(m_rows->count() - 1,
                              row(each.key, each.label.kind, each.label.detail));

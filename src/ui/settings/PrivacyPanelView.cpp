@@ -6,6 +6,7 @@
 #include "ui/settings/PrivacyPanel.h"
 #include "ui/settings/SettingRows.h"
 #include "ui/settings/SettingsControls.h"
+#include "ui/settings/SettingsSheet.h"
 #include "ui/settings/SettingsSwitch.h"
 
 #include <QComboBox>
@@ -97,12 +98,8 @@ void PrivacyPanelView::openSitesSheet()
 {
     if (m_sheet)
         return;
-    auto *sheet = new ExcludedSitesSheetView(new ExcludedSitesSheet(m_settings), window());
-    sheet->setAttribute(Qt::WA_DeleteOnClose);
-    sheet->setWindowModality(Qt::WindowModal);
-    connect(sheet, &QDialog::finished, this, [this] { m_sheet = nullptr; });
-    m_sheet = sheet;
-    sheet->show();
+    SettingsSheet::present(new ExcludedSitesSheetView(new ExcludedSitesSheet(m_settings), window()),
+                           m_sheet, this);
 }
 
 } // namespace tollix
