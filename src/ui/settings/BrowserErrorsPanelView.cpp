@@ -49,6 +49,7 @@ BrowserErrorsPanelView::BrowserErrorsPanelView(BrowserErrorsPanel &panel, QWidge
         settings.setAttachErrorsIndividually(on);
     });
     m_manage = new ProjectButton(QStringLiteral("Manage"), false);
+    m_manage->setObjectName(QStringLiteral("manageMutedErrors"));
     connect(m_manage, &ProjectButton::clicked, this, &BrowserErrorsPanelView::openMutedSheet);
     auto *mutedRow = new PreferenceRow(QStringLiteral("Muted signatures"), QString(), m_manage);
     m_mutedDetail = SettingRows::detail(mutedRow);
