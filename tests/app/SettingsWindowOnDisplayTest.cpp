@@ -195,3 +195,28 @@ TEST_F(SettingsWindowOnDisplay, UnmutingOnTheMutedErrorsSheetChangesTheSettingsF
         [&] { return stored() == QSet<QString>{QString::fromUtf8(mutedSource)}; }, 30s))
         << output().toStdString();
 }
+
+TEST_F(SettingsWindowOnDisplay, TheDictationPageTakesTheKeyboardAndSavesTheVocabulary)
+{
+    ASSERT_TRUE(focusSettingsWindow()) << output().toStdString();
+    // Three sections down the sidebar is Dictation; Return hands its editor
+    // the keyboard.
+    ASSERT_TRUE(pressUntil({"j", "j", "j"}, QStringLiteral("section dictation")))
+        << output().toStdString();
+    ASSERT_TRUE(pressUntil({"Return"}, QStringLiteral("focus dictationVocabulary")))
+        << output().toStdString();
+    ASSERT_TRUE(test::xdotool({"type", "--delay", "40", "Tollix, ffmpeg, tollix"}));
+    ASSERT_TRUE(tabTo(QStringLiteral("saveVocabulary"), 4)) << output().toStdString();
+    ASSERT_TRUE(test::xdotool({"key", "space"}));
+
+    const auto stored = [this] {
+        platform::UserDefaults defaults(m_host.settingsFile());
+        return AppSettings(defaults).dictationVocabulary();
+    };
+    EXPECT_TRUE(test::waitFor(
+        [&] {
+            return stored() == QStringList({"Tollix", "ffmpeg"});
+        },
+        30s))
+        << output().toStdString();
+}

@@ -83,6 +83,7 @@ DictationPanelView::DictationPanelView(DictationPanel &panel, ProjectWindowState
         plainTextLabel(QStringLiteral("Enter one term per line, or separate terms with commas."),
                        pixelFont(11), hexColor(u"77727B"), body));
     m_editor = makeEditor();
+    m_editor->setObjectName(QStringLiteral("dictationVocabulary"));
     bodyColumn->addWidget(m_editor);
     card->addRow(body);
 
@@ -99,6 +100,7 @@ DictationPanelView::DictationPanelView(DictationPanel &panel, ProjectWindowState
     footerLine->addWidget(m_status, 1);
     m_reset = new ProjectButton(QStringLiteral("Reset"), false);
     m_save = new ProjectButton(QStringLiteral("Save vocabulary"), true);
+    m_save->setObjectName(QStringLiteral("saveVocabulary"));
     footerLine->addWidget(m_reset);
     footerLine->addWidget(m_save);
     // Inset by the card's border, which the fill would cover.
