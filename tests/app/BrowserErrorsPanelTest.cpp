@@ -118,6 +118,8 @@ TEST_F(BrowserErrorsPanelTest, RowsFollowTheBridgeAndAutomaticCapture)
         EXPECT_EQ(view.notConnectedPill()->isVisibleTo(&view), c.notConnectedPill) << name;
         EXPECT_EQ(view.autoMarkRow()->isEnabled(), c.autoMarkRow) << name;
         EXPECT_EQ(view.cooldownRow()->isEnabled(), c.cooldownRow) << name;
+        // A row that cannot be used is dimmed as a whole.
+        EXPECT_EQ(view.cooldownRow()->graphicsEffect() == nullptr, c.cooldownRow) << name;
         EXPECT_EQ(view.bridgeSwitch()->isChecked(), c.bridge) << name;
         EXPECT_EQ(view.autoMarkSwitch()->isChecked(), c.autoMark) << name;
     }
