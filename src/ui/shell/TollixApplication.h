@@ -30,6 +30,7 @@ class LatestPanelController;
 class ModelActionsPort;
 class ModelAnalysisSettingsPort;
 class ModelApplicationSettingsPort;
+class ModelBrowserErrorsPort;
 class ModelRecordingPort;
 class ModelLatestPort;
 class NotchReviewBar;
@@ -114,6 +115,7 @@ private:
     std::unique_ptr<ModelAnalysisSettingsPort> m_analysisSettingsPort;
     std::unique_ptr<ModelActionsPort> m_actionsPort;
     std::unique_ptr<ModelRecordingPort> m_recordingPort;
+    std::unique_ptr<ModelBrowserErrorsPort> m_browserErrorsPort;
     std::unique_ptr<LatestPanelController> m_latest;
     std::unique_ptr<StatusMenuController> m_menu;
     std::unique_ptr<StatusItemController> m_statusItem;
