@@ -12,6 +12,8 @@
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
+#include <QSemaphore>
+#include <QThreadPool>
 #include <QtCore/qtestsupport_core.h>
 
 using namespace tollix;
@@ -122,8 +124,12 @@ bool renderAgent(const QString &folder)
     // Scanning, with the free check still running.
     FakeAnalysisSettingsPort port;
     port.agentStatus = AgentStatus::checking();
+    port.scanGate = std::make_shared<QSemaphore>();
     auto *page = new AISettingsView(port);
     ok &= savePage(page, folder, QStringLiteral("settings-ai-agent-scanning"));
+    // The scan ends before its port goes.
+    port.scanGate->release();
+    QThreadPool::globalInstance()->waitForDone();
     return ok;
 }
 

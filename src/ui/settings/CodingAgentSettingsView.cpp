@@ -210,12 +210,16 @@ void CodingAgentSettingsView::refreshAgentRow()
         QLabel *text = SettingsForm::caption(QStringLiteral("Scanning this computer…"),
                                              SettingsForm::secondaryInk());
         text->setObjectName(QStringLiteral("text"));
+        text->setWordWrap(false);
         layout->addWidget(text);
         m_agentLayout->addWidget(line);
     } else {
-        m_agentLayout->addWidget(SettingsForm::symbolLabel(
+        QWidget *warning = SettingsForm::symbolLabel(
             QStringLiteral("exclamationmark.triangle.fill"),
-            QStringLiteral("None found on this computer"), SettingsForm::orange()));
+            QStringLiteral("None found on this computer"), SettingsForm::orange());
+        // A short warning at the row's end reads on one line.
+        warning->findChild<QLabel *>(QStringLiteral("text"))->setWordWrap(false);
+        m_agentLayout->addWidget(warning);
     }
 }
 
