@@ -349,10 +349,12 @@ TEST(AISettings, ChatGPTSignInAndModels)
     EXPECT_EQ(port.store.chatgptModel(), QStringLiteral("gpt-5.5-pro"));
 
     // Signing out deletes the tokens and keeps the loaded ids.
-    ASSERT_TRUE(view.signOutButton());
+    ASSERT_TRUE(view.signOutButton()->isVisibleTo(&view));
+    EXPECT_FALSE(view.signInButton()->isVisibleTo(&view));
     view.signOutButton()->click();
     EXPECT_TRUE(port.calls.contains(QStringLiteral("save chatgpt-oauth-tokens ")));
-    EXPECT_TRUE(view.signInButton());
+    EXPECT_TRUE(view.signInButton()->isVisibleTo(&view));
+    EXPECT_FALSE(view.signOutButton()->isVisibleTo(&view));
     EXPECT_EQ(view.signInText(), QString());
     EXPECT_EQ(menuTexts(view.modelMenuButton()), (QStringList{"gpt-5.5", "gpt-5.5-pro"}));
 }
@@ -370,7 +372,7 @@ TEST(AISettings, StoredTokensShowAsSignedIn)
         AISettingsView view(port);
         ASSERT_TRUE(QTest::qWaitFor([&view] { return view.controller().keysLoaded(); }, 10000));
         EXPECT_EQ(view.signInText(), text);
-        EXPECT_TRUE(view.signOutButton());
+        EXPECT_TRUE(view.signOutButton()->isVisibleTo(&view));
     }
 }
 

@@ -167,8 +167,8 @@ void AISettingsView::buildPart()
     m_keyField = m_baseURL = m_modelField = nullptr;
     m_baseURLError = m_signInError = nullptr;
     m_effort = m_modelPicker = nullptr;
-    m_modelHolder = m_statusHolder = m_signInHolder = nullptr;
-    m_modelLayout = m_statusLayout = m_signInLayout = nullptr;
+    m_modelHolder = m_statusHolder = m_signInHolder = m_signedInRow = m_signedOutRow = nullptr;
+    m_modelLayout = m_statusLayout = nullptr;
     m_modelMenu = nullptr;
     m_test = m_signIn = nullptr;
     m_signOut = nullptr;
@@ -195,9 +195,30 @@ void AISettingsView::buildChatGPT(SettingsForm *form)
     m_partTitles << QStringLiteral("ChatGPT account");
     form->addSection(m_partTitles.last());
     m_signInHolder = new QWidget;
-    m_signInLayout = new QVBoxLayout(m_signInHolder);
-    m_signInLayout->setContentsMargins(0, 0, 0, 0);
+    auto *holderLayout = new QVBoxLayout(m_signInHolder);
+    holderLayout->setContentsMargins(0, 0, 0, 0);
+    m_signedInRow = new QWidget;
+    QHBoxLayout *signedIn = rowLayout(m_signedInRow, 10);
+    signedIn->addWidget(SettingsForm::symbolLabel(QStringLiteral("checkmark.circle"), QString(),
+                                                  SettingsForm::green()),
+                        1);
+    m_signOut = new ProjectButton(QStringLiteral("Sign out"), false);
+    signedIn->addWidget(m_signOut);
+    m_signedOutRow = new QWidget;
+    QHBoxLayout *signedOut = rowLayout(m_signedOutRow, 10);
+    m_signIn = new BusyButton(QStringLiteral("Sign in with ChatGPT"));
+    signedOut->addWidget(m_signIn);
+    signedOut->addWidget(
+        SettingsForm::caption(QStringLiteral("Opens your browser; analyses then use your ChatGPT "
+                                             "plan – no API key or credits needed."),
+                              SettingsForm::secondaryInk()),
+        1);
+    holderLayout->addWidget(m_signedInRow);
+    holderLayout->addWidget(m_signedOutRow);
     form->addWideRow(m_signInHolder);
+    connect(m_signOut, &QAbstractButton::clicked, m_controller, &AISettingsController::signOut);
+    connect(m_signIn->button(), &QAbstractButton::clicked, m_controller,
+            &AISettingsController::signIn);
     m_signInError = SettingsForm::caption(QString(), SettingsForm::red());
     m_signInError->setObjectName(QStringLiteral("text"));
     form->addWideRow(m_signInError);
@@ -364,37 +385,19 @@ void AISettingsView::refresh()
     if (part == Part::chatgpt) {
         if (m_modelField->text() != m_controller->model())
             m_modelField->setText(m_controller->model());
-        QMenu *menu = m_modelMenu->menu();
-        menu->clear();
+        QList<std::pair<QString, QString>> ids;
         for (const QString &id : m_controller->chatgptModelMenu())
-            menu->addAction(id, m_controller, [this, id] { m_controller->setModel(id); });
+            ids.append({id, id});
+        SettingRows::fillMenu(m_modelMenu->menu(), ids, -1,
+                              [this](const QString &id) { m_controller->setModel(id); });
 
-        clear(m_signInLayout);
-        m_signIn = nullptr;
-        m_signOut = nullptr;
-        auto *row = new QWidget;
-        QHBoxLayout *layout = rowLayout(row, 10);
-        if (const auto &status = m_controller->chatgptStatus()) {
-            layout->addWidget(SettingsForm::symbolLabel(QStringLiteral("checkmark.circle"), *status,
-                                                        SettingsForm::green()),
-                              1);
-            m_signOut = new ProjectButton(QStringLiteral("Sign out"), false);
-            connect(m_signOut, &QAbstractButton::clicked, m_controller,
-                    &AISettingsController::signOut);
-            layout->addWidget(m_signOut);
-        } else {
-            m_signIn = new BusyButton(QStringLiteral("Sign in with ChatGPT"));
-            m_signIn->setState(m_controller->isSigningIn(), m_controller->keysLoaded());
-            connect(m_signIn->button(), &QAbstractButton::clicked, m_controller,
-                    &AISettingsController::signIn);
-            layout->addWidget(m_signIn);
-            layout->addWidget(SettingsForm::caption(
-                                  QStringLiteral("Opens your browser; analyses then use your "
-                                                 "ChatGPT plan – no API key or credits needed."),
-                                  SettingsForm::secondaryInk()),
-                              1);
-        }
-        m_signInLayout->addWidget(row);
+        // Both rows stay built: the button pressed is never the one taken away.
+        const auto &status = m_controller->chatgptStatus();
+        m_signedInRow->setVisible(status.has_value());
+        m_signedOutRow->setVisible(!status.has_value());
+        SettingRows::setText(m_signedInRow->findChild<QLabel *>(QStringLiteral("text")),
+                             status.value_or(QString()));
+        m_signIn->setState(m_controller->isSigningIn(), m_controller->keysLoaded());
         SettingRows::setText(m_signInError, m_controller->chatgptError().value_or(QString()));
         SettingsForm::setRowVisible(m_signInError, m_controller->chatgptError().has_value());
     }
@@ -407,7 +410,7 @@ QString AISettingsView::statusText() const
 
 QString AISettingsView::signInText() const
 {
-    return labelText(m_signInHolder);
+    return m_signedInRow && m_controller->chatgptStatus() ? labelText(m_signedInRow) : QString();
 }
 
 QString AISettingsView::signInErrorText() const

@@ -79,7 +79,8 @@ private:
     BusyButton *m_signIn = nullptr;
     ProjectButton *m_signOut = nullptr;
     QWidget *m_signInHolder = nullptr;
-    QVBoxLayout *m_signInLayout = nullptr;
+    QWidget *m_signedInRow = nullptr;
+    QWidget *m_signedOutRow = nullptr;
     QLabel *m_signInError = nullptr;
     SettingsSwitch *m_autoAnalyze;
     SettingsSwitch *m_timeline;

@@ -254,16 +254,8 @@ void CodingAgentSettingsView::refreshStatus()
 
 void CodingAgentSettingsView::refreshModelMenu()
 {
-    QMenu *menu = m_modelMenu->menu();
-    menu->clear();
-    const auto entries = m_controller->modelMenu();
-    for (qsizetype index = 0; index < entries.size(); ++index) {
-        if (index == 1)
-            menu->addSeparator();
-        const QString value = entries[index].first;
-        menu->addAction(entries[index].second, m_controller,
-                        [this, value] { m_controller->setModel(value); });
-    }
+    SettingRows::fillMenu(m_modelMenu->menu(), m_controller->modelMenu(), 1,
+                          [this](const QString &model) { m_controller->setModel(model); });
 }
 
 } // namespace tollix
