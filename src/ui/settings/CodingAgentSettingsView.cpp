@@ -111,6 +111,7 @@ CodingAgentSettingsView::CodingAgentSettingsView(AnalysisSettingsPort &port, QWi
     form->addWideRow(m_resultHolder);
     form->addNote(CodingAgentSettingsController::footnote());
 
+    m_test->button()->setObjectName(QStringLiteral("testAgent"));
     connect(m_modelField, &QLineEdit::textEdited, m_controller,
             &CodingAgentSettingsController::setModel);
     connect(m_test->button(), &QAbstractButton::clicked, m_controller,
@@ -194,6 +195,7 @@ void CodingAgentSettingsView::refreshAgentRow()
                                             m_controller->choose(value.toString());
                                     });
             m_picker->setAccessibleName(QStringLiteral("Agent"));
+            m_picker->setObjectName(QStringLiteral("analysisAgentPicker"));
             m_agentLayout->addWidget(m_picker);
         }
         SettingRows::showChoice(m_picker, variantEntries(entries), m_controller->currentAgentID());

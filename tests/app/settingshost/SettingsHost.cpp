@@ -3,8 +3,9 @@
 // "Settings…" does and prints "shown". Then it prints what a person would
 // see change: "section <name>", "search open" and "search closed",
 // "switcher open" and "switcher closed", "focus <view>" for the view that
-// takes the keyboard (its name, else its class), "active <project>" and
-// "hidden" when the window goes.
+// takes the keyboard (its name, else its class), "active <project>",
+// "agent ok <text>", "agent failed <text>" or "agent checking" for the
+// analysis agent's status, and "hidden" when the window goes.
 
 #include "../ApplicationHostStart.h"
 
@@ -83,6 +84,14 @@ int main(int argc, char **argv)
                 say(QStringLiteral("focus ") +
                     (now->objectName().isEmpty() ? QString::fromUtf8(now->metaObject()->className())
                                                  : now->objectName()));
+        });
+        QObject::connect(&model, &AppModel::analysisAgentStatusChanged, window, [&model] {
+            if (const auto &status = model.analysisAgentStatus())
+                say(QStringLiteral("agent ") +
+                    (status->state() == AgentStatus::State::ok       ? QStringLiteral("ok ")
+                     : status->state() == AgentStatus::State::failed ? QStringLiteral("failed ")
+                                                                     : QStringLiteral("checking")) +
+                    status->text());
         });
         QObject::connect(&model, &AppModel::activeProjectIDChanged, window, [&model] {
             if (const auto active = model.activeProject())
