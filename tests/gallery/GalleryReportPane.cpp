@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QScrollBar>
 #include <QTemporaryDir>
 
 #include <cstdio>
@@ -117,6 +118,12 @@ bool render(Library &library, const QUuid &id, const QString &folder, const QStr
                                   200, 1600);
     pane.resize(paneWidth, height);
     QApplication::processEvents();
+    // Wrapped texts can come out taller than the column's hint: grow the
+    // pane until nothing is left to scroll, so the picture is not cut.
+    for (int grown = 0; grown < 8 && pane.verticalScrollBar()->maximum() > 0; ++grown) {
+        pane.resize(paneWidth, pane.height() + pane.verticalScrollBar()->maximum());
+        QApplication::processEvents();
+    }
     const QString path = QDir(folder).filePath(name + QStringLiteral(".png"));
     const bool ok = pane.grab().save(path);
     std::printf("%s\n", qPrintable(path));

@@ -11,7 +11,9 @@
 #include "ui/detail/TimelineStrip.h"
 #include "ui/detail/TransportBar.h"
 #include "ui/detail/VideoPane.h"
+#include "ui/kit/KitSplitter.h"
 #include "ui/kit/SymbolIcons.h"
+#include "ui/report/BusyIndicator.h"
 
 #include <QApplication>
 #include <QFutureWatcher>
@@ -20,10 +22,8 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPlainTextEdit>
-#include <QProgressBar>
 #include <QPushButton>
 #include <QShortcut>
-#include <QSplitter>
 #include <QStackedWidget>
 #include <QTextEdit>
 #include <QVBoxLayout>
@@ -116,7 +116,7 @@ BugDetailView::BugDetailView(DetailPort &port, QUuid bugID, Environment environm
     header->addWidget(m_subtitle);
     content->addWidget(m_header);
 
-    m_splitter = new QSplitter(Qt::Horizontal, m_content);
+    m_splitter = new KitSplitter(Qt::Horizontal, m_content);
     m_splitter->setChildrenCollapsible(false);
     m_column = new QStackedWidget(m_splitter);
     m_column->setMinimumWidth(360);
@@ -124,10 +124,7 @@ BugDetailView::BugDetailView(DetailPort &port, QUuid bugID, Environment environm
     m_savingPage = new QWidget(m_column);
     auto *saving = new QVBoxLayout(m_savingPage);
     saving->addStretch();
-    auto *progress = new QProgressBar(m_savingPage);
-    progress->setRange(0, 0);
-    progress->setMaximumWidth(160);
-    progress->setTextVisible(false);
+    auto *progress = new BusyIndicator(20, m_savingPage);
     m_savingText = new QLabel(m_savingPage);
     m_savingText->setStyleSheet(QStringLiteral("color: #8a8a8e;"));
     saving->addWidget(progress, 0, Qt::AlignHCenter);
