@@ -1,5 +1,6 @@
 #include "ui/bugs/BugsWindow.h"
 #include "ModelFixture.h"
+#include "PlainControls.h"
 #include "PlayerFakeBackend.h"
 #include "support/WaitFor.h"
 #include "ui/bugs/BugListModel.h"
@@ -13,7 +14,12 @@
 #include "ui/bugs/RecordingToolbarState.h"
 #include "ui/bugs/SearchOverlay.h"
 #include "ui/bugs/SearchPaletteView.h"
+#include "ui/detail/BugDetailController.h"
 #include "ui/detail/BugDetailView.h"
+#include "ui/kit/KitButton.h"
+#include "ui/kit/OverlayScrollBar.h"
+#include "ui/report/ReportPane.h"
+#include "update/AppUpdater.h"
 
 #include <QAction>
 #include <QLabel>
@@ -407,3 +413,52 @@ TEST_F(BugsWindowTest, FindKeyOpensSearchAndReturnSelectsTheCapture)
 }
 
 } // namespace
+
+TEST_F(BugsWindowTest, ShowsOnlyTheKitsControlsAroundACaptureAndWithout)
+{
+    makeLibrary();
+    for (qint64 number = 4; number < 30; ++number)
+        addCapture(shopSession, number);
+    AppModel::ProblemMap problems;
+    const FixableProblem screen = FixableProblem::screenRecordingOff();
+    problems.insert(screen.key, screen);
+    model().setProblems(problems);
+    AppUpdater updater(nullptr, QUrl(QStringLiteral("https://updates.example.com/feed.json")));
+    updater.updateStaged(QStringLiteral("0.2.0"), [] {});
+
+    BugsWindow::Environment environment;
+    environment.updater = &updater;
+    environment.detail.makeBackend = [] { return std::make_unique<test::FakeMediaBackend>(); };
+    environment.detail.clock = &clock;
+    environment.detail.makeReportPane = [this](BugDetailController &controller, QWidget *parent) {
+        return new ReportPane(model(), controller.bugID(), {}, parent);
+    };
+    BugsWindow window(model(), std::move(environment));
+    auto *sidebar = new ProjectSidebar(model());
+    window.setSidebar(sidebar);
+    auto *bugList = new BugListView(model());
+    window.setBugList(bugList);
+    window.show();
+    model().setSelectedProjectID(shop.id);
+    model().setSelectedBugID(second.id);
+    ASSERT_TRUE(window.bugDetail());
+    auto *pane = window.bugDetail()->findChild<ReportPane *>();
+    ASSERT_TRUE(pane);
+    ASSERT_FALSE(window.banners().isEmpty());
+
+    // The long list scrolls with the kit's bar; the other columns carry one
+    // for when they grow.
+    ASSERT_TRUE(test::waitFor([&] {
+        const auto *bar = bugList->listView()->findChild<OverlayScrollBar *>();
+        return bar && bar->isVisible();
+    }));
+    for (const QAbstractScrollArea *area :
+         std::initializer_list<const QAbstractScrollArea *>{sidebar->listView(), pane})
+        EXPECT_NE(area->findChild<OverlayScrollBar *>(QString(), Qt::FindDirectChildrenOnly),
+                  nullptr);
+    EXPECT_EQ(test::plainControls(&window), QStringList());
+
+    model().setSelectedBugID(std::nullopt);
+    ASSERT_EQ(window.shownDetail(), window.emptyDetail());
+    EXPECT_EQ(test::plainControls(&window), QStringList());
+}

@@ -3,6 +3,8 @@
 #include "app/AppModel.h"
 #include "ui/bugs/BugListDelegate.h"
 #include "ui/bugs/BugListModel.h"
+#include "ui/kit/KitFont.h"
+#include "ui/kit/OverlayScrollBar.h"
 #include "ui/kit/Palette.h"
 #include "ui/kit/SymbolIcons.h"
 
@@ -70,6 +72,7 @@ BugListView::BugListView(AppModel &model, ThumbnailCache *cache, QWidget *parent
     m_view->setResizeMode(QListView::Adjust);
     m_view->setUniformItemSizes(true);
     m_view->setAccessibleName(QStringLiteral("Bugs"));
+    OverlayScrollBar::attach(m_view, Palette::ink());
     layout->addWidget(m_view, 1);
 
     // The empty state lies over the list, centred.
@@ -85,6 +88,7 @@ BugListView::BugListView(AppModel &model, ThumbnailCache *cache, QWidget *parent
     headingFont.setWeight(QFont::DemiBold);
     heading->setFont(headingFont);
     heading->setAlignment(Qt::AlignCenter);
+    m_emptyDescription->setFont(KitFont::sized(m_emptyDescription->font(), 12));
     m_emptyDescription->setAlignment(Qt::AlignCenter);
     m_emptyDescription->setWordWrap(true);
     m_emptyDescription->setTextFormat(Qt::PlainText);
