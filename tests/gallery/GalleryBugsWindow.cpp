@@ -1,19 +1,26 @@
-// The Bugs window: an empty library, problem banners, the toolbar while
-// recording, the search layer with results; and the window that chooses
-// what to record, listing and failing. The projects and captures columns
-// are stand-ins here; their own pages show them.
+// The Bugs window: the whole window over a library of captures with one
+// open; an empty library, problem banners, the toolbar while recording, the
+// search layer with results (the projects and captures columns stand-ins,
+// their own pages show them); and the window that chooses what to record,
+// listing and failing.
 
+#include "GalleryLibrary.h"
 #include "GalleryPages.h"
+#include "PlayerFakeBackend.h"
 #include "app/AppModel.h"
 #include "app/RecordingEngines.h"
 #include "platform/defaults/UserDefaults.h"
 #include "storage/AppSettings.h"
 #include "storage/LibraryStore.h"
+#include "ui/bugs/BugListView.h"
 #include "ui/bugs/BugsWindow.h"
+#include "ui/bugs/ProjectSidebar.h"
 #include "ui/bugs/RecordingToolbar.h"
 #include "ui/bugs/SearchOverlay.h"
 #include "ui/bugs/SearchPaletteView.h"
 #include "ui/bugs/SourcePickerView.h"
+#include "ui/detail/BugDetailController.h"
+#include "ui/report/ReportPane.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -178,9 +185,35 @@ std::unique_ptr<BugsWindow> makeWindow(Library &library)
     return window;
 }
 
+// The window at its default size as a user finds it: the real sidebar and
+// list over the fixture library, the selected capture's player and report.
+bool renderWholeWindow(const QString &folder)
+{
+    QTemporaryDir dir;
+    LibraryStore store(dir.path());
+    platform::UserDefaults defaults(dir.filePath(QStringLiteral("defaults.json")));
+    AppSettings settings(defaults);
+    settings.setAnalysisAgentID(QStringLiteral("claude"));
+    AppModel model(settings, store, {}, true);
+    gallery::fillLibrary(model, store);
+    BugsWindow::Environment environment;
+    environment.detail.makeBackend = [] { return std::make_unique<test::FakeMediaBackend>(); };
+    environment.detail.makeReportPane = [&model](BugDetailController &controller,
+                                                 QWidget *parent) -> QWidget * {
+        return new ReportPane(model, controller.bugID(), {}, parent);
+    };
+    BugsWindow window(model, std::move(environment));
+    window.setSidebar(new ProjectSidebar(model, gallery::footerLookups()));
+    window.setBugList(new BugListView(model));
+    window.show();
+    gallery::settleThumbnails(window);
+    return gallery::saveImage(window.grab().toImage(), folder,
+                              QStringLiteral("bugs-window-library"));
+}
+
 bool renderBugsWindow(const QString &folder)
 {
-    bool ok = true;
+    bool ok = renderWholeWindow(folder);
     {
         Library library;
         auto window = makeWindow(library);
