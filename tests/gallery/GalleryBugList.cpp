@@ -104,21 +104,14 @@ bool renderBugList(const QString &folder)
 {
     bool ok = true;
     {
-        QTemporaryDir library;
-        LibraryStore store(library.path());
-        platform::UserDefaults defaults(library.filePath(QStringLiteral("defaults.json")));
-        AppSettings settings(defaults);
-        AppModel model(settings, store, {}, true);
-        std::unique_ptr<QWidget> window(columns(model));
+        gallery::LibraryModel library;
+        std::unique_ptr<QWidget> window(columns(*library.model));
         ok &= gallery::save(*window, folder, QStringLiteral("bug-list-empty-library"));
     }
     {
-        QTemporaryDir library;
-        LibraryStore store(library.path());
-        platform::UserDefaults defaults(library.filePath(QStringLiteral("defaults.json")));
-        AppSettings settings(defaults);
-        settings.setAnalysisAgentID(QStringLiteral("claude"));
-        AppModel model(settings, store, {}, true);
+        gallery::LibraryModel library(QStringLiteral("claude"));
+        AppModel &model = *library.model;
+        const LibraryStore &store = library.store;
         gallery::fillLibrary(model, store);
         std::unique_ptr<QWidget> window(columns(model));
         gallery::settleThumbnails(*window);

@@ -189,13 +189,9 @@ std::unique_ptr<BugsWindow> makeWindow(Library &library)
 // list over the fixture library, the selected capture's player and report.
 bool renderWholeWindow(const QString &folder)
 {
-    QTemporaryDir dir;
-    LibraryStore store(dir.path());
-    platform::UserDefaults defaults(dir.filePath(QStringLiteral("defaults.json")));
-    AppSettings settings(defaults);
-    settings.setAnalysisAgentID(QStringLiteral("claude"));
-    AppModel model(settings, store, {}, true);
-    gallery::fillLibrary(model, store);
+    gallery::LibraryModel library(QStringLiteral("claude"));
+    AppModel &model = *library.model;
+    gallery::fillLibrary(model, library.store);
     BugsWindow::Environment environment;
     environment.detail.makeBackend = [] { return std::make_unique<test::FakeMediaBackend>(); };
     environment.detail.makeReportPane = [&model](BugDetailController &controller,

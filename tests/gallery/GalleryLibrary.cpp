@@ -4,7 +4,6 @@
 #include "GalleryLibrary.h"
 
 #include "app/AppModel.h"
-#include "storage/LibraryStore.h"
 #include "ui/bugs/ThumbnailCache.h"
 
 #include <QCoreApplication>
@@ -15,6 +14,16 @@
 #include <QWidget>
 
 namespace tollix::gallery {
+
+LibraryModel::LibraryModel(const QString &analysisAgentID)
+    : store(dir.path()), defaults(dir.filePath(QStringLiteral("defaults.json"))), settings(defaults)
+{
+    if (!analysisAgentID.isEmpty())
+        settings.setAnalysisAgentID(analysisAgentID);
+    model = std::make_unique<AppModel>(settings, store, AppModel::Services{}, true);
+}
+
+LibraryModel::~LibraryModel() = default;
 
 // What the footer reads: an agent that is installed, no keyring entries.
 SidebarFooterModel::Lookups footerLookups()

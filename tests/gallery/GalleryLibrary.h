@@ -1,17 +1,36 @@
 #pragma once
 
+#include "platform/defaults/UserDefaults.h"
+#include "storage/AppSettings.h"
+#include "storage/LibraryStore.h"
 #include "ui/bugs/SidebarFooterModel.h"
 
 #include <QString>
+#include <QTemporaryDir>
+
+#include <memory>
 
 class QWidget;
 
 namespace tollix {
 
 class AppModel;
-class LibraryStore;
 
 namespace gallery {
+
+// A model over a library and settings of its own in a temporary folder,
+// with an analysis agent chosen when one is given.
+struct LibraryModel
+{
+    explicit LibraryModel(const QString &analysisAgentID = {});
+    ~LibraryModel();
+
+    QTemporaryDir dir;
+    LibraryStore store;
+    platform::UserDefaults defaults;
+    AppSettings settings;
+    std::unique_ptr<AppModel> model;
+};
 
 // What the sidebar's footer reads: an agent that is installed, no keyring
 // entries.
