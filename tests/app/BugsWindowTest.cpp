@@ -457,8 +457,10 @@ TEST_F(BugsWindowTest, ShowsOnlyTheKitsControlsAroundACaptureAndWithout)
         EXPECT_NE(area->findChild<OverlayScrollBar *>(QString(), Qt::FindDirectChildrenOnly),
                   nullptr);
     EXPECT_EQ(test::plainControls(&window), QStringList());
+    EXPECT_EQ(test::textsOffTheScale(&window), QStringList());
 
     model().setSelectedBugID(std::nullopt);
     ASSERT_EQ(window.shownDetail(), window.emptyDetail());
     EXPECT_EQ(test::plainControls(&window), QStringList());
+    EXPECT_EQ(test::textsOffTheScale(&window), QStringList());
 }

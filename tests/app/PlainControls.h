@@ -12,4 +12,10 @@ namespace tollix::test {
 // controls.
 QStringList plainControls(const QWidget *root);
 
+// The widgets showing in root's tree whose text is sized in points (a
+// share of the desktop's font) or is smaller than the smallest size,
+// each as "class 'text' at size". Empty when every text is in pixels and
+// at least smallestPixels high.
+QStringList textsOffTheScale(const QWidget *root, int smallestPixels = 10);
+
 } // namespace tollix::test

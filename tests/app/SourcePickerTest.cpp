@@ -320,6 +320,7 @@ TEST_F(SourcePickerTest, ListingAndFailureShowOnlyTheKitsControls)
         QTest::mouseClick(view.tabs(), Qt::LeftButton, {}, view.tabs()->segmentRect(tab).center());
         EXPECT_EQ(view.pickerModel().tab(), Tab(tab));
         EXPECT_EQ(test::plainControls(&view), QStringList());
+        EXPECT_EQ(test::textsOffTheScale(&view), QStringList());
     }
     // The list scrolls with the kit's bar, never the style's.
     EXPECT_NE(view.list()->findChild<OverlayScrollBar *>(), nullptr);
@@ -329,4 +330,5 @@ TEST_F(SourcePickerTest, ListingAndFailureShowOnlyTheKitsControls)
     ASSERT_TRUE(test::waitFor([&] { return view.shownArea() != view.list(); }));
     ASSERT_TRUE(test::waitFor([&] { return view.tryAgainButton()->isVisible(); }));
     EXPECT_EQ(test::plainControls(&view), QStringList());
+    EXPECT_EQ(test::textsOffTheScale(&view), QStringList());
 }

@@ -739,6 +739,7 @@ TEST_F(TrackerConnectSheetTest, EveryTrackersSheetShowsOnlyTheKitsControls)
         TrackerConnectSheetView view(sheet(tracker).release());
         view.show();
         EXPECT_EQ(test::plainControls(&view), QStringList());
+        EXPECT_EQ(test::textsOffTheScale(&view), QStringList());
     }
 }
 
