@@ -1,6 +1,7 @@
 #include "ui/bugs/BugListView.h"
 
 #include "app/AppModel.h"
+#include "model/HexColor.h"
 #include "ui/bugs/BugListDelegate.h"
 #include "ui/bugs/BugListModel.h"
 #include "ui/kit/KitFont.h"
@@ -38,6 +39,19 @@ protected:
 private:
     ThumbnailCache &m_cache;
 };
+
+QString menuSymbol(BugListModel::MenuAction action)
+{
+    switch (action) {
+    case BugListModel::MenuAction::reanalyze:
+        return QStringLiteral("arrow.clockwise");
+    case BugListModel::MenuAction::reveal:
+        return QStringLiteral("folder");
+    case BugListModel::MenuAction::remove:
+        return QStringLiteral("trash");
+    }
+    return {};
+}
 
 } // namespace
 
@@ -160,12 +174,12 @@ QMenu *BugListView::menuForRow(int row)
             menu->addSeparator();
             continue;
         }
-        QAction *action = menu->addAction(entry.text);
-        action->setEnabled(entry.enabled);
-        if (entry.destructive)
-            action->setIcon(SymbolIcons::pixmap(QStringLiteral("trash"), QColor(Qt::red), 14,
-                                                devicePixelRatioF()));
         const BugListModel::MenuAction what = *entry.action;
+        QAction *action = menu->addAction(
+            SymbolIcons::pixmap(menuSymbol(what), entry.destructive ? systemRed() : Palette::ink(),
+                                14, devicePixelRatioF()),
+            entry.text);
+        action->setEnabled(entry.enabled);
         // After the menu's own handling of the choice has returned: the
         // command may open a dialog or delete the row.
         connect(

@@ -266,19 +266,25 @@ QMenu *ProjectSidebar::menuForRow(int row)
 {
     const QUuid id = m_rows->item(row)->data(IdRole).toUuid();
     auto *menu = new QMenu(this);
-    QAction *use = menu->addAction(QStringLiteral("Use for New Recordings"));
+    const auto symbol = [this](const QString &name, const QColor &color) {
+        return QIcon(SymbolIcons::pixmap(name, color, 14, devicePixelRatioF()));
+    };
+    QAction *use = menu->addAction(symbol(QStringLiteral("record.circle"), Palette::ink()),
+                                   QStringLiteral("Use for New Recordings"));
     use->setEnabled(m_sidebar->canUseForNewRecordings(id));
     // Each command runs after the menu's own handling of the choice has
     // returned: it may open a dialog or rebuild the rows.
     connect(
         use, &QAction::triggered, m_sidebar,
         [sidebar = m_sidebar, id] { sidebar->useForNewRecordings(id); }, Qt::QueuedConnection);
-    QAction *rename = menu->addAction(QStringLiteral("Rename…"));
+    QAction *rename = menu->addAction(symbol(QStringLiteral("pencil"), Palette::ink()),
+                                      QStringLiteral("Rename…"));
     connect(
         rename, &QAction::triggered, m_sidebar,
         [sidebar = m_sidebar, id] { sidebar->beginRename(id); }, Qt::QueuedConnection);
     menu->addSeparator();
-    QAction *remove = menu->addAction(QStringLiteral("Delete Project…"));
+    QAction *remove = menu->addAction(symbol(QStringLiteral("trash"), systemRed()),
+                                      QStringLiteral("Delete Project…"));
     remove->setEnabled(m_sidebar->canDelete());
     connect(
         remove, &QAction::triggered, m_sidebar,
