@@ -18,6 +18,7 @@
 #include <QHBoxLayout>
 #include <QLinearGradient>
 #include <QListView>
+#include <QMenu>
 #include <QPainter>
 #include <QTemporaryDir>
 
@@ -116,6 +117,16 @@ bool renderBugList(const QString &folder)
         std::unique_ptr<QWidget> window(columns(model));
         gallery::settleThumbnails(*window);
         ok &= gallery::save(*window, folder, QStringLiteral("bug-list-50-captures"));
+        // A row's context menu in each column, as it opens under the pointer.
+        for (const auto &[menu, name] : QList<std::pair<QMenu *, QString>>{
+                 {window->findChild<BugListView *>()->menuForRow(1),
+                  QStringLiteral("bug-list-row-menu")},
+                 {window->findChild<ProjectSidebar *>()->menuForRow(0),
+                  QStringLiteral("project-sidebar-row-menu")}}) {
+            menu->adjustSize();
+            ok &= gallery::saveImage(menu->grab().toImage(), folder, name);
+            delete menu;
+        }
         // The footer's browser chip once the debugging browser is attached.
         model.setBrowserConnected(true);
         gallery::settleThumbnails(*window);

@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QMenu>
 #include <QScrollBar>
 #include <QTemporaryDir>
 
@@ -226,6 +227,22 @@ bool renderReportPane(const QString &folder)
                  [](ReportPane &pane) {
                      pane.paneModel().setContextTab(ReportPaneModel::ContextTab::timeline);
                  });
+
+    // The banners that stand where a report is not written yet.
+    library.settings.setAutoAnalyze(false);
+    const BugCapture queued = library.capture(9, BugStatus::queued());
+    library.add(queued);
+    ok &= render(library, queued.id, folder, QStringLiteral("report-pane-not-analysed"));
+    const BugCapture waiting = library.capture(10, BugStatus::waitingForProvider());
+    library.add(waiting);
+    ok &= render(library, waiting.id, folder, QStringLiteral("report-pane-no-provider"));
+
+    // The overflow menu as it drops from its button.
+    ReportPane pane(library.model, analysed.id, {});
+    pane.refreshNow();
+    pane.moreMenu()->adjustSize();
+    ok &= saveImage(pane.moreMenu()->grab().toImage(), folder,
+                    QStringLiteral("report-pane-overflow-menu"));
     return ok;
 }
 
