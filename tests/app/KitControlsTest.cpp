@@ -1,7 +1,10 @@
+#include "support/WaitFor.h"
 #include "ui/kit/KitButton.h"
+#include "ui/kit/KitPicker.h"
 #include "ui/kit/KitSegmentedControl.h"
 #include "ui/kit/KitSplitter.h"
 
+#include <QMenu>
 #include <QSignalSpy>
 #include <QSplitterHandle>
 #include <QTest>
@@ -139,4 +142,31 @@ TEST(KitSplitter, HandlesAreTheKitsDividerNotTheStylesGrip)
         EXPECT_NE(picture.pixelColor(middle, row), picture.pixelColor(0, row));
         EXPECT_EQ(picture.pixelColor(0, row), picture.pixelColor(picture.width() - 1, row));
     }
+}
+
+TEST(KitPicker, ItsMenuTicksTheChoiceAndAChoiceIsActivated)
+{
+    KitPicker picker;
+    for (const char *severity : {"Low", "Medium", "High"})
+        picker.addItem(QString::fromLatin1(severity));
+    picker.setCurrentIndex(1);
+    picker.show();
+    QSignalSpy activated(&picker, &KitPicker::activated);
+
+    picker.showPopup();
+    auto *menu = picker.findChild<QMenu *>();
+    ASSERT_NE(menu, nullptr);
+    QStringList ticked;
+    for (const QAction *item : menu->actions()) {
+        if (item->isChecked())
+            ticked.append(item->text());
+    }
+    EXPECT_EQ(ticked, QStringList{QStringLiteral("Medium")});
+
+    menu->actions().at(2)->trigger();
+    menu->close();
+    ASSERT_TRUE(test::waitFor([&] { return activated.size() == 1; }));
+    EXPECT_EQ(activated.first().first().toInt(), 2);
+    EXPECT_EQ(picker.currentText(), QStringLiteral("High"));
+    EXPECT_GE(picker.sizeHint().width(), picker.fontMetrics().horizontalAdvance("Medium"));
 }

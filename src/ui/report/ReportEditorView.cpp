@@ -1,6 +1,7 @@
 #include "ui/report/ReportEditorView.h"
 
 #include "ui/kit/KitButton.h"
+#include "ui/kit/KitPicker.h"
 #include "ui/report/PlainTextField.h"
 #include "ui/report/ReportChips.h"
 #include "ui/report/ReportStyle.h"
@@ -33,7 +34,7 @@ ReportEditorView::ReportEditorView(AppModel &model, BugBinding binding, QWidget 
       m_titleField(new PlainTextField(QStringLiteral("Title"), 1, 3, this)),
       m_editButton(new KitButton({}, KitButton::Role::borderless, this)),
       m_chips(new ChipRowView(this)), m_pickers(new QWidget(this)),
-      m_typePicker(new QComboBox(m_pickers)), m_severityPicker(new QComboBox(m_pickers)),
+      m_typePicker(new KitPicker(m_pickers)), m_severityPicker(new KitPicker(m_pickers)),
       m_stepsReadout(new StepsReadoutView(this)),
       m_uncertainty(new RoundedPanel(reportTintColor(ReportTint::orange, 0.08), 6, this)),
       m_uncertaintyText(ReportStyle::selectableLabel({}, TextStyle::caption))

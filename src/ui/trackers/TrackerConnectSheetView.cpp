@@ -3,6 +3,7 @@
 #include "ui/kit/KitButton.h"
 #include "ui/kit/KitField.h"
 #include "ui/kit/KitFont.h"
+#include "ui/kit/KitPicker.h"
 #include "ui/kit/Palette.h"
 #include "ui/kit/ProviderTile.h"
 #include "ui/kit/ProviderTileView.h"
@@ -200,7 +201,7 @@ QLineEdit *TrackerConnectSheetView::field(Binding binding) const
 
 void TrackerConnectSheetView::buildAccount(QFormLayout *form)
 {
-    m_server = new QComboBox(m_accountBox);
+    m_server = new KitPicker(m_accountBox);
     m_server->addItem(m_sheet->serverLabel(TrackerConnectSheet::Server::cloud));
     m_server->addItem(m_sheet->serverLabel(TrackerConnectSheet::Server::selfHosted));
     connect(m_server, &QComboBox::currentIndexChanged, this, [this](int index) {
@@ -268,7 +269,7 @@ void TrackerConnectSheetView::buildAccount(QFormLayout *form)
     codeLayout->addStretch(1);
     form->addRow(QStringLiteral("Code"), m_codeRow);
 
-    m_jiraSite = new QComboBox(m_accountBox);
+    m_jiraSite = new KitPicker(m_accountBox);
     connect(m_jiraSite, &QComboBox::currentIndexChanged, this, [this](int index) {
         if (!m_refreshing && index >= 0)
             m_sheet->setJiraSiteID(m_jiraSite->itemData(index).toString());
@@ -285,13 +286,13 @@ void TrackerConnectSheetView::buildDestination(QFormLayout *form)
     connect(m_labels, &QLineEdit::textEdited, m_sheet, &TrackerConnectSheet::setLabels);
     form->addRow(QStringLiteral("Labels (comma-separated)"), m_labels);
 
-    m_container = new QComboBox(m_destinationBox);
+    m_container = new KitPicker(m_destinationBox);
     connect(m_container, &QComboBox::currentIndexChanged, this, [this](int index) {
         if (!m_refreshing && index >= 0)
             m_sheet->setContainerID(m_container->itemData(index).toString());
     });
     form->addRow(m_sheet->containerNoun(), m_container);
-    m_issueType = new QComboBox(m_destinationBox);
+    m_issueType = new KitPicker(m_destinationBox);
     connect(m_issueType, &QComboBox::currentIndexChanged, this, [this](int index) {
         if (!m_refreshing && index >= 0)
             m_sheet->setIssueTypeID(m_issueType->itemData(index).toString());
