@@ -169,6 +169,8 @@ QMenu *BugListView::menuForRow(int row)
 {
     const QUuid id = m_list->capture(row).id;
     auto *menu = new QMenu(this);
+    // A menu is a window of its own: it takes the list's light look by hand.
+    menu->setPalette(Palette::lightAppearance());
     for (const BugListModel::MenuEntry &entry : BugListModel::menu(m_list->capture(row))) {
         if (!entry.action) {
             menu->addSeparator();

@@ -11,6 +11,7 @@
 #include "ui/kit/DogfoodOuterAppearance.h"
 #include "ui/kit/KitFont.h"
 #include "ui/kit/KitSplitter.h"
+#include "ui/kit/Palette.h"
 #include "ui/shell/UpdateCommands.h"
 #include "ui/update/UpdateReadyBanner.h"
 
@@ -66,6 +67,9 @@ BugsWindow::BugsWindow(AppModel &model, Environment environment, QWidget *parent
     // Text the columns do not size themselves is body text, in pixels like
     // every other size, whatever the desktop's font is.
     setFont(KitFont::sized(font(), 13));
+    // The columns, the player and the report draw in light colours; a dark
+    // desktop theme would put its light text on them.
+    setPalette(Palette::lightAppearance());
 
     RecordingToolbar::Actions actions;
     actions.requestSourcePicker = [this] { requestSourcePicker(); };

@@ -266,6 +266,8 @@ QMenu *ProjectSidebar::menuForRow(int row)
 {
     const QUuid id = m_rows->item(row)->data(IdRole).toUuid();
     auto *menu = new QMenu(this);
+    // A menu is a window of its own: it takes the sidebar's light look by hand.
+    menu->setPalette(Palette::lightAppearance());
     const auto symbol = [this](const QString &name, const QColor &color) {
         return QIcon(SymbolIcons::pixmap(name, color, 14, devicePixelRatioF()));
     };

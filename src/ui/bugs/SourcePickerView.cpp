@@ -84,6 +84,8 @@ SourcePickerView::SourcePickerView(AppModel &model, platform::TimerSource *timer
     setWindowTitle(QStringLiteral("Choose what to record"));
     setFixedSize(contentWidth, contentHeight);
     setFont(KitFont::sized(font(), bodyPixels));
+    // Drawn in light colours whatever the desktop's theme.
+    setPalette(Palette::lightAppearance());
     auto *stack = new QVBoxLayout(this);
     stack->setContentsMargins(0, 0, 0, 0);
     stack->setSpacing(0);

@@ -48,6 +48,8 @@ void KitPicker::showPopup()
     auto *menu = new QMenu(this);
     menu->setAttribute(Qt::WA_DeleteOnClose);
     menu->setFont(font());
+    // A menu is a window of its own: it takes the picker's look by hand.
+    menu->setPalette(palette());
     menu->setMinimumWidth(width());
     for (int i = 0; i < count(); ++i) {
         QAction *item = menu->addAction(itemText(i));

@@ -7,6 +7,7 @@
 #include "ui/kit/KitButton.h"
 #include "ui/kit/KitSegmentedControl.h"
 #include "ui/kit/OverlayScrollBar.h"
+#include "ui/kit/Palette.h"
 #include "ui/kit/SymbolIcons.h"
 #include "ui/report/BusyIndicator.h"
 #include "ui/report/PlainTextField.h"
@@ -290,6 +291,8 @@ void ReportPane::buildActions(QVBoxLayout *column)
     m_more->setInk(ReportStyle::secondary());
     m_more->setToolTip(QStringLiteral("More"));
     m_moreMenu = new QMenu(m_more);
+    // A menu is a window of its own: it takes the pane's light look by hand.
+    m_moreMenu->setPalette(Palette::lightAppearance());
     connect(menuItem(m_moreMenu, QStringLiteral("doc.on.doc"),
                      QStringLiteral("Copy report as Markdown")),
             &QAction::triggered, m_pane, &ReportPaneModel::copyReportMarkdown);

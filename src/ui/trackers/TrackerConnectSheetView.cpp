@@ -101,6 +101,8 @@ TrackerConnectSheetView::TrackerConnectSheetView(TrackerConnectSheet *sheet, QWi
     setFixedWidth(sheetWidth);
     // Every text the sheet does not size itself is body text.
     setFont(KitFont::sized(font(), 12));
+    // Drawn in light colours whatever the desktop's theme.
+    setPalette(Palette::lightAppearance());
 
     auto *stack = new QVBoxLayout(this);
     stack->setContentsMargins(margin, margin, margin, margin);
