@@ -22,6 +22,7 @@
 #include "ui/detail/BugDetailController.h"
 #include "ui/report/ReportPane.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QLabel>
@@ -185,9 +186,24 @@ std::unique_ptr<BugsWindow> makeWindow(Library &library)
     return window;
 }
 
+// A dark desktop theme's colours, as the application takes them over from
+// the desktop.
+QPalette darkDesktop()
+{
+    QPalette dark(QColor(0x35, 0x35, 0x38), QColor(0x2A, 0x2A, 0x2D));
+    dark.setColor(QPalette::WindowText, QColor(0xEE, 0xEE, 0xF0));
+    dark.setColor(QPalette::Text, QColor(0xEE, 0xEE, 0xF0));
+    dark.setColor(QPalette::ButtonText, QColor(0xEE, 0xEE, 0xF0));
+    dark.setColor(QPalette::Base, QColor(0x1E, 0x1E, 0x20));
+    dark.setColor(QPalette::AlternateBase, QColor(0x26, 0x26, 0x29));
+    dark.setColor(QPalette::PlaceholderText, QColor(0x8A, 0x8A, 0x8E));
+    return dark;
+}
+
 // The window at its default size as a user finds it: the real sidebar and
-// list over the fixture library, the selected capture's player and report.
-bool renderWholeWindow(const QString &folder)
+// list over the fixture library, the selected capture's player and report;
+// once more with the desktop in a dark theme.
+bool renderWholeWindow(const QString &folder, const QString &name)
 {
     gallery::LibraryModel library(QStringLiteral("claude"));
     AppModel &model = *library.model;
@@ -203,13 +219,18 @@ bool renderWholeWindow(const QString &folder)
     window.setBugList(new BugListView(model));
     window.show();
     gallery::settleThumbnails(window);
-    return gallery::saveImage(window.grab().toImage(), folder,
-                              QStringLiteral("bugs-window-library"));
+    return gallery::saveImage(window.grab().toImage(), folder, name);
 }
 
 bool renderBugsWindow(const QString &folder)
 {
-    bool ok = renderWholeWindow(folder);
+    bool ok = renderWholeWindow(folder, QStringLiteral("bugs-window-library"));
+    {
+        const QPalette desktop = QApplication::palette();
+        QApplication::setPalette(darkDesktop());
+        ok &= renderWholeWindow(folder, QStringLiteral("bugs-window-library-dark-desktop"));
+        QApplication::setPalette(desktop);
+    }
     {
         Library library;
         auto window = makeWindow(library);
