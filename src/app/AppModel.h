@@ -889,8 +889,9 @@ public:
     QuickProjectDefaults quickProjectDefaults(const QuickCaptureState &state) const;
     QuickWindowActions makeQuickWindowActions();
     // Writes the pictures into the capture's folder as pasted-N.png, N
-    // counting on from the names the capture lists; the names written, in
-    // order. A picture that cannot be written keeps its number.
+    // counting on from the names the capture lists, on a pool thread; the
+    // names it writes, in order. A null picture keeps its number; a name
+    // whose write fails later leaves the capture.
     QStringList savePastedScreenshots(const QList<QImage> &images, const BugCapture &capture);
     // Where the microphones come from; the sound server's list unless set.
     void setMicrophoneLister(std::function<QList<AudioInputDevices::Device>()> lister)
@@ -900,6 +901,8 @@ public:
 
 private:
     void toggleMarkupFromQuickWindow(bool keepOn);
+    void dropUnwrittenScreenshots(const QUuid &id, const QStringList &planned,
+                                  const QStringList &written);
 
     std::function<QList<AudioInputDevices::Device>()> m_microphoneLister;
 
