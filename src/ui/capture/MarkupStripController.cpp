@@ -3,13 +3,12 @@
 #include "app/AppModel.h"
 #include "app/MarkupTools.h"
 #include "platform/input/InputTap.h"
+#include "platform/queue/OwnThreads.h"
 #include "ui/capture/MarkupStripItems.h"
 #include "ui/capture/MarkupStripView.h"
 
 #include <QKeyEvent>
 #include <QMetaObject>
-
-#include <thread>
 
 namespace tollix {
 
@@ -93,8 +92,11 @@ void MarkupStripController::close()
     // The tap's reader takes up to a quarter of a second to stop: let it
     // stop on a thread of its own instead of holding up the click that
     // closed the strip.
-    if (m_tap)
-        std::thread([tap = std::move(m_tap)]() mutable { tap.reset(); }).detach();
+    if (m_tap) {
+        platform::OwnThreads::start(
+            u"com.tollix.tap-stop",
+            [tap = std::shared_ptr(std::move(m_tap))](std::stop_token) mutable { tap.reset(); });
+    }
     if (!m_view)
         return;
     MarkupStripView *view = m_view;
