@@ -1,7 +1,7 @@
 #include "ui/capture/MarkupStripView.h"
 #include "ui/wheel/ToolGlyphs.h"
 
-#include "app/AppModel.h"
+#include "app/MarkupStripPort.h"
 #include "app/MarkupTools.h"
 #include "model/HexColor.h"
 #include "ui/capture/MarkupStripItems.h"
@@ -88,9 +88,9 @@ void paintActionGlyph(QPainter &painter, Action action, bool on, const QRectF &b
 
 } // namespace
 
-MarkupStripView::MarkupStripView(AppModel &model, QWidget *parent)
+MarkupStripView::MarkupStripView(MarkupStripPort &markup, QWidget *parent)
     : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint),
-      m_model(&model)
+      m_markup(&markup)
 {
     CompositorFallback::attach(
         this, [this] { return outline(); }, hexColor(u"F8F6F2"));
@@ -100,24 +100,20 @@ MarkupStripView::MarkupStripView(AppModel &model, QWidget *parent)
     setWindowTitle(QStringLiteral("Markup tools"));
     setAccessibleName(QStringLiteral("Markup tools"));
     setFixedSize(MarkupStripItems::layout().size.toSize());
-    auto redraw = [this] { update(); };
-    for (auto changed : {&AppModel::activeWheelToolChanged, &AppModel::drawColorHexChanged,
-                         &AppModel::drawClickThroughChanged, &AppModel::drawKeepVisibleChanged,
-                         &AppModel::isFrozenChanged})
-        connect(&model, changed, this, redraw);
+    connect(&markup, &MarkupStripPort::markupChanged, this, [this] { update(); });
 }
 
 void MarkupStripView::activate(const QString &id)
 {
-    if (!m_model)
+    if (!m_markup)
         return;
-    AppModel &model = *m_model;
-    const Snapshot now = snapshot(model);
+    MarkupStripPort &markup = *m_markup;
+    const Snapshot now = snapshot(markup);
     for (const Tile &tile : toolTiles(now)) {
         if (tile.id != id)
             continue;
-        model.selectWheelTool(*tile.tool);
-        model.announceMarkup(tile.caption + QStringLiteral(" sketch on"));
+        markup.selectWheelTool(*tile.tool);
+        markup.announceMarkup(tile.caption + QStringLiteral(" sketch on"));
         if (onPickTool)
             onPickTool();
         return;
@@ -125,8 +121,8 @@ void MarkupStripView::activate(const QString &id)
     for (const Swatch &swatch : swatches(now)) {
         if (swatch.id != id)
             continue;
-        model.setDrawColorHex(swatch.hex);
-        model.announceMarkup(QStringLiteral("Sketch color · ") + swatch.name);
+        markup.setDrawColorHex(swatch.hex);
+        markup.announceMarkup(QStringLiteral("Sketch color · ") + swatch.name);
         return;
     }
     for (const Tile &tile : actionTiles(now)) {
@@ -134,19 +130,19 @@ void MarkupStripView::activate(const QString &id)
             continue;
         switch (*tile.action) {
         case Action::pointer:
-            model.changeDrawClickThrough(!now.clickThrough);
+            markup.changeDrawClickThrough(!now.clickThrough);
             break;
         case Action::keep:
-            model.changeDrawKeepVisible(!now.keepVisible);
+            markup.changeDrawKeepVisible(!now.keepVisible);
             break;
         case Action::freeze:
-            model.toggleFreeze(!now.frozen);
+            markup.toggleFreeze(!now.frozen);
             break;
         case Action::undo:
-            model.undoDrawing();
+            markup.undoDrawing();
             break;
         case Action::clear:
-            model.clearDrawings();
+            markup.clearDrawings();
             break;
         }
         return;
@@ -184,7 +180,7 @@ void MarkupStripView::paintEvent(QPaintEvent *)
     for (double x : l.separators)
         painter.drawRect(QRectF(x, l.card.center().y() - 15, 1, 30));
 
-    const Snapshot now = m_model ? snapshot(*m_model) : Snapshot{};
+    const Snapshot now = m_markup ? snapshot(*m_markup) : Snapshot{};
     QHash<QString, QRectF> rects;
     for (const auto &[id, rect] : l.items)
         rects.insert(id, rect);

@@ -11,6 +11,7 @@
 #include "app/ModelApplicationSettingsPort.h"
 #include "app/ModelBrowserErrorsPort.h"
 #include "app/ModelLatestPort.h"
+#include "app/ModelMarkupStripPort.h"
 #include "app/ModelRecordingPort.h"
 #include "app/PermissionProbe.h"
 #include "capture/AudioInputDevices.h"
@@ -394,6 +395,8 @@ void TollixApplication::showCaptureBar()
         const std::optional<QRect> bar = m_captureBar ? m_captureBar->barFrame() : std::nullopt;
         return bar && QRectF(*bar).contains(point);
     };
+    if (!m_markupStripPort)
+        m_markupStripPort = std::make_unique<ModelMarkupStripPort>(*m_model);
     m_markupStrip = std::make_unique<MarkupStripController>(std::move(strip));
 
     RecordingControlBar::Environment bar;
@@ -417,6 +420,7 @@ void TollixApplication::showCaptureBar()
     };
     bar.toasts = &m_system.toasts();
     bar.strip = m_markupStrip.get();
+    bar.markup = m_markupStripPort.get();
     bar.toolWheel = m_toolWheel.get();
     m_captureBar = std::make_unique<RecordingControlBar>(*m_model, std::move(bar));
     connectCaptureBar();
@@ -444,7 +448,8 @@ void TollixApplication::connectCaptureBar()
     }
     m_windows.panels().openMarkupStrip = [this](const QRect &keyRect, const QRect &) {
         if (m_markupStrip)
-            m_markupStrip->show(*m_model, keyRect.center().x(), keyRect.top(), keyRect.bottom());
+            m_markupStrip->show(*m_markupStripPort, keyRect.center().x(), keyRect.top(),
+                                keyRect.bottom());
     };
 }
 

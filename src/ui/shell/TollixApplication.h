@@ -33,6 +33,7 @@ class ModelApplicationSettingsPort;
 class ModelBrowserErrorsPort;
 class ModelRecordingPort;
 class ModelLatestPort;
+class ModelMarkupStripPort;
 class NotchReviewBar;
 class SingleInstance;
 class UpdateCommands;
@@ -120,6 +121,7 @@ private:
     std::unique_ptr<StatusMenuController> m_menu;
     std::unique_ptr<StatusItemController> m_statusItem;
     std::unique_ptr<QuickWindowController> m_quickWindow;
+    std::unique_ptr<ModelMarkupStripPort> m_markupStripPort;
     std::unique_ptr<MarkupStripController> m_markupStrip;
     std::unique_ptr<RecordingControlBar> m_captureBar;
     std::unique_ptr<NewProjectWindowController> m_newProject;
