@@ -2,6 +2,7 @@
 
 #include "model/HexColor.h"
 #include "ui/kit/CompositorFallback.h"
+#include "ui/kit/KitFont.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -102,9 +103,7 @@ void AudioSourceMenu::paintEvent(QPaintEvent *)
     painter.setPen(QPen(QColor(255, 255, 255, 199), 1));
     painter.drawRoundedRect(card.adjusted(0.5, 0.5, -0.5, -0.5), 9, 9);
 
-    QFont header = painter.font();
-    header.setPixelSize(8);
-    header.setBold(true);
+    QFont header = KitFont::sized(painter.font(), KitFont::smallestText, QFont::Bold);
     header.setLetterSpacing(QFont::AbsoluteSpacing, 0.8);
     painter.setFont(header);
     painter.setPen(hexColor(u"8A848D"));

@@ -1,5 +1,7 @@
 #include "ui/kit/PlainWidgets.h"
 
+#include "ui/kit/KitFont.h"
+
 #include <QLabel>
 #include <QPainter>
 #include <QPalette>
@@ -11,10 +13,7 @@ namespace tollix {
 
 QFont pixelFont(qreal size, QFont::Weight weight)
 {
-    QFont font;
-    font.setPixelSize(std::max(1, int(std::lround(size))));
-    font.setWeight(weight);
-    return font;
+    return KitFont::sized(size, weight);
 }
 
 QLabel *plainTextLabel(const QString &text, const QFont &font, const QColor &color, QWidget *parent)

@@ -11,8 +11,8 @@ class QWidget;
 
 namespace tollix {
 
-// The system font at a size in points (device-independent pixels), at
-// least one pixel.
+// The system font at a size in points (device-independent pixels), no
+// smaller than the kit's smallest text.
 QFont pixelFont(qreal size, QFont::Weight weight = QFont::Normal);
 // A label of plain text (never read as rich text) in that font and colour.
 QLabel *plainTextLabel(const QString &text, const QFont &font, const QColor &color,

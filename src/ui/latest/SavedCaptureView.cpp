@@ -2,6 +2,7 @@
 
 #include "app/SavedCaptureState.h"
 #include "ui/kit/CompositorFallback.h"
+#include "ui/kit/KitFont.h"
 #include "ui/kit/TollixLogo.h"
 #include "ui/latest/LatestDrawing.h"
 #include "ui/latest/LatestPlacement.h"
@@ -561,16 +562,16 @@ void SavedCaptureView::paintEvent(QPaintEvent *)
 void SavedCaptureView::paintHeader(QPainter &painter, const QRectF &card) const
 {
     const QRectF row(card.left() + 10, card.top(), card.width() - 17, headerHeight);
-    QFont label = D::font(9, QFont::DemiBold);
+    QFont label = D::font(10, QFont::DemiBold);
     label.setLetterSpacing(QFont::AbsoluteSpacing, 0.36);
     const QString saved = QStringLiteral("SAVED FOR LATER");
     const double w = QFontMetricsF(label).horizontalAdvance(saved) + 2;
     D::text(painter, QRectF(row.left(), row.top(), w, row.height()), saved, label,
             D::color(u"88828C"));
     D::text(painter, QRectF(row.left() + w + 6, row.top(), 6, row.height()), QStringLiteral("·"),
-            D::font(9), D::color(u"99939D"));
+            D::font(10), D::color(u"99939D"));
     D::text(painter, QRectF(row.left() + w + 18, row.top(), 140, row.height()), m_state.meta,
-            D::font(8.5), D::color(u"858089"));
+            D::font(10), D::color(u"858089"));
     for (const QString &id : {QStringLiteral("open"), QStringLiteral("close")}) {
         const QRectF rect = controlRect(id);
         const bool hot = m_hovered == id;
@@ -725,7 +726,7 @@ void SavedCaptureView::paintAttachments(QPainter &painter) const
     if (any) {
         const QRectF badge(x + textWidth + 5, errors.center().y() - 7, 14, 14);
         D::card(painter, badge, 7, D::color(count >= 1 ? u"DF4B50" : u"AAA4AD"));
-        D::text(painter, badge, QString::number(count), D::font(8, QFont::DemiBold), Qt::white,
+        D::text(painter, badge, QString::number(count), KitFont::countBadge(), Qt::white,
                 Qt::AlignCenter);
     }
     const QRectF menu = controlRect(QStringLiteral("errors-menu"));
@@ -750,12 +751,12 @@ void SavedCaptureView::paintErrors(QPainter &painter) const
     painter.fillRect(QRectF(card.left(), top, card.width(), errorSectionHeight()),
                      D::color(u"F8F6F2"));
     painter.fillRect(QRectF(card.left(), top, card.width(), 1), D::color(u"E3DFE6"));
-    QFont heading = D::font(8, QFont::Bold);
+    QFont heading = D::font(10, QFont::Bold);
     heading.setLetterSpacing(QFont::AbsoluteSpacing, 0.7);
     D::text(painter, QRectF(card.left() + 10, top, 200, errorHeaderHeight),
             QStringLiteral("BROWSER ERRORS"), heading, D::color(u"918B94"));
     D::text(painter, QRectF(card.left() + 10, top, card.width() - 20, errorHeaderHeight),
-            QStringLiteral("Choose what stays attached"), D::font(8.5), D::color(u"918B94"),
+            QStringLiteral("Choose what stays attached"), D::font(10), D::color(u"918B94"),
             Qt::AlignRight | Qt::AlignVCenter);
     double y = top + errorHeaderHeight;
     painter.fillRect(QRectF(card.left(), y, card.width(), 1), D::color(u"E5E1E6"));
@@ -785,10 +786,10 @@ void SavedCaptureView::paintErrors(QPainter &painter) const
         const double textLeft = badge.right() + 7;
         const double textRight = row.right() - 7 - 3 * 24 - 4 - 7;
         D::text(painter, QRectF(textLeft, row.top() + 6, textRight - textLeft, 14),
-                SavedCaptureState::errorTitle(error), D::font(9.5, QFont::Bold),
+                SavedCaptureState::errorTitle(error), D::font(10, QFont::Bold),
                 D::color(u"3E3941"));
         D::text(painter, QRectF(textLeft, row.top() + 21, textRight - textLeft, 13),
-                SavedCaptureState::errorDetail(error), D::font(8.5), D::color(u"89838C"));
+                SavedCaptureState::errorDetail(error), D::font(10), D::color(u"89838C"));
         const auto button = [&](const QString &suffix, const QString &symbol, bool active) {
             const QString buttonID = id + suffix;
             const QRectF rect = controlRect(buttonID);

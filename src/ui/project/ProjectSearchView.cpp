@@ -79,7 +79,7 @@ ProjectSearchView::ProjectSearchView(ProjectSearchController &search, ProjectWin
 
     auto *hint =
         new QLabel(ProjectWindowShortcuts::label(ProjectWindowShortcuts::Command::search), m_panel);
-    hint->setFont(KitFont::sized(9));
+    hint->setFont(KitFont::sized(10));
     hint->setStyleSheet(QStringLiteral("QLabel { color: #817B85; background: #F0EEF2;"
                                        " border: 1px solid #D4D0D7; border-radius: 4px;"
                                        " padding: 1px 5px; }"));

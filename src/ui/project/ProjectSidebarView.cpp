@@ -157,11 +157,11 @@ void ProjectSidebarView::paintEvent(QPaintEvent *)
     LatestDrawing::text(painter, QRectF(left, y, right - left, 12), QStringLiteral("KEYBINDINGS"),
                         letterSpaced(7), hex(u"939097"));
     y += 12 + 4;
-    QFont keysFont = KitFont::sized(7.5);
+    QFont keysFont = KitFont::sized(10);
     keysFont.setFamily(QStringLiteral("monospace"));
     for (const auto &hint : hints) {
         const QRectF line(left, y, right - left, lineHeight);
-        LatestDrawing::text(painter, line, hint.label, KitFont::sized(8), hex(u"8D8991"));
+        LatestDrawing::text(painter, line, hint.label, KitFont::sized(10), hex(u"8D8991"));
         LatestDrawing::text(painter, line, hint.keys, keysFont, hex(u"8D8991"),
                             Qt::AlignRight | Qt::AlignVCenter);
         y += lineHeight;
@@ -170,7 +170,7 @@ void ProjectSidebarView::paintEvent(QPaintEvent *)
     LatestDrawing::text(
         painter, QRectF(left, height() - 12 - versionHeight, right - left, versionHeight),
         QStringLiteral("Version ") + (version.isEmpty() ? QStringLiteral("?") : version),
-        KitFont::sized(9), hex(u"99969D"));
+        KitFont::sized(10), hex(u"99969D"));
 }
 
 void ProjectSidebarView::paintRow(QPainter &painter, ProjectSection section) const
@@ -208,7 +208,7 @@ void ProjectSidebarView::paintRow(QPainter &painter, ProjectSection section) con
         textRight = chevron.left() - 4;
     } else if (section == ProjectSection::captures) {
         if (const auto count = capturesCount()) {
-            const QFont badgeFont = KitFont::sized(9, QFont::DemiBold);
+            const QFont badgeFont = KitFont::countBadge();
             const QString label = QString::number(*count);
             const double badgeWidth =
                 std::max(18.0, QFontMetricsF(badgeFont).horizontalAdvance(label) + 10);

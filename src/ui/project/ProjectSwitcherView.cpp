@@ -70,9 +70,9 @@ void ProjectSwitcherView::paintEvent(QPaintEvent *)
     LatestDrawing::card(painter, card.translated(0, 2), 8, hex(u"25202C", 0.12));
     LatestDrawing::card(painter, card, 8, hex(u"F2F0F3"), QColor(255, 255, 255, 204));
 
-    LatestDrawing::text(painter,
-                        QRectF(padding + 8, padding, menuWidth - 2 * padding - 16, headingHeight),
-                        QStringLiteral("PROJECTS"), KitFont::sized(8, QFont::Bold), hex(u"8A858D"));
+    LatestDrawing::text(
+        painter, QRectF(padding + 8, padding, menuWidth - 2 * padding - 16, headingHeight),
+        QStringLiteral("PROJECTS"), KitFont::sized(10, QFont::Bold), hex(u"8A858D"));
 
     const auto active = m_port.activeProject();
     const QList<Project> &projects = m_port.projects();
@@ -112,7 +112,7 @@ void ProjectSwitcherView::paintEvent(QPaintEvent *)
         painter, QRectF(newRow.left() + 28, newRow.top(), newRow.width() - 56, newRow.height()),
         QStringLiteral("New Project…"), KitFont::sized(11, QFont::Medium), ink);
     LatestDrawing::text(painter, QRectF(newRow.right() - 22, newRow.top(), 16, newRow.height()),
-                        QStringLiteral("A"), KitFont::sized(9), ink, Qt::AlignCenter);
+                        QStringLiteral("A"), KitFont::sized(10), ink, Qt::AlignCenter);
 }
 
 void ProjectSwitcherView::pointerAt(const QPoint &point)

@@ -120,7 +120,7 @@ AgentPickerStepView::AgentPickerStepView(AgentPicker *picker, Hooks hooks, QWidg
     stack->addWidget(new CardHeading(
         QStringLiteral("Local analysis"),
         QStringLiteral("Which coding agent should analyze your captures?"),
-        QStringLiteral("Tollix scanned your <span style=\"font-family:monospace; font-size:9px; "
+        QStringLiteral("Tollix scanned your <span style=\"font-family:monospace; font-size:10px; "
                        "font-weight:600; color:#625C66\">PATH</span>. Choose a ready agent, or "
                        "resolve an account or installation that needs attention.")));
     stack->addSpacing(12);
@@ -141,7 +141,7 @@ AgentPickerStepView::AgentPickerStepView(AgentPicker *picker, Hooks hooks, QWidg
     m_refresh = new QPushButton(QStringLiteral("↻ Refresh"));
     m_refresh->setObjectName(QStringLiteral("refresh"));
     m_refresh->setToolTip(QStringLiteral("Scan PATH again after installing an agent"));
-    m_refresh->setFont(OnboardingKit::font(9.5, QFont::DemiBold));
+    m_refresh->setFont(OnboardingKit::font(10, QFont::DemiBold));
     m_refresh->setFixedHeight(22);
     m_refresh->setStyleSheet(QStringLiteral(
         "QPushButton { color: #69636D; background: white; border: 1px solid #C7C7CB; "

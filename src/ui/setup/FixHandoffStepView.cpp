@@ -96,7 +96,7 @@ FixHandoffStepView::FixHandoffStepView(FixHandoffStep *step, QWidget *parent)
     stack->addSpacing(4);
     QLabel *note = OnboardingKit::label(
         QStringLiteral("Without an agent, new captures default to Save for later."),
-        OnboardingKit::font(9), QStringLiteral("8F8A93"));
+        OnboardingKit::font(10), QStringLiteral("8F8A93"));
     stack->addWidget(note, 0, Qt::AlignHCenter);
     stack->addStretch(1);
 
@@ -172,12 +172,12 @@ QWidget *FixHandoffStepView::remotePanel()
     fields->setContentsMargins(10, 10, 10, 10);
     fields->setSpacing(4);
     fields->addWidget(OnboardingKit::label(QStringLiteral("AMPCODE PROJECT"),
-                                           OnboardingKit::font(8, QFont::Bold, 0.5),
+                                           OnboardingKit::font(10, QFont::Bold, 0.5),
                                            QStringLiteral("716B75")));
     m_repository = new QLineEdit;
     m_repository->setObjectName(QStringLiteral("repository"));
     m_repository->setPlaceholderText(QStringLiteral("org/repository"));
-    m_repository->setFont(OnboardingKit::font(9));
+    m_repository->setFont(OnboardingKit::font(10));
     m_repository->setFixedHeight(31);
     m_repository->setStyleSheet(
         QStringLiteral("QLineEdit { background: white; color: #4D4751; border: 1px solid #D7D3DA; "

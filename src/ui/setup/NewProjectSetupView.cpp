@@ -158,7 +158,7 @@ private:
 
 QAbstractButton *footerButton(const QString &title, bool primary, QWidget *parent)
 {
-    const QFont face = setupFont(9, QFont::DemiBold);
+    const QFont face = setupFont(10, QFont::DemiBold);
     const int width = int(std::ceil(QFontMetricsF(face).horizontalAdvance(title))) + 26;
     auto *button = new DrawnButton(
         title, QSize(width, 34),
@@ -222,7 +222,7 @@ protected:
         const qreal left = tile.right() + 9;
         const qreal width = std::max<qreal>(0, this->width() - left - 11);
         const QFont titleFont = setupFont(10, QFont::Bold);
-        const QFont bodyFont = setupFont(8);
+        const QFont bodyFont = setupFont(10);
         const QFontMetricsF titleMetrics(titleFont);
         const QRectF body = QFontMetricsF(bodyFont).boundingRect(
             QRectF(0, 0, width, 1000), Qt::TextWordWrap, m_text.description);
@@ -320,7 +320,7 @@ public:
     explicit MiddleElidedLabel(QWidget *parent) : QWidget(parent)
     {
         setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
-        setFixedHeight(int(std::ceil(QFontMetricsF(setupFont(9)).height())));
+        setFixedHeight(int(std::ceil(QFontMetricsF(setupFont(10)).height())));
     }
     void setText(const QString &text)
     {
@@ -335,7 +335,7 @@ protected:
     void paintEvent(QPaintEvent *) override
     {
         QPainter painter(this);
-        const QFont face = setupFont(9);
+        const QFont face = setupFont(10);
         painter.setFont(face);
         painter.setPen(hexColor(u"6F6A73"));
         painter.drawText(rect(), Qt::AlignLeft | Qt::AlignVCenter,
@@ -472,7 +472,7 @@ QWidget *NewProjectSetupView::buildHeader()
         Qt::AlignBaseline);
     QLabel *subtitle =
         label(QStringLiteral("Choose what captures do, where they run, and what Tollix records."),
-              setupFont(9), subtitleInk(), titles);
+              setupFont(10), subtitleInk(), titles);
     subtitle->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     titleRow->addWidget(subtitle, 1, Qt::AlignBaseline);
     layout->addWidget(titles, 1);
@@ -570,7 +570,7 @@ QWidget *NewProjectSetupView::buildIssueSection()
 
     m_connectHint = label(QStringLiteral("Connect a tracker above to choose where issues go. "
                                          "Captures stay in Tollix until then."),
-                          setupFont(8), subtitleInk(), section);
+                          setupFont(10), subtitleInk(), section);
     m_connectHint->setWordWrap(true);
     layout->addWidget(m_connectHint);
 
@@ -600,7 +600,7 @@ QWidget *NewProjectSetupView::buildIssueSection()
     containerLayout->addWidget(m_containerCaption);
     auto *containerToggle = new MenuToggle(SetupMenu::container, containerColumn);
     containerLayout->addWidget(containerToggle);
-    m_containerHint = label(QString(), setupFont(7), hexColor(u"918D95"), containerColumn);
+    m_containerHint = label(QString(), setupFont(10), hexColor(u"918D95"), containerColumn);
     m_containerHint->setWordWrap(true);
     containerLayout->addWidget(m_containerHint);
     containerLayout->addStretch(1);
@@ -635,12 +635,12 @@ QWidget *NewProjectSetupView::buildCloudSection()
     cardRow->addWidget(new ProviderTileView(ProviderTile::amp(), 31, card));
     auto *texts = new QWidget(card);
     auto *textColumn = column(texts, 3);
-    textColumn->addWidget(label(QStringLiteral("AmpCode Orbs"), setupFont(9, QFont::Bold),
+    textColumn->addWidget(label(QStringLiteral("AmpCode Orbs"), setupFont(10, QFont::Bold),
                                 hexColor(u"29262D"), texts));
-    m_ampStatus = label(QString(), setupFont(7.5), hexColor(u"89858D"), texts);
+    m_ampStatus = label(QString(), setupFont(10), hexColor(u"89858D"), texts);
     textColumn->addWidget(m_ampStatus);
     cardRow->addWidget(texts, 1);
-    m_ampBadge = label(QStringLiteral("Connected"), setupFont(7), hexColor(u"308760"), card);
+    m_ampBadge = label(QStringLiteral("Connected"), setupFont(10), hexColor(u"308760"), card);
     m_ampBadge->setContentsMargins(7, 4, 7, 4);
     m_ampBadge->setStyleSheet(
         QStringLiteral("QLabel { background: #E4F4EB; border-radius: 5px; color: #308760; }"));
@@ -693,7 +693,7 @@ QWidget *NewProjectSetupView::buildLocalSection()
         m_localGrid->setColumnStretch(each, 1);
     layout->addWidget(grid);
     layout->addSpacing(6);
-    m_scanning = label(QStringLiteral("Looking for coding agents on this computer…"), setupFont(8),
+    m_scanning = label(QStringLiteral("Looking for coding agents on this computer…"), setupFont(10),
                        subtitleInk(), section);
     m_scanning->setWordWrap(true);
     m_scanning->setContentsMargins(0, 0, 0, 12);
@@ -710,7 +710,7 @@ QWidget *NewProjectSetupView::buildLocalSection()
     folderRow->setContentsMargins(1, 1, 1, 1);
     m_folder = new QLineEdit(folderBox);
     m_folder->setFrame(false);
-    m_folder->setFont(setupFont(9));
+    m_folder->setFont(setupFont(10));
     m_folder->setTextMargins(9, 0, 9, 0);
     m_folder->setPlaceholderText(QStringLiteral("Choose the project folder"));
     m_folder->setStyleSheet(QStringLiteral("QLineEdit { background: white; color: #39343D; }"));
@@ -721,7 +721,7 @@ QWidget *NewProjectSetupView::buildLocalSection()
     line->setFixedWidth(1);
     fillBackground(line, fieldBorder());
     folderRow->addWidget(line);
-    const QFont browseFont = setupFont(8);
+    const QFont browseFont = setupFont(10);
     m_browse = new DrawnButton(
         QStringLiteral("Browse…"),
         QSize(
@@ -759,7 +759,7 @@ QWidget *NewProjectSetupView::buildLocalSection()
     m_commandStack->addWidget(m_agentCommand);
     m_commandStack->addWidget(m_shellCommand);
     commandColumn->addWidget(m_commandStack);
-    m_commandHint = label(QString(), setupFont(7), hexColor(u"918D95"), command);
+    m_commandHint = label(QString(), setupFont(10), hexColor(u"918D95"), command);
     commandColumn->addWidget(m_commandHint);
     commandColumn->addStretch(1);
     fieldRow->addWidget(command, 1);
@@ -792,7 +792,7 @@ QWidget *NewProjectSetupView::buildSourceSection()
     auto *target = new QWidget(card);
     auto *targetRow = row(target, 8);
     targetRow->setContentsMargins(8, 0, 8, 8);
-    QFont captionFont = setupFont(7, QFont::Bold);
+    QFont captionFont = setupFont(10, QFont::Bold);
     captionFont.setLetterSpacing(QFont::AbsoluteSpacing, 0.7);
     m_targetCaption = label(QString(), captionFont, captionInk(), target);
     m_targetCaption->setFixedWidth(96);
@@ -1266,7 +1266,7 @@ void SetupMenuList::paintEvent(QPaintEvent *)
             border = highlighted ? hexColor(u"39343D") : QColor(Qt::transparent);
         }
         drawRoundedBox(painter, frame, 5, fill, border);
-        const QFont face = setupFont(8, selected ? QFont::Bold : QFont::Normal);
+        const QFont face = setupFont(10, selected ? QFont::Bold : QFont::Normal);
         painter.setFont(face);
         painter.setPen(selected ? hexColor(u"514C55") : hexColor(u"49444C"));
         const qreal checkWidth = selected ? 16 : 0;
