@@ -27,6 +27,16 @@ QLabel *plainTextLabel(const QString &text, const QFont &font, const QColor &col
     return label;
 }
 
+void packLines(QLabel *title, QLabel *detail)
+{
+    // A column shares a row's extra height out among its labels; drawn at
+    // the bottom of the one and the top of the other, the two lines meet in
+    // the middle whatever share each gets, and the row's size rules stay as
+    // they were.
+    title->setAlignment((title->alignment() & Qt::AlignHorizontal_Mask) | Qt::AlignBottom);
+    detail->setAlignment((detail->alignment() & Qt::AlignHorizontal_Mask) | Qt::AlignTop);
+}
+
 void drawRoundedBox(QPainter &painter, const QRectF &rect, qreal radius, const QColor &fill,
                     const QColor &border)
 {
