@@ -2,6 +2,8 @@
 
 #include "model/HexColor.h"
 #include "ui/kit/BrandMark.h"
+#include "ui/kit/OverlayScrollBar.h"
+#include "ui/kit/Palette.h"
 #include "ui/setup/AgentSetupGuideView.h"
 #include "ui/setup/OnboardingKit.h"
 #include "ui/setup/OnboardingPieces.h"
@@ -181,6 +183,7 @@ AgentPickerStepView::AgentPickerStepView(AgentPicker *picker, Hooks hooks, QWidg
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
     m_scroll->viewport()->setAutoFillBackground(false);
+    OverlayScrollBar::attach(m_scroll, Palette::ink());
     m_grid->setAutoFillBackground(false);
     stack->addWidget(m_scroll);
     stack->addSpacing(11);

@@ -3,6 +3,7 @@
 #include "app/AppModel.h"
 #include "model/HexColor.h"
 #include "storage/AppSettings.h"
+#include "ui/kit/OverlayScrollBar.h"
 #include "ui/kit/Palette.h"
 #include "ui/kit/ProviderTileView.h"
 #include "ui/kit/TollixLogo.h"
@@ -410,6 +411,7 @@ NewProjectSetupView::NewProjectSetupView(NewProjectDraft &draft, std::function<v
     m_scroll->setWidgetResizable(true);
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     fillBackground(m_scroll->viewport(), hexColor(u"F8F7F8"));
+    OverlayScrollBar::attach(m_scroll, Palette::ink());
     m_column = new QWidget;
     fillBackground(m_column, hexColor(u"F8F7F8"));
     auto *sections = column(m_column, 0);
