@@ -6,6 +6,7 @@
 #include "ui/kit/OverlayScrollBar.h"
 #include "ui/kit/Palette.h"
 #include "ui/kit/ProviderTileView.h"
+#include "ui/kit/SymbolDrawings.h"
 #include "ui/kit/TollixLogo.h"
 #include "ui/setup/NewProjectDraft.h"
 
@@ -39,8 +40,7 @@ const QList<RecordingSourceKind> kinds{RecordingSourceKind::tab, RecordingSource
 
 struct ModeText
 {
-    QString glyph;
-    qreal glyphSize;
+    QString symbol;
     QString title;
     QString description;
 };
@@ -49,21 +49,24 @@ ModeText modeText(NewProjectMode mode)
 {
     switch (mode) {
     case NewProjectMode::issue:
-        return {QStringLiteral("!"), 10, QStringLiteral("Create issues"),
-                QStringLiteral("Send captures to Linear, GitHub, GitLab, or Jira.")};
+        return {.symbol = QStringLiteral("exclamationmark.bubble"),
+                .title = QStringLiteral("Create issues"),
+                .description = QStringLiteral("Send captures to Linear, GitHub, GitLab, or Jira.")};
     case NewProjectMode::cloud:
-        return {QStringLiteral("☁"), 15, QStringLiteral("Fix remotely"),
-                QStringLiteral("Run Amp on an Orb with your repository.")};
+        return {.symbol = QStringLiteral("cloud"),
+                .title = QStringLiteral("Fix remotely"),
+                .description = QStringLiteral("Run Amp on an Orb with your repository.")};
     case NewProjectMode::local:
-        return {QStringLiteral(">_"), 10, QStringLiteral("Fix locally"),
-                QStringLiteral("Run a coding agent on this computer, or a script.")};
+        return {.symbol = QStringLiteral("terminal"),
+                .title = QStringLiteral("Fix locally"),
+                .description = QStringLiteral("Run a coding agent on this computer, or a script.")};
     }
     return {};
 }
 
 struct KindText
 {
-    QString glyph;
+    QString symbol;
     QString title;
     QString caption;
     QString empty;
@@ -73,19 +76,33 @@ KindText kindText(RecordingSourceKind kind)
 {
     switch (kind) {
     case RecordingSourceKind::tab:
-        return {QStringLiteral("▱"), QStringLiteral("Browser tab"), QStringLiteral("BROWSER TAB"),
-                QStringLiteral("No tabs found · start Chrome with remote debugging on port 9222")};
+        return {.symbol = QStringLiteral("safari"),
+                .title = QStringLiteral("Browser tab"),
+                .caption = QStringLiteral("BROWSER TAB"),
+                .empty = QStringLiteral(
+                    "No tabs found · start Chrome with remote debugging on port 9222")};
     case RecordingSourceKind::window:
-        return {QStringLiteral("▣"), QStringLiteral("Browser window"),
-                QStringLiteral("BROWSER WINDOW"), QStringLiteral("No browser windows found")};
+        return {.symbol = QStringLiteral("macwindow"),
+                .title = QStringLiteral("Browser window"),
+                .caption = QStringLiteral("BROWSER WINDOW"),
+                .empty = QStringLiteral("No browser windows found")};
     case RecordingSourceKind::screen:
-        return {QStringLiteral("▤"), QStringLiteral("Entire screen"), QStringLiteral("SCREEN"),
-                QStringLiteral("Allow Screen Recording to list displays")};
+        return {.symbol = QStringLiteral("display"),
+                .title = QStringLiteral("Entire screen"),
+                .caption = QStringLiteral("SCREEN"),
+                .empty = QStringLiteral("Allow Screen Recording to list displays")};
     case RecordingSourceKind::app:
-        return {QStringLiteral("◇"), QStringLiteral("Native app"), QStringLiteral("NATIVE APP"),
-                QStringLiteral("No apps with open windows found")};
+        return {.symbol = QStringLiteral("app"),
+                .title = QStringLiteral("Native app"),
+                .caption = QStringLiteral("NATIVE APP"),
+                .empty = QStringLiteral("No apps with open windows found")};
     }
     return {};
+}
+
+QRectF centredSquare(const QRectF &box, qreal side)
+{
+    return QRectF(box.center() - QPointF(side, side) / 2, QSizeF(side, side));
 }
 
 void fillBackground(QWidget *widget, const QColor &color)
@@ -216,9 +233,8 @@ protected:
         painter.setPen(Qt::NoPen);
         painter.setBrush(selected ? hexColor(u"514C55") : hexColor(u"EEECEF"));
         painter.drawRoundedRect(tile, 8, 8);
-        painter.setFont(setupFont(m_text.glyphSize, QFont::Black));
-        painter.setPen(selected ? hexColor(u"F1EFF1") : hexColor(u"514C55"));
-        painter.drawText(tile, Qt::AlignCenter, m_text.glyph);
+        SymbolDrawings::draw(painter, m_text.symbol, centredSquare(tile, 17),
+                             selected ? hexColor(u"F1EFF1") : hexColor(u"514C55"));
 
         const qreal left = tile.right() + 9;
         const qreal width = std::max<qreal>(0, this->width() - left - 11);
@@ -276,10 +292,9 @@ protected:
         painter.setPen(Qt::NoPen);
         painter.setBrush(selected ? hexColor(u"514C55") : hexColor(u"ECE9ED"));
         painter.drawRoundedRect(badge, 6, 6);
-        painter.setFont(setupFont(10));
-        painter.setPen(selected ? hexColor(u"F1EFF1") : hexColor(u"615C65"));
-        painter.drawText(badge, Qt::AlignCenter, m_text.glyph);
-        const QFont titleFont = setupFont(8, QFont::Bold);
+        SymbolDrawings::draw(painter, m_text.symbol, centredSquare(badge, 14),
+                             selected ? hexColor(u"F1EFF1") : hexColor(u"615C65"));
+        const QFont titleFont = setupFont(10, QFont::Bold);
         const qreal left = badge.right() + 7;
         const qreal width = std::max<qreal>(0, this->width() - left - 8);
         painter.setFont(titleFont);
@@ -479,12 +494,11 @@ QWidget *NewProjectSetupView::buildHeader()
     titleRow->addWidget(subtitle, 1, Qt::AlignBaseline);
     layout->addWidget(titles, 1);
     m_close = new DrawnButton(
-        QStringLiteral("×"), QSize(29, 29),
+        QStringLiteral("Close"), QSize(29, 29),
         [](QPainter &painter, const DrawnButton &self) {
             drawRoundedBox(painter, QRectF(self.rect()), 7, hexColor(u"EFEDF0"), Qt::transparent);
-            painter.setFont(setupFont(18));
-            painter.setPen(hexColor(u"7A757E"));
-            painter.drawText(self.rect(), Qt::AlignCenter, self.text());
+            SymbolDrawings::draw(painter, QStringLiteral("xmark"),
+                                 centredSquare(QRectF(self.rect()), 15), hexColor(u"7A757E"));
         },
         bar);
     m_close->setFixedSize(29, 29);
@@ -1277,9 +1291,8 @@ void SetupMenuList::paintEvent(QPaintEvent *)
             text, Qt::AlignLeft | Qt::AlignVCenter,
             QFontMetricsF(face).elidedText(option.label, Qt::ElideRight, text.width()));
         if (selected) {
-            painter.setFont(setupFont(9));
-            painter.drawText(frame.adjusted(0, 0, -10, 0), Qt::AlignRight | Qt::AlignVCenter,
-                             QStringLiteral("✓"));
+            const QRectF mark(frame.right() - 10 - 12, frame.center().y() - 6, 12, 12);
+            SymbolDrawings::draw(painter, QStringLiteral("checkmark"), mark, hexColor(u"514C55"));
         }
     }
 }
