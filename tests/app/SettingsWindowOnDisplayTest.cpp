@@ -7,7 +7,9 @@
 #include "XdotoolQueries.h"
 #include "support/WaitFor.h"
 
+#include "model/MutedErrors.h"
 #include "model/Project.h"
+#include "platform/defaults/UserDefaults.h"
 #include "storage/AppSettings.h"
 #include "storage/LibraryStore.h"
 
@@ -23,6 +25,9 @@ namespace {
 class SettingsWindowOnDisplay : public ::testing::Test
 {
 protected:
+    static constexpr const char *mutedSource = "src:https://cdn.example/analytics.js";
+    static constexpr const char *mutedSignature = "sig:exception|page|boom";
+
     void SetUp() override
     {
         ASSERT_TRUE(test::hasTestDisplay());
@@ -36,8 +41,12 @@ protected:
             projects.append(project);
         }
         LibraryStore(m_host.library()).saveProjects(projects);
-        m_host.finishSetup(projects[0].id,
-                           [](AppSettings &settings) { settings.setMcpEnabled(false); });
+        m_host.finishSetup(projects[0].id, [](AppSettings &settings) {
+            settings.setMcpEnabled(false);
+            settings.changeMutedErrors([](MutedErrors &muted) {
+                muted.keys = {QString::fromUtf8(mutedSource), QString::fromUtf8(mutedSignature)};
+            });
+        });
         m_host.setChannels(QProcess::MergedChannels);
         ASSERT_TRUE(m_host.start(QStringLiteral(TOLLIX_SETTINGS_HOST)));
         ASSERT_TRUE(m_host.waitForOutput(QStringLiteral("shown"), 120s))
@@ -62,6 +71,34 @@ protected:
         return test::waitFor([&] { return said(line) > before; }, 30s);
     }
 
+    // The view that has the keyboard, as the host last said.
+    QString lastFocus()
+    {
+        const QStringList lines = output().split(u'\n');
+        for (auto line = lines.crbegin(); line != lines.crend(); ++line) {
+            if (line->startsWith(QStringLiteral("focus ")))
+                return line->mid(6);
+        }
+        return {};
+    }
+
+    // Presses Tab until view has the keyboard, each press waiting for the
+    // keyboard to move; at most presses times.
+    bool tabTo(const QString &view, int presses)
+    {
+        for (int press = 0; press < presses; ++press) {
+            if (lastFocus() == view)
+                return true;
+            const qsizetype before = output().count(QStringLiteral("focus "));
+            if (!test::xdotool({"key", "Tab"}))
+                return false;
+            if (!test::waitFor([&] { return output().count(QStringLiteral("focus ")) > before; },
+                               30s))
+                return false;
+        }
+        return lastFocus() == view;
+    }
+
     QString settingsWindow()
     {
         const QString pid = QString::number(m_host.processId());
@@ -83,7 +120,6 @@ protected:
             30s);
     }
 
-private:
     test::OnDisplayHost m_host;
 };
 
@@ -131,4 +167,56 @@ TEST_F(SettingsWindowOnDisplay, TheKeysFindMoveSwitchAndClose)
     ASSERT_TRUE(pressUntil({"Escape"}, QStringLiteral("search closed"))) << output().toStdString();
     ASSERT_TRUE(pressUntil({"Escape"}, QStringLiteral("hidden"))) << output().toStdString();
     EXPECT_TRUE(test::waitFor([&] { return settingsWindow().isEmpty(); }, 30s));
+}
+
+TEST_F(SettingsWindowOnDisplay, UnmutingOnTheMutedErrorsSheetChangesTheSettingsFile)
+{
+    ASSERT_TRUE(focusSettingsWindow()) << output().toStdString();
+    // Six sections down the sidebar is Browser errors; Return hands the
+    // page the keyboard, and Tab walks it to Manage.
+    ASSERT_TRUE(pressUntil({"j", "j", "j", "j", "j", "j"}, QStringLiteral("section browser")))
+        << output().toStdString();
+    ASSERT_TRUE(pressUntil({"Return"}, QStringLiteral("focus projectPage")))
+        << output().toStdString();
+    ASSERT_TRUE(tabTo(QStringLiteral("manageMutedErrors"), 12)) << output().toStdString();
+    const QString unmute = QStringLiteral("unmute:") + QString::fromUtf8(mutedSignature);
+    ASSERT_TRUE(test::xdotool({"key", "space"}));
+    ASSERT_TRUE(
+        test::waitFor([&] { return lastFocus() != QStringLiteral("manageMutedErrors"); }, 30s))
+        << output().toStdString();
+    ASSERT_TRUE(tabTo(unmute, 8)) << output().toStdString();
+    ASSERT_TRUE(test::xdotool({"key", "space"}));
+
+    const auto stored = [this] {
+        platform::UserDefaults defaults(m_host.settingsFile());
+        return AppSettings(defaults).mutedErrors().keys;
+    };
+    EXPECT_TRUE(test::waitFor(
+        [&] { return stored() == QSet<QString>{QString::fromUtf8(mutedSource)}; }, 30s))
+        << output().toStdString();
+}
+
+TEST_F(SettingsWindowOnDisplay, TheDictationPageTakesTheKeyboardAndSavesTheVocabulary)
+{
+    ASSERT_TRUE(focusSettingsWindow()) << output().toStdString();
+    // Three sections down the sidebar is Dictation; Return hands its editor
+    // the keyboard.
+    ASSERT_TRUE(pressUntil({"j", "j", "j"}, QStringLiteral("section dictation")))
+        << output().toStdString();
+    ASSERT_TRUE(pressUntil({"Return"}, QStringLiteral("focus dictationVocabulary")))
+        << output().toStdString();
+    ASSERT_TRUE(test::xdotool({"type", "--delay", "40", "Tollix, ffmpeg, tollix"}));
+    ASSERT_TRUE(tabTo(QStringLiteral("saveVocabulary"), 4)) << output().toStdString();
+    ASSERT_TRUE(test::xdotool({"key", "space"}));
+
+    const auto stored = [this] {
+        platform::UserDefaults defaults(m_host.settingsFile());
+        return AppSettings(defaults).dictationVocabulary();
+    };
+    EXPECT_TRUE(test::waitFor(
+        [&] {
+            return stored() == QStringList({"Tollix", "ffmpeg"});
+        },
+        30s))
+        << output().toStdString();
 }

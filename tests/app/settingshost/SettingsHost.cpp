@@ -3,7 +3,8 @@
 // "Settings…" does and prints "shown". Then it prints what a person would
 // see change: "section <name>", "search open" and "search closed",
 // "switcher open" and "switcher closed", "focus <view>" for the view that
-// takes the keyboard, "active <project>" and "hidden" when the window goes.
+// takes the keyboard (its name, else its class), "active <project>" and
+// "hidden" when the window goes.
 
 #include "../ApplicationHostStart.h"
 
@@ -78,8 +79,10 @@ int main(int argc, char **argv)
                                      : QStringLiteral("switcher closed"));
         });
         QObject::connect(&app, &QApplication::focusChanged, window, [](QWidget *, QWidget *now) {
-            if (now && !now->objectName().isEmpty())
-                say(QStringLiteral("focus ") + now->objectName());
+            if (now)
+                say(QStringLiteral("focus ") +
+                    (now->objectName().isEmpty() ? QString::fromUtf8(now->metaObject()->className())
+                                                 : now->objectName()));
         });
         QObject::connect(&model, &AppModel::activeProjectIDChanged, window, [&model] {
             if (const auto active = model.activeProject())
