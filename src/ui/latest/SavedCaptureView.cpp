@@ -37,8 +37,16 @@ constexpr double errorRowHeight = 40;
 
 const QString placeholder = QStringLiteral("What did you notice? Type or dictate a pointer…");
 
-// The side of an attachment chip's symbol.
-constexpr double chipSymbolSide = 11;
+// The side of an attachment chip's symbol, and the gap after it.
+constexpr double chipSymbolSide = 10;
+constexpr double chipSymbolGap = 4;
+
+// The titles of the attachment chips: at the smallest text size a bold face
+// would push the row of chips past the card's edge.
+QFont chipTitleFont()
+{
+    return D::font(10, QFont::Medium);
+}
 
 // The kit symbol of the attachment chip with id; none for the chips that
 // show only a title or a chevron.
@@ -59,8 +67,8 @@ QString chipSymbol(QStringView id)
 double chipWidth(QStringView id, const QString &title, double minimum)
 {
     const QString symbol = chipSymbol(id);
-    const double text = QFontMetricsF(D::font(10, QFont::Bold)).horizontalAdvance(title);
-    const double glyph = symbol.isEmpty() ? 0 : chipSymbolSide + 5;
+    const double text = QFontMetricsF(chipTitleFont()).horizontalAdvance(title);
+    const double glyph = symbol.isEmpty() ? 0 : chipSymbolSide + chipSymbolGap;
     return std::max(minimum, std::ceil(12 + glyph + text));
 }
 
@@ -685,15 +693,15 @@ void SavedCaptureView::paintChip(QPainter &painter, const QRectF &rect, const QS
     painter.drawPath(shape.translated(0.5, 0.5));
     painter.restore();
     const QColor ink = D::color(on ? u"514C55" : u"77717B");
-    const QFont font = D::font(10, QFont::Bold);
+    const QFont font = chipTitleFont();
     const double symbolWidth = symbol.isEmpty() ? 0 : chipSymbolSide;
     const double textWidth = QFontMetricsF(font).horizontalAdvance(title);
-    const double total = symbolWidth + (symbol.isEmpty() ? 0 : 5) + textWidth;
+    const double total = symbolWidth + (symbol.isEmpty() ? 0 : chipSymbolGap) + textWidth;
     double x = rect.center().x() - total / 2;
     if (!symbol.isEmpty()) {
         D::symbol(painter, symbol, QRectF(x, rect.top(), symbolWidth, rect.height()), ink,
                   int(chipSymbolSide));
-        x += symbolWidth + 5;
+        x += symbolWidth + chipSymbolGap;
     }
     D::text(painter,
             QRectF(x, rect.top(), std::min(textWidth + 1, rect.right() - x), rect.height()), title,
@@ -736,7 +744,7 @@ void SavedCaptureView::paintAttachments(QPainter &painter) const
     const qsizetype count = m_state.attachedErrorCount();
     const QRectF errors = controlRect(QStringLiteral("errors"));
     paintChip(painter, errors, {}, count >= 1, QStringLiteral("errors"), 1);
-    const QFont font = D::font(10, QFont::Bold);
+    const QFont font = chipTitleFont();
     const double textWidth = QFontMetricsF(font).horizontalAdvance(QStringLiteral("Errors"));
     const bool any = !m_state.errors().isEmpty();
     const double total = textWidth + (any ? 5 + 14 : 0);
