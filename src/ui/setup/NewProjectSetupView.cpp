@@ -811,7 +811,12 @@ QWidget *NewProjectSetupView::buildSourceSection()
     QFont captionFont = setupFont(10, QFont::Bold);
     captionFont.setLetterSpacing(QFont::AbsoluteSpacing, 0.7);
     m_targetCaption = label(QString(), captionFont, captionInk(), target);
-    m_targetCaption->setFixedWidth(96);
+    // As wide as the longest kind's caption, so none is cut.
+    qreal captionWidth = 0;
+    for (RecordingSourceKind kind : kinds)
+        captionWidth = std::max(
+            captionWidth, QFontMetricsF(captionFont).horizontalAdvance(kindText(kind).caption));
+    m_targetCaption->setFixedWidth(int(std::ceil(captionWidth)) + 2);
     targetRow->addWidget(m_targetCaption);
     auto *toggle = new MenuToggle(SetupMenu::sourceTarget, target);
     m_toggles.insert(int(SetupMenu::sourceTarget), toggle);
