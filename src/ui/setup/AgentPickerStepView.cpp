@@ -4,6 +4,7 @@
 #include "ui/kit/BrandMark.h"
 #include "ui/kit/OverlayScrollBar.h"
 #include "ui/kit/Palette.h"
+#include "ui/kit/PlainWidgets.h"
 #include "ui/setup/AgentSetupGuideView.h"
 #include "ui/setup/OnboardingKit.h"
 #include "ui/setup/OnboardingPieces.h"
@@ -232,6 +233,7 @@ OnboardingCard *AgentPickerStepView::makeTile(const AgentCLI &agent)
     QLabel *status =
         OnboardingKit::label(QString(), OnboardingKit::font(10.5), QStringLiteral("747479"));
     status->setObjectName(QStringLiteral("status"));
+    packLines(name, status);
     QWidget *texts = OnboardingPieces::column({name, status}, 2);
     OnboardingCard::passClicks(texts);
     row->addWidget(texts, 1);

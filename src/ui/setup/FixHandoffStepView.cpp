@@ -2,6 +2,7 @@
 
 #include "model/HexColor.h"
 #include "ui/kit/BrandMark.h"
+#include "ui/kit/PlainWidgets.h"
 #include "ui/kit/SymbolView.h"
 #include "ui/setup/OnboardingKit.h"
 #include "ui/setup/OnboardingPieces.h"
@@ -121,6 +122,7 @@ OnboardingCard *FixHandoffStepView::pathCard(OnboardingFixPath path, const QStri
                                               QStringLiteral("4D4751"));
     titleLabel->setObjectName(QStringLiteral("title"));
     QLabel *descriptionLabel = wrapping(description, 11.5, QStringLiteral("707074"));
+    packLines(titleLabel, descriptionLabel);
     QWidget *texts = OnboardingPieces::column({titleLabel, descriptionLabel}, 2);
     OnboardingCard::passClicks(texts);
     row->addWidget(texts, 1);
@@ -152,6 +154,7 @@ QWidget *FixHandoffStepView::remotePanel()
                              OnboardingKit::font(13, QFont::DemiBold), QStringLiteral("4D4751"));
     m_ampStatus =
         OnboardingKit::label(QString(), OnboardingKit::font(11), QStringLiteral("747479"));
+    packLines(name, m_ampStatus);
     QWidget *texts = OnboardingPieces::column({name, m_ampStatus}, 1);
     OnboardingCard::passClicks(texts);
     row->addWidget(texts, 1);
@@ -225,6 +228,7 @@ QWidget *FixHandoffStepView::localPanel()
                              OnboardingKit::font(13, QFont::DemiBold), QStringLiteral("4D4751"));
     QLabel *subtitle = OnboardingKit::label(QStringLiteral("Copy MCP setup instructions"),
                                             OnboardingKit::font(11), QStringLiteral("747479"));
+    packLines(title, subtitle);
     QWidget *texts = OnboardingPieces::column({title, subtitle}, 3);
     OnboardingCard::passClicks(texts);
     row->addWidget(texts, 1);
