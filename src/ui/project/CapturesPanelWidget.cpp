@@ -391,8 +391,8 @@ void CapturesPanelWidget::paintMenu(QPainter &painter)
         const QColor ink = D::color((current || highlighted) ? u"39343D" : u"514C55");
         D::text(painter, entry.adjusted(7, 0, -7, 0), orderLabel(order), D::font(10), ink);
         if (current)
-            D::text(painter, entry.adjusted(7, 0, -7, 0), QStringLiteral("✓"), D::font(10), ink,
-                    Qt::AlignRight | Qt::AlignVCenter);
+            D::symbol(painter, QStringLiteral("checkmark"),
+                      QRectF(entry.right() - 7 - 11, entry.top(), 11, entry.height()), ink, 11);
     }
 }
 

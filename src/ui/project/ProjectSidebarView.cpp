@@ -239,14 +239,8 @@ void ProjectSidebarView::paintRow(QPainter &painter, ProjectSection section) con
     double textRight = row.right() - 10;
     if (projectRow) {
         const QRectF chevron(textRight - 10, row.top(), 10, row.height());
-        painter.save();
-        painter.translate(chevron.center());
-        if (m_state.switcherOpen())
-            painter.rotate(90);
-        painter.translate(-chevron.center());
-        LatestDrawing::text(painter, chevron, QStringLiteral("›"), KitFont::sized(12), glyphInk,
-                            Qt::AlignCenter);
-        painter.restore();
+        LatestDrawing::symbol(painter, QStringLiteral("chevron.right"), chevron, glyphInk, 10,
+                              m_state.switcherOpen() ? 90 : 0);
         textRight = chevron.left() - 4;
     } else if (section == ProjectSection::captures) {
         if (const auto count = capturesCount()) {
