@@ -2,11 +2,11 @@
 #include "ModelFixture.h"
 #include "TextLineGaps.h"
 #include "support/WaitFor.h"
+#include "ui/kit/KitButton.h"
 #include "ui/kit/PulseEffect.h"
 
 #include <QLabel>
 #include <QPushButton>
-#include <QToolButton>
 
 using namespace tollix;
 using namespace tollix::test;
