@@ -151,7 +151,7 @@ bool render(const QString &folder)
     return ok;
 }
 
-const Page page("capture-bar", render);
+const Page page("capture-bar", render, Themes::lightAndDark);
 
 } // namespace
 

@@ -6,6 +6,7 @@
 #include "model/HexColor.h"
 #include "ui/capture/MarkupStripItems.h"
 #include "ui/kit/CompositorFallback.h"
+#include "ui/kit/KitFont.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -203,9 +204,7 @@ void MarkupStripView::paintEvent(QPaintEvent *)
             paintActionGlyph(painter, *tile.action, tile.selected,
                              QRectF(icon.center().x() - 7, icon.center().y() - 7, 14, 14), ink);
         }
-        QFont font = painter.font();
-        font.setPixelSize(8);
-        painter.setFont(font);
+        painter.setFont(KitFont::sized(painter.font(), KitFont::smallestText, QFont::Normal));
         painter.setPen(ink);
         painter.drawText(QRectF(rect.left(), icon.bottom() + 1, rect.width(), 11),
                          Qt::AlignHCenter | Qt::AlignTop | Qt::TextSingleLine, tile.caption);

@@ -358,6 +358,9 @@ void addBadges(Table &table)
     add("snowflake.circle.fill", [](QPainter &p, const QColor &c) {
         solidWithCuts(p, c, disc(), snowflake(centre, 6.2), {}, 1.4);
     });
+    add("app", [](QPainter &p, const QColor &c) {
+        strokePath(p, c, roundedRect(QRectF(4, 4, 16, 16), 4));
+    });
     add("app.badge", [](QPainter &p, const QColor &c) {
         const QPainterPath badge = ellipse(QRectF(15, 2, 7, 7));
         strokeAround(p, c, roundedRect(QRectF(3, 5, 15.5, 15.5), 3.5), solid(badge));
@@ -449,6 +452,13 @@ void addArrows(Table &table)
         path.addPath(arrowHead(QPointF(8, 4), -90, 4));
         path.addPath(line({16, 4}, {16, 20}));
         path.addPath(arrowHead(QPointF(16, 20), 90, 4));
+        strokePath(p, c, path);
+    });
+    add("arrow.left.arrow.right", [](QPainter &p, const QColor &c) {
+        QPainterPath path = line({20, 8}, {4, 8});
+        path.addPath(arrowHead(QPointF(4, 8), 180, 4));
+        path.addPath(line({4, 16}, {20, 16}));
+        path.addPath(arrowHead(QPointF(20, 16), 0, 4));
         strokePath(p, c, path);
     });
     add("chevron.down", [](QPainter &p, const QColor &c) {
@@ -906,6 +916,18 @@ void addTalkAndTools(Table &table)
         QPainterPath path = polygon({{3, 11}, {21, 3}, {14, 21}, {11, 13}});
         path.addPath(line({11, 13}, {21, 3}));
         strokePath(p, c, path);
+    });
+    add("curlybraces", [](QPainter &p, const QColor &c) {
+        // Each brace: a shallow curve to a point at mid-height and back.
+        QPainterPath braces;
+        for (const qreal side : {-1.0, 1.0}) {
+            const qreal outer = 12 + side * 8.5;
+            const qreal inner = 12 + side * 5.5;
+            braces.moveTo(inner, 4);
+            braces.cubicTo(outer - side * 1, 4, inner + side * 0.5, 12, outer, 12);
+            braces.cubicTo(inner + side * 0.5, 12, outer - side * 1, 20, inner, 20);
+        }
+        strokePath(p, c, braces);
     });
     add("doc.on.doc", [](QPainter &p, const QColor &c) {
         QPainterPath path = roundedRect(QRectF(8, 7, 12, 14), 2);
