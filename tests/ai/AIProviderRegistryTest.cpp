@@ -8,6 +8,8 @@
 #include "platform/secrets/MemorySecretStore.h"
 #include "storage/AppSettings.h"
 
+#include "support/TestFiles.h"
+
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -27,11 +29,7 @@ protected:
     void SetUp() override
     {
         KeychainStore::setSecretStore(std::make_shared<platform::MemorySecretStore>());
-        QFile tool(folder.filePath(QStringLiteral("claude")));
-        ASSERT_TRUE(tool.open(QIODevice::WriteOnly));
-        tool.write("#!/bin/sh\n");
-        tool.close();
-        tool.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        test::writeTestProgram(folder.filePath(QStringLiteral("claude")));
         QFile plain(folder.filePath(QStringLiteral("plain")));
         ASSERT_TRUE(plain.open(QIODevice::WriteOnly));
     }

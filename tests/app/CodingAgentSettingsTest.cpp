@@ -4,6 +4,8 @@
 #include "ui/settings/CodingAgentSettingsView.h"
 #include "ui/settings/SettingsControls.h"
 
+#include "support/TestFiles.h"
+
 #include <QComboBox>
 #include <QFile>
 #include <QLineEdit>
@@ -25,11 +27,7 @@ namespace {
 QString tool(const QTemporaryDir &folder, const QString &name)
 {
     const QString path = folder.filePath(name);
-    QFile file(path);
-    file.open(QIODevice::WriteOnly);
-    file.write("#!/bin/sh\n");
-    file.close();
-    file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    test::writeTestProgram(path);
     return path;
 }
 

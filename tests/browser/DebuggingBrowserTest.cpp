@@ -1,6 +1,8 @@
 #include "browser/DebuggingBrowser.h"
 #include "browser/BrowserTestPrinting.h"
 
+#include "support/TestFiles.h"
+
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -26,11 +28,7 @@ public:
     QString program(const QString &relativePath)
     {
         const QString path = m_root.filePath(relativePath);
-        QFile file(path);
-        file.open(QIODevice::WriteOnly);
-        file.write("#!/bin/sh\n");
-        file.close();
-        file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        test::writeTestProgram(path);
         return path;
     }
     void desktopEntry(const QString &id, const QString &exec)

@@ -18,6 +18,13 @@ void writeTestFile(const QString &path, const QByteArray &bytes)
         ADD_FAILURE() << "Could not write " << path.toStdString();
 }
 
+void writeTestProgram(const QString &path, const QByteArray &body)
+{
+    writeTestFile(path, "#!/bin/sh\n" + body);
+    if (!QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner))
+        ADD_FAILURE() << "Could not make " << path.toStdString() << " runnable";
+}
+
 QByteArray readTestFile(const QString &path)
 {
     QFile file(path);
