@@ -67,8 +67,6 @@ AppModel::AppModel(AppSettings &settings, const LibraryStore &store, Services se
     m_problems = std::make_unique<ProblemsController>(
         m_settings, m_services.windows, m_services.toasts,
         [this](const FixableProblem::Place &place) { openProblemPlace(place); });
-    connect(m_problems.get(), &ProblemsController::problemsChanged, this,
-            &AppModel::problemsChanged);
     m_agentScan = std::make_unique<AgentScanController>(*m_services.clock);
     m_handoffHub = std::make_unique<ModelHandoffHub>(*this);
     m_handoff = std::make_unique<HandoffController>(*m_handoffHub, m_settings, *m_services.clock,
@@ -81,7 +79,8 @@ AppModel::AppModel(AppSettings &settings, const LibraryStore &store, Services se
         *this,
         BrowserCaptureController::Services{m_services.browser, m_services.input, m_services.clock,
                                            m_services.timers, m_services.markup});
-    connect(&m_settings, &AppSettings::writeFailed, this, &AppModel::reportLibraryWriteFailure);
+    connect(&m_settings, &AppSettings::writeFailed, m_problems.get(),
+            &ProblemsController::reportLibraryWriteFailure);
     // The events of a capture the user has moved away from are let go: one
     // capture's timeline can take gigabytes.
     connect(this, &AppModel::selectedBugIDChanged, this, [this] {

@@ -125,7 +125,6 @@ class AppModel : public QObject
 
 public:
     using PermissionMap = QMap<PermissionKind, bool>;
-    using ProblemMap = QMap<FixableProblem::Key, FixableProblem>;
     using EventCache = QHash<QUuid, QList<InputEvent>>;
 
     // The collaborators, owned by whoever made the model and outliving it.
@@ -222,8 +221,6 @@ public:
     }
     const QStringList &narrationGroup() const { return m_narrationGroup; }
     double narrationGroupStartHost() const { return m_narrationGroupStartHost; }
-    // The current problems, at most one per key.
-    const ProblemMap &problems() const;
     SettingsTab settingsTab() const { return m_settingsTab; }
     bool browserConnected() const { return m_browserConnected; }
     qint64 cdpTabs() const { return m_cdpTabs; }
@@ -356,7 +353,6 @@ public:
     {
         assign(m_narrationGroupStartHost, value, &AppModel::narrationGroupStartHostChanged);
     }
-    void setProblems(const ProblemMap &value);
     void setSettingsTab(SettingsTab value)
     {
         assign(m_settingsTab, value, &AppModel::settingsTabChanged);
@@ -450,10 +446,8 @@ public:
     // Whether the start-up load is running.
     bool isLoadingLibrary() const { return m_libraryLoad != nullptr; }
 
-    // --- Problems (ProblemsController; these forward to it)
+    // --- Problems (the list and its rules: fixableProblems())
 
-    void reportProblem(const FixableProblem &problem, bool toastAllowed, double duration = 10);
-    void clearProblem(FixableProblem::Key key);
     // The fix of a problem: a system place checks the permissions again; a
     // project place makes its project active (when it exists) and opens the
     // project window at the section.
@@ -979,11 +973,6 @@ public:
     // A stored AI credential may have changed (recheckAIProvider).
     Q_SIGNAL void aiCredentialsChanged();
 
-public slots:
-    // A write of the library or the settings failed where no operation of
-    // the model could report it: the library problem with that message.
-    void reportLibraryWriteFailure(const QString &message);
-
 signals:
     void projectsChanged();
     void activeProjectIDChanged();
@@ -1014,7 +1003,6 @@ signals:
     void activeNarrationSessionIDChanged();
     void narrationGroupChanged();
     void narrationGroupStartHostChanged();
-    void problemsChanged();
     void settingsTabChanged();
     void browserConnectedChanged();
     void cdpTabsChanged();
@@ -1084,10 +1072,6 @@ private:
     void repairCaptures();
     void markFailed(const QUuid &id, const QString &message);
 
-    // Reports the library problem for a capture operation ("Saving",
-    // "Deleting") that failed with reason.
-    void reportCaptureWriteFailure(const QString &verb, const BugCapture &capture,
-                                   const QString &reason);
     void storeBugInPlace(const BugCapture &capture);
     static QCoro::Task<void> runAgentProbe(QPointer<AppModel> model,
                                            std::shared_ptr<const AIProvider> provider,

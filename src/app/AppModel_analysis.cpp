@@ -1,6 +1,7 @@
 #include "app/AppModel.h"
 
 #include "ai/AIProvider.h"
+#include "app/ProblemsController.h"
 #include "model/AppLog.h"
 #include "model/CancellationError.h"
 #include "storage/AppSettings.h"
@@ -25,14 +26,15 @@ void AppModel::queueAnalysis(const QUuid &id)
             capture->status = BugStatus::waitingForProvider();
             updateBug(*capture);
         }
-        reportProblem(FixableProblem::aiProviderMissing(), true, 10);
+        fixableProblems().reportProblem(FixableProblem::aiProviderMissing(), true, 10);
         return;
     }
 
     // A failing agent stays reported; only "nothing is set up" is over.
-    const auto stored = problems().find(FixableProblem::Key::aiProvider);
-    if (stored != problems().end() && *stored == FixableProblem::aiProviderMissing())
-        clearProblem(FixableProblem::Key::aiProvider);
+    const auto stored = fixableProblems().problems().find(FixableProblem::Key::aiProvider);
+    if (stored != fixableProblems().problems().end() &&
+        *stored == FixableProblem::aiProviderMissing())
+        fixableProblems().clearProblem(FixableProblem::Key::aiProvider);
     if (auto capture = bug(id)) {
         capture->status = BugStatus::queued();
         updateBug(*capture);
@@ -95,7 +97,7 @@ void AppModel::checkAnalysisAgent(bool toastAllowed)
                                : QStringLiteral("The chosen agent is no longer installed at ") +
                                      m_settings.analysisAgentPath() + u'.';
     setAnalysisAgentStatus(AgentStatus::failed(reason));
-    reportProblem(FixableProblem::aiProviderMissing(), toastAllowed, 10);
+    fixableProblems().reportProblem(FixableProblem::aiProviderMissing(), toastAllowed, 10);
 }
 
 QCoro::Task<void> AppModel::runAgentProbe(QPointer<AppModel> model,
@@ -120,8 +122,8 @@ QCoro::Task<void> AppModel::runAgentProbe(QPointer<AppModel> model,
     if (answer) {
         model->setAnalysisAgentStatus(AgentStatus::ok(*answer));
         model->setAnalysisAgentPreflightPassed(true);
-        if (model->problems().contains(FixableProblem::Key::aiProvider))
-            model->clearProblem(FixableProblem::Key::aiProvider);
+        if (model->fixableProblems().problems().contains(FixableProblem::Key::aiProvider))
+            model->fixableProblems().clearProblem(FixableProblem::Key::aiProvider);
         co_return;
     }
 
@@ -140,7 +142,7 @@ QCoro::Task<void> AppModel::runAgentProbe(QPointer<AppModel> model,
         ProjectSection::analysis, active ? std::optional<QUuid>(active->id) : std::nullopt};
     problem.chip = FixableProblem::agentFailureChip;
     problem.symbol = QStringLiteral("terminal");
-    model->reportProblem(problem, false, 10);
+    model->fixableProblems().reportProblem(problem, false, 10);
 }
 
 } // namespace tollix

@@ -1,6 +1,7 @@
 #include "app/AppModel.h"
 
 #include "ai/AIProviderRegistry.h"
+#include "app/ProblemsController.h"
 #include "model/CancellationToken.h"
 #include "model/TimestampNote.h"
 #include "platform/clock/TimerSource.h"
@@ -72,9 +73,10 @@ void AppModel::scheduleAnalysisRetry()
 void AppModel::resumeWaitingAnalyses()
 {
     if (makeProvider()) {
-        const auto stored = problems().find(FixableProblem::Key::aiProvider);
-        if (stored != problems().end() && *stored == FixableProblem::aiProviderMissing())
-            clearProblem(FixableProblem::Key::aiProvider);
+        const auto stored = fixableProblems().problems().find(FixableProblem::Key::aiProvider);
+        if (stored != fixableProblems().problems().end() &&
+            *stored == FixableProblem::aiProviderMissing())
+            fixableProblems().clearProblem(FixableProblem::Key::aiProvider);
     }
     const QList<BugCapture> captures = m_bugs;
     for (const BugCapture &capture : captures) {
@@ -85,8 +87,8 @@ void AppModel::resumeWaitingAnalyses()
 
 void AppModel::recheckAIProvider()
 {
-    if (problems().contains(FixableProblem::Key::aiProvider))
-        clearProblem(FixableProblem::Key::aiProvider);
+    if (fixableProblems().problems().contains(FixableProblem::Key::aiProvider))
+        fixableProblems().clearProblem(FixableProblem::Key::aiProvider);
     checkAnalysisAgent(false);
     resumeWaitingAnalyses();
     emit aiCredentialsChanged();

@@ -2,6 +2,7 @@
 
 #include "ai/AIAnalysisResult.h"
 #include "ai/AIProvider.h"
+#include "app/ProblemsController.h"
 #include "app/Toast.h"
 #include "model/AppLog.h"
 #include "model/HexColor.h"
@@ -149,9 +150,9 @@ void AppModel::applyAnalysisResult(const QUuid &id, const AIAnalysisResult &resu
     }
     updateBug(*capture);
 
-    const auto problem = problems().find(FixableProblem::Key::aiProvider);
-    if (problem != problems().end() && problem->isAgentFailure())
-        clearProblem(FixableProblem::Key::aiProvider);
+    const auto problem = fixableProblems().problems().find(FixableProblem::Key::aiProvider);
+    if (problem != fixableProblems().problems().end() && problem->isAgentFailure())
+        fixableProblems().clearProblem(FixableProblem::Key::aiProvider);
     if (provider.id() == agentProviderID) {
         setAnalysisAgentStatus(
             AgentStatus::ok(provider.modelLabel() + QStringLiteral(" answered.")));
@@ -225,7 +226,7 @@ void AppModel::handleAnalysisFailure(const QUuid &id, const QString &description
     problem.place = FixableProblem::ProjectPlace{ProjectSection::analysis, projectID};
     problem.chip = FixableProblem::agentFailureChip;
     problem.symbol = QStringLiteral("terminal");
-    reportProblem(problem, false, 10);
+    fixableProblems().reportProblem(problem, false, 10);
 }
 
 } // namespace tollix

@@ -1,5 +1,6 @@
 #include "app/AppModel.h"
 
+#include "app/ProblemsController.h"
 #include "model/AppLog.h"
 #include "model/CaptureEvidence.h"
 #include "storage/AppSettings.h"
@@ -148,7 +149,7 @@ QCoro::Task<IssueLink> AppModel::fileGitHubIssue(QUuid id)
         current->issues.append(link);
         updateBug(*current);
     }
-    clearProblem(FixableProblem::Key::github);
+    fixableProblems().clearProblem(FixableProblem::Key::github);
     co_return link;
 }
 

@@ -2,6 +2,7 @@
 
 #include "app/AppWindows.h"
 #include "app/MarkupOverlays.h"
+#include "app/ProblemsController.h"
 #include "app/RecordingEngines.h"
 #include "app/SpeechEngines.h"
 #include "app/Toast.h"
@@ -173,7 +174,7 @@ QCoro::Task<void> AppModel::enableTalkToCapture(QPointer<AppModel> model)
         co_return;
     if (missing) {
         model->setHandsFreeActive(false);
-        model->reportProblem(FixableProblem::narrationOff(*missing), false);
+        model->fixableProblems().reportProblem(FixableProblem::narrationOff(*missing), false);
         co_return;
     }
     if (model->m_recordingState == RecordingState::recording)

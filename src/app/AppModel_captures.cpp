@@ -1,6 +1,7 @@
 #include "app/AppModel.h"
 
 #include "app/HandoffController.h"
+#include "app/ProblemsController.h"
 #include "model/AppLog.h"
 #include "platform/clock/TimerSource.h"
 #include "storage/LibraryError.h"
@@ -207,7 +208,7 @@ void AppModel::saveBug(const BugCapture &capture)
     if (!writeBug(capture, &error)) {
         // Silently dropping it would leave the user believing it was kept.
         AppLog::store().error(QStringLiteral("Saving bug failed: %1"), error);
-        reportCaptureWriteFailure(QStringLiteral("Saving"), capture, error);
+        fixableProblems().reportCaptureWriteFailure(QStringLiteral("Saving"), capture, error);
         return;
     }
     // There is room again: what waited for it goes now too.
@@ -242,7 +243,7 @@ std::optional<QString> AppModel::updateBugForAgent(const BugCapture &capture)
         return std::nullopt;
     }
     AppLog::store().error(QStringLiteral("Saving bug failed: %1"), reason);
-    reportCaptureWriteFailure(QStringLiteral("Saving"), capture, reason);
+    fixableProblems().reportCaptureWriteFailure(QStringLiteral("Saving"), capture, reason);
     return reason;
 }
 
@@ -312,7 +313,8 @@ void AppModel::deleteBug(const QUuid &id)
                 restored.append(queued);
         }
         setAnalysisPending(restored);
-        reportCaptureWriteFailure(QStringLiteral("Deleting"), *capture, error.description());
+        fixableProblems().reportCaptureWriteFailure(QStringLiteral("Deleting"), *capture,
+                                                    error.description());
         return;
     }
 

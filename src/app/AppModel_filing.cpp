@@ -1,6 +1,7 @@
 #include "app/AppModel.h"
 
 #include "ai/SecretRedactor.h"
+#include "app/ProblemsController.h"
 #include "app/Toast.h"
 #include "model/AppLog.h"
 #include "model/CaptureEvidence.h"
@@ -286,7 +287,7 @@ QCoro::Task<IssueLink> AppModel::performIssueFiling(QUuid id)
         filed->issues.append(link);
         model->updateBug(*filed);
     }
-    model->clearProblem(FixableProblem::Key::github);
+    model->fixableProblems().clearProblem(FixableProblem::Key::github);
     if (!created.warnings.isEmpty()) {
         Toast toast;
         toast.title = created.identifier + QStringLiteral(" created");
@@ -319,7 +320,7 @@ void AppModel::reportIssueFilingFailure(const QUuid &id, const QString &descript
     problem.message = message;
     problem.place = FixableProblem::ProjectPlace{ProjectSection::issues, projectID};
     problem.symbol = QStringLiteral("arrow.up.right.square");
-    reportProblem(problem, true, 10);
+    fixableProblems().reportProblem(problem, true, 10);
 }
 
 } // namespace tollix

@@ -3,6 +3,7 @@
 #include "app/AppWindows.h"
 #include "app/HotKeyRegistry.h"
 #include "app/PermissionProbe.h"
+#include "app/ProblemsController.h"
 #include "app/Toast.h"
 #include "model/AppLog.h"
 #include "model/HexColor.h"
@@ -63,9 +64,9 @@ void AppModel::registerCaptureHotKey()
 {
     const HotKeyCombo combo = m_settings.hotKey();
     if (registerCaptureSlot(combo))
-        clearProblem(FixableProblem::Key::hotKey);
+        fixableProblems().clearProblem(FixableProblem::Key::hotKey);
     else if (m_services.hotKeys)
-        reportProblem(hotKeyRefused(combo), true, 10);
+        fixableProblems().reportProblem(hotKeyRefused(combo), true, 10);
     registerToolWheelHotKey();
 }
 
@@ -93,12 +94,12 @@ void AppModel::setCaptureHotKey(const HotKeyCombo &combo)
     const HotKeyCombo previous = m_settings.hotKey();
     m_settings.setHotKey(combo);
     if (registerCaptureSlot(combo)) {
-        clearProblem(FixableProblem::Key::hotKey);
+        fixableProblems().clearProblem(FixableProblem::Key::hotKey);
         return;
     }
     m_settings.setHotKey(previous);
     registerCaptureSlot(previous);
-    reportProblem(hotKeyRefused(combo), true, 10);
+    fixableProblems().reportProblem(hotKeyRefused(combo), true, 10);
 }
 
 void AppModel::setToolWheelHotKey(const HotKeyCombo &combo)

@@ -4,6 +4,7 @@
 
 #include "app/AppModel.h"
 
+#include "app/ProblemsController.h"
 #include "model/AppLog.h"
 #include "platform/clock/TimerSource.h"
 #include "storage/LibraryError.h"
@@ -30,7 +31,7 @@ void AppModel::noteDamagedSettings(const QString &keptAt)
 void AppModel::showLibraryHealth()
 {
     if (const std::optional<qint64> &newer = m_store.newerSchemaVersion())
-        reportProblem(FixableProblem::newerLibrary(*newer), true, 10);
+        fixableProblems().reportProblem(FixableProblem::newerLibrary(*newer), true, 10);
 
     QStringList lines = m_unreadableFiles;
     if (m_damagedSettingsKeptAt)
@@ -38,7 +39,7 @@ void AppModel::showLibraryHealth()
                                     "default settings")
                          .arg(QFileInfo(*m_damagedSettingsKeptAt).fileName()));
     if (!lines.isEmpty())
-        reportProblem(FixableProblem::unreadableFiles(lines), true, 10);
+        fixableProblems().reportProblem(FixableProblem::unreadableFiles(lines), true, 10);
 }
 
 bool AppModel::writeBug(const BugCapture &capture, QString *error)
@@ -117,9 +118,9 @@ bool AppModel::retryUnsavedWrites()
     const bool done =
         m_unsavedBugIDs.isEmpty() && m_unsavedSessionIDs.isEmpty() && !m_projectsUnsaved;
     if (done) {
-        if (problems().contains(FixableProblem::Key::library)) {
+        if (fixableProblems().problems().contains(FixableProblem::Key::library)) {
             AppLog::store().info(QStringLiteral("Everything unsaved is written now"));
-            clearProblem(FixableProblem::Key::library);
+            fixableProblems().clearProblem(FixableProblem::Key::library);
         }
     } else {
         scheduleUnsavedRetry();
@@ -130,9 +131,9 @@ bool AppModel::retryUnsavedWrites()
 void AppModel::recordingWritesChanged(const std::optional<QString> &failure)
 {
     if (failure)
-        reportProblem(FixableProblem::recordingNotSaved(*failure), true, 10);
-    else if (problems().contains(FixableProblem::Key::recordingStorage))
-        clearProblem(FixableProblem::Key::recordingStorage);
+        fixableProblems().reportProblem(FixableProblem::recordingNotSaved(*failure), true, 10);
+    else if (fixableProblems().problems().contains(FixableProblem::Key::recordingStorage))
+        fixableProblems().clearProblem(FixableProblem::Key::recordingStorage);
 }
 
 void AppModel::releaseEvents(const QUuid &id)

@@ -1,5 +1,6 @@
 #include "app/AppModel.h"
 
+#include "app/ProblemsController.h"
 #include "app/RecordingEngines.h"
 #include "app/SpeechEngines.h"
 #include "app/Toast.h"
@@ -113,13 +114,13 @@ QCoro::Task<void> AppModel::runNarrationStart(QPointer<AppModel> model, QString 
         // Linux has no settings page for the microphone or speech: the
         // problem points at the section that shows what Tollix may record,
         // and its text says what to check.
-        model->reportProblem(FixableProblem::narrationOff(*error), true, 10);
+        model->fixableProblems().reportProblem(FixableProblem::narrationOff(*error), true, 10);
         model->setActiveNarrationURL(std::nullopt);
         co_return;
     }
     if (!narrator.isRunning())
         co_return;
-    model->clearProblem(FixableProblem::Key::narration);
+    model->fixableProblems().clearProblem(FixableProblem::Key::narration);
     AppLog::input().info(
         QStringLiteral("Narration running; hands-free capture %1"),
         logPublic(model->m_handsFreeActive ? QStringLiteral("on") : QStringLiteral("off")));
@@ -216,7 +217,7 @@ void AppModel::handleNarrationFailure(const QString &message)
     stopHandsFree();
     setLastError(message);
     closeNarrationSegment();
-    reportProblem(FixableProblem::narrationOff(message), true, 12);
+    fixableProblems().reportProblem(FixableProblem::narrationOff(message), true, 12);
 }
 
 void AppModel::closeNarrationSegment()

@@ -1,6 +1,7 @@
 #include "app/AppModel.h"
 
 #include "app/PermissionProbe.h"
+#include "app/ProblemsController.h"
 #include "app/RecordingEngines.h"
 #include "app/Toast.h"
 #include "capture/RecorderError.h"
@@ -31,7 +32,7 @@ QCoro::Task<void> AppModel::startRecordingByPointing()
     if (m_services.permissions &&
         !m_services.permissions->isGranted(PermissionKind::screenRecording)) {
         setLastError(RecorderError::permissionDenied().description());
-        reportProblem(
+        fixableProblems().reportProblem(
             FixableProblem::screenRecordingOff(m_services.permissions->isWaylandWithoutX()), true,
             10);
         co_return;

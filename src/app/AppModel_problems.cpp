@@ -1,29 +1,8 @@
 #include "app/AppModel.h"
 
 #include "app/AppWindows.h"
-#include "app/ProblemsController.h"
 
 namespace tollix {
-
-const AppModel::ProblemMap &AppModel::problems() const
-{
-    return m_problems->problems();
-}
-
-void AppModel::setProblems(const ProblemMap &value)
-{
-    m_problems->setProblems(value);
-}
-
-void AppModel::reportProblem(const FixableProblem &problem, bool toastAllowed, double duration)
-{
-    m_problems->reportProblem(problem, toastAllowed, duration);
-}
-
-void AppModel::clearProblem(FixableProblem::Key key)
-{
-    m_problems->clearProblem(key);
-}
 
 void AppModel::openProblemPlace(const FixableProblem::Place &place)
 {
@@ -45,17 +24,6 @@ FixableProblem::Place AppModel::analysisSettingsPlace(const BugCapture &capture)
         project = projectForSession(*owner);
     return FixableProblem::ProjectPlace{ProjectSection::analysis,
                                         project ? std::optional<QUuid>(project->id) : std::nullopt};
-}
-
-void AppModel::reportLibraryWriteFailure(const QString &message)
-{
-    m_problems->reportLibraryWriteFailure(message);
-}
-
-void AppModel::reportCaptureWriteFailure(const QString &verb, const BugCapture &capture,
-                                         const QString &reason)
-{
-    m_problems->reportCaptureWriteFailure(verb, capture, reason);
 }
 
 } // namespace tollix

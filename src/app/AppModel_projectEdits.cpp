@@ -1,5 +1,6 @@
 #include "app/AppModel.h"
 
+#include "app/ProblemsController.h"
 #include "app/Toast.h"
 #include "model/AppLog.h"
 #include "model/HexColor.h"
@@ -110,7 +111,7 @@ void AppModel::deleteProject(const QUuid &id)
     saveProjects();
     // After the projects' save, whose success would clear it.
     if (failure)
-        reportLibraryWriteFailure(
+        fixableProblems().reportLibraryWriteFailure(
             QStringLiteral("Moving the recordings of a deleted project failed: ") + *failure +
             QStringLiteral(". Check the disk has space and that the library folder is writable."));
 }

@@ -1,5 +1,6 @@
 #include "app/AppModel.h"
 
+#include "app/ProblemsController.h"
 #include "model/AppLog.h"
 #include "storage/LibraryError.h"
 #include "storage/LibraryStore.h"
@@ -44,11 +45,11 @@ void AppModel::saveProjects()
     } catch (const LibraryError &error) {
         AppLog::store().error(QStringLiteral("Saving projects failed: %1"), error.description());
         keepProjectsUnsaved();
-        reportLibraryWriteFailure(QStringLiteral("Saving your projects failed: ") +
-                                  error.description() +
-                                  QStringLiteral(". Your edits may not be saved. Check the disk "
-                                                 "has space and that the library folder is "
-                                                 "writable."));
+        fixableProblems().reportLibraryWriteFailure(
+            QStringLiteral("Saving your projects failed: ") + error.description() +
+            QStringLiteral(". Your edits may not be saved. Check the disk "
+                           "has space and that the library folder is "
+                           "writable."));
     }
 }
 

@@ -4,6 +4,7 @@
 #include "app/HotKeyRegistry.h"
 #include "app/MarkupOverlays.h"
 #include "app/PermissionProbe.h"
+#include "app/ProblemsController.h"
 #include "app/RecordingEngines.h"
 #include "app/Toast.h"
 #include "app/VoiceNoteController.h"
@@ -151,7 +152,7 @@ void AppModel::startRecording(const CaptureSource &source)
         if (m_services.permissions &&
             !m_services.permissions->isGranted(PermissionKind::screenRecording))
             throw RecorderError::permissionDenied();
-        clearProblem(FixableProblem::Key::screenRecording);
+        fixableProblems().clearProblem(FixableProblem::Key::screenRecording);
         if (!m_services.capture)
             throw RecorderError::noDisplays();
         recorder = m_services.capture->makeRecorder(m_store.bufferDirectory(),
@@ -249,9 +250,10 @@ void AppModel::failStart(const QString &description, bool permissionDenied)
     AppLog::app().error(QStringLiteral("Start recording failed: %1"), description);
     setLastError(description);
     if (permissionDenied) {
-        reportProblem(FixableProblem::screenRecordingOff(
-                          m_services.permissions && m_services.permissions->isWaylandWithoutX()),
-                      true, 10);
+        fixableProblems().reportProblem(
+            FixableProblem::screenRecordingOff(m_services.permissions &&
+                                               m_services.permissions->isWaylandWithoutX()),
+            true, 10);
     } else {
         Toast toast;
         toast.title = QStringLiteral("Couldn't start recording");
@@ -320,19 +322,19 @@ void AppModel::checkInputCapture(const QUuid &sessionID)
         return m_services.permissions && m_services.permissions->isGranted(kind);
     };
     if (wantsInputLogging(m_settings) && !m_inputTapInstalled) {
-        reportProblem(granted(PermissionKind::inputMonitoring)
-                          ? FixableProblem::inputMonitoringInactive()
-                          : FixableProblem::inputMonitoringOff(),
-                      true, 10);
+        fixableProblems().reportProblem(granted(PermissionKind::inputMonitoring)
+                                            ? FixableProblem::inputMonitoringInactive()
+                                            : FixableProblem::inputMonitoringOff(),
+                                        true, 10);
     } else {
-        clearProblem(FixableProblem::Key::inputMonitoring);
+        fixableProblems().clearProblem(FixableProblem::Key::inputMonitoring);
     }
     if (m_settings.accessibilityEnrichment() && m_settings.logMouse() &&
         !granted(PermissionKind::accessibility)) {
-        reportProblem(FixableProblem::accessibilityOff(), false, 10);
+        fixableProblems().reportProblem(FixableProblem::accessibilityOff(), false, 10);
         return;
     }
-    clearProblem(FixableProblem::Key::accessibility);
+    fixableProblems().clearProblem(FixableProblem::Key::accessibility);
 }
 
 void AppModel::checkBrowserConnection(const QUuid &sessionID)
@@ -370,7 +372,7 @@ void AppModel::writeSessionFile(const Session &session, bool reportFailure)
                               error.description());
         keepSessionUnsaved(session.id);
         if (reportFailure)
-            reportLibraryWriteFailure(error.description());
+            fixableProblems().reportLibraryWriteFailure(error.description());
     }
 }
 
@@ -412,7 +414,7 @@ QCoro::Task<void> AppModel::stopRecording()
          {FixableProblem::Key::narration, FixableProblem::Key::inputMonitoring,
           FixableProblem::Key::accessibility, FixableProblem::Key::browser,
           FixableProblem::Key::recordingStorage})
-        clearProblem(key);
+        fixableProblems().clearProblem(key);
     setBrowserConnected(false);
     m_browserCapture->stopRecording();
     if (m_services.input)

@@ -2,6 +2,7 @@
 
 #include "app/AgentScanController.h"
 #include "app/HandoffController.h"
+#include "app/ProblemsController.h"
 #include "app/SavedCaptureState.h"
 #include "app/SpeechEngines.h"
 #include "app/Toast.h"
@@ -349,7 +350,8 @@ void AppModel::separateCapture(const InputEvent &error, const QUuid &sourceID)
     if (writeFailure) {
         AppLog::app().error(QStringLiteral("Separate capture from saved #%1 failed: %2"),
                             source->number, *writeFailure);
-        reportCaptureWriteFailure(QStringLiteral("Saving"), capture, *writeFailure);
+        fixableProblems().reportCaptureWriteFailure(QStringLiteral("Saving"), capture,
+                                                    *writeFailure);
         return;
     }
 

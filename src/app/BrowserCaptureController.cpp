@@ -5,6 +5,7 @@
 #include "app/FixableProblem.h"
 #include "app/MarkRequest.h"
 #include "app/MarkupOverlays.h"
+#include "app/ProblemsController.h"
 #include "app/RecordingEngines.h"
 #include "capture/AvailableContent.h"
 #include "capture/CaptureSources.h"
@@ -151,7 +152,7 @@ void BrowserCaptureController::handleConnectionChanged(int count)
     m_model.setCdpTabs(count);
     m_model.setBrowserConnected(count > 0);
     if (count > 0)
-        m_model.clearProblem(FixableProblem::Key::browser);
+        m_model.fixableProblems().clearProblem(FixableProblem::Key::browser);
 }
 
 void BrowserCaptureController::autoMarkBrowserError(const InputEvent &event)
@@ -245,7 +246,7 @@ void BrowserCaptureController::checkConnection(const QUuid &sessionID)
                !m_model.browserConnected();
     };
     if (!stillWanted() || !m_services.bridge) {
-        m_model.clearProblem(FixableProblem::Key::browser);
+        m_model.fixableProblems().clearProblem(FixableProblem::Key::browser);
         return;
     }
     QPointer<BrowserCaptureController> self(this);
@@ -257,7 +258,7 @@ void BrowserCaptureController::checkConnection(const QUuid &sessionID)
         if (running && stillWanted())
             self->reportNotConnected(stillWanted);
         else
-            self->m_model.clearProblem(FixableProblem::Key::browser);
+            self->m_model.fixableProblems().clearProblem(FixableProblem::Key::browser);
     });
 }
 
@@ -269,7 +270,7 @@ void BrowserCaptureController::reportNotConnected(std::function<bool()> stillWan
             if (!self || !stillWanted())
                 return;
             const int port = int(self->m_model.settings().browserDebuggingPort());
-            self->m_model.reportProblem(
+            self->m_model.fixableProblems().reportProblem(
                 FixableProblem::browserNotConnected(browser, port, self->browserProfileFolder()),
                 true, 10);
         });

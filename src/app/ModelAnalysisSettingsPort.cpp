@@ -4,6 +4,7 @@
 #include "ai/ChatGPTSignIn.h"
 #include "app/AppModel.h"
 #include "app/KeyringQueue.h"
+#include "app/ProblemsController.h"
 
 namespace tollix {
 
@@ -12,7 +13,8 @@ ModelAnalysisSettingsPort::ModelAnalysisSettingsPort(AppModel &model, QObject *p
 {
     connect(&model, &AppModel::analysisAgentStatusChanged, this,
             &AnalysisSettingsPort::analysisAgentStatusChanged);
-    connect(&model, &AppModel::problemsChanged, this, &AnalysisSettingsPort::problemsChanged);
+    connect(&model.fixableProblems(), &ProblemsController::problemsChanged, this,
+            &AnalysisSettingsPort::problemsChanged);
 }
 
 AppSettings &ModelAnalysisSettingsPort::settings()
@@ -42,20 +44,20 @@ void ModelAnalysisSettingsPort::setAnalysisAgentStatus(const std::optional<Agent
 
 std::optional<FixableProblem> ModelAnalysisSettingsPort::problem(FixableProblem::Key key) const
 {
-    const auto found = m_model.problems().constFind(key);
-    if (found == m_model.problems().constEnd())
+    const auto found = m_model.fixableProblems().problems().constFind(key);
+    if (found == m_model.fixableProblems().problems().constEnd())
         return std::nullopt;
     return *found;
 }
 
 void ModelAnalysisSettingsPort::reportProblem(const FixableProblem &problem)
 {
-    m_model.reportProblem(problem, false);
+    m_model.fixableProblems().reportProblem(problem, false);
 }
 
 void ModelAnalysisSettingsPort::clearProblem(FixableProblem::Key key)
 {
-    m_model.clearProblem(key);
+    m_model.fixableProblems().clearProblem(key);
 }
 
 void ModelAnalysisSettingsPort::checkAnalysisAgent()

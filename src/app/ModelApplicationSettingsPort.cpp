@@ -3,6 +3,7 @@
 #include "app/AppModel.h"
 #include "app/FileManagerReveal.h"
 #include "app/HandoffController.h"
+#include "app/ProblemsController.h"
 #include "storage/LibraryStore.h"
 
 namespace tollix {
@@ -12,7 +13,8 @@ ModelApplicationSettingsPort::ModelApplicationSettingsPort(AppModel &model, QObj
 {
     connect(&model.handoff(), &HandoffController::mcpListeningChanged, this,
             &ApplicationSettingsPort::mcpStateChanged);
-    connect(&model, &AppModel::problemsChanged, this, &ApplicationSettingsPort::problemsChanged);
+    connect(&model.fixableProblems(), &ProblemsController::problemsChanged, this,
+            &ApplicationSettingsPort::problemsChanged);
     connect(&model, &AppModel::permissionStatusChanged, this,
             &ApplicationSettingsPort::permissionStatusChanged);
 }
@@ -46,8 +48,8 @@ void ModelApplicationSettingsPort::stopMCPServer()
 
 std::optional<FixableProblem> ModelApplicationSettingsPort::problem(FixableProblem::Key key) const
 {
-    const auto found = m_model.problems().constFind(key);
-    if (found == m_model.problems().constEnd())
+    const auto found = m_model.fixableProblems().problems().constFind(key);
+    if (found == m_model.fixableProblems().problems().constEnd())
         return std::nullopt;
     return *found;
 }

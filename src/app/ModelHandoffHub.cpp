@@ -1,6 +1,7 @@
 #include "app/ModelHandoffHub.h"
 
 #include "app/AppModel.h"
+#include "app/ProblemsController.h"
 #include "model/CaptureEvidence.h"
 #include "trackers/markdown/IssueMarkdown.h"
 
@@ -84,12 +85,12 @@ void ModelHandoffHub::replaceBug(const BugCapture &capture)
 
 void ModelHandoffHub::reportProblem(const FixableProblem &problem)
 {
-    m_model.reportProblem(problem, true);
+    m_model.fixableProblems().reportProblem(problem, true);
 }
 
 void ModelHandoffHub::clearProblem(FixableProblem::Key key)
 {
-    m_model.clearProblem(key);
+    m_model.fixableProblems().clearProblem(key);
 }
 
 } // namespace tollix

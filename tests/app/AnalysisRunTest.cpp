@@ -1,6 +1,7 @@
 #include "ModelFixture.h"
 #include "ai/AIAnalysisResult.h"
 #include "ai/SecretRedactor.h"
+#include "app/ProblemsController.h"
 #include "model/JsonCoding.h"
 #include "storage/KeychainStore.h"
 #include "support/LogCapture.h"
@@ -129,7 +130,8 @@ TEST_F(AnalysisRuns, WaitingCapturesResumeOnceAfterABurstOfCredentialEdits)
     const BugCapture waiting = clipCapture(1);
     m.queueAnalysis(waiting.id);
     EXPECT_EQ(stateOf(waiting.id), State::waitingForProvider);
-    EXPECT_EQ(m.problems().value(Key::aiProvider), FixableProblem::aiProviderMissing());
+    EXPECT_EQ(m.fixableProblems().problems().value(Key::aiProvider),
+              FixableProblem::aiProviderMissing());
 
     // Without a provider the retry leaves the capture waiting.
     m.scheduleAnalysisRetry();
@@ -147,7 +149,7 @@ TEST_F(AnalysisRuns, WaitingCapturesResumeOnceAfterABurstOfCredentialEdits)
     ASSERT_TRUE(test::waitFor([&] { return provider().pendingAnalyses() == 1; }));
     // One resumption: it asks for a provider once, then the queue and the run once each.
     EXPECT_EQ(providers.made - madeBefore, 3);
-    EXPECT_FALSE(m.problems().contains(Key::aiProvider));
+    EXPECT_FALSE(m.fixableProblems().problems().contains(Key::aiProvider));
 }
 
 TEST_F(AnalysisRuns, ResumingClearsOnlyTheNothingSetUpProblem)
@@ -167,9 +169,9 @@ TEST_F(AnalysisRuns, ResumingClearsOnlyTheNothingSetUpProblem)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        model().reportProblem(c.before, false);
+        model().fixableProblems().reportProblem(c.before, false);
         model().resumeWaitingAnalyses();
-        EXPECT_EQ(model().problems().contains(Key::aiProvider), c.kept);
+        EXPECT_EQ(model().fixableProblems().problems().contains(Key::aiProvider), c.kept);
     }
 }
 
@@ -473,7 +475,7 @@ TEST_F(AnalysisRuns, FailuresAreRecordedRedacted)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        model().clearProblem(Key::aiProvider);
+        model().fixableProblems().clearProblem(Key::aiProvider);
         model().setAnalysisAgentStatus(std::nullopt);
         providers.provider = std::make_shared<test::FakeProvider>(QString::fromUtf8(c.providerID));
         const BugCapture capture = clipCapture(1);
@@ -493,9 +495,10 @@ TEST_F(AnalysisRuns, FailuresAreRecordedRedacted)
         EXPECT_EQ(after.analysis->finishedAt, clock.now());
         EXPECT_FALSE(log.contains(platform::LogLevel::Error, QStringLiteral("ai"),
                                   QRegularExpression(gitLabToken)));
-        EXPECT_EQ(model().problems().contains(Key::aiProvider), c.problem);
+        EXPECT_EQ(model().fixableProblems().problems().contains(Key::aiProvider), c.problem);
         if (c.problem) {
-            const FixableProblem problem = model().problems().value(Key::aiProvider);
+            const FixableProblem problem =
+                model().fixableProblems().problems().value(Key::aiProvider);
             EXPECT_TRUE(problem.isAgentFailure());
             EXPECT_EQ(problem.message,
                       message + " Captures are still saved; fix it under AI analysis, then "
@@ -517,7 +520,7 @@ TEST_F(AnalysisRuns, ACancelledRunIsFailedWithoutAProblem)
     startRun(capture);
     provider().cancelAnalysis(0);
     ASSERT_TRUE(test::waitFor([&] { return stateOf(capture.id) == State::failed; }));
-    EXPECT_FALSE(m.problems().contains(Key::aiProvider));
+    EXPECT_FALSE(m.fixableProblems().problems().contains(Key::aiProvider));
     EXPECT_FALSE(m.analysisAgentStatus().has_value());
     ASSERT_TRUE(test::waitFor([&m] { return !m.analysisActiveBugID(); }));
 }
@@ -602,14 +605,15 @@ TEST_F(AnalysisRuns, AConfirmedReportFollowsTheCapturesAction)
         finishRun(provider().pendingAnalyses() - 1,
                   answer(report(QStringLiteral("Cart empties"), c.outcome)), capture.id);
         if (c.files) {
-            ASSERT_TRUE(test::waitFor([&m] { return m.problems().contains(Key::github); }));
-            const FixableProblem problem = m.problems().value(Key::github);
+            ASSERT_TRUE(test::waitFor(
+                [&m] { return m.fixableProblems().problems().contains(Key::github); }));
+            const FixableProblem problem = m.fixableProblems().problems().value(Key::github);
             EXPECT_EQ(problem.title, "Issue tracker issue not created");
             EXPECT_EQ(problem.message,
                       "Connect Linear, GitHub, GitLab or Jira under Issues first.");
         } else {
             QCoreApplication::processEvents();
-            EXPECT_FALSE(m.problems().contains(Key::github));
+            EXPECT_FALSE(m.fixableProblems().problems().contains(Key::github));
         }
         EXPECT_EQ(handOffs.size(), c.handsOff ? 1 : 0);
     }
@@ -683,7 +687,7 @@ TEST_F(AnalysisRuns, RecheckingAfterSwitchingToACloudProviderRequeuesWaitingCapt
     providers.provider = cloud;
     m.recheckAIProvider();
 
-    EXPECT_FALSE(m.problems().contains(Key::aiProvider));
+    EXPECT_FALSE(m.fixableProblems().problems().contains(Key::aiProvider));
     EXPECT_FALSE(m.analysisAgentStatus().has_value());
     EXPECT_EQ(stateOf(waiting.id), State::queued);
     ASSERT_TRUE(test::waitFor([&] { return cloud->pendingAnalyses() == 1; }));

@@ -1,4 +1,5 @@
 #include "ModelFixture.h"
+#include "app/ProblemsController.h"
 #include "support/WaitFor.h"
 
 #include <gtest/gtest.h>
@@ -62,7 +63,7 @@ TEST_F(Analysis, QueueingWithAndWithoutAProvider)
         AppModel &m = model();
         m.setSessions({session});
         if (c.storedBefore)
-            m.reportProblem(*c.storedBefore, false);
+            m.fixableProblems().reportProblem(*c.storedBefore, false);
         QList<BugCapture> captures;
         for (int number = 1; number <= 3; ++number)
             captures.append(addCapture(session, number, BugStatus::saving()));
@@ -75,9 +76,10 @@ TEST_F(Analysis, QueueingWithAndWithoutAProvider)
             EXPECT_EQ(readCapture(capture, session)->status.state(), c.status);
         }
         EXPECT_EQ(m.analysisPending().size(), c.queued);
-        EXPECT_EQ(m.problems().contains(Key::aiProvider), c.storedAfter.has_value());
+        EXPECT_EQ(m.fixableProblems().problems().contains(Key::aiProvider),
+                  c.storedAfter.has_value());
         if (c.storedAfter) {
-            EXPECT_EQ(m.problems().value(Key::aiProvider), *c.storedAfter);
+            EXPECT_EQ(m.fixableProblems().problems().value(Key::aiProvider), *c.storedAfter);
         }
         EXPECT_EQ(toasts.shown.size(), c.toasts);
     }
@@ -161,7 +163,7 @@ TEST_F(Analysis, TheAgentCheckWithoutAUsableAgentOrWithAnotherProvider)
         m.checkAnalysisAgent(false);
         EXPECT_EQ(m.analysisAgentStatus(), c.status);
         EXPECT_FALSE(m.analysisAgentPreflightPassed());
-        EXPECT_EQ(m.problems().contains(Key::aiProvider), c.problem);
+        EXPECT_EQ(m.fixableProblems().problems().contains(Key::aiProvider), c.problem);
     }
 }
 
@@ -169,7 +171,7 @@ TEST_F(Analysis, OnlyTheNewestCheckSetsTheAgentsStatus)
 {
     configureProvider();
     AppModel &m = model();
-    m.reportProblem(FixableProblem::aiProviderMissing(), false);
+    m.fixableProblems().reportProblem(FixableProblem::aiProviderMissing(), false);
     test::FakeProvider &agent = *providers.provider;
 
     m.checkAnalysisAgent(true);
@@ -186,7 +188,7 @@ TEST_F(Analysis, OnlyTheNewestCheckSetsTheAgentsStatus)
                AgentStatus::ok(QStringLiteral("Fake Agent is installed and signed in."));
     }));
     EXPECT_TRUE(m.analysisAgentPreflightPassed());
-    EXPECT_FALSE(m.problems().contains(Key::aiProvider));
+    EXPECT_FALSE(m.fixableProblems().problems().contains(Key::aiProvider));
 
     // A late success does not undo a newer failure either.
     m.checkAnalysisAgent(false);
@@ -212,9 +214,10 @@ TEST_F(Analysis, AFailingAgentIsReportedWithoutAToastAndWithoutSecrets)
 
     m.checkAnalysisAgent(true);
     providers.provider->fail(0, QStringLiteral("auth failed for ") + key);
-    ASSERT_TRUE(test::waitFor([&m] { return m.problems().contains(Key::aiProvider); }));
+    ASSERT_TRUE(
+        test::waitFor([&m] { return m.fixableProblems().problems().contains(Key::aiProvider); }));
 
-    const FixableProblem problem = m.problems().value(Key::aiProvider);
+    const FixableProblem problem = m.fixableProblems().problems().value(Key::aiProvider);
     EXPECT_TRUE(problem.isAgentFailure());
     EXPECT_EQ(problem.title, "Fake Agent on this computer can't analyze captures right now");
     EXPECT_TRUE(problem.message.endsWith(

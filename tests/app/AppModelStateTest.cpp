@@ -1,4 +1,5 @@
 #include "ModelFixture.h"
+#include "app/ProblemsController.h"
 
 #include <QSignalSpy>
 
@@ -115,14 +116,14 @@ TEST_F(AppModelState, ReportingAProblem)
         settings.setHasCompletedOnboarding(c.onboardingDone);
         AppModel &m = model();
         if (c.equalStored)
-            m.reportProblem(c.problem, false);
+            m.fixableProblems().reportProblem(c.problem, false);
         toasts.shown.clear();
         windows.setupSteps.clear();
-        QSignalSpy changed(&m, &AppModel::problemsChanged);
+        QSignalSpy changed(&m.fixableProblems(), &ProblemsController::problemsChanged);
 
-        m.reportProblem(c.problem, c.toastAllowed, 10);
+        m.fixableProblems().reportProblem(c.problem, c.toastAllowed, 10);
 
-        EXPECT_EQ(m.problems().value(c.problem.key) == c.problem, c.stored);
+        EXPECT_EQ(m.fixableProblems().problems().value(c.problem.key) == c.problem, c.stored);
         EXPECT_EQ(changed.count(), c.stored ? 1 : 0);
         EXPECT_EQ(toasts.shown.size(), c.toasted ? 1 : 0);
         EXPECT_EQ(windows.setupSteps, c.setupAsked
@@ -149,7 +150,7 @@ TEST_F(AppModelState, AProblemsToastButtonOpensItsPlace)
 
     FixableProblem problem = FixableProblem::aiProviderMissing();
     problem.place = FixableProblem::ProjectPlace{ProjectSection::analysis, second.id};
-    m.reportProblem(problem, true);
+    m.fixableProblems().reportProblem(problem, true);
     ASSERT_EQ(toasts.shown.size(), 1);
     EXPECT_EQ(toasts.shown.first().actionTitle, "Open AI analysis");
     toasts.shown.first().action();
@@ -171,18 +172,19 @@ TEST_F(AppModelState, AProblemsToastButtonOpensItsPlace)
     FixableProblem bare = problem;
     bare.key = Key::mcp;
     bare.place.reset();
-    m.reportProblem(bare, true);
+    m.fixableProblems().reportProblem(bare, true);
     EXPECT_FALSE(toasts.shown.last().hasAction());
-    QSignalSpy changed(&m, &AppModel::problemsChanged);
-    m.clearProblem(Key::github);
+    QSignalSpy changed(&m.fixableProblems(), &ProblemsController::problemsChanged);
+    m.fixableProblems().clearProblem(Key::github);
     EXPECT_EQ(changed.count(), 1);
 }
 
 TEST_F(AppModelState, AFailedWriteElsewhereBecomesTheLibraryProblem)
 {
     AppModel &m = model();
-    m.reportLibraryWriteFailure(QStringLiteral("Saving your settings failed: disk full."));
-    const FixableProblem problem = m.problems().value(Key::library);
+    m.fixableProblems().reportLibraryWriteFailure(
+        QStringLiteral("Saving your settings failed: disk full."));
+    const FixableProblem problem = m.fixableProblems().problems().value(Key::library);
     EXPECT_EQ(problem.title, "Tollix can't write to its library");
     EXPECT_EQ(problem.message, "Saving your settings failed: disk full.");
     EXPECT_EQ(problem.chip, "Library not writable");
@@ -190,6 +192,6 @@ TEST_F(AppModelState, AFailedWriteElsewhereBecomesTheLibraryProblem)
 
     // The settings report their own failed writes the same way.
     emit settings.writeFailed(QStringLiteral("Couldn't write defaults.json: no space left."));
-    EXPECT_EQ(m.problems().value(Key::library).message,
+    EXPECT_EQ(m.fixableProblems().problems().value(Key::library).message,
               "Couldn't write defaults.json: no space left.");
 }

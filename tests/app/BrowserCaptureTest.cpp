@@ -2,6 +2,7 @@
 #include "support/WaitFor.h"
 
 #include "app/BrowserCaptureController.h"
+#include "app/ProblemsController.h"
 
 #include <gtest/gtest.h>
 
@@ -229,17 +230,17 @@ TEST_F(BrowserCapture, ASecondPageClickLeavesAnAttachedClickAsItIs)
 TEST_F(BrowserCapture, TheTabCountDrivesTheConnectionAndClearsTheBrowserProblem)
 {
     AppModel &m = model();
-    m.reportProblem(FixableProblem::browserNotConnected(), false);
+    m.fixableProblems().reportProblem(FixableProblem::browserNotConnected(), false);
     m.browserCapture().handleConnectionChanged(2);
     EXPECT_EQ(m.cdpTabs(), 2);
     EXPECT_TRUE(m.browserConnected());
-    EXPECT_FALSE(m.problems().contains(Key::browser));
+    EXPECT_FALSE(m.fixableProblems().problems().contains(Key::browser));
 
-    m.reportProblem(FixableProblem::browserNotConnected(), false);
+    m.fixableProblems().reportProblem(FixableProblem::browserNotConnected(), false);
     m.browserCapture().handleConnectionChanged(0);
     EXPECT_EQ(m.cdpTabs(), 0);
     EXPECT_FALSE(m.browserConnected());
-    EXPECT_TRUE(m.problems().contains(Key::browser));
+    EXPECT_TRUE(m.fixableProblems().problems().contains(Key::browser));
 }
 
 TEST_F(BrowserCapture, TheHooksReachTheModelOnItsThreadAndEndWithIt)
@@ -300,22 +301,24 @@ TEST_F(BrowserCapture, TheBrowserCheckReportsOnlyARunningBrowserThatIsNotConnect
         model().startRecording(source);
         ASSERT_TRUE(
             test::waitFor([&] { return model().recordingState() == RecordingState::recording; }));
-        model().reportProblem(FixableProblem::browserNotConnected(), false);
+        model().fixableProblems().reportProblem(FixableProblem::browserNotConnected(), false);
         if (c.connected)
             model().browserCapture().handleConnectionChanged(1);
         const QUuid session = c.laterSession ? QUuid::createUuid() : *model().activeSessionID();
         toasts.shown.clear();
-        model().clearProblem(Key::browser);
+        model().fixableProblems().clearProblem(Key::browser);
         model().checkBrowserConnection(session);
         QCoreApplication::processEvents();
-        EXPECT_TRUE(
-            test::waitFor([&] { return model().problems().contains(Key::browser) == c.reported; }));
+        EXPECT_TRUE(test::waitFor([&] {
+            return model().fixableProblems().problems().contains(Key::browser) == c.reported;
+        }));
         if (c.reported) {
             EXPECT_EQ(toasts.shown.last().title, QStringLiteral("Chrome isn't connected"));
             // The exact command for the browser found here, with a profile
             // folder in the library's data folder.
             EXPECT_TRUE(
                 model()
+                    .fixableProblems()
                     .problems()
                     .value(Key::browser)
                     .message.contains(

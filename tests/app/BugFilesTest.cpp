@@ -3,6 +3,7 @@
 #include "support/TaskResult.h"
 #include "support/WaitFor.h"
 
+#include "app/ProblemsController.h"
 #include "storage/KeychainStore.h"
 #include "trackers/github/IssueTrackerError.h"
 
@@ -177,14 +178,14 @@ TEST_F(BugFiles, AFiledIssueIsAddedToTheCaptureStillThere)
         SCOPED_TRACE(c.name);
         const BugCapture capture = writeCapture(owned, 1, BugStatus::analyzed(), false);
         model().setBugs({capture});
-        model().reportProblem(
+        model().fixableProblems().reportProblem(
             FixableProblem{FixableProblem::Key::github, "Filing failed", {}, {}, {}, {}}, false);
         auto filing = model().fileGitHubIssue(capture.id);
         if (c.deleteWhileFiling)
             model().setBugs({});
         const IssueLink link = test::awaitTask(std::move(filing));
         EXPECT_EQ(link.identifier, "#7");
-        EXPECT_FALSE(model().problems().contains(FixableProblem::Key::github));
+        EXPECT_FALSE(model().fixableProblems().problems().contains(FixableProblem::Key::github));
         const auto onDisk = readCapture(capture, owned);
         if (c.deleteWhileFiling) {
             EXPECT_TRUE(onDisk->issues.isEmpty());

@@ -3,6 +3,7 @@
 #include "PixelContrast.h"
 #include "PlainControls.h"
 #include "PlayerFakeBackend.h"
+#include "app/ProblemsController.h"
 #include "support/WaitFor.h"
 #include "ui/bugs/BugListModel.h"
 #include "ui/bugs/BugListView.h"
@@ -215,11 +216,11 @@ TEST_F(BugsWindowTest, BannersStandInKeyOrderAndGoWhenDismissed)
     FixableProblem library;
     library.key = FixableProblem::Key::library;
     library.title = "Library unreadable";
-    AppModel::ProblemMap problems;
+    ProblemsController::ProblemMap problems;
     problems.insert(hotKey.key, hotKey);
-    model().setProblems(problems);
+    model().fixableProblems().setProblems(problems);
     problems.insert(library.key, library);
-    model().setProblems(problems);
+    model().fixableProblems().setProblems(problems);
     const auto titles = [&] {
         QStringList shown;
         for (ProblemBanner *banner : window->banners())
@@ -423,10 +424,10 @@ TEST_F(BugsWindowTest, ShowsOnlyTheKitsControlsAroundACaptureAndWithout)
     makeLibrary();
     for (qint64 number = 4; number < 30; ++number)
         addCapture(shopSession, number);
-    AppModel::ProblemMap problems;
+    ProblemsController::ProblemMap problems;
     const FixableProblem screen = FixableProblem::screenRecordingOff();
     problems.insert(screen.key, screen);
-    model().setProblems(problems);
+    model().fixableProblems().setProblems(problems);
     AppUpdater updater(nullptr, QUrl(QStringLiteral("https://updates.example.com/feed.json")));
     updater.updateStaged(QStringLiteral("0.2.0"), [] {});
 

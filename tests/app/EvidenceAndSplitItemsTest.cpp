@@ -1,4 +1,5 @@
 #include "ModelFixture.h"
+#include "app/ProblemsController.h"
 #include "platform/media/VideoFileInfo.h"
 #include "support/FileSizeLimit.h"
 #include "support/LogCapture.h"
@@ -365,8 +366,8 @@ TEST_F(EvidenceAndSplitItems, ASplitItemThatCannotBeWrittenIsReported)
         ASSERT_TRUE(runToEnd(model().fanOutAdditionalItems(parent.id, items)));
     }
     ASSERT_EQ(splitItemsOf(parent.id).size(), 1);
-    ASSERT_TRUE(model().problems().contains(FixableProblem::Key::library));
-    EXPECT_EQ(model().problems().value(FixableProblem::Key::library).title,
+    ASSERT_TRUE(model().fixableProblems().problems().contains(FixableProblem::Key::library));
+    EXPECT_EQ(model().fixableProblems().problems().value(FixableProblem::Key::library).title,
               "Tollix can't write to its library");
 }
 

@@ -1,5 +1,6 @@
 #include "FilingFollower.h"
 #include "ModelFixture.h"
+#include "app/ProblemsController.h"
 #include "model/JsonCoding.h"
 #include "storage/KeychainStore.h"
 #include "support/FakeHttpServer.h"
@@ -459,7 +460,7 @@ TEST_F(Filings, ACaptureGoesOnlyToTheTrackerItsProjectChose)
         project.issueProvider = c.chosen;
         project.trackerDefaults = c.container ? defaults : QMap<QString, TrackerDefault>{};
         model().setProjects({project});
-        model().clearProblem(Key::github);
+        model().fixableProblems().clearProblem(Key::github);
         const qsizetype githubBefore = issueRequests(github).size();
         const qsizetype gitlabBefore = issueRequests(gitlab).size();
         const BugCapture capture = reported(++number);
@@ -476,7 +477,7 @@ TEST_F(Filings, ACaptureGoesOnlyToTheTrackerItsProjectChose)
         }
         EXPECT_TRUE(model().bug(capture.id)->issues.isEmpty());
         model().reportIssueFilingFailure(capture.id, filing->error);
-        const FixableProblem problem = model().problems().value(Key::github);
+        const FixableProblem problem = model().fixableProblems().problems().value(Key::github);
         EXPECT_EQ(problem.title, c.problemTitle);
         EXPECT_EQ(problem.message, c.error);
         EXPECT_EQ(problem.place, FixableProblem::Place(FixableProblem::ProjectPlace{
@@ -502,7 +503,7 @@ TEST_F(Filings, ATrackersFailureIsShownWithoutSecrets)
     ASSERT_FALSE(filing->link);
     model().reportIssueFilingFailure(capture.id, filing->error);
 
-    const FixableProblem problem = model().problems().value(Key::github);
+    const FixableProblem problem = model().fixableProblems().problems().value(Key::github);
     EXPECT_TRUE(problem.message.startsWith(u"The tracker answered HTTP 500: upstream said:"))
         << problem.message.toStdString();
     EXPECT_FALSE(problem.message.contains(gitLabToken));

@@ -3,6 +3,7 @@
 
 #include "HandoffAgents.h"
 #include "ModelFixture.h"
+#include "app/ProblemsController.h"
 #include "handoff/FixtureCaptures.h"
 #include "handoff/McpTestServer.h"
 #include "support/WaitFor.h"
@@ -56,9 +57,9 @@ protected:
 
     std::optional<FixableProblem> problem(Key key)
     {
-        if (!model().problems().contains(key))
+        if (!model().fixableProblems().problems().contains(key))
             return std::nullopt;
-        return model().problems().value(key);
+        return model().fixableProblems().problems().value(key);
     }
 
     Project project;

@@ -1,5 +1,6 @@
 #include "ModelFixture.h"
 #include "TestXClient.h"
+#include "app/ProblemsController.h"
 #include "support/WaitFor.h"
 
 #include <X11/X.h>
@@ -50,7 +51,7 @@ TEST_F(AppModelHotKeyOnDisplay, ThePressedCaptureHotKeyMarksABug)
     settings.setToolWheelHotKey(HotKeyCombo{quint16(XK_F6), modifiers});
     AppModel &m = realModel();
     m.registerCaptureHotKey();
-    EXPECT_FALSE(m.problems().contains(FixableProblem::Key::hotKey));
+    EXPECT_FALSE(m.fixableProblems().problems().contains(FixableProblem::Key::hotKey));
 
     ASSERT_TRUE(test::xdotool({"key", "ctrl+alt+shift+F8"}));
     // Nothing records yet, so the mark is refused the way the user sees it.
@@ -70,7 +71,8 @@ TEST_F(AppModelHotKeyOnDisplay, ACombinationAnotherClientHoldsIsTheHotKeyProblem
 
     m.registerCaptureHotKey();
 
-    const FixableProblem problem = m.problems().value(FixableProblem::Key::hotKey);
+    const FixableProblem problem =
+        m.fixableProblems().problems().value(FixableProblem::Key::hotKey);
     EXPECT_EQ(problem.title, "Shortcut Ctrl+Alt+Shift+F7 is not available");
     EXPECT_EQ(problem.message, "The system refused to register it — another app probably owns "
                                "that combination. Pick a different shortcut under Shortcuts.");

@@ -1,4 +1,5 @@
 #include "ModelFixture.h"
+#include "app/ProblemsController.h"
 #include "support/IsolatedRun.h"
 #include "support/LogCapture.h"
 
@@ -66,17 +67,17 @@ TEST_F(HotKeysAndPermissions, RegisteringTheCaptureHotKey)
             hotKeys.taken.append(settings.toolWheelHotKey());
         test::LogCapture log;
         AppModel &m = model();
-        m.reportProblem(FixableProblem{Key::hotKey, QStringLiteral("earlier"), {}, {}, {}, {}},
-                        false);
+        m.fixableProblems().reportProblem(
+            FixableProblem{Key::hotKey, QStringLiteral("earlier"), {}, {}, {}, {}}, false);
 
         m.registerCaptureHotKey();
 
-        EXPECT_EQ(m.problems().contains(Key::hotKey), c.problem);
+        EXPECT_EQ(m.fixableProblems().problems().contains(Key::hotKey), c.problem);
         // The tool wheel's key is tried whatever became of the capture key.
         ASSERT_EQ(hotKeys.attempts.size(), 2);
         EXPECT_EQ(hotKeys.attempts.last().first, Slot::toolWheel);
         if (c.problem) {
-            const FixableProblem problem = m.problems().value(Key::hotKey);
+            const FixableProblem problem = m.fixableProblems().problems().value(Key::hotKey);
             EXPECT_EQ(problem.title, "Shortcut Alt+Super+B is not available");
             EXPECT_EQ(problem.message, "The system refused to register it — another app "
                                        "probably owns that combination. Pick a different "
@@ -102,12 +103,13 @@ TEST_F(HotKeysAndPermissions, ChangingTheCaptureHotKey)
     m.setCaptureHotKey(ctrlAltK);
     EXPECT_EQ(settings.hotKey(), original);
     EXPECT_EQ(hotKeys.registered.value(Slot::capture), original);
-    EXPECT_EQ(m.problems().value(Key::hotKey).title, "Shortcut Ctrl+Alt+K is not available");
+    EXPECT_EQ(m.fixableProblems().problems().value(Key::hotKey).title,
+              "Shortcut Ctrl+Alt+K is not available");
 
     m.setCaptureHotKey(ctrlAltB);
     EXPECT_EQ(settings.hotKey(), ctrlAltB);
     EXPECT_EQ(hotKeys.registered.value(Slot::capture), ctrlAltB);
-    EXPECT_FALSE(m.problems().contains(Key::hotKey));
+    EXPECT_FALSE(m.fixableProblems().problems().contains(Key::hotKey));
 }
 
 TEST_F(HotKeysAndPermissions, ChangingTheToolWheelHotKeyPutsARefusedOneBackQuietly)
@@ -120,7 +122,7 @@ TEST_F(HotKeysAndPermissions, ChangingTheToolWheelHotKeyPutsARefusedOneBackQuiet
     m.setToolWheelHotKey(ctrlAltK);
     EXPECT_EQ(settings.toolWheelHotKey(), original);
     EXPECT_EQ(hotKeys.registered.value(Slot::toolWheel), original);
-    EXPECT_FALSE(m.problems().contains(Key::hotKey));
+    EXPECT_FALSE(m.fixableProblems().problems().contains(Key::hotKey));
 
     m.setToolWheelHotKey(ctrlAltB);
     EXPECT_EQ(settings.toolWheelHotKey(), ctrlAltB);

@@ -8,6 +8,7 @@
 #include "support/FolderSnapshot.h"
 #include "support/WaitFor.h"
 
+#include "app/ProblemsController.h"
 #include "app/Toast.h"
 #include "model/JsonCoding.h"
 #include "storage/LibraryError.h"
@@ -48,7 +49,10 @@ protected:
         store = std::make_unique<LibraryStore>(library.root());
     }
 
-    QString problemMessage(Key key) { return model().problems().value(key).message; }
+    QString problemMessage(Key key)
+    {
+        return model().fixableProblems().problems().value(key).message;
+    }
 
     QByteArray readFile(const QString &path) const
     {
@@ -90,7 +94,7 @@ TEST_F(LibraryHealth, ANewerLibraryIsShownAsItIsAndNeverWritten)
 
     startUpAndWait();
     ASSERT_EQ(model().bugs().size(), 3);
-    ASSERT_TRUE(model().problems().contains(Key::libraryVersion));
+    ASSERT_TRUE(model().fixableProblems().problems().contains(Key::libraryVersion));
     EXPECT_TRUE(problemMessage(Key::libraryVersion).contains(QStringLiteral("newer version")));
 
     // Recording is off, and an edit stays in memory with the reason shown.
@@ -100,7 +104,7 @@ TEST_F(LibraryHealth, ANewerLibraryIsShownAsItIsAndNeverWritten)
     BugCapture edited = model().bugs().first();
     edited.comment = QStringLiteral("An edit");
     model().updateBug(edited);
-    EXPECT_TRUE(model().problems().contains(Key::library));
+    EXPECT_TRUE(model().fixableProblems().problems().contains(Key::library));
     model().flushPendingSaves();
 
     const FolderSnapshot after = FolderSnapshot::of(library.root());
@@ -281,13 +285,13 @@ TEST_F(LibraryHealth, AChangeThatDidNotFitIsWrittenOnceThereIsRoom)
             model().updateBug(edited);
         }
         EXPECT_EQ(readFile(*store->bugFolderPath(first, session) + "/bug.json"), saved);
-        EXPECT_TRUE(model().problems().contains(Key::library));
+        EXPECT_TRUE(model().fixableProblems().problems().contains(Key::library));
         EXPECT_TRUE(model().unsavedBugIDs().contains(first.id));
 
         c.retry();
         EXPECT_EQ(readCapture(first, session)->comment, edited.comment);
         EXPECT_TRUE(model().unsavedBugIDs().isEmpty());
-        EXPECT_FALSE(model().problems().contains(Key::library));
+        EXPECT_FALSE(model().fixableProblems().problems().contains(Key::library));
     }
 }
 
@@ -297,17 +301,17 @@ TEST_F(LibraryHealth, ARecordingThatCannotWriteShowsItAtOnce)
 {
     startDisplayRecording();
     capture.last->onWriteHealth(QStringLiteral("The disk is full"));
-    ASSERT_TRUE(model().problems().contains(Key::recordingStorage));
+    ASSERT_TRUE(model().fixableProblems().problems().contains(Key::recordingStorage));
     EXPECT_TRUE(problemMessage(Key::recordingStorage).contains(QStringLiteral("The disk is full")));
     EXPECT_EQ(toasts.shown.last().title, QStringLiteral("Tollix can't save the recording"));
 
     capture.last->onWriteHealth(std::nullopt);
-    EXPECT_FALSE(model().problems().contains(Key::recordingStorage));
+    EXPECT_FALSE(model().fixableProblems().problems().contains(Key::recordingStorage));
 
     capture.last->onWriteHealth(QStringLiteral("The disk is full"));
     model().stopRecording();
     ASSERT_TRUE(test::waitFor([this] { return model().recordingState() == RecordingState::idle; }));
-    EXPECT_FALSE(model().problems().contains(Key::recordingStorage));
+    EXPECT_FALSE(model().fixableProblems().problems().contains(Key::recordingStorage));
 }
 
 // A capture's events (a 200 MB events.json holds more than a gigabyte in

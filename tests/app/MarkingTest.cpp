@@ -2,6 +2,7 @@
 #include "support/LogCapture.h"
 #include "support/WaitFor.h"
 
+#include "app/ProblemsController.h"
 #include "capture/RecorderError.h"
 
 #include <QDir>
@@ -279,7 +280,7 @@ TEST_F(Marking, AFailedBugJsonWriteIsTheLibraryProblem)
     m.markBug();
 
     EXPECT_EQ(m.bugs().size(), 1);
-    EXPECT_TRUE(m.problems().contains(Key::library));
+    EXPECT_TRUE(m.fixableProblems().problems().contains(Key::library));
 }
 
 TEST_F(Marking, ASavedCaptureHoldsItsClipAndReTimedEvents)

@@ -4,6 +4,7 @@
 #include "ModelFixture.h"
 
 #include "app/MicrophoneHotKey.h"
+#include "app/ProblemsController.h"
 #include "support/WaitFor.h"
 #include "ui/quick/QuickWindowController.h"
 
@@ -109,7 +110,7 @@ TEST_F(MicrophoneHotKeyTest, ARefusedF5IsOnlyLogged)
     hotKeys.taken.append(f5);
     startDisplayRecording();
     EXPECT_FALSE(f5Registered());
-    EXPECT_FALSE(model().problems().contains(FixableProblem::Key::hotKey));
+    EXPECT_FALSE(model().fixableProblems().problems().contains(FixableProblem::Key::hotKey));
 }
 
 TEST_F(MicrophoneHotKeyTest, F5PicksTheMicrophoneForTalkToCapture)

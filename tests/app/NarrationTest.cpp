@@ -1,4 +1,5 @@
 #include "ModelFixture.h"
+#include "app/ProblemsController.h"
 #include "support/LogCapture.h"
 #include "support/WaitFor.h"
 
@@ -287,8 +288,8 @@ TEST_F(Narration, AStartThatFails)
               "Talk to capture couldn't start: No microphone is available to Tollix.");
     EXPECT_FALSE(m.activeNarrationURL());
     EXPECT_FALSE(m.handsFreeActive());
-    ASSERT_TRUE(m.problems().contains(FixableProblem::Key::narration));
-    EXPECT_EQ(m.problems()[FixableProblem::Key::narration].message,
+    ASSERT_TRUE(m.fixableProblems().problems().contains(FixableProblem::Key::narration));
+    EXPECT_EQ(m.fixableProblems().problems()[FixableProblem::Key::narration].message,
               "No microphone is available to Tollix.");
     EXPECT_TRUE(shownCount(
         [](const Toast &t) { return t.title == "Talk to capture is off" && t.duration == 10; }));
@@ -301,7 +302,7 @@ TEST_F(Narration, AStartThatFails)
     narrator().startError.reset();
     m.toggleTalkToCapture(true);
     EXPECT_TRUE(narrator().running);
-    EXPECT_FALSE(m.problems().contains(FixableProblem::Key::narration));
+    EXPECT_FALSE(m.fixableProblems().problems().contains(FixableProblem::Key::narration));
     EXPECT_EQ(toasts.shown.last().title, "Talk to capture: on");
 }
 
@@ -322,7 +323,7 @@ TEST_F(Narration, AStartFinishingAfterItsRecordingEndedStopsAgain)
     EXPECT_FALSE(narrator().running);
     EXPECT_TRUE(log.contains(LogLevel::Info, "input",
                              "Narration start finished after its recording ended — stopped again"));
-    EXPECT_FALSE(m.problems().contains(FixableProblem::Key::narration));
+    EXPECT_FALSE(m.fixableProblems().problems().contains(FixableProblem::Key::narration));
 }
 
 TEST_F(Narration, ANarratorThatGivesUpKeepsWhatItHeardAndRecorded)

@@ -3,6 +3,7 @@
 
 #include "NewProjectFakes.h"
 
+#include "app/ProblemsController.h"
 #include "storage/AppSettings.h"
 #include "support/WaitFor.h"
 #include "ui/setup/NewProjectSetupView.h"
@@ -183,7 +184,7 @@ TEST_F(NewProjectWindow, AProjectThatCouldNotBeSavedIsNotConfirmed)
     EXPECT_FALSE(controller().isOpen());
     ASSERT_FALSE(model().projects().isEmpty());
     EXPECT_EQ(model().projects().last().name, QStringLiteral("Web shop"));
-    EXPECT_TRUE(model().problems().contains(FixableProblem::Key::library));
+    EXPECT_TRUE(model().fixableProblems().problems().contains(FixableProblem::Key::library));
     for (const Toast &toast : toasts.shown)
         EXPECT_NE(toast.title, QStringLiteral("Web shop created"));
 }

@@ -1,6 +1,7 @@
 #include "ui/bugs/ProblemBanner.h"
 #include "ModelFixture.h"
 #include "TextLineGaps.h"
+#include "app/ProblemsController.h"
 #include "support/WaitFor.h"
 #include "ui/kit/KitButton.h"
 #include "ui/kit/PulseEffect.h"
@@ -35,7 +36,7 @@ TEST_F(ProblemBannerTest, FixesAtTheProblemsPlaceAndDismissesThroughTheModel)
     AppModel &shown = model();
     const FixableProblem withPlace =
         problem(FixableProblem::ProjectPlace{ProjectSection::privacy, std::nullopt});
-    shown.setProblems({{withPlace.key, withPlace}});
+    shown.fixableProblems().setProblems({{withPlace.key, withPlace}});
     ProblemBanner banner(shown, withPlace);
     EXPECT_FALSE(banner.fixButton()->isHidden());
     EXPECT_EQ(banner.fixButton()->text(), FixableProblem::actionTitle(*withPlace.place));
@@ -52,7 +53,7 @@ TEST_F(ProblemBannerTest, FixesAtTheProblemsPlaceAndDismissesThroughTheModel)
     EXPECT_EQ(windows.projectSections.first(), ProjectSection::privacy);
 
     banner.dismissButton()->click();
-    EXPECT_FALSE(shown.problems().contains(FixableProblem::Key::library));
+    EXPECT_FALSE(shown.fixableProblems().problems().contains(FixableProblem::Key::library));
 
     banner.setProblem(problem(std::nullopt));
     EXPECT_TRUE(banner.fixButton()->isHidden());

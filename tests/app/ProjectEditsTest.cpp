@@ -1,4 +1,5 @@
 #include "ModelFixture.h"
+#include "app/ProblemsController.h"
 #include "model/MutedErrors.h"
 #include "platform/defaults/UserDefaults.h"
 
@@ -103,7 +104,7 @@ TEST_F(ProjectEdits, DeletingMovesTheSessionsToTheFirstRemainingProject)
     EXPECT_EQ(m.activeProjectID(), third.id);
     EXPECT_EQ(m.bugsInProject(third.id).size(), 1);
     EXPECT_TRUE(QFile::exists(*store->bugFolderPath(capture, ofSecond) + "/bug.json"));
-    EXPECT_FALSE(m.problems().contains(FixableProblem::Key::library));
+    EXPECT_FALSE(m.fixableProblems().problems().contains(FixableProblem::Key::library));
 
     // The last project stays.
     m.deleteProject(third.id);
@@ -166,8 +167,9 @@ TEST_F(ProjectEdits, AnUnwritableSessionRecordIsReported)
     m.deleteProject(second.id);
 
     EXPECT_EQ(m.sessions()[0].projectID, first.id);
-    ASSERT_TRUE(m.problems().contains(FixableProblem::Key::library));
-    EXPECT_TRUE(m.problems()
+    ASSERT_TRUE(m.fixableProblems().problems().contains(FixableProblem::Key::library));
+    EXPECT_TRUE(m.fixableProblems()
+                    .problems()
                     .value(FixableProblem::Key::library)
                     .message.startsWith(u"Moving the recordings of a deleted project failed: "));
 }

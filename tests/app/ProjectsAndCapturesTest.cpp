@@ -1,4 +1,5 @@
 #include "ModelFixture.h"
+#include "app/ProblemsController.h"
 #include "support/WaitFor.h"
 
 #include <QCoro/QCoroTask>
@@ -98,7 +99,7 @@ TEST_F(ProjectsAndCaptures, AnUnwritableProjectsFileIsTheLibraryProblemUntilASav
 
     m.saveProjects();
     m.saveProjects();
-    const FixableProblem problem = m.problems().value(Key::library);
+    const FixableProblem problem = m.fixableProblems().problems().value(Key::library);
     EXPECT_TRUE(problem.message.startsWith(u"Saving your projects failed: "));
     EXPECT_TRUE(problem.message.endsWith(
         u". Your edits may not be saved. Check the disk has space and that the library "
@@ -110,7 +111,7 @@ TEST_F(ProjectsAndCaptures, AnUnwritableProjectsFileIsTheLibraryProblemUntilASav
 
     ASSERT_TRUE(QDir(library.path(QStringLiteral("projects.json"))).removeRecursively());
     m.saveProjects();
-    EXPECT_FALSE(m.problems().contains(Key::library));
+    EXPECT_FALSE(m.fixableProblems().problems().contains(Key::library));
     EXPECT_EQ(store->loadProjects(), m.projects());
 }
 
@@ -223,10 +224,10 @@ TEST_F(ProjectsAndCaptures, FailedSavesNameTheCaptureAndASuccessfulSaveClearsThe
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        m.clearProblem(Key::library);
+        m.fixableProblems().clearProblem(Key::library);
         toasts.shown.clear();
         m.saveBug(c.capture);
-        const FixableProblem problem = m.problems().value(Key::library);
+        const FixableProblem problem = m.fixableProblems().problems().value(Key::library);
         EXPECT_TRUE(problem.message.startsWith(QString::fromUtf8(c.messageStart)))
             << problem.message.toStdString();
         EXPECT_TRUE(problem.message.endsWith(u" Check the disk has space and that the library "
@@ -236,7 +237,7 @@ TEST_F(ProjectsAndCaptures, FailedSavesNameTheCaptureAndASuccessfulSaveClearsThe
 
     const BugCapture fine = addCapture(session, 5);
     m.saveBug(fine);
-    EXPECT_FALSE(m.problems().contains(Key::library));
+    EXPECT_FALSE(m.fixableProblems().problems().contains(Key::library));
     EXPECT_TRUE(readCapture(fine, session));
 }
 
@@ -295,9 +296,12 @@ TEST_F(ProjectsAndCaptures, Deleting)
         if (c.queued && !c.removed) {
             EXPECT_EQ(m.analysisPending(), (QList<QUuid>{before.id, target.id, after.id}));
         }
-        EXPECT_EQ(m.problems().contains(Key::library), !c.removed);
+        EXPECT_EQ(m.fixableProblems().problems().contains(Key::library), !c.removed);
         if (!c.removed) {
-            EXPECT_TRUE(m.problems().value(Key::library).message.startsWith(u"Deleting Item #2"));
+            EXPECT_TRUE(m.fixableProblems()
+                            .problems()
+                            .value(Key::library)
+                            .message.startsWith(u"Deleting Item #2"));
         }
 
         // A pending edit of a deleted capture never brings its folder back.

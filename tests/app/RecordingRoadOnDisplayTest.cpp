@@ -7,6 +7,7 @@
 #include "app/AppModel.h"
 #include "app/HotKeyRegistry.h"
 #include "app/PermissionProbe.h"
+#include "app/ProblemsController.h"
 #include "app/SystemCaptureEngines.h"
 #include "platform/clock/Clock.h"
 #include "platform/defaults/UserDefaults.h"
@@ -125,7 +126,7 @@ TEST_F(RecordingRoadOnDisplay, AMarkedBugIsSavedWithItsClipAndEvents)
     keepMoving(window);
 
     model->registerCaptureHotKey();
-    ASSERT_FALSE(model->problems().contains(FixableProblem::Key::hotKey));
+    ASSERT_FALSE(model->fixableProblems().problems().contains(FixableProblem::Key::hotKey));
     const AvailableContent content = model->loadAvailableContent();
     ASSERT_FALSE(content.displays.isEmpty());
     model->startRecording(CaptureSource{content.displays.first()});

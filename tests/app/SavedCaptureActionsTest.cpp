@@ -1,6 +1,7 @@
 #include "ModelFixture.h"
 
 #include "app/AgentScanController.h"
+#include "app/ProblemsController.h"
 #include "app/SavedCaptureState.h"
 #include "model/MutedErrors.h"
 #include "support/WaitFor.h"
@@ -275,7 +276,7 @@ TEST_F(SavedCaptureActions, AFailedSeparationIsReportedNotAnnounced)
     QFile::remove(folder + "/thumbnail.jpg");
     model().separateCapture(events[0], source.id);
     EXPECT_EQ(model().bugs().size(), 3);
-    EXPECT_TRUE(model().problems().contains(FixableProblem::Key::library));
+    EXPECT_TRUE(model().fixableProblems().problems().contains(FixableProblem::Key::library));
     for (const Toast &toast : toasts.shown)
         EXPECT_NE(toast.title, "Separate capture saved");
 

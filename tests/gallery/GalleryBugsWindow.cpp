@@ -8,6 +8,7 @@
 #include "GalleryPages.h"
 #include "PlayerFakeBackend.h"
 #include "app/AppModel.h"
+#include "app/ProblemsController.h"
 #include "app/RecordingEngines.h"
 #include "platform/defaults/UserDefaults.h"
 #include "storage/AppSettings.h"
@@ -238,7 +239,7 @@ bool renderBugsWindow(const QString &folder)
     }
     {
         Library library;
-        AppModel::ProblemMap problems;
+        ProblemsController::ProblemMap problems;
         const FixableProblem screen = FixableProblem::screenRecordingOff();
         problems.insert(screen.key, screen);
         FixableProblem hotKey;
@@ -250,7 +251,7 @@ bool renderBugsWindow(const QString &folder)
             FixableProblem::ProjectPlace{ProjectSection::shortcuts, std::nullopt}};
         hotKey.symbol = QStringLiteral("keyboard");
         problems.insert(hotKey.key, hotKey);
-        library.model.setProblems(problems);
+        library.model.fixableProblems().setProblems(problems);
         library.model.setLastError(QStringLiteral("The window closed before recording began."));
         auto window = makeWindow(library);
         ok &= gallery::save(*window, folder, QStringLiteral("bugs-window-problems"));

@@ -2,6 +2,7 @@
 
 #include "app/AppModel.h"
 #include "app/ModelDetailPort.h"
+#include "app/ProblemsController.h"
 #include "storage/AppSettings.h"
 #include "ui/bugs/BugsWindowRules.h"
 #include "ui/bugs/EmptyDetailView.h"
@@ -118,7 +119,8 @@ BugsWindow::BugsWindow(AppModel &model, Environment environment, QWidget *parent
     buildMenus();
     DogfoodOuterAppearance::apply(this, true);
 
-    connect(&m_model, &AppModel::problemsChanged, this, &BugsWindow::refreshBanners);
+    connect(&m_model.fixableProblems(), &ProblemsController::problemsChanged, this,
+            &BugsWindow::refreshBanners);
     connect(&m_model, &AppModel::selectedBugIDChanged, this, &BugsWindow::refreshDetail);
     connect(&m_model, &AppModel::bugsChanged, this, &BugsWindow::refreshDetail);
     connect(&m_model, &AppModel::selectedProjectIDChanged, this,
@@ -268,7 +270,8 @@ void BugsWindow::runCommand(AppCommand::Id id)
 
 void BugsWindow::refreshBanners()
 {
-    const QList<FixableProblem> problems = BugsWindowRules::banners(m_model.problems());
+    const QList<FixableProblem> problems =
+        BugsWindowRules::banners(m_model.fixableProblems().problems());
     QList<ProblemBanner *> shown = banners();
     // Banners are kept by position and take the problem now in their place.
     while (shown.size() > problems.size())

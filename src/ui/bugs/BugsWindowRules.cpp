@@ -13,7 +13,7 @@ std::optional<Project> shownProject(const AppModel &model)
 
 } // namespace
 
-QList<FixableProblem> BugsWindowRules::banners(const AppModel::ProblemMap &problems)
+QList<FixableProblem> BugsWindowRules::banners(const ProblemsController::ProblemMap &problems)
 {
     // The map orders its keys as they are declared.
     return problems.values();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/AppModel.h"
+#include "app/ProblemsController.h"
 
 #include <QList>
 #include <QUuid>
@@ -14,7 +15,7 @@ struct BugsWindowRules
 {
     // One banner per stored problem, in the order of their keys (never in
     // the order they were reported).
-    static QList<FixableProblem> banners(const AppModel::ProblemMap &problems);
+    static QList<FixableProblem> banners(const ProblemsController::ProblemMap &problems);
     // The project whose captures the list shows: the selected one, else the
     // active one (else the first); none without projects.
     static std::optional<QUuid> shownProjectID(const AppModel &model);

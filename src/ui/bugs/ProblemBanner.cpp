@@ -1,6 +1,7 @@
 #include "ui/bugs/ProblemBanner.h"
 
 #include "app/AppModel.h"
+#include "app/ProblemsController.h"
 #include "model/HexColor.h"
 #include "ui/kit/KitButton.h"
 #include "ui/kit/KitFont.h"
@@ -51,7 +52,8 @@ ProblemBanner::ProblemBanner(AppModel &model, const FixableProblem &problem, QWi
         if (m_problem.place)
             m_model.openProblemPlace(*m_problem.place);
     });
-    connect(m_dismiss, &KitButton::clicked, this, [this] { m_model.clearProblem(m_problem.key); });
+    connect(m_dismiss, &KitButton::clicked, this,
+            [this] { m_model.fixableProblems().clearProblem(m_problem.key); });
     setProblem(problem);
 }
 

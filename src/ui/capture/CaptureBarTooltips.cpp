@@ -3,6 +3,7 @@
 
 #include "app/AppModel.h"
 #include "app/MarkupTools.h"
+#include "app/ProblemsController.h"
 #include "storage/AppSettings.h"
 
 namespace tollix::CaptureBarTooltips {
@@ -33,8 +34,9 @@ Inputs inputs(const AppModel &model)
     in.leaderKey = model.settings().leaderKey();
     in.captureKeys = AppModel::hotKeyLabel(model.settings().hotKey());
     in.toolWheelKeys = AppModel::hotKeyLabel(model.settings().toolWheelHotKey());
-    const auto problem = model.problems().constFind(FixableProblem::Key::recordingStorage);
-    if (problem != model.problems().constEnd())
+    const auto problem =
+        model.fixableProblems().problems().constFind(FixableProblem::Key::recordingStorage);
+    if (problem != model.fixableProblems().problems().constEnd())
         in.notSaving = Tooltip{problem->title, problem->message};
     return in;
 }

@@ -3,6 +3,7 @@
 
 #include "app/AppModel.h"
 #include "app/MarkupTools.h"
+#include "app/ProblemsController.h"
 #include "model/HexColor.h"
 #include "ui/capture/RecordingControlBar.h"
 #include "ui/kit/CompositorFallback.h"
@@ -67,9 +68,9 @@ CaptureBarWindow::CaptureBarWindow(RecordingControlBar &bar, platform::TimerSour
     AppModel &model = bar.model();
     auto redraw = [this] { update(); };
     for (auto changed : {&AppModel::recordingStateChanged, &AppModel::handsFreeActiveChanged,
-                         &AppModel::isDrawingChanged, &AppModel::activeWheelToolChanged,
-                         &AppModel::problemsChanged})
+                         &AppModel::isDrawingChanged, &AppModel::activeWheelToolChanged})
         connect(&model, changed, this, redraw);
+    connect(&model.fixableProblems(), &ProblemsController::problemsChanged, this, redraw);
     CaptureBarState &state = bar.state();
     for (auto changed : {&CaptureBarState::hoveringChanged, &CaptureBarState::introChanged,
                          &CaptureBarState::menuOpenChanged, &CaptureBarState::focusedChanged})
@@ -89,7 +90,8 @@ QList<BarButtonSpec> CaptureBarWindow::buttons() const
     in.isDrawing = model.isDrawing();
     in.pressing = m_gesture.pressing();
     in.expanded = m_bar.state().isExpanded();
-    in.notSaving = model.problems().contains(FixableProblem::Key::recordingStorage);
+    in.notSaving =
+        model.fixableProblems().problems().contains(FixableProblem::Key::recordingStorage);
     return CaptureBarButtons::buttons(in);
 }
 

@@ -1,6 +1,7 @@
 #include "ui/notch/NotchReviewBar.h"
 
 #include "app/AppModel.h"
+#include "app/ProblemsController.h"
 #include "platform/clock/Clock.h"
 #include "platform/clock/TimerSource.h"
 #include "storage/AppSettings.h"
@@ -25,10 +26,11 @@ NotchReviewBar::NotchReviewBar(AppModel &model, Environment environment, QObject
           &AppSettings::aiProviderIDChanged, &AppSettings::analysisAgentIDChanged,
           &AppSettings::analysisAgentPathChanged})
         connect(&settings, signal, this, &NotchReviewBar::scheduleRefresh);
-    for (auto signal :
-         {&AppModel::analysisAgentPreflightPassedChanged, &AppModel::analysisAgentStatusChanged,
-          &AppModel::problemsChanged, &AppModel::recordingStateChanged})
+    for (auto signal : {&AppModel::analysisAgentPreflightPassedChanged,
+                        &AppModel::analysisAgentStatusChanged, &AppModel::recordingStateChanged})
         connect(&m_model, signal, this, &NotchReviewBar::scheduleRefresh);
+    connect(&m_model.fixableProblems(), &ProblemsController::problemsChanged, this,
+            &NotchReviewBar::scheduleRefresh);
     if (auto *application = qobject_cast<QGuiApplication *>(QCoreApplication::instance())) {
         connect(application, &QGuiApplication::screenAdded, this, &NotchReviewBar::scheduleRefresh);
         connect(application, &QGuiApplication::screenRemoved, this,

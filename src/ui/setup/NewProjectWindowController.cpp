@@ -2,6 +2,7 @@
 
 #include "app/AppModel.h"
 #include "app/ModelAmpConnectPort.h"
+#include "app/ProblemsController.h"
 #include "app/Toast.h"
 #include "model/AppLog.h"
 #include "storage/AppSettings.h"
@@ -236,7 +237,7 @@ void NewProjectWindowController::create()
     close();
     // A failed write is already the library problem, which says why; a
     // confirmation would contradict it.
-    if (m_model.problems().contains(FixableProblem::Key::library)) {
+    if (m_model.fixableProblems().problems().contains(FixableProblem::Key::library)) {
         AppLog::app().error(QStringLiteral("Project %1 was created but not saved"), project.name);
         return;
     }

@@ -14,6 +14,7 @@
 #include "app/ModelMarkupStripPort.h"
 #include "app/ModelRecordingPort.h"
 #include "app/PermissionProbe.h"
+#include "app/ProblemsController.h"
 #include "capture/AudioInputDevices.h"
 #include "model/AppLog.h"
 #include "platform/auth/BrowserSignIn.h"
@@ -110,8 +111,8 @@ TollixApplication::TollixApplication(AppSettings &settings, SingleInstance *inst
         showQuickWindow(id, number, bufferSeconds);
     };
     m_model = std::make_unique<AppModel>(m_settings, m_store, services);
-    connect(&m_settings, &AppSettings::writeFailed, m_model.get(),
-            &AppModel::reportLibraryWriteFailure);
+    connect(&m_settings, &AppSettings::writeFailed, &m_model->fixableProblems(),
+            &ProblemsController::reportLibraryWriteFailure);
     if (const std::optional<QString> keptAt = m_settings.damagedFileKeptAt()) {
         // Settings that could not be read are no first start: setup does
         // not open as if nothing had been set up.
