@@ -61,6 +61,17 @@ protected:
         return std::nullopt;
     }
 
+    // Waits until projects.json says the project files its issues to GitLab.
+    bool filesToGitLab(const QUuid &id) const
+    {
+        return test::waitFor(
+            [&] {
+                const std::optional<Project> project = storedProject(id);
+                return project && project->issueProvider == IssueProvider::gitlab;
+            },
+            30s);
+    }
+
     template<class Value> Value stored(Value (AppSettings::*read)() const)
     {
         platform::UserDefaults defaults(host.settingsFile());
@@ -104,12 +115,7 @@ TEST_F(ProjectSettingsOnDisplay, ATrackerConnectedInTheIssuesSectionIsUsedByAnot
     ASSERT_TRUE(settings.click(QStringLiteral("button Verify"))) << settings.log();
     ASSERT_TRUE(settings.click(QStringLiteral("button Save"))) << settings.log() << "\nthe sheet:\n"
                                                                << settings.sheetTexts();
-    EXPECT_TRUE(test::waitFor(
-        [&] {
-            const std::optional<Project> first = storedProject(projects[0].id);
-            return first && first->issueProvider == IssueProvider::gitlab;
-        },
-        30s))
+    EXPECT_TRUE(filesToGitLab(projects[0].id))
         << "the connecting project does not file to GitLab: " << settings.log();
 
     // The other project, made active with the switcher's keys, takes the
@@ -122,12 +128,7 @@ TEST_F(ProjectSettingsOnDisplay, ATrackerConnectedInTheIssuesSectionIsUsedByAnot
         << settings.log();
     EXPECT_EQ(storedProject(projects[1].id)->issueProvider, std::nullopt);
     ASSERT_TRUE(settings.click(QStringLiteral("button Use here in row:gitlab"))) << settings.log();
-    EXPECT_TRUE(test::waitFor(
-        [&] {
-            const std::optional<Project> second = storedProject(projects[1].id);
-            return second && second->issueProvider == IssueProvider::gitlab;
-        },
-        30s))
+    EXPECT_TRUE(filesToGitLab(projects[1].id))
         << "Use here did not reach projects.json: " << settings.log();
     test::TestKeyring::clear(KeychainStore::service(), gitLabAccount);
 }

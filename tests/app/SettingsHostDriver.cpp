@@ -84,11 +84,14 @@ bool SettingsHostDriver::click(const QString &part)
     if (!shown)
         return false;
     // Without a window manager a click does not move the keyboard: the
-    // window is given it first, as a manager would on the click.
+    // window is given it first, as a manager would on the click. The move
+    // is not waited for: a pointer already there (a window placed where an
+    // earlier test's was) would never report it, and the server takes the
+    // move and the click in order anyway.
     return focus(place->window) &&
-           xdotool({QStringLiteral("mousemove"), QStringLiteral("--sync"),
-                    QString::number(place->point.x()), QString::number(place->point.y()),
-                    QStringLiteral("click"), QStringLiteral("1")});
+           xdotool({QStringLiteral("mousemove"), QString::number(place->point.x()),
+                    QString::number(place->point.y()), QStringLiteral("click"),
+                    QStringLiteral("1")});
 }
 
 bool SettingsHostDriver::focus(const QString &window)
@@ -101,13 +104,20 @@ bool SettingsHostDriver::focus(const QString &window)
         30s);
 }
 
-bool SettingsHostDriver::focusWindow()
+QString SettingsHostDriver::window()
 {
     const QStringList found =
         findWindows({QStringLiteral("--all"), QStringLiteral("--onlyvisible"),
                      QStringLiteral("--pid"), QString::number(m_host.processId()),
                      QStringLiteral("--name"), QStringLiteral("^Tollix Settings$")});
-    return !found.isEmpty() && focus(found.first());
+    return found.isEmpty() ? QString() : found.first();
+}
+
+bool SettingsHostDriver::focusWindow()
+{
+    // The window may still be on its way to the screen.
+    QString shown;
+    return waitFor([&] { return !(shown = window()).isEmpty(); }, 30s) && focus(shown);
 }
 
 bool SettingsHostDriver::pressUntil(const QStringList &keys, const QString &line)

@@ -51,6 +51,8 @@ public:
     // Waits until the part shows, gives its window the keyboard and clicks
     // its centre.
     [[nodiscard]] bool click(const QString &part);
+    // The settings window's X window; empty while it is not shown.
+    QString window();
     // Gives the settings window the keyboard.
     [[nodiscard]] bool focusWindow();
     // Presses the keys one after another and waits until the application

@@ -2,7 +2,7 @@
 // the tray menu's "Settings…" opens it, and its keys work as a person would
 // type them: the search, the sidebar, the project switcher and Escape.
 
-#include "OnDisplayHost.h"
+#include "SettingsHostDriver.h"
 #include "TestXClient.h"
 #include "XdotoolQueries.h"
 #include "support/WaitFor.h"
@@ -10,8 +10,6 @@
 #include "model/Project.h"
 #include "storage/AppSettings.h"
 #include "storage/LibraryStore.h"
-
-#include <QProcess>
 
 #include <gtest/gtest.h>
 
@@ -26,7 +24,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(test::hasTestDisplay());
-        ASSERT_TRUE(m_host.isValid());
+        ASSERT_TRUE(host.isValid());
         QList<Project> projects;
         for (const char *name : {"Storefront", "Checkout"}) {
             Project project;
@@ -35,56 +33,21 @@ protected:
             project.createdAt = QDateTime::currentDateTimeUtc();
             projects.append(project);
         }
-        LibraryStore(m_host.library()).saveProjects(projects);
-        m_host.finishSetup(projects[0].id,
-                           [](AppSettings &settings) { settings.setMcpEnabled(false); });
-        m_host.setChannels(QProcess::MergedChannels);
-        ASSERT_TRUE(m_host.start(QStringLiteral(TOLLIX_SETTINGS_HOST)));
-        ASSERT_TRUE(m_host.waitForOutput(QStringLiteral("shown"), 120s))
-            << "the window did not open: " << m_host.output().toStdString();
+        LibraryStore(host.library()).saveProjects(projects);
+        host.finishSetup(projects[0].id,
+                         [](AppSettings &settings) { settings.setMcpEnabled(false); });
+        ASSERT_TRUE(settings.start()) << "the window did not open: " << settings.log();
     }
 
-    QString output() { return m_host.output(); }
-
-    // How many times the host said line.
-    int said(const QString &line) { return int(output().count(line + u'\n')); }
-
-    // Presses the keys one after another and waits until the host says
-    // line once more than it had.
+    QString output() { return settings.output(); }
+    int said(const QString &line) { return settings.said(line); }
     bool pressUntil(const QStringList &keys, const QString &line)
     {
-        const int before = said(line);
-        QStringList arguments{QStringLiteral("key"), QStringLiteral("--delay"),
-                              QStringLiteral("80")};
-        arguments += keys;
-        if (!test::xdotool(arguments))
-            return false;
-        return test::waitFor([&] { return said(line) > before; }, 30s);
+        return settings.pressUntil(keys, line);
     }
 
-    QString settingsWindow()
-    {
-        const QString pid = QString::number(m_host.processId());
-        const QStringList found = test::findWindows(
-            {"--all", "--onlyvisible", "--pid", pid, "--name", "^Tollix Settings$"});
-        return found.isEmpty() ? QString() : found.first();
-    }
-
-    bool focusSettingsWindow()
-    {
-        return test::waitFor(
-            [&] {
-                const QString window = settingsWindow();
-                if (window.isEmpty())
-                    return false;
-                test::xdotool({"windowfocus", "--sync", window});
-                return test::focusedWindow() == window;
-            },
-            30s);
-    }
-
-private:
-    test::OnDisplayHost m_host;
+    test::OnDisplayHost host;
+    test::SettingsHostDriver settings{host};
 };
 
 } // namespace
@@ -93,8 +56,8 @@ TEST_F(SettingsWindowOnDisplay, TheKeysFindMoveSwitchAndClose)
 {
     // "Settings…" opens the window at the overview, its sidebar focused.
     EXPECT_TRUE(output().contains(QStringLiteral("shown section overview")));
-    ASSERT_TRUE(focusSettingsWindow()) << output().toStdString();
-    const std::optional<QRect> frame = test::windowGeometry(settingsWindow());
+    ASSERT_TRUE(settings.focusWindow()) << output().toStdString();
+    const std::optional<QRect> frame = test::windowGeometry(settings.window());
     ASSERT_TRUE(frame);
     EXPECT_GE(frame->width(), 780);
     EXPECT_GE(frame->height(), 520);
@@ -130,5 +93,5 @@ TEST_F(SettingsWindowOnDisplay, TheKeysFindMoveSwitchAndClose)
         << output().toStdString();
     ASSERT_TRUE(pressUntil({"Escape"}, QStringLiteral("search closed"))) << output().toStdString();
     ASSERT_TRUE(pressUntil({"Escape"}, QStringLiteral("hidden"))) << output().toStdString();
-    EXPECT_TRUE(test::waitFor([&] { return settingsWindow().isEmpty(); }, 30s));
+    EXPECT_TRUE(test::waitFor([&] { return settings.window().isEmpty(); }, 30s));
 }

@@ -7,20 +7,22 @@
 // "recording" once a recording runs and "problem <title> | <message>" for
 // each problem the model raises.
 //
-// It answers the test's lines on stdin: "section <name>" shows a section;
-// "texts" prints the texts of the shown sheets and dialogs, a "text <text>"
-// line each, then "texts end";
-// "record" starts recording the active project's source; "where <part>"
-// prints "at <x> <y> <shown> <window>", the part's centre on the screen,
-// whether it shows there (scrolled into view first) and its X window, or
-// "at none". A part is
-// "recorder <capture|toolWheel>", "port", "button <text>" for a button of
-// any shown window of the application, "button <text> in <row>" for
-// the button in a row by its object name or in the row of a label, or "field <name>" for a text
-// field by its accessible name, placeholder, object name or form label, or "combo <label>" for a
-// pop-up list by its form label.
+// It answers the test's lines on stdin:
+// - "section <name>" shows a section;
+// - "record" starts recording the active project's source;
+// - "texts" prints the texts of the shown sheets and dialogs, a line
+//   "text <text>" each, then "texts end";
+// - "where <part>" prints "at <x> <y> <shown> <window>": the part's centre
+//   on the screen, whether it shows there (scrolled into view first) and
+//   its X window; or "at none". A part is "recorder <capture|toolWheel>",
+//   "port", "button <text>" (of any shown window of the application),
+//   "button <text> in <row>" (a row by its object name, or the row of a
+//   label), "field <name>" (a text field by its accessible name,
+//   placeholder, object name or form label) or "combo <label>" (a pop-up
+//   list by its form label).
 
 #include "../ApplicationHostStart.h"
+#include "../StdinLines.h"
 
 #include "app/AppModel.h"
 #include "app/FixableProblem.h"
@@ -41,11 +43,9 @@
 #include <QPointer>
 #include <QScrollArea>
 #include <QSet>
-#include <QSocketNotifier>
 
 #include <cstdio>
 #include <functional>
-#include <unistd.h>
 
 using namespace tollix;
 
@@ -277,31 +277,20 @@ int main(int argc, char **argv)
         problemsSaid = now;
     });
 
-    // The test's lines; several may come in one read.
-    QByteArray pending;
-    QSocketNotifier notifier(STDIN_FILENO, QSocketNotifier::Read);
-    QObject::connect(&notifier, &QSocketNotifier::activated, &app, [&] {
-        char buffer[512];
-        const ssize_t count = ::read(STDIN_FILENO, buffer, sizeof buffer);
-        if (count <= 0) {
-            notifier.setEnabled(false);
-            return;
-        }
-        pending.append(buffer, count);
-        qsizetype end = 0;
-        while ((end = pending.indexOf('\n')) >= 0) {
-            const QString line = QString::fromUtf8(pending.left(end)).trimmed();
-            pending.remove(0, end + 1);
-            if (line.startsWith(QStringLiteral("where ")))
-                answerWhere(line.mid(6));
-            else if (line == u"texts")
-                sayTexts();
-            else if (line == u"record")
-                model.startRecordingWithProjectSource();
-            else if (line.startsWith(QStringLiteral("section ")) && shownWindow)
-                if (const auto section = fromText<ProjectSection>(line.mid(8)))
-                    shownWindow->showSection(*section);
-        }
+    const auto showSection = [&shownWindow](const QString &name) {
+        const std::optional<ProjectSection> section = fromText<ProjectSection>(name);
+        if (section && shownWindow)
+            shownWindow->showSection(*section);
+    };
+    test::answerStdinLines(app, [&](const QString &line) {
+        if (line.startsWith(QStringLiteral("where ")))
+            answerWhere(line.mid(6));
+        else if (line == u"texts")
+            sayTexts();
+        else if (line == u"record")
+            model.startRecordingWithProjectSource();
+        else if (line.startsWith(QStringLiteral("section ")))
+            showSection(line.mid(8));
     });
 
     showWhenLoaded();
