@@ -4,6 +4,8 @@
 //
 //   bench_bugs_window
 
+#include "support/BenchModel.h"
+
 #include "app/AppModel.h"
 #include "platform/defaults/UserDefaults.h"
 #include "storage/AppSettings.h"
@@ -32,9 +34,6 @@ using namespace tollix;
 
 namespace {
 
-constexpr int sessionCount = 200;
-constexpr int capturesPerSession = 50;
-
 // Resident memory in megabytes, from the kernel's account of this process.
 double residentMB()
 {
@@ -49,7 +48,8 @@ double residentMB()
 }
 
 // Every capture has a thumbnail file: links to a few pictures, so the
-// library is quick to make yet each row decodes a file of its own.
+// library is quick to make yet each row decodes a file of its own. One
+// project holds every capture: the list shows all 10,000.
 void fill(AppModel &model, const LibraryStore &store, const QString &pictures)
 {
     QStringList images;
@@ -63,57 +63,22 @@ void fill(AppModel &model, const LibraryStore &store, const QString &pictures)
         image.save(images.last(), "JPG");
     }
 
-    const QDateTime start(QDate(2024, 3, 1), QTime(9, 0));
-    QList<Project> projects;
-    for (int i = 0; i < 4; ++i) {
-        Project project;
-        project.id = QUuid::createUuid();
-        project.name = QStringLiteral("Project %1").arg(i + 1);
-        project.createdAt = start;
-        projects.append(project);
-    }
-    QList<Session> sessions;
-    QList<BugCapture> captures;
-    for (int s = 0; s < sessionCount; ++s) {
-        Session session;
-        session.id = QUuid::createUuid();
-        session.name = QStringLiteral("Session %1").arg(s);
-        session.startedAt = start.addSecs(3600 * s);
-        // One project holds every capture: the list shows all 10,000.
-        session.projectID = projects.first().id;
-        session.folderName = LibraryStore::folderName(session.startedAt, session.id);
-        sessions.append(session);
-        for (int c = 0; c < capturesPerSession; ++c) {
-            BugCapture capture;
-            capture.id = QUuid::createUuid();
-            capture.sessionID = session.id;
-            capture.number = c + 1;
-            capture.createdAt = session.startedAt.addSecs(60 * c);
-            capture.status = c % 3 == 0   ? BugStatus::savedForLater()
-                             : c % 3 == 1 ? BugStatus::queued()
-                                          : BugStatus::analyzed();
-            capture.comment = QStringLiteral("Capture %1 of session %2: the total is off after "
-                                             "the coupon was removed")
-                                  .arg(c)
-                                  .arg(s);
-            capture.folderName = QStringLiteral("bug-%1").arg(c + 1);
-            capture.eventCount = c;
-            ClipInfo clip;
-            clip.fileName = QStringLiteral("capture.mp4");
-            clip.durationSeconds = 75;
-            capture.clip = clip;
-            capture.thumbnailFileName = QStringLiteral("thumbnail.jpg");
-            const QString folder = *store.bugFolderPath(capture, session);
-            QDir().mkpath(folder);
-            QFile::link(images[(s + c) % images.size()], folder + QStringLiteral("/thumbnail.jpg"));
-            captures.append(capture);
-        }
-    }
-    model.setProjects(projects);
-    model.setActiveProjectID(projects.first().id);
-    model.setSessions(sessions);
-    model.setBugs(captures);
-    model.setSelectedProjectID(projects.first().id);
+    int made = 0;
+    bench::ModelShape shape;
+    shape.oneProject = true;
+    shape.finish = [&](BugCapture &capture, const Session &session, int c) {
+        capture.status = c % 3 == 0   ? BugStatus::savedForLater()
+                         : c % 3 == 1 ? BugStatus::queued()
+                                      : BugStatus::analyzed();
+        capture.comment = capture.comment + QStringLiteral(": the total is off after the coupon "
+                                                           "was removed");
+        capture.eventCount = c;
+        capture.thumbnailFileName = QStringLiteral("thumbnail.jpg");
+        const QString folder = *store.bugFolderPath(capture, session);
+        QDir().mkpath(folder);
+        QFile::link(images[made++ % images.size()], folder + QStringLiteral("/thumbnail.jpg"));
+    };
+    bench::fillModel(model, shape);
 }
 
 // The machine's load over the last minute: timings only compare at a
@@ -180,7 +145,7 @@ int main(int argc, char **argv)
     const QPixmap first = window.grab();
     const double open = timer.nsecsElapsed() / 1e6;
     std::printf("open over %d captures, to the first paint: %.1f ms (goal under 300 ms)\n",
-                sessionCount * capturesPerSession, open);
+                bench::sessionCount * bench::capturesPerSession, open);
     std::printf("  sidebar %.1f ms, list %.1f ms, layout and paint %.1f ms\n", sidebarBuilt,
                 listBuilt - sidebarBuilt, open - listBuilt);
     std::fflush(stdout);

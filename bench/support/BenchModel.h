@@ -10,9 +10,22 @@
 #include "app/AppModel.h"
 #include "storage/LibraryStore.h"
 
+#include <functional>
+
 namespace tollix::bench {
 
-inline void fillModel(AppModel &model)
+// What a benchmark changes in the common library.
+struct ModelShape
+{
+    // Every session in the first project, which is active and selected, so
+    // that its list shows all the captures.
+    bool oneProject = false;
+    // Called on each capture (with its session, and its index in the
+    // session) before it is handed to the model.
+    std::function<void(BugCapture &, const Session &, int)> finish;
+};
+
+inline void fillModel(AppModel &model, const ModelShape &shape = {})
 {
     const QDateTime start(QDate(2024, 3, 1), QTime(9, 0));
     QList<Project> projects;
@@ -30,7 +43,7 @@ inline void fillModel(AppModel &model)
         session.id = QUuid::createUuid();
         session.name = QStringLiteral("Session %1").arg(s);
         session.startedAt = start.addSecs(3600 * s);
-        session.projectID = projects[s % projects.size()].id;
+        session.projectID = projects[shape.oneProject ? 0 : s % projects.size()].id;
         session.folderName = LibraryStore::folderName(session.startedAt, session.id);
         sessions.append(session);
         for (int c = 0; c < capturesPerSession; ++c) {
@@ -48,12 +61,18 @@ inline void fillModel(AppModel &model)
             clip.fileName = QStringLiteral("capture.mp4");
             clip.durationSeconds = 75;
             capture.clip = clip;
+            if (shape.finish)
+                shape.finish(capture, session, c);
             captures.append(capture);
         }
     }
     model.setProjects(projects);
+    if (shape.oneProject)
+        model.setActiveProjectID(projects.first().id);
     model.setSessions(sessions);
     model.setBugs(captures);
+    if (shape.oneProject)
+        model.setSelectedProjectID(projects.first().id);
 }
 
 } // namespace tollix::bench

@@ -280,6 +280,20 @@ QString BrowserCaptureController::browserProfileFolder() const
     return QDir(m_model.store().root()).filePath(QStringLiteral("browser-profile"));
 }
 
+QFuture<std::optional<BrowserStartCommand>> BrowserCaptureController::startCommand() const
+{
+    if (!m_services.bridge)
+        return QtFuture::makeReadyFuture(std::optional<BrowserStartCommand>());
+    const int port = int(m_model.settings().browserDebuggingPort());
+    return m_services.bridge->installedBrowser().then(
+        [port, profile = browserProfileFolder()](
+            const std::optional<DebuggingBrowser> &browser) -> std::optional<BrowserStartCommand> {
+            if (!browser)
+                return std::nullopt;
+            return BrowserStartCommand{browser->name, browser->command(port, profile)};
+        });
+}
+
 void BrowserCaptureController::addPageEntries(EnvironmentInfo &environment) const
 {
     if (!m_services.bridge || !m_model.settings().browserBridgeEnabled())

@@ -1,9 +1,11 @@
 #pragma once
 
+#include "app/BrowserStartCommand.h"
 #include "browser/DomClick.h"
 #include "model/CaptureSource.h"
 #include "model/InputEvent.h"
 
+#include <QFuture>
 #include <QList>
 #include <QObject>
 #include <QPointF>
@@ -92,6 +94,10 @@ public:
     // Tollix's data folder: recent browsers ignore remote debugging on the
     // user's usual profile.
     QString browserProfileFolder() const;
+    // The command that opens the browser installed here with the port
+    // setting and that profile folder, as the browser problem shows it;
+    // none without a Chromium-family browser or without a bridge.
+    QFuture<std::optional<BrowserStartCommand>> startCommand() const;
 
     // What the bridge's hooks do, on the main thread (tests call them
     // directly): the count of connected tabs; an error event that may mark

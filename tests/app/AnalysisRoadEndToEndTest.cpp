@@ -3,6 +3,7 @@
 // with FFmpeg and the loopback fake trackers.
 #include "FakeAgentTools.h"
 #include "FilingFollower.h"
+#include "LibraryRecords.h"
 #include "ModelFixture.h"
 #include "app/AnalysisProviders.h"
 #include "storage/KeychainStore.h"
@@ -105,37 +106,10 @@ protected:
 
     void TearDown() override { road.reset(); }
 
-    // A saved capture whose clip is 60 s of FFmpeg's test picture, small and
-    // with a key frame every second so that cuts land near their times.
+    // A saved capture whose clip is 60 s of FFmpeg's test picture.
     BugCapture savedCapture()
     {
-        BugCapture capture;
-        capture.id = QUuid::createUuid();
-        capture.sessionID = session.id;
-        capture.number = 1;
-        capture.createdAt = session.startedAt.addSecs(90);
-        capture.status = BugStatus::queued();
-        capture.folderName = QStringLiteral("bug-01_%1")
-                                 .arg(capture.id.toString(QUuid::WithoutBraces).toUpper().left(8));
-        capture.comment = QStringLiteral("The coupon does nothing");
-        capture.action = CaptureAction::saveForLater;
-        ClipInfo clip;
-        clip.fileName = QStringLiteral("capture.mp4");
-        clip.durationSeconds = 60;
-        clip.markOffset = 55;
-        clip.width = 160;
-        clip.height = 90;
-        clip.startDate = capture.createdAt;
-        capture.clip = clip;
-        store->bugFolder(capture, session);
-        QProcess ffmpeg;
-        ffmpeg.start(QStringLiteral("ffmpeg"),
-                     {"-loglevel", "error", "-y", "-f", "lavfi", "-i",
-                      "testsrc=size=160x90:rate=5:duration=60", "-c:v", "libx264", "-preset",
-                      "ultrafast", "-g", "5", "-pix_fmt", "yuv420p",
-                      folderOf(capture) + "/capture.mp4"});
-        EXPECT_TRUE(ffmpeg.waitForFinished(120'000));
-        EXPECT_EQ(ffmpeg.exitCode(), 0);
+        const BugCapture capture = test::writeTestClipCapture(*store, session, 60, 55);
         road->setBugs({capture});
         road->saveBug(capture);
         return capture;

@@ -1,5 +1,5 @@
-#include "AppFakes.h"
 #include "QuickRecordings.h"
+#include "RealRecorderFixture.h"
 #include "TestXClient.h"
 #include "support/DevToolsPageClient.h"
 #include "support/FakeHttpServer.h"
@@ -51,12 +51,14 @@ std::string timeline(const QList<InputEvent> &events)
 
 // The application model with the real recorder, input monitor and browser
 // bridge on the test display, following a headless Chromium.
-class BrowserCaptureOnDisplay : public ::testing::Test
+class BrowserCaptureOnDisplay : public test::RealRecorderFixture
 {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(test::hasTestDisplay());
+        RealRecorderFixture::SetUp();
+        if (HasFatalFailure())
+            return;
         site.route(
             "GET", "/checkout.html",
             test::FakeResponse::text(200, failingPage).withHeader("Content-Type", "text/html"));
@@ -65,38 +67,17 @@ protected:
         site.route("GET", "/favicon.ico", test::FakeResponse::text(204));
         ASSERT_TRUE(chromium.start());
 
-        test::useQuickRecordings(settings);
         settings.setBrowserDebuggingPort(chromium.port());
         settings.setAutoMarkOnBrowserError(true);
 
-        AppModel::Services services;
-        services.toasts = &toasts;
-        services.permissions = &permissions;
-        services.capture = &engines;
-        services.input = &engines;
+        AppModel::Services services = realServices();
         services.browser = &bridge;
-        services.beep = [] {};
-        model = std::make_unique<AppModel>(settings, store, services, false);
-    }
-
-    void TearDown() override
-    {
-        if (model)
-            test::stopRecordingAndWait(*model);
-        model.reset();
+        makeModel(services);
     }
 
     test::FakeHttpServer site;
     test::HeadlessChromium chromium;
-    test::TemporaryLibrary library;
-    platform::UserDefaults defaults;
-    AppSettings settings{defaults};
-    LibraryStore store{library.root()};
-    test::FakeToasts toasts;
-    SystemPermissionProbe permissions;
-    SystemCaptureEngines engines;
     SystemBrowserBridge bridge;
-    std::unique_ptr<AppModel> model;
 };
 
 } // namespace

@@ -1,6 +1,7 @@
 // A saved capture analysed by each cloud provider against its loopback fake:
 // frames or the video go out, the report comes back into bug.json, and no key
 // reaches a log line or an error text.
+#include "LibraryRecords.h"
 #include "ModelFixture.h"
 #include "ai/ChatGPTAccountSetup.h"
 #include "ai/ChatGPTAuth.h"
@@ -65,32 +66,7 @@ protected:
     // A saved capture whose clip is 4 s of FFmpeg's test picture.
     BugCapture savedCapture()
     {
-        BugCapture capture;
-        capture.id = QUuid::createUuid();
-        capture.sessionID = session.id;
-        capture.number = 1;
-        capture.createdAt = session.startedAt.addSecs(90);
-        capture.status = BugStatus::queued();
-        capture.folderName = QStringLiteral("bug-01_%1")
-                                 .arg(capture.id.toString(QUuid::WithoutBraces).toUpper().left(8));
-        capture.comment = QStringLiteral("The coupon does nothing");
-        capture.action = CaptureAction::saveForLater;
-        ClipInfo clip;
-        clip.fileName = QStringLiteral("capture.mp4");
-        clip.durationSeconds = 4;
-        clip.markOffset = 3;
-        clip.width = 160;
-        clip.height = 90;
-        clip.startDate = capture.createdAt;
-        capture.clip = clip;
-        store->bugFolder(capture, session);
-        QProcess ffmpeg;
-        ffmpeg.start(QStringLiteral("ffmpeg"),
-                     {"-loglevel", "error", "-y", "-f", "lavfi", "-i",
-                      "testsrc=size=160x90:rate=5:duration=4", "-c:v", "libx264", "-preset",
-                      "ultrafast", "-pix_fmt", "yuv420p",
-                      *store->bugFolderPath(capture, session) + "/capture.mp4"});
-        EXPECT_TRUE(ffmpeg.waitForFinished(120'000));
+        const BugCapture capture = test::writeTestClipCapture(*store, session, 4, 3);
         road->setBugs({capture});
         road->saveBug(capture);
         return capture;

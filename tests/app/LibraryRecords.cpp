@@ -4,6 +4,9 @@
 
 #include <QFile>
 #include <QJsonDocument>
+#include <QProcess>
+
+#include <gtest/gtest.h>
 
 namespace tollix::test {
 
@@ -50,6 +53,39 @@ BugCapture writeCapture(const LibraryStore &store, const Session &session, qint6
         capture.clip = clip;
     }
     store.saveBug(capture, session);
+    return capture;
+}
+
+BugCapture writeTestClipCapture(const LibraryStore &store, const Session &session, int seconds,
+                                double markOffset)
+{
+    BugCapture capture;
+    capture.id = QUuid::createUuid();
+    capture.sessionID = session.id;
+    capture.number = 1;
+    capture.createdAt = session.startedAt.addSecs(90);
+    capture.status = BugStatus::queued();
+    capture.folderName = QStringLiteral("bug-01_%1")
+                             .arg(capture.id.toString(QUuid::WithoutBraces).toUpper().left(8));
+    capture.comment = QStringLiteral("The coupon does nothing");
+    capture.action = CaptureAction::saveForLater;
+    ClipInfo clip;
+    clip.fileName = QStringLiteral("capture.mp4");
+    clip.durationSeconds = seconds;
+    clip.markOffset = markOffset;
+    clip.width = 160;
+    clip.height = 90;
+    clip.startDate = capture.createdAt;
+    capture.clip = clip;
+    store.bugFolder(capture, session);
+    QProcess ffmpeg;
+    ffmpeg.start(QStringLiteral("ffmpeg"),
+                 {"-loglevel", "error", "-y", "-f", "lavfi", "-i",
+                  QStringLiteral("testsrc=size=160x90:rate=5:duration=%1").arg(seconds), "-c:v",
+                  "libx264", "-preset", "ultrafast", "-g", "5", "-pix_fmt", "yuv420p",
+                  *store.bugFolderPath(capture, session) + "/capture.mp4"});
+    EXPECT_TRUE(ffmpeg.waitForFinished(120'000));
+    EXPECT_EQ(ffmpeg.exitCode(), 0) << ffmpeg.readAllStandardError().toStdString();
     return capture;
 }
 

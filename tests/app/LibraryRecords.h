@@ -19,6 +19,11 @@ BugCapture makeCapture(const Session &session, qint64 number, const BugStatus &s
 // A capture of session written as bug.json.
 BugCapture writeCapture(const LibraryStore &store, const Session &session, qint64 number,
                         const BugStatus &status, bool withClip = false);
+// A capture of session saved for later, 90 s into it, whose clip is seconds
+// of FFmpeg's 160x90 test picture with a key frame every second (so that cuts
+// land near their times). Its folder and clip are on disk, bug.json is not.
+BugCapture writeTestClipCapture(const LibraryStore &store, const Session &session, int seconds,
+                                double markOffset);
 Project makeProject(const QString &name, const QDateTime &createdAt);
 // The bug.json on disk, read back.
 std::optional<BugCapture> readCapture(const LibraryStore &store, const BugCapture &capture,

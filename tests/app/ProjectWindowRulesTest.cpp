@@ -612,6 +612,8 @@ TEST(ProjectContent, ThePaneTakesThePendingContentFocusUnlessThePageDoes)
         {"a project page", S::recording, ProjectFocusTarget::content, true, true, false},
         {"the captures page places it", S::captures, ProjectFocusTarget::content, true, false,
          true},
+        {"the dictation page places it", S::dictation, ProjectFocusTarget::content, true, false,
+         true},
         {"nothing pending", S::privacy, ProjectFocusTarget::content, false, false, false},
         {"a request for the sidebar", S::privacy, ProjectFocusTarget::sidebar, true, false, true},
     };

@@ -1,5 +1,5 @@
-#include "AppFakes.h"
 #include "QuickRecordings.h"
+#include "RealRecorderFixture.h"
 #include "TestXClient.h"
 #include "support/TemporaryLibrary.h"
 #include "support/WaitFor.h"
@@ -70,40 +70,27 @@ Probe probe(const QString &clip)
 // The application model with the real recorder, clip cutter, input
 // monitor, key grabs and window picker on the test display. Short segments
 // and a short post-roll keep it quick.
-class RecordingRoadOnDisplay : public ::testing::Test
+class RecordingRoadOnDisplay : public test::RealRecorderFixture
 {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(test::hasTestDisplay());
-        test::useQuickRecordings(settings);
+        RealRecorderFixture::SetUp();
+        if (HasFatalFailure())
+            return;
         settings.setHotKey(HotKeyCombo{quint16(XK_F11), modifiers});
         settings.setToolWheelHotKey(HotKeyCombo{quint16(XK_F12), modifiers});
 
-        AppModel::Services services;
-        services.toasts = &toasts;
+        AppModel::Services services = realServices();
         services.hotKeys = &keys;
-        services.permissions = &permissions;
-        services.capture = &engines;
-        services.input = &engines;
-        services.beep = [] {};
-        model = std::make_unique<AppModel>(settings, store, services, false);
+        makeModel(services);
     }
 
     void TearDown() override
     {
-        if (model)
-            test::stopRecordingAndWait(*model);
-        model.reset();
+        RealRecorderFixture::TearDown();
         for (HotKeyManager::Slot slot : HotKeyManager::allSlots())
             keys.unregister(slot);
-    }
-
-    // Finished segment files in the rolling buffer (the open one is the
-    // newest).
-    int bufferFiles() const
-    {
-        return QDir(store.bufferDirectory()).entryList({"*.mp4"}, QDir::Files).size();
     }
 
     // Keeps the window moving so the screen keeps changing.
@@ -124,15 +111,7 @@ protected:
             test::waitFor([this] { return model->recordingState() == RecordingState::idle; }, 60s));
     }
 
-    test::TemporaryLibrary library;
-    platform::UserDefaults defaults;
-    AppSettings settings{defaults};
-    LibraryStore store{library.root()};
-    test::FakeToasts toasts;
     SystemHotKeys keys;
-    SystemPermissionProbe permissions;
-    SystemCaptureEngines engines;
-    std::unique_ptr<AppModel> model;
     test::TestXClient client;
     QTimer mover;
 };

@@ -2,14 +2,18 @@
 // the tray menu's "Settings…" opens it, and its keys work as a person would
 // type them: the search, the sidebar, the project switcher and Escape.
 
-#include "SettingsHostDriver.h"
+#include "OnDisplayHost.h"
 #include "TestXClient.h"
 #include "XdotoolQueries.h"
 #include "support/WaitFor.h"
 
+#include "model/MutedErrors.h"
 #include "model/Project.h"
+#include "platform/defaults/UserDefaults.h"
 #include "storage/AppSettings.h"
 #include "storage/LibraryStore.h"
+
+#include <QProcess>
 
 #include <gtest/gtest.h>
 
@@ -21,10 +25,13 @@ namespace {
 class SettingsWindowOnDisplay : public ::testing::Test
 {
 protected:
+    static constexpr const char *mutedSource = "src:https://cdn.example/analytics.js";
+    static constexpr const char *mutedSignature = "sig:exception|page|boom";
+
     void SetUp() override
     {
         ASSERT_TRUE(test::hasTestDisplay());
-        ASSERT_TRUE(host.isValid());
+        ASSERT_TRUE(m_host.isValid());
         QList<Project> projects;
         for (const char *name : {"Storefront", "Checkout"}) {
             Project project;
@@ -33,21 +40,87 @@ protected:
             project.createdAt = QDateTime::currentDateTimeUtc();
             projects.append(project);
         }
-        LibraryStore(host.library()).saveProjects(projects);
-        host.finishSetup(projects[0].id,
-                         [](AppSettings &settings) { settings.setMcpEnabled(false); });
-        ASSERT_TRUE(settings.start()) << "the window did not open: " << settings.log();
+        LibraryStore(m_host.library()).saveProjects(projects);
+        m_host.finishSetup(projects[0].id, [](AppSettings &settings) {
+            settings.setMcpEnabled(false);
+            settings.changeMutedErrors([](MutedErrors &muted) {
+                muted.keys = {QString::fromUtf8(mutedSource), QString::fromUtf8(mutedSignature)};
+            });
+        });
+        m_host.setChannels(QProcess::MergedChannels);
+        ASSERT_TRUE(m_host.start(QStringLiteral(TOLLIX_SETTINGS_HOST)));
+        ASSERT_TRUE(m_host.waitForOutput(QStringLiteral("shown"), 120s))
+            << "the window did not open: " << m_host.output().toStdString();
     }
 
-    QString output() { return settings.output(); }
-    int said(const QString &line) { return settings.said(line); }
+    QString output() { return m_host.output(); }
+
+    // How many times the host said line.
+    int said(const QString &line) { return int(output().count(line + u'\n')); }
+
+    // Presses the keys one after another and waits until the host says
+    // line once more than it had.
     bool pressUntil(const QStringList &keys, const QString &line)
     {
-        return settings.pressUntil(keys, line);
+        const int before = said(line);
+        QStringList arguments{QStringLiteral("key"), QStringLiteral("--delay"),
+                              QStringLiteral("80")};
+        arguments += keys;
+        if (!test::xdotool(arguments))
+            return false;
+        return test::waitFor([&] { return said(line) > before; }, 30s);
     }
 
-    test::OnDisplayHost host;
-    test::SettingsHostDriver settings{host};
+    // The view that has the keyboard, as the host last said.
+    QString lastFocus()
+    {
+        const QStringList lines = output().split(u'\n');
+        for (auto line = lines.crbegin(); line != lines.crend(); ++line) {
+            if (line->startsWith(QStringLiteral("focus ")))
+                return line->mid(6);
+        }
+        return {};
+    }
+
+    // Presses Tab until view has the keyboard, each press waiting for the
+    // keyboard to move; at most presses times.
+    bool tabTo(const QString &view, int presses)
+    {
+        for (int press = 0; press < presses; ++press) {
+            if (lastFocus() == view)
+                return true;
+            const qsizetype before = output().count(QStringLiteral("focus "));
+            if (!test::xdotool({"key", "Tab"}))
+                return false;
+            if (!test::waitFor([&] { return output().count(QStringLiteral("focus ")) > before; },
+                               30s))
+                return false;
+        }
+        return lastFocus() == view;
+    }
+
+    QString settingsWindow()
+    {
+        const QString pid = QString::number(m_host.processId());
+        const QStringList found = test::findWindows(
+            {"--all", "--onlyvisible", "--pid", pid, "--name", "^Tollix Settings$"});
+        return found.isEmpty() ? QString() : found.first();
+    }
+
+    bool focusSettingsWindow()
+    {
+        return test::waitFor(
+            [&] {
+                const QString window = settingsWindow();
+                if (window.isEmpty())
+                    return false;
+                test::xdotool({"windowfocus", "--sync", window});
+                return test::focusedWindow() == window;
+            },
+            30s);
+    }
+
+    test::OnDisplayHost m_host;
 };
 
 } // namespace
@@ -56,8 +129,8 @@ TEST_F(SettingsWindowOnDisplay, TheKeysFindMoveSwitchAndClose)
 {
     // "Settings…" opens the window at the overview, its sidebar focused.
     EXPECT_TRUE(output().contains(QStringLiteral("shown section overview")));
-    ASSERT_TRUE(settings.focusWindow()) << output().toStdString();
-    const std::optional<QRect> frame = test::windowGeometry(settings.window());
+    ASSERT_TRUE(focusSettingsWindow()) << output().toStdString();
+    const std::optional<QRect> frame = test::windowGeometry(settingsWindow());
     ASSERT_TRUE(frame);
     EXPECT_GE(frame->width(), 780);
     EXPECT_GE(frame->height(), 520);
@@ -93,5 +166,57 @@ TEST_F(SettingsWindowOnDisplay, TheKeysFindMoveSwitchAndClose)
         << output().toStdString();
     ASSERT_TRUE(pressUntil({"Escape"}, QStringLiteral("search closed"))) << output().toStdString();
     ASSERT_TRUE(pressUntil({"Escape"}, QStringLiteral("hidden"))) << output().toStdString();
-    EXPECT_TRUE(test::waitFor([&] { return settings.window().isEmpty(); }, 30s));
+    EXPECT_TRUE(test::waitFor([&] { return settingsWindow().isEmpty(); }, 30s));
+}
+
+TEST_F(SettingsWindowOnDisplay, UnmutingOnTheMutedErrorsSheetChangesTheSettingsFile)
+{
+    ASSERT_TRUE(focusSettingsWindow()) << output().toStdString();
+    // Six sections down the sidebar is Browser errors; Return hands the
+    // page the keyboard, and Tab walks it to Manage.
+    ASSERT_TRUE(pressUntil({"j", "j", "j", "j", "j", "j"}, QStringLiteral("section browser")))
+        << output().toStdString();
+    ASSERT_TRUE(pressUntil({"Return"}, QStringLiteral("focus projectPage")))
+        << output().toStdString();
+    ASSERT_TRUE(tabTo(QStringLiteral("manageMutedErrors"), 12)) << output().toStdString();
+    const QString unmute = QStringLiteral("unmute:") + QString::fromUtf8(mutedSignature);
+    ASSERT_TRUE(test::xdotool({"key", "space"}));
+    ASSERT_TRUE(
+        test::waitFor([&] { return lastFocus() != QStringLiteral("manageMutedErrors"); }, 30s))
+        << output().toStdString();
+    ASSERT_TRUE(tabTo(unmute, 8)) << output().toStdString();
+    ASSERT_TRUE(test::xdotool({"key", "space"}));
+
+    const auto stored = [this] {
+        platform::UserDefaults defaults(m_host.settingsFile());
+        return AppSettings(defaults).mutedErrors().keys;
+    };
+    EXPECT_TRUE(test::waitFor(
+        [&] { return stored() == QSet<QString>{QString::fromUtf8(mutedSource)}; }, 30s))
+        << output().toStdString();
+}
+
+TEST_F(SettingsWindowOnDisplay, TheDictationPageTakesTheKeyboardAndSavesTheVocabulary)
+{
+    ASSERT_TRUE(focusSettingsWindow()) << output().toStdString();
+    // Three sections down the sidebar is Dictation; Return hands its editor
+    // the keyboard.
+    ASSERT_TRUE(pressUntil({"j", "j", "j"}, QStringLiteral("section dictation")))
+        << output().toStdString();
+    ASSERT_TRUE(pressUntil({"Return"}, QStringLiteral("focus dictationVocabulary")))
+        << output().toStdString();
+    ASSERT_TRUE(test::xdotool({"type", "--delay", "40", "Tollix, ffmpeg, tollix"}));
+    ASSERT_TRUE(tabTo(QStringLiteral("saveVocabulary"), 4)) << output().toStdString();
+    ASSERT_TRUE(test::xdotool({"key", "space"}));
+
+    const auto stored = [this] {
+        platform::UserDefaults defaults(m_host.settingsFile());
+        return AppSettings(defaults).dictationVocabulary();
+    };
+    EXPECT_TRUE(test::waitFor(
+        [&] {
+            return stored() == QStringList({"Tollix", "ffmpeg"});
+        },
+        30s))
+        << output().toStdString();
 }

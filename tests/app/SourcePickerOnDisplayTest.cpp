@@ -1,6 +1,6 @@
-#include "AppFakes.h"
 #include "PlayerFakeBackend.h"
 #include "QuickRecordings.h"
+#include "RealRecorderFixture.h"
 #include "TestXClient.h"
 #include "support/TemporaryLibrary.h"
 #include "support/WaitFor.h"
@@ -33,33 +33,17 @@ namespace {
 
 // The model with the real screen listing, recorder and clip cutter on the
 // test display; the picker and the Bugs window drawn off screen.
-class SourcePickerOnDisplay : public ::testing::Test
+class SourcePickerOnDisplay : public test::RealRecorderFixture
 {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(test::hasTestDisplay());
-        test::useQuickRecordings(settings);
-        AppModel::Services services;
-        services.toasts = &toasts;
-        services.permissions = &permissions;
-        services.capture = &engines;
-        services.input = &engines;
+        RealRecorderFixture::SetUp();
+        if (HasFatalFailure())
+            return;
+        AppModel::Services services = realServices();
         services.timers = &platform::TimerSource::system();
-        services.beep = [] {};
-        model = std::make_unique<AppModel>(settings, store, services, false);
-    }
-
-    void TearDown() override
-    {
-        if (model)
-            test::stopRecordingAndWait(*model);
-        model.reset();
-    }
-
-    int bufferFiles() const
-    {
-        return QDir(store.bufferDirectory()).entryList({"*.mp4"}, QDir::Files).size();
+        makeModel(services);
     }
 
     // The rows' first lines, as the list shows them.
@@ -71,14 +55,6 @@ protected:
         return titles;
     }
 
-    test::TemporaryLibrary library;
-    platform::UserDefaults defaults;
-    AppSettings settings{defaults};
-    LibraryStore store{library.root()};
-    test::FakeToasts toasts;
-    SystemPermissionProbe permissions;
-    SystemCaptureEngines engines;
-    std::unique_ptr<AppModel> model;
     test::TestXClient client;
 };
 

@@ -686,6 +686,14 @@ void addObjects(Table &table)
     add("bookmark.fill", [](QPainter &p, const QColor &c) {
         fillPath(p, c, solid(polygon({{6, 3}, {18, 3}, {18, 21}, {12, 16.5}, {6, 21}})));
     });
+    add("character.book.closed", [](QPainter &p, const QColor &c) {
+        QPainterPath book = roundedRect(QRectF(5, 3, 14, 18), 2);
+        book.addPath(line({8, 3}, {8, 21}));
+        strokePath(p, c, book);
+        // The letter on the cover.
+        strokePath(p, c, polyline({{11, 15}, {13.5, 8}, {16, 15}}));
+        strokePath(p, c, line({12, 12.5}, {15, 12.5}));
+    });
     add("bell.slash", [](QPainter &p, const QColor &c) {
         QPainterPath bellWithClapper = bell();
         bellWithClapper.addPath(line({10.3, 20.3}, {13.7, 20.3}));

@@ -11,7 +11,7 @@ ProjectContentController::Layout ProjectContentController::layout(ProjectSection
 
 bool ProjectContentController::pageTakesFocus(ProjectSection section)
 {
-    return section == ProjectSection::captures;
+    return section == ProjectSection::captures || section == ProjectSection::dictation;
 }
 
 bool ProjectContentController::takeFocus(ProjectWindowState &state)

@@ -237,7 +237,7 @@ void ProjectWindow::buildPage()
     column->setSpacing(16);
     column->addWidget(new ProjectHeading(m_state.section(), content));
     if (m_environment.page) {
-        if (QWidget *page = m_environment.page(m_state.section())) {
+        if (QWidget *page = m_environment.page(m_state.section(), m_state)) {
             page->setParent(content);
             column->addWidget(page);
         }

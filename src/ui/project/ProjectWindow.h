@@ -54,8 +54,9 @@ public:
         std::function<void(const QUrl &)> openURL;
         // The model as the window reads it; the model itself when unset.
         ProjectWindowPort *port = nullptr;
-        // The page of a section; none (or unset) shows its heading alone.
-        std::function<QWidget *(ProjectSection)> page;
+        // The page of a section, made with the window's state; none (or
+        // unset) shows its heading alone.
+        std::function<QWidget *(ProjectSection, ProjectWindowState &)> page;
     };
 
     ProjectWindow(AppModel &model, Environment environment, QWidget *parent = nullptr);

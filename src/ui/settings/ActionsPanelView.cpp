@@ -2,6 +2,7 @@
 
 #include "app/ActionsPort.h"
 #include "ui/settings/SettingsControls.h"
+#include "ui/settings/SettingsSheet.h"
 #include "ui/settings/ShellCommandSheet.h"
 #include "ui/settings/ShellCommandSheetView.h"
 
@@ -167,14 +168,7 @@ void ActionsPanelView::showSheet(const ActionsPanel::Button &button)
     }
     if (!sheet)
         return;
-    sheet->setAttribute(Qt::WA_DeleteOnClose);
-    sheet->setWindowModality(Qt::WindowModal);
-    connect(sheet, &QDialog::finished, this, [this] {
-        m_sheet = nullptr;
-        m_panel.sheetClosed();
-    });
-    m_sheet = sheet;
-    sheet->show();
+    SettingsSheet::present(sheet, m_sheet, this, [this] { m_panel.sheetClosed(); });
 }
 
 } // namespace tollix

@@ -4,13 +4,13 @@
 #include "ui/kit/PlainWidgets.h"
 #include "ui/settings/ExcludedSitesSheet.h"
 #include "ui/settings/SettingsControls.h"
+#include "ui/settings/SettingsSheet.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QVBoxLayout>
 
 namespace tollix {
@@ -19,18 +19,11 @@ ExcludedSitesSheetView::ExcludedSitesSheetView(ExcludedSitesSheet *sheet, QWidge
     : QDialog(parent), m_sheet(sheet)
 {
     sheet->setParent(this);
-    setWindowTitle(QStringLiteral("Excluded sites"));
-    setFixedWidth(460);
-    auto *stack = new QVBoxLayout(this);
-    stack->setContentsMargins(20, 20, 20, 20);
-    stack->setSpacing(12);
-    stack->addWidget(plainTextLabel(QStringLiteral("Excluded sites"),
-                                    pixelFont(15, QFont::DemiBold), SettingsPalette::ink(), this));
-    QLabel *note = plainTextLabel(QStringLiteral("Tollix keeps no console logs, network requests "
-                                                 "or errors from these sites or their subdomains."),
-                                  pixelFont(11), SettingsPalette::inkSecondary(), this);
-    note->setWordWrap(true);
-    stack->addWidget(note);
+    QVBoxLayout *stack = SettingsSheet::frame(
+        this, QStringLiteral("Excluded sites"),
+        QStringLiteral("Tollix keeps no console logs, network requests or errors from these "
+                       "sites or their subdomains."),
+        460);
 
     auto *entryRow = new QHBoxLayout;
     m_entry = new QLineEdit(this);
@@ -47,15 +40,7 @@ ExcludedSitesSheetView::ExcludedSitesSheetView(ExcludedSitesSheet *sheet, QWidge
     m_error->setStyleSheet(QStringLiteral("color: #D93025;"));
     stack->addWidget(m_error);
 
-    auto *scroll = new QScrollArea(this);
-    scroll->setWidgetResizable(true);
-    scroll->setMinimumHeight(180);
-    m_list = new QWidget(scroll);
-    m_rows = new QVBoxLayout(m_list);
-    m_rows->setContentsMargins(8, 4, 8, 4);
-    m_rows->addStretch(1);
-    scroll->setWidget(m_list);
-    stack->addWidget(scroll);
+    m_rows = SettingsSheet::addList(stack, 180, m_list);
 
     auto *footer = new QHBoxLayout;
     footer->addStretch(1);
@@ -89,13 +74,7 @@ void ExcludedSitesSheetView::refresh()
     if (sites == m_shown)
         return;
     m_shown = sites;
-    while (m_rows->count() > 1) {
-        QLayoutItem *item = m_rows->takeAt(0);
-        // A row may be removing itself: let its click finish first.
-        item->widget()->hide();
-        item->widget()->deleteLater();
-        delete item;
-    }
+    SettingsSheet::clearRows(m_rows);
     for (const QString &host : sites) {
         auto *row = new QWidget(m_list);
         auto *line = new QHBoxLayout(row);

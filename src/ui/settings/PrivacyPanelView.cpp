@@ -6,6 +6,7 @@
 #include "ui/settings/PrivacyPanel.h"
 #include "ui/settings/SettingRows.h"
 #include "ui/settings/SettingsControls.h"
+#include "ui/settings/SettingsSheet.h"
 #include "ui/settings/SettingsSwitch.h"
 
 #include <QComboBox>
@@ -22,14 +23,6 @@ QList<std::pair<QVariant, QString>> keystrokeEntries()
     for (KeystrokeLoggingMode mode : PrivacyPanel::keystrokeModes())
         entries.append({QVariant::fromValue(int(mode)), PrivacyPanel::label(mode)});
     return entries;
-}
-
-SettingsSwitch *boundSwitch(bool on, const std::function<void(bool)> &changed)
-{
-    auto *control = new SettingsSwitch;
-    control->setChecked(on);
-    QObject::connect(control, &SettingsSwitch::toggled, control, changed);
-    return control;
 }
 
 } // namespace
@@ -59,14 +52,16 @@ PrivacyPanelView::PrivacyPanelView(AppSettings &settings, QWidget *parent)
 
     auto *logging = new ProjectCard;
     logging->addRow(new GroupLabel(QStringLiteral("Input logging")));
-    m_mouse = boundSwitch(settings.logMouse(), [&settings](bool on) { settings.setLogMouse(on); });
+    m_mouse = SettingRows::boundSwitch(settings.logMouse(),
+                                       [&settings](bool on) { settings.setLogMouse(on); });
     m_keystrokes = SettingRows::picker(keystrokeEntries(), {}, [&settings](const QVariant &value) {
         settings.setKeystrokeLogging(KeystrokeLoggingMode(value.toInt()));
     });
-    m_elements = boundSwitch(settings.accessibilityEnrichment(),
-                             [&settings](bool on) { settings.setAccessibilityEnrichment(on); });
-    m_focus = boundSwitch(settings.logWindowFocus(),
-                          [&settings](bool on) { settings.setLogWindowFocus(on); });
+    m_elements = SettingRows::boundSwitch(settings.accessibilityEnrichment(), [&settings](bool on) {
+        settings.setAccessibilityEnrichment(on);
+    });
+    m_focus = SettingRows::boundSwitch(settings.logWindowFocus(),
+                                       [&settings](bool on) { settings.setLogWindowFocus(on); });
     SettingRows::addRows(
         logging, {new PreferenceRow(QStringLiteral("Mouse clicks and scrolls"),
                                     QStringLiteral("Where you clicked, for the reproduction steps"),
@@ -103,12 +98,8 @@ void PrivacyPanelView::openSitesSheet()
 {
     if (m_sheet)
         return;
-    auto *sheet = new ExcludedSitesSheetView(new ExcludedSitesSheet(m_settings), window());
-    sheet->setAttribute(Qt::WA_DeleteOnClose);
-    sheet->setWindowModality(Qt::WindowModal);
-    connect(sheet, &QDialog::finished, this, [this] { m_sheet = nullptr; });
-    m_sheet = sheet;
-    sheet->show();
+    SettingsSheet::present(new ExcludedSitesSheetView(new ExcludedSitesSheet(m_settings), window()),
+                           m_sheet, this);
 }
 
 } // namespace tollix

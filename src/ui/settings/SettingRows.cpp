@@ -1,6 +1,7 @@
 #include "ui/settings/SettingRows.h"
 
 #include "ui/settings/SettingsControls.h"
+#include "ui/settings/SettingsSwitch.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
@@ -44,6 +45,14 @@ void showChoice(QComboBox *picker, const QList<std::pair<QVariant, QString>> &en
             picker->addItem(label, value);
     }
     picker->setCurrentIndex(picker->findData(current));
+}
+
+SettingsSwitch *boundSwitch(bool on, const std::function<void(bool)> &changed)
+{
+    auto *control = new SettingsSwitch;
+    control->setChecked(on);
+    QObject::connect(control, &SettingsSwitch::toggled, control, changed);
+    return control;
 }
 
 void showChecked(QAbstractButton *control, bool on)

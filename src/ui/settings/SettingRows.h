@@ -15,6 +15,7 @@ class QWidget;
 namespace tollix {
 
 class ProjectCard;
+class SettingsSwitch;
 
 // The small pieces the settings pages build their rows with.
 namespace SettingRows {
@@ -26,6 +27,8 @@ QComboBox *picker(const QList<std::pair<QVariant, QString>> &entries, const QVar
 // Shows current, refilling the entries only when they differ.
 void showChoice(QComboBox *picker, const QList<std::pair<QVariant, QString>> &entries,
                 const QVariant &current);
+// A switch showing on; turning it calls changed with its new state.
+SettingsSwitch *boundSwitch(bool on, const std::function<void(bool)> &changed);
 // Shows a switch's state that changed elsewhere, without telling anyone.
 void showChecked(QAbstractButton *control, bool on);
 // The detail line of a PreferenceRow.

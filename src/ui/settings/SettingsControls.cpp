@@ -6,6 +6,7 @@
 #include "ui/kit/ProviderTileView.h"
 
 #include <QEnterEvent>
+#include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLocale>
@@ -237,6 +238,20 @@ PreferenceRow::PreferenceRow(const QString &title, const QString &detail, QWidge
     row->addSpacing(12);
     if (trailing)
         row->addWidget(trailing);
+}
+
+void PreferenceRow::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::EnabledChange) {
+        if (isEnabled()) {
+            setGraphicsEffect(nullptr);
+        } else {
+            auto *dimmed = new QGraphicsOpacityEffect(this);
+            dimmed->setOpacity(0.45);
+            setGraphicsEffect(dimmed);
+        }
+    }
+    QWidget::changeEvent(event);
 }
 
 // --- ProjectButton ------------------------------------------------------

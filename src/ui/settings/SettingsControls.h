@@ -93,12 +93,15 @@ public:
 };
 
 // One setting: a title, a detail that wraps onto as many lines as it
-// needs, and its control.
+// needs, and its control; dimmed as a whole while it cannot be used.
 class PreferenceRow final : public QWidget
 {
 public:
     PreferenceRow(const QString &title, const QString &detail, QWidget *trailing = nullptr,
                   QWidget *parent = nullptr);
+
+protected:
+    void changeEvent(QEvent *event) override;
 };
 
 // A small push button: dark when primary, white when not, grey when

@@ -2,10 +2,15 @@
 
 #include "app/ActionsPort.h"
 #include "app/ApplicationSettingsPort.h"
+#include "app/BrowserErrorsPort.h"
 #include "app/RecordingPort.h"
 #include "platform/clock/Clock.h"
 #include "ui/settings/ActionsPanelView.h"
 #include "ui/settings/AgentHandoffSettingsView.h"
+#include "ui/settings/BrowserErrorsPanel.h"
+#include "ui/settings/BrowserErrorsPanelView.h"
+#include "ui/settings/DictationPanel.h"
+#include "ui/settings/DictationPanelView.h"
 #include "ui/settings/PermissionsStorageSettingsView.h"
 #include "ui/settings/PrivacyPanelView.h"
 #include "ui/settings/RecordingPanel.h"
@@ -27,7 +32,7 @@ template<class Rules> QWidget *owning(Rules *rules, QWidget *view)
 
 } // namespace
 
-QWidget *SettingsPages::make(ProjectSection section) const
+QWidget *SettingsPages::make(ProjectSection section, ProjectWindowState *window) const
 {
     ApplicationSettingsPort *application = m_sources.application;
     if (!application)
@@ -42,6 +47,16 @@ QWidget *SettingsPages::make(ProjectSection section) const
             return nullptr;
         auto *panel = new RecordingPanel(*m_sources.recording, application->settings());
         return owning(panel, new RecordingPanelView(*panel));
+    }
+    case ProjectSection::dictation: {
+        auto *panel = new DictationPanel(application->settings(), m_sources.toasts);
+        return owning(panel, new DictationPanelView(*panel, window));
+    }
+    case ProjectSection::browser: {
+        if (!m_sources.browser)
+            return nullptr;
+        auto *panel = new BrowserErrorsPanel(*m_sources.browser);
+        return owning(panel, new BrowserErrorsPanelView(*panel));
     }
     case ProjectSection::privacy:
         return new PrivacyPanelView(application->settings());

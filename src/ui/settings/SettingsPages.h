@@ -13,7 +13,10 @@ namespace tollix {
 class ActionsPort;
 class AppUpdater;
 class ApplicationSettingsPort;
+class BrowserErrorsPort;
+class ProjectWindowState;
 class RecordingPort;
+class ToastSink;
 
 namespace platform {
 class Clock;
@@ -28,6 +31,9 @@ public:
         ApplicationSettingsPort *application = nullptr;
         ActionsPort *actions = nullptr;
         RecordingPort *recording = nullptr;
+        BrowserErrorsPort *browser = nullptr;
+        // Where pages confirm what they saved; none shows nothing.
+        ToastSink *toasts = nullptr;
         // None when this build runs without an updater.
         AppUpdater *updater = nullptr;
         const platform::Clock *clock = nullptr;
@@ -38,8 +44,10 @@ public:
 
     explicit SettingsPages(Sources sources) : m_sources(std::move(sources)) {}
 
-    // The section's page; none for a section without one here.
-    QWidget *make(ProjectSection section) const;
+    // The section's page; none for a section without one here. With the
+    // window's state, a page that places the keyboard itself follows its
+    // focus requests.
+    QWidget *make(ProjectSection section, ProjectWindowState *window = nullptr) const;
 
 private:
     QWidget *actionsPage(ProjectSection section) const;

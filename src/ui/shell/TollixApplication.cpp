@@ -8,6 +8,7 @@
 #include "app/ModelActionsPort.h"
 #include "app/ModelAmpConnectPort.h"
 #include "app/ModelApplicationSettingsPort.h"
+#include "app/ModelBrowserErrorsPort.h"
 #include "app/ModelLatestPort.h"
 #include "app/ModelRecordingPort.h"
 #include "app/PermissionProbe.h"
@@ -250,10 +251,13 @@ void TollixApplication::launch()
         m_applicationSettingsPort = std::make_unique<ModelApplicationSettingsPort>(*m_model);
         m_actionsPort = std::make_unique<ModelActionsPort>(*m_model);
         m_recordingPort = std::make_unique<ModelRecordingPort>(*m_model);
+        m_browserErrorsPort = std::make_unique<ModelBrowserErrorsPort>(*m_model);
         SettingsPages::Sources sources;
         sources.application = m_applicationSettingsPort.get();
         sources.actions = m_actionsPort.get();
         sources.recording = m_recordingPort.get();
+        sources.browser = m_browserErrorsPort.get();
+        sources.toasts = &m_system.toasts();
         if (auto *updates = dynamic_cast<ApplicationUpdates *>(m_updates))
             sources.updater = &updates->updater();
         sources.trackerSheet = [this](IssueProvider tracker, QWidget *parent) -> QDialog * {
@@ -268,8 +272,9 @@ void TollixApplication::launch()
             port->setParent(sheet);
             return sheet;
         };
-        environment.page = [pages = SettingsPages(sources)](ProjectSection section) {
-            return pages.make(section);
+        environment.page = [pages = SettingsPages(sources)](ProjectSection section,
+                                                            ProjectWindowState &state) {
+            return pages.make(section, &state);
         };
         return new ProjectWindow(*m_model, std::move(environment));
     });

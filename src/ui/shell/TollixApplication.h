@@ -29,6 +29,7 @@ class QuickWindowController;
 class LatestPanelController;
 class ModelActionsPort;
 class ModelApplicationSettingsPort;
+class ModelBrowserErrorsPort;
 class ModelRecordingPort;
 class ModelLatestPort;
 class NotchReviewBar;
@@ -112,6 +113,7 @@ private:
     std::unique_ptr<ModelApplicationSettingsPort> m_applicationSettingsPort;
     std::unique_ptr<ModelActionsPort> m_actionsPort;
     std::unique_ptr<ModelRecordingPort> m_recordingPort;
+    std::unique_ptr<ModelBrowserErrorsPort> m_browserErrorsPort;
     std::unique_ptr<LatestPanelController> m_latest;
     std::unique_ptr<StatusMenuController> m_menu;
     std::unique_ptr<StatusItemController> m_statusItem;

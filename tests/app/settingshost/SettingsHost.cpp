@@ -3,9 +3,9 @@
 // "Settings…" does and prints "shown". Then it prints what a person would
 // see change: "section <name>", "search open" and "search closed",
 // "switcher open" and "switcher closed", "focus <view>" for the view that
-// takes the keyboard, "active <project>", "hidden" when the window goes,
-// "recording" once a recording runs and "problem <title> | <message>" for
-// each problem the model raises.
+// takes the keyboard (its name, else its class), "active <project>",
+// "hidden" when the window goes, "recording" once a recording runs and
+// "problem <title> | <message>" for each problem the model raises.
 //
 // It answers the test's lines on stdin:
 // - "section <name>" shows a section;
@@ -249,8 +249,10 @@ int main(int argc, char **argv)
                                      : QStringLiteral("switcher closed"));
         });
         QObject::connect(&app, &QApplication::focusChanged, window, [](QWidget *, QWidget *now) {
-            if (now && !now->objectName().isEmpty())
-                say(QStringLiteral("focus ") + now->objectName());
+            if (now)
+                say(QStringLiteral("focus ") +
+                    (now->objectName().isEmpty() ? QString::fromUtf8(now->metaObject()->className())
+                                                 : now->objectName()));
         });
         QObject::connect(&model, &AppModel::activeProjectIDChanged, window, [&model] {
             if (const auto active = model.activeProject())

@@ -1,0 +1,62 @@
+#pragma once
+
+#include "app/BrowserStartCommand.h"
+
+#include <QObject>
+#include <QString>
+
+#include <optional>
+
+namespace tollix {
+
+class AppSettings;
+class BrowserErrorsPort;
+
+// The rules of the settings window's browser errors page: the texts of its
+// rows, which rows can be used, and the command that opens the browser found
+// on this computer for the bridge, searched for each time the page is made
+// and put on the clipboard on request. Main thread.
+class BrowserErrorsPanel final : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit BrowserErrorsPanel(BrowserErrorsPort &port, QObject *parent = nullptr);
+
+    BrowserErrorsPort &port() const { return m_port; }
+    AppSettings &settings() const;
+
+    // The bridge's row, naming the port it listens on.
+    static QString bridgeDetail(qint64 port);
+    // "2 error signatures or sources muted", or "Nothing muted".
+    static QString mutedDetail(qsizetype count);
+    // The whole seconds, cut toward zero.
+    static QString cooldownDetail(double seconds);
+    // The copy button's help: how the command opens the browser, or why
+    // there is none.
+    static QString copyHelp(const std::optional<BrowserStartCommand> &command, bool searching);
+    static QString debuggingPortWarning();
+
+    // None while the bridge is off; else whether it has the browser.
+    std::optional<bool> connectionShown() const;
+    bool canManageMuted() const;
+    bool autoMarkAvailable() const;
+    bool cooldownAvailable() const;
+
+    const std::optional<BrowserStartCommand> &startCommand() const { return m_command; }
+    bool isSearching() const { return m_searching; }
+    // Looks for the browser off the main thread; the command arrives later.
+    void findBrowser();
+    // Replaces the clipboard's content with the command; false without one.
+    bool copyStartCommand() const;
+
+signals:
+    void startCommandChanged();
+
+private:
+    BrowserErrorsPort &m_port;
+    std::optional<BrowserStartCommand> m_command;
+    bool m_searching = false;
+};
+
+} // namespace tollix
