@@ -88,6 +88,18 @@ protected:
         return (AppSettings(defaults).*read)();
     }
 
+    // The page's scan of the user's editors ends, and the table below the
+    // cards it fills comes to rest.
+    bool leaderKeyScanEnded()
+    {
+        return test::waitFor(
+            [&] {
+                return settings.shows(QStringLiteral("label Leader key detection")) &&
+                       !settings.shows(QStringLiteral("label Looking…"));
+            },
+            60s);
+    }
+
     bool anyCapture() const
     {
         return QDirIterator(host.library() + QStringLiteral("/Sessions"),
@@ -107,6 +119,7 @@ TEST_F(ApplicationSettingsOnDisplay, ARecordedCaptureHotKeyMarksABug)
     ASSERT_TRUE(settings.record()) << settings.log();
     ASSERT_TRUE(settings.showSection(QStringLiteral("shortcuts"))) << settings.log();
 
+    ASSERT_TRUE(leaderKeyScanEnded()) << settings.log();
     ASSERT_TRUE(settings.click(QStringLiteral("recorder capture"))) << settings.log();
     ASSERT_TRUE(settings.press({QStringLiteral("ctrl+alt+shift+F4")}));
     const HotKeyCombo recorded{quint16(XK_F4), modifiers};
@@ -130,6 +143,7 @@ TEST_F(ApplicationSettingsOnDisplay, ACombinationAnotherProgramHoldsIsRefusedAnd
     ASSERT_TRUE(settings.start()) << settings.log();
     ASSERT_TRUE(settings.showSection(QStringLiteral("shortcuts"))) << settings.log();
 
+    ASSERT_TRUE(leaderKeyScanEnded()) << settings.log();
     ASSERT_TRUE(settings.click(QStringLiteral("recorder capture"))) << settings.log();
     ASSERT_TRUE(settings.press({QStringLiteral("ctrl+alt+shift+F5")}));
     const std::optional<QString> problem =

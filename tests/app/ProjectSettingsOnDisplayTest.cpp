@@ -149,11 +149,7 @@ TEST_F(ProjectSettingsOnDisplay, TheShellCommandsChosenFolderIsStored)
     ASSERT_TRUE(settings.click(QStringLiteral("field fileNameEdit"))) << settings.log();
     ASSERT_TRUE(settings.press({QStringLiteral("ctrl+a")}));
     ASSERT_TRUE(settings.type(folder));
-    const auto dialogGone = [&] {
-        const std::optional<test::SettingsHostDriver::Place> place =
-            settings.whereIs(QStringLiteral("field fileNameEdit"));
-        return !place;
-    };
+    const auto dialogGone = [&] { return !settings.shows(QStringLiteral("field fileNameEdit")); };
     for (int turn = 0; turn < 3 && !dialogGone(); ++turn) {
         ASSERT_TRUE(settings.press({QStringLiteral("Return")}));
         test::waitFor(dialogGone, 10s);

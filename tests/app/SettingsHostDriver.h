@@ -48,6 +48,8 @@ public:
     };
     // Where a part of a shown window is (see the host for the parts).
     std::optional<Place> whereIs(const QString &part);
+    // Whether any shown window of the application has the part now.
+    bool shows(const QString &part) { return whereIs(part).has_value(); }
     // Waits until the part shows, gives its window the keyboard and clicks
     // its centre.
     [[nodiscard]] bool click(const QString &part);

@@ -18,8 +18,8 @@
 //   "port", "button <text>" (of any shown window of the application),
 //   "button <text> in <row>" (a row by its object name, or the row of a
 //   label), "field <name>" (a text field by its accessible name,
-//   placeholder, object name or form label) or "combo <label>" (a pop-up
-//   list by its form label).
+//   placeholder, object name or form label), "combo <label>" (a pop-up
+//   list by its form label) or "label <text>".
 
 #include "../ApplicationHostStart.h"
 #include "../StdinLines.h"
@@ -168,6 +168,8 @@ QWidget *partNamed(const QString &part)
         return fieldNamed(name);
     if (kind == u"combo")
         return labelled<QComboBox>(name);
+    if (kind == u"label")
+        return findShown<QLabel>([&name](QLabel *label) { return label->text() == name; });
     return nullptr;
 }
 
