@@ -1,5 +1,7 @@
 #include "ui/bugs/BugsWindow.h"
 #include "ModelFixture.h"
+#include "PixelContrast.h"
+#include "PlainControls.h"
 #include "PlayerFakeBackend.h"
 #include "support/WaitFor.h"
 #include "ui/bugs/BugListModel.h"
@@ -13,9 +15,17 @@
 #include "ui/bugs/RecordingToolbarState.h"
 #include "ui/bugs/SearchOverlay.h"
 #include "ui/bugs/SearchPaletteView.h"
+#include "ui/detail/BugDetailController.h"
 #include "ui/detail/BugDetailView.h"
+#include "ui/kit/KitButton.h"
+#include "ui/kit/OverlayScrollBar.h"
+#include "ui/report/ReportPane.h"
+#include "update/AppUpdater.h"
 
+#include <QAbstractButton>
 #include <QAction>
+#include <QApplication>
+#include <QCursor>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
@@ -407,3 +417,137 @@ TEST_F(BugsWindowTest, FindKeyOpensSearchAndReturnSelectsTheCapture)
 }
 
 } // namespace
+
+TEST_F(BugsWindowTest, ShowsOnlyTheKitsControlsAroundACaptureAndWithout)
+{
+    makeLibrary();
+    for (qint64 number = 4; number < 30; ++number)
+        addCapture(shopSession, number);
+    AppModel::ProblemMap problems;
+    const FixableProblem screen = FixableProblem::screenRecordingOff();
+    problems.insert(screen.key, screen);
+    model().setProblems(problems);
+    AppUpdater updater(nullptr, QUrl(QStringLiteral("https://updates.example.com/feed.json")));
+    updater.updateStaged(QStringLiteral("0.2.0"), [] {});
+
+    BugsWindow::Environment environment;
+    environment.updater = &updater;
+    environment.detail.makeBackend = [] { return std::make_unique<test::FakeMediaBackend>(); };
+    environment.detail.clock = &clock;
+    environment.detail.makeReportPane = [this](BugDetailController &controller, QWidget *parent) {
+        return new ReportPane(model(), controller.bugID(), {}, parent);
+    };
+    BugsWindow window(model(), std::move(environment));
+    auto *sidebar = new ProjectSidebar(model());
+    window.setSidebar(sidebar);
+    auto *bugList = new BugListView(model());
+    window.setBugList(bugList);
+    window.show();
+    model().setSelectedProjectID(shop.id);
+    model().setSelectedBugID(second.id);
+    ASSERT_TRUE(window.bugDetail());
+    auto *pane = window.bugDetail()->findChild<ReportPane *>();
+    ASSERT_TRUE(pane);
+    ASSERT_TRUE(test::waitFor([&] { return pane->isVisible(); }));
+    ASSERT_FALSE(window.banners().isEmpty());
+
+    // The long list scrolls with the kit's bar; the other columns carry one
+    // for when they grow.
+    ASSERT_TRUE(test::waitFor([&] {
+        const auto *bar = bugList->listView()->findChild<OverlayScrollBar *>();
+        return bar && bar->isVisible();
+    }));
+    for (const QAbstractScrollArea *area :
+         std::initializer_list<const QAbstractScrollArea *>{sidebar->listView(), pane})
+        EXPECT_NE(area->findChild<OverlayScrollBar *>(QString(), Qt::FindDirectChildrenOnly),
+                  nullptr);
+    EXPECT_EQ(test::plainControls(&window), QStringList());
+    EXPECT_EQ(test::textsOffTheScale(&window), QStringList());
+
+    model().setSelectedBugID(std::nullopt);
+    ASSERT_EQ(window.shownDetail(), window.emptyDetail());
+    EXPECT_EQ(test::plainControls(&window), QStringList());
+    EXPECT_EQ(test::textsOffTheScale(&window), QStringList());
+}
+
+namespace {
+
+// A dark desktop theme's colours, as the application takes them from the
+// desktop, for as long as it lives.
+class DarkDesktop
+{
+public:
+    DarkDesktop() : m_desktop(QApplication::palette())
+    {
+        QPalette dark(QColor(0x35, 0x35, 0x38), QColor(0x2A, 0x2A, 0x2D));
+        for (QPalette::ColorRole role :
+             {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+            dark.setColor(role, QColor(0xEE, 0xEE, 0xF0));
+        dark.setColor(QPalette::Base, QColor(0x1E, 0x1E, 0x20));
+        QApplication::setPalette(dark);
+    }
+    ~DarkDesktop() { QApplication::setPalette(m_desktop); }
+
+private:
+    QPalette m_desktop;
+};
+
+// Where two pictures of one size differ: the count of differing pixels and
+// the first of them, or nothing when they are the same.
+QString difference(const QImage &a, const QImage &b)
+{
+    int count = 0;
+    QPoint first;
+    for (int y = 0; y < a.height(); ++y) {
+        for (int x = 0; x < a.width(); ++x) {
+            if (a.pixel(x, y) != b.pixel(x, y) && count++ == 0)
+                first = QPoint(x, y);
+        }
+    }
+    return count == 0 ? QString()
+                      : QStringLiteral("%1 pixels, first at %2,%3")
+                            .arg(count)
+                            .arg(first.x())
+                            .arg(first.y());
+}
+
+} // namespace
+
+TEST_F(BugsWindowTest, LooksTheSameOnADarkDesktop)
+{
+    makeLibrary();
+    // No row is hovered in either picture.
+    QCursor::setPos(-100, -100);
+    const auto picture = [this](std::optional<QUuid> selected) {
+        BugsWindow::Environment environment;
+        environment.detail.makeBackend = [] { return std::make_unique<test::FakeMediaBackend>(); };
+        environment.detail.clock = &clock;
+        environment.detail.makeReportPane = [this](BugDetailController &controller,
+                                                   QWidget *parent) {
+            return new ReportPane(model(), controller.bugID(), {}, parent);
+        };
+        BugsWindow window(model(), std::move(environment));
+        window.setSidebar(new ProjectSidebar(model()));
+        window.setBugList(new BugListView(model()));
+        window.show();
+        model().setSelectedProjectID(shop.id);
+        model().setSelectedBugID(selected);
+        // A view added to a shown window shows on the loop's next turn.
+        EXPECT_TRUE(test::waitFor([&] { return window.shownDetail()->isVisible(); }));
+        // The layout that showing asked for, before the picture.
+        QCoreApplication::processEvents();
+        return window.grab().toImage();
+    };
+    for (const std::optional<QUuid> &selected :
+         {std::optional<QUuid>(second.id), std::optional<QUuid>()}) {
+        SCOPED_TRACE(selected ? "a capture open" : "no capture open");
+        const QImage light = picture(selected);
+        QImage dark;
+        {
+            const DarkDesktop desktop;
+            dark = picture(selected);
+        }
+        ASSERT_EQ(light.size(), dark.size());
+        EXPECT_EQ(difference(light, dark), QString());
+    }
+}

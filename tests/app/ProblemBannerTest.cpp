@@ -1,11 +1,11 @@
 #include "ui/bugs/ProblemBanner.h"
 #include "ModelFixture.h"
 #include "support/WaitFor.h"
+#include "ui/kit/KitButton.h"
 #include "ui/kit/PulseEffect.h"
 
 #include <QLabel>
 #include <QPushButton>
-#include <QToolButton>
 
 using namespace tollix;
 using namespace tollix::test;

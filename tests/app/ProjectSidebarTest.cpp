@@ -6,6 +6,7 @@
 #include "ui/bugs/ProjectSidebarModel.h"
 #include "ui/bugs/SidebarFooter.h"
 #include "ui/bugs/SidebarFooterModel.h"
+#include "ui/kit/KitButton.h"
 
 #include <QAction>
 #include <QDialog>

@@ -1,4 +1,5 @@
 #include "ModelFixture.h"
+#include "ui/kit/KitButton.h"
 #include "ui/report/PlainTextField.h"
 #include "ui/report/ReportEditorView.h"
 #include "ui/report/ReportPane.h"

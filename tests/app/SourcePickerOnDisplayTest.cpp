@@ -16,6 +16,9 @@
 #include "ui/bugs/SearchOverlay.h"
 #include "ui/bugs/SearchPaletteView.h"
 #include "ui/bugs/SourcePickerView.h"
+#include "ui/kit/KitButton.h"
+#include "ui/kit/KitField.h"
+#include "ui/kit/KitSegmentedControl.h"
 
 #include <QDir>
 #include <QLabel>
@@ -73,7 +76,8 @@ TEST_F(SourcePickerOnDisplay, RecordsAWindowChosenInThePickerAndSearchFindsItsCa
     ASSERT_FALSE(rules.rows().isEmpty());
     EXPECT_EQ(rules.selected()->kind(), CaptureSource::Kind::display);
 
-    picker.tabButton(SourcePickerModel::Tab::windows)->click();
+    QTest::mouseClick(picker.tabs(), Qt::LeftButton, {},
+                      picker.tabs()->segmentRect(int(SourcePickerModel::Tab::windows)).center());
     const int row = rowTitles(rules).indexOf(title);
     ASSERT_GE(row, 0) << rowTitles(rules).join(", ").toStdString();
     picker.list()->setCurrentRow(row);

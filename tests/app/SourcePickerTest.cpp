@@ -1,7 +1,12 @@
 #include "ModelFixture.h"
+#include "PlainControls.h"
 #include "support/WaitFor.h"
 #include "ui/bugs/SourcePickerModel.h"
 #include "ui/bugs/SourcePickerView.h"
+#include "ui/kit/KitButton.h"
+#include "ui/kit/KitField.h"
+#include "ui/kit/KitSegmentedControl.h"
+#include "ui/kit/OverlayScrollBar.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -274,7 +279,7 @@ TEST_F(SourcePickerTest, WindowStartsWithReturnAndClosesWithEsc)
     SourcePickerView view(model(), &timers);
     view.show();
     ASSERT_TRUE(test::waitFor([&] { return view.list()->count() == 2; }));
-    EXPECT_TRUE(view.tabButton(Tab::apps)->isChecked());
+    EXPECT_EQ(view.tabs()->currentIndex(), int(Tab::apps));
     EXPECT_TRUE(view.filterField()->isVisibleTo(&view));
     EXPECT_EQ(view.list()->currentRow(), 1);
     EXPECT_EQ(view.selectionLabel()->text(), "App Gedit (org.gnome.Gedit)");
@@ -285,11 +290,12 @@ TEST_F(SourcePickerTest, WindowStartsWithReturnAndClosesWithEsc)
 
     // Each showing starts afresh on the first tab until the listing is in.
     view.show();
-    EXPECT_TRUE(view.tabButton(Tab::displays)->isChecked());
+    EXPECT_EQ(view.tabs()->currentIndex(), int(Tab::displays));
     EXPECT_FALSE(view.filterField()->isVisibleTo(&view));
     ASSERT_TRUE(test::waitFor([&] { return !view.pickerModel().loading(); }));
-    EXPECT_TRUE(view.tabButton(Tab::apps)->isChecked());
-    view.tabButton(Tab::displays)->click();
+    EXPECT_EQ(view.tabs()->currentIndex(), int(Tab::apps));
+    QTest::mouseClick(view.tabs(), Qt::LeftButton, {},
+                      view.tabs()->segmentRect(int(Tab::displays)).center());
     ASSERT_EQ(view.list()->count(), 2);
     // The application stays chosen on another tab; no display row is marked.
     EXPECT_TRUE(view.list()->selectedItems().isEmpty());
@@ -303,3 +309,26 @@ TEST_F(SourcePickerTest, WindowStartsWithReturnAndClosesWithEsc)
 }
 
 } // namespace
+
+TEST_F(SourcePickerTest, ListingAndFailureShowOnlyTheKitsControls)
+{
+    SourcePickerView view(model(), &timers);
+    view.show();
+    ASSERT_TRUE(test::waitFor([&] { return view.shownArea() == view.list(); }));
+    for (int tab = 0; tab < view.tabs()->count(); ++tab) {
+        SCOPED_TRACE(tab);
+        QTest::mouseClick(view.tabs(), Qt::LeftButton, {}, view.tabs()->segmentRect(tab).center());
+        EXPECT_EQ(view.pickerModel().tab(), Tab(tab));
+        EXPECT_EQ(test::plainControls(&view), QStringList());
+        EXPECT_EQ(test::textsOffTheScale(&view), QStringList());
+    }
+    // The list scrolls with the kit's bar, never the style's.
+    EXPECT_NE(view.list()->findChild<OverlayScrollBar *>(), nullptr);
+
+    capture.loadError = "The X server went away";
+    view.refreshButton()->click();
+    ASSERT_TRUE(test::waitFor([&] { return view.shownArea() != view.list(); }));
+    ASSERT_TRUE(test::waitFor([&] { return view.tryAgainButton()->isVisible(); }));
+    EXPECT_EQ(test::plainControls(&view), QStringList());
+    EXPECT_EQ(test::textsOffTheScale(&view), QStringList());
+}

@@ -1,4 +1,5 @@
 #include "ModelFixture.h"
+#include "PlainControls.h"
 
 #include "storage/KeychainStore.h"
 #include "support/FakeHttpServer.h"
@@ -724,6 +725,22 @@ TEST_F(TrackerConnectSheetTest, TheWindowShowsTheSheetsRowsAndForwardsTyping)
     QTest::mouseClick(view.cancelButton(), Qt::LeftButton);
     EXPECT_EQ(doneCalls, 1);
     EXPECT_FALSE(view.isVisible());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(TrackerConnectSheetTest, EveryTrackersSheetShowsOnlyTheKitsControls)
+{
+    for (IssueProvider tracker : {IssueProvider::linear, IssueProvider::github,
+                                  IssueProvider::gitlab, IssueProvider::jira}) {
+        SCOPED_TRACE(int(tracker));
+        TrackerConnectSheetView view(sheet(tracker).release());
+        view.show();
+        EXPECT_EQ(test::plainControls(&view), QStringList());
+        EXPECT_EQ(test::textsOffTheScale(&view), QStringList());
+    }
 }
 
 } // namespace

@@ -1,11 +1,11 @@
 #include "ui/update/UpdateReadyBanner.h"
+#include "ui/kit/KitButton.h"
 #include "ui/update/ApplicationUpdates.h"
 #include "ui/update/UpdatePrompts.h"
 #include "update/AppUpdater.h"
 
 #include <QLabel>
 #include <QPushButton>
-#include <QToolButton>
 
 #include <gtest/gtest.h>
 

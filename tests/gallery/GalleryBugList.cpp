@@ -2,6 +2,7 @@
 // footer, and the bug list, over an empty library and over a library of 50
 // captures in every state.
 
+#include "GalleryLibrary.h"
 #include "GalleryPages.h"
 #include "app/AppModel.h"
 #include "platform/defaults/UserDefaults.h"
@@ -17,21 +18,13 @@
 #include <QHBoxLayout>
 #include <QLinearGradient>
 #include <QListView>
+#include <QMenu>
 #include <QPainter>
 #include <QTemporaryDir>
 
 using namespace tollix;
 
 namespace {
-
-// What the footer reads: an agent that is installed, no keyring entries.
-SidebarFooterModel::Lookups galleryLookups()
-{
-    SidebarFooterModel::Lookups lookups;
-    lookups.hasCredential = [](KeychainStore::Key) { return false; };
-    lookups.agentUsable = [](const QString &, const QString &) { return true; };
-    return lookups;
-}
 
 // The two columns side by side, as the Bugs window lays them out.
 QWidget *columns(AppModel &model)
@@ -41,141 +34,12 @@ QWidget *columns(AppModel &model)
     auto *layout = new QHBoxLayout(window);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    auto *sidebar = new ProjectSidebar(model, galleryLookups());
+    auto *sidebar = new ProjectSidebar(model, gallery::footerLookups());
     sidebar->setFixedWidth(240);
     layout->addWidget(sidebar);
     layout->addWidget(new BugListView(model), 1);
     window->setFixedSize(640, 680);
     return window;
-}
-
-void writeThumbnail(const QString &path, int hue)
-{
-    QImage image(256, 160, QImage::Format_RGB32);
-    QPainter painter(&image);
-    QLinearGradient gradient(0, 0, 256, 160);
-    gradient.setColorAt(0, QColor::fromHsv(hue, 60, 245));
-    gradient.setColorAt(1, QColor::fromHsv((hue + 40) % 360, 90, 200));
-    painter.fillRect(image.rect(), gradient);
-    painter.fillRect(QRect(16, 16, 224, 22), QColor(255, 255, 255, 200));
-    painter.fillRect(QRect(16, 52, 140, 80), QColor(255, 255, 255, 150));
-    painter.fillRect(QRect(168, 52, 72, 30), QColor(40, 90, 220));
-    painter.end();
-    image.save(path, "JPG");
-}
-
-// Lets the thumbnails decoded for the first paint arrive.
-void settle(QWidget &widget)
-{
-    widget.grab();
-    QDeadlineTimer deadline(5000);
-    while (!deadline.hasExpired()) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        if (ThumbnailCache::shared().decodesUnderWay() == 0)
-            break;
-    }
-    QCoreApplication::processEvents();
-}
-
-void fill(AppModel &model, const LibraryStore &store)
-{
-    const QDateTime start(QDate(2024, 3, 12), QTime(9, 40));
-    QList<Project> projects;
-    for (const char *name : {"Checkout", "Marketing site", "Admin console"}) {
-        Project project;
-        project.id = QUuid::createUuid();
-        project.name = QString::fromUtf8(name);
-        project.createdAt = start;
-        projects.append(project);
-    }
-    Session session;
-    session.id = QUuid::createUuid();
-    session.name = QStringLiteral("Checkout run");
-    session.startedAt = start;
-    session.projectID = projects[0].id;
-    session.sourceDescription = QStringLiteral("Firefox — Checkout · Step 2");
-    session.folderName = LibraryStore::folderName(start, session.id);
-    store.ensureSessionFolder(session);
-    Session other = session;
-    other.id = QUuid::createUuid();
-    other.projectID = projects[1].id;
-    other.folderName = LibraryStore::folderName(start.addSecs(60), other.id);
-    store.ensureSessionFolder(other);
-
-    const QList<BugStatus> states{
-        BugStatus::saving(),
-        BugStatus::queued(),
-        BugStatus::savedForLater(),
-        BugStatus::waitingForProvider(),
-        BugStatus::analyzing(),
-        BugStatus::analyzed(),
-        BugStatus::failed(QStringLiteral("The agent stopped before it wrote a report: "
-                                         "exit status 1 after 42 s."))};
-    const QStringList titles{
-        QStringLiteral("Pay button stays disabled after the card is accepted"),
-        QStringLiteral("Coupon field loses focus on every keystroke"),
-        QStringLiteral("Shipping estimate flickers between two prices while the address is "
-                       "validated, and the total jumps by a few cents"),
-        QStringLiteral("Order summary overlaps the footer on narrow windows")};
-    QList<BugCapture> captures;
-    for (int i = 0; i < 50; ++i) {
-        BugCapture capture;
-        capture.id = QUuid::createUuid();
-        capture.sessionID = i < 46 ? session.id : other.id;
-        capture.number = 50 - i;
-        capture.createdAt = start.addSecs(3000 - 60 * i);
-        capture.status = states[i % states.size()];
-        capture.folderName = QStringLiteral("bug-%1").arg(capture.number);
-        const bool saving = capture.status.state() == BugStatus::State::saving;
-        if (!saving) {
-            ClipInfo clip;
-            clip.fileName = QStringLiteral("capture.mp4");
-            clip.durationSeconds = 20 + (i * 7) % 70;
-            capture.clip = clip;
-            capture.thumbnailFileName = QStringLiteral("thumbnail.jpg");
-            const Session &owner = i < 46 ? session : other;
-            const QString folder = *store.bugFolderPath(capture, owner);
-            QDir().mkpath(folder);
-            writeThumbnail(folder + QStringLiteral("/thumbnail.jpg"), (i * 37) % 360);
-        }
-        switch (capture.status.state()) {
-        case BugStatus::State::analyzed: {
-            BugReport report;
-            report.title = titles[i % titles.size()];
-            report.reportType = QList<ReportType>{ReportType::bug, ReportType::improvement,
-                                                  ReportType::feature}[i % 3];
-            capture.report = report;
-            if (i % 2 == 0)
-                capture.issues.append(IssueLink{});
-            break;
-        }
-        case BugStatus::State::analyzing:
-            capture.analysis = AnalysisInfo{};
-            capture.analysis->progressMessage = QStringLiteral("Reading frames 3 of 8…");
-            break;
-        case BugStatus::State::savedForLater:
-        case BugStatus::State::queued:
-            if (i % 3 != 0)
-                capture.comment = QStringLiteral("Total changed after I removed the coupon");
-            break;
-        default:
-            break;
-        }
-        capture.eventCount = (i * 5) % 23;
-        for (int a = 0; a < i % 3; ++a)
-            capture.annotations.append(Annotation{});
-        captures.append(capture);
-    }
-    model.setProjects(projects);
-    model.setActiveProjectID(projects[0].id);
-    model.setSessions({session, other});
-    model.setBugs(captures);
-    model.setSelectedProjectID(projects[0].id);
-    model.setSelectedBugID(captures[5].id);
-    model.setPermissionStatus({{PermissionKind::screenRecording, true}});
-    // Recording into the first project, with the browser not yet attached.
-    model.setActiveSessionID(session.id);
-    model.setRecordingState(RecordingState::recording);
 }
 
 // The newest capture, still saving in the fill, is saved: it is queued for
@@ -196,7 +60,7 @@ void finishSaving(AppModel &model, const LibraryStore &store)
     newest.comment = QStringLiteral("Pay button greyed out again");
     const QString folder = *store.bugFolderPath(newest, *owner);
     QDir().mkpath(folder);
-    writeThumbnail(folder + QStringLiteral("/thumbnail.jpg"), 200);
+    gallery::writeThumbnail(folder + QStringLiteral("/thumbnail.jpg"), 200);
     model.setBugs(captures);
 }
 
@@ -231,7 +95,7 @@ void addOrphanCaptures(AppModel &model, const LibraryStore &store)
         capture.thumbnailFileName = QStringLiteral("thumbnail.jpg");
         const QString folder = *store.bugFolderPath(capture, orphan);
         QDir().mkpath(folder);
-        writeThumbnail(folder + QStringLiteral("/thumbnail.jpg"), 90 + 60 * i);
+        gallery::writeThumbnail(folder + QStringLiteral("/thumbnail.jpg"), 90 + 60 * i);
         captures.append(capture);
     }
     model.setBugs(captures + model.bugs());
@@ -241,49 +105,52 @@ bool renderBugList(const QString &folder)
 {
     bool ok = true;
     {
-        QTemporaryDir library;
-        LibraryStore store(library.path());
-        platform::UserDefaults defaults(library.filePath(QStringLiteral("defaults.json")));
-        AppSettings settings(defaults);
-        AppModel model(settings, store, {}, true);
-        std::unique_ptr<QWidget> window(columns(model));
+        gallery::LibraryModel library;
+        std::unique_ptr<QWidget> window(columns(*library.model));
         ok &= gallery::save(*window, folder, QStringLiteral("bug-list-empty-library"));
     }
     {
-        QTemporaryDir library;
-        LibraryStore store(library.path());
-        platform::UserDefaults defaults(library.filePath(QStringLiteral("defaults.json")));
-        AppSettings settings(defaults);
-        settings.setAnalysisAgentID(QStringLiteral("claude"));
-        AppModel model(settings, store, {}, true);
-        fill(model, store);
+        gallery::LibraryModel library(QStringLiteral("claude"));
+        AppModel &model = *library.model;
+        const LibraryStore &store = library.store;
+        gallery::fillLibrary(model, store);
         std::unique_ptr<QWidget> window(columns(model));
-        settle(*window);
+        gallery::settleThumbnails(*window);
         ok &= gallery::save(*window, folder, QStringLiteral("bug-list-50-captures"));
+        // A row's context menu in each column, as it opens under the pointer.
+        for (const auto &[menu, name] : QList<std::pair<QMenu *, QString>>{
+                 {window->findChild<BugListView *>()->menuForRow(1),
+                  QStringLiteral("bug-list-row-menu")},
+                 {window->findChild<ProjectSidebar *>()->menuForRow(0),
+                  QStringLiteral("project-sidebar-row-menu")}}) {
+            menu->adjustSize();
+            ok &= gallery::saveImage(menu->grab().toImage(), folder, name);
+            delete menu;
+        }
         // The footer's browser chip once the debugging browser is attached.
         model.setBrowserConnected(true);
-        settle(*window);
+        gallery::settleThumbnails(*window);
         ok &= gallery::save(*window, folder, QStringLiteral("bug-list-browser-connected"));
         model.setBrowserConnected(false);
         // Further down the same list.
         if (auto *list = window->findChild<BugListView *>())
             list->listView()->scrollToBottom();
-        settle(*window);
+        gallery::settleThumbnails(*window);
         ok &= gallery::save(*window, folder, QStringLiteral("bug-list-50-captures-end"));
 
         // Back at the top, the newest capture finishes saving: its row takes
         // the new status and the thumbnail written with it.
         if (auto *list = window->findChild<BugListView *>())
             list->listView()->scrollToTop();
-        settle(*window);
+        gallery::settleThumbnails(*window);
         finishSaving(model, store);
-        settle(*window);
+        gallery::settleThumbnails(*window);
         ok &= gallery::save(*window, folder, QStringLiteral("bug-list-newest-saved"));
 
         // Captures of a session whose project was deleted count in the first
         // project's sidebar entry and show in its list.
         addOrphanCaptures(model, store);
-        settle(*window);
+        gallery::settleThumbnails(*window);
         ok &= gallery::save(*window, folder, QStringLiteral("bug-list-orphan-captures"));
     }
     return ok;

@@ -1,20 +1,28 @@
-// The Bugs window: an empty library, problem banners, the toolbar while
-// recording, the search layer with results; and the window that chooses
-// what to record, listing and failing. The projects and captures columns
-// are stand-ins here; their own pages show them.
+// The Bugs window: the whole window over a library of captures with one
+// open; an empty library, problem banners, the toolbar while recording, the
+// search layer with results (the projects and captures columns stand-ins,
+// their own pages show them); and the window that chooses what to record,
+// listing and failing.
 
+#include "GalleryLibrary.h"
 #include "GalleryPages.h"
+#include "PlayerFakeBackend.h"
 #include "app/AppModel.h"
 #include "app/RecordingEngines.h"
 #include "platform/defaults/UserDefaults.h"
 #include "storage/AppSettings.h"
 #include "storage/LibraryStore.h"
+#include "ui/bugs/BugListView.h"
 #include "ui/bugs/BugsWindow.h"
+#include "ui/bugs/ProjectSidebar.h"
 #include "ui/bugs/RecordingToolbar.h"
 #include "ui/bugs/SearchOverlay.h"
 #include "ui/bugs/SearchPaletteView.h"
 #include "ui/bugs/SourcePickerView.h"
+#include "ui/detail/BugDetailController.h"
+#include "ui/report/ReportPane.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QLabel>
@@ -178,9 +186,51 @@ std::unique_ptr<BugsWindow> makeWindow(Library &library)
     return window;
 }
 
+// A dark desktop theme's colours, as the application takes them over from
+// the desktop.
+QPalette darkDesktop()
+{
+    QPalette dark(QColor(0x35, 0x35, 0x38), QColor(0x2A, 0x2A, 0x2D));
+    dark.setColor(QPalette::WindowText, QColor(0xEE, 0xEE, 0xF0));
+    dark.setColor(QPalette::Text, QColor(0xEE, 0xEE, 0xF0));
+    dark.setColor(QPalette::ButtonText, QColor(0xEE, 0xEE, 0xF0));
+    dark.setColor(QPalette::Base, QColor(0x1E, 0x1E, 0x20));
+    dark.setColor(QPalette::AlternateBase, QColor(0x26, 0x26, 0x29));
+    dark.setColor(QPalette::PlaceholderText, QColor(0x8A, 0x8A, 0x8E));
+    return dark;
+}
+
+// The window at its default size as a user finds it: the real sidebar and
+// list over the fixture library, the selected capture's player and report;
+// once more with the desktop in a dark theme.
+bool renderWholeWindow(const QString &folder, const QString &name)
+{
+    gallery::LibraryModel library(QStringLiteral("claude"));
+    AppModel &model = *library.model;
+    gallery::fillLibrary(model, library.store);
+    BugsWindow::Environment environment;
+    environment.detail.makeBackend = [] { return std::make_unique<test::FakeMediaBackend>(); };
+    environment.detail.makeReportPane = [&model](BugDetailController &controller,
+                                                 QWidget *parent) -> QWidget * {
+        return new ReportPane(model, controller.bugID(), {}, parent);
+    };
+    BugsWindow window(model, std::move(environment));
+    window.setSidebar(new ProjectSidebar(model, gallery::footerLookups()));
+    window.setBugList(new BugListView(model));
+    window.show();
+    gallery::settleThumbnails(window);
+    return gallery::saveImage(window.grab().toImage(), folder, name);
+}
+
 bool renderBugsWindow(const QString &folder)
 {
-    bool ok = true;
+    bool ok = renderWholeWindow(folder, QStringLiteral("bugs-window-library"));
+    {
+        const QPalette desktop = QApplication::palette();
+        QApplication::setPalette(darkDesktop());
+        ok &= renderWholeWindow(folder, QStringLiteral("bugs-window-library-dark-desktop"));
+        QApplication::setPalette(desktop);
+    }
     {
         Library library;
         auto window = makeWindow(library);

@@ -9,6 +9,8 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QMenu>
+#include <QScrollBar>
 #include <QTemporaryDir>
 
 #include <cstdio>
@@ -117,6 +119,12 @@ bool render(Library &library, const QUuid &id, const QString &folder, const QStr
                                   200, 1600);
     pane.resize(paneWidth, height);
     QApplication::processEvents();
+    // Wrapped texts can come out taller than the column's hint: grow the
+    // pane until nothing is left to scroll, so the picture is not cut.
+    for (int grown = 0; grown < 8 && pane.verticalScrollBar()->maximum() > 0; ++grown) {
+        pane.resize(paneWidth, pane.height() + pane.verticalScrollBar()->maximum());
+        QApplication::processEvents();
+    }
     const QString path = QDir(folder).filePath(name + QStringLiteral(".png"));
     const bool ok = pane.grab().save(path);
     std::printf("%s\n", qPrintable(path));
@@ -219,6 +227,22 @@ bool renderReportPane(const QString &folder)
                  [](ReportPane &pane) {
                      pane.paneModel().setContextTab(ReportPaneModel::ContextTab::timeline);
                  });
+
+    // The banners that stand where a report is not written yet.
+    library.settings.setAutoAnalyze(false);
+    const BugCapture queued = library.capture(9, BugStatus::queued());
+    library.add(queued);
+    ok &= render(library, queued.id, folder, QStringLiteral("report-pane-not-analysed"));
+    const BugCapture waiting = library.capture(10, BugStatus::waitingForProvider());
+    library.add(waiting);
+    ok &= render(library, waiting.id, folder, QStringLiteral("report-pane-no-provider"));
+
+    // The overflow menu as it drops from its button.
+    ReportPane pane(library.model, analysed.id, {});
+    pane.refreshNow();
+    pane.moreMenu()->adjustSize();
+    ok &= saveImage(pane.moreMenu()->grab().toImage(), folder,
+                    QStringLiteral("report-pane-overflow-menu"));
     return ok;
 }
 

@@ -1,8 +1,11 @@
 #include "ui/bugs/BugListView.h"
 
 #include "app/AppModel.h"
+#include "model/HexColor.h"
 #include "ui/bugs/BugListDelegate.h"
 #include "ui/bugs/BugListModel.h"
+#include "ui/kit/KitFont.h"
+#include "ui/kit/OverlayScrollBar.h"
 #include "ui/kit/Palette.h"
 #include "ui/kit/SymbolIcons.h"
 
@@ -37,6 +40,19 @@ private:
     ThumbnailCache &m_cache;
 };
 
+QString menuSymbol(BugListModel::MenuAction action)
+{
+    switch (action) {
+    case BugListModel::MenuAction::reanalyze:
+        return QStringLiteral("arrow.clockwise");
+    case BugListModel::MenuAction::reveal:
+        return QStringLiteral("folder");
+    case BugListModel::MenuAction::remove:
+        return QStringLiteral("trash");
+    }
+    return {};
+}
+
 } // namespace
 
 BugListView::BugListView(AppModel &model, QWidget *parent) : BugListView(model, nullptr, parent) {}
@@ -70,6 +86,7 @@ BugListView::BugListView(AppModel &model, ThumbnailCache *cache, QWidget *parent
     m_view->setResizeMode(QListView::Adjust);
     m_view->setUniformItemSizes(true);
     m_view->setAccessibleName(QStringLiteral("Bugs"));
+    OverlayScrollBar::attach(m_view, Palette::ink());
     layout->addWidget(m_view, 1);
 
     // The empty state lies over the list, centred.
@@ -85,6 +102,7 @@ BugListView::BugListView(AppModel &model, ThumbnailCache *cache, QWidget *parent
     headingFont.setWeight(QFont::DemiBold);
     heading->setFont(headingFont);
     heading->setAlignment(Qt::AlignCenter);
+    m_emptyDescription->setFont(KitFont::sized(m_emptyDescription->font(), 12));
     m_emptyDescription->setAlignment(Qt::AlignCenter);
     m_emptyDescription->setWordWrap(true);
     m_emptyDescription->setTextFormat(Qt::PlainText);
@@ -151,17 +169,19 @@ QMenu *BugListView::menuForRow(int row)
 {
     const QUuid id = m_list->capture(row).id;
     auto *menu = new QMenu(this);
+    // A menu is a window of its own: it takes the list's light look by hand.
+    menu->setPalette(Palette::lightAppearance());
     for (const BugListModel::MenuEntry &entry : BugListModel::menu(m_list->capture(row))) {
         if (!entry.action) {
             menu->addSeparator();
             continue;
         }
-        QAction *action = menu->addAction(entry.text);
-        action->setEnabled(entry.enabled);
-        if (entry.destructive)
-            action->setIcon(SymbolIcons::pixmap(QStringLiteral("trash"), QColor(Qt::red), 14,
-                                                devicePixelRatioF()));
         const BugListModel::MenuAction what = *entry.action;
+        QAction *action = menu->addAction(
+            SymbolIcons::pixmap(menuSymbol(what), entry.destructive ? systemRed() : Palette::ink(),
+                                14, devicePixelRatioF()),
+            entry.text);
+        action->setEnabled(entry.enabled);
         // After the menu's own handling of the choice has returned: the
         // command may open a dialog or delete the row.
         connect(

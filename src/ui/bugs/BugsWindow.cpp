@@ -9,6 +9,9 @@
 #include "ui/bugs/RecordingToolbar.h"
 #include "ui/bugs/SearchOverlay.h"
 #include "ui/kit/DogfoodOuterAppearance.h"
+#include "ui/kit/KitFont.h"
+#include "ui/kit/KitSplitter.h"
+#include "ui/kit/Palette.h"
 #include "ui/shell/UpdateCommands.h"
 #include "ui/update/UpdateReadyBanner.h"
 
@@ -17,7 +20,6 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
-#include <QSplitter>
 #include <QToolBar>
 #include <QVBoxLayout>
 
@@ -62,6 +64,12 @@ BugsWindow::BugsWindow(AppModel &model, Environment environment, QWidget *parent
     setWindowTitle(QStringLiteral("Bugs"));
     setObjectName(QStringLiteral("bugs"));
     resize(defaultSize);
+    // Text the columns do not size themselves is body text, in pixels like
+    // every other size, whatever the desktop's font is.
+    setFont(KitFont::sized(font(), 13));
+    // The columns, the player and the report draw in light colours; a dark
+    // desktop theme would put its light text on them.
+    setPalette(Palette::lightAppearance());
 
     RecordingToolbar::Actions actions;
     actions.requestSourcePicker = [this] { requestSourcePicker(); };
@@ -88,7 +96,7 @@ BugsWindow::BugsWindow(AppModel &model, Environment environment, QWidget *parent
     if (m_environment.updater)
         stack->addWidget(new UpdateReadyBanner(m_environment.updater));
 
-    m_split = new QSplitter(Qt::Horizontal);
+    m_split = new KitSplitter(Qt::Horizontal);
     m_split->setChildrenCollapsible(false);
     m_sidebarColumn = column(sidebarWidths);
     m_listColumn = column(listWidths);

@@ -3,13 +3,12 @@
 #include "app/AppModel.h"
 #include "model/HexColor.h"
 #include "storage/AppSettings.h"
-#include "ui/detail/SystemColors.h"
+#include "ui/kit/KitButton.h"
 #include "ui/kit/KitFont.h"
 #include "ui/kit/Palette.h"
 #include "ui/kit/SymbolIcons.h"
 
 #include <QLabel>
-#include <QPushButton>
 #include <QVBoxLayout>
 
 namespace tollix {
@@ -52,14 +51,11 @@ EmptyDetailView::EmptyDetailView(AppModel &model, std::function<void()> requestS
     m_body->setPalette(secondary);
     column->addWidget(m_body, 0, Qt::AlignHCenter);
 
-    m_start = new QPushButton(QStringLiteral("Start Recording…"));
-    m_start->setIcon(QIcon(
-        SymbolIcons::pixmap(QStringLiteral("circle.fill"), Qt::white, 12, devicePixelRatioF())));
-    m_start->setStyleSheet(
-        QStringLiteral("QPushButton { background: %1; color: white; border-radius: 8px;"
-                       " padding: 8px 18px; font-size: 14px; }")
-            .arg(SystemColors::accent().name()));
-    connect(m_start, &QPushButton::clicked, this, [this] {
+    m_start = new KitButton(QStringLiteral("Start Recording…"), KitButton::Role::primary);
+    m_start->setSymbol(QStringLiteral("circle.fill"));
+    m_start->setFont(KitFont::sized(m_start->font(), 13, QFont::DemiBold));
+    m_start->setFixedHeight(32);
+    connect(m_start, &KitButton::clicked, this, [this] {
         if (m_requestSourcePicker)
             m_requestSourcePicker();
     });

@@ -7,9 +7,10 @@
 #include <functional>
 
 class QLabel;
-class QPushButton;
 
 namespace tollix {
+
+class KitButton;
 
 class AppModel;
 
@@ -28,7 +29,7 @@ public:
     QLabel *headlineLabel() const { return m_headline; }
     QLabel *bodyLabel() const { return m_body; }
     QLabel *errorLabel() const { return m_error; }
-    QPushButton *startButton() const { return m_start; }
+    KitButton *startButton() const { return m_start; }
 
 private:
     void refresh();
@@ -38,7 +39,7 @@ private:
     EmptyDetailState m_state;
     QLabel *m_headline;
     QLabel *m_body;
-    QPushButton *m_start;
+    KitButton *m_start;
     QLabel *m_error;
 };
 

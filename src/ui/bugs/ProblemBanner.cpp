@@ -2,6 +2,7 @@
 
 #include "app/AppModel.h"
 #include "model/HexColor.h"
+#include "ui/kit/KitButton.h"
 #include "ui/kit/KitFont.h"
 #include "ui/kit/Palette.h"
 #include "ui/kit/SymbolIcons.h"
@@ -9,15 +10,14 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
-#include <QPushButton>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace tollix {
 
 ProblemBanner::ProblemBanner(AppModel &model, const FixableProblem &problem, QWidget *parent)
     : QWidget(parent), m_model(model), m_symbol(new QLabel), m_title(new QLabel),
-      m_message(new QLabel), m_fix(new QPushButton), m_dismiss(new QToolButton)
+      m_message(new QLabel), m_fix(new KitButton),
+      m_dismiss(new KitButton({}, KitButton::Role::borderless))
 {
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(14, 8, 14, 8);
@@ -28,7 +28,7 @@ ProblemBanner::ProblemBanner(AppModel &model, const FixableProblem &problem, QWi
     texts->setSpacing(1);
     // The callout size: a pixel under the body text.
     m_title->setFont(KitFont::sized(m_title->font(), 12, QFont::DemiBold));
-    m_message->setFont(KitFont::sized(m_message->font(), 10));
+    m_message->setFont(KitFont::sized(m_message->font(), 11));
     QPalette secondary = m_message->palette();
     secondary.setColor(QPalette::WindowText, Palette::inkSecondary());
     m_message->setPalette(secondary);
@@ -40,20 +40,16 @@ ProblemBanner::ProblemBanner(AppModel &model, const FixableProblem &problem, QWi
     texts->addWidget(m_message);
     row->addLayout(texts, 1);
 
-    m_fix->setAutoDefault(false);
     row->addWidget(m_fix, 0, Qt::AlignVCenter);
-    m_dismiss->setAutoRaise(true);
     m_dismiss->setToolTip(QStringLiteral("Dismiss"));
-    m_dismiss->setIcon(QIcon(SymbolIcons::pixmap(QStringLiteral("xmark"), Palette::inkSecondary(),
-                                                 12, devicePixelRatioF())));
+    m_dismiss->setSymbol(QStringLiteral("xmark"));
     row->addWidget(m_dismiss, 0, Qt::AlignVCenter);
 
-    connect(m_fix, &QPushButton::clicked, this, [this] {
+    connect(m_fix, &KitButton::clicked, this, [this] {
         if (m_problem.place)
             m_model.openProblemPlace(*m_problem.place);
     });
-    connect(m_dismiss, &QToolButton::clicked, this,
-            [this] { m_model.clearProblem(m_problem.key); });
+    connect(m_dismiss, &KitButton::clicked, this, [this] { m_model.clearProblem(m_problem.key); });
     setProblem(problem);
 }
 

@@ -5,10 +5,10 @@
 #include <QWidget>
 
 class QLabel;
-class QPushButton;
-class QToolButton;
 
 namespace tollix {
+
+class KitButton;
 
 class AppModel;
 
@@ -27,8 +27,8 @@ public:
     // Shows another problem under the same banner.
     void setProblem(const FixableProblem &problem);
 
-    QPushButton *fixButton() const { return m_fix; }
-    QToolButton *dismissButton() const { return m_dismiss; }
+    KitButton *fixButton() const { return m_fix; }
+    KitButton *dismissButton() const { return m_dismiss; }
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -39,8 +39,8 @@ private:
     QLabel *m_symbol;
     QLabel *m_title;
     QLabel *m_message;
-    QPushButton *m_fix;
-    QToolButton *m_dismiss;
+    KitButton *m_fix;
+    KitButton *m_dismiss;
 };
 
 } // namespace tollix

@@ -4,19 +4,20 @@
 #include "model/HexColor.h"
 #include "ui/bugs/ProjectSidebarModel.h"
 #include "ui/bugs/SidebarFooter.h"
+#include "ui/kit/KitButton.h"
+#include "ui/kit/KitField.h"
+#include "ui/kit/OverlayScrollBar.h"
 #include "ui/kit/Palette.h"
 #include "ui/kit/SymbolIcons.h"
 
 #include <QDialog>
-#include <QDialogButtonBox>
+#include <QHBoxLayout>
 #include <QLabel>
-#include <QLineEdit>
 #include <QListView>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPainter>
 #include <QPainterPath>
-#include <QPushButton>
 #include <QStandardItemModel>
 #include <QStyledItemDelegate>
 #include <QVBoxLayout>
@@ -132,7 +133,7 @@ ProjectSidebar::ProjectSidebar(AppModel &model, SidebarFooterModel::Lookups look
                                QWidget *parent)
     : QWidget(parent), m_model(model), m_sidebar(new ProjectSidebarModel(model, this)),
       m_rows(new QStandardItemModel(this)), m_view(new QListView(this)), m_empty(new QWidget(this)),
-      m_newProject(new QPushButton(QStringLiteral("New Project…"))),
+      m_newProject(new KitButton(QStringLiteral("New Project…"), KitButton::Role::borderless)),
       m_footer(new SidebarFooter(model, std::move(lookups)))
 {
     auto *layout = new QVBoxLayout(this);
@@ -157,19 +158,15 @@ ProjectSidebar::ProjectSidebar(AppModel &model, SidebarFooterModel::Lookups look
     m_view->setAutoFillBackground(false);
     m_view->viewport()->setAutoFillBackground(false);
     m_view->setAccessibleName(QStringLiteral("Projects"));
+    OverlayScrollBar::attach(m_view, Palette::ink());
     layout->addWidget(m_view, 1);
 
-    m_newProject->setFlat(true);
-    m_newProject->setIcon(SymbolIcons::pixmap(QStringLiteral("plus"), Palette::inkSecondary(), 12,
-                                              devicePixelRatioF()));
-    m_newProject->setFont(pixelFont(m_newProject->font(), 12));
-    m_newProject->setPalette(muted);
-    m_newProject->setCursor(Qt::PointingHandCursor);
-    m_newProject->setStyleSheet(
-        QStringLiteral(
-            "QPushButton { text-align: left; padding: 8px 14px; border: none; color: %1; }")
-            .arg(Palette::inkSecondary().name()));
-    layout->addWidget(m_newProject);
+    m_newProject->setSymbol(QStringLiteral("plus"));
+    auto *newProjectRow = new QHBoxLayout;
+    newProjectRow->setContentsMargins(6, 4, 6, 4);
+    newProjectRow->addWidget(m_newProject);
+    newProjectRow->addStretch(1);
+    layout->addLayout(newProjectRow);
     layout->addWidget(m_footer);
 
     auto *emptyLayout = new QVBoxLayout(m_empty);
@@ -184,6 +181,7 @@ ProjectSidebar::ProjectSidebar(AppModel &model, SidebarFooterModel::Lookups look
     auto *description =
         new QLabel(QStringLiteral("Create one, or start a recording and Tollix makes the first."));
     description->setWordWrap(true);
+    description->setFont(pixelFont(description->font(), 12));
     description->setAlignment(Qt::AlignCenter);
     description->setPalette(muted);
     emptyLayout->addStretch();
@@ -193,7 +191,7 @@ ProjectSidebar::ProjectSidebar(AppModel &model, SidebarFooterModel::Lookups look
     emptyLayout->addStretch();
     m_empty->setAttribute(Qt::WA_TransparentForMouseEvents);
 
-    connect(m_newProject, &QPushButton::clicked, &m_model, &AppModel::openNewProjectWindow);
+    connect(m_newProject, &KitButton::clicked, &m_model, &AppModel::openNewProjectWindow);
     connect(m_sidebar, &ProjectSidebarModel::rowsChanged, this, &ProjectSidebar::rebuildRows);
     connect(&m_model, &AppModel::selectedProjectIDChanged, this, &ProjectSidebar::selectFromModel);
     connect(m_view->selectionModel(), &QItemSelectionModel::selectionChanged, this,
@@ -268,19 +266,27 @@ QMenu *ProjectSidebar::menuForRow(int row)
 {
     const QUuid id = m_rows->item(row)->data(IdRole).toUuid();
     auto *menu = new QMenu(this);
-    QAction *use = menu->addAction(QStringLiteral("Use for New Recordings"));
+    // A menu is a window of its own: it takes the sidebar's light look by hand.
+    menu->setPalette(Palette::lightAppearance());
+    const auto symbol = [this](const QString &name, const QColor &color) {
+        return QIcon(SymbolIcons::pixmap(name, color, 14, devicePixelRatioF()));
+    };
+    QAction *use = menu->addAction(symbol(QStringLiteral("record.circle"), Palette::ink()),
+                                   QStringLiteral("Use for New Recordings"));
     use->setEnabled(m_sidebar->canUseForNewRecordings(id));
     // Each command runs after the menu's own handling of the choice has
     // returned: it may open a dialog or rebuild the rows.
     connect(
         use, &QAction::triggered, m_sidebar,
         [sidebar = m_sidebar, id] { sidebar->useForNewRecordings(id); }, Qt::QueuedConnection);
-    QAction *rename = menu->addAction(QStringLiteral("Rename…"));
+    QAction *rename = menu->addAction(symbol(QStringLiteral("pencil"), Palette::ink()),
+                                      QStringLiteral("Rename…"));
     connect(
         rename, &QAction::triggered, m_sidebar,
         [sidebar = m_sidebar, id] { sidebar->beginRename(id); }, Qt::QueuedConnection);
     menu->addSeparator();
-    QAction *remove = menu->addAction(QStringLiteral("Delete Project…"));
+    QAction *remove = menu->addAction(symbol(QStringLiteral("trash"), systemRed()),
+                                      QStringLiteral("Delete Project…"));
     remove->setEnabled(m_sidebar->canDelete());
     connect(
         remove, &QAction::triggered, m_sidebar,
@@ -331,19 +337,22 @@ void ProjectSidebar::showRenameDialog()
     auto *heading = new QLabel(QStringLiteral("Rename project"));
     heading->setFont(pixelFont(heading->font(), 13, QFont::DemiBold));
     layout->addWidget(heading);
-    auto *field = new QLineEdit(m_sidebar->renameText());
-    field->setPlaceholderText(QStringLiteral("Name"));
+    auto *field = new KitField(QStringLiteral("Name"));
+    field->setText(m_sidebar->renameText());
     field->setObjectName(QStringLiteral("renameField"));
+    field->setMinimumWidth(260);
     layout->addWidget(field);
-    auto *buttons = new QDialogButtonBox;
-    QPushButton *rename =
-        buttons->addButton(QStringLiteral("Rename"), QDialogButtonBox::AcceptRole);
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    auto *cancel = new KitButton(QStringLiteral("Cancel"));
+    auto *rename = new KitButton(QStringLiteral("Rename"), KitButton::Role::primary);
     rename->setDefault(true);
-    buttons->addButton(QStringLiteral("Cancel"), QDialogButtonBox::RejectRole);
-    layout->addWidget(buttons);
-    connect(field, &QLineEdit::textChanged, m_sidebar, &ProjectSidebarModel::setRenameText);
-    connect(buttons, &QDialogButtonBox::accepted, m_renameDialog, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, m_renameDialog, &QDialog::reject);
+    buttons->addWidget(cancel);
+    buttons->addWidget(rename);
+    layout->addLayout(buttons);
+    connect(field, &KitField::textChanged, m_sidebar, &ProjectSidebarModel::setRenameText);
+    connect(rename, &KitButton::clicked, m_renameDialog, &QDialog::accept);
+    connect(cancel, &KitButton::clicked, m_renameDialog, &QDialog::reject);
     connect(m_renameDialog, &QDialog::finished, this, [this](int result) {
         m_renameDialog = nullptr;
         if (result == QDialog::Accepted)

@@ -9,10 +9,11 @@ class QLabel;
 class QListView;
 class QMenu;
 class QMessageBox;
-class QPushButton;
 class QStandardItemModel;
 
 namespace tollix {
+
+class KitButton;
 
 class AppModel;
 class ProjectSidebarModel;
@@ -36,7 +37,7 @@ public:
     ProjectSidebarModel &sidebarModel() const { return *m_sidebar; }
     SidebarFooter &footer() const { return *m_footer; }
     QListView *listView() const { return m_view; }
-    QPushButton *newProjectButton() const { return m_newProject; }
+    KitButton *newProjectButton() const { return m_newProject; }
     bool showsEmptyState() const;
     QMenu *menuForRow(int row);
     // The rename alert and the delete confirmation while they are up.
@@ -60,7 +61,7 @@ private:
     QStandardItemModel *m_rows;
     QListView *m_view;
     QWidget *m_empty;
-    QPushButton *m_newProject;
+    KitButton *m_newProject;
     SidebarFooter *m_footer;
     QDialog *m_renameDialog = nullptr;
     QMessageBox *m_deleteDialog = nullptr;

@@ -3,6 +3,7 @@
 #include "app/AppModel.h"
 #include "model/HexColor.h"
 #include "storage/AppSettings.h"
+#include "ui/kit/KitButton.h"
 #include "ui/kit/KitFont.h"
 #include "ui/kit/Palette.h"
 #include "ui/kit/PulseEffect.h"
@@ -12,7 +13,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
-#include <QPushButton>
 #include <QVBoxLayout>
 
 namespace tollix {
@@ -40,11 +40,6 @@ protected:
     }
 };
 
-QFont pointFont(const QFont &base, double points, QFont::Weight weight = QFont::Normal)
-{
-    return KitFont::sized(base, points, weight);
-}
-
 void makeSecondary(QLabel *label)
 {
     QPalette palette = label->palette();
@@ -59,6 +54,7 @@ QWidget *progressRow(QLabel *text)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(6);
     layout->addWidget(new BusyIndicator(12));
+    text->setFont(KitFont::sized(text->font(), 11));
     makeSecondary(text);
     layout->addWidget(text);
     return row;
@@ -76,11 +72,11 @@ RecordingToolbar::RecordingToolbar(AppModel &model, Actions actions, QWidget *pa
     m_leading = new QWidget;
     auto *leading = new QHBoxLayout(m_leading);
     leading->setContentsMargins(0, 0, 0, 0);
-    m_record = new QPushButton(QStringLiteral("Record"));
+    m_record = new KitButton(QStringLiteral("Record"));
     m_record->setIcon(QIcon(
         SymbolIcons::pixmap(QStringLiteral("circle.fill"), systemRed(), 12, devicePixelRatioF())));
     m_record->setToolTip(QString::fromUtf8(RecordingToolbarState::recordHelp));
-    connect(m_record, &QPushButton::clicked, this, [this] {
+    connect(m_record, &KitButton::clicked, this, [this] {
         if (m_actions.requestSourcePicker)
             m_actions.requestSourcePicker();
     });
@@ -100,30 +96,26 @@ RecordingToolbar::RecordingToolbar(AppModel &model, Actions actions, QWidget *pa
     m_source = new QLabel;
     // Window titles come from other programs.
     m_source->setTextFormat(Qt::PlainText);
-    m_source->setFont(pointFont(m_source->font(), 12, QFont::DemiBold));
+    m_source->setFont(KitFont::sized(m_source->font(), 12, QFont::DemiBold));
     m_source->setMaximumWidth(260);
     m_buffer = new QLabel;
-    m_buffer->setFont(pointFont(m_buffer->font(), 10));
+    m_buffer->setFont(KitFont::sized(m_buffer->font(), 10));
     makeSecondary(m_buffer);
     texts->addWidget(m_source);
     texts->addWidget(m_buffer);
     recording->addLayout(texts);
-    m_stop = new QPushButton(QStringLiteral("Stop"));
-    connect(m_stop, &QPushButton::clicked, this, [this] { m_model.stopRecording(); });
+    m_stop = new KitButton(QStringLiteral("Stop"));
+    m_stop->setSymbol(QStringLiteral("stop.fill"));
+    connect(m_stop, &KitButton::clicked, this, [this] { m_model.stopRecording(); });
     recording->addWidget(m_stop, 0, Qt::AlignVCenter);
     leading->addWidget(m_recording);
     bar->addWidget(m_leading, 0, Qt::AlignVCenter);
     bar->addStretch(1);
 
-    m_mark = new QPushButton;
-    m_mark->setIcon(QIcon(
-        SymbolIcons::pixmap(QStringLiteral("ladybug.fill"), Qt::white, 14, devicePixelRatioF())));
-    m_mark->setStyleSheet(
-        QStringLiteral("QPushButton { background: %1; color: white; border-radius: 6px;"
-                       " padding: 5px 12px; font-weight: 600; }"
-                       "QPushButton:disabled { background: #F2A9A5; color: #FFF5F4; }")
-            .arg(systemRed().name()));
-    connect(m_mark, &QPushButton::clicked, this, [this] { m_model.markBug(MarkRequest{}); });
+    m_mark = new KitButton({}, KitButton::Role::primary);
+    m_mark->setSymbol(QStringLiteral("ladybug.fill"));
+    m_mark->setTint(systemRed());
+    connect(m_mark, &KitButton::clicked, this, [this] { m_model.markBug(MarkRequest{}); });
     bar->addWidget(m_mark, 0, Qt::AlignVCenter);
     bar->addStretch(1);
 
@@ -133,15 +125,13 @@ RecordingToolbar::RecordingToolbar(AppModel &model, Actions actions, QWidget *pa
     inProgress->setSpacing(6);
     inProgress->addWidget(new BusyIndicator(12));
     m_inProgress = new QLabel;
-    m_inProgress->setFont(pointFont(m_inProgress->font(), 10));
+    m_inProgress->setFont(KitFont::sized(m_inProgress->font(), 10));
     makeSecondary(m_inProgress);
     inProgress->addWidget(m_inProgress);
     bar->addWidget(m_inProgressRow, 0, Qt::AlignVCenter);
-    m_settings = new QPushButton(QStringLiteral("Settings"));
-    m_settings->setIcon(QIcon(
-        SymbolIcons::pixmap(QStringLiteral("gearshape"), Palette::ink(), 14, devicePixelRatioF())));
-    m_settings->setFlat(true);
-    connect(m_settings, &QPushButton::clicked, this, [this] {
+    m_settings = new KitButton(QStringLiteral("Settings"), KitButton::Role::borderless);
+    m_settings->setSymbol(QStringLiteral("gearshape"));
+    connect(m_settings, &KitButton::clicked, this, [this] {
         if (m_actions.openSettings)
             m_actions.openSettings();
     });

@@ -7,9 +7,10 @@
 #include <functional>
 
 class QLabel;
-class QPushButton;
 
 namespace tollix {
+
+class KitButton;
 
 class AppModel;
 class BusyIndicator;
@@ -35,10 +36,10 @@ public:
     const RecordingToolbarState &state() const { return m_state; }
 
     // The parts, for tests.
-    QPushButton *recordButton() const { return m_record; }
-    QPushButton *stopButton() const { return m_stop; }
-    QPushButton *markButton() const { return m_mark; }
-    QPushButton *settingsButton() const { return m_settings; }
+    KitButton *recordButton() const { return m_record; }
+    KitButton *stopButton() const { return m_stop; }
+    KitButton *markButton() const { return m_mark; }
+    KitButton *settingsButton() const { return m_settings; }
     QLabel *progressLabel() const { return m_progressText; }
     QLabel *sourceLabel() const { return m_source; }
     QLabel *bufferLabel() const { return m_buffer; }
@@ -53,17 +54,17 @@ private:
     Actions m_actions;
     RecordingToolbarState m_state;
     QWidget *m_leading;
-    QPushButton *m_record;
+    KitButton *m_record;
     QWidget *m_progress;
     QLabel *m_progressText;
     QWidget *m_recording;
     QLabel *m_source;
     QLabel *m_buffer;
-    QPushButton *m_stop;
-    QPushButton *m_mark;
+    KitButton *m_stop;
+    KitButton *m_mark;
     QWidget *m_inProgressRow;
     QLabel *m_inProgress;
-    QPushButton *m_settings;
+    KitButton *m_settings;
 };
 
 } // namespace tollix

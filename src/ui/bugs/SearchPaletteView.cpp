@@ -63,14 +63,14 @@ public:
         if (!entry.subtitle.isEmpty()) {
             auto *subtitle = new QLabel(entry.subtitle);
             subtitle->setTextFormat(Qt::PlainText);
-            subtitle->setFont(sized(font(), 9));
+            subtitle->setFont(sized(font(), 10));
             setTextColor(subtitle, selected ? hexColor(u"FFFFFF", 0.7) : hexColor(u"AAA4AD"));
             texts->addWidget(subtitle);
         }
         row->addLayout(texts, 1);
         if (selected) {
             auto *hint = new QLabel(QStringLiteral("\u21B5"));
-            hint->setFont(sized(font(), 9));
+            hint->setFont(sized(font(), 10));
             setTextColor(hint, hexColor(u"FFFFFF", 0.7));
             row->addWidget(hint);
         }

@@ -1,22 +1,21 @@
 #include "ui/bugs/SourcePickerView.h"
 
 #include "model/HexColor.h"
-#include "ui/detail/SystemColors.h"
 #include "ui/kit/DogfoodOuterAppearance.h"
+#include "ui/kit/KitButton.h"
+#include "ui/kit/KitField.h"
 #include "ui/kit/KitFont.h"
+#include "ui/kit/KitSegmentedControl.h"
+#include "ui/kit/OverlayScrollBar.h"
 #include "ui/kit/Palette.h"
 #include "ui/kit/SymbolIcons.h"
 #include "ui/report/BusyIndicator.h"
 
-#include <QButtonGroup>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QLineEdit>
 #include <QListWidget>
-#include <QPushButton>
 #include <QStackedWidget>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace tollix {
@@ -26,19 +25,24 @@ namespace {
 constexpr int standardPadding = 16;
 constexpr int iconSize = 28;
 
-QFont scaledFont(const QFont &base, double points, QFont::Weight weight = QFont::Normal)
+constexpr int bodyPixels = 13;
+constexpr int captionPixels = 11;
+
+QLabel *bodyLabel(const QString &text = {})
 {
-    return KitFont::sized(base, points, weight);
+    auto *label = new QLabel(text);
+    label->setTextFormat(Qt::PlainText);
+    label->setFont(KitFont::sized(label->font(), bodyPixels));
+    return label;
 }
 
 QLabel *secondaryLabel(const QString &text = {})
 {
-    auto *label = new QLabel(text);
-    label->setTextFormat(Qt::PlainText);
+    QLabel *label = bodyLabel(text);
     QPalette palette = label->palette();
     palette.setColor(QPalette::WindowText, Palette::inkSecondary());
     label->setPalette(palette);
-    label->setFont(scaledFont(label->font(), 10));
+    label->setFont(KitFont::sized(label->font(), captionPixels));
     return label;
 }
 
@@ -65,10 +69,8 @@ QWidget *rowWidget(const SourcePickerModel::Row &row, qreal scale)
     layout->addWidget(icon);
     auto *texts = new QVBoxLayout;
     texts->setSpacing(0);
-    auto *title = new QLabel(row.title);
     // Window titles and class names come from other programs.
-    title->setTextFormat(Qt::PlainText);
-    texts->addWidget(title);
+    texts->addWidget(bodyLabel(row.title));
     texts->addWidget(secondaryLabel(row.subtitle));
     layout->addLayout(texts, 1);
     return widget;
@@ -81,6 +83,9 @@ SourcePickerView::SourcePickerView(AppModel &model, platform::TimerSource *timer
 {
     setWindowTitle(QStringLiteral("Choose what to record"));
     setFixedSize(contentWidth, contentHeight);
+    setFont(KitFont::sized(font(), bodyPixels));
+    // Drawn in light colours whatever the desktop's theme.
+    setPalette(Palette::lightAppearance());
     auto *stack = new QVBoxLayout(this);
     stack->setContentsMargins(0, 0, 0, 0);
     stack->setSpacing(0);
@@ -89,8 +94,8 @@ SourcePickerView::SourcePickerView(AppModel &model, platform::TimerSource *timer
     m_filterRow = new QWidget;
     auto *filterLayout = new QHBoxLayout(m_filterRow);
     filterLayout->setContentsMargins(standardPadding, 8, standardPadding, 0);
-    m_filter = new QLineEdit;
-    m_filter->setPlaceholderText(QStringLiteral("Filter"));
+    m_filter = new KitField(QStringLiteral("Filter"));
+    m_filter->setSymbol(QStringLiteral("magnifyingglass"));
     m_filter->setClearButtonEnabled(true);
     filterLayout->addWidget(m_filter);
     stack->addWidget(m_filterRow);
@@ -102,14 +107,13 @@ SourcePickerView::SourcePickerView(AppModel &model, platform::TimerSource *timer
     stack->addWidget(divider);
     stack->addWidget(buildFooter());
 
-    connect(m_filter, &QLineEdit::textChanged, &m_picker, &SourcePickerModel::setFilter);
+    connect(m_filter, &KitField::textChanged, &m_picker, &SourcePickerModel::setFilter);
     connect(&m_picker, &SourcePickerModel::filterChanged, this, [this] {
-        if (m_filter->text() != m_picker.filter())
-            m_filter->setText(m_picker.filter());
+        m_filter->showText(m_picker.filter());
         rebuildRows();
     });
     connect(&m_picker, &SourcePickerModel::tabChanged, this, [this] {
-        m_tabs->button(int(m_picker.tab()))->setChecked(true);
+        m_tabs->setCurrentIndex(int(m_picker.tab()));
         rebuildRows();
     });
     connect(&m_picker, &SourcePickerModel::contentChanged, this, [this] {
@@ -131,15 +135,13 @@ QWidget *SourcePickerView::buildHeader()
     auto *row = new QHBoxLayout(header);
     row->setContentsMargins(standardPadding, standardPadding, standardPadding, standardPadding);
     auto *title = new QLabel(QStringLiteral("What should Tollix record?"));
-    title->setFont(scaledFont(title->font(), 15, QFont::DemiBold));
+    title->setFont(KitFont::sized(title->font(), 15, QFont::DemiBold));
     row->addWidget(title);
     row->addStretch(1);
-    m_refresh = new QToolButton;
-    m_refresh->setAutoRaise(true);
+    m_refresh = new KitButton({}, KitButton::Role::borderless);
     m_refresh->setToolTip(QStringLiteral("Refresh"));
-    m_refresh->setIcon(QIcon(SymbolIcons::pixmap(QStringLiteral("arrow.clockwise"), Palette::ink(),
-                                                 14, devicePixelRatioF())));
-    connect(m_refresh, &QToolButton::clicked, &m_picker, &SourcePickerModel::load);
+    m_refresh->setSymbol(QStringLiteral("arrow.clockwise"));
+    connect(m_refresh, &KitButton::clicked, &m_picker, &SourcePickerModel::load);
     row->addWidget(m_refresh);
     return header;
 }
@@ -150,19 +152,15 @@ QWidget *SourcePickerView::buildTabs()
     auto *row = new QHBoxLayout(bar);
     row->setContentsMargins(standardPadding, 0, standardPadding, 0);
     row->setSpacing(0);
-    m_tabs = new QButtonGroup(this);
-    m_tabs->setExclusive(true);
+    QStringList titles;
     for (auto tab : {SourcePickerModel::Tab::displays, SourcePickerModel::Tab::windows,
-                     SourcePickerModel::Tab::apps}) {
-        auto *button = new QPushButton(SourcePickerModel::tabTitle(tab));
-        button->setCheckable(true);
-        button->setAutoDefault(false);
-        button->setChecked(tab == m_picker.tab());
-        m_tabs->addButton(button, int(tab));
-        row->addWidget(button, 1);
-    }
-    connect(m_tabs, &QButtonGroup::idClicked, this,
-            [this](int id) { m_picker.setTab(SourcePickerModel::Tab(id)); });
+                     SourcePickerModel::Tab::apps})
+        titles.append(SourcePickerModel::tabTitle(tab));
+    m_tabs = new KitSegmentedControl(titles);
+    m_tabs->setCurrentIndex(int(m_picker.tab()));
+    row->addWidget(m_tabs, 1);
+    connect(m_tabs, &KitSegmentedControl::activated, this,
+            [this](int index) { m_picker.setTab(SourcePickerModel::Tab(index)); });
     return bar;
 }
 
@@ -177,7 +175,7 @@ QWidget *SourcePickerView::buildContent()
     auto *loading = new QVBoxLayout(m_loading);
     loading->addStretch(1);
     loading->addWidget(new BusyIndicator(20), 0, Qt::AlignHCenter);
-    auto *loadingText = new QLabel(SourcePickerModel::loadingText());
+    auto *loadingText = secondaryLabel(SourcePickerModel::loadingText());
     loading->addWidget(loadingText, 0, Qt::AlignHCenter);
     loading->addStretch(1);
     m_area->addWidget(m_loading);
@@ -191,16 +189,14 @@ QWidget *SourcePickerView::buildContent()
     shield->setPixmap(SymbolIcons::pixmap(QStringLiteral("exclamationmark.shield"), systemOrange(),
                                           34, devicePixelRatioF()));
     error->addWidget(shield, 0, Qt::AlignHCenter);
-    m_errorMessage = new QLabel;
-    m_errorMessage->setTextFormat(Qt::PlainText);
+    m_errorMessage = bodyLabel();
     m_errorMessage->setWordWrap(true);
     m_errorMessage->setAlignment(Qt::AlignCenter);
     error->addWidget(m_errorMessage);
     // X11 has no settings page that grants screen recording: "Try again"
     // lists (and checks the display) afresh.
-    m_tryAgain = new QPushButton(QStringLiteral("Try again"));
-    m_tryAgain->setAutoDefault(false);
-    connect(m_tryAgain, &QPushButton::clicked, &m_picker, &SourcePickerModel::load);
+    m_tryAgain = new KitButton(QStringLiteral("Try again"));
+    connect(m_tryAgain, &KitButton::clicked, &m_picker, &SourcePickerModel::load);
     error->addWidget(m_tryAgain, 0, Qt::AlignHCenter);
     error->addStretch(1);
     m_area->addWidget(m_error);
@@ -208,6 +204,7 @@ QWidget *SourcePickerView::buildContent()
     m_list = new QListWidget;
     m_list->setSelectionMode(QAbstractItemView::SingleSelection);
     m_list->setFrameShape(QFrame::NoFrame);
+    OverlayScrollBar::attach(m_list, Palette::ink());
     connect(m_list, &QListWidget::currentRowChanged, this, [this](int row) {
         if (m_syncing || row < 0 || row >= m_rowSources.size())
             return;
@@ -222,14 +219,12 @@ QWidget *SourcePickerView::buildFooter()
     auto *footer = new QWidget;
     auto *row = new QHBoxLayout(footer);
     row->setContentsMargins(standardPadding, standardPadding, standardPadding, standardPadding);
-    m_pick = new QPushButton(QStringLiteral("Pick on screen"));
-    m_pick->setAutoDefault(false);
-    m_pick->setIcon(QIcon(SymbolIcons::pixmap(QStringLiteral("cursorarrow.rays"), Palette::ink(),
-                                              14, devicePixelRatioF())));
+    m_pick = new KitButton(QStringLiteral("Pick on screen"));
+    m_pick->setSymbol(QStringLiteral("cursorarrow.rays"));
     m_pick->setToolTip(QStringLiteral("Click the window you want to record – it gets "
                                       "highlighted; click the desktop for the whole display; Esc "
                                       "cancels"));
-    connect(m_pick, &QPushButton::clicked, &m_picker, &SourcePickerModel::pickOnScreen);
+    connect(m_pick, &KitButton::clicked, &m_picker, &SourcePickerModel::pickOnScreen);
     row->addWidget(m_pick);
     m_selectionIcon = new QLabel;
     row->addWidget(m_selectionIcon);
@@ -237,25 +232,14 @@ QWidget *SourcePickerView::buildFooter()
     m_selection->setMaximumWidth(260);
     row->addWidget(m_selection);
     row->addStretch(1);
-    m_cancel = new QPushButton(QStringLiteral("Cancel"));
-    m_cancel->setAutoDefault(false);
-    connect(m_cancel, &QPushButton::clicked, &m_picker, &SourcePickerModel::cancel);
+    m_cancel = new KitButton(QStringLiteral("Cancel"));
+    connect(m_cancel, &KitButton::clicked, &m_picker, &SourcePickerModel::cancel);
     row->addWidget(m_cancel);
-    m_start = new QPushButton(QStringLiteral("Start Recording"));
+    m_start = new KitButton(QStringLiteral("Start Recording"), KitButton::Role::primary);
     m_start->setDefault(true);
-    m_start->setStyleSheet(
-        QStringLiteral(
-            "QPushButton { background: %1; color: white; border-radius: 6px; padding: 5px 14px; }"
-            "QPushButton:disabled { background: #C7C7CC; }")
-            .arg(SystemColors::accent().name()));
-    connect(m_start, &QPushButton::clicked, &m_picker, &SourcePickerModel::startSelected);
+    connect(m_start, &KitButton::clicked, &m_picker, &SourcePickerModel::startSelected);
     row->addWidget(m_start);
     return footer;
-}
-
-QPushButton *SourcePickerView::tabButton(SourcePickerModel::Tab tab) const
-{
-    return qobject_cast<QPushButton *>(m_tabs->button(int(tab)));
 }
 
 QWidget *SourcePickerView::shownArea() const

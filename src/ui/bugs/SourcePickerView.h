@@ -4,15 +4,15 @@
 
 #include <QDialog>
 
-class QButtonGroup;
 class QLabel;
-class QLineEdit;
 class QListWidget;
-class QPushButton;
 class QStackedWidget;
-class QToolButton;
 
 namespace tollix {
+
+class KitButton;
+class KitField;
+class KitSegmentedControl;
 
 // The window "Choose what to record": the displays, windows and
 // applications listed in three tabs, a filter for the windows and
@@ -32,15 +32,16 @@ public:
     SourcePickerModel &pickerModel() { return m_picker; }
 
     // The parts, for tests.
-    QPushButton *tabButton(SourcePickerModel::Tab tab) const;
-    QLineEdit *filterField() const { return m_filter; }
+    // The tabs' segments, in the order of SourcePickerModel::Tab.
+    KitSegmentedControl *tabs() const { return m_tabs; }
+    KitField *filterField() const { return m_filter; }
     QListWidget *list() const { return m_list; }
     QLabel *selectionLabel() const { return m_selection; }
     QLabel *errorLabel() const { return m_errorMessage; }
-    QPushButton *startButton() const { return m_start; }
-    QPushButton *pickButton() const { return m_pick; }
-    QToolButton *refreshButton() const { return m_refresh; }
-    QPushButton *tryAgainButton() const { return m_tryAgain; }
+    KitButton *startButton() const { return m_start; }
+    KitButton *pickButton() const { return m_pick; }
+    KitButton *refreshButton() const { return m_refresh; }
+    KitButton *tryAgainButton() const { return m_tryAgain; }
     // Which page the content area shows.
     QWidget *shownArea() const;
 
@@ -57,23 +58,23 @@ private:
     void showSelection();
 
     SourcePickerModel m_picker;
-    QButtonGroup *m_tabs;
-    QToolButton *m_refresh;
+    KitSegmentedControl *m_tabs;
+    KitButton *m_refresh;
     QWidget *m_filterRow;
-    QLineEdit *m_filter;
+    KitField *m_filter;
     QStackedWidget *m_area;
     QWidget *m_nothing;
     QWidget *m_loading;
     QWidget *m_error;
     QLabel *m_errorMessage;
-    QPushButton *m_tryAgain;
+    KitButton *m_tryAgain;
     QListWidget *m_list;
     QList<CaptureSource> m_rowSources;
     QLabel *m_selectionIcon;
     QLabel *m_selection;
-    QPushButton *m_pick;
-    QPushButton *m_cancel;
-    QPushButton *m_start;
+    KitButton *m_pick;
+    KitButton *m_cancel;
+    KitButton *m_start;
     bool m_syncing = false;
 };
 

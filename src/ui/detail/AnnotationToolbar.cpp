@@ -4,6 +4,8 @@
 #include "ui/detail/DetailIcons.h"
 #include "ui/detail/SystemColors.h"
 #include "ui/detail/VideoPaneRules.h"
+#include "ui/kit/KitButton.h"
+#include "ui/kit/KitField.h"
 #include "ui/kit/SymbolIcons.h"
 
 #include <QAbstractButton>
@@ -162,24 +164,20 @@ AnnotationToolbar::AnnotationToolbar(AnnotationEditor &editor, std::function<voi
 
     auto *second = new QHBoxLayout;
     second->setSpacing(8);
-    m_note = new QLineEdit(this);
-    m_note->setPlaceholderText(QStringLiteral("Note for this moment (optional)"));
+    m_note = new KitField(QStringLiteral("Note for this moment (optional)"), this);
     m_note->setMinimumWidth(120);
     connect(m_note, &QLineEdit::textEdited, this,
             [this](const QString &text) { m_editor.setNote(text); });
     second->addWidget(m_note, 1);
     second->addStretch();
-    m_cancel = new QPushButton(QStringLiteral("Cancel"), this);
+    m_cancel = new KitButton(QStringLiteral("Cancel"), KitButton::Role::standard, this);
     connect(m_cancel, &QPushButton::clicked, this, [onCancel] {
         if (onCancel)
             onCancel();
     });
     second->addWidget(m_cancel);
-    m_save = new QPushButton(QStringLiteral("Save Annotation"), this);
+    m_save = new KitButton(QStringLiteral("Save Annotation"), KitButton::Role::primary, this);
     m_save->setDefault(true);
-    m_save->setStyleSheet(QStringLiteral(
-        "QPushButton { background: #007AFF; color: white; border-radius: 5px; padding: 4px 10px; }"
-        "QPushButton:disabled { background: #A8CBF5; }"));
     connect(m_save, &QPushButton::clicked, this, [onSave] {
         if (onSave)
             onSave();

@@ -1,6 +1,7 @@
 #include "ui/detail/BugDetailView.h"
 
 #include "app/DetailPort.h"
+#include "model/HexColor.h"
 #include "platform/clock/Clock.h"
 #include "platform/media/FrameGrabber.h"
 #include "ui/detail/AnnotationToolbar.h"
@@ -11,7 +12,10 @@
 #include "ui/detail/TimelineStrip.h"
 #include "ui/detail/TransportBar.h"
 #include "ui/detail/VideoPane.h"
+#include "ui/kit/KitFont.h"
+#include "ui/kit/KitSplitter.h"
 #include "ui/kit/SymbolIcons.h"
+#include "ui/report/BusyIndicator.h"
 
 #include <QApplication>
 #include <QFutureWatcher>
@@ -20,10 +24,8 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPlainTextEdit>
-#include <QProgressBar>
 #include <QPushButton>
 #include <QShortcut>
-#include <QSplitter>
 #include <QStackedWidget>
 #include <QTextEdit>
 #include <QVBoxLayout>
@@ -35,6 +37,16 @@ namespace {
 
 // The poster frame is grabbed no larger than this.
 const QSize posterBox(1920, 1080);
+
+// Grey secondary text at the caption size. Through the palette rather than
+// a style sheet, which would cut the label off the window's pixel font.
+void makeSecondary(QLabel *label)
+{
+    QPalette grey = label->palette();
+    grey.setColor(QPalette::WindowText, hexColor(u"8A8A8E"));
+    label->setPalette(grey);
+    label->setFont(KitFont::sized(label->font(), 12));
+}
 
 QWidget *unavailableView(const QString &symbol, const QString &title, QLabel **description,
                          QWidget *parent)
@@ -58,7 +70,7 @@ QWidget *unavailableView(const QString &symbol, const QString &title, QLabel **d
         *description = new QLabel(page);
         (*description)->setAlignment(Qt::AlignCenter);
         (*description)->setWordWrap(true);
-        (*description)->setStyleSheet(QStringLiteral("color: #8a8a8e;"));
+        makeSecondary(*description);
         layout->addWidget(*description);
     }
     layout->addStretch();
@@ -111,12 +123,12 @@ BugDetailView::BugDetailView(DetailPort &port, QUuid bugID, Environment environm
     m_title->setFont(titleFont);
     m_subtitle = new QLabel(m_header);
     m_subtitle->setTextFormat(Qt::PlainText);
-    m_subtitle->setStyleSheet(QStringLiteral("color: #8a8a8e;"));
+    makeSecondary(m_subtitle);
     header->addWidget(m_title);
     header->addWidget(m_subtitle);
     content->addWidget(m_header);
 
-    m_splitter = new QSplitter(Qt::Horizontal, m_content);
+    m_splitter = new KitSplitter(Qt::Horizontal, m_content);
     m_splitter->setChildrenCollapsible(false);
     m_column = new QStackedWidget(m_splitter);
     m_column->setMinimumWidth(360);
@@ -124,12 +136,9 @@ BugDetailView::BugDetailView(DetailPort &port, QUuid bugID, Environment environm
     m_savingPage = new QWidget(m_column);
     auto *saving = new QVBoxLayout(m_savingPage);
     saving->addStretch();
-    auto *progress = new QProgressBar(m_savingPage);
-    progress->setRange(0, 0);
-    progress->setMaximumWidth(160);
-    progress->setTextVisible(false);
+    auto *progress = new BusyIndicator(20, m_savingPage);
     m_savingText = new QLabel(m_savingPage);
-    m_savingText->setStyleSheet(QStringLiteral("color: #8a8a8e;"));
+    makeSecondary(m_savingText);
     saving->addWidget(progress, 0, Qt::AlignHCenter);
     saving->addSpacing(12);
     saving->addWidget(m_savingText, 0, Qt::AlignHCenter);
@@ -291,8 +300,9 @@ void BugDetailView::applyLayout()
                                              : QStringLiteral("The clip for this bug is missing."));
     m_noRecordingDescription->setVisible(!cinema);
     setAutoFillBackground(cinema);
-    // Cinema mode is dark: black behind the video, light text and marks.
-    QPalette shade = QApplication::palette();
+    // Cinema mode is dark: black behind the video, light text and marks;
+    // otherwise the view takes its window's colours, not the desktop's.
+    QPalette shade;
     if (cinema) {
         shade.setColor(QPalette::Window, Qt::black);
         for (const auto role : {QPalette::WindowText, QPalette::ButtonText, QPalette::Text})

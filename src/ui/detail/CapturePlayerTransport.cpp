@@ -48,7 +48,7 @@ CapturePlayerTransport::CapturePlayerTransport(PlayerController &player, ClipInf
     m_time = new QLabel(this);
     QFont font = m_time->font();
     font.setFamily(QStringLiteral("monospace"));
-    font.setPixelSize(9);
+    font.setPixelSize(10);
     m_time->setFont(font);
     m_time->setStyleSheet(QStringLiteral("color: #AAA4AD;"));
     row->addWidget(m_play);

@@ -1,6 +1,7 @@
 #include "ui/report/ReportEditorView.h"
 
-#include "ui/kit/SymbolIcons.h"
+#include "ui/kit/KitButton.h"
+#include "ui/kit/KitPicker.h"
 #include "ui/report/PlainTextField.h"
 #include "ui/report/ReportChips.h"
 #include "ui/report/ReportStyle.h"
@@ -11,7 +12,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
-#include <QPushButton>
 #include <QVBoxLayout>
 
 namespace tollix {
@@ -32,9 +32,10 @@ ReportEditorView::ReportEditorView(AppModel &model, BugBinding binding, QWidget 
       m_titleLabel(ReportStyle::selectableLabel({}, TextStyle::title3, ReportStyle::primary(),
                                                 QFont::DemiBold, this)),
       m_titleField(new PlainTextField(QStringLiteral("Title"), 1, 3, this)),
-      m_editButton(new QPushButton(this)), m_chips(new ChipRowView(this)),
-      m_pickers(new QWidget(this)), m_typePicker(new QComboBox(m_pickers)),
-      m_severityPicker(new QComboBox(m_pickers)), m_stepsReadout(new StepsReadoutView(this)),
+      m_editButton(new KitButton({}, KitButton::Role::borderless, this)),
+      m_chips(new ChipRowView(this)), m_pickers(new QWidget(this)),
+      m_typePicker(new KitPicker(m_pickers)), m_severityPicker(new KitPicker(m_pickers)),
+      m_stepsReadout(new StepsReadoutView(this)),
       m_uncertainty(new RoundedPanel(reportTintColor(ReportTint::orange, 0.08), 6, this)),
       m_uncertaintyText(ReportStyle::selectableLabel({}, TextStyle::caption))
 {
@@ -49,10 +50,9 @@ ReportEditorView::ReportEditorView(AppModel &model, BugBinding binding, QWidget 
     connect(m_titleField, &PlainTextField::edited, &m_editor, &ReportEditorModel::setTitle);
     titleRow->addWidget(m_titleLabel, 1, Qt::AlignTop);
     titleRow->addWidget(m_titleField, 1, Qt::AlignTop);
-    m_editButton->setFlat(true);
-    m_editButton->setFont(ReportStyle::font(TextStyle::caption));
+    m_editButton->setFont(ReportStyle::font(TextStyle::callout));
     m_editButton->setFocusPolicy(Qt::NoFocus);
-    connect(m_editButton, &QPushButton::clicked, &m_editor, &ReportEditorModel::toggleEditing);
+    connect(m_editButton, &KitButton::clicked, &m_editor, &ReportEditorModel::toggleEditing);
     titleRow->addWidget(m_editButton, 0, Qt::AlignTop);
     card->addLayout(titleRow);
     card->addWidget(m_chips);

@@ -6,9 +6,10 @@
 
 class QComboBox;
 class QLabel;
-class QPushButton;
 
 namespace tollix {
+
+class KitButton;
 
 class ChipRowView;
 class OutcomeBannerView;
@@ -35,7 +36,7 @@ public:
     PlainTextField *expectedField() const { return m_expectedField; }
     PlainTextField *actualField() const { return m_actualField; }
     QLabel *titleLabel() const { return m_titleLabel; }
-    QPushButton *editButton() const { return m_editButton; }
+    KitButton *editButton() const { return m_editButton; }
     QComboBox *typePicker() const { return m_typePicker; }
     QComboBox *severityPicker() const { return m_severityPicker; }
     StepsEditorView *stepsEditor() const { return m_stepsEditor; }
@@ -61,7 +62,7 @@ private:
     OutcomeBannerView *m_outcome;
     QLabel *m_titleLabel;
     PlainTextField *m_titleField;
-    QPushButton *m_editButton;
+    KitButton *m_editButton;
     ChipRowView *m_chips;
     QWidget *m_pickers;
     QComboBox *m_typePicker;

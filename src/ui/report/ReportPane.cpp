@@ -4,6 +4,10 @@
 #include "model/HexColor.h"
 #include "model/TimeFormat.h"
 #include "storage/AppSettings.h"
+#include "ui/kit/KitButton.h"
+#include "ui/kit/KitSegmentedControl.h"
+#include "ui/kit/OverlayScrollBar.h"
+#include "ui/kit/Palette.h"
 #include "ui/kit/SymbolIcons.h"
 #include "ui/report/BusyIndicator.h"
 #include "ui/report/PlainTextField.h"
@@ -11,14 +15,11 @@
 #include "ui/report/ReportStyle.h"
 #include "ui/report/ReportWidgets.h"
 
-#include <QButtonGroup>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
 #include <QPainter>
-#include <QPushButton>
 #include <QTimer>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace tollix {
@@ -33,6 +34,12 @@ constexpr double eventListLead = 0.2;
 QIcon symbolIcon(const QString &name, const QColor &color, int size = 14)
 {
     return QIcon(SymbolIcons::pixmap(name, color, size, 2.0));
+}
+
+// The overflow menu's items draw the kit's symbols like every other menu.
+QAction *menuItem(QMenu *menu, const QString &symbol, const QString &text)
+{
+    return menu->addAction(symbolIcon(symbol, ReportStyle::primary()), text);
 }
 
 // The small icon of a capture's status; none while it is busy (a spinner).
@@ -66,26 +73,31 @@ QHBoxLayout *rowLayout(QWidget *owner, int spacing)
     return row;
 }
 
-QPushButton *smallButton(const QString &text, const QString &symbol, QWidget *parent)
+KitButton *smallButton(const QString &text, const QString &symbol, QWidget *parent)
 {
-    auto *button = new QPushButton(text, parent);
-    button->setFont(ReportStyle::font(TextStyle::caption));
-    if (!symbol.isEmpty())
-        button->setIcon(symbolIcon(symbol, ReportStyle::primary(), 12));
+    auto *button = new KitButton(text, KitButton::Role::standard, parent);
+    button->setFont(ReportStyle::font(TextStyle::callout));
+    button->setSymbol(symbol);
     return button;
 }
 
-// A plain-style button showing text in a colour, such as a clip time.
-QToolButton *linkButton(const QString &text, const QColor &color, QWidget *parent)
+// A button that is only its text in a colour, such as a clip time.
+KitButton *linkButton(const QString &text, const QColor &color, QWidget *parent)
 {
-    auto *button = new QToolButton(parent);
-    button->setText(text);
-    button->setAutoRaise(true);
+    auto *button = new KitButton(text, KitButton::Role::link, parent);
     button->setFont(ReportStyle::digitsFont(TextStyle::caption));
-    QPalette palette = button->palette();
-    palette.setColor(QPalette::ButtonText, color);
-    button->setPalette(palette);
+    button->setInk(color);
     button->setCursor(Qt::PointingHandCursor);
+    return button;
+}
+
+// A symbol alone that acts on its row (listen, remove).
+KitButton *rowSymbolButton(const QString &symbol, const QColor &color, QWidget *parent)
+{
+    auto *button = new KitButton({}, KitButton::Role::borderless, parent);
+    button->setSymbol(symbol);
+    button->setInk(color);
+    button->setFixedSize(22, 22);
     return button;
 }
 
@@ -179,10 +191,10 @@ ReportPane::ReportPane(AppModel &model, QUuid bugID, ReportPaneServices services
     m_failureMessage = ReportStyle::selectableLabel({}, TextStyle::caption);
     failure->addWidget(m_failureMessage);
     auto *failureButtons = new QHBoxLayout;
-    QPushButton *retry = smallButton(QStringLiteral("Retry"), {}, m_failureBanner);
-    connect(retry, &QPushButton::clicked, m_pane, &ReportPaneModel::reanalyze);
-    QPushButton *settings = smallButton(QStringLiteral("AI Settings…"), {}, m_failureBanner);
-    connect(settings, &QPushButton::clicked, m_pane, &ReportPaneModel::openAISettings);
+    KitButton *retry = smallButton(QStringLiteral("Retry"), {}, m_failureBanner);
+    connect(retry, &KitButton::clicked, m_pane, &ReportPaneModel::reanalyze);
+    KitButton *settings = smallButton(QStringLiteral("AI Settings…"), {}, m_failureBanner);
+    connect(settings, &KitButton::clicked, m_pane, &ReportPaneModel::openAISettings);
     failureButtons->addWidget(retry);
     failureButtons->addWidget(settings);
     failureButtons->addStretch(1);
@@ -195,6 +207,7 @@ ReportPane::ReportPane(AppModel &model, QUuid bugID, ReportPaneServices services
     buildContext(column);
     column->addStretch(1);
     setWidget(m_column);
+    OverlayScrollBar::attach(this, ReportStyle::primary());
 
     connect(m_pane, &ReportPaneModel::changed, this, &ReportPane::scheduleRefresh);
     connect(m_pane, &ReportPaneModel::fullContextChanged, this, &ReportPane::refresh);
@@ -242,24 +255,14 @@ void ReportPane::buildHeader(QVBoxLayout *column)
     row->addWidget(m_status, 1);
     row->addWidget(m_edited);
 
-    m_contextSwitch = new QWidget(header);
+    m_contextSwitch =
+        new KitSegmentedControl({QStringLiteral("Clean"), QStringLiteral("Full")}, header);
     m_contextSwitch->setFixedWidth(128);
     m_contextSwitch->setToolTip(
         QStringLiteral("Clean shows just the report; Full adds notes, timeline, evidence and "
                        "environment"));
-    QHBoxLayout *segments = rowLayout(m_contextSwitch, 0);
-    m_contextGroup = new QButtonGroup(m_contextSwitch);
-    for (const bool full : {false, true}) {
-        auto *segment = new QToolButton(m_contextSwitch);
-        segment->setText(full ? QStringLiteral("Full") : QStringLiteral("Clean"));
-        segment->setCheckable(true);
-        segment->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-        segment->setFont(ReportStyle::font(TextStyle::caption));
-        m_contextGroup->addButton(segment, full ? 1 : 0);
-        segments->addWidget(segment);
-    }
-    connect(m_contextGroup, &QButtonGroup::idClicked, m_pane,
-            [this](int id) { m_pane->setFullContext(id == 1); });
+    connect(m_contextSwitch, &KitSegmentedControl::activated, m_pane,
+            [this](int index) { m_pane->setFullContext(index == 1); });
     row->addWidget(m_contextSwitch);
     column->addWidget(header);
 }
@@ -268,36 +271,44 @@ void ReportPane::buildActions(QVBoxLayout *column)
 {
     auto *actions = new QWidget(m_column);
     QHBoxLayout *row = rowLayout(actions, 8);
-    m_createIssue = new QPushButton(QStringLiteral("Create Issue"), actions);
-    m_createIssue->setIcon(symbolIcon(QStringLiteral("arrow.up.right.square"), Qt::white));
+    m_createIssue =
+        new KitButton(QStringLiteral("Create Issue"), KitButton::Role::primary, actions);
+    m_createIssue->setSymbol(QStringLiteral("arrow.up.right.square"));
     m_createIssue->setDefault(true);
     m_createIssue->setMinimumWidth(84);
     m_createIssueBusy = new BusyIndicator(14, m_createIssue);
-    connect(m_createIssue, &QPushButton::clicked, m_pane, &ReportPaneModel::createIssue);
-    m_copyForAgent = new QPushButton(QStringLiteral("Copy for agent"), actions);
-    m_copyForAgent->setIcon(symbolIcon(QStringLiteral("sparkles"), ReportStyle::primary()));
+    connect(m_createIssue, &KitButton::clicked, m_pane, &ReportPaneModel::createIssue);
+    m_copyForAgent =
+        new KitButton(QStringLiteral("Copy for agent"), KitButton::Role::standard, actions);
+    m_copyForAgent->setSymbol(QStringLiteral("sparkles"));
     m_copyForAgent->setToolTip(
         QStringLiteral("Copy the report, reproduction steps and captured console/network context "
                        "— ready to paste into a coding agent"));
-    connect(m_copyForAgent, &QPushButton::clicked, m_pane, &ReportPaneModel::copyForAgent);
+    connect(m_copyForAgent, &KitButton::clicked, m_pane, &ReportPaneModel::copyForAgent);
 
-    m_more = new QToolButton(actions);
-    m_more->setIcon(symbolIcon(QStringLiteral("ellipsis.circle"), ReportStyle::secondary(), 16));
-    m_more->setAutoRaise(true);
-    m_more->setFixedWidth(32);
-    m_more->setPopupMode(QToolButton::InstantPopup);
+    m_more = new KitButton({}, KitButton::Role::borderless, actions);
+    m_more->setSymbol(QStringLiteral("ellipsis.circle"));
+    m_more->setInk(ReportStyle::secondary());
+    m_more->setToolTip(QStringLiteral("More"));
     m_moreMenu = new QMenu(m_more);
-    m_moreMenu->addAction(QStringLiteral("Copy report as Markdown"), m_pane,
-                          &ReportPaneModel::copyReportMarkdown);
-    m_moreMenu->addAction(QStringLiteral("Copy report as JSON"), m_pane,
-                          &ReportPaneModel::copyReportJSON);
+    // A menu is a window of its own: it takes the pane's light look by hand.
+    m_moreMenu->setPalette(Palette::lightAppearance());
+    connect(menuItem(m_moreMenu, QStringLiteral("doc.on.doc"),
+                     QStringLiteral("Copy report as Markdown")),
+            &QAction::triggered, m_pane, &ReportPaneModel::copyReportMarkdown);
+    connect(menuItem(m_moreMenu, QStringLiteral("chevron.left.forwardslash.chevron.right"),
+                     QStringLiteral("Copy report as JSON")),
+            &QAction::triggered, m_pane, &ReportPaneModel::copyReportJSON);
     m_moreMenu->addSeparator();
-    m_moreMenu->addAction(QStringLiteral("Export bundle…"), m_pane, &ReportPaneModel::exportBundle);
-    m_moreMenu->addAction(QStringLiteral("Reveal recording in the file manager"), m_pane,
-                          &ReportPaneModel::revealRecording);
+    connect(menuItem(m_moreMenu, QStringLiteral("paperclip"), QStringLiteral("Export bundle…")),
+            &QAction::triggered, m_pane, &ReportPaneModel::exportBundle);
+    connect(menuItem(m_moreMenu, QStringLiteral("folder"),
+                     QStringLiteral("Reveal recording in the file manager")),
+            &QAction::triggered, m_pane, &ReportPaneModel::revealRecording);
     m_moreMenu->addSeparator();
     m_reanalyzeAction =
-        m_moreMenu->addAction(QStringLiteral("Re-analyze"), m_pane, &ReportPaneModel::reanalyze);
+        menuItem(m_moreMenu, QStringLiteral("arrow.clockwise"), QStringLiteral("Re-analyze"));
+    connect(m_reanalyzeAction, &QAction::triggered, m_pane, &ReportPaneModel::reanalyze);
     m_more->setMenu(m_moreMenu);
 
     row->addWidget(m_createIssue);
@@ -315,21 +326,15 @@ void ReportPane::buildContext(QVBoxLayout *column)
 {
     m_context = new QWidget(m_column);
     m_tabLayout = stackIn(m_context, 10);
-    auto *tabs = new QWidget(m_context);
-    QHBoxLayout *segments = rowLayout(tabs, 0);
-    m_tabGroup = new QButtonGroup(tabs);
-    for (ContextTab tab : ReportPaneModel::allContextTabs()) {
-        auto *segment = new QToolButton(tabs);
-        segment->setText(ReportPaneModel::title(tab));
-        segment->setCheckable(true);
-        segment->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-        segment->setFont(ReportStyle::font(TextStyle::caption));
-        m_tabGroup->addButton(segment, static_cast<int>(tab));
-        segments->addWidget(segment);
-    }
-    connect(m_tabGroup, &QButtonGroup::idClicked, m_pane,
-            [this](int id) { m_pane->setContextTab(static_cast<ContextTab>(id)); });
-    m_tabLayout->addWidget(tabs);
+    QStringList titles;
+    for (ContextTab tab : ReportPaneModel::allContextTabs())
+        titles.append(ReportPaneModel::title(tab));
+    m_tabs = new KitSegmentedControl(titles, m_context);
+    m_tabs->setFont(ReportStyle::font(TextStyle::callout));
+    connect(m_tabs, &KitSegmentedControl::activated, m_pane, [this](int index) {
+        m_pane->setContextTab(ReportPaneModel::allContextTabs().at(index));
+    });
+    m_tabLayout->addWidget(m_tabs);
     m_notesTab = buildNotesTab();
     m_tabLayout->addWidget(m_notesTab);
     column->addWidget(m_context);
@@ -361,11 +366,9 @@ QWidget *ReportPane::buildNotesTab()
     m_voiceLive = ReportStyle::label({}, TextStyle::caption, ReportStyle::secondary());
     m_voiceLive->setWordWrap(true);
     m_voiceLive->setMaximumHeight(2 * m_voiceLive->fontMetrics().lineSpacing());
-    QPushButton *stop = smallButton(QStringLiteral("Stop"), {}, m_voiceRecording);
-    QPalette stopPalette = stop->palette();
-    stopPalette.setColor(QPalette::ButtonText, reportTintColor(ReportTint::red));
-    stop->setPalette(stopPalette);
-    connect(stop, &QPushButton::clicked, m_pane, &ReportPaneModel::stopVoiceNote);
+    KitButton *stop = smallButton(QStringLiteral("Stop"), {}, m_voiceRecording);
+    stop->setInk(reportTintColor(ReportTint::red));
+    connect(stop, &KitButton::clicked, m_pane, &ReportPaneModel::stopVoiceNote);
     recording->addWidget(dot);
     recording->addWidget(m_voiceElapsed);
     recording->addWidget(m_voiceLive, 1);
@@ -374,9 +377,9 @@ QWidget *ReportPane::buildNotesTab()
 
     m_voiceNone = new QWidget(voiceBox);
     QHBoxLayout *none = rowLayout(m_voiceNone, 6);
-    QPushButton *record =
+    KitButton *record =
         smallButton(QStringLiteral("Record voice note"), QStringLiteral("mic.fill"), m_voiceNone);
-    connect(record, &QPushButton::clicked, m_pane, &ReportPaneModel::recordVoiceNote);
+    connect(record, &KitButton::clicked, m_pane, &ReportPaneModel::recordVoiceNote);
     none->addWidget(record);
     QLabel *hint = ReportStyle::label(
         QStringLiteral("Transcribed on this computer; the AI reads it as context."),
@@ -396,16 +399,14 @@ QWidget *ReportPane::buildNotesTab()
     auto *buttons = new QHBoxLayout;
     buttons->setSpacing(8);
     m_voicePlay = smallButton(QStringLiteral("Play"), QStringLiteral("play.fill"), m_voiceRecorded);
-    connect(m_voicePlay, &QPushButton::clicked, m_pane, &ReportPaneModel::toggleVoicePlayback);
-    QPushButton *rerecord =
+    connect(m_voicePlay, &KitButton::clicked, m_pane, &ReportPaneModel::toggleVoicePlayback);
+    KitButton *rerecord =
         smallButton(QStringLiteral("Re-record"), QStringLiteral("mic"), m_voiceRecorded);
-    connect(rerecord, &QPushButton::clicked, m_pane, &ReportPaneModel::recordVoiceNote);
-    QPushButton *remove =
+    connect(rerecord, &KitButton::clicked, m_pane, &ReportPaneModel::recordVoiceNote);
+    KitButton *remove =
         smallButton(QStringLiteral("Delete"), QStringLiteral("trash"), m_voiceRecorded);
-    QPalette removePalette = remove->palette();
-    removePalette.setColor(QPalette::ButtonText, reportTintColor(ReportTint::red));
-    remove->setPalette(removePalette);
-    connect(remove, &QPushButton::clicked, m_pane, &ReportPaneModel::deleteVoiceNote);
+    remove->setInk(reportTintColor(ReportTint::red));
+    connect(remove, &KitButton::clicked, m_pane, &ReportPaneModel::deleteVoiceNote);
     buttons->addWidget(m_voicePlay);
     buttons->addWidget(rerecord);
     buttons->addWidget(remove);
@@ -450,7 +451,7 @@ void ReportPane::refreshHeader(const BugCapture &capture)
     m_status->setText(ReportPaneModel::statusLine(capture));
     m_edited->setVisible(ReportPaneModel::showsEditedMark(capture));
     m_contextSwitch->setVisible(capture.report.has_value());
-    m_contextGroup->button(m_pane->fullContext() ? 1 : 0)->setChecked(true);
+    m_contextSwitch->setCurrentIndex(m_pane->fullContext() ? 1 : 0);
 }
 
 void ReportPane::refreshActions(const BugCapture &capture)
@@ -458,9 +459,8 @@ void ReportPane::refreshActions(const BugCapture &capture)
     const ReportPaneModel::Actions actions = m_pane->actions();
     m_createIssue->setEnabled(actions.createIssueEnabled);
     m_createIssue->setText(actions.issueBusy ? QString() : QStringLiteral("Create Issue"));
-    m_createIssue->setIcon(actions.issueBusy ? QIcon()
-                                             : symbolIcon(QStringLiteral("arrow.up.right.square"),
-                                                          ReportStyle::primary()));
+    m_createIssue->setSymbol(actions.issueBusy ? QString()
+                                               : QStringLiteral("arrow.up.right.square"));
     m_createIssueBusy->setVisible(actions.issueBusy);
     m_createIssueBusy->move((m_createIssue->width() - m_createIssueBusy->width()) / 2,
                             (m_createIssue->height() - m_createIssueBusy->height()) / 2);
@@ -477,10 +477,10 @@ void ReportPane::refreshActions(const BugCapture &capture)
         line->addWidget(ReportStyle::symbol(QStringLiteral("checkmark.circle.fill"),
                                             reportTintColor(ReportTint::green), TextStyle::caption,
                                             row));
-        QToolButton *open = linkButton(issue.title, hexColor(u"0A84FF"), row);
+        KitButton *open = linkButton(issue.title, hexColor(u"0A84FF"), row);
         open->setFont(ReportStyle::font(TextStyle::callout));
         open->setToolTip(issue.url.toString().toHtmlEscaped());
-        connect(open, &QToolButton::clicked, m_pane, [this, issue] { m_pane->openIssue(issue); });
+        connect(open, &KitButton::clicked, m_pane, [this, issue] { m_pane->openIssue(issue); });
         line->addWidget(open);
         line->addWidget(ReportStyle::label(issue.date, TextStyle::caption2,
                                            ReportStyle::secondary(), QFont::Normal, row));
@@ -533,11 +533,12 @@ void ReportPane::refreshBanners(const BugCapture &capture)
             TextStyle::caption, ReportStyle::secondary(), QFont::Normal, banner);
         explain->setWordWrap(true);
         stack->addWidget(explain);
-        auto *analyze = new QPushButton(QStringLiteral("Analyze now"), banner);
-        analyze->setIcon(symbolIcon(QStringLiteral("sparkles"), ReportStyle::primary()));
+        auto *analyze =
+            new KitButton(QStringLiteral("Analyze now"), KitButton::Role::primary, banner);
+        analyze->setSymbol(QStringLiteral("sparkles"));
         analyze->setDefault(true);
         analyze->setEnabled(m_pane->actions().analyzeNowEnabled);
-        connect(analyze, &QPushButton::clicked, m_pane, &ReportPaneModel::analyzeNow);
+        connect(analyze, &KitButton::clicked, m_pane, &ReportPaneModel::analyzeNow);
         stack->addWidget(analyze, 0, Qt::AlignLeft);
         break;
     }
@@ -552,8 +553,8 @@ void ReportPane::refreshBanners(const BugCapture &capture)
             TextStyle::caption, ReportStyle::secondary(), QFont::Normal, banner);
         explain->setWordWrap(true);
         stack->addWidget(explain);
-        QPushButton *connectAI = smallButton(QStringLiteral("Connect AI…"), {}, banner);
-        connect(connectAI, &QPushButton::clicked, m_pane, &ReportPaneModel::openAISettings);
+        KitButton *connectAI = smallButton(QStringLiteral("Connect AI…"), {}, banner);
+        connect(connectAI, &KitButton::clicked, m_pane, &ReportPaneModel::openAISettings);
         stack->addWidget(connectAI, 0, Qt::AlignLeft);
         break;
     }
@@ -579,7 +580,7 @@ void ReportPane::refreshContext(const BugCapture &capture)
     if (!m_pane->fullContext())
         return;
     const ContextTab tab = m_pane->contextTab();
-    m_tabGroup->button(static_cast<int>(tab))->setChecked(true);
+    m_tabs->setCurrentIndex(int(ReportPaneModel::allContextTabs().indexOf(tab)));
     m_notesTab->setVisible(tab == ContextTab::notes);
     if (tab == ContextTab::notes)
         refreshNotes(capture);
@@ -619,9 +620,8 @@ void ReportPane::refreshNotes(const BugCapture &capture)
     m_transcript->showText(capture.voiceTranscript.value_or(QString()));
     m_voicePlay->setVisible(m_pane->canPlayVoiceNote());
     m_voicePlay->setText(m_pane->voicePlaying() ? QStringLiteral("Stop") : QStringLiteral("Play"));
-    m_voicePlay->setIcon(symbolIcon(m_pane->voicePlaying() ? QStringLiteral("stop.fill")
-                                                           : QStringLiteral("play.fill"),
-                                    ReportStyle::primary(), 12));
+    m_voicePlay->setSymbol(m_pane->voicePlaying() ? QStringLiteral("stop.fill")
+                                                  : QStringLiteral("play.fill"));
 
     const QList<InputEvent> spoken = m_pane->spokenNotes();
     m_spokenBox->setVisible(!spoken.isEmpty());
@@ -643,10 +643,10 @@ void ReportPane::fillActivity(QVBoxLayout *into)
             continue;
         auto *row = new QWidget(list);
         QHBoxLayout *line = rowLayout(row, 8);
-        QToolButton *time =
+        KitButton *time =
             linkButton(TimeFormat::duration(event.time), ReportStyle::secondary(), row);
         const double target = std::max(event.time - eventListLead, 0.0);
-        connect(time, &QToolButton::clicked, m_pane, [this, target] {
+        connect(time, &KitButton::clicked, m_pane, [this, target] {
             if (m_pane->services().jumpTo)
                 m_pane->services().jumpTo(target);
         });
@@ -663,6 +663,7 @@ void ReportPane::fillActivity(QVBoxLayout *into)
     scroller->setWidgetResizable(true);
     scroller->setFrameShape(QFrame::NoFrame);
     scroller->setWidget(list);
+    OverlayScrollBar::attach(scroller, ReportStyle::primary());
     scroller->setMinimumHeight(220);
     scroller->setMaximumHeight(420);
     into->addWidget(scroller);
@@ -673,20 +674,18 @@ void ReportPane::fillSpokenNotes(QVBoxLayout *into)
     for (const InputEvent &event : m_pane->spokenNotes()) {
         auto *row = new QWidget;
         QHBoxLayout *line = rowLayout(row, 8);
-        QToolButton *time =
+        KitButton *time =
             linkButton(TimeFormat::duration(event.time), reportTintColor(ReportTint::green), row);
-        connect(time, &QToolButton::clicked, m_pane,
+        connect(time, &KitButton::clicked, m_pane,
                 [this, event] { m_pane->jumpToSpokenNote(event); });
         line->addWidget(time, 0, Qt::AlignTop);
         if (m_pane->canListen(event)) {
-            auto *listen = new QToolButton(row);
-            listen->setAutoRaise(true);
+            KitButton *listen = rowSymbolButton(m_pane->narrationPlayingID() == event.id
+                                                    ? QStringLiteral("stop.circle.fill")
+                                                    : QStringLiteral("play.circle"),
+                                                reportTintColor(ReportTint::green), row);
             listen->setToolTip(QStringLiteral("Listen to this note"));
-            listen->setIcon(symbolIcon(m_pane->narrationPlayingID() == event.id
-                                           ? QStringLiteral("stop.circle.fill")
-                                           : QStringLiteral("play.circle"),
-                                       reportTintColor(ReportTint::green)));
-            connect(listen, &QToolButton::clicked, m_pane,
+            connect(listen, &KitButton::clicked, m_pane,
                     [this, event] { m_pane->toggleNarration(event); });
             line->addWidget(listen, 0, Qt::AlignTop);
         }
@@ -722,10 +721,9 @@ void ReportPane::fillTimeline(QVBoxLayout *into, const BugCapture &capture)
     for (const ReportPaneModel::AnnotationRow &annotation : rows) {
         auto *row = new QWidget(annotations);
         QHBoxLayout *line = rowLayout(row, 8);
-        QToolButton *time =
-            linkButton(annotation.timeText, reportTintColor(ReportTint::orange), row);
+        KitButton *time = linkButton(annotation.timeText, reportTintColor(ReportTint::orange), row);
         const QUuid id = annotation.id;
-        connect(time, &QToolButton::clicked, m_pane, [this, id] { m_pane->jumpToAnnotation(id); });
+        connect(time, &KitButton::clicked, m_pane, [this, id] { m_pane->jumpToAnnotation(id); });
         line->addWidget(time);
         if (annotation.hasShapes)
             line->addWidget(ReportStyle::symbol(QStringLiteral("scribble.variable"),
@@ -734,18 +732,16 @@ void ReportPane::fillTimeline(QVBoxLayout *into, const BugCapture &capture)
         text->setWordWrap(true);
         text->setMaximumHeight(2 * text->fontMetrics().lineSpacing() + 2);
         line->addWidget(text, 1);
-        auto *remove = new QToolButton(row);
-        remove->setAutoRaise(true);
-        remove->setIcon(symbolIcon(QStringLiteral("xmark.circle.fill"), ReportStyle::secondary()));
-        connect(remove, &QToolButton::clicked, m_pane,
-                [this, id] { m_pane->deleteAnnotation(id); });
+        KitButton *remove =
+            rowSymbolButton(QStringLiteral("xmark.circle.fill"), ReportStyle::secondary(), row);
+        connect(remove, &KitButton::clicked, m_pane, [this, id] { m_pane->deleteAnnotation(id); });
         line->addWidget(remove);
         annotations->content()->addWidget(row);
     }
-    QPushButton *draw = smallButton(QStringLiteral("Draw on current frame"),
-                                    QStringLiteral("plus.circle"), annotations);
+    KitButton *draw = smallButton(QStringLiteral("Draw on current frame"),
+                                  QStringLiteral("plus.circle"), annotations);
     draw->setEnabled(capture.clip.has_value());
-    connect(draw, &QPushButton::clicked, m_pane, &ReportPaneModel::addAnnotation);
+    connect(draw, &KitButton::clicked, m_pane, &ReportPaneModel::addAnnotation);
     annotations->content()->addWidget(draw, 0, Qt::AlignLeft);
     into->addWidget(annotations);
 
@@ -757,8 +753,8 @@ void ReportPane::fillTimeline(QVBoxLayout *into, const BugCapture &capture)
     for (const ReportPaneModel::KeyMomentRow &moment : moments) {
         auto *row = new QWidget(box);
         QHBoxLayout *line = rowLayout(row, 8);
-        QToolButton *time = linkButton(moment.timeText, reportTintColor(ReportTint::purple), row);
-        connect(time, &QToolButton::clicked, m_pane,
+        KitButton *time = linkButton(moment.timeText, reportTintColor(ReportTint::purple), row);
+        connect(time, &KitButton::clicked, m_pane,
                 [this, moment] { m_pane->jumpToKeyMoment(moment); });
         line->addWidget(time, 0, Qt::AlignTop);
         QLabel *text = ReportStyle::label(moment.description, TextStyle::caption);
@@ -779,8 +775,8 @@ void ReportPane::fillEvidence(QVBoxLayout *into, const BugCapture &capture)
     if (const auto window = ReportPaneModel::bugWindowLine(capture)) {
         auto *row = new QWidget(box);
         QHBoxLayout *line = rowLayout(row, 8);
-        QToolButton *jump = linkButton(window->label, reportTintColor(ReportTint::red), row);
-        connect(jump, &QToolButton::clicked, m_pane, &ReportPaneModel::jumpToBugWindow);
+        KitButton *jump = linkButton(window->label, reportTintColor(ReportTint::red), row);
+        connect(jump, &KitButton::clicked, m_pane, &ReportPaneModel::jumpToBugWindow);
         line->addWidget(jump);
         QLabel *detail = ReportStyle::label(window->detail, TextStyle::caption,
                                             ReportStyle::secondary(), QFont::Normal, row);
@@ -797,8 +793,8 @@ void ReportPane::fillEvidence(QVBoxLayout *into, const BugCapture &capture)
         QLabel *label = ReportStyle::label(text, TextStyle::caption);
         label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
         line->addWidget(label, 1);
-        QPushButton *open = smallButton(button, {}, row);
-        connect(open, &QPushButton::clicked, m_pane, action);
+        KitButton *open = smallButton(button, {}, row);
+        connect(open, &KitButton::clicked, m_pane, action);
         line->addWidget(open);
         box->content()->addWidget(row);
     };

@@ -5,18 +5,16 @@
 #include <QPointer>
 #include <QScrollArea>
 
-class QAbstractButton;
 class QAction;
-class QButtonGroup;
 class QLabel;
 class QMenu;
-class QPushButton;
-class QToolButton;
 class QVBoxLayout;
 
 namespace tollix {
 
 class BusyIndicator;
+class KitButton;
+class KitSegmentedControl;
 class PlainTextField;
 class RoundedPanel;
 class ReportEditorView;
@@ -40,8 +38,12 @@ public:
     // The parts, for tests.
     ReportEditorView *editor() const { return m_editor; }
     QLabel *statusLabel() const { return m_status; }
-    QPushButton *createIssueButton() const { return m_createIssue; }
-    QPushButton *copyForAgentButton() const { return m_copyForAgent; }
+    KitButton *createIssueButton() const { return m_createIssue; }
+    KitButton *copyForAgentButton() const { return m_copyForAgent; }
+    KitButton *moreButton() const { return m_more; }
+    // Clean or Full, and the context's tabs.
+    KitSegmentedControl *contextSwitch() const { return m_contextSwitch; }
+    KitSegmentedControl *contextTabs() const { return m_tabs; }
     QMenu *moreMenu() const { return m_moreMenu; }
     PlainTextField *commentField() const { return m_comment; }
     PlainTextField *transcriptField() const { return m_transcript; }
@@ -75,12 +77,11 @@ private:
     BusyIndicator *m_statusBusy = nullptr;
     QLabel *m_status = nullptr;
     QLabel *m_edited = nullptr;
-    QWidget *m_contextSwitch = nullptr;
-    QButtonGroup *m_contextGroup = nullptr;
-    QPushButton *m_createIssue = nullptr;
+    KitSegmentedControl *m_contextSwitch = nullptr;
+    KitButton *m_createIssue = nullptr;
     BusyIndicator *m_createIssueBusy = nullptr;
-    QPushButton *m_copyForAgent = nullptr;
-    QToolButton *m_more = nullptr;
+    KitButton *m_copyForAgent = nullptr;
+    KitButton *m_more = nullptr;
     QMenu *m_moreMenu = nullptr;
     QAction *m_reanalyzeAction = nullptr;
     QWidget *m_issueRows = nullptr;
@@ -90,7 +91,7 @@ private:
     QVBoxLayout *m_slotHolder = nullptr;
     QWidget *m_slotBanner = nullptr;
     QWidget *m_context = nullptr;
-    QButtonGroup *m_tabGroup = nullptr;
+    KitSegmentedControl *m_tabs = nullptr;
     QWidget *m_tabContent = nullptr;
     QWidget *m_notesTab = nullptr;
     QWidget *m_otherTab = nullptr;
@@ -105,7 +106,7 @@ private:
     QWidget *m_voiceNone = nullptr;
     QWidget *m_voiceRecorded = nullptr;
     PlainTextField *m_transcript = nullptr;
-    QPushButton *m_voicePlay = nullptr;
+    KitButton *m_voicePlay = nullptr;
     QWidget *m_spokenBox = nullptr;
     QWidget *m_spokenRows = nullptr;
 };

@@ -1,6 +1,6 @@
 #include "ui/report/StepsViews.h"
 
-#include "ui/kit/SymbolIcons.h"
+#include "ui/kit/KitButton.h"
 #include "ui/report/PlainTextField.h"
 #include "ui/report/ReportStyle.h"
 #include "ui/report/StepList.h"
@@ -8,7 +8,6 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace tollix {
@@ -77,7 +76,7 @@ void StepsReadoutView::show(const QList<QString> &steps, const QString &title)
 StepsEditorView::StepsEditorView(std::function<QList<QString>()> read,
                                  std::function<void(const QList<QString> &)> write, QWidget *parent)
     : QWidget(parent), m_read(std::move(read)), m_write(std::move(write)), m_heading(heading(this)),
-      m_add(new QToolButton(this))
+      m_add(new KitButton(QStringLiteral("Add step"), KitButton::Role::borderless, this))
 {
     auto *stack = new QVBoxLayout(this);
     stack->setContentsMargins(0, 0, 0, 0);
@@ -87,14 +86,11 @@ StepsEditorView::StepsEditorView(std::function<QList<QString>()> read,
     m_rows->setSpacing(4);
     stack->addLayout(m_rows);
 
-    m_add->setText(QStringLiteral("Add step"));
-    m_add->setIcon(SymbolIcons::pixmap(QStringLiteral("plus.circle"), ReportStyle::secondary(), 12,
-                                       devicePixelRatioF()));
-    m_add->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    m_add->setAutoRaise(true);
-    m_add->setFont(ReportStyle::font(TextStyle::caption));
+    m_add->setSymbol(QStringLiteral("plus.circle"));
+    m_add->setInk(ReportStyle::secondary());
+    m_add->setFont(ReportStyle::font(TextStyle::callout));
     m_add->setFocusPolicy(Qt::NoFocus);
-    connect(m_add, &QToolButton::clicked, this, [this] { m_write(StepList::appended(m_read())); });
+    connect(m_add, &KitButton::clicked, this, [this] { m_write(StepList::appended(m_read())); });
     stack->addWidget(m_add, 0, Qt::AlignLeft);
     refresh();
 }
@@ -137,13 +133,13 @@ void StepsEditorView::rebuildRows(qsizetype count)
         connect(field, &PlainTextField::edited, this,
                 [this, index](const QString &text) { edit(index, text); });
         line->addWidget(field, 1);
-        auto *remove = new QToolButton(row);
-        remove->setIcon(SymbolIcons::pixmap(QStringLiteral("minus.circle"),
-                                            ReportStyle::secondary(), 14, devicePixelRatioF()));
-        remove->setAutoRaise(true);
+        auto *remove = new KitButton({}, KitButton::Role::borderless, row);
+        remove->setSymbol(QStringLiteral("minus.circle"));
+        remove->setInk(ReportStyle::secondary());
+        remove->setFixedSize(22, 22);
         remove->setFocusPolicy(Qt::NoFocus);
         remove->setToolTip(QStringLiteral("Remove step"));
-        connect(remove, &QToolButton::clicked, this, [this, index] { this->remove(index); });
+        connect(remove, &KitButton::clicked, this, [this, index] { this->remove(index); });
         line->addWidget(remove, 0, Qt::AlignTop);
         m_rows->addWidget(row);
         m_rowWidgets.append(row);

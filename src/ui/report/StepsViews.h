@@ -7,10 +7,11 @@
 #include <functional>
 
 class QLabel;
-class QToolButton;
 class QVBoxLayout;
 
 namespace tollix {
+
+class KitButton;
 
 class PlainTextField;
 
@@ -41,8 +42,8 @@ public:
     void refresh();
     // The controls, for tests.
     QList<PlainTextField *> fields() const { return m_fields; }
-    QList<QToolButton *> removeButtons() const { return m_removeButtons; }
-    QToolButton *addButton() const { return m_add; }
+    QList<KitButton *> removeButtons() const { return m_removeButtons; }
+    KitButton *addButton() const { return m_add; }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -57,9 +58,9 @@ private:
     std::function<void(const QList<QString> &)> m_write;
     QLabel *m_heading;
     QVBoxLayout *m_rows;
-    QToolButton *m_add;
+    KitButton *m_add;
     QList<PlainTextField *> m_fields;
-    QList<QToolButton *> m_removeButtons;
+    QList<KitButton *> m_removeButtons;
     QList<QWidget *> m_rowWidgets;
 };
 

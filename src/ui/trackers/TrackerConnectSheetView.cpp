@@ -1,10 +1,14 @@
 #include "ui/trackers/TrackerConnectSheetView.h"
 
+#include "ui/kit/KitButton.h"
+#include "ui/kit/KitField.h"
 #include "ui/kit/KitFont.h"
+#include "ui/kit/KitPicker.h"
 #include "ui/kit/Palette.h"
 #include "ui/kit/ProviderTile.h"
 #include "ui/kit/ProviderTileView.h"
 #include "ui/kit/SymbolIcons.h"
+#include "ui/report/BusyIndicator.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -16,7 +20,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QProgressBar>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -43,13 +46,9 @@ QFont sized(QFont font, qreal points, bool semibold = false)
     return KitFont::sized(std::move(font), points, weight);
 }
 
-QProgressBar *smallSpinner(QWidget *parent)
+BusyIndicator *smallSpinner(QWidget *parent)
 {
-    auto *spinner = new QProgressBar(parent);
-    spinner->setRange(0, 0);
-    spinner->setTextVisible(false);
-    spinner->setFixedSize(36, 10);
-    return spinner;
+    return new BusyIndicator(14, parent);
 }
 
 void setText(QLabel *label, const QString &text)
@@ -100,6 +99,10 @@ TrackerConnectSheetView::TrackerConnectSheetView(TrackerConnectSheet *sheet, QWi
     setWindowTitle(m_sheet->headerTitle());
     setModal(true);
     setFixedWidth(sheetWidth);
+    // Every text the sheet does not size itself is body text.
+    setFont(KitFont::sized(font(), 12));
+    // Drawn in light colours whatever the desktop's theme.
+    setPalette(Palette::lightAppearance());
 
     auto *stack = new QVBoxLayout(this);
     stack->setContentsMargins(margin, margin, margin, margin);
@@ -145,16 +148,14 @@ TrackerConnectSheetView::TrackerConnectSheetView(TrackerConnectSheet *sheet, QWi
     stack->addWidget(m_error);
 
     auto *footer = new QHBoxLayout;
-    m_disconnect = new QPushButton(QStringLiteral("Disconnect"), this);
-    m_disconnect->setAutoDefault(false);
+    m_disconnect = new KitButton(QStringLiteral("Disconnect"), KitButton::Role::standard, this);
     footer->addWidget(m_disconnect);
     footer->addStretch(1);
     m_spinner = smallSpinner(this);
     footer->addWidget(m_spinner);
-    m_cancel = new QPushButton(QStringLiteral("Cancel"), this);
-    m_cancel->setAutoDefault(false);
+    m_cancel = new KitButton(QStringLiteral("Cancel"), KitButton::Role::standard, this);
     footer->addWidget(m_cancel);
-    m_primary = new QPushButton(this);
+    m_primary = new KitButton({}, KitButton::Role::primary, this);
     m_primary->setDefault(true);
     footer->addWidget(m_primary);
     stack->addLayout(footer);
@@ -169,7 +170,7 @@ TrackerConnectSheetView::TrackerConnectSheetView(TrackerConnectSheet *sheet, QWi
 
 QLineEdit *TrackerConnectSheetView::addField(Binding binding)
 {
-    auto *edit = new QLineEdit(m_accountBox);
+    auto *edit = new KitField({}, m_accountBox);
     m_fields.insert(static_cast<int>(binding), edit);
     if (binding == Binding::secret)
         edit->setEchoMode(QLineEdit::Password);
@@ -202,7 +203,7 @@ QLineEdit *TrackerConnectSheetView::field(Binding binding) const
 
 void TrackerConnectSheetView::buildAccount(QFormLayout *form)
 {
-    m_server = new QComboBox(m_accountBox);
+    m_server = new KitPicker(m_accountBox);
     m_server->addItem(m_sheet->serverLabel(TrackerConnectSheet::Server::cloud));
     m_server->addItem(m_sheet->serverLabel(TrackerConnectSheet::Server::selfHosted));
     connect(m_server, &QComboBox::currentIndexChanged, this, [this](int index) {
@@ -236,8 +237,7 @@ void TrackerConnectSheetView::buildAccount(QFormLayout *form)
     m_signInStatus = plainLabel(m_signInRow);
     m_signInStatus->setWordWrap(true);
     colourLine(m_signInStatus, Palette::inkSecondary());
-    m_signIn = new QPushButton(m_signInRow);
-    m_signIn->setAutoDefault(false);
+    m_signIn = new KitButton({}, KitButton::Role::standard, m_signInRow);
     row->addWidget(m_signInSpinner);
     row->addWidget(m_signInStatus, 1);
     row->addWidget(m_signIn);
@@ -258,8 +258,8 @@ void TrackerConnectSheetView::buildAccount(QFormLayout *form)
     mono.setWeight(QFont::DemiBold);
     m_code->setFont(mono);
     m_code->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    auto *openGitHub = new QPushButton(QStringLiteral("Open GitHub"), m_codeRow);
-    openGitHub->setAutoDefault(false);
+    auto *openGitHub =
+        new KitButton(QStringLiteral("Open GitHub"), KitButton::Role::standard, m_codeRow);
     connect(openGitHub, &QPushButton::clicked, this, [this] {
         const auto &code = m_sheet->deviceCode();
         const QString scheme = code ? code->verificationURL.scheme() : QString();
@@ -271,7 +271,7 @@ void TrackerConnectSheetView::buildAccount(QFormLayout *form)
     codeLayout->addStretch(1);
     form->addRow(QStringLiteral("Code"), m_codeRow);
 
-    m_jiraSite = new QComboBox(m_accountBox);
+    m_jiraSite = new KitPicker(m_accountBox);
     connect(m_jiraSite, &QComboBox::currentIndexChanged, this, [this](int index) {
         if (!m_refreshing && index >= 0)
             m_sheet->setJiraSiteID(m_jiraSite->itemData(index).toString());
@@ -281,20 +281,20 @@ void TrackerConnectSheetView::buildAccount(QFormLayout *form)
 
 void TrackerConnectSheetView::buildDestination(QFormLayout *form)
 {
-    m_repository = new QLineEdit(m_destinationBox);
+    m_repository = new KitField({}, m_destinationBox);
     connect(m_repository, &QLineEdit::textEdited, m_sheet, &TrackerConnectSheet::setRepository);
     form->addRow(QStringLiteral("Repository (owner/name)"), m_repository);
-    m_labels = new QLineEdit(m_destinationBox);
+    m_labels = new KitField({}, m_destinationBox);
     connect(m_labels, &QLineEdit::textEdited, m_sheet, &TrackerConnectSheet::setLabels);
     form->addRow(QStringLiteral("Labels (comma-separated)"), m_labels);
 
-    m_container = new QComboBox(m_destinationBox);
+    m_container = new KitPicker(m_destinationBox);
     connect(m_container, &QComboBox::currentIndexChanged, this, [this](int index) {
         if (!m_refreshing && index >= 0)
             m_sheet->setContainerID(m_container->itemData(index).toString());
     });
     form->addRow(m_sheet->containerNoun(), m_container);
-    m_issueType = new QComboBox(m_destinationBox);
+    m_issueType = new KitPicker(m_destinationBox);
     connect(m_issueType, &QComboBox::currentIndexChanged, this, [this](int index) {
         if (!m_refreshing && index >= 0)
             m_sheet->setIssueTypeID(m_issueType->itemData(index).toString());

@@ -11,10 +11,11 @@ class QFormLayout;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
-class QProgressBar;
 class QPushButton;
 
 namespace tollix {
+
+class BusyIndicator;
 
 // The connect sheet's window: shows a TrackerConnectSheet and forwards
 // what the user does to it. Loads the stored connection when shown; closing
@@ -67,7 +68,7 @@ private:
     QHash<int, QLineEdit *> m_fields;
     QLabel *m_helpLink = nullptr;
     QWidget *m_signInRow = nullptr;
-    QProgressBar *m_signInSpinner = nullptr;
+    BusyIndicator *m_signInSpinner = nullptr;
     QLabel *m_signInStatus = nullptr;
     QPushButton *m_signIn = nullptr;
     QWidget *m_codeRow = nullptr;
@@ -85,7 +86,7 @@ private:
     QLabel *m_account = nullptr;
     QLabel *m_error = nullptr;
     QPushButton *m_disconnect = nullptr;
-    QProgressBar *m_spinner = nullptr;
+    BusyIndicator *m_spinner = nullptr;
     QPushButton *m_cancel = nullptr;
     QPushButton *m_primary = nullptr;
 };

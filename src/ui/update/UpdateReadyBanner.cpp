@@ -1,14 +1,14 @@
 #include "ui/update/UpdateReadyBanner.h"
 
 #include "model/HexColor.h"
+#include "ui/kit/KitButton.h"
+#include "ui/kit/KitFont.h"
 #include "ui/kit/Palette.h"
+#include "ui/kit/SymbolIcons.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
-#include <QPainterPath>
-#include <QPushButton>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace tollix {
@@ -20,40 +20,6 @@ using Kind = AppUpdater::State::Kind;
 QColor blue(double opacity = 1.0)
 {
     return hexColor(u"007AFF", opacity);
-}
-
-// The filled circle with a downward arrow.
-QPixmap downloadGlyph(int size, qreal ratio)
-{
-    QPixmap pixmap(QSize(size, size) * ratio);
-    pixmap.setDevicePixelRatio(ratio);
-    pixmap.fill(Qt::transparent);
-    QPainter painter(&pixmap);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(blue());
-    painter.drawEllipse(QRectF(0.5, 0.5, size - 1, size - 1));
-    QPen arrow(Qt::white, size * 0.11, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
-    painter.setPen(arrow);
-    const double middle = size / 2.0;
-    painter.drawLine(QPointF(middle, size * 0.26), QPointF(middle, size * 0.72));
-    painter.drawPolyline(QPolygonF({QPointF(size * 0.32, size * 0.54), QPointF(middle, size * 0.72),
-                                    QPointF(size * 0.68, size * 0.54)}));
-    return pixmap;
-}
-
-QPixmap closeGlyph(int size, const QColor &color, qreal ratio)
-{
-    QPixmap pixmap(QSize(size, size) * ratio);
-    pixmap.setDevicePixelRatio(ratio);
-    pixmap.fill(Qt::transparent);
-    QPainter painter(&pixmap);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(color, 1.6, Qt::SolidLine, Qt::RoundCap));
-    const double inset = size * 0.25;
-    painter.drawLine(QPointF(inset, inset), QPointF(size - inset, size - inset));
-    painter.drawLine(QPointF(size - inset, inset), QPointF(inset, size - inset));
-    return pixmap;
 }
 
 } // namespace
@@ -82,19 +48,15 @@ std::optional<UpdateReadyBanner::Content> UpdateReadyBanner::content(const AppUp
 
 UpdateReadyBanner::UpdateReadyBanner(AppUpdater *updater, QWidget *parent)
     : QWidget(parent), m_updater(updater), m_title(new QLabel(this)), m_detail(new QLabel(this)),
-      m_button(new QPushButton(this)), m_close(new QToolButton(this))
+      m_button(new KitButton({}, KitButton::Role::primary, this)),
+      m_close(new KitButton({}, KitButton::Role::borderless, this))
 {
-    const qreal ratio = devicePixelRatioF();
     auto *symbol = new QLabel(this);
-    symbol->setPixmap(downloadGlyph(16, ratio));
+    symbol->setPixmap(
+        SymbolIcons::pixmap(QStringLiteral("arrow.down.circle"), blue(), 18, devicePixelRatioF()));
 
-    QFont titleFont = font();
-    titleFont.setPixelSize(12);
-    titleFont.setWeight(QFont::DemiBold);
-    m_title->setFont(titleFont);
-    QFont detailFont = font();
-    detailFont.setPixelSize(10);
-    m_detail->setFont(detailFont);
+    m_title->setFont(KitFont::sized(font(), 12, QFont::DemiBold));
+    m_detail->setFont(KitFont::sized(font(), 11));
     QPalette secondary = m_detail->palette();
     secondary.setColor(QPalette::WindowText, Palette::inkSecondary());
     m_detail->setPalette(secondary);
@@ -107,11 +69,8 @@ UpdateReadyBanner::UpdateReadyBanner(AppUpdater *updater, QWidget *parent)
     lines->addWidget(m_title);
     lines->addWidget(m_detail);
 
-    QFont buttonFont = font();
-    buttonFont.setPixelSize(11);
-    m_button->setFont(buttonFont);
-    m_close->setIcon(QIcon(closeGlyph(12, Palette::inkSecondary(), ratio)));
-    m_close->setAutoRaise(true);
+    m_close->setSymbol(QStringLiteral("xmark"));
+    m_close->setInk(Palette::inkSecondary());
     m_close->setToolTip(QString::fromUtf8(closeToolTip));
 
     auto *row = new QHBoxLayout(this);
@@ -124,8 +83,8 @@ UpdateReadyBanner::UpdateReadyBanner(AppUpdater *updater, QWidget *parent)
     row->addWidget(m_button, 0, Qt::AlignVCenter);
     row->addWidget(m_close, 0, Qt::AlignVCenter);
 
-    connect(m_button, &QPushButton::clicked, this, &UpdateReadyBanner::act);
-    connect(m_close, &QToolButton::clicked, this, [this] {
+    connect(m_button, &KitButton::clicked, this, &UpdateReadyBanner::act);
+    connect(m_close, &KitButton::clicked, this, [this] {
         if (m_updater)
             m_updater->setBannerDismissed(true);
     });

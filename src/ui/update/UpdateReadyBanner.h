@@ -8,10 +8,10 @@
 #include <optional>
 
 class QLabel;
-class QPushButton;
-class QToolButton;
 
 namespace tollix {
+
+class KitButton;
 
 // One line at the top of the Bugs window saying that a newer version is
 // waiting, with the offer to install it now. Empty (hidden) unless the
@@ -38,8 +38,8 @@ public:
     explicit UpdateReadyBanner(AppUpdater *updater, QWidget *parent = nullptr);
 
     // The controls, for tests.
-    QPushButton *mainButton() const { return m_button; }
-    QToolButton *closeButton() const { return m_close; }
+    KitButton *mainButton() const { return m_button; }
+    KitButton *closeButton() const { return m_close; }
     QLabel *titleLabel() const { return m_title; }
     QLabel *detailLabel() const { return m_detail; }
 
@@ -53,8 +53,8 @@ private:
     QPointer<AppUpdater> m_updater;
     QLabel *m_title;
     QLabel *m_detail;
-    QPushButton *m_button;
-    QToolButton *m_close;
+    KitButton *m_button;
+    KitButton *m_close;
 };
 
 } // namespace tollix

@@ -1,0 +1,193 @@
+#include "ui/kit/KitButton.h"
+
+#include "model/HexColor.h"
+#include "ui/kit/KitFont.h"
+#include "ui/kit/Palette.h"
+#include "ui/kit/PlainWidgets.h"
+#include "ui/kit/SymbolDrawings.h"
+
+#include <QEvent>
+#include <QPainter>
+
+#include <algorithm>
+
+namespace tollix {
+
+namespace {
+
+constexpr int textPadding = 12;
+constexpr int symbolGap = 5;
+
+const QColor &accent()
+{
+    static const QColor color = hexColor(u"007AFF");
+    return color;
+}
+
+const QColor &destructiveRed()
+{
+    static const QColor color = hexColor(u"E5484D");
+    return color;
+}
+
+} // namespace
+
+KitButton::KitButton(const QString &text, Role role, QWidget *parent)
+    : QPushButton(text, parent), m_role(role)
+{
+    setFont(KitFont::sized(12, role == Role::primary ? QFont::DemiBold : QFont::Normal));
+    setAutoDefault(false);
+    setCursor(Qt::ArrowCursor);
+    setAttribute(Qt::WA_Hover);
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+}
+
+void KitButton::setRole(Role role)
+{
+    if (m_role == role)
+        return;
+    m_role = role;
+    QFont font = this->font();
+    font.setWeight(role == Role::primary ? QFont::DemiBold : QFont::Normal);
+    setFont(font);
+    update();
+}
+
+void KitButton::setTint(const QColor &fill)
+{
+    m_tint = fill;
+    update();
+}
+
+void KitButton::setInk(const QColor &ink)
+{
+    m_ink = ink;
+    update();
+}
+
+void KitButton::setSymbol(const QString &symbol)
+{
+    if (m_symbol == symbol)
+        return;
+    m_symbol = symbol;
+    updateGeometry();
+    update();
+}
+
+bool KitButton::filled() const
+{
+    return m_role == Role::primary || m_role == Role::destructive;
+}
+
+bool KitButton::iconOnly() const
+{
+    return text().isEmpty() && (!m_symbol.isEmpty() || !icon().isNull());
+}
+
+QColor KitButton::textColor() const
+{
+    QColor ink = m_ink.isValid() ? m_ink : filled() ? Palette::white() : Palette::ink();
+    if (m_role == Role::link && isEnabled() && (isDown() || underMouse()))
+        ink = ink.darker(125);
+    if (!isEnabled())
+        ink.setAlphaF(filled() ? 0.8 : 0.35);
+    return ink;
+}
+
+QColor KitButton::fillColor() const
+{
+    const bool down = isDown() || (isCheckable() && isChecked());
+    const bool hovered = isEnabled() && underMouse();
+    if (filled()) {
+        QColor fill = m_tint.isValid()              ? m_tint
+                      : m_role == Role::destructive ? destructiveRed()
+                                                    : accent();
+        if (!isEnabled())
+            fill.setAlphaF(fill.alphaF() * 0.4);
+        else if (down)
+            fill = fill.darker(118);
+        else if (hovered)
+            fill = fill.darker(108);
+        return fill;
+    }
+    if (m_role == Role::link)
+        return Qt::transparent;
+    if (m_role == Role::borderless) {
+        if (down)
+            return Palette::borderStrong();
+        return hovered ? Palette::hoverFill() : QColor(Qt::transparent);
+    }
+    if (down)
+        return Palette::hoverFill();
+    return hovered ? hexColor(u"F6F5F7") : Palette::white();
+}
+
+QSize KitButton::sizeHint() const
+{
+    const int symbolWidth = m_symbol.isEmpty() && icon().isNull() ? 0 : symbolSize;
+    if (iconOnly())
+        return m_role == Role::link ? QSize(symbolSize, symbolSize) : QSize(boxHeight, boxHeight);
+    const int textWidth = fontMetrics().horizontalAdvance(text());
+    const int gap = symbolWidth > 0 ? symbolGap : 0;
+    if (m_role == Role::link)
+        return {symbolWidth + gap + textWidth + 2, std::max(fontMetrics().height(), symbolWidth)};
+    return {textPadding * 2 + symbolWidth + gap + textWidth, boxHeight};
+}
+
+QSize KitButton::minimumSizeHint() const
+{
+    return sizeHint();
+}
+
+bool KitButton::event(QEvent *event)
+{
+    if (event->type() == QEvent::HoverEnter || event->type() == QEvent::HoverLeave)
+        update();
+    return QPushButton::event(event);
+}
+
+void KitButton::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    const QColor border =
+        m_role == Role::standard ? Palette::borderStrong() : QColor(Qt::transparent);
+    drawRoundedBox(painter, box, radius, fillColor(), border);
+    // The ring shows only for focus that came from the keyboard.
+    if (hasFocus() && window()->testAttribute(Qt::WA_KeyboardFocusChange)) {
+        QColor ring = accent();
+        ring.setAlphaF(0.5);
+        painter.setPen(QPen(ring, 2));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), radius, radius);
+    }
+
+    const QColor ink = textColor();
+    const bool hasSymbol = !m_symbol.isEmpty() || !icon().isNull();
+    const int textWidth = text().isEmpty() ? 0 : fontMetrics().horizontalAdvance(text());
+    const int contentWidth =
+        (hasSymbol ? symbolSize : 0) + (hasSymbol && textWidth > 0 ? symbolGap : 0) + textWidth;
+    const qreal padding = m_role == Role::link ? 0 : textPadding;
+    qreal x = m_role == Role::link ? 1 : std::max<qreal>(padding, (width() - contentWidth) / 2.0);
+    if (iconOnly())
+        x = (width() - symbolSize) / 2.0;
+    if (hasSymbol) {
+        const QRectF symbolRect(x, (height() - symbolSize) / 2.0, symbolSize, symbolSize);
+        if (!m_symbol.isEmpty())
+            SymbolDrawings::draw(painter, m_symbol, symbolRect, ink);
+        else
+            icon().paint(&painter, symbolRect.toRect(), Qt::AlignCenter,
+                         isEnabled() ? QIcon::Normal : QIcon::Disabled);
+        x += symbolSize + symbolGap;
+    }
+    if (textWidth > 0) {
+        painter.setPen(ink);
+        painter.setFont(font());
+        const QRectF textRect(x, 0, width() - x - padding / 2.0, height());
+        painter.drawText(textRect, Qt::AlignLeft | Qt::AlignVCenter,
+                         fontMetrics().elidedText(text(), Qt::ElideRight, int(textRect.width())));
+    }
+}
+
+} // namespace tollix

@@ -1,0 +1,172 @@
+#include "support/WaitFor.h"
+#include "ui/kit/KitButton.h"
+#include "ui/kit/KitPicker.h"
+#include "ui/kit/KitSegmentedControl.h"
+#include "ui/kit/KitSplitter.h"
+
+#include <QMenu>
+#include <QSignalSpy>
+#include <QSplitterHandle>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace tollix;
+
+TEST(KitSegmentedControl, ClicksAndArrowsChooseOneSegmentAndTellOnlyOfChanges)
+{
+    KitSegmentedControl control(
+        {QStringLiteral("Displays"), QStringLiteral("Windows"), QStringLiteral("Apps")});
+    control.resize(control.sizeHint());
+    control.show();
+    EXPECT_EQ(control.currentIndex(), 0);
+    QSignalSpy changed(&control, &KitSegmentedControl::currentIndexChanged);
+    QSignalSpy activated(&control, &KitSegmentedControl::activated);
+
+    struct Step
+    {
+        const char *name;
+        std::function<void()> act;
+        int index;
+        int changes;
+        int activations;
+    };
+    const auto click = [&](int segment) {
+        QTest::mouseClick(&control, Qt::LeftButton, {}, control.segmentRect(segment).center());
+    };
+    const QList<Step> steps = {
+        {"a click on the third", [&] { click(2); }, 2, 1, 1},
+        {"a click on the chosen one", [&] { click(2); }, 2, 0, 0},
+        {"right arrow at the end", [&] { QTest::keyClick(&control, Qt::Key_Right); }, 2, 0, 0},
+        {"left arrow", [&] { QTest::keyClick(&control, Qt::Key_Left); }, 1, 1, 1},
+        {"set by the program", [&] { control.setCurrentIndex(0); }, 0, 1, 0},
+        {"set to a missing segment", [&] { control.setCurrentIndex(3); }, 0, 0, 0},
+        {"left arrow at the start", [&] { QTest::keyClick(&control, Qt::Key_Left); }, 0, 0, 0},
+    };
+    for (const Step &step : steps) {
+        SCOPED_TRACE(step.name);
+        changed.clear();
+        activated.clear();
+        step.act();
+        EXPECT_EQ(control.currentIndex(), step.index);
+        EXPECT_EQ(changed.size(), step.changes);
+        EXPECT_EQ(activated.size(), step.activations);
+    }
+}
+
+TEST(KitSegmentedControl, SegmentsShareTheWidthAndFewerTitlesKeepAChoice)
+{
+    KitSegmentedControl control({QStringLiteral("Activity"), QStringLiteral("Notes"),
+                                 QStringLiteral("Timeline"), QStringLiteral("Evidence")});
+    control.resize(402, KitSegmentedControl::boxHeight);
+    int left = control.segmentRect(0).left();
+    for (int i = 0; i < control.count(); ++i) {
+        const QRect segment = control.segmentRect(i);
+        EXPECT_EQ(segment.left(), left) << i;
+        EXPECT_NEAR(segment.width(), 398 / 4, 1) << i;
+        left = segment.right() + 1;
+    }
+    EXPECT_EQ(left, control.width() - control.segmentRect(0).left());
+
+    control.setCurrentIndex(3);
+    control.setTitles({QStringLiteral("Clean"), QStringLiteral("Full")});
+    EXPECT_EQ(control.currentIndex(), 1);
+    control.setTitles({});
+    EXPECT_EQ(control.currentIndex(), -1);
+    EXPECT_EQ(control.currentTitle(), QString());
+}
+
+TEST(KitButton, TheHintLeavesRoomForTheWholeTextAndSymbol)
+{
+    struct Case
+    {
+        QString text;
+        QString symbol;
+        KitButton::Role role;
+    };
+    const QList<Case> cases = {
+        {QStringLiteral("Start Recording"), {}, KitButton::Role::primary},
+        {QStringLiteral("Pick on screen"), QStringLiteral("cursorarrow.rays"),
+         KitButton::Role::standard},
+        {QStringLiteral("Settings"), QStringLiteral("gearshape"), KitButton::Role::borderless},
+        {QStringLiteral("0:12"), {}, KitButton::Role::link},
+        {{}, QStringLiteral("xmark"), KitButton::Role::borderless},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.text.toStdString() + " " + c.symbol.toStdString());
+        KitButton button(c.text, c.role);
+        button.setSymbol(c.symbol);
+        const int symbolWidth = c.symbol.isEmpty() ? 0 : KitButton::symbolSize;
+        EXPECT_GE(button.sizeHint().width(),
+                  button.fontMetrics().horizontalAdvance(c.text) + symbolWidth);
+        EXPECT_GE(button.sizeHint().height(), button.fontMetrics().height());
+        if (c.text.isEmpty()) {
+            EXPECT_EQ(button.sizeHint(), QSize(KitButton::boxHeight, KitButton::boxHeight));
+        }
+    }
+}
+
+TEST(KitButton, FilledRolesWriteWhiteAndADisabledButtonFades)
+{
+    KitButton primary(QStringLiteral("Create Issue"), KitButton::Role::primary);
+    KitButton plain(QStringLiteral("Cancel"));
+    EXPECT_EQ(primary.textColor(), QColor(Qt::white));
+    EXPECT_NE(plain.textColor(), QColor(Qt::white));
+    const QColor enabledFill = primary.fillColor();
+    primary.setEnabled(false);
+    EXPECT_LT(primary.fillColor().alphaF(), enabledFill.alphaF());
+
+    KitButton tinted(QStringLiteral("Mark Bug"), KitButton::Role::primary);
+    tinted.setTint(QColor(0xFF, 0x3B, 0x30));
+    EXPECT_EQ(tinted.fillColor(), QColor(0xFF, 0x3B, 0x30));
+    plain.setInk(QColor(0xFF, 0x3B, 0x30));
+    EXPECT_EQ(plain.textColor(), QColor(0xFF, 0x3B, 0x30));
+}
+
+TEST(KitSplitter, HandlesAreTheKitsDividerNotTheStylesGrip)
+{
+    KitSplitter splitter(Qt::Horizontal);
+    splitter.addWidget(new QWidget);
+    splitter.addWidget(new QWidget);
+    splitter.resize(400, 200);
+    splitter.show();
+    QSplitterHandle *handle = splitter.handle(1);
+    ASSERT_NE(handle, nullptr);
+    EXPECT_EQ(handle->width(), KitSplitter::handleWidth);
+    const QImage picture = handle->grab().toImage();
+    // An unbroken line down the middle (a grip is a few dots at the centre
+    // only), the column's fill either side of it.
+    const int middle = picture.width() / 2;
+    for (int row = 0; row < picture.height(); row += 7) {
+        SCOPED_TRACE(row);
+        EXPECT_NE(picture.pixelColor(middle, row), picture.pixelColor(0, row));
+        EXPECT_EQ(picture.pixelColor(0, row), picture.pixelColor(picture.width() - 1, row));
+    }
+}
+
+TEST(KitPicker, ItsMenuTicksTheChoiceAndAChoiceIsActivated)
+{
+    KitPicker picker;
+    for (const char *severity : {"Low", "Medium", "High"})
+        picker.addItem(QString::fromLatin1(severity));
+    picker.setCurrentIndex(1);
+    picker.show();
+    QSignalSpy activated(&picker, &KitPicker::activated);
+
+    picker.showPopup();
+    auto *menu = picker.findChild<QMenu *>();
+    ASSERT_NE(menu, nullptr);
+    QStringList ticked;
+    for (const QAction *item : menu->actions()) {
+        if (item->isChecked())
+            ticked.append(item->text());
+    }
+    EXPECT_EQ(ticked, QStringList{QStringLiteral("Medium")});
+
+    menu->actions().at(2)->trigger();
+    menu->close();
+    ASSERT_TRUE(test::waitFor([&] { return activated.size() == 1; }));
+    EXPECT_EQ(activated.first().first().toInt(), 2);
+    EXPECT_EQ(picker.currentText(), QStringLiteral("High"));
+    EXPECT_GE(picker.sizeHint().width(), picker.fontMetrics().horizontalAdvance("Medium"));
+}

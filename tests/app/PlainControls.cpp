@@ -1,0 +1,52 @@
+#include "PlainControls.h"
+
+#include <QAbstractButton>
+#include <QLabel>
+#include <QLineEdit>
+#include <QWidget>
+
+namespace tollix::test {
+
+QStringList plainControls(const QWidget *root)
+{
+    static const QStringList plainClasses = {
+        QStringLiteral("QPushButton"), QStringLiteral("QScrollBar"), QStringLiteral("QSplitter")};
+    QStringList found;
+    for (const QWidget *widget : root->findChildren<QWidget *>()) {
+        const QString name = QString::fromLatin1(widget->metaObject()->className());
+        if (!plainClasses.contains(name) || !widget->isVisibleTo(root))
+            continue;
+        const auto *button = qobject_cast<const QAbstractButton *>(widget);
+        const QWidget *parent = widget->parentWidget();
+        found.append(QStringLiteral("%1 '%2' in %3")
+                         .arg(name, button ? button->text() : QString(),
+                              QString::fromLatin1(parent->metaObject()->className())));
+    }
+    return found;
+}
+
+QStringList textsOffTheScale(const QWidget *root, int smallestPixels)
+{
+    QStringList found;
+    for (const QWidget *widget : root->findChildren<QWidget *>()) {
+        QString text;
+        if (const auto *label = qobject_cast<const QLabel *>(widget))
+            text = label->text();
+        else if (const auto *button = qobject_cast<const QAbstractButton *>(widget))
+            text = button->text();
+        else if (const auto *field = qobject_cast<const QLineEdit *>(widget))
+            text = field->placeholderText();
+        if (text.isEmpty() || !widget->isVisibleTo(root))
+            continue;
+        const int pixels = widget->font().pixelSize();
+        if (pixels >= smallestPixels)
+            continue;
+        found.append(QStringLiteral("%1 '%2' at %3")
+                         .arg(QString::fromLatin1(widget->metaObject()->className()), text,
+                              pixels < 0 ? QStringLiteral("%1 pt").arg(widget->font().pointSizeF())
+                                         : QStringLiteral("%1 px").arg(pixels)));
+    }
+    return found;
+}
+
+} // namespace tollix::test
