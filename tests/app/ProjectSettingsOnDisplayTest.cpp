@@ -105,7 +105,7 @@ TEST_F(ProjectSettingsOnDisplay, ATrackerConnectedInTheIssuesSectionIsUsedByAnot
 
     // The self-managed server, its address and a token; Verify, then Save.
     ASSERT_TRUE(settings.click(QStringLiteral("combo Server"))) << settings.log();
-    ASSERT_TRUE(settings.press({QStringLiteral("Down"), QStringLiteral("Return")}));
+    ASSERT_TRUE(settings.click(QStringLiteral("menu Self-managed GitLab"))) << settings.log();
     // The address starts as GitLab.com's; the user's replaces it.
     ASSERT_TRUE(settings.click(QStringLiteral("field GitLab URL"))) << settings.log();
     ASSERT_TRUE(settings.press({QStringLiteral("ctrl+a")}));

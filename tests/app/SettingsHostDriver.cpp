@@ -84,11 +84,13 @@ bool SettingsHostDriver::click(const QString &part)
     if (!shown)
         return false;
     // Without a window manager a click does not move the keyboard: the
-    // window is given it first, as a manager would on the click. The move
+    // window is given it first, as a manager would on the click (a pop-up
+    // menu has the keyboard and the pointer already). The move
     // is not waited for: a pointer already there (a window placed where an
     // earlier test's was) would never report it, and the server takes the
     // move and the click in order anyway.
-    return focus(place->window) &&
+    const bool menu = part.startsWith(QStringLiteral("menu "));
+    return (menu || focus(place->window)) &&
            xdotool({QStringLiteral("mousemove"), QString::number(place->point.x()),
                     QString::number(place->point.y()), QStringLiteral("click"),
                     QStringLiteral("1")});

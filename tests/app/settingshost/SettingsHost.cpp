@@ -19,7 +19,8 @@
 //   "button <text> in <row>" (a row by its object name, or the row of a
 //   label), "field <name>" (a text field by its accessible name,
 //   placeholder, object name or form label), "combo <label>" (a pop-up
-//   list by its form label) or "label <text>".
+//   list by its form label), "label <text>" or "menu <text>" (an item of
+//   the open pop-up menu).
 
 #include "../ApplicationHostStart.h"
 #include "../StdinLines.h"
@@ -39,6 +40,7 @@
 #include <QFormLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QObject>
 #include <QPointer>
 #include <QScrollArea>
@@ -46,6 +48,9 @@
 
 #include <cstdio>
 #include <functional>
+#include <optional>
+#include <tuple>
+#include <utility>
 
 using namespace tollix;
 
@@ -173,17 +178,38 @@ QWidget *partNamed(const QString &part)
     return nullptr;
 }
 
+// The item reading text in the open pop-up menu, and where it lies there.
+std::optional<std::pair<QMenu *, QRect>> menuItem(const QString &text)
+{
+    for (QWidget *top : QApplication::topLevelWidgets()) {
+        auto *menu = qobject_cast<QMenu *>(top);
+        if (!menu || !menu->isVisible())
+            continue;
+        for (QAction *action : menu->actions())
+            if (QString(action->text()).remove(u'&') == text)
+                return std::pair{menu, menu->actionGeometry(action)};
+    }
+    return std::nullopt;
+}
+
 void answerWhere(const QString &part)
 {
-    QWidget *widget = partNamed(part);
+    QWidget *widget = nullptr;
+    QRect area;
+    if (part.startsWith(QStringLiteral("menu "))) {
+        if (const auto item = menuItem(part.mid(5)))
+            std::tie(widget, area) = *item;
+    } else if ((widget = partNamed(part))) {
+        for (QWidget *above = widget->parentWidget(); above; above = above->parentWidget())
+            if (auto *scroll = qobject_cast<QScrollArea *>(above))
+                scroll->ensureWidgetVisible(widget);
+        area = widget->rect();
+    }
     if (!widget) {
         say(QStringLiteral("at none"));
         return;
     }
-    for (QWidget *above = widget->parentWidget(); above; above = above->parentWidget())
-        if (auto *scroll = qobject_cast<QScrollArea *>(above))
-            scroll->ensureWidgetVisible(widget);
-    const QPoint centre = widget->rect().center();
+    const QPoint centre = area.center();
     const QPoint at = widget->mapToGlobal(centre);
     const bool shown = widget->visibleRegion().contains(centre);
     say(QStringLiteral("at %1 %2 %3 %4")
