@@ -1,5 +1,6 @@
 #include "model/AppLog.h"
 #include "platform/process/ChildProcess.h"
+#include "platform/queue/OwnThreads.h"
 #include "storage/AppSettings.h"
 #include "storage/LibraryLock.h"
 #include "storage/LibraryStore.h"
@@ -65,6 +66,8 @@ int main(int argc, char **argv)
                      [&application] { application.quit().requestQuit(QStringLiteral("update")); });
     updates.start(application.model());
     const int status = app.exec();
+    // Tools, agents and scans still running are stopped and waited for.
+    tollix::platform::OwnThreads::stopAll();
     // A staged update replaces this program now; the program it restarts
     // must find no instance listening.
     instance.close();

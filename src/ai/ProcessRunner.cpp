@@ -2,14 +2,13 @@
 
 #include "ai/AgentCLIScanner.h"
 #include "model/CancellationError.h"
+#include "platform/queue/OwnThreads.h"
 
 #include <QCoro/QCoroFuture>
 #include <QProcessEnvironment>
-#include <QPromise>
 #include <QSet>
 
 #include <cmath>
-#include <thread>
 
 namespace tollix::ProcessRunner {
 
@@ -33,23 +32,21 @@ std::chrono::milliseconds milliseconds(double seconds)
 }
 
 // A thread of its own per run: a tool may take many minutes, which must not
-// hold one of the shared pool's few threads.
+// hold one of the shared pool's few threads. Quitting stops the tool.
 QFuture<platform::ChildProcessOutcome> runOnOwnThread(platform::ChildProcessRun run,
                                                       std::stop_token stop)
 {
-    QPromise<platform::ChildProcessOutcome> promise;
-    QFuture<platform::ChildProcessOutcome> future = promise.future();
-    std::thread([promise = std::move(promise), run = std::move(run), stop]() mutable {
-        promise.start();
-        platform::ChildProcessOutcome outcome = platform::runChildProcess(run, stop);
-        // The run's texts share their data with the caller's: they are let go
-        // before the outcome is handed over, not when this thread ends, while
-        // the caller may be freeing its own copies.
-        run = {};
-        promise.addResult(std::move(outcome));
-        promise.finish();
-    }).detach();
-    return future;
+    return platform::OwnThreads::run(
+        u"com.tollix.tool-run",
+        [run = std::move(run)](std::stop_token stopped) mutable {
+            platform::ChildProcessOutcome outcome = platform::runChildProcess(run, stopped);
+            // The run's texts share their data with the caller's: they are
+            // let go before the outcome is handed over, not when this thread
+            // ends, while the caller may be freeing its own copies.
+            run = {};
+            return outcome;
+        },
+        std::move(stop));
 }
 
 Result resultOf(const platform::ChildProcessOutcome &outcome, double timeout)

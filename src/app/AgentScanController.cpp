@@ -3,25 +3,22 @@
 #include "ai/AgentCLIScanner.h"
 #include "model/AppLog.h"
 #include "platform/clock/Clock.h"
+#include "platform/queue/OwnThreads.h"
 
 #include <QCoro/QCoroFuture>
-#include <QPromise>
 
 #include <exception>
-#include <thread>
 
 namespace tollix {
 
 namespace {
 
 // Each scan gets a thread of its own: a scan that hangs is given up, and
-// must then hold neither a thread of the shared pool nor the exit.
+// must then hold no thread of the shared pool. Its tools run under time
+// limits, so the wait for it at quit ends.
 QFuture<QList<AgentCLI>> scanOnOwnThread(AgentScanController::AgentScanner scanner)
 {
-    QPromise<QList<AgentCLI>> promise;
-    QFuture<QList<AgentCLI>> future = promise.future();
-    promise.start();
-    std::thread([promise = std::move(promise), scanner = std::move(scanner)]() mutable {
+    return platform::OwnThreads::run(u"com.tollix.agent-scan", [scanner = std::move(scanner)] {
         QList<AgentCLI> agents;
         try {
             agents = scanner();
@@ -30,10 +27,8 @@ QFuture<QList<AgentCLI>> scanOnOwnThread(AgentScanController::AgentScanner scann
         } catch (...) {
             AppLog::app().error("Agent scan failed");
         }
-        promise.addResult(agents);
-        promise.finish();
-    }).detach();
-    return future;
+        return agents;
+    });
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "app/HandoffController.h"
 #include "app/ModelHandoffHub.h"
 #include "app/ModelVoiceNoteHub.h"
+#include "app/ProblemsController.h"
 #include "app/RecordingEngines.h"
 #include "app/SpeechEngines.h"
 #include "app/Toast.h"
@@ -63,6 +64,11 @@ AppModel::AppModel(AppSettings &settings, const LibraryStore &store, Services se
         m_services.timers = &platform::TimerSource::system();
     if (!m_services.clock)
         m_services.clock = &platform::Clock::system();
+    m_problems = std::make_unique<ProblemsController>(
+        m_settings, m_services.windows, m_services.toasts,
+        [this](const FixableProblem::Place &place) { openProblemPlace(place); });
+    connect(m_problems.get(), &ProblemsController::problemsChanged, this,
+            &AppModel::problemsChanged);
     m_agentScan = std::make_unique<AgentScanController>(*m_services.clock);
     m_handoffHub = std::make_unique<ModelHandoffHub>(*this);
     m_handoff = std::make_unique<HandoffController>(*m_handoffHub, m_settings, *m_services.clock,

@@ -82,6 +82,7 @@ class Clock;
 
 class AppModel;
 class AgentScanController;
+class ProblemsController;
 
 class HandoffController;
 class VoiceNoteController;
@@ -167,6 +168,7 @@ public:
     AppSettings &settings() const { return m_settings; }
     // The browser's part of recording.
     BrowserCaptureController &browserCapture() const { return *m_browserCapture; }
+    ProblemsController &fixableProblems() const { return *m_problems; }
     const LibraryStore &store() const { return m_store; }
 
     // The feature controllers, made with the model and living as long as it.
@@ -221,7 +223,7 @@ public:
     const QStringList &narrationGroup() const { return m_narrationGroup; }
     double narrationGroupStartHost() const { return m_narrationGroupStartHost; }
     // The current problems, at most one per key.
-    const ProblemMap &problems() const { return m_problems; }
+    const ProblemMap &problems() const;
     SettingsTab settingsTab() const { return m_settingsTab; }
     bool browserConnected() const { return m_browserConnected; }
     qint64 cdpTabs() const { return m_cdpTabs; }
@@ -354,10 +356,7 @@ public:
     {
         assign(m_narrationGroupStartHost, value, &AppModel::narrationGroupStartHostChanged);
     }
-    void setProblems(const ProblemMap &value)
-    {
-        assign(m_problems, value, &AppModel::problemsChanged);
-    }
+    void setProblems(const ProblemMap &value);
     void setSettingsTab(SettingsTab value)
     {
         assign(m_settingsTab, value, &AppModel::settingsTabChanged);
@@ -451,12 +450,8 @@ public:
     // Whether the start-up load is running.
     bool isLoadingLibrary() const { return m_libraryLoad != nullptr; }
 
-    // --- Problems (AppModel_problems.cpp)
+    // --- Problems (ProblemsController; these forward to it)
 
-    // Stores the problem under its key and tells the user with a toast
-    // (when allowed and the problem is new). Permission problems are not
-    // stored: they open the setup window at its permissions step. A problem
-    // of the analysis provider waits until setup is complete.
     void reportProblem(const FixableProblem &problem, bool toastAllowed, double duration = 10);
     void clearProblem(FixableProblem::Key key);
     // The fix of a problem: a system place checks the permissions again; a
@@ -545,6 +540,8 @@ public:
     void resumeWaitingAnalyses();
     // After the user changed the provider's settings.
     void recheckAIProvider();
+    // The provider the settings choose now; none when it cannot be made.
+    std::shared_ptr<const AIProvider> makeProvider() const;
     // The user's request to analyse a capture again: the next report
     // replaces the current one, and an automatic trim makes room for a new one.
     void reanalyze(const QUuid &id);
@@ -889,8 +886,9 @@ public:
     QuickProjectDefaults quickProjectDefaults(const QuickCaptureState &state) const;
     QuickWindowActions makeQuickWindowActions();
     // Writes the pictures into the capture's folder as pasted-N.png, N
-    // counting on from the names the capture lists; the names written, in
-    // order. A picture that cannot be written keeps its number.
+    // counting on from the names the capture lists, on a pool thread; the
+    // names it writes, in order. A null picture keeps its number; a name
+    // whose write fails later leaves the capture.
     QStringList savePastedScreenshots(const QList<QImage> &images, const BugCapture &capture);
     // Where the microphones come from; the sound server's list unless set.
     void setMicrophoneLister(std::function<QList<AudioInputDevices::Device>()> lister)
@@ -900,6 +898,8 @@ public:
 
 private:
     void toggleMarkupFromQuickWindow(bool keepOn);
+    void dropUnwrittenScreenshots(const QUuid &id, const QStringList &planned,
+                                  const QStringList &written);
 
     std::function<QList<AudioInputDevices::Device>()> m_microphoneLister;
 
@@ -1077,7 +1077,6 @@ private:
     bool gaveUpOn(const QUuid &id) const;
     double hostTime() const;
     QDateTime now() const;
-    std::shared_ptr<const AIProvider> makeProvider() const;
 
     void loadLibraryInBackground();
     void loadLibraryNow();
@@ -1099,6 +1098,8 @@ private:
     AppSettings &m_settings;
     const LibraryStore &m_store;
     Services m_services;
+    // Made first and let go last: every other part may report a problem.
+    std::unique_ptr<ProblemsController> m_problems;
     std::unique_ptr<AgentScanController> m_agentScan;
     std::unique_ptr<ModelHandoffHub> m_handoffHub;
     // Declared after the hub it reads, so that it goes first.
@@ -1147,7 +1148,6 @@ private:
     double m_narrationGroupStartHost = 0;
     std::shared_ptr<platform::ScheduledCall> m_narrationDebounce;
     bool m_narrationStarting = false;
-    ProblemMap m_problems;
     SettingsTab m_settingsTab = SettingsTab::recording;
     bool m_browserConnected = false;
     qint64 m_cdpTabs = 0;

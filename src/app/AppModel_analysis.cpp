@@ -30,8 +30,8 @@ void AppModel::queueAnalysis(const QUuid &id)
     }
 
     // A failing agent stays reported; only "nothing is set up" is over.
-    const auto stored = m_problems.find(FixableProblem::Key::aiProvider);
-    if (stored != m_problems.end() && *stored == FixableProblem::aiProviderMissing())
+    const auto stored = problems().find(FixableProblem::Key::aiProvider);
+    if (stored != problems().end() && *stored == FixableProblem::aiProviderMissing())
         clearProblem(FixableProblem::Key::aiProvider);
     if (auto capture = bug(id)) {
         capture->status = BugStatus::queued();
@@ -120,7 +120,7 @@ QCoro::Task<void> AppModel::runAgentProbe(QPointer<AppModel> model,
     if (answer) {
         model->setAnalysisAgentStatus(AgentStatus::ok(*answer));
         model->setAnalysisAgentPreflightPassed(true);
-        if (model->m_problems.contains(FixableProblem::Key::aiProvider))
+        if (model->problems().contains(FixableProblem::Key::aiProvider))
             model->clearProblem(FixableProblem::Key::aiProvider);
         co_return;
     }

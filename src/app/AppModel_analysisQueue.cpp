@@ -72,8 +72,8 @@ void AppModel::scheduleAnalysisRetry()
 void AppModel::resumeWaitingAnalyses()
 {
     if (makeProvider()) {
-        const auto stored = m_problems.find(FixableProblem::Key::aiProvider);
-        if (stored != m_problems.end() && *stored == FixableProblem::aiProviderMissing())
+        const auto stored = problems().find(FixableProblem::Key::aiProvider);
+        if (stored != problems().end() && *stored == FixableProblem::aiProviderMissing())
             clearProblem(FixableProblem::Key::aiProvider);
     }
     const QList<BugCapture> captures = m_bugs;
@@ -85,7 +85,7 @@ void AppModel::resumeWaitingAnalyses()
 
 void AppModel::recheckAIProvider()
 {
-    if (m_problems.contains(FixableProblem::Key::aiProvider))
+    if (problems().contains(FixableProblem::Key::aiProvider))
         clearProblem(FixableProblem::Key::aiProvider);
     checkAnalysisAgent(false);
     resumeWaitingAnalyses();

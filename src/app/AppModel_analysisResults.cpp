@@ -149,8 +149,8 @@ void AppModel::applyAnalysisResult(const QUuid &id, const AIAnalysisResult &resu
     }
     updateBug(*capture);
 
-    const auto problem = m_problems.find(FixableProblem::Key::aiProvider);
-    if (problem != m_problems.end() && problem->isAgentFailure())
+    const auto problem = problems().find(FixableProblem::Key::aiProvider);
+    if (problem != problems().end() && problem->isAgentFailure())
         clearProblem(FixableProblem::Key::aiProvider);
     if (provider.id() == agentProviderID) {
         setAnalysisAgentStatus(

@@ -117,7 +117,7 @@ bool AppModel::retryUnsavedWrites()
     const bool done =
         m_unsavedBugIDs.isEmpty() && m_unsavedSessionIDs.isEmpty() && !m_projectsUnsaved;
     if (done) {
-        if (m_problems.contains(FixableProblem::Key::library)) {
+        if (problems().contains(FixableProblem::Key::library)) {
             AppLog::store().info(QStringLiteral("Everything unsaved is written now"));
             clearProblem(FixableProblem::Key::library);
         }
@@ -131,7 +131,7 @@ void AppModel::recordingWritesChanged(const std::optional<QString> &failure)
 {
     if (failure)
         reportProblem(FixableProblem::recordingNotSaved(*failure), true, 10);
-    else if (m_problems.contains(FixableProblem::Key::recordingStorage))
+    else if (problems().contains(FixableProblem::Key::recordingStorage))
         clearProblem(FixableProblem::Key::recordingStorage);
 }
 

@@ -1,70 +1,28 @@
 #include "app/AppModel.h"
 
 #include "app/AppWindows.h"
-#include "app/Toast.h"
-#include "model/AppLog.h"
-#include "model/HexColor.h"
-#include "storage/AppSettings.h"
+#include "app/ProblemsController.h"
 
 namespace tollix {
 
-namespace {
-
-bool isPermissionKey(FixableProblem::Key key)
+const AppModel::ProblemMap &AppModel::problems() const
 {
-    return key == FixableProblem::Key::screenRecording ||
-           key == FixableProblem::Key::inputMonitoring || key == FixableProblem::Key::accessibility;
+    return m_problems->problems();
 }
 
-} // namespace
+void AppModel::setProblems(const ProblemMap &value)
+{
+    m_problems->setProblems(value);
+}
 
 void AppModel::reportProblem(const FixableProblem &problem, bool toastAllowed, double duration)
 {
-    if (isPermissionKey(problem.key)) {
-        AppLog::app().error(QStringLiteral("%1: %2"), logPublic(problem.title),
-                            logPublic(problem.message));
-        if (m_services.windows)
-            m_services.windows->showSetupWindow(OnboardingStep::permissions);
-        return;
-    }
-    if (problem.key == FixableProblem::Key::aiProvider && !m_settings.hasCompletedOnboarding()) {
-        AppLog::app().info(QStringLiteral("Deferred AI problem until setup is complete: %1"),
-                           logPublic(problem.message));
-        return;
-    }
-
-    const bool unchanged =
-        m_problems.contains(problem.key) && m_problems.value(problem.key) == problem;
-    m_problems.insert(problem.key, problem);
-    emit problemsChanged();
-    AppLog::app().error(QStringLiteral("%1: %2"), logPublic(problem.title),
-                        logPublic(problem.message));
-    if (!toastAllowed || unchanged)
-        return;
-
-    Toast toast;
-    toast.title = problem.title;
-    toast.subtitle = problem.message;
-    toast.symbol = problem.symbol;
-    toast.tint = systemOrange();
-    toast.position = m_settings.toastPosition();
-    toast.duration = duration;
-    if (problem.place) {
-        const FixableProblem::Place place = *problem.place;
-        toast.actionTitle = FixableProblem::actionTitle(place);
-        QPointer<AppModel> model(this);
-        toast.action = [model, place] {
-            if (model)
-                model->openProblemPlace(place);
-        };
-    }
-    showToast(toast);
+    m_problems->reportProblem(problem, toastAllowed, duration);
 }
 
 void AppModel::clearProblem(FixableProblem::Key key)
 {
-    m_problems.remove(key);
-    emit problemsChanged();
+    m_problems->clearProblem(key);
 }
 
 void AppModel::openProblemPlace(const FixableProblem::Place &place)
@@ -91,23 +49,13 @@ FixableProblem::Place AppModel::analysisSettingsPlace(const BugCapture &capture)
 
 void AppModel::reportLibraryWriteFailure(const QString &message)
 {
-    FixableProblem problem;
-    problem.key = FixableProblem::Key::library;
-    problem.title = QStringLiteral("Tollix can't write to its library");
-    problem.message = message;
-    problem.place = FixableProblem::ProjectPlace{ProjectSection::permissions, std::nullopt};
-    problem.chip = QStringLiteral("Library not writable");
-    problem.symbol = QStringLiteral("externaldrive.badge.exclamationmark");
-    reportProblem(problem, true, 10);
+    m_problems->reportLibraryWriteFailure(message);
 }
 
 void AppModel::reportCaptureWriteFailure(const QString &verb, const BugCapture &capture,
                                          const QString &reason)
 {
-    reportLibraryWriteFailure(verb + u' ' + capture.displayTitle() + QStringLiteral(" failed: ") +
-                              reason +
-                              QStringLiteral(". Your edits may not be saved. Check the disk has "
-                                             "space and that the library folder is writable."));
+    m_problems->reportCaptureWriteFailure(verb, capture, reason);
 }
 
 } // namespace tollix

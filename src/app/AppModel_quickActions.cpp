@@ -15,12 +15,43 @@
 #include <QDateTime>
 #include <QFile>
 #include <QGuiApplication>
+#include <QtConcurrent>
 
 #include <QCoro/QCoroFuture>
 
 namespace tollix {
 
-namespace {} // namespace
+namespace {
+
+struct PastedScreenshot
+{
+    QString name;
+    QImage image;
+};
+
+// Runs on a pool thread: encodes each picture and writes it into the folder;
+// the names written.
+QStringList writePastedScreenshots(const QList<PastedScreenshot> &pictures, const QString &folder)
+{
+    QStringList written;
+    for (const PastedScreenshot &picture : pictures) {
+        QByteArray png;
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        if (!picture.image.save(&buffer, "PNG")) {
+            AppLog::app().error(QStringLiteral("Could not encode a pasted screenshot"));
+            continue;
+        }
+        QString error;
+        if (LibraryStore::writeAtomically(folder + QLatin1Char('/') + picture.name, png, &error))
+            written.append(picture.name);
+        else
+            AppLog::app().error("Could not save a pasted screenshot: %1", error);
+    }
+    return written;
+}
+
+} // namespace
 
 AppModel::FixTargetChoices AppModel::fixTargetChoices()
 {
@@ -194,27 +225,49 @@ QStringList AppModel::savePastedScreenshots(const QList<QImage> &images, const B
     try {
         m_store.bugFolder(capture, *owner);
     } catch (const LibraryError &) {
-        // Each write below reports its own failure.
+        // Each write reports its own failure.
     }
     const std::optional<QString> folder = m_store.bugFolderPath(capture, *owner);
     if (!folder)
         return {};
-    QStringList written;
+    QList<PastedScreenshot> pictures;
+    QStringList names;
     const qsizetype listed = capture.pastedImageFileNames.size();
     for (qsizetype i = 0; i < images.size(); ++i) {
-        QByteArray png;
-        QBuffer buffer(&png);
-        buffer.open(QIODevice::WriteOnly);
-        if (images.at(i).isNull() || !images.at(i).save(&buffer, "PNG"))
+        if (images.at(i).isNull())
             continue;
         const QString name = QStringLiteral("pasted-%1.png").arg(listed + i + 1);
-        QString error;
-        if (LibraryStore::writeAtomically(*folder + QLatin1Char('/') + name, png, &error))
-            written.append(name);
-        else
-            AppLog::app().error("Could not save a pasted screenshot: %1", error);
+        pictures.append({name, images.at(i)});
+        names.append(name);
     }
-    return written;
+    if (pictures.isEmpty())
+        return {};
+    // A screen-sized PNG takes a visible moment to encode: the capture lists
+    // the names now and loses the ones that could not be written.
+    const QString into = *folder;
+    QtConcurrent::run([pictures, into] {
+        return writePastedScreenshots(pictures, into);
+    }).then(this, [this, id = capture.id, names](const QStringList &written) {
+        dropUnwrittenScreenshots(id, names, written);
+    });
+    return names;
+}
+
+void AppModel::dropUnwrittenScreenshots(const QUuid &id, const QStringList &planned,
+                                        const QStringList &written)
+{
+    if (written.size() == planned.size())
+        return;
+    std::optional<BugCapture> capture = bug(id);
+    if (!capture)
+        return;
+    qsizetype dropped = 0;
+    for (const QString &name : planned) {
+        if (!written.contains(name))
+            dropped += capture->pastedImageFileNames.removeAll(name);
+    }
+    if (dropped > 0)
+        updateBug(*capture);
 }
 
 } // namespace tollix

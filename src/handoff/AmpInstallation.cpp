@@ -1,7 +1,7 @@
 #include "handoff/AmpInstallation.h"
 
-#include "handoff/OwnThread.h"
 #include "model/TextCut.h"
+#include "platform/queue/OwnThreads.h"
 #include "trackers/model/TrackerError.h"
 
 #include <QFileInfo>
@@ -94,13 +94,14 @@ QCoro::Task<AmpInstallation> AmpInstallation::detect(AmpOrbRunner runner, QStrin
 {
     using Outcome = std::variant<AmpInstallation, TrackerError>;
     // Made before the co_await: GCC 12 mishandles temporaries built inside one.
-    QFuture<Outcome> checking = runOnOwnThread([runner, installScript]() -> Outcome {
-        try {
-            return detectBlocking(runner, installScript);
-        } catch (const TrackerError &error) {
-            return error;
-        }
-    });
+    QFuture<Outcome> checking =
+        platform::OwnThreads::run(u"com.tollix.amp-check", [runner, installScript]() -> Outcome {
+            try {
+                return detectBlocking(runner, installScript);
+            } catch (const TrackerError &error) {
+                return error;
+            }
+        });
     const Outcome outcome = co_await checking;
     if (const auto *error = std::get_if<TrackerError>(&outcome))
         throw *error;

@@ -2,11 +2,10 @@
 
 #include "ai/ProcessRunner.h"
 #include "model/TextCut.h"
+#include "platform/queue/OwnThreads.h"
 #include "trackers/model/TrackerError.h"
 
 #include <QList>
-
-#include <thread>
 
 namespace tollix {
 
@@ -126,16 +125,18 @@ std::shared_ptr<AmpOrbRun> AmpOrbRunner::start(const QString &prompt, const QStr
     std::shared_ptr<AmpOrbRun> run(new AmpOrbRun, [](AmpOrbRun *run) { run->deleteLater(); });
     const QStringList list = arguments(prompt, project, size);
     run->deliver(AmpOrbEvent::stateChange(AmpOrbState::starting()));
-    std::thread([runner = *this, run, prompt, list] {
-        AmpOrbState state;
-        try {
-            state = follow(runner, *run, prompt, list);
-        } catch (const std::exception &error) {
-            state = AmpOrbState::failed(QString::fromUtf8(error.what()));
-        }
-        run->setState(state);
-        run->end();
-    }).detach();
+    // At quit the child's own thread is stopped, which ends this one's stream.
+    platform::OwnThreads::start(
+        u"com.tollix.amp-run", [runner = *this, run, prompt, list](std::stop_token) {
+            AmpOrbState state;
+            try {
+                state = follow(runner, *run, prompt, list);
+            } catch (const std::exception &error) {
+                state = AmpOrbState::failed(QString::fromUtf8(error.what()));
+            }
+            run->setState(state);
+            run->end();
+        });
     return run;
 }
 

@@ -1,8 +1,8 @@
 #include "handoff/ClaudeFixRunner.h"
 
 #include "handoff/MCPPrompts.h"
-#include "handoff/OwnThread.h"
 #include "model/TextCut.h"
+#include "platform/queue/OwnThreads.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -138,8 +138,12 @@ QCoro::Task<ClaudeFixRunner::Outcome> ClaudeFixRunner::run(Request request,
 {
     const ClaudeFixRunner runner = *this;
     // Made before the co_await: GCC 12 mishandles temporaries built inside one.
-    QFuture<Outcome> running = runOnOwnThread(
-        [runner, request, cancellation] { return runner.runBlocking(request, cancellation); });
+    QFuture<Outcome> running = platform::OwnThreads::run(
+        u"com.tollix.fix-run", [runner, request, cancellation](std::stop_token quit) {
+            // Quitting ends the agent as cancelling the run would.
+            std::stop_callback cancelAtQuit(quit, [cancellation] { cancellation.cancel(); });
+            return runner.runBlocking(request, cancellation);
+        });
     co_return co_await running;
 }
 

@@ -1,9 +1,9 @@
 #include "handoff/LineProcessRunner.h"
 
 #include "platform/process/ChildProcess.h"
+#include "platform/queue/OwnThreads.h"
 
 #include <stop_token>
-#include <thread>
 
 namespace tollix {
 
@@ -103,9 +103,12 @@ std::shared_ptr<ProcessStream> LineProcessRunner::start(const LineProcessRequest
     auto stream = std::make_shared<ProcessStream>();
     auto stop = std::make_shared<std::stop_source>();
     stream->setStopHandler([stop] { stop->request_stop(); });
-    std::thread([request, timing = m_timing, weak = std::weak_ptr(stream), stop] {
-        follow(request, timing, weak, stop->get_token());
-    }).detach();
+    platform::OwnThreads::start(
+        u"com.tollix.agent-run",
+        [request, timing = m_timing, weak = std::weak_ptr(stream)](std::stop_token stopped) {
+            follow(request, timing, weak, std::move(stopped));
+        },
+        stop->get_token());
     return stream;
 }
 

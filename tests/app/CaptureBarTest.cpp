@@ -3,6 +3,7 @@
 #include "ModelFixture.h"
 #include "support/WaitFor.h"
 
+#include "app/ModelMarkupStripPort.h"
 #include "ui/capture/AudioSourceMenu.h"
 #include "ui/capture/BarTooltipWindow.h"
 #include "ui/capture/CaptureBarButtons.h"
@@ -428,6 +429,8 @@ protected:
                 return QList<AudioSourceMenu::Device>{{"usb-1", "USB Mic"}};
             };
             environment.strip = strip.get();
+            markupPort = std::make_unique<ModelMarkupStripPort>(model());
+            environment.markup = markupPort.get();
             environment.animate = false;
             m_bar = std::make_unique<RecordingControlBar>(model(), environment);
         }
@@ -442,6 +445,7 @@ protected:
 
     QPointF pointer{5, 500};
     bool screenAllowed = true;
+    std::unique_ptr<ModelMarkupStripPort> markupPort;
     std::unique_ptr<MarkupStripController> strip;
 
 private:

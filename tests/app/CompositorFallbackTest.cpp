@@ -7,6 +7,7 @@
 #include "ModelFixture.h"
 
 #include "app/ModelLatestPort.h"
+#include "app/ModelMarkupStripPort.h"
 #include "app/SavedCaptureState.h"
 #include "platform/clock/Clock.h"
 #include "platform/x11/CompositorWatch.h"
@@ -116,7 +117,8 @@ TEST_F(CompositorFallbackTest, EveryFloatingWindowIsOpaqueAndShapedToWhatItDraws
          }},
         {"markup strip",
          [&app](const auto &check) {
-             MarkupStripView strip(app);
+             ModelMarkupStripPort markup(app);
+             MarkupStripView strip(markup);
              check(&strip);
          }},
         {"classic tool wheel", picker(ToolWheelStyle::classic)},

@@ -1,5 +1,7 @@
 #include "model/HexColor.h"
 #include "ui/kit/BrandMark.h"
+#include "ui/kit/KitFont.h"
+#include "ui/kit/PlainWidgets.h"
 #include "ui/kit/ProviderTile.h"
 #include "ui/kit/ProviderTileView.h"
 #include "ui/kit/TollixBadge.h"
@@ -239,6 +241,28 @@ TEST(TollixLogo, HoverWigglesOnlyWhenAllowed)
             EXPECT_EQ(logo.pose(Side::right), TollixLogoPose{});
         }
     }
+}
+
+TEST(KitFont, NoTextIsSmallerThanTenPixelsButACountBadgesDigits)
+{
+    const struct
+    {
+        qreal asked;
+        int pixels;
+    } cases[] = {{1, 10}, {7.5, 10}, {9.5, 10}, {10, 10}, {10.5, 11}, {13, 13}, {18, 18}};
+    for (const auto &each : cases) {
+        SCOPED_TRACE(each.asked);
+        EXPECT_EQ(KitFont::sized(each.asked).pixelSize(), each.pixels);
+        EXPECT_EQ(KitFont::sized(QFont(), each.asked, QFont::Bold).pixelSize(), each.pixels);
+        // The windows' own helpers go through the same floor.
+        EXPECT_EQ(pixelFont(each.asked).pixelSize(), each.pixels);
+    }
+    EXPECT_EQ(KitFont::sized(12, QFont::DemiBold).weight(), QFont::DemiBold);
+
+    const QFont digits = KitFont::countBadge();
+    EXPECT_EQ(digits.pixelSize(), 9);
+    EXPECT_EQ(digits.weight(), QFont::Bold);
+    EXPECT_EQ(TollixBadge::badgeFont().pixelSize(), 9);
 }
 
 TEST(TollixBadge, CapsuleFitsTheTextAndIsNeverNarrowerThan13)

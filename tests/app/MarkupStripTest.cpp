@@ -5,6 +5,7 @@
 #include "model/SketchPalette.h"
 
 #include "app/MarkupTools.h"
+#include "app/ModelMarkupStripPort.h"
 #include "ui/capture/MarkupStripController.h"
 #include "ui/capture/MarkupStripItems.h"
 #include "ui/capture/MarkupStripView.h"
@@ -130,14 +131,23 @@ protected:
         return titles;
     }
 
+    // The strip's port over the model, made with the model.
+    MarkupStripPort &stripPort()
+    {
+        if (!markupPort)
+            markupPort = std::make_unique<ModelMarkupStripPort>(model());
+        return *markupPort;
+    }
+
     QRectF bar{900, 48, 157, 40};
+    std::unique_ptr<ModelMarkupStripPort> markupPort;
     std::unique_ptr<MarkupStripController> strip;
 };
 
 TEST_F(MarkupStrip, DigitsAndTilesPickToolsAndClose)
 {
     startDisplayRecording();
-    strip->show(model(), 960, 48, 88);
+    strip->show(stripPort(), 960, 48, 88);
     ASSERT_TRUE(strip->isOpen());
     // 6 (the eraser), a letter and 0 pass the strip by.
     for (const char *text : {"6", "x", "0"})
@@ -151,10 +161,10 @@ TEST_F(MarkupStrip, DigitsAndTilesPickToolsAndClose)
     EXPECT_EQ(toastTitles().last(), "Rectangle sketch on");
 
     // A second show closes an open strip; a third opens it again.
-    strip->show(model(), 960, 48, 88);
-    strip->show(model(), 960, 48, 88);
+    strip->show(stripPort(), 960, 48, 88);
+    strip->show(stripPort(), 960, 48, 88);
     EXPECT_FALSE(strip->isOpen());
-    strip->show(model(), 960, 48, 88);
+    strip->show(stripPort(), 960, 48, 88);
     ASSERT_TRUE(strip->isOpen());
 
     // A colour leaves it open; a tool tile closes it.
@@ -168,13 +178,13 @@ TEST_F(MarkupStrip, DigitsAndTilesPickToolsAndClose)
     EXPECT_EQ(model().drawTool(), ShapeKind::ellipse);
 
     // Clicks on the bar keep it open; one elsewhere, or Esc, closes it.
-    strip->show(model(), 960, 48, 88);
+    strip->show(stripPort(), 960, 48, 88);
     strip->handleGlobalPress({950, 60});
     strip->handleGlobalPress(strip->frame().center());
     EXPECT_TRUE(strip->isOpen());
     strip->handleGlobalPress({100, 900});
     EXPECT_FALSE(strip->isOpen());
-    strip->show(model(), 960, 48, 88);
+    strip->show(stripPort(), 960, 48, 88);
     QTest::keyClick(strip->view(), Qt::Key_Escape);
     EXPECT_FALSE(strip->isOpen());
     strip->close();
@@ -186,7 +196,7 @@ TEST_F(MarkupStrip, SwitchesKeepClickThroughWithKeptDrawings)
     startDisplayRecording();
     model().selectWheelTool(WheelTool::pen);
     ASSERT_TRUE(model().isDrawing());
-    strip->show(model(), 960, 48, 88);
+    strip->show(stripPort(), 960, 48, 88);
     MarkupStripView *view = strip->view();
 
     // Pointer mode on also keeps the drawings.

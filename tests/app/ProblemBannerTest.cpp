@@ -1,5 +1,6 @@
 #include "ui/bugs/ProblemBanner.h"
 #include "ModelFixture.h"
+#include "TextLineGaps.h"
 #include "support/WaitFor.h"
 #include "ui/kit/KitButton.h"
 #include "ui/kit/PulseEffect.h"
@@ -55,6 +56,28 @@ TEST_F(ProblemBannerTest, FixesAtTheProblemsPlaceAndDismissesThroughTheModel)
 
     banner.setProblem(problem(std::nullopt));
     EXPECT_TRUE(banner.fixButton()->isHidden());
+}
+
+TEST_F(ProblemBannerTest, ALongMessageSitsRightUnderItsTitle)
+{
+    // The message wraps onto two lines and the fix button makes the row
+    // taller still: the extra height goes around the texts, not between them.
+    FixableProblem longOne = problem(std::nullopt);
+    longOne.title = QStringLiteral("Screen recording is not possible");
+    longOne.message = QStringLiteral(
+        "The X server refused shared memory and has no Composite extension, so Tollix cannot "
+        "read the screen. Start the session with an X server that offers either, or run Tollix "
+        "on the machine whose display you want to record.");
+    ProblemBanner banner(model(), longOne);
+    QLabel *title = labelShowing(banner, longOne.title);
+    QLabel *message = labelShowing(banner, longOne.message);
+    ASSERT_TRUE(title && message);
+    for (const int height : {banner.sizeHint().height(), banner.sizeHint().height() + 50}) {
+        SCOPED_TRACE(height);
+        const int gap = blankRowsAboveLabel(banner, QSize(760, height), *message);
+        EXPECT_GE(gap, 1);
+        EXPECT_LE(gap, packedLineGapLimit(*title, *message));
+    }
 }
 
 TEST(PulseEffect, RunsOnlyWhileShownAndRestartsFromFullOpacity)

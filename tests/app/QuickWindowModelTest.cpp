@@ -11,12 +11,36 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QPointer>
+#include <QThreadPool>
 
 #include <gtest/gtest.h>
 
 using namespace tollix;
 
 namespace {
+
+// Takes the shared pool's every thread while it lives, so work sent there
+// waits until it goes.
+class HeldPool
+{
+public:
+    HeldPool() : m_pool(QThreadPool::globalInstance()), m_limit(m_pool->maxThreadCount())
+    {
+        m_pool->setMaxThreadCount(1);
+        m_pool->reserveThread();
+    }
+    ~HeldPool()
+    {
+        m_pool->releaseThread();
+        m_pool->setMaxThreadCount(m_limit);
+    }
+    HeldPool(const HeldPool &) = delete;
+    HeldPool &operator=(const HeldPool &) = delete;
+
+private:
+    QThreadPool *m_pool;
+    int m_limit;
+};
 
 class QuickWindowModel : public test::ModelFixture
 {
@@ -200,6 +224,10 @@ TEST_F(QuickWindowModel, PastedScreenshotsAreNumberedOnFromTheCapturesList)
     // The picture that cannot be written keeps its number.
     EXPECT_EQ(written, (QStringList{"pasted-3.png", "pasted-5.png"}));
     const QString folder = *store->bugFolderPath(bug, *model().session(bug.sessionID));
+    ASSERT_TRUE(test::waitFor([&folder] {
+        return QFileInfo::exists(folder + "/pasted-3.png") &&
+               QFileInfo::exists(folder + "/pasted-5.png");
+    }));
     EXPECT_EQ(QImage(folder + "/pasted-5.png").pixelColor(1, 1), QColor(Qt::red));
     EXPECT_FALSE(QFileInfo::exists(folder + "/pasted-4.png"));
 
@@ -223,6 +251,48 @@ TEST_F(QuickWindowModel, TheCommitWritesPastedScreenshotsIntoTheCapture)
     EXPECT_EQ(committed.comment, "Crash on save");
     EXPECT_EQ(readCapture(committed, *model().session(bug.sessionID))->pastedImageFileNames,
               QStringList{"pasted-1.png"});
+}
+
+TEST_F(QuickWindowModel, APastedScreenshotIsEncodedOffTheMainThread)
+{
+    const BugCapture bug = capture();
+    const QString folder = *store->bugFolderPath(bug, *model().session(bug.sessionID));
+    const auto state = model().quickCaptureState(bug.id, bug.number, 30);
+    QImage screen(2560, 1440, QImage::Format_RGB32);
+    screen.fill(Qt::darkCyan);
+    state->appendPastedImage(screen);
+    {
+        // With every pool thread taken, work sent to the pool waits.
+        HeldPool held;
+        model().commitQuickCapture(*state);
+        EXPECT_EQ(model().bug(bug.id)->pastedImageFileNames, QStringList{"pasted-1.png"});
+        EXPECT_FALSE(QFileInfo::exists(folder + "/pasted-1.png"));
+    }
+    ASSERT_TRUE(test::waitFor([&folder] { return QFileInfo::exists(folder + "/pasted-1.png"); }));
+    EXPECT_EQ(QImage(folder + "/pasted-1.png").size(), QSize(2560, 1440));
+}
+
+TEST_F(QuickWindowModel, AScreenshotThatCannotBeWrittenLeavesTheCapture)
+{
+    BugCapture bug = capture();
+    const QString folder = *store->bugFolderPath(bug, *model().session(bug.sessionID));
+    // A folder where the picture's file would go: the write fails.
+    ASSERT_TRUE(QDir().mkpath(folder + "/pasted-2.png"));
+    bug.pastedImageFileNames = {"pasted-1.png"};
+    model().updateBug(bug);
+    const auto state = model().quickCaptureState(bug.id, bug.number, 30);
+    QImage red(8, 6, QImage::Format_RGB32);
+    red.fill(Qt::red);
+    state->appendPastedImage(red);
+    state->appendPastedImage(red);
+    model().commitQuickCapture(*state);
+    ASSERT_TRUE(test::waitFor([this, &bug] {
+        return model().bug(bug.id)->pastedImageFileNames ==
+               QStringList{"pasted-1.png", "pasted-3.png"};
+    }));
+    EXPECT_TRUE(QFileInfo::exists(folder + "/pasted-3.png"));
+    EXPECT_EQ(readCapture(bug, *model().session(bug.sessionID))->pastedImageFileNames,
+              (QStringList{"pasted-1.png", "pasted-3.png"}));
 }
 
 TEST_F(QuickWindowModel, DictationMirrorsTheTranscriptAndAppendsItOnStop)

@@ -239,7 +239,9 @@ TEST_F(QuickWindowOnDisplay, TypedNoteReturnEscapeAndAPastedPicture)
         return r.value("pastedImageFileNames").toArray().size() == 1;
     });
     EXPECT_EQ(fifth.value("pastedImageFileNames").toArray(), QJsonArray{"pasted-1.png"});
-    const QImage saved(folderOf(library, 5) + "/pasted-1.png");
+    const QString pasted = folderOf(library, 5) + "/pasted-1.png";
+    ASSERT_TRUE(test::waitFor([&pasted] { return QFileInfo::exists(pasted); }));
+    const QImage saved(pasted);
     ASSERT_FALSE(saved.isNull());
     EXPECT_EQ(saved.size(), QSize(64, 40));
 }

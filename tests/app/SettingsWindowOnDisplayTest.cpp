@@ -2,6 +2,7 @@
 // the tray menu's "Settings…" opens it, and its keys work as a person would
 // type them: the search, the sidebar, the project switcher and Escape.
 
+#include "FakeAgentTools.h"
 #include "OnDisplayHost.h"
 #include "TestXClient.h"
 #include "XdotoolQueries.h"
@@ -219,4 +220,71 @@ TEST_F(SettingsWindowOnDisplay, TheDictationPageTakesTheKeyboardAndSavesTheVocab
         },
         30s))
         << output().toStdString();
+}
+
+namespace {
+
+// The window over a stand-in agent tool on the PATH the user's login shell
+// gives, put there before the application starts.
+class CodingAgentOnDisplay : public SettingsWindowOnDisplay
+{
+protected:
+    CodingAgentOnDisplay()
+    {
+        tools.install("claude");
+        tools.setVersion("claude", "2.0.14\n");
+        tools.setSignIn("claude", R"({"loggedIn":true})");
+        tools.setReply("claude", R"({"type":"result","subtype":"success","is_error":false,
+            "result":"OK","modelUsage":{"claude-sonnet-4-5":{"inputTokens":12}}})");
+        // The host took its environment when it was made, before the tools.
+        for (const char *name : {"SHELL", "HOME", "TMPDIR"})
+            m_host.setVariable(QString::fromLatin1(name), qEnvironmentVariable(name));
+    }
+
+    test::FakeAgentTools tools;
+};
+
+} // namespace
+
+TEST_F(CodingAgentOnDisplay, ChoosingTheStandInAndTestingItReportsSuccess)
+{
+    ASSERT_TRUE(focusSettingsWindow()) << output().toStdString();
+    // Down the sidebar to AI analysis; Return hands its page the keyboard.
+    for (int press = 0; press < 14 && !output().contains(QStringLiteral("section analysis"));
+         ++press) {
+        const qsizetype before = output().count(QStringLiteral("section "));
+        ASSERT_TRUE(test::xdotool({"key", "j"}));
+        ASSERT_TRUE(
+            test::waitFor([&] { return output().count(QStringLiteral("section ")) > before; }, 30s))
+            << output().toStdString();
+    }
+    ASSERT_TRUE(output().contains(QStringLiteral("section analysis"))) << output().toStdString();
+    ASSERT_TRUE(pressUntil({"Return"}, QStringLiteral("focus projectPage")))
+        << output().toStdString();
+
+    // The scan offers the stand-in after "Choose…"; Down chooses it.
+    ASSERT_TRUE(
+        test::waitFor([&] { return tabTo(QStringLiteral("analysisAgentPicker"), 12); }, 60s))
+        << output().toStdString();
+    const auto stored = [this] {
+        platform::UserDefaults defaults(m_host.settingsFile());
+        return AppSettings(defaults).analysisAgentID();
+    };
+    EXPECT_TRUE(test::waitFor(
+        [&] {
+            test::xdotool({"key", "Down"});
+            return stored() == QStringLiteral("claude");
+        },
+        60s))
+        << output().toStdString();
+
+    // Choosing it runs the free check, which asks the agent once; Test
+    // agent asks it again.
+    const QString answered =
+        QStringLiteral("agent ok Claude Code answered using claude-sonnet-4-5.");
+    ASSERT_TRUE(test::waitFor([&] { return said(answered) == 1; }, 120s)) << output().toStdString();
+    ASSERT_TRUE(tabTo(QStringLiteral("testAgent"), 12)) << output().toStdString();
+    ASSERT_TRUE(test::xdotool({"key", "space"}));
+    EXPECT_TRUE(test::waitFor([&] { return said(answered) == 2; }, 120s)) << output().toStdString();
+    EXPECT_TRUE(tools.ran("claude"));
 }

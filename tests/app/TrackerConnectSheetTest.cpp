@@ -421,6 +421,39 @@ TEST_F(TrackerConnectSheetTest, AFailedCheckShowsTheTrackersTextAndKeepsTheChoic
     EXPECT_FALSE(model().isTrackerConnected(IssueProvider::gitlab));
 }
 
+TEST_F(TrackerConnectSheetTest, IssueTypesThatCannotBeListedSayWhyOnTheErrorLine)
+{
+    answerGitLab();
+    gitlab.route("GET", "/api/v4/projects/7/labels",
+                 FakeResponse::json(500, R"({"message":"500 Internal Server Error"})"));
+    const auto connect = sheet(IssueProvider::gitlab);
+    connect->setServer(Server::selfHosted);
+    connect->setHost(gitlab.baseUrl().toString());
+    connect->setSecret(QStringLiteral("glpat-typed"));
+    connect->submit();
+    ASSERT_TRUE(settled(*connect));
+    EXPECT_EQ(connect->account(), QStringLiteral("Signed in as ada · 127.0.0.1"));
+    EXPECT_EQ(connect->containerID(), QStringLiteral("7"));
+    EXPECT_TRUE(connect->issueTypes().isEmpty());
+    ASSERT_TRUE(connect->errorText());
+    EXPECT_TRUE(connect->errorText()->startsWith(QStringLiteral("Couldn't load the issue types: ")))
+        << connect->errorText()->toStdString();
+
+    // A project whose types list takes the text away.
+    connect->setContainerID(QStringLiteral("8"));
+    ASSERT_TRUE(waitFor([&connect] { return !connect->issueTypes().isEmpty(); }));
+    EXPECT_EQ(connect->errorText(), std::nullopt);
+
+    // No client can be made for what the sheet holds now.
+    connect->setHost(QStringLiteral("ftp://nowhere"));
+    connect->setContainerID(QStringLiteral("7"));
+    ASSERT_TRUE(waitFor([&connect] { return connect->errorText().has_value(); }));
+    EXPECT_TRUE(connect->errorText()->startsWith(QStringLiteral("Couldn't load the issue types: ")))
+        << connect->errorText()->toStdString();
+    EXPECT_TRUE(connect->issueTypes().isEmpty());
+    EXPECT_EQ(connect->account(), QStringLiteral("Signed in as ada · 127.0.0.1"));
+}
+
 TEST_F(TrackerConnectSheetTest, SigningInToGitLabChecksTheAccountAndStoresTheGrant)
 {
     answerGitLab();

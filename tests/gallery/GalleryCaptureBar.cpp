@@ -4,6 +4,7 @@
 #include "GalleryPages.h"
 
 #include "app/AppModel.h"
+#include "app/ModelMarkupStripPort.h"
 #include "platform/defaults/UserDefaults.h"
 #include "storage/AppSettings.h"
 #include "storage/LibraryStore.h"
@@ -137,19 +138,20 @@ bool render(const QString &folder)
     // freeze on with the white colour.
     model.setActiveWheelTool(WheelTool::rectangle);
     model.setDrawColorHex(QStringLiteral("FF4554"));
-    MarkupStripView strip(model);
+    ModelMarkupStripPort markup(model);
+    MarkupStripView strip(markup);
     ok &= saveWindow(strip, folder, QStringLiteral("markup-strip"));
     model.setActiveWheelTool(WheelTool::text);
     model.setDrawColorHex(QStringLiteral("FFFFFF"));
     model.setDrawClickThrough(true);
     model.setDrawKeepVisible(true);
     model.setIsFrozen(true);
-    MarkupStripView switched(model);
+    MarkupStripView switched(markup);
     ok &= saveWindow(switched, folder, QStringLiteral("markup-strip-switches-on"));
     return ok;
 }
 
-const Page page("capture-bar", render);
+const Page page("capture-bar", render, Themes::lightAndDark);
 
 } // namespace
 

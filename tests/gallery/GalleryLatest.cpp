@@ -12,10 +12,16 @@
 #include "ui/latest/LatestInboxView.h"
 #include "ui/latest/LatestPanelState.h"
 #include "ui/latest/LatestPanelView.h"
+#include "ui/latest/LatestPlacement.h"
 #include "ui/latest/SavedCaptureView.h"
+#include "ui/latest/SavedMenuPopup.h"
+#include "ui/quick/QuickFixTargetMenu.h"
 
+#include <QApplication>
+#include <QPainter>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <memory>
 
 namespace tollix::gallery {
@@ -158,10 +164,9 @@ InputEvent browserError(InputEventKind kind, const QString &text, const QString 
     return event;
 }
 
-bool renderSaved(const QString &folder, const QString &name,
-                 const std::function<void(SavedCaptureState &)> &setup)
+// A saved capture with a note, every kind of evidence and two fix targets.
+void fillSaved(SavedCaptureState &state)
 {
-    SavedCaptureState state;
     state.meta = QStringLiteral("14:05 · 01:32");
     state.clipSeconds = 92;
     state.setNote(QStringLiteral("Checkout stays disabled after the address form is complete"));
@@ -172,11 +177,67 @@ bool renderSaved(const QString &folder, const QString &name,
     state.setFixTargets({FixTarget::ampOrbs(), FixTarget::local(QStringLiteral("claude"))});
     state.setFixTarget(FixTarget::local(QStringLiteral("claude")));
     state.setConnectorTop(24);
+}
+
+bool renderSaved(const QString &folder, const QString &name,
+                 const std::function<void(SavedCaptureState &)> &setup)
+{
+    SavedCaptureState state;
+    fillSaved(state);
     setup(state);
     SavedCaptureView view(state, {});
     view.resize(view.fittingSize());
     view.setFixedSize(view.fittingSize());
     return save(view, folder, name);
+}
+
+// The saved-capture panel with one of its menus open where the panel's
+// controller puts it: the replay lengths above their chip, the fix targets
+// below their button. Both are windows of their own, so the picture is put
+// together from the two.
+bool renderSavedMenu(const QString &folder, const QString &name, SavedCaptureState::Menu which)
+{
+    SavedCaptureState state;
+    fillSaved(state);
+    if (which == SavedCaptureState::Menu::fixTarget)
+        state.chooseAction(CaptureAction::fix);
+    state.setOpenMenu(which);
+    SavedCaptureView view(state, {});
+    view.setFixedSize(view.fittingSize());
+    std::unique_ptr<QWidget> menu;
+    QRectF anchor;
+    auto preference = LatestPlacement::MenuPreference::below;
+    if (which == SavedCaptureState::Menu::fixTarget) {
+        menu = std::make_unique<QuickFixTargetMenu>(state.fixTargets(), state.fixTarget(), nullptr,
+                                                    nullptr);
+        anchor = view.controlRect(QStringLiteral("fix-menu"));
+    } else {
+        const QList<RetainDuration> choices = state.replayChoices();
+        QList<QString> labels;
+        for (const RetainDuration choice : choices)
+            labels.append(retainLabel(choice, state.clipSeconds));
+        menu = std::make_unique<SavedMenuPopup>(
+            labels, int(choices.indexOf(state.evidence().retain)), 112, nullptr, nullptr);
+        anchor = view.controlRect(QStringLiteral("replay"))
+                     .united(view.controlRect(QStringLiteral("replay-menu")));
+        preference = LatestPlacement::MenuPreference::above;
+    }
+    menu->resize(menu->sizeHint());
+    // Room for the menu above and below the panel.
+    const int room = menu->height() + 12;
+    const QPoint panelAt(12, room);
+    const QRect frame = LatestPlacement::menu(anchor.translated(panelAt), QSizeF(menu->size()),
+                                              QRectF(0, 0, 10000, 10000), preference)
+                            .toRect();
+    const QSize canvasSize(std::max(panelAt.x() + view.width(), frame.right() + 1) + 12,
+                           view.height() + 2 * room);
+    QImage canvas(canvasSize, QImage::Format_ARGB32_Premultiplied);
+    canvas.fill(QApplication::palette().color(QPalette::Window));
+    QPainter painter(&canvas);
+    painter.drawPixmap(panelAt, view.grab());
+    painter.drawPixmap(frame.topLeft(), menu->grab());
+    painter.end();
+    return saveImage(canvas, folder, name);
 }
 
 bool render(const QString &folder)
@@ -206,6 +267,8 @@ bool render(const QString &folder)
     {
         Panel panel(many);
         panel.inbox.chooseOrder(CaptureGroup::savedForLater, CaptureOrder::project);
+        // The keyboard's focus would paint over the highlight.
+        panel.inbox.setFocused(std::nullopt);
         panel.inbox.setHighlightedID(panel.inbox.captures(CaptureGroup::savedForLater).at(1).id);
         ok &= panel.save(folder, QStringLiteral("latest-by-project-highlighted"));
     }
@@ -245,6 +308,10 @@ bool render(const QString &folder)
                           evidence.logs = false;
                           state.setEvidence(evidence);
                       });
+    ok &= renderSavedMenu(folder, QStringLiteral("saved-capture-replay-menu"),
+                          SavedCaptureState::Menu::replay);
+    ok &= renderSavedMenu(folder, QStringLiteral("saved-capture-fix-target-menu"),
+                          SavedCaptureState::Menu::fixTarget);
     ok &= renderSaved(folder, QStringLiteral("saved-capture-empty-note"),
                       [](SavedCaptureState &state) {
                           state.setNote({});
@@ -254,7 +321,7 @@ bool render(const QString &folder)
     return ok;
 }
 
-const Page page("latest", render);
+const Page page("latest", render, Themes::lightAndDark);
 
 } // namespace
 

@@ -267,12 +267,13 @@ bool renderOuterMarking(const QString &folder)
     return ok;
 }
 
-const gallery::Page toastsPage("toasts", renderToasts);
+const gallery::Page toastsPage("toasts", renderToasts, gallery::Themes::lightAndDark);
 const gallery::Page marksPage("marks", renderMarks);
 const gallery::Page updateBannerPage("update banner", renderUpdateBanner);
 const gallery::Page outerMarkingPage("outer marking", renderOuterMarking);
 const gallery::Page trayGlyphsPage("tray glyphs", renderTrayGlyphs);
-const gallery::Page statusMenusPage("status menus", renderStatusMenus);
+const gallery::Page statusMenusPage("status menus", renderStatusMenus,
+                                    gallery::Themes::lightAndDark);
 
 } // namespace
 

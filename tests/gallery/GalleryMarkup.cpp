@@ -104,7 +104,7 @@ bool render(const QString &folder)
     return ok;
 }
 
-const Page page("markup", render);
+const Page page("markup", render, Themes::lightAndDark);
 
 } // namespace
 

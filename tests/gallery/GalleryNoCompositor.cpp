@@ -6,6 +6,7 @@
 
 #include "app/AppModel.h"
 #include "app/ModelLatestPort.h"
+#include "app/ModelMarkupStripPort.h"
 #include "platform/clock/Clock.h"
 #include "platform/defaults/UserDefaults.h"
 #include "platform/x11/CompositorWatch.h"
@@ -99,7 +100,8 @@ bool render(const QString &folder)
                            {QStringLiteral("pci"), QStringLiteral("Built-in Audio")}},
                           QStringLiteral("pci"));
     ok &= saveOnDesktop(audio, folder, QStringLiteral("no-compositor-audio-menu"));
-    MarkupStripView strip(model);
+    ModelMarkupStripPort markup(model);
+    MarkupStripView strip(markup);
     ok &= saveOnDesktop(strip, folder, QStringLiteral("no-compositor-markup-strip"));
 
     ok &=

@@ -185,7 +185,7 @@ bool render(const QString &folder)
     return ok;
 }
 
-const Page page("notch", render);
+const Page page("notch", render, Themes::lightAndDark);
 
 } // namespace
 

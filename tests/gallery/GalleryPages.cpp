@@ -1,7 +1,9 @@
 #include "GalleryPages.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QHBoxLayout>
+#include <QLayout>
 #include <QPainter>
 #include <QPixmap>
 #include <QWidget>
@@ -17,7 +19,54 @@ struct Registered
 {
     const char *name;
     PageRenderer render;
+    Themes themes;
 };
+
+// What every picture's file name starts with under the theme being rendered.
+QString &namePrefix()
+{
+    static QString prefix;
+    return prefix;
+}
+
+QString picturePath(const QString &folder, const QString &name)
+{
+    return QDir(folder).filePath(namePrefix() + name + QStringLiteral(".png"));
+}
+
+// A dark desktop theme as common Linux desktops ship it: dark window and
+// field backgrounds, light text, a saturated selection.
+QPalette darkDesktopPalette()
+{
+    QPalette dark;
+    const QColor window(0x2B, 0x2A, 0x2E);
+    const QColor base(0x1F, 0x1E, 0x22);
+    const QColor text(0xEE, 0xED, 0xF0);
+    const QColor muted(0x8E, 0x8A, 0x94);
+    for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+        dark.setColor(group, QPalette::Window, window);
+        dark.setColor(group, QPalette::WindowText, text);
+        dark.setColor(group, QPalette::Base, base);
+        dark.setColor(group, QPalette::AlternateBase, window);
+        dark.setColor(group, QPalette::Text, text);
+        dark.setColor(group, QPalette::Button, QColor(0x38, 0x37, 0x3C));
+        dark.setColor(group, QPalette::ButtonText, text);
+        dark.setColor(group, QPalette::ToolTipBase, base);
+        dark.setColor(group, QPalette::ToolTipText, text);
+        dark.setColor(group, QPalette::PlaceholderText, muted);
+        dark.setColor(group, QPalette::Highlight, QColor(0x3D, 0x7E, 0xF0));
+        dark.setColor(group, QPalette::HighlightedText, Qt::white);
+        dark.setColor(group, QPalette::Light, QColor(0x48, 0x47, 0x4D));
+        dark.setColor(group, QPalette::Mid, QColor(0x24, 0x23, 0x27));
+        dark.setColor(group, QPalette::Dark, QColor(0x16, 0x15, 0x18));
+    }
+    for (const QPalette::ColorRole role :
+         {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+        dark.setColor(QPalette::Disabled, role, muted);
+    // No etched shadow under disabled text: on a dark theme it doubles it.
+    dark.setColor(QPalette::Disabled, QPalette::Light, window);
+    return dark;
+}
 
 // A function-local list, so pages registered from other files' static
 // objects never see it before it exists.
@@ -31,8 +80,16 @@ std::vector<Registered> &pages()
 
 bool save(QWidget &widget, const QString &folder, const QString &name)
 {
-    widget.adjustSize();
-    const QString path = QDir(folder).filePath(name + QStringLiteral(".png"));
+    widget.ensurePolished();
+    // A width the page fixed alone leaves the height to the content.
+    const bool onlyWidthFixed = widget.minimumWidth() == widget.maximumWidth() &&
+                                widget.minimumHeight() != widget.maximumHeight();
+    if (!widget.testAttribute(Qt::WA_Resized) || onlyWidthFixed)
+        widget.adjustSize();
+    else if (QLayout *layout = widget.layout())
+        layout->activate();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    const QString path = picturePath(folder, name);
     if (!widget.grab().save(path)) {
         std::fprintf(stderr, "gallery: could not write %s\n", qPrintable(path));
         return false;
@@ -60,7 +117,7 @@ bool saveOverDesktop(QWidget &window, const QString &folder, const QString &name
 
 bool saveImage(const QImage &image, const QString &folder, const QString &name)
 {
-    const QString path = QDir(folder).filePath(name + QStringLiteral(".png"));
+    const QString path = picturePath(folder, name);
     if (!image.save(path)) {
         std::fprintf(stderr, "gallery: could not write %s\n", qPrintable(path));
         return false;
@@ -81,20 +138,31 @@ QWidget *row(const QList<QWidget *> &items)
     return strip;
 }
 
-Page::Page(const char *name, PageRenderer render)
+Page::Page(const char *name, PageRenderer render, Themes themes)
 {
-    pages().push_back({name, render});
+    pages().push_back({name, render, themes});
 }
 
 bool renderAllPages(const QString &folder)
 {
     bool ok = true;
-    for (const Registered &page : pages()) {
+    const auto render = [&](const Registered &page) {
         if (!page.render(folder)) {
             std::fprintf(stderr, "gallery: page %s failed\n", page.name);
             ok = false;
         }
-    }
+    };
+    for (const Registered &page : pages())
+        render(page);
+
+    const QPalette light = QApplication::palette();
+    QApplication::setPalette(darkDesktopPalette());
+    namePrefix() = QStringLiteral("dark-");
+    for (const Registered &page : pages())
+        if (page.themes == Themes::lightAndDark)
+            render(page);
+    namePrefix().clear();
+    QApplication::setPalette(light);
     return ok;
 }
 

@@ -109,7 +109,7 @@ bool render(const QString &folder)
     return ok;
 }
 
-const Page page("quick-window", render);
+const Page page("quick-window", render, Themes::lightAndDark);
 
 } // namespace
 

@@ -9,6 +9,8 @@
 #include <QVBoxLayout>
 #include <QWidget>
 
+#include <algorithm>
+
 namespace tollix::gallery {
 
 bool saveSettingsPage(QWidget *page, const QString &folder, const QString &name, int width,
@@ -27,7 +29,12 @@ bool saveSettingsPage(QWidget *page, const QString &folder, const QString &name,
     page->setParent(&backdrop);
     layout->addWidget(page);
     backdrop.setFixedWidth(width);
-    return save(backdrop, folder, name);
+    // Whole, however tall: the settings window scrolls a long page, and a
+    // window's adjustSize would squeeze it to part of the screen.
+    const int height = layout->hasHeightForWidth() ? layout->totalHeightForWidth(width)
+                                                   : layout->totalSizeHint().height();
+    backdrop.resize(width, std::max(height, layout->totalSizeHint().height()));
+    return saveImage(backdrop.grab().toImage(), folder, name);
 }
 
 bool waitUntil(const std::function<bool()> &done)

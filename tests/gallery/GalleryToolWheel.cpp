@@ -12,6 +12,7 @@
 #include <cmath>
 #include <memory>
 #include <numbers>
+#include <optional>
 
 namespace {
 
@@ -36,11 +37,13 @@ bool savePicker(QWidget *picker, const QString &folder, const QString &name)
     return gallery::save(*backdrop, folder, name);
 }
 
-bool savePie(const QString &folder, const QString &name, QPointF pointerAt,
+// The pie with the pointer at pointerAt, or with no pointer over it at all.
+bool savePie(const QString &folder, const QString &name, std::optional<QPointF> pointerAt,
              const QString &colorHex = QStringLiteral("FF3B30"))
 {
     ToolPiePointer pointer;
-    pointer.update(int(pieTools.size()), pointerAt, ToolPie::centre);
+    if (pointerAt)
+        pointer.update(int(pieTools.size()), *pointerAt, ToolPie::centre);
     auto *pie = new ToolPieView({pieTools, WheelTool::pen, colorHex}, pointer);
     pie->finishAnimations();
     return savePicker(pie, folder, name);
@@ -66,7 +69,7 @@ bool render(const QString &folder)
                       ToolPie::pillCentre(count, i));
     ok &= savePie(folder, "toolwheel-pie-hover-color", at(ToolPie::centre, 22, 144));
     ok &= savePie(folder, "toolwheel-pie-hover-disc", ToolPie::centre, "845DF9");
-    ok &= savePie(folder, "toolwheel-pie-idle", ToolPie::centre + QPointF(5, 20), "FFD84A");
+    ok &= savePie(folder, "toolwheel-pie-idle", std::nullopt, "FFD84A");
 
     for (ToolWheelStyle style : {ToolWheelStyle::classic, ToolWheelStyle::modern}) {
         const auto layout = ToolWheelGeometry::wheelLayout(style);
@@ -84,6 +87,6 @@ bool render(const QString &folder)
     return ok;
 }
 
-const gallery::Page page("toolwheel", render);
+const gallery::Page page("toolwheel", render, gallery::Themes::lightAndDark);
 
 } // namespace

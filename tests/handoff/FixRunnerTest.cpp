@@ -2,7 +2,7 @@
 #include "handoff/ClaudeFixRunner.h"
 #include "handoff/LineProcessRunner.h"
 #include "handoff/McpTestServer.h"
-#include "handoff/OwnThread.h"
+#include "platform/queue/OwnThreads.h"
 #include "support/WaitFor.h"
 #include "trackers/model/TrackerError.h"
 
@@ -106,7 +106,8 @@ TEST(FixRunnerTest, ClaudeCodeWorksTheBugThroughTheServer)
         return environment;
     });
     const ClaudeFixRunner::Request request{mcp.fixture.waiting.id, folder, mcp.port};
-    auto running = runOnOwnThread([runner, request] { return runner.runBlocking(request, {}); });
+    auto running = platform::OwnThreads::run(
+        u"com.tollix.test", [runner, request] { return runner.runBlocking(request, {}); });
     ASSERT_TRUE(test::waitFor([&] { return running.isFinished(); }));
     EXPECT_EQ(running.result(), ClaudeFixRunner::Outcome::finished("Fixed the cart total."));
 

@@ -1,6 +1,6 @@
 #include "handoff/McpTestServer.h"
 
-#include "handoff/OwnThread.h"
+#include "platform/queue/OwnThreads.h"
 #include "support/WaitFor.h"
 
 #include <QJsonDocument>
@@ -139,7 +139,7 @@ InteropRun runInteropClient(const QString &node, const QString &script, const QS
         {{"PATH", "/usr/bin:/bin"}},
         {},
         {}};
-    auto running = runOnOwnThread([request] {
+    auto running = platform::OwnThreads::run(u"com.tollix.test", [request] {
         LineProcessRunner runner;
         QList<ProcessOutput> items;
         auto stream = runner.start(request);

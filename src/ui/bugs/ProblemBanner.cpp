@@ -5,6 +5,7 @@
 #include "ui/kit/KitButton.h"
 #include "ui/kit/KitFont.h"
 #include "ui/kit/Palette.h"
+#include "ui/kit/PlainWidgets.h"
 #include "ui/kit/SymbolIcons.h"
 
 #include <QHBoxLayout>
@@ -36,6 +37,7 @@ ProblemBanner::ProblemBanner(AppModel &model, const FixableProblem &problem, QWi
     // Problems carry texts from outside (paths, failure messages).
     for (QLabel *label : {m_title, m_message})
         label->setTextFormat(Qt::PlainText);
+    packLines(m_title, m_message);
     texts->addWidget(m_title);
     texts->addWidget(m_message);
     row->addLayout(texts, 1);

@@ -2,6 +2,8 @@
 
 #include "model/HexColor.h"
 #include "ui/kit/CompositorFallback.h"
+#include "ui/kit/KitFont.h"
+#include "ui/kit/SymbolDrawings.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -102,9 +104,7 @@ void AudioSourceMenu::paintEvent(QPaintEvent *)
     painter.setPen(QPen(QColor(255, 255, 255, 199), 1));
     painter.drawRoundedRect(card.adjusted(0.5, 0.5, -0.5, -0.5), 9, 9);
 
-    QFont header = painter.font();
-    header.setPixelSize(8);
-    header.setBold(true);
+    QFont header = KitFont::sized(painter.font(), KitFont::smallestText, QFont::Bold);
     header.setLetterSpacing(QFont::AbsoluteSpacing, 0.8);
     painter.setFont(header);
     painter.setPen(hexColor(u"8A848D"));
@@ -128,12 +128,15 @@ void AudioSourceMenu::paintEvent(QPaintEvent *)
         painter.setPen(textColor(entry.selected, hovered));
         const QRectF text = rect.adjusted(7, 0, -7, 0);
         const QFontMetricsF metrics(font);
-        const qreal checkWidth = metrics.horizontalAdvance(QStringLiteral("✓"));
+        const qreal checkWidth = 11;
         const QString label =
             metrics.elidedText(entry.label, Qt::ElideRight, text.width() - checkWidth - 6);
         painter.drawText(text, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, label);
         if (entry.selected)
-            painter.drawText(text, Qt::AlignRight | Qt::AlignVCenter, QStringLiteral("✓"));
+            SymbolDrawings::draw(painter, QStringLiteral("checkmark"),
+                                 QRectF(text.right() - checkWidth,
+                                        text.center().y() - checkWidth / 2, checkWidth, checkWidth),
+                                 textColor(entry.selected, hovered));
     }
 }
 

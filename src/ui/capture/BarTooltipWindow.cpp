@@ -3,6 +3,7 @@
 #include "model/HexColor.h"
 #include "ui/capture/CaptureBarTooltips.h"
 #include "ui/kit/CompositorFallback.h"
+#include "ui/kit/KitFont.h"
 
 #include <QPainter>
 #include <QTextDocument>
@@ -50,10 +51,7 @@ QString BarTooltipWindow::text() const
 
 QFont BarTooltipWindow::textFont() const
 {
-    QFont font = this->font();
-    font.setPixelSize(8);
-    font.setWeight(QFont::Medium);
-    return font;
+    return KitFont::sized(font(), KitFont::smallestText, QFont::Medium);
 }
 
 QSize BarTooltipWindow::contentSize() const

@@ -1,15 +1,15 @@
 #include "ui/capture/MarkupStripController.h"
 
-#include "app/AppModel.h"
+#include "app/MarkupStripPort.h"
 #include "app/MarkupTools.h"
 #include "platform/input/InputTap.h"
+#include "platform/queue/OwnThreads.h"
 #include "ui/capture/MarkupStripItems.h"
 #include "ui/capture/MarkupStripView.h"
 
+#include <QCoreApplication>
 #include <QKeyEvent>
 #include <QMetaObject>
-
-#include <thread>
 
 namespace tollix {
 
@@ -40,14 +40,14 @@ MarkupStripController *MarkupStripController::shared()
     return sharedStrip;
 }
 
-void MarkupStripController::show(AppModel &model, double midX, double top, double bottom)
+void MarkupStripController::show(MarkupStripPort &markup, double midX, double top, double bottom)
 {
     if (isOpen()) {
         close();
         return;
     }
-    m_model = &model;
-    m_view = new MarkupStripView(model);
+    m_markup = &markup;
+    m_view = new MarkupStripView(markup);
     m_view->onPickTool = [this] { close(); };
     m_view->onKey = [this](int key, const QString &text) { return handleKey(key, text); };
     const QSizeF size = MarkupStripItems::layout().size;
@@ -93,8 +93,11 @@ void MarkupStripController::close()
     // The tap's reader takes up to a quarter of a second to stop: let it
     // stop on a thread of its own instead of holding up the click that
     // closed the strip.
-    if (m_tap)
-        std::thread([tap = std::move(m_tap)]() mutable { tap.reset(); }).detach();
+    if (m_tap) {
+        platform::OwnThreads::start(
+            u"com.tollix.tap-stop",
+            [tap = std::shared_ptr(std::move(m_tap))](std::stop_token) mutable { tap.reset(); });
+    }
     if (!m_view)
         return;
     MarkupStripView *view = m_view;
@@ -124,9 +127,9 @@ bool MarkupStripController::handleKey(int key, const QString &text)
 
 void MarkupStripController::pickTool(WheelTool tool)
 {
-    if (m_model) {
-        m_model->selectWheelTool(tool);
-        m_model->announceMarkup(wheelToolTitle(tool) + QStringLiteral(" sketch on"));
+    if (m_markup) {
+        m_markup->selectWheelTool(tool);
+        m_markup->announceMarkup(wheelToolTitle(tool) + QStringLiteral(" sketch on"));
     }
     close();
 }

@@ -15,7 +15,7 @@ class QKeyEvent;
 
 namespace tollix {
 
-class AppModel;
+class MarkupStripPort;
 class MarkupStripView;
 
 namespace platform {
@@ -46,9 +46,9 @@ public:
 
     static MarkupStripController *shared();
 
-    // Opens the strip for model below the anchor (centre x, top and bottom
-    // edge, root coordinates), or closes it when it is open.
-    void show(AppModel &model, double midX, double top, double bottom);
+    // Opens the strip over markup below the anchor (centre x, top and
+    // bottom edge, root coordinates), or closes it when it is open.
+    void show(MarkupStripPort &markup, double midX, double top, double bottom);
     // Harmless when closed.
     void close();
     bool isOpen() const { return m_view != nullptr; }
@@ -69,7 +69,7 @@ private:
     void pickTool(WheelTool tool);
 
     Environment m_environment;
-    QPointer<AppModel> m_model;
+    QPointer<MarkupStripPort> m_markup;
     MarkupStripView *m_view = nullptr;
     std::unique_ptr<platform::InputTap> m_tap;
 };

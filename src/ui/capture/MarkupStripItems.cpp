@@ -1,7 +1,7 @@
 #include "ui/capture/MarkupStripItems.h"
 #include "model/SketchPalette.h"
 
-#include "app/AppModel.h"
+#include "app/MarkupStripPort.h"
 #include "app/MarkupTools.h"
 
 #include <QRegularExpression>
@@ -21,10 +21,10 @@ constexpr double colourPadding = 12;
 
 } // namespace
 
-Snapshot snapshot(const AppModel &model)
+Snapshot snapshot(const MarkupStripPort &markup)
 {
-    return {model.activeWheelTool(), model.drawColorHex(), model.drawClickThrough(),
-            model.drawKeepVisible(), model.isFrozen()};
+    return {markup.activeWheelTool(), markup.drawColorHex(), markup.drawClickThrough(),
+            markup.drawKeepVisible(), markup.isFrozen()};
 }
 
 QList<Tile> toolTiles(const Snapshot &snapshot)

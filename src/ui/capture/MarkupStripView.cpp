@@ -1,11 +1,12 @@
 #include "ui/capture/MarkupStripView.h"
 #include "ui/wheel/ToolGlyphs.h"
 
-#include "app/AppModel.h"
+#include "app/MarkupStripPort.h"
 #include "app/MarkupTools.h"
 #include "model/HexColor.h"
 #include "ui/capture/MarkupStripItems.h"
 #include "ui/kit/CompositorFallback.h"
+#include "ui/kit/KitFont.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -88,9 +89,9 @@ void paintActionGlyph(QPainter &painter, Action action, bool on, const QRectF &b
 
 } // namespace
 
-MarkupStripView::MarkupStripView(AppModel &model, QWidget *parent)
+MarkupStripView::MarkupStripView(MarkupStripPort &markup, QWidget *parent)
     : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint),
-      m_model(&model)
+      m_markup(&markup)
 {
     CompositorFallback::attach(
         this, [this] { return outline(); }, hexColor(u"F8F6F2"));
@@ -100,24 +101,20 @@ MarkupStripView::MarkupStripView(AppModel &model, QWidget *parent)
     setWindowTitle(QStringLiteral("Markup tools"));
     setAccessibleName(QStringLiteral("Markup tools"));
     setFixedSize(MarkupStripItems::layout().size.toSize());
-    auto redraw = [this] { update(); };
-    for (auto changed : {&AppModel::activeWheelToolChanged, &AppModel::drawColorHexChanged,
-                         &AppModel::drawClickThroughChanged, &AppModel::drawKeepVisibleChanged,
-                         &AppModel::isFrozenChanged})
-        connect(&model, changed, this, redraw);
+    connect(&markup, &MarkupStripPort::markupChanged, this, [this] { update(); });
 }
 
 void MarkupStripView::activate(const QString &id)
 {
-    if (!m_model)
+    if (!m_markup)
         return;
-    AppModel &model = *m_model;
-    const Snapshot now = snapshot(model);
+    MarkupStripPort &markup = *m_markup;
+    const Snapshot now = snapshot(markup);
     for (const Tile &tile : toolTiles(now)) {
         if (tile.id != id)
             continue;
-        model.selectWheelTool(*tile.tool);
-        model.announceMarkup(tile.caption + QStringLiteral(" sketch on"));
+        markup.selectWheelTool(*tile.tool);
+        markup.announceMarkup(tile.caption + QStringLiteral(" sketch on"));
         if (onPickTool)
             onPickTool();
         return;
@@ -125,8 +122,8 @@ void MarkupStripView::activate(const QString &id)
     for (const Swatch &swatch : swatches(now)) {
         if (swatch.id != id)
             continue;
-        model.setDrawColorHex(swatch.hex);
-        model.announceMarkup(QStringLiteral("Sketch color · ") + swatch.name);
+        markup.setDrawColorHex(swatch.hex);
+        markup.announceMarkup(QStringLiteral("Sketch color · ") + swatch.name);
         return;
     }
     for (const Tile &tile : actionTiles(now)) {
@@ -134,19 +131,19 @@ void MarkupStripView::activate(const QString &id)
             continue;
         switch (*tile.action) {
         case Action::pointer:
-            model.changeDrawClickThrough(!now.clickThrough);
+            markup.changeDrawClickThrough(!now.clickThrough);
             break;
         case Action::keep:
-            model.changeDrawKeepVisible(!now.keepVisible);
+            markup.changeDrawKeepVisible(!now.keepVisible);
             break;
         case Action::freeze:
-            model.toggleFreeze(!now.frozen);
+            markup.toggleFreeze(!now.frozen);
             break;
         case Action::undo:
-            model.undoDrawing();
+            markup.undoDrawing();
             break;
         case Action::clear:
-            model.clearDrawings();
+            markup.clearDrawings();
             break;
         }
         return;
@@ -184,7 +181,7 @@ void MarkupStripView::paintEvent(QPaintEvent *)
     for (double x : l.separators)
         painter.drawRect(QRectF(x, l.card.center().y() - 15, 1, 30));
 
-    const Snapshot now = m_model ? snapshot(*m_model) : Snapshot{};
+    const Snapshot now = m_markup ? snapshot(*m_markup) : Snapshot{};
     QHash<QString, QRectF> rects;
     for (const auto &[id, rect] : l.items)
         rects.insert(id, rect);
@@ -207,9 +204,7 @@ void MarkupStripView::paintEvent(QPaintEvent *)
             paintActionGlyph(painter, *tile.action, tile.selected,
                              QRectF(icon.center().x() - 7, icon.center().y() - 7, 14, 14), ink);
         }
-        QFont font = painter.font();
-        font.setPixelSize(8);
-        painter.setFont(font);
+        painter.setFont(KitFont::sized(painter.font(), KitFont::smallestText, QFont::Normal));
         painter.setPen(ink);
         painter.drawText(QRectF(rect.left(), icon.bottom() + 1, rect.width(), 11),
                          Qt::AlignHCenter | Qt::AlignTop | Qt::TextSingleLine, tile.caption);

@@ -252,12 +252,12 @@ void RecordingControlBar::hoverButton(const std::optional<QString> &id, const QR
 
 void RecordingControlBar::openMarkupStrip(const QRectF &rect)
 {
-    if (!m_panel || !m_env.strip)
+    if (!m_panel || !m_env.strip || !m_env.markup)
         return;
     m_tooltip->hide();
     const QRectF anchor = screenRect(rect);
     const QRect bar = m_panel->geometry();
-    m_env.strip->show(m_model, anchor.center().x(), bar.top(), bar.top() + bar.height());
+    m_env.strip->show(*m_env.markup, anchor.center().x(), bar.top(), bar.top() + bar.height());
     followMenus();
 }
 

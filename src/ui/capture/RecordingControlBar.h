@@ -18,6 +18,7 @@ namespace tollix {
 class AppModel;
 class BarTooltipWindow;
 class MarkupStripController;
+class MarkupStripPort;
 namespace platform {
 class ScheduledCall;
 class TimerSource;
@@ -51,6 +52,8 @@ public:
         std::function<bool()> quickWindowVisible;
         ToastPresenter *toasts = nullptr;
         MarkupStripController *strip = nullptr;
+        // What the strip shows and changes; the strip opens only with it.
+        MarkupStripPort *markup = nullptr;
         ToolWheelPanel *toolWheel = nullptr;
         // The width follows the pointer with a short animation.
         bool animate = true;

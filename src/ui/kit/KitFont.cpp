@@ -11,8 +11,15 @@ QFont sized(qreal pixels, QFont::Weight weight)
 
 QFont sized(QFont base, qreal pixels, QFont::Weight weight)
 {
-    base.setPixelSize(std::max(1, qRound(pixels)));
+    base.setPixelSize(qRound(std::max(pixels, smallestText)));
     base.setWeight(weight);
+    return base;
+}
+
+QFont countBadge(QFont base)
+{
+    base.setPixelSize(qRound(countDigits));
+    base.setWeight(QFont::Bold);
     return base;
 }
 

@@ -7,8 +7,19 @@
 // larger at 96 dpi) and never as a share of the desktop's font.
 namespace tollix::KitFont {
 
-// base (the application's font unless told otherwise) at pixels.
+// The smallest text anywhere: captions, chips, badges and hints. Below it,
+// text on a 96-dpi screen stops being readable, so a smaller request is
+// raised to it.
+inline constexpr qreal smallestText = 10;
+// Bold digits in a count badge: one or two figures in a small disc read at
+// a smaller size than words, and are the only text allowed below the floor.
+inline constexpr qreal countDigits = 9;
+
+// base (the application's font unless told otherwise) at pixels, never
+// below smallestText.
 QFont sized(qreal pixels, QFont::Weight weight = QFont::Normal);
 QFont sized(QFont base, qreal pixels, QFont::Weight weight = QFont::Normal);
+// The digits of a count badge, base at countDigits in bold.
+QFont countBadge(QFont base = QFont());
 
 } // namespace tollix::KitFont

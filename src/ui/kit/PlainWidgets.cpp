@@ -1,5 +1,7 @@
 #include "ui/kit/PlainWidgets.h"
 
+#include "ui/kit/KitFont.h"
+
 #include <QLabel>
 #include <QPainter>
 #include <QPalette>
@@ -11,10 +13,7 @@ namespace tollix {
 
 QFont pixelFont(qreal size, QFont::Weight weight)
 {
-    QFont font;
-    font.setPixelSize(std::max(1, int(std::lround(size))));
-    font.setWeight(weight);
-    return font;
+    return KitFont::sized(size, weight);
 }
 
 QLabel *plainTextLabel(const QString &text, const QFont &font, const QColor &color, QWidget *parent)
@@ -26,6 +25,16 @@ QLabel *plainTextLabel(const QString &text, const QFont &font, const QColor &col
     palette.setColor(QPalette::WindowText, color);
     label->setPalette(palette);
     return label;
+}
+
+void packLines(QLabel *title, QLabel *detail)
+{
+    // A column shares a row's extra height out among its labels; drawn at
+    // the bottom of the one and the top of the other, the two lines meet in
+    // the middle whatever share each gets, and the row's size rules stay as
+    // they were.
+    title->setAlignment((title->alignment() & Qt::AlignHorizontal_Mask) | Qt::AlignBottom);
+    detail->setAlignment((detail->alignment() & Qt::AlignHorizontal_Mask) | Qt::AlignTop);
 }
 
 void drawRoundedBox(QPainter &painter, const QRectF &rect, qreal radius, const QColor &fill,

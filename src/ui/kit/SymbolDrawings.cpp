@@ -307,6 +307,9 @@ void addBadges(Table &table)
         strokePath(p, c, octagon());
         strokePath(p, c, crossMark(centre, 10));
     });
+    add("xmark.octagon.fill", [](QPainter &p, const QColor &c) {
+        solidWithCuts(p, c, octagon(), crossMark(centre, 10));
+    });
     add("xmark.circle", [](QPainter &p, const QColor &c) {
         strokePath(p, c, disc());
         strokePath(p, c, crossMark(centre, 10));
@@ -326,6 +329,17 @@ void addBadges(Table &table)
         strokePath(p, c, questionHook(centre, 18), 2);
         fillPath(p, c, questionDot(centre, 18));
     });
+    add("person.crop.circle.badge.checkmark", [](QPainter &p, const QColor &c) {
+        strokePath(p, c, disc());
+        strokePath(p, c, ellipse(QRectF(9.5, 6.5, 5, 5)));
+        strokePath(p, c, polyline({{7.5, 17.5}, {9.5, 14.5}, {14.5, 14.5}, {16.5, 17.5}}));
+        strokePath(p, c, checkMark(QPointF(19, 19), 5));
+    });
+    add("questionmark.circle", [](QPainter &p, const QColor &c) {
+        strokePath(p, c, disc());
+        strokePath(p, c, questionHook(centre, 10));
+        fillPath(p, c, questionDot(centre, 10));
+    });
     add("questionmark.circle.fill", [](QPainter &p, const QColor &c) {
         solidWithCuts(p, c, disc(), questionHook(centre, 11), questionDot(centre, 11));
     });
@@ -343,6 +357,9 @@ void addBadges(Table &table)
         [](QPainter &p, const QColor &c) { strokePath(p, c, snowflake(centre, 9.5), 1.6); });
     add("snowflake.circle.fill", [](QPainter &p, const QColor &c) {
         solidWithCuts(p, c, disc(), snowflake(centre, 6.2), {}, 1.4);
+    });
+    add("app", [](QPainter &p, const QColor &c) {
+        strokePath(p, c, roundedRect(QRectF(4, 4, 16, 16), 4));
     });
     add("app.badge", [](QPainter &p, const QColor &c) {
         const QPainterPath badge = ellipse(QRectF(15, 2, 7, 7));
@@ -437,8 +454,19 @@ void addArrows(Table &table)
         path.addPath(arrowHead(QPointF(16, 20), 90, 4));
         strokePath(p, c, path);
     });
+    add("arrow.left.arrow.right", [](QPainter &p, const QColor &c) {
+        QPainterPath path = line({20, 8}, {4, 8});
+        path.addPath(arrowHead(QPointF(4, 8), 180, 4));
+        path.addPath(line({4, 16}, {20, 16}));
+        path.addPath(arrowHead(QPointF(20, 16), 0, 4));
+        strokePath(p, c, path);
+    });
     add("chevron.down", [](QPainter &p, const QColor &c) {
         strokePath(p, c, polyline({{5.5, 9}, {12, 15.5}, {18.5, 9}}), 2);
+    });
+    add("chevron.down.circle", [](QPainter &p, const QColor &c) {
+        strokePath(p, c, disc());
+        strokePath(p, c, polyline({{8, 10.5}, {12, 14.5}, {16, 10.5}}));
     });
     add("chevron.right", [](QPainter &p, const QColor &c) {
         strokePath(p, c, polyline({{9, 5.5}, {15.5, 12}, {9, 18.5}}), 2);
@@ -888,6 +916,18 @@ void addTalkAndTools(Table &table)
         QPainterPath path = polygon({{3, 11}, {21, 3}, {14, 21}, {11, 13}});
         path.addPath(line({11, 13}, {21, 3}));
         strokePath(p, c, path);
+    });
+    add("curlybraces", [](QPainter &p, const QColor &c) {
+        // Each brace: a shallow curve to a point at mid-height and back.
+        QPainterPath braces;
+        for (const qreal side : {-1.0, 1.0}) {
+            const qreal outer = 12 + side * 8.5;
+            const qreal inner = 12 + side * 5.5;
+            braces.moveTo(inner, 4);
+            braces.cubicTo(outer - side * 1, 4, inner + side * 0.5, 12, outer, 12);
+            braces.cubicTo(inner + side * 0.5, 12, outer - side * 1, 20, inner, 20);
+        }
+        strokePath(p, c, braces);
     });
     add("doc.on.doc", [](QPainter &p, const QColor &c) {
         QPainterPath path = roundedRect(QRectF(8, 7, 12, 14), 2);

@@ -1,5 +1,7 @@
 #include "ui/kit/TollixBadge.h"
 
+#include "ui/kit/KitFont.h"
+
 #include <QFontMetricsF>
 #include <QPainter>
 
@@ -25,10 +27,7 @@ TollixBadge::TollixBadge(QString text, QColor tint, QWidget *parent)
 
 QFont TollixBadge::badgeFont()
 {
-    QFont font;
-    font.setPixelSize(9);
-    font.setWeight(QFont::DemiBold);
-    return font;
+    return KitFont::countBadge();
 }
 
 QSize TollixBadge::sizeHint() const

@@ -1,6 +1,7 @@
 #include "ui/latest/LatestDrawing.h"
 
 #include "model/HexColor.h"
+#include "ui/kit/KitFont.h"
 #include "ui/kit/SymbolDrawings.h"
 #include "ui/kit/SymbolIcons.h"
 
@@ -15,10 +16,7 @@ namespace tollix::LatestDrawing {
 
 QFont font(double size, QFont::Weight weight)
 {
-    QFont made;
-    made.setPixelSize(std::max(1, int(std::lround(size))));
-    made.setWeight(weight);
-    return made;
+    return KitFont::sized(size, weight);
 }
 
 QColor color(QStringView hex, double opacity)

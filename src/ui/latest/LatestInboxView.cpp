@@ -35,7 +35,7 @@ QString rowMeta(const BugCapture &capture)
 
 QRectF statusRect(const QRectF &row, const QString &meta)
 {
-    const QFontMetricsF metrics(D::font(9));
+    const QFontMetricsF metrics(D::font(10));
     const double x = row.left() + 12 + 74 + 8 + metrics.horizontalAdvance(meta) + 6;
     return QRectF(x, row.top() + 48, row.right() - 12 - x, 14);
 }
@@ -370,14 +370,15 @@ void LatestInboxView::drawRow(QPainter &painter, const RowLook &look, const QRec
     D::text(painter, QRectF(x, rect.top() + 31, w, 14),
             noNote ? QStringLiteral("No note added") : look.note, D::font(10),
             D::color(noNote ? u"AAA4AD" : u"77757D"));
-    D::text(painter, QRectF(x, rect.top() + 48, w, 14), look.meta, D::font(9), D::color(u"AAA4AD"));
+    D::text(painter, QRectF(x, rect.top() + 48, w, 14), look.meta, D::font(10),
+            D::color(u"AAA4AD"));
 
     if (!look.inProgress)
         return;
     const QRectF status = statusRect(rect, look.meta);
     const QColor ink = D::color(u"39343D");
     if (look.hasLink) {
-        const QFont font = D::font(9, QFont::DemiBold);
+        const QFont font = D::font(10, QFont::DemiBold);
         const double textWidth = QFontMetricsF(font).horizontalAdvance(look.status);
         D::text(painter,
                 QRectF(status.left(), status.top(), std::min(textWidth + 1, status.width() - 10),
@@ -392,7 +393,7 @@ void LatestInboxView::drawRow(QPainter &painter, const RowLook &look, const QRec
     painter.setBrush(look.working ? D::color(u"39343D", 0.6) : ink);
     painter.drawEllipse(QRectF(status.left(), status.center().y() - 2.5, 5, 5));
     painter.restore();
-    D::text(painter, status.adjusted(9, 0, 0, 0), look.status, D::font(9, QFont::DemiBold), ink);
+    D::text(painter, status.adjusted(9, 0, 0, 0), look.status, D::font(10, QFont::DemiBold), ink);
 }
 
 void LatestInboxView::paintOrderMenu(QPainter &painter, const Section &section) const

@@ -2,6 +2,7 @@
 
 #include "app/SavedCaptureState.h"
 #include "ui/kit/CompositorFallback.h"
+#include "ui/kit/KitFont.h"
 #include "ui/kit/TollixLogo.h"
 #include "ui/latest/LatestDrawing.h"
 #include "ui/latest/LatestPlacement.h"
@@ -36,10 +37,38 @@ constexpr double errorRowHeight = 40;
 
 const QString placeholder = QStringLiteral("What did you notice? Type or dictate a pointer…");
 
-double chipWidth(const QString &icon, const QString &title, double minimum)
+// The side of an attachment chip's symbol, and the gap after it.
+constexpr double chipSymbolSide = 10;
+constexpr double chipSymbolGap = 4;
+
+// The titles of the attachment chips: at the smallest text size a bold face
+// would push the row of chips past the card's edge.
+QFont chipTitleFont()
 {
-    const double text = QFontMetricsF(D::font(8.5, QFont::Bold)).horizontalAdvance(title);
-    const double glyph = icon.isEmpty() ? 0 : QFontMetricsF(D::font(9)).horizontalAdvance(icon) + 5;
+    return D::font(10, QFont::Medium);
+}
+
+// The kit symbol of the attachment chip with id; none for the chips that
+// show only a title or a chevron.
+QString chipSymbol(QStringView id)
+{
+    if (id == u"screenshot")
+        return QStringLiteral("photo");
+    if (id == u"replay")
+        return QStringLiteral("play.fill");
+    if (id == u"logs")
+        return QStringLiteral("curlybraces");
+    if (id == u"network")
+        return QStringLiteral("arrow.left.arrow.right");
+    return {};
+}
+
+// The width of the chip with id showing title, at least minimum.
+double chipWidth(QStringView id, const QString &title, double minimum)
+{
+    const QString symbol = chipSymbol(id);
+    const double text = QFontMetricsF(chipTitleFont()).horizontalAdvance(title);
+    const double glyph = symbol.isEmpty() ? 0 : chipSymbolSide + chipSymbolGap;
     return std::max(minimum, std::ceil(12 + glyph + text));
 }
 
@@ -261,17 +290,17 @@ QList<SavedCaptureView::Control> SavedCaptureView::controls() const
         list.append({id, QRectF(x, chipTop, w, 26)});
         x += w;
     };
-    chip(QStringLiteral("screenshot"),
-         chipWidth(QStringLiteral("▣"), QStringLiteral("Screenshot"), 75));
+    chip(QStringLiteral("screenshot"), chipWidth(u"screenshot", QStringLiteral("Screenshot"), 75));
     x += 2;
-    chip(QStringLiteral("replay"), chipWidth(QStringLiteral("▶"), m_state.replaySummary(), 78));
+    chip(QStringLiteral("replay"), chipWidth(u"replay", m_state.replaySummary(), 78));
     chip(QStringLiteral("replay-menu"), 21);
     x += 2;
-    chip(QStringLiteral("logs"), chipWidth(QStringLiteral("{ }"), QStringLiteral("Logs"), 53));
+    chip(QStringLiteral("logs"), chipWidth(u"logs", QStringLiteral("Logs"), 53));
     x += 2;
-    chip(QStringLiteral("network"), chipWidth(QStringLiteral("⇄"), QStringLiteral("Network"), 61));
+    chip(QStringLiteral("network"), chipWidth(u"network", QStringLiteral("Network"), 61));
     x += 2;
-    chip(QStringLiteral("errors"), std::max(60.0, chipWidth({}, QStringLiteral("Errors"), 0) + 19));
+    chip(QStringLiteral("errors"),
+         std::max(60.0, chipWidth(u"errors", QStringLiteral("Errors"), 0) + 19));
     chip(QStringLiteral("errors-menu"), 21);
 
     if (errorSectionHeight() > 0) {
@@ -561,16 +590,16 @@ void SavedCaptureView::paintEvent(QPaintEvent *)
 void SavedCaptureView::paintHeader(QPainter &painter, const QRectF &card) const
 {
     const QRectF row(card.left() + 10, card.top(), card.width() - 17, headerHeight);
-    QFont label = D::font(9, QFont::DemiBold);
+    QFont label = D::font(10, QFont::DemiBold);
     label.setLetterSpacing(QFont::AbsoluteSpacing, 0.36);
     const QString saved = QStringLiteral("SAVED FOR LATER");
     const double w = QFontMetricsF(label).horizontalAdvance(saved) + 2;
     D::text(painter, QRectF(row.left(), row.top(), w, row.height()), saved, label,
             D::color(u"88828C"));
     D::text(painter, QRectF(row.left() + w + 6, row.top(), 6, row.height()), QStringLiteral("·"),
-            D::font(9), D::color(u"99939D"));
+            D::font(10), D::color(u"99939D"));
     D::text(painter, QRectF(row.left() + w + 18, row.top(), 140, row.height()), m_state.meta,
-            D::font(8.5), D::color(u"858089"));
+            D::font(10), D::color(u"858089"));
     for (const QString &id : {QStringLiteral("open"), QStringLiteral("close")}) {
         const QRectF rect = controlRect(id);
         const bool hot = m_hovered == id;
@@ -580,8 +609,7 @@ void SavedCaptureView::paintHeader(QPainter &painter, const QRectF &card) const
         if (id == u"open")
             D::symbol(painter, QStringLiteral("arrow.up.forward.app"), rect, ink, 13);
         else
-            D::text(painter, rect.translated(0, -1), QStringLiteral("×"), D::font(17), ink,
-                    Qt::AlignCenter);
+            D::symbol(painter, QStringLiteral("xmark"), rect, ink, 11);
     }
 }
 
@@ -643,9 +671,10 @@ void SavedCaptureView::paintNoteRow(QPainter &painter) const
               14);
 }
 
-void SavedCaptureView::paintChip(QPainter &painter, const QRectF &rect, const QString &icon,
-                                 const QString &title, bool on, const QString &id, int joined) const
+void SavedCaptureView::paintChip(QPainter &painter, const QRectF &rect, const QString &title,
+                                 bool on, const QString &id, int joined) const
 {
+    const QString symbol = chipSymbol(id);
     const QColor fill = on                ? D::color(u"F1EFF1")
                         : m_hovered == id ? QColor(Qt::white)
                                           : D::color(u"FFFDFA");
@@ -664,15 +693,15 @@ void SavedCaptureView::paintChip(QPainter &painter, const QRectF &rect, const QS
     painter.drawPath(shape.translated(0.5, 0.5));
     painter.restore();
     const QColor ink = D::color(on ? u"514C55" : u"77717B");
-    const QFont font = D::font(8.5, QFont::Bold);
-    const double iconWidth = icon.isEmpty() ? 0 : QFontMetricsF(D::font(9)).horizontalAdvance(icon);
+    const QFont font = chipTitleFont();
+    const double symbolWidth = symbol.isEmpty() ? 0 : chipSymbolSide;
     const double textWidth = QFontMetricsF(font).horizontalAdvance(title);
-    const double total = iconWidth + (icon.isEmpty() ? 0 : 5) + textWidth;
+    const double total = symbolWidth + (symbol.isEmpty() ? 0 : chipSymbolGap) + textWidth;
     double x = rect.center().x() - total / 2;
-    if (!icon.isEmpty()) {
-        D::text(painter, QRectF(x, rect.top(), iconWidth + 1, rect.height()), icon, D::font(9),
-                ink);
-        x += iconWidth + 5;
+    if (!symbol.isEmpty()) {
+        D::symbol(painter, symbol, QRectF(x, rect.top(), symbolWidth, rect.height()), ink,
+                  int(chipSymbolSide));
+        x += symbolWidth + chipSymbolGap;
     }
     D::text(painter,
             QRectF(x, rect.top(), std::min(textWidth + 1, rect.right() - x), rect.height()), title,
@@ -696,26 +725,26 @@ void SavedCaptureView::paintAttachments(QPainter &painter) const
     TollixLogo::paintMark(painter, tile.center() - QPointF(9, 9), 18, 1.1, Qt::white);
 
     const CaptureEvidence &evidence = m_state.evidence();
-    paintChip(painter, controlRect(QStringLiteral("screenshot")), QStringLiteral("▣"),
-              QStringLiteral("Screenshot"), evidence.screenshot, QStringLiteral("screenshot"), 0);
-    paintChip(painter, controlRect(QStringLiteral("replay")), QStringLiteral("▶"),
-              m_state.replaySummary(), evidence.replay, QStringLiteral("replay"), 1);
+    paintChip(painter, controlRect(QStringLiteral("screenshot")), QStringLiteral("Screenshot"),
+              evidence.screenshot, QStringLiteral("screenshot"), 0);
+    paintChip(painter, controlRect(QStringLiteral("replay")), m_state.replaySummary(),
+              evidence.replay, QStringLiteral("replay"), 1);
     const bool canChoose = m_state.replayChoices().size() >= 2;
-    paintChip(painter, controlRect(QStringLiteral("replay-menu")), {}, {}, false,
+    paintChip(painter, controlRect(QStringLiteral("replay-menu")), {}, false,
               QStringLiteral("replay-menu"), -1);
     painter.setOpacity(canChoose ? 1 : 0.42);
     D::symbol(painter, QStringLiteral("chevron.down"), controlRect(QStringLiteral("replay-menu")),
               D::color(u"77717B"), 11);
     painter.setOpacity(1);
-    paintChip(painter, controlRect(QStringLiteral("logs")), QStringLiteral("{ }"),
-              QStringLiteral("Logs"), evidence.logs, QStringLiteral("logs"), 0);
-    paintChip(painter, controlRect(QStringLiteral("network")), QStringLiteral("⇄"),
-              QStringLiteral("Network"), evidence.network, QStringLiteral("network"), 0);
+    paintChip(painter, controlRect(QStringLiteral("logs")), QStringLiteral("Logs"), evidence.logs,
+              QStringLiteral("logs"), 0);
+    paintChip(painter, controlRect(QStringLiteral("network")), QStringLiteral("Network"),
+              evidence.network, QStringLiteral("network"), 0);
 
     const qsizetype count = m_state.attachedErrorCount();
     const QRectF errors = controlRect(QStringLiteral("errors"));
-    paintChip(painter, errors, {}, {}, count >= 1, QStringLiteral("errors"), 1);
-    const QFont font = D::font(8.5, QFont::Bold);
+    paintChip(painter, errors, {}, count >= 1, QStringLiteral("errors"), 1);
+    const QFont font = chipTitleFont();
     const double textWidth = QFontMetricsF(font).horizontalAdvance(QStringLiteral("Errors"));
     const bool any = !m_state.errors().isEmpty();
     const double total = textWidth + (any ? 5 + 14 : 0);
@@ -725,11 +754,11 @@ void SavedCaptureView::paintAttachments(QPainter &painter) const
     if (any) {
         const QRectF badge(x + textWidth + 5, errors.center().y() - 7, 14, 14);
         D::card(painter, badge, 7, D::color(count >= 1 ? u"DF4B50" : u"AAA4AD"));
-        D::text(painter, badge, QString::number(count), D::font(8, QFont::DemiBold), Qt::white,
+        D::text(painter, badge, QString::number(count), KitFont::countBadge(), Qt::white,
                 Qt::AlignCenter);
     }
     const QRectF menu = controlRect(QStringLiteral("errors-menu"));
-    paintChip(painter, menu, {}, {}, false, QStringLiteral("errors-menu"), -1);
+    paintChip(painter, menu, {}, false, QStringLiteral("errors-menu"), -1);
     painter.setOpacity(any ? 1 : 0.42);
     D::symbol(painter, QStringLiteral("chevron.down"), menu, D::color(u"77717B"), 11,
               m_state.isErrorsOpen() ? 180 : 0);
@@ -750,12 +779,12 @@ void SavedCaptureView::paintErrors(QPainter &painter) const
     painter.fillRect(QRectF(card.left(), top, card.width(), errorSectionHeight()),
                      D::color(u"F8F6F2"));
     painter.fillRect(QRectF(card.left(), top, card.width(), 1), D::color(u"E3DFE6"));
-    QFont heading = D::font(8, QFont::Bold);
+    QFont heading = D::font(10, QFont::Bold);
     heading.setLetterSpacing(QFont::AbsoluteSpacing, 0.7);
     D::text(painter, QRectF(card.left() + 10, top, 200, errorHeaderHeight),
             QStringLiteral("BROWSER ERRORS"), heading, D::color(u"918B94"));
     D::text(painter, QRectF(card.left() + 10, top, card.width() - 20, errorHeaderHeight),
-            QStringLiteral("Choose what stays attached"), D::font(8.5), D::color(u"918B94"),
+            QStringLiteral("Choose what stays attached"), D::font(10), D::color(u"918B94"),
             Qt::AlignRight | Qt::AlignVCenter);
     double y = top + errorHeaderHeight;
     painter.fillRect(QRectF(card.left(), y, card.width(), 1), D::color(u"E5E1E6"));
@@ -769,26 +798,26 @@ void SavedCaptureView::paintErrors(QPainter &painter) const
         painter.fillRect(row, attached          ? D::color(u"ECE9ED")
                               : m_hovered == id ? QColor(Qt::white)
                                                 : D::color(u"FFFDFA"));
-        QString glyph = QStringLiteral("×");
+        QString symbol = QStringLiteral("xmark");
         QColor glyphInk = D::color(u"C94943");
         QColor badgeFill = D::color(u"FFE8E5");
         if (error.kind == InputEventKind::jsError) {
-            glyph = QStringLiteral("!");
+            symbol = QStringLiteral("exclamationmark.triangle");
         } else if (error.kind == InputEventKind::networkError) {
-            glyph = QStringLiteral("⇄");
+            symbol = QStringLiteral("arrow.left.arrow.right");
             glyphInk = D::color(u"B46C15");
             badgeFill = D::color(u"FFF1D9");
         }
         const QRectF badge(row.left() + 9, row.top() + 8, 24, 24);
         D::card(painter, badge, 6, badgeFill);
-        D::text(painter, badge, glyph, D::font(11, QFont::Black), glyphInk, Qt::AlignCenter);
+        D::symbol(painter, symbol, badge, glyphInk, 13);
         const double textLeft = badge.right() + 7;
         const double textRight = row.right() - 7 - 3 * 24 - 4 - 7;
         D::text(painter, QRectF(textLeft, row.top() + 6, textRight - textLeft, 14),
-                SavedCaptureState::errorTitle(error), D::font(9.5, QFont::Bold),
+                SavedCaptureState::errorTitle(error), D::font(10, QFont::Bold),
                 D::color(u"3E3941"));
         D::text(painter, QRectF(textLeft, row.top() + 21, textRight - textLeft, 13),
-                SavedCaptureState::errorDetail(error), D::font(8.5), D::color(u"89838C"));
+                SavedCaptureState::errorDetail(error), D::font(10), D::color(u"89838C"));
         const auto button = [&](const QString &suffix, const QString &symbol, bool active) {
             const QString buttonID = id + suffix;
             const QRectF rect = controlRect(buttonID);

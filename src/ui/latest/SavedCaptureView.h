@@ -99,8 +99,10 @@ private:
     void paintNoteRow(QPainter &painter) const;
     void paintAttachments(QPainter &painter) const;
     void paintErrors(QPainter &painter) const;
-    void paintChip(QPainter &painter, const QRectF &rect, const QString &icon, const QString &title,
-                   bool on, const QString &id, int joined) const;
+    // An attachment chip: its kit symbol (when it has one) and title, lit
+    // when on, joined to its chevron half on the side joined points to.
+    void paintChip(QPainter &painter, const QRectF &rect, const QString &title, bool on,
+                   const QString &id, int joined) const;
     const InputEvent *errorForID(const QString &id, QString *suffix) const;
 
     SavedCaptureState &m_state;

@@ -80,7 +80,7 @@ void SavedMenuPopup::paintEvent(QPaintEvent *)
         const bool lit = i == m_selected || i == m_hovered;
         if (lit)
             D::card(painter, row, 5, D::color(u"ECE9ED"));
-        D::text(painter, row.adjusted(7, 0, -7, 0), m_labels[i], D::font(9),
+        D::text(painter, row.adjusted(7, 0, -7, 0), m_labels[i], D::font(10),
                 D::color(lit ? u"39343D" : u"4E4951"));
         if (i == m_selected)
             D::symbol(painter, QStringLiteral("checkmark"),

@@ -192,7 +192,7 @@ void CapturesPanelWidget::relayout()
                 } else {
                     m_itemRects.insert(CapturesFocusItem::row(capture.id), rect);
                     if (const auto link = CapturesPanel::captureLink(capture)) {
-                        const QFont font = D::font(9.5, QFont::Medium);
+                        const QFont font = D::font(10, QFont::Medium);
                         const double textWidth =
                             QFontMetricsF(font).horizontalAdvance(m_panel.statusLine(capture));
                         const double linkWidth = textWidth + 3 + 9;
@@ -323,12 +323,12 @@ void CapturesPanelWidget::paintRow(QPainter &painter, const Row &row)
     double statusLeft = 0;
     if (!link.isEmpty()) {
         const QColor ink = D::color(u"39343D");
-        D::text(painter, link.adjusted(0, 0, -12, 0), status, D::font(9.5, QFont::Medium), ink);
+        D::text(painter, link.adjusted(0, 0, -12, 0), status, D::font(10, QFont::Medium), ink);
         D::symbol(painter, QStringLiteral("arrow.up.right"),
                   QRectF(link.right() - 9, link.center().y() - 4.5, 9, 9), ink, 8);
         statusLeft = link.left();
     } else {
-        const QFont font = D::font(9.5);
+        const QFont font = D::font(10);
         const double width = QFontMetricsF(font).horizontalAdvance(status) + 1;
         const QRectF rect(row.rect.right() - padding - width, row.rect.top(), width,
                           row.rect.height());
@@ -343,7 +343,7 @@ void CapturesPanelWidget::paintRow(QPainter &painter, const Row &row)
     D::text(painter, QRectF(textLeft, middle - 15, textWidth, 14), m_panel.activeProjectName(),
             D::font(10, QFont::DemiBold), D::color(u"4F4A53"));
     D::text(painter, QRectF(textLeft, middle + 1, textWidth, 14), CapturesPanel::rowTitle(capture),
-            D::font(9.5), D::color(u"77727B"));
+            D::font(10), D::color(u"77727B"));
     painter.fillRect(
         QRectF(row.rect.left() + padding, row.rect.bottom() - 1, row.rect.width() - padding * 2, 1),
         D::color(u"F1EFF1"));
@@ -366,7 +366,7 @@ void CapturesPanelWidget::paintSavedRow(QPainter &painter, const Row &row)
     D::text(painter, QRectF(textLeft, middle - 7, textWidth, 14), CapturesPanel::savedNote(capture),
             D::font(10), D::color(noNote ? u"939097" : u"85818A"));
     D::text(painter, QRectF(textLeft, middle + 9, textWidth, 13), CapturesPanel::timeLine(capture),
-            D::font(9), D::color(u"939097"));
+            D::font(10), D::color(u"939097"));
 }
 
 void CapturesPanelWidget::paintMenu(QPainter &painter)
@@ -389,10 +389,10 @@ void CapturesPanelWidget::paintMenu(QPainter &painter)
             D::card(painter, entry, 5, D::color(u"ECE9ED"),
                     highlighted ? D::color(u"D3CFD5") : QColor());
         const QColor ink = D::color((current || highlighted) ? u"39343D" : u"514C55");
-        D::text(painter, entry.adjusted(7, 0, -7, 0), orderLabel(order), D::font(9.5), ink);
+        D::text(painter, entry.adjusted(7, 0, -7, 0), orderLabel(order), D::font(10), ink);
         if (current)
-            D::text(painter, entry.adjusted(7, 0, -7, 0), QStringLiteral("✓"), D::font(9), ink,
-                    Qt::AlignRight | Qt::AlignVCenter);
+            D::symbol(painter, QStringLiteral("checkmark"),
+                      QRectF(entry.right() - 7 - 11, entry.top(), 11, entry.height()), ink, 11);
     }
 }
 

@@ -38,7 +38,7 @@ QString ProjectSearchButtonView::keysText() const
 
 QSize ProjectSearchButtonView::sizeHint() const
 {
-    const QFontMetricsF metrics(KitFont::sized(9.5));
+    const QFontMetricsF metrics(KitFont::sized(10));
     const double width = 9 + 11 + 6 + metrics.horizontalAdvance(QStringLiteral("Search")) + 6 +
                          metrics.horizontalAdvance(keysText()) + 9;
     return {int(std::ceil(width)), 25};
@@ -51,7 +51,7 @@ void ProjectSearchButtonView::paintEvent(QPaintEvent *)
     LatestDrawing::card(painter, QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 5,
                         LatestDrawing::color(u"E7E4EA"),
                         hasFocus() ? LatestDrawing::color(u"39343D") : QColor());
-    const QFont font = KitFont::sized(9.5);
+    const QFont font = KitFont::sized(10);
     const QFontMetricsF metrics(font);
     double x = 9;
     LatestDrawing::symbol(painter, QStringLiteral("magnifyingglass"), QRectF(x, 0, 11, height()),

@@ -81,10 +81,10 @@ void ProjectSearchResultsView::paintEvent(QPaintEvent *event)
                             results[i].title, KitFont::sized(11.5, QFont::DemiBold),
                             hex(u"29262D"));
         LatestDrawing::text(painter, QRectF(text.left(), text.top() + 19, text.width(), 13),
-                            results[i].detail, KitFont::sized(9.5), hex(u"85818A"));
-        LatestDrawing::text(painter, QRectF(row.right() - 28, row.top(), 14, row.height()),
-                            QStringLiteral("›"), KitFont::sized(14), hex(u"939097"),
-                            Qt::AlignCenter);
+                            results[i].detail, KitFont::sized(10), hex(u"85818A"));
+        LatestDrawing::symbol(painter, QStringLiteral("chevron.right"),
+                              QRectF(row.right() - 28, row.top(), 14, row.height()), hex(u"939097"),
+                              11);
     }
 }
 

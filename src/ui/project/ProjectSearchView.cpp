@@ -2,6 +2,7 @@
 
 #include "ui/kit/KitFont.h"
 #include "ui/kit/OverlayScrollBar.h"
+#include "ui/kit/SymbolIcons.h"
 #include "ui/latest/LatestDrawing.h"
 #include "ui/project/ProjectSearchController.h"
 #include "ui/project/ProjectSearchResultsView.h"
@@ -9,6 +10,7 @@
 #include "ui/project/ProjectWindowState.h"
 
 #include <QHBoxLayout>
+#include <QIcon>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -53,11 +55,9 @@ ProjectSearchView::ProjectSearchView(ProjectSearchController &search, ProjectWin
     setObjectName(QStringLiteral("projectSearch"));
     m_panel = new SearchPanel(this);
 
-    auto *glyph = new QLabel(QStringLiteral("⌕"), m_panel);
-    glyph->setFont(KitFont::sized(14));
-    QPalette glyphInk = glyph->palette();
-    glyphInk.setColor(QPalette::WindowText, hex(u"77717B"));
-    glyph->setPalette(glyphInk);
+    auto *glyph = new QLabel(m_panel);
+    glyph->setPixmap(SymbolIcons::pixmap(QStringLiteral("magnifyingglass"), hex(u"77717B"), 14,
+                                         devicePixelRatioF()));
 
     m_field = new QLineEdit(m_panel);
     m_field->setObjectName(QStringLiteral("projectSearchField"));
@@ -71,7 +71,9 @@ ProjectSearchView::ProjectSearchView(ProjectSearchController &search, ProjectWin
     m_field->installEventFilter(this);
 
     auto *clear = new QToolButton(m_panel);
-    clear->setText(QStringLiteral("×"));
+    clear->setToolTip(QStringLiteral("Clear"));
+    clear->setIcon(QIcon(
+        SymbolIcons::pixmap(QStringLiteral("xmark"), hex(u"77717B"), 11, devicePixelRatioF())));
     clear->setAutoRaise(true);
     clear->setFixedSize(21, 21);
     clear->setFocusPolicy(Qt::NoFocus);
@@ -79,7 +81,7 @@ ProjectSearchView::ProjectSearchView(ProjectSearchController &search, ProjectWin
 
     auto *hint =
         new QLabel(ProjectWindowShortcuts::label(ProjectWindowShortcuts::Command::search), m_panel);
-    hint->setFont(KitFont::sized(9));
+    hint->setFont(KitFont::sized(10));
     hint->setStyleSheet(QStringLiteral("QLabel { color: #817B85; background: #F0EEF2;"
                                        " border: 1px solid #D4D0D7; border-radius: 4px;"
                                        " padding: 1px 5px; }"));

@@ -29,6 +29,7 @@ namespace {
 constexpr int sideInset = 11;
 constexpr int topInset = 18;
 constexpr int rowHeight = 34;
+constexpr int hintLineHeight = 12;
 constexpr int rowGap = 3;
 constexpr int brandHeight = 29;
 constexpr int brandGap = 21;
@@ -48,6 +49,40 @@ QString groupTitle(ProjectSection section)
         return QStringLiteral("CONFIGURE");
     if (section == appSectionGroup().first())
         return QStringLiteral("TOLLIX");
+    return {};
+}
+
+// The kit symbol of a section's row.
+QString sectionSymbol(ProjectSection section)
+{
+    switch (section) {
+    case ProjectSection::overview:
+        return QStringLiteral("folder");
+    case ProjectSection::captures:
+        return QStringLiteral("film");
+    case ProjectSection::recording:
+        return QStringLiteral("record.circle");
+    case ProjectSection::dictation:
+        return QStringLiteral("mic");
+    case ProjectSection::issues:
+        return QStringLiteral("exclamationmark.bubble");
+    case ProjectSection::fix:
+        return QStringLiteral("wand.and.stars");
+    case ProjectSection::browser:
+        return QStringLiteral("safari");
+    case ProjectSection::privacy:
+        return QStringLiteral("checkmark.shield");
+    case ProjectSection::shortcuts:
+        return QStringLiteral("keyboard");
+    case ProjectSection::analysis:
+        return QStringLiteral("sparkles");
+    case ProjectSection::handoff:
+        return QStringLiteral("arrow.left.arrow.right");
+    case ProjectSection::permissions:
+        return QStringLiteral("checkmark.seal");
+    case ProjectSection::updates:
+        return QStringLiteral("arrow.clockwise");
+    }
     return {};
 }
 
@@ -138,39 +173,52 @@ void ProjectSidebarView::paintEvent(QPaintEvent *)
             LatestDrawing::text(painter,
                                 QRectF(row.left() + 10, row.top() - groupBelow - groupHeight,
                                        row.width() - 20, groupHeight),
-                                group, letterSpaced(7.5), hex(u"939097"));
+                                group, letterSpaced(10), hex(u"939097"));
         }
         paintRow(painter, section);
     }
 
     // The window's keys, from the one table they are handled by, and the
-    // version.
+    // version, each where there is room for it below the last row.
+    const int rowsEnd = rowRect(sectionNavigationOrder().last()).bottom() + 8;
     const QList<ProjectWindowShortcuts::Hint> hints = ProjectWindowShortcuts::sidebarHints();
-    const int lineHeight = 12;
     const int versionHeight = 14;
-    const int footerHeight = 8 + 12 + 4 + int(hints.size()) * lineHeight + 8;
+    const int footerHeight = 8 + 12 + 4 + int(hints.size()) * hintLineHeight + 8;
     const double left = sideInset + 8;
     const double right = width - sideInset - 8;
     double y = height() - 12 - versionHeight - 8 - footerHeight;
+    if (y >= rowsEnd)
+        paintKeyHints(painter, QRectF(left, y, right - left, footerHeight), hints);
+    const QRectF versionLine(left, height() - 12 - versionHeight, right - left, versionHeight);
+    if (versionLine.top() >= rowsEnd) {
+        const QString version = QCoreApplication::applicationVersion();
+        LatestDrawing::text(painter, versionLine,
+                            QStringLiteral("Version ") +
+                                (version.isEmpty() ? QStringLiteral("?") : version),
+                            KitFont::sized(10), hex(u"99969D"));
+    }
+}
+
+void ProjectSidebarView::paintKeyHints(QPainter &painter, const QRectF &area,
+                                       const QList<ProjectWindowShortcuts::Hint> &hints) const
+{
+    const double left = area.left();
+    const double right = area.right();
+    double y = area.top();
     painter.fillRect(QRectF(left, y, right - left, 1), hex(u"D8D5DA"));
     y += 8;
     LatestDrawing::text(painter, QRectF(left, y, right - left, 12), QStringLiteral("KEYBINDINGS"),
-                        letterSpaced(7), hex(u"939097"));
+                        letterSpaced(10), hex(u"939097"));
     y += 12 + 4;
-    QFont keysFont = KitFont::sized(7.5);
+    QFont keysFont = KitFont::sized(10);
     keysFont.setFamily(QStringLiteral("monospace"));
     for (const auto &hint : hints) {
-        const QRectF line(left, y, right - left, lineHeight);
-        LatestDrawing::text(painter, line, hint.label, KitFont::sized(8), hex(u"8D8991"));
+        const QRectF line(left, y, right - left, hintLineHeight);
+        LatestDrawing::text(painter, line, hint.label, KitFont::sized(10), hex(u"8D8991"));
         LatestDrawing::text(painter, line, hint.keys, keysFont, hex(u"8D8991"),
                             Qt::AlignRight | Qt::AlignVCenter);
-        y += lineHeight;
+        y += hintLineHeight;
     }
-    const QString version = QCoreApplication::applicationVersion();
-    LatestDrawing::text(
-        painter, QRectF(left, height() - 12 - versionHeight, right - left, versionHeight),
-        QStringLiteral("Version ") + (version.isEmpty() ? QStringLiteral("?") : version),
-        KitFont::sized(9), hex(u"99969D"));
 }
 
 void ProjectSidebarView::paintRow(QPainter &painter, ProjectSection section) const
@@ -186,29 +234,17 @@ void ProjectSidebarView::paintRow(QPainter &painter, ProjectSection section) con
     const QColor ink = selected ? hex(u"29262D") : hex(u"5F5C64");
     const QColor glyphInk = selected ? hex(u"39343D") : hex(u"716C75");
     const QRectF glyph(row.left() + 10, row.top(), 17, row.height());
-    if (projectRow)
-        LatestDrawing::symbol(painter, QStringLiteral("folder"), glyph, glyphInk, 11);
-    else if (section == ProjectSection::dictation)
-        LatestDrawing::symbol(painter, QStringLiteral("mic"), glyph, glyphInk, 10);
-    else
-        LatestDrawing::text(painter, glyph, sectionGlyph(section), KitFont::sized(11), glyphInk,
-                            Qt::AlignCenter);
+    LatestDrawing::symbol(painter, sectionSymbol(section), glyph, glyphInk, 11);
 
     double textRight = row.right() - 10;
     if (projectRow) {
         const QRectF chevron(textRight - 10, row.top(), 10, row.height());
-        painter.save();
-        painter.translate(chevron.center());
-        if (m_state.switcherOpen())
-            painter.rotate(90);
-        painter.translate(-chevron.center());
-        LatestDrawing::text(painter, chevron, QStringLiteral("›"), KitFont::sized(12), glyphInk,
-                            Qt::AlignCenter);
-        painter.restore();
+        LatestDrawing::symbol(painter, QStringLiteral("chevron.right"), chevron, glyphInk, 10,
+                              m_state.switcherOpen() ? 90 : 0);
         textRight = chevron.left() - 4;
     } else if (section == ProjectSection::captures) {
         if (const auto count = capturesCount()) {
-            const QFont badgeFont = KitFont::sized(9, QFont::DemiBold);
+            const QFont badgeFont = KitFont::countBadge();
             const QString label = QString::number(*count);
             const double badgeWidth =
                 std::max(18.0, QFontMetricsF(badgeFont).horizontalAdvance(label) + 10);

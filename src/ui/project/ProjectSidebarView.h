@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/ProjectSection.h"
+#include "ui/project/ProjectWindowShortcuts.h"
 
 #include <QWidget>
 
@@ -47,6 +48,9 @@ protected:
 
 private:
     void paintRow(QPainter &painter, ProjectSection section) const;
+    // The window's keys under a rule, in area.
+    void paintKeyHints(QPainter &painter, const QRectF &area,
+                       const QList<ProjectWindowShortcuts::Hint> &hints) const;
 
     ProjectWindowState &m_state;
     ProjectSidebarController &m_controller;

@@ -70,9 +70,9 @@ void ProjectSwitcherView::paintEvent(QPaintEvent *)
     LatestDrawing::card(painter, card.translated(0, 2), 8, hex(u"25202C", 0.12));
     LatestDrawing::card(painter, card, 8, hex(u"F2F0F3"), QColor(255, 255, 255, 204));
 
-    LatestDrawing::text(painter,
-                        QRectF(padding + 8, padding, menuWidth - 2 * padding - 16, headingHeight),
-                        QStringLiteral("PROJECTS"), KitFont::sized(8, QFont::Bold), hex(u"8A858D"));
+    LatestDrawing::text(
+        painter, QRectF(padding + 8, padding, menuWidth - 2 * padding - 16, headingHeight),
+        QStringLiteral("PROJECTS"), KitFont::sized(10, QFont::Bold), hex(u"8A858D"));
 
     const auto active = m_port.activeProject();
     const QList<Project> &projects = m_port.projects();
@@ -92,8 +92,8 @@ void ProjectSwitcherView::paintEvent(QPaintEvent *)
                             QRectF(row.left() + 28, row.top(), row.width() - 28 - 24, row.height()),
                             project.name, KitFont::sized(11, QFont::Medium), ink);
         if (current)
-            LatestDrawing::text(painter, QRectF(row.right() - 22, row.top(), 16, row.height()),
-                                QStringLiteral("✓"), KitFont::sized(11), ink, Qt::AlignCenter);
+            LatestDrawing::symbol(painter, QStringLiteral("checkmark"),
+                                  QRectF(row.right() - 22, row.top(), 16, row.height()), ink, 11);
     }
 
     const QRectF newRow = newProjectRowRect();
@@ -106,13 +106,12 @@ void ProjectSwitcherView::paintEvent(QPaintEvent *)
     const QColor ink = hovering ? QColor(Qt::white) : hex(u"4E4951");
     const QRectF plus(newRow.left() + 6, newRow.center().y() - 8, 16, 16);
     LatestDrawing::card(painter, plus, 4, hovering ? QColor(255, 255, 255, 51) : hex(u"DED9E1"));
-    LatestDrawing::text(painter, plus, QStringLiteral("+"), KitFont::sized(11, QFont::DemiBold),
-                        ink, Qt::AlignCenter);
+    LatestDrawing::symbol(painter, QStringLiteral("plus"), plus, ink, 10);
     LatestDrawing::text(
         painter, QRectF(newRow.left() + 28, newRow.top(), newRow.width() - 56, newRow.height()),
         QStringLiteral("New Project…"), KitFont::sized(11, QFont::Medium), ink);
     LatestDrawing::text(painter, QRectF(newRow.right() - 22, newRow.top(), 16, newRow.height()),
-                        QStringLiteral("A"), KitFont::sized(9), ink, Qt::AlignCenter);
+                        QStringLiteral("A"), KitFont::sized(10), ink, Qt::AlignCenter);
 }
 
 void ProjectSwitcherView::pointerAt(const QPoint &point)

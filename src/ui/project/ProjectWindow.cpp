@@ -5,6 +5,8 @@
 #include "platform/clock/TimerSource.h"
 #include "ui/bugs/ThumbnailCache.h"
 #include "ui/kit/KitFont.h"
+#include "ui/kit/OverlayScrollBar.h"
+#include "ui/kit/Palette.h"
 #include "ui/latest/LatestDrawing.h"
 #include "ui/project/CapturesPanel.h"
 #include "ui/project/CapturesPanelWidget.h"
@@ -140,6 +142,7 @@ ProjectWindow::ProjectWindow(AppModel &model, Environment environment, QWidget *
     m_scroll->setWidgetResizable(true);
     m_scroll->setFrameShape(QFrame::NoFrame);
     m_scroll->setFocusPolicy(Qt::StrongFocus);
+    OverlayScrollBar::attach(m_scroll, Palette::ink());
 
     auto *body = new QHBoxLayout;
     body->setContentsMargins(0, 0, 0, 0);

@@ -26,7 +26,7 @@ QString targetName(const std::optional<FixTarget> &target, const QString &none)
 
 QFont segmentFont()
 {
-    return KitFont::sized(9, QFont::Bold);
+    return KitFont::sized(10, QFont::Bold);
 }
 
 } // namespace

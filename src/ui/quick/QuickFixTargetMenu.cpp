@@ -76,10 +76,10 @@ QList<QuickFixTargetMenu::Laid> QuickFixTargetMenu::layoutEntries() const
     for (const Entry &entry : entries(m_targets)) {
         int height = rowHeight;
         if (entry.kind == Entry::Kind::header) {
-            height = 5 + QFontMetrics(systemFont(7.5, QFont::Bold)).height() + 3;
+            height = 5 + QFontMetrics(systemFont(10, QFont::Bold)).height() + 3;
         } else if (entry.kind == Entry::Kind::message) {
             const QRect bound =
-                QFontMetrics(systemFont(9, QFont::Normal))
+                QFontMetrics(systemFont(10, QFont::Normal))
                     .boundingRect(QRect(0, 0, width - 14, 1000), Qt::TextWordWrap, entry.text);
             height = bound.height() + 14;
         }
@@ -157,7 +157,7 @@ void QuickFixTargetMenu::paintEvent(QPaintEvent *)
         const QRect r = laid.rect;
         switch (laid.entry.kind) {
         case Entry::Kind::header: {
-            QFont font = systemFont(7.5, QFont::Bold);
+            QFont font = systemFont(10, QFont::Bold);
             font.setLetterSpacing(QFont::AbsoluteSpacing, 0.75);
             painter.setFont(font);
             painter.setPen(hexColor(u"8A848D"));
@@ -166,7 +166,7 @@ void QuickFixTargetMenu::paintEvent(QPaintEvent *)
             break;
         }
         case Entry::Kind::message:
-            painter.setFont(systemFont(9, QFont::Normal));
+            painter.setFont(systemFont(10, QFont::Normal));
             painter.setPen(hexColor(u"77757D"));
             painter.drawText(r.adjusted(7, 7, -7, -7), Qt::TextWordWrap, laid.entry.text);
             break;
@@ -182,10 +182,10 @@ void QuickFixTargetMenu::paintEvent(QPaintEvent *)
             const QRectF box(r.x() + 7, r.y() + (r.height() - 21) / 2.0, 21, 21);
             painter.setBrush(selected ? ink : light);
             painter.drawRoundedRect(box, 5, 5);
-            painter.setFont(systemFont(9, QFont::Black));
+            painter.setFont(systemFont(10, QFont::Black));
             painter.setPen(selected ? QColor(Qt::white) : ink);
             painter.drawText(box, Qt::AlignCenter, target.glyph());
-            painter.setFont(systemFont(9, QFont::Normal));
+            painter.setFont(systemFont(10, QFont::Normal));
             painter.setPen(selected ? ink : hovered ? hexColor(u"514F53") : hexColor(u"4E4951"));
             const QRect title(int(box.right()) + 7, r.y(), r.width() - 21 - 7 - 7 - 18 - 7,
                               r.height());

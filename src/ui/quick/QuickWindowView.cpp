@@ -287,7 +287,7 @@ QuickWindowView::QuickWindowView(QuickCaptureState &state, QuickWindowCallbacks 
     noteRow->addWidget(m_note, 1, Qt::AlignTop);
     m_context = new QLabel(noteArea);
     m_context->setTextFormat(Qt::PlainText);
-    m_context->setFont(systemFont(9, QFont::DemiBold));
+    m_context->setFont(systemFont(10, QFont::DemiBold));
     m_context->setStyleSheet(QStringLiteral("color: #66606A; background: transparent;"));
     m_context->move(8, 5);
     m_placeholder = new QLabel(QuickWindowRules::placeholder, m_note);

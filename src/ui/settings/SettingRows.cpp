@@ -6,6 +6,7 @@
 #include <QAbstractButton>
 #include <QComboBox>
 #include <QLabel>
+#include <QMenu>
 
 namespace tollix::SettingRows {
 
@@ -53,6 +54,29 @@ SettingsSwitch *boundSwitch(bool on, const std::function<void(bool)> &changed)
     control->setChecked(on);
     QObject::connect(control, &SettingsSwitch::toggled, control, changed);
     return control;
+}
+
+void fillMenu(QMenu *menu, const QList<std::pair<QString, QString>> &entries, int separatorBefore,
+              const std::function<void(const QString &)> &chosen)
+{
+    QStringList wanted;
+    for (qsizetype index = 0; index < entries.size(); ++index) {
+        if (index == separatorBefore)
+            wanted << QString();
+        wanted << entries[index].second;
+    }
+    QStringList shown;
+    for (const QAction *action : menu->actions())
+        shown << (action->isSeparator() ? QString() : action->text());
+    if (shown == wanted)
+        return;
+    menu->clear();
+    for (qsizetype index = 0; index < entries.size(); ++index) {
+        if (index == separatorBefore)
+            menu->addSeparator();
+        const QString value = entries[index].first;
+        menu->addAction(entries[index].second, menu, [chosen, value] { chosen(value); });
+    }
 }
 
 void showChecked(QAbstractButton *control, bool on)

@@ -10,6 +10,7 @@
 class QAbstractButton;
 class QComboBox;
 class QLabel;
+class QMenu;
 class QWidget;
 
 namespace tollix {
@@ -29,6 +30,12 @@ void showChoice(QComboBox *picker, const QList<std::pair<QVariant, QString>> &en
                 const QVariant &current);
 // A switch showing on; turning it calls changed with its new state.
 SettingsSwitch *boundSwitch(bool on, const std::function<void(bool)> &changed);
+// Fills a menu with labelled values, a separator before the entry at
+// separatorBefore (none for -1); choosing one calls chosen with its value.
+// Unchanged entries leave the menu alone, so an item may refresh the menu
+// it was chosen from.
+void fillMenu(QMenu *menu, const QList<std::pair<QString, QString>> &entries, int separatorBefore,
+              const std::function<void(const QString &)> &chosen);
 // Shows a switch's state that changed elsewhere, without telling anyone.
 void showChecked(QAbstractButton *control, bool on);
 // The detail line of a PreferenceRow.

@@ -169,9 +169,12 @@ SettingCardHeader::SettingCardHeader(const QString &glyph, const QString &title,
     auto *column = new QVBoxLayout(texts);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(3);
-    column->addWidget(
-        plainTextLabel(title, pixelFont(12, QFont::DemiBold), SettingsPalette::ink(), texts));
-    column->addWidget(plainTextLabel(subtitle, pixelFont(9), hexColor(u"8A868E"), texts));
+    QLabel *titleLabel =
+        plainTextLabel(title, pixelFont(12, QFont::DemiBold), SettingsPalette::ink(), texts);
+    QLabel *subtitleLabel = plainTextLabel(subtitle, pixelFont(9), hexColor(u"8A868E"), texts);
+    packLines(titleLabel, subtitleLabel);
+    column->addWidget(titleLabel);
+    column->addWidget(subtitleLabel);
     row->addWidget(texts, 1);
     outer->addWidget(head);
     auto *rule = new QWidget(this);
@@ -203,6 +206,7 @@ ProjectRow::ProjectRow(const std::optional<ProviderTile> &tile, const QString &t
     titleLabel->setObjectName(QStringLiteral("title"));
     QLabel *detailLabel = plainTextLabel(detail, pixelFont(8.5), hexColor(u"8A868E"), texts);
     detailLabel->setObjectName(QStringLiteral("detail"));
+    packLines(titleLabel, detailLabel);
     for (QLabel *label : {titleLabel, detailLabel}) {
         // One line each: a long text is cut rather than wrapped.
         label->setWordWrap(false);
@@ -227,12 +231,14 @@ PreferenceRow::PreferenceRow(const QString &title, const QString &detail, QWidge
     auto *column = new QVBoxLayout(texts);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(5);
-    column->addWidget(
-        plainTextLabel(title, pixelFont(11, QFont::DemiBold), SettingsPalette::ink(), texts));
+    QLabel *titleLabel =
+        plainTextLabel(title, pixelFont(11, QFont::DemiBold), SettingsPalette::ink(), texts);
     QLabel *detailLabel =
         plainTextLabel(detail, pixelFont(9), SettingsPalette::inkSecondary(), texts);
     detailLabel->setObjectName(QStringLiteral("detail"));
     detailLabel->setWordWrap(true);
+    packLines(titleLabel, detailLabel);
+    column->addWidget(titleLabel);
     column->addWidget(detailLabel);
     row->addWidget(texts, 1);
     row->addSpacing(12);

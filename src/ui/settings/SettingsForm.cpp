@@ -84,6 +84,20 @@ QLabel *SettingsForm::addNote(const QString &text)
     return note;
 }
 
+void SettingsForm::setRowVisible(QWidget *content, bool visible)
+{
+    QWidget *row = content->parentWidget();
+    QWidget *card = row ? row->parentWidget() : nullptr;
+    if (!card || !card->layout())
+        return;
+    row->setVisible(visible);
+    const int index = card->layout()->indexOf(row);
+    if (index <= 0)
+        return;
+    if (auto *divider = dynamic_cast<RowDivider *>(card->layout()->itemAt(index - 1)->widget()))
+        divider->setVisible(visible);
+}
+
 void SettingsForm::addStretch()
 {
     m_column->addStretch(1);

@@ -28,6 +28,8 @@ public:
     // A caption-sized line in the secondary colour; wraps.
     QLabel *addNote(const QString &text);
     void addStretch();
+    // Shows or hides the row that holds content, with the divider above it.
+    static void setRowVisible(QWidget *content, bool visible);
 
     static QLabel *caption(const QString &text, const QColor &color, QWidget *parent = nullptr);
     // A symbol and a text side by side, in one colour.

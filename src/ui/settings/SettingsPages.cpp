@@ -5,6 +5,7 @@
 #include "app/BrowserErrorsPort.h"
 #include "app/RecordingPort.h"
 #include "platform/clock/Clock.h"
+#include "ui/settings/AISettingsView.h"
 #include "ui/settings/ActionsPanelView.h"
 #include "ui/settings/AgentHandoffSettingsView.h"
 #include "ui/settings/BrowserErrorsPanel.h"
@@ -65,6 +66,10 @@ QWidget *SettingsPages::make(ProjectSection section, ProjectWindowState *window)
             new ShortcutsPanel(application->settings(), ShortcutsPanel::standardEnvironment());
         return owning(panel, new ShortcutsPanelView(*panel, application));
     }
+    case ProjectSection::analysis:
+        if (!m_sources.analysis)
+            return nullptr;
+        return new AISettingsView(*m_sources.analysis);
     case ProjectSection::handoff:
         return new AgentHandoffSettingsView(*application);
     case ProjectSection::permissions:

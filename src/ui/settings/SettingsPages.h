@@ -11,6 +11,7 @@ class QWidget;
 namespace tollix {
 
 class ActionsPort;
+class AnalysisSettingsPort;
 class AppUpdater;
 class ApplicationSettingsPort;
 class BrowserErrorsPort;
@@ -29,6 +30,7 @@ public:
     struct Sources
     {
         ApplicationSettingsPort *application = nullptr;
+        AnalysisSettingsPort *analysis = nullptr;
         ActionsPort *actions = nullptr;
         RecordingPort *recording = nullptr;
         BrowserErrorsPort *browser = nullptr;

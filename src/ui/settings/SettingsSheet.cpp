@@ -1,5 +1,7 @@
 #include "ui/settings/SettingsSheet.h"
 
+#include "ui/kit/OverlayScrollBar.h"
+#include "ui/kit/Palette.h"
 #include "ui/kit/PlainWidgets.h"
 #include "ui/settings/SettingsControls.h"
 
@@ -44,6 +46,7 @@ QVBoxLayout *addList(QVBoxLayout *column, int minHeight, QWidget *&list)
     auto *scroll = new QScrollArea;
     scroll->setWidgetResizable(true);
     scroll->setMinimumHeight(minHeight);
+    OverlayScrollBar::attach(scroll, Palette::ink());
     list = new QWidget(scroll);
     auto *rows = new QVBoxLayout(list);
     rows->setContentsMargins(8, 4, 8, 4);

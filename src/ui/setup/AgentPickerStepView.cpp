@@ -2,6 +2,9 @@
 
 #include "model/HexColor.h"
 #include "ui/kit/BrandMark.h"
+#include "ui/kit/OverlayScrollBar.h"
+#include "ui/kit/Palette.h"
+#include "ui/kit/PlainWidgets.h"
 #include "ui/setup/AgentSetupGuideView.h"
 #include "ui/setup/OnboardingKit.h"
 #include "ui/setup/OnboardingPieces.h"
@@ -120,7 +123,7 @@ AgentPickerStepView::AgentPickerStepView(AgentPicker *picker, Hooks hooks, QWidg
     stack->addWidget(new CardHeading(
         QStringLiteral("Local analysis"),
         QStringLiteral("Which coding agent should analyze your captures?"),
-        QStringLiteral("Tollix scanned your <span style=\"font-family:monospace; font-size:9px; "
+        QStringLiteral("Tollix scanned your <span style=\"font-family:monospace; font-size:10px; "
                        "font-weight:600; color:#625C66\">PATH</span>. Choose a ready agent, or "
                        "resolve an account or installation that needs attention.")));
     stack->addSpacing(12);
@@ -141,7 +144,7 @@ AgentPickerStepView::AgentPickerStepView(AgentPicker *picker, Hooks hooks, QWidg
     m_refresh = new QPushButton(QStringLiteral("↻ Refresh"));
     m_refresh->setObjectName(QStringLiteral("refresh"));
     m_refresh->setToolTip(QStringLiteral("Scan PATH again after installing an agent"));
-    m_refresh->setFont(OnboardingKit::font(9.5, QFont::DemiBold));
+    m_refresh->setFont(OnboardingKit::font(10, QFont::DemiBold));
     m_refresh->setFixedHeight(22);
     m_refresh->setStyleSheet(QStringLiteral(
         "QPushButton { color: #69636D; background: white; border: 1px solid #C7C7CB; "
@@ -181,6 +184,7 @@ AgentPickerStepView::AgentPickerStepView(AgentPicker *picker, Hooks hooks, QWidg
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
     m_scroll->viewport()->setAutoFillBackground(false);
+    OverlayScrollBar::attach(m_scroll, Palette::ink());
     m_grid->setAutoFillBackground(false);
     stack->addWidget(m_scroll);
     stack->addSpacing(11);
@@ -229,6 +233,7 @@ OnboardingCard *AgentPickerStepView::makeTile(const AgentCLI &agent)
     QLabel *status =
         OnboardingKit::label(QString(), OnboardingKit::font(10.5), QStringLiteral("747479"));
     status->setObjectName(QStringLiteral("status"));
+    packLines(name, status);
     QWidget *texts = OnboardingPieces::column({name, status}, 2);
     OnboardingCard::passClicks(texts);
     row->addWidget(texts, 1);

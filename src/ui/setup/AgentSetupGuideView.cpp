@@ -28,7 +28,7 @@ AgentSetupGuideView::AgentSetupGuideView(AgentSetupGuide *guide,
     header->addWidget(new BrandMark(guide->guidance().agent.id, 38));
     auto *titles = new QVBoxLayout;
     titles->setSpacing(3);
-    titles->addWidget(OnboardingKit::label(guide->badge(), OnboardingKit::font(9, QFont::Bold, 1),
+    titles->addWidget(OnboardingKit::label(guide->badge(), OnboardingKit::font(10, QFont::Bold, 1),
                                            QStringLiteral("77777C")));
     QLabel *title = OnboardingKit::label(
         guide->title(), OnboardingKit::font(22, QFont::DemiBold, -0.5), QStringLiteral("171619"));
@@ -74,7 +74,7 @@ AgentSetupGuideView::AgentSetupGuideView(AgentSetupGuide *guide,
     commandText->setFont(mono);
     OnboardingCard::passClicks(commandText);
     command->addWidget(commandText, 1);
-    m_copyLabel = OnboardingKit::label(QString(), OnboardingKit::font(9.5, QFont::Bold),
+    m_copyLabel = OnboardingKit::label(QString(), OnboardingKit::font(10, QFont::Bold),
                                        QStringLiteral("6F6973"));
     OnboardingCard::passClicks(m_copyLabel);
     command->addWidget(m_copyLabel);

@@ -2,6 +2,7 @@
 
 #include "model/HexColor.h"
 #include "ui/kit/BrandMark.h"
+#include "ui/kit/PlainWidgets.h"
 #include "ui/kit/SymbolView.h"
 #include "ui/setup/OnboardingKit.h"
 #include "ui/setup/OnboardingPieces.h"
@@ -96,7 +97,7 @@ FixHandoffStepView::FixHandoffStepView(FixHandoffStep *step, QWidget *parent)
     stack->addSpacing(4);
     QLabel *note = OnboardingKit::label(
         QStringLiteral("Without an agent, new captures default to Save for later."),
-        OnboardingKit::font(9), QStringLiteral("8F8A93"));
+        OnboardingKit::font(10), QStringLiteral("8F8A93"));
     stack->addWidget(note, 0, Qt::AlignHCenter);
     stack->addStretch(1);
 
@@ -121,6 +122,7 @@ OnboardingCard *FixHandoffStepView::pathCard(OnboardingFixPath path, const QStri
                                               QStringLiteral("4D4751"));
     titleLabel->setObjectName(QStringLiteral("title"));
     QLabel *descriptionLabel = wrapping(description, 11.5, QStringLiteral("707074"));
+    packLines(titleLabel, descriptionLabel);
     QWidget *texts = OnboardingPieces::column({titleLabel, descriptionLabel}, 2);
     OnboardingCard::passClicks(texts);
     row->addWidget(texts, 1);
@@ -152,6 +154,7 @@ QWidget *FixHandoffStepView::remotePanel()
                              OnboardingKit::font(13, QFont::DemiBold), QStringLiteral("4D4751"));
     m_ampStatus =
         OnboardingKit::label(QString(), OnboardingKit::font(11), QStringLiteral("747479"));
+    packLines(name, m_ampStatus);
     QWidget *texts = OnboardingPieces::column({name, m_ampStatus}, 1);
     OnboardingCard::passClicks(texts);
     row->addWidget(texts, 1);
@@ -172,12 +175,12 @@ QWidget *FixHandoffStepView::remotePanel()
     fields->setContentsMargins(10, 10, 10, 10);
     fields->setSpacing(4);
     fields->addWidget(OnboardingKit::label(QStringLiteral("AMPCODE PROJECT"),
-                                           OnboardingKit::font(8, QFont::Bold, 0.5),
+                                           OnboardingKit::font(10, QFont::Bold, 0.5),
                                            QStringLiteral("716B75")));
     m_repository = new QLineEdit;
     m_repository->setObjectName(QStringLiteral("repository"));
     m_repository->setPlaceholderText(QStringLiteral("org/repository"));
-    m_repository->setFont(OnboardingKit::font(9));
+    m_repository->setFont(OnboardingKit::font(10));
     m_repository->setFixedHeight(31);
     m_repository->setStyleSheet(
         QStringLiteral("QLineEdit { background: white; color: #4D4751; border: 1px solid #D7D3DA; "
@@ -225,6 +228,7 @@ QWidget *FixHandoffStepView::localPanel()
                              OnboardingKit::font(13, QFont::DemiBold), QStringLiteral("4D4751"));
     QLabel *subtitle = OnboardingKit::label(QStringLiteral("Copy MCP setup instructions"),
                                             OnboardingKit::font(11), QStringLiteral("747479"));
+    packLines(title, subtitle);
     QWidget *texts = OnboardingPieces::column({title, subtitle}, 3);
     OnboardingCard::passClicks(texts);
     row->addWidget(texts, 1);

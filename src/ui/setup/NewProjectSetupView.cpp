@@ -3,8 +3,10 @@
 #include "app/AppModel.h"
 #include "model/HexColor.h"
 #include "storage/AppSettings.h"
+#include "ui/kit/OverlayScrollBar.h"
 #include "ui/kit/Palette.h"
 #include "ui/kit/ProviderTileView.h"
+#include "ui/kit/SymbolDrawings.h"
 #include "ui/kit/TollixLogo.h"
 #include "ui/setup/NewProjectDraft.h"
 
@@ -38,8 +40,7 @@ const QList<RecordingSourceKind> kinds{RecordingSourceKind::tab, RecordingSource
 
 struct ModeText
 {
-    QString glyph;
-    qreal glyphSize;
+    QString symbol;
     QString title;
     QString description;
 };
@@ -48,21 +49,24 @@ ModeText modeText(NewProjectMode mode)
 {
     switch (mode) {
     case NewProjectMode::issue:
-        return {QStringLiteral("!"), 10, QStringLiteral("Create issues"),
-                QStringLiteral("Send captures to Linear, GitHub, GitLab, or Jira.")};
+        return {.symbol = QStringLiteral("exclamationmark.bubble"),
+                .title = QStringLiteral("Create issues"),
+                .description = QStringLiteral("Send captures to Linear, GitHub, GitLab, or Jira.")};
     case NewProjectMode::cloud:
-        return {QStringLiteral("☁"), 15, QStringLiteral("Fix remotely"),
-                QStringLiteral("Run Amp on an Orb with your repository.")};
+        return {.symbol = QStringLiteral("cloud"),
+                .title = QStringLiteral("Fix remotely"),
+                .description = QStringLiteral("Run Amp on an Orb with your repository.")};
     case NewProjectMode::local:
-        return {QStringLiteral(">_"), 10, QStringLiteral("Fix locally"),
-                QStringLiteral("Run a coding agent on this computer, or a script.")};
+        return {.symbol = QStringLiteral("terminal"),
+                .title = QStringLiteral("Fix locally"),
+                .description = QStringLiteral("Run a coding agent on this computer, or a script.")};
     }
     return {};
 }
 
 struct KindText
 {
-    QString glyph;
+    QString symbol;
     QString title;
     QString caption;
     QString empty;
@@ -72,19 +76,33 @@ KindText kindText(RecordingSourceKind kind)
 {
     switch (kind) {
     case RecordingSourceKind::tab:
-        return {QStringLiteral("▱"), QStringLiteral("Browser tab"), QStringLiteral("BROWSER TAB"),
-                QStringLiteral("No tabs found · start Chrome with remote debugging on port 9222")};
+        return {.symbol = QStringLiteral("safari"),
+                .title = QStringLiteral("Browser tab"),
+                .caption = QStringLiteral("BROWSER TAB"),
+                .empty = QStringLiteral(
+                    "No tabs found · start Chrome with remote debugging on port 9222")};
     case RecordingSourceKind::window:
-        return {QStringLiteral("▣"), QStringLiteral("Browser window"),
-                QStringLiteral("BROWSER WINDOW"), QStringLiteral("No browser windows found")};
+        return {.symbol = QStringLiteral("macwindow"),
+                .title = QStringLiteral("Browser window"),
+                .caption = QStringLiteral("BROWSER WINDOW"),
+                .empty = QStringLiteral("No browser windows found")};
     case RecordingSourceKind::screen:
-        return {QStringLiteral("▤"), QStringLiteral("Entire screen"), QStringLiteral("SCREEN"),
-                QStringLiteral("Allow Screen Recording to list displays")};
+        return {.symbol = QStringLiteral("display"),
+                .title = QStringLiteral("Entire screen"),
+                .caption = QStringLiteral("SCREEN"),
+                .empty = QStringLiteral("Allow Screen Recording to list displays")};
     case RecordingSourceKind::app:
-        return {QStringLiteral("◇"), QStringLiteral("Native app"), QStringLiteral("NATIVE APP"),
-                QStringLiteral("No apps with open windows found")};
+        return {.symbol = QStringLiteral("app"),
+                .title = QStringLiteral("Native app"),
+                .caption = QStringLiteral("NATIVE APP"),
+                .empty = QStringLiteral("No apps with open windows found")};
     }
     return {};
+}
+
+QRectF centredSquare(const QRectF &box, qreal side)
+{
+    return QRectF(box.center() - QPointF(side, side) / 2, QSizeF(side, side));
 }
 
 void fillBackground(QWidget *widget, const QColor &color)
@@ -158,7 +176,7 @@ private:
 
 QAbstractButton *footerButton(const QString &title, bool primary, QWidget *parent)
 {
-    const QFont face = setupFont(9, QFont::DemiBold);
+    const QFont face = setupFont(10, QFont::DemiBold);
     const int width = int(std::ceil(QFontMetricsF(face).horizontalAdvance(title))) + 26;
     auto *button = new DrawnButton(
         title, QSize(width, 34),
@@ -215,14 +233,13 @@ protected:
         painter.setPen(Qt::NoPen);
         painter.setBrush(selected ? hexColor(u"514C55") : hexColor(u"EEECEF"));
         painter.drawRoundedRect(tile, 8, 8);
-        painter.setFont(setupFont(m_text.glyphSize, QFont::Black));
-        painter.setPen(selected ? hexColor(u"F1EFF1") : hexColor(u"514C55"));
-        painter.drawText(tile, Qt::AlignCenter, m_text.glyph);
+        SymbolDrawings::draw(painter, m_text.symbol, centredSquare(tile, 17),
+                             selected ? hexColor(u"F1EFF1") : hexColor(u"514C55"));
 
         const qreal left = tile.right() + 9;
         const qreal width = std::max<qreal>(0, this->width() - left - 11);
         const QFont titleFont = setupFont(10, QFont::Bold);
-        const QFont bodyFont = setupFont(8);
+        const QFont bodyFont = setupFont(10);
         const QFontMetricsF titleMetrics(titleFont);
         const QRectF body = QFontMetricsF(bodyFont).boundingRect(
             QRectF(0, 0, width, 1000), Qt::TextWordWrap, m_text.description);
@@ -275,10 +292,9 @@ protected:
         painter.setPen(Qt::NoPen);
         painter.setBrush(selected ? hexColor(u"514C55") : hexColor(u"ECE9ED"));
         painter.drawRoundedRect(badge, 6, 6);
-        painter.setFont(setupFont(10));
-        painter.setPen(selected ? hexColor(u"F1EFF1") : hexColor(u"615C65"));
-        painter.drawText(badge, Qt::AlignCenter, m_text.glyph);
-        const QFont titleFont = setupFont(8, QFont::Bold);
+        SymbolDrawings::draw(painter, m_text.symbol, centredSquare(badge, 14),
+                             selected ? hexColor(u"F1EFF1") : hexColor(u"615C65"));
+        const QFont titleFont = setupFont(10, QFont::Bold);
         const qreal left = badge.right() + 7;
         const qreal width = std::max<qreal>(0, this->width() - left - 8);
         painter.setFont(titleFont);
@@ -320,7 +336,7 @@ public:
     explicit MiddleElidedLabel(QWidget *parent) : QWidget(parent)
     {
         setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
-        setFixedHeight(int(std::ceil(QFontMetricsF(setupFont(9)).height())));
+        setFixedHeight(int(std::ceil(QFontMetricsF(setupFont(10)).height())));
     }
     void setText(const QString &text)
     {
@@ -335,7 +351,7 @@ protected:
     void paintEvent(QPaintEvent *) override
     {
         QPainter painter(this);
-        const QFont face = setupFont(9);
+        const QFont face = setupFont(10);
         painter.setFont(face);
         painter.setPen(hexColor(u"6F6A73"));
         painter.drawText(rect(), Qt::AlignLeft | Qt::AlignVCenter,
@@ -410,6 +426,7 @@ NewProjectSetupView::NewProjectSetupView(NewProjectDraft &draft, std::function<v
     m_scroll->setWidgetResizable(true);
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     fillBackground(m_scroll->viewport(), hexColor(u"F8F7F8"));
+    OverlayScrollBar::attach(m_scroll, Palette::ink());
     m_column = new QWidget;
     fillBackground(m_column, hexColor(u"F8F7F8"));
     auto *sections = column(m_column, 0);
@@ -472,17 +489,16 @@ QWidget *NewProjectSetupView::buildHeader()
         Qt::AlignBaseline);
     QLabel *subtitle =
         label(QStringLiteral("Choose what captures do, where they run, and what Tollix records."),
-              setupFont(9), subtitleInk(), titles);
+              setupFont(10), subtitleInk(), titles);
     subtitle->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     titleRow->addWidget(subtitle, 1, Qt::AlignBaseline);
     layout->addWidget(titles, 1);
     m_close = new DrawnButton(
-        QStringLiteral("×"), QSize(29, 29),
+        QStringLiteral("Close"), QSize(29, 29),
         [](QPainter &painter, const DrawnButton &self) {
             drawRoundedBox(painter, QRectF(self.rect()), 7, hexColor(u"EFEDF0"), Qt::transparent);
-            painter.setFont(setupFont(18));
-            painter.setPen(hexColor(u"7A757E"));
-            painter.drawText(self.rect(), Qt::AlignCenter, self.text());
+            SymbolDrawings::draw(painter, QStringLiteral("xmark"),
+                                 centredSquare(QRectF(self.rect()), 15), hexColor(u"7A757E"));
         },
         bar);
     m_close->setFixedSize(29, 29);
@@ -570,7 +586,7 @@ QWidget *NewProjectSetupView::buildIssueSection()
 
     m_connectHint = label(QStringLiteral("Connect a tracker above to choose where issues go. "
                                          "Captures stay in Tollix until then."),
-                          setupFont(8), subtitleInk(), section);
+                          setupFont(10), subtitleInk(), section);
     m_connectHint->setWordWrap(true);
     layout->addWidget(m_connectHint);
 
@@ -600,7 +616,7 @@ QWidget *NewProjectSetupView::buildIssueSection()
     containerLayout->addWidget(m_containerCaption);
     auto *containerToggle = new MenuToggle(SetupMenu::container, containerColumn);
     containerLayout->addWidget(containerToggle);
-    m_containerHint = label(QString(), setupFont(7), hexColor(u"918D95"), containerColumn);
+    m_containerHint = label(QString(), setupFont(10), hexColor(u"918D95"), containerColumn);
     m_containerHint->setWordWrap(true);
     containerLayout->addWidget(m_containerHint);
     containerLayout->addStretch(1);
@@ -635,12 +651,12 @@ QWidget *NewProjectSetupView::buildCloudSection()
     cardRow->addWidget(new ProviderTileView(ProviderTile::amp(), 31, card));
     auto *texts = new QWidget(card);
     auto *textColumn = column(texts, 3);
-    textColumn->addWidget(label(QStringLiteral("AmpCode Orbs"), setupFont(9, QFont::Bold),
+    textColumn->addWidget(label(QStringLiteral("AmpCode Orbs"), setupFont(10, QFont::Bold),
                                 hexColor(u"29262D"), texts));
-    m_ampStatus = label(QString(), setupFont(7.5), hexColor(u"89858D"), texts);
+    m_ampStatus = label(QString(), setupFont(10), hexColor(u"89858D"), texts);
     textColumn->addWidget(m_ampStatus);
     cardRow->addWidget(texts, 1);
-    m_ampBadge = label(QStringLiteral("Connected"), setupFont(7), hexColor(u"308760"), card);
+    m_ampBadge = label(QStringLiteral("Connected"), setupFont(10), hexColor(u"308760"), card);
     m_ampBadge->setContentsMargins(7, 4, 7, 4);
     m_ampBadge->setStyleSheet(
         QStringLiteral("QLabel { background: #E4F4EB; border-radius: 5px; color: #308760; }"));
@@ -693,7 +709,7 @@ QWidget *NewProjectSetupView::buildLocalSection()
         m_localGrid->setColumnStretch(each, 1);
     layout->addWidget(grid);
     layout->addSpacing(6);
-    m_scanning = label(QStringLiteral("Looking for coding agents on this computer…"), setupFont(8),
+    m_scanning = label(QStringLiteral("Looking for coding agents on this computer…"), setupFont(10),
                        subtitleInk(), section);
     m_scanning->setWordWrap(true);
     m_scanning->setContentsMargins(0, 0, 0, 12);
@@ -710,7 +726,7 @@ QWidget *NewProjectSetupView::buildLocalSection()
     folderRow->setContentsMargins(1, 1, 1, 1);
     m_folder = new QLineEdit(folderBox);
     m_folder->setFrame(false);
-    m_folder->setFont(setupFont(9));
+    m_folder->setFont(setupFont(10));
     m_folder->setTextMargins(9, 0, 9, 0);
     m_folder->setPlaceholderText(QStringLiteral("Choose the project folder"));
     m_folder->setStyleSheet(QStringLiteral("QLineEdit { background: white; color: #39343D; }"));
@@ -721,7 +737,7 @@ QWidget *NewProjectSetupView::buildLocalSection()
     line->setFixedWidth(1);
     fillBackground(line, fieldBorder());
     folderRow->addWidget(line);
-    const QFont browseFont = setupFont(8);
+    const QFont browseFont = setupFont(10);
     m_browse = new DrawnButton(
         QStringLiteral("Browse…"),
         QSize(
@@ -759,7 +775,7 @@ QWidget *NewProjectSetupView::buildLocalSection()
     m_commandStack->addWidget(m_agentCommand);
     m_commandStack->addWidget(m_shellCommand);
     commandColumn->addWidget(m_commandStack);
-    m_commandHint = label(QString(), setupFont(7), hexColor(u"918D95"), command);
+    m_commandHint = label(QString(), setupFont(10), hexColor(u"918D95"), command);
     commandColumn->addWidget(m_commandHint);
     commandColumn->addStretch(1);
     fieldRow->addWidget(command, 1);
@@ -792,10 +808,15 @@ QWidget *NewProjectSetupView::buildSourceSection()
     auto *target = new QWidget(card);
     auto *targetRow = row(target, 8);
     targetRow->setContentsMargins(8, 0, 8, 8);
-    QFont captionFont = setupFont(7, QFont::Bold);
+    QFont captionFont = setupFont(10, QFont::Bold);
     captionFont.setLetterSpacing(QFont::AbsoluteSpacing, 0.7);
     m_targetCaption = label(QString(), captionFont, captionInk(), target);
-    m_targetCaption->setFixedWidth(96);
+    // As wide as the longest kind's caption, so none is cut.
+    qreal captionWidth = 0;
+    for (RecordingSourceKind kind : kinds)
+        captionWidth = std::max(
+            captionWidth, QFontMetricsF(captionFont).horizontalAdvance(kindText(kind).caption));
+    m_targetCaption->setFixedWidth(int(std::ceil(captionWidth)) + 2);
     targetRow->addWidget(m_targetCaption);
     auto *toggle = new MenuToggle(SetupMenu::sourceTarget, target);
     m_toggles.insert(int(SetupMenu::sourceTarget), toggle);
@@ -1266,7 +1287,7 @@ void SetupMenuList::paintEvent(QPaintEvent *)
             border = highlighted ? hexColor(u"39343D") : QColor(Qt::transparent);
         }
         drawRoundedBox(painter, frame, 5, fill, border);
-        const QFont face = setupFont(8, selected ? QFont::Bold : QFont::Normal);
+        const QFont face = setupFont(10, selected ? QFont::Bold : QFont::Normal);
         painter.setFont(face);
         painter.setPen(selected ? hexColor(u"514C55") : hexColor(u"49444C"));
         const qreal checkWidth = selected ? 16 : 0;
@@ -1275,9 +1296,8 @@ void SetupMenuList::paintEvent(QPaintEvent *)
             text, Qt::AlignLeft | Qt::AlignVCenter,
             QFontMetricsF(face).elidedText(option.label, Qt::ElideRight, text.width()));
         if (selected) {
-            painter.setFont(setupFont(9));
-            painter.drawText(frame.adjusted(0, 0, -10, 0), Qt::AlignRight | Qt::AlignVCenter,
-                             QStringLiteral("✓"));
+            const QRectF mark(frame.right() - 10 - 12, frame.center().y() - 6, 12, 12);
+            SymbolDrawings::draw(painter, QStringLiteral("checkmark"), mark, hexColor(u"514C55"));
         }
     }
 }

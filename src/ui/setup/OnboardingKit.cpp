@@ -1,6 +1,7 @@
 #include "ui/setup/OnboardingKit.h"
 
 #include "model/HexColor.h"
+#include "ui/kit/KitFont.h"
 
 #include <QEnterEvent>
 #include <QHBoxLayout>
@@ -14,9 +15,7 @@ namespace tollix {
 
 QFont OnboardingKit::font(qreal points, QFont::Weight weight, qreal tracking)
 {
-    QFont made;
-    made.setPixelSize(std::max(1, qRound(points)));
-    made.setWeight(weight);
+    QFont made = KitFont::sized(points, weight);
     if (tracking != 0)
         made.setLetterSpacing(QFont::AbsoluteSpacing, tracking);
     return made;

@@ -62,7 +62,7 @@ ProjectStepView::ProjectStepView(ProjectStep *step, QWidget *parent) : QWidget(p
         icon->setPixmap(SymbolIcons::pixmap(
             QStringLiteral("cloud"), hexColor(QStringLiteral("707074")), 10, devicePixelRatioF()));
         row->addWidget(icon);
-        m_remoteFix = OnboardingKit::label(m_step->remoteFixLine(), OnboardingKit::font(9),
+        m_remoteFix = OnboardingKit::label(m_step->remoteFixLine(), OnboardingKit::font(10),
                                            QStringLiteral("707074"));
         row->addWidget(m_remoteFix, 1);
         stack->addWidget(line);

@@ -101,7 +101,7 @@ QWidget *sectionHeading(const QString &title, const QString &subtitle, QWidget *
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(10);
     QLabel *titleLabel = label(title, setupFont(15, QFont::Bold), titleInk(), row);
-    QLabel *subtitleLabel = label(subtitle, setupFont(9), subtitleInk(), row);
+    QLabel *subtitleLabel = label(subtitle, setupFont(10), subtitleInk(), row);
     subtitleLabel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     layout->addWidget(titleLabel, 0, Qt::AlignBaseline);
     layout->addWidget(subtitleLabel, 1, Qt::AlignBaseline);
@@ -110,7 +110,7 @@ QWidget *sectionHeading(const QString &title, const QString &subtitle, QWidget *
 
 QLabel *caption(const QString &text, QWidget *parent)
 {
-    QFont captionFont = setupFont(7, QFont::Bold);
+    QFont captionFont = setupFont(10, QFont::Bold);
     captionFont.setLetterSpacing(QFont::AbsoluteSpacing, 0.8);
     return label(text, captionFont, captionInk(), parent);
 }
@@ -125,7 +125,7 @@ QWidget *fieldGroup(const QString &captionText, const std::optional<QString> &hi
     layout->addWidget(caption(captionText, column));
     layout->addWidget(content);
     if (hint) {
-        QLabel *hintLabel = label(*hint, setupFont(7), hexColor(u"918D95"), column);
+        QLabel *hintLabel = label(*hint, setupFont(10), hexColor(u"918D95"), column);
         hintLabel->setObjectName(QStringLiteral("hint"));
         hintLabel->setWordWrap(true);
         layout->addWidget(hintLabel);
@@ -184,8 +184,8 @@ void ChoiceCard::paintEvent(QPaintEvent *)
 
     const qreal left = tileRect.right() + 7;
     const qreal width = std::max<qreal>(0, this->width() - left - 8);
-    const QFont titleFont = setupFont(8, QFont::Bold);
-    const QFont detailFont = setupFont(7);
+    const QFont titleFont = setupFont(10, QFont::Bold);
+    const QFont detailFont = setupFont(10);
     const QFontMetricsF titleMetrics = metrics(titleFont);
     const QFontMetricsF detailMetrics = metrics(detailFont);
     const qreal block = titleMetrics.height() + 2 + detailMetrics.height();
@@ -222,7 +222,7 @@ TextField::TextField(const QString &placeholder, QWidget *parent) : QLineEdit(pa
 {
     setPlaceholderText(placeholder);
     setFrame(false);
-    setFont(setupFont(9));
+    setFont(setupFont(10));
     setFixedHeight(36);
     setTextMargins(10, 0, 10, 0);
     setStyleSheet(QStringLiteral("QLineEdit { background: white; color: #39343D; border: 1px "
@@ -243,7 +243,7 @@ void TextField::showText(const QString &text)
 ReadOnlyField::ReadOnlyField(const QString &text, QWidget *parent) : QLabel(text, parent)
 {
     setTextFormat(Qt::PlainText);
-    setFont(setupFont(9));
+    setFont(setupFont(10));
     setFixedHeight(36);
     setContentsMargins(10, 0, 10, 0);
     setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
@@ -307,7 +307,7 @@ void MenuToggle::paintEvent(QPaintEvent *)
         // a tint over the box.
         painter.drawRoundedRect(QRectF(rect()), 7, 7);
     }
-    const QFont textFont = setupFont(8);
+    const QFont textFont = setupFont(10);
     const QFontMetricsF fontMetrics(textFont);
     const qreal chevron = 13;
     const QRectF chevronBox(width() - 9 - chevron, (height() - chevron) / 2, chevron, chevron);
@@ -343,7 +343,7 @@ void MenuToggle::keyPressEvent(QKeyEvent *event)
 SecondaryButton::SecondaryButton(const QString &title, QWidget *parent) : QAbstractButton(parent)
 {
     setText(title);
-    setFont(setupFont(8, QFont::DemiBold));
+    setFont(setupFont(10, QFont::DemiBold));
     setCursor(Qt::PointingHandCursor);
 }
 

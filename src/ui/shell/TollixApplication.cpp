@@ -7,9 +7,11 @@
 #include "app/MicrophoneHotKey.h"
 #include "app/ModelActionsPort.h"
 #include "app/ModelAmpConnectPort.h"
+#include "app/ModelAnalysisSettingsPort.h"
 #include "app/ModelApplicationSettingsPort.h"
 #include "app/ModelBrowserErrorsPort.h"
 #include "app/ModelLatestPort.h"
+#include "app/ModelMarkupStripPort.h"
 #include "app/ModelRecordingPort.h"
 #include "app/PermissionProbe.h"
 #include "capture/AudioInputDevices.h"
@@ -254,6 +256,8 @@ void TollixApplication::launch()
         m_browserErrorsPort = std::make_unique<ModelBrowserErrorsPort>(*m_model);
         SettingsPages::Sources sources;
         sources.application = m_applicationSettingsPort.get();
+        m_analysisSettingsPort = std::make_unique<ModelAnalysisSettingsPort>(*m_model);
+        sources.analysis = m_analysisSettingsPort.get();
         sources.actions = m_actionsPort.get();
         sources.recording = m_recordingPort.get();
         sources.browser = m_browserErrorsPort.get();
@@ -391,6 +395,8 @@ void TollixApplication::showCaptureBar()
         const std::optional<QRect> bar = m_captureBar ? m_captureBar->barFrame() : std::nullopt;
         return bar && QRectF(*bar).contains(point);
     };
+    if (!m_markupStripPort)
+        m_markupStripPort = std::make_unique<ModelMarkupStripPort>(*m_model);
     m_markupStrip = std::make_unique<MarkupStripController>(std::move(strip));
 
     RecordingControlBar::Environment bar;
@@ -414,6 +420,7 @@ void TollixApplication::showCaptureBar()
     };
     bar.toasts = &m_system.toasts();
     bar.strip = m_markupStrip.get();
+    bar.markup = m_markupStripPort.get();
     bar.toolWheel = m_toolWheel.get();
     m_captureBar = std::make_unique<RecordingControlBar>(*m_model, std::move(bar));
     connectCaptureBar();
@@ -441,7 +448,8 @@ void TollixApplication::connectCaptureBar()
     }
     m_windows.panels().openMarkupStrip = [this](const QRect &keyRect, const QRect &) {
         if (m_markupStrip)
-            m_markupStrip->show(*m_model, keyRect.center().x(), keyRect.top(), keyRect.bottom());
+            m_markupStrip->show(*m_markupStripPort, keyRect.center().x(), keyRect.top(),
+                                keyRect.bottom());
     };
 }
 

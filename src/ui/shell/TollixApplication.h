@@ -28,10 +28,12 @@ class AppSettings;
 class QuickWindowController;
 class LatestPanelController;
 class ModelActionsPort;
+class ModelAnalysisSettingsPort;
 class ModelApplicationSettingsPort;
 class ModelBrowserErrorsPort;
 class ModelRecordingPort;
 class ModelLatestPort;
+class ModelMarkupStripPort;
 class NotchReviewBar;
 class SingleInstance;
 class UpdateCommands;
@@ -111,6 +113,7 @@ private:
     std::unique_ptr<platform::OrphanReaper> m_orphans;
     std::unique_ptr<ModelLatestPort> m_latestPort;
     std::unique_ptr<ModelApplicationSettingsPort> m_applicationSettingsPort;
+    std::unique_ptr<ModelAnalysisSettingsPort> m_analysisSettingsPort;
     std::unique_ptr<ModelActionsPort> m_actionsPort;
     std::unique_ptr<ModelRecordingPort> m_recordingPort;
     std::unique_ptr<ModelBrowserErrorsPort> m_browserErrorsPort;
@@ -118,6 +121,7 @@ private:
     std::unique_ptr<StatusMenuController> m_menu;
     std::unique_ptr<StatusItemController> m_statusItem;
     std::unique_ptr<QuickWindowController> m_quickWindow;
+    std::unique_ptr<ModelMarkupStripPort> m_markupStripPort;
     std::unique_ptr<MarkupStripController> m_markupStrip;
     std::unique_ptr<RecordingControlBar> m_captureBar;
     std::unique_ptr<NewProjectWindowController> m_newProject;

@@ -53,6 +53,25 @@ template<class Error> QString describe(const Error &error)
     return error.description();
 }
 
+// What the error line says when the issue types cannot be listed; nothing
+// for a cancelled listing.
+std::optional<QString> issueTypesFailure(const std::exception_ptr &thrown)
+{
+    try {
+        std::rethrow_exception(thrown);
+    } catch (const CancellationError &) {
+        return std::nullopt;
+    } catch (const TrackerError &error) {
+        return describe(error);
+    } catch (const IssueTrackerError &error) {
+        return describe(error);
+    } catch (const std::exception &error) {
+        return QString::fromUtf8(error.what());
+    } catch (...) {
+        return QStringLiteral("An unknown error.");
+    }
+}
+
 } // namespace
 
 TrackerConnectServices TrackerConnectServices::standard()
@@ -433,6 +452,25 @@ void TrackerConnectSheet::fail(const QString &text)
     emit changed();
 }
 
+void TrackerConnectSheet::showIssueTypesFailure(const std::optional<QString> &failure)
+{
+    if (failure) {
+        m_errorText =
+            QStringLiteral("Couldn't load the issue types: ") + m_model.redactedFailure(*failure);
+        m_issueTypesError = m_errorText;
+        emit changed();
+        return;
+    }
+    // A later listing that works takes its own failure's text away, and only
+    // that text.
+    const bool shown = m_issueTypesError && m_errorText == m_issueTypesError;
+    m_issueTypesError.reset();
+    if (shown) {
+        m_errorText.reset();
+        emit changed();
+    }
+}
+
 void TrackerConnectSheet::finish()
 {
     if (m_onDone)
@@ -704,10 +742,16 @@ QCoro::Task<void> TrackerConnectSheet::loadIssueTypesWith(QPointer<TrackerConnec
     }
     const TrackerContainer container = *found;
     std::shared_ptr<TrackerClient> client;
+    std::optional<QString> failure;
     try {
         client = co_await makeClientWith(sheet);
     } catch (...) {
+        failure = issueTypesFailure(std::current_exception());
+    }
+    if (!client) {
         clear();
+        if (sheet)
+            sheet->showIssueTypesFailure(failure);
         co_return;
     }
     QList<TrackerIssueType> listed;
@@ -715,9 +759,11 @@ QCoro::Task<void> TrackerConnectSheet::loadIssueTypesWith(QPointer<TrackerConnec
         listed = co_await client->issueTypes(container);
     } catch (...) {
         listed.clear();
+        failure = issueTypesFailure(std::current_exception());
     }
     if (!sheet)
         co_return;
+    sheet->showIssueTypesFailure(failure);
     QList<TrackerIssueType> kept;
     for (const TrackerIssueType &type : std::as_const(listed)) {
         if (type.kind == TrackerIssueType::Kind::issueType)

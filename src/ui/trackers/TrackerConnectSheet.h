@@ -225,6 +225,8 @@ private:
     }
     void finish();
     void fail(const QString &text);
+    // The issue types' listing failed (failure) or worked (nullopt).
+    void showIssueTypesFailure(const std::optional<QString> &failure);
     QString trackerName() const;
     QString signInName() const;
     QString shortName() const;
@@ -276,6 +278,8 @@ private:
     QList<TrackerContainer> m_containers;
     QString m_containerID;
     QList<TrackerIssueType> m_issueTypes;
+    // The text the error line got when the issue types could not be listed.
+    std::optional<QString> m_issueTypesError;
     QString m_issueTypeID;
     std::optional<QUuid> m_projectID;
     bool m_loaded = false;

@@ -2,6 +2,7 @@
 
 #include "model/HexColor.h"
 #include "model/SketchPalette.h"
+#include "ui/kit/SymbolDrawings.h"
 #include "ui/wheel/ToolGlyphs.h"
 #include "ui/wheel/ToolPie.h"
 #include "ui/wheel/ToolPiePointer.h"
@@ -18,6 +19,20 @@
 namespace tollix {
 
 namespace {
+
+// The kit symbol of a shape or text tool; the line tools have glyphs of
+// their own.
+QString shapeSymbol(WheelTool tool)
+{
+    switch (tool) {
+    case WheelTool::rectangle:
+        return QStringLiteral("rectangle");
+    case WheelTool::circle:
+        return QStringLiteral("circle");
+    default:
+        return QStringLiteral("textformat");
+    }
+}
 
 using WheelPainting::withOpacity;
 
@@ -285,12 +300,8 @@ void ToolPieView::paintPill(QPainter &painter, int index)
         const QRectF glyph(iconBox.center().x() - 10, iconBox.center().y() - 10, 20, 20);
         ToolGlyphs::paintTool(painter, tool, glyph, 1.1, ink);
     } else {
-        const QString glyph = tool == WheelTool::rectangle ? QStringLiteral("□")
-                              : tool == WheelTool::circle  ? QStringLiteral("○")
-                                                           : QStringLiteral("T");
-        painter.setFont(WheelPainting::font(19));
-        painter.setPen(ink);
-        painter.drawText(iconBox, Qt::AlignCenter, glyph);
+        const QRectF symbolBox(iconBox.center().x() - 9, iconBox.center().y() - 9, 18, 18);
+        SymbolDrawings::draw(painter, shapeSymbol(tool), symbolBox, ink);
     }
     const QRectF digitBox(row.right() - 16, row.top(), 16, row.height());
     const QRectF titleBox(iconBox.right() + 6, row.top(), digitBox.left() - 6 - iconBox.right() - 6,

@@ -1,5 +1,7 @@
 #include "ui/wheel/WheelPainting.h"
 
+#include "ui/kit/KitFont.h"
+
 #include <QApplication>
 #include <QFontDatabase>
 #include <QPainter>
@@ -30,9 +32,7 @@ QFont font(double pixelSize, QFont::Weight weight, bool monospaced)
 {
     QFont result =
         monospaced ? QFontDatabase::systemFont(QFontDatabase::FixedFont) : QApplication::font();
-    result.setPixelSize(qMax(1, qRound(pixelSize)));
-    result.setWeight(weight);
-    return result;
+    return KitFont::sized(result, pixelSize, weight);
 }
 
 QColor withOpacity(QColor color, double opacity)

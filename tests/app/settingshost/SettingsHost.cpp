@@ -4,8 +4,10 @@
 // see change: "section <name>", "search open" and "search closed",
 // "switcher open" and "switcher closed", "focus <view>" for the view that
 // takes the keyboard (its name, else its class), "active <project>",
-// "hidden" when the window goes, "recording" once a recording runs and
-// "problem <title> | <message>" for each problem the model raises.
+// "agent ok <text>", "agent failed <text>" or "agent checking" for the
+// analysis agent's status, "hidden" when the window goes, "recording" once
+// a recording runs and "problem <title> | <message>" for each problem the
+// model raises.
 //
 // It answers the test's lines on stdin:
 // - "section <name>" shows a section;
@@ -281,6 +283,14 @@ int main(int argc, char **argv)
                 say(QStringLiteral("focus ") +
                     (now->objectName().isEmpty() ? QString::fromUtf8(now->metaObject()->className())
                                                  : now->objectName()));
+        });
+        QObject::connect(&model, &AppModel::analysisAgentStatusChanged, window, [&model] {
+            if (const auto &status = model.analysisAgentStatus())
+                say(QStringLiteral("agent ") +
+                    (status->state() == AgentStatus::State::ok       ? QStringLiteral("ok ")
+                     : status->state() == AgentStatus::State::failed ? QStringLiteral("failed ")
+                                                                     : QStringLiteral("checking")) +
+                    status->text());
         });
         QObject::connect(&model, &AppModel::activeProjectIDChanged, window, [&model] {
             if (const auto active = model.activeProject())

@@ -1,0 +1,107 @@
+#include "app/ModelAnalysisSettingsPort.h"
+
+#include "ai/AgentCLIScanner.h"
+#include "ai/ChatGPTSignIn.h"
+#include "app/AppModel.h"
+#include "app/KeyringQueue.h"
+
+namespace tollix {
+
+ModelAnalysisSettingsPort::ModelAnalysisSettingsPort(AppModel &model, QObject *parent)
+    : AnalysisSettingsPort(parent), m_model(model), m_keyring(new KeyringQueue(this))
+{
+    connect(&model, &AppModel::analysisAgentStatusChanged, this,
+            &AnalysisSettingsPort::analysisAgentStatusChanged);
+    connect(&model, &AppModel::problemsChanged, this, &AnalysisSettingsPort::problemsChanged);
+}
+
+AppSettings &ModelAnalysisSettingsPort::settings()
+{
+    return m_model.settings();
+}
+
+std::shared_ptr<const AIProvider> ModelAnalysisSettingsPort::makeProvider() const
+{
+    return m_model.makeProvider();
+}
+
+std::function<QList<AgentCLI>()> ModelAnalysisSettingsPort::agentScanner() const
+{
+    return [] { return AgentCLIScanner::scan(); };
+}
+
+std::optional<AgentStatus> ModelAnalysisSettingsPort::analysisAgentStatus() const
+{
+    return m_model.analysisAgentStatus();
+}
+
+void ModelAnalysisSettingsPort::setAnalysisAgentStatus(const std::optional<AgentStatus> &status)
+{
+    m_model.setAnalysisAgentStatus(status);
+}
+
+std::optional<FixableProblem> ModelAnalysisSettingsPort::problem(FixableProblem::Key key) const
+{
+    const auto found = m_model.problems().constFind(key);
+    if (found == m_model.problems().constEnd())
+        return std::nullopt;
+    return *found;
+}
+
+void ModelAnalysisSettingsPort::reportProblem(const FixableProblem &problem)
+{
+    m_model.reportProblem(problem, false);
+}
+
+void ModelAnalysisSettingsPort::clearProblem(FixableProblem::Key key)
+{
+    m_model.clearProblem(key);
+}
+
+void ModelAnalysisSettingsPort::checkAnalysisAgent()
+{
+    m_model.checkAnalysisAgent(false);
+}
+
+void ModelAnalysisSettingsPort::recheckAIProvider()
+{
+    m_model.recheckAIProvider();
+}
+
+void ModelAnalysisSettingsPort::resumeWaitingAnalyses()
+{
+    m_model.resumeWaitingAnalyses();
+}
+
+void ModelAnalysisSettingsPort::scheduleAnalysisRetry()
+{
+    m_model.scheduleAnalysisRetry();
+}
+
+QString ModelAnalysisSettingsPort::redacted(const QString &text) const
+{
+    return m_model.redactedFailure(text);
+}
+
+void ModelAnalysisSettingsPort::readKey(KeychainStore::Key key,
+                                        std::function<void(std::optional<QString>)> done)
+{
+    m_keyring->read(key, std::move(done));
+}
+
+void ModelAnalysisSettingsPort::saveKey(KeychainStore::Key key, const QString &typed,
+                                        std::function<void()> landed)
+{
+    m_keyring->save(key, typed, std::move(landed));
+}
+
+QCoro::Task<ChatGPTTokens> ModelAnalysisSettingsPort::signInChatGPT()
+{
+    // The sign-in ends with the browser's callback or its own time limit.
+    auto signIn = std::make_unique<ChatGPTSignIn>(ChatGPTAccountSetup::current(),
+                                                  platform::systemBrowserOpener());
+    QCoro::Task<ChatGPTTokens> signingIn = signIn->signIn();
+    co_return co_await std::move(signingIn);
+}
+
+} // namespace tollix

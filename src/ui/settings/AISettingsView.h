@@ -1,0 +1,92 @@
+#pragma once
+
+#include <QStringList>
+#include <QWidget>
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QToolButton;
+class QVBoxLayout;
+
+namespace tollix {
+
+class AISettingsController;
+class AnalysisSettingsPort;
+class BusyButton;
+class CodingAgentSettingsView;
+class ProjectButton;
+class SettingsForm;
+class SettingsSwitch;
+
+// The "AI analysis" page: the provider, its credentials and model (or the
+// coding agent block), and the limits of every analysis.
+class AISettingsView final : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit AISettingsView(AnalysisSettingsPort &port, QWidget *parent = nullptr);
+
+    AISettingsController &controller() { return *m_controller; }
+    QComboBox *providerPicker() const { return m_provider; }
+    // The titles of the sections shown, top to bottom.
+    QStringList sectionTitles() const;
+    // The shown provider part's pieces; none where the part has no such.
+    CodingAgentSettingsView *agentBlock() const { return m_agent; }
+    QLineEdit *keyField() const { return m_keyField; }
+    QLineEdit *baseURLField() const { return m_baseURL; }
+    QLineEdit *modelField() const { return m_modelField; }
+    QComboBox *modelPicker() const { return m_modelPicker; }
+    QToolButton *modelMenuButton() const { return m_modelMenu; }
+    BusyButton *testButton() const { return m_test; }
+    BusyButton *signInButton() const { return m_signIn; }
+    ProjectButton *signOutButton() const { return m_signOut; }
+    // The test's result, the sign-in line, the sign-in's failure and the
+    // refused base address; empty when absent.
+    QString statusText() const;
+    QString signInText() const;
+    QString signInErrorText() const;
+    QString baseURLErrorText() const;
+
+private:
+    void buildPart();
+    void buildChatGPT(SettingsForm *form);
+    void buildKeySection(SettingsForm *form);
+    QWidget *modelRow();
+    void refresh();
+    void refreshModelControl();
+
+    AISettingsController *m_controller;
+    QComboBox *m_provider;
+    QLabel *m_providerCaption;
+    QWidget *m_part;
+    QVBoxLayout *m_partLayout;
+    QStringList m_partTitles;
+    CodingAgentSettingsView *m_agent = nullptr;
+    QLineEdit *m_keyField = nullptr;
+    QLineEdit *m_baseURL = nullptr;
+    QLabel *m_baseURLError = nullptr;
+    QComboBox *m_effort = nullptr;
+    QWidget *m_modelHolder = nullptr;
+    QVBoxLayout *m_modelLayout = nullptr;
+    QLineEdit *m_modelField = nullptr;
+    QComboBox *m_modelPicker = nullptr;
+    QToolButton *m_modelMenu = nullptr;
+    BusyButton *m_test = nullptr;
+    QWidget *m_statusHolder = nullptr;
+    QVBoxLayout *m_statusLayout = nullptr;
+    BusyButton *m_signIn = nullptr;
+    ProjectButton *m_signOut = nullptr;
+    QWidget *m_signInHolder = nullptr;
+    QWidget *m_signedInRow = nullptr;
+    QWidget *m_signedOutRow = nullptr;
+    QLabel *m_signInError = nullptr;
+    SettingsSwitch *m_autoAnalyze;
+    SettingsSwitch *m_timeline;
+    QLabel *m_frameCaption;
+    QComboBox *m_maxFrames;
+    QComboBox *m_frameDetail;
+};
+
+} // namespace tollix
