@@ -221,6 +221,46 @@ TEST(AgentHandoffSettings, TheSwitchAndRestartDriveTheServer)
     EXPECT_EQ(page.portField()->text(), "1024");
 }
 
+TEST(AgentHandoffSettings, ANewPortLeftInTheFieldMovesTheServer)
+{
+    struct Case
+    {
+        const char *name;
+        bool enabled;
+        QString typed;
+        QStringList calls;
+        QList<qint64> startedPorts;
+    };
+    const Case cases[] = {
+        // The status line names the stored port: the server goes there too.
+        {"running, new port", true, "9200", {"stop", "start"}, {9200}},
+        {"running, same port", true, "8437", {}, {}},
+        {"switched off", false, "9200", {}, {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        test::FakeApplicationSettingsPort port;
+        port.store.setMcpEnabled(c.enabled);
+        port.server = c.enabled;
+        port.listening = c.enabled;
+        AgentHandoffSettingsView page(port);
+        page.portField()->setText(c.typed);
+        emit page.portField()->editingFinished();
+        EXPECT_EQ(port.calls, c.calls);
+        EXPECT_EQ(port.startedPorts, c.startedPorts);
+        EXPECT_EQ(port.store.mcpPort(), c.typed.toLongLong());
+    }
+
+    // Return with a new port moves the server once, not twice.
+    test::FakeApplicationSettingsPort port;
+    port.server = true;
+    AgentHandoffSettingsView page(port);
+    page.portField()->setText(QStringLiteral("9300"));
+    QTest::keyClick(page.portField(), Qt::Key_Return);
+    EXPECT_EQ(port.calls, (QStringList{"stop", "start"}));
+    EXPECT_EQ(port.startedPorts, QList<qint64>{9300});
+}
+
 namespace {
 
 class UpdatesPage : public ::testing::Test

@@ -15,6 +15,7 @@
 #include "ui/settings/ShortcutsPanelView.h"
 
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QSemaphore>
 
@@ -206,6 +207,35 @@ TEST(ShortcutsPanelView, TheTwoGlobalShortcutsAreRecordedWhereTheyAreListed)
                   ->findChildren<HotKeyRecorderView *>()
                   .size(),
               1);
+}
+
+TEST(ShortcutsPanelView, ARecordingGoesOnWhenTheLeaderKeyScanEnds)
+{
+    // The user clicks the recorder before the scan of their configuration
+    // files has ended; its end redraws the leader key's cards only.
+    QSemaphore release;
+    ShortcutsPanel::Environment environment;
+    environment.home = QStringLiteral("/home/al");
+    environment.scan = [&](const QString &, const QProcessEnvironment &) {
+        release.acquire();
+        return typicalScan();
+    };
+    test::FakeApplicationSettingsPort port;
+    ShortcutsPanel panel(port.settings(), environment);
+    ShortcutsPanelView view(panel, &port);
+    view.show();
+    QPointer<HotKeyRecorderView> recorder = view.findChild<HotKeyRecorderView *>();
+    ASSERT_TRUE(recorder);
+    recorder->click();
+    ASSERT_TRUE(recorder->controller().isRecording());
+
+    release.release();
+    ASSERT_TRUE(test::waitFor([&] { return panel.scan().has_value(); }));
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_TRUE(recorder);
+    EXPECT_TRUE(recorder->controller().isRecording());
+    EXPECT_EQ(view.findChildren<QWidget *>(QStringLiteral("currentKey")).size(), 1);
 }
 
 } // namespace

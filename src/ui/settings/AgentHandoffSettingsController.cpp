@@ -53,13 +53,18 @@ void AgentHandoffSettingsController::setEnabled(bool enabled)
         m_port.stopMCPServer();
 }
 
-void AgentHandoffSettingsController::commitPort(qint64 typed)
+void AgentHandoffSettingsController::commitPort(qint64 typed, Restart when)
 {
     const qint64 clamped = clampedPort(typed);
-    if (clamped == port())
-        emit changed(); // the field shows the stored value again
-    else
+    const bool moved = clamped != port();
+    if (moved)
         m_port.settings().setMcpPort(clamped);
+    else
+        emit changed(); // the field shows the stored value again
+    // The status line names the stored port, so a running server moves
+    // there at once instead of listening elsewhere until a restart.
+    if (when == Restart::always || (moved && m_port.mcpServerExists()))
+        restart();
 }
 
 void AgentHandoffSettingsController::restart()

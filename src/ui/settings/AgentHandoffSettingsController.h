@@ -35,8 +35,12 @@ public:
 
     // Stores the switch and starts or stops the server.
     void setEnabled(bool enabled);
-    // Stores a typed port, kept within the ports a user program may take.
-    void commitPort(qint64 typed);
+    // When a committed port restarts the server: only a running server on
+    // a new port, or in every case (Return in the field).
+    enum class Restart { ifMoved, always };
+    // Stores a typed port, kept within the ports a user program may take,
+    // and restarts the server when asked to.
+    void commitPort(qint64 typed, Restart when = Restart::ifMoved);
     // Stops the server and starts it again (nothing starts while it is
     // switched off).
     void restart();

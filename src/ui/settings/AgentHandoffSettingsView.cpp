@@ -50,13 +50,12 @@ AgentHandoffSettingsView::AgentHandoffSettingsView(ApplicationSettingsPort &port
 
     connect(m_switch, &QAbstractButton::toggled, m_controller,
             &AgentHandoffSettingsController::setEnabled);
-    connect(m_portField, &QLineEdit::editingFinished, this, &AgentHandoffSettingsView::commitPort);
+    using Restart = AgentHandoffSettingsController::Restart;
+    connect(m_portField, &QLineEdit::editingFinished, this,
+            [this] { commitPort(Restart::ifMoved); });
     // Return comes before editingFinished: the port is stored first, so the
     // server starts again on the port just typed.
-    connect(m_portField, &QLineEdit::returnPressed, this, [this] {
-        commitPort();
-        m_controller->restart();
-    });
+    connect(m_portField, &QLineEdit::returnPressed, this, [this] { commitPort(Restart::always); });
     connect(m_restart, &QAbstractButton::clicked, m_controller,
             &AgentHandoffSettingsController::restart);
     connect(m_controller, &AgentHandoffSettingsController::changed, this,
@@ -70,14 +69,17 @@ QString AgentHandoffSettingsView::statusText() const
     return label ? label->text() : QString();
 }
 
-void AgentHandoffSettingsView::commitPort()
+void AgentHandoffSettingsView::commitPort(AgentHandoffSettingsController::Restart when)
 {
     bool ok = false;
     const qint64 typed = m_portField->text().toLongLong(&ok);
-    if (ok)
-        m_controller->commitPort(typed);
-    else
-        refresh();
+    if (ok) {
+        m_controller->commitPort(typed, when);
+        return;
+    }
+    refresh();
+    if (when == AgentHandoffSettingsController::Restart::always)
+        m_controller->restart();
 }
 
 void AgentHandoffSettingsView::refresh()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/settings/AgentHandoffSettingsController.h"
+
 #include <QWidget>
 
 class QLabel;
@@ -8,7 +10,6 @@ class QVBoxLayout;
 
 namespace tollix {
 
-class AgentHandoffSettingsController;
 class ApplicationSettingsPort;
 class ProjectButton;
 class SettingsSwitch;
@@ -30,7 +31,7 @@ public:
 
 private:
     void refresh();
-    void commitPort();
+    void commitPort(AgentHandoffSettingsController::Restart when);
 
     AgentHandoffSettingsController *m_controller;
     SettingsSwitch *m_switch;

@@ -74,35 +74,56 @@ ShortcutsPanelView::ShortcutsPanelView(ShortcutsPanel &panel, ApplicationSetting
     : QWidget(parent), m_panel(panel), m_recorders(recorders), m_layout(new QVBoxLayout(this))
 {
     m_layout->setContentsMargins(0, 0, 0, 0);
+    m_layout->setSpacing(12);
     AppSettings &settings = panel.settings();
+    // A scan that ends while a global shortcut is being recorded redraws
+    // the leader key's cards only: the recorder in the table goes on.
     connect(&settings, &AppSettings::leaderKeyChanged, this, &ShortcutsPanelView::rebuild);
-    connect(&settings, &AppSettings::hotKeyChanged, this, &ShortcutsPanelView::rebuild);
-    connect(&settings, &AppSettings::toolWheelHotKeyChanged, this, &ShortcutsPanelView::rebuild);
-    connect(&panel, &ShortcutsPanel::scanChanged, this, &ShortcutsPanelView::rebuild);
-    connect(&panel, &ShortcutsPanel::detectionOpenChanged, this, &ShortcutsPanelView::rebuild);
+    connect(&settings, &AppSettings::hotKeyChanged, this, &ShortcutsPanelView::rebuildTable);
+    connect(&settings, &AppSettings::toolWheelHotKeyChanged, this,
+            &ShortcutsPanelView::rebuildTable);
+    connect(&panel, &ShortcutsPanel::scanChanged, this, &ShortcutsPanelView::rebuildLeaderCards);
+    connect(&panel, &ShortcutsPanel::detectionOpenChanged, this,
+            &ShortcutsPanelView::rebuildLeaderCards);
     rebuild();
+    m_layout->addStretch(1);
     panel.startScan();
 }
 
 void ShortcutsPanelView::rebuild()
 {
-    // The old content may be in the middle of the click that led here.
-    if (m_content) {
-        m_content->hide();
-        m_content->deleteLater();
-    }
-    auto *content = new QWidget(this);
-    auto *stack = new QVBoxLayout(content);
+    rebuildLeaderCards();
+    rebuildTable();
+}
+
+void ShortcutsPanelView::rebuildLeaderCards()
+{
+    auto *cards = new QWidget(this);
+    auto *stack = new QVBoxLayout(cards);
     stack->setContentsMargins(0, 0, 0, 0);
     stack->setSpacing(12);
     stack->addWidget(currentKeyCard());
     stack->addWidget(detectionCard());
+    replace(m_leaderCards, cards, 0);
+}
+
+void ShortcutsPanelView::rebuildTable()
+{
     auto *table = new ProjectCard;
     table->addRow(keybindingTable());
-    stack->addWidget(table);
-    stack->addStretch(1);
-    m_layout->addWidget(content);
-    m_content = content;
+    replace(m_table, table, 1);
+}
+
+void ShortcutsPanelView::replace(QPointer<QWidget> &part, QWidget *made, int index)
+{
+    // The old part may be in the middle of the click that led here.
+    if (part) {
+        part->hide();
+        m_layout->removeWidget(part);
+        part->deleteLater();
+    }
+    m_layout->insertWidget(index, made);
+    part = made;
 }
 
 QWidget *ShortcutsPanelView::currentKeyCard()

@@ -12,8 +12,8 @@ class ShortcutsPanel;
 
 // The shortcuts page: the card of the leader key in use, the detection
 // card with one row per tool, and the keybinding table. Drawn again
-// whenever the leader key, a global shortcut or the scan changes; starts
-// the panel's scan.
+// whenever the leader key, a global shortcut or the scan changes (the
+// table only when it reads differently); starts the panel's scan.
 class ShortcutsPanelView final : public QWidget
 {
     Q_OBJECT
@@ -28,6 +28,10 @@ public:
     void rebuild();
 
 private:
+    void rebuildLeaderCards();
+    void rebuildTable();
+    // Puts made at index of the page in place of part.
+    void replace(QPointer<QWidget> &part, QWidget *made, int index);
     QWidget *currentKeyCard();
     QWidget *detectionCard();
     QWidget *keybindingTable();
@@ -35,7 +39,8 @@ private:
     ShortcutsPanel &m_panel;
     ApplicationSettingsPort *m_recorders;
     QVBoxLayout *m_layout;
-    QPointer<QWidget> m_content;
+    QPointer<QWidget> m_leaderCards;
+    QPointer<QWidget> m_table;
 };
 
 } // namespace tollix

@@ -8,6 +8,7 @@
 // and "create".
 
 #include "../ApplicationHostStart.h"
+#include "../StdinLines.h"
 
 #include "app/AppModel.h"
 #include "storage/AppSettings.h"
@@ -18,11 +19,9 @@
 
 #include <QApplication>
 #include <QObject>
-#include <QSocketNotifier>
 #include <QTimer>
 
 #include <cstdio>
-#include <unistd.h>
 
 using namespace tollix;
 
@@ -95,24 +94,9 @@ int main(int argc, char **argv)
     });
     ready.start();
 
-    // The test's questions, a line each; several may come in one read.
-    QByteArray pending;
-    QSocketNotifier notifier(STDIN_FILENO, QSocketNotifier::Read);
-    QObject::connect(&notifier, &QSocketNotifier::activated, &app, [&] {
-        char buffer[512];
-        const ssize_t count = ::read(STDIN_FILENO, buffer, sizeof buffer);
-        if (count <= 0) {
-            notifier.setEnabled(false);
-            return;
-        }
-        pending.append(buffer, count);
-        qsizetype end = 0;
-        while ((end = pending.indexOf('\n')) >= 0) {
-            const QString line = QString::fromUtf8(pending.left(end)).trimmed();
-            pending.remove(0, end + 1);
-            if (line.startsWith(QStringLiteral("where ")))
-                answerWhere(controller, line.mid(6));
-        }
+    test::answerStdinLines(app, [&controller](const QString &line) {
+        if (line.startsWith(QStringLiteral("where ")))
+            answerWhere(controller, line.mid(6));
     });
 
     openWhenLoaded();
