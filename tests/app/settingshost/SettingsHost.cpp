@@ -29,6 +29,7 @@
 
 #include "app/AppModel.h"
 #include "app/FixableProblem.h"
+#include "app/ProblemsController.h"
 #include "model/ProjectSection.h"
 #include "storage/AppSettings.h"
 #include "ui/project/ProjectWindow.h"
@@ -306,9 +307,9 @@ int main(int argc, char **argv)
             say(QStringLiteral("recording"));
     });
     QSet<QString> problemsSaid;
-    QObject::connect(&model, &AppModel::problemsChanged, &model, [&] {
+    QObject::connect(&model.fixableProblems(), &ProblemsController::problemsChanged, &model, [&] {
         QSet<QString> now;
-        for (const FixableProblem &problem : model.problems()) {
+        for (const FixableProblem &problem : model.fixableProblems().problems()) {
             const QString line = problem.title + QStringLiteral(" | ") + problem.message;
             now.insert(line);
             if (!problemsSaid.contains(line))
