@@ -1,9 +1,7 @@
 #include "model/FixTarget.h"
 
-#include "model/AgentCLI.h"
 #include "model/Hashing.h"
 #include "model/JsonCoding.h"
-#include "model/TextCut.h"
 
 namespace tollix {
 
@@ -12,12 +10,6 @@ namespace {
 constexpr QStringView localPrefix = u"local:";
 constexpr QStringView ampOrbsText = u"amp-orbs";
 constexpr QStringView shellText = u"shell";
-
-// The first user-perceived character of text, upper-cased.
-QString firstCharacterUpper(const QString &text)
-{
-    return leadingCharacters(text, 1).toUpper();
-}
 
 } // namespace
 
@@ -51,26 +43,6 @@ FixTarget FixTarget::fromJson(const QJsonValue &value)
     if (auto target = fromString(text))
         return *target;
     json::fail(QStringLiteral("Unknown fix target ") + text);
-}
-
-QString FixTarget::glyph() const
-{
-    switch (m_kind) {
-    case Kind::ampOrbs:
-        return QStringLiteral(u"\u2601");
-    case Kind::shell:
-        return QStringLiteral("$");
-    case Kind::local:
-        break;
-    }
-    if (m_agentID == u"claude")
-        return QStringLiteral(u"\u2733");
-    if (m_agentID == u"codex")
-        return QStringLiteral(">_");
-    if (m_agentID == u"amp")
-        return QStringLiteral(u"\u2726");
-    const AgentCLI *agent = AgentCLI::find(m_agentID);
-    return firstCharacterUpper(agent ? agent->name : m_agentID);
 }
 
 QList<FixTarget> FixTarget::choices(bool ampAvailable, const QList<QString> &agentIDs)

@@ -38,9 +38,6 @@ public:
     QJsonValue toJson() const { return stringValue(); }
     static FixTarget fromJson(const QJsonValue &value);
 
-    // A short mark for menus and badges.
-    QString glyph() const;
-
     // The targets to offer: ampOrbs first when ampAvailable, then one local
     // target per agent id in the given order (no de-duplication); never shell.
     static QList<FixTarget> choices(bool ampAvailable, const QList<QString> &agentIDs);

@@ -4,6 +4,7 @@
 #include "ui/kit/PlainWidgets.h"
 #include "ui/kit/ProviderTile.h"
 #include "ui/kit/ProviderTileView.h"
+#include "ui/kit/SymbolDrawings.h"
 #include "ui/kit/TollixBadge.h"
 #include "ui/kit/TollixLogo.h"
 #include "ui/kit/TollixLogoShape.h"
@@ -452,6 +453,34 @@ TEST(ProviderTileView, MonogramTileOrBrandMark)
     image = rendered(goose);
     EXPECT_TRUE(near(image.pixelColor(14, 1), hexColor(u"1F1F1F")))
         << colorText(image.pixelColor(14, 1));
+
+    // A tile that names a symbol shows that drawing in its ink, not its text.
+    ProviderTile prompt;
+    prompt.text = QStringLiteral("W");
+    prompt.fill = QColor(Qt::white);
+    prompt.ink = QColor(Qt::black);
+    prompt.symbol = QStringLiteral("prompt");
+    ProviderTile lettered = prompt;
+    lettered.symbol.clear();
+    ProviderTileView promptView(prompt, 29);
+    ProviderTileView letteredView(lettered, 29);
+    const QImage drawn = rendered(promptView);
+    EXPECT_NE(drawn, rendered(letteredView)) << "the lettering is shown";
+    QImage expected(drawn.size(), drawn.format());
+    expected.fill(Qt::white);
+    {
+        QPainter painter(&expected);
+        SymbolDrawings::draw(painter, QStringLiteral("prompt"), QRectF(7.25, 7.25, 14.5, 14.5),
+                             Qt::black);
+    }
+    int differing = 0;
+    for (int y = 7; y < 22; ++y)
+        for (int x = 7; x < 22; ++x)
+            differing += std::abs(drawn.pixelColor(x, y).lightness() -
+                                  expected.pixelColor(x, y).lightness()) > 40
+                             ? 1
+                             : 0;
+    EXPECT_LT(differing, 5) << "the prompt drawing is not what the tile shows";
 }
 
 } // namespace

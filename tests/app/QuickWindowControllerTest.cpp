@@ -18,7 +18,9 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QImage>
 #include <QMimeData>
+#include <QPainter>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextDocument>
@@ -620,6 +622,42 @@ TEST(PressAndHoldTest, AClickOrAHoldNeverBoth)
         press.release();
         timers.advance(1);
         EXPECT_EQ(calls, c.calls) << c.name;
+    }
+}
+
+TEST(QuickFixTargetMenuTest, EachTargetIsMarkedByADrawnSymbol)
+{
+    const struct
+    {
+        FixTarget target;
+        const char *symbol;
+    } cases[] = {
+        {FixTarget::ampOrbs(), "cloud"},
+        {FixTarget::shell(), "terminal"},
+        {FixTarget::local("claude"), "asterisk"},
+        {FixTarget::local("codex"), "prompt"},
+        {FixTarget::local("amp"), "sparkle"},
+        {FixTarget::local("opencode"), "sparkles"},
+        // Ids are compared exactly: a look-alike is not that agent.
+        {FixTarget::local(" claude"), "sparkles"},
+        {FixTarget::local("Claude"), "sparkles"},
+    };
+    for (const auto &c : cases) {
+        const std::string name = c.target.stringValue().toStdString();
+        EXPECT_EQ(fixTargetSymbol(c.target), QLatin1String(c.symbol)) << name;
+        // The badge over the fix icon shows the drawing, not an empty outline.
+        QImage badge(16, 16, QImage::Format_ARGB32_Premultiplied);
+        badge.fill(Qt::transparent);
+        {
+            QPainter painter(&badge);
+            paintFixTargetBadge(painter, QPointF(0, 0), c.target, false);
+        }
+        int inked = 0;
+        for (int y = 0; y < badge.height(); ++y)
+            for (int x = 0; x < badge.width(); ++x)
+                if (QColor(badge.pixel(x, y)).lightness() < 100 && qAlpha(badge.pixel(x, y)) > 200)
+                    ++inked;
+        EXPECT_GT(inked, 3) << name;
     }
 }
 

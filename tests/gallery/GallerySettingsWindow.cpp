@@ -1,10 +1,17 @@
 #include "GalleryPages.h"
 
 #include "app/AppModel.h"
+#include "app/ModelActionsPort.h"
+#include "app/ModelAnalysisSettingsPort.h"
+#include "app/ModelApplicationSettingsPort.h"
+#include "app/ModelBrowserErrorsPort.h"
+#include "app/ModelRecordingPort.h"
 #include "platform/defaults/UserDefaults.h"
 #include "storage/AppSettings.h"
 #include "storage/LibraryStore.h"
 #include "ui/project/ProjectWindow.h"
+#include "ui/settings/SettingsPages.h"
+#include "update/AppUpdater.h"
 
 #include <QImage>
 #include <QTemporaryDir>
@@ -67,6 +74,41 @@ struct SettingsFixture
     }
 };
 
+// The section pages as the application makes them, over the fixture's model.
+class FixturePages
+{
+public:
+    explicit FixturePages(AppModel &model)
+        : m_application(model), m_analysis(model), m_actions(model), m_recording(model),
+          m_browser(model)
+    {}
+
+    ProjectWindow::Environment environment()
+    {
+        SettingsPages::Sources sources;
+        sources.application = &m_application;
+        sources.analysis = &m_analysis;
+        sources.actions = &m_actions;
+        sources.recording = &m_recording;
+        sources.browser = &m_browser;
+        sources.updater = &m_updater;
+        ProjectWindow::Environment made;
+        made.page = [pages = SettingsPages(sources)](ProjectSection section,
+                                                     ProjectWindowState &state) {
+            return pages.make(section, &state);
+        };
+        return made;
+    }
+
+private:
+    ModelApplicationSettingsPort m_application;
+    ModelAnalysisSettingsPort m_analysis;
+    ModelActionsPort m_actions;
+    ModelRecordingPort m_recording;
+    ModelBrowserErrorsPort m_browser;
+    AppUpdater m_updater{nullptr, QUrl(QStringLiteral("https://updates.example.com/feed.json"))};
+};
+
 bool saveWindow(ProjectWindow &window, const QString &folder, const QString &name)
 {
     window.resize(ProjectWindow::defaultSize);
@@ -77,21 +119,22 @@ bool render(const QString &folder)
 {
     bool ok = true;
     SettingsFixture fixture;
+    FixturePages pages(fixture.model);
     {
-        ProjectWindow window(fixture.model, {});
+        ProjectWindow window(fixture.model, pages.environment());
         for (ProjectSection section : sectionNavigationOrder()) {
             window.state().setSection(section);
             ok &= saveWindow(window, folder, QStringLiteral("settings-") + toText(section));
         }
     }
     {
-        ProjectWindow window(fixture.model, {});
+        ProjectWindow window(fixture.model, pages.environment());
         window.resize(ProjectWindow::defaultSize);
         window.state().openSwitcher(SwitcherFocus::current);
         ok &= saveWindow(window, folder, QStringLiteral("settings-switcher"));
     }
     {
-        ProjectWindow window(fixture.model, {});
+        ProjectWindow window(fixture.model, pages.environment());
         window.resize(ProjectWindow::defaultSize);
         window.state().setSection(ProjectSection::recording);
         window.state().setSearchOpen(true);

@@ -81,7 +81,6 @@ TEST(FixTarget, BlankBeforeAgentIdIsAnotherAgent)
     ASSERT_TRUE(target);
     EXPECT_EQ(target->agentID(), QStringLiteral(" claude"));
     EXPECT_NE(*target, FixTarget::local("claude"));
-    EXPECT_EQ(target->glyph(), QStringLiteral(" ")); // not the Claude mark
 }
 
 TEST(FixTarget, WritesStringForm)
@@ -122,37 +121,6 @@ TEST(FixTarget, ReadsJsonStrictly)
                     << error.description().toStdString();
         }
     }
-}
-
-TEST(FixTarget, Glyphs)
-{
-    const struct
-    {
-        FixTarget target;
-        const char16_t *glyph;
-    } cases[] = {
-        {FixTarget::ampOrbs(), u"\u2601"},
-        {FixTarget::shell(), u"$"},
-        {FixTarget::local("claude"), u"\u2733"},
-        {FixTarget::local("codex"), u">_"},
-        {FixTarget::local("amp"), u"\u2726"},
-        // Catalogue names.
-        {FixTarget::local("antigravity"), u"A"},
-        {FixTarget::local("kiro"), u"K"},
-        {FixTarget::local("cursor"), u"C"},
-        {FixTarget::local("fx"), u"F"},
-        {FixTarget::local("opencode"), u"O"},
-        {FixTarget::local("pi"), u"P"},
-        // Not in the catalogue: the id itself.
-        {FixTarget::local("myagent"), u"M"},
-        {FixTarget::local("Claude"), u"C"},
-        {FixTarget::local("\u00e9clair"), u"\u00c9"},
-        {FixTarget::local("e\u0301clair"), u"E\u0301"}, // one user-perceived character
-        {FixTarget::local("7zip"), u"7"},
-    };
-    for (const auto &c : cases)
-        EXPECT_EQ(c.target.glyph(), QString::fromUtf16(c.glyph))
-            << c.target.stringValue().toStdString();
 }
 
 TEST(FixTarget, Choices)

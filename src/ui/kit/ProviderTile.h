@@ -10,14 +10,15 @@
 namespace tollix {
 
 // The small square in front of a tracker's, an agent's, Amp's or the
-// shell's name: a monogram in ink on a fill, or, with a brand id, that
-// brand's mark instead.
+// shell's name: a monogram in ink on a fill, a kit symbol in ink on the fill
+// when one is named, or, with a brand id, that brand's mark instead.
 struct ProviderTile
 {
     QString text;
     QColor fill;
     QColor ink;
     std::optional<QString> brandID;
+    QString symbol = {};
 
     bool operator==(const ProviderTile &) const = default;
 

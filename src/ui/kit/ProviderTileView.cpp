@@ -1,6 +1,7 @@
 #include "ui/kit/ProviderTileView.h"
 
 #include "ui/kit/BrandMark.h"
+#include "ui/kit/SymbolDrawings.h"
 
 #include <QPainter>
 
@@ -46,9 +47,15 @@ void ProviderTileView::paint(QPainter &painter, const QRectF &square, const Prov
     painter.setBrush(tile.fill);
     const qreal radius = cornerRadius(square.width());
     painter.drawRoundedRect(square, radius, radius);
-    painter.setPen(tile.ink);
-    painter.setFont(monogramFont(square.width()));
-    painter.drawText(square, Qt::AlignCenter | Qt::TextSingleLine, tile.text);
+    if (SymbolDrawings::has(tile.symbol)) {
+        const qreal inset = 0.25 * square.width();
+        SymbolDrawings::draw(painter, tile.symbol, square.adjusted(inset, inset, -inset, -inset),
+                             tile.ink);
+    } else {
+        painter.setPen(tile.ink);
+        painter.setFont(monogramFont(square.width()));
+        painter.drawText(square, Qt::AlignCenter | Qt::TextSingleLine, tile.text);
+    }
     painter.restore();
 }
 

@@ -471,6 +471,9 @@ void addArrows(Table &table)
     add("chevron.right", [](QPainter &p, const QColor &c) {
         strokePath(p, c, polyline({{9, 5.5}, {15.5, 12}, {9, 18.5}}), 2);
     });
+    add("chevron.left", [](QPainter &p, const QColor &c) {
+        strokePath(p, c, polyline({{15, 5.5}, {8.5, 12}, {15, 18.5}}), 2);
+    });
     add("chevron.left.forwardslash.chevron.right", [](QPainter &p, const QColor &c) {
         QPainterPath path = polyline({{7, 7}, {2.5, 12}, {7, 17}});
         path.addPath(polyline({{17, 7}, {21.5, 12}, {17, 17}}));
@@ -905,6 +908,13 @@ void addTalkAndTools(Table &table)
         stars.addPath(sparkle(QPointF(18.5, 4.5), 2.6));
         fillPath(p, c, stars);
     });
+    add("sparkle", [](QPainter &p, const QColor &c) { fillPath(p, c, sparkle(centre, 10)); });
+    add("asterisk", [](QPainter &p, const QColor &c) {
+        QPainterPath spokes;
+        for (int i = 0; i < 4; ++i)
+            spokes.addPath(line(polar(centre, 8.5, 45.0 * i), polar(centre, 8.5, 45.0 * i + 180)));
+        strokePath(p, c, spokes, 2.2);
+    });
     add("wand.and.stars", [](QPainter &p, const QColor &c) {
         strokePath(p, c, line({4, 20}, {15, 9}), 2.2);
         QPainterPath stars = sparkle(QPointF(17.5, 6.5), 3.8);
@@ -938,6 +948,20 @@ void addTalkAndTools(Table &table)
         QPainterPath path = roundedRect(QRectF(2.5, 4, 19, 16), 2.5);
         path.addPath(polyline({{6.5, 9}, {10, 12}, {6.5, 15}}));
         path.addPath(line({12, 15.5}, {17, 15.5}));
+        strokePath(p, c, path);
+    });
+    // The prompt alone, for a tile that is already the box around it.
+    add("prompt", [](QPainter &p, const QColor &c) {
+        QPainterPath path = polyline({{4, 7}, {9.5, 12}, {4, 17}});
+        path.addPath(line({12, 17.5}, {20, 17.5}));
+        strokePath(p, c, path, 2.2);
+    });
+    // A plug's two prongs and body on its cable: where a plug goes in.
+    add("powerplug", [](QPainter &p, const QColor &c) {
+        QPainterPath path = roundedRect(QRectF(7, 7.5, 10, 7.5), 2);
+        path.addPath(line({10, 3}, {10, 7.5}));
+        path.addPath(line({14, 3}, {14, 7.5}));
+        path.addPath(line({12, 15}, {12, 21.5}));
         strokePath(p, c, path);
     });
     add("network", [](QPainter &p, const QColor &c) { strokePath(p, c, globe()); });

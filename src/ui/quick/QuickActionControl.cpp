@@ -2,6 +2,7 @@
 
 #include "model/HexColor.h"
 #include "ui/kit/KitFont.h"
+#include "ui/kit/SymbolDrawings.h"
 #include "ui/quick/QuickEffects.h"
 #include "ui/quick/QuickFixTargetMenu.h"
 #include "ui/quick/QuickIcon.h"
@@ -353,12 +354,12 @@ void QuickActionControl::paintEvent(QPaintEvent *)
         painter.setPen(QPen(ink, 1));
         painter.drawLine(QPointF(g.issue.right(), 1), QPointF(g.issue.right(), 29));
     } else {
-        painter.setFont(KitFont::sized(15, QFont::DemiBold));
         const bool hover = m_hovered == Part::socket;
-        painter.setPen(hover ? hexColor(u"D6AD3F") : hexColor(u"8F8993"));
+        const QRectF hit = g.socketHit.translated(4 + 3 * p, 0);
+        const QRectF plugSymbol(hit.center() - QPointF(6, 6), QSizeF(12, 12));
         painter.setOpacity(0.9 * (1 - p));
-        painter.drawText(g.socketHit.translated(4 + 3 * p, -1), Qt::AlignCenter,
-                         QStringLiteral("⌁"));
+        SymbolDrawings::draw(painter, QStringLiteral("powerplug"), plugSymbol,
+                             hover ? hexColor(u"D6AD3F") : hexColor(u"8F8993"));
         painter.setOpacity(1);
     }
     if (m_sparking)

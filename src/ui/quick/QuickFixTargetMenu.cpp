@@ -4,6 +4,7 @@
 #include "model/HexColor.h"
 #include "ui/kit/CompositorFallback.h"
 #include "ui/kit/KitFont.h"
+#include "ui/kit/SymbolDrawings.h"
 #include "ui/quick/QuickIcon.h"
 
 #include <QKeyEvent>
@@ -182,9 +183,8 @@ void QuickFixTargetMenu::paintEvent(QPaintEvent *)
             const QRectF box(r.x() + 7, r.y() + (r.height() - 21) / 2.0, 21, 21);
             painter.setBrush(selected ? ink : light);
             painter.drawRoundedRect(box, 5, 5);
-            painter.setFont(systemFont(10, QFont::Black));
-            painter.setPen(selected ? QColor(Qt::white) : ink);
-            painter.drawText(box, Qt::AlignCenter, target.glyph());
+            SymbolDrawings::draw(painter, fixTargetSymbol(target), box.adjusted(4, 4, -4, -4),
+                                 selected ? QColor(Qt::white) : ink);
             painter.setFont(systemFont(10, QFont::Normal));
             painter.setPen(selected ? ink : hovered ? hexColor(u"514F53") : hexColor(u"4E4951"));
             const QRect title(int(box.right()) + 7, r.y(), r.width() - 21 - 7 - 7 - 18 - 7,
@@ -249,29 +249,37 @@ void QuickFixTargetMenu::keyPressEvent(QKeyEvent *event)
     QWidget::keyPressEvent(event);
 }
 
+QString fixTargetSymbol(const FixTarget &target)
+{
+    if (target == FixTarget::ampOrbs())
+        return QStringLiteral("cloud");
+    if (target == FixTarget::shell())
+        return QStringLiteral("terminal");
+    const QString id = target.agentID();
+    if (id == u"claude")
+        return QStringLiteral("asterisk");
+    if (id == u"codex")
+        return QStringLiteral("prompt");
+    if (id == u"amp")
+        return QStringLiteral("sparkle");
+    // Any other coding agent.
+    return QStringLiteral("sparkles");
+}
+
 void paintFixTargetBadge(QPainter &painter, const QPointF &topLeft, const FixTarget &target,
                          bool selected)
 {
-    painter.save();
-    painter.setRenderHint(QPainter::Antialiasing);
     const QColor outline = selected ? hexColor(u"39343D") : QColor(Qt::white);
     const QColor fill = selected ? QColor(Qt::white) : hexColor(u"39343D");
-    painter.setFont(
-        KitFont::sized(10, target == FixTarget::ampOrbs() ? QFont::Bold : QFont::Black));
-    // The cloud of the orbs is the text glyph here; no symbol font is assumed.
-    const QString glyph = target.glyph();
-    const QRectF box(topLeft, QSizeF(16, 14));
-    painter.setPen(hexColor(u"29222E", 0.15));
-    painter.drawText(box.translated(0, 1), Qt::AlignCenter, glyph);
-    painter.setPen(outline);
+    const QString symbol = fixTargetSymbol(target);
+    const QRectF box(topLeft + QPointF(1.5, 0.5), QSizeF(13, 13));
+    SymbolDrawings::draw(painter, symbol, box.translated(0, 1), hexColor(u"29222E", 0.15));
     for (int i = 0; i < 8; ++i) {
         const qreal angle = i * M_PI / 4;
-        painter.drawText(box.translated(1.2 * std::cos(angle), 1.2 * std::sin(angle)),
-                         Qt::AlignCenter, glyph);
+        SymbolDrawings::draw(painter, symbol,
+                             box.translated(1.2 * std::cos(angle), 1.2 * std::sin(angle)), outline);
     }
-    painter.setPen(fill);
-    painter.drawText(box, Qt::AlignCenter, glyph);
-    painter.restore();
+    SymbolDrawings::draw(painter, symbol, box, fill);
 }
 
 } // namespace tollix

@@ -72,7 +72,10 @@ private:
     std::optional<FixTarget> m_hovered;
 };
 
-// The 16 x 14 mark of a target laid over fix icons: its glyph with an
+// The kit symbol that marks a target in menus and badges.
+QString fixTargetSymbol(const FixTarget &target);
+
+// The 16 x 14 mark of a target laid over fix icons: its symbol with an
 // outline in the contrasting colour.
 void paintFixTargetBadge(QPainter &painter, const QPointF &topLeft, const FixTarget &target,
                          bool selected);

@@ -877,7 +877,7 @@ void NewProjectSetupView::rebuildLocalCards()
         ++index;
     }
     ProviderTile shellTile;
-    shellTile.text = QStringLiteral(">_");
+    shellTile.symbol = QStringLiteral("prompt");
     shellTile.fill = hexColor(u"E6F1EA");
     shellTile.ink = hexColor(u"2F7A55");
     auto *shell = new ChoiceCard(shellTile, QStringLiteral("Shell command"), grid);

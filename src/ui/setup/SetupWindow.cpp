@@ -4,6 +4,7 @@
 #include "app/ModelAmpConnectPort.h"
 #include "model/HexColor.h"
 #include "platform/clock/TimerSource.h"
+#include "ui/kit/SymbolView.h"
 #include "ui/settings/AmpConnectSheet.h"
 #include "ui/setup/AgentPickerStepView.h"
 #include "ui/setup/FixHandoffStepView.h"
@@ -41,10 +42,7 @@ SetupWindow::SetupWindow(AppModel &model, Environment environment, QWidget *pare
     auto *row = new QHBoxLayout(label);
     row->setContentsMargins(9, 7, 9, 7);
     row->setSpacing(7);
-    // Drawn as text: a bare display's icon theme has no left chevron.
-    QLabel *chevron = OnboardingKit::label(
-        QStringLiteral("‹"), OnboardingKit::font(16, QFont::DemiBold), QStringLiteral("65656A"));
-    row->addWidget(chevron);
+    row->addWidget(new SymbolView(QStringLiteral("chevron.left"), hexColor(u"65656A"), 12));
     row->addWidget(OnboardingKit::label(
         QStringLiteral("Back"), OnboardingKit::font(12, QFont::Medium), QStringLiteral("65656A")));
     m_back = new OnboardingHoverButton(label, this);
