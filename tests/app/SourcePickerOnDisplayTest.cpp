@@ -6,6 +6,7 @@
 #include "support/WaitFor.h"
 
 #include "app/AppModel.h"
+#include "app/ModelSourcePickerPort.h"
 #include "app/PermissionProbe.h"
 #include "app/SystemCaptureEngines.h"
 #include "platform/clock/TimerSource.h"
@@ -67,7 +68,8 @@ TEST_F(SourcePickerOnDisplay, RecordsAWindowChosenInThePickerAndSearchFindsItsCa
     const quint64 window =
         client.createWindow({title, "Pickertarget", 4343, QRect(60, 80, 320, 200)});
 
-    SourcePickerView picker(*model, &platform::TimerSource::system());
+    ModelSourcePickerPort port(*model);
+    SourcePickerView picker(port, &platform::TimerSource::system());
     picker.show();
     SourcePickerModel &rules = picker.pickerModel();
     ASSERT_TRUE(test::waitFor([&] { return rules.content().has_value() && !rules.loading(); }, 30s))

@@ -1,5 +1,6 @@
 #include "ModelFixture.h"
 #include "PlainControls.h"
+#include "app/ModelSourcePickerPort.h"
 #include "support/WaitFor.h"
 #include "ui/bugs/SourcePickerModel.h"
 #include "ui/bugs/SourcePickerView.h"
@@ -164,7 +165,7 @@ protected:
     std::unique_ptr<SourcePickerModel> makePicker()
     {
         return std::make_unique<SourcePickerModel>(
-            model(), SourcePickerModel::Environment{[this] { ++closes; }, &timers});
+            port(), SourcePickerModel::Environment{[this] { ++closes; }, &timers});
     }
 
     void loadAndWait(SourcePickerModel &picker)
@@ -181,7 +182,15 @@ protected:
         model().setActiveProjectID(project.id);
     }
 
+    SourcePickerPort &port()
+    {
+        if (!m_port)
+            m_port = std::make_unique<ModelSourcePickerPort>(model());
+        return *m_port;
+    }
+
     int closes = 0;
+    std::unique_ptr<ModelSourcePickerPort> m_port;
 };
 
 TEST_F(SourcePickerTest, ListsRowsOfEachTabAsShown)
@@ -276,7 +285,7 @@ TEST_F(SourcePickerTest, StartsOnlyWithAChoiceAndPointsAfterThePause)
 TEST_F(SourcePickerTest, WindowStartsWithReturnAndClosesWithEsc)
 {
     rememberSource("app:org.gnome.Gedit");
-    SourcePickerView view(model(), &timers);
+    SourcePickerView view(port(), &timers);
     view.show();
     ASSERT_TRUE(test::waitFor([&] { return view.list()->count() == 2; }));
     EXPECT_EQ(view.tabs()->currentIndex(), int(Tab::apps));
@@ -312,7 +321,7 @@ TEST_F(SourcePickerTest, WindowStartsWithReturnAndClosesWithEsc)
 
 TEST_F(SourcePickerTest, ListingAndFailureShowOnlyTheKitsControls)
 {
-    SourcePickerView view(model(), &timers);
+    SourcePickerView view(port(), &timers);
     view.show();
     ASSERT_TRUE(test::waitFor([&] { return view.shownArea() == view.list(); }));
     for (int tab = 0; tab < view.tabs()->count(); ++tab) {

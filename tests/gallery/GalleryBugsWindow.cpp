@@ -8,6 +8,7 @@
 #include "GalleryPages.h"
 #include "PlayerFakeBackend.h"
 #include "app/AppModel.h"
+#include "app/ModelSourcePickerPort.h"
 #include "app/ProblemsController.h"
 #include "app/RecordingEngines.h"
 #include "platform/defaults/UserDefaults.h"
@@ -303,7 +304,8 @@ bool renderSourcePicker(const QString &folder)
         project.sourceKey =
             QStringLiteral("window:firefox:Checkout – Shop staging – Mozilla Firefox");
         library.model.setProjects({project});
-        SourcePickerView picker(library.model, nullptr);
+        ModelSourcePickerPort port(library.model);
+        SourcePickerView picker(port, nullptr);
         picker.show();
         waitUntil([&] { return !picker.pickerModel().loading(); });
         ok &= gallery::save(picker, folder, QStringLiteral("source-picker-windows"));
@@ -316,7 +318,8 @@ bool renderSourcePicker(const QString &folder)
     {
         Library library;
         library.capture.failure = QStringLiteral("The X server closed the connection.");
-        SourcePickerView picker(library.model, nullptr);
+        ModelSourcePickerPort port(library.model);
+        SourcePickerView picker(port, nullptr);
         picker.show();
         waitUntil([&] { return !picker.pickerModel().loading(); });
         ok &= gallery::save(picker, folder, QStringLiteral("source-picker-error"));

@@ -1,6 +1,6 @@
 #include "ui/bugs/SourcePickerModel.h"
 
-#include "app/AppModel.h"
+#include "app/SourcePickerPort.h"
 #include "capture/CaptureSources.h"
 #include "platform/clock/TimerSource.h"
 
@@ -28,8 +28,9 @@ QString sizeText(const QRect &frame)
 
 } // namespace
 
-SourcePickerModel::SourcePickerModel(AppModel &model, Environment environment, QObject *parent)
-    : QObject(parent), m_model(model), m_environment(std::move(environment))
+SourcePickerModel::SourcePickerModel(SourcePickerPort &port, Environment environment,
+                                     QObject *parent)
+    : QObject(parent), m_port(port), m_environment(std::move(environment))
 {}
 
 SourcePickerModel::~SourcePickerModel() = default;
@@ -215,7 +216,7 @@ void SourcePickerModel::load()
     setLoading(true);
     setLoadError(std::nullopt);
     QPointer<SourcePickerModel> self(this);
-    m_model.listAvailableContent(this, [self](const AppModel::ContentListing &listing) {
+    m_port.listAvailableContent(this, [self](const SourcePickerPort::Listing &listing) {
         if (self)
             self->applyListing(listing.content, listing.error);
     });
@@ -241,17 +242,16 @@ void SourcePickerModel::applyListing(const std::optional<AvailableContent> &cont
     if (content) {
         m_content = content;
         emit contentChanged();
-        const std::optional<Project> project = m_model.activeProject();
         const Restored restored =
-            restoreSelection(*content, m_selected, project ? project->sourceKey : QString(), m_tab);
+            restoreSelection(*content, m_selected, m_port.rememberedSourceKey(), m_tab);
         setSelected(restored.selected);
         setTab(restored.tab);
     } else {
         // X11 grants no permission that could be asked for: when the screen
         // cannot be recorded at all, say what is missing instead of the
         // listing's own failure.
-        setLoadError(m_model.screenRecordingPermitted() ? error
-                                                        : m_model.screenRecordingMissingText());
+        setLoadError(m_port.screenRecordingPermitted() ? error
+                                                       : m_port.screenRecordingMissingText());
     }
     setLoading(m_loadsRunning > 0);
 }
@@ -285,12 +285,12 @@ void SourcePickerModel::startSelected()
     const CaptureSource source = *m_selected;
     close();
     // The window is gone before the recording starts.
-    QPointer<AppModel> model(&m_model);
+    QPointer<SourcePickerPort> port(&m_port);
     QMetaObject::invokeMethod(
-        &m_model,
-        [model, source] {
-            if (model)
-                model->startRecording(source);
+        &m_port,
+        [port, source] {
+            if (port)
+                port->startRecording(source);
         },
         Qt::QueuedConnection);
 }
@@ -298,10 +298,10 @@ void SourcePickerModel::startSelected()
 void SourcePickerModel::pickOnScreen()
 {
     close();
-    QPointer<AppModel> model(&m_model);
-    const auto point = [model] {
-        if (model)
-            model->startRecordingByPointing();
+    QPointer<SourcePickerPort> port(&m_port);
+    const auto point = [port] {
+        if (port)
+            port->startRecordingByPointing();
     };
     if (m_environment.timers)
         m_pointing = m_environment.timers->schedule(pointingPause, point);

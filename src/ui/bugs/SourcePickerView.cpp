@@ -78,8 +78,9 @@ QWidget *rowWidget(const SourcePickerModel::Row &row, qreal scale)
 
 } // namespace
 
-SourcePickerView::SourcePickerView(AppModel &model, platform::TimerSource *timers, QWidget *parent)
-    : QDialog(parent), m_picker(model, {[this] { close(); }, timers})
+SourcePickerView::SourcePickerView(SourcePickerPort &port, platform::TimerSource *timers,
+                                   QWidget *parent)
+    : QDialog(parent), m_picker(port, {[this] { close(); }, timers})
 {
     setWindowTitle(QStringLiteral("Choose what to record"));
     setFixedSize(contentWidth, contentHeight);

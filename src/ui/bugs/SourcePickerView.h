@@ -27,7 +27,8 @@ public:
     static constexpr int contentWidth = 620;
     static constexpr int contentHeight = 560;
 
-    SourcePickerView(AppModel &model, platform::TimerSource *timers, QWidget *parent = nullptr);
+    SourcePickerView(SourcePickerPort &port, platform::TimerSource *timers,
+                     QWidget *parent = nullptr);
 
     SourcePickerModel &pickerModel() { return m_picker; }
 

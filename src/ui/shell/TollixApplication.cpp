@@ -13,6 +13,7 @@
 #include "app/ModelLatestPort.h"
 #include "app/ModelMarkupStripPort.h"
 #include "app/ModelRecordingPort.h"
+#include "app/ModelSourcePickerPort.h"
 #include "app/PermissionProbe.h"
 #include "app/ProblemsController.h"
 #include "capture/AudioInputDevices.h"
@@ -328,8 +329,9 @@ void TollixApplication::launch()
 
 void TollixApplication::registerBugsWindows()
 {
+    m_sourcePickerPort = std::make_unique<ModelSourcePickerPort>(*m_model);
     m_windows.registerWindow(QStringLiteral("sourcePicker"), [this] {
-        return new SourcePickerView(*m_model, &platform::TimerSource::system());
+        return new SourcePickerView(*m_sourcePickerPort, &platform::TimerSource::system());
     });
     m_windows.registerWindow(QStringLiteral("bugs"), [this] {
         BugsWindow::Environment environment;

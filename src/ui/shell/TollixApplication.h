@@ -33,6 +33,7 @@ class ModelApplicationSettingsPort;
 class ModelBrowserErrorsPort;
 class ModelRecordingPort;
 class ModelLatestPort;
+class ModelSourcePickerPort;
 class ModelMarkupStripPort;
 class NotchReviewBar;
 class SingleInstance;
@@ -112,6 +113,7 @@ private:
     std::unique_ptr<platform::TerminationSignals> m_signals;
     std::unique_ptr<platform::OrphanReaper> m_orphans;
     std::unique_ptr<ModelLatestPort> m_latestPort;
+    std::unique_ptr<ModelSourcePickerPort> m_sourcePickerPort;
     std::unique_ptr<ModelApplicationSettingsPort> m_applicationSettingsPort;
     std::unique_ptr<ModelAnalysisSettingsPort> m_analysisSettingsPort;
     std::unique_ptr<ModelActionsPort> m_actionsPort;
