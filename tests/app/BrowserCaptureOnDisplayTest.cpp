@@ -8,6 +8,7 @@
 #include "support/WaitFor.h"
 
 #include "app/AppModel.h"
+#include "app/ModelBugsPort.h"
 #include "app/PermissionProbe.h"
 #include "app/SystemBrowserBridge.h"
 #include "app/SystemCaptureEngines.h"
@@ -94,7 +95,8 @@ TEST_F(BrowserCaptureOnDisplay, AScriptErrorMarksABugWhoseCaptureHoldsThePagesEv
     SidebarFooterModel::Lookups lookups;
     lookups.hasCredential = [](KeychainStore::Key) { return false; };
     lookups.agentUsable = [](const QString &, const QString &) { return false; };
-    SidebarFooterModel footer(*model, lookups);
+    ModelBugsPort port(*model);
+    SidebarFooterModel footer(port, lookups);
     ASSERT_TRUE(test::waitFor([this] { return model->browserConnected(); }, 60s));
     const QList<SidebarChip> chips = footer.chips();
     ASSERT_FALSE(chips.isEmpty());

@@ -1,5 +1,5 @@
 #include "ui/bugs/BugsWindow.h"
-#include "ModelFixture.h"
+#include "BugsPortFixture.h"
 #include "PixelContrast.h"
 #include "PlainControls.h"
 #include "PlayerFakeBackend.h"
@@ -43,7 +43,7 @@ using Leading = RecordingToolbarState::Leading;
 
 namespace {
 
-class BugsWindowTest : public test::ModelFixture
+class BugsWindowTest : public test::BugsPortFixture
 {
 protected:
     BugsWindowTest()
@@ -62,7 +62,7 @@ protected:
         };
         environment.detail.makeBackend = [] { return std::make_unique<test::FakeMediaBackend>(); };
         environment.detail.clock = &clock;
-        auto window = std::make_unique<BugsWindow>(model(), std::move(environment));
+        auto window = std::make_unique<BugsWindow>(port(), std::move(environment));
         window->show();
         return window;
     }
@@ -133,7 +133,7 @@ TEST_F(BugsWindowTest, ToolbarFollowsTheRecordingState)
         SCOPED_TRACE(c.name);
         model().setRecordingState(c.state);
         model().setActiveSource(c.source);
-        const RecordingToolbarState state = RecordingToolbarState::of(model());
+        const RecordingToolbarState state = RecordingToolbarState::of(port());
         EXPECT_EQ(state.leading, c.leading);
         EXPECT_EQ(state.progressText, c.progress);
         EXPECT_EQ(state.sourceLabel, c.label);
@@ -141,8 +141,8 @@ TEST_F(BugsWindowTest, ToolbarFollowsTheRecordingState)
         EXPECT_EQ(state.markTitle, "Mark Bug  Ctrl+Alt+B");
     }
     model().setBufferedSeconds(72);
-    EXPECT_EQ(RecordingToolbarState::of(model()).bufferReadout, "buffer 01:12 / 05:00");
-    EXPECT_EQ(RecordingToolbarState::of(model()).markHelp,
+    EXPECT_EQ(RecordingToolbarState::of(port()).bufferReadout, "buffer 01:12 / 05:00");
+    EXPECT_EQ(RecordingToolbarState::of(port()).markHelp,
               "Save the last 05:00 as a bug capture (Ctrl+Alt+B works system-wide)");
     EXPECT_EQ(RecordingToolbarState::bufferLengthText(90), "1:30:00");
     EXPECT_EQ(RecordingToolbarState::hotKeyText(HotKeyCombo{quint16(XK_F5), 0}), "F5");
@@ -152,26 +152,26 @@ TEST_F(BugsWindowTest, CountsOnlyCapturesBeingProcessedAcrossTheLibrary)
 {
     const Session session = writeSession("Run", clock.now());
     model().setSessions({session});
-    EXPECT_EQ(RecordingToolbarState::of(model()).inProgressText, std::nullopt);
+    EXPECT_EQ(RecordingToolbarState::of(port()).inProgressText, std::nullopt);
     qint64 number = 0;
     for (const BugStatus &status :
          {BugStatus::saving(), BugStatus::queued(), BugStatus::analyzing(),
           BugStatus::waitingForProvider(), BugStatus::savedForLater(), BugStatus::analyzed(),
           BugStatus::failed("x")})
         addCapture(session, ++number, status);
-    EXPECT_EQ(RecordingToolbarState::of(model()).inProgressText, "3 in progress");
+    EXPECT_EQ(RecordingToolbarState::of(port()).inProgressText, "3 in progress");
 }
 
 TEST_F(BugsWindowTest, EmptyDetailExplainsRecordingAndKeepsTheLastError)
 {
-    EmptyDetailState idle = EmptyDetailState::of(model());
+    EmptyDetailState idle = EmptyDetailState::of(port());
     EXPECT_EQ(idle.headline, "Start a recording, then mark bugs with Ctrl+Alt+B.");
     EXPECT_TRUE(idle.offersStart);
     EXPECT_EQ(idle.error, std::nullopt);
 
     model().setLastError(QString("The window closed before recording began."));
     model().setRecordingState(RecordingState::recording);
-    const EmptyDetailState recording = EmptyDetailState::of(model());
+    const EmptyDetailState recording = EmptyDetailState::of(port());
     EXPECT_EQ(recording.headline, "Recording. Press Ctrl+Alt+B whenever you see a bug.");
     EXPECT_EQ(recording.body, "Tollix keeps the last 05:00 of the screen. Each press saves a bug "
                               "capture and you just keep testing.");
@@ -266,8 +266,8 @@ TEST_F(BugsWindowTest, AMarkKeepsTheCaptureTheUserLooksAt)
     makeLibrary();
     auto window = makeWindow();
     // As the application puts the window together.
-    window->setSidebar(new ProjectSidebar(model()));
-    auto *bugList = new BugListView(model());
+    window->setSidebar(new ProjectSidebar(port()));
+    auto *bugList = new BugListView(port());
     window->setBugList(bugList);
     QListView *list = bugList->listView();
     model().setSelectedProjectID(shop.id);
@@ -315,7 +315,7 @@ TEST_F(BugsWindowTest, ChangingProjectKeepsOnlyItsOwnCaptureSelected)
     // A deleted project selected falls back to the active one, the shop.
     model().setSelectedProjectID(QUuid::createUuid());
     EXPECT_EQ(model().selectedBugID(), stray.id);
-    EXPECT_EQ(BugsWindowRules::shownProjectID(model()), shop.id);
+    EXPECT_EQ(BugsWindowRules::shownProjectID(port()), shop.id);
     model().setSelectedProjectID(blog.id);
     EXPECT_EQ(model().selectedBugID(), std::nullopt);
 }
@@ -345,7 +345,7 @@ TEST_F(BugsWindowTest, SearchChoicesSelectOpenOrReveal)
     QList<std::optional<ProjectSection>> shown;
     const SearchOverlay::ShowProjectWindow showProjectWindow =
         [&](std::optional<ProjectSection> section) { shown.append(section); };
-    const QList<SearchEntry> index = SearchOverlay::index(model());
+    const QList<SearchEntry> index = SearchOverlay::index(port());
     const auto entry = [&](const QString &id) {
         return *std::find_if(index.begin(), index.end(),
                              [&](const SearchEntry &e) { return e.id == id; });
@@ -353,7 +353,7 @@ TEST_F(BugsWindowTest, SearchChoicesSelectOpenOrReveal)
     const QString blogCapture = "capture." + third.id.toString(QUuid::WithoutBraces).toUpper();
     EXPECT_EQ(entry(blogCapture).subtitle, "Blog");
 
-    SearchOverlay::carryOut(model(),
+    SearchOverlay::carryOut(port(),
                             entry("capture." + second.id.toString(QUuid::WithoutBraces).toUpper()),
                             showProjectWindow);
     EXPECT_EQ(model().selectedBugID(), second.id);
@@ -361,7 +361,7 @@ TEST_F(BugsWindowTest, SearchChoicesSelectOpenOrReveal)
     EXPECT_EQ(model().selectedSessionID(), shopSession.id);
 
     // Saved for later: shown in its panel, the window's selection alone.
-    SearchOverlay::carryOut(model(), entry(blogCapture), showProjectWindow);
+    SearchOverlay::carryOut(port(), entry(blogCapture), showProjectWindow);
     ASSERT_EQ(revealed.size(), 1);
     EXPECT_EQ(revealed.first().id, third.id);
     EXPECT_EQ(model().selectedBugID(), second.id);
@@ -369,10 +369,10 @@ TEST_F(BugsWindowTest, SearchChoicesSelectOpenOrReveal)
     // A capture deleted after the index was built does nothing.
     SearchEntry deleted = entry(blogCapture);
     deleted.recordID = QUuid::createUuid();
-    SearchOverlay::carryOut(model(), deleted, showProjectWindow);
+    SearchOverlay::carryOut(port(), deleted, showProjectWindow);
     EXPECT_EQ(revealed.size(), 1);
 
-    SearchOverlay::carryOut(model(), SearchEntry::fromProject(blog), showProjectWindow);
+    SearchOverlay::carryOut(port(), SearchEntry::fromProject(blog), showProjectWindow);
     EXPECT_EQ(model().activeProjectID(), blog.id);
     EXPECT_EQ(model().selectedProjectID(), blog.id);
 
@@ -383,7 +383,7 @@ TEST_F(BugsWindowTest, SearchChoicesSelectOpenOrReveal)
              {SettingsTab::privacy, ProjectSection::privacy},
              {std::nullopt, ProjectSection::recording}}) {
         setting.openTab = tab;
-        SearchOverlay::carryOut(model(), setting, showProjectWindow);
+        SearchOverlay::carryOut(port(), setting, showProjectWindow);
         EXPECT_EQ(shown.last(), section);
         EXPECT_EQ(model().settingsTab(), tab.value_or(SettingsTab::recording));
     }
@@ -438,10 +438,10 @@ TEST_F(BugsWindowTest, ShowsOnlyTheKitsControlsAroundACaptureAndWithout)
     environment.detail.makeReportPane = [this](BugDetailController &controller, QWidget *parent) {
         return new ReportPane(model(), controller.bugID(), {}, parent);
     };
-    BugsWindow window(model(), std::move(environment));
-    auto *sidebar = new ProjectSidebar(model());
+    BugsWindow window(port(), std::move(environment));
+    auto *sidebar = new ProjectSidebar(port());
     window.setSidebar(sidebar);
-    auto *bugList = new BugListView(model());
+    auto *bugList = new BugListView(port());
     window.setBugList(bugList);
     window.show();
     model().setSelectedProjectID(shop.id);
@@ -527,9 +527,9 @@ TEST_F(BugsWindowTest, LooksTheSameOnADarkDesktop)
                                                    QWidget *parent) {
             return new ReportPane(model(), controller.bugID(), {}, parent);
         };
-        BugsWindow window(model(), std::move(environment));
-        window.setSidebar(new ProjectSidebar(model()));
-        window.setBugList(new BugListView(model()));
+        BugsWindow window(port(), std::move(environment));
+        window.setSidebar(new ProjectSidebar(port()));
+        window.setBugList(new BugListView(port()));
         window.show();
         model().setSelectedProjectID(shop.id);
         model().setSelectedBugID(selected);

@@ -6,6 +6,7 @@
 #include "support/WaitFor.h"
 
 #include "app/AppModel.h"
+#include "app/ModelBugsPort.h"
 #include "app/ModelSourcePickerPort.h"
 #include "app/PermissionProbe.h"
 #include "app/SystemCaptureEngines.h"
@@ -111,7 +112,8 @@ TEST_F(SourcePickerOnDisplay, RecordsAWindowChosenInThePickerAndSearchFindsItsCa
     // plays nothing here.
     BugsWindow::Environment environment;
     environment.detail.makeBackend = [] { return std::make_unique<test::FakeMediaBackend>(); };
-    BugsWindow bugs(*model, std::move(environment));
+    ModelBugsPort bugsPort(*model);
+    BugsWindow bugs(bugsPort, std::move(environment));
     bugs.setBugList(new QLabel("Captures"));
     bugs.show();
     bugs.activateWindow();

@@ -8,6 +8,7 @@
 #include "GalleryPages.h"
 #include "PlayerFakeBackend.h"
 #include "app/AppModel.h"
+#include "app/ModelBugsPort.h"
 #include "app/ModelSourcePickerPort.h"
 #include "app/ProblemsController.h"
 #include "app/RecordingEngines.h"
@@ -168,6 +169,7 @@ struct Library
     platform::UserDefaults defaults;
     AppSettings settings;
     AppModel model;
+    ModelBugsPort port{model};
     Project project;
     Session session;
 };
@@ -182,7 +184,7 @@ QLabel *standIn(const QString &text)
 
 std::unique_ptr<BugsWindow> makeWindow(Library &library)
 {
-    auto window = std::make_unique<BugsWindow>(library.model, BugsWindow::Environment{});
+    auto window = std::make_unique<BugsWindow>(library.port, BugsWindow::Environment{});
     window->setSidebar(standIn(QStringLiteral("Projects")));
     window->setBugList(standIn(QStringLiteral("Captures")));
     return window;
@@ -216,9 +218,10 @@ bool renderWholeWindow(const QString &folder, const QString &name)
                                                  QWidget *parent) -> QWidget * {
         return new ReportPane(model, controller.bugID(), {}, parent);
     };
-    BugsWindow window(model, std::move(environment));
-    window.setSidebar(new ProjectSidebar(model, gallery::footerLookups()));
-    window.setBugList(new BugListView(model));
+    ModelBugsPort port(model);
+    BugsWindow window(port, std::move(environment));
+    window.setSidebar(new ProjectSidebar(port, gallery::footerLookups()));
+    window.setBugList(new BugListView(port));
     window.show();
     gallery::settleThumbnails(window);
     return gallery::saveImage(window.grab().toImage(), folder, name);
@@ -273,7 +276,7 @@ bool renderBugsWindow(const QString &folder)
                  {RecordingState::starting, QStringLiteral("recording-toolbar-starting")},
                  {RecordingState::stopping, QStringLiteral("recording-toolbar-stopping")}}) {
             library.model.setRecordingState(state);
-            RecordingToolbar toolbar(library.model, {});
+            RecordingToolbar toolbar(library.port, {});
             toolbar.resize(1000, 44);
             ok &= gallery::save(toolbar, folder, name);
         }

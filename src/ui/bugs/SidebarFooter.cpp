@@ -22,8 +22,8 @@ QFont captionFont(const QFont &base)
 
 } // namespace
 
-SidebarFooter::SidebarFooter(AppModel &model, SidebarFooterModel::Lookups lookups, QWidget *parent)
-    : QWidget(parent), m_footer(new SidebarFooterModel(model, std::move(lookups), this)),
+SidebarFooter::SidebarFooter(BugsPort &port, SidebarFooterModel::Lookups lookups, QWidget *parent)
+    : QWidget(parent), m_footer(new SidebarFooterModel(port, std::move(lookups), this)),
       m_layout(new QVBoxLayout(this))
 {
     m_layout->setContentsMargins(12, 0, 12, 8);

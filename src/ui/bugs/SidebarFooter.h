@@ -8,7 +8,7 @@ class QVBoxLayout;
 
 namespace tollix {
 
-class AppModel;
+class BugsPort;
 
 // The status strip at the bottom of the project sidebar: one line per chip
 // of SidebarFooterModel. A chip in a problem state is a flat button that
@@ -19,7 +19,7 @@ class SidebarFooter final : public QWidget
 
 public:
     explicit SidebarFooter(
-        AppModel &model, SidebarFooterModel::Lookups lookups = SidebarFooterModel::systemLookups(),
+        BugsPort &port, SidebarFooterModel::Lookups lookups = SidebarFooterModel::systemLookups(),
         QWidget *parent = nullptr);
 
     SidebarFooterModel &footerModel() const { return *m_footer; }

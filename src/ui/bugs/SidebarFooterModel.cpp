@@ -1,7 +1,7 @@
 #include "ui/bugs/SidebarFooterModel.h"
 
 #include "app/AnalysisModelName.h"
-#include "app/AppModel.h"
+#include "app/BugsPort.h"
 #include "model/AgentCLI.h"
 #include "model/HexColor.h"
 #include "storage/AppSettings.h"
@@ -53,19 +53,19 @@ SidebarFooterModel::Lookups SidebarFooterModel::systemLookups()
     return lookups;
 }
 
-SidebarFooterModel::SidebarFooterModel(AppModel &model, Lookups lookups, QObject *parent)
-    : QObject(parent), m_model(model), m_lookups(std::move(lookups))
+SidebarFooterModel::SidebarFooterModel(BugsPort &port, Lookups lookups, QObject *parent)
+    : QObject(parent), m_port(port), m_lookups(std::move(lookups))
 {
-    AppSettings &settings = model.settings();
+    AppSettings &settings = port.settings();
     for (auto changed :
          {&AppSettings::aiProviderIDChanged, &AppSettings::activeModelNameChanged,
           &AppSettings::analysisAgentIDChanged, &AppSettings::analysisAgentPathChanged,
           &AppSettings::analysisAgentModelChanged, &AppSettings::browserBridgeEnabledChanged})
         connect(&settings, changed, this, &SidebarFooterModel::chipsChanged);
-    for (auto changed : {&AppModel::permissionStatusChanged, &AppModel::recordingStateChanged,
-                         &AppModel::browserConnectedChanged})
-        connect(&model, changed, this, &SidebarFooterModel::chipsChanged);
-    connect(&model, &AppModel::aiCredentialsChanged, this, [this] {
+    for (auto changed : {&BugsPort::permissionStatusChanged, &BugsPort::recordingStateChanged,
+                         &BugsPort::browserConnectedChanged})
+        connect(&port, changed, this, &SidebarFooterModel::chipsChanged);
+    connect(&port, &BugsPort::aiCredentialsChanged, this, [this] {
         forgetLookups();
         emit chipsChanged();
     });
@@ -84,7 +84,7 @@ QList<SidebarChip> SidebarFooterModel::chips() const
 
     SidebarChip screen;
     screen.kind = SidebarChip::Kind::screenRecording;
-    if (m_model.permissionStatus().value(PermissionKind::screenRecording, false)) {
+    if (m_port.screenRecordingAllowed()) {
         screen.symbol = QStringLiteral("checkmark.shield");
         screen.tint = systemGreen();
         screen.text = QStringLiteral("Screen Recording allowed");
@@ -96,11 +96,11 @@ QList<SidebarChip> SidebarFooterModel::chips() const
     }
     shown.append(screen);
 
-    if (m_model.settings().browserBridgeEnabled() &&
-        m_model.recordingState() == RecordingState::recording) {
+    if (m_port.settings().browserBridgeEnabled() &&
+        m_port.recordingState() == RecordingState::recording) {
         SidebarChip browser;
         browser.kind = SidebarChip::Kind::browser;
-        if (m_model.browserConnected()) {
+        if (m_port.browserConnected()) {
             browser.symbol = QStringLiteral("network");
             browser.tint = systemGreen();
             browser.text = QStringLiteral("Chrome DevTools connected");
@@ -117,7 +117,7 @@ QList<SidebarChip> SidebarFooterModel::chips() const
 
 SidebarChip SidebarFooterModel::aiChip() const
 {
-    const AppSettings &settings = m_model.settings();
+    const AppSettings &settings = m_port.settings();
     const QString providerID = settings.aiProviderID();
     bool connected = false;
     QString modelName = settings.activeModelName();
@@ -183,16 +183,16 @@ void SidebarFooterModel::activate(SidebarChip::Kind kind)
         return;
     switch (kind) {
     case SidebarChip::Kind::ai:
-        m_model.setSettingsTab(SettingsTab::ai);
-        m_model.openProblemPlace(FixableProblem::ProjectPlace{ProjectSection::analysis, {}});
+        m_port.setSettingsTab(SettingsTab::ai);
+        m_port.openProblemPlace(FixableProblem::ProjectPlace{ProjectSection::analysis, {}});
         return;
     case SidebarChip::Kind::screenRecording:
         // The system has no setting to open: the chip checks again.
-        m_model.refreshPermissions();
+        m_port.refreshPermissions();
         return;
     case SidebarChip::Kind::browser:
-        m_model.setSettingsTab(SettingsTab::recording);
-        m_model.openProblemPlace(FixableProblem::ProjectPlace{ProjectSection::browser, {}});
+        m_port.setSettingsTab(SettingsTab::recording);
+        m_port.openProblemPlace(FixableProblem::ProjectPlace{ProjectSection::browser, {}});
         return;
     }
 }
@@ -200,7 +200,7 @@ void SidebarFooterModel::activate(SidebarChip::Kind kind)
 void SidebarFooterModel::applicationBecameActive()
 {
     forgetLookups();
-    m_model.refreshPermissions();
+    m_port.refreshPermissions();
     emit chipsChanged();
 }
 

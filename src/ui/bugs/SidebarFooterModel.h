@@ -12,7 +12,7 @@
 
 namespace tollix {
 
-class AppModel;
+class BugsPort;
 
 // One line of the sidebar's status footer: a symbol in a tint and a text.
 // A chip in a problem state is a button that leads to its fix.
@@ -54,7 +54,7 @@ public:
     // The user's keyring and the file system.
     static Lookups systemLookups();
 
-    explicit SidebarFooterModel(AppModel &model, Lookups lookups = systemLookups(),
+    explicit SidebarFooterModel(BugsPort &port, Lookups lookups = systemLookups(),
                                 QObject *parent = nullptr);
 
     // In order: the AI chip, the Screen Recording chip and, only while a
@@ -74,7 +74,7 @@ private:
     bool agentUsable(const QString &agentID, const QString &path) const;
     void forgetLookups();
 
-    AppModel &m_model;
+    BugsPort &m_port;
     Lookups m_lookups;
     mutable QHash<KeychainStore::Key, bool> m_credentials;
     mutable QHash<QString, bool> m_agents;
