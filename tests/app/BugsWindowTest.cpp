@@ -1,9 +1,13 @@
 #include "ui/bugs/BugsWindow.h"
 #include "BugsPortFixture.h"
+#include "FakeBugsPort.h"
+#include "LibraryRecords.h"
 #include "PixelContrast.h"
 #include "PlainControls.h"
 #include "PlayerFakeBackend.h"
 #include "app/ProblemsController.h"
+#include "platform/defaults/UserDefaults.h"
+#include "storage/AppSettings.h"
 #include "support/WaitFor.h"
 #include "ui/bugs/BugListModel.h"
 #include "ui/bugs/BugListView.h"
@@ -101,6 +105,42 @@ protected:
     QList<std::optional<ProjectSection>> sections;
 };
 
+// The window's rule classes over a fake port: no model, no library.
+class BugsWindowStateTest : public ::testing::Test
+{
+protected:
+    BugsWindowStateTest()
+    {
+        settings.setHotKey(
+            HotKeyCombo{quint16(XK_b), HotKeyCombo::ctrlModifier | HotKeyCombo::altModifier});
+        settings.setBufferMinutes(5);
+    }
+
+    Session addSession(const QString &name, std::optional<QUuid> projectID)
+    {
+        Session session;
+        session.id = QUuid::createUuid();
+        session.name = name;
+        session.startedAt = start;
+        session.projectID = projectID;
+        port.sessions.append(session);
+        return session;
+    }
+
+    BugCapture addCapture(const Session &session, qint64 number,
+                          const BugStatus &status = BugStatus::savedForLater())
+    {
+        const BugCapture capture = test::makeCapture(session, number, status);
+        port.captures.append(capture);
+        return capture;
+    }
+
+    const QDateTime start{QDate(2026, 3, 14), QTime(10, 0), Qt::UTC};
+    platform::UserDefaults defaults;
+    AppSettings settings{defaults};
+    test::FakeBugsPort port{settings};
+};
+
 TEST_F(BugsWindowTest, ToolbarFollowsTheRecordingState)
 {
     const WindowItem untitled{5, "", "Gedit", "Gedit", 9};
@@ -148,35 +188,83 @@ TEST_F(BugsWindowTest, ToolbarFollowsTheRecordingState)
     EXPECT_EQ(RecordingToolbarState::hotKeyText(HotKeyCombo{quint16(XK_F5), 0}), "F5");
 }
 
-TEST_F(BugsWindowTest, CountsOnlyCapturesBeingProcessedAcrossTheLibrary)
+TEST_F(BugsWindowStateTest, CountsOnlyCapturesBeingProcessedAcrossTheLibrary)
 {
-    const Session session = writeSession("Run", clock.now());
-    model().setSessions({session});
-    EXPECT_EQ(RecordingToolbarState::of(port()).inProgressText, std::nullopt);
+    const Session session = addSession("Run", std::nullopt);
+    EXPECT_EQ(RecordingToolbarState::of(port).inProgressText, std::nullopt);
     qint64 number = 0;
     for (const BugStatus &status :
          {BugStatus::saving(), BugStatus::queued(), BugStatus::analyzing(),
           BugStatus::waitingForProvider(), BugStatus::savedForLater(), BugStatus::analyzed(),
           BugStatus::failed("x")})
         addCapture(session, ++number, status);
-    EXPECT_EQ(RecordingToolbarState::of(port()).inProgressText, "3 in progress");
+    EXPECT_EQ(RecordingToolbarState::of(port).inProgressText, "3 in progress");
 }
 
-TEST_F(BugsWindowTest, EmptyDetailExplainsRecordingAndKeepsTheLastError)
+TEST_F(BugsWindowStateTest, EmptyDetailExplainsRecordingAndKeepsTheLastError)
 {
-    EmptyDetailState idle = EmptyDetailState::of(port());
+    EmptyDetailState idle = EmptyDetailState::of(port);
     EXPECT_EQ(idle.headline, "Start a recording, then mark bugs with Ctrl+Alt+B.");
     EXPECT_TRUE(idle.offersStart);
     EXPECT_EQ(idle.error, std::nullopt);
 
-    model().setLastError(QString("The window closed before recording began."));
-    model().setRecordingState(RecordingState::recording);
-    const EmptyDetailState recording = EmptyDetailState::of(port());
+    port.error = QString("The window closed before recording began.");
+    port.recording = RecordingState::recording;
+    const EmptyDetailState recording = EmptyDetailState::of(port);
     EXPECT_EQ(recording.headline, "Recording. Press Ctrl+Alt+B whenever you see a bug.");
     EXPECT_EQ(recording.body, "Tollix keeps the last 05:00 of the screen. Each press saves a bug "
                               "capture and you just keep testing.");
     EXPECT_FALSE(recording.offersStart);
     EXPECT_EQ(recording.error, "The window closed before recording began.");
+}
+
+TEST_F(BugsWindowStateTest, TheDetailShowsAndTheSelectionKeepsOnlyACaptureOfTheShownProject)
+{
+    const Project shop = test::makeProject("Shop", start);
+    const Project blog = test::makeProject("Blog", start);
+    port.projectList = {shop, blog};
+    port.activeProjectID = shop.id;
+    const BugCapture inShop = addCapture(addSession("Shop run", shop.id), 1);
+    addCapture(addSession("Blog run", blog.id), 2);
+    // A capture whose session was deleted under it.
+    BugCapture orphan = test::makeCapture(addSession("Gone", shop.id), 3, BugStatus::saving());
+    orphan.sessionID = QUuid::createUuid();
+    port.captures.append(orphan);
+    const QUuid notListed = QUuid::createUuid();
+
+    struct Case
+    {
+        const char *name;
+        std::optional<QUuid> selectedProject;
+        std::optional<QUuid> selectedBug;
+        std::optional<QUuid> shown;
+        std::optional<QUuid> detail;
+        bool keeps;
+    };
+    const QList<Case> cases = {
+        {"nothing selected", shop.id, std::nullopt, shop.id, std::nullopt, true},
+        {"a capture of the shown project", shop.id, inShop.id, shop.id, inShop.id, true},
+        {"a capture of another project", blog.id, inShop.id, blog.id, inShop.id, false},
+        {"the selected project is gone: the active one shows", QUuid::createUuid(), inShop.id,
+         shop.id, inShop.id, true},
+        {"a capture whose session is gone belongs to none", shop.id, orphan.id, shop.id, orphan.id,
+         false},
+        {"a selection no longer listed", blog.id, notListed, blog.id, std::nullopt, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        port.selectedProject = c.selectedProject;
+        port.selectedBug = c.selectedBug;
+        EXPECT_EQ(BugsWindowRules::shownProjectID(port), c.shown);
+        EXPECT_EQ(BugsWindowRules::detailBugID(port), c.detail);
+        EXPECT_EQ(BugsWindowRules::keepsSelectedBug(port), c.keeps);
+    }
+
+    // Without projects nothing is shown and any selection may stay.
+    port.projectList.clear();
+    port.selectedBug = orphan.id;
+    EXPECT_EQ(BugsWindowRules::shownProjectID(port), std::nullopt);
+    EXPECT_TRUE(BugsWindowRules::keepsSelectedBug(port));
 }
 
 TEST_F(BugsWindowTest, ToolbarAndEmptyDetailAskForTheSourcePicker)
