@@ -1,3 +1,4 @@
+#include "FakeSourcePickerPort.h"
 #include "ModelFixture.h"
 #include "PlainControls.h"
 #include "app/ModelSourcePickerPort.h"
@@ -153,6 +154,13 @@ TEST(SourcePickerFilter, MatchesNamesAndTitlesIgnoringCaseButNotAccents)
     EXPECT_EQ(SourcePickerModel::tabFromTitle("windows"), std::nullopt);
 }
 
+// Lists the content again and waits until the listing is in.
+void loadAndWait(SourcePickerModel &picker)
+{
+    picker.load();
+    ASSERT_TRUE(test::waitFor([&] { return !picker.loading(); }));
+}
+
 class SourcePickerTest : public test::ModelFixture
 {
 protected:
@@ -166,12 +174,6 @@ protected:
     {
         return std::make_unique<SourcePickerModel>(
             port(), SourcePickerModel::Environment{[this] { ++closes; }, &timers});
-    }
-
-    void loadAndWait(SourcePickerModel &picker)
-    {
-        picker.load();
-        ASSERT_TRUE(test::waitFor([&] { return !picker.loading(); }));
     }
 
     void rememberSource(const QString &key)
@@ -193,7 +195,24 @@ protected:
     std::unique_ptr<ModelSourcePickerPort> m_port;
 };
 
-TEST_F(SourcePickerTest, ListsRowsOfEachTabAsShown)
+// The picker's rules over a fake port: no model.
+class SourcePickerRulesTest : public ::testing::Test
+{
+protected:
+    SourcePickerRulesTest() { port.content = fixtureContent(); }
+
+    std::unique_ptr<SourcePickerModel> makePicker()
+    {
+        return std::make_unique<SourcePickerModel>(
+            port, SourcePickerModel::Environment{[this] { ++closes; }, &timers});
+    }
+
+    test::FakeSourcePickerPort port;
+    test::ManualTimers timers;
+    int closes = 0;
+};
+
+TEST_F(SourcePickerRulesTest, ListsRowsOfEachTabAsShown)
 {
     auto picker = makePicker();
     loadAndWait(*picker);
@@ -214,34 +233,47 @@ TEST_F(SourcePickerTest, ListsRowsOfEachTabAsShown)
     picker->setFilter("gnome");
     EXPECT_EQ(texts(), QStringList({"Gedit | org.gnome.Gedit · 1 window"}));
     // The filter hides rows, never the selection.
-    EXPECT_EQ(picker->selected(), CaptureSource{capture.content.displays[1]});
+    EXPECT_EQ(picker->selected(), CaptureSource{port.content->displays[1]});
 }
 
-TEST_F(SourcePickerTest, FirstLoadSelectsTheProjectsWindowAndARefreshFollowsItsNewId)
+TEST_F(SourcePickerRulesTest, FirstLoadSelectsTheProjectsWindowAndARefreshFollowsItsNewId)
 {
-    rememberSource("window:firefox:Checkout – Shop");
+    port.rememberedKey = "window:firefox:Checkout – Shop";
     auto picker = makePicker();
     loadAndWait(*picker);
     EXPECT_EQ(picker->tab(), Tab::windows);
-    EXPECT_EQ(picker->selected(), source(capture.content.windows[0]));
+    EXPECT_EQ(picker->selected(), source(port.content->windows[0]));
     EXPECT_EQ(picker->selectionLabel(), "Window “Checkout – Shop” of firefox");
     EXPECT_EQ(SourcePickerModel::sourceSymbol(*picker->selected()), "macwindow");
 
     // The window came back under another id: a start must reach that one.
-    capture.content.windows[0].window = 77;
+    port.content->windows[0].window = 77;
     picker->setTab(Tab::displays);
     loadAndWait(*picker);
-    EXPECT_EQ(picker->selected(), source(capture.content.windows[0]));
+    EXPECT_EQ(picker->selected(), source(port.content->windows[0]));
     EXPECT_EQ(picker->tab(), Tab::displays);
 
     picker->startSelected();
     EXPECT_EQ(closes, 1);
     // The window is closed before the recording starts.
-    EXPECT_EQ(model().recordingState(), RecordingState::idle);
-    ASSERT_TRUE(
-        test::waitFor([&] { return model().recordingState() == RecordingState::recording; }));
-    ASSERT_TRUE(capture.last && capture.last->started);
-    EXPECT_EQ(std::get<WindowItem>(capture.last->started->item).window, 77u);
+    EXPECT_TRUE(port.started.isEmpty());
+    ASSERT_TRUE(test::waitFor([&] { return !port.started.isEmpty(); }));
+    EXPECT_EQ(std::get<WindowItem>(port.started.first().item).window, 77u);
+}
+
+TEST_F(SourcePickerRulesTest, StartsOnlyWithAChoiceAndPointsAfterThePause)
+{
+    auto picker = makePicker();
+    EXPECT_EQ(picker->area(), SourcePickerModel::Area::nothing);
+    picker->startSelected();
+    EXPECT_EQ(closes, 0);
+
+    picker->pickOnScreen();
+    EXPECT_EQ(closes, 1);
+    timers.advance(SourcePickerModel::pointingPause - 0.05);
+    EXPECT_EQ(port.pointings, 0);
+    timers.advance(0.1);
+    EXPECT_EQ(port.pointings, 1);
 }
 
 TEST_F(SourcePickerTest, AFailedListingSaysWhyAndTryAgainBringsTheListBack)
@@ -265,21 +297,6 @@ TEST_F(SourcePickerTest, AFailedListingSaysWhyAndTryAgainBringsTheListBack)
     loadAndWait(*picker);
     EXPECT_EQ(picker->area(), SourcePickerModel::Area::list);
     EXPECT_EQ(picker->loadError(), std::nullopt);
-}
-
-TEST_F(SourcePickerTest, StartsOnlyWithAChoiceAndPointsAfterThePause)
-{
-    auto picker = makePicker();
-    EXPECT_EQ(picker->area(), SourcePickerModel::Area::nothing);
-    picker->startSelected();
-    EXPECT_EQ(closes, 0);
-
-    picker->pickOnScreen();
-    EXPECT_EQ(closes, 1);
-    timers.advance(SourcePickerModel::pointingPause - 0.05);
-    EXPECT_EQ(capture.picks, 0);
-    timers.advance(0.1);
-    EXPECT_EQ(capture.picks, 1);
 }
 
 TEST_F(SourcePickerTest, WindowStartsWithReturnAndClosesWithEsc)
