@@ -135,7 +135,7 @@ int main(int argc, char **argv)
     QWidget window;
     auto *layout = new QHBoxLayout(&window);
     layout->setContentsMargins(0, 0, 0, 0);
-    SidebarFooterModel::Lookups lookups;
+    SidebarFooterController::Lookups lookups;
     lookups.hasCredential = [](KeychainStore::Key) { return false; };
     lookups.agentUsable = [](const QString &, const QString &) { return true; };
     layout->addWidget(new ProjectSidebar(port, lookups));

@@ -5,7 +5,7 @@
 #include "ui/bugs/ProjectSidebar.h"
 #include "ui/bugs/ProjectSidebarModel.h"
 #include "ui/bugs/SidebarFooter.h"
-#include "ui/bugs/SidebarFooterModel.h"
+#include "ui/bugs/SidebarFooterController.h"
 #include "ui/kit/KitButton.h"
 
 #include <QAction>
@@ -252,7 +252,7 @@ TEST_F(ProjectSidebarTest, WidgetListsProjectsAndRunsTheFlowsThroughItsDialogs)
     model().setSelectedProjectID(a.id);
     int newProjectRequests = 0;
     QObject::connect(&model(), &AppModel::newProjectWindowRequested, [&] { ++newProjectRequests; });
-    ProjectSidebar sidebar(port(), SidebarFooterModel::Lookups{});
+    ProjectSidebar sidebar(port(), SidebarFooterController::Lookups{});
     ASSERT_EQ(sidebar.listView()->model()->rowCount(), 3);
     EXPECT_FALSE(sidebar.showsEmptyState());
     EXPECT_EQ(sidebar.listView()->selectionModel()->selectedIndexes().first().row(), 0);
@@ -311,7 +311,7 @@ protected:
         model();
     }
 
-    QStringList texts(const SidebarFooterModel &footer)
+    QStringList texts(const SidebarFooterController &footer)
     {
         QStringList shown;
         for (const SidebarChip &chip : footer.chips())
@@ -319,7 +319,7 @@ protected:
         return shown;
     }
 
-    SidebarFooterModel::Lookups lookups;
+    SidebarFooterController::Lookups lookups;
     QSet<KeychainStore::Key> storedKeys;
     QString usableAgent;
     int credentialReads = 0;
@@ -362,7 +362,7 @@ TEST_F(SidebarFooterTest, AIChipPerProviderAndConnection)
         }
         settings.setAiProviderID(entry.provider);
         settings.setAnalysisAgentModel(entry.agentModel);
-        SidebarFooterModel footer(port(), lookups);
+        SidebarFooterController footer(port(), lookups);
         EXPECT_EQ(texts(footer).first(), entry.text);
     }
 }
@@ -370,7 +370,7 @@ TEST_F(SidebarFooterTest, AIChipPerProviderAndConnection)
 TEST_F(SidebarFooterTest, LookUpsAreCachedUntilACredentialOrTheApplicationChanges)
 {
     settings.setAiProviderID("openai");
-    SidebarFooterModel footer(port(), lookups);
+    SidebarFooterController footer(port(), lookups);
     for (int paint = 0; paint < 5; ++paint)
         EXPECT_TRUE(footer.chips().first().problem);
     EXPECT_EQ(credentialReads, 1);
@@ -399,7 +399,7 @@ TEST_F(SidebarFooterTest, LookUpsAreCachedUntilACredentialOrTheApplicationChange
 
 TEST_F(SidebarFooterTest, SystemLookUpsReadTheKeyringAndTheAgentsFile)
 {
-    const SidebarFooterModel::Lookups system = SidebarFooterModel::systemLookups();
+    const SidebarFooterController::Lookups system = SidebarFooterController::systemLookups();
     EXPECT_FALSE(system.hasCredential(KeychainStore::Key::openAIAPIKey));
     KeychainStore::save("", KeychainStore::Key::openAIAPIKey);
     EXPECT_FALSE(system.hasCredential(KeychainStore::Key::openAIAPIKey));
@@ -423,7 +423,7 @@ TEST_F(SidebarFooterTest, ScreenAndBrowserChipsFollowPermissionsAndTheRecording)
 {
     storedKeys.insert(KeychainStore::Key::openAIAPIKey);
     settings.setAiProviderID("openai");
-    SidebarFooterModel footer(port(), lookups);
+    SidebarFooterController footer(port(), lookups);
     EXPECT_EQ(texts(footer),
               QStringList({"AI: gpt-5", "! Screen Recording permission missing — click to fix"}));
 
@@ -453,7 +453,7 @@ TEST_F(SidebarFooterTest, ProblemChipsOpenTheirSettingsAndGoodOnesDoNothing)
     model().setRecordingState(RecordingState::recording);
     model().setSettingsTab(SettingsTab::privacy);
     SidebarFooter widget(port(), lookups);
-    SidebarFooterModel &footer = widget.footerModel();
+    SidebarFooterController &footer = widget.footerController();
 
     QList<QToolButton *> buttons;
     for (QWidget *chip : widget.chipWidgets()) {

@@ -52,10 +52,10 @@ protected:
     }
 
     // The rows' first lines, as the list shows them.
-    static QStringList rowTitles(const SourcePickerModel &picker)
+    static QStringList rowTitles(const SourcePickerController &picker)
     {
         QStringList titles;
-        for (const SourcePickerModel::Row &row : picker.rows())
+        for (const SourcePickerController::Row &row : picker.rows())
             titles.append(row.title);
         return titles;
     }
@@ -72,15 +72,16 @@ TEST_F(SourcePickerOnDisplay, RecordsAWindowChosenInThePickerAndSearchFindsItsCa
     ModelSourcePickerPort port(*model);
     SourcePickerView picker(port, &platform::TimerSource::system());
     picker.show();
-    SourcePickerModel &rules = picker.pickerModel();
+    SourcePickerController &rules = picker.pickerController();
     ASSERT_TRUE(test::waitFor([&] { return rules.content().has_value() && !rules.loading(); }, 30s))
         << rules.loadError().value_or("").toStdString();
     // The test display, preselected as the main one.
     ASSERT_FALSE(rules.rows().isEmpty());
     EXPECT_EQ(rules.selected()->kind(), CaptureSource::Kind::display);
 
-    QTest::mouseClick(picker.tabs(), Qt::LeftButton, {},
-                      picker.tabs()->segmentRect(int(SourcePickerModel::Tab::windows)).center());
+    QTest::mouseClick(
+        picker.tabs(), Qt::LeftButton, {},
+        picker.tabs()->segmentRect(int(SourcePickerController::Tab::windows)).center());
     const int row = rowTitles(rules).indexOf(title);
     ASSERT_GE(row, 0) << rowTitles(rules).join(", ").toStdString();
     picker.list()->setCurrentRow(row);

@@ -3,7 +3,7 @@
 #include "PlainControls.h"
 #include "app/ModelSourcePickerPort.h"
 #include "support/WaitFor.h"
-#include "ui/bugs/SourcePickerModel.h"
+#include "ui/bugs/SourcePickerController.h"
 #include "ui/bugs/SourcePickerView.h"
 #include "ui/kit/KitButton.h"
 #include "ui/kit/KitField.h"
@@ -19,7 +19,7 @@
 #include <gtest/gtest.h>
 
 using namespace tollix;
-using Tab = SourcePickerModel::Tab;
+using Tab = SourcePickerController::Tab;
 
 namespace {
 
@@ -68,7 +68,7 @@ TEST(SourcePickerRestore, KeepsFreshItemsOrFallsBackToTheRememberedKeyThenTheMai
         std::optional<CaptureSource> selected;
         QString remembered;
         Tab tab;
-        SourcePickerModel::Restored expected;
+        SourcePickerController::Restored expected;
     };
     const QList<Case> cases = {
         {"remembered window",
@@ -109,16 +109,18 @@ TEST(SourcePickerRestore, KeepsFreshItemsOrFallsBackToTheRememberedKeyThenTheMai
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(SourcePickerModel::restoreSelection(content, c.selected, c.remembered, c.tab),
-                  c.expected);
+        EXPECT_EQ(
+            SourcePickerController::restoreSelection(content, c.selected, c.remembered, c.tab),
+            c.expected);
     }
 
     AvailableContent noMain = content;
     noMain.displays[1].isMain = false;
-    EXPECT_EQ(SourcePickerModel::restoreSelection(noMain, std::nullopt, "", Tab::displays).selected,
-              CaptureSource{noMain.displays[0]});
-    const SourcePickerModel::Restored empty =
-        SourcePickerModel::restoreSelection(AvailableContent(), gone, "", Tab::windows);
+    EXPECT_EQ(
+        SourcePickerController::restoreSelection(noMain, std::nullopt, "", Tab::displays).selected,
+        CaptureSource{noMain.displays[0]});
+    const SourcePickerController::Restored empty =
+        SourcePickerController::restoreSelection(AvailableContent(), gone, "", Tab::windows);
     EXPECT_EQ(empty.selected, std::nullopt);
     EXPECT_EQ(empty.tab, Tab::windows);
 }
@@ -146,16 +148,16 @@ TEST(SourcePickerFilter, MatchesNamesAndTitlesIgnoringCaseButNotAccents)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.filter.toStdString());
-        EXPECT_EQ(SourcePickerModel::passesFilter(untitled, c.filter), c.untitledPasses);
-        EXPECT_EQ(SourcePickerModel::passesFilter(cafe, c.filter), c.cafePasses);
-        EXPECT_EQ(SourcePickerModel::passesFilter(gedit, c.filter), c.geditPasses);
+        EXPECT_EQ(SourcePickerController::passesFilter(untitled, c.filter), c.untitledPasses);
+        EXPECT_EQ(SourcePickerController::passesFilter(cafe, c.filter), c.cafePasses);
+        EXPECT_EQ(SourcePickerController::passesFilter(gedit, c.filter), c.geditPasses);
     }
-    EXPECT_EQ(SourcePickerModel::tabFromTitle("Windows"), Tab::windows);
-    EXPECT_EQ(SourcePickerModel::tabFromTitle("windows"), std::nullopt);
+    EXPECT_EQ(SourcePickerController::tabFromTitle("Windows"), Tab::windows);
+    EXPECT_EQ(SourcePickerController::tabFromTitle("windows"), std::nullopt);
 }
 
 // Lists the content again and waits until the listing is in.
-void loadAndWait(SourcePickerModel &picker)
+void loadAndWait(SourcePickerController &picker)
 {
     picker.load();
     ASSERT_TRUE(test::waitFor([&] { return !picker.loading(); }));
@@ -170,10 +172,10 @@ protected:
         permissions.granted[PermissionKind::screenRecording] = true;
     }
 
-    std::unique_ptr<SourcePickerModel> makePicker()
+    std::unique_ptr<SourcePickerController> makePicker()
     {
-        return std::make_unique<SourcePickerModel>(
-            port(), SourcePickerModel::Environment{[this] { ++closes; }, &timers});
+        return std::make_unique<SourcePickerController>(
+            port(), SourcePickerController::Environment{[this] { ++closes; }, &timers});
     }
 
     void rememberSource(const QString &key)
@@ -201,10 +203,10 @@ class SourcePickerRulesTest : public ::testing::Test
 protected:
     SourcePickerRulesTest() { port.content = fixtureContent(); }
 
-    std::unique_ptr<SourcePickerModel> makePicker()
+    std::unique_ptr<SourcePickerController> makePicker()
     {
-        return std::make_unique<SourcePickerModel>(
-            port, SourcePickerModel::Environment{[this] { ++closes; }, &timers});
+        return std::make_unique<SourcePickerController>(
+            port, SourcePickerController::Environment{[this] { ++closes; }, &timers});
     }
 
     test::FakeSourcePickerPort port;
@@ -216,10 +218,10 @@ TEST_F(SourcePickerRulesTest, ListsRowsOfEachTabAsShown)
 {
     auto picker = makePicker();
     loadAndWait(*picker);
-    ASSERT_EQ(picker->area(), SourcePickerModel::Area::list);
+    ASSERT_EQ(picker->area(), SourcePickerController::Area::list);
     const auto texts = [&] {
         QStringList lines;
-        for (const SourcePickerModel::Row &row : picker->rows())
+        for (const SourcePickerController::Row &row : picker->rows())
             lines.append(row.title + " | " + row.subtitle);
         return lines;
     };
@@ -244,7 +246,7 @@ TEST_F(SourcePickerRulesTest, FirstLoadSelectsTheProjectsWindowAndARefreshFollow
     EXPECT_EQ(picker->tab(), Tab::windows);
     EXPECT_EQ(picker->selected(), source(port.content->windows[0]));
     EXPECT_EQ(picker->selectionLabel(), "Window “Checkout – Shop” of firefox");
-    EXPECT_EQ(SourcePickerModel::sourceSymbol(*picker->selected()), "macwindow");
+    EXPECT_EQ(SourcePickerController::sourceSymbol(*picker->selected()), "macwindow");
 
     // The window came back under another id: a start must reach that one.
     port.content->windows[0].window = 77;
@@ -264,13 +266,13 @@ TEST_F(SourcePickerRulesTest, FirstLoadSelectsTheProjectsWindowAndARefreshFollow
 TEST_F(SourcePickerRulesTest, StartsOnlyWithAChoiceAndPointsAfterThePause)
 {
     auto picker = makePicker();
-    EXPECT_EQ(picker->area(), SourcePickerModel::Area::nothing);
+    EXPECT_EQ(picker->area(), SourcePickerController::Area::nothing);
     picker->startSelected();
     EXPECT_EQ(closes, 0);
 
     picker->pickOnScreen();
     EXPECT_EQ(closes, 1);
-    timers.advance(SourcePickerModel::pointingPause - 0.05);
+    timers.advance(SourcePickerController::pointingPause - 0.05);
     EXPECT_EQ(port.pointings, 0);
     timers.advance(0.1);
     EXPECT_EQ(port.pointings, 1);
@@ -282,7 +284,7 @@ TEST_F(SourcePickerTest, AFailedListingSaysWhyAndTryAgainBringsTheListBack)
     loadAndWait(*picker);
     capture.loadError = "The X server went away";
     loadAndWait(*picker);
-    EXPECT_EQ(picker->area(), SourcePickerModel::Area::error);
+    EXPECT_EQ(picker->area(), SourcePickerController::Area::error);
     EXPECT_EQ(picker->loadError(), "The X server went away");
     // The earlier lists and choice are kept for the next success.
     EXPECT_TRUE(picker->content().has_value());
@@ -295,7 +297,7 @@ TEST_F(SourcePickerTest, AFailedListingSaysWhyAndTryAgainBringsTheListBack)
     capture.loadError.reset();
     permissions.granted[PermissionKind::screenRecording] = true;
     loadAndWait(*picker);
-    EXPECT_EQ(picker->area(), SourcePickerModel::Area::list);
+    EXPECT_EQ(picker->area(), SourcePickerController::Area::list);
     EXPECT_EQ(picker->loadError(), std::nullopt);
 }
 
@@ -318,7 +320,7 @@ TEST_F(SourcePickerTest, WindowStartsWithReturnAndClosesWithEsc)
     view.show();
     EXPECT_EQ(view.tabs()->currentIndex(), int(Tab::displays));
     EXPECT_FALSE(view.filterField()->isVisibleTo(&view));
-    ASSERT_TRUE(test::waitFor([&] { return !view.pickerModel().loading(); }));
+    ASSERT_TRUE(test::waitFor([&] { return !view.pickerController().loading(); }));
     EXPECT_EQ(view.tabs()->currentIndex(), int(Tab::apps));
     QTest::mouseClick(view.tabs(), Qt::LeftButton, {},
                       view.tabs()->segmentRect(int(Tab::displays)).center());
@@ -326,7 +328,7 @@ TEST_F(SourcePickerTest, WindowStartsWithReturnAndClosesWithEsc)
     // The application stays chosen on another tab; no display row is marked.
     EXPECT_TRUE(view.list()->selectedItems().isEmpty());
     view.list()->setCurrentRow(0);
-    EXPECT_EQ(view.pickerModel().selected(), CaptureSource{capture.content.displays[0]});
+    EXPECT_EQ(view.pickerController().selected(), CaptureSource{capture.content.displays[0]});
     QTest::keyClick(view.list(), Qt::Key_Return);
     EXPECT_FALSE(view.isVisible());
     ASSERT_TRUE(
@@ -344,7 +346,7 @@ TEST_F(SourcePickerTest, ListingAndFailureShowOnlyTheKitsControls)
     for (int tab = 0; tab < view.tabs()->count(); ++tab) {
         SCOPED_TRACE(tab);
         QTest::mouseClick(view.tabs(), Qt::LeftButton, {}, view.tabs()->segmentRect(tab).center());
-        EXPECT_EQ(view.pickerModel().tab(), Tab(tab));
+        EXPECT_EQ(view.pickerController().tab(), Tab(tab));
         EXPECT_EQ(test::plainControls(&view), QStringList());
         EXPECT_EQ(test::textsOffTheScale(&view), QStringList());
     }

@@ -310,12 +310,12 @@ bool renderSourcePicker(const QString &folder)
         ModelSourcePickerPort port(library.model);
         SourcePickerView picker(port, nullptr);
         picker.show();
-        waitUntil([&] { return !picker.pickerModel().loading(); });
+        waitUntil([&] { return !picker.pickerController().loading(); });
         ok &= gallery::save(picker, folder, QStringLiteral("source-picker-windows"));
-        picker.pickerModel().setTab(SourcePickerModel::Tab::displays);
+        picker.pickerController().setTab(SourcePickerController::Tab::displays);
         ok &= gallery::save(picker, folder, QStringLiteral("source-picker-displays"));
-        picker.pickerModel().setTab(SourcePickerModel::Tab::apps);
-        picker.pickerModel().setFilter(QStringLiteral("gnome"));
+        picker.pickerController().setTab(SourcePickerController::Tab::apps);
+        picker.pickerController().setFilter(QStringLiteral("gnome"));
         ok &= gallery::save(picker, folder, QStringLiteral("source-picker-apps-filtered"));
     }
     {
@@ -324,7 +324,7 @@ bool renderSourcePicker(const QString &folder)
         ModelSourcePickerPort port(library.model);
         SourcePickerView picker(port, nullptr);
         picker.show();
-        waitUntil([&] { return !picker.pickerModel().loading(); });
+        waitUntil([&] { return !picker.pickerController().loading(); });
         ok &= gallery::save(picker, folder, QStringLiteral("source-picker-error"));
     }
     return ok;

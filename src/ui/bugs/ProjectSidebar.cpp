@@ -126,10 +126,11 @@ public:
 } // namespace
 
 ProjectSidebar::ProjectSidebar(BugsPort &port, QWidget *parent)
-    : ProjectSidebar(port, SidebarFooterModel::systemLookups(), parent)
+    : ProjectSidebar(port, SidebarFooterController::systemLookups(), parent)
 {}
 
-ProjectSidebar::ProjectSidebar(BugsPort &port, SidebarFooterModel::Lookups lookups, QWidget *parent)
+ProjectSidebar::ProjectSidebar(BugsPort &port, SidebarFooterController::Lookups lookups,
+                               QWidget *parent)
     : QWidget(parent), m_port(port), m_sidebar(new ProjectSidebarModel(port, this)),
       m_rows(new QStandardItemModel(this)), m_view(new QListView(this)), m_empty(new QWidget(this)),
       m_newProject(new KitButton(QStringLiteral("New Project…"), KitButton::Role::borderless)),

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/bugs/SidebarFooterModel.h"
+#include "ui/bugs/SidebarFooterController.h"
 
 #include <QWidget>
 
@@ -31,7 +31,8 @@ class ProjectSidebar final : public QWidget
 public:
     explicit ProjectSidebar(BugsPort &port, QWidget *parent = nullptr);
     // lookups: how the footer reads the keyring and finds the agent.
-    ProjectSidebar(BugsPort &port, SidebarFooterModel::Lookups lookups, QWidget *parent = nullptr);
+    ProjectSidebar(BugsPort &port, SidebarFooterController::Lookups lookups,
+                   QWidget *parent = nullptr);
     ~ProjectSidebar() override;
 
     ProjectSidebarModel &sidebarModel() const { return *m_sidebar; }

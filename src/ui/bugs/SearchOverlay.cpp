@@ -1,7 +1,7 @@
 #include "ui/bugs/SearchOverlay.h"
 
 #include "app/BugsPort.h"
-#include "ui/bugs/SearchPaletteModel.h"
+#include "ui/bugs/SearchPaletteController.h"
 #include "ui/bugs/SearchPaletteView.h"
 
 #include <QEvent>
@@ -100,7 +100,7 @@ void SearchOverlay::open()
 {
     if (isVisible())
         return;
-    SearchPaletteModel::Callbacks callbacks;
+    SearchPaletteController::Callbacks callbacks;
     QPointer<SearchOverlay> self(this);
     callbacks.choose = [self](const SearchEntry &entry) {
         if (self)
@@ -110,7 +110,7 @@ void SearchOverlay::open()
         if (self)
             self->close();
     };
-    m_palette = new SearchPaletteModel(index(m_port), callbacks);
+    m_palette = new SearchPaletteController(index(m_port), callbacks);
     m_view = new SearchPaletteView(*m_palette, this);
     setGeometry(parentWidget()->rect());
     place();

@@ -12,7 +12,7 @@
 namespace tollix {
 
 class BugsPort;
-class SearchPaletteModel;
+class SearchPaletteController;
 class SearchPaletteView;
 
 // The search layer over the Bugs window's content: a dimmed backdrop with
@@ -64,7 +64,7 @@ private:
 
     BugsPort &m_port;
     ShowProjectWindow m_showProjectWindow;
-    QPointer<SearchPaletteModel> m_palette;
+    QPointer<SearchPaletteController> m_palette;
     QPointer<SearchPaletteView> m_view;
 };
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/bugs/SourcePickerModel.h"
+#include "ui/bugs/SourcePickerController.h"
 
 #include <QDialog>
 
@@ -30,10 +30,10 @@ public:
     SourcePickerView(SourcePickerPort &port, platform::TimerSource *timers,
                      QWidget *parent = nullptr);
 
-    SourcePickerModel &pickerModel() { return m_picker; }
+    SourcePickerController &pickerController() { return m_picker; }
 
     // The parts, for tests.
-    // The tabs' segments, in the order of SourcePickerModel::Tab.
+    // The tabs' segments, in the order of SourcePickerController::Tab.
     KitSegmentedControl *tabs() const { return m_tabs; }
     KitField *filterField() const { return m_filter; }
     QListWidget *list() const { return m_list; }
@@ -58,7 +58,7 @@ private:
     void rebuildRows();
     void showSelection();
 
-    SourcePickerModel m_picker;
+    SourcePickerController m_picker;
     KitSegmentedControl *m_tabs;
     KitButton *m_refresh;
     QWidget *m_filterRow;

@@ -25,7 +25,7 @@ class TimerSource;
 // failure, the chosen source and the filter; and the three ways out
 // (start the chosen source, point at one on screen, cancel). It changes
 // nothing in the model but starts recordings through its port. Main thread.
-class SourcePickerModel final : public QObject
+class SourcePickerController final : public QObject
 {
     Q_OBJECT
 
@@ -61,8 +61,9 @@ public:
         bool operator==(const Restored &) const = default;
     };
 
-    SourcePickerModel(SourcePickerPort &port, Environment environment, QObject *parent = nullptr);
-    ~SourcePickerModel() override;
+    SourcePickerController(SourcePickerPort &port, Environment environment,
+                           QObject *parent = nullptr);
+    ~SourcePickerController() override;
 
     // "Displays", "Windows", "Apps"; none for any other text.
     static QString tabTitle(Tab tab);

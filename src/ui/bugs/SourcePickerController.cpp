@@ -1,4 +1,4 @@
-#include "ui/bugs/SourcePickerModel.h"
+#include "ui/bugs/SourcePickerController.h"
 
 #include "app/SourcePickerPort.h"
 #include "capture/CaptureSources.h"
@@ -28,14 +28,14 @@ QString sizeText(const QRect &frame)
 
 } // namespace
 
-SourcePickerModel::SourcePickerModel(SourcePickerPort &port, Environment environment,
-                                     QObject *parent)
+SourcePickerController::SourcePickerController(SourcePickerPort &port, Environment environment,
+                                               QObject *parent)
     : QObject(parent), m_port(port), m_environment(std::move(environment))
 {}
 
-SourcePickerModel::~SourcePickerModel() = default;
+SourcePickerController::~SourcePickerController() = default;
 
-QString SourcePickerModel::tabTitle(Tab tab)
+QString SourcePickerController::tabTitle(Tab tab)
 {
     switch (tab) {
     case Tab::displays:
@@ -48,7 +48,8 @@ QString SourcePickerModel::tabTitle(Tab tab)
     return {};
 }
 
-std::optional<SourcePickerModel::Tab> SourcePickerModel::tabFromTitle(const QString &title)
+std::optional<SourcePickerController::Tab>
+SourcePickerController::tabFromTitle(const QString &title)
 {
     for (Tab tab : {Tab::displays, Tab::windows, Tab::apps}) {
         if (tabTitle(tab) == title)
@@ -57,10 +58,10 @@ std::optional<SourcePickerModel::Tab> SourcePickerModel::tabFromTitle(const QStr
     return std::nullopt;
 }
 
-SourcePickerModel::Restored
-SourcePickerModel::restoreSelection(const AvailableContent &content,
-                                    const std::optional<CaptureSource> &selected,
-                                    const QString &rememberedKey, Tab tab)
+SourcePickerController::Restored
+SourcePickerController::restoreSelection(const AvailableContent &content,
+                                         const std::optional<CaptureSource> &selected,
+                                         const QString &rememberedKey, Tab tab)
 {
     Restored restored{std::nullopt, tab};
     // A selection is found again by its key; the fresh item replaces it, so
@@ -94,19 +95,19 @@ SourcePickerModel::restoreSelection(const AvailableContent &content,
     return restored;
 }
 
-bool SourcePickerModel::passesFilter(const WindowItem &window, const QString &filter)
+bool SourcePickerController::passesFilter(const WindowItem &window, const QString &filter)
 {
     return filter.isEmpty() || containsText(window.title, filter) ||
            containsText(window.appName, filter);
 }
 
-bool SourcePickerModel::passesFilter(const AppItem &application, const QString &filter)
+bool SourcePickerController::passesFilter(const AppItem &application, const QString &filter)
 {
     return filter.isEmpty() || containsText(application.name, filter) ||
            containsText(application.bundleIdentifier, filter);
 }
 
-QString SourcePickerModel::sourceSymbol(const CaptureSource &source)
+QString SourcePickerController::sourceSymbol(const CaptureSource &source)
 {
     switch (source.kind()) {
     case CaptureSource::Kind::display:
@@ -119,7 +120,7 @@ QString SourcePickerModel::sourceSymbol(const CaptureSource &source)
     return {};
 }
 
-void SourcePickerModel::setTab(Tab tab)
+void SourcePickerController::setTab(Tab tab)
 {
     if (m_tab == tab)
         return;
@@ -127,7 +128,7 @@ void SourcePickerModel::setTab(Tab tab)
     emit tabChanged();
 }
 
-void SourcePickerModel::setSelected(const std::optional<CaptureSource> &source)
+void SourcePickerController::setSelected(const std::optional<CaptureSource> &source)
 {
     if (m_selected == source)
         return;
@@ -135,7 +136,7 @@ void SourcePickerModel::setSelected(const std::optional<CaptureSource> &source)
     emit selectedChanged();
 }
 
-void SourcePickerModel::setFilter(const QString &filter)
+void SourcePickerController::setFilter(const QString &filter)
 {
     if (m_filter == filter)
         return;
@@ -143,7 +144,7 @@ void SourcePickerModel::setFilter(const QString &filter)
     emit filterChanged();
 }
 
-QList<SourcePickerModel::Row> SourcePickerModel::rows() const
+QList<SourcePickerController::Row> SourcePickerController::rows() const
 {
     QList<Row> rows;
     if (!m_content)
@@ -187,14 +188,14 @@ QList<SourcePickerModel::Row> SourcePickerModel::rows() const
     return rows;
 }
 
-QString SourcePickerModel::selectionLabel() const
+QString SourcePickerController::selectionLabel() const
 {
     if (!m_selected)
         return {};
     return m_content ? m_content->label(*m_selected) : AvailableContent().label(*m_selected);
 }
 
-SourcePickerModel::Area SourcePickerModel::area() const
+SourcePickerController::Area SourcePickerController::area() const
 {
     if (m_loading && !m_content)
         return Area::loadingIndicator;
@@ -205,24 +206,24 @@ SourcePickerModel::Area SourcePickerModel::area() const
     return Area::nothing;
 }
 
-QString SourcePickerModel::loadingText()
+QString SourcePickerController::loadingText()
 {
     return QStringLiteral("Looking for screens, windows and apps…");
 }
 
-void SourcePickerModel::load()
+void SourcePickerController::load()
 {
     ++m_loadsRunning;
     setLoading(true);
     setLoadError(std::nullopt);
-    QPointer<SourcePickerModel> self(this);
+    QPointer<SourcePickerController> self(this);
     m_port.listAvailableContent(this, [self](const SourcePickerPort::Listing &listing) {
         if (self)
             self->applyListing(listing.content, listing.error);
     });
 }
 
-void SourcePickerModel::reopen()
+void SourcePickerController::reopen()
 {
     setTab(Tab::displays);
     setSelected(std::nullopt);
@@ -235,8 +236,8 @@ void SourcePickerModel::reopen()
     load();
 }
 
-void SourcePickerModel::applyListing(const std::optional<AvailableContent> &content,
-                                     const QString &error)
+void SourcePickerController::applyListing(const std::optional<AvailableContent> &content,
+                                          const QString &error)
 {
     --m_loadsRunning;
     if (content) {
@@ -256,7 +257,7 @@ void SourcePickerModel::applyListing(const std::optional<AvailableContent> &cont
     setLoading(m_loadsRunning > 0);
 }
 
-void SourcePickerModel::setLoading(bool loading)
+void SourcePickerController::setLoading(bool loading)
 {
     if (m_loading == loading)
         return;
@@ -264,7 +265,7 @@ void SourcePickerModel::setLoading(bool loading)
     emit loadingChanged();
 }
 
-void SourcePickerModel::setLoadError(const std::optional<QString> &error)
+void SourcePickerController::setLoadError(const std::optional<QString> &error)
 {
     if (m_loadError == error)
         return;
@@ -272,13 +273,13 @@ void SourcePickerModel::setLoadError(const std::optional<QString> &error)
     emit loadErrorChanged();
 }
 
-void SourcePickerModel::close()
+void SourcePickerController::close()
 {
     if (m_environment.close)
         m_environment.close();
 }
 
-void SourcePickerModel::startSelected()
+void SourcePickerController::startSelected()
 {
     if (!m_selected)
         return;
@@ -295,7 +296,7 @@ void SourcePickerModel::startSelected()
         Qt::QueuedConnection);
 }
 
-void SourcePickerModel::pickOnScreen()
+void SourcePickerController::pickOnScreen()
 {
     close();
     QPointer<SourcePickerPort> port(&m_port);
@@ -309,7 +310,7 @@ void SourcePickerModel::pickOnScreen()
         point();
 }
 
-void SourcePickerModel::cancel()
+void SourcePickerController::cancel()
 {
     close();
 }

@@ -1,4 +1,4 @@
-#include "ui/bugs/SidebarFooterModel.h"
+#include "ui/bugs/SidebarFooterController.h"
 
 #include "app/AnalysisModelName.h"
 #include "app/BugsPort.h"
@@ -37,7 +37,7 @@ const std::array<ProviderCredential, 4> &providerCredentials()
 
 } // namespace
 
-SidebarFooterModel::Lookups SidebarFooterModel::systemLookups()
+SidebarFooterController::Lookups SidebarFooterController::systemLookups()
 {
     Lookups lookups;
     lookups.hasCredential = [](KeychainStore::Key key) {
@@ -53,7 +53,7 @@ SidebarFooterModel::Lookups SidebarFooterModel::systemLookups()
     return lookups;
 }
 
-SidebarFooterModel::SidebarFooterModel(BugsPort &port, Lookups lookups, QObject *parent)
+SidebarFooterController::SidebarFooterController(BugsPort &port, Lookups lookups, QObject *parent)
     : QObject(parent), m_port(port), m_lookups(std::move(lookups))
 {
     AppSettings &settings = port.settings();
@@ -61,10 +61,10 @@ SidebarFooterModel::SidebarFooterModel(BugsPort &port, Lookups lookups, QObject 
          {&AppSettings::aiProviderIDChanged, &AppSettings::activeModelNameChanged,
           &AppSettings::analysisAgentIDChanged, &AppSettings::analysisAgentPathChanged,
           &AppSettings::analysisAgentModelChanged, &AppSettings::browserBridgeEnabledChanged})
-        connect(&settings, changed, this, &SidebarFooterModel::chipsChanged);
+        connect(&settings, changed, this, &SidebarFooterController::chipsChanged);
     for (auto changed : {&BugsPort::permissionStatusChanged, &BugsPort::recordingStateChanged,
                          &BugsPort::browserConnectedChanged})
-        connect(&port, changed, this, &SidebarFooterModel::chipsChanged);
+        connect(&port, changed, this, &SidebarFooterController::chipsChanged);
     connect(&port, &BugsPort::aiCredentialsChanged, this, [this] {
         forgetLookups();
         emit chipsChanged();
@@ -78,7 +78,7 @@ SidebarFooterModel::SidebarFooterModel(BugsPort &port, Lookups lookups, QObject 
     }
 }
 
-QList<SidebarChip> SidebarFooterModel::chips() const
+QList<SidebarChip> SidebarFooterController::chips() const
 {
     QList<SidebarChip> shown{aiChip()};
 
@@ -115,7 +115,7 @@ QList<SidebarChip> SidebarFooterModel::chips() const
     return shown;
 }
 
-SidebarChip SidebarFooterModel::aiChip() const
+SidebarChip SidebarFooterController::aiChip() const
 {
     const AppSettings &settings = m_port.settings();
     const QString providerID = settings.aiProviderID();
@@ -149,7 +149,7 @@ SidebarChip SidebarFooterModel::aiChip() const
     return chip;
 }
 
-bool SidebarFooterModel::credentialStored(KeychainStore::Key key) const
+bool SidebarFooterController::credentialStored(KeychainStore::Key key) const
 {
     if (const auto found = m_credentials.constFind(key); found != m_credentials.cend())
         return *found;
@@ -158,7 +158,7 @@ bool SidebarFooterModel::credentialStored(KeychainStore::Key key) const
     return stored;
 }
 
-bool SidebarFooterModel::agentUsable(const QString &agentID, const QString &path) const
+bool SidebarFooterController::agentUsable(const QString &agentID, const QString &path) const
 {
     const QString key = agentID + QLatin1Char('\n') + path;
     if (const auto found = m_agents.constFind(key); found != m_agents.cend())
@@ -168,13 +168,13 @@ bool SidebarFooterModel::agentUsable(const QString &agentID, const QString &path
     return usable;
 }
 
-void SidebarFooterModel::forgetLookups()
+void SidebarFooterController::forgetLookups()
 {
     m_credentials.clear();
     m_agents.clear();
 }
 
-void SidebarFooterModel::activate(SidebarChip::Kind kind)
+void SidebarFooterController::activate(SidebarChip::Kind kind)
 {
     bool problem = false;
     for (const SidebarChip &chip : chips())
@@ -197,7 +197,7 @@ void SidebarFooterModel::activate(SidebarChip::Kind kind)
     }
 }
 
-void SidebarFooterModel::applicationBecameActive()
+void SidebarFooterController::applicationBecameActive()
 {
     forgetLookups();
     m_port.refreshPermissions();
