@@ -10,9 +10,11 @@
 #include "app/ModelAnalysisSettingsPort.h"
 #include "app/ModelApplicationSettingsPort.h"
 #include "app/ModelBrowserErrorsPort.h"
+#include "app/ModelBugsPort.h"
 #include "app/ModelLatestPort.h"
 #include "app/ModelMarkupStripPort.h"
 #include "app/ModelRecordingPort.h"
+#include "app/ModelSourcePickerPort.h"
 #include "app/PermissionProbe.h"
 #include "app/ProblemsController.h"
 #include "capture/AudioInputDevices.h"
@@ -328,9 +330,11 @@ void TollixApplication::launch()
 
 void TollixApplication::registerBugsWindows()
 {
+    m_sourcePickerPort = std::make_unique<ModelSourcePickerPort>(*m_model);
     m_windows.registerWindow(QStringLiteral("sourcePicker"), [this] {
-        return new SourcePickerView(*m_model, &platform::TimerSource::system());
+        return new SourcePickerView(*m_sourcePickerPort, &platform::TimerSource::system());
     });
+    m_bugsPort = std::make_unique<ModelBugsPort>(*m_model);
     m_windows.registerWindow(QStringLiteral("bugs"), [this] {
         BugsWindow::Environment environment;
         environment.openWindow = [this](const QString &id) { m_windows.show(id); };
@@ -372,9 +376,9 @@ void TollixApplication::registerBugsWindows()
                              [pane](bool busy) { pane->paneModel().setIssueBusy(busy); });
             return static_cast<QWidget *>(pane);
         };
-        auto *window = new BugsWindow(*m_model, std::move(environment));
-        window->setSidebar(new ProjectSidebar(*m_model));
-        window->setBugList(new BugListView(*m_model));
+        auto *window = new BugsWindow(*m_bugsPort, std::move(environment));
+        window->setSidebar(new ProjectSidebar(*m_bugsPort));
+        window->setBugList(new BugListView(*m_bugsPort));
         return window;
     });
 }

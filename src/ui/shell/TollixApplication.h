@@ -32,7 +32,9 @@ class ModelAnalysisSettingsPort;
 class ModelApplicationSettingsPort;
 class ModelBrowserErrorsPort;
 class ModelRecordingPort;
+class ModelBugsPort;
 class ModelLatestPort;
+class ModelSourcePickerPort;
 class ModelMarkupStripPort;
 class NotchReviewBar;
 class SingleInstance;
@@ -112,6 +114,8 @@ private:
     std::unique_ptr<platform::TerminationSignals> m_signals;
     std::unique_ptr<platform::OrphanReaper> m_orphans;
     std::unique_ptr<ModelLatestPort> m_latestPort;
+    std::unique_ptr<ModelSourcePickerPort> m_sourcePickerPort;
+    std::unique_ptr<ModelBugsPort> m_bugsPort;
     std::unique_ptr<ModelApplicationSettingsPort> m_applicationSettingsPort;
     std::unique_ptr<ModelAnalysisSettingsPort> m_analysisSettingsPort;
     std::unique_ptr<ModelActionsPort> m_actionsPort;
