@@ -3,6 +3,7 @@
 #include "PixelContrast.h"
 #include "PlainControls.h"
 #include "PlayerFakeBackend.h"
+#include "app/ModelReportPort.h"
 #include "app/ProblemsController.h"
 #include "support/WaitFor.h"
 #include "ui/bugs/BugListModel.h"
@@ -435,8 +436,10 @@ TEST_F(BugsWindowTest, ShowsOnlyTheKitsControlsAroundACaptureAndWithout)
     environment.updater = &updater;
     environment.detail.makeBackend = [] { return std::make_unique<test::FakeMediaBackend>(); };
     environment.detail.clock = &clock;
-    environment.detail.makeReportPane = [this](BugDetailController &controller, QWidget *parent) {
-        return new ReportPane(model(), controller.bugID(), {}, parent);
+    ModelReportPort reportPort(model());
+    environment.detail.makeReportPane = [&reportPort](BugDetailController &controller,
+                                                      QWidget *parent) {
+        return new ReportPane(reportPort, controller.bugID(), {}, parent);
     };
     BugsWindow window(model(), std::move(environment));
     auto *sidebar = new ProjectSidebar(model());
@@ -523,9 +526,10 @@ TEST_F(BugsWindowTest, LooksTheSameOnADarkDesktop)
         BugsWindow::Environment environment;
         environment.detail.makeBackend = [] { return std::make_unique<test::FakeMediaBackend>(); };
         environment.detail.clock = &clock;
-        environment.detail.makeReportPane = [this](BugDetailController &controller,
-                                                   QWidget *parent) {
-            return new ReportPane(model(), controller.bugID(), {}, parent);
+        ModelReportPort reportPort(model());
+        environment.detail.makeReportPane = [&reportPort](BugDetailController &controller,
+                                                          QWidget *parent) {
+            return new ReportPane(reportPort, controller.bugID(), {}, parent);
         };
         BugsWindow window(model(), std::move(environment));
         window.setSidebar(new ProjectSidebar(model()));

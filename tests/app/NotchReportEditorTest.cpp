@@ -2,6 +2,7 @@
 #include "ModelFixture.h"
 #include "PlayerFakeBackend.h"
 #include "ai/AIAnalysisResult.h"
+#include "app/ModelNotchPort.h"
 #include "ui/notch/EvidencePreview.h"
 #include "ui/notch/NotchReportEditorView.h"
 #include "ui/notch/NotchReviewModel.h"
@@ -105,16 +106,14 @@ protected:
         model().updateBug(changed);
     }
 
-    NotchReportEditor editor()
-    {
-        return NotchReportEditor(review, *model().bugBinding(capture.id));
-    }
+    NotchReportEditor editor() { return NotchReportEditor(review, capture.id); }
     BugCapture stored() { return *model().bug(capture.id); }
 
     Session session = writeSession("Session", QDateTime(QDate(2026, 3, 1), QTime(9, 0)));
     BugCapture capture;
     NotchUIState ui;
-    NotchReviewModel review{model(), ui, clock};
+    ModelNotchPort port{model()};
+    NotchReviewModel review{port, ui, clock};
 };
 
 TEST_F(NotchEditor, ABlankReportIsTitledByNumberAndMadeByTheFirstEdit)
@@ -292,7 +291,7 @@ TEST_F(NotchEditor, TheViewShowsTheTypesHeadingsAndWritesTypingThrough)
     withTranscript.voiceTranscript = QStringLiteral("the total is off");
     model().updateBug(withTranscript);
 
-    NotchReportEditorView view(review, *model().bugBinding(capture.id), nullptr);
+    NotchReportEditorView view(review, capture.id, nullptr);
     view.resize(407, 600);
     view.show();
     EXPECT_EQ(view.headings(),
@@ -327,7 +326,7 @@ TEST_F(NotchEditor, TheViewShowsTheTypesHeadingsAndWritesTypingThrough)
 TEST_F(NotchEditor, AQueuedCaptureShowsTheBannerUntilItsSummaryArrives)
 {
     setReport(BugReport{}, BugStatus::queued());
-    NotchReportEditorView view(review, *model().bugBinding(capture.id), nullptr);
+    NotchReportEditorView view(review, capture.id, nullptr);
     EXPECT_EQ(view.bannerText(), "Waiting in the analysis queue…");
     EXPECT_TRUE(view.headings().isEmpty());
     BugReport report;

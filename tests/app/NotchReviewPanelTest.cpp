@@ -1,4 +1,5 @@
 #include "ModelFixture.h"
+#include "app/ModelNotchPort.h"
 #include "ui/notch/NotchReviewModel.h"
 #include "ui/notch/NotchReviewView.h"
 #include "ui/notch/NotchUIState.h"
@@ -47,11 +48,12 @@ protected:
     Session session = writeSession("Session", QDateTime(QDate(2026, 3, 1), QTime(9, 0)));
     NotchUIState ui;
     int editingEnded = 0;
+    ModelNotchPort port{model()};
 };
 
 TEST_F(NotchPanel, ListsTheNewestTwentyFourWithTheHigherNumberFirstOnEqualDates)
 {
-    NotchReviewModel review(model(), ui, clock);
+    NotchReviewModel review(port, ui, clock);
     for (qint64 number = 1; number <= 30; ++number)
         addCapture(session, number);
     QList<qint64> expected;
@@ -78,7 +80,7 @@ TEST_F(NotchPanel, ListsTheNewestTwentyFourWithTheHigherNumberFirstOnEqualDates)
 
 TEST_F(NotchPanel, OpeningShowsTheNewestUnseenReportAndCountsItSeen)
 {
-    NotchReviewModel review(model(), ui, clock);
+    NotchReviewModel review(port, ui, clock);
     const BugCapture older = analysed(1, "Older report");
     const BugCapture report = analysed(2, "Save fails");
     const BugCapture running = addCapture(session, 3, BugStatus::analyzing());
@@ -111,7 +113,7 @@ TEST_F(NotchPanel, OpeningShowsTheNewestUnseenReportAndCountsItSeen)
 
 TEST_F(NotchPanel, AFirstRowStillBeingProcessedIsShownButNotCountedSeen)
 {
-    NotchReviewModel review(model(), ui, clock);
+    NotchReviewModel review(port, ui, clock);
     const BugCapture queued = addCapture(session, 1, BugStatus::queued());
     ui.setExpanded(true);
     EXPECT_EQ(review.selectedID(), queued.id);
@@ -121,7 +123,7 @@ TEST_F(NotchPanel, AFirstRowStillBeingProcessedIsShownButNotCountedSeen)
 TEST_F(NotchPanel, RowsSayWhereEachCaptureStands)
 {
     clock.setNow(session.startedAt.addSecs(3 * 3600 + 10));
-    NotchReviewModel review(model(), ui, clock);
+    NotchReviewModel review(port, ui, clock);
     struct Case
     {
         BugStatus status;
@@ -164,7 +166,7 @@ TEST_F(NotchPanel, RowsSayWhereEachCaptureStands)
 
 TEST_F(NotchPanel, DeletingMovesTheSelectionOnlyWhenTheShownCaptureGoes)
 {
-    NotchReviewModel review(model(), ui, clock);
+    NotchReviewModel review(port, ui, clock);
     const BugCapture first = analysed(1, "One");
     const BugCapture second = analysed(2, "Two");
     const BugCapture third = analysed(3, "Three");
@@ -194,7 +196,7 @@ TEST_F(NotchPanel, DeletingMovesTheSelectionOnlyWhenTheShownCaptureGoes)
 
 TEST_F(NotchPanel, FocusTellsTheBarWhenTypingStartsAndEnds)
 {
-    NotchReviewModel review(model(), ui, clock);
+    NotchReviewModel review(port, ui, clock);
     const BugCapture capture = analysed(1, "One");
     const BugCapture other = analysed(2, "Two");
     review.select(capture.id);
@@ -213,7 +215,7 @@ TEST_F(NotchPanel, FocusTellsTheBarWhenTypingStartsAndEnds)
 
 TEST_F(NotchPanel, TheHeaderNamesTheModelThatAnalyses)
 {
-    NotchReviewModel review(model(), ui, clock);
+    NotchReviewModel review(port, ui, clock);
     struct Case
     {
         const char *provider;
@@ -242,7 +244,7 @@ TEST_F(NotchPanel, TheHeaderNamesTheModelThatAnalyses)
 
 TEST_F(NotchPanel, TheViewListsRowsShowsTheEmptyStateAndConfirmsDeletion)
 {
-    NotchReviewView view(model(), ui, clock, nullptr);
+    NotchReviewView view(port, ui, clock, nullptr);
     view.resize(640, 384);
     view.show();
     ui.setExpanded(true);
@@ -270,7 +272,7 @@ TEST_F(NotchPanel, TheOpenBarStaysDarkBehindItsListAndReportOnceItShows)
     // Inside a window of its own, as the bar shows it.
     QWidget window(nullptr, Qt::Tool | Qt::FramelessWindowHint);
     window.setAttribute(Qt::WA_TranslucentBackground);
-    auto *view = new NotchReviewView(model(), ui, clock, nullptr, &window);
+    auto *view = new NotchReviewView(port, ui, clock, nullptr, &window);
     ui.setExpanded(true);
     window.resize(640, 384);
     view->resize(window.size());

@@ -1,4 +1,5 @@
 #include "ModelFixture.h"
+#include "app/ModelReportPort.h"
 #include "support/WaitFor.h"
 #include "ui/report/ReportPaneModel.h"
 
@@ -91,11 +92,12 @@ protected:
     BugCapture capture;
     ReportPaneServices services;
     QStringList clipboard;
+    ModelReportPort port{model()};
 };
 
 TEST_F(ReportPaneCopies, WithoutReportTheDisplayTitleHeadsEveryCopy)
 {
-    ReportPaneModel copies(model(), capture.id, services);
+    ReportPaneModel copies(port, capture.id, services);
     copies.copyReportMarkdown();
     copies.copyReportJSON();
     copies.copyForAgent();
@@ -124,7 +126,7 @@ TEST_F(ReportPaneCopies, EmptyTitleHeadsMarkdownWithDisplayTitleButStaysEmptyInJ
     capture.report = BugReport{};
     capture.report->reportType = ReportType::feature;
     model().updateBug(capture);
-    ReportPaneModel copies(model(), capture.id, services);
+    ReportPaneModel copies(port, capture.id, services);
     copies.copyReportMarkdown();
     copies.copyReportJSON();
     ASSERT_EQ(clipboard.size(), 2);
@@ -143,7 +145,7 @@ TEST_F(ReportPaneCopies, ExportAsksForAFolderAndReportsAFailure)
         return std::nullopt;
     };
     {
-        ReportPaneModel cancelled(model(), capture.id, services);
+        ReportPaneModel cancelled(port, capture.id, services);
         cancelled.exportBundle();
     }
     EXPECT_EQ(asked, 1);
@@ -155,7 +157,7 @@ TEST_F(ReportPaneCopies, ExportAsksForAFolderAndReportsAFailure)
         model().setBugs({});
         return destination.path();
     };
-    ReportPaneModel failing(model(), capture.id, services);
+    ReportPaneModel failing(port, capture.id, services);
     model().setBugs({capture});
     failing.exportBundle();
     ASSERT_TRUE(test::waitFor([&] { return !toasts.shown.isEmpty(); }));
@@ -168,7 +170,7 @@ TEST_F(ReportPaneCopies, ExportAsksForAFolderAndReportsAFailure)
 TEST_F(ReportPaneCopies, ReanalyzeAndAnalyzeNowNeedAClip)
 {
     BugCapture clipless = addCapture(session, 4, BugStatus::queued());
-    ReportPaneModel pane(model(), clipless.id, services);
+    ReportPaneModel pane(port, clipless.id, services);
     pane.analyzeNow();
     pane.reanalyze();
     EXPECT_EQ(model().bug(clipless.id)->status, BugStatus::queued());

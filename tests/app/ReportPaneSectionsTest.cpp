@@ -1,4 +1,5 @@
 #include "ModelFixture.h"
+#include "app/ModelReportPort.h"
 #include "app/VoiceNoteController.h"
 #include "support/WaitFor.h"
 #include "ui/report/ReportPaneModel.h"
@@ -157,12 +158,13 @@ protected:
     ReportPaneServices services;
     QList<double> jumps;
     FakeAudio audio;
+    ModelReportPort port{model()};
 };
 
 TEST_F(ReportPaneNotes, VoiceNoteStateBelongsToItsOwnCapture)
 {
-    ReportPaneModel firstPane(model(), first.id, services);
-    ReportPaneModel secondPane(model(), second.id, services);
+    ReportPaneModel firstPane(port, first.id, services);
+    ReportPaneModel secondPane(port, second.id, services);
     EXPECT_EQ(firstPane.voiceNoteState(), VoiceState::none);
 
     firstPane.recordVoiceNote();
@@ -185,7 +187,7 @@ TEST_F(ReportPaneNotes, VoicePlaybackEndsWhenTheSoundEnds)
     BugCapture noted = first;
     noted.voiceNoteFileName = QStringLiteral("voice-note.m4a");
     model().updateBug(noted);
-    ReportPaneModel pane(model(), first.id, services);
+    ReportPaneModel pane(port, first.id, services);
     ASSERT_TRUE(pane.canPlayVoiceNote());
     pane.toggleVoicePlayback();
     EXPECT_TRUE(pane.voicePlaying());
@@ -208,7 +210,7 @@ TEST_F(ReportPaneNotes, AnnotationDeleteAndJumps)
     drawn.report = BugReport{};
     drawn.report->bugWindow = BugWindow{"0:03", "0:09"};
     model().updateBug(drawn);
-    ReportPaneModel pane(model(), first.id, services);
+    ReportPaneModel pane(port, first.id, services);
 
     pane.jumpToAnnotation(annotation.id);
     pane.jumpToKeyMoment({"0:12", "", 12.0});

@@ -8,6 +8,7 @@
 #include "GalleryPages.h"
 #include "PlayerFakeBackend.h"
 #include "app/AppModel.h"
+#include "app/ModelReportPort.h"
 #include "app/ProblemsController.h"
 #include "app/RecordingEngines.h"
 #include "platform/defaults/UserDefaults.h"
@@ -211,9 +212,10 @@ bool renderWholeWindow(const QString &folder, const QString &name)
     gallery::fillLibrary(model, library.store);
     BugsWindow::Environment environment;
     environment.detail.makeBackend = [] { return std::make_unique<test::FakeMediaBackend>(); };
-    environment.detail.makeReportPane = [&model](BugDetailController &controller,
-                                                 QWidget *parent) -> QWidget * {
-        return new ReportPane(model, controller.bugID(), {}, parent);
+    ModelReportPort reportPort(model);
+    environment.detail.makeReportPane = [&reportPort](BugDetailController &controller,
+                                                      QWidget *parent) -> QWidget * {
+        return new ReportPane(reportPort, controller.bugID(), {}, parent);
     };
     BugsWindow window(model, std::move(environment));
     window.setSidebar(new ProjectSidebar(model, gallery::footerLookups()));

@@ -33,6 +33,8 @@ class ModelApplicationSettingsPort;
 class ModelBrowserErrorsPort;
 class ModelRecordingPort;
 class ModelLatestPort;
+class ModelNotchPort;
+class ModelReportPort;
 class ModelMarkupStripPort;
 class NotchReviewBar;
 class SingleInstance;
@@ -112,6 +114,7 @@ private:
     std::unique_ptr<platform::TerminationSignals> m_signals;
     std::unique_ptr<platform::OrphanReaper> m_orphans;
     std::unique_ptr<ModelLatestPort> m_latestPort;
+    std::unique_ptr<ModelReportPort> m_reportPort;
     std::unique_ptr<ModelApplicationSettingsPort> m_applicationSettingsPort;
     std::unique_ptr<ModelAnalysisSettingsPort> m_analysisSettingsPort;
     std::unique_ptr<ModelActionsPort> m_actionsPort;
@@ -128,6 +131,7 @@ private:
     std::unique_ptr<ShellShortcuts> m_shortcuts;
     SystemHotKeys m_hotKeys;
     std::unique_ptr<MicrophoneHotKey> m_microphoneKey;
+    std::unique_ptr<ModelNotchPort> m_notchPort;
     std::unique_ptr<NotchReviewBar> m_notchBar;
 };
 
