@@ -1,3 +1,4 @@
+#include "FakeReportPort.h"
 #include "ModelFixture.h"
 #include "app/ModelReportPort.h"
 #include "support/WaitFor.h"
@@ -95,46 +96,6 @@ protected:
     ModelReportPort port{model()};
 };
 
-TEST_F(ReportPaneCopies, WithoutReportTheDisplayTitleHeadsEveryCopy)
-{
-    ReportPaneModel copies(port, capture.id, services);
-    copies.copyReportMarkdown();
-    copies.copyReportJSON();
-    copies.copyForAgent();
-    ASSERT_EQ(clipboard.size(), 3);
-    EXPECT_TRUE(clipboard[0].startsWith("# Item #3\n\n"));
-    const QJsonObject json = QJsonDocument::fromJson(clipboard[1].toUtf8()).object();
-    EXPECT_EQ(json.value("title").toString(), "Item #3");
-    EXPECT_EQ(json.value("severity").toString(), "unknown");
-    // The agent text is the Markdown copy with the instruction after the heading.
-    const QString instruction = QStringLiteral(
-        "_Reproduce and fix this issue. Reproduction steps, expected/actual behaviour, and the "
-        "console/network context captured while it happened are below._\n\n");
-    QString agent = clipboard[2];
-    EXPECT_EQ(agent.remove(QStringLiteral("# Item #3\n\n").size(), instruction.size()),
-              clipboard[0]);
-    ASSERT_EQ(toasts.shown.size(), 1);
-    EXPECT_EQ(toasts.shown[0].title, "Copied for agent");
-    EXPECT_EQ(toasts.shown[0].duration, 2.0);
-    // Typed text never reaches the clipboard.
-    for (const QString &text : clipboard)
-        EXPECT_FALSE(text.contains("hunter2"));
-}
-
-TEST_F(ReportPaneCopies, EmptyTitleHeadsMarkdownWithDisplayTitleButStaysEmptyInJSON)
-{
-    capture.report = BugReport{};
-    capture.report->reportType = ReportType::feature;
-    model().updateBug(capture);
-    ReportPaneModel copies(port, capture.id, services);
-    copies.copyReportMarkdown();
-    copies.copyReportJSON();
-    ASSERT_EQ(clipboard.size(), 2);
-    EXPECT_TRUE(clipboard[0].startsWith("# Feature #3\n\n"));
-    EXPECT_EQ(QJsonDocument::fromJson(clipboard[1].toUtf8()).object().value("title").toString(),
-              "");
-}
-
 TEST_F(ReportPaneCopies, ExportAsksForAFolderAndReportsAFailure)
 {
     int asked = 0;
@@ -175,4 +136,74 @@ TEST_F(ReportPaneCopies, ReanalyzeAndAnalyzeNowNeedAClip)
     pane.reanalyze();
     EXPECT_EQ(model().bug(clipless.id)->status, BugStatus::queued());
     EXPECT_TRUE(model().analysisPending().isEmpty());
+}
+
+// The texts the pane copies, over a fake of its port.
+class ReportPaneCopyTexts : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        capture = port.add(3, BugStatus::analyzed());
+        capture.clip = ClipInfo{};
+        capture.clip->fileName = QStringLiteral("capture.mp4");
+        port.update(capture);
+        port.clips.insert(capture.id, QStringLiteral("/library/bug-03/capture.mp4"));
+        InputEvent typed;
+        typed.id = QUuid::createUuid();
+        typed.kind = InputEventKind::typing;
+        typed.time = 1.0;
+        typed.text = QStringLiteral("hunter2");
+        port.loaded.insert(capture.id, {typed});
+        services.setClipboardText = [this](const QString &text) { clipboard.append(text); };
+        services.toasts = &toasts;
+        services.timers = &timers;
+    }
+
+    test::FakeReportPort port;
+    test::FakeToasts toasts;
+    test::ManualTimers timers;
+    BugCapture capture;
+    ReportPaneServices services;
+    QStringList clipboard;
+};
+
+TEST_F(ReportPaneCopyTexts, WithoutReportTheDisplayTitleHeadsEveryCopy)
+{
+    ReportPaneModel copies(port, capture.id, services);
+    copies.copyReportMarkdown();
+    copies.copyReportJSON();
+    copies.copyForAgent();
+    ASSERT_EQ(clipboard.size(), 3);
+    EXPECT_TRUE(clipboard[0].startsWith("# Item #3\n\n"));
+    const QJsonObject json = QJsonDocument::fromJson(clipboard[1].toUtf8()).object();
+    EXPECT_EQ(json.value("title").toString(), "Item #3");
+    EXPECT_EQ(json.value("severity").toString(), "unknown");
+    // The agent text is the Markdown copy with the instruction after the heading.
+    const QString instruction = QStringLiteral(
+        "_Reproduce and fix this issue. Reproduction steps, expected/actual behaviour, and the "
+        "console/network context captured while it happened are below._\n\n");
+    QString agent = clipboard[2];
+    EXPECT_EQ(agent.remove(QStringLiteral("# Item #3\n\n").size(), instruction.size()),
+              clipboard[0]);
+    ASSERT_EQ(toasts.shown.size(), 1);
+    EXPECT_EQ(toasts.shown[0].title, "Copied for agent");
+    EXPECT_EQ(toasts.shown[0].duration, 2.0);
+    // Typed text never reaches the clipboard.
+    for (const QString &text : clipboard)
+        EXPECT_FALSE(text.contains("hunter2"));
+}
+
+TEST_F(ReportPaneCopyTexts, EmptyTitleHeadsMarkdownWithDisplayTitleButStaysEmptyInJSON)
+{
+    capture.report = BugReport{};
+    capture.report->reportType = ReportType::feature;
+    port.update(capture);
+    ReportPaneModel copies(port, capture.id, services);
+    copies.copyReportMarkdown();
+    copies.copyReportJSON();
+    ASSERT_EQ(clipboard.size(), 2);
+    EXPECT_TRUE(clipboard[0].startsWith("# Feature #3\n\n"));
+    EXPECT_EQ(QJsonDocument::fromJson(clipboard[1].toUtf8()).object().value("title").toString(),
+              "");
 }

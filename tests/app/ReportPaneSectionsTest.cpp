@@ -1,3 +1,4 @@
+#include "FakeReportPort.h"
 #include "ModelFixture.h"
 #include "app/ModelReportPort.h"
 #include "app/VoiceNoteController.h"
@@ -182,24 +183,6 @@ TEST_F(ReportPaneNotes, VoiceNoteStateBelongsToItsOwnCapture)
     EXPECT_EQ(secondPane.voiceNoteState(), VoiceState::none);
 }
 
-TEST_F(ReportPaneNotes, VoicePlaybackEndsWhenTheSoundEnds)
-{
-    BugCapture noted = first;
-    noted.voiceNoteFileName = QStringLiteral("voice-note.m4a");
-    model().updateBug(noted);
-    ReportPaneModel pane(port, first.id, services);
-    ASSERT_TRUE(pane.canPlayVoiceNote());
-    pane.toggleVoicePlayback();
-    EXPECT_TRUE(pane.voicePlaying());
-    ASSERT_EQ(audio.played.size(), 1);
-    EXPECT_TRUE(audio.played[0].first.endsWith("/voice-note.m4a"));
-    timers.advance(1.0);
-    EXPECT_TRUE(pane.voicePlaying());
-    audio.ended = true;
-    timers.advance(0.2);
-    EXPECT_FALSE(pane.voicePlaying());
-}
-
 TEST_F(ReportPaneNotes, AnnotationDeleteAndJumps)
 {
     BugCapture drawn = first;
@@ -222,4 +205,43 @@ TEST_F(ReportPaneNotes, AnnotationDeleteAndJumps)
     pane.deleteAnnotation(annotation.id);
     EXPECT_TRUE(model().bug(first.id)->annotations.isEmpty());
     EXPECT_TRUE(readCapture(first, session)->annotations.isEmpty());
+}
+
+// The pane's voice note player over a fake of its port.
+class ReportPaneVoice : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        first = port.add(1);
+        services.timers = &timers;
+        services.playAudio = [this](const QString &path, double offset) {
+            return audio.play(path, offset);
+        };
+    }
+
+    test::FakeReportPort port;
+    test::ManualTimers timers;
+    ReportPaneServices services;
+    FakeAudio audio;
+    BugCapture first;
+};
+
+TEST_F(ReportPaneVoice, VoicePlaybackEndsWhenTheSoundEnds)
+{
+    BugCapture noted = first;
+    noted.voiceNoteFileName = QStringLiteral("voice-note.m4a");
+    port.update(noted);
+    port.voiceNotes.insert(first.id, QStringLiteral("/library/bug-01/voice-note.m4a"));
+    ReportPaneModel pane(port, first.id, services);
+    ASSERT_TRUE(pane.canPlayVoiceNote());
+    pane.toggleVoicePlayback();
+    EXPECT_TRUE(pane.voicePlaying());
+    ASSERT_EQ(audio.played.size(), 1);
+    EXPECT_TRUE(audio.played[0].first.endsWith("/voice-note.m4a"));
+    timers.advance(1.0);
+    EXPECT_TRUE(pane.voicePlaying());
+    audio.ended = true;
+    timers.advance(0.2);
+    EXPECT_FALSE(pane.voicePlaying());
 }
