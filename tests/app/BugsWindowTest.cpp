@@ -5,6 +5,7 @@
 #include "PixelContrast.h"
 #include "PlainControls.h"
 #include "PlayerFakeBackend.h"
+#include "app/ModelReportPort.h"
 #include "app/ProblemsController.h"
 #include "platform/defaults/UserDefaults.h"
 #include "storage/AppSettings.h"
@@ -523,8 +524,10 @@ TEST_F(BugsWindowTest, ShowsOnlyTheKitsControlsAroundACaptureAndWithout)
     environment.updater = &updater;
     environment.detail.makeBackend = [] { return std::make_unique<test::FakeMediaBackend>(); };
     environment.detail.clock = &clock;
-    environment.detail.makeReportPane = [this](BugDetailController &controller, QWidget *parent) {
-        return new ReportPane(model(), controller.bugID(), {}, parent);
+    ModelReportPort reportPort(model());
+    environment.detail.makeReportPane = [&reportPort](BugDetailController &controller,
+                                                      QWidget *parent) {
+        return new ReportPane(reportPort, controller.bugID(), {}, parent);
     };
     BugsWindow window(port(), std::move(environment));
     auto *sidebar = new ProjectSidebar(port());
@@ -611,9 +614,10 @@ TEST_F(BugsWindowTest, LooksTheSameOnADarkDesktop)
         BugsWindow::Environment environment;
         environment.detail.makeBackend = [] { return std::make_unique<test::FakeMediaBackend>(); };
         environment.detail.clock = &clock;
-        environment.detail.makeReportPane = [this](BugDetailController &controller,
-                                                   QWidget *parent) {
-            return new ReportPane(model(), controller.bugID(), {}, parent);
+        ModelReportPort reportPort(model());
+        environment.detail.makeReportPane = [&reportPort](BugDetailController &controller,
+                                                          QWidget *parent) {
+            return new ReportPane(reportPort, controller.bugID(), {}, parent);
         };
         BugsWindow window(port(), std::move(environment));
         window.setSidebar(new ProjectSidebar(port()));

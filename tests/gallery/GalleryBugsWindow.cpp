@@ -10,6 +10,7 @@
 #include "app/AppModel.h"
 #include "app/ModelBugsPort.h"
 #include "app/ModelSourcePickerPort.h"
+#include "app/ModelReportPort.h"
 #include "app/ProblemsController.h"
 #include "app/RecordingEngines.h"
 #include "platform/defaults/UserDefaults.h"
@@ -214,9 +215,10 @@ bool renderWholeWindow(const QString &folder, const QString &name)
     gallery::fillLibrary(model, library.store);
     BugsWindow::Environment environment;
     environment.detail.makeBackend = [] { return std::make_unique<test::FakeMediaBackend>(); };
-    environment.detail.makeReportPane = [&model](BugDetailController &controller,
-                                                 QWidget *parent) -> QWidget * {
-        return new ReportPane(model, controller.bugID(), {}, parent);
+    ModelReportPort reportPort(model);
+    environment.detail.makeReportPane = [&reportPort](BugDetailController &controller,
+                                                      QWidget *parent) -> QWidget * {
+        return new ReportPane(reportPort, controller.bugID(), {}, parent);
     };
     ModelBugsPort port(model);
     BugsWindow window(port, std::move(environment));

@@ -13,8 +13,10 @@
 #include "app/ModelBugsPort.h"
 #include "app/ModelLatestPort.h"
 #include "app/ModelMarkupStripPort.h"
+#include "app/ModelNotchPort.h"
 #include "app/ModelRecordingPort.h"
 #include "app/ModelSourcePickerPort.h"
+#include "app/ModelReportPort.h"
 #include "app/PermissionProbe.h"
 #include "app/ProblemsController.h"
 #include "capture/AudioInputDevices.h"
@@ -241,6 +243,7 @@ void TollixApplication::launch()
     latestHooks.openProjectSettings = [this] { m_windows.showProjectWindow(std::nullopt); };
     latestHooks.openURL = [](const QUrl &url) { QDesktopServices::openUrl(url); };
     m_latestPort = std::make_unique<ModelLatestPort>(*m_model);
+    m_reportPort = std::make_unique<ModelReportPort>(*m_model);
     m_latest = std::make_unique<LatestPanelController>(
         *m_latestPort, *m_latestPort, std::move(latestHooks), platform::Clock::system(),
         platform::TimerSource::system());
@@ -318,7 +321,9 @@ void TollixApplication::launch()
     startAgentServer();
     showCaptureBar();
     makeShortcuts();
-    m_notchBar = std::make_unique<NotchReviewBar>(*m_model, NotchReviewBar::systemEnvironment());
+    m_notchPort = std::make_unique<ModelNotchPort>(*m_model);
+    m_notchBar =
+        std::make_unique<NotchReviewBar>(*m_notchPort, NotchReviewBar::systemEnvironment());
 
     QPointer<TollixApplication> self(this);
     QTimer::singleShot(0, this, [self] {
@@ -370,7 +375,7 @@ void TollixApplication::registerBugsWindows()
             };
             services.toasts = &m_system.toasts();
             services.timers = &platform::TimerSource::system();
-            auto *pane = new ReportPane(*m_model, detail.bugID(), std::move(services), parent);
+            auto *pane = new ReportPane(*m_reportPort, detail.bugID(), std::move(services), parent);
             pane->paneModel().setIssueBusy(detail.issueBusy());
             QObject::connect(&detail, &BugDetailController::issueBusyChanged, pane,
                              [pane](bool busy) { pane->paneModel().setIssueBusy(busy); });

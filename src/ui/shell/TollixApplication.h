@@ -35,6 +35,8 @@ class ModelRecordingPort;
 class ModelBugsPort;
 class ModelLatestPort;
 class ModelSourcePickerPort;
+class ModelNotchPort;
+class ModelReportPort;
 class ModelMarkupStripPort;
 class NotchReviewBar;
 class SingleInstance;
@@ -116,6 +118,7 @@ private:
     std::unique_ptr<ModelLatestPort> m_latestPort;
     std::unique_ptr<ModelSourcePickerPort> m_sourcePickerPort;
     std::unique_ptr<ModelBugsPort> m_bugsPort;
+    std::unique_ptr<ModelReportPort> m_reportPort;
     std::unique_ptr<ModelApplicationSettingsPort> m_applicationSettingsPort;
     std::unique_ptr<ModelAnalysisSettingsPort> m_analysisSettingsPort;
     std::unique_ptr<ModelActionsPort> m_actionsPort;
@@ -132,6 +135,7 @@ private:
     std::unique_ptr<ShellShortcuts> m_shortcuts;
     SystemHotKeys m_hotKeys;
     std::unique_ptr<MicrophoneHotKey> m_microphoneKey;
+    std::unique_ptr<ModelNotchPort> m_notchPort;
     std::unique_ptr<NotchReviewBar> m_notchBar;
 };
 
