@@ -10,6 +10,7 @@
 #include "app/ModelAnalysisSettingsPort.h"
 #include "app/ModelApplicationSettingsPort.h"
 #include "app/ModelBrowserErrorsPort.h"
+#include "app/ModelCaptureBarPort.h"
 #include "app/ModelLatestPort.h"
 #include "app/ModelMarkupStripPort.h"
 #include "app/ModelRecordingPort.h"
@@ -423,7 +424,9 @@ void TollixApplication::showCaptureBar()
     bar.strip = m_markupStrip.get();
     bar.markup = m_markupStripPort.get();
     bar.toolWheel = m_toolWheel.get();
-    m_captureBar = std::make_unique<RecordingControlBar>(*m_model, std::move(bar));
+    if (!m_captureBarPort)
+        m_captureBarPort = std::make_unique<ModelCaptureBarPort>(*m_model);
+    m_captureBar = std::make_unique<RecordingControlBar>(*m_captureBarPort, std::move(bar));
     connectCaptureBar();
 }
 

@@ -31,6 +31,7 @@ class ModelActionsPort;
 class ModelAnalysisSettingsPort;
 class ModelApplicationSettingsPort;
 class ModelBrowserErrorsPort;
+class ModelCaptureBarPort;
 class ModelRecordingPort;
 class ModelLatestPort;
 class ModelMarkupStripPort;
@@ -122,6 +123,7 @@ private:
     std::unique_ptr<StatusItemController> m_statusItem;
     std::unique_ptr<QuickWindowController> m_quickWindow;
     std::unique_ptr<ModelMarkupStripPort> m_markupStripPort;
+    std::unique_ptr<ModelCaptureBarPort> m_captureBarPort;
     std::unique_ptr<MarkupStripController> m_markupStrip;
     std::unique_ptr<RecordingControlBar> m_captureBar;
     std::unique_ptr<NewProjectWindowController> m_newProject;
