@@ -13,6 +13,7 @@
 #include "app/ModelCaptureBarPort.h"
 #include "app/ModelLatestPort.h"
 #include "app/ModelMarkupStripPort.h"
+#include "app/ModelProjectWindowPort.h"
 #include "app/ModelRecordingPort.h"
 #include "app/PermissionProbe.h"
 #include "app/ProblemsController.h"
@@ -282,7 +283,11 @@ void TollixApplication::launch()
                                                             ProjectWindowState &state) {
             return pages.make(section, &state);
         };
-        return new ProjectWindow(*m_model, std::move(environment));
+        // The window's port lives as long as the window.
+        auto *port = new ModelProjectWindowPort(*m_model);
+        auto *window = new ProjectWindow(*port, std::move(environment));
+        port->setParent(window);
+        return window;
     });
     connect(&m_windows, &ShellWindows::projectSectionRequested, this,
             [this](std::optional<ProjectSection> section) {
