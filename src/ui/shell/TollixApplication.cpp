@@ -15,6 +15,7 @@
 #include "app/ModelMarkupStripPort.h"
 #include "app/ModelProjectWindowPort.h"
 #include "app/ModelRecordingPort.h"
+#include "app/ModelUpdatesPort.h"
 #include "app/PermissionProbe.h"
 #include "app/ProblemsController.h"
 #include "capture/AudioInputDevices.h"
@@ -383,6 +384,13 @@ void TollixApplication::registerBugsWindows()
         window->setBugList(new BugListView(*m_model));
         return window;
     });
+}
+
+UpdatesPort &TollixApplication::updatesPort()
+{
+    if (!m_updatesPort)
+        m_updatesPort = std::make_unique<ModelUpdatesPort>(*m_model);
+    return *m_updatesPort;
 }
 
 void TollixApplication::startAgentServer()

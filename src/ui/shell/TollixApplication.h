@@ -35,9 +35,11 @@ class ModelCaptureBarPort;
 class ModelRecordingPort;
 class ModelLatestPort;
 class ModelMarkupStripPort;
+class ModelUpdatesPort;
 class NotchReviewBar;
 class SingleInstance;
 class UpdateCommands;
+class UpdatesPort;
 class ShellShortcuts;
 class MicrophoneHotKey;
 
@@ -77,6 +79,9 @@ public:
     NewProjectWindowController *newProjectWindow() { return m_newProject.get(); }
     // The review bar at the top centre of the primary screen.
     NotchReviewBar *notchBar() { return m_notchBar.get(); }
+    // What the updater reads of the model, made on first use; it goes with
+    // the application, and the updater reads nothing of it after that.
+    UpdatesPort &updatesPort();
 
 signals:
     // A tollix: URL that a later start handed over (a sign-in's redirect).
@@ -113,6 +118,7 @@ private:
     std::unique_ptr<platform::TerminationSignals> m_signals;
     std::unique_ptr<platform::OrphanReaper> m_orphans;
     std::unique_ptr<ModelLatestPort> m_latestPort;
+    std::unique_ptr<ModelUpdatesPort> m_updatesPort;
     std::unique_ptr<ModelApplicationSettingsPort> m_applicationSettingsPort;
     std::unique_ptr<ModelAnalysisSettingsPort> m_analysisSettingsPort;
     std::unique_ptr<ModelActionsPort> m_actionsPort;
