@@ -11,12 +11,15 @@
 #include "app/ModelApplicationSettingsPort.h"
 #include "app/ModelBrowserErrorsPort.h"
 #include "app/ModelBugsPort.h"
+#include "app/ModelCaptureBarPort.h"
 #include "app/ModelLatestPort.h"
 #include "app/ModelMarkupStripPort.h"
 #include "app/ModelNotchPort.h"
+#include "app/ModelProjectWindowPort.h"
 #include "app/ModelRecordingPort.h"
-#include "app/ModelSourcePickerPort.h"
 #include "app/ModelReportPort.h"
+#include "app/ModelSourcePickerPort.h"
+#include "app/ModelUpdatesPort.h"
 #include "app/PermissionProbe.h"
 #include "app/ProblemsController.h"
 #include "capture/AudioInputDevices.h"
@@ -286,7 +289,11 @@ void TollixApplication::launch()
                                                             ProjectWindowState &state) {
             return pages.make(section, &state);
         };
-        return new ProjectWindow(*m_model, std::move(environment));
+        // The window's port lives as long as the window.
+        auto *port = new ModelProjectWindowPort(*m_model);
+        auto *window = new ProjectWindow(*port, std::move(environment));
+        port->setParent(window);
+        return window;
     });
     connect(&m_windows, &ShellWindows::projectSectionRequested, this,
             [this](std::optional<ProjectSection> section) {
@@ -388,6 +395,13 @@ void TollixApplication::registerBugsWindows()
     });
 }
 
+UpdatesPort &TollixApplication::updatesPort()
+{
+    if (!m_updatesPort)
+        m_updatesPort = std::make_unique<ModelUpdatesPort>(*m_model);
+    return *m_updatesPort;
+}
+
 void TollixApplication::startAgentServer()
 {
     m_model->handoff().startMCPServer();
@@ -432,7 +446,9 @@ void TollixApplication::showCaptureBar()
     bar.strip = m_markupStrip.get();
     bar.markup = m_markupStripPort.get();
     bar.toolWheel = m_toolWheel.get();
-    m_captureBar = std::make_unique<RecordingControlBar>(*m_model, std::move(bar));
+    if (!m_captureBarPort)
+        m_captureBarPort = std::make_unique<ModelCaptureBarPort>(*m_model);
+    m_captureBar = std::make_unique<RecordingControlBar>(*m_captureBarPort, std::move(bar));
     connectCaptureBar();
 }
 
