@@ -5,8 +5,10 @@
 #include "app/BrowserCaptureController.h"
 #include "app/HandoffController.h"
 #include "app/ModelHandoffHub.h"
+#include "app/ModelProjectsHub.h"
 #include "app/ModelVoiceNoteHub.h"
 #include "app/ProblemsController.h"
+#include "app/ProjectsController.h"
 #include "app/RecordingEngines.h"
 #include "app/SpeechEngines.h"
 #include "app/Toast.h"
@@ -30,11 +32,6 @@ std::optional<QUuid> parseProjectID(const QString &text)
     if (id.isNull())
         return std::nullopt;
     return id;
-}
-
-QString uppercaseText(const QUuid &id)
-{
-    return id.toString(QUuid::WithoutBraces).toUpper();
 }
 
 } // namespace
@@ -67,6 +64,13 @@ AppModel::AppModel(AppSettings &settings, const LibraryStore &store, Services se
     m_problems = std::make_unique<ProblemsController>(
         m_settings, m_services.windows, m_services.toasts,
         [this](const FixableProblem::Place &place) { openProblemPlace(place); });
+    m_projectsHub = std::make_unique<ModelProjectsHub>(*this);
+    m_projectsController = std::make_unique<ProjectsController>(*m_projectsHub, m_store, m_settings,
+                                                                m_services.toasts);
+    connect(m_projectsController.get(), &ProjectsController::projectsChanged, this,
+            &AppModel::projectsChanged);
+    connect(m_projectsController.get(), &ProjectsController::activeProjectIDChanged, this,
+            &AppModel::activeProjectIDChanged);
     m_agentScan = std::make_unique<AgentScanController>(*m_services.clock);
     m_handoffHub = std::make_unique<ModelHandoffHub>(*this);
     m_handoff = std::make_unique<HandoffController>(*m_handoffHub, m_settings, *m_services.clock,
@@ -110,12 +114,6 @@ AppModel::AppModel(AppSettings &settings, const LibraryStore &store, Services se
 AppModel::~AppModel()
 {
     m_handoff.reset();
-}
-
-void AppModel::setActiveProjectID(const std::optional<QUuid> &value)
-{
-    assignProperty(this, m_activeProjectID, value, &AppModel::activeProjectIDChanged);
-    m_settings.setActiveProjectID(value ? uppercaseText(*value) : QString());
 }
 
 void AppModel::showToast(const Toast &toast)

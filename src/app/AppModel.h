@@ -73,7 +73,6 @@ struct KnownReport;
 class CancellationToken;
 class TrackerClient;
 class TrackerCredentialStore;
-enum class MutedErrorScope;
 
 namespace platform {
 class ScheduledCall;
@@ -89,6 +88,8 @@ class HandoffController;
 class VoiceNoteController;
 class ModelVoiceNoteHub;
 class ModelHandoffHub;
+class ModelProjectsHub;
+class ProjectsController;
 
 // Two-way access to one capture for editors: reading gives the model's
 // current copy (a blank placeholder once the capture is gone), writing
@@ -176,10 +177,13 @@ public:
     HandoffController &handoff() const { return *m_handoff; }
     VoiceNoteController &voiceNotes() const { return *m_voiceNotes; }
 
-    // Every project, as kept in projects.json.
-    TOLLIX_OBSERVABLE(QList<Project>, projects, setProjects)
-    // The project new recordings and captures belong to; also written to the setting.
-    const std::optional<QUuid> &activeProjectID() const { return m_activeProjectID; }
+    // The projects and the active one, their edits and their muted errors.
+    ProjectsController &projectsController() const { return *m_projectsController; }
+    // The projects controller's list and active project, also signalled here.
+    const QList<Project> &projects() const;
+    void setProjects(const QList<Project> &value);
+    Q_SIGNAL void projectsChanged();
+    const std::optional<QUuid> &activeProjectID() const;
     // The library's recording sessions, newest first as loaded.
     TOLLIX_OBSERVABLE(QList<Session>, sessions, setSessions)
     // Every capture of the library.
@@ -245,8 +249,6 @@ public:
     TOLLIX_OBSERVABLE(std::optional<AgentStatus>, analysisAgentStatus, setAnalysisAgentStatus)
     TOLLIX_OBSERVABLE(bool, analysisAgentPreflightPassed, setAnalysisAgentPreflightPassed, false)
     TOLLIX_OBSERVABLE(qint64, agentCheckGeneration, setAgentCheckGeneration, 0)
-    // Sets the field and writes the id's upper-case text (empty for none)
-    // to the setting, also when the value is unchanged.
     void setActiveProjectID(const std::optional<QUuid> &value);
 
     // --- Start-up (AppModel_startUp.cpp)
@@ -274,16 +276,11 @@ public:
     // session's project.
     FixableProblem::Place analysisSettingsPlace(const BugCapture &capture) const;
 
-    // --- Projects (AppModel_projects.cpp)
+    // --- Projects, as the projects controller finds them (AppModel_projects.cpp)
 
     std::optional<Project> projectWithID(const std::optional<QUuid> &id) const;
-    // The session's project; a session without one, or whose project was
-    // deleted, belongs to the first project.
     std::optional<Project> projectForSession(const Session &session) const;
-    // The active project, else the first, else none.
     std::optional<Project> activeProject() const;
-    // Writes projects.json; a failure becomes the library problem.
-    void saveProjects();
 
     // --- Captures (AppModel_captures.cpp)
 
@@ -414,21 +411,6 @@ public:
     QCoro::Task<std::optional<IssueLink>> linkFiledDuplicate(QUuid id, QString tracker);
     // Newest first by createdAt; equal dates keep their order.
     static void sortedNewestFirst(QList<BugCapture> &captures);
-
-    // --- Project edits and muted errors (AppModel_projectEdits.cpp)
-
-    // Changes one project and stores the project list: the one way to edit
-    // a project. Gives the project as changed; none when there is no such
-    // project, and nothing is stored then.
-    std::optional<Project> editProject(const QUuid &id,
-                                       const std::function<void(Project &)> &change);
-    void renameProject(const QUuid &id, const QString &name);
-    // Moves the project's sessions to the first remaining project; refused
-    // for the last project and for the one being recorded.
-    void deleteProject(const QUuid &id);
-    void muteErrors(const InputEvent &event, MutedErrorScope scope);
-    // Takes one mute key out again (undo, unmute).
-    void persistMutedErrors(const QString &key);
 
 signals:
     // A confirmed report whose capture is to be handed to a coding agent.
@@ -850,6 +832,9 @@ private:
     std::unique_ptr<HandoffController> m_handoff;
     std::unique_ptr<ModelVoiceNoteHub> m_voiceNoteHub;
     std::unique_ptr<VoiceNoteController> m_voiceNotes;
+    std::unique_ptr<ModelProjectsHub> m_projectsHub;
+    // Declared after the hub it reads, so that it goes first.
+    std::unique_ptr<ProjectsController> m_projectsController;
 
     std::function<void(const QUuid &)> m_analysisRunner;
     QHash<QUuid, std::shared_ptr<platform::ScheduledCall>> m_saveTasks;
@@ -861,7 +846,6 @@ private:
     bool m_windowPick = false;
     QList<std::shared_ptr<platform::ScheduledCall>> m_delays;
 
-    std::optional<QUuid> m_activeProjectID;
     std::shared_ptr<platform::ScheduledCall> m_narrationDebounce;
     bool m_narrationStarting = false;
     // Analysis runs, filing and evidence.
@@ -1004,13 +988,14 @@ public:
     void releaseEvents(const QUuid &id);
 
 private:
+    friend class ModelProjectsHub;
+
     void setUnreadableFiles(const QList<UnreadableFile> &files);
     void showLibraryHealth();
     static QString notSavedMessage();
     // Writes one capture's bug.json; on failure keeps it unsaved.
     bool writeBug(const BugCapture &capture, QString *error);
     void keepSessionUnsaved(const QUuid &id);
-    void keepProjectsUnsaved();
     void scheduleUnsavedRetry();
     // Captures an abrupt end left saving get their clips from the segments
     // still in the buffer; the buffer's other files go.
@@ -1026,7 +1011,6 @@ private:
     std::optional<QString> m_damagedSettingsKeptAt;
     QSet<QUuid> m_unsavedBugIDs;
     QSet<QUuid> m_unsavedSessionIDs;
-    bool m_projectsUnsaved = false;
     std::shared_ptr<platform::ScheduledCall> m_unsavedRetry;
 };
 

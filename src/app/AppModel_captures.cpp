@@ -72,8 +72,8 @@ std::optional<BugCapture> AppModel::bug(const QUuid &id) const
 
 QList<Session> AppModel::sessionsInProject(const QUuid &projectID) const
 {
-    const bool isFirst = !m_projects.isEmpty() && m_projects.first().id == projectID;
-    const QSet<QUuid> projectIDs = idsOf(m_projects);
+    const bool isFirst = !projects().isEmpty() && projects().first().id == projectID;
+    const QSet<QUuid> projectIDs = idsOf(projects());
     QList<Session> found;
     for (const Session &session : m_sessions) {
         const bool own = session.projectID == projectID;
@@ -122,13 +122,13 @@ QList<qsizetype> AppModel::visibleBugPositionsInProject(const QUuid &projectID) 
 QHash<QUuid, qsizetype> AppModel::visibleBugCountsByProject() const
 {
     QHash<QUuid, qsizetype> counts;
-    if (m_projects.isEmpty())
+    if (projects().isEmpty())
         return counts;
-    const QSet<QUuid> projectIDs = idsOf(m_projects);
+    const QSet<QUuid> projectIDs = idsOf(projects());
     QHash<QUuid, QUuid> projectOfSession;
     for (const Session &session : m_sessions) {
         projectOfSession.insert(session.id, belongsToFirstProject(session, projectIDs)
-                                                ? m_projects.first().id
+                                                ? projects().first().id
                                                 : *session.projectID);
     }
     for (const BugCapture &capture : m_bugs) {

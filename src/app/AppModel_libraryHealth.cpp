@@ -5,6 +5,7 @@
 #include "app/AppModel.h"
 
 #include "app/ProblemsController.h"
+#include "app/ProjectsController.h"
 #include "model/AppLog.h"
 #include "platform/clock/TimerSource.h"
 #include "storage/LibraryError.h"
@@ -68,12 +69,6 @@ void AppModel::keepSessionUnsaved(const QUuid &id)
     scheduleUnsavedRetry();
 }
 
-void AppModel::keepProjectsUnsaved()
-{
-    m_projectsUnsaved = true;
-    scheduleUnsavedRetry();
-}
-
 void AppModel::scheduleUnsavedRetry()
 {
     // A library that is only read never takes a write: trying again would
@@ -108,15 +103,8 @@ bool AppModel::retryUnsavedWrites()
         } catch (const LibraryError &) {
         }
     }
-    if (m_projectsUnsaved) {
-        try {
-            m_store.saveProjects(m_projects);
-            m_projectsUnsaved = false;
-        } catch (const LibraryError &) {
-        }
-    }
-    const bool done =
-        m_unsavedBugIDs.isEmpty() && m_unsavedSessionIDs.isEmpty() && !m_projectsUnsaved;
+    const bool projectsSaved = m_projectsController->retryUnsavedSave();
+    const bool done = m_unsavedBugIDs.isEmpty() && m_unsavedSessionIDs.isEmpty() && projectsSaved;
     if (done) {
         if (fixableProblems().problems().contains(FixableProblem::Key::library)) {
             AppLog::store().info(QStringLiteral("Everything unsaved is written now"));

@@ -1,4 +1,5 @@
 #include "app/AppModel.h"
+#include "app/ProjectsController.h"
 
 #include "app/AppWindows.h"
 #include "capture/CaptureSources.h"
@@ -221,24 +222,27 @@ Project AppModel::createProject(const NewProjectChoices &choices)
         project.name = QStringLiteral("My Project");
     project.createdAt = now();
     project.defaultAction = CaptureAction::issue;
-    QList<Project> projects = m_projects;
+    QList<Project> projects = this->projects();
     projects.append(project);
     setProjects(projects);
     setActiveProjectID(project.id);
-    saveProjects();
+    m_projectsController->saveProjects();
 
-    return editProject(project.id, [&](Project &stored) { choices.apply(stored); })
+    return m_projectsController
+        ->editProject(project.id, [&](Project &stored) { choices.apply(stored); })
         .value_or(project);
 }
 
 void AppModel::setIssueTracker(const std::optional<IssueProvider> &provider, const QUuid &projectID)
 {
-    editProject(projectID, [&](Project &project) { project.issueProvider = provider; });
+    m_projectsController->editProject(projectID,
+                                      [&](Project &project) { project.issueProvider = provider; });
 }
 
 void AppModel::setFixTarget(const std::optional<FixTarget> &target, const Project &project)
 {
-    editProject(project.id, [&](Project &stored) { stored.fixTarget = target; });
+    m_projectsController->editProject(project.id,
+                                      [&](Project &stored) { stored.fixTarget = target; });
 }
 
 void AppModel::selectBug(const BugCapture &capture)

@@ -1,56 +1,42 @@
 #include "app/AppModel.h"
 
-#include "app/ProblemsController.h"
-#include "model/AppLog.h"
-#include "storage/LibraryError.h"
-#include "storage/LibraryStore.h"
+#include "app/ProjectsController.h"
 
 namespace tollix {
 
+const QList<Project> &AppModel::projects() const
+{
+    return m_projectsController->projects();
+}
+
+void AppModel::setProjects(const QList<Project> &value)
+{
+    m_projectsController->setProjects(value);
+}
+
+const std::optional<QUuid> &AppModel::activeProjectID() const
+{
+    return m_projectsController->activeProjectID();
+}
+
+void AppModel::setActiveProjectID(const std::optional<QUuid> &value)
+{
+    m_projectsController->setActiveProjectID(value);
+}
+
 std::optional<Project> AppModel::projectWithID(const std::optional<QUuid> &id) const
 {
-    if (!id)
-        return std::nullopt;
-    for (const Project &project : m_projects) {
-        if (project.id == *id)
-            return project;
-    }
-    return std::nullopt;
+    return m_projectsController->projectWithID(id);
 }
 
 std::optional<Project> AppModel::projectForSession(const Session &session) const
 {
-    if (auto project = projectWithID(session.projectID))
-        return project;
-    if (m_projects.isEmpty())
-        return std::nullopt;
-    return m_projects.first();
+    return m_projectsController->projectForSession(session);
 }
 
 std::optional<Project> AppModel::activeProject() const
 {
-    if (auto project = projectWithID(m_activeProjectID))
-        return project;
-    if (m_projects.isEmpty())
-        return std::nullopt;
-    return m_projects.first();
-}
-
-void AppModel::saveProjects()
-{
-    try {
-        m_store.saveProjects(m_projects);
-        m_projectsUnsaved = false;
-        retryUnsavedWrites();
-    } catch (const LibraryError &error) {
-        AppLog::store().error(QStringLiteral("Saving projects failed: %1"), error.description());
-        keepProjectsUnsaved();
-        fixableProblems().reportLibraryWriteFailure(
-            QStringLiteral("Saving your projects failed: ") + error.description() +
-            QStringLiteral(". Your edits may not be saved. Check the disk "
-                           "has space and that the library folder is "
-                           "writable."));
-    }
+    return m_projectsController->activeProject();
 }
 
 } // namespace tollix

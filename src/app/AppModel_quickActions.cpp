@@ -193,7 +193,7 @@ QuickWindowActions AppModel::makeQuickWindowActions()
             model->toggleMarkupFromQuickWindow(false);
     };
     actions.activeProjectID = [model]() -> std::optional<QUuid> {
-        return model ? model->m_activeProjectID : std::nullopt;
+        return model ? model->activeProjectID() : std::nullopt;
     };
     actions.projectDefaults =
         [model](QuickCaptureState &state) -> std::optional<QuickProjectDefaults> {

@@ -1,4 +1,5 @@
 #include "app/AppModel.h"
+#include "app/ProjectsController.h"
 
 #include "app/BrowserCaptureController.h"
 #include "app/HotKeyRegistry.h"
@@ -87,11 +88,11 @@ Project AppModel::recordingProject(const QString &sourceDescription)
     project.createdAt = now();
     project.defaultAction = CaptureAction::issue;
     project.sourceDescription = sourceDescription;
-    QList<Project> projects = m_projects;
+    QList<Project> projects = this->projects();
     projects.append(project);
     setProjects(projects);
     setActiveProjectID(project.id);
-    saveProjects();
+    m_projectsController->saveProjects();
     return project;
 }
 
@@ -186,7 +187,7 @@ void AppModel::startRecording(const CaptureSource &source)
     Project project = recordingProject(label);
     const QString key = CaptureSources::key(source);
     if (project.sourceKey != key || project.sourceDescription != label) {
-        editProject(project.id, [&](Project &stored) {
+        m_projectsController->editProject(project.id, [&](Project &stored) {
             stored.sourceKey = key;
             stored.sourceDescription = label;
         });

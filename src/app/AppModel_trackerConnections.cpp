@@ -1,4 +1,5 @@
 #include "app/AppModel.h"
+#include "app/ProjectsController.h"
 
 #include "model/AppLog.h"
 #include "platform/secrets/SecretStoreError.h"
@@ -148,10 +149,10 @@ std::optional<QString> AppModel::disconnectTracker(IssueProvider tracker)
     m_settings.changeIssueTrackerDefaults(
         [&name](IssueTrackerDefaults &defaults) { defaults.remove(name); });
 
-    for (const Project &listed : QList<Project>(m_projects)) {
+    for (const Project &listed : QList<Project>(projects())) {
         if (listed.issueProvider != tracker && !listed.trackerDefaults.contains(name))
             continue;
-        editProject(listed.id, [&](Project &project) {
+        m_projectsController->editProject(listed.id, [&](Project &project) {
             if (project.issueProvider == tracker)
                 project.issueProvider.reset();
             project.trackerDefaults.remove(name);

@@ -2,6 +2,7 @@
 
 #include "ai/AgentCLIScanner.h"
 #include "app/AppModel.h"
+#include "app/ProjectsController.h"
 #include "storage/AppSettings.h"
 
 namespace tollix {
@@ -49,7 +50,7 @@ bool ModelActionsPort::isAmpConnected() const
 
 bool ModelActionsPort::editProject(const QUuid &id, const std::function<void(Project &)> &change)
 {
-    return m_model.editProject(id, change).has_value();
+    return m_model.projectsController().editProject(id, change).has_value();
 }
 
 std::function<QList<AgentCLI>()> ModelActionsPort::agentScanner() const

@@ -2,6 +2,7 @@
 
 #include "ai/AgentCLIScanner.h"
 #include "app/AppModel.h"
+#include "app/ProjectsController.h"
 #include "handoff/LineProcessRunner.h"
 
 #include <QDir>
@@ -31,7 +32,7 @@ std::optional<Project> ModelAmpConnectPort::project(const QUuid &id) const
 
 void ModelAmpConnectPort::editProject(const QUuid &id, const std::function<void(Project &)> &change)
 {
-    m_model.editProject(id, change);
+    m_model.projectsController().editProject(id, change);
 }
 
 QCoro::Task<AmpInstallation> ModelAmpConnectPort::detectAmp()

@@ -2,6 +2,7 @@
 
 #include "app/AppModel.h"
 #include "app/BrowserCaptureController.h"
+#include "app/ProjectsController.h"
 #include "storage/AppSettings.h"
 
 namespace tollix {
@@ -37,7 +38,7 @@ std::optional<QString> ModelBrowserErrorsPort::projectName(const QUuid &id) cons
 
 void ModelBrowserErrorsPort::unmute(const QString &key)
 {
-    m_model.persistMutedErrors(key);
+    m_model.projectsController().persistMutedErrors(key);
 }
 
 void ModelBrowserErrorsPort::unmuteAll()

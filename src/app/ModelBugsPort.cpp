@@ -3,6 +3,7 @@
 #include "app/AppModel.h"
 #include "app/ModelDetailPort.h"
 #include "app/ProblemsController.h"
+#include "app/ProjectsController.h"
 
 namespace tollix {
 
@@ -102,12 +103,12 @@ std::optional<QString> ModelBugsPort::thumbnailPath(const BugCapture &capture) c
 
 void ModelBugsPort::renameProject(const QUuid &id, const QString &name)
 {
-    m_model.renameProject(id, name);
+    m_model.projectsController().renameProject(id, name);
 }
 
 void ModelBugsPort::deleteProject(const QUuid &id)
 {
-    m_model.deleteProject(id);
+    m_model.projectsController().deleteProject(id);
 }
 
 void ModelBugsPort::openNewProjectWindow()

@@ -1,6 +1,7 @@
 #include "app/ModelLatestPort.h"
 
 #include "app/AppModel.h"
+#include "app/ProjectsController.h"
 #include "app/SavedCaptureState.h"
 #include "model/MutedErrors.h"
 #include "storage/AppSettings.h"
@@ -132,7 +133,7 @@ void ModelLatestPort::separateCapture(const InputEvent &error, const QUuid &sour
 
 void ModelLatestPort::muteError(const InputEvent &error)
 {
-    m_model.muteErrors(error, MutedErrorScope::exactError);
+    m_model.projectsController().muteErrors(error, MutedErrorScope::exactError);
 }
 
 void ModelLatestPort::announceErrorAttachment(bool attached)

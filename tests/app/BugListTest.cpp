@@ -1,4 +1,5 @@
 #include "BugsPortFixture.h"
+#include "app/ProjectsController.h"
 
 #include "support/WaitFor.h"
 #include "ui/bugs/BugListModel.h"
@@ -225,7 +226,7 @@ TEST_F(BugListTest, AChangedCaptureUpdatesItsRowWithoutResettingTheList)
     EXPECT_EQ(list.content(1).statusText, "— failed");
 
     // A change elsewhere in the library leaves the rows alone.
-    model().renameProject(second.id, "Docs");
+    model().projectsController().renameProject(second.id, "Docs");
     EXPECT_EQ(resets.size(), 0);
     EXPECT_EQ(changed.size(), 1);
 

@@ -1,5 +1,6 @@
 #include "ModelFixture.h"
 #include "app/ProblemsController.h"
+#include "app/ProjectsController.h"
 #include "model/MutedErrors.h"
 #include "platform/defaults/UserDefaults.h"
 
@@ -69,13 +70,13 @@ InputEvent errorEvent(InputEventKind kind)
 TEST_F(ProjectEdits, RenamingTrimsTheNameAndIgnoresABlankOne)
 {
     AppModel &m = model();
-    m.renameProject(second.id, QStringLiteral("  Checkout\n"));
+    m.projectsController().renameProject(second.id, QStringLiteral("  Checkout\n"));
     EXPECT_EQ(projectNames(), (QStringList{"First", "Checkout", "Third"}));
     EXPECT_EQ(savedProjectNames(), (QStringList{"First", "Checkout", "Third"}));
 
     QFile::remove(store->projectsPath());
-    m.renameProject(second.id, QStringLiteral(" \n\t"));
-    m.renameProject(QUuid::createUuid(), QStringLiteral("Ghost"));
+    m.projectsController().renameProject(second.id, QStringLiteral(" \n\t"));
+    m.projectsController().renameProject(QUuid::createUuid(), QStringLiteral("Ghost"));
     EXPECT_EQ(projectNames(), (QStringList{"First", "Checkout", "Third"}));
     EXPECT_FALSE(QFile::exists(store->projectsPath()));
 }
@@ -93,8 +94,8 @@ TEST_F(ProjectEdits, DeletingMovesTheSessionsToTheFirstRemainingProject)
     m.setActiveProjectID(second.id);
 
     // The first project is the fallback once the deleted one is gone.
-    m.deleteProject(first.id);
-    m.deleteProject(second.id);
+    m.projectsController().deleteProject(first.id);
+    m.projectsController().deleteProject(second.id);
 
     EXPECT_EQ(projectNames(), QStringList{"Third"});
     EXPECT_EQ(savedProjectNames(), QStringList{"Third"});
@@ -107,7 +108,7 @@ TEST_F(ProjectEdits, DeletingMovesTheSessionsToTheFirstRemainingProject)
     EXPECT_FALSE(m.fixableProblems().problems().contains(FixableProblem::Key::library));
 
     // The last project stays.
-    m.deleteProject(third.id);
+    m.projectsController().deleteProject(third.id);
     EXPECT_EQ(projectNames(), QStringList{"Third"});
 }
 
@@ -141,7 +142,7 @@ TEST_F(ProjectEdits, TheProjectBeingRecordedIsNotDeleted)
         m.setSessions({running});
         m.setActiveSessionID(running.id);
 
-        m.deleteProject(projects[c.deleted].id);
+        m.projectsController().deleteProject(projects[c.deleted].id);
 
         EXPECT_EQ(m.projects().size(), c.refused ? 3 : 2);
         EXPECT_EQ(toasts.shown.size(), c.refused ? 1 : 0);
@@ -164,7 +165,7 @@ TEST_F(ProjectEdits, AnUnwritableSessionRecordIsReported)
     QFile::remove(file);
     ASSERT_TRUE(QDir().mkpath(file + "/blocked"));
 
-    m.deleteProject(second.id);
+    m.projectsController().deleteProject(second.id);
 
     EXPECT_EQ(m.sessions()[0].projectID, first.id);
     ASSERT_TRUE(m.fixableProblems().problems().contains(FixableProblem::Key::library));
@@ -218,8 +219,8 @@ TEST_F(ProjectEdits, MutingAnErrorStoresItsKeyAndOffersUndo)
         m.setActiveProjectID(second.id);
         const InputEvent event = errorEvent(c.kind);
 
-        m.muteErrors(event, c.scope);
-        m.muteErrors(event, c.scope);
+        m.projectsController().muteErrors(event, c.scope);
+        m.projectsController().muteErrors(event, c.scope);
 
         if (!c.keyStart) {
             EXPECT_TRUE(settings.mutedErrors().keys.isEmpty());
@@ -247,7 +248,7 @@ TEST_F(ProjectEdits, MutingAnErrorStoresItsKeyAndOffersUndo)
         EXPECT_TRUE(settings.mutedErrors().keys.isEmpty());
         EXPECT_TRUE(AppSettings(defaults).mutedErrors().keys.isEmpty());
         // Unmuting a key that is not muted keeps the set as it is.
-        m.persistMutedErrors(key);
+        m.projectsController().persistMutedErrors(key);
         EXPECT_TRUE(settings.mutedErrors().keys.isEmpty());
     }
 }
@@ -257,8 +258,8 @@ TEST_F(ProjectEdits, MutingAnErrorStoresItsKeyAndOffersUndo)
 TEST_F(ProjectEdits, EditProjectChangesOneProjectAndStoresTheList)
 {
     QSignalSpy changed(&model(), &AppModel::projectsChanged);
-    const std::optional<Project> edited =
-        model().editProject(second.id, [](Project &project) { project.name = "Renamed"; });
+    const std::optional<Project> edited = model().projectsController().editProject(
+        second.id, [](Project &project) { project.name = "Renamed"; });
     ASSERT_TRUE(edited);
     EXPECT_EQ(edited->name, "Renamed");
     EXPECT_EQ(projectNames(), QStringList({"First", "Renamed", "Third"}));
@@ -266,8 +267,8 @@ TEST_F(ProjectEdits, EditProjectChangesOneProjectAndStoresTheList)
     EXPECT_EQ(changed.size(), 1);
 
     QFile::remove(store->projectsPath());
-    EXPECT_FALSE(model().editProject(QUuid::createUuid(),
-                                     [](Project &project) { project.name = "Nobody"; }));
+    EXPECT_FALSE(model().projectsController().editProject(
+        QUuid::createUuid(), [](Project &project) { project.name = "Nobody"; }));
     EXPECT_EQ(projectNames(), QStringList({"First", "Renamed", "Third"}));
     EXPECT_TRUE(store->loadProjects().isEmpty()) << "nothing was stored for an unknown project";
     EXPECT_EQ(changed.size(), 1);

@@ -1,4 +1,5 @@
 #include "BugsPortFixture.h"
+#include "app/ProjectsController.h"
 
 #include "app/Toast.h"
 #include "ui/bugs/BugListModel.h"
@@ -163,7 +164,7 @@ TEST_F(ProjectSidebarTest, ARecordingOfNoOrAGoneProjectBelongsToTheFirstProject)
         EXPECT_FALSE(rows[1].isRecording);
 
         toasts.shown.clear();
-        model().deleteProject(a.id);
+        model().projectsController().deleteProject(a.id);
         EXPECT_TRUE(model().projectWithID(a.id));
         ASSERT_EQ(toasts.shown.size(), 1);
         EXPECT_EQ(toasts.shown.first().title, "Can't delete a project that is recording");

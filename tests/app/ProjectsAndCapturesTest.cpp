@@ -1,5 +1,6 @@
 #include "ModelFixture.h"
 #include "app/ProblemsController.h"
+#include "app/ProjectsController.h"
 #include "support/WaitFor.h"
 
 #include <QCoro/QCoroTask>
@@ -53,7 +54,7 @@ TEST_F(ProjectsAndCaptures, ProjectsAreSavedAndFoundBySessionWithOneRuleForDelet
     const Project first = makeProject(QStringLiteral("First"));
     const Project second = makeProject(QStringLiteral("Second"));
     m.setProjects({first, second});
-    m.saveProjects();
+    m.projectsController().saveProjects();
     EXPECT_EQ(store->loadProjects(), m.projects());
 
     Session own;
@@ -97,8 +98,8 @@ TEST_F(ProjectsAndCaptures, AnUnwritableProjectsFileIsTheLibraryProblemUntilASav
     // A folder where the file should go: the write cannot replace it.
     ASSERT_TRUE(QDir(library.root()).mkpath(QStringLiteral("projects.json/blocker")));
 
-    m.saveProjects();
-    m.saveProjects();
+    m.projectsController().saveProjects();
+    m.projectsController().saveProjects();
     const FixableProblem problem = m.fixableProblems().problems().value(Key::library);
     EXPECT_TRUE(problem.message.startsWith(u"Saving your projects failed: "));
     EXPECT_TRUE(problem.message.endsWith(
@@ -110,7 +111,7 @@ TEST_F(ProjectsAndCaptures, AnUnwritableProjectsFileIsTheLibraryProblemUntilASav
     EXPECT_EQ(m.projects().size(), 1);
 
     ASSERT_TRUE(QDir(library.path(QStringLiteral("projects.json"))).removeRecursively());
-    m.saveProjects();
+    m.projectsController().saveProjects();
     EXPECT_FALSE(m.fixableProblems().problems().contains(Key::library));
     EXPECT_EQ(store->loadProjects(), m.projects());
 }

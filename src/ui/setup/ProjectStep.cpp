@@ -1,6 +1,7 @@
 #include "ui/setup/ProjectStep.h"
 
 #include "app/AppModel.h"
+#include "app/ProjectsController.h"
 
 namespace tollix {
 
@@ -81,11 +82,11 @@ void ProjectStep::submit()
         projects.append(project);
         m_model.setProjects(projects);
         m_model.setActiveProjectID(project.id);
-        m_model.saveProjects();
+        m_model.projectsController().saveProjects();
         targetID = project.id;
     }
     if (m_remoteFix) {
-        m_model.editProject(targetID, [&](Project &project) {
+        m_model.projectsController().editProject(targetID, [&](Project &project) {
             project.fixTarget = FixTarget::ampOrbs();
             project.ampProject = m_remoteFix->repository;
             project.defaultAction = CaptureAction::fix;

@@ -1,6 +1,7 @@
 #include "ui/trackers/TrackerConnectSheet.h"
 
 #include "app/AppModel.h"
+#include "app/ProjectsController.h"
 #include "model/AppLog.h"
 #include "model/CancellationError.h"
 #include "model/IssueDestinationName.h"
@@ -960,7 +961,7 @@ void TrackerConnectSheet::saveGitHub()
         settings.setGithubRepository(repository);
         settings.setGithubLabels(m_labels);
     } else {
-        m_model.editProject(*m_projectID, [&](Project &project) {
+        m_model.projectsController().editProject(*m_projectID, [&](Project &project) {
             project.issueRepository = repository;
             project.issueLabels = m_labels;
         });
@@ -1070,7 +1071,7 @@ void TrackerConnectSheet::saveConnection()
         }
         const QString key = toText(m_provider);
         if (m_projectID) {
-            m_model.editProject(*m_projectID, [&](Project &project) {
+            m_model.projectsController().editProject(*m_projectID, [&](Project &project) {
                 project.trackerDefaults.insert(key, destination);
             });
         }
@@ -1090,8 +1091,8 @@ void TrackerConnectSheet::saveAutoCreate()
         m_model.settings().setGithubAutoCreate(m_autoCreate);
         return;
     }
-    m_model.editProject(*m_projectID,
-                        [this](Project &project) { project.autoCreateIssues = m_autoCreate; });
+    m_model.projectsController().editProject(
+        *m_projectID, [this](Project &project) { project.autoCreateIssues = m_autoCreate; });
 }
 
 void TrackerConnectSheet::adoptTrackerIfUnset()

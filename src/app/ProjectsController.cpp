@@ -1,13 +1,15 @@
-#include "app/AppModel.h"
+#include "app/ProjectsController.h"
 
-#include "app/ProblemsController.h"
+#include "app/ProjectsHub.h"
 #include "app/Toast.h"
 #include "model/AppLog.h"
 #include "model/HexColor.h"
-#include "model/MutedErrors.h"
+#include "model/InputEvent.h"
 #include "storage/AppSettings.h"
 #include "storage/LibraryError.h"
 #include "storage/LibraryStore.h"
+
+#include <QPointer>
 
 namespace tollix {
 
@@ -34,8 +36,79 @@ bool isErrorEvent(InputEventKind kind)
 
 } // namespace
 
-std::optional<Project> AppModel::editProject(const QUuid &id,
-                                             const std::function<void(Project &)> &change)
+ProjectsController::ProjectsController(ProjectsHub &hub, const LibraryStore &store,
+                                       AppSettings &settings, ToastSink *toasts, QObject *parent)
+    : QObject(parent), m_hub(hub), m_store(store), m_settings(settings), m_toasts(toasts)
+{}
+
+void ProjectsController::setActiveProjectID(const std::optional<QUuid> &value)
+{
+    assignProperty(this, m_activeProjectID, value, &ProjectsController::activeProjectIDChanged);
+    m_settings.setActiveProjectID(value ? value->toString(QUuid::WithoutBraces).toUpper()
+                                        : QString());
+}
+
+std::optional<Project> ProjectsController::projectWithID(const std::optional<QUuid> &id) const
+{
+    if (!id)
+        return std::nullopt;
+    for (const Project &project : m_projects) {
+        if (project.id == *id)
+            return project;
+    }
+    return std::nullopt;
+}
+
+std::optional<Project> ProjectsController::projectForSession(const Session &session) const
+{
+    if (auto project = projectWithID(session.projectID))
+        return project;
+    if (m_projects.isEmpty())
+        return std::nullopt;
+    return m_projects.first();
+}
+
+std::optional<Project> ProjectsController::activeProject() const
+{
+    if (auto project = projectWithID(m_activeProjectID))
+        return project;
+    if (m_projects.isEmpty())
+        return std::nullopt;
+    return m_projects.first();
+}
+
+void ProjectsController::saveProjects()
+{
+    try {
+        m_store.saveProjects(m_projects);
+        m_unsaved = false;
+        m_hub.retryUnsavedWrites();
+    } catch (const LibraryError &error) {
+        AppLog::store().error(QStringLiteral("Saving projects failed: %1"), error.description());
+        m_unsaved = true;
+        m_hub.scheduleUnsavedRetry();
+        m_hub.reportLibraryWriteFailure(
+            QStringLiteral("Saving your projects failed: ") + error.description() +
+            QStringLiteral(". Your edits may not be saved. Check the disk "
+                           "has space and that the library folder is "
+                           "writable."));
+    }
+}
+
+bool ProjectsController::retryUnsavedSave()
+{
+    if (!m_unsaved)
+        return true;
+    try {
+        m_store.saveProjects(m_projects);
+        m_unsaved = false;
+    } catch (const LibraryError &) {
+    }
+    return !m_unsaved;
+}
+
+std::optional<Project> ProjectsController::editProject(const QUuid &id,
+                                                       const std::function<void(Project &)> &change)
 {
     QList<Project> projects = m_projects;
     for (Project &project : projects) {
@@ -50,7 +123,7 @@ std::optional<Project> AppModel::editProject(const QUuid &id,
     return std::nullopt;
 }
 
-void AppModel::renameProject(const QUuid &id, const QString &name)
+void ProjectsController::renameProject(const QUuid &id, const QString &name)
 {
     const QString trimmed = name.trimmed();
     if (trimmed.isEmpty())
@@ -65,13 +138,13 @@ void AppModel::renameProject(const QUuid &id, const QString &name)
     }
 }
 
-void AppModel::deleteProject(const QUuid &id)
+void ProjectsController::deleteProject(const QUuid &id)
 {
     if (m_projects.size() < 2 || !projectWithID(id))
         return;
     // The same rule as the sidebar's recording mark: a session whose project
     // is gone records into the first project.
-    if (recordingProjectID() == id) {
+    if (m_hub.recordingProjectID() == id) {
         Toast toast;
         toast.title = QStringLiteral("Can't delete a project that is recording");
         toast.subtitle = QStringLiteral("Stop the recording first");
@@ -86,37 +159,18 @@ void AppModel::deleteProject(const QUuid &id)
     m_projects.removeIf([&id](const Project &project) { return project.id == id; });
     emit projectsChanged();
     const QUuid fallback = m_projects.first().id;
-
-    bool moved = false;
-    std::optional<QString> failure;
-    for (Session &session : m_sessions) {
-        if (session.projectID != id)
-            continue;
-        session.projectID = fallback;
-        moved = true;
-        try {
-            m_store.saveSession(session);
-        } catch (const LibraryError &error) {
-            // Unwritten, its captures would belong to no project after a restart.
-            AppLog::store().error(QStringLiteral("Moving session %1 failed: %2"), session.name,
-                                  error.description());
-            keepSessionUnsaved(session.id);
-            failure = error.description();
-        }
-    }
-    if (moved)
-        emit sessionsChanged();
+    const std::optional<QString> failure = m_hub.moveSessions(id, fallback);
     if (m_activeProjectID == id)
         setActiveProjectID(fallback);
     saveProjects();
     // After the projects' save, whose success would clear it.
     if (failure)
-        fixableProblems().reportLibraryWriteFailure(
+        m_hub.reportLibraryWriteFailure(
             QStringLiteral("Moving the recordings of a deleted project failed: ") + *failure +
             QStringLiteral(". Check the disk has space and that the library folder is writable."));
 }
 
-void AppModel::muteErrors(const InputEvent &event, MutedErrorScope scope)
+void ProjectsController::muteErrors(const InputEvent &event, MutedErrorScope scope)
 {
     if (!isErrorEvent(event.kind))
         return;
@@ -136,18 +190,24 @@ void AppModel::muteErrors(const InputEvent &event, MutedErrorScope scope)
     toast.tint = hexColor(u"8E8E93");
     toast.position = m_settings.toastPosition();
     toast.actionTitle = QStringLiteral("Undo");
-    QPointer<AppModel> model(this);
-    toast.action = [model, added] {
-        if (model)
-            model->persistMutedErrors(added);
+    QPointer<ProjectsController> controller(this);
+    toast.action = [controller, added] {
+        if (controller)
+            controller->persistMutedErrors(added);
     };
     toast.duration = 5;
     showToast(toast);
 }
 
-void AppModel::persistMutedErrors(const QString &key)
+void ProjectsController::persistMutedErrors(const QString &key)
 {
     m_settings.changeMutedErrors([&key](MutedErrors &muted) { muted.keys.remove(key); });
+}
+
+void ProjectsController::showToast(const Toast &toast)
+{
+    if (m_toasts)
+        m_toasts->show(toast);
 }
 
 } // namespace tollix
