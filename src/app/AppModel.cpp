@@ -5,7 +5,9 @@
 #include "app/BrowserCaptureController.h"
 #include "app/HandoffController.h"
 #include "app/ModelHandoffHub.h"
+#include "app/ModelNarrationHub.h"
 #include "app/ModelVoiceNoteHub.h"
+#include "app/NarrationController.h"
 #include "app/ProblemsController.h"
 #include "app/RecordingEngines.h"
 #include "app/SpeechEngines.h"
@@ -75,6 +77,10 @@ AppModel::AppModel(AppSettings &settings, const LibraryStore &store, Services se
     m_voiceNotes = std::make_unique<VoiceNoteController>(*m_voiceNoteHub, m_store, m_settings,
                                                          m_services.speech, *m_services.timers,
                                                          m_services.toasts);
+    m_narrationHub = std::make_unique<ModelNarrationHub>(*this);
+    m_narration = std::make_unique<NarrationController>(*m_narrationHub, m_store, m_settings,
+                                                        m_services.speech, *m_services.timers,
+                                                        *m_services.clock, m_services.toasts);
     m_browserCapture = std::make_unique<BrowserCaptureController>(
         *this,
         BrowserCaptureController::Services{m_services.browser, m_services.input, m_services.clock,
@@ -89,13 +95,6 @@ AppModel::AppModel(AppSettings &settings, const LibraryStore &store, Services se
                 releaseEvents(id);
         }
     });
-    if (m_services.speech) {
-        QPointer<AppModel> model(this);
-        m_services.speech->setNoSoundHandler([model](const QString &deviceName) {
-            if (model)
-                model->reportNoSound(deviceName);
-        });
-    }
 
     if (deferLibraryLoad) {
         setActiveProjectID(parseProjectID(m_settings.activeProjectID()));

@@ -87,6 +87,8 @@ class ProblemsController;
 
 class HandoffController;
 class VoiceNoteController;
+class NarrationController;
+class ModelNarrationHub;
 class ModelVoiceNoteHub;
 class ModelHandoffHub;
 
@@ -175,6 +177,7 @@ public:
     AgentScanController &agentScan() const { return *m_agentScan; }
     HandoffController &handoff() const { return *m_handoff; }
     VoiceNoteController &voiceNotes() const { return *m_voiceNotes; }
+    NarrationController &narration() const { return *m_narration; }
 
     // Every project, as kept in projects.json.
     TOLLIX_OBSERVABLE(QList<Project>, projects, setProjects)
@@ -213,12 +216,6 @@ public:
     // Captures the review bar has already shown.
     TOLLIX_OBSERVABLE(QSet<QUuid>, notchSeenBugIDs, setNotchSeenBugIDs)
     TOLLIX_OBSERVABLE(std::optional<QUuid>, lastMarkedBugID, setLastMarkedBugID)
-    TOLLIX_OBSERVABLE(bool, handsFreeActive, setHandsFreeActive, false)
-    // The narration audio file being written.
-    TOLLIX_OBSERVABLE(std::optional<QString>, activeNarrationURL, setActiveNarrationURL)
-    TOLLIX_OBSERVABLE(std::optional<QUuid>, activeNarrationSessionID, setActiveNarrationSessionID)
-    TOLLIX_OBSERVABLE(QStringList, narrationGroup, setNarrationGroup)
-    TOLLIX_OBSERVABLE(double, narrationGroupStartHost, setNarrationGroupStartHost, 0)
     TOLLIX_OBSERVABLE(SettingsTab, settingsTab, setSettingsTab, SettingsTab::recording)
     TOLLIX_OBSERVABLE(bool, browserConnected, setBrowserConnected, false)
     TOLLIX_OBSERVABLE(qint64, cdpTabs, setCdpTabs, 0)
@@ -506,48 +503,6 @@ public:
     void handleToolWheelHotKey();
     // Opens the markup tool wheel; it needs a running recording.
     void showToolWheel();
-
-    // --- Narration and voice notes (AppModel_narration.cpp)
-
-    // Connects the narrator to the model for session, names a new narration
-    // file in the session's folder and starts the narrator on it; announce
-    // shows "Narration on" once it runs. Refused while an earlier start is
-    // still under way, whose file would otherwise be lost.
-    void startNarration(const Session &session, bool announce);
-    // Awaits the narrator's start and acts on its outcome for that session.
-    static QCoro::Task<void> runNarrationStart(QPointer<AppModel> model, QString path,
-                                               QUuid sessionID, bool announce);
-    // Every utterance: onto the event timeline, then to talk to capture.
-    void handleUtterance(const InputEvent &event);
-    // Gathers the utterance for talk to capture; the group is flushed once
-    // the user has been silent for the pause setting.
-    void handleSpokenUtterance(const InputEvent &event);
-    // Marks the gathered text as a spoken capture unless it is chatter;
-    // without force only while recording.
-    void flushNarrationGroup(bool force);
-    // Ends talk to capture for this narration; the setting stays.
-    void stopHandsFree();
-    // The narrator gave up: what it heard is captured, its audio kept.
-    void handleNarrationFailure(const QString &message);
-    // A microphone that has sent nothing since narration, a note or
-    // dictation started: the user hears of it; listening goes on.
-    void reportNoSound(const QString &deviceName);
-    // Records the narration file being written as a segment of its session.
-    void closeNarrationSegment();
-    void toggleTalkToCapture(bool on);
-    void setSessionNarration(bool on);
-    // Stores the microphone (none: the default) and moves a running
-    // narration to it.
-    void selectAudioSource(const std::optional<QString> &uid);
-    // The narration file that was recorded offset seconds into the
-    // capture's clip, and the offset into that file.
-    std::optional<std::pair<QString, double>> narrationURL(const BugCapture &capture,
-                                                           double offset) const;
-    bool hasNarration(const BugCapture &capture) const;
-    bool isNarrating() const;
-    // The recording stop's share: narration stopped, pending speech
-    // captured, the narration segment recorded.
-    void takeDownNarration();
 
     // --- Recording (AppModel_recording.cpp)
 
@@ -850,6 +805,10 @@ private:
     std::unique_ptr<HandoffController> m_handoff;
     std::unique_ptr<ModelVoiceNoteHub> m_voiceNoteHub;
     std::unique_ptr<VoiceNoteController> m_voiceNotes;
+    std::unique_ptr<ModelNarrationHub> m_narrationHub;
+    std::unique_ptr<NarrationController> m_narration;
+    // The hub reaches the input log, the windows and session writes.
+    friend class ModelNarrationHub;
 
     std::function<void(const QUuid &)> m_analysisRunner;
     QHash<QUuid, std::shared_ptr<platform::ScheduledCall>> m_saveTasks;
@@ -862,8 +821,6 @@ private:
     QList<std::shared_ptr<platform::ScheduledCall>> m_delays;
 
     std::optional<QUuid> m_activeProjectID;
-    std::shared_ptr<platform::ScheduledCall> m_narrationDebounce;
-    bool m_narrationStarting = false;
     // Analysis runs, filing and evidence.
     // The cancellation of each running analysis.
     QHash<QUuid, std::shared_ptr<CancellationToken>> m_analysisTasks;
@@ -938,20 +895,6 @@ public:
     void clearDrawings();
     // The markup strip's confirmations ("Circle sketch on").
     void announceMarkup(const QString &title);
-    // The microphone action: switches talk to capture's device, turns talk
-    // to capture on after the permission check (with a device) or off
-    // (without one).
-    void toggleMicrophone(const std::optional<QString> &deviceUID);
-    // The microphone that talk to capture listens to; none while it is off.
-    std::optional<QString> talkToCaptureMicrophoneName() const;
-    // The device's name (the default device's for an empty or unknown id),
-    // looked up at most once per 5 s for the same id.
-    QString audioSourceName(const QString &uid, double now) const;
-    // Replaces the device list (tests).
-    void setAudioDeviceLister(std::function<QList<std::pair<QString, QString>>()> lister)
-    {
-        m_audioDeviceLister = std::move(lister);
-    }
 
     // --- Bug list (AppModel_captures.cpp)
     // These read the captures where bugs() holds them rather than copying
@@ -967,18 +910,6 @@ public:
     QHash<QUuid, qsizetype> visibleBugCountsByProject() const;
     // The capture with id as bugs() holds it; null when there is none.
     const BugCapture *bugInPlace(const QUuid &id) const;
-
-private:
-    static QCoro::Task<void> enableTalkToCapture(QPointer<AppModel> model);
-    QList<std::pair<QString, QString>> audioDevices() const;
-    std::function<QList<std::pair<QString, QString>>()> m_audioDeviceLister;
-    struct AudioNameCache
-    {
-        QString uid;
-        QString name;
-        double stored = 0;
-    };
-    mutable std::optional<AudioNameCache> m_audioNameCache;
 
 public:
     // --- Library health (AppModel_libraryHealth.cpp, AppModel_recovery.cpp)

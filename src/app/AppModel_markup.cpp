@@ -2,6 +2,7 @@
 
 #include "app/HotKeyRegistry.h"
 #include "app/MarkupOverlays.h"
+#include "app/NarrationController.h"
 #include "app/RecordingEngines.h"
 #include "app/Toast.h"
 #include "model/AppLog.h"
@@ -158,7 +159,7 @@ void AppModel::stopFakeRecording()
         toggleFreeze(false);
     if (m_isDrawing)
         setDrawingActive(false);
-    setHandsFreeActive(false);
+    m_narration->setHandsFreeActive(false);
     if (m_bufferTimer)
         m_bufferTimer->cancel();
     m_bufferTimer.reset();

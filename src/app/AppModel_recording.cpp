@@ -3,6 +3,7 @@
 #include "app/BrowserCaptureController.h"
 #include "app/HotKeyRegistry.h"
 #include "app/MarkupOverlays.h"
+#include "app/NarrationController.h"
 #include "app/PermissionProbe.h"
 #include "app/ProblemsController.h"
 #include "app/RecordingEngines.h"
@@ -228,7 +229,7 @@ void AppModel::startRecording(const CaptureSource &source)
     m_browserCapture->startRecording(source);
     setLastAutoMarkHost(0);
     if (m_settings.narrateSessions() || m_settings.handsFreeCapture())
-        startNarration(session, false);
+        m_narration->startNarration(session, false);
     setRecordingState(RecordingState::recording);
     scheduleBufferTick();
     refreshPermissions();
@@ -404,12 +405,12 @@ QCoro::Task<void> AppModel::stopRecording()
         co_await m_voiceNotes->transcribeVoiceNote();
     if (!self)
         co_return;
-    takeDownNarration();
+    m_narration->takeDownNarration();
     if (m_isFrozen)
         toggleFreeze(false);
     if (m_isDrawing)
         setDrawingActive(false);
-    setHandsFreeActive(false);
+    m_narration->setHandsFreeActive(false);
     for (FixableProblem::Key key :
          {FixableProblem::Key::narration, FixableProblem::Key::inputMonitoring,
           FixableProblem::Key::accessibility, FixableProblem::Key::browser,

@@ -1,6 +1,7 @@
 #include "app/ModelReportPort.h"
 
 #include "app/AppModel.h"
+#include "app/NarrationController.h"
 #include "app/VoiceNoteController.h"
 #include "storage/AppSettings.h"
 
@@ -105,12 +106,12 @@ void ModelReportPort::deleteVoiceNote(const QUuid &id)
 std::optional<std::pair<QString, double>> ModelReportPort::narrationPath(const BugCapture &capture,
                                                                          double time) const
 {
-    return m_model.narrationURL(capture, time);
+    return m_model.narration().narrationURL(capture, time);
 }
 
 bool ModelReportPort::hasNarration(const BugCapture &capture) const
 {
-    return m_model.hasNarration(capture);
+    return m_model.narration().hasNarration(capture);
 }
 
 } // namespace tollix

@@ -5,6 +5,7 @@
 #include "app/AppModel.h"
 #include "app/HandoffController.h"
 #include "app/MicrophoneHotKey.h"
+#include "app/Microphones.h"
 #include "app/ModelActionsPort.h"
 #include "app/ModelAmpConnectPort.h"
 #include "app/ModelAnalysisSettingsPort.h"
@@ -22,7 +23,6 @@
 #include "app/ModelUpdatesPort.h"
 #include "app/PermissionProbe.h"
 #include "app/ProblemsController.h"
-#include "capture/AudioInputDevices.h"
 #include "model/AppLog.h"
 #include "platform/auth/BrowserSignIn.h"
 #include "platform/clock/Clock.h"
@@ -56,12 +56,10 @@
 #include "ui/update/ApplicationUpdates.h"
 
 #include <QApplication>
-#include <QAudioDevice>
 #include <QCursor>
 #include <QDateTime>
 #include <QDesktopServices>
 #include <QEvent>
-#include <QMediaDevices>
 #include <QPainter>
 #include <QPointer>
 #include <QThreadPool>
@@ -432,16 +430,11 @@ void TollixApplication::showCaptureBar()
     };
     bar.audioDevices = [] {
         QList<AudioSourceMenu::Device> devices;
-        for (const AudioInputDevices::Device &device : AudioInputDevices::list())
-            devices.append({device.id, device.name});
+        for (const auto &[id, name] : Microphones::listed())
+            devices.append({id, name});
         return devices;
     };
-    bar.defaultAudioDevice = []() -> std::optional<QString> {
-        const QAudioDevice device = QMediaDevices::defaultAudioInput();
-        if (device.isNull())
-            return std::nullopt;
-        return QString::fromUtf8(device.id());
-    };
+    bar.defaultAudioDevice = &Microphones::defaultID;
     bar.toasts = &m_system.toasts();
     bar.strip = m_markupStrip.get();
     bar.markup = m_markupStripPort.get();
