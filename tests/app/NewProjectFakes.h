@@ -2,6 +2,7 @@
 
 #include "ModelFixture.h"
 
+#include "app/ModelSetupPort.h"
 #include "storage/KeychainStore.h"
 #include "trackers/credentials/TrackerCredentialStore.h"
 #include "trackers/model/TrackerClient.h"
@@ -77,10 +78,10 @@ protected:
             folderChooserStarts.append(start);
             return chosenFolder;
         };
-        made.loadSources = [options = sources](AppModel &, const QList<BrowserTab> &) {
+        made.loadSources = [options = sources](SetupPort &, const QList<BrowserTab> &) {
             return options;
         };
-        made.makeTracker = [this](AppModel &, IssueProvider tracker)
+        made.makeTracker = [this](SetupPort &, IssueProvider tracker)
             -> QCoro::Task<std::shared_ptr<TrackerClient>> { return makeTracker(this, tracker); };
         return made;
     }
@@ -103,7 +104,7 @@ protected:
 
     std::unique_ptr<NewProjectDraft> makeDraft()
     {
-        return std::make_unique<NewProjectDraft>(model(), environment());
+        return std::make_unique<NewProjectDraft>(setupPort(), environment());
     }
 
     void connectLinear()
@@ -148,12 +149,23 @@ protected:
         return made;
     }
 
+    // The windows' port over the fixture's model, made with it.
+    SetupPort &setupPort()
+    {
+        if (!m_setupPort)
+            m_setupPort = std::make_unique<ModelSetupPort>(model());
+        return *m_setupPort;
+    }
+
     QList<AgentCLI> scanned;
     std::optional<QString> chosenFolder;
     QStringList folderChooserStarts;
     NewProjectDraft::SourceOptions sources;
     std::optional<QString> makeFailure;
     QHash<int, std::shared_ptr<FakeTracker>> trackers;
+
+private:
+    std::unique_ptr<ModelSetupPort> m_setupPort;
 };
 
 } // namespace tollix::test

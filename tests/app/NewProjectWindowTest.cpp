@@ -44,7 +44,7 @@ protected:
             environment.screenHeight = [this] { return screenHeight; };
             environment.draft = this->environment();
             m_controller =
-                std::make_unique<NewProjectWindowController>(model(), std::move(environment));
+                std::make_unique<NewProjectWindowController>(setupPort(), std::move(environment));
         }
         return *m_controller;
     }

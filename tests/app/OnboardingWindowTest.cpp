@@ -5,6 +5,7 @@
 #include "PixelContrast.h"
 #include "support/WaitFor.h"
 
+#include "app/ModelSetupPort.h"
 #include "model/HexColor.h"
 #include "ui/setup/AgentPickerStepView.h"
 #include "ui/setup/FixHandoffStepView.h"
@@ -42,7 +43,9 @@ protected:
                                       CancellationToken) -> QCoro::Task<std::optional<QString>> {
             co_return std::nullopt;
         };
-        auto window = std::make_unique<SetupWindow>(model(), environment);
+        if (!port)
+            port = std::make_unique<ModelSetupPort>(model());
+        auto window = std::make_unique<SetupWindow>(*port, environment);
         window->show();
         return window;
     }
@@ -56,6 +59,7 @@ protected:
         QTest::mouseClick(widget, Qt::LeftButton, {}, widget->rect().center());
     }
 
+    std::unique_ptr<ModelSetupPort> port;
     QStringList clipboard;
     QList<QUrl> opened;
 };

@@ -1,6 +1,7 @@
 #include "ModelFixture.h"
 #include "PlainControls.h"
 
+#include "app/ModelTrackerConnectPort.h"
 #include "storage/KeychainStore.h"
 #include "support/FakeHttpServer.h"
 #include "support/LinearFake.h"
@@ -97,7 +98,7 @@ protected:
         services.copyText = [this](const QString &text) { copied.append(text); };
         services.sleep = [](double) -> QCoro::Task<> { co_return; };
         auto made = std::make_unique<TrackerConnectSheet>(
-            model(), tracker, [this] { ++doneCalls; }, apps, services);
+            trackerPort, tracker, [this] { ++doneCalls; }, apps, services);
         made->loadStoredConnection();
         return made;
     }
@@ -162,6 +163,7 @@ protected:
     QStringList copied;
     int doneCalls = 0;
     Project project;
+    ModelTrackerConnectPort trackerPort{model()};
 };
 
 TEST_F(TrackerConnectSheetTest, TextsAndFieldsFollowTheTrackerAndTheServer)
@@ -485,7 +487,7 @@ TEST_F(TrackerConnectSheetTest, StoppingOrClosingEndsASignInQuietly)
 {
     FollowingBrowser still(false);
     auto waiting = std::make_unique<TrackerConnectSheet>(
-        model(), IssueProvider::gitlab, [] {}, gitLabApp(),
+        trackerPort, IssueProvider::gitlab, [] {}, gitLabApp(),
         [&] {
             TrackerConnectServices s;
             s.session = &session;
