@@ -757,6 +757,13 @@ TEST_F(TrackerConnectSheetTest, TheWindowShowsTheSheetsRowsAndForwardsTyping)
     EXPECT_TRUE(view.field(Binding::host)->isVisibleTo(&view));
     EXPECT_EQ(view.field(Binding::host)->text(), gitlab.baseUrl().toString());
 
+    // The switch shows the setting and sets it.
+    EXPECT_FALSE(view.autoCreateSwitch()->isChecked());
+    QTest::mouseClick(view.autoCreateSwitch(), Qt::LeftButton);
+    EXPECT_TRUE(view.sheet().autoCreate());
+    view.sheet().setAutoCreate(false);
+    EXPECT_FALSE(view.autoCreateSwitch()->isChecked());
+
     QTest::mouseClick(view.cancelButton(), Qt::LeftButton);
     EXPECT_EQ(doneCalls, 1);
     EXPECT_FALSE(view.isVisible());
