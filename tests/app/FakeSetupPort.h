@@ -1,16 +1,18 @@
 #pragma once
 
 #include "FakeAmpConnectPort.h"
+#include "FakeProjectList.h"
 #include "app/SetupPort.h"
 #include "app/TrackerConnectPort.h"
 #include "trackers/model/TrackerError.h"
 
 #include <QHash>
+#include <QSet>
 
 namespace tollix::test {
 
 // The setup windows' port over plain lists and the given settings,
-// recording what it is asked to do. No tracker is connected.
+// recording what it is asked to do; the trackers it lists are connected.
 class FakeSetupPort final : public SetupPort
 {
 public:
@@ -24,16 +26,17 @@ public:
     QHash<PermissionKind, bool> granted;
     QMap<PermissionKind, bool> status;
     int aiRechecks = 0;
+    QSet<IssueProvider> connected;
+    // Masked out of the failures shown, as the stored credentials are.
+    QStringList storedSecrets;
+    QString root = QStringLiteral("/tmp/library");
 
     AppSettings &settings() override { return m_settings; }
     void recheckAIProvider() override { ++aiRechecks; }
     const QList<Project> &projects() const override { return projectList; }
     std::optional<Project> activeProject() const override
     {
-        for (const Project &project : projectList)
-            if (project.id == activeID)
-                return project;
-        return projectList.isEmpty() ? std::nullopt : std::optional(projectList.first());
+        return activeOrFirst(projectList, activeID);
     }
     std::optional<QUuid> activeProjectID() const override { return activeID; }
     void setActiveProjectID(const QUuid &id) override { activeID = id; }
@@ -63,9 +66,14 @@ public:
         return project;
     }
     bool libraryWriteFailed() const override { return false; }
-    QString libraryRoot() const override { return QStringLiteral("/tmp/library"); }
-    std::optional<IssueProvider> connectedTracker(const std::optional<Project> &) const override
+    QString libraryRoot() const override { return root; }
+    std::optional<IssueProvider>
+    connectedTracker(const std::optional<Project> &project) const override
     {
+        if (project && project->issueProvider && connected.contains(*project->issueProvider))
+            return project->issueProvider;
+        if (connected.contains(IssueProvider::github))
+            return IssueProvider::github;
         return std::nullopt;
     }
     QMap<RecordingSourceKind, QList<RecordingSourceOption>>
@@ -88,11 +96,11 @@ public:
     AmpConnectPort *newAmpConnectPort() override { return new FakeAmpConnectPort; }
 
 private:
-    // Knows no tracker.
-    class NoTrackers final : public TrackerConnectPort
+    // Knows which trackers are connected; makes no clients.
+    class Trackers final : public TrackerConnectPort
     {
     public:
-        explicit NoTrackers(FakeSetupPort &setup) : m_setup(setup) {}
+        explicit Trackers(FakeSetupPort &setup) : m_setup(setup) {}
         AppSettings &settings() override { return m_setup.settings(); }
         const QList<Project> &projects() const override { return m_setup.projects(); }
         std::optional<Project> activeProject() const override { return m_setup.activeProject(); }
@@ -105,7 +113,10 @@ private:
             editProject(projectID,
                         [provider](Project &project) { project.issueProvider = provider; });
         }
-        bool isTrackerConnected(IssueProvider) const override { return false; }
+        bool isTrackerConnected(IssueProvider tracker) const override
+        {
+            return m_setup.connected.contains(tracker);
+        }
         std::shared_ptr<const TrackerCredentialStore> trackerCredentialStore() const override
         {
             return nullptr;
@@ -116,14 +127,20 @@ private:
             co_return std::shared_ptr<TrackerClient>();
         }
         std::optional<QString> disconnectTracker(IssueProvider) override { return std::nullopt; }
-        QString redactedFailure(const QString &text) const override { return text; }
+        QString redactedFailure(const QString &text) const override
+        {
+            QString redacted = text;
+            for (const QString &secret : m_setup.storedSecrets)
+                redacted.replace(secret, QStringLiteral("••••"));
+            return redacted;
+        }
 
     private:
         FakeSetupPort &m_setup;
     };
 
     AppSettings &m_settings;
-    NoTrackers m_trackers{*this};
+    Trackers m_trackers{*this};
 };
 
 } // namespace tollix::test

@@ -1,10 +1,9 @@
 #pragma once
 
+#include "FakeSetupPort.h"
 #include "ModelFixture.h"
 
 #include "app/ModelSetupPort.h"
-#include "storage/KeychainStore.h"
-#include "trackers/credentials/TrackerCredentialStore.h"
 #include "trackers/model/TrackerClient.h"
 #include "trackers/model/TrackerError.h"
 #include "ui/setup/NewProjectDraft.h"
@@ -64,11 +63,13 @@ public:
     mutable int listed = 0;
 };
 
-// A model fixture with a draft whose agents, folder chooser, sources and
-// trackers are the test's.
+// Drafts whose port, agents, folder chooser, sources and trackers are the
+// test's, and the window's port over a model.
 class NewProjectFixture : public ModelFixture
 {
 protected:
+    NewProjectFixture() { port.root = library.root(); }
+
     NewProjectDraft::Environment environment()
     {
         NewProjectDraft::Environment made;
@@ -102,25 +103,25 @@ protected:
         return made;
     }
 
+    // A draft over the fake port.
     std::unique_ptr<NewProjectDraft> makeDraft()
     {
-        return std::make_unique<NewProjectDraft>(setupPort(), environment());
+        return std::make_unique<NewProjectDraft>(port, environment());
     }
-
+    // Lists the tracker as connected in the fake port, its secret as stored.
     void connectLinear()
     {
-        secrets->save(KeychainStore::service(), QStringLiteral("tracker-linear"),
-                      QStringLiteral("tracker-linear"), R"({"apiKey":"lin_api_key_0123"})");
+        connectTracker(IssueProvider::linear, QStringLiteral("lin_api_key_0123"));
     }
     void connectGitLab()
     {
-        GitLabCredentials credentials;
-        credentials.token = QStringLiteral("glpat-0123456789");
-        TrackerCredentialStore().save(credentials);
+        connectTracker(IssueProvider::gitlab, QStringLiteral("glpat-0123456789"));
     }
-    void connectGitHub()
+    void connectGitHub() { connectTracker(IssueProvider::github, QStringLiteral("ghp_token")); }
+    void connectTracker(IssueProvider tracker, const QString &secret)
     {
-        KeychainStore::save(QStringLiteral("ghp_token"), KeychainStore::Key::githubToken);
+        port.connected.insert(tracker);
+        port.storedSecrets.append(secret);
     }
 
     static AgentCLI agent(const QString &id, const QString &name, bool ready = true)
@@ -149,7 +150,9 @@ protected:
         return made;
     }
 
-    // The windows' port over the fixture's model, made with it.
+    // The drafts' port; the window's port over the fixture's model, made
+    // with it.
+    FakeSetupPort port{settings};
     SetupPort &setupPort()
     {
         if (!m_setupPort)

@@ -5,6 +5,7 @@
 
 #include "app/ProblemsController.h"
 #include "storage/AppSettings.h"
+#include "storage/KeychainStore.h"
 #include "support/WaitFor.h"
 #include "ui/setup/NewProjectSetupView.h"
 #include "ui/setup/NewProjectWindowController.h"
@@ -55,6 +56,12 @@ protected:
         if (!target || target->window() != controller().window())
             target = controller().view();
         QTest::keyClick(target, Qt::Key_Escape);
+    }
+
+    // The window reads the model, which reads the keyring.
+    void connectGitHub()
+    {
+        KeychainStore::save(QStringLiteral("ghp_token"), KeychainStore::Key::githubToken);
     }
 
     void TearDown() override
