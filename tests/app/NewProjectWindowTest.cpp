@@ -2,6 +2,7 @@
 // confirmation, off screen.
 
 #include "NewProjectFakes.h"
+#include "TypeInto.h"
 
 #include "app/ProblemsController.h"
 #include "storage/AppSettings.h"
@@ -185,10 +186,10 @@ TEST_F(NewProjectWindow, AProjectThatCouldNotBeSavedIsNotConfirmed)
     // The field starts with the suggestion as text; typing replaces it.
     controller().view()->nameField()->setFocus();
     QTest::keyClick(controller().view()->nameField(), Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClicks(controller().view()->nameField(), QStringLiteral("Web shop"));
+    ASSERT_TRUE(test::typeInto(controller().view()->nameField(), QStringLiteral("Web shop")));
     QTest::keyClick(controller().view()->nameField(), Qt::Key_Return);
 
-    EXPECT_FALSE(controller().isOpen());
+    EXPECT_TRUE(waitFor([this] { return !controller().isOpen(); }));
     ASSERT_FALSE(model().projects().isEmpty());
     EXPECT_EQ(model().projects().last().name, QStringLiteral("Web shop"));
     EXPECT_TRUE(model().fixableProblems().problems().contains(FixableProblem::Key::library));

@@ -3,6 +3,7 @@
 
 #include "ModelFixture.h"
 #include "PixelContrast.h"
+#include "TypeInto.h"
 #include "support/WaitFor.h"
 
 #include "app/ModelSetupPort.h"
@@ -79,7 +80,7 @@ TEST_F(OnboardingWindowTest, SkippingToTheEndCreatesTheProjectAndCompletesSetup)
     ASSERT_TRUE(waitFor([&] { return stepView<ProjectStepView>(*window) != nullptr; }));
     auto *project = stepView<ProjectStepView>(*window);
     EXPECT_TRUE(window->backButton()->isVisible());
-    QTest::keyClicks(project->titleField(), QStringLiteral("Checkout QA"));
+    ASSERT_TRUE(typeInto(project->titleField(), QStringLiteral("Checkout QA")));
     EXPECT_EQ(project->hint()->text(), QStringLiteral("Press ↵ Enter to continue"));
     QTest::keyClick(project->titleField(), Qt::Key_Return);
 

@@ -1,5 +1,6 @@
 #include "ModelFixture.h"
 #include "PlainControls.h"
+#include "TypeInto.h"
 
 #include "app/ModelTrackerConnectPort.h"
 #include "storage/KeychainStore.h"
@@ -748,7 +749,7 @@ TEST_F(TrackerConnectSheetTest, TheWindowShowsTheSheetsRowsAndForwardsTyping)
     EXPECT_EQ(view.primaryButton()->text(), QStringLiteral("Verify"));
     EXPECT_FALSE(view.primaryButton()->isEnabled());
 
-    QTest::keyClicks(view.field(Binding::secret), QStringLiteral("glpat-typed"));
+    ASSERT_TRUE(test::typeInto(view.field(Binding::secret), QStringLiteral("glpat-typed")));
     EXPECT_EQ(view.sheet().secret(), QStringLiteral("glpat-typed"));
     EXPECT_TRUE(view.primaryButton()->isEnabled());
 
