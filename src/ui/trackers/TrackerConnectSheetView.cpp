@@ -32,7 +32,7 @@ constexpr int sheetWidth = 500;
 constexpr int margin = 20;
 constexpr int spacing = 14;
 // Wide enough for an address or a token, leaving the row's label its room.
-constexpr int fieldWidth = 250;
+constexpr int fieldWidth = 230;
 
 QLabel *plainLabel(QWidget *parent)
 {
@@ -237,7 +237,7 @@ void TrackerConnectSheetView::buildAccount(SettingsForm *form)
     form->addWideRow(m_helpLink);
 
     m_signInRow = new QWidget(this);
-    m_signInRow->setMinimumWidth(fieldWidth + 80);
+    m_signInRow->setMinimumWidth(fieldWidth + 100);
     auto *row = new QHBoxLayout(m_signInRow);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(8);
