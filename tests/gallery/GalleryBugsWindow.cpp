@@ -219,6 +219,12 @@ bool renderWholeWindow(const QString &folder, const QString &name)
     window.setSidebar(new ProjectSidebar(model, gallery::footerLookups()));
     window.setBugList(new BugListView(model));
     window.show();
+    // The report pane's activity list fills once the selected capture's
+    // events are read in the background.
+    waitUntil([&model] {
+        const std::optional<QUuid> id = model.selectedBugID();
+        return !id || model.eventCache().contains(*id);
+    });
     gallery::settleThumbnails(window);
     return gallery::saveImage(window.grab().toImage(), folder, name);
 }
