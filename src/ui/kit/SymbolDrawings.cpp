@@ -348,6 +348,11 @@ void addBadges(Table &table)
         strokePath(p, c, questionHook(centre, 10));
         fillPath(p, c, questionDot(centre, 10));
     });
+    // A diamond with a smaller solid one inside it.
+    add("diamond.inset.filled", [](QPainter &p, const QColor &c) {
+        strokePath(p, c, diamond());
+        fillPath(p, c, polygon({{12, 7.5}, {16.5, 12}, {12, 16.5}, {7.5, 12}}));
+    });
     add("ellipsis.circle", [](QPainter &p, const QColor &c) {
         strokePath(p, c, disc());
         for (const qreal x : {8.0, 12.0, 16.0})
