@@ -411,6 +411,12 @@ void addArrows(Table &table)
         path.addPath(arrowHead(QPointF(5.5, 6.5), 180, 4));
         strokePath(p, c, path);
     });
+    // The Return key: down, then back to the left.
+    add("return", [](QPainter &p, const QColor &c) {
+        QPainterPath path = polyline({{19, 5}, {19, 15}, {5.5, 15}});
+        path.addPath(arrowHead(QPointF(5.5, 15), 180, 4));
+        strokePath(p, c, path);
+    });
     add("arrow.up.right", [](QPainter &p, const QColor &c) {
         QPainterPath path = line({6, 18}, {18, 6});
         path.addPath(polyline({{9, 6}, {18, 6}, {18, 15}}));
