@@ -161,7 +161,7 @@ bool renderSettingsControls(const QString &folder)
 
     auto *card = new ProjectCard;
     card->addRow(
-        new SettingCardHeader(QStringLiteral("✦"), QStringLiteral("Fix"),
+        new SettingCardHeader(QStringLiteral("wand.and.stars"), QStringLiteral("Fix"),
                               QStringLiteral("Start a remote or local execution target.")));
     card->addRow(new GroupLabel(QStringLiteral("Remote")));
     card->addRow(
