@@ -1043,6 +1043,10 @@ private:
     // Finishes after seconds of the timer source.
     QFuture<void> delay(double seconds);
     void failStart(const QString &description, bool permissionDenied);
+    // Puts away the frozen picture, the drawing overlay and talk to capture.
+    void putAwayRecordingTools();
+    // Where every recording ends, stopped, fake or failed: idle, nothing left.
+    void resetRecordingToIdle();
     void scheduleBufferTick();
     void scheduleStartChecks(const QUuid &sessionID);
     void writeSessionFile(const Session &session, bool reportFailure);

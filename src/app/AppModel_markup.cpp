@@ -154,23 +154,7 @@ void AppModel::startFakeRecording()
 
 void AppModel::stopFakeRecording()
 {
-    if (m_isFrozen)
-        toggleFreeze(false);
-    if (m_isDrawing)
-        setDrawingActive(false);
-    setHandsFreeActive(false);
-    if (m_bufferTimer)
-        m_bufferTimer->cancel();
-    m_bufferTimer.reset();
-    if (m_services.markup)
-        m_services.markup->clearDrawing();
-    setIsFakeRecording(false);
-    setRecordingStartHost(std::nullopt);
-    setBufferedSeconds(0);
-    setRecordedElapsedSeconds(0);
-    if (m_services.hotKeys)
-        m_services.hotKeys->unregister(HotKeyManager::Slot::microphone);
-    setRecordingState(RecordingState::idle);
+    resetRecordingToIdle();
 }
 
 } // namespace tollix

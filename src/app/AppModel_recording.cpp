@@ -273,8 +273,7 @@ void AppModel::failStart(const QString &description, bool permissionDenied)
     }
     if (m_services.input)
         m_services.input->stop(true);
-    setRecordingState(RecordingState::idle);
-    m_recorder.reset();
+    resetRecordingToIdle();
     refreshPermissions();
 }
 
@@ -405,11 +404,8 @@ QCoro::Task<void> AppModel::stopRecording()
     if (!self)
         co_return;
     takeDownNarration();
-    if (m_isFrozen)
-        toggleFreeze(false);
-    if (m_isDrawing)
-        setDrawingActive(false);
-    setHandsFreeActive(false);
+    // Nothing is drawn or heard while the last captures are saved.
+    putAwayRecordingTools();
     for (FixableProblem::Key key :
          {FixableProblem::Key::narration, FixableProblem::Key::inputMonitoring,
           FixableProblem::Key::accessibility, FixableProblem::Key::browser,
@@ -440,12 +436,6 @@ QCoro::Task<void> AppModel::stopRecording()
     if (m_services.input)
         m_services.input->clearEvents();
     recorder->segments()->clear(true);
-    if (m_services.markup)
-        m_services.markup->clearDrawing();
-    m_recorder.reset();
-    if (m_bufferTimer)
-        m_bufferTimer->cancel();
-    m_bufferTimer.reset();
     if (m_activeSessionID) {
         QList<Session> sessions = m_sessions;
         for (Session &session : sessions) {
@@ -457,6 +447,28 @@ QCoro::Task<void> AppModel::stopRecording()
             }
         }
     }
+    resetRecordingToIdle();
+}
+
+void AppModel::putAwayRecordingTools()
+{
+    if (m_isFrozen)
+        toggleFreeze(false);
+    if (m_isDrawing)
+        setDrawingActive(false);
+    setHandsFreeActive(false);
+}
+
+void AppModel::resetRecordingToIdle()
+{
+    putAwayRecordingTools();
+    if (m_bufferTimer)
+        m_bufferTimer->cancel();
+    m_bufferTimer.reset();
+    if (m_services.markup)
+        m_services.markup->clearDrawing();
+    m_recorder.reset();
+    setIsFakeRecording(false);
     setActiveSessionID(std::nullopt);
     setActiveSource(std::nullopt);
     setRecordingStartHost(std::nullopt);
