@@ -67,6 +67,7 @@ class ToolWheelPanel;
 struct LibraryContents;
 struct UnreadableFile;
 struct Toast;
+class Toasts;
 struct AIAnalysisResult;
 struct KnownReport;
 class CancellationToken;
@@ -1036,6 +1037,7 @@ private:
     }
 
     void showToast(const Toast &toast);
+    Toasts toasts() const;
     // A start refused while the last recording is still being saved.
     void showStillFinishingToast();
     void beep();
