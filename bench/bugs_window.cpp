@@ -7,6 +7,7 @@
 #include "support/BenchModel.h"
 
 #include "app/AppModel.h"
+#include "app/ModelBugsPort.h"
 #include "platform/defaults/UserDefaults.h"
 #include "storage/AppSettings.h"
 #include "storage/LibraryStore.h"
@@ -118,6 +119,7 @@ int main(int argc, char **argv)
     LibraryStore store(folder.filePath(QStringLiteral("library")));
     AppModel model(settings, store, AppModel::Services{});
     fill(model, store, folder.path());
+    ModelBugsPort port(model);
 
     // The running application has its fonts loaded long before the window
     // opens; load them here too, outside the measurement.
@@ -133,12 +135,12 @@ int main(int argc, char **argv)
     QWidget window;
     auto *layout = new QHBoxLayout(&window);
     layout->setContentsMargins(0, 0, 0, 0);
-    SidebarFooterModel::Lookups lookups;
+    SidebarFooterController::Lookups lookups;
     lookups.hasCredential = [](KeychainStore::Key) { return false; };
     lookups.agentUsable = [](const QString &, const QString &) { return true; };
-    layout->addWidget(new ProjectSidebar(model, lookups));
+    layout->addWidget(new ProjectSidebar(port, lookups));
     const double sidebarBuilt = timer.nsecsElapsed() / 1e6;
-    auto *list = new BugListView(model);
+    auto *list = new BugListView(port);
     layout->addWidget(list, 1);
     const double listBuilt = timer.nsecsElapsed() / 1e6;
     window.resize(900, 700);

@@ -5,6 +5,7 @@
 //   bench_settings_window
 
 #include "app/AppModel.h"
+#include "app/ModelProjectWindowPort.h"
 #include "platform/defaults/UserDefaults.h"
 #include "storage/AppSettings.h"
 #include "storage/LibraryStore.h"
@@ -43,9 +44,10 @@ int main(int argc, char **argv)
         warmUp.grab();
     }
 
+    ModelProjectWindowPort port(model);
     QElapsedTimer timer;
     timer.start();
-    ProjectWindow window(model, {});
+    ProjectWindow window(port, {});
     window.resize(ProjectWindow::defaultSize);
     const QPixmap first = window.grab();
     const double open = timer.nsecsElapsed() / 1e6;

@@ -64,7 +64,7 @@ int main(int argc, char **argv)
     application.openArguments(arguments);
     QObject::connect(&updates.updater(), &tollix::AppUpdater::quitRequested, &application,
                      [&application] { application.quit().requestQuit(QStringLiteral("update")); });
-    updates.start(application.model());
+    updates.start(application.updatesPort());
     const int status = app.exec();
     // Tools, agents and scans still running are stopped and waited for.
     tollix::platform::OwnThreads::stopAll();

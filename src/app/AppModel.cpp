@@ -114,7 +114,7 @@ AppModel::~AppModel()
 
 void AppModel::setActiveProjectID(const std::optional<QUuid> &value)
 {
-    assign(m_activeProjectID, value, &AppModel::activeProjectIDChanged);
+    assignProperty(this, m_activeProjectID, value, &AppModel::activeProjectIDChanged);
     m_settings.setActiveProjectID(value ? uppercaseText(*value) : QString());
 }
 

@@ -18,6 +18,7 @@
 #include "model/HotKeyCombo.h"
 #include "model/InputEvent.h"
 #include "model/NewProjectChoices.h"
+#include "model/ObservableProperty.h"
 #include "model/Project.h"
 #include "model/Session.h"
 #include "model/SettingsTab.h"
@@ -177,257 +178,74 @@ public:
     VoiceNoteController &voiceNotes() const { return *m_voiceNotes; }
 
     // Every project, as kept in projects.json.
-    const QList<Project> &projects() const { return m_projects; }
+    TOLLIX_OBSERVABLE(QList<Project>, projects, setProjects)
     // The project new recordings and captures belong to; also written to the setting.
     const std::optional<QUuid> &activeProjectID() const { return m_activeProjectID; }
     // The library's recording sessions, newest first as loaded.
-    const QList<Session> &sessions() const { return m_sessions; }
+    TOLLIX_OBSERVABLE(QList<Session>, sessions, setSessions)
     // Every capture of the library.
-    const QList<BugCapture> &bugs() const { return m_bugs; }
-    const std::optional<QUuid> &selectedSessionID() const { return m_selectedSessionID; }
-    const std::optional<QUuid> &selectedProjectID() const { return m_selectedProjectID; }
-    const std::optional<QUuid> &selectedBugID() const { return m_selectedBugID; }
+    TOLLIX_OBSERVABLE(QList<BugCapture>, bugs, setBugs)
+    TOLLIX_OBSERVABLE(std::optional<QUuid>, selectedSessionID, setSelectedSessionID)
+    TOLLIX_OBSERVABLE(std::optional<QUuid>, selectedProjectID, setSelectedProjectID)
+    TOLLIX_OBSERVABLE(std::optional<QUuid>, selectedBugID, setSelectedBugID)
     // The capture player fills its window.
-    bool cinemaMode() const { return m_cinemaMode; }
-    RecordingState recordingState() const { return m_recordingState; }
+    TOLLIX_OBSERVABLE(bool, cinemaMode, setCinemaMode, false)
+    TOLLIX_OBSERVABLE(RecordingState, recordingState, setRecordingState, RecordingState::idle)
     // The recording interface runs without capturing anything.
-    bool isFakeRecording() const { return m_isFakeRecording; }
-    const std::optional<CaptureSource> &activeSource() const { return m_activeSource; }
-    const std::optional<QUuid> &activeSessionID() const { return m_activeSessionID; }
+    TOLLIX_OBSERVABLE(bool, isFakeRecording, setIsFakeRecording, false)
+    TOLLIX_OBSERVABLE(std::optional<CaptureSource>, activeSource, setActiveSource)
+    TOLLIX_OBSERVABLE(std::optional<QUuid>, activeSessionID, setActiveSessionID)
     // Host-clock seconds at which the running recording started.
-    const std::optional<double> &recordingStartHost() const { return m_recordingStartHost; }
-    double bufferedSeconds() const { return m_bufferedSeconds; }
-    double recordedElapsedSeconds() const { return m_recordedElapsedSeconds; }
+    TOLLIX_OBSERVABLE(std::optional<double>, recordingStartHost, setRecordingStartHost)
+    TOLLIX_OBSERVABLE(double, bufferedSeconds, setBufferedSeconds, 0)
+    TOLLIX_OBSERVABLE(double, recordedElapsedSeconds, setRecordedElapsedSeconds, 0)
     // The last recording error, shown to the user.
-    const std::optional<QString> &lastError() const { return m_lastError; }
-    bool inputLoggingActive() const { return m_inputLoggingActive; }
-    bool inputTapInstalled() const { return m_inputTapInstalled; }
+    TOLLIX_OBSERVABLE(std::optional<QString>, lastError, setLastError)
+    TOLLIX_OBSERVABLE(bool, inputLoggingActive, setInputLoggingActive, false)
+    TOLLIX_OBSERVABLE(bool, inputTapInstalled, setInputTapInstalled, false)
     // Whether each permission's facility works.
-    const PermissionMap &permissionStatus() const { return m_permissionStatus; }
+    TOLLIX_OBSERVABLE(PermissionMap, permissionStatus, setPermissionStatus)
     // Whether the system holds an answer for each permission.
-    const PermissionMap &permissionAsked() const { return m_permissionAsked; }
+    TOLLIX_OBSERVABLE(PermissionMap, permissionAsked, setPermissionAsked)
     // The capture whose analysis runs; at most one.
-    const std::optional<QUuid> &analysisActiveBugID() const { return m_analysisActiveBugID; }
+    TOLLIX_OBSERVABLE(std::optional<QUuid>, analysisActiveBugID, setAnalysisActiveBugID)
     // Captures queued for analysis, in order.
-    const QList<QUuid> &analysisPending() const { return m_analysisPending; }
+    TOLLIX_OBSERVABLE(QList<QUuid>, analysisPending, setAnalysisPending)
     // Captures the review bar has already shown.
-    const QSet<QUuid> &notchSeenBugIDs() const { return m_notchSeenBugIDs; }
-    const std::optional<QUuid> &lastMarkedBugID() const { return m_lastMarkedBugID; }
-    bool handsFreeActive() const { return m_handsFreeActive; }
+    TOLLIX_OBSERVABLE(QSet<QUuid>, notchSeenBugIDs, setNotchSeenBugIDs)
+    TOLLIX_OBSERVABLE(std::optional<QUuid>, lastMarkedBugID, setLastMarkedBugID)
+    TOLLIX_OBSERVABLE(bool, handsFreeActive, setHandsFreeActive, false)
     // The narration audio file being written.
-    const std::optional<QString> &activeNarrationURL() const { return m_activeNarrationURL; }
-    const std::optional<QUuid> &activeNarrationSessionID() const
-    {
-        return m_activeNarrationSessionID;
-    }
-    const QStringList &narrationGroup() const { return m_narrationGroup; }
-    double narrationGroupStartHost() const { return m_narrationGroupStartHost; }
-    SettingsTab settingsTab() const { return m_settingsTab; }
-    bool browserConnected() const { return m_browserConnected; }
-    qint64 cdpTabs() const { return m_cdpTabs; }
-    bool isDrawing() const { return m_isDrawing; }
-    bool sketchOnce() const { return m_sketchOnce; }
-    ShapeKind drawTool() const { return m_drawTool; }
-    const QString &drawColorHex() const { return m_drawColorHex; }
-    double drawLineWidth() const { return m_drawLineWidth; }
-    bool drawKeepVisible() const { return m_drawKeepVisible; }
-    bool drawClickThrough() const { return m_drawClickThrough; }
-    bool isFrozen() const { return m_isFrozen; }
-    bool drawingConfigured() const { return m_drawingConfigured; }
-    double lastAutoMarkHost() const { return m_lastAutoMarkHost; }
+    TOLLIX_OBSERVABLE(std::optional<QString>, activeNarrationURL, setActiveNarrationURL)
+    TOLLIX_OBSERVABLE(std::optional<QUuid>, activeNarrationSessionID, setActiveNarrationSessionID)
+    TOLLIX_OBSERVABLE(QStringList, narrationGroup, setNarrationGroup)
+    TOLLIX_OBSERVABLE(double, narrationGroupStartHost, setNarrationGroupStartHost, 0)
+    TOLLIX_OBSERVABLE(SettingsTab, settingsTab, setSettingsTab, SettingsTab::recording)
+    TOLLIX_OBSERVABLE(bool, browserConnected, setBrowserConnected, false)
+    TOLLIX_OBSERVABLE(qint64, cdpTabs, setCdpTabs, 0)
+    TOLLIX_OBSERVABLE(bool, isDrawing, setIsDrawing, false)
+    TOLLIX_OBSERVABLE(bool, sketchOnce, setSketchOnce, false)
+    TOLLIX_OBSERVABLE(ShapeKind, drawTool, setDrawTool, ShapeKind::freehand)
+    TOLLIX_OBSERVABLE(QString, drawColorHex, setDrawColorHex, QStringLiteral("FF3B30"))
+    TOLLIX_OBSERVABLE(double, drawLineWidth, setDrawLineWidth, 6.0)
+    TOLLIX_OBSERVABLE(bool, drawKeepVisible, setDrawKeepVisible, false)
+    TOLLIX_OBSERVABLE(bool, drawClickThrough, setDrawClickThrough, false)
+    TOLLIX_OBSERVABLE(bool, isFrozen, setIsFrozen, false)
+    TOLLIX_OBSERVABLE(bool, drawingConfigured, setDrawingConfigured, false)
+    TOLLIX_OBSERVABLE(double, lastAutoMarkHost, setLastAutoMarkHost, 0)
     // Input events per capture, read from events.json when first needed and
     // let go when another capture is selected.
-    const EventCache &eventCache() const { return m_eventCache; }
-    bool libraryLoaded() const { return m_libraryLoaded; }
-    bool hasStartedUp() const { return m_hasStartedUp; }
-    WheelTool activeWheelTool() const { return m_activeWheelTool; }
+    TOLLIX_OBSERVABLE(EventCache, eventCache, setEventCache)
+    TOLLIX_OBSERVABLE(bool, libraryLoaded, setLibraryLoaded, false)
+    TOLLIX_OBSERVABLE(bool, hasStartedUp, setHasStartedUp, false)
+    TOLLIX_OBSERVABLE(WheelTool, activeWheelTool, setActiveWheelTool, WheelTool::pen)
     // Captures still being exported and saved.
-    qint64 pendingCaptureCount() const { return m_pendingCaptureCount; }
-    bool captureJustTaken() const { return m_captureJustTaken; }
+    TOLLIX_OBSERVABLE(qint64, pendingCaptureCount, setPendingCaptureCount, 0)
+    TOLLIX_OBSERVABLE(bool, captureJustTaken, setCaptureJustTaken, false)
     // The analysis agent's check; absent when another provider is chosen.
-    const std::optional<AgentStatus> &analysisAgentStatus() const { return m_analysisAgentStatus; }
-    bool analysisAgentPreflightPassed() const { return m_analysisAgentPreflightPassed; }
-    qint64 agentCheckGeneration() const { return m_agentCheckGeneration; }
-    void setProjects(const QList<Project> &value)
-    {
-        assign(m_projects, value, &AppModel::projectsChanged);
-    }
-    void setSessions(const QList<Session> &value)
-    {
-        assign(m_sessions, value, &AppModel::sessionsChanged);
-    }
-    void setBugs(const QList<BugCapture> &value) { assign(m_bugs, value, &AppModel::bugsChanged); }
-    void setSelectedSessionID(const std::optional<QUuid> &value)
-    {
-        assign(m_selectedSessionID, value, &AppModel::selectedSessionIDChanged);
-    }
-    void setSelectedProjectID(const std::optional<QUuid> &value)
-    {
-        assign(m_selectedProjectID, value, &AppModel::selectedProjectIDChanged);
-    }
-    void setSelectedBugID(const std::optional<QUuid> &value)
-    {
-        assign(m_selectedBugID, value, &AppModel::selectedBugIDChanged);
-    }
-    void setCinemaMode(bool value) { assign(m_cinemaMode, value, &AppModel::cinemaModeChanged); }
-    void setRecordingState(RecordingState value)
-    {
-        assign(m_recordingState, value, &AppModel::recordingStateChanged);
-    }
-    void setIsFakeRecording(bool value)
-    {
-        assign(m_isFakeRecording, value, &AppModel::isFakeRecordingChanged);
-    }
-    void setActiveSource(const std::optional<CaptureSource> &value)
-    {
-        assign(m_activeSource, value, &AppModel::activeSourceChanged);
-    }
-    void setActiveSessionID(const std::optional<QUuid> &value)
-    {
-        assign(m_activeSessionID, value, &AppModel::activeSessionIDChanged);
-    }
-    void setRecordingStartHost(const std::optional<double> &value)
-    {
-        assign(m_recordingStartHost, value, &AppModel::recordingStartHostChanged);
-    }
-    void setBufferedSeconds(double value)
-    {
-        assign(m_bufferedSeconds, value, &AppModel::bufferedSecondsChanged);
-    }
-    void setRecordedElapsedSeconds(double value)
-    {
-        assign(m_recordedElapsedSeconds, value, &AppModel::recordedElapsedSecondsChanged);
-    }
-    void setLastError(const std::optional<QString> &value)
-    {
-        assign(m_lastError, value, &AppModel::lastErrorChanged);
-    }
-    void setInputLoggingActive(bool value)
-    {
-        assign(m_inputLoggingActive, value, &AppModel::inputLoggingActiveChanged);
-    }
-    void setInputTapInstalled(bool value)
-    {
-        assign(m_inputTapInstalled, value, &AppModel::inputTapInstalledChanged);
-    }
-    void setPermissionStatus(const PermissionMap &value)
-    {
-        assign(m_permissionStatus, value, &AppModel::permissionStatusChanged);
-    }
-    void setPermissionAsked(const PermissionMap &value)
-    {
-        assign(m_permissionAsked, value, &AppModel::permissionAskedChanged);
-    }
-    void setAnalysisActiveBugID(const std::optional<QUuid> &value)
-    {
-        assign(m_analysisActiveBugID, value, &AppModel::analysisActiveBugIDChanged);
-    }
-    void setAnalysisPending(const QList<QUuid> &value)
-    {
-        assign(m_analysisPending, value, &AppModel::analysisPendingChanged);
-    }
-    void setNotchSeenBugIDs(const QSet<QUuid> &value)
-    {
-        assign(m_notchSeenBugIDs, value, &AppModel::notchSeenBugIDsChanged);
-    }
-    void setLastMarkedBugID(const std::optional<QUuid> &value)
-    {
-        assign(m_lastMarkedBugID, value, &AppModel::lastMarkedBugIDChanged);
-    }
-    void setHandsFreeActive(bool value)
-    {
-        assign(m_handsFreeActive, value, &AppModel::handsFreeActiveChanged);
-    }
-    void setActiveNarrationURL(const std::optional<QString> &value)
-    {
-        assign(m_activeNarrationURL, value, &AppModel::activeNarrationURLChanged);
-    }
-    void setActiveNarrationSessionID(const std::optional<QUuid> &value)
-    {
-        assign(m_activeNarrationSessionID, value, &AppModel::activeNarrationSessionIDChanged);
-    }
-    void setNarrationGroup(const QStringList &value)
-    {
-        assign(m_narrationGroup, value, &AppModel::narrationGroupChanged);
-    }
-    void setNarrationGroupStartHost(double value)
-    {
-        assign(m_narrationGroupStartHost, value, &AppModel::narrationGroupStartHostChanged);
-    }
-    void setSettingsTab(SettingsTab value)
-    {
-        assign(m_settingsTab, value, &AppModel::settingsTabChanged);
-    }
-    void setBrowserConnected(bool value)
-    {
-        assign(m_browserConnected, value, &AppModel::browserConnectedChanged);
-    }
-    void setCdpTabs(qint64 value) { assign(m_cdpTabs, value, &AppModel::cdpTabsChanged); }
-    void setIsDrawing(bool value) { assign(m_isDrawing, value, &AppModel::isDrawingChanged); }
-    void setSketchOnce(bool value) { assign(m_sketchOnce, value, &AppModel::sketchOnceChanged); }
-    void setDrawTool(ShapeKind value) { assign(m_drawTool, value, &AppModel::drawToolChanged); }
-    void setDrawColorHex(const QString &value)
-    {
-        assign(m_drawColorHex, value, &AppModel::drawColorHexChanged);
-    }
-    void setDrawLineWidth(double value)
-    {
-        assign(m_drawLineWidth, value, &AppModel::drawLineWidthChanged);
-    }
-    void setDrawKeepVisible(bool value)
-    {
-        assign(m_drawKeepVisible, value, &AppModel::drawKeepVisibleChanged);
-    }
-    void setDrawClickThrough(bool value)
-    {
-        assign(m_drawClickThrough, value, &AppModel::drawClickThroughChanged);
-    }
-    void setIsFrozen(bool value) { assign(m_isFrozen, value, &AppModel::isFrozenChanged); }
-    void setDrawingConfigured(bool value)
-    {
-        assign(m_drawingConfigured, value, &AppModel::drawingConfiguredChanged);
-    }
-    void setLastAutoMarkHost(double value)
-    {
-        assign(m_lastAutoMarkHost, value, &AppModel::lastAutoMarkHostChanged);
-    }
-    void setEventCache(const EventCache &value)
-    {
-        assign(m_eventCache, value, &AppModel::eventCacheChanged);
-    }
-    void setLibraryLoaded(bool value)
-    {
-        assign(m_libraryLoaded, value, &AppModel::libraryLoadedChanged);
-    }
-    void setHasStartedUp(bool value)
-    {
-        assign(m_hasStartedUp, value, &AppModel::hasStartedUpChanged);
-    }
-    void setActiveWheelTool(WheelTool value)
-    {
-        assign(m_activeWheelTool, value, &AppModel::activeWheelToolChanged);
-    }
-    void setPendingCaptureCount(qint64 value)
-    {
-        assign(m_pendingCaptureCount, value, &AppModel::pendingCaptureCountChanged);
-    }
-    void setCaptureJustTaken(bool value)
-    {
-        assign(m_captureJustTaken, value, &AppModel::captureJustTakenChanged);
-    }
-    void setAnalysisAgentStatus(const std::optional<AgentStatus> &value)
-    {
-        assign(m_analysisAgentStatus, value, &AppModel::analysisAgentStatusChanged);
-    }
-    void setAnalysisAgentPreflightPassed(bool value)
-    {
-        assign(m_analysisAgentPreflightPassed, value,
-               &AppModel::analysisAgentPreflightPassedChanged);
-    }
-    void setAgentCheckGeneration(qint64 value)
-    {
-        assign(m_agentCheckGeneration, value, &AppModel::agentCheckGenerationChanged);
-    }
+    TOLLIX_OBSERVABLE(std::optional<AgentStatus>, analysisAgentStatus, setAnalysisAgentStatus)
+    TOLLIX_OBSERVABLE(bool, analysisAgentPreflightPassed, setAnalysisAgentPreflightPassed, false)
+    TOLLIX_OBSERVABLE(qint64, agentCheckGeneration, setAgentCheckGeneration, 0)
     // Sets the field and writes the id's upper-case text (empty for none)
     // to the setting, also when the value is unchanged.
     void setActiveProjectID(const std::optional<QUuid> &value);
@@ -975,67 +793,9 @@ public:
     Q_SIGNAL void aiCredentialsChanged();
 
 signals:
-    void projectsChanged();
     void activeProjectIDChanged();
-    void sessionsChanged();
-    void bugsChanged();
-    void selectedSessionIDChanged();
-    void selectedProjectIDChanged();
-    void selectedBugIDChanged();
-    void cinemaModeChanged();
-    void recordingStateChanged();
-    void isFakeRecordingChanged();
-    void activeSourceChanged();
-    void activeSessionIDChanged();
-    void recordingStartHostChanged();
-    void bufferedSecondsChanged();
-    void recordedElapsedSecondsChanged();
-    void lastErrorChanged();
-    void inputLoggingActiveChanged();
-    void inputTapInstalledChanged();
-    void permissionStatusChanged();
-    void permissionAskedChanged();
-    void analysisActiveBugIDChanged();
-    void analysisPendingChanged();
-    void notchSeenBugIDsChanged();
-    void lastMarkedBugIDChanged();
-    void handsFreeActiveChanged();
-    void activeNarrationURLChanged();
-    void activeNarrationSessionIDChanged();
-    void narrationGroupChanged();
-    void narrationGroupStartHostChanged();
-    void settingsTabChanged();
-    void browserConnectedChanged();
-    void cdpTabsChanged();
-    void isDrawingChanged();
-    void sketchOnceChanged();
-    void drawToolChanged();
-    void drawColorHexChanged();
-    void drawLineWidthChanged();
-    void drawKeepVisibleChanged();
-    void drawClickThroughChanged();
-    void isFrozenChanged();
-    void drawingConfiguredChanged();
-    void lastAutoMarkHostChanged();
-    void eventCacheChanged();
-    void libraryLoadedChanged();
-    void hasStartedUpChanged();
-    void activeWheelToolChanged();
-    void pendingCaptureCountChanged();
-    void captureJustTakenChanged();
-    void analysisAgentStatusChanged();
-    void analysisAgentPreflightPassedChanged();
-    void agentCheckGenerationChanged();
 
 private:
-    template<class T, class Signal> void assign(T &field, const T &value, Signal changed)
-    {
-        if (field == value)
-            return;
-        field = value;
-        emit(this->*changed)();
-    }
-
     void showToast(const Toast &toast);
     Toasts toasts() const;
     // A start refused while the last recording is still being saved.
@@ -1107,59 +867,9 @@ private:
     bool m_windowPick = false;
     QList<std::shared_ptr<platform::ScheduledCall>> m_delays;
 
-    QList<Project> m_projects;
     std::optional<QUuid> m_activeProjectID;
-    QList<Session> m_sessions;
-    QList<BugCapture> m_bugs;
-    std::optional<QUuid> m_selectedSessionID;
-    std::optional<QUuid> m_selectedProjectID;
-    std::optional<QUuid> m_selectedBugID;
-    bool m_cinemaMode = false;
-    RecordingState m_recordingState = RecordingState::idle;
-    bool m_isFakeRecording = false;
-    std::optional<CaptureSource> m_activeSource;
-    std::optional<QUuid> m_activeSessionID;
-    std::optional<double> m_recordingStartHost;
-    double m_bufferedSeconds = 0;
-    double m_recordedElapsedSeconds = 0;
-    std::optional<QString> m_lastError;
-    bool m_inputLoggingActive = false;
-    bool m_inputTapInstalled = false;
-    PermissionMap m_permissionStatus;
-    PermissionMap m_permissionAsked;
-    std::optional<QUuid> m_analysisActiveBugID;
-    QList<QUuid> m_analysisPending;
-    QSet<QUuid> m_notchSeenBugIDs;
-    std::optional<QUuid> m_lastMarkedBugID;
-    bool m_handsFreeActive = false;
-    std::optional<QString> m_activeNarrationURL;
-    std::optional<QUuid> m_activeNarrationSessionID;
-    QStringList m_narrationGroup;
-    double m_narrationGroupStartHost = 0;
     std::shared_ptr<platform::ScheduledCall> m_narrationDebounce;
     bool m_narrationStarting = false;
-    SettingsTab m_settingsTab = SettingsTab::recording;
-    bool m_browserConnected = false;
-    qint64 m_cdpTabs = 0;
-    bool m_isDrawing = false;
-    bool m_sketchOnce = false;
-    ShapeKind m_drawTool = ShapeKind::freehand;
-    QString m_drawColorHex = QStringLiteral("FF3B30");
-    double m_drawLineWidth = 6.0;
-    bool m_drawKeepVisible = false;
-    bool m_drawClickThrough = false;
-    bool m_isFrozen = false;
-    bool m_drawingConfigured = false;
-    double m_lastAutoMarkHost = 0;
-    EventCache m_eventCache;
-    bool m_libraryLoaded = false;
-    bool m_hasStartedUp = false;
-    WheelTool m_activeWheelTool = WheelTool::pen;
-    qint64 m_pendingCaptureCount = 0;
-    bool m_captureJustTaken = false;
-    std::optional<AgentStatus> m_analysisAgentStatus;
-    bool m_analysisAgentPreflightPassed = false;
-    qint64 m_agentCheckGeneration = 0;
     // Analysis runs, filing and evidence.
     // The cancellation of each running analysis.
     QHash<QUuid, std::shared_ptr<CancellationToken>> m_analysisTasks;
@@ -1192,14 +902,7 @@ public:
     // Resumes input logging as far as the markup allows.
     void toolWheelDidClose();
     // The drawing overlay rubs out strokes instead of drawing.
-    bool drawErasing() const { return m_drawErasing; }
-    void setDrawErasing(bool value) { assign(m_drawErasing, value, &AppModel::drawErasingChanged); }
-
-signals:
-    void drawErasingChanged();
-
-private:
-    bool m_drawErasing = false;
+    TOLLIX_OBSERVABLE(bool, drawErasing, setDrawErasing, false)
 
 public:
     // --- Source picker (AppModel_sourcePicker.cpp)

@@ -2,6 +2,9 @@
 
 #include "app/AppModel.h"
 #include "storage/AppSettings.h"
+#include "storage/LibraryStore.h"
+
+#include <QDir>
 
 namespace tollix {
 
@@ -13,6 +16,7 @@ ModelProjectWindowPort::ModelProjectWindowPort(AppModel &model, QObject *parent)
     connect(&model, &AppModel::activeProjectIDChanged, this,
             &ProjectWindowPort::activeProjectChanged);
     connect(&model, &AppModel::bugsChanged, this, &ProjectWindowPort::capturesChanged);
+    connect(&model, &AppModel::sessionsChanged, this, &ProjectWindowPort::sessionsChanged);
     connect(&model.settings(), &AppSettings::leaderKeyChanged, this,
             &ProjectWindowPort::leaderKeyChanged);
 }
@@ -40,6 +44,24 @@ const QList<BugCapture> &ModelProjectWindowPort::captures() const
 std::optional<BugCapture> ModelProjectWindowPort::capture(const QUuid &id) const
 {
     return m_model.bug(id);
+}
+
+QList<BugCapture> ModelProjectWindowPort::visibleCaptures(const QUuid &projectID) const
+{
+    return m_model.visibleBugsInProject(projectID);
+}
+
+std::optional<QString> ModelProjectWindowPort::thumbnailPath(const BugCapture &capture) const
+{
+    if (!capture.thumbnailFileName)
+        return std::nullopt;
+    const std::optional<Session> session = m_model.session(capture.sessionID);
+    if (!session)
+        return std::nullopt;
+    const std::optional<QString> folder = m_model.store().bugFolderPath(capture, *session);
+    if (!folder)
+        return std::nullopt;
+    return QDir(*folder).filePath(*capture.thumbnailFileName);
 }
 
 std::optional<QString> ModelProjectWindowPort::captureProjectName(const BugCapture &capture) const

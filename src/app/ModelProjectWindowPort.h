@@ -19,6 +19,8 @@ public:
     void setActiveProjectID(const QUuid &id) override;
     const QList<BugCapture> &captures() const override;
     std::optional<BugCapture> capture(const QUuid &id) const override;
+    QList<BugCapture> visibleCaptures(const QUuid &projectID) const override;
+    std::optional<QString> thumbnailPath(const BugCapture &capture) const override;
     std::optional<QString> captureProjectName(const BugCapture &capture) const override;
     int savedForLaterCount(const QUuid &projectID) const override;
     void revealCapture(const BugCapture &capture) override;

@@ -31,6 +31,10 @@ public:
 
     virtual const QList<BugCapture> &captures() const = 0;
     virtual std::optional<BugCapture> capture(const QUuid &id) const = 0;
+    // The project's captures the user has not deleted or hidden.
+    virtual QList<BugCapture> visibleCaptures(const QUuid &projectID) const = 0;
+    // The capture's thumbnail file; none without its session or file name.
+    virtual std::optional<QString> thumbnailPath(const BugCapture &capture) const = 0;
     // The name of the project the capture was recorded for; none when its
     // session or every project is gone.
     virtual std::optional<QString> captureProjectName(const BugCapture &capture) const = 0;
@@ -53,6 +57,8 @@ signals:
     void projectsChanged();
     void activeProjectChanged();
     void capturesChanged();
+    // Sessions came or went: which project a capture belongs to may differ.
+    void sessionsChanged();
     void leaderKeyChanged();
 };
 

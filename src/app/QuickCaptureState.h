@@ -6,6 +6,7 @@
 #include "model/CaptureEvidence.h"
 #include "model/FixTarget.h"
 #include "model/InputEvent.h"
+#include "model/ObservableProperty.h"
 
 #include <QImage>
 #include <QList>
@@ -101,12 +102,15 @@ public:
 
     void setContext(const QString &value)
     {
-        assign(m_context, value, &QuickCaptureState::contextChanged);
+        assignProperty(this, m_context, value, &QuickCaptureState::contextChanged);
     }
-    void setNote(const QString &value) { assign(m_note, value, &QuickCaptureState::noteChanged); }
+    void setNote(const QString &value)
+    {
+        assignProperty(this, m_note, value, &QuickCaptureState::noteChanged);
+    }
     void setSelection(const QuickActionSelection &value)
     {
-        assign(m_selection, value, &QuickCaptureState::selectionChanged);
+        assignProperty(this, m_selection, value, &QuickCaptureState::selectionChanged);
     }
     // One observed change of the selection, made in place; always notifies.
     void changeSelection(const std::function<void(QuickActionSelection &)> &change)
@@ -116,55 +120,56 @@ public:
     }
     void setEvidence(const CaptureEvidence &value)
     {
-        assign(m_evidence, value, &QuickCaptureState::evidenceChanged);
+        assignProperty(this, m_evidence, value, &QuickCaptureState::evidenceChanged);
     }
     void setFixTargets(const QList<FixTarget> &value)
     {
-        assign(m_fixTargets, value, &QuickCaptureState::fixTargetsChanged);
+        assignProperty(this, m_fixTargets, value, &QuickCaptureState::fixTargetsChanged);
     }
     void setFixTarget(const std::optional<FixTarget> &value)
     {
-        assign(m_fixTarget, value, &QuickCaptureState::fixTargetChanged);
+        assignProperty(this, m_fixTarget, value, &QuickCaptureState::fixTargetChanged);
     }
     void setErrors(const QList<InputEvent> &value)
     {
-        assign(m_errors, value, &QuickCaptureState::errorsChanged);
+        assignProperty(this, m_errors, value, &QuickCaptureState::errorsChanged);
     }
     void setAttachedErrorKeys(const QSet<QString> &value)
     {
-        assign(m_attachedErrorKeys, value, &QuickCaptureState::attachedErrorKeysChanged);
+        assignProperty(this, m_attachedErrorKeys, value,
+                       &QuickCaptureState::attachedErrorKeysChanged);
     }
     void setExpandedErrorID(const std::optional<QUuid> &value)
     {
-        assign(m_expandedErrorID, value, &QuickCaptureState::expandedErrorIDChanged);
+        assignProperty(this, m_expandedErrorID, value, &QuickCaptureState::expandedErrorIDChanged);
     }
     void setIsDrawerOpen(bool value)
     {
-        assign(m_isDrawerOpen, value, &QuickCaptureState::isDrawerOpenChanged);
+        assignProperty(this, m_isDrawerOpen, value, &QuickCaptureState::isDrawerOpenChanged);
     }
     void setIsFixMenuOpen(bool value)
     {
-        assign(m_isFixMenuOpen, value, &QuickCaptureState::isFixMenuOpenChanged);
+        assignProperty(this, m_isFixMenuOpen, value, &QuickCaptureState::isFixMenuOpenChanged);
     }
     void setFixMenuAnchor(const QRect &value)
     {
-        assign(m_fixMenuAnchor, value, &QuickCaptureState::fixMenuAnchorChanged);
+        assignProperty(this, m_fixMenuAnchor, value, &QuickCaptureState::fixMenuAnchorChanged);
     }
     void setDictationReady(bool value)
     {
-        assign(m_dictationReady, value, &QuickCaptureState::dictationReadyChanged);
+        assignProperty(this, m_dictationReady, value, &QuickCaptureState::dictationReadyChanged);
     }
     void setDictatesOnOpen(bool value)
     {
-        assign(m_dictatesOnOpen, value, &QuickCaptureState::dictatesOnOpenChanged);
+        assignProperty(this, m_dictatesOnOpen, value, &QuickCaptureState::dictatesOnOpenChanged);
     }
     void setMicrophones(const QList<AudioInputDevices::Device> &value)
     {
-        assign(m_microphones, value, &QuickCaptureState::microphonesChanged);
+        assignProperty(this, m_microphones, value, &QuickCaptureState::microphonesChanged);
     }
     void setMicrophoneUID(const std::optional<QString> &value)
     {
-        assign(m_microphoneUID, value, &QuickCaptureState::microphoneUIDChanged);
+        assignProperty(this, m_microphoneUID, value, &QuickCaptureState::microphoneUIDChanged);
     }
     void setOnDictationSend(std::function<void()> callback)
     {
@@ -172,7 +177,7 @@ public:
     }
     void setPastedImages(const QList<QImage> &value)
     {
-        assign(m_pastedImages, value, &QuickCaptureState::pastedImagesChanged);
+        assignProperty(this, m_pastedImages, value, &QuickCaptureState::pastedImagesChanged);
     }
     // Always notifies.
     void appendPastedImage(const QImage &image)
@@ -182,15 +187,17 @@ public:
     }
     void setHasCommitted(bool value)
     {
-        assign(m_hasCommitted, value, &QuickCaptureState::hasCommittedChanged);
+        assignProperty(this, m_hasCommitted, value, &QuickCaptureState::hasCommittedChanged);
     }
     void setDefaultSelection(const QuickActionSelection &value)
     {
-        assign(m_defaultSelection, value, &QuickCaptureState::defaultSelectionChanged);
+        assignProperty(this, m_defaultSelection, value,
+                       &QuickCaptureState::defaultSelectionChanged);
     }
     void setDefaultFixTarget(const std::optional<FixTarget> &value)
     {
-        assign(m_defaultFixTarget, value, &QuickCaptureState::defaultFixTargetChanged);
+        assignProperty(this, m_defaultFixTarget, value,
+                       &QuickCaptureState::defaultFixTargetChanged);
     }
 
     // DictationTarget
@@ -198,17 +205,18 @@ public:
     bool isDictating() const override { return m_isDictating; }
     void setIsDictating(bool value) override
     {
-        assign(m_isDictating, value, &QuickCaptureState::isDictatingChanged);
+        assignProperty(this, m_isDictating, value, &QuickCaptureState::isDictatingChanged);
     }
     QString dictationText() const override { return m_dictationText; }
     void setDictationText(const QString &value) override
     {
-        assign(m_dictationText, value, &QuickCaptureState::dictationTextChanged);
+        assignProperty(this, m_dictationText, value, &QuickCaptureState::dictationTextChanged);
     }
     bool sendWhenDictationEnds() const override { return m_sendWhenDictationEnds; }
     void setSendWhenDictationEnds(bool value) override
     {
-        assign(m_sendWhenDictationEnds, value, &QuickCaptureState::sendWhenDictationEndsChanged);
+        assignProperty(this, m_sendWhenDictationEnds, value,
+                       &QuickCaptureState::sendWhenDictationEndsChanged);
     }
     std::optional<QString> microphoneUID() const override { return m_microphoneUID; }
     std::function<void()> onDictationSend() const override { return m_onDictationSend; }
@@ -241,14 +249,6 @@ signals:
     void defaultFixTargetChanged();
 
 private:
-    template<class T, class Signal> void assign(T &field, const T &value, Signal changed)
-    {
-        if (field == value)
-            return;
-        field = value;
-        emit(this->*changed)();
-    }
-
     QUuid m_id;
     QUuid m_bugID;
     qint64 m_number = 0;

@@ -4,6 +4,7 @@
 
 #include "model/AgentCLI.h"
 #include "model/MutedErrors.h"
+#include "model/ObservableProperty.h"
 
 #include <QHash>
 #include <QUrl>
@@ -12,19 +13,6 @@
 #include <cmath>
 
 namespace tollix {
-
-namespace {
-
-template<class T, class Signal>
-void assign(SavedCaptureState *state, T &field, const T &value, Signal changed)
-{
-    if (field == value)
-        return;
-    field = value;
-    emit(state->*changed)();
-}
-
-} // namespace
 
 QString retainLabel(RetainDuration retain, double clipSeconds)
 {
@@ -64,82 +52,83 @@ SavedCaptureState::SavedCaptureState(QObject *parent) : QObject(parent) {}
 
 void SavedCaptureState::setNote(const QString &note)
 {
-    assign(this, m_note, note, &SavedCaptureState::noteChanged);
+    assignProperty(this, m_note, note, &SavedCaptureState::noteChanged);
 }
 
 void SavedCaptureState::setAction(CaptureAction action)
 {
-    assign(this, m_action, action, &SavedCaptureState::actionChanged);
+    assignProperty(this, m_action, action, &SavedCaptureState::actionChanged);
 }
 
 void SavedCaptureState::setEvidence(const CaptureEvidence &evidence)
 {
-    assign(this, m_evidence, evidence, &SavedCaptureState::evidenceChanged);
+    assignProperty(this, m_evidence, evidence, &SavedCaptureState::evidenceChanged);
 }
 
 void SavedCaptureState::setFixTargets(const QList<FixTarget> &targets)
 {
-    assign(this, m_fixTargets, targets, &SavedCaptureState::fixTargetsChanged);
+    assignProperty(this, m_fixTargets, targets, &SavedCaptureState::fixTargetsChanged);
 }
 
 void SavedCaptureState::setFixTarget(const std::optional<FixTarget> &target)
 {
-    assign(this, m_fixTarget, target, &SavedCaptureState::fixTargetChanged);
+    assignProperty(this, m_fixTarget, target, &SavedCaptureState::fixTargetChanged);
 }
 
 void SavedCaptureState::setErrors(const QList<InputEvent> &errors)
 {
-    assign(this, m_errors, errors, &SavedCaptureState::errorsChanged);
+    assignProperty(this, m_errors, errors, &SavedCaptureState::errorsChanged);
 }
 
 void SavedCaptureState::setAttachedErrorKeys(const QSet<QString> &keys)
 {
-    assign(this, m_attachedErrorKeys, keys, &SavedCaptureState::attachedErrorKeysChanged);
+    assignProperty(this, m_attachedErrorKeys, keys, &SavedCaptureState::attachedErrorKeysChanged);
 }
 
 void SavedCaptureState::setErrorsOpen(bool open)
 {
-    assign(this, m_isErrorsOpen, open, &SavedCaptureState::isErrorsOpenChanged);
+    assignProperty(this, m_isErrorsOpen, open, &SavedCaptureState::isErrorsOpenChanged);
 }
 
 void SavedCaptureState::setOpenMenu(const std::optional<Menu> &menu)
 {
-    assign(this, m_openMenu, menu, &SavedCaptureState::openMenuChanged);
+    assignProperty(this, m_openMenu, menu, &SavedCaptureState::openMenuChanged);
 }
 
 void SavedCaptureState::setConnectorOnLeft(bool onLeft)
 {
-    assign(this, m_connectorOnLeft, onLeft, &SavedCaptureState::connectorChanged);
+    assignProperty(this, m_connectorOnLeft, onLeft, &SavedCaptureState::connectorChanged);
 }
 
 void SavedCaptureState::setConnectorTop(double top)
 {
-    assign(this, m_connectorTop, top, &SavedCaptureState::connectorChanged);
+    assignProperty(this, m_connectorTop, top, &SavedCaptureState::connectorChanged);
 }
 
 void SavedCaptureState::setDictating(bool dictating)
 {
-    assign(this, m_isDictating, dictating, &SavedCaptureState::isDictatingChanged);
+    assignProperty(this, m_isDictating, dictating, &SavedCaptureState::isDictatingChanged);
 }
 
 void SavedCaptureState::setDictationText(const QString &text)
 {
-    assign(this, m_dictationText, text, &SavedCaptureState::dictationTextChanged);
+    assignProperty(this, m_dictationText, text, &SavedCaptureState::dictationTextChanged);
 }
 
 void SavedCaptureState::setSendWhenDictationEnds(bool send)
 {
-    assign(this, m_sendWhenDictationEnds, send, &SavedCaptureState::sendWhenDictationEndsChanged);
+    assignProperty(this, m_sendWhenDictationEnds, send,
+                   &SavedCaptureState::sendWhenDictationEndsChanged);
 }
 
 void SavedCaptureState::setMicrophones(const QList<AudioInputDevices::Device> &devices)
 {
-    assign(this, m_microphones, devices, &SavedCaptureState::microphonesChanged);
+    assignProperty(this, m_microphones, devices, &SavedCaptureState::microphonesChanged);
 }
 
 void SavedCaptureState::setMicrophoneUID(const std::optional<QString> &uid)
 {
-    assign(this, m_microphoneUID, uid, &SavedCaptureState::microphoneUIDChanged);
+    assignProperty(this, m_microphoneUID, uid, &SavedCaptureState::microphoneUIDChanged);
 }
 
 QString SavedCaptureState::fixTargetName(const std::optional<FixTarget> &target)

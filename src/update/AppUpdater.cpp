@@ -23,7 +23,7 @@ AppUpdater::~AppUpdater() = default;
 
 void AppUpdater::setBannerDismissed(bool dismissed)
 {
-    assign(m_bannerDismissed, dismissed, &AppUpdater::bannerDismissedChanged);
+    assignProperty(this, m_bannerDismissed, dismissed, &AppUpdater::bannerDismissedChanged);
 }
 
 AppUpdater::RestartQuestion AppUpdater::restartQuestion(Activity activity)
@@ -59,11 +59,11 @@ void AppUpdater::start()
         return;
     connectDriver();
     m_driver->start();
-    assign(m_isRunning, true, &AppUpdater::isRunningChanged);
+    assignProperty(this, m_isRunning, true, &AppUpdater::isRunningChanged);
     m_driver->setAutomaticallyDownloads(true);
     // The driver's current values first, then every change.
-    assign(m_canCheck, m_driver->canCheck(), &AppUpdater::canCheckChanged);
-    assign(m_lastCheck, m_driver->lastCheck(), &AppUpdater::lastCheckChanged);
+    assignProperty(this, m_canCheck, m_driver->canCheck(), &AppUpdater::canCheckChanged);
+    assignProperty(this, m_lastCheck, m_driver->lastCheck(), &AppUpdater::lastCheckChanged);
 
     QPointer<AppUpdater> self(this);
     m_delay(backgroundCheckDelay, [self] {
@@ -77,10 +77,12 @@ void AppUpdater::start()
 void AppUpdater::connectDriver()
 {
     UpdateDriver *driver = m_driver;
-    connect(driver, &UpdateDriver::canCheckChanged, this,
-            [this](bool value) { assign(m_canCheck, value, &AppUpdater::canCheckChanged); });
+    connect(driver, &UpdateDriver::canCheckChanged, this, [this](bool value) {
+        assignProperty(this, m_canCheck, value, &AppUpdater::canCheckChanged);
+    });
     connect(driver, &UpdateDriver::lastCheckChanged, this, [this](const QDateTime &value) {
-        assign(m_lastCheck, std::optional<QDateTime>(value), &AppUpdater::lastCheckChanged);
+        assignProperty(this, m_lastCheck, std::optional<QDateTime>(value),
+                       &AppUpdater::lastCheckChanged);
     });
     connect(driver, &UpdateDriver::updateFound, this, [this](const QString &version) {
         AppLog::app().info("Update %1 found", logPublic(version));

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "model/ObservableProperty.h"
+
 #include <QDateTime>
 #include <QObject>
 #include <QSet>
@@ -147,14 +149,10 @@ signals:
     void checkAnswered(const QString &message);
 
 private:
-    template<class T> void assign(T &field, const T &value, void (AppUpdater::*changed)())
+    void setState(const State &state)
     {
-        if (field == value)
-            return;
-        field = value;
-        emit(this->*changed)();
+        assignProperty(this, m_state, state, &AppUpdater::stateChanged);
     }
-    void setState(const State &state) { assign(m_state, state, &AppUpdater::stateChanged); }
     void connectDriver();
 
     UpdateDriver *m_driver;

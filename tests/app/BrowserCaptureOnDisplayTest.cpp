@@ -8,13 +8,14 @@
 #include "support/WaitFor.h"
 
 #include "app/AppModel.h"
+#include "app/ModelBugsPort.h"
 #include "app/PermissionProbe.h"
 #include "app/SystemBrowserBridge.h"
 #include "app/SystemCaptureEngines.h"
 #include "platform/defaults/UserDefaults.h"
 #include "storage/AppSettings.h"
 #include "storage/LibraryStore.h"
-#include "ui/bugs/SidebarFooterModel.h"
+#include "ui/bugs/SidebarFooterController.h"
 
 #include <QJsonDocument>
 
@@ -91,10 +92,11 @@ TEST_F(BrowserCaptureOnDisplay, AScriptErrorMarksABugWhoseCaptureHoldsThePagesEv
         << model->lastError().value_or("").toStdString();
 
     // The sidebar's chip follows the connection.
-    SidebarFooterModel::Lookups lookups;
+    SidebarFooterController::Lookups lookups;
     lookups.hasCredential = [](KeychainStore::Key) { return false; };
     lookups.agentUsable = [](const QString &, const QString &) { return false; };
-    SidebarFooterModel footer(*model, lookups);
+    ModelBugsPort port(*model);
+    SidebarFooterController footer(port, lookups);
     ASSERT_TRUE(test::waitFor([this] { return model->browserConnected(); }, 60s));
     const QList<SidebarChip> chips = footer.chips();
     ASSERT_FALSE(chips.isEmpty());

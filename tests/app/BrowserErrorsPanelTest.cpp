@@ -10,6 +10,7 @@
 #include "app/BrowserCaptureController.h"
 #include "app/FixableProblem.h"
 #include "app/ModelBrowserErrorsPort.h"
+#include "app/ModelProjectWindowPort.h"
 #include "platform/defaults/UserDefaults.h"
 #include "storage/AppSettings.h"
 #include "support/QtTextPrinting.h"
@@ -389,7 +390,8 @@ TEST_F(BrowserErrorsWithModel, TheBrowserProblemsFixLandsOnItsPage)
                                                         ProjectWindowState &state) {
         return pages.make(section, &state);
     };
-    ProjectWindow window(model(), std::move(environment));
+    ModelProjectWindowPort windowPort(model());
+    ProjectWindow window(windowPort, std::move(environment));
     const auto &place = FixableProblem::browserNotConnected().place;
     ASSERT_TRUE(place && std::holds_alternative<FixableProblem::ProjectPlace>(*place));
     window.showSection(std::get<FixableProblem::ProjectPlace>(*place).section);

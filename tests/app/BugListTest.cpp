@@ -1,4 +1,4 @@
-#include "ModelFixture.h"
+#include "BugsPortFixture.h"
 
 #include "support/WaitFor.h"
 #include "ui/bugs/BugListModel.h"
@@ -38,7 +38,7 @@ BugReport report(QString title, ReportType type = ReportType::bug,
     return made;
 }
 
-class BugListTest : public ModelFixture
+class BugListTest : public BugsPortFixture
 {
 protected:
     BugListTest()
@@ -172,7 +172,7 @@ TEST_F(BugListTest, ListsTheSelectedProjectsVisibleCapturesInTheModelsOrder)
     model().setSessions({session, other});
     addCapture(other, 9);
 
-    BugListModel list(model());
+    BugListModel list(port());
     EXPECT_EQ(list.rowCount(), 0);
     EXPECT_EQ(list.title(), "Bugs");
     EXPECT_EQ(list.emptyDescription(), "Select a project.");
@@ -192,7 +192,7 @@ TEST_F(BugListTest, ListsTheSelectedProjectsVisibleCapturesInTheModelsOrder)
 TEST_F(BugListTest, EmptyStateNamesTheCurrentHotKeyWhileRecording)
 {
     model().setSelectedProjectID(second.id);
-    BugListModel list(model());
+    BugListModel list(port());
     QSignalSpy changes(&list, &BugListModel::emptyStateChanged);
     EXPECT_EQ(list.emptyDescription(), "Bugs you mark while recording show up here.");
 
@@ -214,7 +214,7 @@ TEST_F(BugListTest, AChangedCaptureUpdatesItsRowWithoutResettingTheList)
     add(1);
     const BugCapture moved = add(2);
     model().setSelectedProjectID(first.id);
-    BugListModel list(model());
+    BugListModel list(port());
     QSignalSpy resets(&list, &QAbstractItemModel::modelReset);
     QSignalSpy changed(&list, &QAbstractItemModel::dataChanged);
 
@@ -253,7 +253,7 @@ TEST_F(BugListTest, RowMenuOffersReanalysisOnlyWithAClipAndDeletesAfterConfirmat
     EXPECT_EQ(BugListModel::menu(withClip), expected);
     EXPECT_FALSE(BugListModel::menu(bare).first().enabled);
 
-    BugListView view(model());
+    BugListView view(port());
     BugListModel &list = view.listModel();
     // Asked, then dismissed: nothing deleted, and the next request asks
     // about its own capture.
@@ -285,7 +285,7 @@ TEST_F(BugListTest, SelectionGoesBothWaysThroughTheModel)
     const BugCapture one = add(1);
     const BugCapture two = add(2);
     model().setSelectedProjectID(first.id);
-    BugListView view(model());
+    BugListView view(port());
     EXPECT_FALSE(view.showsEmptyState());
 
     view.listView()->selectionModel()->select(view.listModel().index(1),
@@ -327,7 +327,7 @@ TEST_F(BugListTest, ThumbnailsDecodeOffTheMainThreadAtTheRowsSize)
         return image;
     });
     model().setSelectedProjectID(first.id);
-    BugListModel list(model(), &cache);
+    BugListModel list(port(), &cache);
     QSignalSpy changed(&list, &QAbstractItemModel::dataChanged);
 
     EXPECT_TRUE(list.thumbnail(1, {84, 52}).isNull());
@@ -341,7 +341,7 @@ TEST_F(BugListTest, ThumbnailsDecodeOffTheMainThreadAtTheRowsSize)
     // One copy, at the row's size, shared with any other list.
     EXPECT_EQ(cache.cachedCount(), 1);
     EXPECT_EQ(cache.cachedCost(), ThumbnailCache::costOf(image));
-    BugListModel other(model(), &cache);
+    BugListModel other(port(), &cache);
     EXPECT_EQ(other.thumbnail(0, {84, 52}), image);
     EXPECT_EQ(decodes.load(), 1);
 }
@@ -362,7 +362,7 @@ TEST_F(BugListTest, ARowLooksAtItsThumbnailFileAgainOnlyWhenItsCaptureChanges)
         return image;
     });
     model().setSelectedProjectID(first.id);
-    BugListModel list(model(), &cache);
+    BugListModel list(port(), &cache);
     const QSize size(84, 52);
     const auto shows = [&] { return !list.thumbnail(0, size).isNull(); };
     ASSERT_TRUE(waitFor(shows));
@@ -399,7 +399,7 @@ TEST_F(BugListTest, RowsRepaintedAfterAChangeLookAsAFreshListDrawsThem)
         view.resize(width, 300);
         return view.listView()->viewport()->grab().toImage();
     };
-    BugListView seen(model());
+    BugListView seen(port());
     const QImage before = drawn(seen, 420);
 
     // Texts measured for the first paint must not outlive the capture or
@@ -407,10 +407,10 @@ TEST_F(BugListTest, RowsRepaintedAfterAChangeLookAsAFreshListDrawsThem)
     model().setBugStatus(changed.id, BugStatus::failed("No frames"));
     const QImage after = drawn(seen, 420);
     EXPECT_NE(after, before);
-    BugListView fresh(model());
+    BugListView fresh(port());
     EXPECT_EQ(after, drawn(fresh, 420));
 
     const QImage narrow = drawn(seen, 260);
-    BugListView freshNarrow(model());
+    BugListView freshNarrow(port());
     EXPECT_EQ(narrow, drawn(freshNarrow, 260));
 }

@@ -1,9 +1,14 @@
 #include "ui/bugs/BugsWindow.h"
-#include "ModelFixture.h"
+#include "BugsPortFixture.h"
+#include "FakeBugsPort.h"
+#include "LibraryRecords.h"
 #include "PixelContrast.h"
 #include "PlainControls.h"
 #include "PlayerFakeBackend.h"
+#include "app/ModelReportPort.h"
 #include "app/ProblemsController.h"
+#include "platform/defaults/UserDefaults.h"
+#include "storage/AppSettings.h"
 #include "support/WaitFor.h"
 #include "ui/bugs/BugListModel.h"
 #include "ui/bugs/BugListView.h"
@@ -43,7 +48,7 @@ using Leading = RecordingToolbarState::Leading;
 
 namespace {
 
-class BugsWindowTest : public test::ModelFixture
+class BugsWindowTest : public test::BugsPortFixture
 {
 protected:
     BugsWindowTest()
@@ -62,7 +67,7 @@ protected:
         };
         environment.detail.makeBackend = [] { return std::make_unique<test::FakeMediaBackend>(); };
         environment.detail.clock = &clock;
-        auto window = std::make_unique<BugsWindow>(model(), std::move(environment));
+        auto window = std::make_unique<BugsWindow>(port(), std::move(environment));
         window->show();
         return window;
     }
@@ -101,6 +106,42 @@ protected:
     QList<std::optional<ProjectSection>> sections;
 };
 
+// The window's rule classes over a fake port: no model, no library.
+class BugsWindowStateTest : public ::testing::Test
+{
+protected:
+    BugsWindowStateTest()
+    {
+        settings.setHotKey(
+            HotKeyCombo{quint16(XK_b), HotKeyCombo::ctrlModifier | HotKeyCombo::altModifier});
+        settings.setBufferMinutes(5);
+    }
+
+    Session addSession(const QString &name, std::optional<QUuid> projectID)
+    {
+        Session session;
+        session.id = QUuid::createUuid();
+        session.name = name;
+        session.startedAt = start;
+        session.projectID = projectID;
+        port.sessions.append(session);
+        return session;
+    }
+
+    BugCapture addCapture(const Session &session, qint64 number,
+                          const BugStatus &status = BugStatus::savedForLater())
+    {
+        const BugCapture capture = test::makeCapture(session, number, status);
+        port.captures.append(capture);
+        return capture;
+    }
+
+    const QDateTime start{QDate(2026, 3, 14), QTime(10, 0), Qt::UTC};
+    platform::UserDefaults defaults;
+    AppSettings settings{defaults};
+    test::FakeBugsPort port{settings};
+};
+
 TEST_F(BugsWindowTest, ToolbarFollowsTheRecordingState)
 {
     const WindowItem untitled{5, "", "Gedit", "Gedit", 9};
@@ -133,7 +174,7 @@ TEST_F(BugsWindowTest, ToolbarFollowsTheRecordingState)
         SCOPED_TRACE(c.name);
         model().setRecordingState(c.state);
         model().setActiveSource(c.source);
-        const RecordingToolbarState state = RecordingToolbarState::of(model());
+        const RecordingToolbarState state = RecordingToolbarState::of(port());
         EXPECT_EQ(state.leading, c.leading);
         EXPECT_EQ(state.progressText, c.progress);
         EXPECT_EQ(state.sourceLabel, c.label);
@@ -141,42 +182,90 @@ TEST_F(BugsWindowTest, ToolbarFollowsTheRecordingState)
         EXPECT_EQ(state.markTitle, "Mark Bug  Ctrl+Alt+B");
     }
     model().setBufferedSeconds(72);
-    EXPECT_EQ(RecordingToolbarState::of(model()).bufferReadout, "buffer 01:12 / 05:00");
-    EXPECT_EQ(RecordingToolbarState::of(model()).markHelp,
+    EXPECT_EQ(RecordingToolbarState::of(port()).bufferReadout, "buffer 01:12 / 05:00");
+    EXPECT_EQ(RecordingToolbarState::of(port()).markHelp,
               "Save the last 05:00 as a bug capture (Ctrl+Alt+B works system-wide)");
     EXPECT_EQ(RecordingToolbarState::bufferLengthText(90), "1:30:00");
     EXPECT_EQ(RecordingToolbarState::hotKeyText(HotKeyCombo{quint16(XK_F5), 0}), "F5");
 }
 
-TEST_F(BugsWindowTest, CountsOnlyCapturesBeingProcessedAcrossTheLibrary)
+TEST_F(BugsWindowStateTest, CountsOnlyCapturesBeingProcessedAcrossTheLibrary)
 {
-    const Session session = writeSession("Run", clock.now());
-    model().setSessions({session});
-    EXPECT_EQ(RecordingToolbarState::of(model()).inProgressText, std::nullopt);
+    const Session session = addSession("Run", std::nullopt);
+    EXPECT_EQ(RecordingToolbarState::of(port).inProgressText, std::nullopt);
     qint64 number = 0;
     for (const BugStatus &status :
          {BugStatus::saving(), BugStatus::queued(), BugStatus::analyzing(),
           BugStatus::waitingForProvider(), BugStatus::savedForLater(), BugStatus::analyzed(),
           BugStatus::failed("x")})
         addCapture(session, ++number, status);
-    EXPECT_EQ(RecordingToolbarState::of(model()).inProgressText, "3 in progress");
+    EXPECT_EQ(RecordingToolbarState::of(port).inProgressText, "3 in progress");
 }
 
-TEST_F(BugsWindowTest, EmptyDetailExplainsRecordingAndKeepsTheLastError)
+TEST_F(BugsWindowStateTest, EmptyDetailExplainsRecordingAndKeepsTheLastError)
 {
-    EmptyDetailState idle = EmptyDetailState::of(model());
+    EmptyDetailState idle = EmptyDetailState::of(port);
     EXPECT_EQ(idle.headline, "Start a recording, then mark bugs with Ctrl+Alt+B.");
     EXPECT_TRUE(idle.offersStart);
     EXPECT_EQ(idle.error, std::nullopt);
 
-    model().setLastError(QString("The window closed before recording began."));
-    model().setRecordingState(RecordingState::recording);
-    const EmptyDetailState recording = EmptyDetailState::of(model());
+    port.error = QString("The window closed before recording began.");
+    port.recording = RecordingState::recording;
+    const EmptyDetailState recording = EmptyDetailState::of(port);
     EXPECT_EQ(recording.headline, "Recording. Press Ctrl+Alt+B whenever you see a bug.");
     EXPECT_EQ(recording.body, "Tollix keeps the last 05:00 of the screen. Each press saves a bug "
                               "capture and you just keep testing.");
     EXPECT_FALSE(recording.offersStart);
     EXPECT_EQ(recording.error, "The window closed before recording began.");
+}
+
+TEST_F(BugsWindowStateTest, TheDetailShowsAndTheSelectionKeepsOnlyACaptureOfTheShownProject)
+{
+    const Project shop = test::makeProject("Shop", start);
+    const Project blog = test::makeProject("Blog", start);
+    port.projectList = {shop, blog};
+    port.activeProjectID = shop.id;
+    const BugCapture inShop = addCapture(addSession("Shop run", shop.id), 1);
+    addCapture(addSession("Blog run", blog.id), 2);
+    // A capture whose session was deleted under it.
+    BugCapture orphan = test::makeCapture(addSession("Gone", shop.id), 3, BugStatus::saving());
+    orphan.sessionID = QUuid::createUuid();
+    port.captures.append(orphan);
+    const QUuid notListed = QUuid::createUuid();
+
+    struct Case
+    {
+        const char *name;
+        std::optional<QUuid> selectedProject;
+        std::optional<QUuid> selectedBug;
+        std::optional<QUuid> shown;
+        std::optional<QUuid> detail;
+        bool keeps;
+    };
+    const QList<Case> cases = {
+        {"nothing selected", shop.id, std::nullopt, shop.id, std::nullopt, true},
+        {"a capture of the shown project", shop.id, inShop.id, shop.id, inShop.id, true},
+        {"a capture of another project", blog.id, inShop.id, blog.id, inShop.id, false},
+        {"the selected project is gone: the active one shows", QUuid::createUuid(), inShop.id,
+         shop.id, inShop.id, true},
+        {"a capture whose session is gone belongs to none", shop.id, orphan.id, shop.id, orphan.id,
+         false},
+        {"a selection no longer listed", blog.id, notListed, blog.id, std::nullopt, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        port.selectedProject = c.selectedProject;
+        port.selectedBug = c.selectedBug;
+        EXPECT_EQ(BugsWindowRules::shownProjectID(port), c.shown);
+        EXPECT_EQ(BugsWindowRules::detailBugID(port), c.detail);
+        EXPECT_EQ(BugsWindowRules::keepsSelectedBug(port), c.keeps);
+    }
+
+    // Without projects nothing is shown and any selection may stay.
+    port.projectList.clear();
+    port.selectedBug = orphan.id;
+    EXPECT_EQ(BugsWindowRules::shownProjectID(port), std::nullopt);
+    EXPECT_TRUE(BugsWindowRules::keepsSelectedBug(port));
 }
 
 TEST_F(BugsWindowTest, ToolbarAndEmptyDetailAskForTheSourcePicker)
@@ -266,8 +355,8 @@ TEST_F(BugsWindowTest, AMarkKeepsTheCaptureTheUserLooksAt)
     makeLibrary();
     auto window = makeWindow();
     // As the application puts the window together.
-    window->setSidebar(new ProjectSidebar(model()));
-    auto *bugList = new BugListView(model());
+    window->setSidebar(new ProjectSidebar(port()));
+    auto *bugList = new BugListView(port());
     window->setBugList(bugList);
     QListView *list = bugList->listView();
     model().setSelectedProjectID(shop.id);
@@ -315,7 +404,7 @@ TEST_F(BugsWindowTest, ChangingProjectKeepsOnlyItsOwnCaptureSelected)
     // A deleted project selected falls back to the active one, the shop.
     model().setSelectedProjectID(QUuid::createUuid());
     EXPECT_EQ(model().selectedBugID(), stray.id);
-    EXPECT_EQ(BugsWindowRules::shownProjectID(model()), shop.id);
+    EXPECT_EQ(BugsWindowRules::shownProjectID(port()), shop.id);
     model().setSelectedProjectID(blog.id);
     EXPECT_EQ(model().selectedBugID(), std::nullopt);
 }
@@ -345,7 +434,7 @@ TEST_F(BugsWindowTest, SearchChoicesSelectOpenOrReveal)
     QList<std::optional<ProjectSection>> shown;
     const SearchOverlay::ShowProjectWindow showProjectWindow =
         [&](std::optional<ProjectSection> section) { shown.append(section); };
-    const QList<SearchEntry> index = SearchOverlay::index(model());
+    const QList<SearchEntry> index = SearchOverlay::index(port());
     const auto entry = [&](const QString &id) {
         return *std::find_if(index.begin(), index.end(),
                              [&](const SearchEntry &e) { return e.id == id; });
@@ -353,7 +442,7 @@ TEST_F(BugsWindowTest, SearchChoicesSelectOpenOrReveal)
     const QString blogCapture = "capture." + third.id.toString(QUuid::WithoutBraces).toUpper();
     EXPECT_EQ(entry(blogCapture).subtitle, "Blog");
 
-    SearchOverlay::carryOut(model(),
+    SearchOverlay::carryOut(port(),
                             entry("capture." + second.id.toString(QUuid::WithoutBraces).toUpper()),
                             showProjectWindow);
     EXPECT_EQ(model().selectedBugID(), second.id);
@@ -361,7 +450,7 @@ TEST_F(BugsWindowTest, SearchChoicesSelectOpenOrReveal)
     EXPECT_EQ(model().selectedSessionID(), shopSession.id);
 
     // Saved for later: shown in its panel, the window's selection alone.
-    SearchOverlay::carryOut(model(), entry(blogCapture), showProjectWindow);
+    SearchOverlay::carryOut(port(), entry(blogCapture), showProjectWindow);
     ASSERT_EQ(revealed.size(), 1);
     EXPECT_EQ(revealed.first().id, third.id);
     EXPECT_EQ(model().selectedBugID(), second.id);
@@ -369,10 +458,10 @@ TEST_F(BugsWindowTest, SearchChoicesSelectOpenOrReveal)
     // A capture deleted after the index was built does nothing.
     SearchEntry deleted = entry(blogCapture);
     deleted.recordID = QUuid::createUuid();
-    SearchOverlay::carryOut(model(), deleted, showProjectWindow);
+    SearchOverlay::carryOut(port(), deleted, showProjectWindow);
     EXPECT_EQ(revealed.size(), 1);
 
-    SearchOverlay::carryOut(model(), SearchEntry::fromProject(blog), showProjectWindow);
+    SearchOverlay::carryOut(port(), SearchEntry::fromProject(blog), showProjectWindow);
     EXPECT_EQ(model().activeProjectID(), blog.id);
     EXPECT_EQ(model().selectedProjectID(), blog.id);
 
@@ -383,7 +472,7 @@ TEST_F(BugsWindowTest, SearchChoicesSelectOpenOrReveal)
              {SettingsTab::privacy, ProjectSection::privacy},
              {std::nullopt, ProjectSection::recording}}) {
         setting.openTab = tab;
-        SearchOverlay::carryOut(model(), setting, showProjectWindow);
+        SearchOverlay::carryOut(port(), setting, showProjectWindow);
         EXPECT_EQ(shown.last(), section);
         EXPECT_EQ(model().settingsTab(), tab.value_or(SettingsTab::recording));
     }
@@ -435,13 +524,15 @@ TEST_F(BugsWindowTest, ShowsOnlyTheKitsControlsAroundACaptureAndWithout)
     environment.updater = &updater;
     environment.detail.makeBackend = [] { return std::make_unique<test::FakeMediaBackend>(); };
     environment.detail.clock = &clock;
-    environment.detail.makeReportPane = [this](BugDetailController &controller, QWidget *parent) {
-        return new ReportPane(model(), controller.bugID(), {}, parent);
+    ModelReportPort reportPort(model());
+    environment.detail.makeReportPane = [&reportPort](BugDetailController &controller,
+                                                      QWidget *parent) {
+        return new ReportPane(reportPort, controller.bugID(), {}, parent);
     };
-    BugsWindow window(model(), std::move(environment));
-    auto *sidebar = new ProjectSidebar(model());
+    BugsWindow window(port(), std::move(environment));
+    auto *sidebar = new ProjectSidebar(port());
     window.setSidebar(sidebar);
-    auto *bugList = new BugListView(model());
+    auto *bugList = new BugListView(port());
     window.setBugList(bugList);
     window.show();
     model().setSelectedProjectID(shop.id);
@@ -523,13 +614,14 @@ TEST_F(BugsWindowTest, LooksTheSameOnADarkDesktop)
         BugsWindow::Environment environment;
         environment.detail.makeBackend = [] { return std::make_unique<test::FakeMediaBackend>(); };
         environment.detail.clock = &clock;
-        environment.detail.makeReportPane = [this](BugDetailController &controller,
-                                                   QWidget *parent) {
-            return new ReportPane(model(), controller.bugID(), {}, parent);
+        ModelReportPort reportPort(model());
+        environment.detail.makeReportPane = [&reportPort](BugDetailController &controller,
+                                                          QWidget *parent) {
+            return new ReportPane(reportPort, controller.bugID(), {}, parent);
         };
-        BugsWindow window(model(), std::move(environment));
-        window.setSidebar(new ProjectSidebar(model()));
-        window.setBugList(new BugListView(model()));
+        BugsWindow window(port(), std::move(environment));
+        window.setSidebar(new ProjectSidebar(port()));
+        window.setBugList(new BugListView(port()));
         window.show();
         model().setSelectedProjectID(shop.id);
         model().setSelectedBugID(selected);

@@ -1,9 +1,10 @@
 // The capture bar's texts, placement, buttons and controller, off screen.
 
-#include "ModelFixture.h"
+#include "AppFakes.h"
+#include "FakeCaptureBarPort.h"
 #include "support/WaitFor.h"
 
-#include "app/ModelMarkupStripPort.h"
+#include "app/MarkupStripPort.h"
 #include "ui/capture/AudioSourceMenu.h"
 #include "ui/capture/BarTooltipWindow.h"
 #include "ui/capture/CaptureBarButtons.h"
@@ -404,13 +405,31 @@ TEST(CaptureBarButtons, TabSkipsDisabledButtonsAndGoesRound)
     EXPECT_EQ(CaptureBarButtons::nextFocus(none, QStringLiteral("stop"), true), std::nullopt);
 }
 
-// The controller with a fake screen and pointer.
-class CaptureBarController : public ModelFixture
+// What the markup strip shows, over plain fields; nothing it changes.
+class StillMarkup final : public MarkupStripPort
+{
+public:
+    WheelTool activeWheelTool() const override { return WheelTool::pen; }
+    QString drawColorHex() const override { return QStringLiteral("FF3B30"); }
+    bool drawClickThrough() const override { return false; }
+    bool drawKeepVisible() const override { return false; }
+    bool isFrozen() const override { return false; }
+    void selectWheelTool(WheelTool) override {}
+    void setDrawColorHex(const QString &) override {}
+    void changeDrawClickThrough(bool) override {}
+    void changeDrawKeepVisible(bool) override {}
+    void toggleFreeze(bool) override {}
+    void undoDrawing() override {}
+    void clearDrawings() override {}
+    void announceMarkup(const QString &) override {}
+};
+
+// The controller over a fake port, with a fake screen and pointer.
+class CaptureBarController : public ::testing::Test
 {
 protected:
     CaptureBarController()
     {
-        settings.setHasCompletedOnboarding(true);
         MarkupStripController::Environment stripEnvironment;
         stripEnvironment.globalInput = false;
         stripEnvironment.screens = [] { return QList<Screen>{left}; };
@@ -426,13 +445,14 @@ protected:
             environment.pointer = [this] { return pointer; };
             environment.screenCaptureAllowed = [this] { return screenAllowed; };
             environment.audioDevices = [] {
-                return QList<AudioSourceMenu::Device>{{"usb-1", "USB Mic"}};
+                return QList<AudioSourceMenu::Device>{{"usb-1", "USB Mic"},
+                                                      {"built-in", "Built-in Mic"}};
             };
+            environment.defaultAudioDevice = [] { return QStringLiteral("built-in"); };
             environment.strip = strip.get();
-            markupPort = std::make_unique<ModelMarkupStripPort>(model());
-            environment.markup = markupPort.get();
+            environment.markup = &markup;
             environment.animate = false;
-            m_bar = std::make_unique<RecordingControlBar>(model(), environment);
+            m_bar = std::make_unique<RecordingControlBar>(port, environment);
         }
         return *m_bar;
     }
@@ -443,9 +463,11 @@ protected:
         QCoreApplication::processEvents();
     }
 
+    FakeCaptureBarPort port;
+    StillMarkup markup;
+    ManualTimers timers;
     QPointF pointer{5, 500};
     bool screenAllowed = true;
-    std::unique_ptr<ModelMarkupStripPort> markupPort;
     std::unique_ptr<MarkupStripController> strip;
 
 private:
@@ -454,9 +476,9 @@ private:
 
 TEST_F(CaptureBarController, ShowsAfterSetupAndExpandsForTheIntroAndThePointer)
 {
-    settings.setHasCompletedOnboarding(false);
+    port.setSetupFinished(false);
     EXPECT_EQ(bar().panel(), nullptr);
-    settings.setHasCompletedOnboarding(true);
+    port.setSetupFinished(true);
     settle();
     ASSERT_NE(bar().panel(), nullptr);
     // Wide during the intro, around the centre of the default place.
@@ -488,15 +510,15 @@ TEST_F(CaptureBarController, ShowsAfterSetupAndExpandsForTheIntroAndThePointer)
     EXPECT_FALSE(bar().state().hovering());
 
     // Back at the permissions step: gone, its place kept.
-    settings.setOnboardingAtPermissions(true);
+    port.setSetupFinished(false);
     settle();
     EXPECT_EQ(bar().panel(), nullptr);
-    EXPECT_EQ(settings.captureBarCenter(), (QList<double>{960.5, 88}));
+    EXPECT_EQ(port.place, (QList<double>{960.5, 88}));
 }
 
 TEST_F(CaptureBarController, TooltipsAudioMenuAndStrip)
 {
-    startDisplayRecording();
+    port.setRecordingState(RecordingState::recording);
     bar();
     timers.advance(2);
     settle();
@@ -521,7 +543,7 @@ TEST_F(CaptureBarController, TooltipsAudioMenuAndStrip)
     settle();
     EXPECT_EQ(bar().audioMenu(), nullptr);
     EXPECT_FALSE(bar().state().menuOpen());
-    EXPECT_EQ(settings.dictationMicrophoneUID(), "usb-1");
+    EXPECT_EQ(port.microphonesPicked, (QList<std::optional<QString>>{QStringLiteral("usb-1")}));
 
     // Holding markup opens the strip under the bar; it keeps the bar open.
     bar().openMarkupStrip(bar().state().buttonFrames.value("markup"));
@@ -529,28 +551,28 @@ TEST_F(CaptureBarController, TooltipsAudioMenuAndStrip)
     EXPECT_TRUE(bar().state().menuOpen());
     EXPECT_GT(strip->frame().top(), panel->geometry().top());
     // Recording stops: the strip closes.
-    model().stopRecording();
+    port.setRecordingState(RecordingState::idle);
     ASSERT_TRUE(test::waitFor([&] { return !strip->isOpen(); }, std::chrono::seconds(30)));
     EXPECT_FALSE(bar().state().menuOpen());
 }
 
 TEST_F(CaptureBarController, MarkupButtonTogglesMarkup)
 {
-    startDisplayRecording();
+    port.setRecordingState(RecordingState::recording);
     bar();
     settle();
     CaptureBarWindow *panel = bar().panel();
     ASSERT_NE(panel, nullptr);
     const QPoint centre = panel->buttonFrame(2).center().toPoint();
     QTest::mouseClick(panel, Qt::LeftButton, {}, centre);
-    EXPECT_TRUE(model().isDrawing());
-    EXPECT_TRUE(model().sketchOnce());
+    EXPECT_TRUE(port.isDrawing());
+    EXPECT_EQ(port.markupToggles, QList<bool>{false}) << "once";
     QTest::mouseClick(panel, Qt::LeftButton, {}, centre);
-    EXPECT_FALSE(model().isDrawing());
+    EXPECT_FALSE(port.isDrawing());
     // A Ctrl-click keeps it on.
     QTest::mouseClick(panel, Qt::LeftButton, Qt::ControlModifier, centre);
-    EXPECT_TRUE(model().isDrawing());
-    EXPECT_FALSE(model().sketchOnce());
+    EXPECT_TRUE(port.isDrawing());
+    EXPECT_EQ(port.markupToggles.last(), true) << "kept on";
     // A plain drag does not move the bar.
     const QPoint before = panel->pos();
     QTest::mousePress(panel, Qt::LeftButton, {}, QPoint(3, 3));
@@ -559,9 +581,66 @@ TEST_F(CaptureBarController, MarkupButtonTogglesMarkup)
     EXPECT_EQ(panel->pos(), before);
 }
 
+TEST_F(CaptureBarController, RecordAndBugButtonsReachThePort)
+{
+    bar();
+    settle();
+    CaptureBarWindow *panel = bar().panel();
+    ASSERT_NE(panel, nullptr);
+    // Idle, only the record button acts: it starts, and markup is refused
+    // by the port with its own message.
+    panel->press(QStringLiteral("bug"), false);
+    panel->press(QStringLiteral("stop"), false);
+    panel->press(QStringLiteral("markup"), false);
+    EXPECT_EQ(port.marks, 0);
+    EXPECT_EQ(port.starts, 1);
+    EXPECT_EQ(port.markupToggles, QList<bool>{false});
+    EXPECT_FALSE(port.isDrawing());
+    port.setRecordingState(RecordingState::recording);
+    panel->press(QStringLiteral("bug"), false);
+    panel->press(QStringLiteral("stop"), false);
+    EXPECT_EQ(port.marks, 1);
+    EXPECT_EQ(port.stops, 1);
+}
+
+TEST_F(CaptureBarController, TalkToCaptureMarksItsMicrophoneInTheMenu)
+{
+    port.setRecordingState(RecordingState::recording);
+    bar();
+    settle();
+    CaptureBarWindow *panel = bar().panel();
+    ASSERT_NE(panel, nullptr);
+    struct Case
+    {
+        bool talking;
+        QString chosen;
+        std::optional<QString> marked;
+    };
+    const Case cases[] = {
+        {false, QStringLiteral("usb-1"), std::nullopt},
+        {true, QStringLiteral("usb-1"), QStringLiteral("usb-1")},
+        // An empty choice stands for the system's default microphone.
+        {true, QString(), QStringLiteral("built-in")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.chosen.toStdString() + (c.talking ? " talking" : ""));
+        port.talkToCapture = c.talking;
+        port.microphoneID = c.chosen;
+        bar().toggleAudioMenu(bar().state().buttonFrames.value("audio"));
+        ASSERT_NE(bar().audioMenu(), nullptr);
+        QList<std::optional<QString>> marked;
+        for (const AudioSourceMenu::Entry &entry : bar().audioMenu()->shownEntries()) {
+            if (entry.selected)
+                marked.append(entry.id);
+        }
+        EXPECT_EQ(marked, QList<std::optional<QString>>{c.marked});
+        bar().closeAudioMenu();
+    }
+}
+
 TEST_F(CaptureBarController, TabMovesTheFocusAlongTheButtonsAndSpacePressesIt)
 {
-    startDisplayRecording();
+    port.setRecordingState(RecordingState::recording);
     bar();
     timers.advance(2);
     settle();
@@ -596,9 +675,9 @@ TEST_F(CaptureBarController, TabMovesTheFocusAlongTheButtonsAndSpacePressesIt)
 
     // Space runs the focused button as a click would.
     key(Qt::Key_Space);
-    EXPECT_TRUE(model().isDrawing());
+    EXPECT_TRUE(port.isDrawing());
     key(Qt::Key_Return);
-    EXPECT_FALSE(model().isDrawing());
+    EXPECT_FALSE(port.isDrawing());
 
     // Leaving the window drops the focus and lets the bar collapse.
     QFocusEvent out(QEvent::FocusOut, Qt::ActiveWindowFocusReason);

@@ -1,8 +1,11 @@
-#include "ModelFixture.h"
+#include "AppFakes.h"
+#include "FakeProjectWindowPort.h"
+#include "LibraryRecords.h"
 
 #include "ui/project/CapturesPanel.h"
 #include "ui/project/ProjectWindowState.h"
 
+#include "support/ManualClock.h"
 #include "support/WaitFor.h"
 
 #include <gtest/gtest.h>
@@ -12,16 +15,17 @@ using namespace tollix;
 namespace {
 
 // The active project "Alpha" with one session; captures are added per test.
-class CapturesPanelTest : public test::ModelFixture
+class CapturesPanelTest : public ::testing::Test
 {
 protected:
     CapturesPanelTest()
     {
-        alpha = makeProject(QStringLiteral("Alpha"));
-        model().setProjects({alpha});
-        model().setActiveProjectID(alpha.id);
-        session = writeSession("Session", clock.now().addSecs(-36000), alpha.id);
-        model().setSessions({session});
+        alpha = port.addProject(QStringLiteral("Alpha"));
+        port.setActiveProjectID(alpha.id);
+        session.id = QUuid::createUuid();
+        session.startedAt = clock.now().addSecs(-36000);
+        port.sessionProjects.insert(session.id, alpha.id);
+        port.projectNames.insert(session.id, alpha.name);
     }
 
     CapturesPanel &panel()
@@ -30,7 +34,7 @@ protected:
             CapturesPanel::Hooks hooks;
             hooks.openURL = [this](const QUrl &url) { opened.append(url); };
             hooks.toasts = &toasts;
-            m_panel = std::make_unique<CapturesPanel>(model(), state, clock, timers, hooks);
+            m_panel = std::make_unique<CapturesPanel>(port, state, clock, timers, hooks);
         }
         return *m_panel;
     }
@@ -38,22 +42,21 @@ protected:
     BugCapture add(qint64 number, const BugStatus &status,
                    const std::function<void(BugCapture &)> &edit = {})
     {
-        BugCapture capture = addCapture(session, number, status);
-        if (edit) {
+        BugCapture capture = test::makeCapture(session, number, status);
+        if (edit)
             edit(capture);
-            replace(capture);
-        }
+        port.captureList.append(capture);
+        emit port.capturesChanged();
         return capture;
     }
 
     void replace(const BugCapture &capture)
     {
-        QList<BugCapture> bugs = model().bugs();
-        for (BugCapture &bug : bugs) {
+        for (BugCapture &bug : port.captureList) {
             if (bug.id == capture.id)
                 bug = capture;
         }
-        model().setBugs(bugs);
+        emit port.capturesChanged();
     }
 
     static IssueLink issue(const QString &tracker, const QString &url)
@@ -108,7 +111,7 @@ protected:
         if (!item)
             return QStringLiteral("none");
         const auto number = [&] {
-            const auto capture = model().bug(item->id);
+            const auto capture = port.capture(item->id);
             return capture ? QString::number(capture->number) : QStringLiteral("?");
         };
         switch (item->kind) {
@@ -132,6 +135,10 @@ protected:
         return out;
     }
 
+    test::FakeProjectWindowPort port;
+    test::ManualClock clock;
+    test::ManualTimers timers;
+    test::FakeToasts toasts;
     Project alpha;
     Session session;
     ProjectWindowState state;
@@ -143,8 +150,8 @@ private:
 
 TEST_F(CapturesPanelTest, WithoutAnActiveProjectTheGroupsAreEmpty)
 {
-    model().setProjects({});
-    model().setActiveProjectID(std::nullopt);
+    port.projectList.clear();
+    port.setActiveProjectID({});
     const CapturesPanel::Groups groups = panel().groupedCaptures();
     for (CaptureGroup group : CapturesPanel::shownGroups()) {
         EXPECT_TRUE(groups.list(group).isEmpty());
@@ -197,7 +204,7 @@ TEST_F(CapturesPanelTest, EachGroupHasItsOwnOrder)
     // project order falls back on the newest first.
     panel().setOrder(CaptureGroup::savedForLater, CaptureOrder::project);
     EXPECT_EQ(numbers(panel().groupedCaptures().saved), (QList<qint64>{3, 2, 1}));
-    EXPECT_EQ(panel().projectName(model().bugs().first()), "Alpha");
+    EXPECT_EQ(panel().projectName(port.captureList.first()), "Alpha");
     EXPECT_EQ(panel().order(CaptureGroup::savedForLater), CaptureOrder::project);
     EXPECT_EQ(panel().order(CaptureGroup::done), CaptureOrder::date);
     EXPECT_EQ(panel().order(CaptureGroup::inProgress), CaptureOrder::date);
@@ -287,14 +294,9 @@ TEST_F(CapturesPanelTest, RowTexts)
     clipped.clip->durationSeconds = 75;
     EXPECT_EQ(CapturesPanel::timeLine(clipped), hours + " · 01:15");
 
-    EXPECT_FALSE(panel().thumbnailPath(bare)) << "no thumbnail file";
-    BugCapture thumbnailed = bare;
-    thumbnailed.thumbnailFileName = QStringLiteral("thumb.jpg");
-    ASSERT_TRUE(panel().thumbnailPath(thumbnailed));
-    EXPECT_TRUE(panel().thumbnailPath(thumbnailed)->endsWith("/" + bare.folderName + "/thumb.jpg"));
-    thumbnailed.sessionID = QUuid::createUuid();
-    EXPECT_FALSE(panel().thumbnailPath(thumbnailed)) << "no session";
-    EXPECT_EQ(panel().projectName(thumbnailed), "My Project");
+    BugCapture orphan = bare;
+    orphan.sessionID = QUuid::createUuid();
+    EXPECT_EQ(panel().projectName(orphan), "My Project");
 
     EXPECT_EQ(CapturesPanel::orderHelp(CaptureGroup::done), "Order done captures · O");
     EXPECT_EQ(panel().foldHelp(CaptureGroup::inProgress), "Expand in-progress captures · Z");
@@ -476,11 +478,6 @@ TEST_F(CapturesPanelKeys, OrderMenuKeys)
 
 TEST_F(CapturesPanelKeys, FoldingAndReturn)
 {
-    QList<QUuid> revealed;
-    windows.latestReveal = [&](const BugCapture &capture) { revealed.append(capture.id); };
-    int bugsWindowRequests = 0;
-    QObject::connect(&model(), &AppModel::bugsWindowRequested, [&] { ++bugsWindowRequests; });
-
     panel().setFocusedItem(CapturesFocusItem::row(linked.id));
     run({"z"});
     EXPECT_FALSE(panel().isOpen(CaptureGroup::done));
@@ -494,11 +491,10 @@ TEST_F(CapturesPanelKeys, FoldingAndReturn)
     EXPECT_EQ(focus(), "row:4") << "a fold elsewhere leaves the focus";
 
     run({"[return]"});
-    EXPECT_EQ(model().selectedBugID(), linked.id);
-    EXPECT_EQ(bugsWindowRequests, 1);
+    EXPECT_EQ(port.shownInBugs, QList<QUuid>{linked.id});
 
     run({"G", "[return]"});
-    EXPECT_EQ(revealed.size(), 1);
+    EXPECT_EQ(port.revealed.size(), 1);
     run({"k", "k", "[return]"});
     EXPECT_EQ(focus(), "savedCollapse");
     EXPECT_FALSE(panel().isOpen(CaptureGroup::savedForLater));
@@ -517,7 +513,7 @@ TEST_F(CapturesPanelKeys, FoldingAndReturn)
     replace(moved);
     EXPECT_FALSE(press("[return]"));
     EXPECT_FALSE(press("z"));
-    EXPECT_EQ(bugsWindowRequests, 1);
+    EXPECT_EQ(port.shownInBugs.size(), 1);
     run({"j"});
     EXPECT_EQ(focus(), "toggle:inProgress");
 }

@@ -1,5 +1,6 @@
 #include "ModelFixture.h"
 
+#include "app/ModelProjectWindowPort.h"
 #include "ui/project/CapturesPanel.h"
 #include "ui/project/CapturesPanelWidget.h"
 #include "ui/project/ProjectSidebarView.h"
@@ -35,7 +36,8 @@ protected:
         environment.clock = &clock;
         environment.timers = &timers;
         environment.toasts = &toasts;
-        window = std::make_unique<ProjectWindow>(model(), environment);
+        port = std::make_unique<ModelProjectWindowPort>(model());
+        window = std::make_unique<ProjectWindow>(*port, environment);
         window->resize(760, 520);
         window->show();
         QApplication::setActiveWindow(window.get());
@@ -51,6 +53,7 @@ protected:
     }
 
     BugCapture done;
+    std::unique_ptr<ModelProjectWindowPort> port;
     std::unique_ptr<ProjectWindow> window;
 };
 

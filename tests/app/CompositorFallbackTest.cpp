@@ -6,6 +6,7 @@
 #include "FloatingWindowStandIns.h"
 #include "ModelFixture.h"
 
+#include "app/ModelCaptureBarPort.h"
 #include "app/ModelLatestPort.h"
 #include "app/ModelMarkupStripPort.h"
 #include "app/SavedCaptureState.h"
@@ -96,7 +97,8 @@ TEST_F(CompositorFallbackTest, EveryFloatingWindowIsOpaqueAndShapedToWhatItDraws
              };
              environment.pointer = [] { return QPointF(-100, -100); };
              environment.animate = false;
-             RecordingControlBar bar(app, environment);
+             ModelCaptureBarPort port(app);
+             RecordingControlBar bar(port, environment);
              bar.state().setIntro(true);
              bar.refresh();
              check(bar.panel());

@@ -16,6 +16,9 @@ public:
     QList<BugCapture> captureList;
     // By session; a session not listed has no project.
     QHash<QUuid, QString> projectNames;
+    QHash<QUuid, QUuid> sessionProjects;
+    // By capture.
+    QHash<QUuid, QString> thumbnails;
     QHash<QUuid, int> savedForLater;
     QString leader;
     QByteArray geometry;
@@ -53,6 +56,20 @@ public:
         for (const BugCapture &capture : captureList)
             if (capture.id == id)
                 return capture;
+        return std::nullopt;
+    }
+    QList<BugCapture> visibleCaptures(const QUuid &projectID) const override
+    {
+        QList<BugCapture> found;
+        for (const BugCapture &capture : captureList)
+            if (sessionProjects.value(capture.sessionID) == projectID)
+                found.append(capture);
+        return found;
+    }
+    std::optional<QString> thumbnailPath(const BugCapture &capture) const override
+    {
+        if (thumbnails.contains(capture.id))
+            return thumbnails.value(capture.id);
         return std::nullopt;
     }
     std::optional<QString> captureProjectName(const BugCapture &capture) const override

@@ -46,9 +46,10 @@ std::unique_ptr<QuickWindowController> showQuickWindow(platform::TimerSource &ti
 std::unique_ptr<ShownReviewBar> showReviewBar(AppModel &model, bool expanded)
 {
     auto bar = std::make_unique<ShownReviewBar>();
+    bar->port = std::make_unique<ModelNotchPort>(model);
     bar->ui.setExpanded(expanded);
     bar->window =
-        std::make_unique<NotchPanelWindow>(model, bar->ui, platform::Clock::system(), nullptr);
+        std::make_unique<NotchPanelWindow>(*bar->port, bar->ui, platform::Clock::system(), nullptr);
     bar->window->setExpandedLook(expanded);
     bar->window->setGeometry(NotchPlacement::frame(QRectF(0, 0, 1920, 1080), expanded).toRect());
     bar->window->show();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/ModelNotchPort.h"
 #include "app/QuickCaptureState.h"
 #include "app/Toast.h"
 #include "model/ToolWheelStyle.h"
@@ -28,6 +29,7 @@ std::unique_ptr<QuickWindowController> showQuickWindow(platform::TimerSource &ti
 // 1920x1080 screen.
 struct ShownReviewBar
 {
+    std::unique_ptr<ModelNotchPort> port;
     NotchUIState ui;
     std::unique_ptr<NotchPanelWindow> window;
 };

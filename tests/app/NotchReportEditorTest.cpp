@@ -1,7 +1,9 @@
 #include "ui/notch/NotchReportEditor.h"
+#include "FakeNotchPort.h"
 #include "ModelFixture.h"
 #include "PlayerFakeBackend.h"
 #include "ai/AIAnalysisResult.h"
+#include "app/ModelNotchPort.h"
 #include "ui/notch/EvidencePreview.h"
 #include "ui/notch/NotchReportEditorView.h"
 #include "ui/notch/NotchReviewModel.h"
@@ -105,16 +107,14 @@ protected:
         model().updateBug(changed);
     }
 
-    NotchReportEditor editor()
-    {
-        return NotchReportEditor(review, *model().bugBinding(capture.id));
-    }
+    NotchReportEditor editor() { return NotchReportEditor(review, capture.id); }
     BugCapture stored() { return *model().bug(capture.id); }
 
     Session session = writeSession("Session", QDateTime(QDate(2026, 3, 1), QTime(9, 0)));
     BugCapture capture;
     NotchUIState ui;
-    NotchReviewModel review{model(), ui, clock};
+    ModelNotchPort port{model()};
+    NotchReviewModel review{port, ui, clock};
 };
 
 TEST_F(NotchEditor, ABlankReportIsTitledByNumberAndMadeByTheFirstEdit)
@@ -148,7 +148,107 @@ TEST_F(NotchEditor, AnAnalysisFinishingAfterAnEditKeepsWhatTheUserWrote)
     EXPECT_EQ(stored().report->summary, "The total ignores the discount.");
 }
 
-TEST_F(NotchEditor, StepsShowWithoutMarkersAndEditAsTyped)
+TEST_F(NotchEditor, TheEvidenceTileNeedsAFileNameOfSomeKind)
+{
+    EXPECT_EQ(editor().evidence(), std::nullopt);
+    BugCapture changed = stored();
+    changed.thumbnailFileName = QStringLiteral("thumb.jpg");
+    changed.evidenceClipFileName = QStringLiteral("evidence.mp4");
+    changed.status = BugStatus::waitingForProvider();
+    model().updateBug(changed);
+    const std::optional<NotchReportEditor::Evidence> evidence = editor().evidence();
+    ASSERT_TRUE(evidence);
+    EXPECT_TRUE(evidence->imageURL->endsWith("/thumb.jpg"));
+    EXPECT_TRUE(evidence->videoURL->endsWith("/evidence.mp4"));
+    EXPECT_EQ(evidence->analysisWarning, "No AI provider is connected.");
+    // A stored name that is not one plain name forms no path.
+    changed.thumbnailFileName = QStringLiteral("../../secret.jpg");
+    changed.evidenceClipFileName.reset();
+    model().updateBug(changed);
+    EXPECT_EQ(editor().evidence(), std::nullopt);
+}
+
+TEST_F(NotchEditor, TheViewShowsTheTypesHeadingsAndWritesTypingThrough)
+{
+    BugReport report;
+    report.title = QStringLiteral("Discount ignored");
+    report.reportType = ReportType::improvement;
+    report.expectedBehavior = QStringLiteral("Discount applied");
+    report.actualBehavior = QStringLiteral("Full price");
+    report.reproductionSteps = {"1. Add an item"};
+    setReport(report);
+    BugCapture withTranscript = stored();
+    withTranscript.voiceTranscript = QStringLiteral("the total is off");
+    model().updateBug(withTranscript);
+
+    NotchReportEditorView view(review, capture.id, nullptr);
+    view.resize(407, 600);
+    view.show();
+    EXPECT_EQ(view.headings(),
+              (QStringList{"WHAT TO CHANGE", "SHOULD BE", "CURRENTLY", "YOU SAID"}));
+    EXPECT_EQ(view.bannerText(), std::nullopt);
+
+    view.titleField()->setFocus();
+    QTest::keyClick(view.titleField(), Qt::Key_End, Qt::ControlModifier);
+    QTest::keyClicks(view.titleField(), " at checkout");
+    EXPECT_EQ(stored().report->title, "Discount ignored at checkout");
+    EXPECT_TRUE(stored().reportEditedByUser);
+    // Return confirms the field: focus leaves, nothing is added to the title.
+    QTest::keyClick(view.titleField(), Qt::Key_Return);
+    EXPECT_EQ(review.focus(), std::nullopt);
+    EXPECT_EQ(stored().report->title, "Discount ignored at checkout");
+    pass(0.7);
+    EXPECT_EQ(readCapture(capture, session)->report->title, "Discount ignored at checkout");
+
+    // Emptying a field while it has the focus keeps its section until it is left.
+    PlainTextField *expected = view.field(NotchField::expected());
+    expected->setFocus();
+    review.setFocus(NotchField::expected());
+    expected->selectAll();
+    QTest::keyClick(expected, Qt::Key_Delete);
+    EXPECT_EQ(stored().report->expectedBehavior, "");
+    EXPECT_TRUE(view.headings().contains("SHOULD BE"));
+    EXPECT_EQ(expected->placeholderText(), "Should be");
+    review.setFocus(std::nullopt);
+    EXPECT_FALSE(view.headings().contains("SHOULD BE"));
+}
+
+TEST_F(NotchEditor, AQueuedCaptureShowsTheBannerUntilItsSummaryArrives)
+{
+    setReport(BugReport{}, BugStatus::queued());
+    NotchReportEditorView view(review, capture.id, nullptr);
+    EXPECT_EQ(view.bannerText(), "Waiting in the analysis queue…");
+    EXPECT_TRUE(view.headings().isEmpty());
+    BugReport report;
+    report.summary = QStringLiteral("It froze");
+    setReport(report, BugStatus::queued());
+    EXPECT_EQ(view.bannerText(), std::nullopt);
+    EXPECT_EQ(view.headings(), QStringList{"SUMMARY"});
+}
+
+// The editor's rules over a fake of the review bar's port.
+class NotchEditorRules : public ::testing::Test
+{
+protected:
+    void setReport(const BugReport &report, const BugStatus &status = BugStatus::analyzed())
+    {
+        BugCapture changed = stored();
+        changed.report = report;
+        changed.status = status;
+        port.update(changed);
+    }
+
+    NotchReportEditor editor() { return NotchReportEditor(review, capture.id); }
+    BugCapture stored() { return *port.capture(capture.id); }
+
+    test::FakeNotchPort port;
+    test::ManualClock clock;
+    BugCapture capture = port.add(7, BugStatus::analyzed());
+    NotchUIState ui;
+    NotchReviewModel review{port, ui, clock};
+};
+
+TEST_F(NotchEditorRules, StepsShowWithoutMarkersAndEditAsTyped)
 {
     BugReport report;
     report.reproductionSteps = {"1. Open settings", "- Change the name", "Press Save", "Wait"};
@@ -176,7 +276,7 @@ TEST_F(NotchEditor, StepsShowWithoutMarkersAndEditAsTyped)
     EXPECT_EQ(review.focus(), std::nullopt);
 }
 
-TEST_F(NotchEditor, ChipsBannerAndSectionsFollowTheCapture)
+TEST_F(NotchEditorRules, ChipsBannerAndSectionsFollowTheCapture)
 {
     struct ChipCase
     {
@@ -257,82 +357,4 @@ TEST_F(NotchEditor, ChipsBannerAndSectionsFollowTheCapture)
     EXPECT_TRUE(edit.showsSection(Section::expected));
     review.setFocus(NotchField::step(0));
     EXPECT_TRUE(edit.showsSection(Section::steps));
-}
-
-TEST_F(NotchEditor, TheEvidenceTileNeedsAFileNameOfSomeKind)
-{
-    EXPECT_EQ(editor().evidence(), std::nullopt);
-    BugCapture changed = stored();
-    changed.thumbnailFileName = QStringLiteral("thumb.jpg");
-    changed.evidenceClipFileName = QStringLiteral("evidence.mp4");
-    changed.status = BugStatus::waitingForProvider();
-    model().updateBug(changed);
-    const std::optional<NotchReportEditor::Evidence> evidence = editor().evidence();
-    ASSERT_TRUE(evidence);
-    EXPECT_TRUE(evidence->imageURL->endsWith("/thumb.jpg"));
-    EXPECT_TRUE(evidence->videoURL->endsWith("/evidence.mp4"));
-    EXPECT_EQ(evidence->analysisWarning, "No AI provider is connected.");
-    // A stored name that is not one plain name forms no path.
-    changed.thumbnailFileName = QStringLiteral("../../secret.jpg");
-    changed.evidenceClipFileName.reset();
-    model().updateBug(changed);
-    EXPECT_EQ(editor().evidence(), std::nullopt);
-}
-
-TEST_F(NotchEditor, TheViewShowsTheTypesHeadingsAndWritesTypingThrough)
-{
-    BugReport report;
-    report.title = QStringLiteral("Discount ignored");
-    report.reportType = ReportType::improvement;
-    report.expectedBehavior = QStringLiteral("Discount applied");
-    report.actualBehavior = QStringLiteral("Full price");
-    report.reproductionSteps = {"1. Add an item"};
-    setReport(report);
-    BugCapture withTranscript = stored();
-    withTranscript.voiceTranscript = QStringLiteral("the total is off");
-    model().updateBug(withTranscript);
-
-    NotchReportEditorView view(review, *model().bugBinding(capture.id), nullptr);
-    view.resize(407, 600);
-    view.show();
-    EXPECT_EQ(view.headings(),
-              (QStringList{"WHAT TO CHANGE", "SHOULD BE", "CURRENTLY", "YOU SAID"}));
-    EXPECT_EQ(view.bannerText(), std::nullopt);
-
-    view.titleField()->setFocus();
-    QTest::keyClick(view.titleField(), Qt::Key_End, Qt::ControlModifier);
-    QTest::keyClicks(view.titleField(), " at checkout");
-    EXPECT_EQ(stored().report->title, "Discount ignored at checkout");
-    EXPECT_TRUE(stored().reportEditedByUser);
-    // Return confirms the field: focus leaves, nothing is added to the title.
-    QTest::keyClick(view.titleField(), Qt::Key_Return);
-    EXPECT_EQ(review.focus(), std::nullopt);
-    EXPECT_EQ(stored().report->title, "Discount ignored at checkout");
-    pass(0.7);
-    EXPECT_EQ(readCapture(capture, session)->report->title, "Discount ignored at checkout");
-
-    // Emptying a field while it has the focus keeps its section until it is left.
-    PlainTextField *expected = view.field(NotchField::expected());
-    expected->setFocus();
-    review.setFocus(NotchField::expected());
-    expected->selectAll();
-    QTest::keyClick(expected, Qt::Key_Delete);
-    EXPECT_EQ(stored().report->expectedBehavior, "");
-    EXPECT_TRUE(view.headings().contains("SHOULD BE"));
-    EXPECT_EQ(expected->placeholderText(), "Should be");
-    review.setFocus(std::nullopt);
-    EXPECT_FALSE(view.headings().contains("SHOULD BE"));
-}
-
-TEST_F(NotchEditor, AQueuedCaptureShowsTheBannerUntilItsSummaryArrives)
-{
-    setReport(BugReport{}, BugStatus::queued());
-    NotchReportEditorView view(review, *model().bugBinding(capture.id), nullptr);
-    EXPECT_EQ(view.bannerText(), "Waiting in the analysis queue…");
-    EXPECT_TRUE(view.headings().isEmpty());
-    BugReport report;
-    report.summary = QStringLiteral("It froze");
-    setReport(report, BugStatus::queued());
-    EXPECT_EQ(view.bannerText(), std::nullopt);
-    EXPECT_EQ(view.headings(), QStringList{"SUMMARY"});
 }

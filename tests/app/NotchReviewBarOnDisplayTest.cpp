@@ -10,6 +10,7 @@
 #include "support/WaitFor.h"
 
 #include "app/AppModel.h"
+#include "app/ModelNotchPort.h"
 #include "model/Project.h"
 #include "platform/clock/Clock.h"
 #include "platform/defaults/UserDefaults.h"
@@ -138,8 +139,9 @@ protected:
         AppSettings settings(defaults);
         const LibraryStore store(library);
         AppModel model(settings, store, {}, false);
+        ModelNotchPort port(model);
         NotchUIState ui;
-        NotchReviewView view(model, ui, platform::Clock::system(), nullptr);
+        NotchReviewView view(port, ui, platform::Clock::system(), nullptr);
         view.setFixedSize(NotchPlacement::expandedSize.toSize());
         ui.setExpanded(true);
         view.show();

@@ -1,5 +1,6 @@
 #include "ui/notch/NotchReviewBar.h"
 #include "ModelFixture.h"
+#include "app/ModelNotchPort.h"
 #include "ui/notch/NotchPanelWindow.h"
 #include "ui/notch/NotchPlacement.h"
 #include "ui/notch/NotchReviewView.h"
@@ -79,11 +80,12 @@ protected:
     Session session = writeSession("Session", QDateTime(QDate(2026, 3, 1), QTime(9, 0)));
     QList<QRectF> screens{QRectF(0, 0, 1920, 1080), QRectF(1920, 0, 1280, 1024)};
     QPointF pointer{10, 900};
+    ModelNotchPort port{model()};
 };
 
 TEST_F(NotchBar, ShowsOnceAnalysisCanRunAndFollowsTheSettingAndTheScreens)
 {
-    NotchReviewBar bar(model(), environment());
+    NotchReviewBar bar(port, environment());
     EXPECT_EQ(bar.state(), NotchReviewBar::State::hidden);
 
     makeAnalysisReady();
@@ -132,7 +134,7 @@ TEST_F(NotchBar, ShowsOnceAnalysisCanRunAndFollowsTheSettingAndTheScreens)
 TEST_F(NotchBar, GrowsUnderThePointerAndShrinksAfterItLeavesUnlessTheUserIsBusyThere)
 {
     makeAnalysisReady();
-    NotchReviewBar bar(model(), environment());
+    NotchReviewBar bar(port, environment());
     ASSERT_EQ(bar.state(), NotchReviewBar::State::collapsed);
 
     bar.hoverChanged(true);
@@ -189,7 +191,7 @@ TEST_F(NotchBar, GrowsUnderThePointerAndShrinksAfterItLeavesUnlessTheUserIsBusyT
 TEST_F(NotchBar, TheRecordingStateReplacesWithoutChangingTheState)
 {
     makeAnalysisReady();
-    NotchReviewBar bar(model(), environment());
+    NotchReviewBar bar(port, environment());
     bar.hoverChanged(true);
     model().setRecordingState(RecordingState::recording);
     settle();

@@ -3,6 +3,7 @@
 // the summary gets the room of its text.
 
 #include "ModelFixture.h"
+#include "app/ModelNotchPort.h"
 #include "support/WaitFor.h"
 #include "ui/notch/EvidencePreviewView.h"
 #include "ui/notch/NotchPlacement.h"
@@ -68,6 +69,7 @@ protected:
     }
 
     Session session = writeSession("Session", QDateTime(QDate(2026, 3, 1), QTime(9, 0)));
+    ModelNotchPort port{model()};
 };
 
 TEST_F(NotchReviewLayout, TheReportColumnStacksWithoutOverlapAtThePanelsSize)
@@ -91,7 +93,7 @@ TEST_F(NotchReviewLayout, TheReportColumnStacksWithoutOverlapAtThePanelsSize)
         SCOPED_TRACE(c.name);
         const BugCapture capture = add(++number, c.status, c.stored);
         NotchUIState ui;
-        NotchReviewView view(model(), ui, clock, nullptr);
+        NotchReviewView view(port, ui, clock, nullptr);
         view.setFixedSize(NotchPlacement::expandedSize.toSize());
         ui.setExpanded(true);
         view.reviewModel().select(capture.id);

@@ -1,4 +1,6 @@
+#include "FakeNotchPort.h"
 #include "ModelFixture.h"
+#include "app/ModelNotchPort.h"
 #include "ui/notch/NotchReviewModel.h"
 #include "ui/notch/NotchReviewView.h"
 #include "ui/notch/NotchUIState.h"
@@ -36,6 +38,31 @@ protected:
         model().updateBug(changed);
     }
 
+    Session session = writeSession("Session", QDateTime(QDate(2026, 3, 1), QTime(9, 0)));
+    NotchUIState ui;
+    int editingEnded = 0;
+    ModelNotchPort port{model()};
+};
+
+// The panel's rules over a fake of its port.
+class NotchPanelRules : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ui.onEditingEnded = [this] { ++editingEnded; };
+    }
+
+    BugCapture analysed(qint64 number, const QString &title)
+    {
+        BugCapture capture = port.add(number, BugStatus::analyzed());
+        BugReport report;
+        report.title = title;
+        capture.report = report;
+        port.update(capture);
+        return capture;
+    }
+
     QList<qint64> listedNumbers(const NotchReviewModel &review)
     {
         QList<qint64> numbers;
@@ -44,16 +71,18 @@ protected:
         return numbers;
     }
 
-    Session session = writeSession("Session", QDateTime(QDate(2026, 3, 1), QTime(9, 0)));
+    const QDateTime start = QDateTime(QDate(2026, 3, 1), QTime(9, 0));
+    test::FakeNotchPort port;
+    test::ManualClock clock;
     NotchUIState ui;
     int editingEnded = 0;
 };
 
-TEST_F(NotchPanel, ListsTheNewestTwentyFourWithTheHigherNumberFirstOnEqualDates)
+TEST_F(NotchPanelRules, ListsTheNewestTwentyFourWithTheHigherNumberFirstOnEqualDates)
 {
-    NotchReviewModel review(model(), ui, clock);
+    NotchReviewModel review(port, ui, clock);
     for (qint64 number = 1; number <= 30; ++number)
-        addCapture(session, number);
+        port.add(number);
     QList<qint64> expected;
     for (qint64 number = 30; number > 6; --number)
         expected.append(number);
@@ -63,12 +92,12 @@ TEST_F(NotchPanel, ListsTheNewestTwentyFourWithTheHigherNumberFirstOnEqualDates)
     for (qint64 number : {4, 9, 7}) {
         BugCapture capture;
         capture.number = number;
-        capture.createdAt = session.startedAt;
+        capture.createdAt = start;
         same.append(capture);
     }
     BugCapture newer;
     newer.number = 1;
-    newer.createdAt = session.startedAt.addSecs(1);
+    newer.createdAt = start.addSecs(1);
     same.append(newer);
     QList<qint64> order;
     for (const BugCapture &capture : NotchReviewModel::listed(same))
@@ -78,7 +107,7 @@ TEST_F(NotchPanel, ListsTheNewestTwentyFourWithTheHigherNumberFirstOnEqualDates)
 
 TEST_F(NotchPanel, OpeningShowsTheNewestUnseenReportAndCountsItSeen)
 {
-    NotchReviewModel review(model(), ui, clock);
+    NotchReviewModel review(port, ui, clock);
     const BugCapture older = analysed(1, "Older report");
     const BugCapture report = analysed(2, "Save fails");
     const BugCapture running = addCapture(session, 3, BugStatus::analyzing());
@@ -109,19 +138,19 @@ TEST_F(NotchPanel, OpeningShowsTheNewestUnseenReportAndCountsItSeen)
     EXPECT_EQ(review.selectedID(), running.id);
 }
 
-TEST_F(NotchPanel, AFirstRowStillBeingProcessedIsShownButNotCountedSeen)
+TEST_F(NotchPanelRules, AFirstRowStillBeingProcessedIsShownButNotCountedSeen)
 {
-    NotchReviewModel review(model(), ui, clock);
-    const BugCapture queued = addCapture(session, 1, BugStatus::queued());
+    NotchReviewModel review(port, ui, clock);
+    const BugCapture queued = port.add(1, BugStatus::queued());
     ui.setExpanded(true);
     EXPECT_EQ(review.selectedID(), queued.id);
-    EXPECT_FALSE(model().notchSeenBugIDs().contains(queued.id));
+    EXPECT_FALSE(port.seen.contains(queued.id));
 }
 
-TEST_F(NotchPanel, RowsSayWhereEachCaptureStands)
+TEST_F(NotchPanelRules, RowsSayWhereEachCaptureStands)
 {
-    clock.setNow(session.startedAt.addSecs(3 * 3600 + 10));
-    NotchReviewModel review(model(), ui, clock);
+    clock.setNow(start.addSecs(3 * 3600 + 10));
+    NotchReviewModel review(port, ui, clock);
     struct Case
     {
         BugStatus status;
@@ -141,12 +170,12 @@ TEST_F(NotchPanel, RowsSayWhereEachCaptureStands)
         SCOPED_TRACE(c.text);
         BugCapture capture;
         capture.number = 1;
-        capture.createdAt = session.startedAt.addSecs(10);
+        capture.createdAt = start.addSecs(10);
         capture.status = c.status;
         EXPECT_EQ(NotchReviewModel::rowStatusSymbol(c.status), c.symbol);
         EXPECT_EQ(review.rowStatusText(capture), c.text);
     }
-    const QDateTime now = session.startedAt;
+    const QDateTime now = start;
     EXPECT_EQ(NotchReviewModel::relativeAge(now.addSecs(-5), now), "5 sec. ago");
     EXPECT_EQ(NotchReviewModel::relativeAge(now.addSecs(-60), now), "1 min. ago");
     EXPECT_EQ(NotchReviewModel::relativeAge(now.addDays(-1), now), "1 day ago");
@@ -162,9 +191,9 @@ TEST_F(NotchPanel, RowsSayWhereEachCaptureStands)
     EXPECT_EQ(NotchReviewModel::rowTitle(untitled), "Menu flickers");
 }
 
-TEST_F(NotchPanel, DeletingMovesTheSelectionOnlyWhenTheShownCaptureGoes)
+TEST_F(NotchPanelRules, DeletingMovesTheSelectionOnlyWhenTheShownCaptureGoes)
 {
-    NotchReviewModel review(model(), ui, clock);
+    NotchReviewModel review(port, ui, clock);
     const BugCapture first = analysed(1, "One");
     const BugCapture second = analysed(2, "Two");
     const BugCapture third = analysed(3, "Three");
@@ -175,12 +204,12 @@ TEST_F(NotchPanel, DeletingMovesTheSelectionOnlyWhenTheShownCaptureGoes)
     review.cancelDelete();
     EXPECT_FALSE(ui.modal());
     EXPECT_EQ(editingEnded, 1);
-    EXPECT_TRUE(model().bug(second.id));
+    EXPECT_TRUE(port.capture(second.id));
 
     review.select(first.id);
     review.requestDelete(second.id);
     review.confirmDelete(second.id);
-    EXPECT_FALSE(model().bug(second.id));
+    EXPECT_FALSE(port.capture(second.id));
     EXPECT_EQ(review.selectedID(), first.id);
     EXPECT_FALSE(ui.modal());
 
@@ -192,9 +221,9 @@ TEST_F(NotchPanel, DeletingMovesTheSelectionOnlyWhenTheShownCaptureGoes)
     EXPECT_EQ(review.selectedCapture(), std::nullopt);
 }
 
-TEST_F(NotchPanel, FocusTellsTheBarWhenTypingStartsAndEnds)
+TEST_F(NotchPanelRules, FocusTellsTheBarWhenTypingStartsAndEnds)
 {
-    NotchReviewModel review(model(), ui, clock);
+    NotchReviewModel review(port, ui, clock);
     const BugCapture capture = analysed(1, "One");
     const BugCapture other = analysed(2, "Two");
     review.select(capture.id);
@@ -213,7 +242,7 @@ TEST_F(NotchPanel, FocusTellsTheBarWhenTypingStartsAndEnds)
 
 TEST_F(NotchPanel, TheHeaderNamesTheModelThatAnalyses)
 {
-    NotchReviewModel review(model(), ui, clock);
+    NotchReviewModel review(port, ui, clock);
     struct Case
     {
         const char *provider;
@@ -242,7 +271,7 @@ TEST_F(NotchPanel, TheHeaderNamesTheModelThatAnalyses)
 
 TEST_F(NotchPanel, TheViewListsRowsShowsTheEmptyStateAndConfirmsDeletion)
 {
-    NotchReviewView view(model(), ui, clock, nullptr);
+    NotchReviewView view(port, ui, clock, nullptr);
     view.resize(640, 384);
     view.show();
     ui.setExpanded(true);
@@ -270,7 +299,7 @@ TEST_F(NotchPanel, TheOpenBarStaysDarkBehindItsListAndReportOnceItShows)
     // Inside a window of its own, as the bar shows it.
     QWidget window(nullptr, Qt::Tool | Qt::FramelessWindowHint);
     window.setAttribute(Qt::WA_TranslucentBackground);
-    auto *view = new NotchReviewView(model(), ui, clock, nullptr, &window);
+    auto *view = new NotchReviewView(port, ui, clock, nullptr, &window);
     ui.setExpanded(true);
     window.resize(640, 384);
     view->resize(window.size());

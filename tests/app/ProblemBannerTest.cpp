@@ -1,5 +1,5 @@
 #include "ui/bugs/ProblemBanner.h"
-#include "ModelFixture.h"
+#include "BugsPortFixture.h"
 #include "TextLineGaps.h"
 #include "app/ProblemsController.h"
 #include "support/WaitFor.h"
@@ -26,7 +26,7 @@ FixableProblem problem(std::optional<FixableProblem::Place> place)
     return shown;
 }
 
-class ProblemBannerTest : public ModelFixture
+class ProblemBannerTest : public BugsPortFixture
 {};
 
 } // namespace
@@ -37,7 +37,7 @@ TEST_F(ProblemBannerTest, FixesAtTheProblemsPlaceAndDismissesThroughTheModel)
     const FixableProblem withPlace =
         problem(FixableProblem::ProjectPlace{ProjectSection::privacy, std::nullopt});
     shown.fixableProblems().setProblems({{withPlace.key, withPlace}});
-    ProblemBanner banner(shown, withPlace);
+    ProblemBanner banner(port(), withPlace);
     EXPECT_FALSE(banner.fixButton()->isHidden());
     EXPECT_EQ(banner.fixButton()->text(), FixableProblem::actionTitle(*withPlace.place));
     EXPECT_EQ(banner.dismissButton()->toolTip(), "Dismiss");
@@ -69,7 +69,7 @@ TEST_F(ProblemBannerTest, ALongMessageSitsRightUnderItsTitle)
         "The X server refused shared memory and has no Composite extension, so Tollix cannot "
         "read the screen. Start the session with an X server that offers either, or run Tollix "
         "on the machine whose display you want to record.");
-    ProblemBanner banner(model(), longOne);
+    ProblemBanner banner(port(), longOne);
     QLabel *title = labelShowing(banner, longOne.title);
     QLabel *message = labelShowing(banner, longOne.message);
     ASSERT_TRUE(title && message);

@@ -1,11 +1,11 @@
-#include "ModelFixture.h"
+#include "BugsPortFixture.h"
 
 #include "app/Toast.h"
 #include "ui/bugs/BugListModel.h"
 #include "ui/bugs/ProjectSidebar.h"
 #include "ui/bugs/ProjectSidebarModel.h"
 #include "ui/bugs/SidebarFooter.h"
-#include "ui/bugs/SidebarFooterModel.h"
+#include "ui/bugs/SidebarFooterController.h"
 #include "ui/kit/KitButton.h"
 
 #include <QAction>
@@ -26,7 +26,7 @@ using namespace tollix::test;
 
 namespace {
 
-class ProjectSidebarTest : public ModelFixture
+class ProjectSidebarTest : public BugsPortFixture
 {
 protected:
     ProjectSidebarTest()
@@ -72,7 +72,7 @@ TEST_F(ProjectSidebarTest, RowsCountVisibleCapturesAndMarkTheActiveAndRecordingP
         addCapture(sessionA, number);
     addCapture(sessionB, 1);
     model().setActiveProjectID(a.id);
-    ProjectSidebarModel sidebar(model());
+    ProjectSidebarModel sidebar(port());
 
     EXPECT_EQ(subtitles(sidebar),
               QStringList({"3 captures · new recordings", "1 capture", "No captures"}));
@@ -119,8 +119,8 @@ TEST_F(ProjectSidebarTest, CountsAgreeWithTheListForCapturesOfNoOrAGoneProject)
         model().setBugs(bugs);
     }
 
-    ProjectSidebarModel sidebar(model());
-    BugListModel list(model());
+    ProjectSidebarModel sidebar(port());
+    BugListModel list(port());
     const QList<ProjectSidebarRow> rows = sidebar.rows();
     ASSERT_EQ(rows.size(), 3);
     const QList<qsizetype> expected = {3, 2, 0};
@@ -134,7 +134,7 @@ TEST_F(ProjectSidebarTest, CountsAgreeWithTheListForCapturesOfNoOrAGoneProject)
 
 TEST_F(ProjectSidebarTest, WithoutAnActiveProjectTheFirstOneTakesNewRecordings)
 {
-    ProjectSidebarModel sidebar(model());
+    ProjectSidebarModel sidebar(port());
     for (const std::optional<QUuid> &active :
          {std::optional<QUuid>(), std::optional(QUuid::createUuid())}) {
         model().setActiveProjectID(active);
@@ -156,7 +156,7 @@ TEST_F(ProjectSidebarTest, ARecordingOfNoOrAGoneProjectBelongsToTheFirstProject)
         SCOPED_TRACE(owner ? "gone project" : "no project");
         model().setActiveSessionID(std::nullopt);
         record(owner, "");
-        ProjectSidebarModel sidebar(model());
+        ProjectSidebarModel sidebar(port());
         const QList<ProjectSidebarRow> rows = sidebar.rows();
         EXPECT_TRUE(rows[0].isRecording);
         EXPECT_EQ(rows[0].subtitle, "Recording · ");
@@ -172,7 +172,7 @@ TEST_F(ProjectSidebarTest, ARecordingOfNoOrAGoneProjectBelongsToTheFirstProject)
 
 TEST_F(ProjectSidebarTest, DeleteConfirmationNamesTheReceivingProjectAndMovesASelectionAway)
 {
-    ProjectSidebarModel sidebar(model());
+    ProjectSidebarModel sidebar(port());
     EXPECT_EQ(sidebar.deleteTitle(), "Delete this project?");
     sidebar.beginDelete(a.id);
     EXPECT_EQ(sidebar.deleteTitle(), "Delete “Alpha”? Its captures move to “Beta”.");
@@ -203,7 +203,7 @@ TEST_F(ProjectSidebarTest, DeleteConfirmationNamesTheReceivingProjectAndMovesASe
 
 TEST_F(ProjectSidebarTest, RenameTrimsAndIgnoresBlankNames)
 {
-    ProjectSidebarModel sidebar(model());
+    ProjectSidebarModel sidebar(port());
     QFile::remove(store->projectsPath());
     sidebar.beginRename(b.id);
     EXPECT_EQ(sidebar.renameText(), "Beta");
@@ -229,7 +229,7 @@ TEST_F(ProjectSidebarTest, RenameTrimsAndIgnoresBlankNames)
 
 TEST_F(ProjectSidebarTest, SelectionFollowsNewRecordingsAndLeavesGoneProjects)
 {
-    ProjectSidebarModel sidebar(model());
+    ProjectSidebarModel sidebar(port());
     model().setActiveProjectID(b.id);
     model().setSelectedProjectID(QUuid::createUuid());
     sidebar.reconcileSelection();
@@ -252,7 +252,7 @@ TEST_F(ProjectSidebarTest, WidgetListsProjectsAndRunsTheFlowsThroughItsDialogs)
     model().setSelectedProjectID(a.id);
     int newProjectRequests = 0;
     QObject::connect(&model(), &AppModel::newProjectWindowRequested, [&] { ++newProjectRequests; });
-    ProjectSidebar sidebar(model(), SidebarFooterModel::Lookups{});
+    ProjectSidebar sidebar(port(), SidebarFooterController::Lookups{});
     ASSERT_EQ(sidebar.listView()->model()->rowCount(), 3);
     EXPECT_FALSE(sidebar.showsEmptyState());
     EXPECT_EQ(sidebar.listView()->selectionModel()->selectedIndexes().first().row(), 0);
@@ -295,7 +295,7 @@ TEST_F(ProjectSidebarTest, WidgetListsProjectsAndRunsTheFlowsThroughItsDialogs)
 
 namespace {
 
-class SidebarFooterTest : public ModelFixture
+class SidebarFooterTest : public BugsPortFixture
 {
 protected:
     SidebarFooterTest()
@@ -311,7 +311,7 @@ protected:
         model();
     }
 
-    QStringList texts(const SidebarFooterModel &footer)
+    QStringList texts(const SidebarFooterController &footer)
     {
         QStringList shown;
         for (const SidebarChip &chip : footer.chips())
@@ -319,7 +319,7 @@ protected:
         return shown;
     }
 
-    SidebarFooterModel::Lookups lookups;
+    SidebarFooterController::Lookups lookups;
     QSet<KeychainStore::Key> storedKeys;
     QString usableAgent;
     int credentialReads = 0;
@@ -362,7 +362,7 @@ TEST_F(SidebarFooterTest, AIChipPerProviderAndConnection)
         }
         settings.setAiProviderID(entry.provider);
         settings.setAnalysisAgentModel(entry.agentModel);
-        SidebarFooterModel footer(model(), lookups);
+        SidebarFooterController footer(port(), lookups);
         EXPECT_EQ(texts(footer).first(), entry.text);
     }
 }
@@ -370,7 +370,7 @@ TEST_F(SidebarFooterTest, AIChipPerProviderAndConnection)
 TEST_F(SidebarFooterTest, LookUpsAreCachedUntilACredentialOrTheApplicationChanges)
 {
     settings.setAiProviderID("openai");
-    SidebarFooterModel footer(model(), lookups);
+    SidebarFooterController footer(port(), lookups);
     for (int paint = 0; paint < 5; ++paint)
         EXPECT_TRUE(footer.chips().first().problem);
     EXPECT_EQ(credentialReads, 1);
@@ -399,7 +399,7 @@ TEST_F(SidebarFooterTest, LookUpsAreCachedUntilACredentialOrTheApplicationChange
 
 TEST_F(SidebarFooterTest, SystemLookUpsReadTheKeyringAndTheAgentsFile)
 {
-    const SidebarFooterModel::Lookups system = SidebarFooterModel::systemLookups();
+    const SidebarFooterController::Lookups system = SidebarFooterController::systemLookups();
     EXPECT_FALSE(system.hasCredential(KeychainStore::Key::openAIAPIKey));
     KeychainStore::save("", KeychainStore::Key::openAIAPIKey);
     EXPECT_FALSE(system.hasCredential(KeychainStore::Key::openAIAPIKey));
@@ -423,7 +423,7 @@ TEST_F(SidebarFooterTest, ScreenAndBrowserChipsFollowPermissionsAndTheRecording)
 {
     storedKeys.insert(KeychainStore::Key::openAIAPIKey);
     settings.setAiProviderID("openai");
-    SidebarFooterModel footer(model(), lookups);
+    SidebarFooterController footer(port(), lookups);
     EXPECT_EQ(texts(footer),
               QStringList({"AI: gpt-5", "! Screen Recording permission missing — click to fix"}));
 
@@ -452,8 +452,8 @@ TEST_F(SidebarFooterTest, ProblemChipsOpenTheirSettingsAndGoodOnesDoNothing)
     settings.setBrowserBridgeEnabled(true);
     model().setRecordingState(RecordingState::recording);
     model().setSettingsTab(SettingsTab::privacy);
-    SidebarFooter widget(model(), lookups);
-    SidebarFooterModel &footer = widget.footerModel();
+    SidebarFooter widget(port(), lookups);
+    SidebarFooterController &footer = widget.footerController();
 
     QList<QToolButton *> buttons;
     for (QWidget *chip : widget.chipWidgets()) {

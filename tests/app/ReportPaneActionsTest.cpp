@@ -1,4 +1,6 @@
+#include "FakeReportPort.h"
 #include "ModelFixture.h"
+#include "app/ModelReportPort.h"
 #include "support/WaitFor.h"
 #include "ui/report/ReportPaneModel.h"
 
@@ -91,11 +93,84 @@ protected:
     BugCapture capture;
     ReportPaneServices services;
     QStringList clipboard;
+    ModelReportPort port{model()};
 };
 
-TEST_F(ReportPaneCopies, WithoutReportTheDisplayTitleHeadsEveryCopy)
+TEST_F(ReportPaneCopies, ExportAsksForAFolderAndReportsAFailure)
 {
-    ReportPaneModel copies(model(), capture.id, services);
+    int asked = 0;
+    QStringList revealed;
+    services.revealFile = [&](const QString &path) { revealed.append(path); };
+    services.chooseExportFolder = [&]() -> std::optional<QString> {
+        ++asked;
+        return std::nullopt;
+    };
+    {
+        ReportPaneModel cancelled(port, capture.id, services);
+        cancelled.exportBundle();
+    }
+    EXPECT_EQ(asked, 1);
+    EXPECT_TRUE(toasts.shown.isEmpty());
+
+    // A capture the model forgot meanwhile fails with "Bug not found".
+    QTemporaryDir destination;
+    services.chooseExportFolder = [&]() -> std::optional<QString> {
+        model().setBugs({});
+        return destination.path();
+    };
+    ReportPaneModel failing(port, capture.id, services);
+    model().setBugs({capture});
+    failing.exportBundle();
+    ASSERT_TRUE(test::waitFor([&] { return !toasts.shown.isEmpty(); }));
+    EXPECT_EQ(toasts.shown[0].title, "Export failed");
+    EXPECT_EQ(toasts.shown[0].subtitle, "Bug not found");
+    EXPECT_EQ(toasts.shown[0].duration, 6.0);
+    EXPECT_TRUE(revealed.isEmpty());
+}
+
+TEST_F(ReportPaneCopies, ReanalyzeAndAnalyzeNowNeedAClip)
+{
+    BugCapture clipless = addCapture(session, 4, BugStatus::queued());
+    ReportPaneModel pane(port, clipless.id, services);
+    pane.analyzeNow();
+    pane.reanalyze();
+    EXPECT_EQ(model().bug(clipless.id)->status, BugStatus::queued());
+    EXPECT_TRUE(model().analysisPending().isEmpty());
+}
+
+// The texts the pane copies, over a fake of its port.
+class ReportPaneCopyTexts : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        capture = port.add(3, BugStatus::analyzed());
+        capture.clip = ClipInfo{};
+        capture.clip->fileName = QStringLiteral("capture.mp4");
+        port.update(capture);
+        port.clips.insert(capture.id, QStringLiteral("/library/bug-03/capture.mp4"));
+        InputEvent typed;
+        typed.id = QUuid::createUuid();
+        typed.kind = InputEventKind::typing;
+        typed.time = 1.0;
+        typed.text = QStringLiteral("hunter2");
+        port.loaded.insert(capture.id, {typed});
+        services.setClipboardText = [this](const QString &text) { clipboard.append(text); };
+        services.toasts = &toasts;
+        services.timers = &timers;
+    }
+
+    test::FakeReportPort port;
+    test::FakeToasts toasts;
+    test::ManualTimers timers;
+    BugCapture capture;
+    ReportPaneServices services;
+    QStringList clipboard;
+};
+
+TEST_F(ReportPaneCopyTexts, WithoutReportTheDisplayTitleHeadsEveryCopy)
+{
+    ReportPaneModel copies(port, capture.id, services);
     copies.copyReportMarkdown();
     copies.copyReportJSON();
     copies.copyForAgent();
@@ -119,58 +194,16 @@ TEST_F(ReportPaneCopies, WithoutReportTheDisplayTitleHeadsEveryCopy)
         EXPECT_FALSE(text.contains("hunter2"));
 }
 
-TEST_F(ReportPaneCopies, EmptyTitleHeadsMarkdownWithDisplayTitleButStaysEmptyInJSON)
+TEST_F(ReportPaneCopyTexts, EmptyTitleHeadsMarkdownWithDisplayTitleButStaysEmptyInJSON)
 {
     capture.report = BugReport{};
     capture.report->reportType = ReportType::feature;
-    model().updateBug(capture);
-    ReportPaneModel copies(model(), capture.id, services);
+    port.update(capture);
+    ReportPaneModel copies(port, capture.id, services);
     copies.copyReportMarkdown();
     copies.copyReportJSON();
     ASSERT_EQ(clipboard.size(), 2);
     EXPECT_TRUE(clipboard[0].startsWith("# Feature #3\n\n"));
     EXPECT_EQ(QJsonDocument::fromJson(clipboard[1].toUtf8()).object().value("title").toString(),
               "");
-}
-
-TEST_F(ReportPaneCopies, ExportAsksForAFolderAndReportsAFailure)
-{
-    int asked = 0;
-    QStringList revealed;
-    services.revealFile = [&](const QString &path) { revealed.append(path); };
-    services.chooseExportFolder = [&]() -> std::optional<QString> {
-        ++asked;
-        return std::nullopt;
-    };
-    {
-        ReportPaneModel cancelled(model(), capture.id, services);
-        cancelled.exportBundle();
-    }
-    EXPECT_EQ(asked, 1);
-    EXPECT_TRUE(toasts.shown.isEmpty());
-
-    // A capture the model forgot meanwhile fails with "Bug not found".
-    QTemporaryDir destination;
-    services.chooseExportFolder = [&]() -> std::optional<QString> {
-        model().setBugs({});
-        return destination.path();
-    };
-    ReportPaneModel failing(model(), capture.id, services);
-    model().setBugs({capture});
-    failing.exportBundle();
-    ASSERT_TRUE(test::waitFor([&] { return !toasts.shown.isEmpty(); }));
-    EXPECT_EQ(toasts.shown[0].title, "Export failed");
-    EXPECT_EQ(toasts.shown[0].subtitle, "Bug not found");
-    EXPECT_EQ(toasts.shown[0].duration, 6.0);
-    EXPECT_TRUE(revealed.isEmpty());
-}
-
-TEST_F(ReportPaneCopies, ReanalyzeAndAnalyzeNowNeedAClip)
-{
-    BugCapture clipless = addCapture(session, 4, BugStatus::queued());
-    ReportPaneModel pane(model(), clipless.id, services);
-    pane.analyzeNow();
-    pane.reanalyze();
-    EXPECT_EQ(model().bug(clipless.id)->status, BugStatus::queued());
-    EXPECT_TRUE(model().analysisPending().isEmpty());
 }

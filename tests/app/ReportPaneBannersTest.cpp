@@ -1,4 +1,5 @@
 #include "ModelFixture.h"
+#include "app/ModelReportPort.h"
 #include "ui/report/PlainTextField.h"
 #include "ui/report/ReportEditorView.h"
 #include "ui/report/ReportPane.h"
@@ -152,7 +153,8 @@ TEST_F(ReportPaneWidget, FailureBannerStandsAboveTheReportAndThePaneEmptiesWhenT
     capture.report->title = QStringLiteral("Save button stays grey");
     model().updateBug(capture);
 
-    ReportPane pane(model(), capture.id, {});
+    ModelReportPort port(model());
+    ReportPane pane(port, capture.id, {});
     pane.refreshNow();
     EXPECT_FALSE(pane.column()->isHidden());
     EXPECT_EQ(pane.statusLabel()->text(), "Analysis failed");
@@ -186,9 +188,10 @@ TEST_F(ReportPaneWidget, EachStateShowsItsBannerInTheReportSlot)
         {BugStatus::waitingForProvider(), noProvider, {analysing, notAnalysed}},
         {BugStatus::savedForLater(), QString(), {analysing, notAnalysed, noProvider}},
     };
+    ModelReportPort port(model());
     for (const Case &c : cases) {
         const BugCapture capture = addCapture(session, 1, c.status);
-        ReportPane pane(model(), capture.id, {});
+        ReportPane pane(port, capture.id, {});
         pane.resize(420, 800);
         pane.show();
         pane.refreshNow();

@@ -1,4 +1,5 @@
 #include "ModelFixture.h"
+#include "app/ModelReportPort.h"
 #include "ui/kit/KitButton.h"
 #include "ui/report/PlainTextField.h"
 #include "ui/report/ReportEditorView.h"
@@ -57,7 +58,8 @@ protected:
 
 TEST_F(ReportPaneEditing, TypingWritesThroughAndSavesOncePausedKeepingOtherFields)
 {
-    ReportEditorView editor(model(), *model().bugBinding(capture.id));
+    ModelReportPort port(model());
+    ReportEditorView editor(port, capture.id);
     editor.resize(420, 600);
     editor.show();
     EXPECT_EQ(editor.titleLabel()->text(), "Save button stays grey");
@@ -86,7 +88,8 @@ TEST_F(ReportPaneEditing, TypingWritesThroughAndSavesOncePausedKeepingOtherField
 
 TEST_F(ReportPaneEditing, ModelChangesUnderTheFieldKeepTheCaret)
 {
-    ReportEditorView editor(model(), *model().bugBinding(capture.id));
+    ModelReportPort port(model());
+    ReportEditorView editor(port, capture.id);
     editor.resize(420, 600);
     editor.show();
     editor.editorModel().setEditing(true);
@@ -111,7 +114,8 @@ TEST_F(ReportPaneEditing, ModelChangesUnderTheFieldKeepTheCaret)
 TEST_F(ReportPaneEditing, TypeChoiceRelabelsAndFirstEditCreatesAReport)
 {
     BugCapture bare = addCapture(session, 3, BugStatus::analyzed());
-    ReportEditorView editor(model(), *model().bugBinding(bare.id));
+    ModelReportPort port(model());
+    ReportEditorView editor(port, bare.id);
     EXPECT_EQ(editor.titleLabel()->text(), "Untitled");
     EXPECT_TRUE(editor.outcomeBanner()->isHidden());
     editor.editorModel().setEditing(true);
@@ -128,7 +132,8 @@ TEST_F(ReportPaneEditing, TypeChoiceRelabelsAndFirstEditCreatesAReport)
 
 TEST_F(ReportPaneEditing, StepEditsAreWrittenBackToBugJsonAfterThePause)
 {
-    ReportEditorView editor(model(), *model().bugBinding(capture.id));
+    ModelReportPort port(model());
+    ReportEditorView editor(port, capture.id);
     editor.resize(420, 600);
     editor.show();
     editor.editorModel().setEditing(true);

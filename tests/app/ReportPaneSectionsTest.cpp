@@ -1,4 +1,6 @@
+#include "FakeReportPort.h"
 #include "ModelFixture.h"
+#include "app/ModelReportPort.h"
 #include "app/VoiceNoteController.h"
 #include "support/WaitFor.h"
 #include "ui/report/ReportPaneModel.h"
@@ -157,12 +159,13 @@ protected:
     ReportPaneServices services;
     QList<double> jumps;
     FakeAudio audio;
+    ModelReportPort port{model()};
 };
 
 TEST_F(ReportPaneNotes, VoiceNoteStateBelongsToItsOwnCapture)
 {
-    ReportPaneModel firstPane(model(), first.id, services);
-    ReportPaneModel secondPane(model(), second.id, services);
+    ReportPaneModel firstPane(port, first.id, services);
+    ReportPaneModel secondPane(port, second.id, services);
     EXPECT_EQ(firstPane.voiceNoteState(), VoiceState::none);
 
     firstPane.recordVoiceNote();
@@ -180,24 +183,6 @@ TEST_F(ReportPaneNotes, VoiceNoteStateBelongsToItsOwnCapture)
     EXPECT_EQ(secondPane.voiceNoteState(), VoiceState::none);
 }
 
-TEST_F(ReportPaneNotes, VoicePlaybackEndsWhenTheSoundEnds)
-{
-    BugCapture noted = first;
-    noted.voiceNoteFileName = QStringLiteral("voice-note.m4a");
-    model().updateBug(noted);
-    ReportPaneModel pane(model(), first.id, services);
-    ASSERT_TRUE(pane.canPlayVoiceNote());
-    pane.toggleVoicePlayback();
-    EXPECT_TRUE(pane.voicePlaying());
-    ASSERT_EQ(audio.played.size(), 1);
-    EXPECT_TRUE(audio.played[0].first.endsWith("/voice-note.m4a"));
-    timers.advance(1.0);
-    EXPECT_TRUE(pane.voicePlaying());
-    audio.ended = true;
-    timers.advance(0.2);
-    EXPECT_FALSE(pane.voicePlaying());
-}
-
 TEST_F(ReportPaneNotes, AnnotationDeleteAndJumps)
 {
     BugCapture drawn = first;
@@ -208,7 +193,7 @@ TEST_F(ReportPaneNotes, AnnotationDeleteAndJumps)
     drawn.report = BugReport{};
     drawn.report->bugWindow = BugWindow{"0:03", "0:09"};
     model().updateBug(drawn);
-    ReportPaneModel pane(model(), first.id, services);
+    ReportPaneModel pane(port, first.id, services);
 
     pane.jumpToAnnotation(annotation.id);
     pane.jumpToKeyMoment({"0:12", "", 12.0});
@@ -220,4 +205,43 @@ TEST_F(ReportPaneNotes, AnnotationDeleteAndJumps)
     pane.deleteAnnotation(annotation.id);
     EXPECT_TRUE(model().bug(first.id)->annotations.isEmpty());
     EXPECT_TRUE(readCapture(first, session)->annotations.isEmpty());
+}
+
+// The pane's voice note player over a fake of its port.
+class ReportPaneVoice : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        first = port.add(1);
+        services.timers = &timers;
+        services.playAudio = [this](const QString &path, double offset) {
+            return audio.play(path, offset);
+        };
+    }
+
+    test::FakeReportPort port;
+    test::ManualTimers timers;
+    ReportPaneServices services;
+    FakeAudio audio;
+    BugCapture first;
+};
+
+TEST_F(ReportPaneVoice, VoicePlaybackEndsWhenTheSoundEnds)
+{
+    BugCapture noted = first;
+    noted.voiceNoteFileName = QStringLiteral("voice-note.m4a");
+    port.update(noted);
+    port.voiceNotes.insert(first.id, QStringLiteral("/library/bug-01/voice-note.m4a"));
+    ReportPaneModel pane(port, first.id, services);
+    ASSERT_TRUE(pane.canPlayVoiceNote());
+    pane.toggleVoicePlayback();
+    EXPECT_TRUE(pane.voicePlaying());
+    ASSERT_EQ(audio.played.size(), 1);
+    EXPECT_TRUE(audio.played[0].first.endsWith("/voice-note.m4a"));
+    timers.advance(1.0);
+    EXPECT_TRUE(pane.voicePlaying());
+    audio.ended = true;
+    timers.advance(0.2);
+    EXPECT_FALSE(pane.voicePlaying());
 }

@@ -1,4 +1,4 @@
-#include "ui/bugs/SearchPaletteModel.h"
+#include "ui/bugs/SearchPaletteController.h"
 #include "ui/bugs/SearchPaletteView.h"
 
 #include <QLabel>
@@ -17,7 +17,7 @@ struct PaletteFixture
 {
     QList<SearchEntry> chosen;
     int dismissed = 0;
-    SearchPaletteModel model;
+    SearchPaletteController model;
 
     explicit PaletteFixture(QList<SearchEntry> entries = SearchEntry::settingsEntries())
         : model(std::move(entries), {[this](const SearchEntry &entry) { chosen.append(entry); },
@@ -43,19 +43,19 @@ QList<SearchEntry> numberedCaptures(int count)
 TEST(SearchPalette, ShowsResultsANoMatchMessageOrNothing)
 {
     PaletteFixture palette;
-    SearchPaletteModel &model = palette.model;
+    SearchPaletteController &model = palette.model;
     model.appeared();
-    EXPECT_EQ(model.below(), SearchPaletteModel::Below::nothing);
+    EXPECT_EQ(model.below(), SearchPaletteController::Below::nothing);
 
     struct Case
     {
         QString query;
-        SearchPaletteModel::Below below;
+        SearchPaletteController::Below below;
     };
-    const QList<Case> cases = {{"   ", SearchPaletteModel::Below::nothing},
-                               {"?!", SearchPaletteModel::Below::noMatch},
-                               {" zzz ", SearchPaletteModel::Below::noMatch},
-                               {"roll", SearchPaletteModel::Below::results}};
+    const QList<Case> cases = {{"   ", SearchPaletteController::Below::nothing},
+                               {"?!", SearchPaletteController::Below::noMatch},
+                               {" zzz ", SearchPaletteController::Below::noMatch},
+                               {"roll", SearchPaletteController::Below::results}};
     for (const Case &c : cases) {
         model.setQuery(c.query);
         EXPECT_EQ(model.below(), c.below) << c.query.toStdString();
@@ -67,7 +67,7 @@ TEST(SearchPalette, ShowsResultsANoMatchMessageOrNothing)
 TEST(SearchPalette, MovesWithinTheResultsAndChoosesByKeyOrClick)
 {
     PaletteFixture palette(numberedCaptures(25));
-    SearchPaletteModel &model = palette.model;
+    SearchPaletteController &model = palette.model;
     model.setQuery("glitch");
     ASSERT_EQ(model.results().size(), 20);
     model.moveUp();
@@ -98,7 +98,7 @@ TEST(SearchPalette, MovesWithinTheResultsAndChoosesByKeyOrClick)
 TEST(SearchPalette, KeepsTheHighlightInsideAShrinkingResultList)
 {
     PaletteFixture palette(numberedCaptures(5));
-    SearchPaletteModel &model = palette.model;
+    SearchPaletteController &model = palette.model;
     model.setQuery("glitch");
     for (int i = 0; i < 4; ++i)
         model.moveDown();
@@ -116,7 +116,7 @@ TEST(SearchPalette, KeepsTheHighlightInsideAShrinkingResultList)
 
 TEST(SearchPalette, StartsWithTheInitialQueryOnlyWhenTheFieldIsEmpty)
 {
-    SearchPaletteModel model(SearchEntry::settingsEntries(), {}, QStringLiteral("buffer"));
+    SearchPaletteController model(SearchEntry::settingsEntries(), {}, QStringLiteral("buffer"));
     model.appeared();
     EXPECT_EQ(model.query(), "buffer");
     EXPECT_EQ(model.results().first().title, "Rolling buffer");
@@ -129,9 +129,9 @@ TEST(SearchPaletteView, TypingMovingAndClearingShowWhatTheModelSays)
 {
     QList<SearchEntry> chosen;
     int dismissed = 0;
-    SearchPaletteModel model(SearchEntry::settingsEntries(),
-                             {[&chosen](const SearchEntry &entry) { chosen.append(entry); },
-                              [&dismissed] { ++dismissed; }});
+    SearchPaletteController model(SearchEntry::settingsEntries(),
+                                  {[&chosen](const SearchEntry &entry) { chosen.append(entry); },
+                                   [&dismissed] { ++dismissed; }});
     SearchPaletteView view(model);
     view.show();
     EXPECT_TRUE(view.clearButton()->isHidden());

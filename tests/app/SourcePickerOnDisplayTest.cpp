@@ -6,6 +6,8 @@
 #include "support/WaitFor.h"
 
 #include "app/AppModel.h"
+#include "app/ModelBugsPort.h"
+#include "app/ModelSourcePickerPort.h"
 #include "app/PermissionProbe.h"
 #include "app/SystemCaptureEngines.h"
 #include "platform/clock/TimerSource.h"
@@ -50,10 +52,10 @@ protected:
     }
 
     // The rows' first lines, as the list shows them.
-    static QStringList rowTitles(const SourcePickerModel &picker)
+    static QStringList rowTitles(const SourcePickerController &picker)
     {
         QStringList titles;
-        for (const SourcePickerModel::Row &row : picker.rows())
+        for (const SourcePickerController::Row &row : picker.rows())
             titles.append(row.title);
         return titles;
     }
@@ -67,17 +69,19 @@ TEST_F(SourcePickerOnDisplay, RecordsAWindowChosenInThePickerAndSearchFindsItsCa
     const quint64 window =
         client.createWindow({title, "Pickertarget", 4343, QRect(60, 80, 320, 200)});
 
-    SourcePickerView picker(*model, &platform::TimerSource::system());
+    ModelSourcePickerPort port(*model);
+    SourcePickerView picker(port, &platform::TimerSource::system());
     picker.show();
-    SourcePickerModel &rules = picker.pickerModel();
+    SourcePickerController &rules = picker.pickerController();
     ASSERT_TRUE(test::waitFor([&] { return rules.content().has_value() && !rules.loading(); }, 30s))
         << rules.loadError().value_or("").toStdString();
     // The test display, preselected as the main one.
     ASSERT_FALSE(rules.rows().isEmpty());
     EXPECT_EQ(rules.selected()->kind(), CaptureSource::Kind::display);
 
-    QTest::mouseClick(picker.tabs(), Qt::LeftButton, {},
-                      picker.tabs()->segmentRect(int(SourcePickerModel::Tab::windows)).center());
+    QTest::mouseClick(
+        picker.tabs(), Qt::LeftButton, {},
+        picker.tabs()->segmentRect(int(SourcePickerController::Tab::windows)).center());
     const int row = rowTitles(rules).indexOf(title);
     ASSERT_GE(row, 0) << rowTitles(rules).join(", ").toStdString();
     picker.list()->setCurrentRow(row);
@@ -109,7 +113,8 @@ TEST_F(SourcePickerOnDisplay, RecordsAWindowChosenInThePickerAndSearchFindsItsCa
     // plays nothing here.
     BugsWindow::Environment environment;
     environment.detail.makeBackend = [] { return std::make_unique<test::FakeMediaBackend>(); };
-    BugsWindow bugs(*model, std::move(environment));
+    ModelBugsPort bugsPort(*model);
+    BugsWindow bugs(bugsPort, std::move(environment));
     bugs.setBugList(new QLabel("Captures"));
     bugs.show();
     bugs.activateWindow();

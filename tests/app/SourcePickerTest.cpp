@@ -1,7 +1,9 @@
+#include "FakeSourcePickerPort.h"
 #include "ModelFixture.h"
 #include "PlainControls.h"
+#include "app/ModelSourcePickerPort.h"
 #include "support/WaitFor.h"
-#include "ui/bugs/SourcePickerModel.h"
+#include "ui/bugs/SourcePickerController.h"
 #include "ui/bugs/SourcePickerView.h"
 #include "ui/kit/KitButton.h"
 #include "ui/kit/KitField.h"
@@ -17,7 +19,7 @@
 #include <gtest/gtest.h>
 
 using namespace tollix;
-using Tab = SourcePickerModel::Tab;
+using Tab = SourcePickerController::Tab;
 
 namespace {
 
@@ -66,7 +68,7 @@ TEST(SourcePickerRestore, KeepsFreshItemsOrFallsBackToTheRememberedKeyThenTheMai
         std::optional<CaptureSource> selected;
         QString remembered;
         Tab tab;
-        SourcePickerModel::Restored expected;
+        SourcePickerController::Restored expected;
     };
     const QList<Case> cases = {
         {"remembered window",
@@ -107,16 +109,18 @@ TEST(SourcePickerRestore, KeepsFreshItemsOrFallsBackToTheRememberedKeyThenTheMai
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(SourcePickerModel::restoreSelection(content, c.selected, c.remembered, c.tab),
-                  c.expected);
+        EXPECT_EQ(
+            SourcePickerController::restoreSelection(content, c.selected, c.remembered, c.tab),
+            c.expected);
     }
 
     AvailableContent noMain = content;
     noMain.displays[1].isMain = false;
-    EXPECT_EQ(SourcePickerModel::restoreSelection(noMain, std::nullopt, "", Tab::displays).selected,
-              CaptureSource{noMain.displays[0]});
-    const SourcePickerModel::Restored empty =
-        SourcePickerModel::restoreSelection(AvailableContent(), gone, "", Tab::windows);
+    EXPECT_EQ(
+        SourcePickerController::restoreSelection(noMain, std::nullopt, "", Tab::displays).selected,
+        CaptureSource{noMain.displays[0]});
+    const SourcePickerController::Restored empty =
+        SourcePickerController::restoreSelection(AvailableContent(), gone, "", Tab::windows);
     EXPECT_EQ(empty.selected, std::nullopt);
     EXPECT_EQ(empty.tab, Tab::windows);
 }
@@ -144,12 +148,19 @@ TEST(SourcePickerFilter, MatchesNamesAndTitlesIgnoringCaseButNotAccents)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.filter.toStdString());
-        EXPECT_EQ(SourcePickerModel::passesFilter(untitled, c.filter), c.untitledPasses);
-        EXPECT_EQ(SourcePickerModel::passesFilter(cafe, c.filter), c.cafePasses);
-        EXPECT_EQ(SourcePickerModel::passesFilter(gedit, c.filter), c.geditPasses);
+        EXPECT_EQ(SourcePickerController::passesFilter(untitled, c.filter), c.untitledPasses);
+        EXPECT_EQ(SourcePickerController::passesFilter(cafe, c.filter), c.cafePasses);
+        EXPECT_EQ(SourcePickerController::passesFilter(gedit, c.filter), c.geditPasses);
     }
-    EXPECT_EQ(SourcePickerModel::tabFromTitle("Windows"), Tab::windows);
-    EXPECT_EQ(SourcePickerModel::tabFromTitle("windows"), std::nullopt);
+    EXPECT_EQ(SourcePickerController::tabFromTitle("Windows"), Tab::windows);
+    EXPECT_EQ(SourcePickerController::tabFromTitle("windows"), std::nullopt);
+}
+
+// Lists the content again and waits until the listing is in.
+void loadAndWait(SourcePickerController &picker)
+{
+    picker.load();
+    ASSERT_TRUE(test::waitFor([&] { return !picker.loading(); }));
 }
 
 class SourcePickerTest : public test::ModelFixture
@@ -161,16 +172,10 @@ protected:
         permissions.granted[PermissionKind::screenRecording] = true;
     }
 
-    std::unique_ptr<SourcePickerModel> makePicker()
+    std::unique_ptr<SourcePickerController> makePicker()
     {
-        return std::make_unique<SourcePickerModel>(
-            model(), SourcePickerModel::Environment{[this] { ++closes; }, &timers});
-    }
-
-    void loadAndWait(SourcePickerModel &picker)
-    {
-        picker.load();
-        ASSERT_TRUE(test::waitFor([&] { return !picker.loading(); }));
+        return std::make_unique<SourcePickerController>(
+            port(), SourcePickerController::Environment{[this] { ++closes; }, &timers});
     }
 
     void rememberSource(const QString &key)
@@ -181,17 +186,42 @@ protected:
         model().setActiveProjectID(project.id);
     }
 
+    SourcePickerPort &port()
+    {
+        if (!m_port)
+            m_port = std::make_unique<ModelSourcePickerPort>(model());
+        return *m_port;
+    }
+
+    int closes = 0;
+    std::unique_ptr<ModelSourcePickerPort> m_port;
+};
+
+// The picker's rules over a fake port: no model.
+class SourcePickerRulesTest : public ::testing::Test
+{
+protected:
+    SourcePickerRulesTest() { port.content = fixtureContent(); }
+
+    std::unique_ptr<SourcePickerController> makePicker()
+    {
+        return std::make_unique<SourcePickerController>(
+            port, SourcePickerController::Environment{[this] { ++closes; }, &timers});
+    }
+
+    test::FakeSourcePickerPort port;
+    test::ManualTimers timers;
     int closes = 0;
 };
 
-TEST_F(SourcePickerTest, ListsRowsOfEachTabAsShown)
+TEST_F(SourcePickerRulesTest, ListsRowsOfEachTabAsShown)
 {
     auto picker = makePicker();
     loadAndWait(*picker);
-    ASSERT_EQ(picker->area(), SourcePickerModel::Area::list);
+    ASSERT_EQ(picker->area(), SourcePickerController::Area::list);
     const auto texts = [&] {
         QStringList lines;
-        for (const SourcePickerModel::Row &row : picker->rows())
+        for (const SourcePickerController::Row &row : picker->rows())
             lines.append(row.title + " | " + row.subtitle);
         return lines;
     };
@@ -205,34 +235,47 @@ TEST_F(SourcePickerTest, ListsRowsOfEachTabAsShown)
     picker->setFilter("gnome");
     EXPECT_EQ(texts(), QStringList({"Gedit | org.gnome.Gedit · 1 window"}));
     // The filter hides rows, never the selection.
-    EXPECT_EQ(picker->selected(), CaptureSource{capture.content.displays[1]});
+    EXPECT_EQ(picker->selected(), CaptureSource{port.content->displays[1]});
 }
 
-TEST_F(SourcePickerTest, FirstLoadSelectsTheProjectsWindowAndARefreshFollowsItsNewId)
+TEST_F(SourcePickerRulesTest, FirstLoadSelectsTheProjectsWindowAndARefreshFollowsItsNewId)
 {
-    rememberSource("window:firefox:Checkout – Shop");
+    port.rememberedKey = "window:firefox:Checkout – Shop";
     auto picker = makePicker();
     loadAndWait(*picker);
     EXPECT_EQ(picker->tab(), Tab::windows);
-    EXPECT_EQ(picker->selected(), source(capture.content.windows[0]));
+    EXPECT_EQ(picker->selected(), source(port.content->windows[0]));
     EXPECT_EQ(picker->selectionLabel(), "Window “Checkout – Shop” of firefox");
-    EXPECT_EQ(SourcePickerModel::sourceSymbol(*picker->selected()), "macwindow");
+    EXPECT_EQ(SourcePickerController::sourceSymbol(*picker->selected()), "macwindow");
 
     // The window came back under another id: a start must reach that one.
-    capture.content.windows[0].window = 77;
+    port.content->windows[0].window = 77;
     picker->setTab(Tab::displays);
     loadAndWait(*picker);
-    EXPECT_EQ(picker->selected(), source(capture.content.windows[0]));
+    EXPECT_EQ(picker->selected(), source(port.content->windows[0]));
     EXPECT_EQ(picker->tab(), Tab::displays);
 
     picker->startSelected();
     EXPECT_EQ(closes, 1);
     // The window is closed before the recording starts.
-    EXPECT_EQ(model().recordingState(), RecordingState::idle);
-    ASSERT_TRUE(
-        test::waitFor([&] { return model().recordingState() == RecordingState::recording; }));
-    ASSERT_TRUE(capture.last && capture.last->started);
-    EXPECT_EQ(std::get<WindowItem>(capture.last->started->item).window, 77u);
+    EXPECT_TRUE(port.started.isEmpty());
+    ASSERT_TRUE(test::waitFor([&] { return !port.started.isEmpty(); }));
+    EXPECT_EQ(std::get<WindowItem>(port.started.first().item).window, 77u);
+}
+
+TEST_F(SourcePickerRulesTest, StartsOnlyWithAChoiceAndPointsAfterThePause)
+{
+    auto picker = makePicker();
+    EXPECT_EQ(picker->area(), SourcePickerController::Area::nothing);
+    picker->startSelected();
+    EXPECT_EQ(closes, 0);
+
+    picker->pickOnScreen();
+    EXPECT_EQ(closes, 1);
+    timers.advance(SourcePickerController::pointingPause - 0.05);
+    EXPECT_EQ(port.pointings, 0);
+    timers.advance(0.1);
+    EXPECT_EQ(port.pointings, 1);
 }
 
 TEST_F(SourcePickerTest, AFailedListingSaysWhyAndTryAgainBringsTheListBack)
@@ -241,7 +284,7 @@ TEST_F(SourcePickerTest, AFailedListingSaysWhyAndTryAgainBringsTheListBack)
     loadAndWait(*picker);
     capture.loadError = "The X server went away";
     loadAndWait(*picker);
-    EXPECT_EQ(picker->area(), SourcePickerModel::Area::error);
+    EXPECT_EQ(picker->area(), SourcePickerController::Area::error);
     EXPECT_EQ(picker->loadError(), "The X server went away");
     // The earlier lists and choice are kept for the next success.
     EXPECT_TRUE(picker->content().has_value());
@@ -254,29 +297,14 @@ TEST_F(SourcePickerTest, AFailedListingSaysWhyAndTryAgainBringsTheListBack)
     capture.loadError.reset();
     permissions.granted[PermissionKind::screenRecording] = true;
     loadAndWait(*picker);
-    EXPECT_EQ(picker->area(), SourcePickerModel::Area::list);
+    EXPECT_EQ(picker->area(), SourcePickerController::Area::list);
     EXPECT_EQ(picker->loadError(), std::nullopt);
-}
-
-TEST_F(SourcePickerTest, StartsOnlyWithAChoiceAndPointsAfterThePause)
-{
-    auto picker = makePicker();
-    EXPECT_EQ(picker->area(), SourcePickerModel::Area::nothing);
-    picker->startSelected();
-    EXPECT_EQ(closes, 0);
-
-    picker->pickOnScreen();
-    EXPECT_EQ(closes, 1);
-    timers.advance(SourcePickerModel::pointingPause - 0.05);
-    EXPECT_EQ(capture.picks, 0);
-    timers.advance(0.1);
-    EXPECT_EQ(capture.picks, 1);
 }
 
 TEST_F(SourcePickerTest, WindowStartsWithReturnAndClosesWithEsc)
 {
     rememberSource("app:org.gnome.Gedit");
-    SourcePickerView view(model(), &timers);
+    SourcePickerView view(port(), &timers);
     view.show();
     ASSERT_TRUE(test::waitFor([&] { return view.list()->count() == 2; }));
     EXPECT_EQ(view.tabs()->currentIndex(), int(Tab::apps));
@@ -292,7 +320,7 @@ TEST_F(SourcePickerTest, WindowStartsWithReturnAndClosesWithEsc)
     view.show();
     EXPECT_EQ(view.tabs()->currentIndex(), int(Tab::displays));
     EXPECT_FALSE(view.filterField()->isVisibleTo(&view));
-    ASSERT_TRUE(test::waitFor([&] { return !view.pickerModel().loading(); }));
+    ASSERT_TRUE(test::waitFor([&] { return !view.pickerController().loading(); }));
     EXPECT_EQ(view.tabs()->currentIndex(), int(Tab::apps));
     QTest::mouseClick(view.tabs(), Qt::LeftButton, {},
                       view.tabs()->segmentRect(int(Tab::displays)).center());
@@ -300,7 +328,7 @@ TEST_F(SourcePickerTest, WindowStartsWithReturnAndClosesWithEsc)
     // The application stays chosen on another tab; no display row is marked.
     EXPECT_TRUE(view.list()->selectedItems().isEmpty());
     view.list()->setCurrentRow(0);
-    EXPECT_EQ(view.pickerModel().selected(), CaptureSource{capture.content.displays[0]});
+    EXPECT_EQ(view.pickerController().selected(), CaptureSource{capture.content.displays[0]});
     QTest::keyClick(view.list(), Qt::Key_Return);
     EXPECT_FALSE(view.isVisible());
     ASSERT_TRUE(
@@ -312,13 +340,13 @@ TEST_F(SourcePickerTest, WindowStartsWithReturnAndClosesWithEsc)
 
 TEST_F(SourcePickerTest, ListingAndFailureShowOnlyTheKitsControls)
 {
-    SourcePickerView view(model(), &timers);
+    SourcePickerView view(port(), &timers);
     view.show();
     ASSERT_TRUE(test::waitFor([&] { return view.shownArea() == view.list(); }));
     for (int tab = 0; tab < view.tabs()->count(); ++tab) {
         SCOPED_TRACE(tab);
         QTest::mouseClick(view.tabs(), Qt::LeftButton, {}, view.tabs()->segmentRect(tab).center());
-        EXPECT_EQ(view.pickerModel().tab(), Tab(tab));
+        EXPECT_EQ(view.pickerController().tab(), Tab(tab));
         EXPECT_EQ(test::plainControls(&view), QStringList());
         EXPECT_EQ(test::textsOffTheScale(&view), QStringList());
     }

@@ -5,6 +5,7 @@
 #include "GalleryLibrary.h"
 #include "GalleryPages.h"
 #include "app/AppModel.h"
+#include "app/ModelBugsPort.h"
 #include "platform/defaults/UserDefaults.h"
 #include "storage/AppSettings.h"
 #include "storage/LibraryStore.h"
@@ -27,17 +28,17 @@ using namespace tollix;
 namespace {
 
 // The two columns side by side, as the Bugs window lays them out.
-QWidget *columns(AppModel &model)
+QWidget *columns(BugsPort &port)
 {
     auto *window = new QWidget;
     window->setAutoFillBackground(true);
     auto *layout = new QHBoxLayout(window);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    auto *sidebar = new ProjectSidebar(model, gallery::footerLookups());
+    auto *sidebar = new ProjectSidebar(port, gallery::footerLookups());
     sidebar->setFixedWidth(240);
     layout->addWidget(sidebar);
-    layout->addWidget(new BugListView(model), 1);
+    layout->addWidget(new BugListView(port), 1);
     window->setFixedSize(640, 680);
     return window;
 }
@@ -106,7 +107,8 @@ bool renderBugList(const QString &folder)
     bool ok = true;
     {
         gallery::LibraryModel library;
-        std::unique_ptr<QWidget> window(columns(*library.model));
+        ModelBugsPort port(*library.model);
+        std::unique_ptr<QWidget> window(columns(port));
         ok &= gallery::save(*window, folder, QStringLiteral("bug-list-empty-library"));
     }
     {
@@ -114,7 +116,8 @@ bool renderBugList(const QString &folder)
         AppModel &model = *library.model;
         const LibraryStore &store = library.store;
         gallery::fillLibrary(model, store);
-        std::unique_ptr<QWidget> window(columns(model));
+        ModelBugsPort port(model);
+        std::unique_ptr<QWidget> window(columns(port));
         gallery::settleThumbnails(*window);
         ok &= gallery::save(*window, folder, QStringLiteral("bug-list-50-captures"));
         // A row's context menu in each column, as it opens under the pointer.

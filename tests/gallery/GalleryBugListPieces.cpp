@@ -3,6 +3,7 @@
 
 #include "GalleryPages.h"
 #include "app/AppModel.h"
+#include "app/ModelBugsPort.h"
 #include "platform/defaults/UserDefaults.h"
 #include "storage/AppSettings.h"
 #include "storage/LibraryStore.h"
@@ -101,8 +102,9 @@ bool renderProblemBanners(const QString &folder)
         {QStringLiteral("problem-banner-fix"), storage},
         {QStringLiteral("problem-banner-plain"), plain},
         {QStringLiteral("problem-banner-long"), longMessage}};
+    ModelBugsPort port(model);
     for (const auto &[name, problem] : cases) {
-        ProblemBanner banner(model, problem);
+        ProblemBanner banner(port, problem);
         banner.setFixedWidth(760);
         ok &= gallery::save(banner, folder, name);
     }

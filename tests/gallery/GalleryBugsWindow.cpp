@@ -8,6 +8,9 @@
 #include "GalleryPages.h"
 #include "PlayerFakeBackend.h"
 #include "app/AppModel.h"
+#include "app/ModelBugsPort.h"
+#include "app/ModelSourcePickerPort.h"
+#include "app/ModelReportPort.h"
 #include "app/ProblemsController.h"
 #include "app/RecordingEngines.h"
 #include "platform/defaults/UserDefaults.h"
@@ -167,6 +170,7 @@ struct Library
     platform::UserDefaults defaults;
     AppSettings settings;
     AppModel model;
+    ModelBugsPort port{model};
     Project project;
     Session session;
 };
@@ -181,7 +185,7 @@ QLabel *standIn(const QString &text)
 
 std::unique_ptr<BugsWindow> makeWindow(Library &library)
 {
-    auto window = std::make_unique<BugsWindow>(library.model, BugsWindow::Environment{});
+    auto window = std::make_unique<BugsWindow>(library.port, BugsWindow::Environment{});
     window->setSidebar(standIn(QStringLiteral("Projects")));
     window->setBugList(standIn(QStringLiteral("Captures")));
     return window;
@@ -211,13 +215,15 @@ bool renderWholeWindow(const QString &folder, const QString &name)
     gallery::fillLibrary(model, library.store);
     BugsWindow::Environment environment;
     environment.detail.makeBackend = [] { return std::make_unique<test::FakeMediaBackend>(); };
-    environment.detail.makeReportPane = [&model](BugDetailController &controller,
-                                                 QWidget *parent) -> QWidget * {
-        return new ReportPane(model, controller.bugID(), {}, parent);
+    ModelReportPort reportPort(model);
+    environment.detail.makeReportPane = [&reportPort](BugDetailController &controller,
+                                                      QWidget *parent) -> QWidget * {
+        return new ReportPane(reportPort, controller.bugID(), {}, parent);
     };
-    BugsWindow window(model, std::move(environment));
-    window.setSidebar(new ProjectSidebar(model, gallery::footerLookups()));
-    window.setBugList(new BugListView(model));
+    ModelBugsPort port(model);
+    BugsWindow window(port, std::move(environment));
+    window.setSidebar(new ProjectSidebar(port, gallery::footerLookups()));
+    window.setBugList(new BugListView(port));
     window.show();
     gallery::settleThumbnails(window);
     return gallery::saveImage(window.grab().toImage(), folder, name);
@@ -272,7 +278,7 @@ bool renderBugsWindow(const QString &folder)
                  {RecordingState::starting, QStringLiteral("recording-toolbar-starting")},
                  {RecordingState::stopping, QStringLiteral("recording-toolbar-stopping")}}) {
             library.model.setRecordingState(state);
-            RecordingToolbar toolbar(library.model, {});
+            RecordingToolbar toolbar(library.port, {});
             toolbar.resize(1000, 44);
             ok &= gallery::save(toolbar, folder, name);
         }
@@ -303,22 +309,24 @@ bool renderSourcePicker(const QString &folder)
         project.sourceKey =
             QStringLiteral("window:firefox:Checkout – Shop staging – Mozilla Firefox");
         library.model.setProjects({project});
-        SourcePickerView picker(library.model, nullptr);
+        ModelSourcePickerPort port(library.model);
+        SourcePickerView picker(port, nullptr);
         picker.show();
-        waitUntil([&] { return !picker.pickerModel().loading(); });
+        waitUntil([&] { return !picker.pickerController().loading(); });
         ok &= gallery::save(picker, folder, QStringLiteral("source-picker-windows"));
-        picker.pickerModel().setTab(SourcePickerModel::Tab::displays);
+        picker.pickerController().setTab(SourcePickerController::Tab::displays);
         ok &= gallery::save(picker, folder, QStringLiteral("source-picker-displays"));
-        picker.pickerModel().setTab(SourcePickerModel::Tab::apps);
-        picker.pickerModel().setFilter(QStringLiteral("gnome"));
+        picker.pickerController().setTab(SourcePickerController::Tab::apps);
+        picker.pickerController().setFilter(QStringLiteral("gnome"));
         ok &= gallery::save(picker, folder, QStringLiteral("source-picker-apps-filtered"));
     }
     {
         Library library;
         library.capture.failure = QStringLiteral("The X server closed the connection.");
-        SourcePickerView picker(library.model, nullptr);
+        ModelSourcePickerPort port(library.model);
+        SourcePickerView picker(port, nullptr);
         picker.show();
-        waitUntil([&] { return !picker.pickerModel().loading(); });
+        waitUntil([&] { return !picker.pickerController().loading(); });
         ok &= gallery::save(picker, folder, QStringLiteral("source-picker-error"));
     }
     return ok;

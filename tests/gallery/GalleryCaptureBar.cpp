@@ -4,6 +4,7 @@
 #include "GalleryPages.h"
 
 #include "app/AppModel.h"
+#include "app/ModelCaptureBarPort.h"
 #include "app/ModelMarkupStripPort.h"
 #include "platform/defaults/UserDefaults.h"
 #include "storage/AppSettings.h"
@@ -45,7 +46,8 @@ bool render(const QString &folder)
     };
     environment.pointer = [] { return QPointF(-100, -100); };
     environment.animate = false;
-    RecordingControlBar bar(model, environment);
+    ModelCaptureBarPort port(model);
+    RecordingControlBar bar(port, environment);
     CaptureBarWindow *panel = bar.panel();
     if (!panel)
         return false;

@@ -1,6 +1,7 @@
 #include "GalleryPages.h"
 
 #include "app/AppModel.h"
+#include "app/ModelProjectWindowPort.h"
 #include "platform/clock/Clock.h"
 #include "platform/clock/TimerSource.h"
 #include "platform/defaults/UserDefaults.h"
@@ -104,8 +105,9 @@ bool savePage(CapturesFixture &fixture, const QString &folder, const QString &na
               const std::function<void(CapturesPanel &)> &prepare, int height = 620)
 {
     ProjectWindowState state;
-    CapturesPanel panel(fixture.model, state, platform::Clock::system(),
-                        platform::TimerSource::system(), {});
+    ModelProjectWindowPort port(fixture.model);
+    CapturesPanel panel(port, state, platform::Clock::system(), platform::TimerSource::system(),
+                        {});
     prepare(panel);
     QScrollArea scroll;
     scroll.setWidgetResizable(true);
@@ -154,7 +156,8 @@ bool render(const QString &folder)
         // The whole window on the Captures section.
         CapturesFixture window(QStringLiteral("Storefront"));
         window.fill();
-        ProjectWindow project(window.model, {});
+        ModelProjectWindowPort port(window.model);
+        ProjectWindow project(port, {});
         project.showSection(ProjectSection::captures);
         ok &= save(project, folder, QStringLiteral("project-window-captures"));
     }

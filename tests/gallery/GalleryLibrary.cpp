@@ -26,9 +26,9 @@ LibraryModel::LibraryModel(const QString &analysisAgentID)
 LibraryModel::~LibraryModel() = default;
 
 // What the footer reads: an agent that is installed, no keyring entries.
-SidebarFooterModel::Lookups footerLookups()
+SidebarFooterController::Lookups footerLookups()
 {
-    SidebarFooterModel::Lookups lookups;
+    SidebarFooterController::Lookups lookups;
     lookups.hasCredential = [](KeychainStore::Key) { return false; };
     lookups.agentUsable = [](const QString &, const QString &) { return true; };
     return lookups;

@@ -3,7 +3,7 @@
 #include "platform/defaults/UserDefaults.h"
 #include "storage/AppSettings.h"
 #include "storage/LibraryStore.h"
-#include "ui/bugs/SidebarFooterModel.h"
+#include "ui/bugs/SidebarFooterController.h"
 
 #include <QString>
 #include <QTemporaryDir>
@@ -34,7 +34,7 @@ struct LibraryModel
 
 // What the sidebar's footer reads: an agent that is installed, no keyring
 // entries.
-SidebarFooterModel::Lookups footerLookups();
+SidebarFooterController::Lookups footerLookups();
 // A screenshot-like thumbnail in a hue, written as a JPEG at path.
 void writeThumbnail(const QString &path, int hue);
 // Lets the thumbnails decoded for widget's first paint arrive.

@@ -5,6 +5,7 @@
 #include "GalleryPages.h"
 
 #include "app/AppModel.h"
+#include "app/ModelCaptureBarPort.h"
 #include "app/ModelLatestPort.h"
 #include "app/ModelMarkupStripPort.h"
 #include "platform/clock/Clock.h"
@@ -85,7 +86,8 @@ bool render(const QString &folder)
     environment.pointer = [] { return QPointF(-100, -100); };
     environment.animate = false;
     model.setRecordingState(RecordingState::recording);
-    RecordingControlBar bar(model, environment);
+    ModelCaptureBarPort port(model);
+    RecordingControlBar bar(port, environment);
     bar.state().setIntro(true);
     bar.refresh();
     if (bar.panel())

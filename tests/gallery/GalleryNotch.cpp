@@ -1,6 +1,7 @@
 #include "GalleryPages.h"
 
 #include "app/AppModel.h"
+#include "app/ModelNotchPort.h"
 #include "platform/clock/Clock.h"
 #include "platform/defaults/UserDefaults.h"
 #include "storage/AppSettings.h"
@@ -111,7 +112,8 @@ bool renderPanel(NotchLibrary &library, const QString &folder, const QString &na
                  std::optional<QUuid> select = std::nullopt)
 {
     NotchUIState ui;
-    NotchReviewView view(library.model, ui, library.clock, nullptr);
+    ModelNotchPort port(library.model);
+    NotchReviewView view(port, ui, library.clock, nullptr);
     // The open panel's size; the picture keeps it.
     view.setFixedSize(NotchPlacement::expandedSize.toSize());
     ui.setExpanded(true);
@@ -145,7 +147,8 @@ bool render(const QString &folder)
     {
         NotchLibrary library;
         NotchUIState ui;
-        NotchReviewView collapsed(library.model, ui, library.clock, nullptr);
+        ModelNotchPort port(library.model);
+        NotchReviewView collapsed(port, ui, library.clock, nullptr);
         collapsed.setFixedSize(158, 28);
         ok &= save(collapsed, folder, QStringLiteral("notch-bar-collapsed"));
     }

@@ -1,6 +1,7 @@
 #include "GalleryPages.h"
 
 #include "app/AppModel.h"
+#include "app/ModelReportPort.h"
 #include "platform/defaults/UserDefaults.h"
 #include "storage/AppSettings.h"
 #include "storage/LibraryStore.h"
@@ -106,7 +107,8 @@ AnalysisInfo finishedAnalysis(const BugCapture &capture)
 bool render(Library &library, const QUuid &id, const QString &folder, const QString &name,
             const std::function<void(ReportPane &)> &arrange = {})
 {
-    ReportPane pane(library.model, id, {});
+    ModelReportPort port(library.model);
+    ReportPane pane(port, id, {});
     if (arrange)
         arrange(pane);
     pane.refreshNow();
@@ -238,7 +240,8 @@ bool renderReportPane(const QString &folder)
     ok &= render(library, waiting.id, folder, QStringLiteral("report-pane-no-provider"));
 
     // The overflow menu as it drops from its button.
-    ReportPane pane(library.model, analysed.id, {});
+    ModelReportPort port(library.model);
+    ReportPane pane(port, analysed.id, {});
     pane.refreshNow();
     pane.moreMenu()->adjustSize();
     ok &= saveImage(pane.moreMenu()->grab().toImage(), folder,

@@ -2,7 +2,7 @@
 // matching, and with a long list.
 
 #include "GalleryPages.h"
-#include "ui/bugs/SearchPaletteModel.h"
+#include "ui/bugs/SearchPaletteController.h"
 #include "ui/bugs/SearchPaletteView.h"
 
 #include <QLineEdit>
@@ -49,7 +49,7 @@ bool renderSearchPalette(const QString &folder)
         {QStringLiteral("search-palette-many"), QStringLiteral("e"), 3}};
     bool ok = true;
     for (const Case &c : cases) {
-        SearchPaletteModel model(fixtureIndex(), {});
+        SearchPaletteController model(fixtureIndex(), {});
         SearchPaletteView view(model);
         model.setQuery(c.query);
         for (int i = 0; i < c.moves; ++i)

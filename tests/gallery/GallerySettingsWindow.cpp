@@ -5,6 +5,7 @@
 #include "app/ModelAnalysisSettingsPort.h"
 #include "app/ModelApplicationSettingsPort.h"
 #include "app/ModelBrowserErrorsPort.h"
+#include "app/ModelProjectWindowPort.h"
 #include "app/ModelRecordingPort.h"
 #include "platform/defaults/UserDefaults.h"
 #include "storage/AppSettings.h"
@@ -79,9 +80,11 @@ class FixturePages
 {
 public:
     explicit FixturePages(AppModel &model)
-        : m_application(model), m_analysis(model), m_actions(model), m_recording(model),
-          m_browser(model)
+        : m_window(model), m_application(model), m_analysis(model), m_actions(model),
+          m_recording(model), m_browser(model)
     {}
+
+    ProjectWindowPort &port() { return m_window; }
 
     ProjectWindow::Environment environment()
     {
@@ -101,6 +104,7 @@ public:
     }
 
 private:
+    ModelProjectWindowPort m_window;
     ModelApplicationSettingsPort m_application;
     ModelAnalysisSettingsPort m_analysis;
     ModelActionsPort m_actions;
@@ -121,20 +125,20 @@ bool render(const QString &folder)
     SettingsFixture fixture;
     FixturePages pages(fixture.model);
     {
-        ProjectWindow window(fixture.model, pages.environment());
+        ProjectWindow window(pages.port(), pages.environment());
         for (ProjectSection section : sectionNavigationOrder()) {
             window.state().setSection(section);
             ok &= saveWindow(window, folder, QStringLiteral("settings-") + toText(section));
         }
     }
     {
-        ProjectWindow window(fixture.model, pages.environment());
+        ProjectWindow window(pages.port(), pages.environment());
         window.resize(ProjectWindow::defaultSize);
         window.state().openSwitcher(SwitcherFocus::current);
         ok &= saveWindow(window, folder, QStringLiteral("settings-switcher"));
     }
     {
-        ProjectWindow window(fixture.model, pages.environment());
+        ProjectWindow window(pages.port(), pages.environment());
         window.resize(ProjectWindow::defaultSize);
         window.state().setSection(ProjectSection::recording);
         window.state().setSearchOpen(true);

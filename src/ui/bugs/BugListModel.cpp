@@ -1,6 +1,6 @@
 #include "ui/bugs/BugListModel.h"
 
-#include "app/AppModel.h"
+#include "app/BugsPort.h"
 #include "input/KeyLabels.h"
 #include "storage/AppSettings.h"
 #include "ui/bugs/StatusIcon.h"
@@ -10,14 +10,14 @@
 
 namespace tollix {
 
-BugListModel::BugListModel(AppModel &model, ThumbnailCache *cache, QObject *parent)
-    : QAbstractListModel(parent), m_model(model), m_cache(cache ? *cache : ThumbnailCache::shared())
+BugListModel::BugListModel(BugsPort &port, ThumbnailCache *cache, QObject *parent)
+    : QAbstractListModel(parent), m_port(port), m_cache(cache ? *cache : ThumbnailCache::shared())
 {
-    for (auto changed : {&AppModel::bugsChanged, &AppModel::sessionsChanged,
-                         &AppModel::projectsChanged, &AppModel::selectedProjectIDChanged})
-        connect(&model, changed, this, &BugListModel::rebuild);
-    connect(&model, &AppModel::recordingStateChanged, this, &BugListModel::emptyStateChanged);
-    connect(&model.settings(), &AppSettings::hotKeyChanged, this, &BugListModel::emptyStateChanged);
+    for (auto changed : {&BugsPort::bugsChanged, &BugsPort::sessionsChanged,
+                         &BugsPort::projectsChanged, &BugsPort::selectedProjectIDChanged})
+        connect(&port, changed, this, &BugListModel::rebuild);
+    connect(&port, &BugsPort::recordingStateChanged, this, &BugListModel::emptyStateChanged);
+    connect(&port.settings(), &AppSettings::hotKeyChanged, this, &BugListModel::emptyStateChanged);
     rebuild();
 }
 
@@ -61,7 +61,7 @@ const std::optional<ThumbnailCache::FileKey> &BugListModel::thumbnailKey(int row
 {
     const Row &shown = m_rows.at(row);
     if (!shown.thumbnail) {
-        const std::optional<QString> path = m_model.thumbnailPath(capture(row));
+        const std::optional<QString> path = m_port.thumbnailPath(capture(row));
         shown.thumbnail = path ? std::optional(ThumbnailCache::fileKey(*path)) : std::nullopt;
     }
     return *shown.thumbnail;
@@ -69,10 +69,10 @@ const std::optional<ThumbnailCache::FileKey> &BugListModel::thumbnailKey(int row
 
 void BugListModel::rebuild()
 {
-    const auto projectID = m_model.selectedProjectID();
-    QList<BugCapture> captures = m_model.bugs();
+    const auto projectID = m_port.selectedProjectID();
+    QList<BugCapture> captures = m_port.bugs();
     const QList<qsizetype> positions =
-        projectID ? m_model.visibleBugPositionsInProject(*projectID) : QList<qsizetype>();
+        projectID ? m_port.visibleBugPositionsInProject(*projectID) : QList<qsizetype>();
     const bool wasEmpty = m_rows.isEmpty();
 
     bool sameRows = positions.size() == m_rows.size();
@@ -121,8 +121,7 @@ void BugListModel::rebuild()
         emit emptyStateChanged();
 
     // A candidate that is gone meanwhile is no longer asked about.
-    if (m_deleteCandidate && rowOf(m_deleteCandidate->id) < 0 &&
-        !m_model.bug(m_deleteCandidate->id))
+    if (m_deleteCandidate && rowOf(m_deleteCandidate->id) < 0 && !m_port.bug(m_deleteCandidate->id))
         cancelDelete();
 }
 
@@ -135,7 +134,7 @@ void BugListModel::countSpinners()
 
 void BugListModel::updateTitle()
 {
-    const auto project = m_model.projectWithID(m_model.selectedProjectID());
+    const auto project = m_port.projectWithID(m_port.selectedProjectID());
     const QString title = project ? project->name : QStringLiteral("Bugs");
     if (title == m_title)
         return;
@@ -179,10 +178,10 @@ void BugListModel::thumbnailLoaded(const QUuid &id)
 
 QString BugListModel::emptyDescription() const
 {
-    if (!m_model.selectedProjectID())
+    if (!m_port.selectedProjectID())
         return QStringLiteral("Select a project.");
-    if (m_model.recordingState() == RecordingState::recording) {
-        const HotKeyCombo &key = m_model.settings().hotKey();
+    if (m_port.recordingState() == RecordingState::recording) {
+        const HotKeyCombo &key = m_port.settings().hotKey();
         const QString keyText =
             KeyLabels::modifierSymbols(key.carbonModifiers) + KeyLabels::keyName(key.keyCode);
         return QStringLiteral("Press %1 whenever something looks wrong.").arg(keyText);
@@ -204,13 +203,13 @@ void BugListModel::perform(MenuAction action, const QUuid &id)
 {
     switch (action) {
     case MenuAction::reanalyze:
-        m_model.reanalyze(id);
+        m_port.reanalyze(id);
         return;
     case MenuAction::reveal:
-        m_model.revealInFinder(id);
+        m_port.revealInFinder(id);
         return;
     case MenuAction::remove:
-        if (const auto capture = m_model.bug(id)) {
+        if (const auto capture = m_port.bug(id)) {
             m_deleteCandidate = capture;
             emit deleteCandidateChanged();
         }
@@ -224,7 +223,7 @@ void BugListModel::confirmDelete()
         const QUuid id = m_deleteCandidate->id;
         m_deleteCandidate.reset();
         emit deleteCandidateChanged();
-        m_model.deleteBug(id);
+        m_port.deleteBug(id);
         return;
     }
 }

@@ -17,7 +17,7 @@
 
 namespace tollix {
 
-class AppModel;
+class BugsPort;
 // The captures of the selected project as the bug list shows them, in the
 // order the model gives them (the list neither sorts nor groups), with the
 // list's title, empty state, row menu and delete confirmation. A row's texts
@@ -45,7 +45,7 @@ public:
     };
 
     // cache: the shared thumbnail cache unless given.
-    explicit BugListModel(AppModel &model, ThumbnailCache *cache = nullptr,
+    explicit BugListModel(BugsPort &port, ThumbnailCache *cache = nullptr,
                           QObject *parent = nullptr);
 
     int rowCount(const QModelIndex &parent = {}) const override;
@@ -101,7 +101,7 @@ private:
     void countSpinners();
     void thumbnailLoaded(const QUuid &id);
 
-    AppModel &m_model;
+    BugsPort &m_port;
     ThumbnailCache &m_cache;
     // The model's captures as last listed. It shares the model's storage
     // rather than copying the records, and keeps them as they were should the

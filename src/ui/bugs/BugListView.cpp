@@ -1,6 +1,6 @@
 #include "ui/bugs/BugListView.h"
 
-#include "app/AppModel.h"
+#include "app/BugsPort.h"
 #include "model/HexColor.h"
 #include "ui/bugs/BugListDelegate.h"
 #include "ui/bugs/BugListModel.h"
@@ -55,10 +55,10 @@ QString menuSymbol(BugListModel::MenuAction action)
 
 } // namespace
 
-BugListView::BugListView(AppModel &model, QWidget *parent) : BugListView(model, nullptr, parent) {}
+BugListView::BugListView(BugsPort &port, QWidget *parent) : BugListView(port, nullptr, parent) {}
 
-BugListView::BugListView(AppModel &model, ThumbnailCache *cache, QWidget *parent)
-    : QWidget(parent), m_model(model), m_list(new BugListModel(model, cache, this)),
+BugListView::BugListView(BugsPort &port, ThumbnailCache *cache, QWidget *parent)
+    : QWidget(parent), m_port(port), m_list(new BugListModel(port, cache, this)),
       m_delegate(new BugListDelegate(*m_list, this)), m_title(new QLabel(this)),
       m_view(new RowsView(m_list->thumbnailCache(), this)), m_empty(new QWidget(this)),
       m_emptyDescription(new QLabel), m_spin(new QTimer(this))
@@ -129,7 +129,7 @@ BugListView::BugListView(AppModel &model, ThumbnailCache *cache, QWidget *parent
     connect(m_list, &QAbstractItemModel::modelReset, this, &BugListView::selectFromModel);
     connect(m_list, &QAbstractItemModel::modelReset, this, &BugListView::updateSpinning);
     connect(m_list, &QAbstractItemModel::dataChanged, this, &BugListView::updateSpinning);
-    connect(&m_model, &AppModel::selectedBugIDChanged, this, &BugListView::selectFromModel);
+    connect(&m_port, &BugsPort::selectedBugIDChanged, this, &BugListView::selectFromModel);
     connect(m_view->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             &BugListView::selectionChangedInView);
     connect(m_list, &BugListModel::deleteCandidateChanged, this, &BugListView::showDeleteDialog);
@@ -220,7 +220,7 @@ void BugListView::updateSpinning()
 
 void BugListView::selectFromModel()
 {
-    const auto id = m_model.selectedBugID();
+    const auto id = m_port.selectedBugID();
     const int row = id ? m_list->rowOf(*id) : -1;
     m_syncing = true;
     if (row < 0) {
@@ -239,10 +239,10 @@ void BugListView::selectionChangedInView()
         return;
     const QModelIndexList selected = m_view->selectionModel()->selectedIndexes();
     if (selected.isEmpty()) {
-        m_model.setSelectedBugID(std::nullopt);
+        m_port.setSelectedBugID(std::nullopt);
         return;
     }
-    m_model.setSelectedBugID(m_list->capture(selected.first().row()).id);
+    m_port.setSelectedBugID(m_list->capture(selected.first().row()).id);
 }
 
 void BugListView::showDeleteDialog()

@@ -12,7 +12,7 @@ class QTimer;
 
 namespace tollix {
 
-class AppModel;
+class BugsPort;
 class BugListDelegate;
 class BugListModel;
 class ThumbnailCache;
@@ -26,9 +26,9 @@ class BugListView final : public QWidget
     Q_OBJECT
 
 public:
-    explicit BugListView(AppModel &model, QWidget *parent = nullptr);
+    explicit BugListView(BugsPort &port, QWidget *parent = nullptr);
     // cache: where thumbnails are decoded; the shared cache unless given.
-    BugListView(AppModel &model, ThumbnailCache *cache, QWidget *parent = nullptr);
+    BugListView(BugsPort &port, ThumbnailCache *cache, QWidget *parent = nullptr);
     ~BugListView() override;
 
     BugListModel &listModel() const { return *m_list; }
@@ -53,7 +53,7 @@ private:
     void showDeleteDialog();
     void placeEmptyState();
 
-    AppModel &m_model;
+    BugsPort &m_port;
     BugListModel *m_list;
     BugListDelegate *m_delegate;
     QLabel *m_title;

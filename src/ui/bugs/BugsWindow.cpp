@@ -1,8 +1,6 @@
 #include "ui/bugs/BugsWindow.h"
 
-#include "app/AppModel.h"
-#include "app/ModelDetailPort.h"
-#include "app/ProblemsController.h"
+#include "app/BugsPort.h"
 #include "storage/AppSettings.h"
 #include "ui/bugs/BugsWindowRules.h"
 #include "ui/bugs/EmptyDetailView.h"
@@ -59,8 +57,8 @@ QWidget *placeholder()
 
 } // namespace
 
-BugsWindow::BugsWindow(AppModel &model, Environment environment, QWidget *parent)
-    : QMainWindow(parent), m_model(model), m_environment(std::move(environment))
+BugsWindow::BugsWindow(BugsPort &port, Environment environment, QWidget *parent)
+    : QMainWindow(parent), m_port(port), m_environment(std::move(environment))
 {
     setWindowTitle(QStringLiteral("Bugs"));
     setObjectName(QStringLiteral("bugs"));
@@ -78,7 +76,7 @@ BugsWindow::BugsWindow(AppModel &model, Environment environment, QWidget *parent
         if (m_environment.showProjectWindow)
             m_environment.showProjectWindow(std::nullopt);
     };
-    m_toolbar = new RecordingToolbar(m_model, std::move(actions));
+    m_toolbar = new RecordingToolbar(m_port, std::move(actions));
     auto *toolbar = addToolBar(QStringLiteral("Recording"));
     toolbar->setMovable(false);
     toolbar->setFloatable(false);
@@ -104,7 +102,7 @@ BugsWindow::BugsWindow(AppModel &model, Environment environment, QWidget *parent
     m_detailColumn = column({0, 0, QWIDGETSIZE_MAX});
     fill(m_sidebarColumn, placeholder());
     fill(m_listColumn, placeholder());
-    m_empty = new EmptyDetailView(m_model, [this] { requestSourcePicker(); });
+    m_empty = new EmptyDetailView(m_port, [this] { requestSourcePicker(); });
     m_detailColumn->layout()->addWidget(m_empty);
     m_split->addWidget(m_sidebarColumn);
     m_split->addWidget(m_listColumn);
@@ -115,23 +113,18 @@ BugsWindow::BugsWindow(AppModel &model, Environment environment, QWidget *parent
     stack->addWidget(m_split, 1);
     setCentralWidget(content);
 
-    m_search = new SearchOverlay(m_model, m_environment.showProjectWindow, content);
+    m_search = new SearchOverlay(m_port, m_environment.showProjectWindow, content);
     buildMenus();
     DogfoodOuterAppearance::apply(this, true);
 
-    connect(&m_model.fixableProblems(), &ProblemsController::problemsChanged, this,
-            &BugsWindow::refreshBanners);
-    connect(&m_model, &AppModel::selectedBugIDChanged, this, &BugsWindow::refreshDetail);
-    connect(&m_model, &AppModel::bugsChanged, this, &BugsWindow::refreshDetail);
-    connect(&m_model, &AppModel::selectedProjectIDChanged, this,
+    connect(&m_port, &BugsPort::problemsChanged, this, &BugsWindow::refreshBanners);
+    connect(&m_port, &BugsPort::selectedBugIDChanged, this, &BugsWindow::refreshDetail);
+    connect(&m_port, &BugsPort::bugsChanged, this, &BugsWindow::refreshDetail);
+    connect(&m_port, &BugsPort::selectedProjectIDChanged, this,
             &BugsWindow::keepSelectionInProject);
-    connect(&m_model, &AppModel::cinemaModeChanged, this, &BugsWindow::applyCinemaMode);
-    connect(&m_model, &AppModel::recordingStateChanged, this, &BugsWindow::refreshCommands);
-    connect(&m_model.settings(), &AppSettings::hotKeyChanged, this, &BugsWindow::refreshCommands);
-    // Made after the window's own connections, so the window replaces a
-    // gone capture's detail before that detail hears of the change; a child
-    // made last, it goes after the detail.
-    m_detailPort = new ModelDetailPort(m_model, this);
+    connect(&m_port, &BugsPort::cinemaModeChanged, this, &BugsWindow::applyCinemaMode);
+    connect(&m_port, &BugsPort::recordingStateChanged, this, &BugsWindow::refreshCommands);
+    connect(&m_port.settings(), &AppSettings::hotKeyChanged, this, &BugsWindow::refreshCommands);
     refreshBanners();
     refreshDetail();
 }
@@ -193,7 +186,7 @@ void BugsWindow::buildMenus()
 {
     QMap<QString, QMenu *> menus;
     const QList<AppCommand> commands =
-        AppCommand::commands(m_model.recordingState(), m_model.settings().hotKey(), false);
+        AppCommand::commands(m_port.recordingState(), m_port.settings().hotKey(), false);
     for (const AppCommand &command : commands) {
         QMenu *&menu = menus[command.menu];
         if (!menu) {
@@ -227,7 +220,7 @@ void BugsWindow::refreshCommands()
 {
     const bool canCheck = m_environment.updates && m_environment.updates->canCheck();
     for (const AppCommand &command :
-         AppCommand::commands(m_model.recordingState(), m_model.settings().hotKey(), canCheck)) {
+         AppCommand::commands(m_port.recordingState(), m_port.settings().hotKey(), canCheck)) {
         if (QAction *action = m_commands.value(command.id)) {
             action->setText(command.title);
             action->setEnabled(command.enabled);
@@ -247,8 +240,8 @@ void BugsWindow::runCommand(AppCommand::Id id)
             m_environment.showProjectWindow(std::nullopt);
         break;
     case AppCommand::Id::markBug:
-        if (m_model.recordingState() == RecordingState::recording)
-            m_model.markBug();
+        if (m_port.recordingState() == RecordingState::recording)
+            m_port.markBug();
         break;
     case AppCommand::Id::setup:
         if (m_environment.showSetupWindow)
@@ -258,9 +251,9 @@ void BugsWindow::runCommand(AppCommand::Id id)
         showSearch();
         break;
     case AppCommand::Id::startOrStopRecording:
-        if (m_model.recordingState() == RecordingState::recording)
-            m_model.stopRecording();
-        else if (m_model.recordingState() == RecordingState::idle)
+        if (m_port.recordingState() == RecordingState::recording)
+            m_port.stopRecording();
+        else if (m_port.recordingState() == RecordingState::idle)
             requestSourcePicker();
         break;
     case AppCommand::Id::separator:
@@ -270,8 +263,7 @@ void BugsWindow::runCommand(AppCommand::Id id)
 
 void BugsWindow::refreshBanners()
 {
-    const QList<FixableProblem> problems =
-        BugsWindowRules::banners(m_model.fixableProblems().problems());
+    const QList<FixableProblem> problems = BugsWindowRules::banners(m_port.problems());
     QList<ProblemBanner *> shown = banners();
     // Banners are kept by position and take the problem now in their place.
     while (shown.size() > problems.size())
@@ -281,14 +273,14 @@ void BugsWindow::refreshBanners()
             if (!(shown[i]->problem() == problems[i]))
                 shown[i]->setProblem(problems[i]);
         } else {
-            m_bannerStack->addWidget(new ProblemBanner(m_model, problems[i]));
+            m_bannerStack->addWidget(new ProblemBanner(m_port, problems[i]));
         }
     }
 }
 
 void BugsWindow::refreshDetail()
 {
-    const std::optional<QUuid> id = BugsWindowRules::detailBugID(m_model);
+    const std::optional<QUuid> id = BugsWindowRules::detailBugID(m_port);
     if (m_detail && id && m_detail->controller().bugID() == *id)
         return;
     if (m_detail) {
@@ -298,7 +290,7 @@ void BugsWindow::refreshDetail()
         m_detail = nullptr;
     }
     if (id) {
-        m_detail = new BugDetailView(*m_detailPort, *id, m_environment.detail);
+        m_detail = new BugDetailView(m_port.detail(), *id, m_environment.detail);
         m_detailColumn->layout()->addWidget(m_detail);
     }
     m_empty->setVisible(!m_detail);
@@ -306,13 +298,13 @@ void BugsWindow::refreshDetail()
 
 void BugsWindow::keepSelectionInProject()
 {
-    if (!BugsWindowRules::keepsSelectedBug(m_model))
-        m_model.setSelectedBugID(std::nullopt);
+    if (!BugsWindowRules::keepsSelectedBug(m_port))
+        m_port.setSelectedBugID(std::nullopt);
 }
 
 void BugsWindow::applyCinemaMode()
 {
-    const bool cinema = m_model.cinemaMode();
+    const bool cinema = m_port.cinemaMode();
     m_sidebarColumn->setVisible(!cinema);
     m_listColumn->setVisible(!cinema);
 }

@@ -20,8 +20,7 @@ class QVBoxLayout;
 
 namespace tollix {
 
-class AppModel;
-class ModelDetailPort;
+class BugsPort;
 class AppUpdater;
 class EmptyDetailView;
 class ProblemBanner;
@@ -57,7 +56,7 @@ public:
         BugDetailView::Environment detail;
     };
 
-    BugsWindow(AppModel &model, Environment environment, QWidget *parent = nullptr);
+    BugsWindow(BugsPort &port, Environment environment, QWidget *parent = nullptr);
     ~BugsWindow() override;
 
     // The projects column and the captures column; each replaces a
@@ -95,7 +94,7 @@ private:
     void applyCinemaMode();
     static void fill(QWidget *column, QWidget *content);
 
-    AppModel &m_model;
+    BugsPort &m_port;
     Environment m_environment;
     RecordingToolbar *m_toolbar;
     QVBoxLayout *m_bannerStack;
@@ -104,7 +103,6 @@ private:
     QWidget *m_listColumn;
     QWidget *m_detailColumn;
     EmptyDetailView *m_empty;
-    ModelDetailPort *m_detailPort = nullptr;
     QPointer<BugDetailView> m_detail;
     SearchOverlay *m_search;
     QMap<AppCommand::Id, QAction *> m_commands;

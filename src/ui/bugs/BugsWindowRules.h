@@ -1,30 +1,32 @@
 #pragma once
 
-#include "app/AppModel.h"
-#include "app/ProblemsController.h"
+#include "app/FixableProblem.h"
 
 #include <QList>
+#include <QMap>
 #include <QUuid>
 
 #include <optional>
 
 namespace tollix {
 
+class BugsPort;
+
 // What the Bugs window shows for a moment of the model, without widgets.
 struct BugsWindowRules
 {
     // One banner per stored problem, in the order of their keys (never in
     // the order they were reported).
-    static QList<FixableProblem> banners(const ProblemsController::ProblemMap &problems);
+    static QList<FixableProblem> banners(const QMap<FixableProblem::Key, FixableProblem> &problems);
     // The project whose captures the list shows: the selected one, else the
     // active one (else the first); none without projects.
-    static std::optional<QUuid> shownProjectID(const AppModel &model);
+    static std::optional<QUuid> shownProjectID(const BugsPort &port);
     // The capture the detail column shows: the selected one while it exists.
-    static std::optional<QUuid> detailBugID(const AppModel &model);
+    static std::optional<QUuid> detailBugID(const BugsPort &port);
     // Whether the selected capture may stay selected after the project
     // selection changed: only while it belongs to the shown project. A
     // capture whose session is gone belongs to none.
-    static bool keepsSelectedBug(const AppModel &model);
+    static bool keepsSelectedBug(const BugsPort &port);
 };
 
 } // namespace tollix

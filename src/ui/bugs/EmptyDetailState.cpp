@@ -1,22 +1,22 @@
 #include "ui/bugs/EmptyDetailState.h"
 
-#include "app/AppModel.h"
+#include "app/BugsPort.h"
 #include "storage/AppSettings.h"
 #include "ui/bugs/RecordingToolbarState.h"
 
 namespace tollix {
 
-EmptyDetailState EmptyDetailState::of(const AppModel &model)
+EmptyDetailState EmptyDetailState::of(const BugsPort &port)
 {
     EmptyDetailState state;
-    const QString hotKey = RecordingToolbarState::hotKeyText(model.settings().hotKey());
-    if (model.recordingState() == RecordingState::recording) {
+    const QString hotKey = RecordingToolbarState::hotKeyText(port.settings().hotKey());
+    if (port.recordingState() == RecordingState::recording) {
         state.headline = QStringLiteral("Recording. Press ") + hotKey +
                          QStringLiteral(" whenever you see a bug.");
         state.body = QStringLiteral("Tollix keeps the last ") +
-                     RecordingToolbarState::bufferLengthText(model.settings().bufferMinutes()) +
+                     RecordingToolbarState::bufferLengthText(port.settings().bufferMinutes()) +
                      QStringLiteral(" of ") +
-                     RecordingToolbarState::sourceName(model.activeSource()) +
+                     RecordingToolbarState::sourceName(port.activeSourceName()) +
                      QStringLiteral(". Each press saves a bug capture and you just keep testing.");
         state.offersStart = false;
     } else {
@@ -26,7 +26,7 @@ EmptyDetailState EmptyDetailState::of(const AppModel &model)
             "Select a screen, window or app. Tollix records into a rolling buffer and only keeps "
             "the last few minutes. Nothing leaves your computer until you connect an AI provider.");
     }
-    state.error = model.lastError();
+    state.error = port.lastError();
     return state;
 }
 

@@ -6,7 +6,7 @@
 
 namespace tollix {
 
-class AppModel;
+class BugsPort;
 
 // What the Bugs window's detail column says while no capture is selected:
 // how to mark bugs while recording, how to start one otherwise, and the
@@ -21,7 +21,7 @@ struct EmptyDetailState
 
     bool operator==(const EmptyDetailState &) const = default;
 
-    static EmptyDetailState of(const AppModel &model);
+    static EmptyDetailState of(const BugsPort &port);
 };
 
 } // namespace tollix

@@ -1,6 +1,6 @@
 #include "ui/bugs/EmptyDetailView.h"
 
-#include "app/AppModel.h"
+#include "app/BugsPort.h"
 #include "model/HexColor.h"
 #include "storage/AppSettings.h"
 #include "ui/kit/KitButton.h"
@@ -30,9 +30,9 @@ QLabel *centredLabel(double points, QFont::Weight weight = QFont::Normal)
 
 } // namespace
 
-EmptyDetailView::EmptyDetailView(AppModel &model, std::function<void()> requestSourcePicker,
+EmptyDetailView::EmptyDetailView(BugsPort &port, std::function<void()> requestSourcePicker,
                                  QWidget *parent)
-    : QWidget(parent), m_model(model), m_requestSourcePicker(std::move(requestSourcePicker))
+    : QWidget(parent), m_port(port), m_requestSourcePicker(std::move(requestSourcePicker))
 {
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(40, 40, 40, 40);
@@ -70,18 +70,18 @@ EmptyDetailView::EmptyDetailView(AppModel &model, std::function<void()> requestS
     column->addWidget(m_error, 0, Qt::AlignHCenter);
     column->addStretch(1);
 
-    for (auto changed : {&AppModel::recordingStateChanged, &AppModel::activeSourceChanged,
-                         &AppModel::lastErrorChanged})
-        connect(&m_model, changed, this, &EmptyDetailView::refresh);
-    connect(&m_model.settings(), &AppSettings::hotKeyChanged, this, &EmptyDetailView::refresh);
-    connect(&m_model.settings(), &AppSettings::bufferMinutesChanged, this,
+    for (auto changed : {&BugsPort::recordingStateChanged, &BugsPort::activeSourceChanged,
+                         &BugsPort::lastErrorChanged})
+        connect(&m_port, changed, this, &EmptyDetailView::refresh);
+    connect(&m_port.settings(), &AppSettings::hotKeyChanged, this, &EmptyDetailView::refresh);
+    connect(&m_port.settings(), &AppSettings::bufferMinutesChanged, this,
             &EmptyDetailView::refresh);
     refresh();
 }
 
 void EmptyDetailView::refresh()
 {
-    m_state = EmptyDetailState::of(m_model);
+    m_state = EmptyDetailState::of(m_port);
     m_headline->setText(m_state.headline);
     m_body->setText(m_state.body);
     m_start->setVisible(m_state.offersStart);

@@ -12,7 +12,7 @@ namespace tollix {
 
 class KitButton;
 
-class AppModel;
+class BugsPort;
 
 // The detail column while no capture is selected: how to record and mark
 // bugs with the hot key spelled out, "Start Recording…" while none runs,
@@ -22,7 +22,7 @@ class EmptyDetailView final : public QWidget
     Q_OBJECT
 
 public:
-    EmptyDetailView(AppModel &model, std::function<void()> requestSourcePicker,
+    EmptyDetailView(BugsPort &port, std::function<void()> requestSourcePicker,
                     QWidget *parent = nullptr);
 
     const EmptyDetailState &state() const { return m_state; }
@@ -34,7 +34,7 @@ public:
 private:
     void refresh();
 
-    AppModel &m_model;
+    BugsPort &m_port;
     std::function<void()> m_requestSourcePicker;
     EmptyDetailState m_state;
     QLabel *m_headline;

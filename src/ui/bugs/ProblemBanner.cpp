@@ -1,7 +1,6 @@
 #include "ui/bugs/ProblemBanner.h"
 
-#include "app/AppModel.h"
-#include "app/ProblemsController.h"
+#include "app/BugsPort.h"
 #include "model/HexColor.h"
 #include "ui/kit/KitButton.h"
 #include "ui/kit/KitFont.h"
@@ -16,8 +15,8 @@
 
 namespace tollix {
 
-ProblemBanner::ProblemBanner(AppModel &model, const FixableProblem &problem, QWidget *parent)
-    : QWidget(parent), m_model(model), m_symbol(new QLabel), m_title(new QLabel),
+ProblemBanner::ProblemBanner(BugsPort &port, const FixableProblem &problem, QWidget *parent)
+    : QWidget(parent), m_port(port), m_symbol(new QLabel), m_title(new QLabel),
       m_message(new QLabel), m_fix(new KitButton),
       m_dismiss(new KitButton({}, KitButton::Role::borderless))
 {
@@ -50,10 +49,9 @@ ProblemBanner::ProblemBanner(AppModel &model, const FixableProblem &problem, QWi
 
     connect(m_fix, &KitButton::clicked, this, [this] {
         if (m_problem.place)
-            m_model.openProblemPlace(*m_problem.place);
+            m_port.openProblemPlace(*m_problem.place);
     });
-    connect(m_dismiss, &KitButton::clicked, this,
-            [this] { m_model.fixableProblems().clearProblem(m_problem.key); });
+    connect(m_dismiss, &KitButton::clicked, this, [this] { m_port.clearProblem(m_problem.key); });
     setProblem(problem);
 }
 

@@ -10,7 +10,7 @@ namespace tollix {
 
 class KitButton;
 
-class AppModel;
+class BugsPort;
 
 // One fixable problem as a strip across the Bugs window: its symbol, title
 // and message, a button to the place where it is fixed when it has one,
@@ -21,7 +21,7 @@ class ProblemBanner final : public QWidget
     Q_OBJECT
 
 public:
-    ProblemBanner(AppModel &model, const FixableProblem &problem, QWidget *parent = nullptr);
+    ProblemBanner(BugsPort &port, const FixableProblem &problem, QWidget *parent = nullptr);
 
     const FixableProblem &problem() const { return m_problem; }
     // Shows another problem under the same banner.
@@ -34,7 +34,7 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
-    AppModel &m_model;
+    BugsPort &m_port;
     FixableProblem m_problem;
     QLabel *m_symbol;
     QLabel *m_title;

@@ -1,6 +1,6 @@
 #include "ui/bugs/ProjectSidebar.h"
 
-#include "app/AppModel.h"
+#include "app/BugsPort.h"
 #include "model/HexColor.h"
 #include "ui/bugs/ProjectSidebarModel.h"
 #include "ui/bugs/SidebarFooter.h"
@@ -125,16 +125,16 @@ public:
 
 } // namespace
 
-ProjectSidebar::ProjectSidebar(AppModel &model, QWidget *parent)
-    : ProjectSidebar(model, SidebarFooterModel::systemLookups(), parent)
+ProjectSidebar::ProjectSidebar(BugsPort &port, QWidget *parent)
+    : ProjectSidebar(port, SidebarFooterController::systemLookups(), parent)
 {}
 
-ProjectSidebar::ProjectSidebar(AppModel &model, SidebarFooterModel::Lookups lookups,
+ProjectSidebar::ProjectSidebar(BugsPort &port, SidebarFooterController::Lookups lookups,
                                QWidget *parent)
-    : QWidget(parent), m_model(model), m_sidebar(new ProjectSidebarModel(model, this)),
+    : QWidget(parent), m_port(port), m_sidebar(new ProjectSidebarModel(port, this)),
       m_rows(new QStandardItemModel(this)), m_view(new QListView(this)), m_empty(new QWidget(this)),
       m_newProject(new KitButton(QStringLiteral("New Project…"), KitButton::Role::borderless)),
-      m_footer(new SidebarFooter(model, std::move(lookups)))
+      m_footer(new SidebarFooter(port, std::move(lookups)))
 {
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -191,9 +191,9 @@ ProjectSidebar::ProjectSidebar(AppModel &model, SidebarFooterModel::Lookups look
     emptyLayout->addStretch();
     m_empty->setAttribute(Qt::WA_TransparentForMouseEvents);
 
-    connect(m_newProject, &KitButton::clicked, &m_model, &AppModel::openNewProjectWindow);
+    connect(m_newProject, &KitButton::clicked, &m_port, &BugsPort::openNewProjectWindow);
     connect(m_sidebar, &ProjectSidebarModel::rowsChanged, this, &ProjectSidebar::rebuildRows);
-    connect(&m_model, &AppModel::selectedProjectIDChanged, this, &ProjectSidebar::selectFromModel);
+    connect(&m_port, &BugsPort::selectedProjectIDChanged, this, &ProjectSidebar::selectFromModel);
     connect(m_view->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             &ProjectSidebar::selectionChangedInView);
     connect(m_sidebar, &ProjectSidebarModel::renamingChanged, this,
@@ -296,7 +296,7 @@ QMenu *ProjectSidebar::menuForRow(int row)
 
 void ProjectSidebar::selectFromModel()
 {
-    const auto id = m_model.selectedProjectID();
+    const auto id = m_port.selectedProjectID();
     int found = -1;
     for (int row = 0; id && row < m_rows->rowCount(); ++row) {
         if (m_rows->item(row)->data(IdRole).toUuid() == *id)
@@ -318,7 +318,7 @@ void ProjectSidebar::selectionChangedInView()
     const QModelIndexList selected = m_view->selectionModel()->selectedIndexes();
     if (selected.isEmpty())
         return;
-    m_model.setSelectedProjectID(selected.first().data(IdRole).toUuid());
+    m_port.setSelectedProjectID(selected.first().data(IdRole).toUuid());
 }
 
 void ProjectSidebar::showRenameDialog()

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/bugs/SidebarFooterModel.h"
+#include "ui/bugs/SidebarFooterController.h"
 
 #include <QWidget>
 
@@ -15,7 +15,7 @@ namespace tollix {
 
 class KitButton;
 
-class AppModel;
+class BugsPort;
 class ProjectSidebarModel;
 class SidebarFooter;
 
@@ -29,9 +29,10 @@ class ProjectSidebar final : public QWidget
     Q_OBJECT
 
 public:
-    explicit ProjectSidebar(AppModel &model, QWidget *parent = nullptr);
+    explicit ProjectSidebar(BugsPort &port, QWidget *parent = nullptr);
     // lookups: how the footer reads the keyring and finds the agent.
-    ProjectSidebar(AppModel &model, SidebarFooterModel::Lookups lookups, QWidget *parent = nullptr);
+    ProjectSidebar(BugsPort &port, SidebarFooterController::Lookups lookups,
+                   QWidget *parent = nullptr);
     ~ProjectSidebar() override;
 
     ProjectSidebarModel &sidebarModel() const { return *m_sidebar; }
@@ -56,7 +57,7 @@ private:
     void showDeleteDialog();
     void placeEmptyState();
 
-    AppModel &m_model;
+    BugsPort &m_port;
     ProjectSidebarModel *m_sidebar;
     QStandardItemModel *m_rows;
     QListView *m_view;

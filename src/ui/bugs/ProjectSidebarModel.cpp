@@ -1,6 +1,6 @@
 #include "ui/bugs/ProjectSidebarModel.h"
 
-#include "app/AppModel.h"
+#include "app/BugsPort.h"
 
 #include <QHash>
 
@@ -25,33 +25,33 @@ QString countText(qsizetype count)
 
 } // namespace
 
-ProjectSidebarModel::ProjectSidebarModel(AppModel &model, QObject *parent)
-    : QObject(parent), m_model(model)
+ProjectSidebarModel::ProjectSidebarModel(BugsPort &port, QObject *parent)
+    : QObject(parent), m_port(port)
 {
     for (auto changed :
-         {&AppModel::projectsChanged, &AppModel::activeProjectIDChanged,
-          &AppModel::activeSessionIDChanged, &AppModel::sessionsChanged, &AppModel::bugsChanged})
-        connect(&model, changed, this, &ProjectSidebarModel::rowsChanged);
-    connect(&model, &AppModel::activeSessionIDChanged, this, &ProjectSidebarModel::followRecording);
+         {&BugsPort::projectsChanged, &BugsPort::activeProjectIDChanged,
+          &BugsPort::activeSessionIDChanged, &BugsPort::sessionsChanged, &BugsPort::bugsChanged})
+        connect(&port, changed, this, &ProjectSidebarModel::rowsChanged);
+    connect(&port, &BugsPort::activeSessionIDChanged, this, &ProjectSidebarModel::followRecording);
 }
 
 QList<ProjectSidebarRow> ProjectSidebarModel::rows() const
 {
-    const std::optional<QUuid> recordingProject = m_model.recordingProjectID();
+    const std::optional<QUuid> recordingProject = m_port.recordingProjectID();
     QString source;
     if (recordingProject) {
-        if (const auto recording = m_model.session(*m_model.activeSessionID()))
+        if (const auto recording = m_port.session(*m_port.activeSessionID()))
             source = recording->sourceDescription;
     }
-    const std::optional<QUuid> active = idOf(m_model.activeProject());
+    const std::optional<QUuid> active = idOf(m_port.activeProject());
 
     // Counted in one pass over the model's captures, none of them copied: a
     // library may hold thousands.
-    const QHash<QUuid, qsizetype> counts = m_model.visibleBugCountsByProject();
+    const QHash<QUuid, qsizetype> counts = m_port.visibleBugCountsByProject();
 
     QList<ProjectSidebarRow> rows;
-    rows.reserve(m_model.projects().size());
-    for (const Project &project : m_model.projects()) {
+    rows.reserve(m_port.projects().size());
+    for (const Project &project : m_port.projects()) {
         ProjectSidebarRow row;
         row.project = project;
         row.captureCount = counts.value(project.id);
@@ -69,22 +69,22 @@ QList<ProjectSidebarRow> ProjectSidebarModel::rows() const
 
 bool ProjectSidebarModel::canUseForNewRecordings(const QUuid &projectID) const
 {
-    return idOf(m_model.activeProject()) != projectID;
+    return idOf(m_port.activeProject()) != projectID;
 }
 
 bool ProjectSidebarModel::canDelete() const
 {
-    return m_model.projects().size() >= 2;
+    return m_port.projects().size() >= 2;
 }
 
 void ProjectSidebarModel::useForNewRecordings(const QUuid &projectID)
 {
-    m_model.setActiveProjectID(projectID);
+    m_port.setActiveProjectID(projectID);
 }
 
 void ProjectSidebarModel::beginRename(const QUuid &projectID)
 {
-    const auto project = m_model.projectWithID(projectID);
+    const auto project = m_port.projectWithID(projectID);
     if (!project)
         return;
     m_renamingID = projectID;
@@ -95,7 +95,7 @@ void ProjectSidebarModel::beginRename(const QUuid &projectID)
 void ProjectSidebarModel::commitRename()
 {
     if (m_renamingID)
-        m_model.renameProject(*m_renamingID, m_renameText);
+        m_port.renameProject(*m_renamingID, m_renameText);
     cancelRename();
 }
 
@@ -111,7 +111,7 @@ void ProjectSidebarModel::beginDelete(const QUuid &projectID)
 {
     if (!canDelete())
         return;
-    m_deleteCandidate = m_model.projectWithID(projectID);
+    m_deleteCandidate = m_port.projectWithID(projectID);
     emit deleteCandidateChanged();
 }
 
@@ -121,7 +121,7 @@ QString ProjectSidebarModel::deleteTitle() const
     if (!m_deleteCandidate)
         return plain;
     // The model gives the sessions to the first project left.
-    for (const Project &other : m_model.projects()) {
+    for (const Project &other : m_port.projects()) {
         if (other.id == m_deleteCandidate->id)
             continue;
         return QStringLiteral("Delete “") + m_deleteCandidate->name +
@@ -134,10 +134,10 @@ void ProjectSidebarModel::commitDelete()
 {
     if (m_deleteCandidate) {
         const QUuid id = m_deleteCandidate->id;
-        m_model.deleteProject(id);
+        m_port.deleteProject(id);
         // Also when the model refused the deletion.
-        if (m_model.selectedProjectID() == id)
-            m_model.setSelectedProjectID(idOf(m_model.activeProject()));
+        if (m_port.selectedProjectID() == id)
+            m_port.setSelectedProjectID(idOf(m_port.activeProject()));
     }
     cancelDelete();
 }
@@ -152,19 +152,19 @@ void ProjectSidebarModel::cancelDelete()
 
 void ProjectSidebarModel::reconcileSelection()
 {
-    if (!m_model.projectWithID(m_model.selectedProjectID()))
-        m_model.setSelectedProjectID(idOf(m_model.activeProject()));
+    if (!m_port.projectWithID(m_port.selectedProjectID()))
+        m_port.setSelectedProjectID(idOf(m_port.activeProject()));
 }
 
 void ProjectSidebarModel::followRecording()
 {
-    const auto sessionID = m_model.activeSessionID();
+    const auto sessionID = m_port.activeSessionID();
     if (!sessionID)
         return;
-    const auto recording = m_model.session(*sessionID);
+    const auto recording = m_port.session(*sessionID);
     if (!recording)
         return;
-    m_model.setSelectedProjectID(idOf(m_model.projectForSession(*recording)));
+    m_port.setSelectedProjectID(idOf(m_port.projectForSession(*recording)));
 }
 
 } // namespace tollix

@@ -11,7 +11,7 @@
 
 namespace tollix {
 
-class AppModel;
+class BugsPort;
 
 // One project as the sidebar lists it.
 struct ProjectSidebarRow
@@ -39,7 +39,7 @@ class ProjectSidebarModel final : public QObject
     Q_OBJECT
 
 public:
-    explicit ProjectSidebarModel(AppModel &model, QObject *parent = nullptr);
+    explicit ProjectSidebarModel(BugsPort &port, QObject *parent = nullptr);
 
     // One row per project, in the library's order.
     QList<ProjectSidebarRow> rows() const;
@@ -77,7 +77,7 @@ signals:
 private:
     void followRecording();
 
-    AppModel &m_model;
+    BugsPort &m_port;
     std::optional<QUuid> m_renamingID;
     QString m_renameText;
     std::optional<Project> m_deleteCandidate;

@@ -1,6 +1,6 @@
 #include "ui/bugs/RecordingToolbar.h"
 
-#include "app/AppModel.h"
+#include "app/BugsPort.h"
 #include "model/HexColor.h"
 #include "storage/AppSettings.h"
 #include "ui/kit/KitButton.h"
@@ -62,8 +62,8 @@ QWidget *progressRow(QLabel *text)
 
 } // namespace
 
-RecordingToolbar::RecordingToolbar(AppModel &model, Actions actions, QWidget *parent)
-    : QWidget(parent), m_model(model), m_actions(std::move(actions))
+RecordingToolbar::RecordingToolbar(BugsPort &port, Actions actions, QWidget *parent)
+    : QWidget(parent), m_port(port), m_actions(std::move(actions))
 {
     auto *bar = new QHBoxLayout(this);
     bar->setContentsMargins(8, 4, 8, 4);
@@ -106,7 +106,7 @@ RecordingToolbar::RecordingToolbar(AppModel &model, Actions actions, QWidget *pa
     recording->addLayout(texts);
     m_stop = new KitButton(QStringLiteral("Stop"));
     m_stop->setSymbol(QStringLiteral("stop.fill"));
-    connect(m_stop, &KitButton::clicked, this, [this] { m_model.stopRecording(); });
+    connect(m_stop, &KitButton::clicked, this, [this] { m_port.stopRecording(); });
     recording->addWidget(m_stop, 0, Qt::AlignVCenter);
     leading->addWidget(m_recording);
     bar->addWidget(m_leading, 0, Qt::AlignVCenter);
@@ -115,7 +115,7 @@ RecordingToolbar::RecordingToolbar(AppModel &model, Actions actions, QWidget *pa
     m_mark = new KitButton({}, KitButton::Role::primary);
     m_mark->setSymbol(QStringLiteral("ladybug.fill"));
     m_mark->setTint(systemRed());
-    connect(m_mark, &KitButton::clicked, this, [this] { m_model.markBug(MarkRequest{}); });
+    connect(m_mark, &KitButton::clicked, this, [this] { m_port.markBug(); });
     bar->addWidget(m_mark, 0, Qt::AlignVCenter);
     bar->addStretch(1);
 
@@ -137,11 +137,11 @@ RecordingToolbar::RecordingToolbar(AppModel &model, Actions actions, QWidget *pa
     });
     bar->addWidget(m_settings, 0, Qt::AlignVCenter);
 
-    for (auto changed : {&AppModel::recordingStateChanged, &AppModel::activeSourceChanged,
-                         &AppModel::bufferedSecondsChanged, &AppModel::bugsChanged})
-        connect(&m_model, changed, this, &RecordingToolbar::refresh);
-    connect(&m_model.settings(), &AppSettings::hotKeyChanged, this, &RecordingToolbar::refresh);
-    connect(&m_model.settings(), &AppSettings::bufferMinutesChanged, this,
+    for (auto changed : {&BugsPort::recordingStateChanged, &BugsPort::activeSourceChanged,
+                         &BugsPort::bufferedSecondsChanged, &BugsPort::bugsChanged})
+        connect(&m_port, changed, this, &RecordingToolbar::refresh);
+    connect(&m_port.settings(), &AppSettings::hotKeyChanged, this, &RecordingToolbar::refresh);
+    connect(&m_port.settings(), &AppSettings::bufferMinutesChanged, this,
             &RecordingToolbar::refresh);
     refresh();
 }
@@ -157,7 +157,7 @@ QWidget *RecordingToolbar::shownLeading() const
 
 void RecordingToolbar::refresh()
 {
-    m_state = RecordingToolbarState::of(m_model);
+    m_state = RecordingToolbarState::of(m_port);
     using Leading = RecordingToolbarState::Leading;
     m_record->setVisible(m_state.leading == Leading::record);
     m_progress->setVisible(m_state.leading == Leading::starting ||

@@ -12,7 +12,7 @@ namespace tollix {
 
 class KitButton;
 
-class AppModel;
+class BugsPort;
 class BusyIndicator;
 
 // The Bugs window's toolbar row: "Record" (or the recording's progress, or
@@ -31,7 +31,7 @@ public:
         std::function<void()> openSettings;
     };
 
-    RecordingToolbar(AppModel &model, Actions actions, QWidget *parent = nullptr);
+    RecordingToolbar(BugsPort &port, Actions actions, QWidget *parent = nullptr);
 
     const RecordingToolbarState &state() const { return m_state; }
 
@@ -50,7 +50,7 @@ public:
 private:
     void refresh();
 
-    AppModel &m_model;
+    BugsPort &m_port;
     Actions m_actions;
     RecordingToolbarState m_state;
     QWidget *m_leading;

@@ -1,6 +1,7 @@
 #include "ui/bugs/RecordingToolbarState.h"
 
-#include "app/AppModel.h"
+#include "app/BugsPort.h"
+#include "input/KeyLabels.h"
 #include "model/TimeFormat.h"
 #include "storage/AppSettings.h"
 
@@ -10,7 +11,7 @@ namespace tollix {
 
 QString RecordingToolbarState::hotKeyText(const HotKeyCombo &hotKey)
 {
-    return AppModel::hotKeyLabel(hotKey);
+    return KeyLabels::modifierSymbols(hotKey.carbonModifiers) + KeyLabels::keyName(hotKey.keyCode);
 }
 
 QString RecordingToolbarState::bufferLengthText(qint64 bufferMinutes)
@@ -18,14 +19,14 @@ QString RecordingToolbarState::bufferLengthText(qint64 bufferMinutes)
     return TimeFormat::duration(double(bufferMinutes) * 60.0);
 }
 
-QString RecordingToolbarState::toolbarSourceLabel(const std::optional<CaptureSource> &source)
+QString RecordingToolbarState::toolbarSourceLabel(const std::optional<QString> &sourceName)
 {
-    return source ? AppModel::displayName(*source) : QStringLiteral("Recording");
+    return sourceName.value_or(QStringLiteral("Recording"));
 }
 
-QString RecordingToolbarState::sourceName(const std::optional<CaptureSource> &source)
+QString RecordingToolbarState::sourceName(const std::optional<QString> &sourceName)
 {
-    return source ? AppModel::displayName(*source) : QStringLiteral("the screen");
+    return sourceName.value_or(QStringLiteral("the screen"));
 }
 
 qint64 RecordingToolbarState::capturesInProgress(const QList<BugCapture> &captures)
@@ -37,10 +38,10 @@ qint64 RecordingToolbarState::capturesInProgress(const QList<BugCapture> &captur
     });
 }
 
-RecordingToolbarState RecordingToolbarState::of(const AppModel &model)
+RecordingToolbarState RecordingToolbarState::of(const BugsPort &port)
 {
     RecordingToolbarState state;
-    switch (model.recordingState()) {
+    switch (port.recordingState()) {
     case RecordingState::idle:
         state.leading = Leading::record;
         break;
@@ -56,18 +57,17 @@ RecordingToolbarState RecordingToolbarState::of(const AppModel &model)
         state.progressText = QStringLiteral("Stopping…");
         break;
     }
-    const QString hotKey = hotKeyText(model.settings().hotKey());
-    const QString buffer = bufferLengthText(model.settings().bufferMinutes());
-    state.sourceLabel = toolbarSourceLabel(model.activeSource());
-    state.bufferReadout = QStringLiteral("buffer ") +
-                          TimeFormat::duration(model.bufferedSeconds()) + QStringLiteral(" / ") +
-                          buffer;
+    const QString hotKey = hotKeyText(port.settings().hotKey());
+    const QString buffer = bufferLengthText(port.settings().bufferMinutes());
+    state.sourceLabel = toolbarSourceLabel(port.activeSourceName());
+    state.bufferReadout = QStringLiteral("buffer ") + TimeFormat::duration(port.bufferedSeconds()) +
+                          QStringLiteral(" / ") + buffer;
     state.markTitle = QStringLiteral("Mark Bug  ") + hotKey;
-    state.markEnabled = model.recordingState() == RecordingState::recording;
+    state.markEnabled = port.recordingState() == RecordingState::recording;
     state.markHelp = QStringLiteral("Save the last ") + buffer +
                      QStringLiteral(" as a bug capture (") + hotKey +
                      QStringLiteral(" works system-wide)");
-    const qint64 inProgress = capturesInProgress(model.bugs());
+    const qint64 inProgress = capturesInProgress(port.bugs());
     if (inProgress > 0)
         state.inProgressText = QString::number(inProgress) + QStringLiteral(" in progress");
     return state;

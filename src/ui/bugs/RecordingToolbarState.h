@@ -1,7 +1,6 @@
 #pragma once
 
 #include "model/BugCapture.h"
-#include "model/CaptureSource.h"
 #include "model/HotKeyCombo.h"
 
 #include <QList>
@@ -11,7 +10,7 @@
 
 namespace tollix {
 
-class AppModel;
+class BugsPort;
 
 // What the Bugs window's toolbar shows for a moment of the model: the
 // recording control on the left, the mark button in the middle, the count
@@ -38,7 +37,7 @@ struct RecordingToolbarState
 
     bool operator==(const RecordingToolbarState &) const = default;
 
-    static RecordingToolbarState of(const AppModel &model);
+    static RecordingToolbarState of(const BugsPort &port);
 
     static constexpr const char *recordHelp =
         "Choose a screen, window or app and start the rolling recording";
@@ -48,9 +47,9 @@ struct RecordingToolbarState
     // The buffer's length: "05:00", "1:30:00".
     static QString bufferLengthText(qint64 bufferMinutes);
     // The toolbar's name of the recorded source; "Recording" without one.
-    static QString toolbarSourceLabel(const std::optional<CaptureSource> &source);
+    static QString toolbarSourceLabel(const std::optional<QString> &sourceName);
     // The empty detail's name of it; "the screen" without one.
-    static QString sourceName(const std::optional<CaptureSource> &source);
+    static QString sourceName(const std::optional<QString> &sourceName);
     // Captures of the whole library that are being saved, queued or analysed.
     static qint64 capturesInProgress(const QList<BugCapture> &captures);
 };

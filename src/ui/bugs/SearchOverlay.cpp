@@ -1,7 +1,7 @@
 #include "ui/bugs/SearchOverlay.h"
 
-#include "app/AppModel.h"
-#include "ui/bugs/SearchPaletteModel.h"
+#include "app/BugsPort.h"
+#include "ui/bugs/SearchPaletteController.h"
 #include "ui/bugs/SearchPaletteView.h"
 
 #include <QEvent>
@@ -10,18 +10,18 @@
 
 namespace tollix {
 
-SearchOverlay::SearchOverlay(AppModel &model, ShowProjectWindow showProjectWindow, QWidget *parent)
-    : QWidget(parent), m_model(model), m_showProjectWindow(std::move(showProjectWindow))
+SearchOverlay::SearchOverlay(BugsPort &port, ShowProjectWindow showProjectWindow, QWidget *parent)
+    : QWidget(parent), m_port(port), m_showProjectWindow(std::move(showProjectWindow))
 {
     hide();
     parent->installEventFilter(this);
     setGeometry(parent->rect());
     // The open palette searches the library as it is now.
     for (auto changed :
-         {&AppModel::bugsChanged, &AppModel::projectsChanged, &AppModel::sessionsChanged}) {
-        connect(&m_model, changed, this, [this] {
+         {&BugsPort::bugsChanged, &BugsPort::projectsChanged, &BugsPort::sessionsChanged}) {
+        connect(&m_port, changed, this, [this] {
             if (m_palette)
-                m_palette->setEntries(index(m_model));
+                m_palette->setEntries(index(m_port));
         });
     }
 }
@@ -37,13 +37,13 @@ SearchPaletteView *SearchOverlay::palette() const
     return m_view.data();
 }
 
-QList<SearchEntry> SearchOverlay::index(const AppModel &model)
+QList<SearchEntry> SearchOverlay::index(const BugsPort &port)
 {
-    return SearchEntry::buildIndex(model.bugs(), model.projects(), [&model](const BugCapture &c) {
-        const std::optional<Session> session = model.session(c.sessionID);
+    return SearchEntry::buildIndex(port.bugs(), port.projects(), [&port](const BugCapture &c) {
+        const std::optional<Session> session = port.session(c.sessionID);
         if (!session)
             return QString();
-        const std::optional<Project> project = model.projectForSession(*session);
+        const std::optional<Project> project = port.projectForSession(*session);
         return project ? project->name : QString();
     });
 }
@@ -63,32 +63,32 @@ ProjectSection SearchOverlay::sectionFor(SettingsTab tab)
     return ProjectSection::recording;
 }
 
-void SearchOverlay::carryOut(AppModel &model, const SearchEntry &entry,
+void SearchOverlay::carryOut(BugsPort &port, const SearchEntry &entry,
                              const ShowProjectWindow &showProjectWindow)
 {
     switch (entry.kind) {
     case SearchEntry::Kind::capture: {
         if (!entry.recordID)
             return;
-        const std::optional<BugCapture> capture = model.bug(*entry.recordID);
+        const std::optional<BugCapture> capture = port.bug(*entry.recordID);
         if (!capture)
             return;
         // A capture saved for later opens in its own panel from the tray.
         if (capture->status.state() == BugStatus::State::savedForLater)
-            model.revealBug(*capture);
+            port.revealBug(*capture);
         else
-            model.selectBug(*capture);
+            port.selectBug(*capture);
         return;
     }
     case SearchEntry::Kind::project:
         if (entry.recordID) {
-            model.setActiveProjectID(entry.recordID);
-            model.setSelectedProjectID(entry.recordID);
+            port.setActiveProjectID(entry.recordID);
+            port.setSelectedProjectID(entry.recordID);
         }
         return;
     case SearchEntry::Kind::setting: {
         const SettingsTab tab = entry.openTab.value_or(SettingsTab::recording);
-        model.setSettingsTab(tab);
+        port.setSettingsTab(tab);
         if (showProjectWindow)
             showProjectWindow(sectionFor(tab));
         return;
@@ -100,7 +100,7 @@ void SearchOverlay::open()
 {
     if (isVisible())
         return;
-    SearchPaletteModel::Callbacks callbacks;
+    SearchPaletteController::Callbacks callbacks;
     QPointer<SearchOverlay> self(this);
     callbacks.choose = [self](const SearchEntry &entry) {
         if (self)
@@ -110,7 +110,7 @@ void SearchOverlay::open()
         if (self)
             self->close();
     };
-    m_palette = new SearchPaletteModel(index(m_model), callbacks);
+    m_palette = new SearchPaletteController(index(m_port), callbacks);
     m_view = new SearchPaletteView(*m_palette, this);
     setGeometry(parentWidget()->rect());
     place();
@@ -137,7 +137,7 @@ void SearchOverlay::close()
 void SearchOverlay::choose(const SearchEntry &entry)
 {
     close();
-    carryOut(m_model, entry, m_showProjectWindow);
+    carryOut(m_port, entry, m_showProjectWindow);
 }
 
 void SearchOverlay::place()

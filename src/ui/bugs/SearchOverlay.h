@@ -11,8 +11,8 @@
 
 namespace tollix {
 
-class AppModel;
-class SearchPaletteModel;
+class BugsPort;
+class SearchPaletteController;
 class SearchPaletteView;
 
 // The search layer over the Bugs window's content: a dimmed backdrop with
@@ -32,7 +32,7 @@ public:
     using ShowProjectWindow = std::function<void(std::optional<ProjectSection> section)>;
 
     // Covers parent and follows its size.
-    SearchOverlay(AppModel &model, ShowProjectWindow showProjectWindow, QWidget *parent);
+    SearchOverlay(BugsPort &port, ShowProjectWindow showProjectWindow, QWidget *parent);
     ~SearchOverlay() override;
 
     void open();
@@ -43,9 +43,9 @@ public:
 
     // The index over the model's captures and projects, with each capture's
     // project name.
-    static QList<SearchEntry> index(const AppModel &model);
+    static QList<SearchEntry> index(const BugsPort &port);
     // Acts on a chosen entry.
-    static void carryOut(AppModel &model, const SearchEntry &entry,
+    static void carryOut(BugsPort &port, const SearchEntry &entry,
                          const ShowProjectWindow &showProjectWindow);
     // The project window's section that holds a settings tab.
     static ProjectSection sectionFor(SettingsTab tab);
@@ -62,9 +62,9 @@ private:
     void place();
     void choose(const SearchEntry &entry);
 
-    AppModel &m_model;
+    BugsPort &m_port;
     ShowProjectWindow m_showProjectWindow;
-    QPointer<SearchPaletteModel> m_palette;
+    QPointer<SearchPaletteController> m_palette;
     QPointer<SearchPaletteView> m_view;
 };
 

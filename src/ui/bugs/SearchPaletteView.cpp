@@ -49,7 +49,7 @@ public:
         auto *symbol = new QLabel;
         symbol->setFixedWidth(16);
         symbol->setAlignment(Qt::AlignCenter);
-        symbol->setPixmap(SymbolIcons::pixmap(SearchPaletteModel::kindSymbol(entry.kind),
+        symbol->setPixmap(SymbolIcons::pixmap(SearchPaletteController::kindSymbol(entry.kind),
                                               symbolColor, 10, devicePixelRatioF()));
         row->addWidget(symbol);
 
@@ -95,7 +95,7 @@ private:
 
 } // namespace
 
-SearchPaletteView::SearchPaletteView(SearchPaletteModel &model, QWidget *parent)
+SearchPaletteView::SearchPaletteView(SearchPaletteController &model, QWidget *parent)
     : QWidget(parent), m_model(model), m_field(new QLineEdit), m_clear(new QToolButton),
       m_divider(new QWidget), m_scroll(new QScrollArea), m_rowsHost(new QWidget),
       m_rowsLayout(new QVBoxLayout(m_rowsHost)), m_noMatch(new QLabel)
@@ -150,18 +150,18 @@ SearchPaletteView::SearchPaletteView(SearchPaletteModel &model, QWidget *parent)
     m_noMatch->setContentsMargins(12, 12, 12, 12);
     stack->addWidget(m_noMatch);
 
-    connect(m_field, &QLineEdit::textEdited, &m_model, &SearchPaletteModel::setQuery);
+    connect(m_field, &QLineEdit::textEdited, &m_model, &SearchPaletteController::setQuery);
     connect(m_clear, &QToolButton::clicked, &m_model, [this] { m_model.setQuery({}); });
-    connect(&m_model, &SearchPaletteModel::queryChanged, this, [this] {
+    connect(&m_model, &SearchPaletteController::queryChanged, this, [this] {
         if (m_field->text() != m_model.query())
             m_field->setText(m_model.query());
         showBelow();
     });
-    connect(&m_model, &SearchPaletteModel::resultsChanged, this, [this] {
+    connect(&m_model, &SearchPaletteController::resultsChanged, this, [this] {
         rebuildRows();
         showBelow();
     });
-    connect(&m_model, &SearchPaletteModel::selectionChanged, this, [this] {
+    connect(&m_model, &SearchPaletteController::selectionChanged, this, [this] {
         rebuildRows();
         showSelection();
     });
@@ -194,11 +194,11 @@ void SearchPaletteView::rebuildRows()
 
 void SearchPaletteView::showBelow()
 {
-    const SearchPaletteModel::Below below = m_model.below();
+    const SearchPaletteController::Below below = m_model.below();
     m_clear->setVisible(!m_model.query().isEmpty());
-    m_divider->setVisible(below != SearchPaletteModel::Below::nothing);
-    m_scroll->setVisible(below == SearchPaletteModel::Below::results);
-    m_noMatch->setVisible(below == SearchPaletteModel::Below::noMatch);
+    m_divider->setVisible(below != SearchPaletteController::Below::nothing);
+    m_scroll->setVisible(below == SearchPaletteController::Below::results);
+    m_noMatch->setVisible(below == SearchPaletteController::Below::noMatch);
     m_noMatch->setText(m_model.noMatchText());
     m_rowsHost->adjustSize();
     m_scroll->setFixedHeight(std::min(m_rowsHost->sizeHint().height(), listMaxHeight));

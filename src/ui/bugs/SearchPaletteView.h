@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/bugs/SearchPaletteModel.h"
+#include "ui/bugs/SearchPaletteController.h"
 
 #include <QWidget>
 
@@ -23,7 +23,7 @@ public:
     static constexpr int panelWidth = 520;
     static constexpr int listMaxHeight = 320;
 
-    explicit SearchPaletteView(SearchPaletteModel &model, QWidget *parent = nullptr);
+    explicit SearchPaletteView(SearchPaletteController &model, QWidget *parent = nullptr);
 
     QLineEdit *field() const { return m_field; }
     QToolButton *clearButton() const { return m_clear; }
@@ -42,7 +42,7 @@ private:
     void showBelow();
     void showSelection();
 
-    SearchPaletteModel &m_model;
+    SearchPaletteController &m_model;
     QLineEdit *m_field;
     QToolButton *m_clear;
     QWidget *m_divider;

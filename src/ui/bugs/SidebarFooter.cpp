@@ -22,8 +22,9 @@ QFont captionFont(const QFont &base)
 
 } // namespace
 
-SidebarFooter::SidebarFooter(AppModel &model, SidebarFooterModel::Lookups lookups, QWidget *parent)
-    : QWidget(parent), m_footer(new SidebarFooterModel(model, std::move(lookups), this)),
+SidebarFooter::SidebarFooter(BugsPort &port, SidebarFooterController::Lookups lookups,
+                             QWidget *parent)
+    : QWidget(parent), m_footer(new SidebarFooterController(port, std::move(lookups), this)),
       m_layout(new QVBoxLayout(this))
 {
     m_layout->setContentsMargins(12, 0, 12, 8);
@@ -35,7 +36,7 @@ SidebarFooter::SidebarFooter(AppModel &model, SidebarFooterModel::Lookups lookup
     line.setColor(QPalette::WindowText, Palette::divider());
     divider->setPalette(line);
     m_layout->addWidget(divider);
-    connect(m_footer, &SidebarFooterModel::chipsChanged, this, &SidebarFooter::rebuild);
+    connect(m_footer, &SidebarFooterController::chipsChanged, this, &SidebarFooter::rebuild);
     rebuild();
 }
 
@@ -70,7 +71,7 @@ QWidget *SidebarFooter::makeChip(const SidebarChip &chip)
         button->setText(chip.text);
         button->setFont(captionFont(font()));
         button->setPalette(secondary);
-        button->setToolTip(SidebarFooterModel::fixHelp);
+        button->setToolTip(SidebarFooterController::fixHelp);
         button->setCursor(Qt::PointingHandCursor);
         button->setStyleSheet(QStringLiteral("QToolButton { border: none; padding: 0; }"));
         connect(button, &QToolButton::clicked, m_footer,

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/bugs/SidebarFooterModel.h"
+#include "ui/bugs/SidebarFooterController.h"
 
 #include <QWidget>
 
@@ -8,10 +8,10 @@ class QVBoxLayout;
 
 namespace tollix {
 
-class AppModel;
+class BugsPort;
 
 // The status strip at the bottom of the project sidebar: one line per chip
-// of SidebarFooterModel. A chip in a problem state is a flat button that
+// of SidebarFooterController. A chip in a problem state is a flat button that
 // leads to its fix; a good one is plain text.
 class SidebarFooter final : public QWidget
 {
@@ -19,10 +19,11 @@ class SidebarFooter final : public QWidget
 
 public:
     explicit SidebarFooter(
-        AppModel &model, SidebarFooterModel::Lookups lookups = SidebarFooterModel::systemLookups(),
+        BugsPort &port,
+        SidebarFooterController::Lookups lookups = SidebarFooterController::systemLookups(),
         QWidget *parent = nullptr);
 
-    SidebarFooterModel &footerModel() const { return *m_footer; }
+    SidebarFooterController &footerController() const { return *m_footer; }
     // The chips as shown, for tests.
     QList<QWidget *> chipWidgets() const { return m_chips; }
 
@@ -30,7 +31,7 @@ private:
     void rebuild();
     QWidget *makeChip(const SidebarChip &chip);
 
-    SidebarFooterModel *m_footer;
+    SidebarFooterController *m_footer;
     QVBoxLayout *m_layout;
     QList<QWidget *> m_chips;
 };

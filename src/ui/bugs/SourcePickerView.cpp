@@ -47,7 +47,7 @@ QLabel *secondaryLabel(const QString &text = {})
 }
 
 // One row of the list: the icon, the title and the line under it.
-QWidget *rowWidget(const SourcePickerModel::Row &row, qreal scale)
+QWidget *rowWidget(const SourcePickerController::Row &row, qreal scale)
 {
     auto *widget = new QWidget;
     auto *layout = new QHBoxLayout(widget);
@@ -78,8 +78,9 @@ QWidget *rowWidget(const SourcePickerModel::Row &row, qreal scale)
 
 } // namespace
 
-SourcePickerView::SourcePickerView(AppModel &model, platform::TimerSource *timers, QWidget *parent)
-    : QDialog(parent), m_picker(model, {[this] { close(); }, timers})
+SourcePickerView::SourcePickerView(SourcePickerPort &port, platform::TimerSource *timers,
+                                   QWidget *parent)
+    : QDialog(parent), m_picker(port, {[this] { close(); }, timers})
 {
     setWindowTitle(QStringLiteral("Choose what to record"));
     setFixedSize(contentWidth, contentHeight);
@@ -107,22 +108,24 @@ SourcePickerView::SourcePickerView(AppModel &model, platform::TimerSource *timer
     stack->addWidget(divider);
     stack->addWidget(buildFooter());
 
-    connect(m_filter, &KitField::textChanged, &m_picker, &SourcePickerModel::setFilter);
-    connect(&m_picker, &SourcePickerModel::filterChanged, this, [this] {
+    connect(m_filter, &KitField::textChanged, &m_picker, &SourcePickerController::setFilter);
+    connect(&m_picker, &SourcePickerController::filterChanged, this, [this] {
         m_filter->showText(m_picker.filter());
         rebuildRows();
     });
-    connect(&m_picker, &SourcePickerModel::tabChanged, this, [this] {
+    connect(&m_picker, &SourcePickerController::tabChanged, this, [this] {
         m_tabs->setCurrentIndex(int(m_picker.tab()));
         rebuildRows();
     });
-    connect(&m_picker, &SourcePickerModel::contentChanged, this, [this] {
+    connect(&m_picker, &SourcePickerController::contentChanged, this, [this] {
         rebuildRows();
         showArea();
     });
-    connect(&m_picker, &SourcePickerModel::loadingChanged, this, &SourcePickerView::showArea);
-    connect(&m_picker, &SourcePickerModel::loadErrorChanged, this, &SourcePickerView::showArea);
-    connect(&m_picker, &SourcePickerModel::selectedChanged, this, &SourcePickerView::showSelection);
+    connect(&m_picker, &SourcePickerController::loadingChanged, this, &SourcePickerView::showArea);
+    connect(&m_picker, &SourcePickerController::loadErrorChanged, this,
+            &SourcePickerView::showArea);
+    connect(&m_picker, &SourcePickerController::selectedChanged, this,
+            &SourcePickerView::showSelection);
     DogfoodOuterAppearance::apply(this, true);
     rebuildRows();
     showArea();
@@ -141,7 +144,7 @@ QWidget *SourcePickerView::buildHeader()
     m_refresh = new KitButton({}, KitButton::Role::borderless);
     m_refresh->setToolTip(QStringLiteral("Refresh"));
     m_refresh->setSymbol(QStringLiteral("arrow.clockwise"));
-    connect(m_refresh, &KitButton::clicked, &m_picker, &SourcePickerModel::load);
+    connect(m_refresh, &KitButton::clicked, &m_picker, &SourcePickerController::load);
     row->addWidget(m_refresh);
     return header;
 }
@@ -153,14 +156,14 @@ QWidget *SourcePickerView::buildTabs()
     row->setContentsMargins(standardPadding, 0, standardPadding, 0);
     row->setSpacing(0);
     QStringList titles;
-    for (auto tab : {SourcePickerModel::Tab::displays, SourcePickerModel::Tab::windows,
-                     SourcePickerModel::Tab::apps})
-        titles.append(SourcePickerModel::tabTitle(tab));
+    for (auto tab : {SourcePickerController::Tab::displays, SourcePickerController::Tab::windows,
+                     SourcePickerController::Tab::apps})
+        titles.append(SourcePickerController::tabTitle(tab));
     m_tabs = new KitSegmentedControl(titles);
     m_tabs->setCurrentIndex(int(m_picker.tab()));
     row->addWidget(m_tabs, 1);
     connect(m_tabs, &KitSegmentedControl::activated, this,
-            [this](int index) { m_picker.setTab(SourcePickerModel::Tab(index)); });
+            [this](int index) { m_picker.setTab(SourcePickerController::Tab(index)); });
     return bar;
 }
 
@@ -175,7 +178,7 @@ QWidget *SourcePickerView::buildContent()
     auto *loading = new QVBoxLayout(m_loading);
     loading->addStretch(1);
     loading->addWidget(new BusyIndicator(20), 0, Qt::AlignHCenter);
-    auto *loadingText = secondaryLabel(SourcePickerModel::loadingText());
+    auto *loadingText = secondaryLabel(SourcePickerController::loadingText());
     loading->addWidget(loadingText, 0, Qt::AlignHCenter);
     loading->addStretch(1);
     m_area->addWidget(m_loading);
@@ -196,7 +199,7 @@ QWidget *SourcePickerView::buildContent()
     // X11 has no settings page that grants screen recording: "Try again"
     // lists (and checks the display) afresh.
     m_tryAgain = new KitButton(QStringLiteral("Try again"));
-    connect(m_tryAgain, &KitButton::clicked, &m_picker, &SourcePickerModel::load);
+    connect(m_tryAgain, &KitButton::clicked, &m_picker, &SourcePickerController::load);
     error->addWidget(m_tryAgain, 0, Qt::AlignHCenter);
     error->addStretch(1);
     m_area->addWidget(m_error);
@@ -224,7 +227,7 @@ QWidget *SourcePickerView::buildFooter()
     m_pick->setToolTip(QStringLiteral("Click the window you want to record – it gets "
                                       "highlighted; click the desktop for the whole display; Esc "
                                       "cancels"));
-    connect(m_pick, &KitButton::clicked, &m_picker, &SourcePickerModel::pickOnScreen);
+    connect(m_pick, &KitButton::clicked, &m_picker, &SourcePickerController::pickOnScreen);
     row->addWidget(m_pick);
     m_selectionIcon = new QLabel;
     row->addWidget(m_selectionIcon);
@@ -233,11 +236,11 @@ QWidget *SourcePickerView::buildFooter()
     row->addWidget(m_selection);
     row->addStretch(1);
     m_cancel = new KitButton(QStringLiteral("Cancel"));
-    connect(m_cancel, &KitButton::clicked, &m_picker, &SourcePickerModel::cancel);
+    connect(m_cancel, &KitButton::clicked, &m_picker, &SourcePickerController::cancel);
     row->addWidget(m_cancel);
     m_start = new KitButton(QStringLiteral("Start Recording"), KitButton::Role::primary);
     m_start->setDefault(true);
-    connect(m_start, &KitButton::clicked, &m_picker, &SourcePickerModel::startSelected);
+    connect(m_start, &KitButton::clicked, &m_picker, &SourcePickerController::startSelected);
     row->addWidget(m_start);
     return footer;
 }
@@ -256,17 +259,17 @@ void SourcePickerView::showEvent(QShowEvent *event)
 void SourcePickerView::showArea()
 {
     switch (m_picker.area()) {
-    case SourcePickerModel::Area::nothing:
+    case SourcePickerController::Area::nothing:
         m_area->setCurrentWidget(m_nothing);
         break;
-    case SourcePickerModel::Area::loadingIndicator:
+    case SourcePickerController::Area::loadingIndicator:
         m_area->setCurrentWidget(m_loading);
         break;
-    case SourcePickerModel::Area::error:
+    case SourcePickerController::Area::error:
         m_errorMessage->setText(m_picker.loadError().value_or(QString()));
         m_area->setCurrentWidget(m_error);
         break;
-    case SourcePickerModel::Area::list:
+    case SourcePickerController::Area::list:
         m_area->setCurrentWidget(m_list);
         break;
     }
@@ -274,12 +277,12 @@ void SourcePickerView::showArea()
 
 void SourcePickerView::rebuildRows()
 {
-    m_filterRow->setVisible(m_picker.tab() != SourcePickerModel::Tab::displays);
-    const QList<SourcePickerModel::Row> rows = m_picker.rows();
+    m_filterRow->setVisible(m_picker.tab() != SourcePickerController::Tab::displays);
+    const QList<SourcePickerController::Row> rows = m_picker.rows();
     m_syncing = true;
     m_list->clear();
     m_rowSources.clear();
-    for (const SourcePickerModel::Row &row : rows) {
+    for (const SourcePickerController::Row &row : rows) {
         auto *item = new QListWidgetItem(m_list);
         QWidget *widget = rowWidget(row, devicePixelRatioF());
         item->setSizeHint(QSize(0, 44));
@@ -306,9 +309,9 @@ void SourcePickerView::showSelection()
     m_selection->setVisible(selected.has_value());
     m_selectionIcon->setVisible(selected.has_value());
     if (selected)
-        m_selectionIcon->setPixmap(SymbolIcons::pixmap(SourcePickerModel::sourceSymbol(*selected),
-                                                       Palette::inkSecondary(), 12,
-                                                       devicePixelRatioF()));
+        m_selectionIcon->setPixmap(
+            SymbolIcons::pixmap(SourcePickerController::sourceSymbol(*selected),
+                                Palette::inkSecondary(), 12, devicePixelRatioF()));
 }
 
 } // namespace tollix

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/bugs/SourcePickerModel.h"
+#include "ui/bugs/SourcePickerController.h"
 
 #include <QDialog>
 
@@ -27,12 +27,13 @@ public:
     static constexpr int contentWidth = 620;
     static constexpr int contentHeight = 560;
 
-    SourcePickerView(AppModel &model, platform::TimerSource *timers, QWidget *parent = nullptr);
+    SourcePickerView(SourcePickerPort &port, platform::TimerSource *timers,
+                     QWidget *parent = nullptr);
 
-    SourcePickerModel &pickerModel() { return m_picker; }
+    SourcePickerController &pickerController() { return m_picker; }
 
     // The parts, for tests.
-    // The tabs' segments, in the order of SourcePickerModel::Tab.
+    // The tabs' segments, in the order of SourcePickerController::Tab.
     KitSegmentedControl *tabs() const { return m_tabs; }
     KitField *filterField() const { return m_filter; }
     QListWidget *list() const { return m_list; }
@@ -57,7 +58,7 @@ private:
     void rebuildRows();
     void showSelection();
 
-    SourcePickerModel m_picker;
+    SourcePickerController m_picker;
     KitSegmentedControl *m_tabs;
     KitButton *m_refresh;
     QWidget *m_filterRow;

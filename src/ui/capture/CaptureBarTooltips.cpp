@@ -1,10 +1,8 @@
 #include "ui/capture/CaptureBarTooltips.h"
 #include "model/SketchPalette.h"
 
-#include "app/AppModel.h"
+#include "app/CaptureBarPort.h"
 #include "app/MarkupTools.h"
-#include "app/ProblemsController.h"
-#include "storage/AppSettings.h"
 
 namespace tollix::CaptureBarTooltips {
 
@@ -17,26 +15,19 @@ QString leaderText(const QString &leader)
 
 } // namespace
 
-Inputs inputs(const AppModel &model)
+Inputs inputs(const CaptureBarPort &port)
 {
     Inputs in;
-    in.state = model.recordingState();
-    if (const std::optional<QUuid> &id = model.activeProjectID()) {
-        for (const Project &project : model.projects()) {
-            if (project.id == *id)
-                in.hasSource = !project.sourceKey.isEmpty();
-        }
-    }
-    in.isDrawing = model.isDrawing();
-    in.tool = model.activeWheelTool();
-    in.colorHex = model.drawColorHex();
-    in.microphoneName = model.talkToCaptureMicrophoneName();
-    in.leaderKey = model.settings().leaderKey();
-    in.captureKeys = AppModel::hotKeyLabel(model.settings().hotKey());
-    in.toolWheelKeys = AppModel::hotKeyLabel(model.settings().toolWheelHotKey());
-    const auto problem =
-        model.fixableProblems().problems().constFind(FixableProblem::Key::recordingStorage);
-    if (problem != model.fixableProblems().problems().constEnd())
+    in.state = port.recordingState();
+    in.hasSource = port.projectHasSource();
+    in.isDrawing = port.isDrawing();
+    in.tool = port.activeWheelTool();
+    in.colorHex = port.drawColorHex();
+    in.microphoneName = port.talkToCaptureMicrophoneName();
+    in.leaderKey = port.leaderKey();
+    in.captureKeys = port.captureKeysLabel();
+    in.toolWheelKeys = port.toolWheelKeysLabel();
+    if (const std::optional<CaptureBarPort::NotSaving> problem = port.notSaving())
         in.notSaving = Tooltip{problem->title, problem->message};
     return in;
 }

@@ -9,7 +9,7 @@
 
 namespace tollix {
 
-class AppModel;
+class CaptureBarPort;
 
 // The tooltip of each capture bar button: what a press does now, or why it
 // is unavailable, and the keys that do the same.
@@ -23,7 +23,7 @@ struct Tooltip
     bool operator==(const Tooltip &) const = default;
 };
 
-// What the texts depend on, read from the model and its settings.
+// What the texts depend on, read from the bar's port.
 struct Inputs
 {
     RecordingState state = RecordingState::idle;
@@ -43,7 +43,7 @@ struct Inputs
     std::optional<Tooltip> notSaving;
 };
 
-Inputs inputs(const AppModel &model);
+Inputs inputs(const CaptureBarPort &port);
 
 // While notSaving is given and the recording runs, the stop button tells it.
 Tooltip stopButtonTooltip(RecordingState state, bool hasSource, const QString &leader,

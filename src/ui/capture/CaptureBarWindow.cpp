@@ -1,9 +1,7 @@
 #include "ui/capture/CaptureBarWindow.h"
 #include "ui/wheel/ToolGlyphs.h"
 
-#include "app/AppModel.h"
-#include "app/MarkupTools.h"
-#include "app/ProblemsController.h"
+#include "app/CaptureBarPort.h"
 #include "model/HexColor.h"
 #include "ui/capture/RecordingControlBar.h"
 #include "ui/kit/CompositorFallback.h"
@@ -65,12 +63,11 @@ CaptureBarWindow::CaptureBarWindow(RecordingControlBar &bar, platform::TimerSour
     setFocusPolicy(Qt::TabFocus);
     setWindowTitle(QStringLiteral("Tollix capture bar"));
     setAccessibleName(QStringLiteral("Capture bar"));
-    AppModel &model = bar.model();
     auto redraw = [this] { update(); };
-    for (auto changed : {&AppModel::recordingStateChanged, &AppModel::handsFreeActiveChanged,
-                         &AppModel::isDrawingChanged, &AppModel::activeWheelToolChanged})
-        connect(&model, changed, this, redraw);
-    connect(&model.fixableProblems(), &ProblemsController::problemsChanged, this, redraw);
+    for (auto changed :
+         {&CaptureBarPort::recordingStateChanged, &CaptureBarPort::talkToCaptureChanged,
+          &CaptureBarPort::markupChanged, &CaptureBarPort::notSavingChanged})
+        connect(&bar.port(), changed, this, redraw);
     CaptureBarState &state = bar.state();
     for (auto changed : {&CaptureBarState::hoveringChanged, &CaptureBarState::introChanged,
                          &CaptureBarState::menuOpenChanged, &CaptureBarState::focusedChanged})
@@ -83,15 +80,14 @@ CaptureBarWindow::~CaptureBarWindow() = default;
 
 QList<BarButtonSpec> CaptureBarWindow::buttons() const
 {
-    const AppModel &model = m_bar.model();
+    const CaptureBarPort &port = m_bar.port();
     BarButtonInputs in;
-    in.state = model.recordingState();
-    in.handsFree = model.handsFreeActive();
-    in.isDrawing = model.isDrawing();
+    in.state = port.recordingState();
+    in.handsFree = port.talkToCaptureActive();
+    in.isDrawing = port.isDrawing();
     in.pressing = m_gesture.pressing();
     in.expanded = m_bar.state().isExpanded();
-    in.notSaving =
-        model.fixableProblems().problems().contains(FixableProblem::Key::recordingStorage);
+    in.notSaving = port.notSaving().has_value();
     return CaptureBarButtons::buttons(in);
 }
 
@@ -135,14 +131,14 @@ void CaptureBarWindow::followHighlight()
 
 void CaptureBarWindow::press(const QString &id, bool ctrl)
 {
-    AppModel &model = m_bar.model();
+    CaptureBarPort &port = m_bar.port();
     m_bar.hoverButton(std::nullopt, {});
     const QList<BarButtonSpec> specs = buttons();
     const auto spec = std::find_if(specs.begin(), specs.end(),
                                    [&](const BarButtonSpec &b) { return b.id == id; });
     if (id == QLatin1String("markup")) {
         // Refused with its own message while nothing records.
-        model.toggleMarkup(ctrl);
+        port.toggleMarkup(ctrl);
         return;
     }
     if (spec == specs.end() || !spec->enabled)
@@ -150,12 +146,12 @@ void CaptureBarWindow::press(const QString &id, bool ctrl)
     if (id == QLatin1String("audio")) {
         m_bar.toggleAudioMenu(m_bar.state().buttonFrames.value(id));
     } else if (id == QLatin1String("stop")) {
-        if (model.recordingState() == RecordingState::idle)
-            model.startRecordingWithProjectSource();
+        if (port.recordingState() == RecordingState::idle)
+            port.startRecording();
         else
-            model.stopRecording();
+            port.stopRecording();
     } else if (id == QLatin1String("bug")) {
-        model.markBug(MarkRequest{});
+        port.markBug();
     }
 }
 
@@ -266,7 +262,7 @@ void CaptureBarWindow::mouseReleaseEvent(QMouseEvent *event)
         const bool inside = buttonFrame(2).contains(event->position());
         const bool ctrl = event->modifiers() & Qt::ControlModifier;
         if (const std::optional<bool> keepOn = m_gesture.release(inside, ctrl))
-            m_bar.model().toggleMarkup(*keepOn);
+            m_bar.port().toggleMarkup(*keepOn);
         update();
         return;
     }
@@ -340,7 +336,7 @@ void CaptureBarWindow::paintEvent(QPaintEvent *)
     painter.setClipPath(shape);
     painter.fillPath(shape, hexColor(u"F8F6F2", 0.95));
 
-    const AppModel &model = m_bar.model();
+    const CaptureBarPort &port = m_bar.port();
     const QList<BarButtonSpec> specs = buttons();
     const std::optional<QString> hovered = m_bar.state().pointerButton();
     for (int i = 0; i < specs.size(); ++i) {
@@ -362,12 +358,12 @@ void CaptureBarWindow::paintEvent(QPaintEvent *)
         } else if (spec.id == QLatin1String("stop")) {
             painter.setPen(Qt::NoPen);
             painter.setBrush(look.foreground);
-            if (model.recordingState() == RecordingState::idle)
+            if (port.recordingState() == RecordingState::idle)
                 painter.drawEllipse(QRectF(c.x() - 5, c.y() - 5, 10, 10));
             else
                 painter.drawRoundedRect(QRectF(c.x() - 5, c.y() - 5, 10, 10), 3, 3);
         } else if (spec.id == QLatin1String("markup")) {
-            ToolGlyphs::paintTool(painter, model.activeWheelTool(),
+            ToolGlyphs::paintTool(painter, port.activeWheelTool(),
                                   QRectF(c.x() - 8.5, c.y() - 8.5, 17, 17), 1.1, look.foreground);
         } else {
             TollixLogo::paintMark(painter, QPointF(c.x() - 7.5, c.y() - 7.5), 15, 1.1,

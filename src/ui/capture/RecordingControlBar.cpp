@@ -1,9 +1,8 @@
 #include "ui/capture/RecordingControlBar.h"
 
-#include "app/AppModel.h"
 #include "app/AppWindows.h"
+#include "app/CaptureBarPort.h"
 #include "platform/clock/TimerSource.h"
-#include "storage/AppSettings.h"
 #include "ui/capture/BarTooltipWindow.h"
 #include "ui/capture/CaptureBarTooltips.h"
 #include "ui/capture/CaptureBarWindow.h"
@@ -22,25 +21,22 @@ RecordingControlBar *currentBar = nullptr;
 
 } // namespace
 
-RecordingControlBar::RecordingControlBar(AppModel &model, Environment environment, QObject *parent)
-    : QObject(parent), m_model(model), m_env(std::move(environment)),
+RecordingControlBar::RecordingControlBar(CaptureBarPort &port, Environment environment,
+                                         QObject *parent)
+    : QObject(parent), m_port(port), m_env(std::move(environment)),
       m_tooltip(std::make_unique<BarTooltipWindow>())
 {
     currentBar = this;
-    connect(&m_model, &AppModel::recordingStateChanged, this,
-            &RecordingControlBar::scheduleRefresh);
-    AppSettings &settings = m_model.settings();
-    connect(&settings, &AppSettings::hasCompletedOnboardingChanged, this,
-            &RecordingControlBar::scheduleRefresh);
-    connect(&settings, &AppSettings::onboardingAtPermissionsChanged, this,
-            &RecordingControlBar::scheduleRefresh);
+    for (auto changed :
+         {&CaptureBarPort::recordingStateChanged, &CaptureBarPort::setupFinishedChanged})
+        connect(&m_port, changed, this, &RecordingControlBar::scheduleRefresh);
     for (auto changed : {&CaptureBarState::hoveringChanged, &CaptureBarState::introChanged,
                          &CaptureBarState::menuOpenChanged, &CaptureBarState::focusedChanged})
         connect(&m_state, changed, this, &RecordingControlBar::scheduleRefresh);
     if (m_env.strip)
         connect(m_env.strip, &MarkupStripController::openChanged, this,
                 &RecordingControlBar::followMenus);
-    if (m_model.recordingState() != RecordingState::recording)
+    if (m_port.recordingState() != RecordingState::recording)
         closeStripAndWheel();
     if (shouldShow()) {
         showPanel();
@@ -74,8 +70,7 @@ std::optional<QRect> RecordingControlBar::barFrame() const
 
 bool RecordingControlBar::shouldShow() const
 {
-    const AppSettings &settings = m_model.settings();
-    if (!settings.hasCompletedOnboarding() || settings.onboardingAtPermissions())
+    if (!m_port.setupFinished())
         return false;
     return !m_env.screenCaptureAllowed || m_env.screenCaptureAllowed();
 }
@@ -97,7 +92,7 @@ void RecordingControlBar::scheduleRefresh()
 
 void RecordingControlBar::refresh()
 {
-    if (m_model.recordingState() != RecordingState::recording)
+    if (m_port.recordingState() != RecordingState::recording)
         closeStripAndWheel();
     if (shouldShow()) {
         showPanel();
@@ -136,8 +131,7 @@ void RecordingControlBar::showPanel()
         new CaptureBarWindow(*this, m_env.timers ? *m_env.timers : platform::TimerSource::system());
     const QSizeF size(collapsedWidth, barHeight);
     const QPointF pointer = m_env.pointer ? m_env.pointer() : QPointF();
-    const QPointF origin =
-        initialOrigin(screens(), pointer, size, m_model.settings().captureBarCenter());
+    const QPointF origin = initialOrigin(screens(), pointer, size, m_port.savedPlace());
     panel->setGeometry(QRectF(origin, size).toRect());
     m_panel = panel;
     panel->show();
@@ -235,7 +229,7 @@ void RecordingControlBar::hoverButton(const std::optional<QString> &id, const QR
 {
     std::optional<CaptureBarTooltips::Tooltip> content;
     if (id && m_panel && !m_concealed && !m_state.menuOpen())
-        content = CaptureBarTooltips::tooltipContent(*id, CaptureBarTooltips::inputs(m_model));
+        content = CaptureBarTooltips::tooltipContent(*id, CaptureBarTooltips::inputs(m_port));
     if (!content) {
         m_tooltip->hide();
         return;
@@ -276,7 +270,7 @@ void RecordingControlBar::openAudioMenuFromKeyboard()
 
 void RecordingControlBar::toggleAudioMenu(const QRectF &rect)
 {
-    if (m_model.recordingState() != RecordingState::recording || !m_panel)
+    if (m_port.recordingState() != RecordingState::recording || !m_panel)
         return;
     m_tooltip->hide();
     if (m_audioMenu) {
@@ -285,8 +279,8 @@ void RecordingControlBar::toggleAudioMenu(const QRectF &rect)
     }
     // Talk to capture's microphone; an empty id stands for the default one.
     std::optional<QString> selected;
-    if (m_model.handsFreeActive()) {
-        selected = m_model.settings().dictationMicrophoneUID();
+    if (m_port.talkToCaptureActive()) {
+        selected = m_port.talkToCaptureMicrophoneID();
         if (selected->isEmpty())
             selected = m_env.defaultAudioDevice ? m_env.defaultAudioDevice() : std::nullopt;
     }
@@ -296,7 +290,7 @@ void RecordingControlBar::toggleAudioMenu(const QRectF &rect)
     QPointer<RecordingControlBar> self(this);
     menu->onPick = [self](const std::optional<QString> &id) {
         if (self)
-            self->m_model.toggleMicrophone(id);
+            self->m_port.toggleMicrophone(id);
     };
     menu->onClose = [self] {
         if (self)
@@ -398,8 +392,7 @@ void RecordingControlBar::savePosition()
 {
     if (!m_panel)
         return;
-    m_model.settings().setCaptureBarCenter(
-        CaptureBarPlacement::storedPlace(QRectF(m_panel->geometry())));
+    m_port.savePlace(CaptureBarPlacement::storedPlace(QRectF(m_panel->geometry())));
 }
 
 } // namespace tollix

@@ -15,8 +15,8 @@
 
 namespace tollix {
 
-class AppModel;
 class BarTooltipWindow;
+class CaptureBarPort;
 class MarkupStripController;
 class MarkupStripPort;
 namespace platform {
@@ -59,13 +59,13 @@ public:
         bool animate = true;
     };
 
-    RecordingControlBar(AppModel &model, Environment environment, QObject *parent = nullptr);
+    RecordingControlBar(CaptureBarPort &port, Environment environment, QObject *parent = nullptr);
     ~RecordingControlBar() override;
 
     // The live controller, if any.
     static RecordingControlBar *current();
 
-    AppModel &model() const { return m_model; }
+    CaptureBarPort &port() const { return m_port; }
     CaptureBarState &state() { return m_state; }
     CaptureBarWindow *panel() const { return m_panel; }
     BarTooltipWindow *tooltip() const { return m_tooltip.get(); }
@@ -109,7 +109,7 @@ private:
     QList<CaptureBarPlacement::Screen> screens() const;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
-    AppModel &m_model;
+    CaptureBarPort &m_port;
     Environment m_env;
     CaptureBarState m_state;
     QPointer<CaptureBarWindow> m_panel;

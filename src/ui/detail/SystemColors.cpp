@@ -1,5 +1,7 @@
 #include "ui/detail/SystemColors.h"
 
+#include "ui/kit/Palette.h"
+
 namespace tollix::SystemColors {
 
 QColor yellow()
@@ -49,7 +51,7 @@ QColor indigo()
 
 QColor accent()
 {
-    return QColor(0x00, 0x7A, 0xFF);
+    return Palette::accent();
 }
 
 QColor secondaryLabel()

@@ -18,12 +18,6 @@ namespace {
 constexpr int textPadding = 12;
 constexpr int symbolGap = 5;
 
-const QColor &accent()
-{
-    static const QColor color = hexColor(u"007AFF");
-    return color;
-}
-
 const QColor &destructiveRed()
 {
     static const QColor color = hexColor(u"E5484D");
@@ -101,7 +95,7 @@ QColor KitButton::fillColor() const
     if (filled()) {
         QColor fill = m_tint.isValid()              ? m_tint
                       : m_role == Role::destructive ? destructiveRed()
-                                                    : accent();
+                                                    : Palette::accent();
         if (!isEnabled())
             fill.setAlphaF(fill.alphaF() * 0.4);
         else if (down)
@@ -156,7 +150,7 @@ void KitButton::paintEvent(QPaintEvent *)
     drawRoundedBox(painter, box, radius, fillColor(), border);
     // The ring shows only for focus that came from the keyboard.
     if (hasFocus() && window()->testAttribute(Qt::WA_KeyboardFocusChange)) {
-        QColor ring = accent();
+        QColor ring = Palette::accent();
         ring.setAlphaF(0.5);
         painter.setPen(QPen(ring, 2));
         painter.setBrush(Qt::NoBrush);

@@ -146,7 +146,7 @@ void KitSegmentedControl::paintEvent(QPaintEvent *)
             QFontMetrics(font).elidedText(m_titles.at(i), Qt::ElideRight, segment.width() - 8));
     }
     if (hasFocus() && window()->testAttribute(Qt::WA_KeyboardFocusChange)) {
-        painter.setPen(QPen(hexColor(u"007AFF", 0.5), 2));
+        painter.setPen(QPen(Palette::accent(0.5), 2));
         painter.setBrush(Qt::NoBrush);
         painter.drawRoundedRect(QRectF(1, 1, width() - 2, boxHeight - 2), 7, 7);
     }

@@ -51,9 +51,17 @@ TOLLIX_PALETTE_COLOR(hoverFill, hexColor(u"ECE9ED"))
 TOLLIX_PALETTE_COLOR(borderStrong, hexColor(u"D3CFD5"))
 TOLLIX_PALETTE_COLOR(divider, hexColor(u"39343D", 0.17))
 TOLLIX_PALETTE_COLOR(recordingRed, hexColor(u"EF4E55"))
+TOLLIX_PALETTE_COLOR(accent, hexColor(u"007AFF"))
 TOLLIX_PALETTE_COLOR(outerInstancePurple, hexColor(u"8B5CF6"))
 
 #undef TOLLIX_PALETTE_COLOR
+
+QColor accent(double opacity)
+{
+    QColor color = accent();
+    color.setAlphaF(float(opacity));
+    return color;
+}
 
 const QLinearGradient &darkGradient()
 {

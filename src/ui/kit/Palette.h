@@ -45,6 +45,12 @@ const QColor &recordingRed();
 // desktop's theme.
 const QPalette &lightAppearance();
 
+// The accent of controls, focus rings and informational tints: the system
+// blue.
+const QColor &accent();
+// The accent at that opacity.
+QColor accent(double opacity);
+
 // The purple of the outer test instance's marking.
 const QColor &outerInstancePurple();
 

@@ -9,7 +9,7 @@ class QPropertyAnimation;
 
 namespace tollix {
 
-class AppModel;
+class NotchPort;
 class NotchReviewView;
 class NotchUIState;
 
@@ -26,7 +26,7 @@ class NotchPanelWindow final : public QWidget
     Q_OBJECT
 
 public:
-    NotchPanelWindow(AppModel &model, NotchUIState &ui, const platform::Clock &clock,
+    NotchPanelWindow(NotchPort &port, NotchUIState &ui, const platform::Clock &clock,
                      std::function<void(bool inside)> onHoverChange, QWidget *parent = nullptr);
     ~NotchPanelWindow() override;
 

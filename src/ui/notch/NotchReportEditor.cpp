@@ -1,7 +1,6 @@
 #include "ui/notch/NotchReportEditor.h"
 
-#include "app/AppModel.h"
-#include "storage/LibraryStore.h"
+#include "app/NotchPort.h"
 #include "ui/detail/SystemColors.h"
 #include "ui/notch/EvidencePreview.h"
 #include "ui/notch/NotchReviewModel.h"
@@ -30,8 +29,8 @@ QColor white(double alpha)
 
 } // namespace
 
-NotchReportEditor::NotchReportEditor(NotchReviewModel &panel, BugBinding binding)
-    : m_panel(panel), m_binding(std::move(binding))
+NotchReportEditor::NotchReportEditor(NotchReviewModel &panel, QUuid bugID)
+    : ReportFieldEditor(panel.port(), bugID, &NotchReportEditor::blankReport), m_panel(panel)
 {}
 
 BugReport NotchReportEditor::blankReport(const BugCapture &capture)
@@ -39,48 +38,6 @@ BugReport NotchReportEditor::blankReport(const BugCapture &capture)
     BugReport report;
     report.title = QStringLiteral("Item #%1").arg(capture.number);
     return report;
-}
-
-BugReport NotchReportEditor::report() const
-{
-    const BugCapture current = capture();
-    return current.report.value_or(blankReport(current));
-}
-
-void NotchReportEditor::writeReport(const BugReport &report)
-{
-    BugCapture current = capture();
-    current.report = report;
-    current.reportEditedByUser = true;
-    m_binding.set(current);
-}
-
-void NotchReportEditor::setTitle(const QString &text)
-{
-    BugReport changed = report();
-    changed.title = text;
-    writeReport(changed);
-}
-
-void NotchReportEditor::setSummary(const QString &text)
-{
-    BugReport changed = report();
-    changed.summary = text;
-    writeReport(changed);
-}
-
-void NotchReportEditor::setExpectedBehavior(const QString &text)
-{
-    BugReport changed = report();
-    changed.expectedBehavior = text;
-    writeReport(changed);
-}
-
-void NotchReportEditor::setActualBehavior(const QString &text)
-{
-    BugReport changed = report();
-    changed.actualBehavior = text;
-    writeReport(changed);
 }
 
 QString NotchReportEditor::step(qsizetype index) const
@@ -172,21 +129,15 @@ std::optional<QString> NotchReportEditor::analysisWarning(const BugCapture &capt
 std::optional<NotchReportEditor::Evidence> NotchReportEditor::evidence() const
 {
     const BugCapture current = capture();
-    AppModel &model = m_panel.appModel();
-    const std::optional<Session> session = model.session(current.sessionID);
-    std::optional<QString> clip;
-    std::optional<QString> thumbnail;
-    if (session) {
-        clip = model.store().clipURL(current, *session);
-        if (current.thumbnailFileName)
-            thumbnail = model.store().bugFile(current, *session, *current.thumbnailFileName);
-    }
-    const std::optional<QString> evidenceImage = model.evidenceImageURL(current);
+    const NotchPort &files = m_panel.port();
+    const std::optional<QString> clip = files.clipPath(current);
+    const std::optional<QString> thumbnail = files.thumbnailPath(current);
+    const std::optional<QString> evidenceImage = files.evidenceImagePath(current);
     if (!clip && !thumbnail && !evidenceImage)
         return std::nullopt;
     Evidence evidence;
     evidence.imageURL = evidenceImage ? evidenceImage : thumbnail;
-    const std::optional<QString> evidenceClip = model.evidenceClipURL(current);
+    const std::optional<QString> evidenceClip = files.evidenceClipPath(current);
     evidence.videoURL = evidenceClip ? evidenceClip : clip;
     evidence.analysisWarning = analysisWarning(current);
     return evidence;
@@ -194,8 +145,7 @@ std::optional<NotchReportEditor::Evidence> NotchReportEditor::evidence() const
 
 void NotchReportEditor::openAnalysisSettings()
 {
-    AppModel &model = m_panel.appModel();
-    model.openProblemPlace(model.analysisSettingsPlace(capture()));
+    m_panel.port().openAnalysisSettings(capture());
 }
 
 bool NotchReportEditor::showsBanner(const BugCapture &capture, const BugReport &report)

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "app/AppModel.h"
 #include "model/BugCapture.h"
 #include "ui/notch/NotchField.h"
 #include "ui/report/ReportEditorModel.h"
+#include "ui/report/ReportFieldEditor.h"
 
 #include <QColor>
 #include <QList>
@@ -21,22 +21,13 @@ class NotchReviewModel;
 // every edit. Each edit goes into the capture at once and marks its report
 // as the user's, so a later analysis result fills only what the user left
 // empty; the model saves bug.json after a pause in typing.
-class NotchReportEditor
+class NotchReportEditor : public ReportFieldEditor
 {
 public:
-    NotchReportEditor(NotchReviewModel &panel, BugBinding binding);
+    NotchReportEditor(NotchReviewModel &panel, QUuid bugID);
 
-    BugCapture capture() const { return m_binding.get(); }
-    // The capture's report, or the blank one.
-    BugReport report() const;
     static BugReport blankReport(const BugCapture &capture);
-    // Stores the report in the capture as the user's.
-    void writeReport(const BugReport &report);
 
-    void setTitle(const QString &text);
-    void setSummary(const QString &text);
-    void setExpectedBehavior(const QString &text);
-    void setActualBehavior(const QString &text);
     // The step as shown: without its list marker; empty beyond the list.
     QString step(qsizetype index) const;
     // Replaces the step as typed; nothing beyond the list.
@@ -87,7 +78,6 @@ public:
 
 private:
     NotchReviewModel &m_panel;
-    BugBinding m_binding;
 };
 
 } // namespace tollix

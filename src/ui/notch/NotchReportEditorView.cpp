@@ -1,5 +1,6 @@
 #include "ui/notch/NotchReportEditorView.h"
 
+#include "app/NotchPort.h"
 #include "ui/kit/PlainWidgets.h"
 #include "ui/kit/SymbolIcons.h"
 #include "ui/notch/EvidencePreviewView.h"
@@ -124,10 +125,10 @@ QWidget *section(QLabel *title, QWidget *content)
 
 } // namespace
 
-NotchReportEditorView::NotchReportEditorView(NotchReviewModel &panel, BugBinding binding,
+NotchReportEditorView::NotchReportEditorView(NotchReviewModel &panel, QUuid bugID,
                                              EvidencePreview::MakePlayer makePlayer,
                                              QWidget *parent)
-    : QWidget(parent), m_panel(panel), m_editor(panel, binding), m_bugID(binding.id()),
+    : QWidget(parent), m_panel(panel), m_editor(panel, bugID), m_bugID(bugID),
       m_makePlayer(std::move(makePlayer))
 {
     setAttribute(Qt::WA_TranslucentBackground);
@@ -435,7 +436,7 @@ std::optional<QString> NotchReportEditorView::bannerText() const
 
 void NotchReportEditorView::refresh()
 {
-    if (!m_panel.appModel().bug(m_bugID))
+    if (!m_panel.port().capture(m_bugID))
         return;
     const BugCapture capture = m_editor.capture();
     const BugReport report = m_editor.report();

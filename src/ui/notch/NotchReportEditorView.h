@@ -29,7 +29,7 @@ class NotchReportEditorView final : public QWidget
     Q_OBJECT
 
 public:
-    NotchReportEditorView(NotchReviewModel &panel, BugBinding binding,
+    NotchReportEditorView(NotchReviewModel &panel, QUuid bugID,
                           EvidencePreview::MakePlayer makePlayer, QWidget *parent = nullptr);
     ~NotchReportEditorView() override;
 

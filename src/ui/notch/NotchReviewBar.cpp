@@ -1,10 +1,8 @@
 #include "ui/notch/NotchReviewBar.h"
 
-#include "app/AppModel.h"
-#include "app/ProblemsController.h"
+#include "app/NotchPort.h"
 #include "platform/clock/Clock.h"
 #include "platform/clock/TimerSource.h"
-#include "storage/AppSettings.h"
 #include "ui/notch/NotchPanelWindow.h"
 #include "ui/notch/NotchPlacement.h"
 
@@ -15,22 +13,12 @@
 
 namespace tollix {
 
-NotchReviewBar::NotchReviewBar(AppModel &model, Environment environment, QObject *parent)
-    : QObject(parent), m_model(model), m_env(std::move(environment))
+NotchReviewBar::NotchReviewBar(NotchPort &port, Environment environment, QObject *parent)
+    : QObject(parent), m_port(port), m_env(std::move(environment))
 {
-    // Everything analysis readiness reads, the setting and the recording
-    // state: a change of any of them shows, hides or re-places the bar.
-    AppSettings &settings = m_model.settings();
-    for (auto signal :
-         {&AppSettings::showNotchReviewChanged, &AppSettings::hasCompletedOnboardingChanged,
-          &AppSettings::aiProviderIDChanged, &AppSettings::analysisAgentIDChanged,
-          &AppSettings::analysisAgentPathChanged})
-        connect(&settings, signal, this, &NotchReviewBar::scheduleRefresh);
-    for (auto signal : {&AppModel::analysisAgentPreflightPassedChanged,
-                        &AppModel::analysisAgentStatusChanged, &AppModel::recordingStateChanged})
-        connect(&m_model, signal, this, &NotchReviewBar::scheduleRefresh);
-    connect(&m_model.fixableProblems(), &ProblemsController::problemsChanged, this,
-            &NotchReviewBar::scheduleRefresh);
+    // A change of what lets the bar show, or of the screens, shows, hides
+    // or re-places it.
+    connect(&m_port, &NotchPort::reviewBarChanged, this, &NotchReviewBar::scheduleRefresh);
     if (auto *application = qobject_cast<QGuiApplication *>(QCoreApplication::instance())) {
         connect(application, &QGuiApplication::screenAdded, this, &NotchReviewBar::scheduleRefresh);
         connect(application, &QGuiApplication::screenRemoved, this,
@@ -104,7 +92,7 @@ void NotchReviewBar::scheduleRefresh()
 
 bool NotchReviewBar::shouldShow() const
 {
-    return m_model.settings().showNotchReview() && m_model.isAnalysisReady();
+    return m_port.showsReviewBar();
 }
 
 std::optional<QRectF> NotchReviewBar::notchScreen() const
@@ -139,7 +127,7 @@ void NotchReviewBar::buildPanel(const QRectF &screen)
             self->editingEnded();
     };
     const platform::Clock &clock = m_env.clock ? *m_env.clock : platform::Clock::system();
-    m_panel = new NotchPanelWindow(m_model, m_ui, clock, [self](bool inside) {
+    m_panel = new NotchPanelWindow(m_port, m_ui, clock, [self](bool inside) {
         if (self)
             self->hoverChanged(inside);
     });

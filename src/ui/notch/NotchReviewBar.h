@@ -15,7 +15,7 @@
 
 namespace tollix {
 
-class AppModel;
+class NotchPort;
 
 namespace platform {
 class ScheduledCall;
@@ -51,13 +51,13 @@ public:
         bool animate = true;
     };
 
-    NotchReviewBar(AppModel &model, Environment environment, QObject *parent = nullptr);
+    NotchReviewBar(NotchPort &port, Environment environment, QObject *parent = nullptr);
     ~NotchReviewBar() override;
 
     // The real screens, pointer, clock and timers.
     static Environment systemEnvironment();
 
-    AppModel &model() const { return m_model; }
+    NotchPort &port() const { return m_port; }
     NotchUIState &ui() { return m_ui; }
     State state() const;
     NotchPanelWindow *panel() const { return m_panel; }
@@ -82,7 +82,7 @@ private:
     void hidePanel();
     void scheduleRefresh();
 
-    AppModel &m_model;
+    NotchPort &m_port;
     Environment m_env;
     NotchUIState m_ui;
     QPointer<NotchPanelWindow> m_panel;

@@ -1,27 +1,19 @@
 #include "ui/notch/NotchReviewModel.h"
 
-#include "app/AnalysisModelName.h"
-#include "app/AppModel.h"
+#include "app/NotchPort.h"
 #include "platform/clock/Clock.h"
-#include "storage/AppSettings.h"
 #include "ui/notch/NotchUIState.h"
 
 #include <algorithm>
 
 namespace tollix {
 
-NotchReviewModel::NotchReviewModel(AppModel &model, NotchUIState &ui, const platform::Clock &clock,
+NotchReviewModel::NotchReviewModel(NotchPort &port, NotchUIState &ui, const platform::Clock &clock,
                                    QObject *parent)
-    : QObject(parent), m_model(model), m_ui(ui), m_clock(clock)
+    : QObject(parent), m_port(port), m_ui(ui), m_clock(clock)
 {
-    for (auto signal : {&AppModel::bugsChanged, &AppModel::sessionsChanged,
-                        &AppModel::notchSeenBugIDsChanged, &AppModel::analysisActiveBugIDChanged})
-        connect(&m_model, signal, this, &NotchReviewModel::changed);
-    AppSettings &settings = m_model.settings();
-    for (auto signal :
-         {&AppSettings::activeModelNameChanged, &AppSettings::aiProviderIDChanged,
-          &AppSettings::analysisAgentIDChanged, &AppSettings::analysisAgentModelChanged})
-        connect(&settings, signal, this, &NotchReviewModel::changed);
+    connect(&m_port, &ReportEditPort::capturesChanged, this, &NotchReviewModel::changed);
+    connect(&m_port, &NotchPort::reviewChanged, this, &NotchReviewModel::changed);
     connect(&m_ui, &NotchUIState::expandedChanged, this, &NotchReviewModel::expandedChanged);
 }
 
@@ -39,7 +31,7 @@ QList<BugCapture> NotchReviewModel::listed(QList<BugCapture> visible)
 
 QList<BugCapture> NotchReviewModel::captures() const
 {
-    return listed(m_model.visibleBugs());
+    return listed(m_port.visibleCaptures());
 }
 
 std::optional<BugCapture> NotchReviewModel::selectedCapture() const
@@ -73,17 +65,16 @@ void NotchReviewModel::setSelectedID(const std::optional<QUuid> &id)
 
 bool NotchReviewModel::isNew(const BugCapture &capture) const
 {
-    return capture.status.state() == BugStatus::State::analyzed &&
-           !m_model.notchSeenBugIDs().contains(capture.id);
+    return capture.status.state() == BugStatus::State::analyzed && !m_port.isSeen(capture.id);
 }
 
 void NotchReviewModel::markSeen(const std::optional<QUuid> &id)
 {
     if (!id)
         return;
-    const std::optional<BugCapture> stored = m_model.bug(*id);
+    const std::optional<BugCapture> stored = m_port.capture(*id);
     if (stored && stored->status.state() == BugStatus::State::analyzed)
-        m_model.markNotchBugsSeen(*id);
+        m_port.markSeen(*id);
 }
 
 void NotchReviewModel::expandedChanged()
@@ -165,7 +156,7 @@ void NotchReviewModel::confirmDelete(const QUuid &id)
             break;
         }
     }
-    m_model.deleteBug(id);
+    m_port.deleteCapture(id);
     if (!m_selectedID || *m_selectedID == id)
         setSelectedID(next);
     setPendingDeleteID(std::nullopt);
@@ -254,7 +245,7 @@ QString NotchReviewModel::relativeAge(const QDateTime &date, const QDateTime &no
 
 std::optional<QString> NotchReviewModel::newCountText() const
 {
-    const qint64 count = m_model.unseenNotchBugs();
+    const qint64 count = m_port.unseenCount();
     if (count < 1)
         return std::nullopt;
     return QStringLiteral("%1 new").arg(count);
@@ -262,13 +253,13 @@ std::optional<QString> NotchReviewModel::newCountText() const
 
 bool NotchReviewModel::showsAnalyzing() const
 {
-    const std::optional<QUuid> &active = m_model.analysisActiveBugID();
-    return active && m_model.bug(*active);
+    const std::optional<QUuid> active = m_port.runningAnalysis();
+    return active && m_port.capture(*active);
 }
 
 QString NotchReviewModel::modelName() const
 {
-    return analysisModelName(m_model.settings());
+    return m_port.analysisModelName();
 }
 
 } // namespace tollix

@@ -13,7 +13,7 @@
 
 namespace tollix {
 
-class AppModel;
+class NotchPort;
 class NotchUIState;
 
 namespace platform {
@@ -32,10 +32,10 @@ class NotchReviewModel : public QObject
 public:
     static constexpr qsizetype maximumRows = 24;
 
-    NotchReviewModel(AppModel &model, NotchUIState &ui, const platform::Clock &clock,
+    NotchReviewModel(NotchPort &port, NotchUIState &ui, const platform::Clock &clock,
                      QObject *parent = nullptr);
 
-    AppModel &appModel() const { return m_model; }
+    NotchPort &port() const { return m_port; }
     NotchUIState &ui() const { return m_ui; }
 
     // The newest visible captures, newest first (the higher number first on
@@ -94,7 +94,7 @@ private:
     void setPendingDeleteID(const std::optional<QUuid> &id);
     void updateModal();
 
-    AppModel &m_model;
+    NotchPort &m_port;
     NotchUIState &m_ui;
     const platform::Clock &m_clock;
     std::optional<QUuid> m_selectedID;

@@ -1,6 +1,6 @@
 #include "ui/notch/NotchReviewView.h"
 
-#include "app/AppModel.h"
+#include "app/NotchPort.h"
 #include "ui/kit/OverlayScrollBar.h"
 #include "ui/kit/PlainWidgets.h"
 #include "ui/kit/TollixLogo.h"
@@ -199,10 +199,9 @@ void holdOnBackdrop(QScrollArea *area, QWidget *content)
 
 } // namespace
 
-NotchReviewView::NotchReviewView(AppModel &model, NotchUIState &ui, const platform::Clock &clock,
+NotchReviewView::NotchReviewView(NotchPort &port, NotchUIState &ui, const platform::Clock &clock,
                                  EvidencePreview::MakePlayer makePlayer, QWidget *parent)
-    : QWidget(parent), m_model(model), m_ui(ui), m_review(model, ui, clock),
-      m_makePlayer(std::move(makePlayer))
+    : QWidget(parent), m_ui(ui), m_review(port, ui, clock), m_makePlayer(std::move(makePlayer))
 {
     setAttribute(Qt::WA_TranslucentBackground);
     auto *outer = new QVBoxLayout(this);
@@ -366,9 +365,7 @@ void NotchReviewView::rebuildRows()
 void NotchReviewView::showSelected()
 {
     const std::optional<BugCapture> selected = m_review.selectedCapture();
-    const std::optional<BugBinding> binding =
-        selected ? m_model.bugBinding(selected->id) : std::nullopt;
-    if (!binding) {
+    if (!selected) {
         if (m_editor)
             m_editor->deleteLater();
         m_detail->takeWidget();
@@ -379,12 +376,12 @@ void NotchReviewView::showSelected()
     }
     m_empty->hide();
     m_detail->show();
-    if (m_editor && m_editor->bugID() == binding->id())
+    if (m_editor && m_editor->bugID() == selected->id)
         return;
     // Every capture gets a fresh editor, so its tile and focus start anew.
     if (QWidget *old = m_detail->takeWidget())
         old->deleteLater();
-    m_editor = new NotchReportEditorView(m_review, *binding, m_makePlayer);
+    m_editor = new NotchReportEditorView(m_review, selected->id, m_makePlayer);
     holdOnBackdrop(m_detail, m_editor);
     m_detail->verticalScrollBar()->setValue(0);
 }

@@ -26,7 +26,7 @@ class NotchReviewView final : public QWidget
     Q_OBJECT
 
 public:
-    NotchReviewView(AppModel &model, NotchUIState &ui, const platform::Clock &clock,
+    NotchReviewView(NotchPort &port, NotchUIState &ui, const platform::Clock &clock,
                     EvidencePreview::MakePlayer makePlayer, QWidget *parent = nullptr);
     ~NotchReviewView() override;
 
@@ -56,7 +56,6 @@ private:
     void followConfirmation();
     void placeConfirmation();
 
-    AppModel &m_model;
     NotchUIState &m_ui;
     NotchReviewModel m_review;
     EvidencePreview::MakePlayer m_makePlayer;

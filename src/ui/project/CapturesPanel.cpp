@@ -1,17 +1,14 @@
 #include "ui/project/CapturesPanel.h"
 
-#include "app/AppModel.h"
+#include "app/ProjectWindowPort.h"
 #include "app/Toast.h"
 #include "model/TimeFormat.h"
 #include "platform/clock/Clock.h"
 #include "platform/clock/TimerSource.h"
-#include "storage/AppSettings.h"
-#include "storage/LibraryStore.h"
 #include "ui/kit/Palette.h"
 #include "ui/latest/CaptureListFormat.h"
 #include "ui/project/ProjectWindowState.h"
 
-#include <QDir>
 #include <QPointer>
 #include <QTimer>
 
@@ -87,15 +84,16 @@ QList<QUuid> CapturesPanel::Groups::inProgressIDs() const
     return ids;
 }
 
-CapturesPanel::CapturesPanel(AppModel &model, ProjectWindowState &state,
+CapturesPanel::CapturesPanel(ProjectWindowPort &port, ProjectWindowState &state,
                              const platform::Clock &clock, platform::TimerSource &timers,
                              Hooks hooks, QObject *parent)
-    : QObject(parent), m_model(model), m_state(state), m_clock(clock), m_timers(timers),
+    : QObject(parent), m_port(port), m_state(state), m_clock(clock), m_timers(timers),
       m_hooks(std::move(hooks))
 {
-    for (auto signal : {&AppModel::bugsChanged, &AppModel::projectsChanged,
-                        &AppModel::sessionsChanged, &AppModel::activeProjectIDChanged})
-        connect(&m_model, signal, this, &CapturesPanel::changed);
+    for (auto signal :
+         {&ProjectWindowPort::capturesChanged, &ProjectWindowPort::projectsChanged,
+          &ProjectWindowPort::sessionsChanged, &ProjectWindowPort::activeProjectChanged})
+        connect(&m_port, signal, this, &CapturesPanel::changed);
     connect(&m_state, &ProjectWindowState::focusRequestChanged, this,
             &CapturesPanel::focusRequestChanged);
 }
@@ -154,25 +152,22 @@ QString CapturesPanel::emptyLine(CaptureGroup group) const
 
 QString CapturesPanel::activeProjectName() const
 {
-    const std::optional<Project> project = m_model.activeProject();
+    const std::optional<Project> project = m_port.activeProject();
     return project ? project->name : noProjectName;
 }
 
 QString CapturesPanel::projectName(const BugCapture &capture) const
 {
-    const std::optional<Session> session = m_model.session(capture.sessionID);
-    const std::optional<Project> project =
-        session ? m_model.projectForSession(*session) : std::nullopt;
-    return project ? project->name : noProjectName;
+    return m_port.captureProjectName(capture).value_or(noProjectName);
 }
 
 CapturesPanel::Groups CapturesPanel::groupedCaptures() const
 {
     Groups groups;
-    const std::optional<Project> project = m_model.activeProject();
+    const std::optional<Project> project = m_port.activeProject();
     if (!project)
         return groups;
-    for (const BugCapture &capture : m_model.visibleBugsInProject(project->id)) {
+    for (const BugCapture &capture : m_port.visibleCaptures(project->id)) {
         switch (captureGroup(capture)) {
         case CaptureGroup::inProgress:
             groups.inProgress.append(capture);
@@ -247,15 +242,7 @@ QString CapturesPanel::timeLine(const BugCapture &capture)
 
 std::optional<QString> CapturesPanel::thumbnailPath(const BugCapture &capture) const
 {
-    if (!capture.thumbnailFileName)
-        return std::nullopt;
-    const std::optional<Session> session = m_model.session(capture.sessionID);
-    if (!session)
-        return std::nullopt;
-    const std::optional<QString> folder = m_model.store().bugFolderPath(capture, *session);
-    if (!folder)
-        return std::nullopt;
-    return QDir(*folder).filePath(*capture.thumbnailFileName);
+    return m_port.thumbnailPath(capture);
 }
 
 QString CapturesPanel::orderHelp(CaptureGroup group)
@@ -296,7 +283,7 @@ void CapturesPanel::openLink(const BugCapture &capture)
                                      : std::optional<QString>(capture.issues.last().tracker));
         toast.symbol = QStringLiteral("arrow.up.right.square");
         toast.tint = Palette::inkSecondary();
-        toast.position = m_model.settings().toastPosition();
+        toast.position = m_port.toastPosition();
         toast.duration = 1.6;
         m_hooks.toasts->show(toast);
     }
@@ -306,13 +293,12 @@ void CapturesPanel::openLink(const BugCapture &capture)
 
 void CapturesPanel::openCapture(const BugCapture &capture)
 {
-    m_model.selectBug(capture);
-    m_model.openBugsWindow();
+    m_port.showInBugsWindow(capture);
 }
 
 void CapturesPanel::revealCapture(const BugCapture &capture)
 {
-    m_model.revealBug(capture);
+    m_port.revealCapture(capture);
 }
 
 void CapturesPanel::setOpen(CaptureGroup group, bool open)
@@ -495,7 +481,7 @@ bool CapturesPanel::handleKey(const CapturesPanelKey &key)
     const std::optional<QUuid> pending = m_pendingLink;
     cancelPendingLink();
     if (key.text == u"f" && pending && m_focusedItem == CapturesFocusItem::row(*pending)) {
-        if (const std::optional<BugCapture> capture = m_model.bug(*pending)) {
+        if (const std::optional<BugCapture> capture = m_port.capture(*pending)) {
             openLink(*capture);
             return true;
         }
@@ -531,7 +517,7 @@ bool CapturesPanel::handleKey(const CapturesPanelKey &key)
     }
     if (key.text == u"o") {
         if (item.kind == CapturesFocusItem::Kind::row) {
-            const std::optional<BugCapture> capture = m_model.bug(item.id);
+            const std::optional<BugCapture> capture = m_port.capture(item.id);
             if (capture && captureLink(*capture)) {
                 armPendingLink(item.id, group);
                 return true;
@@ -547,11 +533,11 @@ bool CapturesPanel::handleKey(const CapturesPanelKey &key)
             toggleGroup(group);
             break;
         case CapturesFocusItem::Kind::row:
-            if (const std::optional<BugCapture> capture = m_model.bug(item.id))
+            if (const std::optional<BugCapture> capture = m_port.capture(item.id))
                 openCapture(*capture);
             break;
         case CapturesFocusItem::Kind::saved:
-            if (const std::optional<BugCapture> capture = m_model.bug(item.id))
+            if (const std::optional<BugCapture> capture = m_port.capture(item.id))
                 revealCapture(*capture);
             break;
         }

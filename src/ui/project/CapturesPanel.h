@@ -18,7 +18,7 @@
 
 namespace tollix {
 
-class AppModel;
+class ProjectWindowPort;
 class ProjectWindowState;
 class ToastSink;
 
@@ -83,11 +83,11 @@ public:
     // How long "o" on a row with a link waits for "f".
     static constexpr double linkWindow = 1.0;
 
-    CapturesPanel(AppModel &model, ProjectWindowState &state, const platform::Clock &clock,
+    CapturesPanel(ProjectWindowPort &port, ProjectWindowState &state, const platform::Clock &clock,
                   platform::TimerSource &timers, Hooks hooks, QObject *parent = nullptr);
     ~CapturesPanel() override;
 
-    AppModel &model() const { return m_model; }
+    ProjectWindowPort &port() const { return m_port; }
 
     // The groups in the order the page stacks them.
     static const QList<CaptureGroup> &shownGroups();
@@ -188,7 +188,7 @@ private:
     QList<CapturesFocusItem> focusItems(const Groups &groups) const;
     void setOpen(CaptureGroup group, bool open);
 
-    AppModel &m_model;
+    ProjectWindowPort &m_port;
     ProjectWindowState &m_state;
     const platform::Clock &m_clock;
     platform::TimerSource &m_timers;

@@ -1,6 +1,6 @@
 #include "ui/project/ProjectWindow.h"
 
-#include "app/ModelProjectWindowPort.h"
+#include "app/ProjectWindowPort.h"
 #include "platform/clock/Clock.h"
 #include "platform/clock/TimerSource.h"
 #include "ui/bugs/ThumbnailCache.h"
@@ -88,18 +88,13 @@ ProjectWindowKeyController::FocusKind focusKind(const QWidget *focus)
 
 } // namespace
 
-ProjectWindow::ProjectWindow(AppModel &model, Environment environment, QWidget *parent)
-    : QWidget(parent), m_model(model), m_environment(std::move(environment))
+ProjectWindow::ProjectWindow(ProjectWindowPort &port, Environment environment, QWidget *parent)
+    : QWidget(parent), m_port(port), m_environment(std::move(environment))
 {
     if (!m_environment.clock)
         m_environment.clock = &platform::Clock::system();
     if (!m_environment.timers)
         m_environment.timers = &platform::TimerSource::system();
-    m_port = m_environment.port;
-    if (!m_port) {
-        m_ownPort = std::make_unique<ModelProjectWindowPort>(model);
-        m_port = m_ownPort.get();
-    }
 
     setWindowTitle(QStringLiteral("Tollix Settings"));
     setObjectName(QStringLiteral("projectWindow"));
@@ -114,14 +109,14 @@ ProjectWindow::ProjectWindow(AppModel &model, Environment environment, QWidget *
     light.setColor(QPalette::Highlight, hex(u"8B5CF6"));
     setPalette(light);
     setAutoFillBackground(true);
-    if (const QByteArray saved = m_port->windowGeometry(); !saved.isEmpty())
+    if (const QByteArray saved = m_port.windowGeometry(); !saved.isEmpty())
         restoreGeometry(saved);
 
     m_keys = new ProjectWindowKeyController(
         m_state, [this] { close(); }, this);
     m_sidebarRules = new ProjectSidebarController(m_state, *m_environment.clock, this);
     m_searchRules = new ProjectSearchController(
-        m_state, *m_port, *m_environment.clock, [this] { close(); }, this);
+        m_state, m_port, *m_environment.clock, [this] { close(); }, this);
 
     auto *header = new HeaderBar(this);
     auto *button = new ProjectSearchButtonView(header);
@@ -135,7 +130,7 @@ ProjectWindow::ProjectWindow(AppModel &model, Environment environment, QWidget *
         m_state.requestFocus(ProjectFocusTarget::searchField);
     });
 
-    m_sidebar = new ProjectSidebarView(m_state, *m_sidebarRules, *m_port, this);
+    m_sidebar = new ProjectSidebarView(m_state, *m_sidebarRules, m_port, this);
 
     m_scroll = new QScrollArea(this);
     m_scroll->setObjectName(QStringLiteral("projectPage"));
@@ -219,7 +214,7 @@ void ProjectWindow::buildPage()
         CapturesPanel::Hooks hooks;
         hooks.openURL = m_environment.openURL;
         hooks.toasts = m_environment.toasts;
-        m_panel = new CapturesPanel(m_model, m_state, *m_environment.clock, *m_environment.timers,
+        m_panel = new CapturesPanel(m_port, m_state, *m_environment.clock, *m_environment.timers,
                                     hooks, this);
         m_panelWidget = new CapturesPanelWidget(*m_panel, nullptr, &ThumbnailCache::shared());
         m_panelWidget->setObjectName(QStringLiteral("capturesPanel"));
@@ -285,8 +280,8 @@ void ProjectWindow::syncSwitcher()
         delete m_switcherView;
         delete m_switcherRules;
         m_switcherRules =
-            new ProjectSwitcherController(m_state, *m_port, m_environment.toasts, this);
-        m_switcherView = new ProjectSwitcherView(*m_switcherRules, *m_port, this);
+            new ProjectSwitcherController(m_state, m_port, m_environment.toasts, this);
+        m_switcherView = new ProjectSwitcherView(*m_switcherRules, m_port, this);
         layOutOverlays();
         m_switcherCatcher->show();
         m_switcherCatcher->raise();
@@ -380,13 +375,13 @@ void ProjectWindow::closeEvent(QCloseEvent *event)
 {
     m_state.closeTransients();
     m_state.runCloseTransient();
-    m_port->setWindowGeometry(saveGeometry());
+    m_port.setWindowGeometry(saveGeometry());
     QWidget::closeEvent(event);
 }
 
 void ProjectWindow::hideEvent(QHideEvent *event)
 {
-    m_port->setWindowGeometry(saveGeometry());
+    m_port.setWindowGeometry(saveGeometry());
     QWidget::hideEvent(event);
 }
 

@@ -7,14 +7,12 @@
 #include <QWidget>
 
 #include <functional>
-#include <memory>
 #include <optional>
 
 class QScrollArea;
 
 namespace tollix {
 
-class AppModel;
 class CapturesPanel;
 class CapturesPanelWidget;
 class ProjectSearchController;
@@ -52,14 +50,12 @@ public:
         platform::TimerSource *timers = nullptr;
         ToastSink *toasts = nullptr;
         std::function<void(const QUrl &)> openURL;
-        // The model as the window reads it; the model itself when unset.
-        ProjectWindowPort *port = nullptr;
         // The page of a section, made with the window's state; none (or
         // unset) shows its heading alone.
         std::function<QWidget *(ProjectSection, ProjectWindowState &)> page;
     };
 
-    ProjectWindow(AppModel &model, Environment environment, QWidget *parent = nullptr);
+    ProjectWindow(ProjectWindowPort &port, Environment environment, QWidget *parent = nullptr);
     ~ProjectWindow() override;
 
     ProjectWindowState &state() { return m_state; }
@@ -93,10 +89,8 @@ private:
     bool handleWindowKey(QObject *watched, QKeyEvent *event);
     bool handleKey(QKeyEvent *event);
 
-    AppModel &m_model;
+    ProjectWindowPort &m_port;
     Environment m_environment;
-    std::unique_ptr<ProjectWindowPort> m_ownPort;
-    ProjectWindowPort *m_port = nullptr;
     ProjectWindowState m_state;
     ProjectWindowKeyController *m_keys = nullptr;
     ProjectSidebarController *m_sidebarRules = nullptr;

@@ -1,52 +1,40 @@
 #include "ui/project/ProjectWindowState.h"
 
+#include "model/ObservableProperty.h"
+
 namespace tollix {
-
-namespace {
-
-// Stores value and emits changed only when it differs.
-template<typename T, typename Signal>
-void assign(ProjectWindowState *state, T &field, const T &value, Signal changed)
-{
-    if (field == value)
-        return;
-    field = value;
-    emit(state->*changed)();
-}
-
-} // namespace
 
 void ProjectWindowState::setSection(ProjectSection section)
 {
-    assign(this, m_section, section, &ProjectWindowState::sectionChanged);
+    assignProperty(this, m_section, section, &ProjectWindowState::sectionChanged);
 }
 
 void ProjectWindowState::setSearchOpen(bool open)
 {
-    assign(this, m_searchOpen, open, &ProjectWindowState::searchOpenChanged);
+    assignProperty(this, m_searchOpen, open, &ProjectWindowState::searchOpenChanged);
 }
 
 void ProjectWindowState::setQuery(const QString &query)
 {
-    assign(this, m_query, query, &ProjectWindowState::queryChanged);
+    assignProperty(this, m_query, query, &ProjectWindowState::queryChanged);
 }
 
 void ProjectWindowState::setSelectedResult(int index)
 {
-    assign(this, m_selectedResult, index, &ProjectWindowState::selectedResultChanged);
+    assignProperty(this, m_selectedResult, index, &ProjectWindowState::selectedResultChanged);
 }
 
 void ProjectWindowState::setSwitcherOpen(bool open)
 {
-    assign(this, m_switcherOpen, open, &ProjectWindowState::switcherOpenChanged);
+    assignProperty(this, m_switcherOpen, open, &ProjectWindowState::switcherOpenChanged);
     if (!m_switcherOpen)
-        assign(this, m_switcherFocus, std::optional(SwitcherFocus::current),
-               &ProjectWindowState::switcherFocusChanged);
+        assignProperty(this, m_switcherFocus, std::optional(SwitcherFocus::current),
+                       &ProjectWindowState::switcherFocusChanged);
 }
 
 void ProjectWindowState::openSwitcher(std::optional<SwitcherFocus> focus)
 {
-    assign(this, m_switcherFocus, focus, &ProjectWindowState::switcherFocusChanged);
+    assignProperty(this, m_switcherFocus, focus, &ProjectWindowState::switcherFocusChanged);
     setSwitcherOpen(true);
     ++m_switcherFocusSerial;
     emit switcherFocusSerialChanged();

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/AppModel.h"
 #include "model/BugReport.h"
+#include "ui/report/ReportFieldEditor.h"
 
 #include <QObject>
 #include <QString>
@@ -10,9 +10,9 @@ namespace tollix {
 
 // The report card's rules: read or edit mode, the labels of the report's
 // type, and the write-through of every edit. The card keeps no copy of the
-// report: each change goes into the capture at once through the model's
-// binding, which saves bug.json after a pause in typing.
-class ReportEditorModel : public QObject
+// report: each change goes into the capture at once through the port, which
+// saves bug.json after a pause in typing.
+class ReportEditorModel : public QObject, public ReportFieldEditor
 {
     Q_OBJECT
 
@@ -26,10 +26,9 @@ public:
         bool operator==(const Labels &) const = default;
     };
 
-    ReportEditorModel(BugBinding binding, QObject *parent = nullptr);
+    ReportEditorModel(ReportEditPort &port, QUuid bugID, QObject *parent = nullptr);
 
-    // The capture's report, or a blank one when it has none yet.
-    BugReport report() const;
+    // What the card shows before the capture has a report.
     static BugReport blankReport();
     static Labels labels(ReportType type);
     // What read mode shows for a title and a field: the text unchanged
@@ -43,23 +42,10 @@ public:
     void toggleEditing() { setEditing(!m_editing); }
     QString editButtonTitle() const;
 
-    // Each stores the whole report with one field changed and marks the
-    // report as edited by the user.
-    void setTitle(const QString &text);
-    void setSummary(const QString &text);
-    void setExpectedBehavior(const QString &text);
-    void setActualBehavior(const QString &text);
-    void setReproductionSteps(const QList<QString> &steps);
-    void setReportType(ReportType type);
-    void setSeverity(BugSeverity severity);
-
 signals:
     void editingChanged();
 
 private:
-    void write(const BugReport &report);
-
-    BugBinding m_binding;
     bool m_editing = false;
 };
 

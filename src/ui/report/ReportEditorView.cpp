@@ -1,5 +1,6 @@
 #include "ui/report/ReportEditorView.h"
 
+#include "app/ReportEditPort.h"
 #include "ui/kit/KitButton.h"
 #include "ui/kit/KitPicker.h"
 #include "ui/report/PlainTextField.h"
@@ -27,8 +28,8 @@ QString capitalised(const QString &text)
 
 } // namespace
 
-ReportEditorView::ReportEditorView(AppModel &model, BugBinding binding, QWidget *parent)
-    : QWidget(parent), m_editor(std::move(binding)), m_outcome(new OutcomeBannerView(this)),
+ReportEditorView::ReportEditorView(ReportEditPort &port, QUuid bugID, QWidget *parent)
+    : QWidget(parent), m_editor(port, bugID), m_outcome(new OutcomeBannerView(this)),
       m_titleLabel(ReportStyle::selectableLabel({}, TextStyle::title3, ReportStyle::primary(),
                                                 QFont::DemiBold, this)),
       m_titleField(new PlainTextField(QStringLiteral("Title"), 1, 3, this)),
@@ -47,7 +48,8 @@ ReportEditorView::ReportEditorView(AppModel &model, BugBinding binding, QWidget 
     auto *titleRow = new QHBoxLayout;
     titleRow->setSpacing(8);
     m_titleField->setFont(ReportStyle::font(TextStyle::title3, QFont::DemiBold));
-    connect(m_titleField, &PlainTextField::edited, &m_editor, &ReportEditorModel::setTitle);
+    connect(m_titleField, &PlainTextField::edited, &m_editor,
+            [this](const QString &text) { m_editor.setTitle(text); });
     titleRow->addWidget(m_titleLabel, 1, Qt::AlignTop);
     titleRow->addWidget(m_titleField, 1, Qt::AlignTop);
     m_editButton->setFont(ReportStyle::font(TextStyle::callout));
@@ -80,7 +82,7 @@ ReportEditorView::ReportEditorView(AppModel &model, BugBinding binding, QWidget 
     });
     card->addWidget(m_pickers);
 
-    card->addWidget(makeField(m_summary, 2, 8, &ReportEditorModel::setSummary));
+    card->addWidget(makeField(m_summary, 2, 8, &ReportFieldEditor::setSummary));
     m_summaryField = m_summary.editor;
 
     card->addWidget(m_stepsReadout);
@@ -91,9 +93,9 @@ ReportEditorView::ReportEditorView(AppModel &model, BugBinding binding, QWidget 
 
     auto *behaviour = new QHBoxLayout;
     behaviour->setSpacing(12);
-    behaviour->addWidget(makeField(m_expected, 2, 6, &ReportEditorModel::setExpectedBehavior), 1,
+    behaviour->addWidget(makeField(m_expected, 2, 6, &ReportFieldEditor::setExpectedBehavior), 1,
                          Qt::AlignTop);
-    behaviour->addWidget(makeField(m_actual, 2, 6, &ReportEditorModel::setActualBehavior), 1,
+    behaviour->addWidget(makeField(m_actual, 2, 6, &ReportFieldEditor::setActualBehavior), 1,
                          Qt::AlignTop);
     card->addLayout(behaviour);
     m_expectedField = m_expected.editor;
@@ -112,12 +114,12 @@ ReportEditorView::ReportEditorView(AppModel &model, BugBinding binding, QWidget 
     card->addWidget(m_uncertainty);
 
     connect(&m_editor, &ReportEditorModel::editingChanged, this, &ReportEditorView::refresh);
-    connect(&model, &AppModel::bugsChanged, this, &ReportEditorView::refresh);
+    connect(&port, &ReportEditPort::capturesChanged, this, &ReportEditorView::refresh);
     refresh();
 }
 
 QWidget *ReportEditorView::makeField(Field &field, int minimumLines, int maximumLines,
-                                     void (ReportEditorModel::*setter)(const QString &))
+                                     void (ReportFieldEditor::*setter)(const QString &))
 {
     auto *column = new QWidget(this);
     auto *stack = new QVBoxLayout(column);
@@ -129,7 +131,8 @@ QWidget *ReportEditorView::makeField(Field &field, int minimumLines, int maximum
                                                  QFont::Normal, column);
     field.editor = new PlainTextField({}, minimumLines, maximumLines, column);
     field.editor->setFont(ReportStyle::font(TextStyle::body));
-    connect(field.editor, &PlainTextField::edited, &m_editor, setter);
+    connect(field.editor, &PlainTextField::edited, &m_editor,
+            [this, setter](const QString &text) { (m_editor.*setter)(text); });
     stack->addWidget(field.label);
     stack->addWidget(field.readout);
     stack->addWidget(field.editor);

@@ -25,7 +25,7 @@ class ReportEditorView final : public QWidget
     Q_OBJECT
 
 public:
-    ReportEditorView(AppModel &model, BugBinding binding, QWidget *parent = nullptr);
+    ReportEditorView(ReportEditPort &port, QUuid bugID, QWidget *parent = nullptr);
 
     ReportEditorModel &editorModel() { return m_editor; }
     void refresh();
@@ -55,7 +55,7 @@ private:
         PlainTextField *editor = nullptr;
     };
     QWidget *makeField(Field &field, int minimumLines, int maximumLines,
-                       void (ReportEditorModel::*setter)(const QString &));
+                       void (ReportFieldEditor::*setter)(const QString &));
     static void showField(Field &field, const QString &label, const QString &text, bool editing);
 
     ReportEditorModel m_editor;

@@ -1,5 +1,6 @@
 #include "ui/report/ReportPane.h"
 
+#include "app/ReportPort.h"
 #include "capture/VoiceNoteRecorder.h"
 #include "model/HexColor.h"
 #include "model/TimeFormat.h"
@@ -168,9 +169,9 @@ QWidget *bannerTitle(const QString &symbol, const QString &text, const QColor &c
 
 } // namespace
 
-ReportPane::ReportPane(AppModel &model, QUuid bugID, ReportPaneServices services, QWidget *parent)
-    : QScrollArea(parent), m_model(&model),
-      m_pane(new ReportPaneModel(model, bugID, std::move(services), this)), m_column(new QWidget)
+ReportPane::ReportPane(ReportPort &port, QUuid bugID, ReportPaneServices services, QWidget *parent)
+    : QScrollArea(parent), m_pane(new ReportPaneModel(port, bugID, std::move(services), this)),
+      m_column(new QWidget)
 {
     setWidgetResizable(true);
     setFrameShape(QFrame::NoFrame);
@@ -201,7 +202,7 @@ ReportPane::ReportPane(AppModel &model, QUuid bugID, ReportPaneServices services
     failure->addLayout(failureButtons);
     column->addWidget(m_failureBanner);
 
-    m_editor = new ReportEditorView(model, BugBinding(&model, bugID), m_column);
+    m_editor = new ReportEditorView(port, bugID, m_column);
     column->addWidget(m_editor);
     m_slotHolder = column;
     buildContext(column);
@@ -635,7 +636,7 @@ void ReportPane::fillActivity(QVBoxLayout *into)
 {
     const std::optional<BugCapture> capture = m_pane->capture();
     const QList<InputEvent> events =
-        capture ? m_model->eventCache().value(capture->id) : QList<InputEvent>();
+        capture ? m_pane->port().loadedEvents(capture->id) : QList<InputEvent>();
     auto *list = new QWidget;
     QVBoxLayout *rows = stackIn(list, 2);
     for (const InputEvent &event : events) {

@@ -2,7 +2,6 @@
 
 #include "ui/report/ReportPaneModel.h"
 
-#include <QPointer>
 #include <QScrollArea>
 
 class QAction;
@@ -27,7 +26,7 @@ class ReportPane final : public QScrollArea
     Q_OBJECT
 
 public:
-    ReportPane(AppModel &model, QUuid bugID, ReportPaneServices services,
+    ReportPane(ReportPort &port, QUuid bugID, ReportPaneServices services,
                QWidget *parent = nullptr);
     ~ReportPane() override;
 
@@ -68,7 +67,6 @@ private:
     void fillEnvironment(QVBoxLayout *into, const BugCapture &capture);
     void fillDetails(const BugCapture &capture);
 
-    QPointer<AppModel> m_model;
     ReportPaneModel *m_pane;
     bool m_refreshPending = false;
 

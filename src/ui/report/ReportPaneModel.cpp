@@ -1,15 +1,13 @@
 #include "ui/report/ReportPaneModel.h"
 
 #include "ai/ReportPrompt.h"
+#include "app/ReportPort.h"
 #include "app/Toast.h"
-#include "app/VoiceNoteController.h"
 #include "capture/VoiceNoteRecorder.h"
 #include "model/AppLog.h"
 #include "model/HexColor.h"
 #include "model/TimeFormat.h"
 #include "platform/clock/TimerSource.h"
-#include "storage/AppSettings.h"
-#include "storage/LibraryStore.h"
 #include "trackers/markdown/IssueMarkdown.h"
 
 #include <QJsonDocument>
@@ -39,11 +37,11 @@ QString shortDuration(double seconds)
     return TimeFormat::duration(seconds);
 }
 
-QCoro::Task<void> runBundleExport(QPointer<AppModel> model, QUuid id, QString folder,
-                                  ReportPaneServices services, ToastPosition position)
+QCoro::Task<void> runBundleExport(QCoro::Task<QString> exporting, ReportPaneServices services,
+                                  ToastPosition position)
 {
     try {
-        const QString bundle = co_await model->exportBugBundle(id, folder);
+        const QString bundle = co_await std::move(exporting);
         if (services.revealFile)
             services.revealFile(bundle);
     } catch (const std::exception &error) {
@@ -95,17 +93,12 @@ std::optional<ReportPaneModel::ContextTab> ReportPaneModel::contextTabFromTitle(
     return std::nullopt;
 }
 
-ReportPaneModel::ReportPaneModel(AppModel &model, QUuid bugID, ReportPaneServices services,
+ReportPaneModel::ReportPaneModel(ReportPort &port, QUuid bugID, ReportPaneServices services,
                                  QObject *parent)
-    : QObject(parent), m_model(model), m_bugID(bugID), m_services(std::move(services))
+    : QObject(parent), m_port(port), m_bugID(bugID), m_services(std::move(services))
 {
-    for (auto signal : {&AppModel::bugsChanged, &AppModel::eventCacheChanged,
-                        &AppModel::analysisActiveBugIDChanged, &AppModel::sessionsChanged,
-                        &AppModel::projectsChanged})
-        connect(&m_model, signal, this, &ReportPaneModel::changed);
-    connect(&m_model.voiceNotes(), &VoiceNoteController::voiceNoteBugIDChanged, this,
-            &ReportPaneModel::changed);
-    connect(&m_model.settings(), &AppSettings::autoAnalyzeChanged, this, &ReportPaneModel::changed);
+    connect(&m_port, &ReportEditPort::capturesChanged, this, &ReportPaneModel::changed);
+    connect(&m_port, &ReportPort::contextChanged, this, &ReportPaneModel::changed);
     if (m_services.recorder) {
         for (auto signal :
              {&VoiceNoteRecorder::stateChanged, &VoiceNoteRecorder::liveTranscriptChanged,
@@ -124,7 +117,7 @@ ReportPaneModel::~ReportPaneModel()
 
 std::optional<BugCapture> ReportPaneModel::capture() const
 {
-    return m_model.bug(m_bugID);
+    return m_port.capture(m_bugID);
 }
 
 // --- Structure
@@ -188,7 +181,7 @@ ReportPaneModel::ReportSlot ReportPaneModel::reportSlot() const
     const auto shown = capture();
     if (!shown)
         return ReportSlot::none;
-    return reportSlot(*shown, m_model.settings().autoAnalyze(), m_model.analysisActiveBugID());
+    return reportSlot(*shown, m_port.autoAnalyze(), m_port.runningAnalysis());
 }
 
 std::optional<QString> ReportPaneModel::failureMessage(const BugCapture &capture)
@@ -240,11 +233,7 @@ void ReportPaneModel::setContextTab(ContextTab tab)
 std::optional<QString> ReportPaneModel::trackerName() const
 {
     const auto shown = capture();
-    const auto owner = shown ? m_model.session(shown->sessionID) : std::nullopt;
-    const auto project = owner ? m_model.projectForSession(*owner) : std::nullopt;
-    if (project && project->issueProvider)
-        return tollix::trackerName(*project->issueProvider);
-    return std::nullopt;
+    return shown ? m_port.trackerName(*shown) : std::nullopt;
 }
 
 ReportPaneModel::Actions ReportPaneModel::actions(const BugCapture &capture, bool issueBusy,
@@ -298,11 +287,10 @@ BugReport ReportPaneModel::copiedReport(const BugCapture &capture)
 QString ReportPaneModel::reportBody(const BugCapture &shown, const BugReport &report) const
 {
     std::optional<QUrl> clip;
-    if (const auto owner = m_model.session(shown.sessionID))
-        if (const auto path = m_model.store().clipURL(shown, *owner))
-            clip = QUrl::fromLocalFile(*path);
+    if (const auto path = m_port.clipPath(shown))
+        clip = QUrl::fromLocalFile(*path);
     const QList<InputEvent> events = CaptureEvidence::filterEvents(
-        m_model.events(shown), shown.evidence, shown.attachedErrorKeys);
+        m_port.events(shown), shown.evidence, shown.attachedErrorKeys);
     return IssueMarkdown::render(shown, report, clip, events, true);
 }
 
@@ -378,30 +366,29 @@ void ReportPaneModel::exportBundle()
     const std::optional<QString> folder = m_services.chooseExportFolder();
     if (!self || !folder)
         return;
-    runBundleExport(QPointer<AppModel>(&m_model), m_bugID, *folder, m_services,
-                    m_model.settings().toastPosition());
+    runBundleExport(m_port.exportBundle(m_bugID, *folder), m_services, m_port.toastPosition());
 }
 
 void ReportPaneModel::revealRecording()
 {
-    m_model.revealInFinder(m_bugID);
+    m_port.revealRecording(m_bugID);
 }
 
 void ReportPaneModel::reanalyze()
 {
-    m_model.reanalyze(m_bugID);
+    m_port.reanalyze(m_bugID);
 }
 
 void ReportPaneModel::analyzeNow()
 {
     if (actions().analyzeNowEnabled)
-        m_model.queueAnalysis(m_bugID);
+        m_port.queueAnalysis(m_bugID);
 }
 
 void ReportPaneModel::openAISettings()
 {
     if (const auto shown = capture())
-        m_model.openProblemPlace(m_model.analysisSettingsPlace(*shown));
+        m_port.openAnalysisSettings(*shown);
 }
 
 void ReportPaneModel::openIssue(const IssueRow &row)
@@ -421,7 +408,7 @@ void ReportPaneModel::toast(const QString &title, const std::optional<QString> &
     shown.subtitle = subtitle;
     shown.symbol = symbol;
     shown.tint = tint;
-    shown.position = m_model.settings().toastPosition();
+    shown.position = m_port.toastPosition();
     shown.duration = duration;
     m_services.toasts->show(shown);
 }
@@ -430,12 +417,11 @@ void ReportPaneModel::toast(const QString &title, const std::optional<QString> &
 
 void ReportPaneModel::setComment(const QString &text)
 {
-    const auto binding = m_model.bugBinding(m_bugID);
-    if (!binding)
+    auto edited = capture();
+    if (!edited)
         return;
-    BugCapture edited = binding->get();
-    edited.comment = text;
-    binding->set(edited);
+    edited->comment = text;
+    m_port.editCapture(*edited);
 }
 
 ReportPaneModel::VoiceNoteState ReportPaneModel::voiceNoteState() const
@@ -443,8 +429,7 @@ ReportPaneModel::VoiceNoteState ReportPaneModel::voiceNoteState() const
     const auto shown = capture();
     if (!shown)
         return VoiceNoteState::none;
-    if (m_model.voiceNotes().isRecordingVoiceNote() &&
-        m_model.voiceNotes().voiceNoteBugID() == m_bugID)
+    if (m_port.isRecordingVoiceNote(m_bugID))
         return VoiceNoteState::recording;
     if (!shown->voiceNoteFileName && (!shown->voiceTranscript || shown->voiceTranscript->isEmpty()))
         return VoiceNoteState::none;
@@ -469,32 +454,31 @@ double ReportPaneModel::recordingElapsed() const
 bool ReportPaneModel::canPlayVoiceNote() const
 {
     const auto shown = capture();
-    return shown && m_model.voiceNoteURL(*shown).has_value();
+    return shown && m_port.voiceNotePath(*shown).has_value();
 }
 
 void ReportPaneModel::setTranscript(const QString &text)
 {
-    const auto binding = m_model.bugBinding(m_bugID);
-    if (!binding)
+    auto edited = capture();
+    if (!edited)
         return;
-    BugCapture edited = binding->get();
-    edited.voiceTranscript = text.isEmpty() ? std::nullopt : std::optional<QString>(text);
-    binding->set(edited);
+    edited->voiceTranscript = text.isEmpty() ? std::nullopt : std::optional<QString>(text);
+    m_port.editCapture(*edited);
 }
 
 void ReportPaneModel::recordVoiceNote()
 {
-    m_model.voiceNotes().toggleVoiceNote(m_bugID);
+    m_port.toggleVoiceNote(m_bugID);
 }
 
 void ReportPaneModel::stopVoiceNote()
 {
-    m_model.voiceNotes().transcribeVoiceNote();
+    m_port.finishVoiceNote();
 }
 
 void ReportPaneModel::deleteVoiceNote()
 {
-    m_model.deleteVoiceNote(m_bugID);
+    m_port.deleteVoiceNote(m_bugID);
 }
 
 void ReportPaneModel::setVoicePlaying(bool playing)
@@ -517,7 +501,7 @@ void ReportPaneModel::toggleVoicePlayback()
         return;
     }
     const auto shown = capture();
-    const auto path = shown ? m_model.voiceNoteURL(*shown) : std::nullopt;
+    const auto path = shown ? m_port.voiceNotePath(*shown) : std::nullopt;
     if (!path || !m_services.playAudio)
         return;
     std::unique_ptr<AudioClip> player = m_services.playAudio(*path, 0);
@@ -546,7 +530,7 @@ void ReportPaneModel::pollVoicePlayback()
 QList<InputEvent> ReportPaneModel::spokenNotes() const
 {
     QList<InputEvent> notes;
-    for (const InputEvent &event : m_model.eventCache().value(m_bugID))
+    for (const InputEvent &event : m_port.loadedEvents(m_bugID))
         if (event.kind == InputEventKind::speech)
             notes.append(event);
     return notes;
@@ -566,13 +550,13 @@ double ReportPaneModel::narrationPlayLength(const InputEvent &event)
 bool ReportPaneModel::canListen(const InputEvent &event) const
 {
     const auto shown = capture();
-    return shown && m_model.narrationURL(*shown, event.time).has_value();
+    return shown && m_port.narrationPath(*shown, event.time).has_value();
 }
 
 bool ReportPaneModel::hasNarration() const
 {
     const auto shown = capture();
-    return shown && m_model.hasNarration(*shown);
+    return shown && m_port.hasNarration(*shown);
 }
 
 void ReportPaneModel::jumpToSpokenNote(const InputEvent &event)
@@ -600,7 +584,7 @@ void ReportPaneModel::toggleNarration(const InputEvent &event)
         return;
     }
     const auto shown = capture();
-    const auto location = shown ? m_model.narrationURL(*shown, event.time) : std::nullopt;
+    const auto location = shown ? m_port.narrationPath(*shown, event.time) : std::nullopt;
     if (!location || !m_services.playAudio)
         return;
     std::unique_ptr<AudioClip> player = m_services.playAudio(location->first, location->second);
@@ -658,7 +642,7 @@ void ReportPaneModel::deleteAnnotation(const QUuid &id)
     if (!shown)
         return;
     shown->annotations.removeIf([&](const Annotation &annotation) { return annotation.id == id; });
-    m_model.updateBug(*shown);
+    m_port.updateCapture(*shown);
 }
 
 void ReportPaneModel::addAnnotation()
@@ -716,13 +700,13 @@ bool ReportPaneModel::showsEvidenceBox(const BugCapture &capture)
 std::optional<QString> ReportPaneModel::evidenceClipPath() const
 {
     const auto shown = capture();
-    return shown ? m_model.evidenceClipURL(*shown) : std::nullopt;
+    return shown ? m_port.evidenceClipPath(*shown) : std::nullopt;
 }
 
 std::optional<QString> ReportPaneModel::evidenceImagePath() const
 {
     const auto shown = capture();
-    return shown ? m_model.evidenceImageURL(*shown) : std::nullopt;
+    return shown ? m_port.evidenceImagePath(*shown) : std::nullopt;
 }
 
 QString ReportPaneModel::evidenceClipText(const BugCapture &capture)

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "app/AppModel.h"
 #include "model/BugCapture.h"
 #include "model/InputEvent.h"
 #include "ui/report/ReportPaneServices.h"
@@ -18,6 +17,8 @@
 
 namespace tollix {
 
+class ReportPort;
+
 namespace platform {
 class ScheduledCall;
 }
@@ -25,7 +26,7 @@ class ScheduledCall;
 // The rules of the report pane beside a capture's player: its status line,
 // which banner stands for a missing report, the actions and their enabling,
 // the texts it copies, and the rows of its context tabs. Reads and changes
-// the capture only through the model; the widget only draws what this says.
+// the capture only through its port; the widget only draws what this says.
 class ReportPaneModel : public QObject
 {
     Q_OBJECT
@@ -91,11 +92,11 @@ public:
         bool operator==(const BugWindowLine &) const = default;
     };
 
-    ReportPaneModel(AppModel &model, QUuid bugID, ReportPaneServices services,
+    ReportPaneModel(ReportPort &port, QUuid bugID, ReportPaneServices services,
                     QObject *parent = nullptr);
     ~ReportPaneModel() override;
 
-    AppModel &appModel() const { return m_model; }
+    ReportPort &port() const { return m_port; }
     QUuid bugID() const { return m_bugID; }
     const ReportPaneServices &services() const { return m_services; }
     // The capture shown; none once it has left the model (the pane is empty).
@@ -202,7 +203,7 @@ private:
     void toast(const QString &title, const std::optional<QString> &subtitle, const QString &symbol,
                const QColor &tint, double duration);
 
-    AppModel &m_model;
+    ReportPort &m_port;
     QUuid m_bugID;
     ReportPaneServices m_services;
     bool m_fullContext = true;

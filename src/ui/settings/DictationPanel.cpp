@@ -2,8 +2,8 @@
 
 #include "app/Toast.h"
 #include "model/DictationVocabulary.h"
-#include "model/HexColor.h"
 #include "storage/AppSettings.h"
+#include "ui/kit/Palette.h"
 
 namespace tollix {
 
@@ -68,7 +68,7 @@ void DictationPanel::save()
     toast.title = QStringLiteral("Dictation vocabulary saved");
     toast.subtitle = QStringLiteral("Used from the next dictation on");
     toast.symbol = QStringLiteral("character.book.closed");
-    toast.tint = hexColor(u"007AFF");
+    toast.tint = Palette::accent();
     toast.position = m_settings.toastPosition();
     toast.duration = 1.6;
     m_toasts->show(toast);

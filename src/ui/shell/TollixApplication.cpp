@@ -10,9 +10,16 @@
 #include "app/ModelAnalysisSettingsPort.h"
 #include "app/ModelApplicationSettingsPort.h"
 #include "app/ModelBrowserErrorsPort.h"
+#include "app/ModelBugsPort.h"
+#include "app/ModelCaptureBarPort.h"
 #include "app/ModelLatestPort.h"
 #include "app/ModelMarkupStripPort.h"
+#include "app/ModelNotchPort.h"
+#include "app/ModelProjectWindowPort.h"
 #include "app/ModelRecordingPort.h"
+#include "app/ModelReportPort.h"
+#include "app/ModelSourcePickerPort.h"
+#include "app/ModelUpdatesPort.h"
 #include "app/PermissionProbe.h"
 #include "app/ProblemsController.h"
 #include "capture/AudioInputDevices.h"
@@ -239,6 +246,7 @@ void TollixApplication::launch()
     latestHooks.openProjectSettings = [this] { m_windows.showProjectWindow(std::nullopt); };
     latestHooks.openURL = [](const QUrl &url) { QDesktopServices::openUrl(url); };
     m_latestPort = std::make_unique<ModelLatestPort>(*m_model);
+    m_reportPort = std::make_unique<ModelReportPort>(*m_model);
     m_latest = std::make_unique<LatestPanelController>(
         *m_latestPort, *m_latestPort, std::move(latestHooks), platform::Clock::system(),
         platform::TimerSource::system());
@@ -281,7 +289,11 @@ void TollixApplication::launch()
                                                             ProjectWindowState &state) {
             return pages.make(section, &state);
         };
-        return new ProjectWindow(*m_model, std::move(environment));
+        // The window's port lives as long as the window.
+        auto *port = new ModelProjectWindowPort(*m_model);
+        auto *window = new ProjectWindow(*port, std::move(environment));
+        port->setParent(window);
+        return window;
     });
     connect(&m_windows, &ShellWindows::projectSectionRequested, this,
             [this](std::optional<ProjectSection> section) {
@@ -316,7 +328,9 @@ void TollixApplication::launch()
     startAgentServer();
     showCaptureBar();
     makeShortcuts();
-    m_notchBar = std::make_unique<NotchReviewBar>(*m_model, NotchReviewBar::systemEnvironment());
+    m_notchPort = std::make_unique<ModelNotchPort>(*m_model);
+    m_notchBar =
+        std::make_unique<NotchReviewBar>(*m_notchPort, NotchReviewBar::systemEnvironment());
 
     QPointer<TollixApplication> self(this);
     QTimer::singleShot(0, this, [self] {
@@ -328,9 +342,11 @@ void TollixApplication::launch()
 
 void TollixApplication::registerBugsWindows()
 {
+    m_sourcePickerPort = std::make_unique<ModelSourcePickerPort>(*m_model);
     m_windows.registerWindow(QStringLiteral("sourcePicker"), [this] {
-        return new SourcePickerView(*m_model, &platform::TimerSource::system());
+        return new SourcePickerView(*m_sourcePickerPort, &platform::TimerSource::system());
     });
+    m_bugsPort = std::make_unique<ModelBugsPort>(*m_model);
     m_windows.registerWindow(QStringLiteral("bugs"), [this] {
         BugsWindow::Environment environment;
         environment.openWindow = [this](const QString &id) { m_windows.show(id); };
@@ -366,17 +382,24 @@ void TollixApplication::registerBugsWindows()
             };
             services.toasts = &m_system.toasts();
             services.timers = &platform::TimerSource::system();
-            auto *pane = new ReportPane(*m_model, detail.bugID(), std::move(services), parent);
+            auto *pane = new ReportPane(*m_reportPort, detail.bugID(), std::move(services), parent);
             pane->paneModel().setIssueBusy(detail.issueBusy());
             QObject::connect(&detail, &BugDetailController::issueBusyChanged, pane,
                              [pane](bool busy) { pane->paneModel().setIssueBusy(busy); });
             return static_cast<QWidget *>(pane);
         };
-        auto *window = new BugsWindow(*m_model, std::move(environment));
-        window->setSidebar(new ProjectSidebar(*m_model));
-        window->setBugList(new BugListView(*m_model));
+        auto *window = new BugsWindow(*m_bugsPort, std::move(environment));
+        window->setSidebar(new ProjectSidebar(*m_bugsPort));
+        window->setBugList(new BugListView(*m_bugsPort));
         return window;
     });
+}
+
+UpdatesPort &TollixApplication::updatesPort()
+{
+    if (!m_updatesPort)
+        m_updatesPort = std::make_unique<ModelUpdatesPort>(*m_model);
+    return *m_updatesPort;
 }
 
 void TollixApplication::startAgentServer()
@@ -423,7 +446,9 @@ void TollixApplication::showCaptureBar()
     bar.strip = m_markupStrip.get();
     bar.markup = m_markupStripPort.get();
     bar.toolWheel = m_toolWheel.get();
-    m_captureBar = std::make_unique<RecordingControlBar>(*m_model, std::move(bar));
+    if (!m_captureBarPort)
+        m_captureBarPort = std::make_unique<ModelCaptureBarPort>(*m_model);
+    m_captureBar = std::make_unique<RecordingControlBar>(*m_captureBarPort, std::move(bar));
     connectCaptureBar();
 }
 

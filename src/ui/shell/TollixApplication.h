@@ -31,12 +31,19 @@ class ModelActionsPort;
 class ModelAnalysisSettingsPort;
 class ModelApplicationSettingsPort;
 class ModelBrowserErrorsPort;
+class ModelCaptureBarPort;
 class ModelRecordingPort;
+class ModelBugsPort;
 class ModelLatestPort;
+class ModelSourcePickerPort;
+class ModelNotchPort;
+class ModelReportPort;
 class ModelMarkupStripPort;
+class ModelUpdatesPort;
 class NotchReviewBar;
 class SingleInstance;
 class UpdateCommands;
+class UpdatesPort;
 class ShellShortcuts;
 class MicrophoneHotKey;
 
@@ -76,6 +83,9 @@ public:
     NewProjectWindowController *newProjectWindow() { return m_newProject.get(); }
     // The review bar at the top centre of the primary screen.
     NotchReviewBar *notchBar() { return m_notchBar.get(); }
+    // What the updater reads of the model, made on first use; it goes with
+    // the application, and the updater reads nothing of it after that.
+    UpdatesPort &updatesPort();
 
 signals:
     // A tollix: URL that a later start handed over (a sign-in's redirect).
@@ -112,6 +122,10 @@ private:
     std::unique_ptr<platform::TerminationSignals> m_signals;
     std::unique_ptr<platform::OrphanReaper> m_orphans;
     std::unique_ptr<ModelLatestPort> m_latestPort;
+    std::unique_ptr<ModelSourcePickerPort> m_sourcePickerPort;
+    std::unique_ptr<ModelBugsPort> m_bugsPort;
+    std::unique_ptr<ModelReportPort> m_reportPort;
+    std::unique_ptr<ModelUpdatesPort> m_updatesPort;
     std::unique_ptr<ModelApplicationSettingsPort> m_applicationSettingsPort;
     std::unique_ptr<ModelAnalysisSettingsPort> m_analysisSettingsPort;
     std::unique_ptr<ModelActionsPort> m_actionsPort;
@@ -122,12 +136,14 @@ private:
     std::unique_ptr<StatusItemController> m_statusItem;
     std::unique_ptr<QuickWindowController> m_quickWindow;
     std::unique_ptr<ModelMarkupStripPort> m_markupStripPort;
+    std::unique_ptr<ModelCaptureBarPort> m_captureBarPort;
     std::unique_ptr<MarkupStripController> m_markupStrip;
     std::unique_ptr<RecordingControlBar> m_captureBar;
     std::unique_ptr<NewProjectWindowController> m_newProject;
     std::unique_ptr<ShellShortcuts> m_shortcuts;
     SystemHotKeys m_hotKeys;
     std::unique_ptr<MicrophoneHotKey> m_microphoneKey;
+    std::unique_ptr<ModelNotchPort> m_notchPort;
     std::unique_ptr<NotchReviewBar> m_notchBar;
 };
 

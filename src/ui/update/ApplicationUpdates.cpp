@@ -33,9 +33,9 @@ ApplicationUpdates::~ApplicationUpdates()
     m_updater.reset();
 }
 
-void ApplicationUpdates::start(const AppModel &model)
+void ApplicationUpdates::start(const UpdatesPort &port)
 {
-    UpdatePrompts::attach(*m_updater, model);
+    UpdatePrompts::attach(*m_updater, port);
     m_updater->start();
 }
 

@@ -7,8 +7,8 @@
 
 namespace tollix {
 
-class AppModel;
 class FeedUpdateDriver;
+class UpdatesPort;
 
 // The updater of the running application: the feed and key from the
 // configuration file (none: updates are off and the commands disabled), the
@@ -25,9 +25,9 @@ public:
 
     AppUpdater &updater() { return *m_updater; }
 
-    // Lets the updater see the model's recording and ask the user, then
-    // starts it; a configured updater checks a few seconds later.
-    void start(const AppModel &model);
+    // Lets the updater see the recording through the port and ask the
+    // user, then starts it; a configured updater checks a few seconds later.
+    void start(const UpdatesPort &port);
 
     bool updateReady() const override;
     void restartToUpdate() override;

@@ -1,7 +1,6 @@
 #include "ui/update/UpdatePrompts.h"
 
-#include "app/AppModel.h"
-#include "storage/AppSettings.h"
+#include "app/UpdatesPort.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -37,17 +36,17 @@ bool confirmRestart(const AppUpdater::RestartQuestion &question, QWidget *parent
     return box.clickedButton() == restart;
 }
 
-void attach(AppUpdater &updater, const AppModel &model)
+void attach(AppUpdater &updater, const UpdatesPort &port)
 {
-    QPointer<const AppModel> guarded(&model);
+    QPointer<const UpdatesPort> guarded(&port);
     updater.setActivityProbe([guarded] {
         return guarded ? activity(guarded->recordingState(), guarded->pendingCaptureCount())
                        : AppUpdater::Activity::none;
     });
     updater.setDevelopmentBuilds(
-        [guarded] { return guarded && guarded->settings().receiveDevelopmentBuilds(); });
+        [guarded] { return guarded && guarded->receiveDevelopmentBuilds(); });
     updater.setAutomaticChecks(
-        [guarded] { return !guarded || guarded->settings().checkForUpdatesAutomatically(); });
+        [guarded] { return !guarded || guarded->checkForUpdatesAutomatically(); });
     updater.setRestartConfirmation(
         [](const AppUpdater::RestartQuestion &question) { return confirmRestart(question); });
     QObject::connect(&updater, &AppUpdater::checkAnswered, &updater, [](const QString &message) {

@@ -9,7 +9,7 @@ class QWidget;
 
 namespace tollix {
 
-class AppModel;
+class UpdatesPort;
 
 // Where the updater meets the application: what a restart would cost, and
 // the questions and answers it shows the user.
@@ -21,9 +21,11 @@ AppUpdater::Activity activity(RecordingState recordingState, qint64 pendingCaptu
 // front; true for "Restart".
 bool confirmRestart(const AppUpdater::RestartQuestion &question, QWidget *parent = nullptr);
 
-// Lets the updater read the model's recording and saving before a restart,
-// ask the user, and tell the answers of checks the user asked for.
-void attach(AppUpdater &updater, const AppModel &model);
+// Lets the updater read the recording and saving before a restart and the
+// update settings through the port, ask the user, and tell the answers of
+// checks the user asked for. Once the port is gone nothing is interrupted
+// and the settings read as their defaults.
+void attach(AppUpdater &updater, const UpdatesPort &port);
 
 } // namespace UpdatePrompts
 

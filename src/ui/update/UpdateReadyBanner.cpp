@@ -1,6 +1,5 @@
 #include "ui/update/UpdateReadyBanner.h"
 
-#include "model/HexColor.h"
 #include "ui/kit/KitButton.h"
 #include "ui/kit/KitFont.h"
 #include "ui/kit/Palette.h"
@@ -16,11 +15,6 @@ namespace tollix {
 namespace {
 
 using Kind = AppUpdater::State::Kind;
-
-QColor blue(double opacity = 1.0)
-{
-    return hexColor(u"007AFF", opacity);
-}
 
 } // namespace
 
@@ -52,8 +46,8 @@ UpdateReadyBanner::UpdateReadyBanner(AppUpdater *updater, QWidget *parent)
       m_close(new KitButton({}, KitButton::Role::borderless, this))
 {
     auto *symbol = new QLabel(this);
-    symbol->setPixmap(
-        SymbolIcons::pixmap(QStringLiteral("arrow.down.circle"), blue(), 18, devicePixelRatioF()));
+    symbol->setPixmap(SymbolIcons::pixmap(QStringLiteral("arrow.down.circle"), Palette::accent(),
+                                          18, devicePixelRatioF()));
 
     m_title->setFont(KitFont::sized(font(), 12, QFont::DemiBold));
     m_detail->setFont(KitFont::sized(font(), 11));
@@ -120,7 +114,7 @@ void UpdateReadyBanner::act()
 void UpdateReadyBanner::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    painter.fillRect(rect(), blue(0.10));
+    painter.fillRect(rect(), Palette::accent(0.10));
     // The divider along the bottom edge.
     painter.fillRect(QRect(0, height() - 1, width(), 1), Palette::panelBorder());
 }

@@ -5,6 +5,7 @@
 #include "model/SketchPalette.h"
 #include "platform/input/InputTap.h"
 #include "ui/kit/CompositorFallback.h"
+#include "ui/kit/Palette.h"
 #include "ui/wheel/ToolPie.h"
 #include "ui/wheel/ToolPieView.h"
 #include "ui/wheel/ToolWheelGeometry.h"
@@ -293,7 +294,7 @@ void ToolWheelController::showToast(const QString &title)
     Toast toast;
     toast.title = title;
     toast.symbol = QStringLiteral("pencil.tip");
-    toast.tint = hexColor(u"007AFF");
+    toast.tint = Palette::accent();
     toast.position = m_toastPosition ? m_toastPosition() : ToastPosition::topCenter;
     toast.duration = 1.4;
     m_toasts->show(toast);

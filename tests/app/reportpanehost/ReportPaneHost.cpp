@@ -7,6 +7,7 @@
 // Usage: tollix_report_pane_host LIBRARY_ROOT
 
 #include "app/AppModel.h"
+#include "app/ModelReportPort.h"
 #include "platform/clock/TimerSource.h"
 #include "platform/defaults/UserDefaults.h"
 #include "storage/AppSettings.h"
@@ -57,7 +58,8 @@ int main(int argc, char **argv)
     capture.report->title = QStringLiteral("Title");
     model.setBugs({capture});
 
-    ReportPane pane(model, capture.id, {});
+    ModelReportPort port(model);
+    ReportPane pane(port, capture.id, {});
     pane.editor()->editorModel().setEditing(true);
     pane.resize(420, 700);
     pane.show();

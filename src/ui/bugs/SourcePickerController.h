@@ -14,7 +14,7 @@
 
 namespace tollix {
 
-class AppModel;
+class SourcePickerPort;
 namespace platform {
 class ScheduledCall;
 class TimerSource;
@@ -24,8 +24,8 @@ class TimerSource;
 // widgets: the tab, the lists of the last listing, the load's progress or
 // failure, the chosen source and the filter; and the three ways out
 // (start the chosen source, point at one on screen, cancel). It changes
-// nothing in the model but starts recordings through it. Main thread.
-class SourcePickerModel final : public QObject
+// nothing in the model but starts recordings through its port. Main thread.
+class SourcePickerController final : public QObject
 {
     Q_OBJECT
 
@@ -61,8 +61,9 @@ public:
         bool operator==(const Restored &) const = default;
     };
 
-    SourcePickerModel(AppModel &model, Environment environment, QObject *parent = nullptr);
-    ~SourcePickerModel() override;
+    SourcePickerController(SourcePickerPort &port, Environment environment,
+                           QObject *parent = nullptr);
+    ~SourcePickerController() override;
 
     // "Displays", "Windows", "Apps"; none for any other text.
     static QString tabTitle(Tab tab);
@@ -128,7 +129,7 @@ private:
     void setLoadError(const std::optional<QString> &error);
     void close();
 
-    AppModel &m_model;
+    SourcePickerPort &m_port;
     Environment m_environment;
     Tab m_tab = Tab::displays;
     std::optional<AvailableContent> m_content;

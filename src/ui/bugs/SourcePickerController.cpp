@@ -1,6 +1,6 @@
-#include "ui/bugs/SourcePickerModel.h"
+#include "ui/bugs/SourcePickerController.h"
 
-#include "app/AppModel.h"
+#include "app/SourcePickerPort.h"
 #include "capture/CaptureSources.h"
 #include "platform/clock/TimerSource.h"
 
@@ -28,13 +28,14 @@ QString sizeText(const QRect &frame)
 
 } // namespace
 
-SourcePickerModel::SourcePickerModel(AppModel &model, Environment environment, QObject *parent)
-    : QObject(parent), m_model(model), m_environment(std::move(environment))
+SourcePickerController::SourcePickerController(SourcePickerPort &port, Environment environment,
+                                               QObject *parent)
+    : QObject(parent), m_port(port), m_environment(std::move(environment))
 {}
 
-SourcePickerModel::~SourcePickerModel() = default;
+SourcePickerController::~SourcePickerController() = default;
 
-QString SourcePickerModel::tabTitle(Tab tab)
+QString SourcePickerController::tabTitle(Tab tab)
 {
     switch (tab) {
     case Tab::displays:
@@ -47,7 +48,8 @@ QString SourcePickerModel::tabTitle(Tab tab)
     return {};
 }
 
-std::optional<SourcePickerModel::Tab> SourcePickerModel::tabFromTitle(const QString &title)
+std::optional<SourcePickerController::Tab>
+SourcePickerController::tabFromTitle(const QString &title)
 {
     for (Tab tab : {Tab::displays, Tab::windows, Tab::apps}) {
         if (tabTitle(tab) == title)
@@ -56,10 +58,10 @@ std::optional<SourcePickerModel::Tab> SourcePickerModel::tabFromTitle(const QStr
     return std::nullopt;
 }
 
-SourcePickerModel::Restored
-SourcePickerModel::restoreSelection(const AvailableContent &content,
-                                    const std::optional<CaptureSource> &selected,
-                                    const QString &rememberedKey, Tab tab)
+SourcePickerController::Restored
+SourcePickerController::restoreSelection(const AvailableContent &content,
+                                         const std::optional<CaptureSource> &selected,
+                                         const QString &rememberedKey, Tab tab)
 {
     Restored restored{std::nullopt, tab};
     // A selection is found again by its key; the fresh item replaces it, so
@@ -93,19 +95,19 @@ SourcePickerModel::restoreSelection(const AvailableContent &content,
     return restored;
 }
 
-bool SourcePickerModel::passesFilter(const WindowItem &window, const QString &filter)
+bool SourcePickerController::passesFilter(const WindowItem &window, const QString &filter)
 {
     return filter.isEmpty() || containsText(window.title, filter) ||
            containsText(window.appName, filter);
 }
 
-bool SourcePickerModel::passesFilter(const AppItem &application, const QString &filter)
+bool SourcePickerController::passesFilter(const AppItem &application, const QString &filter)
 {
     return filter.isEmpty() || containsText(application.name, filter) ||
            containsText(application.bundleIdentifier, filter);
 }
 
-QString SourcePickerModel::sourceSymbol(const CaptureSource &source)
+QString SourcePickerController::sourceSymbol(const CaptureSource &source)
 {
     switch (source.kind()) {
     case CaptureSource::Kind::display:
@@ -118,7 +120,7 @@ QString SourcePickerModel::sourceSymbol(const CaptureSource &source)
     return {};
 }
 
-void SourcePickerModel::setTab(Tab tab)
+void SourcePickerController::setTab(Tab tab)
 {
     if (m_tab == tab)
         return;
@@ -126,7 +128,7 @@ void SourcePickerModel::setTab(Tab tab)
     emit tabChanged();
 }
 
-void SourcePickerModel::setSelected(const std::optional<CaptureSource> &source)
+void SourcePickerController::setSelected(const std::optional<CaptureSource> &source)
 {
     if (m_selected == source)
         return;
@@ -134,7 +136,7 @@ void SourcePickerModel::setSelected(const std::optional<CaptureSource> &source)
     emit selectedChanged();
 }
 
-void SourcePickerModel::setFilter(const QString &filter)
+void SourcePickerController::setFilter(const QString &filter)
 {
     if (m_filter == filter)
         return;
@@ -142,7 +144,7 @@ void SourcePickerModel::setFilter(const QString &filter)
     emit filterChanged();
 }
 
-QList<SourcePickerModel::Row> SourcePickerModel::rows() const
+QList<SourcePickerController::Row> SourcePickerController::rows() const
 {
     QList<Row> rows;
     if (!m_content)
@@ -186,14 +188,14 @@ QList<SourcePickerModel::Row> SourcePickerModel::rows() const
     return rows;
 }
 
-QString SourcePickerModel::selectionLabel() const
+QString SourcePickerController::selectionLabel() const
 {
     if (!m_selected)
         return {};
     return m_content ? m_content->label(*m_selected) : AvailableContent().label(*m_selected);
 }
 
-SourcePickerModel::Area SourcePickerModel::area() const
+SourcePickerController::Area SourcePickerController::area() const
 {
     if (m_loading && !m_content)
         return Area::loadingIndicator;
@@ -204,24 +206,24 @@ SourcePickerModel::Area SourcePickerModel::area() const
     return Area::nothing;
 }
 
-QString SourcePickerModel::loadingText()
+QString SourcePickerController::loadingText()
 {
     return QStringLiteral("Looking for screens, windows and apps…");
 }
 
-void SourcePickerModel::load()
+void SourcePickerController::load()
 {
     ++m_loadsRunning;
     setLoading(true);
     setLoadError(std::nullopt);
-    QPointer<SourcePickerModel> self(this);
-    m_model.listAvailableContent(this, [self](const AppModel::ContentListing &listing) {
+    QPointer<SourcePickerController> self(this);
+    m_port.listAvailableContent(this, [self](const SourcePickerPort::Listing &listing) {
         if (self)
             self->applyListing(listing.content, listing.error);
     });
 }
 
-void SourcePickerModel::reopen()
+void SourcePickerController::reopen()
 {
     setTab(Tab::displays);
     setSelected(std::nullopt);
@@ -234,29 +236,28 @@ void SourcePickerModel::reopen()
     load();
 }
 
-void SourcePickerModel::applyListing(const std::optional<AvailableContent> &content,
-                                     const QString &error)
+void SourcePickerController::applyListing(const std::optional<AvailableContent> &content,
+                                          const QString &error)
 {
     --m_loadsRunning;
     if (content) {
         m_content = content;
         emit contentChanged();
-        const std::optional<Project> project = m_model.activeProject();
         const Restored restored =
-            restoreSelection(*content, m_selected, project ? project->sourceKey : QString(), m_tab);
+            restoreSelection(*content, m_selected, m_port.rememberedSourceKey(), m_tab);
         setSelected(restored.selected);
         setTab(restored.tab);
     } else {
         // X11 grants no permission that could be asked for: when the screen
         // cannot be recorded at all, say what is missing instead of the
         // listing's own failure.
-        setLoadError(m_model.screenRecordingPermitted() ? error
-                                                        : m_model.screenRecordingMissingText());
+        setLoadError(m_port.screenRecordingPermitted() ? error
+                                                       : m_port.screenRecordingMissingText());
     }
     setLoading(m_loadsRunning > 0);
 }
 
-void SourcePickerModel::setLoading(bool loading)
+void SourcePickerController::setLoading(bool loading)
 {
     if (m_loading == loading)
         return;
@@ -264,7 +265,7 @@ void SourcePickerModel::setLoading(bool loading)
     emit loadingChanged();
 }
 
-void SourcePickerModel::setLoadError(const std::optional<QString> &error)
+void SourcePickerController::setLoadError(const std::optional<QString> &error)
 {
     if (m_loadError == error)
         return;
@@ -272,36 +273,36 @@ void SourcePickerModel::setLoadError(const std::optional<QString> &error)
     emit loadErrorChanged();
 }
 
-void SourcePickerModel::close()
+void SourcePickerController::close()
 {
     if (m_environment.close)
         m_environment.close();
 }
 
-void SourcePickerModel::startSelected()
+void SourcePickerController::startSelected()
 {
     if (!m_selected)
         return;
     const CaptureSource source = *m_selected;
     close();
     // The window is gone before the recording starts.
-    QPointer<AppModel> model(&m_model);
+    QPointer<SourcePickerPort> port(&m_port);
     QMetaObject::invokeMethod(
-        &m_model,
-        [model, source] {
-            if (model)
-                model->startRecording(source);
+        &m_port,
+        [port, source] {
+            if (port)
+                port->startRecording(source);
         },
         Qt::QueuedConnection);
 }
 
-void SourcePickerModel::pickOnScreen()
+void SourcePickerController::pickOnScreen()
 {
     close();
-    QPointer<AppModel> model(&m_model);
-    const auto point = [model] {
-        if (model)
-            model->startRecordingByPointing();
+    QPointer<SourcePickerPort> port(&m_port);
+    const auto point = [port] {
+        if (port)
+            port->startRecordingByPointing();
     };
     if (m_environment.timers)
         m_pointing = m_environment.timers->schedule(pointingPause, point);
@@ -309,7 +310,7 @@ void SourcePickerModel::pickOnScreen()
         point();
 }
 
-void SourcePickerModel::cancel()
+void SourcePickerController::cancel()
 {
     close();
 }

@@ -1,20 +1,20 @@
-#include "ui/bugs/SearchPaletteModel.h"
+#include "ui/bugs/SearchPaletteController.h"
 
 namespace tollix {
 
-SearchPaletteModel::SearchPaletteModel(QList<SearchEntry> entries, Callbacks callbacks,
-                                       QString initialQuery, QObject *parent)
+SearchPaletteController::SearchPaletteController(QList<SearchEntry> entries, Callbacks callbacks,
+                                                 QString initialQuery, QObject *parent)
     : QObject(parent), m_entries(std::move(entries)), m_callbacks(std::move(callbacks)),
       m_initialQuery(std::move(initialQuery))
 {}
 
-void SearchPaletteModel::setEntries(QList<SearchEntry> entries)
+void SearchPaletteController::setEntries(QList<SearchEntry> entries)
 {
     m_entries = std::move(entries);
     search();
 }
 
-void SearchPaletteModel::setQuery(const QString &query)
+void SearchPaletteController::setQuery(const QString &query)
 {
     if (query == m_query)
         return;
@@ -24,7 +24,7 @@ void SearchPaletteModel::setQuery(const QString &query)
     setSelection(0);
 }
 
-void SearchPaletteModel::search()
+void SearchPaletteController::search()
 {
     const QList<SearchEntry> results = SearchEntry::search(m_query, m_entries, resultLimit);
     if (results == m_results)
@@ -36,7 +36,7 @@ void SearchPaletteModel::search()
         setSelection(m_results.isEmpty() ? 0 : int(m_results.size()) - 1);
 }
 
-void SearchPaletteModel::setSelection(int selection)
+void SearchPaletteController::setSelection(int selection)
 {
     if (selection == m_selection)
         return;
@@ -44,7 +44,7 @@ void SearchPaletteModel::setSelection(int selection)
     emit selectionChanged();
 }
 
-SearchPaletteModel::Below SearchPaletteModel::below() const
+SearchPaletteController::Below SearchPaletteController::below() const
 {
     if (!m_results.isEmpty())
         return Below::results;
@@ -53,46 +53,46 @@ SearchPaletteModel::Below SearchPaletteModel::below() const
     return Below::nothing;
 }
 
-QString SearchPaletteModel::noMatchText() const
+QString SearchPaletteController::noMatchText() const
 {
     return QStringLiteral("Nothing matches \u201C") + m_query + QStringLiteral("\u201D");
 }
 
-void SearchPaletteModel::appeared()
+void SearchPaletteController::appeared()
 {
     if (m_query.isEmpty())
         setQuery(m_initialQuery);
 }
 
-void SearchPaletteModel::moveUp()
+void SearchPaletteController::moveUp()
 {
     setSelection(std::max(m_selection - 1, 0));
 }
 
-void SearchPaletteModel::moveDown()
+void SearchPaletteController::moveDown()
 {
     setSelection(std::min(m_selection + 1, std::max(int(m_results.size()) - 1, 0)));
 }
 
-void SearchPaletteModel::confirm()
+void SearchPaletteController::confirm()
 {
     if (m_selection >= 0 && m_selection < m_results.size() && m_callbacks.choose)
         m_callbacks.choose(m_results[m_selection]);
 }
 
-void SearchPaletteModel::click(int index)
+void SearchPaletteController::click(int index)
 {
     if (index >= 0 && index < m_results.size() && m_callbacks.choose)
         m_callbacks.choose(m_results[index]);
 }
 
-void SearchPaletteModel::exit()
+void SearchPaletteController::exit()
 {
     if (m_callbacks.dismiss)
         m_callbacks.dismiss();
 }
 
-QString SearchPaletteModel::kindSymbol(SearchEntry::Kind kind)
+QString SearchPaletteController::kindSymbol(SearchEntry::Kind kind)
 {
     switch (kind) {
     case SearchEntry::Kind::capture:

@@ -12,7 +12,7 @@ namespace tollix {
 // the ranked results over the index it was given, the highlighted row and
 // the keys. It only chooses; the Bugs window acts on the choice. Main
 // thread.
-class SearchPaletteModel final : public QObject
+class SearchPaletteController final : public QObject
 {
     Q_OBJECT
 
@@ -28,8 +28,8 @@ public:
     // What shows under the field.
     enum class Below { nothing, results, noMatch };
 
-    SearchPaletteModel(QList<SearchEntry> entries, Callbacks callbacks, QString initialQuery = {},
-                       QObject *parent = nullptr);
+    SearchPaletteController(QList<SearchEntry> entries, Callbacks callbacks,
+                            QString initialQuery = {}, QObject *parent = nullptr);
 
     // A rebuilt index, while the palette stays up: the query and the
     // highlighted row stay as far as the results allow.

@@ -12,7 +12,7 @@
 
 namespace tollix {
 
-class AppModel;
+class BugsPort;
 
 // One line of the sidebar's status footer: a symbol in a tint and a text.
 // A chip in a problem state is a button that leads to its fix.
@@ -37,7 +37,7 @@ struct SidebarChip
 // something says they may have changed (the provider's settings, a stored
 // credential, the application becoming active again): a keyring read is a
 // D-Bus round trip that can ask the user to unlock, far too slow for a paint.
-class SidebarFooterModel final : public QObject
+class SidebarFooterController final : public QObject
 {
     Q_OBJECT
 
@@ -54,8 +54,8 @@ public:
     // The user's keyring and the file system.
     static Lookups systemLookups();
 
-    explicit SidebarFooterModel(AppModel &model, Lookups lookups = systemLookups(),
-                                QObject *parent = nullptr);
+    explicit SidebarFooterController(BugsPort &port, Lookups lookups = systemLookups(),
+                                     QObject *parent = nullptr);
 
     // In order: the AI chip, the Screen Recording chip and, only while a
     // recording runs with browser logging on, the browser chip.
@@ -74,7 +74,7 @@ private:
     bool agentUsable(const QString &agentID, const QString &path) const;
     void forgetLookups();
 
-    AppModel &m_model;
+    BugsPort &m_port;
     Lookups m_lookups;
     mutable QHash<KeychainStore::Key, bool> m_credentials;
     mutable QHash<QString, bool> m_agents;

@@ -1,7 +1,7 @@
-#include "ui/bugs/SidebarFooterModel.h"
+#include "ui/bugs/SidebarFooterController.h"
 
 #include "app/AnalysisModelName.h"
-#include "app/AppModel.h"
+#include "app/BugsPort.h"
 #include "model/AgentCLI.h"
 #include "model/HexColor.h"
 #include "storage/AppSettings.h"
@@ -37,7 +37,7 @@ const std::array<ProviderCredential, 4> &providerCredentials()
 
 } // namespace
 
-SidebarFooterModel::Lookups SidebarFooterModel::systemLookups()
+SidebarFooterController::Lookups SidebarFooterController::systemLookups()
 {
     Lookups lookups;
     lookups.hasCredential = [](KeychainStore::Key key) {
@@ -53,19 +53,19 @@ SidebarFooterModel::Lookups SidebarFooterModel::systemLookups()
     return lookups;
 }
 
-SidebarFooterModel::SidebarFooterModel(AppModel &model, Lookups lookups, QObject *parent)
-    : QObject(parent), m_model(model), m_lookups(std::move(lookups))
+SidebarFooterController::SidebarFooterController(BugsPort &port, Lookups lookups, QObject *parent)
+    : QObject(parent), m_port(port), m_lookups(std::move(lookups))
 {
-    AppSettings &settings = model.settings();
+    AppSettings &settings = port.settings();
     for (auto changed :
          {&AppSettings::aiProviderIDChanged, &AppSettings::activeModelNameChanged,
           &AppSettings::analysisAgentIDChanged, &AppSettings::analysisAgentPathChanged,
           &AppSettings::analysisAgentModelChanged, &AppSettings::browserBridgeEnabledChanged})
-        connect(&settings, changed, this, &SidebarFooterModel::chipsChanged);
-    for (auto changed : {&AppModel::permissionStatusChanged, &AppModel::recordingStateChanged,
-                         &AppModel::browserConnectedChanged})
-        connect(&model, changed, this, &SidebarFooterModel::chipsChanged);
-    connect(&model, &AppModel::aiCredentialsChanged, this, [this] {
+        connect(&settings, changed, this, &SidebarFooterController::chipsChanged);
+    for (auto changed : {&BugsPort::permissionStatusChanged, &BugsPort::recordingStateChanged,
+                         &BugsPort::browserConnectedChanged})
+        connect(&port, changed, this, &SidebarFooterController::chipsChanged);
+    connect(&port, &BugsPort::aiCredentialsChanged, this, [this] {
         forgetLookups();
         emit chipsChanged();
     });
@@ -78,13 +78,13 @@ SidebarFooterModel::SidebarFooterModel(AppModel &model, Lookups lookups, QObject
     }
 }
 
-QList<SidebarChip> SidebarFooterModel::chips() const
+QList<SidebarChip> SidebarFooterController::chips() const
 {
     QList<SidebarChip> shown{aiChip()};
 
     SidebarChip screen;
     screen.kind = SidebarChip::Kind::screenRecording;
-    if (m_model.permissionStatus().value(PermissionKind::screenRecording, false)) {
+    if (m_port.screenRecordingAllowed()) {
         screen.symbol = QStringLiteral("checkmark.shield");
         screen.tint = systemGreen();
         screen.text = QStringLiteral("Screen Recording allowed");
@@ -96,11 +96,11 @@ QList<SidebarChip> SidebarFooterModel::chips() const
     }
     shown.append(screen);
 
-    if (m_model.settings().browserBridgeEnabled() &&
-        m_model.recordingState() == RecordingState::recording) {
+    if (m_port.settings().browserBridgeEnabled() &&
+        m_port.recordingState() == RecordingState::recording) {
         SidebarChip browser;
         browser.kind = SidebarChip::Kind::browser;
-        if (m_model.browserConnected()) {
+        if (m_port.browserConnected()) {
             browser.symbol = QStringLiteral("network");
             browser.tint = systemGreen();
             browser.text = QStringLiteral("Chrome DevTools connected");
@@ -115,9 +115,9 @@ QList<SidebarChip> SidebarFooterModel::chips() const
     return shown;
 }
 
-SidebarChip SidebarFooterModel::aiChip() const
+SidebarChip SidebarFooterController::aiChip() const
 {
-    const AppSettings &settings = m_model.settings();
+    const AppSettings &settings = m_port.settings();
     const QString providerID = settings.aiProviderID();
     bool connected = false;
     QString modelName = settings.activeModelName();
@@ -149,7 +149,7 @@ SidebarChip SidebarFooterModel::aiChip() const
     return chip;
 }
 
-bool SidebarFooterModel::credentialStored(KeychainStore::Key key) const
+bool SidebarFooterController::credentialStored(KeychainStore::Key key) const
 {
     if (const auto found = m_credentials.constFind(key); found != m_credentials.cend())
         return *found;
@@ -158,7 +158,7 @@ bool SidebarFooterModel::credentialStored(KeychainStore::Key key) const
     return stored;
 }
 
-bool SidebarFooterModel::agentUsable(const QString &agentID, const QString &path) const
+bool SidebarFooterController::agentUsable(const QString &agentID, const QString &path) const
 {
     const QString key = agentID + QLatin1Char('\n') + path;
     if (const auto found = m_agents.constFind(key); found != m_agents.cend())
@@ -168,13 +168,13 @@ bool SidebarFooterModel::agentUsable(const QString &agentID, const QString &path
     return usable;
 }
 
-void SidebarFooterModel::forgetLookups()
+void SidebarFooterController::forgetLookups()
 {
     m_credentials.clear();
     m_agents.clear();
 }
 
-void SidebarFooterModel::activate(SidebarChip::Kind kind)
+void SidebarFooterController::activate(SidebarChip::Kind kind)
 {
     bool problem = false;
     for (const SidebarChip &chip : chips())
@@ -183,24 +183,24 @@ void SidebarFooterModel::activate(SidebarChip::Kind kind)
         return;
     switch (kind) {
     case SidebarChip::Kind::ai:
-        m_model.setSettingsTab(SettingsTab::ai);
-        m_model.openProblemPlace(FixableProblem::ProjectPlace{ProjectSection::analysis, {}});
+        m_port.setSettingsTab(SettingsTab::ai);
+        m_port.openProblemPlace(FixableProblem::ProjectPlace{ProjectSection::analysis, {}});
         return;
     case SidebarChip::Kind::screenRecording:
         // The system has no setting to open: the chip checks again.
-        m_model.refreshPermissions();
+        m_port.refreshPermissions();
         return;
     case SidebarChip::Kind::browser:
-        m_model.setSettingsTab(SettingsTab::recording);
-        m_model.openProblemPlace(FixableProblem::ProjectPlace{ProjectSection::browser, {}});
+        m_port.setSettingsTab(SettingsTab::recording);
+        m_port.openProblemPlace(FixableProblem::ProjectPlace{ProjectSection::browser, {}});
         return;
     }
 }
 
-void SidebarFooterModel::applicationBecameActive()
+void SidebarFooterController::applicationBecameActive()
 {
     forgetLookups();
-    m_model.refreshPermissions();
+    m_port.refreshPermissions();
     emit chipsChanged();
 }
 

@@ -1,0 +1,138 @@
+#include "app/ModelCaptureBarPort.h"
+
+#include "app/AppModel.h"
+#include "app/ProblemsController.h"
+#include "storage/AppSettings.h"
+
+namespace tollix {
+
+ModelCaptureBarPort::ModelCaptureBarPort(AppModel &model, QObject *parent)
+    : CaptureBarPort(parent), m_model(model)
+{
+    connect(&model, &AppModel::recordingStateChanged, this, &CaptureBarPort::recordingStateChanged);
+    AppSettings &settings = model.settings();
+    connect(&settings, &AppSettings::hasCompletedOnboardingChanged, this,
+            &CaptureBarPort::setupFinishedChanged);
+    connect(&settings, &AppSettings::onboardingAtPermissionsChanged, this,
+            &CaptureBarPort::setupFinishedChanged);
+    connect(&model, &AppModel::handsFreeActiveChanged, this, &CaptureBarPort::talkToCaptureChanged);
+    connect(&model, &AppModel::isDrawingChanged, this, &CaptureBarPort::markupChanged);
+    connect(&model, &AppModel::activeWheelToolChanged, this, &CaptureBarPort::markupChanged);
+    connect(&model.fixableProblems(), &ProblemsController::problemsChanged, this,
+            &CaptureBarPort::notSavingChanged);
+}
+
+RecordingState ModelCaptureBarPort::recordingState() const
+{
+    return m_model.recordingState();
+}
+
+bool ModelCaptureBarPort::setupFinished() const
+{
+    const AppSettings &settings = m_model.settings();
+    return settings.hasCompletedOnboarding() && !settings.onboardingAtPermissions();
+}
+
+bool ModelCaptureBarPort::projectHasSource() const
+{
+    // The project the user made active, without falling back to another.
+    bool hasSource = false;
+    if (const std::optional<QUuid> &id = m_model.activeProjectID()) {
+        for (const Project &project : m_model.projects()) {
+            if (project.id == *id)
+                hasSource = !project.sourceKey.isEmpty();
+        }
+    }
+    return hasSource;
+}
+
+bool ModelCaptureBarPort::isDrawing() const
+{
+    return m_model.isDrawing();
+}
+
+WheelTool ModelCaptureBarPort::activeWheelTool() const
+{
+    return m_model.activeWheelTool();
+}
+
+QString ModelCaptureBarPort::drawColorHex() const
+{
+    return m_model.drawColorHex();
+}
+
+std::optional<CaptureBarPort::NotSaving> ModelCaptureBarPort::notSaving() const
+{
+    const auto &problems = m_model.fixableProblems().problems();
+    const auto problem = problems.constFind(FixableProblem::Key::recordingStorage);
+    if (problem == problems.constEnd())
+        return std::nullopt;
+    return NotSaving{problem->title, problem->message};
+}
+
+bool ModelCaptureBarPort::talkToCaptureActive() const
+{
+    return m_model.handsFreeActive();
+}
+
+std::optional<QString> ModelCaptureBarPort::talkToCaptureMicrophoneName() const
+{
+    return m_model.talkToCaptureMicrophoneName();
+}
+
+QString ModelCaptureBarPort::talkToCaptureMicrophoneID() const
+{
+    return m_model.settings().dictationMicrophoneUID();
+}
+
+void ModelCaptureBarPort::toggleMicrophone(const std::optional<QString> &deviceID)
+{
+    m_model.toggleMicrophone(deviceID);
+}
+
+QString ModelCaptureBarPort::leaderKey() const
+{
+    return m_model.settings().leaderKey();
+}
+
+QString ModelCaptureBarPort::captureKeysLabel() const
+{
+    return AppModel::hotKeyLabel(m_model.settings().hotKey());
+}
+
+QString ModelCaptureBarPort::toolWheelKeysLabel() const
+{
+    return AppModel::hotKeyLabel(m_model.settings().toolWheelHotKey());
+}
+
+QList<double> ModelCaptureBarPort::savedPlace() const
+{
+    return m_model.settings().captureBarCenter();
+}
+
+void ModelCaptureBarPort::savePlace(const QList<double> &place)
+{
+    m_model.settings().setCaptureBarCenter(place);
+}
+
+void ModelCaptureBarPort::toggleMarkup(bool keepOn)
+{
+    m_model.toggleMarkup(keepOn);
+}
+
+void ModelCaptureBarPort::startRecording()
+{
+    m_model.startRecordingWithProjectSource();
+}
+
+void ModelCaptureBarPort::stopRecording()
+{
+    m_model.stopRecording();
+}
+
+void ModelCaptureBarPort::markBug()
+{
+    m_model.markBug(MarkRequest{});
+}
+
+} // namespace tollix

@@ -1,0 +1,85 @@
+#include "app/ModelNotchPort.h"
+
+#include "app/AnalysisModelName.h"
+#include "app/AppModel.h"
+#include "app/ProblemsController.h"
+#include "storage/AppSettings.h"
+#include "storage/LibraryStore.h"
+
+namespace tollix {
+
+ModelNotchPort::ModelNotchPort(AppModel &model, QObject *parent)
+    : ModelReportEditPort(model, parent)
+{
+    for (auto signal : {&AppModel::sessionsChanged, &AppModel::notchSeenBugIDsChanged,
+                        &AppModel::analysisActiveBugIDChanged})
+        connect(&model, signal, this, &NotchPort::reviewChanged);
+    AppSettings &settings = model.settings();
+    for (auto signal :
+         {&AppSettings::activeModelNameChanged, &AppSettings::aiProviderIDChanged,
+          &AppSettings::analysisAgentIDChanged, &AppSettings::analysisAgentModelChanged})
+        connect(&settings, signal, this, &NotchPort::reviewChanged);
+
+    // Everything analysis readiness reads, the setting and the recording
+    // state.
+    for (auto signal :
+         {&AppSettings::showNotchReviewChanged, &AppSettings::hasCompletedOnboardingChanged,
+          &AppSettings::aiProviderIDChanged, &AppSettings::analysisAgentIDChanged,
+          &AppSettings::analysisAgentPathChanged})
+        connect(&settings, signal, this, &NotchPort::reviewBarChanged);
+    for (auto signal : {&AppModel::analysisAgentPreflightPassedChanged,
+                        &AppModel::analysisAgentStatusChanged, &AppModel::recordingStateChanged})
+        connect(&model, signal, this, &NotchPort::reviewBarChanged);
+    connect(&model.fixableProblems(), &ProblemsController::problemsChanged, this,
+            &NotchPort::reviewBarChanged);
+}
+
+bool ModelNotchPort::showsReviewBar() const
+{
+    return m_model.settings().showNotchReview() && m_model.isAnalysisReady();
+}
+
+QList<BugCapture> ModelNotchPort::visibleCaptures() const
+{
+    return m_model.visibleBugs();
+}
+
+void ModelNotchPort::deleteCapture(const QUuid &id)
+{
+    m_model.deleteBug(id);
+}
+
+bool ModelNotchPort::isSeen(const QUuid &id) const
+{
+    return m_model.notchSeenBugIDs().contains(id);
+}
+
+void ModelNotchPort::markSeen(const QUuid &id)
+{
+    m_model.markNotchBugsSeen(id);
+}
+
+qint64 ModelNotchPort::unseenCount() const
+{
+    return m_model.unseenNotchBugs();
+}
+
+std::optional<QUuid> ModelNotchPort::runningAnalysis() const
+{
+    return m_model.analysisActiveBugID();
+}
+
+QString ModelNotchPort::analysisModelName() const
+{
+    return tollix::analysisModelName(m_model.settings());
+}
+
+std::optional<QString> ModelNotchPort::thumbnailPath(const BugCapture &capture) const
+{
+    const auto session = m_model.session(capture.sessionID);
+    if (!session || !capture.thumbnailFileName)
+        return std::nullopt;
+    return m_model.store().bugFile(capture, *session, *capture.thumbnailFileName);
+}
+
+} // namespace tollix

@@ -1,0 +1,46 @@
+#include "app/ModelSourcePickerPort.h"
+
+#include "app/AppModel.h"
+
+namespace tollix {
+
+ModelSourcePickerPort::ModelSourcePickerPort(AppModel &model, QObject *parent)
+    : SourcePickerPort(parent), m_model(model)
+{}
+
+void ModelSourcePickerPort::listAvailableContent(QObject *context,
+                                                 std::function<void(const Listing &)> done)
+{
+    m_model.listAvailableContent(context,
+                                 [done = std::move(done)](const AppModel::ContentListing &listing) {
+                                     done(Listing{listing.content, listing.error});
+                                 });
+}
+
+QString ModelSourcePickerPort::rememberedSourceKey() const
+{
+    const std::optional<Project> project = m_model.activeProject();
+    return project ? project->sourceKey : QString();
+}
+
+bool ModelSourcePickerPort::screenRecordingPermitted() const
+{
+    return m_model.screenRecordingPermitted();
+}
+
+QString ModelSourcePickerPort::screenRecordingMissingText() const
+{
+    return m_model.screenRecordingMissingText();
+}
+
+void ModelSourcePickerPort::startRecording(const CaptureSource &source)
+{
+    m_model.startRecording(source);
+}
+
+void ModelSourcePickerPort::startRecordingByPointing()
+{
+    m_model.startRecordingByPointing();
+}
+
+} // namespace tollix

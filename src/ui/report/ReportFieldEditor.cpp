@@ -1,0 +1,77 @@
+#include "ui/report/ReportFieldEditor.h"
+
+#include "app/ReportEditPort.h"
+
+namespace tollix {
+
+ReportFieldEditor::ReportFieldEditor(ReportEditPort &port, QUuid bugID, BlankReport blank)
+    : m_port(&port), m_bugID(bugID), m_blank(blank)
+{}
+
+BugCapture ReportFieldEditor::capture() const
+{
+    if (auto stored = m_port->capture(m_bugID))
+        return *stored;
+    BugCapture gone;
+    gone.id = m_bugID;
+    return gone;
+}
+
+BugReport ReportFieldEditor::report() const
+{
+    const BugCapture current = capture();
+    return current.report.value_or(m_blank(current));
+}
+
+void ReportFieldEditor::writeReport(const BugReport &report)
+{
+    BugCapture current = capture();
+    current.report = report;
+    current.reportEditedByUser = true;
+    m_port->editCapture(current);
+}
+
+template<typename Value>
+void ReportFieldEditor::setField(Value BugReport::*field, const Value &value)
+{
+    BugReport changed = report();
+    changed.*field = value;
+    writeReport(changed);
+}
+
+void ReportFieldEditor::setTitle(const QString &text)
+{
+    setField(&BugReport::title, text);
+}
+
+void ReportFieldEditor::setSummary(const QString &text)
+{
+    setField(&BugReport::summary, text);
+}
+
+void ReportFieldEditor::setExpectedBehavior(const QString &text)
+{
+    setField(&BugReport::expectedBehavior, text);
+}
+
+void ReportFieldEditor::setActualBehavior(const QString &text)
+{
+    setField(&BugReport::actualBehavior, text);
+}
+
+void ReportFieldEditor::setReproductionSteps(const QList<QString> &steps)
+{
+    setField(&BugReport::reproductionSteps, steps);
+}
+
+void ReportFieldEditor::setReportType(ReportType type)
+{
+    setField(&BugReport::reportType, type);
+}
+
+void ReportFieldEditor::setSeverity(BugSeverity severity)
+{
+    setField(&BugReport::severity, severity);
+}
+
+} // namespace tollix
