@@ -68,6 +68,7 @@ class ToolWheelPanel;
 struct LibraryContents;
 struct UnreadableFile;
 struct Toast;
+class Toasts;
 struct AIAnalysisResult;
 struct KnownReport;
 class CancellationToken;
@@ -796,6 +797,7 @@ signals:
 
 private:
     void showToast(const Toast &toast);
+    Toasts toasts() const;
     // A start refused while the last recording is still being saved.
     void showStillFinishingToast();
     void beep();
@@ -803,6 +805,10 @@ private:
     // Finishes after seconds of the timer source.
     QFuture<void> delay(double seconds);
     void failStart(const QString &description, bool permissionDenied);
+    // Puts away the frozen picture, the drawing overlay and talk to capture.
+    void putAwayRecordingTools();
+    // Where every recording ends, stopped, fake or failed: idle, nothing left.
+    void resetRecordingToIdle();
     void scheduleBufferTick();
     void scheduleStartChecks(const QUuid &sessionID);
     void writeSessionFile(const Session &session, bool reportFailure);

@@ -5,7 +5,7 @@
 #include "app/ProblemsController.h"
 #include "app/RecordingEngines.h"
 #include "app/SpeechEngines.h"
-#include "app/Toast.h"
+#include "app/Toasts.h"
 #include "app/VoiceNoteController.h"
 #include "capture/AudioInputDevices.h"
 #include "input/PermissionKind.h"
@@ -31,13 +31,8 @@ QColor accentTint()
 
 Toast markupToast(const QString &title, const AppSettings &settings)
 {
-    Toast toast;
-    toast.title = title;
-    toast.symbol = QStringLiteral("pencil.tip");
-    toast.tint = accentTint();
-    toast.position = settings.toastPosition();
-    toast.duration = 1.4;
-    return toast;
+    return Toasts(settings.toastPosition())
+        .notice(title, std::nullopt, QStringLiteral("pencil.tip"), accentTint(), 1.4);
 }
 
 } // namespace
@@ -45,11 +40,8 @@ Toast markupToast(const QString &title, const AppSettings &settings)
 void AppModel::toggleMarkup(bool keepOn)
 {
     if (m_recordingState != RecordingState::recording) {
-        Toast toast =
-            markupToast(QStringLiteral("Start recording first to use markup tools"), m_settings);
-        toast.tint = systemOrange();
-        toast.duration = 1.6;
-        showToast(toast);
+        showToast(toasts().refusal(QStringLiteral("Start recording first to use markup tools"),
+                                   std::nullopt, QStringLiteral("pencil.tip")));
         return;
     }
     const QString label = wheelToolTitle(m_activeWheelTool);
@@ -157,13 +149,8 @@ void AppModel::toggleMicrophone(const std::optional<QString> &deviceUID)
             break;
         }
     }
-    Toast toast;
-    toast.title = QStringLiteral("Audio source · ") + name;
-    toast.symbol = QStringLiteral("mic.fill");
-    toast.tint = accentTint();
-    toast.position = m_settings.toastPosition();
-    toast.duration = 1.6;
-    showToast(toast);
+    showToast(toasts().notice(QStringLiteral("Audio source · ") + name, std::nullopt,
+                              QStringLiteral("mic.fill"), accentTint()));
 }
 
 QCoro::Task<void> AppModel::enableTalkToCapture(QPointer<AppModel> model)
