@@ -11,7 +11,7 @@
 #include "app/ProblemsController.h"
 #include "app/RecordingEngines.h"
 #include "app/SpeechEngines.h"
-#include "app/Toast.h"
+#include "app/Toasts.h"
 #include "app/VoiceNoteController.h"
 #include "input/KeyLabels.h"
 #include "model/AppLog.h"
@@ -121,6 +121,12 @@ void AppModel::showToast(const Toast &toast)
 {
     if (m_services.toasts)
         m_services.toasts->show(toast);
+}
+
+// Toasts show where the user placed them.
+Toasts AppModel::toasts() const
+{
+    return Toasts(m_settings.toastPosition());
 }
 
 void AppModel::beep()

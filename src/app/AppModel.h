@@ -68,6 +68,7 @@ class ToolWheelPanel;
 struct LibraryContents;
 struct UnreadableFile;
 struct Toast;
+class Toasts;
 struct AIAnalysisResult;
 struct KnownReport;
 class CancellationToken;
@@ -751,6 +752,7 @@ signals:
 
 private:
     void showToast(const Toast &toast);
+    Toasts toasts() const;
     // A start refused while the last recording is still being saved.
     void showStillFinishingToast();
     void beep();
@@ -758,6 +760,10 @@ private:
     // Finishes after seconds of the timer source.
     QFuture<void> delay(double seconds);
     void failStart(const QString &description, bool permissionDenied);
+    // Puts away the frozen picture, the drawing overlay and talk to capture.
+    void putAwayRecordingTools();
+    // Where every recording ends, stopped, fake or failed: idle, nothing left.
+    void resetRecordingToIdle();
     void scheduleBufferTick();
     void scheduleStartChecks(const QUuid &sessionID);
     void writeSessionFile(const Session &session, bool reportFailure);

@@ -2,8 +2,8 @@
 
 #include "ai/AIProviderRegistry.h"
 #include "app/ProblemsController.h"
+#include "model/BugWindowTrim.h"
 #include "model/CancellationToken.h"
-#include "model/TimestampNote.h"
 #include "platform/clock/TimerSource.h"
 #include "storage/AppSettings.h"
 #include "storage/KeychainStore.h"
@@ -11,7 +11,6 @@
 #include <QTimer>
 
 #include <algorithm>
-#include <cmath>
 
 namespace tollix {
 
@@ -19,15 +18,6 @@ namespace {
 
 // How long credential edits must pause before waiting captures are retried.
 constexpr double retryDelay = 1.2;
-// How far the automatic trim widens the bug window on each side.
-constexpr double trimMargin = 4.0;
-
-std::optional<double> clipSeconds(const QString &text)
-{
-    TimestampNote note;
-    note.time = text;
-    return note.seconds();
-}
 
 } // namespace
 
@@ -113,14 +103,9 @@ bool AppModel::trimMatchesBugWindow(const BugCapture &capture) const
     if (!capture.clip || !capture.trimStart || !capture.trimEnd || !capture.report ||
         !capture.report->bugWindow)
         return false;
-    const auto start = clipSeconds(capture.report->bugWindow->start);
-    const auto end = clipSeconds(capture.report->bugWindow->end);
-    if (!start || !end)
-        return false;
-    const double expectedStart = std::max(*start - trimMargin, 0.0);
-    const double expectedEnd = std::min(*end + trimMargin, capture.clip->durationSeconds);
-    return std::abs(*capture.trimStart - expectedStart) < 0.01 &&
-           std::abs(*capture.trimEnd - expectedEnd) < 0.01;
+    const auto trim =
+        BugWindowTrim::around(*capture.report->bugWindow, capture.clip->durationSeconds);
+    return trim && trim->matches(*capture.trimStart, *capture.trimEnd);
 }
 
 bool AppModel::isAnalysisReady() const

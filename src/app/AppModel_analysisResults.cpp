@@ -3,7 +3,7 @@
 #include "ai/AIAnalysisResult.h"
 #include "ai/AIProvider.h"
 #include "app/ProblemsController.h"
-#include "app/Toast.h"
+#include "app/Toasts.h"
 #include "model/AppLog.h"
 #include "model/HexColor.h"
 #include "model/KnownReport.h"
@@ -127,14 +127,10 @@ void AppModel::applyAnalysisResult(const QUuid &id, const AIAnalysisResult &resu
         }
         updateBug(*capture);
         if (!capture->comment.isEmpty()) {
-            Toast toast;
-            toast.title = QStringLiteral("Nothing to capture there");
-            toast.subtitle = QStringLiteral("What you said didn't point to a bug or feature");
-            toast.symbol = QStringLiteral("text.bubble");
-            toast.tint = hexColor(u"8E8E93");
-            toast.position = m_settings.toastPosition();
-            toast.duration = 1.8;
-            showToast(toast);
+            showToast(
+                toasts().notice(QStringLiteral("Nothing to capture there"),
+                                QStringLiteral("What you said didn't point to a bug or feature"),
+                                QStringLiteral("text.bubble"), hexColor(u"8E8E93"), 1.8));
         }
         return;
     }

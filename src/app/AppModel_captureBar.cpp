@@ -2,7 +2,7 @@
 
 #include "app/MarkupOverlays.h"
 #include "app/RecordingEngines.h"
-#include "app/Toast.h"
+#include "app/Toasts.h"
 #include "model/AppLog.h"
 #include "model/HexColor.h"
 #include "model/SketchPalette.h"
@@ -19,13 +19,8 @@ QColor accentTint()
 
 Toast markupToast(const QString &title, const AppSettings &settings)
 {
-    Toast toast;
-    toast.title = title;
-    toast.symbol = QStringLiteral("pencil.tip");
-    toast.tint = accentTint();
-    toast.position = settings.toastPosition();
-    toast.duration = 1.4;
-    return toast;
+    return Toasts(settings.toastPosition())
+        .notice(title, std::nullopt, QStringLiteral("pencil.tip"), accentTint(), 1.4);
 }
 
 } // namespace
@@ -33,11 +28,8 @@ Toast markupToast(const QString &title, const AppSettings &settings)
 void AppModel::toggleMarkup(bool keepOn)
 {
     if (m_recordingState != RecordingState::recording) {
-        Toast toast =
-            markupToast(QStringLiteral("Start recording first to use markup tools"), m_settings);
-        toast.tint = systemOrange();
-        toast.duration = 1.6;
-        showToast(toast);
+        showToast(toasts().refusal(QStringLiteral("Start recording first to use markup tools"),
+                                   std::nullopt, QStringLiteral("pencil.tip")));
         return;
     }
     const QString label = wheelToolTitle(m_activeWheelTool);

@@ -1,7 +1,7 @@
 #include "app/AppModel.h"
 
 #include "app/ProblemsController.h"
-#include "app/Toast.h"
+#include "app/Toasts.h"
 #include "model/AppLog.h"
 #include "model/HexColor.h"
 #include "model/MutedErrors.h"
@@ -72,14 +72,9 @@ void AppModel::deleteProject(const QUuid &id)
     // The same rule as the sidebar's recording mark: a session whose project
     // is gone records into the first project.
     if (recordingProjectID() == id) {
-        Toast toast;
-        toast.title = QStringLiteral("Can't delete a project that is recording");
-        toast.subtitle = QStringLiteral("Stop the recording first");
-        toast.symbol = QStringLiteral("record.circle");
-        toast.tint = systemOrange();
-        toast.position = m_settings.toastPosition();
-        toast.duration = 1.6;
-        showToast(toast);
+        showToast(toasts().refusal(QStringLiteral("Can't delete a project that is recording"),
+                                   QStringLiteral("Stop the recording first"),
+                                   QStringLiteral("record.circle")));
         return;
     }
 
@@ -129,20 +124,14 @@ void AppModel::muteErrors(const InputEvent &event, MutedErrorScope scope)
     const QString added = *key;
     m_settings.changeMutedErrors([&added](MutedErrors &muted) { muted.keys.insert(added); });
 
-    Toast toast;
-    toast.title = QStringLiteral("Won't suggest that again");
-    toast.subtitle = scopeLabel(scope);
-    toast.symbol = QStringLiteral("bell.slash");
-    toast.tint = hexColor(u"8E8E93");
-    toast.position = m_settings.toastPosition();
-    toast.actionTitle = QStringLiteral("Undo");
     QPointer<AppModel> model(this);
-    toast.action = [model, added] {
-        if (model)
-            model->persistMutedErrors(added);
-    };
-    toast.duration = 5;
-    showToast(toast);
+    showToast(toasts()
+                  .notice(QStringLiteral("Won't suggest that again"), scopeLabel(scope),
+                          QStringLiteral("bell.slash"), hexColor(u"8E8E93"), 5)
+                  .withAction(QStringLiteral("Undo"), [model, added] {
+                      if (model)
+                          model->persistMutedErrors(added);
+                  }));
 }
 
 void AppModel::persistMutedErrors(const QString &key)

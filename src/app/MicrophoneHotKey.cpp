@@ -4,7 +4,7 @@
 #include "app/HotKeyRegistry.h"
 #include "app/Microphones.h"
 #include "app/NarrationController.h"
-#include "app/Toast.h"
+#include "app/Toasts.h"
 #include "model/AppLog.h"
 #include "model/HexColor.h"
 #include "storage/AppSettings.h"
@@ -123,13 +123,9 @@ void MicrophoneHotKey::handlePress()
     }
     if (!m_env.toasts)
         return;
-    Toast toast;
-    toast.title = QStringLiteral("No microphone connected");
-    toast.symbol = QStringLiteral("mic.slash");
-    toast.tint = systemOrange();
-    toast.position = m_model.settings().toastPosition();
-    toast.duration = 1.6;
-    m_env.toasts->show(toast);
+    m_env.toasts->show(Toasts(m_model.settings().toastPosition())
+                           .refusal(QStringLiteral("No microphone connected"), std::nullopt,
+                                    QStringLiteral("mic.slash")));
 }
 
 std::optional<QString> MicrophoneHotKey::chosenMicrophone() const

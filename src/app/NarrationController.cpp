@@ -3,7 +3,7 @@
 #include "app/Microphones.h"
 #include "app/NarrationHub.h"
 #include "app/SpeechEngines.h"
-#include "app/Toast.h"
+#include "app/Toasts.h"
 #include "capture/SpeechIntent.h"
 #include "input/PermissionKind.h"
 #include "model/AppLog.h"
@@ -367,13 +367,9 @@ void NarrationController::toggleMicrophone(const std::optional<QString> &deviceU
             break;
         }
     }
-    Toast toast;
-    toast.title = QStringLiteral("Audio source · ") + name;
-    toast.symbol = QStringLiteral("mic.fill");
-    toast.tint = accentTint();
-    toast.position = m_settings.toastPosition();
-    toast.duration = 1.6;
-    showToast(toast);
+    showToast(Toasts(m_settings.toastPosition())
+                  .notice(QStringLiteral("Audio source · ") + name, std::nullopt,
+                          QStringLiteral("mic.fill"), accentTint()));
 }
 
 QCoro::Task<void> NarrationController::enableTalkToCapture(QPointer<NarrationController> controller)
