@@ -1,6 +1,7 @@
 #include "app/AppModel.h"
 
 #include "app/AgentScanController.h"
+#include "app/AnalysisController.h"
 #include "app/HandoffController.h"
 #include "app/ProblemsController.h"
 #include "app/SavedCaptureState.h"
@@ -197,7 +198,7 @@ void AppModel::performSavedCaptureAction(const QUuid &bugID, const QString &note
     }
     if (!capture->report) {
         updateBug(*capture);
-        reanalyze(capture->id);
+        m_analysis->reanalyze(capture->id);
         toast.title = QStringLiteral("Analyzing Bug #") + QString::number(capture->number);
         toast.subtitle = action == CaptureAction::issue
                              ? QStringLiteral("The issue is created when the report is ready")

@@ -3,6 +3,7 @@
 #include "ai/AgentCLIProvider.h"
 #include "ai/AgentCLIScanner.h"
 #include "ai/SecretRedactor.h"
+#include "app/AnalysisController.h"
 #include "app/AppModel.h"
 #include "model/AppLog.h"
 #include "model/CancellationError.h"
@@ -295,7 +296,7 @@ void AgentPicker::continueToProject()
     settings.setAnalysisAgentID(chosen.id);
     settings.setAnalysisAgentPath(chosen.path.value_or(QString()));
     settings.setAiProviderID(QStringLiteral("agent"));
-    m_model.recheckAIProvider();
+    m_model.analysis().recheckAIProvider();
     if (m_onContinue)
         m_onContinue();
 }
