@@ -2,6 +2,7 @@
 
 #include "support/WaitFor.h"
 
+#include "app/AnalysisController.h"
 #include "model/MutedErrors.h"
 
 #include <gtest/gtest.h>

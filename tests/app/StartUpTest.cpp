@@ -1,6 +1,8 @@
 #include "ModelFixture.h"
 #include "support/WaitFor.h"
 
+#include "app/AnalysisController.h"
+
 #include <QDir>
 #include <QFile>
 #include <QJsonDocument>
