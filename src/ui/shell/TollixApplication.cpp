@@ -119,8 +119,6 @@ TollixApplication::TollixApplication(AppSettings &settings, SingleInstance *inst
         showQuickWindow(id, number, bufferSeconds);
     };
     m_model = std::make_unique<AppModel>(m_settings, m_store, services);
-    connect(&m_settings, &AppSettings::writeFailed, &m_model->fixableProblems(),
-            &ProblemsController::reportLibraryWriteFailure);
     if (const std::optional<QString> keptAt = m_settings.damagedFileKeptAt()) {
         // Settings that could not be read are no first start: setup does
         // not open as if nothing had been set up.
