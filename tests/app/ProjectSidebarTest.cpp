@@ -8,6 +8,7 @@
 #include "ui/bugs/SidebarFooter.h"
 #include "ui/bugs/SidebarFooterController.h"
 #include "ui/kit/KitButton.h"
+#include "ui/kit/KitConfirmDialog.h"
 
 #include <QAction>
 #include <QDialog>
@@ -15,7 +16,6 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QMenu>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QToolButton>

@@ -19,7 +19,9 @@
 #include "app/ModelProjectWindowPort.h"
 #include "app/ModelRecordingPort.h"
 #include "app/ModelReportPort.h"
+#include "app/ModelSetupPort.h"
 #include "app/ModelSourcePickerPort.h"
+#include "app/ModelTrackerConnectPort.h"
 #include "app/ModelUpdatesPort.h"
 #include "app/PermissionProbe.h"
 #include "app/ProblemsController.h"
@@ -119,6 +121,8 @@ TollixApplication::TollixApplication(AppSettings &settings, SingleInstance *inst
         showQuickWindow(id, number, bufferSeconds);
     };
     m_model = std::make_unique<AppModel>(m_settings, m_store, services);
+    m_trackerConnectPort = std::make_unique<ModelTrackerConnectPort>(*m_model);
+    m_setupPort = std::make_unique<ModelSetupPort>(*m_model);
     if (const std::optional<QString> keptAt = m_settings.damagedFileKeptAt()) {
         // Settings that could not be read are no first start: setup does
         // not open as if nothing had been set up.
@@ -222,7 +226,7 @@ void TollixApplication::launch()
             &TollixApplication::showTrackerConnectSheet);
     m_windows.registerWindow(QStringLiteral("setup"), [this]() -> QWidget * {
         auto *setup =
-            new SetupWindow(*m_model, SetupWindow::standardEnvironment(*m_model), nullptr);
+            new SetupWindow(*m_setupPort, SetupWindow::standardEnvironment(*m_setupPort), nullptr);
         connect(&m_windows, &ShellWindows::onboardingStepRequested, setup, &SetupWindow::showStep);
         return setup;
     });
@@ -273,9 +277,9 @@ void TollixApplication::launch()
         if (auto *updates = dynamic_cast<ApplicationUpdates *>(m_updates))
             sources.updater = &updates->updater();
         sources.trackerSheet = [this](IssueProvider tracker, QWidget *parent) -> QDialog * {
-            auto *sheet =
-                new TrackerConnectSheet(*m_model, tracker, {}, TrackerOAuthApps::current(),
-                                        TrackerConnectServices::standard());
+            auto *sheet = new TrackerConnectSheet(*m_trackerConnectPort, tracker, {},
+                                                  TrackerOAuthApps::current(),
+                                                  TrackerConnectServices::standard());
             return new TrackerConnectSheetView(sheet, parent);
         };
         sources.ampSheet = [this](QWidget *parent) -> QDialog * {
@@ -306,8 +310,8 @@ void TollixApplication::launch()
     hooks.openSetup = [this] { m_windows.showSetupWindow(OnboardingStep::fixHandoff); };
     hooks.openSettings = [this] { m_windows.showProjectWindow(std::nullopt); };
     m_newProject = std::make_unique<NewProjectWindowController>(
-        *m_model,
-        NewProjectWindowController::Environment::standard(*m_model, m_windows, &m_system.toasts()));
+        *m_setupPort, NewProjectWindowController::Environment::standard(*m_setupPort, m_windows,
+                                                                        &m_system.toasts()));
     hooks.newProject = [this] { m_newProject->show(); };
     hooks.startFakeRecording = [this] { m_model->startFakeRecording(); };
     hooks.quit = [this] { m_quit->requestQuit(QStringLiteral("Quit Tollix")); };
@@ -544,8 +548,9 @@ void TollixApplication::openArguments(const QStringList &arguments)
 
 void TollixApplication::showTrackerConnectSheet(IssueProvider tracker)
 {
-    auto *sheet = new TrackerConnectSheet(*m_model, tracker, {}, TrackerOAuthApps::current(),
-                                          TrackerConnectServices::standard());
+    auto *sheet =
+        new TrackerConnectSheet(*m_trackerConnectPort, tracker, {}, TrackerOAuthApps::current(),
+                                TrackerConnectServices::standard());
     auto *view = new TrackerConnectSheetView(sheet);
     view->setAttribute(Qt::WA_DeleteOnClose);
     view->show();

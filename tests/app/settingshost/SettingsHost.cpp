@@ -21,8 +21,8 @@
 //   "button <text> in <row>" (a row by its object name, or the row of a
 //   label), "field <name>" (a text field by its accessible name,
 //   placeholder, object name or form label), "combo <label>" (a pop-up
-//   list by its form label), "label <text>" or "menu <text>" (an item of
-//   the open pop-up menu).
+//   list by its accessible name or form label), "label <text>" or
+//   "menu <text>" (an item of the open pop-up menu).
 
 #include "../ApplicationHostStart.h"
 #include "../StdinLines.h"
@@ -175,8 +175,12 @@ QWidget *partNamed(const QString &part)
     }
     if (kind == u"field")
         return fieldNamed(name);
-    if (kind == u"combo")
+    if (kind == u"combo") {
+        if (QComboBox *combo = findShown<QComboBox>(
+                [&name](QComboBox *each) { return each->accessibleName() == name; }))
+            return combo;
         return labelled<QComboBox>(name);
+    }
     if (kind == u"label")
         return findShown<QLabel>([&name](QLabel *label) { return label->text() == name; });
     return nullptr;
