@@ -1,9 +1,11 @@
 #include "app/AppModel.h"
 
 #include "app/AgentScanController.h"
+#include "app/AnalysisController.h"
 #include "app/AnalysisProviders.h"
 #include "app/BrowserCaptureController.h"
 #include "app/HandoffController.h"
+#include "app/ModelAnalysisHub.h"
 #include "app/ModelHandoffHub.h"
 #include "app/ModelNarrationHub.h"
 #include "app/ModelVoiceNoteHub.h"
@@ -81,6 +83,9 @@ AppModel::AppModel(AppSettings &settings, const LibraryStore &store, Services se
     m_narration = std::make_unique<NarrationController>(*m_narrationHub, m_store, m_settings,
                                                         m_services.speech, *m_services.timers,
                                                         *m_services.clock, m_services.toasts);
+    m_analysisHub = std::make_unique<ModelAnalysisHub>(*this);
+    m_analysis =
+        std::make_unique<AnalysisController>(*m_analysisHub, m_settings, *m_services.timers);
     m_browserCapture = std::make_unique<BrowserCaptureController>(
         *this,
         BrowserCaptureController::Services{m_services.browser, m_services.input, m_services.clock,

@@ -53,6 +53,7 @@ class AppSettings;
 class AppWindows;
 class BrowserBridge;
 class BrowserCaptureController;
+class CancellationToken;
 class CaptureEngines;
 class InputLog;
 class RecordingEngine;
@@ -71,7 +72,6 @@ struct Toast;
 class Toasts;
 struct AIAnalysisResult;
 struct KnownReport;
-class CancellationToken;
 class TrackerClient;
 class TrackerCredentialStore;
 enum class MutedErrorScope;
@@ -92,6 +92,8 @@ class NarrationController;
 class ModelNarrationHub;
 class ModelVoiceNoteHub;
 class ModelHandoffHub;
+class AnalysisController;
+class ModelAnalysisHub;
 
 // Two-way access to one capture for editors: reading gives the model's
 // current copy (a blank placeholder once the capture is gone), writing
@@ -179,6 +181,7 @@ public:
     HandoffController &handoff() const { return *m_handoff; }
     VoiceNoteController &voiceNotes() const { return *m_voiceNotes; }
     NarrationController &narration() const { return *m_narration; }
+    AnalysisController &analysis() const { return *m_analysis; }
 
     // Every project, as kept in projects.json.
     TOLLIX_OBSERVABLE(QList<Project>, projects, setProjects)
@@ -210,10 +213,6 @@ public:
     TOLLIX_OBSERVABLE(PermissionMap, permissionStatus, setPermissionStatus)
     // Whether the system holds an answer for each permission.
     TOLLIX_OBSERVABLE(PermissionMap, permissionAsked, setPermissionAsked)
-    // The capture whose analysis runs; at most one.
-    TOLLIX_OBSERVABLE(std::optional<QUuid>, analysisActiveBugID, setAnalysisActiveBugID)
-    // Captures queued for analysis, in order.
-    TOLLIX_OBSERVABLE(QList<QUuid>, analysisPending, setAnalysisPending)
     // Captures the review bar has already shown.
     TOLLIX_OBSERVABLE(QSet<QUuid>, notchSeenBugIDs, setNotchSeenBugIDs)
     TOLLIX_OBSERVABLE(std::optional<QUuid>, lastMarkedBugID, setLastMarkedBugID)
@@ -239,10 +238,6 @@ public:
     // Captures still being exported and saved.
     TOLLIX_OBSERVABLE(qint64, pendingCaptureCount, setPendingCaptureCount, 0)
     TOLLIX_OBSERVABLE(bool, captureJustTaken, setCaptureJustTaken, false)
-    // The analysis agent's check; absent when another provider is chosen.
-    TOLLIX_OBSERVABLE(std::optional<AgentStatus>, analysisAgentStatus, setAnalysisAgentStatus)
-    TOLLIX_OBSERVABLE(bool, analysisAgentPreflightPassed, setAnalysisAgentPreflightPassed, false)
-    TOLLIX_OBSERVABLE(qint64, agentCheckGeneration, setAgentCheckGeneration, 0)
     // Sets the field and writes the id's upper-case text (empty for none)
     // to the setting, also when the value is unchanged.
     void setActiveProjectID(const std::optional<QUuid> &value);
@@ -322,47 +317,20 @@ public:
     // in the analysis queue too, and the library problem is shown.
     void deleteBug(const QUuid &id);
 
-    // --- Analysis queue and agent (AppModel_analysis.cpp)
+    // --- Analysis runs (AppModel_analysis.cpp, AppModel_analysisRun.cpp); the
+    // queue is the analysis controller's
 
-    // Queues the capture's analysis, or parks it waiting for a provider when
-    // none can be made.
-    void queueAnalysis(const QUuid &id);
     // Sets the status; a failure is also recorded in the analysis record.
     void setBugStatus(const QUuid &id, const BugStatus &status);
-    // Starts the next queued analysis unless one runs.
-    void startNextAnalysis();
-    // Who runs an analysis once startNextAnalysis took its capture.
-    void setAnalysisRunner(std::function<void(const QUuid &)> runner);
-    // Checks the chosen analysis agent; its probe answers later. A newer
-    // check drops the answers of older ones.
-    void checkAnalysisAgent(bool toastAllowed);
-
-    // --- Analysis runs (AppModel_analysisQueue.cpp, AppModel_analysisRun.cpp)
-
-    // Lets the model run the queued analyses itself, one at a time. The
-    // application turns this on once; without it (or with a runner of its
-    // own) the queue only holds its captures.
-    void runAnalysesInModel();
-    // Arms the resumption of waiting captures 1.2 s from now, replacing an
-    // armed one: a burst of credential edits resumes them once.
-    void scheduleAnalysisRetry();
-    // Queues again every capture that waits for a provider.
-    void resumeWaitingAnalyses();
-    // After the user changed the provider's settings.
-    void recheckAIProvider();
     // The provider the settings choose now; none when it cannot be made.
     std::shared_ptr<const AIProvider> makeProvider() const;
-    // The user's request to analyse a capture again: the next report
-    // replaces the current one, and an automatic trim makes room for a new one.
-    void reanalyze(const QUuid &id);
     // Whether the capture's trim is the one its report's bug window set.
     bool trimMatchesBugWindow(const BugCapture &capture) const;
-    bool isAnalysisReady() const;
     // Finished reports the review bar has not shown yet.
     qint64 unseenNotchBugs() const;
     void markNotchBugsSeen(const QUuid &id);
     // One analysis of the capture, its outcome applied. From the queue only.
-    QCoro::Task<void> runAnalysis(QUuid id);
+    QCoro::Task<void> runAnalysis(QUuid id, CancellationToken cancellation);
     // The tester's text with the notes on how the capture came about.
     static QString analysisComment(const BugCapture &capture);
     // Shows one progress text on a capture being analysed (in memory only).
@@ -794,9 +762,6 @@ private:
     void markFailed(const QUuid &id, const QString &message);
 
     void storeBugInPlace(const BugCapture &capture);
-    static QCoro::Task<void> runAgentProbe(QPointer<AppModel> model,
-                                           std::shared_ptr<const AIProvider> provider,
-                                           qint64 generation);
     bool registerCaptureSlot(const HotKeyCombo &combo);
     bool registerToolWheelSlot(const HotKeyCombo &combo);
 
@@ -815,8 +780,9 @@ private:
     std::unique_ptr<NarrationController> m_narration;
     // The hub reaches the input log, the windows and session writes.
     friend class ModelNarrationHub;
+    std::unique_ptr<ModelAnalysisHub> m_analysisHub;
+    std::unique_ptr<AnalysisController> m_analysis;
 
-    std::function<void(const QUuid &)> m_analysisRunner;
     QHash<QUuid, std::shared_ptr<platform::ScheduledCall>> m_saveTasks;
     QHash<QUuid, QFuture<QList<InputEvent>>> m_eventLoadTasks;
     QFutureWatcher<LibraryContents> *m_libraryLoad = nullptr;
@@ -827,18 +793,10 @@ private:
     QList<std::shared_ptr<platform::ScheduledCall>> m_delays;
 
     std::optional<QUuid> m_activeProjectID;
-    // Analysis runs, filing and evidence.
-    // The cancellation of each running analysis.
-    QHash<QUuid, std::shared_ptr<CancellationToken>> m_analysisTasks;
-    // Captures to analyse again when their running analysis ends: the
-    // tester added to them after it started.
-    QSet<QUuid> m_reanalyzeAfterRun;
-    // Runs one queued capture, then moves the queue on whatever the outcome.
-    static QCoro::Task<void> runQueued(QPointer<AppModel> model, QUuid id);
+    // Filing and evidence.
     // One filing; fileIssue starts it and shares it with concurrent callers.
     QCoro::Task<IssueLink> performIssueFiling(QUuid id);
     std::shared_ptr<const TrackerCredentialStore> trackerCredentials() const;
-    std::shared_ptr<platform::ScheduledCall> m_retryDebounce;
     QHash<QUuid, QFuture<IssueLink>> m_runningFilings;
     // The captures of the running filings, in the order the filings started.
     QList<QUuid> m_filingStarts;

@@ -2,6 +2,7 @@
 
 #include "ai/AIAnalysisResult.h"
 #include "ai/AIProvider.h"
+#include "app/AnalysisController.h"
 #include "app/ProblemsController.h"
 #include "app/Toasts.h"
 #include "model/AppLog.h"
@@ -150,9 +151,9 @@ void AppModel::applyAnalysisResult(const QUuid &id, const AIAnalysisResult &resu
     if (problem != fixableProblems().problems().end() && problem->isAgentFailure())
         fixableProblems().clearProblem(FixableProblem::Key::aiProvider);
     if (provider.id() == agentProviderID) {
-        setAnalysisAgentStatus(
+        m_analysis->setAnalysisAgentStatus(
             AgentStatus::ok(provider.modelLabel() + QStringLiteral(" answered.")));
-        setAnalysisAgentPreflightPassed(true);
+        m_analysis->setAnalysisAgentPreflightPassed(true);
     }
 
     trimToBugWindow(id);
@@ -205,7 +206,7 @@ void AppModel::handleAnalysisFailure(const QUuid &id, const QString &description
     if (provider.id() != agentProviderID || cancelled)
         return;
 
-    setAnalysisAgentStatus(AgentStatus::failed(message));
+    m_analysis->setAnalysisAgentStatus(AgentStatus::failed(message));
     std::optional<QUuid> projectID;
     if (const auto capture = bug(id)) {
         if (const auto owner = session(capture->sessionID)) {

@@ -1,5 +1,6 @@
 #include "app/AppModel.h"
 
+#include "app/AnalysisController.h"
 #include "app/AppWindows.h"
 #include "app/BrowserCaptureController.h"
 #include "app/MarkupOverlays.h"
@@ -327,7 +328,7 @@ void AppModel::settleSavedCapture(BugCapture capture)
     capture.status = later ? BugStatus::savedForLater() : BugStatus::queued();
     updateBug(capture);
     if (!later && m_settings.autoAnalyze())
-        queueAnalysis(capture.id);
+        m_analysis->queueAnalysis(capture.id);
 }
 
 bool AppModel::gaveUpOn(const QUuid &id) const

@@ -1,5 +1,6 @@
 #include "app/AppModel.h"
 
+#include "app/AnalysisController.h"
 #include "app/QuickCaptureState.h"
 #include "app/RecordingEngines.h"
 #include "app/Toasts.h"
@@ -89,8 +90,7 @@ void AppModel::commitQuickCapture(const QuickCaptureState &state)
     const bool analysisStarted =
         status == BugStatus::State::analyzing || status == BugStatus::State::analyzed;
     if (later) {
-        if (m_analysisPending.removeAll(capture->id) > 0)
-            emit analysisPendingChanged();
+        m_analysis->dequeue(capture->id);
         // A capture still saving takes its status from the save; one whose
         // analysis started keeps it.
         if (capture->status == BugStatus::queued() ||
@@ -103,9 +103,9 @@ void AppModel::commitQuickCapture(const QuickCaptureState &state)
     const bool analyzesAgain = added && analysisStarted && !capture->reportEditedByUser;
     if (analyzesAgain) {
         if (status == BugStatus::State::analyzing)
-            m_reanalyzeAfterRun.insert(capture->id);
+            m_analysis->reanalyzeAfterRun(capture->id);
         else
-            reanalyze(capture->id);
+            m_analysis->reanalyze(capture->id);
     }
     AppLog::app().info(QStringLiteral("Quick capture of bug #%1 committed: %2"),
                        logPublic(QString::number(capture->number)),

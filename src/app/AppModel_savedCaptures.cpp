@@ -1,6 +1,7 @@
 #include "app/AppModel.h"
 
 #include "app/AgentScanController.h"
+#include "app/AnalysisController.h"
 #include "app/HandoffController.h"
 #include "app/ProblemsController.h"
 #include "app/SavedCaptureState.h"
@@ -191,7 +192,7 @@ void AppModel::performSavedCaptureAction(const QUuid &bugID, const QString &note
     }
     if (!capture->report) {
         updateBug(*capture);
-        reanalyze(capture->id);
+        m_analysis->reanalyze(capture->id);
         showToast(
             toasts().notice(QStringLiteral("Analyzing Bug #") + QString::number(capture->number),
                             action == CaptureAction::issue

@@ -1,5 +1,6 @@
 #include "app/ModelSetupPort.h"
 
+#include "app/AnalysisController.h"
 #include "app/AppModel.h"
 #include "app/ModelAmpConnectPort.h"
 #include "app/ProblemsController.h"
@@ -21,7 +22,7 @@ AppSettings &ModelSetupPort::settings()
 
 void ModelSetupPort::recheckAIProvider()
 {
-    m_model.recheckAIProvider();
+    m_model.analysis().recheckAIProvider();
 }
 
 const QList<Project> &ModelSetupPort::projects() const

@@ -1,5 +1,6 @@
 #include "BugsPortFixture.h"
 
+#include "app/AnalysisController.h"
 #include "app/Toast.h"
 #include "ui/bugs/BugListModel.h"
 #include "ui/bugs/ProjectSidebar.h"
@@ -379,7 +380,7 @@ TEST_F(SidebarFooterTest, LookUpsAreCachedUntilACredentialOrTheApplicationChange
 
     storedKeys.insert(KeychainStore::Key::openAIAPIKey);
     EXPECT_TRUE(footer.chips().first().problem);
-    model().recheckAIProvider();
+    model().analysis().recheckAIProvider();
     EXPECT_EQ(footer.chips().first().text, "AI: gpt-5");
     EXPECT_EQ(credentialReads, 2);
 

@@ -1,5 +1,6 @@
 #include "GalleryPages.h"
 
+#include "app/AnalysisController.h"
 #include "app/AppModel.h"
 #include "app/ModelNotchPort.h"
 #include "platform/clock/Clock.h"
@@ -167,7 +168,7 @@ bool render(const QString &folder)
         library.add(3, BugStatus::analyzed(),
                     report(QStringLiteral("Discount not applied at checkout")));
         const BugCapture running = library.add(4, BugStatus::analyzing(), std::nullopt);
-        library.model.setAnalysisActiveBugID(running.id);
+        library.model.analysis().setAnalysisActiveBugID(running.id);
         ok &= renderPanel(library, folder, QStringLiteral("notch-panel-analysed"));
     }
     {

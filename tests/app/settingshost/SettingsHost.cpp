@@ -27,6 +27,7 @@
 #include "../ApplicationHostStart.h"
 #include "../StdinLines.h"
 
+#include "app/AnalysisController.h"
 #include "app/AppModel.h"
 #include "app/FixableProblem.h"
 #include "app/ProblemsController.h"
@@ -289,14 +290,16 @@ int main(int argc, char **argv)
                     (now->objectName().isEmpty() ? QString::fromUtf8(now->metaObject()->className())
                                                  : now->objectName()));
         });
-        QObject::connect(&model, &AppModel::analysisAgentStatusChanged, window, [&model] {
-            if (const auto &status = model.analysisAgentStatus())
-                say(QStringLiteral("agent ") +
-                    (status->state() == AgentStatus::State::ok       ? QStringLiteral("ok ")
-                     : status->state() == AgentStatus::State::failed ? QStringLiteral("failed ")
-                                                                     : QStringLiteral("checking")) +
-                    status->text());
-        });
+        QObject::connect(
+            &model.analysis(), &AnalysisController::analysisAgentStatusChanged, window, [&model] {
+                if (const auto &status = model.analysis().analysisAgentStatus())
+                    say(QStringLiteral("agent ") +
+                        (status->state() == AgentStatus::State::ok ? QStringLiteral("ok ")
+                         : status->state() == AgentStatus::State::failed
+                             ? QStringLiteral("failed ")
+                             : QStringLiteral("checking")) +
+                        status->text());
+            });
         QObject::connect(&model, &AppModel::activeProjectIDChanged, window, [&model] {
             if (const auto active = model.activeProject())
                 say(QStringLiteral("active ") + active->name);
