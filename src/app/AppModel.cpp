@@ -1,17 +1,21 @@
 #include "app/AppModel.h"
 
 #include "app/AgentScanController.h"
+#include "app/AnalysisController.h"
 #include "app/AnalysisProviders.h"
 #include "app/BrowserCaptureController.h"
 #include "app/HandoffController.h"
+#include "app/ModelAnalysisHub.h"
 #include "app/ModelHandoffHub.h"
+#include "app/ModelNarrationHub.h"
 #include "app/ModelProjectsHub.h"
 #include "app/ModelVoiceNoteHub.h"
+#include "app/NarrationController.h"
 #include "app/ProblemsController.h"
 #include "app/ProjectsController.h"
 #include "app/RecordingEngines.h"
 #include "app/SpeechEngines.h"
-#include "app/Toast.h"
+#include "app/Toasts.h"
 #include "app/VoiceNoteController.h"
 #include "input/KeyLabels.h"
 #include "model/AppLog.h"
@@ -79,6 +83,13 @@ AppModel::AppModel(AppSettings &settings, const LibraryStore &store, Services se
     m_voiceNotes = std::make_unique<VoiceNoteController>(*m_voiceNoteHub, m_store, m_settings,
                                                          m_services.speech, *m_services.timers,
                                                          m_services.toasts);
+    m_narrationHub = std::make_unique<ModelNarrationHub>(*this);
+    m_narration = std::make_unique<NarrationController>(*m_narrationHub, m_store, m_settings,
+                                                        m_services.speech, *m_services.timers,
+                                                        *m_services.clock, m_services.toasts);
+    m_analysisHub = std::make_unique<ModelAnalysisHub>(*this);
+    m_analysis =
+        std::make_unique<AnalysisController>(*m_analysisHub, m_settings, *m_services.timers);
     m_browserCapture = std::make_unique<BrowserCaptureController>(
         *this,
         BrowserCaptureController::Services{m_services.browser, m_services.input, m_services.clock,
@@ -93,13 +104,6 @@ AppModel::AppModel(AppSettings &settings, const LibraryStore &store, Services se
                 releaseEvents(id);
         }
     });
-    if (m_services.speech) {
-        QPointer<AppModel> model(this);
-        m_services.speech->setNoSoundHandler([model](const QString &deviceName) {
-            if (model)
-                model->reportNoSound(deviceName);
-        });
-    }
 
     if (deferLibraryLoad) {
         setActiveProjectID(parseProjectID(m_settings.activeProjectID()));
@@ -120,6 +124,12 @@ void AppModel::showToast(const Toast &toast)
 {
     if (m_services.toasts)
         m_services.toasts->show(toast);
+}
+
+// Toasts show where the user placed them.
+Toasts AppModel::toasts() const
+{
+    return Toasts(m_settings.toastPosition());
 }
 
 void AppModel::beep()

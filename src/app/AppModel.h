@@ -53,6 +53,7 @@ class AppSettings;
 class AppWindows;
 class BrowserBridge;
 class BrowserCaptureController;
+class CancellationToken;
 class CaptureEngines;
 class InputLog;
 class RecordingEngine;
@@ -68,9 +69,9 @@ class ToolWheelPanel;
 struct LibraryContents;
 struct UnreadableFile;
 struct Toast;
+class Toasts;
 struct AIAnalysisResult;
 struct KnownReport;
-class CancellationToken;
 class TrackerClient;
 class TrackerCredentialStore;
 
@@ -86,10 +87,14 @@ class ProblemsController;
 
 class HandoffController;
 class VoiceNoteController;
+class NarrationController;
+class ModelNarrationHub;
 class ModelVoiceNoteHub;
 class ModelHandoffHub;
 class ModelProjectsHub;
 class ProjectsController;
+class AnalysisController;
+class ModelAnalysisHub;
 
 // Two-way access to one capture for editors: reading gives the model's
 // current copy (a blank placeholder once the capture is gone), writing
@@ -176,6 +181,8 @@ public:
     AgentScanController &agentScan() const { return *m_agentScan; }
     HandoffController &handoff() const { return *m_handoff; }
     VoiceNoteController &voiceNotes() const { return *m_voiceNotes; }
+    NarrationController &narration() const { return *m_narration; }
+    AnalysisController &analysis() const { return *m_analysis; }
 
     // The projects and the active one, their edits and their muted errors.
     ProjectsController &projectsController() const { return *m_projectsController; }
@@ -210,19 +217,9 @@ public:
     TOLLIX_OBSERVABLE(PermissionMap, permissionStatus, setPermissionStatus)
     // Whether the system holds an answer for each permission.
     TOLLIX_OBSERVABLE(PermissionMap, permissionAsked, setPermissionAsked)
-    // The capture whose analysis runs; at most one.
-    TOLLIX_OBSERVABLE(std::optional<QUuid>, analysisActiveBugID, setAnalysisActiveBugID)
-    // Captures queued for analysis, in order.
-    TOLLIX_OBSERVABLE(QList<QUuid>, analysisPending, setAnalysisPending)
     // Captures the review bar has already shown.
     TOLLIX_OBSERVABLE(QSet<QUuid>, notchSeenBugIDs, setNotchSeenBugIDs)
     TOLLIX_OBSERVABLE(std::optional<QUuid>, lastMarkedBugID, setLastMarkedBugID)
-    TOLLIX_OBSERVABLE(bool, handsFreeActive, setHandsFreeActive, false)
-    // The narration audio file being written.
-    TOLLIX_OBSERVABLE(std::optional<QString>, activeNarrationURL, setActiveNarrationURL)
-    TOLLIX_OBSERVABLE(std::optional<QUuid>, activeNarrationSessionID, setActiveNarrationSessionID)
-    TOLLIX_OBSERVABLE(QStringList, narrationGroup, setNarrationGroup)
-    TOLLIX_OBSERVABLE(double, narrationGroupStartHost, setNarrationGroupStartHost, 0)
     TOLLIX_OBSERVABLE(SettingsTab, settingsTab, setSettingsTab, SettingsTab::recording)
     TOLLIX_OBSERVABLE(bool, browserConnected, setBrowserConnected, false)
     TOLLIX_OBSERVABLE(qint64, cdpTabs, setCdpTabs, 0)
@@ -245,10 +242,8 @@ public:
     // Captures still being exported and saved.
     TOLLIX_OBSERVABLE(qint64, pendingCaptureCount, setPendingCaptureCount, 0)
     TOLLIX_OBSERVABLE(bool, captureJustTaken, setCaptureJustTaken, false)
-    // The analysis agent's check; absent when another provider is chosen.
-    TOLLIX_OBSERVABLE(std::optional<AgentStatus>, analysisAgentStatus, setAnalysisAgentStatus)
-    TOLLIX_OBSERVABLE(bool, analysisAgentPreflightPassed, setAnalysisAgentPreflightPassed, false)
-    TOLLIX_OBSERVABLE(qint64, agentCheckGeneration, setAgentCheckGeneration, 0)
+    // Sets the field and writes the id's upper-case text (empty for none)
+    // to the setting, also when the value is unchanged.
     void setActiveProjectID(const std::optional<QUuid> &value);
 
     // --- Start-up (AppModel_startUp.cpp)
@@ -321,47 +316,20 @@ public:
     // in the analysis queue too, and the library problem is shown.
     void deleteBug(const QUuid &id);
 
-    // --- Analysis queue and agent (AppModel_analysis.cpp)
+    // --- Analysis runs (AppModel_analysis.cpp, AppModel_analysisRun.cpp); the
+    // queue is the analysis controller's
 
-    // Queues the capture's analysis, or parks it waiting for a provider when
-    // none can be made.
-    void queueAnalysis(const QUuid &id);
     // Sets the status; a failure is also recorded in the analysis record.
     void setBugStatus(const QUuid &id, const BugStatus &status);
-    // Starts the next queued analysis unless one runs.
-    void startNextAnalysis();
-    // Who runs an analysis once startNextAnalysis took its capture.
-    void setAnalysisRunner(std::function<void(const QUuid &)> runner);
-    // Checks the chosen analysis agent; its probe answers later. A newer
-    // check drops the answers of older ones.
-    void checkAnalysisAgent(bool toastAllowed);
-
-    // --- Analysis runs (AppModel_analysisQueue.cpp, AppModel_analysisRun.cpp)
-
-    // Lets the model run the queued analyses itself, one at a time. The
-    // application turns this on once; without it (or with a runner of its
-    // own) the queue only holds its captures.
-    void runAnalysesInModel();
-    // Arms the resumption of waiting captures 1.2 s from now, replacing an
-    // armed one: a burst of credential edits resumes them once.
-    void scheduleAnalysisRetry();
-    // Queues again every capture that waits for a provider.
-    void resumeWaitingAnalyses();
-    // After the user changed the provider's settings.
-    void recheckAIProvider();
     // The provider the settings choose now; none when it cannot be made.
     std::shared_ptr<const AIProvider> makeProvider() const;
-    // The user's request to analyse a capture again: the next report
-    // replaces the current one, and an automatic trim makes room for a new one.
-    void reanalyze(const QUuid &id);
     // Whether the capture's trim is the one its report's bug window set.
     bool trimMatchesBugWindow(const BugCapture &capture) const;
-    bool isAnalysisReady() const;
     // Finished reports the review bar has not shown yet.
     qint64 unseenNotchBugs() const;
     void markNotchBugsSeen(const QUuid &id);
     // One analysis of the capture, its outcome applied. From the queue only.
-    QCoro::Task<void> runAnalysis(QUuid id);
+    QCoro::Task<void> runAnalysis(QUuid id, CancellationToken cancellation);
     // The tester's text with the notes on how the capture came about.
     static QString analysisComment(const BugCapture &capture);
     // Shows one progress text on a capture being analysed (in memory only).
@@ -488,48 +456,6 @@ public:
     void handleToolWheelHotKey();
     // Opens the markup tool wheel; it needs a running recording.
     void showToolWheel();
-
-    // --- Narration and voice notes (AppModel_narration.cpp)
-
-    // Connects the narrator to the model for session, names a new narration
-    // file in the session's folder and starts the narrator on it; announce
-    // shows "Narration on" once it runs. Refused while an earlier start is
-    // still under way, whose file would otherwise be lost.
-    void startNarration(const Session &session, bool announce);
-    // Awaits the narrator's start and acts on its outcome for that session.
-    static QCoro::Task<void> runNarrationStart(QPointer<AppModel> model, QString path,
-                                               QUuid sessionID, bool announce);
-    // Every utterance: onto the event timeline, then to talk to capture.
-    void handleUtterance(const InputEvent &event);
-    // Gathers the utterance for talk to capture; the group is flushed once
-    // the user has been silent for the pause setting.
-    void handleSpokenUtterance(const InputEvent &event);
-    // Marks the gathered text as a spoken capture unless it is chatter;
-    // without force only while recording.
-    void flushNarrationGroup(bool force);
-    // Ends talk to capture for this narration; the setting stays.
-    void stopHandsFree();
-    // The narrator gave up: what it heard is captured, its audio kept.
-    void handleNarrationFailure(const QString &message);
-    // A microphone that has sent nothing since narration, a note or
-    // dictation started: the user hears of it; listening goes on.
-    void reportNoSound(const QString &deviceName);
-    // Records the narration file being written as a segment of its session.
-    void closeNarrationSegment();
-    void toggleTalkToCapture(bool on);
-    void setSessionNarration(bool on);
-    // Stores the microphone (none: the default) and moves a running
-    // narration to it.
-    void selectAudioSource(const std::optional<QString> &uid);
-    // The narration file that was recorded offset seconds into the
-    // capture's clip, and the offset into that file.
-    std::optional<std::pair<QString, double>> narrationURL(const BugCapture &capture,
-                                                           double offset) const;
-    bool hasNarration(const BugCapture &capture) const;
-    bool isNarrating() const;
-    // The recording stop's share: narration stopped, pending speech
-    // captured, the narration segment recorded.
-    void takeDownNarration();
 
     // --- Recording (AppModel_recording.cpp)
 
@@ -778,6 +704,7 @@ signals:
 
 private:
     void showToast(const Toast &toast);
+    Toasts toasts() const;
     // A start refused while the last recording is still being saved.
     void showStillFinishingToast();
     void beep();
@@ -785,6 +712,10 @@ private:
     // Finishes after seconds of the timer source.
     QFuture<void> delay(double seconds);
     void failStart(const QString &description, bool permissionDenied);
+    // Puts away the frozen picture, the drawing overlay and talk to capture.
+    void putAwayRecordingTools();
+    // Where every recording ends, stopped, fake or failed: idle, nothing left.
+    void resetRecordingToIdle();
     void scheduleBufferTick();
     void scheduleStartChecks(const QUuid &sessionID);
     void writeSessionFile(const Session &session, bool reportFailure);
@@ -815,9 +746,6 @@ private:
     void markFailed(const QUuid &id, const QString &message);
 
     void storeBugInPlace(const BugCapture &capture);
-    static QCoro::Task<void> runAgentProbe(QPointer<AppModel> model,
-                                           std::shared_ptr<const AIProvider> provider,
-                                           qint64 generation);
     bool registerCaptureSlot(const HotKeyCombo &combo);
     bool registerToolWheelSlot(const HotKeyCombo &combo);
 
@@ -835,8 +763,13 @@ private:
     std::unique_ptr<ModelProjectsHub> m_projectsHub;
     // Declared after the hub it reads, so that it goes first.
     std::unique_ptr<ProjectsController> m_projectsController;
+    std::unique_ptr<ModelNarrationHub> m_narrationHub;
+    std::unique_ptr<NarrationController> m_narration;
+    // The hub reaches the input log, the windows and session writes.
+    friend class ModelNarrationHub;
+    std::unique_ptr<ModelAnalysisHub> m_analysisHub;
+    std::unique_ptr<AnalysisController> m_analysis;
 
-    std::function<void(const QUuid &)> m_analysisRunner;
     QHash<QUuid, std::shared_ptr<platform::ScheduledCall>> m_saveTasks;
     QHash<QUuid, QFuture<QList<InputEvent>>> m_eventLoadTasks;
     QFutureWatcher<LibraryContents> *m_libraryLoad = nullptr;
@@ -846,20 +779,10 @@ private:
     bool m_windowPick = false;
     QList<std::shared_ptr<platform::ScheduledCall>> m_delays;
 
-    std::shared_ptr<platform::ScheduledCall> m_narrationDebounce;
-    bool m_narrationStarting = false;
-    // Analysis runs, filing and evidence.
-    // The cancellation of each running analysis.
-    QHash<QUuid, std::shared_ptr<CancellationToken>> m_analysisTasks;
-    // Captures to analyse again when their running analysis ends: the
-    // tester added to them after it started.
-    QSet<QUuid> m_reanalyzeAfterRun;
-    // Runs one queued capture, then moves the queue on whatever the outcome.
-    static QCoro::Task<void> runQueued(QPointer<AppModel> model, QUuid id);
+    // Filing and evidence.
     // One filing; fileIssue starts it and shares it with concurrent callers.
     QCoro::Task<IssueLink> performIssueFiling(QUuid id);
     std::shared_ptr<const TrackerCredentialStore> trackerCredentials() const;
-    std::shared_ptr<platform::ScheduledCall> m_retryDebounce;
     QHash<QUuid, QFuture<IssueLink>> m_runningFilings;
     // The captures of the running filings, in the order the filings started.
     QList<QUuid> m_filingStarts;
@@ -922,20 +845,6 @@ public:
     void clearDrawings();
     // The markup strip's confirmations ("Circle sketch on").
     void announceMarkup(const QString &title);
-    // The microphone action: switches talk to capture's device, turns talk
-    // to capture on after the permission check (with a device) or off
-    // (without one).
-    void toggleMicrophone(const std::optional<QString> &deviceUID);
-    // The microphone that talk to capture listens to; none while it is off.
-    std::optional<QString> talkToCaptureMicrophoneName() const;
-    // The device's name (the default device's for an empty or unknown id),
-    // looked up at most once per 5 s for the same id.
-    QString audioSourceName(const QString &uid, double now) const;
-    // Replaces the device list (tests).
-    void setAudioDeviceLister(std::function<QList<std::pair<QString, QString>>()> lister)
-    {
-        m_audioDeviceLister = std::move(lister);
-    }
 
     // --- Bug list (AppModel_captures.cpp)
     // These read the captures where bugs() holds them rather than copying
@@ -951,18 +860,6 @@ public:
     QHash<QUuid, qsizetype> visibleBugCountsByProject() const;
     // The capture with id as bugs() holds it; null when there is none.
     const BugCapture *bugInPlace(const QUuid &id) const;
-
-private:
-    static QCoro::Task<void> enableTalkToCapture(QPointer<AppModel> model);
-    QList<std::pair<QString, QString>> audioDevices() const;
-    std::function<QList<std::pair<QString, QString>>()> m_audioDeviceLister;
-    struct AudioNameCache
-    {
-        QString uid;
-        QString name;
-        double stored = 0;
-    };
-    mutable std::optional<AudioNameCache> m_audioNameCache;
 
 public:
     // --- Library health (AppModel_libraryHealth.cpp, AppModel_recovery.cpp)

@@ -2,8 +2,9 @@
 
 #include "ai/AIAnalysisResult.h"
 #include "ai/AIProvider.h"
+#include "app/AnalysisController.h"
 #include "app/ProblemsController.h"
-#include "app/Toast.h"
+#include "app/Toasts.h"
 #include "model/AppLog.h"
 #include "model/HexColor.h"
 #include "model/KnownReport.h"
@@ -127,14 +128,10 @@ void AppModel::applyAnalysisResult(const QUuid &id, const AIAnalysisResult &resu
         }
         updateBug(*capture);
         if (!capture->comment.isEmpty()) {
-            Toast toast;
-            toast.title = QStringLiteral("Nothing to capture there");
-            toast.subtitle = QStringLiteral("What you said didn't point to a bug or feature");
-            toast.symbol = QStringLiteral("text.bubble");
-            toast.tint = hexColor(u"8E8E93");
-            toast.position = m_settings.toastPosition();
-            toast.duration = 1.8;
-            showToast(toast);
+            showToast(
+                toasts().notice(QStringLiteral("Nothing to capture there"),
+                                QStringLiteral("What you said didn't point to a bug or feature"),
+                                QStringLiteral("text.bubble"), hexColor(u"8E8E93"), 1.8));
         }
         return;
     }
@@ -154,9 +151,9 @@ void AppModel::applyAnalysisResult(const QUuid &id, const AIAnalysisResult &resu
     if (problem != fixableProblems().problems().end() && problem->isAgentFailure())
         fixableProblems().clearProblem(FixableProblem::Key::aiProvider);
     if (provider.id() == agentProviderID) {
-        setAnalysisAgentStatus(
+        m_analysis->setAnalysisAgentStatus(
             AgentStatus::ok(provider.modelLabel() + QStringLiteral(" answered.")));
-        setAnalysisAgentPreflightPassed(true);
+        m_analysis->setAnalysisAgentPreflightPassed(true);
     }
 
     trimToBugWindow(id);
@@ -209,7 +206,7 @@ void AppModel::handleAnalysisFailure(const QUuid &id, const QString &description
     if (provider.id() != agentProviderID || cancelled)
         return;
 
-    setAnalysisAgentStatus(AgentStatus::failed(message));
+    m_analysis->setAnalysisAgentStatus(AgentStatus::failed(message));
     std::optional<QUuid> projectID;
     if (const auto capture = bug(id)) {
         if (const auto owner = session(capture->sessionID)) {

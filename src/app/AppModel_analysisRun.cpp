@@ -75,7 +75,7 @@ QString AppModel::analysisComment(const BugCapture &capture)
     return text;
 }
 
-QCoro::Task<void> AppModel::runAnalysis(QUuid id)
+QCoro::Task<void> AppModel::runAnalysis(QUuid id, CancellationToken cancellation)
 {
     const auto capture = bug(id);
     if (!capture)
@@ -146,8 +146,6 @@ QCoro::Task<void> AppModel::runAnalysis(QUuid id)
             },
             Qt::QueuedConnection);
     };
-    const std::shared_ptr<CancellationToken> running = m_analysisTasks.value(id);
-    const CancellationToken cancellation = running ? *running : CancellationToken();
 
     std::optional<BugAnalysisContext::RunResult> outcome;
     QString failure;

@@ -1,24 +1,12 @@
 #include "app/AppModel.h"
 
-#include "app/AppWindows.h"
 #include "app/MarkupOverlays.h"
-#include "app/ProblemsController.h"
 #include "app/RecordingEngines.h"
-#include "app/SpeechEngines.h"
-#include "app/Toast.h"
-#include "app/VoiceNoteController.h"
-#include "capture/AudioInputDevices.h"
-#include "input/PermissionKind.h"
+#include "app/Toasts.h"
 #include "model/AppLog.h"
 #include "model/HexColor.h"
 #include "model/SketchPalette.h"
-#include "platform/clock/Clock.h"
 #include "storage/AppSettings.h"
-
-#include <QAudioDevice>
-#include <QMediaDevices>
-
-#include <QCoro/QCoroTask>
 
 namespace tollix {
 
@@ -31,13 +19,8 @@ QColor accentTint()
 
 Toast markupToast(const QString &title, const AppSettings &settings)
 {
-    Toast toast;
-    toast.title = title;
-    toast.symbol = QStringLiteral("pencil.tip");
-    toast.tint = accentTint();
-    toast.position = settings.toastPosition();
-    toast.duration = 1.4;
-    return toast;
+    return Toasts(settings.toastPosition())
+        .notice(title, std::nullopt, QStringLiteral("pencil.tip"), accentTint(), 1.4);
 }
 
 } // namespace
@@ -45,11 +28,8 @@ Toast markupToast(const QString &title, const AppSettings &settings)
 void AppModel::toggleMarkup(bool keepOn)
 {
     if (m_recordingState != RecordingState::recording) {
-        Toast toast =
-            markupToast(QStringLiteral("Start recording first to use markup tools"), m_settings);
-        toast.tint = systemOrange();
-        toast.duration = 1.6;
-        showToast(toast);
+        showToast(toasts().refusal(QStringLiteral("Start recording first to use markup tools"),
+                                   std::nullopt, QStringLiteral("pencil.tip")));
         return;
     }
     const QString label = wheelToolTitle(m_activeWheelTool);
@@ -120,102 +100,6 @@ void AppModel::clearDrawings()
 void AppModel::announceMarkup(const QString &title)
 {
     showToast(markupToast(title, m_settings));
-}
-
-void AppModel::toggleMicrophone(const std::optional<QString> &deviceUID)
-{
-    // An open quick capture window takes the dictation first.
-    if (QuickCaptureState *state =
-            m_services.windows ? m_services.windows->openQuickCapture() : nullptr) {
-        if (!deviceUID) {
-            if (state->isDictating())
-                m_voiceNotes->stopDictation(*state);
-        } else {
-            m_settings.setDictationMicrophoneUID(*deviceUID);
-            state->setMicrophoneUID(*deviceUID);
-            if (!state->isDictating())
-                m_voiceNotes->startDictation(*state);
-        }
-    }
-    if (!deviceUID) {
-        if (m_handsFreeActive)
-            toggleTalkToCapture(!m_settings.handsFreeCapture());
-        return;
-    }
-    if (!m_handsFreeActive) {
-        m_settings.setDictationMicrophoneUID(*deviceUID);
-        enableTalkToCapture(this);
-        return;
-    }
-    if (m_settings.dictationMicrophoneUID() == *deviceUID)
-        return;
-    selectAudioSource(*deviceUID);
-    QString name = QStringLiteral("Microphone");
-    for (const auto &[id, deviceName] : audioDevices()) {
-        if (id == *deviceUID) {
-            name = deviceName;
-            break;
-        }
-    }
-    Toast toast;
-    toast.title = QStringLiteral("Audio source · ") + name;
-    toast.symbol = QStringLiteral("mic.fill");
-    toast.tint = accentTint();
-    toast.position = m_settings.toastPosition();
-    toast.duration = 1.6;
-    showToast(toast);
-}
-
-QCoro::Task<void> AppModel::enableTalkToCapture(QPointer<AppModel> model)
-{
-    QCoro::Task<std::optional<QString>> asking = missingAudioPermission();
-    const std::optional<QString> missing = co_await std::move(asking);
-    if (!model)
-        co_return;
-    if (missing) {
-        model->setHandsFreeActive(false);
-        model->fixableProblems().reportProblem(FixableProblem::narrationOff(*missing), false);
-        co_return;
-    }
-    if (model->m_recordingState == RecordingState::recording)
-        model->toggleTalkToCapture(true);
-}
-
-std::optional<QString> AppModel::talkToCaptureMicrophoneName() const
-{
-    if (!m_handsFreeActive)
-        return std::nullopt;
-    return audioSourceName(m_settings.dictationMicrophoneUID(), hostTime());
-}
-
-QString AppModel::audioSourceName(const QString &uid, double now) const
-{
-    if (m_audioNameCache && m_audioNameCache->uid == uid && now - m_audioNameCache->stored < 5.0)
-        return m_audioNameCache->name;
-    const QList<std::pair<QString, QString>> devices = audioDevices();
-    std::optional<QString> name;
-    for (const auto &[id, deviceName] : devices) {
-        if (id == uid) {
-            name = deviceName;
-            break;
-        }
-    }
-    if (!name) {
-        const QAudioDevice fallback = QMediaDevices::defaultAudioInput();
-        name = fallback.isNull() ? QStringLiteral("Microphone") : fallback.description();
-    }
-    m_audioNameCache = AudioNameCache{uid, *name, now};
-    return *name;
-}
-
-QList<std::pair<QString, QString>> AppModel::audioDevices() const
-{
-    if (m_audioDeviceLister)
-        return m_audioDeviceLister();
-    QList<std::pair<QString, QString>> devices;
-    for (const AudioInputDevices::Device &device : AudioInputDevices::list())
-        devices.append({device.id, device.name});
-    return devices;
 }
 
 } // namespace tollix

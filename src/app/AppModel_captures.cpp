@@ -1,5 +1,6 @@
 #include "app/AppModel.h"
 
+#include "app/AnalysisController.h"
 #include "app/HandoffController.h"
 #include "app/ProblemsController.h"
 #include "model/AppLog.h"
@@ -298,9 +299,8 @@ void AppModel::deleteBug(const QUuid &id)
     if (!owner)
         return;
 
-    const QList<QUuid> queueBefore = m_analysisPending;
-    if (m_analysisPending.removeAll(id) > 0)
-        emit analysisPendingChanged();
+    const QList<QUuid> queueBefore = m_analysis->analysisPending();
+    m_analysis->dequeue(id);
 
     try {
         m_store.deleteBugFolder(*capture, *owner);
@@ -308,11 +308,11 @@ void AppModel::deleteBug(const QUuid &id)
         AppLog::store().error(QStringLiteral("Deleting bug failed: %1"), error.description());
         // The capture stays, so it keeps its place in the queue too.
         QList<QUuid> restored = queueBefore;
-        for (const QUuid &queued : m_analysisPending) {
+        for (const QUuid &queued : m_analysis->analysisPending()) {
             if (!restored.contains(queued))
                 restored.append(queued);
         }
-        setAnalysisPending(restored);
+        m_analysis->setAnalysisPending(restored);
         fixableProblems().reportCaptureWriteFailure(QStringLiteral("Deleting"), *capture,
                                                     error.description());
         return;

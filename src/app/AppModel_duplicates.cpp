@@ -1,6 +1,6 @@
 #include "app/AppModel.h"
 
-#include "app/Toast.h"
+#include "app/Toasts.h"
 #include "model/AppLog.h"
 #include "model/HexColor.h"
 #include "model/JsonCoding.h"
@@ -113,17 +113,12 @@ QCoro::Task<std::optional<IssueLink>> AppModel::linkFiledDuplicate(QUuid id, QSt
     AppLog::app().info(QStringLiteral("Bug #%1 repeats #%2: linked to %3 instead of filing again"),
                        current->number, earlier.number, link.identifier);
 
-    Toast toast;
-    toast.title = QStringLiteral("Already filed as ") + link.identifier;
-    toast.subtitle = QStringLiteral("Bug #%1 is the same problem as #%2, so it was linked, not "
-                                    "filed twice")
-                         .arg(current->number)
-                         .arg(earlier.number);
-    toast.symbol = QStringLiteral("link");
-    toast.tint = hexColor(u"0A84FF");
-    toast.position = model->m_settings.toastPosition();
-    toast.duration = 4;
-    model->showToast(toast);
+    model->showToast(model->toasts().notice(
+        QStringLiteral("Already filed as ") + link.identifier,
+        QStringLiteral("Bug #%1 is the same problem as #%2, so it was linked, not filed twice")
+            .arg(current->number)
+            .arg(earlier.number),
+        QStringLiteral("link"), hexColor(u"0A84FF"), 4));
     co_return link;
 }
 

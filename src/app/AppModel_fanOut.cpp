@@ -2,8 +2,8 @@
 
 #include "ai/DuplicateTitles.h"
 #include "model/AppLog.h"
+#include "model/BugWindowTrim.h"
 #include "model/JsonCoding.h"
-#include "model/TimestampNote.h"
 #include "storage/LibraryError.h"
 #include "storage/LibraryStore.h"
 
@@ -21,16 +21,6 @@ namespace {
 
 // Further problems of one report that become captures of their own.
 constexpr qsizetype splitItemLimit = 5;
-constexpr double trimMargin = 4.0;
-// The automatic trim must keep, and cut, at least this much.
-constexpr double leastTrim = 2.0;
-
-std::optional<double> clipSeconds(const QString &text)
-{
-    TimestampNote note;
-    note.time = text;
-    return note.seconds();
-}
 
 // The parent's clip at destination: a hard link, or a copy where the library
 // spans file systems. Throws std::runtime_error when neither works.
@@ -63,17 +53,12 @@ void AppModel::trimToBugWindow(const QUuid &id)
     if (!capture || !capture->clip || capture->trimStart || !capture->report ||
         !capture->report->bugWindow)
         return;
-    const auto start = clipSeconds(capture->report->bugWindow->start);
-    const auto end = clipSeconds(capture->report->bugWindow->end);
-    if (!start || !end || *start >= *end)
-        return;
     const double duration = capture->clip->durationSeconds;
-    const double from = std::max(*start - trimMargin, 0.0);
-    const double to = std::min(*end + trimMargin, duration);
-    if (to - from < leastTrim || to - from > duration - leastTrim)
+    const auto trim = BugWindowTrim::around(*capture->report->bugWindow, duration);
+    if (!trim || !trim->isWorthApplying(duration))
         return;
-    capture->trimStart = from;
-    capture->trimEnd = to;
+    capture->trimStart = trim->start;
+    capture->trimEnd = trim->end;
     updateBug(*capture);
 }
 

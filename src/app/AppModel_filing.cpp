@@ -2,7 +2,7 @@
 
 #include "ai/SecretRedactor.h"
 #include "app/ProblemsController.h"
-#include "app/Toast.h"
+#include "app/Toasts.h"
 #include "model/AppLog.h"
 #include "model/CaptureEvidence.h"
 #include "model/HexColor.h"
@@ -289,14 +289,10 @@ QCoro::Task<IssueLink> AppModel::performIssueFiling(QUuid id)
     }
     model->fixableProblems().clearProblem(FixableProblem::Key::github);
     if (!created.warnings.isEmpty()) {
-        Toast toast;
-        toast.title = created.identifier + QStringLiteral(" created");
-        toast.subtitle = created.warnings.first();
-        toast.symbol = QStringLiteral("exclamationmark.circle");
-        toast.tint = systemOrange();
-        toast.position = model->m_settings.toastPosition();
-        toast.duration = 4;
-        model->showToast(toast);
+        // Filed, but with something the user should know about.
+        model->showToast(model->toasts().failure(created.identifier + QStringLiteral(" created"),
+                                                 created.warnings.first(), 4,
+                                                 QStringLiteral("exclamationmark.circle")));
     }
     co_return link;
 }

@@ -1,10 +1,11 @@
 #include "app/AppModel.h"
 
+#include "app/AnalysisController.h"
 #include "app/AppWindows.h"
 #include "app/BrowserCaptureController.h"
 #include "app/MarkupOverlays.h"
 #include "app/RecordingEngines.h"
-#include "app/Toast.h"
+#include "app/Toasts.h"
 #include "capture/RecorderError.h"
 #include "model/AppLog.h"
 #include "model/EnvironmentInfo.h"
@@ -97,14 +98,9 @@ void AppModel::markBug(const MarkRequest &request)
     const std::optional<Session> active =
         m_activeSessionID ? session(*m_activeSessionID) : std::nullopt;
     if (!recording || !m_recorder || !active) {
-        Toast toast;
-        toast.title = QStringLiteral("Not recording");
-        toast.subtitle = QStringLiteral("Start a recording in Tollix first");
-        toast.symbol = QStringLiteral("record.circle");
-        toast.tint = systemOrange();
-        toast.position = m_settings.toastPosition();
-        toast.duration = 1.6;
-        showToast(toast);
+        showToast(toasts().refusal(QStringLiteral("Not recording"),
+                                   QStringLiteral("Start a recording in Tollix first"),
+                                   QStringLiteral("record.circle")));
         beep();
         return;
     }
@@ -144,43 +140,32 @@ void AppModel::markBug(const MarkRequest &request)
     const double bufferSeconds = double(m_settings.bufferMinutes()) * 60.0;
     const double postRoll = m_settings.postRollSeconds();
     const bool sounds = m_settings.playCaptureSound();
-    Toast toast;
-    toast.position = m_settings.toastPosition();
     const QString number = QString::number(capture.number);
     if (request.spoken) {
-        toast.title = QStringLiteral("Captured #") + number + QStringLiteral(": ") +
-                      spokenLabel(request.intent);
         const QString transcript = request.transcript.value_or(QString());
-        toast.subtitle =
-            transcript.isEmpty()
-                ? QStringLiteral("Analyzing what you described…")
-                : QStringLiteral("“") + leadingCharacters(transcript, 70) + QStringLiteral("…”");
-        toast.symbol = spokenSymbol(request.intent);
-        toast.tint = hexColor(u"0A84FF");
-        toast.duration = 2.2;
-        showToast(toast);
+        showToast(toasts().notice(QStringLiteral("Captured #") + number + QStringLiteral(": ") +
+                                      spokenLabel(request.intent),
+                                  transcript.isEmpty()
+                                      ? QStringLiteral("Analyzing what you described…")
+                                      : QStringLiteral("“") + leadingCharacters(transcript, 70) +
+                                            QStringLiteral("…”"),
+                                  spokenSymbol(request.intent), hexColor(u"0A84FF"), 2.2));
         if (sounds)
             playSound(QStringLiteral("Morse"));
     } else if (request.sweep) {
-        toast.title = QStringLiteral("Scanning the last ") + TimeFormat::duration(bufferSeconds) +
-                      QStringLiteral(" for bugs…");
-        toast.subtitle =
-            QStringLiteral("The AI reviews the buffer in the background — keep testing");
-        toast.symbol = QStringLiteral("sparkles.magnifyingglass");
-        toast.tint = hexColor(u"AF52DE");
-        toast.duration = 2.5;
-        showToast(toast);
+        showToast(toasts().notice(
+            QStringLiteral("Scanning the last ") + TimeFormat::duration(bufferSeconds) +
+                QStringLiteral(" for bugs…"),
+            QStringLiteral("The AI reviews the buffer in the background — keep testing"),
+            QStringLiteral("sparkles.magnifyingglass"), hexColor(u"AF52DE"), 2.5));
         if (sounds)
             playSound(QStringLiteral("Tink"));
     } else if (request.browserError) {
-        toast.title =
-            QStringLiteral("Error detected — Bug #") + number + QStringLiteral(" captured");
-        toast.subtitle = request.errorSummary ? leadingCharacters(*request.errorSummary, 80)
-                                              : QStringLiteral("Browser reported an error");
-        toast.symbol = QStringLiteral("exclamationmark.octagon.fill");
-        toast.tint = systemOrange();
-        toast.duration = 2.5;
-        showToast(toast);
+        showToast(toasts().notice(
+            QStringLiteral("Error detected — Bug #") + number + QStringLiteral(" captured"),
+            request.errorSummary ? leadingCharacters(*request.errorSummary, 80)
+                                 : QStringLiteral("Browser reported an error"),
+            QStringLiteral("exclamationmark.octagon.fill"), systemOrange(), 2.5));
     } else {
         if (m_services.windows)
             m_services.windows->showQuickWindow(capture.id, capture.number, bufferSeconds);
@@ -219,15 +204,10 @@ QCoro::Task<void> AppModel::saveMarkedCapture(QPointer<AppModel> model, QUuid id
         const auto current = model->bug(id);
         if (current && current->status == BugStatus::saving()) {
             model->setBugStatus(id, BugStatus::failed(*failure));
-            Toast toast;
-            toast.title = QStringLiteral("Capture #") + QString::number(number) +
-                          QStringLiteral(" could not be saved");
-            toast.subtitle = *failure;
-            toast.symbol = QStringLiteral("exclamationmark.triangle.fill");
-            toast.tint = systemOrange();
-            toast.position = model->m_settings.toastPosition();
-            toast.duration = 6.0;
-            model->showToast(toast);
+            model->showToast(model->toasts().failure(QStringLiteral("Capture #") +
+                                                         QString::number(number) +
+                                                         QStringLiteral(" could not be saved"),
+                                                     *failure));
         }
     }
     model->setPendingCaptureCount(model->m_pendingCaptureCount - 1);
@@ -348,7 +328,7 @@ void AppModel::settleSavedCapture(BugCapture capture)
     capture.status = later ? BugStatus::savedForLater() : BugStatus::queued();
     updateBug(capture);
     if (!later && m_settings.autoAnalyze())
-        queueAnalysis(capture.id);
+        m_analysis->queueAnalysis(capture.id);
 }
 
 bool AppModel::gaveUpOn(const QUuid &id) const

@@ -3,7 +3,7 @@
 #include "app/HotKeyRegistry.h"
 #include "app/MarkupOverlays.h"
 #include "app/RecordingEngines.h"
-#include "app/Toast.h"
+#include "app/Toasts.h"
 #include "model/AppLog.h"
 #include "model/HexColor.h"
 #include "platform/clock/TimerSource.h"
@@ -79,13 +79,8 @@ QCoro::Task<void> AppModel::showFreezeSnapshot(QPointer<AppModel> model,
     if (image.isNull()) {
         AppLog::capture().error(QStringLiteral("Freeze snapshot failed"));
         model->toggleFreeze(false);
-        Toast toast;
-        toast.title = QStringLiteral("Couldn't freeze the screen");
-        toast.symbol = QStringLiteral("exclamationmark.triangle.fill");
-        toast.tint = systemOrange();
-        toast.position = model->m_settings.toastPosition();
-        toast.duration = 2.0;
-        model->showToast(toast);
+        model->showToast(model->toasts().failure(QStringLiteral("Couldn't freeze the screen"),
+                                                 std::nullopt, 2.0));
         co_return;
     }
     AppLog::capture().info(QStringLiteral("Freeze snapshot %1x%2"), image.width(), image.height());
@@ -142,35 +137,14 @@ void AppModel::startFakeRecording()
         m_bufferTimer->cancel();
     scheduleBufferTick();
 
-    Toast toast;
-    toast.title = QStringLiteral("Fake recording");
-    toast.subtitle = QStringLiteral("The recording UI, without recording anything");
-    toast.symbol = QStringLiteral("circle.dashed");
-    toast.tint = hexColor(u"8E8E93");
-    toast.position = m_settings.toastPosition();
-    toast.duration = 2.2;
-    showToast(toast);
+    showToast(toasts().notice(QStringLiteral("Fake recording"),
+                              QStringLiteral("The recording UI, without recording anything"),
+                              QStringLiteral("circle.dashed"), hexColor(u"8E8E93"), 2.2));
 }
 
 void AppModel::stopFakeRecording()
 {
-    if (m_isFrozen)
-        toggleFreeze(false);
-    if (m_isDrawing)
-        setDrawingActive(false);
-    setHandsFreeActive(false);
-    if (m_bufferTimer)
-        m_bufferTimer->cancel();
-    m_bufferTimer.reset();
-    if (m_services.markup)
-        m_services.markup->clearDrawing();
-    setIsFakeRecording(false);
-    setRecordingStartHost(std::nullopt);
-    setBufferedSeconds(0);
-    setRecordedElapsedSeconds(0);
-    if (m_services.hotKeys)
-        m_services.hotKeys->unregister(HotKeyManager::Slot::microphone);
-    setRecordingState(RecordingState::idle);
+    resetRecordingToIdle();
 }
 
 } // namespace tollix

@@ -3,7 +3,7 @@
 #include "app/PermissionProbe.h"
 #include "app/ProblemsController.h"
 #include "app/RecordingEngines.h"
-#include "app/Toast.h"
+#include "app/Toasts.h"
 #include "capture/RecorderError.h"
 #include "model/AppLog.h"
 #include "model/HexColor.h"
@@ -96,13 +96,8 @@ QCoro::Task<void> AppModel::startRecordingByPointing()
         }
     }
     setLastError(QStringLiteral("That window can’t be captured (it may have just closed)."));
-    Toast toast;
-    toast.title = QStringLiteral("Window not capturable");
-    toast.symbol = QStringLiteral("exclamationmark.triangle");
-    toast.tint = systemOrange();
-    toast.position = m_settings.toastPosition();
-    toast.duration = 1.6;
-    showToast(toast);
+    showToast(toasts().refusal(QStringLiteral("Window not capturable"), std::nullopt,
+                               QStringLiteral("exclamationmark.triangle")));
 }
 
 } // namespace tollix

@@ -2,6 +2,7 @@
 
 #include "app/AgentScanController.h"
 #include "app/AppWindows.h"
+#include "app/NarrationController.h"
 #include "app/SpeechEngines.h"
 #include "app/Toast.h"
 #include "app/VoiceNoteController.h"
@@ -110,7 +111,7 @@ void AppModel::prepareQuickCaptureState(QuickCaptureState &state)
     const MicrophoneChoices microphones = dictationMicrophones();
     state.setMicrophones(microphones.devices);
     state.setMicrophoneUID(microphones.chosen);
-    state.setDictatesOnOpen(m_handsFreeActive);
+    state.setDictatesOnOpen(m_narration->handsFreeActive());
 
     QPointer<AppModel> model(this);
     const QUuid bugID = state.bugID();

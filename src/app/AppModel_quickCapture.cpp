@@ -1,8 +1,9 @@
 #include "app/AppModel.h"
 
+#include "app/AnalysisController.h"
 #include "app/QuickCaptureState.h"
 #include "app/RecordingEngines.h"
-#include "app/Toast.h"
+#include "app/Toasts.h"
 #include "model/AppLog.h"
 #include "model/HexColor.h"
 #include "model/MutedErrors.h"
@@ -89,8 +90,7 @@ void AppModel::commitQuickCapture(const QuickCaptureState &state)
     const bool analysisStarted =
         status == BugStatus::State::analyzing || status == BugStatus::State::analyzed;
     if (later) {
-        if (m_analysisPending.removeAll(capture->id) > 0)
-            emit analysisPendingChanged();
+        m_analysis->dequeue(capture->id);
         // A capture still saving takes its status from the save; one whose
         // analysis started keeps it.
         if (capture->status == BugStatus::queued() ||
@@ -103,43 +103,38 @@ void AppModel::commitQuickCapture(const QuickCaptureState &state)
     const bool analyzesAgain = added && analysisStarted && !capture->reportEditedByUser;
     if (analyzesAgain) {
         if (status == BugStatus::State::analyzing)
-            m_reanalyzeAfterRun.insert(capture->id);
+            m_analysis->reanalyzeAfterRun(capture->id);
         else
-            reanalyze(capture->id);
+            m_analysis->reanalyze(capture->id);
     }
     AppLog::app().info(QStringLiteral("Quick capture of bug #%1 committed: %2"),
                        logPublic(QString::number(capture->number)),
                        logPublic(toText(state.selection().action)));
 
-    Toast toast;
-    toast.position = m_settings.toastPosition();
-    toast.duration = 1.6;
     const QString number = QString::number(capture->number);
+    QString subtitle;
     if (later) {
-        toast.title = QStringLiteral("Bug #") + number + QStringLiteral(" saved for later");
         if (analyzesAgain)
-            toast.subtitle = QStringLiteral("Kept in the library — analyzing again with your note");
+            subtitle = QStringLiteral("Kept in the library — analyzing again with your note");
         else if (analysisStarted)
-            toast.subtitle =
-                QStringLiteral("Kept in the library — its analysis had already started");
+            subtitle = QStringLiteral("Kept in the library — its analysis had already started");
         else
-            toast.subtitle = QStringLiteral("Kept in the library — not analyzed until you ask");
-        toast.symbol = QStringLiteral("bookmark.fill");
-        toast.tint = hexColor(u"0A84FF");
-    } else {
-        toast.title = QStringLiteral("Bug #") + number + QStringLiteral(" captured ✓");
-        if (analyzesAgain)
-            toast.subtitle = QStringLiteral("Analyzing again with your note — keep testing");
-        else if (added && analysisStarted)
-            toast.subtitle = QStringLiteral("Analyzed before your note — Re-analyze to include it");
-        else
-            toast.subtitle = QStringLiteral("Saving the last ") +
-                             TimeFormat::duration(double(m_settings.bufferMinutes()) * 60.0) +
-                             QStringLiteral(" — keep testing");
-        toast.symbol = QStringLiteral("checkmark.circle.fill");
-        toast.tint = systemGreen();
+            subtitle = QStringLiteral("Kept in the library — not analyzed until you ask");
+        showToast(
+            toasts().notice(QStringLiteral("Bug #") + number + QStringLiteral(" saved for later"),
+                            subtitle, QStringLiteral("bookmark.fill"), hexColor(u"0A84FF")));
+        return;
     }
-    showToast(toast);
+    if (analyzesAgain)
+        subtitle = QStringLiteral("Analyzing again with your note — keep testing");
+    else if (added && analysisStarted)
+        subtitle = QStringLiteral("Analyzed before your note — Re-analyze to include it");
+    else
+        subtitle = QStringLiteral("Saving the last ") +
+                   TimeFormat::duration(double(m_settings.bufferMinutes()) * 60.0) +
+                   QStringLiteral(" — keep testing");
+    showToast(toasts().confirmation(
+        QStringLiteral("Bug #") + number + QStringLiteral(" captured ✓"), subtitle));
 }
 
 } // namespace tollix

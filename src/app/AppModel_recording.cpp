@@ -4,10 +4,11 @@
 #include "app/BrowserCaptureController.h"
 #include "app/HotKeyRegistry.h"
 #include "app/MarkupOverlays.h"
+#include "app/NarrationController.h"
 #include "app/PermissionProbe.h"
 #include "app/ProblemsController.h"
 #include "app/RecordingEngines.h"
-#include "app/Toast.h"
+#include "app/Toasts.h"
 #include "app/VoiceNoteController.h"
 #include "capture/CaptureSources.h"
 #include "capture/RecorderError.h"
@@ -229,20 +230,15 @@ void AppModel::startRecording(const CaptureSource &source)
     m_browserCapture->startRecording(source);
     setLastAutoMarkHost(0);
     if (m_settings.narrateSessions() || m_settings.handsFreeCapture())
-        startNarration(session, false);
+        m_narration->startNarration(session, false);
     setRecordingState(RecordingState::recording);
     scheduleBufferTick();
     refreshPermissions();
 
-    Toast toast;
-    toast.title = QStringLiteral("Recording ") + displayName(source);
-    toast.subtitle = QStringLiteral("Press ") + hotKeyLabel(m_settings.hotKey()) +
-                     QStringLiteral(" whenever you see a bug");
-    toast.symbol = QStringLiteral("record.circle.fill");
-    toast.tint = systemRed();
-    toast.position = m_settings.toastPosition();
-    toast.duration = 2.2;
-    showToast(toast);
+    showToast(toasts().notice(QStringLiteral("Recording ") + displayName(source),
+                              QStringLiteral("Press ") + hotKeyLabel(m_settings.hotKey()) +
+                                  QStringLiteral(" whenever you see a bug"),
+                              QStringLiteral("record.circle.fill"), systemRed(), 2.2));
     scheduleStartChecks(session.id);
 }
 
@@ -256,14 +252,7 @@ void AppModel::failStart(const QString &description, bool permissionDenied)
                                                m_services.permissions->isWaylandWithoutX()),
             true, 10);
     } else {
-        Toast toast;
-        toast.title = QStringLiteral("Couldn't start recording");
-        toast.subtitle = description;
-        toast.symbol = QStringLiteral("exclamationmark.triangle.fill");
-        toast.tint = systemOrange();
-        toast.position = m_settings.toastPosition();
-        toast.duration = 6.0;
-        showToast(toast);
+        showToast(toasts().failure(QStringLiteral("Couldn't start recording"), description));
     }
     // Nothing of the failed start may keep running: a stopped recording
     // holds no recorder.
@@ -274,8 +263,7 @@ void AppModel::failStart(const QString &description, bool permissionDenied)
     }
     if (m_services.input)
         m_services.input->stop(true);
-    setRecordingState(RecordingState::idle);
-    m_recorder.reset();
+    resetRecordingToIdle();
     refreshPermissions();
 }
 
@@ -379,15 +367,10 @@ void AppModel::writeSessionFile(const Session &session, bool reportFailure)
 
 void AppModel::showStillFinishingToast()
 {
-    Toast toast;
-    toast.title = QStringLiteral("Still finishing the last recording");
-    toast.subtitle =
-        QStringLiteral("Tollix is saving the captures from it — try again in a moment.");
-    toast.symbol = QStringLiteral("hourglass");
-    toast.tint = systemOrange();
-    toast.position = m_settings.toastPosition();
-    toast.duration = 3.0;
-    showToast(toast);
+    showToast(toasts().refusal(
+        QStringLiteral("Still finishing the last recording"),
+        QStringLiteral("Tollix is saving the captures from it — try again in a moment."),
+        QStringLiteral("hourglass"), 3.0));
 }
 
 QCoro::Task<void> AppModel::stopRecording()
@@ -405,12 +388,9 @@ QCoro::Task<void> AppModel::stopRecording()
         co_await m_voiceNotes->transcribeVoiceNote();
     if (!self)
         co_return;
-    takeDownNarration();
-    if (m_isFrozen)
-        toggleFreeze(false);
-    if (m_isDrawing)
-        setDrawingActive(false);
-    setHandsFreeActive(false);
+    m_narration->takeDownNarration();
+    // Nothing is drawn or heard while the last captures are saved.
+    putAwayRecordingTools();
     for (FixableProblem::Key key :
          {FixableProblem::Key::narration, FixableProblem::Key::inputMonitoring,
           FixableProblem::Key::accessibility, FixableProblem::Key::browser,
@@ -441,12 +421,6 @@ QCoro::Task<void> AppModel::stopRecording()
     if (m_services.input)
         m_services.input->clearEvents();
     recorder->segments()->clear(true);
-    if (m_services.markup)
-        m_services.markup->clearDrawing();
-    m_recorder.reset();
-    if (m_bufferTimer)
-        m_bufferTimer->cancel();
-    m_bufferTimer.reset();
     if (m_activeSessionID) {
         QList<Session> sessions = m_sessions;
         for (Session &session : sessions) {
@@ -458,6 +432,28 @@ QCoro::Task<void> AppModel::stopRecording()
             }
         }
     }
+    resetRecordingToIdle();
+}
+
+void AppModel::putAwayRecordingTools()
+{
+    if (m_isFrozen)
+        toggleFreeze(false);
+    if (m_isDrawing)
+        setDrawingActive(false);
+    m_narration->setHandsFreeActive(false);
+}
+
+void AppModel::resetRecordingToIdle()
+{
+    putAwayRecordingTools();
+    if (m_bufferTimer)
+        m_bufferTimer->cancel();
+    m_bufferTimer.reset();
+    if (m_services.markup)
+        m_services.markup->clearDrawing();
+    m_recorder.reset();
+    setIsFakeRecording(false);
     setActiveSessionID(std::nullopt);
     setActiveSource(std::nullopt);
     setRecordingStartHost(std::nullopt);

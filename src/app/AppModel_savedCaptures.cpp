@@ -1,11 +1,12 @@
 #include "app/AppModel.h"
 
 #include "app/AgentScanController.h"
+#include "app/AnalysisController.h"
 #include "app/HandoffController.h"
 #include "app/ProblemsController.h"
 #include "app/SavedCaptureState.h"
 #include "app/SpeechEngines.h"
-#include "app/Toast.h"
+#include "app/Toasts.h"
 #include "model/AppLog.h"
 #include "model/HexColor.h"
 #include "model/JsonCoding.h"
@@ -181,30 +182,23 @@ void AppModel::performSavedCaptureAction(const QUuid &bugID, const QString &note
     if (fixTarget)
         capture->fixTarget = fixTarget;
 
-    Toast toast;
-    toast.position = m_settings.toastPosition();
-    toast.duration = 1.6;
-
     if (action == CaptureAction::saveForLater) {
         if (capture->status.state() != BugStatus::State::saving)
             capture->status = BugStatus::savedForLater();
         updateBug(*capture);
-        toast.title = QStringLiteral("Kept for later");
-        toast.symbol = QStringLiteral("bookmark.fill");
-        toast.tint = accent();
-        showToast(toast);
+        showToast(toasts().notice(QStringLiteral("Kept for later"), std::nullopt,
+                                  QStringLiteral("bookmark.fill"), accent()));
         return;
     }
     if (!capture->report) {
         updateBug(*capture);
-        reanalyze(capture->id);
-        toast.title = QStringLiteral("Analyzing Bug #") + QString::number(capture->number);
-        toast.subtitle = action == CaptureAction::issue
-                             ? QStringLiteral("The issue is created when the report is ready")
-                             : QStringLiteral("It goes to your agent when the report is ready");
-        toast.symbol = QStringLiteral("sparkles");
-        toast.tint = accent();
-        showToast(toast);
+        m_analysis->reanalyze(capture->id);
+        showToast(
+            toasts().notice(QStringLiteral("Analyzing Bug #") + QString::number(capture->number),
+                            action == CaptureAction::issue
+                                ? QStringLiteral("The issue is created when the report is ready")
+                                : QStringLiteral("It goes to your agent when the report is ready"),
+                            QStringLiteral("sparkles"), accent()));
         return;
     }
     const bool confirmed = capture->report->outcome == ReportOutcome::confirmed;
@@ -228,18 +222,16 @@ void AppModel::performSavedCaptureAction(const QUuid &bugID, const QString &note
     }
     updateBug(*capture);
     if (action == CaptureAction::issue && filed) {
-        toast.title = QStringLiteral("Already filed");
-        toast.subtitle = QStringLiteral("This capture has an issue — open it from the report");
-        toast.symbol = QStringLiteral("checkmark.circle");
-        toast.tint = hexColor(u"8E8E93");
+        showToast(
+            toasts().notice(QStringLiteral("Already filed"),
+                            QStringLiteral("This capture has an issue — open it from the report"),
+                            QStringLiteral("checkmark.circle"), hexColor(u"8E8E93")));
     } else {
-        toast.title = QStringLiteral("Nothing to file");
-        toast.subtitle =
-            QStringLiteral("The report found no confirmed bug — re-analyze or edit it first");
-        toast.symbol = QStringLiteral("exclamationmark.circle");
-        toast.tint = systemOrange();
+        showToast(toasts().refusal(
+            QStringLiteral("Nothing to file"),
+            QStringLiteral("The report found no confirmed bug — re-analyze or edit it first"),
+            QStringLiteral("exclamationmark.circle")));
     }
-    showToast(toast);
 }
 
 QCoro::Task<void> AppModel::fileSavedCapture(QPointer<AppModel> model, QUuid id)
@@ -265,14 +257,8 @@ QCoro::Task<void> AppModel::fileSavedCapture(QPointer<AppModel> model, QUuid id)
         capture->status = BugStatus::analyzed();
         model->updateBug(*capture);
     }
-    Toast toast;
-    toast.title = QStringLiteral("Issue created");
-    toast.subtitle = link->url.toString();
-    toast.symbol = QStringLiteral("checkmark.circle.fill");
-    toast.tint = systemGreen();
-    toast.position = model->m_settings.toastPosition();
-    toast.duration = 1.6;
-    model->showToast(toast);
+    model->showToast(
+        model->toasts().confirmation(QStringLiteral("Issue created"), link->url.toString()));
 }
 
 void AppModel::separateCapture(const InputEvent &error, const QUuid &sourceID)
@@ -355,26 +341,16 @@ void AppModel::separateCapture(const InputEvent &error, const QUuid &sourceID)
         return;
     }
 
-    Toast toast;
-    toast.title = QStringLiteral("Separate capture saved");
-    toast.subtitle = QStringLiteral("Recording shared");
-    toast.symbol = QStringLiteral("clock");
-    toast.tint = accent();
-    toast.position = m_settings.toastPosition();
-    toast.duration = 1.6;
-    showToast(toast);
+    showToast(toasts().notice(QStringLiteral("Separate capture saved"),
+                              QStringLiteral("Recording shared"), QStringLiteral("clock"),
+                              accent()));
 }
 
 void AppModel::announceErrorAttachment(bool attached)
 {
-    Toast toast;
-    toast.title = attached ? QStringLiteral("Browser error attached")
-                           : QStringLiteral("Browser error detached");
-    toast.symbol = QStringLiteral("paperclip");
-    toast.tint = accent();
-    toast.position = m_settings.toastPosition();
-    toast.duration = 1.6;
-    showToast(toast);
+    showToast(toasts().notice(attached ? QStringLiteral("Browser error attached")
+                                       : QStringLiteral("Browser error detached"),
+                              std::nullopt, QStringLiteral("paperclip"), accent()));
 }
 
 void AppModel::toggleSavedCaptureDictation(SavedCaptureState &state)

@@ -1,5 +1,6 @@
 #include "app/AppModel.h"
 
+#include "app/AnalysisController.h"
 #include "model/AppLog.h"
 #include "storage/AppSettings.h"
 #include "storage/LibraryError.h"
@@ -119,7 +120,7 @@ void AppModel::finishStartUp()
     }
     refreshPermissions();
     registerCaptureHotKey();
-    checkAnalysisAgent(true);
+    m_analysis->checkAnalysisAgent(true);
     if (writable)
         repairCaptures();
     showLibraryHealth();
@@ -157,7 +158,7 @@ void AppModel::repairCaptures()
         if (wasInAnalysis(state) && !capture.clip)
             markFailed(capture.id, notSavedMessage());
         else if (wasInAnalysis(state) && m_settings.autoAnalyze())
-            queueAnalysis(capture.id);
+            m_analysis->queueAnalysis(capture.id);
         // Saved and waiting for the user, who never asked for an analysis:
         // it stays as it was.
         else if (state == BugStatus::State::queued)

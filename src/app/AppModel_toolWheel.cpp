@@ -3,7 +3,7 @@
 #include "app/AppWindows.h"
 #include "app/MarkupOverlays.h"
 #include "app/RecordingEngines.h"
-#include "app/Toast.h"
+#include "app/Toasts.h"
 #include "model/HexColor.h"
 #include "model/SketchPalette.h"
 #include "storage/AppSettings.h"
@@ -27,14 +27,10 @@ QList<WheelTool> wheelTools(ToolWheelStyle style)
 void AppModel::showToolWheel()
 {
     if (m_recordingState != RecordingState::recording) {
-        Toast toast;
-        toast.title = QStringLiteral("Not recording");
-        toast.subtitle = QStringLiteral("The tool wheel is for annotating a live recording");
-        toast.symbol = QStringLiteral("record.circle");
-        toast.tint = systemOrange();
-        toast.position = m_settings.toastPosition();
-        toast.duration = 1.6;
-        showToast(toast);
+        showToast(
+            toasts().refusal(QStringLiteral("Not recording"),
+                             QStringLiteral("The tool wheel is for annotating a live recording"),
+                             QStringLiteral("record.circle")));
         beep();
         return;
     }

@@ -3,7 +3,7 @@
 #include "ai/AgentCLIScanner.h"
 #include "ai/ProcessRunner.h"
 #include "app/HandoffHub.h"
-#include "app/Toast.h"
+#include "app/Toasts.h"
 #include "handoff/AmpInstallation.h"
 #include "handoff/AmpOrbRunner.h"
 #include "handoff/ClaudeFixRunner.h"
@@ -157,15 +157,12 @@ void HandoffController::startHandoff(const QUuid &id)
         startClaudeCodeFix(id, project);
         return;
     }
-    Toast toast;
-    toast.title = QStringLiteral("Bug #") + QString::number(capture->number) +
-                  QStringLiteral(" is ready for your agent");
-    toast.subtitle = QStringLiteral("It's in the handoff queue — your coding agent can pick it up");
-    toast.symbol = sparkles;
-    toast.tint = accent();
-    toast.position = m_settings.toastPosition();
-    toast.duration = 2.5;
-    showToast(toast);
+    showToast(
+        Toasts(m_settings.toastPosition())
+            .notice(QStringLiteral("Bug #") + QString::number(capture->number) +
+                        QStringLiteral(" is ready for your agent"),
+                    QStringLiteral("It's in the handoff queue — your coding agent can pick it up"),
+                    sparkles, accent(), 2.5));
 }
 
 // --- Stopping runs
@@ -265,14 +262,9 @@ QCoro::Task<void> HandoffController::runClaudeCodeFix(QPointer<HandoffController
         co_return;
     }
 
-    Toast started;
-    started.title = QStringLiteral("Claude Code is fixing bug #") + bugNumber;
-    started.subtitle = QFileInfo(folder).fileName();
-    started.symbol = sparkles;
-    started.tint = accent();
-    started.position = controller->m_settings.toastPosition();
-    started.duration = 2.5;
-    controller->showToast(started);
+    controller->showToast(Toasts(controller->m_settings.toastPosition())
+                              .notice(QStringLiteral("Claude Code is fixing bug #") + bugNumber,
+                                      QFileInfo(folder).fileName(), sparkles, accent(), 2.5));
 
     const HandoffTools &tools = controller->m_tools;
     ClaudeFixRunner::EnvironmentProvider environment = tools.agentEnvironment;
@@ -296,15 +288,11 @@ QCoro::Task<void> HandoffController::runClaudeCodeFix(QPointer<HandoffController
                                                    ProjectSection::fix, project));
         co_return;
     }
-    Toast finished;
-    finished.title = QStringLiteral("Claude Code finished bug #") + bugNumber;
-    finished.subtitle = outcome.text ? leadingCharacters(*outcome.text, 140)
-                                     : QStringLiteral("Its notes are on the capture");
-    finished.symbol = sparkles;
-    finished.tint = accent();
-    finished.position = controller->m_settings.toastPosition();
-    finished.duration = 4.0;
-    controller->showToast(finished);
+    controller->showToast(Toasts(controller->m_settings.toastPosition())
+                              .notice(QStringLiteral("Claude Code finished bug #") + bugNumber,
+                                      outcome.text ? leadingCharacters(*outcome.text, 140)
+                                                   : QStringLiteral("Its notes are on the capture"),
+                                      sparkles, accent(), 4.0));
 }
 
 // --- Amp orbs
@@ -362,14 +350,9 @@ void HandoffController::startAmpOrbFix(const QUuid &id, const std::optional<Proj
         record.notes = std::nullopt;
     });
 
-    Toast toast;
-    toast.title = QStringLiteral("Fix started on an Orb");
-    toast.subtitle = repository;
-    toast.symbol = QStringLiteral("cloud");
-    toast.tint = accent();
-    toast.position = m_settings.toastPosition();
-    toast.duration = 2.5;
-    showToast(toast);
+    showToast(Toasts(m_settings.toastPosition())
+                  .notice(QStringLiteral("Fix started on an Orb"), repository,
+                          QStringLiteral("cloud"), accent(), 2.5));
 }
 
 void HandoffController::changeHandoff(const QUuid &id,
@@ -417,15 +400,12 @@ void HandoffController::followAmpOrbRun(const QUuid &id, quint64 serial)
                 if (!pullRequest.isEmpty())
                     record.pullRequest = pullRequest;
             });
-            Toast toast;
-            toast.title = QStringLiteral("Orb run finished");
-            toast.subtitle = pullRequest.isEmpty() ? QStringLiteral("No pull request was reported")
-                                                   : pullRequest;
-            toast.symbol = QStringLiteral("checkmark.circle.fill");
-            toast.tint = systemGreen();
-            toast.position = m_settings.toastPosition();
-            toast.duration = 4.0;
-            showToast(toast);
+            showToast(Toasts(m_settings.toastPosition())
+                          .confirmation(QStringLiteral("Orb run finished"),
+                                        pullRequest.isEmpty()
+                                            ? QStringLiteral("No pull request was reported")
+                                            : pullRequest,
+                                        4.0));
         } else if (state.kind == AmpOrbState::Kind::failed) {
             // Back in the queue, as if it had never been handed on.
             if (capture) {

@@ -2,14 +2,13 @@
 
 #include "app/AppModel.h"
 #include "app/HotKeyRegistry.h"
-#include "app/Toast.h"
-#include "capture/AudioInputDevices.h"
+#include "app/Microphones.h"
+#include "app/NarrationController.h"
+#include "app/Toasts.h"
 #include "model/AppLog.h"
 #include "model/HexColor.h"
 #include "storage/AppSettings.h"
 
-#include <QAudioDevice>
-#include <QMediaDevices>
 #include <QPointer>
 
 #include <X11/keysym.h>
@@ -113,23 +112,20 @@ void MicrophoneHotKey::handlePress()
 {
     if (!isStartingOrRecording(m_model.recordingState()) || isQuickWindowVisible())
         return;
-    if (m_model.handsFreeActive()) {
-        m_model.toggleMicrophone(std::nullopt);
+    NarrationController &narration = m_model.narration();
+    if (narration.handsFreeActive()) {
+        narration.toggleMicrophone(std::nullopt);
         return;
     }
     if (const std::optional<QString> device = chosenMicrophone()) {
-        m_model.toggleMicrophone(*device);
+        narration.toggleMicrophone(*device);
         return;
     }
     if (!m_env.toasts)
         return;
-    Toast toast;
-    toast.title = QStringLiteral("No microphone connected");
-    toast.symbol = QStringLiteral("mic.slash");
-    toast.tint = systemOrange();
-    toast.position = m_model.settings().toastPosition();
-    toast.duration = 1.6;
-    m_env.toasts->show(toast);
+    m_env.toasts->show(Toasts(m_model.settings().toastPosition())
+                           .refusal(QStringLiteral("No microphone connected"), std::nullopt,
+                                    QStringLiteral("mic.slash")));
 }
 
 std::optional<QString> MicrophoneHotKey::chosenMicrophone() const
@@ -142,14 +138,8 @@ std::optional<QString> MicrophoneHotKey::chosenMicrophone() const
                 return id;
         }
     }
-    std::optional<QString> fallback;
-    if (m_env.defaultDevice) {
-        fallback = m_env.defaultDevice();
-    } else {
-        const QAudioDevice device = QMediaDevices::defaultAudioInput();
-        if (!device.isNull())
-            fallback = QString::fromUtf8(device.id());
-    }
+    const std::optional<QString> fallback =
+        m_env.defaultDevice ? m_env.defaultDevice() : Microphones::defaultID();
     if (fallback)
         return fallback;
     if (!listed.isEmpty())
@@ -159,12 +149,7 @@ std::optional<QString> MicrophoneHotKey::chosenMicrophone() const
 
 QList<std::pair<QString, QString>> MicrophoneHotKey::devices() const
 {
-    if (m_env.devices)
-        return m_env.devices();
-    QList<std::pair<QString, QString>> listed;
-    for (const AudioInputDevices::Device &device : AudioInputDevices::list())
-        listed.append({device.id, device.name});
-    return listed;
+    return m_env.devices ? m_env.devices() : Microphones::listed();
 }
 
 } // namespace tollix

@@ -2,6 +2,7 @@
 
 #include "ai/AgentCLIScanner.h"
 #include "ai/ChatGPTSignIn.h"
+#include "app/AnalysisController.h"
 #include "app/AppModel.h"
 #include "app/KeyringQueue.h"
 #include "app/ProblemsController.h"
@@ -11,7 +12,7 @@ namespace tollix {
 ModelAnalysisSettingsPort::ModelAnalysisSettingsPort(AppModel &model, QObject *parent)
     : AnalysisSettingsPort(parent), m_model(model), m_keyring(new KeyringQueue(this))
 {
-    connect(&model, &AppModel::analysisAgentStatusChanged, this,
+    connect(&model.analysis(), &AnalysisController::analysisAgentStatusChanged, this,
             &AnalysisSettingsPort::analysisAgentStatusChanged);
     connect(&model.fixableProblems(), &ProblemsController::problemsChanged, this,
             &AnalysisSettingsPort::problemsChanged);
@@ -34,12 +35,12 @@ std::function<QList<AgentCLI>()> ModelAnalysisSettingsPort::agentScanner() const
 
 std::optional<AgentStatus> ModelAnalysisSettingsPort::analysisAgentStatus() const
 {
-    return m_model.analysisAgentStatus();
+    return m_model.analysis().analysisAgentStatus();
 }
 
 void ModelAnalysisSettingsPort::setAnalysisAgentStatus(const std::optional<AgentStatus> &status)
 {
-    m_model.setAnalysisAgentStatus(status);
+    m_model.analysis().setAnalysisAgentStatus(status);
 }
 
 std::optional<FixableProblem> ModelAnalysisSettingsPort::problem(FixableProblem::Key key) const
@@ -62,22 +63,22 @@ void ModelAnalysisSettingsPort::clearProblem(FixableProblem::Key key)
 
 void ModelAnalysisSettingsPort::checkAnalysisAgent()
 {
-    m_model.checkAnalysisAgent(false);
+    m_model.analysis().checkAnalysisAgent(false);
 }
 
 void ModelAnalysisSettingsPort::recheckAIProvider()
 {
-    m_model.recheckAIProvider();
+    m_model.analysis().recheckAIProvider();
 }
 
 void ModelAnalysisSettingsPort::resumeWaitingAnalyses()
 {
-    m_model.resumeWaitingAnalyses();
+    m_model.analysis().resumeWaitingAnalyses();
 }
 
 void ModelAnalysisSettingsPort::scheduleAnalysisRetry()
 {
-    m_model.scheduleAnalysisRetry();
+    m_model.analysis().scheduleAnalysisRetry();
 }
 
 QString ModelAnalysisSettingsPort::redacted(const QString &text) const

@@ -1,5 +1,6 @@
 #include "app/ModelBugsPort.h"
 
+#include "app/AnalysisController.h"
 #include "app/AppModel.h"
 #include "app/ModelDetailPort.h"
 #include "app/ProblemsController.h"
@@ -123,7 +124,7 @@ void ModelBugsPort::deleteBug(const QUuid &id)
 
 void ModelBugsPort::reanalyze(const QUuid &id)
 {
-    m_model.reanalyze(id);
+    m_model.analysis().reanalyze(id);
 }
 
 void ModelBugsPort::revealInFinder(const QUuid &id)

@@ -1,6 +1,7 @@
 #include "app/ModelCaptureBarPort.h"
 
 #include "app/AppModel.h"
+#include "app/NarrationController.h"
 #include "app/ProblemsController.h"
 #include "storage/AppSettings.h"
 
@@ -15,7 +16,8 @@ ModelCaptureBarPort::ModelCaptureBarPort(AppModel &model, QObject *parent)
             &CaptureBarPort::setupFinishedChanged);
     connect(&settings, &AppSettings::onboardingAtPermissionsChanged, this,
             &CaptureBarPort::setupFinishedChanged);
-    connect(&model, &AppModel::handsFreeActiveChanged, this, &CaptureBarPort::talkToCaptureChanged);
+    connect(&model.narration(), &NarrationController::handsFreeActiveChanged, this,
+            &CaptureBarPort::talkToCaptureChanged);
     connect(&model, &AppModel::isDrawingChanged, this, &CaptureBarPort::markupChanged);
     connect(&model, &AppModel::activeWheelToolChanged, this, &CaptureBarPort::markupChanged);
     connect(&model.fixableProblems(), &ProblemsController::problemsChanged, this,
@@ -72,12 +74,12 @@ std::optional<CaptureBarPort::NotSaving> ModelCaptureBarPort::notSaving() const
 
 bool ModelCaptureBarPort::talkToCaptureActive() const
 {
-    return m_model.handsFreeActive();
+    return m_model.narration().handsFreeActive();
 }
 
 std::optional<QString> ModelCaptureBarPort::talkToCaptureMicrophoneName() const
 {
-    return m_model.talkToCaptureMicrophoneName();
+    return m_model.narration().talkToCaptureMicrophoneName();
 }
 
 QString ModelCaptureBarPort::talkToCaptureMicrophoneID() const
@@ -87,7 +89,7 @@ QString ModelCaptureBarPort::talkToCaptureMicrophoneID() const
 
 void ModelCaptureBarPort::toggleMicrophone(const std::optional<QString> &deviceID)
 {
-    m_model.toggleMicrophone(deviceID);
+    m_model.narration().toggleMicrophone(deviceID);
 }
 
 QString ModelCaptureBarPort::leaderKey() const

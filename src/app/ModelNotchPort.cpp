@@ -1,5 +1,6 @@
 #include "app/ModelNotchPort.h"
 
+#include "app/AnalysisController.h"
 #include "app/AnalysisModelName.h"
 #include "app/AppModel.h"
 #include "app/ProblemsController.h"
@@ -11,9 +12,10 @@ namespace tollix {
 ModelNotchPort::ModelNotchPort(AppModel &model, QObject *parent)
     : ModelReportEditPort(model, parent)
 {
-    for (auto signal : {&AppModel::sessionsChanged, &AppModel::notchSeenBugIDsChanged,
-                        &AppModel::analysisActiveBugIDChanged})
+    for (auto signal : {&AppModel::sessionsChanged, &AppModel::notchSeenBugIDsChanged})
         connect(&model, signal, this, &NotchPort::reviewChanged);
+    connect(&model.analysis(), &AnalysisController::analysisActiveBugIDChanged, this,
+            &NotchPort::reviewChanged);
     AppSettings &settings = model.settings();
     for (auto signal :
          {&AppSettings::activeModelNameChanged, &AppSettings::aiProviderIDChanged,
@@ -27,16 +29,17 @@ ModelNotchPort::ModelNotchPort(AppModel &model, QObject *parent)
           &AppSettings::aiProviderIDChanged, &AppSettings::analysisAgentIDChanged,
           &AppSettings::analysisAgentPathChanged})
         connect(&settings, signal, this, &NotchPort::reviewBarChanged);
-    for (auto signal : {&AppModel::analysisAgentPreflightPassedChanged,
-                        &AppModel::analysisAgentStatusChanged, &AppModel::recordingStateChanged})
-        connect(&model, signal, this, &NotchPort::reviewBarChanged);
+    for (auto signal : {&AnalysisController::analysisAgentPreflightPassedChanged,
+                        &AnalysisController::analysisAgentStatusChanged})
+        connect(&model.analysis(), signal, this, &NotchPort::reviewBarChanged);
+    connect(&model, &AppModel::recordingStateChanged, this, &NotchPort::reviewBarChanged);
     connect(&model.fixableProblems(), &ProblemsController::problemsChanged, this,
             &NotchPort::reviewBarChanged);
 }
 
 bool ModelNotchPort::showsReviewBar() const
 {
-    return m_model.settings().showNotchReview() && m_model.isAnalysisReady();
+    return m_model.settings().showNotchReview() && m_model.analysis().isAnalysisReady();
 }
 
 QList<BugCapture> ModelNotchPort::visibleCaptures() const
@@ -66,7 +69,7 @@ qint64 ModelNotchPort::unseenCount() const
 
 std::optional<QUuid> ModelNotchPort::runningAnalysis() const
 {
-    return m_model.analysisActiveBugID();
+    return m_model.analysis().analysisActiveBugID();
 }
 
 QString ModelNotchPort::analysisModelName() const

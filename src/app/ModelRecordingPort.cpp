@@ -2,6 +2,7 @@
 
 #include "app/AppModel.h"
 #include "app/FileManagerReveal.h"
+#include "app/NarrationController.h"
 #include "storage/LibraryStore.h"
 
 #include <QStorageInfo>
@@ -59,12 +60,12 @@ void ModelRecordingPort::chooseSource()
 
 void ModelRecordingPort::setTalkToCapture(bool on)
 {
-    m_model.toggleTalkToCapture(on);
+    m_model.narration().toggleTalkToCapture(on);
 }
 
 void ModelRecordingPort::setSessionNarration(bool on)
 {
-    m_model.setSessionNarration(on);
+    m_model.narration().setSessionNarration(on);
 }
 
 } // namespace tollix

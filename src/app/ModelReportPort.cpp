@@ -1,6 +1,8 @@
 #include "app/ModelReportPort.h"
 
+#include "app/AnalysisController.h"
 #include "app/AppModel.h"
+#include "app/NarrationController.h"
 #include "app/VoiceNoteController.h"
 #include "storage/AppSettings.h"
 
@@ -9,9 +11,11 @@ namespace tollix {
 ModelReportPort::ModelReportPort(AppModel &model, QObject *parent)
     : ModelReportEditPort(model, parent)
 {
-    for (auto signal : {&AppModel::eventCacheChanged, &AppModel::analysisActiveBugIDChanged,
-                        &AppModel::sessionsChanged, &AppModel::projectsChanged})
+    for (auto signal :
+         {&AppModel::eventCacheChanged, &AppModel::sessionsChanged, &AppModel::projectsChanged})
         connect(&model, signal, this, &ReportPort::contextChanged);
+    connect(&model.analysis(), &AnalysisController::analysisActiveBugIDChanged, this,
+            &ReportPort::contextChanged);
     connect(&model.voiceNotes(), &VoiceNoteController::voiceNoteBugIDChanged, this,
             &ReportPort::contextChanged);
     connect(&model.settings(), &AppSettings::autoAnalyzeChanged, this, &ReportPort::contextChanged);
@@ -43,7 +47,7 @@ bool ModelReportPort::autoAnalyze() const
 
 std::optional<QUuid> ModelReportPort::runningAnalysis() const
 {
-    return m_model.analysisActiveBugID();
+    return m_model.analysis().analysisActiveBugID();
 }
 
 ToastPosition ModelReportPort::toastPosition() const
@@ -53,12 +57,12 @@ ToastPosition ModelReportPort::toastPosition() const
 
 void ModelReportPort::reanalyze(const QUuid &id)
 {
-    m_model.reanalyze(id);
+    m_model.analysis().reanalyze(id);
 }
 
 void ModelReportPort::queueAnalysis(const QUuid &id)
 {
-    m_model.queueAnalysis(id);
+    m_model.analysis().queueAnalysis(id);
 }
 
 void ModelReportPort::revealRecording(const QUuid &id)
@@ -105,12 +109,12 @@ void ModelReportPort::deleteVoiceNote(const QUuid &id)
 std::optional<std::pair<QString, double>> ModelReportPort::narrationPath(const BugCapture &capture,
                                                                          double time) const
 {
-    return m_model.narrationURL(capture, time);
+    return m_model.narration().narrationURL(capture, time);
 }
 
 bool ModelReportPort::hasNarration(const BugCapture &capture) const
 {
-    return m_model.hasNarration(capture);
+    return m_model.narration().hasNarration(capture);
 }
 
 } // namespace tollix

@@ -1,7 +1,7 @@
 #include "app/ProblemsController.h"
 
 #include "app/AppWindows.h"
-#include "app/Toast.h"
+#include "app/Toasts.h"
 #include "model/AppLog.h"
 #include "model/BugCapture.h"
 #include "model/HexColor.h"
@@ -60,23 +60,18 @@ void ProblemsController::reportProblem(const FixableProblem &problem, bool toast
     if (!toastAllowed || unchanged || !m_toasts)
         return;
 
-    Toast toast;
-    toast.title = problem.title;
-    toast.subtitle = problem.message;
-    toast.symbol = problem.symbol;
-    toast.tint = systemOrange();
-    toast.position = m_settings.toastPosition();
-    toast.duration = duration;
-    if (problem.place && m_openPlace) {
-        const FixableProblem::Place place = *problem.place;
-        toast.actionTitle = FixableProblem::actionTitle(place);
-        QPointer<ProblemsController> self(this);
-        toast.action = [self, place] {
-            if (self)
-                self->m_openPlace(place);
-        };
+    const Toast toast = Toasts(m_settings.toastPosition())
+                            .failure(problem.title, problem.message, duration, problem.symbol);
+    if (!problem.place || !m_openPlace) {
+        m_toasts->show(toast);
+        return;
     }
-    m_toasts->show(toast);
+    const FixableProblem::Place place = *problem.place;
+    QPointer<ProblemsController> self(this);
+    m_toasts->show(toast.withAction(FixableProblem::actionTitle(place), [self, place] {
+        if (self)
+            self->m_openPlace(place);
+    }));
 }
 
 void ProblemsController::clearProblem(FixableProblem::Key key)

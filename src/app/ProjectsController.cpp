@@ -1,7 +1,7 @@
 #include "app/ProjectsController.h"
 
 #include "app/ProjectsHub.h"
-#include "app/Toast.h"
+#include "app/Toasts.h"
 #include "model/AppLog.h"
 #include "model/HexColor.h"
 #include "model/InputEvent.h"
@@ -145,14 +145,9 @@ void ProjectsController::deleteProject(const QUuid &id)
     // The same rule as the sidebar's recording mark: a session whose project
     // is gone records into the first project.
     if (m_hub.recordingProjectID() == id) {
-        Toast toast;
-        toast.title = QStringLiteral("Can't delete a project that is recording");
-        toast.subtitle = QStringLiteral("Stop the recording first");
-        toast.symbol = QStringLiteral("record.circle");
-        toast.tint = systemOrange();
-        toast.position = m_settings.toastPosition();
-        toast.duration = 1.6;
-        showToast(toast);
+        showToast(toasts().refusal(QStringLiteral("Can't delete a project that is recording"),
+                                   QStringLiteral("Stop the recording first"),
+                                   QStringLiteral("record.circle")));
         return;
     }
 
@@ -183,25 +178,24 @@ void ProjectsController::muteErrors(const InputEvent &event, MutedErrorScope sco
     const QString added = *key;
     m_settings.changeMutedErrors([&added](MutedErrors &muted) { muted.keys.insert(added); });
 
-    Toast toast;
-    toast.title = QStringLiteral("Won't suggest that again");
-    toast.subtitle = scopeLabel(scope);
-    toast.symbol = QStringLiteral("bell.slash");
-    toast.tint = hexColor(u"8E8E93");
-    toast.position = m_settings.toastPosition();
-    toast.actionTitle = QStringLiteral("Undo");
     QPointer<ProjectsController> controller(this);
-    toast.action = [controller, added] {
-        if (controller)
-            controller->persistMutedErrors(added);
-    };
-    toast.duration = 5;
-    showToast(toast);
+    showToast(toasts()
+                  .notice(QStringLiteral("Won't suggest that again"), scopeLabel(scope),
+                          QStringLiteral("bell.slash"), hexColor(u"8E8E93"), 5)
+                  .withAction(QStringLiteral("Undo"), [controller, added] {
+                      if (controller)
+                          controller->persistMutedErrors(added);
+                  }));
 }
 
 void ProjectsController::persistMutedErrors(const QString &key)
 {
     m_settings.changeMutedErrors([&key](MutedErrors &muted) { muted.keys.remove(key); });
+}
+
+Toasts ProjectsController::toasts() const
+{
+    return Toasts(m_settings.toastPosition());
 }
 
 void ProjectsController::showToast(const Toast &toast)

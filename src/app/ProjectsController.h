@@ -18,6 +18,7 @@ class AppSettings;
 class LibraryStore;
 class ProjectsHub;
 class ToastSink;
+class Toasts;
 struct InputEvent;
 struct Toast;
 
@@ -75,6 +76,7 @@ signals:
     void activeProjectIDChanged();
 
 private:
+    Toasts toasts() const;
     void showToast(const Toast &toast);
 
     ProjectsHub &m_hub;

@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <optional>
+#include <utility>
 
 namespace tollix {
 
@@ -25,6 +26,15 @@ struct Toast
 
     // A button only when both its title and its action are given.
     bool hasAction() const { return actionTitle.has_value() && bool(action); }
+
+    // The same toast with a button.
+    Toast withAction(const QString &title, std::function<void()> run) const
+    {
+        Toast toast = *this;
+        toast.actionTitle = title;
+        toast.action = std::move(run);
+        return toast;
+    }
 };
 
 // Whatever shows toasts: the presenter on screen, a recorder in tests.

@@ -2,7 +2,7 @@
 
 #include "app/DictationTarget.h"
 #include "app/SpeechEngines.h"
-#include "app/Toast.h"
+#include "app/Toasts.h"
 #include "app/VoiceNoteHub.h"
 #include "model/HexColor.h"
 #include "model/TextCut.h"
@@ -87,13 +87,9 @@ void VoiceNoteController::toggleVoiceNote(const std::optional<QUuid> &id)
     const std::optional<QString> folder =
         owner ? m_store.bugFolderPath(*capture, *owner) : std::nullopt;
     if (!owner || !folder) {
-        Toast toast;
-        toast.title = QStringLiteral("No bug to attach the note to");
-        toast.symbol = QStringLiteral("mic.slash");
-        toast.tint = systemOrange();
-        toast.position = m_settings.toastPosition();
-        toast.duration = 1.6;
-        showToast(toast);
+        showToast(Toasts(m_settings.toastPosition())
+                      .refusal(QStringLiteral("No bug to attach the note to"), std::nullopt,
+                               QStringLiteral("mic.slash")));
         return;
     }
     setVoiceNoteBugID(capture->id);
@@ -129,28 +125,21 @@ QCoro::Task<void> VoiceNoteController::runVoiceNoteStart(QPointer<VoiceNoteContr
     if (!controller)
         co_return;
     const VoiceNoteEngine::State state = recorder.state();
-    Toast toast;
-    toast.position = controller->m_settings.toastPosition();
-    toast.symbol = QStringLiteral("mic.slash");
+    const Toasts toasts(controller->m_settings.toastPosition());
     if (state.status == VoiceNoteEngine::Status::failed) {
         // Linux has no settings page to open for the microphone or speech:
         // the message says what to check, and no button is offered.
-        toast.title = QStringLiteral("Voice note failed");
-        toast.subtitle = state.reason;
-        toast.tint = systemOrange();
-        toast.duration = 3.0;
-        controller->showToast(toast);
+        controller->showToast(toasts.failure(QStringLiteral("Voice note failed"), state.reason, 3.0,
+                                             QStringLiteral("mic.slash")));
         controller->setVoiceNoteBugID(std::nullopt);
         co_return;
     }
     if (state.status != VoiceNoteEngine::Status::recording)
         co_return;
-    toast.title = QStringLiteral("Recording voice note for ") + capture.displayTitle();
-    toast.subtitle = QStringLiteral("Invoke again (or click Stop) to finish");
-    toast.symbol = QStringLiteral("mic.fill");
-    toast.tint = systemRed();
-    toast.duration = 2.0;
-    controller->showToast(toast);
+    controller->showToast(
+        toasts.notice(QStringLiteral("Recording voice note for ") + capture.displayTitle(),
+                      QStringLiteral("Invoke again (or click Stop) to finish"),
+                      QStringLiteral("mic.fill"), systemRed(), 2.0));
 }
 
 QCoro::Task<void> VoiceNoteController::transcribeVoiceNote()
@@ -187,17 +176,12 @@ void VoiceNoteController::attachVoiceNote(const QUuid &id, const QString &path,
         capture->voiceTranscript = transcript;
     m_hub.replaceBug(*capture);
 
-    Toast toast;
-    toast.title = QStringLiteral("Voice note saved");
-    toast.subtitle =
-        transcript.isEmpty()
-            ? QStringLiteral("No speech recognized – audio kept")
-            : QStringLiteral("“") + leadingCharacters(transcript, 60) + QStringLiteral("…”");
-    toast.symbol = QStringLiteral("checkmark.circle.fill");
-    toast.tint = systemGreen();
-    toast.position = m_settings.toastPosition();
-    toast.duration = 1.6;
-    showToast(toast);
+    showToast(Toasts(m_settings.toastPosition())
+                  .confirmation(QStringLiteral("Voice note saved"),
+                                transcript.isEmpty()
+                                    ? QStringLiteral("No speech recognized – audio kept")
+                                    : QStringLiteral("“") + leadingCharacters(transcript, 60) +
+                                          QStringLiteral("…”")));
 }
 
 // --- Dictation
@@ -257,14 +241,9 @@ void VoiceNoteController::failDictation(DictationTarget &target, const QString &
     target.setSendWhenDictationEnds(false);
     // Linux has no settings page for the microphone or speech: the message
     // says what to check, and no button is offered.
-    Toast toast;
-    toast.title = QStringLiteral("Dictation failed");
-    toast.subtitle = reason;
-    toast.symbol = QStringLiteral("mic.slash");
-    toast.tint = systemOrange();
-    toast.position = m_settings.toastPosition();
-    toast.duration = 3.0;
-    showToast(toast);
+    showToast(
+        Toasts(m_settings.toastPosition())
+            .failure(QStringLiteral("Dictation failed"), reason, 3.0, QStringLiteral("mic.slash")));
 }
 
 QCoro::Task<void> VoiceNoteController::runDictation(QPointer<VoiceNoteController> controller,

@@ -4,6 +4,9 @@
 #include <QJsonValue>
 #include <QString>
 
+#include <optional>
+#include <utility>
+
 namespace tollix {
 
 // The stretch of a clip that shows an issue, as clip-time texts: start where
@@ -14,6 +17,10 @@ struct BugWindow
     QString end;
 
     bool operator==(const BugWindow &) const = default;
+
+    // Start and end in clip seconds; none when either time does not read or
+    // the window does not start before it ends.
+    std::optional<std::pair<double, double>> seconds() const;
 
     // Both keys are required texts.
     static BugWindow fromJson(const QJsonValue &value);

@@ -3,6 +3,7 @@
 // folder chooser, the shell command sheet; and the page's widgets off screen.
 
 #include "FakeActionsPort.h"
+#include "PlainControls.h"
 
 #include "support/QtTextPrinting.h"
 #include "support/WaitFor.h"
@@ -337,6 +338,7 @@ TEST_F(ActionsPanelTest, ShellSheetWithoutProjectCannotSave)
 {
     ShellCommandSheetView view(new ShellCommandSheet(port, {}));
     view.show();
+    EXPECT_EQ(test::plainControls(&view), QStringList());
     EXPECT_FALSE(view.saveButton()->isEnabled());
     EXPECT_TRUE(view.subtitleLabel()->text().contains(QStringLiteral("this project")));
 }

@@ -5,6 +5,7 @@
 #include "FilingFollower.h"
 #include "LibraryRecords.h"
 #include "ModelFixture.h"
+#include "app/AnalysisController.h"
 #include "app/AnalysisProviders.h"
 #include "storage/KeychainStore.h"
 #include "support/FakeHttpServer.h"
@@ -101,7 +102,7 @@ protected:
         road = std::make_unique<AppModel>(settings, *store, made);
         road->setProjects({project});
         road->setSessions({session});
-        road->runAnalysesInModel();
+        road->analysis().runAnalysesInModel();
     }
 
     void TearDown() override { road.reset(); }
@@ -134,7 +135,7 @@ protected:
     // (with theirs) are written.
     void analyse(const BugCapture &capture)
     {
-        road->queueAnalysis(capture.id);
+        road->analysis().queueAnalysis(capture.id);
         ASSERT_TRUE(test::waitFor(
             [&] {
                 const auto current = road->bug(capture.id);
@@ -177,7 +178,7 @@ TEST_F(AnalysisRoad, TheAgentsReportIsMergedCutAndSplit)
     // 9 to 21 s, give or take the one-second key-frame interval.
     EXPECT_NEAR(probedSeconds(folder + "/evidence.mp4"), 12.0, 1.0);
     EXPECT_TRUE(QFile::exists(folder + "/evidence.jpg"));
-    EXPECT_EQ(road->analysisAgentStatus(),
+    EXPECT_EQ(road->analysis().analysisAgentStatus(),
               AgentStatus::ok(road->bug(capture.id)->analysis->model + " answered."));
 
     const QList<BugCapture> items = splitItemsOf(capture.id);

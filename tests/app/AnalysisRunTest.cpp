@@ -1,6 +1,7 @@
 #include "ModelFixture.h"
 #include "ai/AIAnalysisResult.h"
 #include "ai/SecretRedactor.h"
+#include "app/AnalysisController.h"
 #include "app/ProblemsController.h"
 #include "model/JsonCoding.h"
 #include "storage/KeychainStore.h"
@@ -46,7 +47,7 @@ protected:
         session =
             writeSession(QStringLiteral("S"), QDateTime(QDate(2026, 3, 1), QTime(9, 0), Qt::UTC));
         model().setSessions({session});
-        model().runAnalysesInModel();
+        model().analysis().runAnalysesInModel();
     }
 
     test::FakeProvider &provider() { return *providers.provider; }
@@ -70,14 +71,14 @@ protected:
     void startRun(const BugCapture &capture)
     {
         const qsizetype before = provider().pendingAnalyses();
-        model().queueAnalysis(capture.id);
+        model().analysis().queueAnalysis(capture.id);
         ASSERT_TRUE(test::waitFor([&] { return provider().pendingAnalyses() == before + 1; }));
     }
 
     void finishRun(qsizetype run, const AIAnalysisResult &result, const QUuid &id)
     {
         provider().finishAnalysis(run, result);
-        ASSERT_TRUE(test::waitFor([&] { return model().analysisActiveBugID() != id; }));
+        ASSERT_TRUE(test::waitFor([&] { return model().analysis().analysisActiveBugID() != id; }));
     }
 
     State stateOf(const QUuid &id) { return model().bug(id)->status.state(); }
@@ -94,7 +95,7 @@ TEST_F(AnalysisRuns, CapturesRunOneAtATimeInQueueOrder)
     for (int number = 1; number <= 3; ++number)
         captures.append(clipCapture(number));
     for (const BugCapture &capture : captures)
-        m.queueAnalysis(capture.id);
+        m.analysis().queueAnalysis(capture.id);
     // The queue's caller sees them queued; the first run starts afterwards.
     EXPECT_EQ(stateOf(captures[0].id), State::queued);
 
@@ -102,8 +103,8 @@ TEST_F(AnalysisRuns, CapturesRunOneAtATimeInQueueOrder)
         SCOPED_TRACE(run);
         ASSERT_TRUE(test::waitFor([&] { return provider().pendingAnalyses() == run + 1; }));
         const QUuid id = captures[run].id;
-        EXPECT_EQ(m.analysisActiveBugID(), id);
-        EXPECT_EQ(m.analysisPending().size(), 2 - run);
+        EXPECT_EQ(m.analysis().analysisActiveBugID(), id);
+        EXPECT_EQ(m.analysis().analysisPending().size(), 2 - run);
         for (int later = run + 1; later < 3; ++later)
             EXPECT_EQ(stateOf(captures[later].id), State::queued);
         const BugCapture running = *readCapture(captures[run], session);
@@ -118,8 +119,8 @@ TEST_F(AnalysisRuns, CapturesRunOneAtATimeInQueueOrder)
         finishRun(run, answer(report(QStringLiteral("Checkout button %1 dead").arg(run))), id);
         EXPECT_EQ(stateOf(id), State::analyzed);
     }
-    ASSERT_TRUE(test::waitFor([&m] { return !m.analysisActiveBugID(); }));
-    EXPECT_TRUE(m.analysisPending().isEmpty());
+    ASSERT_TRUE(test::waitFor([&m] { return !m.analysis().analysisActiveBugID(); }));
+    EXPECT_TRUE(m.analysis().analysisPending().isEmpty());
 }
 
 TEST_F(AnalysisRuns, WaitingCapturesResumeOnceAfterABurstOfCredentialEdits)
@@ -128,19 +129,19 @@ TEST_F(AnalysisRuns, WaitingCapturesResumeOnceAfterABurstOfCredentialEdits)
     const std::shared_ptr<test::FakeProvider> later = providers.provider;
     providers.provider = nullptr;
     const BugCapture waiting = clipCapture(1);
-    m.queueAnalysis(waiting.id);
+    m.analysis().queueAnalysis(waiting.id);
     EXPECT_EQ(stateOf(waiting.id), State::waitingForProvider);
     EXPECT_EQ(m.fixableProblems().problems().value(Key::aiProvider),
               FixableProblem::aiProviderMissing());
 
     // Without a provider the retry leaves the capture waiting.
-    m.scheduleAnalysisRetry();
+    m.analysis().scheduleAnalysisRetry();
     pass(1.3);
     EXPECT_EQ(stateOf(waiting.id), State::waitingForProvider);
 
     providers.provider = later;
     for (int edit = 0; edit < 3; ++edit) {
-        m.scheduleAnalysisRetry();
+        m.analysis().scheduleAnalysisRetry();
         pass(0.4);
     }
     const int madeBefore = providers.made;
@@ -170,7 +171,7 @@ TEST_F(AnalysisRuns, ResumingClearsOnlyTheNothingSetUpProblem)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         model().fixableProblems().reportProblem(c.before, false);
-        model().resumeWaitingAnalyses();
+        model().analysis().resumeWaitingAnalyses();
         EXPECT_EQ(model().fixableProblems().problems().contains(Key::aiProvider), c.kept);
     }
 }
@@ -210,15 +211,15 @@ TEST_F(AnalysisRuns, ReanalysingReplacesTheReportAndOnlyAnAutomaticTrim)
         capture.status = BugStatus::analyzed();
         m.setBugs({capture});
         if (c.active)
-            m.setAnalysisActiveBugID(capture.id);
+            m.analysis().setAnalysisActiveBugID(capture.id);
         providers.provider = std::make_shared<test::FakeProvider>();
 
-        m.reanalyze(capture.id);
+        m.analysis().reanalyze(capture.id);
 
         const BugCapture after = *m.bug(capture.id);
         EXPECT_EQ(after.reportEditedByUser, !c.cleared);
         EXPECT_EQ(after.trimStart, c.trimAfter);
-        EXPECT_EQ(m.analysisPending().size(), c.queued);
+        EXPECT_EQ(m.analysis().analysisPending().size(), c.queued);
         if (c.cleared) {
             EXPECT_FALSE(readCapture(capture, session)->reportEditedByUser);
         }
@@ -357,7 +358,7 @@ TEST_F(AnalysisRuns, AResultIsMergedTrimmedAndRecorded)
     capture.report->summary.clear();
     capture.reportEditedByUser = true;
     m.updateBug(capture);
-    m.setAnalysisAgentStatus(AgentStatus::checking());
+    m.analysis().setAnalysisAgentStatus(AgentStatus::checking());
 
     startRun(capture);
     const BugAnalysisRequest &request = provider().analysisRequest(0);
@@ -390,8 +391,9 @@ TEST_F(AnalysisRuns, AResultIsMergedTrimmedAndRecorded)
     EXPECT_EQ(after.analysis->inputTokens, 1200);
     EXPECT_EQ(after.analysis->outputTokens, 300);
     EXPECT_FALSE(after.analysis->progressMessage.has_value());
-    EXPECT_EQ(m.analysisAgentStatus(), AgentStatus::ok(QStringLiteral("fake answered.")));
-    EXPECT_TRUE(m.analysisAgentPreflightPassed());
+    EXPECT_EQ(m.analysis().analysisAgentStatus(),
+              AgentStatus::ok(QStringLiteral("fake answered.")));
+    EXPECT_TRUE(m.analysis().analysisAgentPreflightPassed());
 
     // A late progress report changes nothing any more.
     provider().reportProgress(0, QStringLiteral("Late"));
@@ -476,7 +478,7 @@ TEST_F(AnalysisRuns, FailuresAreRecordedRedacted)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         model().fixableProblems().clearProblem(Key::aiProvider);
-        model().setAnalysisAgentStatus(std::nullopt);
+        model().analysis().setAnalysisAgentStatus(std::nullopt);
         providers.provider = std::make_shared<test::FakeProvider>(QString::fromUtf8(c.providerID));
         const BugCapture capture = clipCapture(1);
         test::LogCapture log;
@@ -505,9 +507,9 @@ TEST_F(AnalysisRuns, FailuresAreRecordedRedacted)
                                 "Re-analyze.");
             EXPECT_EQ(problem.place, FixableProblem::Place(FixableProblem::ProjectPlace{
                                          ProjectSection::analysis, project.id}));
-            EXPECT_EQ(model().analysisAgentStatus(), AgentStatus::failed(message));
+            EXPECT_EQ(model().analysis().analysisAgentStatus(), AgentStatus::failed(message));
         } else {
-            EXPECT_FALSE(model().analysisAgentStatus().has_value());
+            EXPECT_FALSE(model().analysis().analysisAgentStatus().has_value());
         }
         model().setBugs({});
     }
@@ -521,8 +523,8 @@ TEST_F(AnalysisRuns, ACancelledRunIsFailedWithoutAProblem)
     provider().cancelAnalysis(0);
     ASSERT_TRUE(test::waitFor([&] { return stateOf(capture.id) == State::failed; }));
     EXPECT_FALSE(m.fixableProblems().problems().contains(Key::aiProvider));
-    EXPECT_FALSE(m.analysisAgentStatus().has_value());
-    ASSERT_TRUE(test::waitFor([&m] { return !m.analysisActiveBugID(); }));
+    EXPECT_FALSE(m.analysis().analysisAgentStatus().has_value());
+    ASSERT_TRUE(test::waitFor([&m] { return !m.analysis().analysisActiveBugID(); }));
 }
 
 TEST_F(AnalysisRuns, ACaptureThatCannotBeAnalysedFailsAndTheQueueMovesOn)
@@ -535,9 +537,9 @@ TEST_F(AnalysisRuns, ACaptureThatCannotBeAnalysedFailsAndTheQueueMovesOn)
     m.updateBug(unsafe);
     const BugCapture fine = clipCapture(3);
 
-    m.queueAnalysis(noClip.id);
-    m.queueAnalysis(unsafe.id);
-    m.queueAnalysis(fine.id);
+    m.analysis().queueAnalysis(noClip.id);
+    m.analysis().queueAnalysis(unsafe.id);
+    m.analysis().queueAnalysis(fine.id);
     ASSERT_TRUE(test::waitFor([&] { return provider().pendingAnalyses() == 1; }));
 
     EXPECT_EQ(m.bug(noClip.id)->status,
@@ -545,7 +547,7 @@ TEST_F(AnalysisRuns, ACaptureThatCannotBeAnalysedFailsAndTheQueueMovesOn)
     EXPECT_EQ(readCapture(unsafe, session)->status,
               BugStatus::failed(QStringLiteral(
                   "Its recording can't be found in the library, so it can't be analyzed.")));
-    EXPECT_EQ(m.analysisActiveBugID(), fine.id);
+    EXPECT_EQ(m.analysis().analysisActiveBugID(), fine.id);
 }
 
 TEST_F(AnalysisRuns, AConfirmedReportFollowsTheCapturesAction)
@@ -590,7 +592,7 @@ TEST_F(AnalysisRuns, AConfirmedReportFollowsTheCapturesAction)
         Session owned = session;
         owned.projectID = project.id;
         m.setSessions({owned});
-        m.runAnalysesInModel();
+        m.analysis().runAnalysesInModel();
         settings.setGithubAutoCreate(c.globalAutoFile);
         QSignalSpy handOffs(&m, &AppModel::handoffRequested);
         BugCapture capture = clipCapture(1);
@@ -648,8 +650,8 @@ TEST_F(AnalysisRuns, ReadinessFollowsTheProvidersCredentialOrTheAgentCheck)
                                 KeychainStore::Key::openAIAPIKey);
         else
             KeychainStore::remove(KeychainStore::Key::openAIAPIKey);
-        model().setAnalysisAgentPreflightPassed(c.agentPassed);
-        EXPECT_EQ(model().isAnalysisReady(), c.ready);
+        model().analysis().setAnalysisAgentPreflightPassed(c.agentPassed);
+        EXPECT_EQ(model().analysis().isAnalysisReady(), c.ready);
     }
 }
 
@@ -679,16 +681,16 @@ TEST_F(AnalysisRuns, RecheckingAfterSwitchingToACloudProviderRequeuesWaitingCapt
         std::make_shared<test::FakeProvider>(QStringLiteral("openai"));
     providers.provider = nullptr;
     const BugCapture waiting = clipCapture(1);
-    m.queueAnalysis(waiting.id);
+    m.analysis().queueAnalysis(waiting.id);
     ASSERT_EQ(stateOf(waiting.id), State::waitingForProvider);
-    m.setAnalysisAgentStatus(AgentStatus::failed(QStringLiteral("gone")));
+    m.analysis().setAnalysisAgentStatus(AgentStatus::failed(QStringLiteral("gone")));
 
     settings.setAiProviderID(QStringLiteral("openai"));
     providers.provider = cloud;
-    m.recheckAIProvider();
+    m.analysis().recheckAIProvider();
 
     EXPECT_FALSE(m.fixableProblems().problems().contains(Key::aiProvider));
-    EXPECT_FALSE(m.analysisAgentStatus().has_value());
+    EXPECT_FALSE(m.analysis().analysisAgentStatus().has_value());
     EXPECT_EQ(stateOf(waiting.id), State::queued);
     ASSERT_TRUE(test::waitFor([&] { return cloud->pendingAnalyses() == 1; }));
 }
@@ -733,7 +735,7 @@ TEST_F(AnalysisRuns, ANoteWrittenAfterTheAnalysisStartedIsAnalysedAgain)
         state->setSelection({c.action, false});
 
         if (c.when == When::queued) {
-            model().queueAnalysis(capture.id);
+            model().analysis().queueAnalysis(capture.id);
         } else {
             startRun(capture);
             if (c.when != When::running)
@@ -769,6 +771,6 @@ TEST_F(AnalysisRuns, ANoteWrittenAfterTheAnalysisStartedIsAnalysedAgain)
         EXPECT_EQ(withNote, c.runsWithNote);
         QCoreApplication::processEvents();
         EXPECT_EQ(provider().pendingAnalyses(), first + runs) << "a run too many";
-        EXPECT_FALSE(model().analysisActiveBugID());
+        EXPECT_FALSE(model().analysis().analysisActiveBugID());
     }
 }

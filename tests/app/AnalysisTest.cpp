@@ -1,4 +1,5 @@
 #include "ModelFixture.h"
+#include "app/AnalysisController.h"
 #include "app/ProblemsController.h"
 #include "support/WaitFor.h"
 
@@ -69,13 +70,13 @@ TEST_F(Analysis, QueueingWithAndWithoutAProvider)
             captures.append(addCapture(session, number, BugStatus::saving()));
 
         for (const BugCapture &capture : captures)
-            m.queueAnalysis(capture.id);
+            m.analysis().queueAnalysis(capture.id);
 
         for (const BugCapture &capture : captures) {
             EXPECT_EQ(m.bug(capture.id)->status.state(), c.status);
             EXPECT_EQ(readCapture(capture, session)->status.state(), c.status);
         }
-        EXPECT_EQ(m.analysisPending().size(), c.queued);
+        EXPECT_EQ(m.analysis().analysisPending().size(), c.queued);
         EXPECT_EQ(m.fixableProblems().problems().contains(Key::aiProvider),
                   c.storedAfter.has_value());
         if (c.storedAfter) {
@@ -91,26 +92,26 @@ TEST_F(Analysis, ACaptureIsQueuedOnceAndNeverWhileItRuns)
     AppModel &m = model();
     const BugCapture running = addCapture(session, 1, BugStatus::analyzing());
     const BugCapture waiting = addCapture(session, 2, BugStatus::saving());
-    m.setAnalysisActiveBugID(running.id);
+    m.analysis().setAnalysisActiveBugID(running.id);
 
-    m.queueAnalysis(running.id);
-    m.queueAnalysis(waiting.id);
-    m.queueAnalysis(waiting.id);
-    m.queueAnalysis(QUuid::createUuid());
+    m.analysis().queueAnalysis(running.id);
+    m.analysis().queueAnalysis(waiting.id);
+    m.analysis().queueAnalysis(waiting.id);
+    m.analysis().queueAnalysis(QUuid::createUuid());
 
-    EXPECT_EQ(m.analysisPending(), QList<QUuid>{waiting.id});
+    EXPECT_EQ(m.analysis().analysisPending(), QList<QUuid>{waiting.id});
     EXPECT_EQ(m.bug(running.id)->status, BugStatus::analyzing());
 
     // The next one starts as soon as a runner takes it and none runs.
     QList<QUuid> started;
-    m.setAnalysisRunner([&started](const QUuid &id) { started.append(id); });
-    m.startNextAnalysis();
+    m.analysis().setAnalysisRunner([&started](const QUuid &id) { started.append(id); });
+    m.analysis().startNextAnalysis();
     EXPECT_TRUE(started.isEmpty());
-    m.setAnalysisActiveBugID(std::nullopt);
-    m.startNextAnalysis();
+    m.analysis().setAnalysisActiveBugID(std::nullopt);
+    m.analysis().startNextAnalysis();
     EXPECT_EQ(started, QList<QUuid>{waiting.id});
-    EXPECT_EQ(m.analysisActiveBugID(), waiting.id);
-    EXPECT_TRUE(m.analysisPending().isEmpty());
+    EXPECT_EQ(m.analysis().analysisActiveBugID(), waiting.id);
+    EXPECT_TRUE(m.analysis().analysisPending().isEmpty());
 }
 
 TEST_F(Analysis, AFailureStatusIsAlsoTheAnalysisError)
@@ -160,9 +161,9 @@ TEST_F(Analysis, TheAgentCheckWithoutAUsableAgentOrWithAnotherProvider)
         settings.setAiProviderID(QString::fromUtf8(c.providerID));
         settings.setAnalysisAgentID(QString::fromUtf8(c.agentID));
         AppModel &m = model();
-        m.checkAnalysisAgent(false);
-        EXPECT_EQ(m.analysisAgentStatus(), c.status);
-        EXPECT_FALSE(m.analysisAgentPreflightPassed());
+        m.analysis().checkAnalysisAgent(false);
+        EXPECT_EQ(m.analysis().analysisAgentStatus(), c.status);
+        EXPECT_FALSE(m.analysis().analysisAgentPreflightPassed());
         EXPECT_EQ(m.fixableProblems().problems().contains(Key::aiProvider), c.problem);
     }
 }
@@ -174,9 +175,9 @@ TEST_F(Analysis, OnlyTheNewestCheckSetsTheAgentsStatus)
     m.fixableProblems().reportProblem(FixableProblem::aiProviderMissing(), false);
     test::FakeProvider &agent = *providers.provider;
 
-    m.checkAnalysisAgent(true);
-    EXPECT_EQ(m.analysisAgentStatus(), AgentStatus::checking());
-    m.checkAnalysisAgent(true);
+    m.analysis().checkAnalysisAgent(true);
+    EXPECT_EQ(m.analysis().analysisAgentStatus(), AgentStatus::checking());
+    m.analysis().checkAnalysisAgent(true);
     ASSERT_EQ(agent.pendingTests(), 2);
 
     // The first check's answer arrives late and is dropped.
@@ -184,24 +185,24 @@ TEST_F(Analysis, OnlyTheNewestCheckSetsTheAgentsStatus)
     QCoreApplication::processEvents();
     agent.answer(1, QStringLiteral("Fake Agent is installed and signed in."));
     ASSERT_TRUE(test::waitFor([&m] {
-        return m.analysisAgentStatus() ==
+        return m.analysis().analysisAgentStatus() ==
                AgentStatus::ok(QStringLiteral("Fake Agent is installed and signed in."));
     }));
-    EXPECT_TRUE(m.analysisAgentPreflightPassed());
+    EXPECT_TRUE(m.analysis().analysisAgentPreflightPassed());
     EXPECT_FALSE(m.fixableProblems().problems().contains(Key::aiProvider));
 
     // A late success does not undo a newer failure either.
-    m.checkAnalysisAgent(false);
-    m.checkAnalysisAgent(false);
+    m.analysis().checkAnalysisAgent(false);
+    m.analysis().checkAnalysisAgent(false);
     agent.fail(3, QStringLiteral("not signed in"));
     ASSERT_TRUE(test::waitFor([&m] {
-        return m.analysisAgentStatus() &&
-               m.analysisAgentStatus()->state() == AgentStatus::State::failed;
+        return m.analysis().analysisAgentStatus() &&
+               m.analysis().analysisAgentStatus()->state() == AgentStatus::State::failed;
     }));
     agent.answer(2, QStringLiteral("Old answer"));
     QCoreApplication::processEvents();
-    EXPECT_EQ(m.analysisAgentStatus()->state(), AgentStatus::State::failed);
-    EXPECT_FALSE(m.analysisAgentPreflightPassed());
+    EXPECT_EQ(m.analysis().analysisAgentStatus()->state(), AgentStatus::State::failed);
+    EXPECT_FALSE(m.analysis().analysisAgentPreflightPassed());
 }
 
 TEST_F(Analysis, AFailingAgentIsReportedWithoutAToastAndWithoutSecrets)
@@ -212,7 +213,7 @@ TEST_F(Analysis, AFailingAgentIsReportedWithoutAToastAndWithoutSecrets)
     m.setProjects({project});
     const QString key = QStringLiteral("sk-proj-Zx81LmQ0pA7wRt5Yh3Kc9Vb2Nd6Fg4Js");
 
-    m.checkAnalysisAgent(true);
+    m.analysis().checkAnalysisAgent(true);
     providers.provider->fail(0, QStringLiteral("auth failed for ") + key);
     ASSERT_TRUE(
         test::waitFor([&m] { return m.fixableProblems().problems().contains(Key::aiProvider); }));
@@ -223,8 +224,8 @@ TEST_F(Analysis, AFailingAgentIsReportedWithoutAToastAndWithoutSecrets)
     EXPECT_TRUE(problem.message.endsWith(
         u" Captures are still saved; fix it under AI analysis, then Re-analyze."));
     EXPECT_FALSE(problem.message.contains(key));
-    EXPECT_FALSE(m.analysisAgentStatus()->text().contains(key));
-    EXPECT_TRUE(m.analysisAgentStatus()->text().contains(u"auth failed for"));
+    EXPECT_FALSE(m.analysis().analysisAgentStatus()->text().contains(key));
+    EXPECT_TRUE(m.analysis().analysisAgentStatus()->text().contains(u"auth failed for"));
     EXPECT_EQ(problem.place, FixableProblem::Place(FixableProblem::ProjectPlace{
                                  ProjectSection::analysis, project.id}));
     EXPECT_EQ(problem.symbol, "terminal");

@@ -1,4 +1,5 @@
 #include "ModelFixture.h"
+#include "app/AnalysisController.h"
 #include "app/ProblemsController.h"
 
 #include <QSignalSpy>
@@ -47,19 +48,19 @@ TEST_F(AppModelState, EqualWritesAnnounceNothingButTheActiveProjectStillReachesT
     QSignalSpy drawing(&m, &AppModel::isDrawingChanged);
     QSignalSpy bugs(&m, &AppModel::bugsChanged);
     QSignalSpy active(&m, &AppModel::activeProjectIDChanged);
-    QSignalSpy status(&m, &AppModel::analysisAgentStatusChanged);
+    QSignalSpy status(&m.analysis(), &AnalysisController::analysisAgentStatusChanged);
 
     m.setIsDrawing(false);
     m.setBugs({});
-    m.setAnalysisAgentStatus(std::nullopt);
+    m.analysis().setAnalysisAgentStatus(std::nullopt);
     EXPECT_EQ(drawing.count(), 0);
     EXPECT_EQ(bugs.count(), 0);
     EXPECT_EQ(status.count(), 0);
 
     m.setIsDrawing(true);
-    m.setAnalysisAgentStatus(AgentStatus::ok(QStringLiteral("answered")));
-    m.setAnalysisAgentStatus(AgentStatus::ok(QStringLiteral("answered")));
-    m.setAnalysisAgentStatus(AgentStatus::failed(QStringLiteral("answered")));
+    m.analysis().setAnalysisAgentStatus(AgentStatus::ok(QStringLiteral("answered")));
+    m.analysis().setAnalysisAgentStatus(AgentStatus::ok(QStringLiteral("answered")));
+    m.analysis().setAnalysisAgentStatus(AgentStatus::failed(QStringLiteral("answered")));
     EXPECT_EQ(drawing.count(), 1);
     EXPECT_EQ(status.count(), 2);
 

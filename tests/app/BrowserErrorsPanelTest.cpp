@@ -6,6 +6,7 @@
 #include "FakeApplicationSettingsPort.h"
 #include "FakeBrowserErrorsPort.h"
 #include "ModelFixture.h"
+#include "PlainControls.h"
 
 #include "app/BrowserCaptureController.h"
 #include "app/FixableProblem.h"
@@ -287,6 +288,7 @@ TEST_F(BrowserErrorsPanelTest, SheetListsKeysByCodePointWithTheirLabels)
     port.projects.insert(gone, QStringLiteral("Checkout"));
     emit port.projectsChanged();
     EXPECT_EQ(view.shownKeys(), order);
+    EXPECT_EQ(test::plainControls(&view), QStringList());
     const QList<QLabel *> shown = view.findChildren<QLabel *>();
     EXPECT_TRUE(std::any_of(shown.cbegin(), shown.cend(), [](const QLabel *label) {
         return label->text() == QStringLiteral("Checkout");

@@ -222,6 +222,11 @@ TEST_F(BugDetail, TheTrimToggleNamesWhatItWillDo)
         view.trimChanged(start, end);
         EXPECT_EQ(view.trimToggle()->label, QString::fromLatin1(label));
     }
+
+    // A window the clip does not reach has nothing to trim to.
+    setWindow(capture, QStringLiteral("1:10"), QStringLiteral("1:20"));
+    model().updateBug(capture);
+    EXPECT_FALSE(view.trimToggle());
 }
 
 TEST_F(BugDetail, JumpToMarkPausesThreeSecondsBefore)

@@ -12,6 +12,7 @@
 #include "ui/detail/VideoPane.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListView>
 #include <QMouseEvent>
@@ -257,6 +258,35 @@ TEST_F(BugDetailViewTest, InCinemaModeEveryTransportSymbolIsLightOnTheBlackBar)
         const QImage symbol = button->icon().pixmap(button->iconSize(), 2.0).toImage();
         EXPECT_GE(test::strongestContrast(symbol, Qt::black), 3.0)
             << button->toolTip().toStdString() << " " << button->text().toStdString();
+    }
+}
+
+TEST_F(BugDetailViewTest, TheTransportKeepsTheWholeTimeAndUncutButtonsAtEveryWidth)
+{
+    const BugCapture capture = storedCapture(true);
+    auto view = makeView(capture.id);
+    struct Case
+    {
+        int width;
+        bool titled;
+    };
+    // 362: the player column of the Bugs window at its default 1320 px.
+    for (const Case c : {Case{1100, true}, Case{362, false}}) {
+        SCOPED_TRACE(c.width);
+        view->resize(c.width, 720);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        TransportBar *bar = view->transport();
+        const QLabel *time = bar->findChild<QLabel *>();
+        ASSERT_NE(time, nullptr);
+        EXPECT_TRUE(time->text().contains(" / ")) << time->text().toStdString();
+        EXPECT_GE(time->width(), time->fontMetrics().horizontalAdvance(time->text()));
+        EXPECT_LE(time->geometry().right(), bar->width());
+        for (const QToolButton *button : bar->findChildren<QToolButton *>()) {
+            if (!button->isVisible())
+                continue;
+            EXPECT_GE(button->width(), button->sizeHint().width()) << button->text().toStdString();
+        }
+        EXPECT_EQ(bar->jumpButton()->toolButtonStyle() == Qt::ToolButtonTextBesideIcon, c.titled);
     }
 }
 

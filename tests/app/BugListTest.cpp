@@ -6,6 +6,8 @@
 #include "ui/bugs/BugListView.h"
 #include "ui/bugs/BugRowContent.h"
 #include "ui/bugs/ThumbnailCache.h"
+#include "ui/kit/KitButton.h"
+#include "ui/kit/KitConfirmDialog.h"
 
 #include <QAction>
 #include <QDir>
@@ -13,7 +15,6 @@
 #include <QFileInfo>
 #include <QListView>
 #include <QMenu>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QSignalSpy>
 
@@ -268,12 +269,9 @@ TEST_F(BugListTest, RowMenuOffersReanalysisOnlyWithAClipAndDeletesAfterConfirmat
     list.perform(Action::remove, bare.id);
     ASSERT_TRUE(list.deleteCandidate());
     EXPECT_EQ(list.deleteCandidate()->id, bare.id);
-    QPushButton *remove = nullptr;
-    for (QAbstractButton *button : view.deleteDialog()->buttons()) {
-        if (button->text() == "Delete")
-            remove = qobject_cast<QPushButton *>(button);
-    }
+    QPushButton *remove = view.deleteDialog()->confirmButton();
     ASSERT_NE(remove, nullptr);
+    EXPECT_EQ(remove->text(), "Delete");
     remove->click();
     EXPECT_FALSE(model().bug(bare.id));
     EXPECT_FALSE(model().selectedBugID());

@@ -5,6 +5,7 @@
 #include "ModelFixture.h"
 #include "ai/ChatGPTAccountSetup.h"
 #include "ai/ChatGPTAuth.h"
+#include "app/AnalysisController.h"
 #include "app/AnalysisModelName.h"
 #include "app/AnalysisProviders.h"
 #include "storage/KeychainStore.h"
@@ -58,7 +59,7 @@ protected:
         road = std::make_unique<AppModel>(settings, *store, made);
         road->setProjects({project});
         road->setSessions({session});
-        road->runAnalysesInModel();
+        road->analysis().runAnalysesInModel();
     }
 
     void TearDown() override { road.reset(); }
@@ -77,7 +78,7 @@ protected:
     BugCapture analyse()
     {
         const BugCapture capture = savedCapture();
-        road->queueAnalysis(capture.id);
+        road->analysis().queueAnalysis(capture.id);
         EXPECT_TRUE(test::waitFor(
             [&] {
                 const auto current = road->bug(capture.id);

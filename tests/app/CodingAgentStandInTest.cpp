@@ -3,6 +3,7 @@
 
 #include "FakeAgentTools.h"
 #include "ModelFixture.h"
+#include "app/AnalysisController.h"
 #include "app/AnalysisProviders.h"
 #include "app/ModelAnalysisSettingsPort.h"
 #include "ui/settings/CodingAgentSettingsController.h"
@@ -54,8 +55,8 @@ TEST_F(CodingAgentWithAStandIn, ChoosingItAndTestingItReportsSuccess)
     // The free check the choice started ends before the paid test.
     ASSERT_TRUE(QTest::qWaitFor(
         [&model] {
-            return model.analysisAgentStatus() &&
-                   model.analysisAgentStatus()->state() != AgentStatus::State::checking;
+            return model.analysis().analysisAgentStatus() &&
+                   model.analysis().analysisAgentStatus()->state() != AgentStatus::State::checking;
         },
         60000));
     block.testAgent();
@@ -64,7 +65,7 @@ TEST_F(CodingAgentWithAStandIn, ChoosingItAndTestingItReportsSuccess)
     EXPECT_EQ(view.testResultText(), answered);
     ASSERT_TRUE(block.testResult());
     EXPECT_FALSE(block.testResult()->failed);
-    EXPECT_EQ(model.analysisAgentStatus(), AgentStatus::ok(answered));
+    EXPECT_EQ(model.analysis().analysisAgentStatus(), AgentStatus::ok(answered));
     EXPECT_EQ(view.statusText(), answered);
     EXPECT_TRUE(tools.ran("claude"));
 }

@@ -17,6 +17,7 @@
 #include "support/WaitFor.h"
 
 #include "app/AppModel.h"
+#include "app/ModelSetupPort.h"
 #include "app/SavedCaptureState.h"
 #include "model/AgentCLI.h"
 #include "model/BugCapture.h"
@@ -291,6 +292,7 @@ protected:
         QTemporaryDir layoutLibrary;
         LibraryStore store(layoutLibrary.path());
         AppModel model(settings, store, {}, false);
+        ModelSetupPort port(model);
         SetupWindow::Environment environment;
         environment.timers = &platform::TimerSource::system();
         environment.copyText = [](const QString &) {};
@@ -300,7 +302,7 @@ protected:
             return QList<AgentCLI>{claude};
         };
         environment.agents.check = &agentIsReady;
-        SetupWindow window(model, environment);
+        SetupWindow window(port, environment);
         window.restart();
         window.showStep(step);
         window.show();

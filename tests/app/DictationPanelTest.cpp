@@ -2,12 +2,14 @@
 // state, saving and resetting, the toast, and the keyboard focus the
 // settings window hands it.
 
+#include "PlainControls.h"
 #include "ToastRecorder.h"
 
 #include "platform/defaults/UserDefaults.h"
 #include "storage/AppSettings.h"
 #include "support/QtTextPrinting.h"
 #include "support/WaitFor.h"
+#include "ui/kit/OverlayScrollBar.h"
 #include "ui/project/ProjectWindowState.h"
 #include "ui/settings/DictationPanel.h"
 #include "ui/settings/DictationPanelView.h"
@@ -176,6 +178,23 @@ TEST_F(DictationPanelTest, PageFollowsTheEditor)
     EXPECT_EQ(view.editor()->toPlainText(), QStringLiteral("Tollix\nffmpeg"));
     EXPECT_EQ(view.status()->text(), QStringLiteral("2 terms saved"));
     EXPECT_FALSE(view.saveButton()->isEnabled());
+}
+
+TEST_F(DictationPanelTest, ALongVocabularyScrollsWithTheKitsThinBar)
+{
+    QStringList terms;
+    for (int i = 0; i < 80; ++i)
+        terms.append(QStringLiteral("term%1").arg(i));
+    settings.setDictationVocabulary(terms);
+    DictationPanel panel(settings, &toasts);
+    DictationPanelView view(panel, nullptr);
+    view.resize(640, 600);
+    view.show();
+    ASSERT_TRUE(test::waitFor([&] {
+        const auto *bar = view.editor()->findChild<OverlayScrollBar *>();
+        return bar && bar->isVisible();
+    }));
+    EXPECT_EQ(test::plainControls(&view), QStringList());
 }
 
 TEST_F(DictationPanelTest, EditorTakesTheWindowsContentFocus)

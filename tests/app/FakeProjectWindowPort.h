@@ -1,5 +1,6 @@
 #pragma once
 
+#include "FakeProjectList.h"
 #include "app/ProjectWindowPort.h"
 
 #include <QHash>
@@ -40,10 +41,7 @@ public:
     const QList<Project> &projects() const override { return projectList; }
     std::optional<Project> activeProject() const override
     {
-        for (const Project &project : projectList)
-            if (project.id == activeID)
-                return project;
-        return projectList.isEmpty() ? std::nullopt : std::optional(projectList.first());
+        return activeOrFirst(projectList, activeID);
     }
     void setActiveProjectID(const QUuid &id) override
     {

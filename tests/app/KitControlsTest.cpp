@@ -1,9 +1,11 @@
 #include "support/WaitFor.h"
 #include "ui/kit/KitButton.h"
+#include "ui/kit/KitConfirmDialog.h"
 #include "ui/kit/KitPicker.h"
 #include "ui/kit/KitSegmentedControl.h"
 #include "ui/kit/KitSplitter.h"
 
+#include <QLabel>
 #include <QMenu>
 #include <QSignalSpy>
 #include <QSplitterHandle>
@@ -169,4 +171,67 @@ TEST(KitPicker, ItsMenuTicksTheChoiceAndAChoiceIsActivated)
     EXPECT_EQ(activated.first().first().toInt(), 2);
     EXPECT_EQ(picker.currentText(), QStringLiteral("High"));
     EXPECT_GE(picker.sizeHint().width(), picker.fontMetrics().horizontalAdvance("Medium"));
+}
+
+TEST(KitConfirmDialog, OnlyTheRedButtonConfirmsAndEveryOtherWayOutCancels)
+{
+    struct Case
+    {
+        const char *name;
+        std::function<void(KitConfirmDialog &)> act;
+        int result;
+    };
+    const QList<Case> cases = {
+        {"the red button", [](KitConfirmDialog &d) { d.confirmButton()->click(); },
+         QDialog::Accepted},
+        {"Cancel", [](KitConfirmDialog &d) { d.cancelButton()->click(); }, QDialog::Rejected},
+        {"Escape", [](KitConfirmDialog &d) { QTest::keyClick(&d, Qt::Key_Escape); },
+         QDialog::Rejected},
+        // A stray Return lands on Cancel, never on the deletion.
+        {"Return", [](KitConfirmDialog &d) { QTest::keyClick(&d, Qt::Key_Return); },
+         QDialog::Rejected},
+        {"closing the window", [](KitConfirmDialog &d) { d.close(); }, QDialog::Rejected},
+    };
+    for (const KitConfirmDialog::Appearance appearance :
+         {KitConfirmDialog::Appearance::light, KitConfirmDialog::Appearance::dark}) {
+        for (const Case &c : cases) {
+            SCOPED_TRACE(c.name);
+            QWidget window;
+            auto *dialog = appearance == KitConfirmDialog::Appearance::light
+                               ? new KitConfirmDialog(&window)
+                               : KitConfirmDialog::embedded(&window, appearance);
+            dialog->setText(QStringLiteral("Delete this capture?"));
+            window.show();
+            dialog->open();
+            QSignalSpy finished(dialog, &QDialog::finished);
+            c.act(*dialog);
+            ASSERT_EQ(finished.size(), 1);
+            EXPECT_EQ(finished.first().first().toInt(), c.result);
+            EXPECT_FALSE(dialog->isVisible());
+        }
+    }
+}
+
+TEST(KitConfirmDialog, AUsersNameIsPlainTextAndALongQuestionWrapsInsideTheDialog)
+{
+    KitConfirmDialog dialog;
+    const QString name = QStringLiteral("Delete “<b>Checkout</b> flow for the new storefront and "
+                                        "its payment provider sandbox”?");
+    dialog.setText(name);
+    dialog.setInformativeText(QStringLiteral("No recordings are deleted."));
+    dialog.setConfirmTitle(QStringLiteral("Delete Project"));
+    dialog.show();
+    EXPECT_EQ(dialog.text(), name);
+    EXPECT_EQ(dialog.informativeText(), "No recordings are deleted.");
+    for (QLabel *label : dialog.findChildren<QLabel *>()) {
+        if (label->isVisible()) {
+            EXPECT_EQ(label->textFormat(), Qt::PlainText) << qPrintable(label->text());
+            EXPECT_TRUE(dialog.rect().contains(label->geometry())) << qPrintable(label->text());
+        }
+    }
+    // The confirming button's new title fits its box.
+    KitButton *confirm = dialog.confirmButton();
+    EXPECT_GE(confirm->width(),
+              confirm->fontMetrics().horizontalAdvance(QStringLiteral("Delete Project")) + 20);
+    EXPECT_TRUE(dialog.rect().contains(confirm->geometry()));
 }

@@ -1,3 +1,4 @@
+#include "model/AgentCLI.h"
 #include "model/HexColor.h"
 #include "ui/kit/BrandMark.h"
 #include "ui/kit/KitFont.h"
@@ -379,16 +380,16 @@ TEST(ProviderTile, AgentTilesByExactId)
     const QColor greyInk = hexColor(u"514C55");
     const QList<Case> cases{
         {QStringLiteral("claude"),
-         {QStringLiteral("\u2733"), hexColor(u"F0E4DA"), hexColor(u"A45335"),
-          QStringLiteral("claude")}},
+         {QString(), hexColor(u"F0E4DA"), hexColor(u"A45335"), QStringLiteral("claude"),
+          QStringLiteral("asterisk")}},
         {QStringLiteral("codex"),
          {QStringLiteral(">_"), hexColor(u"E6F1ED"), hexColor(u"1E6854"), QStringLiteral("codex")}},
         {QStringLiteral("amp"), ProviderTile::amp()},
         {QStringLiteral("opencode"),
          {QStringLiteral("oc"), hexColor(u"1F1D22"), white, QStringLiteral("opencode")}},
         {QStringLiteral("cursor"),
-         {QStringLiteral("\u25C8"), hexColor(u"E9E6EB"), hexColor(u"302C33"),
-          QStringLiteral("cursor")}},
+         {QString(), hexColor(u"E9E6EB"), hexColor(u"302C33"), QStringLiteral("cursor"),
+          QStringLiteral("diamond.inset.filled")}},
         {QStringLiteral("kiro"),
          {QStringLiteral("K"), hexColor(u"9046FF"), white, QStringLiteral("kiro")}},
         {QStringLiteral("goose"),
@@ -410,6 +411,47 @@ TEST(ProviderTile, AgentTilesByExactId)
     ProviderTile plain = branded;
     plain.brandID.reset();
     EXPECT_NE(branded, plain);
+}
+
+TEST(ProviderTile, APictureInATileIsAKitSymbolNeverACharacter)
+{
+    // Letters are a monogram; anything else standing in for a picture
+    // (a star, a diamond) is drawn from the kit, so it matches every other
+    // symbol and never depends on the fonts installed.
+    QList<ProviderTile> tiles{ProviderTile::amp(), ProviderTile::shell()};
+    for (const AgentCLI &agent : AgentCLI::catalog())
+        tiles.append(ProviderTile::agent(agent.id));
+    for (IssueProvider provider :
+         {IssueProvider::github, IssueProvider::gitlab, IssueProvider::jira, IssueProvider::linear})
+        tiles.append(ProviderTile::tracker(provider));
+    for (ProviderTile tile : tiles) {
+        SCOPED_TRACE((tile.text + u' ' + tile.symbol).toStdString());
+        for (const QChar c : tile.text)
+            EXPECT_TRUE(c.isLetterOrNumber() || c == u'$' || c == u'>' || c == u'_');
+        // Unbranded, as a tile without its brand's mark draws it: the symbol
+        // is what shows.
+        if (!tile.symbol.isEmpty()) {
+            EXPECT_TRUE(SymbolDrawings::has(tile.symbol));
+            tile.brandID.reset();
+            QImage shown(28, 28, QImage::Format_ARGB32_Premultiplied);
+            shown.fill(Qt::transparent);
+            QImage symbol = shown;
+            {
+                QPainter painter(&shown);
+                ProviderTileView::paint(painter, QRectF(0, 0, 28, 28), tile, QPalette());
+            }
+            {
+                QPainter painter(&symbol);
+                painter.setPen(Qt::NoPen);
+                painter.setBrush(tile.fill);
+                painter.setRenderHint(QPainter::Antialiasing);
+                painter.drawRoundedRect(QRectF(0, 0, 28, 28), ProviderTileView::cornerRadius(28),
+                                        ProviderTileView::cornerRadius(28));
+                SymbolDrawings::draw(painter, tile.symbol, QRectF(7, 7, 14, 14), tile.ink);
+            }
+            EXPECT_EQ(shown, symbol);
+        }
+    }
 }
 
 TEST(ProviderTile, TrackerTilesHaveWhiteMonograms)

@@ -6,6 +6,7 @@
 
 #include "app/MarkupTools.h"
 #include "app/ModelMarkupStripPort.h"
+#include "app/NarrationController.h"
 #include "ui/capture/MarkupStripController.h"
 #include "ui/capture/MarkupStripItems.h"
 #include "ui/capture/MarkupStripView.h"
@@ -248,21 +249,21 @@ TEST_F(MarkupStrip, ToggleMarkupNeedsARecordingAndSaysWhatItDid)
 TEST_F(MarkupStrip, MicrophoneNamesAreLookedUpAtMostEveryFiveSeconds)
 {
     int listings = 0;
-    model().setAudioDeviceLister([&] {
+    model().narration().setAudioDeviceLister([&] {
         ++listings;
         return QList<std::pair<QString, QString>>{{"usb-1", "USB Mic"}, {"other", "Headset"}};
     });
-    EXPECT_EQ(model().audioSourceName("usb-1", 100.0), "USB Mic");
-    EXPECT_EQ(model().audioSourceName("usb-1", 104.9), "USB Mic");
+    EXPECT_EQ(model().narration().audioSourceName("usb-1", 100.0), "USB Mic");
+    EXPECT_EQ(model().narration().audioSourceName("usb-1", 104.9), "USB Mic");
     EXPECT_EQ(listings, 1);
-    model().audioSourceName("usb-1", 105.0);
+    model().narration().audioSourceName("usb-1", 105.0);
     EXPECT_EQ(listings, 2);
-    model().audioSourceName("other", 105.1);
+    model().narration().audioSourceName("other", 105.1);
     EXPECT_EQ(listings, 3);
     // Talk to capture off: no name; without a device, nothing changes.
-    EXPECT_EQ(model().talkToCaptureMicrophoneName(), std::nullopt);
+    EXPECT_EQ(model().narration().talkToCaptureMicrophoneName(), std::nullopt);
     const qsizetype shown = toasts.shown.size();
-    model().toggleMicrophone(std::nullopt);
+    model().narration().toggleMicrophone(std::nullopt);
     EXPECT_EQ(toasts.shown.size(), shown);
 }
 

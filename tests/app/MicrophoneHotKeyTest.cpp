@@ -4,6 +4,7 @@
 #include "ModelFixture.h"
 
 #include "app/MicrophoneHotKey.h"
+#include "app/NarrationController.h"
 #include "app/ProblemsController.h"
 #include "support/WaitFor.h"
 #include "ui/quick/QuickWindowController.h"
@@ -131,8 +132,8 @@ TEST_F(MicrophoneHotKeyTest, F5PicksTheMicrophoneForTalkToCapture)
         {"none at all", {}, "", std::nullopt, std::nullopt},
     };
     startDisplayRecording();
-    model().toggleTalkToCapture(false);
-    ASSERT_FALSE(model().handsFreeActive());
+    model().narration().toggleTalkToCapture(false);
+    ASSERT_FALSE(model().narration().handsFreeActive());
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         devices = c.devices;
@@ -153,15 +154,15 @@ TEST_F(MicrophoneHotKeyTest, F5PicksTheMicrophoneForTalkToCapture)
         }
         // The permission check ends before the next press.
         pass(0.2);
-        model().toggleTalkToCapture(false);
+        model().narration().toggleTalkToCapture(false);
     }
 
     // While talk to capture runs, F5 turns it off, whatever is attached.
     devices = {};
-    model().toggleTalkToCapture(true);
-    ASSERT_TRUE(model().handsFreeActive());
+    model().narration().toggleTalkToCapture(true);
+    ASSERT_TRUE(model().narration().handsFreeActive());
     hotKeys.press(Slot::microphone);
-    EXPECT_FALSE(model().handsFreeActive());
+    EXPECT_FALSE(model().narration().handsFreeActive());
 
     // While the quick window shows, a press (one that was on its way) does
     // nothing.
@@ -196,7 +197,7 @@ TEST_F(MicrophoneHotKeyTest, TheMicrophoneActionDictatesIntoTheOpenQuickWindow)
     QuickCaptureState *state = quick.state();
     ASSERT_TRUE(quick.isOpen() && state);
 
-    model().toggleMicrophone(QStringLiteral("desk"));
+    model().narration().toggleMicrophone(QStringLiteral("desk"));
     EXPECT_EQ(settings.dictationMicrophoneUID(), "desk");
     EXPECT_EQ(state->microphoneUID(), std::optional<QString>("desk"));
     EXPECT_TRUE(state->isDictating());
@@ -204,7 +205,7 @@ TEST_F(MicrophoneHotKeyTest, TheMicrophoneActionDictatesIntoTheOpenQuickWindow)
     EXPECT_TRUE(speech.voiceNotes.path->endsWith("/dictation.m4a"));
 
     // Without a device the window's dictation ends.
-    model().toggleMicrophone(std::nullopt);
+    model().narration().toggleMicrophone(std::nullopt);
     EXPECT_FALSE(state->isDictating());
     quick.close();
     stopAndWait();

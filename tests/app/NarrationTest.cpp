@@ -1,4 +1,5 @@
 #include "ModelFixture.h"
+#include "app/NarrationController.h"
 #include "app/ProblemsController.h"
 #include "support/LogCapture.h"
 #include "support/WaitFor.h"
@@ -89,20 +90,20 @@ TEST_F(Narration, ARecordingStartsNarrationWhenEitherSettingAsksForIt)
 
         if (!c.starts) {
             EXPECT_TRUE(narrator().startedPaths.isEmpty());
-            EXPECT_FALSE(m.activeNarrationURL());
+            EXPECT_FALSE(m.narration().activeNarrationURL());
             stopAndWait();
             continue;
         }
         ASSERT_EQ(narrator().startedPaths.size(), 1);
         const QString path = narrator().startedPaths.first();
-        EXPECT_EQ(m.activeNarrationURL(), path);
-        EXPECT_EQ(m.activeNarrationSessionID(), activeSession().id);
+        EXPECT_EQ(m.narration().activeNarrationURL(), path);
+        EXPECT_EQ(m.narration().activeNarrationSessionID(), activeSession().id);
         EXPECT_EQ(QFileInfo(path).absolutePath(), *store->sessionFolder(activeSession()));
         EXPECT_TRUE(QRegularExpression("^narration-[0-9A-F]{8}\\.m4a$")
                         .match(QFileInfo(path).fileName())
                         .hasMatch())
             << path.toStdString();
-        EXPECT_EQ(m.handsFreeActive(), c.handsFree);
+        EXPECT_EQ(m.narration().handsFreeActive(), c.handsFree);
         EXPECT_EQ(narrator().deviceUID,
                   c.microphone.isEmpty() ? std::nullopt : std::optional<QString>(c.microphone));
         // Started with the recording, narration announces nothing of its own.
@@ -110,7 +111,7 @@ TEST_F(Narration, ARecordingStartsNarrationWhenEitherSettingAsksForIt)
             EXPECT_NE(toast.title, "Narration on");
         stopAndWait();
         EXPECT_FALSE(narrator().running);
-        EXPECT_FALSE(m.handsFreeActive());
+        EXPECT_FALSE(m.narration().handsFreeActive());
     }
 }
 
@@ -123,13 +124,13 @@ TEST_F(Narration, EachNarrationRunBecomesASegmentOfItsSession)
     pass(4.0);
 
     // A new microphone ends the first file and begins a second.
-    m.selectAudioSource(QStringLiteral("usb-mic"));
+    m.narration().selectAudioSource(QStringLiteral("usb-mic"));
     EXPECT_EQ(settings.dictationMicrophoneUID(), "usb-mic");
     EXPECT_EQ(narrator().deviceUID, "usb-mic");
     ASSERT_EQ(narrator().startedPaths.size(), 2);
     EXPECT_NE(narrator().startedPaths[0], narrator().startedPaths[1]);
     pass(3.0);
-    m.selectAudioSource(std::nullopt);
+    m.narration().selectAudioSource(std::nullopt);
     EXPECT_EQ(settings.dictationMicrophoneUID(), "");
     EXPECT_FALSE(narrator().deviceUID);
     stopAndWait();
@@ -148,8 +149,8 @@ TEST_F(Narration, EachNarrationRunBecomesASegmentOfItsSession)
     EXPECT_TRUE(near(segments[1].startDate, started.addSecs(4)));
     EXPECT_TRUE(near(segments[1].endDate, started.addSecs(7)));
     EXPECT_TRUE(onDisk->endedAt);
-    EXPECT_FALSE(m.activeNarrationURL());
-    EXPECT_FALSE(m.activeNarrationSessionID());
+    EXPECT_FALSE(m.narration().activeNarrationURL());
+    EXPECT_FALSE(m.narration().activeNarrationSessionID());
 }
 
 TEST_F(Narration, ARunWithoutAudioOrWithoutItsFileIsNoSegment)
@@ -157,8 +158,8 @@ TEST_F(Narration, ARunWithoutAudioOrWithoutItsFileIsNoSegment)
     AppModel &m = model();
     startDisplayRecording();
     const Session session = activeSession();
-    QFile::remove(*m.activeNarrationURL());
-    m.selectAudioSource(QStringLiteral("usb-mic"));
+    QFile::remove(*m.narration().activeNarrationURL());
+    m.narration().selectAudioSource(QStringLiteral("usb-mic"));
     narrator().firstSample.reset();
     stopAndWait();
     EXPECT_FALSE(readSession(session)->narrationSegments);
@@ -177,9 +178,9 @@ TEST_F(Narration, SpokenSentencesBecomeCapturesAfterThePause)
     narrator().say("is broken", first + 2, first + 3.5);
     pass(2.0);
     narrator().say("when I press it", first + 4, first + 5);
-    EXPECT_EQ(m.narrationGroup(),
+    EXPECT_EQ(m.narration().narrationGroup(),
               (QStringList{"okay so the save button", "is broken", "when I press it"}));
-    EXPECT_EQ(m.narrationGroupStartHost(), first);
+    EXPECT_EQ(m.narration().narrationGroupStartHost(), first);
     pass(3.4);
     EXPECT_TRUE(spokenCaptures().isEmpty());
     pass(0.2);
@@ -187,7 +188,7 @@ TEST_F(Narration, SpokenSentencesBecomeCapturesAfterThePause)
     ASSERT_EQ(spokenCaptures().size(), 1);
     const BugCapture spoken = spokenCaptures().first();
     EXPECT_EQ(spoken.comment, "okay so the save button is broken when I press it");
-    EXPECT_TRUE(m.narrationGroup().isEmpty());
+    EXPECT_TRUE(m.narration().narrationGroup().isEmpty());
     EXPECT_EQ(toasts.shown.last().title, "Captured #1: Bug");
     EXPECT_EQ(toasts.shown.last().symbol, "ladybug.fill");
     // Every utterance is on the timeline too.
@@ -242,7 +243,7 @@ TEST_F(Narration, WhatBecomesACaptureAndWhatDoesNot)
         test::LogCapture log;
         narrator().say(c.text, clock.hostTime(), clock.hostTime() + 1);
         if (c.switched == Switch::talkOffWhileWaiting)
-            m.toggleTalkToCapture(false);
+            m.narration().toggleTalkToCapture(false);
         pass(4.0);
         EXPECT_EQ(spokenCaptures().size(), c.captures);
         // The utterance is on the timeline whatever became of it.
@@ -274,7 +275,7 @@ TEST_F(Narration, StoppingTheRecordingCapturesTheSentenceStillWaiting)
     EXPECT_EQ(spokenCaptures().first().comment, "add a dark mode");
     EXPECT_EQ(shownCount([](const Toast &t) { return t.title == "Captured #1: Feature"; }), 1);
     EXPECT_EQ(narrator().stops, 1);
-    EXPECT_FALSE(m.handsFreeActive());
+    EXPECT_FALSE(m.narration().handsFreeActive());
 }
 
 TEST_F(Narration, AStartThatFails)
@@ -286,8 +287,8 @@ TEST_F(Narration, AStartThatFails)
 
     EXPECT_EQ(m.lastError(),
               "Talk to capture couldn't start: No microphone is available to Tollix.");
-    EXPECT_FALSE(m.activeNarrationURL());
-    EXPECT_FALSE(m.handsFreeActive());
+    EXPECT_FALSE(m.narration().activeNarrationURL());
+    EXPECT_FALSE(m.narration().handsFreeActive());
     ASSERT_TRUE(m.fixableProblems().problems().contains(FixableProblem::Key::narration));
     EXPECT_EQ(m.fixableProblems().problems()[FixableProblem::Key::narration].message,
               "No microphone is available to Tollix.");
@@ -300,7 +301,7 @@ TEST_F(Narration, AStartThatFails)
 
     // A later start that works clears the problem.
     narrator().startError.reset();
-    m.toggleTalkToCapture(true);
+    m.narration().toggleTalkToCapture(true);
     EXPECT_TRUE(narrator().running);
     EXPECT_FALSE(m.fixableProblems().problems().contains(FixableProblem::Key::narration));
     EXPECT_EQ(toasts.shown.last().title, "Talk to capture: on");
@@ -312,8 +313,8 @@ TEST_F(Narration, AStartFinishingAfterItsRecordingEndedStopsAgain)
     AppModel &m = model();
     startDisplayRecording();
     // A second start while the first is under way would lose its file.
-    m.selectAudioSource(QStringLiteral("usb-mic"));
-    m.setSessionNarration(true);
+    m.narration().selectAudioSource(QStringLiteral("usb-mic"));
+    m.narration().setSessionNarration(true);
     EXPECT_EQ(narrator().startedPaths.size(), 1);
 
     stopAndWait();
@@ -338,8 +339,8 @@ TEST_F(Narration, ANarratorThatGivesUpKeepsWhatItHeardAndRecorded)
     narrator().failFatally(QStringLiteral("The microphone stopped delivering audio."));
     EXPECT_EQ(spokenCaptures().size(), 1);
     EXPECT_EQ(m.lastError(), "The microphone stopped delivering audio.");
-    EXPECT_FALSE(m.handsFreeActive());
-    EXPECT_FALSE(m.activeNarrationURL());
+    EXPECT_FALSE(m.narration().handsFreeActive());
+    EXPECT_FALSE(m.narration().activeNarrationURL());
     EXPECT_TRUE(shownCount(
         [](const Toast &t) { return t.title == "Talk to capture is off" && t.duration == 12; }));
     const auto onDisk = readSession(session);
@@ -357,30 +358,30 @@ TEST_F(Narration, TheTwoSwitchesShareOneNarrator)
     AppModel &m = model();
 
     // Without a recording the switches are settings only.
-    m.setSessionNarration(true);
+    m.narration().setSessionNarration(true);
     EXPECT_TRUE(settings.narrateSessions());
     EXPECT_TRUE(narrator().startedPaths.isEmpty());
-    m.setSessionNarration(false);
+    m.narration().setSessionNarration(false);
 
     startDisplayRecording();
     ASSERT_TRUE(narrator().startedPaths.isEmpty());
-    m.setSessionNarration(true);
+    m.narration().setSessionNarration(true);
     EXPECT_TRUE(narrator().running);
     EXPECT_EQ(toasts.shown.last().title, "Narration on");
     EXPECT_EQ(toasts.shown.last().duration, 1.6);
 
-    m.toggleTalkToCapture(true);
-    EXPECT_TRUE(m.handsFreeActive());
+    m.narration().toggleTalkToCapture(true);
+    EXPECT_TRUE(m.narration().handsFreeActive());
     EXPECT_EQ(narrator().startedPaths.size(), 1);
     // Session narration off while talk to capture is on: still listening.
-    m.setSessionNarration(false);
+    m.narration().setSessionNarration(false);
     EXPECT_TRUE(narrator().running);
 
-    m.toggleTalkToCapture(false);
+    m.narration().toggleTalkToCapture(false);
     EXPECT_FALSE(settings.handsFreeCapture());
     EXPECT_FALSE(narrator().running);
     EXPECT_EQ(toasts.shown.last().title, "Talk to capture: off");
-    EXPECT_FALSE(m.activeNarrationURL());
+    EXPECT_FALSE(m.narration().activeNarrationURL());
     EXPECT_EQ(
         readSession(activeSession())->narrationSegments.value_or(QList<NarrationSegment>()).size(),
         1);
@@ -408,16 +409,16 @@ TEST_F(Narration, ACapturesNarrationIsFoundByItsClipTime)
     capture.clip = clip;
 
     // 0.4 s into the clip is still before the narration; 1.5 s is in it.
-    EXPECT_FALSE(m.hasNarration(capture));
-    const auto found = m.narrationURL(capture, 1.5);
+    EXPECT_FALSE(m.narration().hasNarration(capture));
+    const auto found = m.narration().narrationURL(capture, 1.5);
     ASSERT_TRUE(found);
     EXPECT_EQ(found->first, folder + "/narration-AAAAAAAA.m4a");
     EXPECT_NEAR(found->second, 0.5, 1e-9);
     // The second file is not on disk.
-    EXPECT_FALSE(m.narrationURL(capture, 25));
+    EXPECT_FALSE(m.narration().narrationURL(capture, 25));
 
     capture.clip->startDate = start.addSecs(9).addMSecs(700);
-    EXPECT_TRUE(m.hasNarration(capture));
+    EXPECT_TRUE(m.narration().hasNarration(capture));
     capture.clip.reset();
-    EXPECT_FALSE(m.hasNarration(capture));
+    EXPECT_FALSE(m.narration().hasNarration(capture));
 }

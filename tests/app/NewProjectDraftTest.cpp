@@ -410,7 +410,7 @@ TEST_F(NewProjectDraftTest, WithoutTabsTheBrowserKindSaysHowToStartTheBrowserFou
         return std::optional(DebuggingBrowser{QStringLiteral("Brave"), QStringLiteral("brave")});
     };
     settings.setBrowserDebuggingPort(9333);
-    NewProjectDraft found(model(), withBrowser);
+    NewProjectDraft found(port, withBrowser);
     found.prepare();
     ASSERT_TRUE(waitFor([&] { return !found.browserStartHelp().isEmpty(); }));
     EXPECT_EQ(found.noTabsText(),
@@ -431,7 +431,7 @@ TEST_F(NewProjectDraftTest, TheDebuggingBrowsersPagesAreTheTabsToChooseFrom)
                                 {QStringLiteral("Docs"), QStringLiteral("https://docs.example/")}};
         co_return pages;
     };
-    withTabs.loadSources = [](AppModel &, const QList<BrowserTab> &tabs) {
+    withTabs.loadSources = [](SetupPort &, const QList<BrowserTab> &tabs) {
         NewProjectDraft::SourceOptions options;
         options.insert(RecordingSourceKind::tab,
                        RecordingSourceOption::fromBrowserTabs(tabs, QStringLiteral("Chromium"),
@@ -439,7 +439,7 @@ TEST_F(NewProjectDraftTest, TheDebuggingBrowsersPagesAreTheTabsToChooseFrom)
         return options;
     };
     settings.setBrowserDebuggingPort(9333);
-    NewProjectDraft draft(model(), withTabs);
+    NewProjectDraft draft(port, withTabs);
     draft.prepare();
     ASSERT_TRUE(waitFor([&] { return draft.sourcesLoaded(); }));
     EXPECT_EQ(askedPorts, QList<int>{9333});

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "FakeSetupPort.h"
 #include "ModelFixture.h"
 
-#include "storage/KeychainStore.h"
-#include "trackers/credentials/TrackerCredentialStore.h"
+#include "app/ModelSetupPort.h"
 #include "trackers/model/TrackerClient.h"
 #include "trackers/model/TrackerError.h"
 #include "ui/setup/NewProjectDraft.h"
@@ -63,11 +63,13 @@ public:
     mutable int listed = 0;
 };
 
-// A model fixture with a draft whose agents, folder chooser, sources and
-// trackers are the test's.
+// Drafts whose port, agents, folder chooser, sources and trackers are the
+// test's, and the window's port over a model.
 class NewProjectFixture : public ModelFixture
 {
 protected:
+    NewProjectFixture() { port.root = library.root(); }
+
     NewProjectDraft::Environment environment()
     {
         NewProjectDraft::Environment made;
@@ -77,10 +79,10 @@ protected:
             folderChooserStarts.append(start);
             return chosenFolder;
         };
-        made.loadSources = [options = sources](AppModel &, const QList<BrowserTab> &) {
+        made.loadSources = [options = sources](SetupPort &, const QList<BrowserTab> &) {
             return options;
         };
-        made.makeTracker = [this](AppModel &, IssueProvider tracker)
+        made.makeTracker = [this](SetupPort &, IssueProvider tracker)
             -> QCoro::Task<std::shared_ptr<TrackerClient>> { return makeTracker(this, tracker); };
         return made;
     }
@@ -101,25 +103,25 @@ protected:
         return made;
     }
 
+    // A draft over the fake port.
     std::unique_ptr<NewProjectDraft> makeDraft()
     {
-        return std::make_unique<NewProjectDraft>(model(), environment());
+        return std::make_unique<NewProjectDraft>(port, environment());
     }
-
+    // Lists the tracker as connected in the fake port, its secret as stored.
     void connectLinear()
     {
-        secrets->save(KeychainStore::service(), QStringLiteral("tracker-linear"),
-                      QStringLiteral("tracker-linear"), R"({"apiKey":"lin_api_key_0123"})");
+        connectTracker(IssueProvider::linear, QStringLiteral("lin_api_key_0123"));
     }
     void connectGitLab()
     {
-        GitLabCredentials credentials;
-        credentials.token = QStringLiteral("glpat-0123456789");
-        TrackerCredentialStore().save(credentials);
+        connectTracker(IssueProvider::gitlab, QStringLiteral("glpat-0123456789"));
     }
-    void connectGitHub()
+    void connectGitHub() { connectTracker(IssueProvider::github, QStringLiteral("ghp_token")); }
+    void connectTracker(IssueProvider tracker, const QString &secret)
     {
-        KeychainStore::save(QStringLiteral("ghp_token"), KeychainStore::Key::githubToken);
+        port.connected.insert(tracker);
+        port.storedSecrets.append(secret);
     }
 
     static AgentCLI agent(const QString &id, const QString &name, bool ready = true)
@@ -148,12 +150,25 @@ protected:
         return made;
     }
 
+    // The drafts' port; the window's port over the fixture's model, made
+    // with it.
+    FakeSetupPort port{settings};
+    SetupPort &setupPort()
+    {
+        if (!m_setupPort)
+            m_setupPort = std::make_unique<ModelSetupPort>(model());
+        return *m_setupPort;
+    }
+
     QList<AgentCLI> scanned;
     std::optional<QString> chosenFolder;
     QStringList folderChooserStarts;
     NewProjectDraft::SourceOptions sources;
     std::optional<QString> makeFailure;
     QHash<int, std::shared_ptr<FakeTracker>> trackers;
+
+private:
+    std::unique_ptr<ModelSetupPort> m_setupPort;
 };
 
 } // namespace tollix::test

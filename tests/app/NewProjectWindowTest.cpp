@@ -2,9 +2,11 @@
 // confirmation, off screen.
 
 #include "NewProjectFakes.h"
+#include "TypeInto.h"
 
 #include "app/ProblemsController.h"
 #include "storage/AppSettings.h"
+#include "storage/KeychainStore.h"
 #include "support/WaitFor.h"
 #include "ui/setup/NewProjectSetupView.h"
 #include "ui/setup/NewProjectWindowController.h"
@@ -44,7 +46,7 @@ protected:
             environment.screenHeight = [this] { return screenHeight; };
             environment.draft = this->environment();
             m_controller =
-                std::make_unique<NewProjectWindowController>(model(), std::move(environment));
+                std::make_unique<NewProjectWindowController>(setupPort(), std::move(environment));
         }
         return *m_controller;
     }
@@ -55,6 +57,12 @@ protected:
         if (!target || target->window() != controller().window())
             target = controller().view();
         QTest::keyClick(target, Qt::Key_Escape);
+    }
+
+    // The window reads the model, which reads the keyring.
+    void connectGitHub()
+    {
+        KeychainStore::save(QStringLiteral("ghp_token"), KeychainStore::Key::githubToken);
     }
 
     void TearDown() override
@@ -178,10 +186,10 @@ TEST_F(NewProjectWindow, AProjectThatCouldNotBeSavedIsNotConfirmed)
     // The field starts with the suggestion as text; typing replaces it.
     controller().view()->nameField()->setFocus();
     QTest::keyClick(controller().view()->nameField(), Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClicks(controller().view()->nameField(), QStringLiteral("Web shop"));
+    ASSERT_TRUE(test::typeInto(controller().view()->nameField(), QStringLiteral("Web shop")));
     QTest::keyClick(controller().view()->nameField(), Qt::Key_Return);
 
-    EXPECT_FALSE(controller().isOpen());
+    EXPECT_TRUE(waitFor([this] { return !controller().isOpen(); }));
     ASSERT_FALSE(model().projects().isEmpty());
     EXPECT_EQ(model().projects().last().name, QStringLiteral("Web shop"));
     EXPECT_TRUE(model().fixableProblems().problems().contains(FixableProblem::Key::library));

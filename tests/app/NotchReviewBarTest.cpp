@@ -1,5 +1,6 @@
 #include "ui/notch/NotchReviewBar.h"
 #include "ModelFixture.h"
+#include "app/AnalysisController.h"
 #include "app/ModelNotchPort.h"
 #include "ui/notch/NotchPanelWindow.h"
 #include "ui/notch/NotchPlacement.h"
@@ -71,7 +72,7 @@ protected:
     void makeAnalysisReady()
     {
         configureProvider();
-        model().setAnalysisAgentPreflightPassed(true);
+        model().analysis().setAnalysisAgentPreflightPassed(true);
     }
 
     // Lets the bar's queued refresh run.
@@ -126,7 +127,7 @@ TEST_F(NotchBar, ShowsOnceAnalysisCanRunAndFollowsTheSettingAndTheScreens)
     EXPECT_EQ(bar.state(), NotchReviewBar::State::collapsed);
 
     // Analysis no longer possible: hidden.
-    model().setAnalysisAgentPreflightPassed(false);
+    model().analysis().setAnalysisAgentPreflightPassed(false);
     settle();
     EXPECT_EQ(bar.state(), NotchReviewBar::State::hidden);
 }

@@ -1,5 +1,6 @@
 #include "FakeNotchPort.h"
 #include "ModelFixture.h"
+#include "app/AnalysisController.h"
 #include "app/ModelNotchPort.h"
 #include "ui/notch/NotchReviewModel.h"
 #include "ui/notch/NotchReviewView.h"
@@ -111,7 +112,7 @@ TEST_F(NotchPanel, OpeningShowsTheNewestUnseenReportAndCountsItSeen)
     const BugCapture older = analysed(1, "Older report");
     const BugCapture report = analysed(2, "Save fails");
     const BugCapture running = addCapture(session, 3, BugStatus::analyzing());
-    model().setAnalysisActiveBugID(running.id);
+    model().analysis().setAnalysisActiveBugID(running.id);
     EXPECT_EQ(review.newCountText(), "2 new");
     EXPECT_TRUE(review.showsAnalyzing());
     // Nothing chosen yet: the newest shows.

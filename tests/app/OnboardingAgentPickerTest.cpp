@@ -4,6 +4,7 @@
 
 #include "AgentTestSupport.h"
 #include "FakeAgentTools.h"
+#include "FakeSetupPort.h"
 #include "ModelFixture.h"
 
 #include "ui/setup/AgentPicker.h"
@@ -81,7 +82,7 @@ class OnboardingAgentPickerTest : public ModelFixture
 protected:
     std::unique_ptr<AgentPicker> makePicker(const QList<AgentCLI> &agents)
     {
-        return std::make_unique<AgentPicker>(model(), checks.services(agents),
+        return std::make_unique<AgentPicker>(port, checks.services(agents),
                                              [this] { ++continued; });
     }
     static QList<State> states(const AgentPicker &picker)
@@ -92,6 +93,7 @@ protected:
         return found;
     }
 
+    FakeSetupPort port{settings};
     HeldChecks checks;
     int continued = 0;
 };
@@ -241,7 +243,7 @@ TEST_F(OnboardingAgentPickerTest, RefreshEndsTheRunningChecksOfRealTools)
         agents[1] = claude;
         return agents;
     };
-    auto picker = std::make_unique<AgentPicker>(model(), services, [] {});
+    auto picker = std::make_unique<AgentPicker>(port, services, [] {});
     picker->refresh();
     std::optional<pid_t> group;
     ASSERT_TRUE(waitFor([&] { return bool(group = tools.runProcess("claude")); }, 60s));

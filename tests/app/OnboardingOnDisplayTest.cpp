@@ -8,6 +8,7 @@
 #include "support/WaitFor.h"
 
 #include "app/AppModel.h"
+#include "app/ModelSetupPort.h"
 #include "platform/clock/TimerSource.h"
 #include "platform/defaults/UserDefaults.h"
 #include "storage/AppSettings.h"
@@ -57,9 +58,10 @@ QPoint skipButtonPoint()
     QTemporaryDir library;
     LibraryStore store(library.path());
     AppModel model(settings, store, {}, false);
+    ModelSetupPort port(model);
     SetupWindow::Environment environment;
     environment.timers = &platform::TimerSource::system();
-    SetupWindow window(model, environment);
+    SetupWindow window(port, environment);
     window.restart();
     window.show();
     auto *view = qobject_cast<FixHandoffStepView *>(window.stepView());

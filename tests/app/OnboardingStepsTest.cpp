@@ -1,15 +1,13 @@
 // The rules of the setup steps: the fix hand-off's paths and continue
 // button, the first project's creation or reuse, and the permission rows.
 
+#include "FakeSetupPort.h"
 #include "ModelFixture.h"
 
 #include "handoff/MCPPrompts.h"
-#include "storage/LibraryStore.h"
 #include "ui/setup/FixHandoffStep.h"
 #include "ui/setup/PermissionsStep.h"
 #include "ui/setup/ProjectStep.h"
-
-#include <QFile>
 
 using namespace tollix;
 using namespace tollix::test;
@@ -134,27 +132,30 @@ protected:
     bool submit(const QString &title, std::optional<RemoteFixChoice> remoteFix = std::nullopt)
     {
         bool moved = false;
-        ProjectStep step(model(), std::move(remoteFix), [&] { moved = true; });
+        ProjectStep step(port, std::move(remoteFix), [&] { moved = true; });
         step.appear();
         if (!title.isNull())
             step.setName(title);
         step.submit();
         return moved;
     }
-    QList<Project> stored() const { return LibraryStore(library.root()).loadProjects(); }
+    // The project list as last stored; empty when it never was.
+    QList<Project> stored() const { return port.storedProjects.value_or(QList<Project>()); }
+
+    FakeSetupPort port{settings};
 };
 
 TEST_F(ProjectStepTest, ANewTitleMakesAnActiveIssueProjectAndSavesIt)
 {
     ASSERT_TRUE(submit(QStringLiteral("  Checkout QA ")));
-    ASSERT_EQ(model().projects().size(), 1);
-    const Project project = model().projects().first();
+    ASSERT_EQ(port.projects().size(), 1);
+    const Project project = port.projects().first();
     EXPECT_EQ(project.name, QStringLiteral("Checkout QA"));
     EXPECT_EQ(project.defaultAction, CaptureAction::issue);
     EXPECT_FALSE(project.fixTarget);
     EXPECT_TRUE(project.createdAt.isValid());
-    EXPECT_EQ(model().activeProjectID(), project.id);
-    EXPECT_EQ(stored(), model().projects());
+    EXPECT_EQ(port.activeProjectID(), project.id);
+    EXPECT_EQ(stored(), port.projects());
 }
 
 TEST_F(ProjectStepTest, AnExistingNameInAnyCaseIsReusedAndMadeActive)
@@ -162,10 +163,10 @@ TEST_F(ProjectStepTest, AnExistingNameInAnyCaseIsReusedAndMadeActive)
     Project other = makeProject(QStringLiteral("Other"));
     Project first = makeProject(QStringLiteral("Checkout QA"));
     Project second = makeProject(QStringLiteral("CHECKOUT qa"));
-    model().setProjects({other, first, second});
-    model().setActiveProjectID(other.id);
+    port.projectList = {other, first, second};
+    port.setActiveProjectID(other.id);
 
-    ProjectStep step(model(), std::nullopt, [] {});
+    ProjectStep step(port, std::nullopt, [] {});
     const QList<std::pair<const char *, const char *>> hints{
         {"", "You can change this later."},
         {"   ", "You can change this later."},
@@ -179,44 +180,47 @@ TEST_F(ProjectStepTest, AnExistingNameInAnyCaseIsReusedAndMadeActive)
     EXPECT_FALSE(step.showsPlaceholder());
 
     ASSERT_TRUE(submit(QStringLiteral(" checkout qa ")));
-    EXPECT_EQ(model().projects(), (QList<Project>{other, first, second}));
-    EXPECT_EQ(model().activeProjectID(), first.id);
-    EXPECT_FALSE(QFile::exists(library.root() + QStringLiteral("/projects.json")));
+    EXPECT_EQ(port.projects(), (QList<Project>{other, first, second}));
+    EXPECT_EQ(port.activeProjectID(), first.id);
+    EXPECT_FALSE(port.storedProjects);
 }
 
 TEST_F(ProjectStepTest, ARemoteFixSuggestsTheNameAndHandsFixesToTheOrb)
 {
     ASSERT_TRUE(submit(QString(), RemoteFixChoice{QStringLiteral("team/checkout")}));
-    ASSERT_EQ(model().projects().size(), 1);
-    Project project = model().projects().first();
+    ASSERT_EQ(port.projects().size(), 1);
+    Project project = port.projects().first();
     EXPECT_EQ(project.name, QStringLiteral("checkout"));
     EXPECT_EQ(project.fixTarget, FixTarget::ampOrbs());
     EXPECT_EQ(project.ampProject, QStringLiteral("team/checkout"));
     EXPECT_EQ(project.defaultAction, CaptureAction::fix);
-    EXPECT_EQ(stored(), model().projects());
+    EXPECT_EQ(stored(), port.projects());
 
     // A typed title is kept, and an existing project gets the Orb too.
-    ProjectStep typed(model(), RemoteFixChoice{QStringLiteral("team/other")}, [] {});
+    ProjectStep typed(port, RemoteFixChoice{QStringLiteral("team/other")}, [] {});
     typed.setName(QStringLiteral("CHECKOUT"));
     typed.appear();
     EXPECT_EQ(typed.name(), QStringLiteral("CHECKOUT"));
     EXPECT_EQ(typed.remoteFixLine(),
               QStringLiteral("Fixes run on an AmpCode Orb with team/other."));
     typed.submit();
-    ASSERT_EQ(model().projects().size(), 1);
-    EXPECT_EQ(model().projects().first().ampProject, QStringLiteral("team/other"));
-    EXPECT_EQ(stored(), model().projects());
+    ASSERT_EQ(port.projects().size(), 1);
+    EXPECT_EQ(port.projects().first().ampProject, QStringLiteral("team/other"));
+    EXPECT_EQ(stored(), port.projects());
 }
 
 TEST_F(ProjectStepTest, ABlankTitleDoesNothing)
 {
     EXPECT_FALSE(submit(QStringLiteral("   ")));
-    EXPECT_TRUE(model().projects().isEmpty());
-    EXPECT_FALSE(QFile::exists(library.root() + QStringLiteral("/projects.json")));
+    EXPECT_TRUE(port.projects().isEmpty());
+    EXPECT_FALSE(port.storedProjects);
 }
 
 class PermissionsStepTest : public ModelFixture
-{};
+{
+protected:
+    FakeSetupPort port{settings};
+};
 
 TEST_F(PermissionsStepTest, RowsFollowWhatWorksOnThisDesktop)
 {
@@ -255,7 +259,7 @@ TEST_F(PermissionsStepTest, RowsFollowWhatWorksOnThisDesktop)
 TEST_F(PermissionsStepTest, RefreshesWhileShownAndFinishesWithOrWithoutTheScreen)
 {
     int finishes = 0;
-    PermissionsStep step(model(), timers, [&] { ++finishes; });
+    PermissionsStep step(port, timers, [&] { ++finishes; });
 
     // Nothing read yet counts as missing.
     EXPECT_EQ(step.rows().size(), 5);
@@ -264,30 +268,30 @@ TEST_F(PermissionsStepTest, RefreshesWhileShownAndFinishesWithOrWithoutTheScreen
     EXPECT_TRUE(step.showsWarning());
     EXPECT_TRUE(step.summary().contains(settings.hotKey().label()));
 
-    permissions.granted[PermissionKind::microphone] = true;
+    port.granted[PermissionKind::microphone] = true;
     step.start();
     EXPECT_TRUE(step.rows().at(3).granted);
 
     // The screen starts working: the next tick shows it; then it goes again.
-    permissions.granted[PermissionKind::screenRecording] = true;
+    port.granted[PermissionKind::screenRecording] = true;
     timers.advance(1.4);
     EXPECT_FALSE(step.screenGranted());
     timers.advance(0.2);
     EXPECT_EQ(step.finishTitle(), QStringLiteral("Start using Tollix"));
     EXPECT_FALSE(step.showsWarning());
-    permissions.granted[PermissionKind::screenRecording] = false;
+    port.granted[PermissionKind::screenRecording] = false;
     timers.advance(1.5);
     EXPECT_TRUE(step.showsWarning());
 
     // Check Again reads at once.
-    permissions.granted[PermissionKind::accessibility] = true;
+    port.granted[PermissionKind::accessibility] = true;
     step.checkAgain();
     EXPECT_TRUE(step.rows().at(2).granted);
 
     step.finish();
     EXPECT_EQ(finishes, 1);
     EXPECT_FALSE(step.isRefreshing());
-    permissions.granted[PermissionKind::screenRecording] = true;
+    port.granted[PermissionKind::screenRecording] = true;
     timers.advance(10);
     EXPECT_FALSE(step.screenGranted());
 }

@@ -3,8 +3,10 @@
 
 #include "ModelFixture.h"
 #include "PixelContrast.h"
+#include "TypeInto.h"
 #include "support/WaitFor.h"
 
+#include "app/ModelSetupPort.h"
 #include "model/HexColor.h"
 #include "ui/setup/AgentPickerStepView.h"
 #include "ui/setup/FixHandoffStepView.h"
@@ -42,7 +44,9 @@ protected:
                                       CancellationToken) -> QCoro::Task<std::optional<QString>> {
             co_return std::nullopt;
         };
-        auto window = std::make_unique<SetupWindow>(model(), environment);
+        if (!port)
+            port = std::make_unique<ModelSetupPort>(model());
+        auto window = std::make_unique<SetupWindow>(*port, environment);
         window->show();
         return window;
     }
@@ -56,6 +60,7 @@ protected:
         QTest::mouseClick(widget, Qt::LeftButton, {}, widget->rect().center());
     }
 
+    std::unique_ptr<ModelSetupPort> port;
     QStringList clipboard;
     QList<QUrl> opened;
 };
@@ -75,7 +80,7 @@ TEST_F(OnboardingWindowTest, SkippingToTheEndCreatesTheProjectAndCompletesSetup)
     ASSERT_TRUE(waitFor([&] { return stepView<ProjectStepView>(*window) != nullptr; }));
     auto *project = stepView<ProjectStepView>(*window);
     EXPECT_TRUE(window->backButton()->isVisible());
-    QTest::keyClicks(project->titleField(), QStringLiteral("Checkout QA"));
+    ASSERT_TRUE(typeInto(project->titleField(), QStringLiteral("Checkout QA")));
     EXPECT_EQ(project->hint()->text(), QStringLiteral("Press ↵ Enter to continue"));
     QTest::keyClick(project->titleField(), Qt::Key_Return);
 

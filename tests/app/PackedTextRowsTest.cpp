@@ -29,7 +29,10 @@ TEST(PackedTextRows, TitleAndDetailSitPackedInRowsOfAnyHeight)
         {"project row",
          [&] { return std::make_unique<ProjectRow>(std::nullopt, title, detail, 48); }},
         {"card header",
-         [&] { return std::make_unique<SettingCardHeader>(QStringLiteral("!"), title, detail); }},
+         [&] {
+             return std::make_unique<SettingCardHeader>(QStringLiteral("exclamationmark.bubble"),
+                                                        title, detail);
+         }},
     };
     for (const auto &each : cases) {
         for (const int extra : {0, 60}) {

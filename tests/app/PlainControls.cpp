@@ -1,6 +1,7 @@
 #include "PlainControls.h"
 
 #include <QAbstractButton>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QWidget>
@@ -10,16 +11,18 @@ namespace tollix::test {
 QStringList plainControls(const QWidget *root)
 {
     static const QStringList plainClasses = {
-        QStringLiteral("QPushButton"), QStringLiteral("QScrollBar"), QStringLiteral("QSplitter")};
+        QStringLiteral("QPushButton"), QStringLiteral("QScrollBar"), QStringLiteral("QSplitter"),
+        QStringLiteral("QCheckBox"), QStringLiteral("QGroupBox")};
     QStringList found;
     for (const QWidget *widget : root->findChildren<QWidget *>()) {
         const QString name = QString::fromLatin1(widget->metaObject()->className());
         if (!plainClasses.contains(name) || !widget->isVisibleTo(root))
             continue;
         const auto *button = qobject_cast<const QAbstractButton *>(widget);
+        const auto *box = qobject_cast<const QGroupBox *>(widget);
         const QWidget *parent = widget->parentWidget();
         found.append(QStringLiteral("%1 '%2' in %3")
-                         .arg(name, button ? button->text() : QString(),
+                         .arg(name, button ? button->text() : (box ? box->title() : QString()),
                               QString::fromLatin1(parent->metaObject()->className())));
     }
     return found;

@@ -6,8 +6,9 @@ class QWidget;
 
 namespace tollix::test {
 
-// The style-drawn controls showing in root's tree: push buttons, scroll
-// bars and splitters of Qt's own classes rather than the kit's, each as
+// The style-drawn controls showing in root's tree: push buttons, check
+// boxes, group boxes, scroll bars and splitters of Qt's own classes rather
+// than the kit's, each as
 // "class 'text' in parent-class". Empty when root shows only the kit's
 // controls.
 QStringList plainControls(const QWidget *root);

@@ -3,6 +3,7 @@
 // refusing and removing, with Return in its field adding and nothing else.
 
 #include "ui/settings/PrivacyPanel.h"
+#include "PlainControls.h"
 #include "platform/defaults/UserDefaults.h"
 #include "storage/AppSettings.h"
 #include "support/QtTextPrinting.h"
@@ -103,6 +104,7 @@ TEST_F(PrivacyPanelTest, ReturnInTheFieldAddsWithoutClosingTheSheet)
     int finished = 0;
     QObject::connect(&view, &QDialog::finished, [&finished] { ++finished; });
     view.show();
+    EXPECT_EQ(test::plainControls(&view), QStringList());
     view.entryField()->setFocus();
     QTest::keyClicks(view.entryField(), QStringLiteral("docs.example"));
     QTest::keyClick(view.entryField(), Qt::Key_Return);

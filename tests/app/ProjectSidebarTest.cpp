@@ -1,6 +1,7 @@
 #include "BugsPortFixture.h"
 #include "app/ProjectsController.h"
 
+#include "app/AnalysisController.h"
 #include "app/Toast.h"
 #include "ui/bugs/BugListModel.h"
 #include "ui/bugs/ProjectSidebar.h"
@@ -8,6 +9,7 @@
 #include "ui/bugs/SidebarFooter.h"
 #include "ui/bugs/SidebarFooterController.h"
 #include "ui/kit/KitButton.h"
+#include "ui/kit/KitConfirmDialog.h"
 
 #include <QAction>
 #include <QDialog>
@@ -15,7 +17,6 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QMenu>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QToolButton>
@@ -380,7 +381,7 @@ TEST_F(SidebarFooterTest, LookUpsAreCachedUntilACredentialOrTheApplicationChange
 
     storedKeys.insert(KeychainStore::Key::openAIAPIKey);
     EXPECT_TRUE(footer.chips().first().problem);
-    model().recheckAIProvider();
+    model().analysis().recheckAIProvider();
     EXPECT_EQ(footer.chips().first().text, "AI: gpt-5");
     EXPECT_EQ(credentialReads, 2);
 

@@ -1,4 +1,5 @@
 #include "ModelFixture.h"
+#include "app/AnalysisController.h"
 #include "app/ProblemsController.h"
 #include "app/ProjectsController.h"
 #include "support/WaitFor.h"
@@ -279,7 +280,7 @@ TEST_F(ProjectsAndCaptures, Deleting)
             m.setLastMarkedBugID(target.id);
         }
         if (c.queued)
-            m.setAnalysisPending({before.id, target.id, after.id});
+            m.analysis().setAnalysisPending({before.id, target.id, after.id});
         m.setNotchSeenBugIDs({target.id});
         BugCapture edited = target;
         edited.comment = QStringLiteral("pending edit");
@@ -292,10 +293,11 @@ TEST_F(ProjectsAndCaptures, Deleting)
         EXPECT_EQ(m.lastMarkedBugID() == target.id, c.selectedAndLastMarked && !c.removed);
         EXPECT_EQ(m.notchSeenBugIDs().contains(target.id), !c.removed);
         if (c.queued && c.removed) {
-            EXPECT_EQ(m.analysisPending(), (QList<QUuid>{before.id, after.id}));
+            EXPECT_EQ(m.analysis().analysisPending(), (QList<QUuid>{before.id, after.id}));
         }
         if (c.queued && !c.removed) {
-            EXPECT_EQ(m.analysisPending(), (QList<QUuid>{before.id, target.id, after.id}));
+            EXPECT_EQ(m.analysis().analysisPending(),
+                      (QList<QUuid>{before.id, target.id, after.id}));
         }
         EXPECT_EQ(m.fixableProblems().problems().contains(Key::library), !c.removed);
         if (!c.removed) {

@@ -2,6 +2,7 @@
 
 #include "support/WaitFor.h"
 
+#include "app/AnalysisController.h"
 #include "model/MutedErrors.h"
 
 #include <gtest/gtest.h>
@@ -180,18 +181,18 @@ TEST_F(QuickCapture, SavingForLaterKeepsTheCaptureOutOfTheQueue)
         if (!c.beforeSave) {
             pass(1.2);
             m.setBugStatus(id, c.before);
-            m.setAnalysisPending({id});
+            m.analysis().setAnalysisPending({id});
         }
         auto state = m.quickCaptureState(id, 1, 60);
         state->setSelection({CaptureAction::saveForLater, false});
         toasts.shown.clear();
         m.commitQuickCapture(*state);
         EXPECT_EQ(m.bug(id)->status, c.before == BugStatus::queued() ? c.after : c.before);
-        EXPECT_FALSE(m.analysisPending().contains(id));
+        EXPECT_FALSE(m.analysis().analysisPending().contains(id));
         EXPECT_EQ(toasts.shown.last().title, "Bug #1 saved for later");
         pass(1.2);
         EXPECT_EQ(m.bug(id)->status, c.after);
-        EXPECT_FALSE(m.analysisPending().contains(id));
+        EXPECT_FALSE(m.analysis().analysisPending().contains(id));
         m.stopRecording();
     }
 }

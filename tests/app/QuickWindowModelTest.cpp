@@ -5,6 +5,7 @@
 #include "ModelFixture.h"
 
 #include "app/AgentScanController.h"
+#include "app/NarrationController.h"
 #include "support/WaitFor.h"
 
 #include <QDir>
@@ -159,7 +160,7 @@ TEST_F(QuickWindowModel, ANewWindowStartsFromTheProjectAndTheUsersChoices)
     model().setMicrophoneLister([] {
         return QList<AudioInputDevices::Device>{{"built-in", "Built-in"}, {"usb-mic", "USB"}};
     });
-    model().setHandsFreeActive(true);
+    model().narration().setHandsFreeActive(true);
     const BugCapture bug = capture();
 
     const auto state = model().newQuickCaptureState(bug.id, bug.number, 30);

@@ -1,4 +1,5 @@
 #include "ModelFixture.h"
+#include "app/NarrationController.h"
 #include "support/LogCapture.h"
 #include "support/WaitFor.h"
 
@@ -25,6 +26,33 @@ protected:
         if (!file.open(QIODevice::ReadOnly))
             return std::nullopt;
         return Session::fromJson(QJsonDocument::fromJson(file.readAll()).object());
+    }
+
+    // Everything a recording sets that its end must put back, as one line
+    // of readable fields so a difference names its field.
+    std::string recordingTraces()
+    {
+        const AppModel &m = model();
+        const auto flag = [](const char *name, bool value) {
+            return QString::fromUtf8(name) + (value ? ": yes" : ": no");
+        };
+        const QStringList fields = {
+            QStringLiteral("state: %1").arg(int(m.recordingState())),
+            flag("fake", m.isFakeRecording()),
+            flag("recorder", m.hasRecorder()),
+            flag("source", bool(m.activeSource())),
+            flag("active session", bool(m.activeSessionID())),
+            flag("start time", bool(m.recordingStartHost())),
+            QStringLiteral("buffered: %1").arg(m.bufferedSeconds()),
+            QStringLiteral("elapsed: %1").arg(m.recordedElapsedSeconds()),
+            flag("input logging", m.inputLoggingActive()),
+            flag("input monitor", input.running),
+            flag("frozen", m.isFrozen()),
+            flag("drawing", m.isDrawing()),
+            flag("hands-free", m.narration().handsFreeActive()),
+            flag("browser", m.browserConnected()),
+        };
+        return fields.join(QStringLiteral(", ")).toStdString();
     }
 };
 
@@ -373,5 +401,73 @@ TEST_F(Recording, TheRecordingsProjectIsWrittenOnlyWhenItChanges)
         EXPECT_EQ(owner->sourceKey, "display:screen-0");
         EXPECT_EQ(m.projects().size(), std::max(c.projects, 1));
         capture.last->running = false;
+    }
+}
+
+TEST_F(Recording, EveryWayARecordingEndsLeavesTheSameIdleState)
+{
+    const auto recordWithEverythingOn = [this] {
+        startDisplayRecording();
+        pass(1.0);
+        model().toggleFreeze(true);
+        model().setDrawingActive(true);
+        model().setBrowserConnected(true);
+    };
+    struct Case
+    {
+        const char *name;
+        std::function<void()> record;
+        // The end is told as an error, and is over once it is.
+        bool endsInError;
+    };
+    const Case cases[] = {
+        {"stopped",
+         [&] {
+             recordWithEverythingOn();
+             model().stopRecording();
+         },
+         false},
+        {"the stream ended",
+         [&] {
+             recordWithEverythingOn();
+             capture.last->onStreamStopped(std::nullopt);
+         },
+         true},
+        {"fake recording stopped",
+         [&] {
+             model().startFakeRecording();
+             pass(1.0);
+             model().setDrawingActive(true);
+             model().stopRecording();
+         },
+         false},
+        {"the recorder refused",
+         [&] {
+             capture.startError = RecorderError::noDisplays();
+             model().startRecording(CaptureSource{capture.content.displays.first()});
+         },
+         true},
+        {"the session could not be written",
+         [&] {
+             QDir(store->sessionsDirectory()).removeRecursively();
+             QFile blocker(store->sessionsDirectory());
+             ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+             model().startRecording(CaptureSource{capture.content.displays.first()});
+         },
+         true},
+    };
+    permissions.granted[PermissionKind::screenRecording] = true;
+    const std::string idle = recordingTraces();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        resetModel();
+        capture.startError.reset();
+        c.record();
+        ASSERT_TRUE(test::waitFor([&] {
+            return model().recordingState() == RecordingState::idle &&
+                   (!c.endsInError || model().lastError());
+        }));
+        EXPECT_EQ(recordingTraces(), idle);
+        QFile::remove(store->sessionsDirectory());
     }
 }

@@ -1,5 +1,6 @@
 #include "FakeReportPort.h"
 #include "ModelFixture.h"
+#include "app/AnalysisController.h"
 #include "app/ModelReportPort.h"
 #include "support/WaitFor.h"
 #include "ui/report/ReportPaneModel.h"
@@ -135,7 +136,7 @@ TEST_F(ReportPaneCopies, ReanalyzeAndAnalyzeNowNeedAClip)
     pane.analyzeNow();
     pane.reanalyze();
     EXPECT_EQ(model().bug(clipless.id)->status, BugStatus::queued());
-    EXPECT_TRUE(model().analysisPending().isEmpty());
+    EXPECT_TRUE(model().analysis().analysisPending().isEmpty());
 }
 
 // The texts the pane copies, over a fake of its port.

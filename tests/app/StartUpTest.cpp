@@ -1,6 +1,8 @@
 #include "ModelFixture.h"
 #include "support/WaitFor.h"
 
+#include "app/AnalysisController.h"
+
 #include <QDir>
 #include <QFile>
 #include <QJsonDocument>
@@ -95,7 +97,7 @@ TEST_F(StartUp, RepairsWhatAnAbruptEndLeftBehind)
             EXPECT_EQ(stored->analysis->error, c.after.message());
             EXPECT_EQ(stored->analysis->finishedAt, clock.now());
         }
-        EXPECT_EQ(model().analysisPending().contains(capture.id),
+        EXPECT_EQ(model().analysis().analysisPending().contains(capture.id),
                   c.after == BugStatus::queued() && c.autoAnalyze);
         ASSERT_TRUE(QDir(*store->bugFolderPath(capture, open)).removeRecursively());
     }
@@ -138,7 +140,7 @@ TEST_F(StartUp, ClosesOpenSessionsEmptiesTheBufferAndRestoresTheSelection)
     EXPECT_TRUE(m.permissionStatus().value(PermissionKind::screenRecording));
     EXPECT_TRUE(hotKeys.registered.contains(HotKeyManager::Slot::capture));
     // The default provider is the agent, and none is chosen.
-    EXPECT_EQ(m.analysisAgentStatus(),
+    EXPECT_EQ(m.analysis().analysisAgentStatus(),
               AgentStatus::failed(QStringLiteral("No coding agent chosen yet.")));
 
     m.startUp();

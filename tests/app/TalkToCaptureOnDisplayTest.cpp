@@ -3,6 +3,7 @@
 #include "support/PipeMicrophone.h"
 #include "support/WaitFor.h"
 
+#include "app/NarrationController.h"
 #include "app/SystemCaptureEngines.h"
 #include "app/SystemSpeechEngines.h"
 #include "platform/clock/TimerSource.h"
@@ -80,10 +81,10 @@ TEST_F(TalkToCaptureOnDisplay, ASpokenBugIsMarkedAfterThePause)
         return std::nullopt;
     };
     ASSERT_TRUE(test::waitFor([&] { return spoken().has_value(); }, std::chrono::seconds(60)))
-        << "heard: " << m.narrationGroup().join(' ').toStdString();
+        << "heard: " << m.narration().narrationGroup().join(' ').toStdString();
     microphone.stop();
     EXPECT_FALSE(spoken()->comment.isEmpty());
-    EXPECT_TRUE(m.narrationGroup().isEmpty());
+    EXPECT_TRUE(m.narration().narrationGroup().isEmpty());
 
     auto stop = m.stopRecording();
     ASSERT_TRUE(test::waitFor([&] { return m.recordingState() == RecordingState::idle; },

@@ -1,5 +1,6 @@
 #include "ModelFixture.h"
 
+#include "app/ModelTrackerConnectPort.h"
 #include "storage/KeychainStore.h"
 #include "support/FakeHttpServer.h"
 #include "support/TestKeyring.h"
@@ -38,8 +39,11 @@ protected:
         TrackerConnectServices services;
         services.session = &session;
         services.opener = [](const QUrl &) { return false; };
+        if (!trackerPort)
+            trackerPort = std::make_unique<ModelTrackerConnectPort>(model());
         auto made = std::make_unique<TrackerConnectSheet>(
-            model(), IssueProvider::gitlab, [this] { ++doneCalls; }, TrackerOAuthApps(), services);
+            *trackerPort, IssueProvider::gitlab, [this] { ++doneCalls; }, TrackerOAuthApps(),
+            services);
         made->loadStoredConnection();
         return made;
     }
@@ -47,6 +51,8 @@ protected:
     FakeHttpServer gitlab;
     QNetworkAccessManager session;
     int doneCalls = 0;
+    // Made with the sheet: the model reads the keyring chosen in SetUp.
+    std::unique_ptr<ModelTrackerConnectPort> trackerPort;
 };
 
 TEST_F(TrackerConnectKeyring, ConnectingGitLabStoresTheItemAndDisconnectingRemovesIt)

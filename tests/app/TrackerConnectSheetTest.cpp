@@ -1,6 +1,8 @@
 #include "ModelFixture.h"
 #include "PlainControls.h"
+#include "TypeInto.h"
 
+#include "app/ModelTrackerConnectPort.h"
 #include "storage/KeychainStore.h"
 #include "support/FakeHttpServer.h"
 #include "support/LinearFake.h"
@@ -97,7 +99,7 @@ protected:
         services.copyText = [this](const QString &text) { copied.append(text); };
         services.sleep = [](double) -> QCoro::Task<> { co_return; };
         auto made = std::make_unique<TrackerConnectSheet>(
-            model(), tracker, [this] { ++doneCalls; }, apps, services);
+            trackerPort, tracker, [this] { ++doneCalls; }, apps, services);
         made->loadStoredConnection();
         return made;
     }
@@ -162,6 +164,7 @@ protected:
     QStringList copied;
     int doneCalls = 0;
     Project project;
+    ModelTrackerConnectPort trackerPort{model()};
 };
 
 TEST_F(TrackerConnectSheetTest, TextsAndFieldsFollowTheTrackerAndTheServer)
@@ -485,7 +488,7 @@ TEST_F(TrackerConnectSheetTest, StoppingOrClosingEndsASignInQuietly)
 {
     FollowingBrowser still(false);
     auto waiting = std::make_unique<TrackerConnectSheet>(
-        model(), IssueProvider::gitlab, [] {}, gitLabApp(),
+        trackerPort, IssueProvider::gitlab, [] {}, gitLabApp(),
         [&] {
             TrackerConnectServices s;
             s.session = &session;
@@ -746,7 +749,7 @@ TEST_F(TrackerConnectSheetTest, TheWindowShowsTheSheetsRowsAndForwardsTyping)
     EXPECT_EQ(view.primaryButton()->text(), QStringLiteral("Verify"));
     EXPECT_FALSE(view.primaryButton()->isEnabled());
 
-    QTest::keyClicks(view.field(Binding::secret), QStringLiteral("glpat-typed"));
+    ASSERT_TRUE(test::typeInto(view.field(Binding::secret), QStringLiteral("glpat-typed")));
     EXPECT_EQ(view.sheet().secret(), QStringLiteral("glpat-typed"));
     EXPECT_TRUE(view.primaryButton()->isEnabled());
 
@@ -754,6 +757,13 @@ TEST_F(TrackerConnectSheetTest, TheWindowShowsTheSheetsRowsAndForwardsTyping)
     EXPECT_EQ(view.sheet().server(), Server::selfHosted);
     EXPECT_TRUE(view.field(Binding::host)->isVisibleTo(&view));
     EXPECT_EQ(view.field(Binding::host)->text(), gitlab.baseUrl().toString());
+
+    // The switch shows the setting and sets it.
+    EXPECT_FALSE(view.autoCreateSwitch()->isChecked());
+    QTest::mouseClick(view.autoCreateSwitch(), Qt::LeftButton);
+    EXPECT_TRUE(view.sheet().autoCreate());
+    view.sheet().setAutoCreate(false);
+    EXPECT_FALSE(view.autoCreateSwitch()->isChecked());
 
     QTest::mouseClick(view.cancelButton(), Qt::LeftButton);
     EXPECT_EQ(doneCalls, 1);

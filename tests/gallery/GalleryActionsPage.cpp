@@ -33,6 +33,9 @@ bool savePanel(test::FakeActionsPort &port, std::optional<ActionsPanel::Filter> 
                const QList<AgentCLI> &agents, const QString &folder, const QString &name,
                int width = 1000)
 {
+    // The view scans for agents in the background as it opens: the scan
+    // finds the same ones, so the picture is the same whenever it is back.
+    port.installed = agents;
     ActionsPanel panel(port, filter, {QStringLiteral("/home/dana"), {}});
     panel.setAgents(agents);
     return saveSettingsPage(new ActionsPanelView(panel, {}), folder, name, width);

@@ -9,9 +9,12 @@
 #include "platform/defaults/UserDefaults.h"
 #include "storage/AppSettings.h"
 #include "storage/LibraryStore.h"
+#include "ui/bugs/BugListModel.h"
 #include "ui/bugs/BugListView.h"
 #include "ui/bugs/ProjectSidebar.h"
+#include "ui/bugs/ProjectSidebarModel.h"
 #include "ui/bugs/ThumbnailCache.h"
+#include "ui/kit/KitConfirmDialog.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -129,6 +132,20 @@ bool renderBugList(const QString &folder)
             menu->adjustSize();
             ok &= gallery::saveImage(menu->grab().toImage(), folder, name);
             delete menu;
+        }
+        // Each menu's Delete asks first, in the kit's confirmation.
+        {
+            auto *list = window->findChild<BugListView *>();
+            list->listModel().perform(BugListModel::MenuAction::remove,
+                                      list->listModel().capture(1).id);
+            ok &= gallery::save(*list->deleteDialog(), folder,
+                                QStringLiteral("bug-list-delete-dialog"));
+            list->deleteDialog()->reject();
+            auto *sidebar = window->findChild<ProjectSidebar *>();
+            sidebar->sidebarModel().beginDelete(model.projects().first().id);
+            ok &= gallery::save(*sidebar->deleteDialog(), folder,
+                                QStringLiteral("project-sidebar-delete-dialog"));
+            sidebar->deleteDialog()->reject();
         }
         // The footer's browser chip once the debugging browser is attached.
         model.setBrowserConnected(true);

@@ -225,6 +225,12 @@ bool renderWholeWindow(const QString &folder, const QString &name)
     window.setSidebar(new ProjectSidebar(port, gallery::footerLookups()));
     window.setBugList(new BugListView(port));
     window.show();
+    // The report pane's activity list fills once the selected capture's
+    // events are read in the background.
+    waitUntil([&model] {
+        const std::optional<QUuid> id = model.selectedBugID();
+        return !id || model.eventCache().contains(*id);
+    });
     gallery::settleThumbnails(window);
     return gallery::saveImage(window.grab().toImage(), folder, name);
 }

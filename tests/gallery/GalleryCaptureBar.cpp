@@ -6,6 +6,7 @@
 #include "app/AppModel.h"
 #include "app/ModelCaptureBarPort.h"
 #include "app/ModelMarkupStripPort.h"
+#include "app/NarrationController.h"
 #include "platform/defaults/UserDefaults.h"
 #include "storage/AppSettings.h"
 #include "storage/LibraryStore.h"
@@ -75,7 +76,7 @@ bool render(const QString &folder)
     for (const State &state : states) {
         model.setRecordingState(state.recording);
         model.setIsDrawing(state.drawing);
-        model.setHandsFreeActive(state.handsFree);
+        model.narration().setHandsFreeActive(state.handsFree);
         bar.state().setIntro(state.expanded);
         bar.state().setPointerButton(state.hovered);
         bar.refresh();

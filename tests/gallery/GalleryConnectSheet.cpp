@@ -3,6 +3,7 @@
 
 #include "GalleryPages.h"
 #include "app/AppModel.h"
+#include "app/ModelTrackerConnectPort.h"
 #include "platform/defaults/UserDefaults.h"
 #include "platform/secrets/MemorySecretStore.h"
 #include "storage/AppSettings.h"
@@ -94,6 +95,7 @@ bool renderConnectSheets(const QString &folder)
     shop.name = QStringLiteral("Checkout flow");
     model.setProjects({shop});
     model.setActiveProjectID(shop.id);
+    ModelTrackerConnectPort port(model);
 
     bool ok = true;
     const auto render = [&](IssueProvider tracker, const TrackerOAuthApps &apps,
@@ -101,7 +103,7 @@ bool renderConnectSheets(const QString &folder)
                             const char *state) {
         TrackerConnectServices services;
         services.opener = [](const QUrl &) { return false; };
-        auto *sheet = new TrackerConnectSheet(model, tracker, {}, apps, services);
+        auto *sheet = new TrackerConnectSheet(port, tracker, {}, apps, services);
         sheet->loadStoredConnection();
         arrange(*sheet);
         TrackerConnectSheetView view(sheet);

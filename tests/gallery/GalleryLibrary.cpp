@@ -4,13 +4,17 @@
 #include "GalleryLibrary.h"
 
 #include "app/AppModel.h"
+#include "ui/bugs/BugListView.h"
 #include "ui/bugs/ThumbnailCache.h"
+#include "ui/report/BusyIndicator.h"
 
+#include <QAbstractAnimation>
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QLinearGradient>
 #include <QPainter>
+#include <QTimer>
 #include <QWidget>
 
 namespace tollix::gallery {
@@ -49,9 +53,40 @@ void writeThumbnail(const QString &path, int hue)
     image.save(path, "JPG");
 }
 
-// Lets the thumbnails decoded for the first paint arrive.
+namespace {
+
+// Spinners and a pulsing dot change with the clock: held at their
+// first frame, a picture never depends on how long its page took to render.
+// By dynamic_cast: not every turning widget declares itself to Qt's casts.
+template<typename Turning> void holdTimers(QWidget &widget)
+{
+    QList<QWidget *> all = widget.findChildren<QWidget *>();
+    all.append(&widget);
+    for (QWidget *each : all)
+        if (dynamic_cast<Turning *>(each))
+            for (QTimer *timer : each->findChildren<QTimer *>(Qt::FindDirectChildrenOnly))
+                timer->blockSignals(true);
+}
+
+void holdAnimations(QWidget &widget)
+{
+    holdTimers<BugListView>(widget);
+    holdTimers<BusyIndicator>(widget);
+    for (QAbstractAnimation *animation : widget.findChildren<QAbstractAnimation *>()) {
+        if (animation->state() == QAbstractAnimation::Running)
+            animation->pause();
+        animation->setCurrentTime(0);
+    }
+}
+
+} // namespace
+
+// Lets the thumbnails decoded for the first paint arrive, then whatever they
+// set off (a refresh, a child shown on the next turn of the event loop), until
+// two pictures in a row are the same.
 void settleThumbnails(QWidget &widget)
 {
+    holdAnimations(widget);
     widget.grab();
     QDeadlineTimer deadline(5000);
     while (!deadline.hasExpired()) {
@@ -59,7 +94,14 @@ void settleThumbnails(QWidget &widget)
         if (ThumbnailCache::shared().decodesUnderWay() == 0)
             break;
     }
-    QCoreApplication::processEvents();
+    QImage last = widget.grab().toImage();
+    while (!deadline.hasExpired()) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        const QImage now = widget.grab().toImage();
+        if (now == last)
+            break;
+        last = now;
+    }
 }
 
 void fillLibrary(AppModel &model, const LibraryStore &store)

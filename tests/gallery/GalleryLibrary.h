@@ -37,7 +37,8 @@ struct LibraryModel
 SidebarFooterController::Lookups footerLookups();
 // A screenshot-like thumbnail in a hue, written as a JPEG at path.
 void writeThumbnail(const QString &path, int hue);
-// Lets the thumbnails decoded for widget's first paint arrive.
+// Lets the thumbnails decoded for widget's first paint arrive and the view
+// come to rest, its spinners and pulses held at their first frame.
 void settleThumbnails(QWidget &widget);
 // Three projects and 50 captures of the first one's session in every
 // state, the sixth selected, recording into the first project.

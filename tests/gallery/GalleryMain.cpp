@@ -289,6 +289,10 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "gallery: could not create %s\n", argv[1]);
         return 1;
     }
+    // Pages that name a configuration file show it in a folder of the
+    // gallery's own, the same every run, whatever the home folder is.
+    qputenv("XDG_CONFIG_HOME",
+            QDir(folder).absoluteFilePath(QStringLiteral(".config")).toLocal8Bit());
     const bool ok = gallery::renderAllPages(folder);
     return ok ? 0 : 1;
 }

@@ -4,6 +4,7 @@
 
 #include "GalleryPages.h"
 #include "app/AppModel.h"
+#include "app/ModelSetupPort.h"
 #include "platform/defaults/UserDefaults.h"
 #include "storage/AppSettings.h"
 #include "storage/LibraryStore.h"
@@ -72,14 +73,15 @@ bool renderNewProject(const QString &folder)
     platform::UserDefaults defaults;
     AppSettings settings(defaults);
     AppModel model(settings, store, {}, false);
+    ModelSetupPort port(model);
     bool ok = true;
 
     {
-        NewProjectDraft empty(model, still());
+        NewProjectDraft empty(port, still());
         ok &= render(empty, folder, QStringLiteral("new-project-empty"));
     }
     {
-        NewProjectDraft issue(model, still());
+        NewProjectDraft issue(port, still());
         issue.applySources(sources());
         issue.applyDestinations(
             IssueProvider::linear, {IssueProvider::linear, IssueProvider::github},
@@ -91,7 +93,7 @@ bool renderNewProject(const QString &folder)
         ok &= render(issue, folder, QStringLiteral("new-project-filled-issue"));
     }
     {
-        NewProjectDraft cloud(model, still());
+        NewProjectDraft cloud(port, still());
         cloud.setMode(NewProjectMode::cloud);
         cloud.setAmpConnected(true);
         cloud.setAmpProject(QStringLiteral("acme/storefront"));
@@ -100,7 +102,7 @@ bool renderNewProject(const QString &folder)
         ok &= render(cloud, folder, QStringLiteral("new-project-filled-cloud"));
     }
     {
-        NewProjectDraft local(model, still());
+        NewProjectDraft local(port, still());
         local.setMode(NewProjectMode::local);
         local.applyAgents({agent(QStringLiteral("claude"), QStringLiteral("Claude Code")),
                            agent(QStringLiteral("codex"), QStringLiteral("Codex")),
@@ -111,19 +113,19 @@ bool renderNewProject(const QString &folder)
         ok &= render(local, folder, QStringLiteral("new-project-filled-local"));
     }
     {
-        NewProjectDraft scanning(model, still());
+        NewProjectDraft scanning(port, still());
         scanning.setMode(NewProjectMode::local);
         ok &= render(scanning, folder, QStringLiteral("new-project-local-scanning"));
     }
     {
-        NewProjectDraft menu(model, still());
+        NewProjectDraft menu(port, still());
         menu.setMode(NewProjectMode::cloud);
         menu.applySources(sources());
         menu.setOpenMenu(SetupMenu::orbSize);
         ok &= render(menu, folder, QStringLiteral("new-project-menu-open"));
     }
     {
-        NewProjectDraft errors(model, still());
+        NewProjectDraft errors(port, still());
         errors.applySources(sources());
         errors.chooseSourceKind(RecordingSourceKind::tab);
         errors.applyDestinations(IssueProvider::gitlab, {IssueProvider::gitlab}, {}, {},
@@ -134,7 +136,7 @@ bool renderNewProject(const QString &folder)
     {
         // No debugging browser answers: the tab kind names the browser found
         // here and the port to start it on.
-        NewProjectDraft tabs(model, still());
+        NewProjectDraft tabs(port, still());
         tabs.applySources(sources());
         tabs.chooseSourceKind(RecordingSourceKind::tab);
         tabs.applyBrowser(
@@ -159,7 +161,7 @@ bool renderSettingsControls(const QString &folder)
 
     auto *card = new ProjectCard;
     card->addRow(
-        new SettingCardHeader(QStringLiteral("✦"), QStringLiteral("Fix"),
+        new SettingCardHeader(QStringLiteral("wand.and.stars"), QStringLiteral("Fix"),
                               QStringLiteral("Start a remote or local execution target.")));
     card->addRow(new GroupLabel(QStringLiteral("Remote")));
     card->addRow(

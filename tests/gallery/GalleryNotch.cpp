@@ -1,5 +1,6 @@
 #include "GalleryPages.h"
 
+#include "app/AnalysisController.h"
 #include "app/AppModel.h"
 #include "app/ModelNotchPort.h"
 #include "platform/clock/Clock.h"
@@ -109,7 +110,8 @@ BugReport report(const QString &title)
 }
 
 bool renderPanel(NotchLibrary &library, const QString &folder, const QString &name,
-                 std::optional<QUuid> select = std::nullopt)
+                 std::optional<QUuid> select = std::nullopt,
+                 std::optional<QUuid> deleting = std::nullopt)
 {
     NotchUIState ui;
     ModelNotchPort port(library.model);
@@ -119,6 +121,8 @@ bool renderPanel(NotchLibrary &library, const QString &folder, const QString &na
     ui.setExpanded(true);
     if (select)
         view.reviewModel().select(select);
+    if (deleting)
+        view.askToDelete(*deleting);
     // A first rendering lays the hidden view out as showing would: the
     // fields learn their widths and wrap, and the column grows to hold them.
     view.grab();
@@ -164,7 +168,7 @@ bool render(const QString &folder)
         library.add(3, BugStatus::analyzed(),
                     report(QStringLiteral("Discount not applied at checkout")));
         const BugCapture running = library.add(4, BugStatus::analyzing(), std::nullopt);
-        library.model.setAnalysisActiveBugID(running.id);
+        library.model.analysis().setAnalysisActiveBugID(running.id);
         ok &= renderPanel(library, folder, QStringLiteral("notch-panel-analysed"));
     }
     {
@@ -174,6 +178,9 @@ bool render(const QString &folder)
             2, BugStatus::failed(QStringLiteral("The agent timed out after 5 minutes.")),
             std::nullopt);
         ok &= renderPanel(library, folder, QStringLiteral("notch-panel-failed"), failed.id);
+        // A row menu's Delete asks over the panel first.
+        ok &= renderPanel(library, folder, QStringLiteral("notch-panel-delete-confirmation"),
+                          failed.id, failed.id);
     }
     {
         NotchLibrary library;

@@ -4,6 +4,7 @@
 
 #include "GalleryPages.h"
 #include "app/AppModel.h"
+#include "app/ModelSetupPort.h"
 #include "app/PermissionProbe.h"
 #include "platform/clock/TimerSource.h"
 #include "platform/defaults/UserDefaults.h"
@@ -110,6 +111,7 @@ bool renderOnboarding(const QString &folder)
     AppModel::Services services;
     services.permissions = &permissions;
     AppModel model(settings, store, services, false);
+    ModelSetupPort port(model);
     StillTimers timers;
     bool ok = true;
 
@@ -122,7 +124,7 @@ bool renderOnboarding(const QString &folder)
 
     const auto window = [&](OnboardingStep step, const QString &name,
                             const std::function<void(SetupWindow &)> &prepare) {
-        SetupWindow setup(model, environment);
+        SetupWindow setup(port, environment);
         setup.restart();
         setup.showStep(step);
         if (prepare)
@@ -153,7 +155,7 @@ bool renderOnboarding(const QString &folder)
                             bool settleChecks) {
         SetupWindow::Environment pickerEnvironment = environment;
         pickerEnvironment.agents = std::move(pickerServices);
-        SetupWindow setup(model, pickerEnvironment);
+        SetupWindow setup(port, pickerEnvironment);
         setup.restart();
         setup.showStep(OnboardingStep::agent);
         auto *view = qobject_cast<AgentPickerStepView *>(setup.stepView());
@@ -213,7 +215,7 @@ bool renderOnboarding(const QString &folder)
            });
     model.setProjects({});
     {
-        SetupWindow setup(model, environment);
+        SetupWindow setup(port, environment);
         setup.restart();
         setup.flow()->chooseRemote({QStringLiteral("acme/storefront")});
         auto *view = qobject_cast<ProjectStepView *>(setup.stepView());

@@ -145,6 +145,8 @@ bool renderReportPane(const QString &folder)
     analysed.issues = {IssueLink::create(QStringLiteral("github"), QStringLiteral("#128"),
                                          QUrl(QStringLiteral("https://github.com/acme/shop/"
                                                              "issues/128")))};
+    // Filed a minute after the analysis, not when the gallery runs.
+    analysed.issues.first().createdAt = analysed.createdAt.addSecs(90);
     analysed.environment.entries = {{QStringLiteral("OS"), QStringLiteral("Debian 12")},
                                     {QStringLiteral("Display"), QStringLiteral("2560×1440")},
                                     {QStringLiteral("Browser"), QStringLiteral("Chromium 120")}};

@@ -1,3 +1,4 @@
+#include "GalleryLibrary.h"
 #include "GalleryPages.h"
 
 #include "app/AppModel.h"
@@ -11,9 +12,14 @@
 #include "storage/AppSettings.h"
 #include "storage/LibraryStore.h"
 #include "ui/project/ProjectWindow.h"
+#include "ui/settings/CodingAgentSettingsController.h"
+#include "ui/settings/RecordingPanel.h"
 #include "ui/settings/SettingsPages.h"
+#include "ui/settings/ShortcutsPanel.h"
 #include "update/AppUpdater.h"
 
+#include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QImage>
 #include <QTemporaryDir>
 
@@ -75,6 +81,34 @@ struct SettingsFixture
     }
 };
 
+// The model's recording port with the library's figures fixed: the real
+// ones are the disk's, which differ from run to run.
+class FixedStorageRecordingPort final : public RecordingPort
+{
+public:
+    explicit FixedStorageRecordingPort(AppModel &model) : m_model(model)
+    {
+        connect(&m_model, &RecordingPort::recordingStateChanged, this,
+                &RecordingPort::recordingStateChanged);
+        connect(&m_model, &RecordingPort::sourceChanged, this, &RecordingPort::sourceChanged);
+    }
+
+    RecordingState recordingState() const override { return m_model.recordingState(); }
+    QString sourceName() const override { return m_model.sourceName(); }
+    QString projectSourceDescription() const override { return m_model.projectSourceDescription(); }
+    std::function<StorageFigures()> storageMeasurer() const override
+    {
+        return [] { return StorageFigures{1'340'000'000, 48'200'000'000}; };
+    }
+    void revealLibrary() override { m_model.revealLibrary(); }
+    void chooseSource() override { m_model.chooseSource(); }
+    void setTalkToCapture(bool on) override { m_model.setTalkToCapture(on); }
+    void setSessionNarration(bool on) override { m_model.setSessionNarration(on); }
+
+private:
+    ModelRecordingPort m_model;
+};
+
 // The section pages as the application makes them, over the fixture's model.
 class FixturePages
 {
@@ -108,7 +142,7 @@ private:
     ModelApplicationSettingsPort m_application;
     ModelAnalysisSettingsPort m_analysis;
     ModelActionsPort m_actions;
-    ModelRecordingPort m_recording;
+    FixedStorageRecordingPort m_recording;
     ModelBrowserErrorsPort m_browser;
     AppUpdater m_updater{nullptr, QUrl(QStringLiteral("https://updates.example.com/feed.json"))};
 };
@@ -116,6 +150,26 @@ private:
 bool saveWindow(ProjectWindow &window, const QString &folder, const QString &name)
 {
     window.resize(ProjectWindow::defaultSize);
+    // Pages read the disk in the background: the recording page measures the
+    // library, the analysis page looks for agents and the shortcuts page for
+    // a leader key. The picture shows each page once it knows.
+    const auto busy = [&window] {
+        for (const RecordingPanel *panel : window.findChildren<RecordingPanel *>())
+            if (panel->isMeasuring())
+                return true;
+        for (const auto *agents : window.findChildren<CodingAgentSettingsController *>())
+            if (agents->isScanning())
+                return true;
+        for (const ShortcutsPanel *shortcuts : window.findChildren<ShortcutsPanel *>())
+            if (!shortcuts->scan())
+                return true;
+        return false;
+    };
+    window.grab();
+    QDeadlineTimer limit(10000);
+    while (busy() && !limit.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    settleThumbnails(window);
     return saveImage(window.grab().toImage(), folder, name);
 }
 

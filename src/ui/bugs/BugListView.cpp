@@ -4,6 +4,7 @@
 #include "model/HexColor.h"
 #include "ui/bugs/BugListDelegate.h"
 #include "ui/bugs/BugListModel.h"
+#include "ui/kit/KitConfirmDialog.h"
 #include "ui/kit/KitFont.h"
 #include "ui/kit/OverlayScrollBar.h"
 #include "ui/kit/Palette.h"
@@ -13,8 +14,6 @@
 #include <QLabel>
 #include <QListView>
 #include <QMenu>
-#include <QMessageBox>
-#include <QPushButton>
 #include <QScrollBar>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -254,17 +253,13 @@ void BugListView::showDeleteDialog()
     }
     if (m_deleteDialog)
         return;
-    m_deleteDialog = new QMessageBox(QMessageBox::Warning, QStringLiteral("Delete"),
-                                     BugListModel::deleteQuestion(), QMessageBox::NoButton, this);
-    auto *remove =
-        m_deleteDialog->addButton(QStringLiteral("Delete"), QMessageBox::DestructiveRole);
-    m_deleteDialog->addButton(QStringLiteral("Cancel"), QMessageBox::RejectRole);
+    m_deleteDialog = new KitConfirmDialog(this);
+    m_deleteDialog->setText(BugListModel::deleteQuestion());
     m_deleteDialog->setAttribute(Qt::WA_DeleteOnClose);
-    connect(m_deleteDialog, &QMessageBox::finished, this, [this, remove] {
-        const bool confirmed = m_deleteDialog && m_deleteDialog->clickedButton() == remove;
+    connect(m_deleteDialog, &QDialog::finished, this, [this](int result) {
         m_deleteDialog = nullptr;
         // Escape, a click elsewhere and Cancel all drop the candidate.
-        if (confirmed)
+        if (result == QDialog::Accepted)
             m_list->confirmDelete();
         else
             m_list->cancelDelete();

@@ -7,7 +7,6 @@
 class QLabel;
 class QListView;
 class QMenu;
-class QMessageBox;
 class QTimer;
 
 namespace tollix {
@@ -15,6 +14,7 @@ namespace tollix {
 class BugsPort;
 class BugListDelegate;
 class BugListModel;
+class KitConfirmDialog;
 class ThumbnailCache;
 
 // The middle column of the Bugs window: the captures of the project chosen
@@ -40,7 +40,7 @@ public:
     // The menu of the row of that capture, as it opens on a right click.
     QMenu *menuForRow(int row);
     // The delete confirmation while it is up.
-    QMessageBox *deleteDialog() const { return m_deleteDialog; }
+    KitConfirmDialog *deleteDialog() const { return m_deleteDialog; }
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
@@ -61,7 +61,7 @@ private:
     QWidget *m_empty;
     QLabel *m_emptyDescription;
     QTimer *m_spin;
-    QMessageBox *m_deleteDialog = nullptr;
+    KitConfirmDialog *m_deleteDialog = nullptr;
     int m_degrees = 0;
     bool m_syncing = false;
 };

@@ -5,6 +5,7 @@
 #include "ui/bugs/ProjectSidebarModel.h"
 #include "ui/bugs/SidebarFooter.h"
 #include "ui/kit/KitButton.h"
+#include "ui/kit/KitConfirmDialog.h"
 #include "ui/kit/KitField.h"
 #include "ui/kit/OverlayScrollBar.h"
 #include "ui/kit/Palette.h"
@@ -15,7 +16,6 @@
 #include <QLabel>
 #include <QListView>
 #include <QMenu>
-#include <QMessageBox>
 #include <QPainter>
 #include <QPainterPath>
 #include <QStandardItemModel>
@@ -373,18 +373,15 @@ void ProjectSidebar::showDeleteDialog()
     }
     if (m_deleteDialog)
         return;
-    m_deleteDialog = new QMessageBox(QMessageBox::Warning, QStringLiteral("Delete Project"),
-                                     m_sidebar->deleteTitle(), QMessageBox::NoButton, this);
-    m_deleteDialog->setTextFormat(Qt::PlainText);
+    m_deleteDialog = new KitConfirmDialog(this);
+    m_deleteDialog->setWindowTitle(QStringLiteral("Delete Project"));
+    m_deleteDialog->setText(m_sidebar->deleteTitle());
     m_deleteDialog->setInformativeText(QStringLiteral("No recordings are deleted."));
-    auto *remove =
-        m_deleteDialog->addButton(QStringLiteral("Delete Project"), QMessageBox::DestructiveRole);
-    m_deleteDialog->addButton(QStringLiteral("Cancel"), QMessageBox::RejectRole);
+    m_deleteDialog->setConfirmTitle(QStringLiteral("Delete Project"));
     m_deleteDialog->setAttribute(Qt::WA_DeleteOnClose);
-    connect(m_deleteDialog, &QMessageBox::finished, this, [this, remove] {
-        const bool confirmed = m_deleteDialog && m_deleteDialog->clickedButton() == remove;
+    connect(m_deleteDialog, &QDialog::finished, this, [this](int result) {
         m_deleteDialog = nullptr;
-        if (confirmed)
+        if (result == QDialog::Accepted)
             m_sidebar->commitDelete();
         else
             m_sidebar->cancelDelete();

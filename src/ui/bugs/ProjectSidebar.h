@@ -8,12 +8,12 @@ class QDialog;
 class QLabel;
 class QListView;
 class QMenu;
-class QMessageBox;
 class QStandardItemModel;
 
 namespace tollix {
 
 class KitButton;
+class KitConfirmDialog;
 
 class BugsPort;
 class ProjectSidebarModel;
@@ -43,7 +43,7 @@ public:
     QMenu *menuForRow(int row);
     // The rename alert and the delete confirmation while they are up.
     QDialog *renameDialog() const { return m_renameDialog; }
-    QMessageBox *deleteDialog() const { return m_deleteDialog; }
+    KitConfirmDialog *deleteDialog() const { return m_deleteDialog; }
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -65,7 +65,7 @@ private:
     KitButton *m_newProject;
     SidebarFooter *m_footer;
     QDialog *m_renameDialog = nullptr;
-    QMessageBox *m_deleteDialog = nullptr;
+    KitConfirmDialog *m_deleteDialog = nullptr;
     bool m_syncing = false;
 };
 

@@ -4,6 +4,7 @@
 #include "ui/kit/KitFont.h"
 #include "ui/kit/OverlayScrollBar.h"
 #include "ui/kit/SymbolIcons.h"
+#include "ui/kit/SymbolView.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -69,10 +70,9 @@ public:
         }
         row->addLayout(texts, 1);
         if (selected) {
-            auto *hint = new QLabel(QStringLiteral("\u21B5"));
-            hint->setFont(sized(font(), 10));
-            setTextColor(hint, hexColor(u"FFFFFF", 0.7));
-            row->addWidget(hint);
+            // The Return key opens the chosen entry.
+            row->addWidget(
+                new SymbolView(QStringLiteral("return"), hexColor(u"FFFFFF", 0.7), 12, this));
         }
     }
 

@@ -2,6 +2,7 @@
 
 #include "app/DetailPort.h"
 #include "model/AppLog.h"
+#include "model/BugWindowTrim.h"
 #include "model/TimeFormat.h"
 
 #include <algorithm>
@@ -15,15 +16,12 @@ namespace {
 constexpr double markLead = 3;
 // A range this close to both ends of the clip shows the clip whole.
 constexpr double wholeSlack = 0.1;
-// The widened bug window must be at least this long and leave at least
-// this much of the clip out, or the whole clip plays.
-constexpr double trimMargin = 2;
 
-std::optional<double> parsedTime(const QString &text)
+std::optional<BugWindowTrim> bugWindowTrim(const BugCapture &capture, double clipLength)
 {
-    TimestampNote note;
-    note.time = text;
-    return note.seconds();
+    if (!capture.report || !capture.report->bugWindow)
+        return std::nullopt;
+    return BugWindowTrim::around(*capture.report->bugWindow, clipLength);
 }
 
 } // namespace
@@ -128,11 +126,7 @@ std::optional<TimeRange> BugDetailController::bugWindow(const BugCapture &captur
 {
     if (!capture.report || !capture.report->bugWindow)
         return std::nullopt;
-    const auto start = parsedTime(capture.report->bugWindow->start);
-    const auto end = parsedTime(capture.report->bugWindow->end);
-    if (!start || !end || !(*start < *end))
-        return std::nullopt;
-    return TimeRange{*start, *end};
+    return capture.report->bugWindow->seconds();
 }
 
 double BugDetailController::clipLength() const
@@ -147,12 +141,8 @@ TimeRange BugDetailController::trimFor(const BugCapture &capture, double d)
 {
     if (capture.trimStart && capture.trimEnd)
         return {std::max(*capture.trimStart, 0.0), std::min(*capture.trimEnd, d)};
-    if (const auto window = bugWindow(capture)) {
-        const double s = std::max(window->first - bugWindowMargin, 0.0);
-        const double e = std::min(window->second + bugWindowMargin, d);
-        if (e - s >= trimMargin && e - s <= d - trimMargin)
-            return {s, e};
-    }
+    if (const auto trim = bugWindowTrim(capture, d); trim && trim->isWorthApplying(d))
+        return {trim->start, trim->end};
     return {0, d};
 }
 
@@ -210,9 +200,9 @@ void BugDetailController::trimEnded()
 std::optional<BugDetailController::TrimToggle> BugDetailController::trimToggle() const
 {
     const auto capture = bug();
-    if (!capture || !capture->clip || !bugWindow(*capture))
-        return std::nullopt;
     const double d = clipLength();
+    if (!capture || !capture->clip || !bugWindowTrim(*capture, d))
+        return std::nullopt;
     const auto [s, e] = effectiveTrim();
     if (s <= wholeSlack && e >= d - wholeSlack)
         return TrimToggle{true, QStringLiteral("Trim to bug"), QStringLiteral("scissors"),
@@ -231,9 +221,9 @@ void BugDetailController::toggleTrim()
     m_liveTrim.reset();
     const double d = clipLength();
     if (toggle->trimsToBug) {
-        const auto window = *bugWindow(*capture);
-        double start = std::max(window.first - bugWindowMargin, 0.0);
-        double end = std::min(window.second + bugWindowMargin, d);
+        const auto trim = *bugWindowTrim(*capture, d);
+        double start = trim.start;
+        double end = trim.end;
         m_port.setTrim(m_bugID, start, end);
         if (const auto stored = bug(); stored && stored->trimStart && stored->trimEnd) {
             start = *stored->trimStart;

@@ -65,8 +65,6 @@ public:
 
     // The distance within which "draw on frame" reopens a stored drawing.
     static constexpr double reopenDistance = 0.35;
-    // The bug window is widened by this on each side to trim to it.
-    static constexpr double bugWindowMargin = 4;
 
     BugDetailController(DetailPort &port, QUuid bugID, std::unique_ptr<PlayerController> player,
                         Hooks hooks, QObject *parent = nullptr);
@@ -110,7 +108,8 @@ public:
     void trimEnded();
     const std::optional<TimeRange> &liveTrim() const { return m_liveTrim; }
 
-    // The transport's trim item; none when the capture offers no bug window.
+    // The transport's trim item; none when the capture's bug window does
+    // not read or lies outside the clip.
     std::optional<TrimToggle> trimToggle() const;
     void toggleTrim();
     // Pauses 3 s before the mark.

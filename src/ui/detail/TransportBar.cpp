@@ -10,6 +10,7 @@
 
 #include <QFrame>
 #include <QHBoxLayout>
+#include <QResizeEvent>
 #include <QToolButton>
 
 namespace tollix {
@@ -60,6 +61,7 @@ TransportBar::TransportBar(BugDetailController &controller, std::function<void()
     : QWidget(parent), m_controller(controller)
 {
     auto *row = new QHBoxLayout(this);
+    m_row = row;
     row->setContentsMargins(12, 8, 12, 8);
     row->setSpacing(12);
     PlayerController &player = controller.player();
@@ -72,6 +74,8 @@ TransportBar::TransportBar(BugDetailController &controller, std::function<void()
     m_forward = barButton(this, QStringLiteral("goforward.5"));
     connect(m_forward, &QToolButton::clicked, this, [&player] { player.step(5); });
     auto *time = new PlayerTimeLabel(player, true, this);
+    m_time = time;
+    time->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
     m_jump = barButton(this, QStringLiteral("ladybug.fill"), QStringLiteral("Jump to mark"),
                        QStringLiteral("Jump to just before the bug was marked"));
     connect(m_jump, &QToolButton::clicked, this, [this] { m_controller.jumpToMark(); });
@@ -138,6 +142,36 @@ void TransportBar::refresh()
     const bool fullScreen = m_controller.isWindowFullScreen();
     m_fullScreen->setIcon(symbolIcon(TransportTexts::fullScreenSymbol(fullScreen)));
     m_fullScreen->setToolTip(TransportTexts::fullScreenHelp(fullScreen));
+    fitTitles();
+}
+
+void TransportBar::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    fitTitles();
+}
+
+void TransportBar::fitTitles()
+{
+    // Widest first, then titles off (their tooltips and accessible names
+    // stay), then tighter gaps: below the row's minimum a layout squeezes
+    // every item, and the time would be cut mid-number.
+    struct Fit
+    {
+        Qt::ToolButtonStyle style;
+        int spacing;
+    };
+    static constexpr Fit fits[] = {{Qt::ToolButtonTextBesideIcon, 12},
+                                   {Qt::ToolButtonIconOnly, 12},
+                                   {Qt::ToolButtonIconOnly, 4}};
+    for (const Fit &fit : fits) {
+        for (QToolButton *titled : {m_jump, m_trim, m_draw})
+            titled->setToolButtonStyle(fit.style);
+        m_row->setSpacing(fit.spacing);
+        m_row->invalidate();
+        if (m_row->minimumSize().width() <= width())
+            return;
+    }
 }
 
 } // namespace tollix

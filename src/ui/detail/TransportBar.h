@@ -5,6 +5,7 @@
 
 #include <functional>
 
+class QHBoxLayout;
 class QLabel;
 class QToolButton;
 
@@ -49,7 +50,14 @@ public:
 
     void refresh();
 
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
 private:
+    // Jump, trim and draw keep their titles only while everything fits with them;
+    // the time never gives up any of its width.
+    void fitTitles();
+
     BugDetailController &m_controller;
     QToolButton *m_back;
     QToolButton *m_play;
@@ -59,6 +67,8 @@ private:
     QToolButton *m_draw;
     QToolButton *m_cinema;
     QToolButton *m_fullScreen;
+    QLabel *m_time;
+    QHBoxLayout *m_row;
 };
 
 } // namespace tollix

@@ -15,6 +15,13 @@ ProviderTile tile(const QString &text, QStringView fill, const QColor &ink,
     return {text, hexColor(fill), ink, std::move(brandID)};
 }
 
+// A tile whose mark is a picture rather than letters: a kit symbol.
+ProviderTile symbolTile(const QString &symbol, QStringView fill, const QColor &ink,
+                        std::optional<QString> brandID)
+{
+    return {QString(), hexColor(fill), ink, std::move(brandID), symbol};
+}
+
 QString firstLetterUpper(const QString &id)
 {
     if (id.isEmpty())
@@ -60,7 +67,7 @@ ProviderTile ProviderTile::agent(const QString &id)
 {
     const QColor white = Qt::white;
     if (id == u"claude")
-        return tile(QStringLiteral("\u2733"), u"F0E4DA", hexColor(u"A45335"), id);
+        return symbolTile(QStringLiteral("asterisk"), u"F0E4DA", hexColor(u"A45335"), id);
     if (id == u"codex")
         return tile(QStringLiteral(">_"), u"E6F1ED", hexColor(u"1E6854"), id);
     if (id == u"amp")
@@ -68,7 +75,8 @@ ProviderTile ProviderTile::agent(const QString &id)
     if (id == u"opencode")
         return tile(QStringLiteral("oc"), u"1F1D22", white, id);
     if (id == u"cursor")
-        return tile(QStringLiteral("\u25C8"), u"E9E6EB", hexColor(u"302C33"), id);
+        return symbolTile(QStringLiteral("diamond.inset.filled"), u"E9E6EB", hexColor(u"302C33"),
+                          id);
     if (id == u"kiro")
         return tile(QStringLiteral("K"), u"9046FF", white, id);
 

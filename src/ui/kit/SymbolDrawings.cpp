@@ -348,6 +348,11 @@ void addBadges(Table &table)
         strokePath(p, c, questionHook(centre, 10));
         fillPath(p, c, questionDot(centre, 10));
     });
+    // A diamond with a smaller solid one inside it.
+    add("diamond.inset.filled", [](QPainter &p, const QColor &c) {
+        strokePath(p, c, diamond());
+        fillPath(p, c, polygon({{12, 7.5}, {16.5, 12}, {12, 16.5}, {7.5, 12}}));
+    });
     add("ellipsis.circle", [](QPainter &p, const QColor &c) {
         strokePath(p, c, disc());
         for (const qreal x : {8.0, 12.0, 16.0})
@@ -404,6 +409,12 @@ void addArrows(Table &table)
         path.cubicTo(19, 8.5, 17, 6.5, 14, 6.5);
         path.lineTo(5.5, 6.5);
         path.addPath(arrowHead(QPointF(5.5, 6.5), 180, 4));
+        strokePath(p, c, path);
+    });
+    // The Return key: down, then back to the left.
+    add("return", [](QPainter &p, const QColor &c) {
+        QPainterPath path = polyline({{19, 5}, {19, 15}, {5.5, 15}});
+        path.addPath(arrowHead(QPointF(5.5, 15), 180, 4));
         strokePath(p, c, path);
     });
     add("arrow.up.right", [](QPainter &p, const QColor &c) {

@@ -1,5 +1,7 @@
 #include "ui/kit/ToastCard.h"
 
+#include "ui/kit/KitButton.h"
+#include "ui/kit/KitFont.h"
 #include "ui/kit/Palette.h"
 #include "ui/kit/SymbolIcons.h"
 
@@ -80,12 +82,13 @@ ToastCard::ToastCard(const Toast &toast, std::function<void()> onAction, QWidget
     row->addLayout(texts);
 
     if (toast.hasAction()) {
-        m_button = new QPushButton(*toast.actionTitle, this);
-        m_button->setFocusPolicy(Qt::NoFocus);
-        m_button->setStyleSheet(
-            QStringLiteral("QPushButton { background: %1; color: white; border: none;"
-                           " border-radius: 6px; padding: 4px 10px; font-size: 12px; }")
-                .arg(toast.tint.name()));
+        auto *button = new KitButton(*toast.actionTitle, KitButton::Role::primary, this);
+        button->setTint(toast.tint);
+        // The small size of the kit's filled button.
+        button->setFont(KitFont::sized(11, QFont::Medium));
+        button->setFixedHeight(22);
+        button->setFocusPolicy(Qt::NoFocus);
+        m_button = button;
         connect(m_button, &QPushButton::clicked, this, [onAction] { onAction(); });
         row->addWidget(m_button, 0, Qt::AlignVCenter);
     }

@@ -1,6 +1,7 @@
 #include "ui/notch/NotchReviewView.h"
 
 #include "app/NotchPort.h"
+#include "ui/kit/KitConfirmDialog.h"
 #include "ui/kit/OverlayScrollBar.h"
 #include "ui/kit/PlainWidgets.h"
 #include "ui/kit/TollixLogo.h"
@@ -17,7 +18,6 @@
 #include <QMenu>
 #include <QPainter>
 #include <QPainterPath>
-#include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QVBoxLayout>
@@ -275,37 +275,15 @@ NotchReviewView::NotchReviewView(NotchPort &port, NotchUIState &ui, const platfo
     columns->addWidget(m_empty, 1);
     stack->addLayout(columns, 1);
 
-    m_confirmation = new QWidget(this);
-    m_confirmation->setObjectName(QStringLiteral("deleteConfirmation"));
-    m_confirmation->setAutoFillBackground(true);
-    {
-        QPalette palette = m_confirmation->palette();
-        palette.setColor(QPalette::Window, QColor(0x2A, 0x2A, 0x2E));
-        m_confirmation->setPalette(palette);
-        auto *box = new QVBoxLayout(m_confirmation);
-        box->setContentsMargins(16, 14, 16, 14);
-        box->setSpacing(12);
-        QLabel *question = plainLabel(NotchReviewModel::deleteQuestion(),
-                                      pixelFont(12, QFont::DemiBold), Qt::white);
-        question->setWordWrap(true);
-        box->addWidget(question);
-        auto *buttons = new QHBoxLayout;
-        buttons->addStretch(1);
-        auto *cancel = new QPushButton(QStringLiteral("Cancel"));
-        auto *remove = new QPushButton(QStringLiteral("Delete"));
-        remove->setObjectName(QStringLiteral("confirmDelete"));
-        cancel->setObjectName(QStringLiteral("cancelDelete"));
-        remove->setStyleSheet(QStringLiteral("QPushButton { color: #FF3B30; }"));
-        buttons->addWidget(cancel);
-        buttons->addWidget(remove);
-        box->addLayout(buttons);
-        connect(cancel, &QPushButton::clicked, this, [this] { m_review.cancelDelete(); });
-        connect(remove, &QPushButton::clicked, this, [this] {
-            if (const std::optional<QUuid> id = m_review.pendingDeleteID())
-                m_review.confirmDelete(*id);
-        });
-    }
-    m_confirmation->hide();
+    auto *confirmation = KitConfirmDialog::embedded(this, KitConfirmDialog::Appearance::dark);
+    confirmation->setObjectName(QStringLiteral("deleteConfirmation"));
+    confirmation->setText(NotchReviewModel::deleteQuestion());
+    connect(confirmation, &QDialog::rejected, this, [this] { m_review.cancelDelete(); });
+    connect(confirmation, &QDialog::accepted, this, [this] {
+        if (const std::optional<QUuid> id = m_review.pendingDeleteID())
+            m_review.confirmDelete(*id);
+    });
+    m_confirmation = confirmation;
 
     connect(&m_review, &NotchReviewModel::changed, this, &NotchReviewView::rebuild);
     connect(&m_review, &NotchReviewModel::selectionChanged, this, &NotchReviewView::rebuild);

@@ -96,7 +96,8 @@ QWidget *ActionsPanelView::issuesCard()
 {
     auto *card = new ProjectCard;
     card->setObjectName(QStringLiteral("issuesCard"));
-    card->addRow(new SettingCardHeader(QStringLiteral("!"), QStringLiteral("Issues"),
+    card->addRow(new SettingCardHeader(QStringLiteral("exclamationmark.bubble"),
+                                       QStringLiteral("Issues"),
                                        QStringLiteral("Create issues from a capture.")));
     addRows(card, m_panel.trackerRows(), 51);
     return card;
@@ -107,7 +108,7 @@ QWidget *ActionsPanelView::fixCard()
     auto *card = new ProjectCard;
     card->setObjectName(QStringLiteral("fixCard"));
     card->addRow(
-        new SettingCardHeader(QStringLiteral("✦"), QStringLiteral("Fix"),
+        new SettingCardHeader(QStringLiteral("wand.and.stars"), QStringLiteral("Fix"),
                               QStringLiteral("Start a remote or local execution target.")));
     card->addRow(new GroupLabel(QStringLiteral("Remote")));
     addRows(card, {m_panel.ampRow()}, 43);

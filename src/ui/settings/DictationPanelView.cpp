@@ -1,6 +1,7 @@
 #include "ui/settings/DictationPanelView.h"
 
 #include "model/HexColor.h"
+#include "ui/kit/OverlayScrollBar.h"
 #include "ui/kit/PlainWidgets.h"
 #include "ui/project/ProjectWindowState.h"
 #include "ui/settings/DictationPanel.h"
@@ -43,6 +44,8 @@ QPlainTextEdit *makeEditor()
     editor->document()->setDocumentMargin(8);
     editor->setStyleSheet(QStringLiteral("QPlainTextEdit { background: #FBFAFB; color: #29262D; "
                                          "border: 1px solid #D8D5DB; border-radius: 8px; }"));
+    // A long vocabulary scrolls with the kit's thin bar, not the style's.
+    OverlayScrollBar::attach(editor, hexColor(u"29262D"));
     return editor;
 }
 

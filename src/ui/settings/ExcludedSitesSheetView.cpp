@@ -1,6 +1,7 @@
 #include "ui/settings/ExcludedSitesSheetView.h"
 
 #include "model/ExcludedSites.h"
+#include "ui/kit/KitButton.h"
 #include "ui/kit/PlainWidgets.h"
 #include "ui/settings/ExcludedSitesSheet.h"
 #include "ui/settings/SettingsControls.h"
@@ -29,7 +30,7 @@ ExcludedSitesSheetView::ExcludedSitesSheetView(ExcludedSitesSheet *sheet, QWidge
     m_entry = new QLineEdit(this);
     m_entry->setPlaceholderText(ExcludedSites::exampleHost());
     m_entry->installEventFilter(this);
-    m_add = new QPushButton(QStringLiteral("Add"), this);
+    m_add = new KitButton(QStringLiteral("Add"), KitButton::Role::standard, this);
     m_add->setAutoDefault(false);
     entryRow->addWidget(m_entry, 1);
     entryRow->addWidget(m_add);
@@ -44,7 +45,7 @@ ExcludedSitesSheetView::ExcludedSitesSheetView(ExcludedSitesSheet *sheet, QWidge
 
     auto *footer = new QHBoxLayout;
     footer->addStretch(1);
-    m_done = new QPushButton(QStringLiteral("Done"), this);
+    m_done = new KitButton(QStringLiteral("Done"), KitButton::Role::primary, this);
     m_done->setDefault(true);
     footer->addWidget(m_done);
     stack->addLayout(footer);
@@ -82,7 +83,7 @@ void ExcludedSitesSheetView::refresh()
         QFont mono = pixelFont(11);
         mono.setFamily(QStringLiteral("monospace"));
         line->addWidget(plainTextLabel(host, mono, SettingsPalette::ink(), row), 1);
-        auto *remove = new QPushButton(QStringLiteral("Remove"), row);
+        auto *remove = new KitButton(QStringLiteral("Remove"), KitButton::Role::standard, row);
         remove->setObjectName(QStringLiteral("remove:") + host);
         remove->setAutoDefault(false);
         connect(remove, &QPushButton::clicked, m_sheet, [this, host] { m_sheet->remove(host); });

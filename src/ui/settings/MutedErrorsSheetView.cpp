@@ -1,5 +1,6 @@
 #include "ui/settings/MutedErrorsSheetView.h"
 
+#include "ui/kit/KitButton.h"
 #include "ui/kit/PlainWidgets.h"
 #include "ui/settings/MutedErrorsSheet.h"
 #include "ui/settings/SettingsControls.h"
@@ -25,11 +26,11 @@ MutedErrorsSheetView::MutedErrorsSheetView(MutedErrorsSheet *sheet, QWidget *par
     m_rows = SettingsSheet::addList(stack, 220, m_list);
 
     auto *footer = new QHBoxLayout;
-    m_unmuteAll = new QPushButton(QStringLiteral("Unmute all"), this);
+    m_unmuteAll = new KitButton(QStringLiteral("Unmute all"), KitButton::Role::standard, this);
     m_unmuteAll->setAutoDefault(false);
     footer->addWidget(m_unmuteAll);
     footer->addStretch(1);
-    m_done = new QPushButton(QStringLiteral("Done"), this);
+    m_done = new KitButton(QStringLiteral("Done"), KitButton::Role::primary, this);
     m_done->setDefault(true);
     footer->addWidget(m_done);
     stack->addLayout(footer);
@@ -78,7 +79,7 @@ QWidget *MutedErrorsSheetView::row(const QString &key, const QString &kind, cons
     detailLabel->setToolTip(detail);
     texts->addWidget(detailLabel);
     line->addLayout(texts, 1);
-    auto *unmute = new QPushButton(QStringLiteral("Unmute"), row);
+    auto *unmute = new KitButton(QStringLiteral("Unmute"), KitButton::Role::standard, row);
     unmute->setObjectName(QStringLiteral("unmute:") + key);
     unmute->setAutoDefault(false);
     connect(unmute, &QPushButton::clicked, m_sheet, [this, key] { m_sheet->unmute(key); });

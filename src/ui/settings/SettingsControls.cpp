@@ -148,7 +148,7 @@ void GroupLabel::paintEvent(QPaintEvent *)
 
 // --- SettingCardHeader, ProjectRow, PreferenceRow ------------------------
 
-SettingCardHeader::SettingCardHeader(const QString &glyph, const QString &title,
+SettingCardHeader::SettingCardHeader(const QString &symbol, const QString &title,
                                      const QString &subtitle, QWidget *parent)
     : QWidget(parent)
 {
@@ -160,11 +160,10 @@ SettingCardHeader::SettingCardHeader(const QString &glyph, const QString &title,
     auto *row = new QHBoxLayout(head);
     row->setContentsMargins(10, 0, 10, 0);
     row->setSpacing(8);
-    QLabel *tile = plainTextLabel(glyph, pixelFont(11, QFont::Bold), hexColor(u"514C55"), head);
-    tile->setAlignment(Qt::AlignCenter);
-    tile->setFixedSize(29, 29);
-    tile->setStyleSheet(QStringLiteral("QLabel { background: #EEECEF; border-radius: 7px; }"));
-    row->addWidget(tile);
+    ProviderTile tile = ProviderTile::shell();
+    tile.text.clear();
+    tile.symbol = symbol;
+    row->addWidget(new ProviderTileView(tile, 29, head));
     auto *texts = new QWidget(head);
     auto *column = new QVBoxLayout(texts);
     column->setContentsMargins(0, 0, 0, 0);

@@ -75,11 +75,12 @@ private:
     QLabel *m_label;
 };
 
-// The head of a card: a glyph tile, a title and a subtitle, over a rule.
+// The head of a card: a tile with a kit symbol, a title and a subtitle, over
+// a rule.
 class SettingCardHeader final : public QWidget
 {
 public:
-    SettingCardHeader(const QString &glyph, const QString &title, const QString &subtitle,
+    SettingCardHeader(const QString &symbol, const QString &title, const QString &subtitle,
                       QWidget *parent = nullptr);
 };
 

@@ -24,16 +24,20 @@ SettingsForm::SettingsForm(QWidget *parent) : QWidget(parent), m_column(new QVBo
     m_column->setSpacing(8);
 }
 
-void SettingsForm::addSection(const QString &title)
+QLabel *SettingsForm::addSection(const QString &title)
 {
     if (m_card)
         m_column->addSpacing(10);
-    if (!title.isEmpty())
-        m_column->addWidget(plainTextLabel(title, pixelFont(bodySize, QFont::DemiBold),
-                                           SettingsPalette::ink(), this));
+    QLabel *heading = nullptr;
+    if (!title.isEmpty()) {
+        heading = plainTextLabel(title, pixelFont(bodySize, QFont::DemiBold),
+                                 SettingsPalette::ink(), this);
+        m_column->addWidget(heading);
+    }
     m_card = new ProjectCard(this);
     m_cardHasRows = false;
     m_column->addWidget(m_card);
+    return heading;
 }
 
 void SettingsForm::addToCard(QWidget *row)
@@ -46,7 +50,7 @@ void SettingsForm::addToCard(QWidget *row)
     m_cardHasRows = true;
 }
 
-void SettingsForm::addRow(const QString &label, QWidget *content)
+QLabel *SettingsForm::addRow(const QString &label, QWidget *content)
 {
     auto *row = new QWidget(this);
     row->setMinimumHeight(38);
@@ -61,6 +65,7 @@ void SettingsForm::addRow(const QString &label, QWidget *content)
         layout->addWidget(content, 0, Qt::AlignRight | Qt::AlignVCenter);
     }
     addToCard(row);
+    return title;
 }
 
 void SettingsForm::addWideRow(QWidget *content, bool margins)
@@ -91,11 +96,20 @@ void SettingsForm::setRowVisible(QWidget *content, bool visible)
     if (!card || !card->layout())
         return;
     row->setVisible(visible);
-    const int index = card->layout()->indexOf(row);
-    if (index <= 0)
-        return;
-    if (auto *divider = dynamic_cast<RowDivider *>(card->layout()->itemAt(index - 1)->widget()))
-        divider->setVisible(visible);
+    // A divider shows only between two shown rows: hiding the first rows
+    // leaves no line along the card's top edge.
+    QLayout *rows = card->layout();
+    bool shownAbove = false;
+    for (int index = 0; index < rows->count(); ++index) {
+        QWidget *item = rows->itemAt(index)->widget();
+        auto *divider = dynamic_cast<RowDivider *>(item);
+        if (!divider) {
+            shownAbove = shownAbove || (item && !item->isHidden());
+            continue;
+        }
+        QWidget *below = index + 1 < rows->count() ? rows->itemAt(index + 1)->widget() : nullptr;
+        divider->setVisible(shownAbove && below && !below->isHidden());
+    }
 }
 
 void SettingsForm::addStretch()

@@ -19,10 +19,12 @@ class SettingsForm final : public QWidget
 public:
     explicit SettingsForm(QWidget *parent = nullptr);
 
-    // Starts a section; the rows and notes that follow go into it.
-    void addSection(const QString &title);
-    // A row with a label on the left and content on the right.
-    void addRow(const QString &label, QWidget *content);
+    // Starts a section; the rows and notes that follow go into it. Gives
+    // the section's title line; none without a title.
+    QLabel *addSection(const QString &title);
+    // A row with a label on the left and content on the right. Gives the
+    // label, for a form whose labels change.
+    QLabel *addRow(const QString &label, QWidget *content);
     // A row whose content fills it; with margins false, edge to edge.
     void addWideRow(QWidget *content, bool margins = true);
     // A caption-sized line in the secondary colour; wraps.

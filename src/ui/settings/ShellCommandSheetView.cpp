@@ -1,11 +1,11 @@
 #include "ui/settings/ShellCommandSheetView.h"
 
+#include "ui/kit/KitButton.h"
 #include "ui/kit/PlainWidgets.h"
 #include "ui/settings/SettingsControls.h"
 #include "ui/settings/ShellCommandSheet.h"
 
 #include <QFormLayout>
-#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -35,9 +35,12 @@ ShellCommandSheetView::ShellCommandSheetView(ShellCommandSheet *sheet, QWidget *
     header->addWidget(m_subtitle);
     stack->addLayout(header);
 
-    auto *box = new QGroupBox(this);
+    // The fields sit on a settings card, as the pages' rows do.
+    auto *card = new ProjectCard(this);
+    auto *box = new QWidget(card);
     box->setMinimumHeight(120);
     auto *form = new QFormLayout(box);
+    form->setContentsMargins(14, 12, 14, 12);
     m_command = new QLineEdit(box);
     m_command->setPlaceholderText(QStringLiteral("./scripts/fix.sh"));
     form->addRow(QStringLiteral("Command"), m_command);
@@ -45,18 +48,19 @@ ShellCommandSheetView::ShellCommandSheetView(ShellCommandSheet *sheet, QWidget *
     m_folder = new QLabel(box);
     m_folder->setTextFormat(Qt::PlainText);
     m_folder->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    m_choose = new QPushButton(QStringLiteral("Choose…"), box);
+    m_choose = new KitButton(QStringLiteral("Choose…"), KitButton::Role::standard, box);
     m_choose->setAutoDefault(false);
     folderRow->addWidget(m_folder, 1);
     folderRow->addWidget(m_choose);
     form->addRow(QStringLiteral("Folder"), folderRow);
-    stack->addWidget(box);
+    card->addRow(box);
+    stack->addWidget(card);
 
     auto *footer = new QHBoxLayout;
     footer->addStretch(1);
-    m_cancel = new QPushButton(QStringLiteral("Cancel"), this);
+    m_cancel = new KitButton(QStringLiteral("Cancel"), KitButton::Role::standard, this);
     m_cancel->setAutoDefault(false);
-    m_save = new QPushButton(QStringLiteral("Save"), this);
+    m_save = new KitButton(QStringLiteral("Save"), KitButton::Role::primary, this);
     m_save->setDefault(true);
     footer->addWidget(m_cancel);
     footer->addWidget(m_save);

@@ -3,6 +3,7 @@
 #include "model/HexColor.h"
 #include "storage/AppSettings.h"
 #include "ui/kit/PlainWidgets.h"
+#include "ui/kit/SymbolView.h"
 #include "ui/settings/HotKeyRecorderView.h"
 #include "ui/settings/LeaderKeySection.h"
 #include "ui/settings/SettingsControls.h"
@@ -199,9 +200,9 @@ QWidget *ShortcutsPanelView::detectionCard()
     texts->addWidget(summary);
     line->addLayout(texts, 1);
     // Points down while open, to the side while folded.
-    line->addWidget(
-        plainTextLabel(m_panel.isDetectionOpen() ? QStringLiteral("⌄") : QStringLiteral("›"),
-                       pixelFont(12, QFont::DemiBold), SettingsPalette::inkSecondary(), header));
+    line->addWidget(new SymbolView(m_panel.isDetectionOpen() ? QStringLiteral("chevron.down")
+                                                             : QStringLiteral("chevron.right"),
+                                   SettingsPalette::inkSecondary(), 12, header));
     card->addRow(header);
     if (!m_panel.isDetectionOpen() || !m_panel.scan())
         return card;

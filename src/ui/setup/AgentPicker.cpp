@@ -3,7 +3,7 @@
 #include "ai/AgentCLIProvider.h"
 #include "ai/AgentCLIScanner.h"
 #include "ai/SecretRedactor.h"
-#include "app/AppModel.h"
+#include "app/SetupPort.h"
 #include "model/AppLog.h"
 #include "model/CancellationError.h"
 #include "storage/AppSettings.h"
@@ -44,9 +44,9 @@ AgentPicker::Services AgentPicker::Services::standard()
     return services;
 }
 
-AgentPicker::AgentPicker(AppModel &model, Services services, std::function<void()> onContinue,
+AgentPicker::AgentPicker(SetupPort &port, Services services, std::function<void()> onContinue,
                          QObject *parent)
-    : QObject(parent), m_model(model), m_services(std::move(services)),
+    : QObject(parent), m_port(port), m_services(std::move(services)),
       m_onContinue(std::move(onContinue))
 {}
 
@@ -243,7 +243,7 @@ void AgentPicker::selectAutomatically()
         const AgentCLI *candidate = agent(id);
         return candidate && isReady(*candidate);
     };
-    const QString saved = m_model.settings().analysisAgentID();
+    const QString saved = m_port.settings().analysisAgentID();
     if (m_selectedID && readyWithID(*m_selectedID)) {
         chosen = m_selectedID;
     } else if (!saved.isEmpty() && readyWithID(saved)) {
@@ -291,11 +291,11 @@ void AgentPicker::continueToProject()
     if (!canContinue())
         return;
     const AgentCLI chosen = *agent(*m_selectedID);
-    AppSettings &settings = m_model.settings();
+    AppSettings &settings = m_port.settings();
     settings.setAnalysisAgentID(chosen.id);
     settings.setAnalysisAgentPath(chosen.path.value_or(QString()));
     settings.setAiProviderID(QStringLiteral("agent"));
-    m_model.recheckAIProvider();
+    m_port.recheckAIProvider();
     if (m_onContinue)
         m_onContinue();
 }

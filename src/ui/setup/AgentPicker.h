@@ -17,7 +17,7 @@
 
 namespace tollix {
 
-class AppModel;
+class SetupPort;
 
 // The setup step that chooses the coding agent that analyses captures: it
 // looks for the known agents on the search path, checks each one found
@@ -47,7 +47,7 @@ public:
 
     static constexpr int columns = 3;
 
-    AgentPicker(AppModel &model, Services services, std::function<void()> onContinue,
+    AgentPicker(SetupPort &port, Services services, std::function<void()> onContinue,
                 QObject *parent = nullptr);
     ~AgentPicker() override;
 
@@ -95,7 +95,7 @@ private:
     const AgentCLI *agent(const QString &id) const;
     static bool isReady(const AgentCLI &agent) { return agent.path && !agent.problem; }
 
-    AppModel &m_model;
+    SetupPort &m_port;
     Services m_services;
     std::function<void()> m_onContinue;
     QList<AgentCLI> m_agents;

@@ -1,7 +1,8 @@
 #include "ui/setup/NewProjectDraft.h"
 
 #include "ai/AgentCLIScanner.h"
-#include "app/AppModel.h"
+#include "app/SetupPort.h"
+#include "app/TrackerConnectPort.h"
 #include "browser/BrowserTabList.h"
 #include "model/AppLog.h"
 #include "model/CancellationError.h"
@@ -33,9 +34,9 @@ const QList<IssueProvider> trackerOrder{IssueProvider::linear, IssueProvider::gi
 const QList<RecordingSourceKind> kindOrder{RecordingSourceKind::tab, RecordingSourceKind::window,
                                            RecordingSourceKind::screen, RecordingSourceKind::app};
 
-QCoro::Task<std::shared_ptr<TrackerClient>> makeModelTracker(AppModel &model, IssueProvider tracker)
+QCoro::Task<std::shared_ptr<TrackerClient>> makeModelTracker(SetupPort &port, IssueProvider tracker)
 {
-    return model.makeTracker(tracker);
+    return port.trackerConnect().makeTracker(tracker);
 }
 
 } // namespace
@@ -45,8 +46,8 @@ NewProjectDraft::Environment NewProjectDraft::Environment::standard()
     Environment environment;
     environment.scanAgents = &AgentCLIScanner::scan;
     environment.chooseFolder = &FolderDialog::choose;
-    environment.loadSources = [](AppModel &model, const QList<BrowserTab> &tabs) {
-        return model.loadCaptureSourceChoices(tabs);
+    environment.loadSources = [](SetupPort &port, const QList<BrowserTab> &tabs) {
+        return port.loadCaptureSourceChoices(tabs);
     };
     environment.fetchTabs = &BrowserTabList::fetch;
     environment.findBrowser = &DebuggingBrowser::findInstalled;
@@ -54,28 +55,28 @@ NewProjectDraft::Environment NewProjectDraft::Environment::standard()
     return environment;
 }
 
-NewProjectDraft::NewProjectDraft(AppModel &model, Environment environment, QObject *parent)
-    : QObject(parent), m_model(model), m_environment(std::move(environment))
+NewProjectDraft::NewProjectDraft(SetupPort &port, Environment environment, QObject *parent)
+    : QObject(parent), m_port(port), m_environment(std::move(environment))
 {}
 
 QCoro::Task<void> NewProjectDraft::loadSourcesWith(QPointer<NewProjectDraft> self)
 {
     QList<BrowserTab> tabs;
     if (self->m_environment.fetchTabs) {
-        const int port = int(self->m_model.settings().browserDebuggingPort());
+        const int port = int(self->m_port.settings().browserDebuggingPort());
         // Made before the co_await: GCC 12 mishandles temporaries built inside one.
         QCoro::Task<QList<BrowserTab>> fetching = self->m_environment.fetchTabs(port);
         tabs = co_await std::move(fetching);
     }
     if (!self || !self->m_environment.loadSources)
         co_return;
-    self->applySources(self->m_environment.loadSources(self->m_model, tabs));
+    self->applySources(self->m_environment.loadSources(self->m_port, tabs));
 }
 
 void NewProjectDraft::setConnecting(const std::optional<IssueProvider> &tracker)
 {
     if (tracker && !m_connecting)
-        m_repositoryBeforeSheet = m_model.settings().githubRepository();
+        m_repositoryBeforeSheet = m_port.settings().githubRepository();
     assign(m_connecting, tracker);
 }
 
@@ -107,7 +108,7 @@ QSet<IssueProvider> NewProjectDraft::readConnections() const
 {
     QSet<IssueProvider> connected;
     for (IssueProvider tracker : trackerOrder) {
-        if (m_model.isTrackerConnected(tracker))
+        if (m_port.trackerConnect().isTrackerConnected(tracker))
             connected.insert(tracker);
     }
     return connected;
@@ -120,9 +121,9 @@ void NewProjectDraft::prepare()
     m_prepared = true;
     assign(m_connectedProviders, readConnections());
     refreshAmpConnection();
-    assign(m_githubRepository, m_model.settings().githubRepository());
+    assign(m_githubRepository, m_port.settings().githubRepository());
 
-    std::optional<IssueProvider> initial = m_model.connectedTracker(m_model.activeProject());
+    std::optional<IssueProvider> initial = m_port.connectedTracker(m_port.activeProject());
     if (!initial) {
         for (IssueProvider tracker : trackerOrder) {
             if (m_connectedProviders.contains(tracker)) {
@@ -156,25 +157,24 @@ QString NewProjectDraft::noTabsText() const
 {
     return QStringLiteral("No tabs found · start %1 with remote debugging on port %2")
         .arg(m_browser ? m_browser->name : QStringLiteral("Chrome"))
-        .arg(m_model.settings().browserDebuggingPort());
+        .arg(m_port.settings().browserDebuggingPort());
 }
 
 QString NewProjectDraft::browserStartHelp() const
 {
     if (!m_browser)
         return {};
-    const QString profile =
-        QDir(m_model.store().root()).filePath(QStringLiteral("browser-profile"));
+    const QString profile = QDir(m_port.libraryRoot()).filePath(QStringLiteral("browser-profile"));
     return QStringLiteral("Quit %1, then start it with:\n%2\nIt opens with a profile folder of "
                           "its own in Tollix's data folder, because %1 ignores remote debugging "
                           "on your usual profile.")
         .arg(m_browser->name,
-             m_browser->command(int(m_model.settings().browserDebuggingPort()), profile));
+             m_browser->command(int(m_port.settings().browserDebuggingPort()), profile));
 }
 
 void NewProjectDraft::refreshAmpConnection()
 {
-    assign(m_ampConnected, !m_model.settings().ampCLIPath().isEmpty());
+    assign(m_ampConnected, !m_port.settings().ampCLIPath().isEmpty());
 }
 
 void NewProjectDraft::selectProvider(IssueProvider tracker)
@@ -188,7 +188,7 @@ void NewProjectDraft::selectProvider(IssueProvider tracker)
         return;
 
     std::optional<TrackerDefault> stored;
-    const IssueTrackerDefaults defaults = m_model.settings().issueTrackerDefaults();
+    const IssueTrackerDefaults defaults = m_port.settings().issueTrackerDefaults();
     const auto found = defaults.constFind(toText(tracker));
     if (found != defaults.constEnd())
         stored = *found;
@@ -203,10 +203,10 @@ QCoro::Task<void> NewProjectDraft::loadDestinations(QPointer<NewProjectDraft> dr
     if (!draft)
         co_return;
     auto makeTracker = draft->m_environment.makeTracker;
-    AppModel &model = draft->m_model;
+    SetupPort &port = draft->m_port;
     std::optional<QString> failure;
     try {
-        const std::shared_ptr<TrackerClient> client = co_await makeTracker(model, tracker);
+        const std::shared_ptr<TrackerClient> client = co_await makeTracker(port, tracker);
         const QString everything;
         const QList<TrackerContainer> containers =
             co_await client->allContainers(everything, containerPages);
@@ -240,8 +240,9 @@ QCoro::Task<void> NewProjectDraft::loadDestinations(QPointer<NewProjectDraft> dr
         co_return;
     if (failure && draft->m_issueProvider == tracker) {
         // Tracker errors may quote a request or a token back.
-        draft->assign(draft->m_destinationError,
-                      std::optional<QString>(draft->m_model.redactedFailure(*failure)));
+        draft->assign(
+            draft->m_destinationError,
+            std::optional<QString>(draft->m_port.trackerConnect().redactedFailure(*failure)));
     }
     draft->finishLoading(tracker);
 }
@@ -292,10 +293,10 @@ QCoro::Task<void> NewProjectDraft::reloadIssueTypes(IssueProvider tracker)
 {
     QPointer<NewProjectDraft> draft(this);
     auto makeTracker = m_environment.makeTracker;
-    AppModel &model = m_model;
+    SetupPort &port = m_port;
     std::shared_ptr<TrackerClient> client;
     try {
-        client = co_await makeTracker(model, tracker);
+        client = co_await makeTracker(port, tracker);
     } catch (const std::exception &) {
         co_return;
     }
@@ -311,7 +312,7 @@ void NewProjectDraft::finishLoading(IssueProvider tracker)
 void NewProjectDraft::refreshConnections(IssueProvider tracker)
 {
     assign(m_connectedProviders, readConnections());
-    const QString stored = m_model.settings().githubRepository();
+    const QString stored = m_port.settings().githubRepository();
     if (stored != m_repositoryBeforeSheet)
         assign(m_githubRepository, stored);
     if (m_connectedProviders.contains(tracker))
@@ -402,7 +403,7 @@ void NewProjectDraft::applyAgents(const QList<AgentCLI> &scanned)
     assign(m_scanningAgents, false);
     if (m_localChoice)
         return;
-    const QString saved = m_model.settings().analysisAgentID();
+    const QString saved = m_port.settings().analysisAgentID();
     const auto savedAgent = std::find_if(ready.begin(), ready.end(),
                                          [&saved](const AgentCLI &a) { return a.id == saved; });
     if (savedAgent != ready.end())

@@ -25,7 +25,7 @@
 
 namespace tollix {
 
-class AppModel;
+class SetupPort;
 class TrackerClient;
 
 // The editing state of one opening of the new-project window: what a
@@ -52,7 +52,7 @@ public:
         std::function<std::optional<QString>(const QString &)> chooseFolder;
         // The sources a project can record, by kind, with the debugging
         // browser's open pages as its tabs.
-        std::function<SourceOptions(AppModel &, const QList<BrowserTab> &)> loadSources;
+        std::function<SourceOptions(SetupPort &, const QList<BrowserTab> &)> loadSources;
         // The open pages of the browser debugging on this port; none when no
         // browser answers. Unset: no tabs are asked for.
         std::function<QCoro::Task<QList<BrowserTab>>(int port)> fetchTabs;
@@ -60,7 +60,7 @@ public:
         // runs on a pool thread.
         std::function<std::optional<DebuggingBrowser>()> findBrowser;
         // A client of a connected tracker; throws TrackerError.
-        std::function<QCoro::Task<std::shared_ptr<TrackerClient>>(AppModel &, IssueProvider)>
+        std::function<QCoro::Task<std::shared_ptr<TrackerClient>>(SetupPort &, IssueProvider)>
             makeTracker;
 
         static Environment standard();
@@ -71,10 +71,10 @@ public:
     static inline const QString defaultShellCommand = QStringLiteral("./capture-fix.sh");
     static constexpr int containerPages = 20;
 
-    NewProjectDraft(AppModel &model, Environment environment = Environment::standard(),
+    NewProjectDraft(SetupPort &port, Environment environment = Environment::standard(),
                     QObject *parent = nullptr);
 
-    AppModel &model() const { return m_model; }
+    SetupPort &port() const { return m_port; }
 
     // --- Fields ----------------------------------------------------------
     NewProjectMode mode() const { return m_mode; }
@@ -210,7 +210,7 @@ private:
     static QCoro::Task<void> scanAgentsWith(QPointer<NewProjectDraft> draft);
     static QCoro::Task<void> loadSourcesWith(QPointer<NewProjectDraft> self);
 
-    AppModel &m_model;
+    SetupPort &m_port;
     Environment m_environment;
     bool m_prepared = false;
 

@@ -1,8 +1,7 @@
 #include "ui/setup/NewProjectWindowController.h"
 
-#include "app/AppModel.h"
-#include "app/ModelAmpConnectPort.h"
-#include "app/ProblemsController.h"
+#include "app/AmpConnectPort.h"
+#include "app/SetupPort.h"
 #include "app/Toast.h"
 #include "model/AppLog.h"
 #include "storage/AppSettings.h"
@@ -44,14 +43,14 @@ private:
     std::function<void()> m_closed;
 };
 
-void showTrackerSheet(AppModel &model, QWidget *parent, IssueProvider tracker,
+void showTrackerSheet(TrackerConnectPort &port, QWidget *parent, IssueProvider tracker,
                       std::function<void()> done, std::function<void()> dismissed)
 {
     // Both ends of the sheet meet here: its own buttons run done, any other
     // way of closing only dismisses.
     auto finished = std::make_shared<bool>(false);
     auto *sheet = new TrackerConnectSheet(
-        model, tracker,
+        port, tracker,
         [finished, done] {
             *finished = true;
             if (done)
@@ -72,16 +71,16 @@ void showTrackerSheet(AppModel &model, QWidget *parent, IssueProvider tracker,
 
 // Without a sheet of its own for Amp, the connection is the path of the
 // amp tool, chosen as a file.
-void presentAmpSheet(AppModel &model, QWidget *parent, std::function<void()> done)
+void presentAmpSheet(SetupPort &setup, QWidget *parent, std::function<void()> done)
 {
-    auto *port = new ModelAmpConnectPort(model);
+    AmpConnectPort *port = setup.newAmpConnectPort();
     port->setParent(AmpConnectSheet::present(*port, true, parent, std::move(done)));
 }
 
 } // namespace
 
 NewProjectWindowController::Environment
-NewProjectWindowController::Environment::standard(AppModel &model, ShellWindows &windows,
+NewProjectWindowController::Environment::standard(SetupPort &port, ShellWindows &windows,
                                                   ToastSink *toasts)
 {
     Environment environment;
@@ -95,20 +94,21 @@ NewProjectWindowController::Environment::standard(AppModel &model, ShellWindows 
         if (shell)
             shell->showProjectWindow(ProjectSection::overview);
     };
-    environment.connectTracker = [&model](QWidget *parent, IssueProvider tracker,
-                                          std::function<void()> done,
-                                          std::function<void()> dismissed) {
-        showTrackerSheet(model, parent, tracker, std::move(done), std::move(dismissed));
+    environment.connectTracker = [&port](QWidget *parent, IssueProvider tracker,
+                                         std::function<void()> done,
+                                         std::function<void()> dismissed) {
+        showTrackerSheet(port.trackerConnect(), parent, tracker, std::move(done),
+                         std::move(dismissed));
     };
-    environment.connectAmp = [&model](QWidget *parent, std::function<void()> done) {
-        presentAmpSheet(model, parent, std::move(done));
+    environment.connectAmp = [&port](QWidget *parent, std::function<void()> done) {
+        presentAmpSheet(port, parent, std::move(done));
     };
     return environment;
 }
 
-NewProjectWindowController::NewProjectWindowController(AppModel &model, Environment environment,
+NewProjectWindowController::NewProjectWindowController(SetupPort &port, Environment environment,
                                                        QObject *parent)
-    : QObject(parent), m_model(model), m_environment(std::move(environment))
+    : QObject(parent), m_port(port), m_environment(std::move(environment))
 {}
 
 NewProjectWindowController::~NewProjectWindowController()
@@ -134,7 +134,7 @@ void NewProjectWindowController::show(NewProjectMode mode, bool openSourceMenuWh
         return;
     }
 
-    auto *draft = new NewProjectDraft(m_model, m_environment.draft);
+    auto *draft = new NewProjectDraft(m_port, m_environment.draft);
     draft->setMode(mode);
     draft->setOpenSourceMenuWhenLoaded(openSourceMenuWhenLoaded);
     m_draft = draft;
@@ -233,11 +233,11 @@ void NewProjectWindowController::create()
     if (!m_draft)
         return;
     const NewProjectChoices choices = m_draft->choices();
-    const Project project = m_model.createProject(choices);
+    const Project project = m_port.createProject(choices);
     close();
     // A failed write is already the library problem, which says why; a
     // confirmation would contradict it.
-    if (m_model.fixableProblems().problems().contains(FixableProblem::Key::library)) {
+    if (m_port.libraryWriteFailed()) {
         AppLog::app().error(QStringLiteral("Project %1 was created but not saved"), project.name);
         return;
     }
@@ -247,7 +247,7 @@ void NewProjectWindowController::create()
     toast.title = project.name + QStringLiteral(" created");
     toast.symbol = QStringLiteral("folder.badge.plus");
     toast.tint = Palette::inkSecondary();
-    toast.position = m_model.settings().toastPosition();
+    toast.position = m_port.settings().toastPosition();
     toast.duration = 1.6;
     m_environment.toasts->show(toast);
 }

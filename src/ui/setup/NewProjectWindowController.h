@@ -15,7 +15,7 @@
 
 namespace tollix {
 
-class AppModel;
+class SetupPort;
 class ShellWindows;
 class ToastSink;
 
@@ -49,13 +49,13 @@ public:
 
         // The running application's: its project window, the tracker
         // connect sheet, and a chooser of the amp tool for its connection.
-        static Environment standard(AppModel &model, ShellWindows &windows, ToastSink *toasts);
+        static Environment standard(SetupPort &port, ShellWindows &windows, ToastSink *toasts);
     };
 
     static constexpr int windowWidth = 760;
     static constexpr int tallestWindow = 650;
 
-    NewProjectWindowController(AppModel &model, Environment environment, QObject *parent = nullptr);
+    NewProjectWindowController(SetupPort &port, Environment environment, QObject *parent = nullptr);
     ~NewProjectWindowController() override;
 
     // Opens the window with a fresh draft, or brings the open one forward
@@ -88,7 +88,7 @@ private:
     void forget();
     void handleEscape();
 
-    AppModel &m_model;
+    SetupPort &m_port;
     Environment m_environment;
     QPointer<QWidget> m_window;
     QPointer<NewProjectDraft> m_draft;

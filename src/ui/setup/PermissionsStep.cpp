@@ -1,6 +1,6 @@
 #include "ui/setup/PermissionsStep.h"
 
-#include "app/AppModel.h"
+#include "app/SetupPort.h"
 #include "platform/clock/TimerSource.h"
 #include "storage/AppSettings.h"
 
@@ -8,12 +8,12 @@
 
 namespace tollix {
 
-PermissionsStep::PermissionsStep(AppModel &model, platform::TimerSource &timers,
+PermissionsStep::PermissionsStep(SetupPort &port, platform::TimerSource &timers,
                                  std::function<void()> onFinish, QObject *parent)
-    : QObject(parent), m_model(model), m_timers(timers), m_onFinish(std::move(onFinish))
+    : QObject(parent), m_port(port), m_timers(timers), m_onFinish(std::move(onFinish))
 {
-    connect(&model, &AppModel::permissionStatusChanged, this, &PermissionsStep::changed);
-    connect(&model.settings(), &AppSettings::hotKeyChanged, this, &PermissionsStep::changed);
+    connect(&port, &SetupPort::permissionStatusChanged, this, &PermissionsStep::changed);
+    connect(&port.settings(), &AppSettings::hotKeyChanged, this, &PermissionsStep::changed);
 }
 
 PermissionsStep::~PermissionsStep()
@@ -23,7 +23,7 @@ PermissionsStep::~PermissionsStep()
 
 void PermissionsStep::start()
 {
-    m_model.refreshPermissions();
+    m_port.refreshPermissions();
     armTick();
 }
 
@@ -40,7 +40,7 @@ void PermissionsStep::armTick()
     m_tick = m_timers.schedule(refreshInterval, [self] {
         if (!self || !self->m_tick)
             return;
-        self->m_model.refreshPermissions();
+        self->m_port.refreshPermissions();
         self->armTick();
     });
 }
@@ -49,13 +49,13 @@ QList<PermissionRow> PermissionsStep::rows() const
 {
     QList<PermissionRow> rows;
     for (PermissionKind kind : allPermissionKinds())
-        rows.append(PermissionRow::read(kind, m_model.permissionStatus().value(kind, false)));
+        rows.append(PermissionRow::read(kind, m_port.permissionStatus().value(kind, false)));
     return rows;
 }
 
 bool PermissionsStep::screenGranted() const
 {
-    return m_model.permissionStatus().value(PermissionKind::screenRecording, false);
+    return m_port.permissionStatus().value(PermissionKind::screenRecording, false);
 }
 
 QString PermissionsStep::finishTitle() const
@@ -72,7 +72,7 @@ QString PermissionsStep::warningText()
 
 QString PermissionsStep::summary() const
 {
-    return QStringLiteral("Notice a bug → press ") + m_model.settings().hotKey().label() +
+    return QStringLiteral("Notice a bug → press ") + m_port.settings().hotKey().label() +
            QStringLiteral(" → keep testing. Tollix keeps the last minutes of screen and writes "
                           "the report.");
 }
@@ -86,7 +86,7 @@ QString PermissionsStep::privacyNote()
 
 void PermissionsStep::checkAgain()
 {
-    m_model.refreshPermissions();
+    m_port.refreshPermissions();
 }
 
 void PermissionsStep::finish()

@@ -11,7 +11,7 @@
 
 namespace tollix {
 
-class AppModel;
+class SetupPort;
 namespace platform {
 class ScheduledCall;
 class TimerSource;
@@ -28,7 +28,7 @@ class PermissionsStep final : public QObject
 public:
     static constexpr double refreshInterval = 1.5;
 
-    PermissionsStep(AppModel &model, platform::TimerSource &timers, std::function<void()> onFinish,
+    PermissionsStep(SetupPort &port, platform::TimerSource &timers, std::function<void()> onFinish,
                     QObject *parent = nullptr);
     ~PermissionsStep() override;
 
@@ -60,7 +60,7 @@ signals:
 private:
     void armTick();
 
-    AppModel &m_model;
+    SetupPort &m_port;
     platform::TimerSource &m_timers;
     std::function<void()> m_onFinish;
     std::shared_ptr<platform::ScheduledCall> m_tick;

@@ -1,16 +1,15 @@
 #include "ui/setup/ProjectStep.h"
 
-#include "app/AppModel.h"
-#include "app/ProjectsController.h"
+#include "app/SetupPort.h"
 
 namespace tollix {
 
-ProjectStep::ProjectStep(AppModel &model, std::optional<RemoteFixChoice> remoteFix,
+ProjectStep::ProjectStep(SetupPort &port, std::optional<RemoteFixChoice> remoteFix,
                          std::function<void()> onContinue, QObject *parent)
-    : QObject(parent), m_model(model), m_remoteFix(std::move(remoteFix)),
+    : QObject(parent), m_port(port), m_remoteFix(std::move(remoteFix)),
       m_onContinue(std::move(onContinue))
 {
-    connect(&model, &AppModel::projectsChanged, this, &ProjectStep::changed);
+    connect(&port, &SetupPort::projectsChanged, this, &ProjectStep::changed);
 }
 
 void ProjectStep::setName(const QString &name)
@@ -31,7 +30,7 @@ std::optional<Project> ProjectStep::existingProject() const
     const QString title = m_name.trimmed();
     if (title.isEmpty())
         return std::nullopt;
-    for (const Project &project : m_model.projects()) {
+    for (const Project &project : m_port.projects()) {
         if (project.name.compare(title, Qt::CaseInsensitive) == 0)
             return project;
     }
@@ -70,23 +69,19 @@ void ProjectStep::submit()
     if (const std::optional<Project> existing = existingProject()) {
         // The project the user named is where new captures go from now on.
         targetID = existing->id;
-        if (m_model.activeProjectID() != targetID)
-            m_model.setActiveProjectID(targetID);
+        if (m_port.activeProjectID() != targetID)
+            m_port.setActiveProjectID(targetID);
     } else {
         Project project;
         project.id = QUuid::createUuid();
         project.name = m_name.trimmed();
         project.createdAt = QDateTime::currentDateTimeUtc();
         project.defaultAction = CaptureAction::issue;
-        QList<Project> projects = m_model.projects();
-        projects.append(project);
-        m_model.setProjects(projects);
-        m_model.setActiveProjectID(project.id);
-        m_model.projectsController().saveProjects();
+        m_port.addProject(project);
         targetID = project.id;
     }
     if (m_remoteFix) {
-        m_model.projectsController().editProject(targetID, [&](Project &project) {
+        m_port.editProject(targetID, [&](Project &project) {
             project.fixTarget = FixTarget::ampOrbs();
             project.ampProject = m_remoteFix->repository;
             project.defaultAction = CaptureAction::fix;

@@ -1,7 +1,7 @@
 #include "ui/setup/SetupWindow.h"
 
-#include "app/AppModel.h"
-#include "app/ModelAmpConnectPort.h"
+#include "app/AmpConnectPort.h"
+#include "app/SetupPort.h"
 #include "model/HexColor.h"
 #include "platform/clock/TimerSource.h"
 #include "ui/kit/SymbolView.h"
@@ -23,8 +23,8 @@
 
 namespace tollix {
 
-SetupWindow::SetupWindow(AppModel &model, Environment environment, QWidget *parent)
-    : QWidget(parent), m_model(model), m_environment(std::move(environment))
+SetupWindow::SetupWindow(SetupPort &port, Environment environment, QWidget *parent)
+    : QWidget(parent), m_port(port), m_environment(std::move(environment))
 {
     setWindowTitle(QStringLiteral("Set Up Tollix"));
     setObjectName(QStringLiteral("setup"));
@@ -56,7 +56,7 @@ SetupWindow::SetupWindow(AppModel &model, Environment environment, QWidget *pare
 
 SetupWindow::~SetupWindow() = default;
 
-SetupWindow::Environment SetupWindow::standardEnvironment(AppModel &model)
+SetupWindow::Environment SetupWindow::standardEnvironment(SetupPort &port)
 {
     Environment environment;
     environment.timers = &platform::TimerSource::system();
@@ -66,11 +66,11 @@ SetupWindow::Environment SetupWindow::standardEnvironment(AppModel &model)
         clipboard->setText(text);
     };
     environment.openUrl = [](const QUrl &url) { QDesktopServices::openUrl(url); };
-    QPointer<AppModel> owner(&model);
+    QPointer<SetupPort> owner(&port);
     environment.connectAmp = [owner](std::function<void()> done) {
         if (!owner)
             return;
-        auto *port = new ModelAmpConnectPort(*owner);
+        AmpConnectPort *port = owner->newAmpConnectPort();
         port->setParent(
             AmpConnectSheet::present(*port, false, QApplication::activeWindow(), std::move(done)));
     };
@@ -90,8 +90,8 @@ void SetupWindow::restart()
     m_needsRestart = false;
     if (m_flow)
         m_flow->deleteLater();
-    m_flow = new OnboardingFlow(m_model.settings(), OnboardingFlow::openingStep(m_model.settings()),
-                                this);
+    m_flow =
+        new OnboardingFlow(m_port.settings(), OnboardingFlow::openingStep(m_port.settings()), this);
     connect(m_flow, &OnboardingFlow::stepChanged, this, &SetupWindow::buildStep);
     connect(m_flow, &OnboardingFlow::finished, this, [this] {
         m_needsRestart = true;
@@ -135,22 +135,22 @@ QWidget *SetupWindow::makeStepView(OnboardingStep step)
         };
         FixHandoffStep::Hooks hooks{m_environment.copyText, m_environment.connectAmp};
         return new FixHandoffStepView(
-            new FixHandoffStep(m_model.settings(), std::move(callbacks), std::move(hooks)));
+            new FixHandoffStep(m_port.settings(), std::move(callbacks), std::move(hooks)));
     }
     case OnboardingStep::agent: {
-        auto *picker = new AgentPicker(m_model, m_environment.agents, [flow] {
+        auto *picker = new AgentPicker(m_port, m_environment.agents, [flow] {
             if (flow)
                 flow->agentChosen();
         });
         return new AgentPickerStepView(picker, {m_environment.copyText, m_environment.openUrl});
     }
     case OnboardingStep::project:
-        return new ProjectStepView(new ProjectStep(m_model, m_flow->remoteFix(), [flow] {
+        return new ProjectStepView(new ProjectStep(m_port, m_flow->remoteFix(), [flow] {
             if (flow)
                 flow->projectDone();
         }));
     case OnboardingStep::permissions:
-        return new PermissionsStepView(new PermissionsStep(m_model, *m_environment.timers, [flow] {
+        return new PermissionsStepView(new PermissionsStep(m_port, *m_environment.timers, [flow] {
             if (flow)
                 flow->finish();
         }));

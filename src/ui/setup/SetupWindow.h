@@ -11,7 +11,7 @@
 
 namespace tollix {
 
-class AppModel;
+class SetupPort;
 class OnboardingHoverButton;
 namespace platform {
 class TimerSource;
@@ -26,7 +26,7 @@ class SetupWindow final : public QWidget
     Q_OBJECT
 
 public:
-    // What the steps reach outside the model.
+    // What the steps reach outside the port.
     struct Environment
     {
         platform::TimerSource *timers = nullptr;
@@ -37,11 +37,11 @@ public:
         AgentPicker::Services agents;
     };
 
-    SetupWindow(AppModel &model, Environment environment, QWidget *parent = nullptr);
+    SetupWindow(SetupPort &port, Environment environment, QWidget *parent = nullptr);
     ~SetupWindow() override;
 
     // The real clipboard, browser, Amp sheet, timers and agent checks.
-    static Environment standardEnvironment(AppModel &model);
+    static Environment standardEnvironment(SetupPort &port);
 
     OnboardingFlow *flow() const { return m_flow; }
     QWidget *stepView() const { return m_stepView; }
@@ -63,7 +63,7 @@ private:
     QWidget *makeStepView(OnboardingStep step);
     void fitToStep();
 
-    AppModel &m_model;
+    SetupPort &m_port;
     Environment m_environment;
     QPointer<OnboardingFlow> m_flow;
     QPointer<QWidget> m_stepView;

@@ -2,9 +2,11 @@
 
 #include "ai/AgentScratchFolder.h"
 #include "app/AgentScanController.h"
+#include "app/AnalysisController.h"
 #include "app/AppModel.h"
 #include "app/HandoffController.h"
 #include "app/MicrophoneHotKey.h"
+#include "app/Microphones.h"
 #include "app/ModelActionsPort.h"
 #include "app/ModelAmpConnectPort.h"
 #include "app/ModelAnalysisSettingsPort.h"
@@ -18,11 +20,12 @@
 #include "app/ModelProjectWindowPort.h"
 #include "app/ModelRecordingPort.h"
 #include "app/ModelReportPort.h"
+#include "app/ModelSetupPort.h"
 #include "app/ModelSourcePickerPort.h"
+#include "app/ModelTrackerConnectPort.h"
 #include "app/ModelUpdatesPort.h"
 #include "app/PermissionProbe.h"
 #include "app/ProblemsController.h"
-#include "capture/AudioInputDevices.h"
 #include "model/AppLog.h"
 #include "platform/auth/BrowserSignIn.h"
 #include "platform/clock/Clock.h"
@@ -56,12 +59,10 @@
 #include "ui/update/ApplicationUpdates.h"
 
 #include <QApplication>
-#include <QAudioDevice>
 #include <QCursor>
 #include <QDateTime>
 #include <QDesktopServices>
 #include <QEvent>
-#include <QMediaDevices>
 #include <QPainter>
 #include <QPointer>
 #include <QThreadPool>
@@ -118,8 +119,8 @@ TollixApplication::TollixApplication(AppSettings &settings, SingleInstance *inst
         showQuickWindow(id, number, bufferSeconds);
     };
     m_model = std::make_unique<AppModel>(m_settings, m_store, services);
-    connect(&m_settings, &AppSettings::writeFailed, &m_model->fixableProblems(),
-            &ProblemsController::reportLibraryWriteFailure);
+    m_trackerConnectPort = std::make_unique<ModelTrackerConnectPort>(*m_model);
+    m_setupPort = std::make_unique<ModelSetupPort>(*m_model);
     if (const std::optional<QString> keptAt = m_settings.damagedFileKeptAt()) {
         // Settings that could not be read are no first start: setup does
         // not open as if nothing had been set up.
@@ -223,14 +224,14 @@ void TollixApplication::launch()
             &TollixApplication::showTrackerConnectSheet);
     m_windows.registerWindow(QStringLiteral("setup"), [this]() -> QWidget * {
         auto *setup =
-            new SetupWindow(*m_model, SetupWindow::standardEnvironment(*m_model), nullptr);
+            new SetupWindow(*m_setupPort, SetupWindow::standardEnvironment(*m_setupPort), nullptr);
         connect(&m_windows, &ShellWindows::onboardingStepRequested, setup, &SetupWindow::showStep);
         return setup;
     });
 
     // Analyses run one at a time in the model; a confirmed report bound for
     // a coding agent goes on to its hand-off.
-    m_model->runAnalysesInModel();
+    m_model->analysis().runAnalysesInModel();
     connect(m_model.get(), &AppModel::handoffRequested, &m_model->handoff(),
             &HandoffController::startHandoff);
 
@@ -274,9 +275,9 @@ void TollixApplication::launch()
         if (auto *updates = dynamic_cast<ApplicationUpdates *>(m_updates))
             sources.updater = &updates->updater();
         sources.trackerSheet = [this](IssueProvider tracker, QWidget *parent) -> QDialog * {
-            auto *sheet =
-                new TrackerConnectSheet(*m_model, tracker, {}, TrackerOAuthApps::current(),
-                                        TrackerConnectServices::standard());
+            auto *sheet = new TrackerConnectSheet(*m_trackerConnectPort, tracker, {},
+                                                  TrackerOAuthApps::current(),
+                                                  TrackerConnectServices::standard());
             return new TrackerConnectSheetView(sheet, parent);
         };
         sources.ampSheet = [this](QWidget *parent) -> QDialog * {
@@ -307,8 +308,8 @@ void TollixApplication::launch()
     hooks.openSetup = [this] { m_windows.showSetupWindow(OnboardingStep::fixHandoff); };
     hooks.openSettings = [this] { m_windows.showProjectWindow(std::nullopt); };
     m_newProject = std::make_unique<NewProjectWindowController>(
-        *m_model,
-        NewProjectWindowController::Environment::standard(*m_model, m_windows, &m_system.toasts()));
+        *m_setupPort, NewProjectWindowController::Environment::standard(*m_setupPort, m_windows,
+                                                                        &m_system.toasts()));
     hooks.newProject = [this] { m_newProject->show(); };
     hooks.startFakeRecording = [this] { m_model->startFakeRecording(); };
     hooks.quit = [this] { m_quit->requestQuit(QStringLiteral("Quit Tollix")); };
@@ -432,16 +433,11 @@ void TollixApplication::showCaptureBar()
     };
     bar.audioDevices = [] {
         QList<AudioSourceMenu::Device> devices;
-        for (const AudioInputDevices::Device &device : AudioInputDevices::list())
-            devices.append({device.id, device.name});
+        for (const auto &[id, name] : Microphones::listed())
+            devices.append({id, name});
         return devices;
     };
-    bar.defaultAudioDevice = []() -> std::optional<QString> {
-        const QAudioDevice device = QMediaDevices::defaultAudioInput();
-        if (device.isNull())
-            return std::nullopt;
-        return QString::fromUtf8(device.id());
-    };
+    bar.defaultAudioDevice = &Microphones::defaultID;
     bar.toasts = &m_system.toasts();
     bar.strip = m_markupStrip.get();
     bar.markup = m_markupStripPort.get();
@@ -545,8 +541,9 @@ void TollixApplication::openArguments(const QStringList &arguments)
 
 void TollixApplication::showTrackerConnectSheet(IssueProvider tracker)
 {
-    auto *sheet = new TrackerConnectSheet(*m_model, tracker, {}, TrackerOAuthApps::current(),
-                                          TrackerConnectServices::standard());
+    auto *sheet =
+        new TrackerConnectSheet(*m_trackerConnectPort, tracker, {}, TrackerOAuthApps::current(),
+                                TrackerConnectServices::standard());
     auto *view = new TrackerConnectSheetView(sheet);
     view->setAttribute(Qt::WA_DeleteOnClose);
     view->show();

@@ -40,6 +40,8 @@ class ModelNotchPort;
 class ModelReportPort;
 class ModelMarkupStripPort;
 class ModelUpdatesPort;
+class ModelSetupPort;
+class ModelTrackerConnectPort;
 class NotchReviewBar;
 class SingleInstance;
 class UpdateCommands;
@@ -118,6 +120,8 @@ private:
     ShellWindows m_windows;
     std::unique_ptr<ToolWheelController> m_toolWheel;
     std::unique_ptr<AppModel> m_model;
+    std::unique_ptr<ModelTrackerConnectPort> m_trackerConnectPort;
+    std::unique_ptr<ModelSetupPort> m_setupPort;
     std::unique_ptr<QuitCoordinator> m_quit;
     std::unique_ptr<platform::TerminationSignals> m_signals;
     std::unique_ptr<platform::OrphanReaper> m_orphans;

@@ -29,8 +29,8 @@ class QNetworkAccessManager;
 
 namespace tollix {
 
-class AppModel;
 class TrackerClient;
+class TrackerConnectPort;
 
 // Where the connect sheet reaches the trackers and the desktop; the real
 // services by default, loopback fakes in tests.
@@ -84,14 +84,13 @@ public:
         QUrl address;
     };
 
-    TrackerConnectSheet(AppModel &model, IssueProvider provider, std::function<void()> onDone,
-                        TrackerOAuthApps apps, TrackerConnectServices services,
-                        QObject *parent = nullptr);
+    TrackerConnectSheet(TrackerConnectPort &port, IssueProvider provider,
+                        std::function<void()> onDone, TrackerOAuthApps apps,
+                        TrackerConnectServices services, QObject *parent = nullptr);
     // Ends a running sign-in.
     ~TrackerConnectSheet() override;
 
     IssueProvider provider() const { return m_provider; }
-    AppModel &model() const { return m_model; }
 
     // --- State -----------------------------------------------------------
     Server server() const { return m_server; }
@@ -248,7 +247,7 @@ private:
     static QCoro::Task<void> verifyGitHubWith(QPointer<TrackerConnectSheet> sheet,
                                               QString repository);
 
-    AppModel &m_model;
+    TrackerConnectPort &m_port;
     IssueProvider m_provider;
     std::function<void()> m_onDone;
     TrackerOAuthApps m_apps;

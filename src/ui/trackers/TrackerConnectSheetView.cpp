@@ -9,14 +9,13 @@
 #include "ui/kit/ProviderTileView.h"
 #include "ui/kit/SymbolIcons.h"
 #include "ui/report/BusyIndicator.h"
+#include "ui/settings/SettingsForm.h"
+#include "ui/settings/SettingsSwitch.h"
 
-#include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDesktopServices>
 #include <QFontDatabase>
-#include <QFormLayout>
-#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -32,6 +31,8 @@ using Binding = TrackerConnectSheet::Field::Binding;
 constexpr int sheetWidth = 500;
 constexpr int margin = 20;
 constexpr int spacing = 14;
+// Wide enough for an address or a token, leaving the row's label its room.
+constexpr int fieldWidth = 230;
 
 QLabel *plainLabel(QWidget *parent)
 {
@@ -83,6 +84,14 @@ void setEntries(QComboBox *picker, const QList<std::pair<QString, QString>> &ent
         picker->setCurrentIndex(index);
 }
 
+// A row whose control is named after its label, as a form's buddy would
+// be: screen readers and the display tests find it by that name.
+void addNamedRow(SettingsForm *form, const QString &label, QWidget *control)
+{
+    control->setAccessibleName(label);
+    form->addRow(label, control);
+}
+
 void colourLine(QLabel *label, const QColor &colour)
 {
     QPalette palette = label->palette();
@@ -129,15 +138,10 @@ TrackerConnectSheetView::TrackerConnectSheetView(TrackerConnectSheet *sheet, QWi
     header->addLayout(titles, 1);
     stack->addLayout(header);
 
-    m_accountBox = new QGroupBox(QStringLiteral("Account"), this);
-    m_accountForm = new QFormLayout(m_accountBox);
-    buildAccount(m_accountForm);
-    stack->addWidget(m_accountBox);
-
-    m_destinationBox = new QGroupBox(this);
-    m_destinationForm = new QFormLayout(m_destinationBox);
-    buildDestination(m_destinationForm);
-    stack->addWidget(m_destinationBox);
+    auto *form = new SettingsForm(this);
+    buildAccount(form);
+    buildDestination(form);
+    stack->addWidget(form);
 
     m_account = plainLabel(this);
     colourLine(m_account, QColor(0x1f, 0x9d, 0x55));
@@ -170,7 +174,8 @@ TrackerConnectSheetView::TrackerConnectSheetView(TrackerConnectSheet *sheet, QWi
 
 QLineEdit *TrackerConnectSheetView::addField(Binding binding)
 {
-    auto *edit = new KitField({}, m_accountBox);
+    auto *edit = new KitField({}, this);
+    edit->setMinimumWidth(fieldWidth);
     m_fields.insert(static_cast<int>(binding), edit);
     if (binding == Binding::secret)
         edit->setEchoMode(QLineEdit::Password);
@@ -201,9 +206,11 @@ QLineEdit *TrackerConnectSheetView::field(Binding binding) const
     return m_fields.value(static_cast<int>(binding));
 }
 
-void TrackerConnectSheetView::buildAccount(QFormLayout *form)
+void TrackerConnectSheetView::buildAccount(SettingsForm *form)
 {
-    m_server = new KitPicker(m_accountBox);
+    form->addSection(QStringLiteral("Account"));
+    m_server = new KitPicker(this);
+    m_server->setMinimumWidth(fieldWidth);
     m_server->addItem(m_sheet->serverLabel(TrackerConnectSheet::Server::cloud));
     m_server->addItem(m_sheet->serverLabel(TrackerConnectSheet::Server::selfHosted));
     connect(m_server, &QComboBox::currentIndexChanged, this, [this](int index) {
@@ -211,14 +218,14 @@ void TrackerConnectSheetView::buildAccount(QFormLayout *form)
             m_sheet->setServer(index == 0 ? TrackerConnectSheet::Server::cloud
                                           : TrackerConnectSheet::Server::selfHosted);
     });
-    form->addRow(QStringLiteral("Server"), m_server);
+    addNamedRow(form, QStringLiteral("Server"), m_server);
 
     // The labels change with the tracker and the server; refresh() sets them.
     for (Binding binding :
          {Binding::apiBase, Binding::host, Binding::site, Binding::email, Binding::secret})
-        form->addRow(plainLabel(m_accountBox), addField(binding));
+        m_fieldLabels.insert(static_cast<int>(binding), form->addRow({}, addField(binding)));
 
-    m_helpLink = new QLabel(m_accountBox);
+    m_helpLink = new QLabel(this);
     m_helpLink->setFont(sized(font(), 11));
     m_helpLink->setTextFormat(Qt::RichText);
     m_helpLink->setTextInteractionFlags(Qt::TextBrowserInteraction);
@@ -227,9 +234,10 @@ void TrackerConnectSheetView::buildAccount(QFormLayout *form)
         if (url.scheme() == QStringLiteral("https"))
             QDesktopServices::openUrl(url);
     });
-    form->addRow(m_helpLink);
+    form->addWideRow(m_helpLink);
 
-    m_signInRow = new QWidget(m_accountBox);
+    m_signInRow = new QWidget(this);
+    m_signInRow->setMinimumWidth(fieldWidth + 100);
     auto *row = new QHBoxLayout(m_signInRow);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(8);
@@ -249,7 +257,7 @@ void TrackerConnectSheetView::buildAccount(QFormLayout *form)
     });
     form->addRow(QStringLiteral("Account"), m_signInRow);
 
-    m_codeRow = new QWidget(m_accountBox);
+    m_codeRow = new QWidget(this);
     auto *codeLayout = new QHBoxLayout(m_codeRow);
     codeLayout->setContentsMargins(0, 0, 0, 0);
     codeLayout->setSpacing(8);
@@ -271,53 +279,58 @@ void TrackerConnectSheetView::buildAccount(QFormLayout *form)
     codeLayout->addStretch(1);
     form->addRow(QStringLiteral("Code"), m_codeRow);
 
-    m_jiraSite = new KitPicker(m_accountBox);
+    m_jiraSite = new KitPicker(this);
+    m_jiraSite->setMinimumWidth(fieldWidth);
     connect(m_jiraSite, &QComboBox::currentIndexChanged, this, [this](int index) {
         if (!m_refreshing && index >= 0)
             m_sheet->setJiraSiteID(m_jiraSite->itemData(index).toString());
     });
-    form->addRow(QStringLiteral("Site"), m_jiraSite);
+    addNamedRow(form, QStringLiteral("Site"), m_jiraSite);
 }
 
-void TrackerConnectSheetView::buildDestination(QFormLayout *form)
+void TrackerConnectSheetView::buildDestination(SettingsForm *form)
 {
-    m_repository = new KitField({}, m_destinationBox);
+    // The title follows the active project; refresh() sets it.
+    m_destinationTitle = form->addSection(QStringLiteral("Destination"));
+    m_repository = new KitField({}, this);
+    m_repository->setMinimumWidth(fieldWidth);
     connect(m_repository, &QLineEdit::textEdited, m_sheet, &TrackerConnectSheet::setRepository);
-    form->addRow(QStringLiteral("Repository (owner/name)"), m_repository);
-    m_labels = new KitField({}, m_destinationBox);
+    addNamedRow(form, QStringLiteral("Repository (owner/name)"), m_repository);
+    m_labels = new KitField({}, this);
+    m_labels->setMinimumWidth(fieldWidth);
     connect(m_labels, &QLineEdit::textEdited, m_sheet, &TrackerConnectSheet::setLabels);
-    form->addRow(QStringLiteral("Labels (comma-separated)"), m_labels);
+    addNamedRow(form, QStringLiteral("Labels (comma-separated)"), m_labels);
 
-    m_container = new KitPicker(m_destinationBox);
+    m_container = new KitPicker(this);
+    m_container->setMinimumWidth(fieldWidth);
     connect(m_container, &QComboBox::currentIndexChanged, this, [this](int index) {
         if (!m_refreshing && index >= 0)
             m_sheet->setContainerID(m_container->itemData(index).toString());
     });
-    form->addRow(m_sheet->containerNoun(), m_container);
-    m_issueType = new KitPicker(m_destinationBox);
+    addNamedRow(form, m_sheet->containerNoun(), m_container);
+    m_issueType = new KitPicker(this);
+    m_issueType->setMinimumWidth(fieldWidth);
     connect(m_issueType, &QComboBox::currentIndexChanged, this, [this](int index) {
         if (!m_refreshing && index >= 0)
             m_sheet->setIssueTypeID(m_issueType->itemData(index).toString());
     });
-    form->addRow(QStringLiteral("Issue type"), m_issueType);
+    addNamedRow(form, QStringLiteral("Issue type"), m_issueType);
 
-    m_hint = plainLabel(m_destinationBox);
+    m_hint = plainLabel(this);
     m_hint->setWordWrap(true);
     colourLine(m_hint, Palette::inkSecondary());
-    form->addRow(m_hint);
+    form->addWideRow(m_hint);
 
-    m_autoCreate = new QCheckBox(
-        QStringLiteral("Create an issue automatically after each analysis"), m_destinationBox);
-    connect(m_autoCreate, &QCheckBox::toggled, this, [this](bool on) {
+    m_autoCreate = new SettingsSwitch(this);
+    connect(m_autoCreate, &QAbstractButton::toggled, this, [this](bool on) {
         if (!m_refreshing)
             m_sheet->setAutoCreate(on);
     });
-    form->addRow(m_autoCreate);
+    addNamedRow(form, QStringLiteral("Create an issue automatically after each analysis"),
+                m_autoCreate);
 
-    m_footer = plainLabel(m_destinationBox);
+    m_footer = form->addNote({});
     m_footer->setFont(sized(font(), 10));
-    colourLine(m_footer, Palette::inkSecondary());
-    form->addRow(m_footer);
 }
 
 void TrackerConnectSheetView::refresh()
@@ -330,7 +343,7 @@ void TrackerConnectSheetView::refresh()
     setText(m_title, sheet.headerTitle());
     setText(m_subtitle, sheet.headerSubtitle());
 
-    m_accountForm->setRowVisible(m_server, sheet.hasServerChoice());
+    SettingsForm::setRowVisible(m_server, sheet.hasServerChoice());
     m_server->setCurrentIndex(sheet.server() == TrackerConnectSheet::Server::cloud ? 0 : 1);
     m_server->setEnabled(!sheet.signInRunning());
 
@@ -342,11 +355,11 @@ void TrackerConnectSheetView::refresh()
         const auto shown = std::find_if(
             fields.begin(), fields.end(),
             [binding](const TrackerConnectSheet::Field &f) { return f.binding == binding; });
-        m_accountForm->setRowVisible(edit, shown != fields.end());
+        SettingsForm::setRowVisible(edit, shown != fields.end());
         if (shown == fields.end())
             continue;
-        if (auto *label = qobject_cast<QLabel *>(m_accountForm->labelForField(edit)))
-            setText(label, shown->label);
+        setText(m_fieldLabels.value(static_cast<int>(binding)), shown->label);
+        edit->setAccessibleName(shown->label);
         edit->setPlaceholderText(shown->placeholder);
         const QString value = binding == Binding::secret    ? sheet.secret()
                               : binding == Binding::apiBase ? sheet.apiBase()
@@ -357,23 +370,23 @@ void TrackerConnectSheetView::refresh()
     }
     const std::optional<TrackerConnectSheet::Link> link =
         signIn ? std::nullopt : sheet.tokenHelpLink();
-    m_accountForm->setRowVisible(m_helpLink, link.has_value());
+    SettingsForm::setRowVisible(m_helpLink, link.has_value());
     if (link)
         setText(m_helpLink, QStringLiteral("<a href=\"") +
                                 link->address.toString().toHtmlEscaped() + QStringLiteral("\">") +
                                 link->text.toHtmlEscaped() + QStringLiteral("</a>"));
 
-    m_accountForm->setRowVisible(m_signInRow, signIn);
+    SettingsForm::setRowVisible(m_signInRow, signIn);
     m_signInSpinner->setVisible(sheet.signInRunning());
     setText(m_signInStatus, sheet.signInStatusText());
     m_signIn->setText(sheet.signInButtonTitle());
     m_signIn->setEnabled(sheet.signInRunning() || !sheet.busy());
-    m_accountForm->setRowVisible(m_codeRow, signIn && sheet.deviceCode().has_value());
+    SettingsForm::setRowVisible(m_codeRow, signIn && sheet.deviceCode().has_value());
     if (sheet.deviceCode())
         setText(m_code, sheet.deviceCode()->userCode);
     const bool sitePicker =
         signIn && sheet.provider() == IssueProvider::jira && sheet.jiraSites().size() >= 2;
-    m_accountForm->setRowVisible(m_jiraSite, sitePicker);
+    SettingsForm::setRowVisible(m_jiraSite, sitePicker);
     if (sitePicker) {
         QList<std::pair<QString, QString>> sites;
         for (const AtlassianSite &site : sheet.jiraSites())
@@ -381,27 +394,27 @@ void TrackerConnectSheetView::refresh()
         setEntries(m_jiraSite, sites, sheet.jiraSiteID());
     }
 
-    m_destinationBox->setTitle(sheet.destinationTitle());
-    m_destinationForm->setRowVisible(m_repository, github);
-    m_destinationForm->setRowVisible(m_labels, github);
+    setText(m_destinationTitle, sheet.destinationTitle());
+    SettingsForm::setRowVisible(m_repository, github);
+    SettingsForm::setRowVisible(m_labels, github);
     setEditText(m_repository, sheet.repository());
     setEditText(m_labels, sheet.labels());
-    m_destinationForm->setRowVisible(m_container, sheet.showsContainerPicker());
+    SettingsForm::setRowVisible(m_container, sheet.showsContainerPicker());
     if (sheet.showsContainerPicker()) {
         QList<std::pair<QString, QString>> entries;
         for (const TrackerContainer &container : sheet.containers())
             entries.append({container.id, TrackerConnectSheet::containerLabel(container)});
         setEntries(m_container, entries, sheet.containerID());
     }
-    m_destinationForm->setRowVisible(m_issueType, sheet.showsIssueTypePicker());
+    SettingsForm::setRowVisible(m_issueType, sheet.showsIssueTypePicker());
     if (sheet.showsIssueTypePicker())
         setEntries(m_issueType, sheet.issueTypeEntries(), sheet.issueTypeID());
     const std::optional<QString> hint = sheet.destinationHint();
-    m_destinationForm->setRowVisible(m_hint, hint.has_value());
+    SettingsForm::setRowVisible(m_hint, hint.has_value());
     setText(m_hint, hint.value_or(QString()));
     m_autoCreate->setChecked(sheet.autoCreate());
     const std::optional<QString> footer = sheet.destinationFooter();
-    m_destinationForm->setRowVisible(m_footer, footer.has_value());
+    m_footer->setVisible(footer.has_value());
     setText(m_footer, footer.value_or(QString()));
 
     m_account->setVisible(sheet.account().has_value());

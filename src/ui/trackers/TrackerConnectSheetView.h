@@ -5,10 +5,8 @@
 #include <QDialog>
 #include <QHash>
 
-class QCheckBox;
+class QAbstractButton;
 class QComboBox;
-class QFormLayout;
-class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -16,6 +14,7 @@ class QPushButton;
 namespace tollix {
 
 class BusyIndicator;
+class SettingsForm;
 
 // The connect sheet's window: shows a TrackerConnectSheet and forwards
 // what the user does to it. Loads the stored connection when shown; closing
@@ -43,6 +42,7 @@ public:
     QLabel *errorLine() const { return m_error; }
     QLabel *accountLine() const { return m_account; }
     QLabel *hintLine() const { return m_hint; }
+    QAbstractButton *autoCreateSwitch() const { return m_autoCreate; }
 
     // Brings every control in line with the sheet.
     void refresh();
@@ -54,18 +54,18 @@ protected:
 
 private:
     QLineEdit *addField(TrackerConnectSheet::Field::Binding binding);
-    void buildAccount(QFormLayout *form);
-    void buildDestination(QFormLayout *form);
+    void buildAccount(SettingsForm *form);
+    void buildDestination(SettingsForm *form);
 
     TrackerConnectSheet *m_sheet;
     bool m_refreshing = false;
 
     QLabel *m_title = nullptr;
     QLabel *m_subtitle = nullptr;
-    QGroupBox *m_accountBox = nullptr;
-    QFormLayout *m_accountForm = nullptr;
     QComboBox *m_server = nullptr;
     QHash<int, QLineEdit *> m_fields;
+    // Each field's label; the texts change with the tracker and the server.
+    QHash<int, QLabel *> m_fieldLabels;
     QLabel *m_helpLink = nullptr;
     QWidget *m_signInRow = nullptr;
     BusyIndicator *m_signInSpinner = nullptr;
@@ -74,14 +74,13 @@ private:
     QWidget *m_codeRow = nullptr;
     QLabel *m_code = nullptr;
     QComboBox *m_jiraSite = nullptr;
-    QGroupBox *m_destinationBox = nullptr;
-    QFormLayout *m_destinationForm = nullptr;
+    QLabel *m_destinationTitle = nullptr;
     QLineEdit *m_repository = nullptr;
     QLineEdit *m_labels = nullptr;
     QComboBox *m_container = nullptr;
     QComboBox *m_issueType = nullptr;
     QLabel *m_hint = nullptr;
-    QCheckBox *m_autoCreate = nullptr;
+    QAbstractButton *m_autoCreate = nullptr;
     QLabel *m_footer = nullptr;
     QLabel *m_account = nullptr;
     QLabel *m_error = nullptr;

@@ -21,12 +21,13 @@
 //   "button <text> in <row>" (a row by its object name, or the row of a
 //   label), "field <name>" (a text field by its accessible name,
 //   placeholder, object name or form label), "combo <label>" (a pop-up
-//   list by its form label), "label <text>" or "menu <text>" (an item of
-//   the open pop-up menu).
+//   list by its accessible name or form label), "label <text>" or
+//   "menu <text>" (an item of the open pop-up menu).
 
 #include "../ApplicationHostStart.h"
 #include "../StdinLines.h"
 
+#include "app/AnalysisController.h"
 #include "app/AppModel.h"
 #include "app/FixableProblem.h"
 #include "app/ProblemsController.h"
@@ -174,8 +175,12 @@ QWidget *partNamed(const QString &part)
     }
     if (kind == u"field")
         return fieldNamed(name);
-    if (kind == u"combo")
+    if (kind == u"combo") {
+        if (QComboBox *combo = findShown<QComboBox>(
+                [&name](QComboBox *each) { return each->accessibleName() == name; }))
+            return combo;
         return labelled<QComboBox>(name);
+    }
     if (kind == u"label")
         return findShown<QLabel>([&name](QLabel *label) { return label->text() == name; });
     return nullptr;
@@ -285,14 +290,16 @@ int main(int argc, char **argv)
                     (now->objectName().isEmpty() ? QString::fromUtf8(now->metaObject()->className())
                                                  : now->objectName()));
         });
-        QObject::connect(&model, &AppModel::analysisAgentStatusChanged, window, [&model] {
-            if (const auto &status = model.analysisAgentStatus())
-                say(QStringLiteral("agent ") +
-                    (status->state() == AgentStatus::State::ok       ? QStringLiteral("ok ")
-                     : status->state() == AgentStatus::State::failed ? QStringLiteral("failed ")
-                                                                     : QStringLiteral("checking")) +
-                    status->text());
-        });
+        QObject::connect(
+            &model.analysis(), &AnalysisController::analysisAgentStatusChanged, window, [&model] {
+                if (const auto &status = model.analysis().analysisAgentStatus())
+                    say(QStringLiteral("agent ") +
+                        (status->state() == AgentStatus::State::ok ? QStringLiteral("ok ")
+                         : status->state() == AgentStatus::State::failed
+                             ? QStringLiteral("failed ")
+                             : QStringLiteral("checking")) +
+                        status->text());
+            });
         QObject::connect(&model, &AppModel::activeProjectIDChanged, window, [&model] {
             if (const auto active = model.activeProject())
                 say(QStringLiteral("active ") + active->name);
