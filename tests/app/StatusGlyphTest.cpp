@@ -3,7 +3,9 @@
 
 #include "PixelContrast.h"
 
+#include <QIcon>
 #include <QImage>
+#include <QPainter>
 
 #include <gtest/gtest.h>
 
@@ -106,24 +108,85 @@ TEST(StatusGlyph, TheBadgeCountsCapturesSavedForLater)
         lastWidth = badge.width();
         // Ink fill inside the white border, white text in the middle, and
         // the capsule inside the picture.
-        EXPECT_TRUE(near(at(image, badge.topLeft() + QPointF(2.5, badge.height() / 2)), ink))
-            << count;
+        const QColor fill = at(image, badge.topLeft() + QPointF(2.5, badge.height() / 2));
+        EXPECT_TRUE(near(fill, ink)) << count << ": " << fill.name(QColor::HexArgb).toStdString();
         EXPECT_TRUE(
             near(at(image, badge.topLeft() + QPointF(badge.width() / 2, 0.5)), Qt::white, 90))
             << count;
-        EXPECT_LE(badge.right(), StatusGlyph::width);
+        EXPECT_LE(badge.right(), StatusGlyph::defaultSlot);
         EXPECT_GE(badge.top(), 0);
     }
     EXPECT_EQ(StatusGlyph::badgeRect(1).width(), 12);
     EXPECT_GT(StatusGlyph::badgeRect(123).width(), StatusGlyph::badgeRect(12).width());
 }
 
+TEST(StatusGlyph, EveryBadgeStaysWholeInsideTheTraySlot)
+{
+    // A tray host cuts whatever reaches past its square slot. Painted on a
+    // larger canvas, a badge that would be cut shows outside the slot.
+    const int margin = 8;
+    const qreal scale = 4;
+    const auto onCanvas = [&](qint64 count, int slot) {
+        StatusGlyphState state;
+        state.recordingState = RecordingState::recording;
+        state.analysisInProgress = true;
+        state.savedForLater = count;
+        QImage canvas(QSize(slot + 2 * margin, slot + 2 * margin) * scale,
+                      QImage::Format_ARGB32_Premultiplied);
+        canvas.setDevicePixelRatio(scale);
+        canvas.fill(Qt::transparent);
+        QPainter painter(&canvas);
+        painter.translate(margin, margin);
+        StatusGlyph::paint(painter, state, foreground, slot);
+        return canvas;
+    };
+    const QColor ink = hexColor(u"39343D");
+    for (const int slot : StatusGlyph::traySlots) {
+        const QImage withoutBadge = onCanvas(0, slot);
+        for (const qint64 count : {7, 42, 100, 999, 1234, 12345}) {
+            SCOPED_TRACE(testing::Message() << count << " in " << slot);
+            const QImage image = onCanvas(count, slot);
+            const QRectF badge = StatusGlyph::badgeRect(count, slot);
+            const QRect slotPixels(QPoint(margin, margin) * scale, QSize(slot, slot) * scale);
+            const QRect badgePixels = QRectF(badge.topLeft() * scale, badge.size() * scale)
+                                          .toAlignedRect()
+                                          .translated(slotPixels.topLeft());
+            int outsideSlot = 0;
+            int outsideCapsule = 0;
+            for (int y = 0; y < image.height(); ++y) {
+                for (int x = 0; x < image.width(); ++x) {
+                    if (image.pixel(x, y) == withoutBadge.pixel(x, y))
+                        continue;
+                    outsideSlot += !slotPixels.contains(x, y);
+                    outsideCapsule += !badgePixels.contains(x, y);
+                }
+            }
+            EXPECT_EQ(outsideSlot, 0);
+            EXPECT_EQ(outsideCapsule, 0);
+            // The digits keep clear of the capsule's white edge at both ends,
+            // and the state dot below stays uncovered.
+            const QPointF middle(0, badge.center().y() + margin);
+            for (const double x : {badge.left() + 1.5, badge.right() - 1.5}) {
+                const QPointF point = (middle + QPointF(x + margin, 0)) * scale;
+                EXPECT_TRUE(near(image.pixelColor(point.toPoint()), ink, 40))
+                    << x << ": " << image.pixelColor(point.toPoint()).name().toStdString();
+            }
+            EXPECT_FALSE(badge.intersects(StatusGlyph::stateDotRect(slot)));
+        }
+    }
+
+    // One picture per slot and scale, each square.
+    const QIcon icon = StatusGlyph::icon({}, foreground, 2);
+    EXPECT_EQ(icon.availableSizes(), QList<QSize>({{22, 22}, {44, 44}, {24, 24}, {48, 48}}));
+}
+
 TEST(StatusGlyph, TheRingTurnsAroundTheMarkWhileAnAnalysisRuns)
 {
     // The arc starts at three o'clock and runs clockwise over 70 % of the
     // circle: six o'clock is on it, half past one is not.
-    const QPointF sixOClock(15, 21.2);
-    const QPointF halfPastOne(15 + 7.4, 11 - 7.4);
+    const QPointF centre = StatusGlyph::centre();
+    const QPointF sixOClock = centre + QPointF(0, 10.2);
+    const QPointF halfPastOne = centre + QPointF(7.4, -7.4);
     StatusGlyphState state;
     state.analysisInProgress = true;
     const QImage still = glyph(state);
@@ -132,7 +195,7 @@ TEST(StatusGlyph, TheRingTurnsAroundTheMarkWhileAnAnalysisRuns)
     EXPECT_FALSE(inked(at(glyph({}), sixOClock)));
 
     // A quarter turn later the gap has moved on to five o'clock.
-    const QPointF fiveOClock(20.5, 20.5);
+    const QPointF fiveOClock = centre + QPointF(5.5, 9.5);
     EXPECT_TRUE(inked(at(still, fiveOClock)))
         << at(still, fiveOClock).name(QColor::HexArgb).toStdString();
     state.spinnerDegrees = 90;
@@ -152,7 +215,7 @@ TEST(StatusGlyph, OnADarkPanelThePulseAndTheRingStandOut)
     analysing.analysisInProgress = true;
     const qreal scale = 4;
     // Below the mark, where only the ring draws.
-    const QRectF ringBottom(11, 20.6, 8, 1.6);
+    const QRectF ringBottom(StatusGlyph::centre() + QPointF(-4, 9.6), QSizeF(8, 1.6));
     const struct
     {
         const char *what;

@@ -26,6 +26,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPainter>
+#include <QPalette>
 #include <QTemporaryDir>
 #include <QVBoxLayout>
 #include <QWidget>
@@ -114,8 +115,9 @@ bool renderMarks(const QString &folder)
     return ok;
 }
 
-// The tray picture in each state, at four times its size, on a light and a
-// dark tray.
+// The tray picture in each state, at four times its size, as a tray host
+// shows it: in a square slot (outlined) on the desktop's panel. Every state
+// shows in a 22-point slot, the badges in a 24-point one as well.
 bool renderTrayGlyphs(const QString &folder)
 {
     struct Case
@@ -146,6 +148,7 @@ bool renderTrayGlyphs(const QString &folder)
         {QStringLiteral("badge-1"), with([](StatusGlyphState &s) { s.savedForLater = 1; })},
         {QStringLiteral("badge-12"), with([](StatusGlyphState &s) { s.savedForLater = 12; })},
         {QStringLiteral("badge-123"), with([](StatusGlyphState &s) { s.savedForLater = 123; })},
+        {QStringLiteral("badge-1234"), with([](StatusGlyphState &s) { s.savedForLater = 1234; })},
         {QStringLiteral("everything"), with([](StatusGlyphState &s) {
              s.recordingState = RecordingState::recording;
              s.captureActivity = true;
@@ -155,36 +158,56 @@ bool renderTrayGlyphs(const QString &folder)
              s.savedForLater = 3;
          })},
     };
+    struct Shown
+    {
+        const Case *c;
+        int slot;
+    };
+    QList<Shown> shown;
+    for (const Case &c : cases)
+        shown.append({&c, 22});
+    for (const Case &c : cases) {
+        if (c.name.startsWith(QStringLiteral("badge-")))
+            shown.append({&c, 24});
+    }
+
+    // The tray paints its icon in the desktop's text colour on its panel,
+    // as the status item does.
+    const QPalette palette = QApplication::palette();
+    const QColor tray = palette.color(QPalette::Window);
+    const QColor ink = palette.color(QPalette::WindowText);
+    QColor outline = ink;
+    outline.setAlphaF(0.25);
     const int scale = 4;
-    QImage sheet(QSize((StatusGlyph::width * scale + 16) * int(cases.size()),
-                       (StatusGlyph::height * scale + 16) * 2),
-                 QImage::Format_ARGB32_Premultiplied);
-    sheet.fill(QColor(0xF4, 0xF3, 0xF5));
+    const int cell = 24 * scale + 16;
+    // One slot on the tray, the slot's edge a hairline just outside it.
+    const auto slotPicture = [&](const Shown &s) {
+        QImage picture(QSize(s.slot * scale + 16, s.slot * scale + 16),
+                       QImage::Format_ARGB32_Premultiplied);
+        picture.fill(tray);
+        QPainter painter(&picture);
+        painter.setPen(outline);
+        painter.drawRect(QRect(7, 7, s.slot * scale + 1, s.slot * scale + 1));
+        QImage glyph = StatusGlyph::render(s.c->state, ink, scale, s.slot);
+        // Shown enlarged: one image pixel per picture pixel.
+        glyph.setDevicePixelRatio(1);
+        painter.drawImage(QPoint(8, 8), glyph);
+        return picture;
+    };
+
+    QImage sheet(QSize(cell * int(shown.size()), cell), QImage::Format_ARGB32_Premultiplied);
+    sheet.fill(tray);
     QPainter painter(&sheet);
-    const QColor trays[] = {QColor(0xF4, 0xF3, 0xF5), QColor(0x2B, 0x2A, 0x2E)};
-    const QColor inks[] = {QColor(0x1C, 0x1B, 0x1F), QColor(0xF4, 0xF3, 0xF5)};
     bool ok = true;
-    for (int row = 0; row < 2; ++row) {
-        const int top = row * (StatusGlyph::height * scale + 16);
-        painter.fillRect(QRect(0, top, sheet.width(), StatusGlyph::height * scale + 16),
-                         trays[row]);
-        for (qsizetype i = 0; i < cases.size(); ++i) {
-            QImage glyph = StatusGlyph::render(cases[i].state, inks[row], scale);
-            // Shown enlarged: one image pixel per sheet pixel.
-            glyph.setDevicePixelRatio(1);
-            painter.drawImage(QPoint(int(i) * (StatusGlyph::width * scale + 16) + 8, top + 8),
-                              glyph);
-            if (row == 0) {
-                const QString path = QDir(folder).filePath(QStringLiteral("tray-glyph-") +
-                                                           cases[i].name + QStringLiteral(".png"));
-                ok &= StatusGlyph::render(cases[i].state, inks[row], scale).save(path);
-            }
-        }
+    for (qsizetype i = 0; i < shown.size(); ++i) {
+        const QImage picture = slotPicture(shown[i]);
+        painter.drawImage(QPoint(int(i) * cell, cell - picture.height()), picture);
+        ok &= gallery::saveImage(picture, folder,
+                                 QStringLiteral("tray-glyph-") + shown[i].c->name +
+                                     (shown[i].slot == 22 ? QString() : QStringLiteral("-24")));
     }
     painter.end();
-    const QString path = QDir(folder).filePath(QStringLiteral("tray-glyphs.png"));
-    ok &= sheet.save(path);
-    std::printf("%s\n", qPrintable(path));
+    ok &= gallery::saveImage(sheet, folder, QStringLiteral("tray-glyphs"));
     return ok;
 }
 
@@ -271,7 +294,7 @@ const gallery::Page toastsPage("toasts", renderToasts, gallery::Themes::lightAnd
 const gallery::Page marksPage("marks", renderMarks);
 const gallery::Page updateBannerPage("update banner", renderUpdateBanner);
 const gallery::Page outerMarkingPage("outer marking", renderOuterMarking);
-const gallery::Page trayGlyphsPage("tray glyphs", renderTrayGlyphs);
+const gallery::Page trayGlyphsPage("tray glyphs", renderTrayGlyphs, gallery::Themes::lightAndDark);
 const gallery::Page statusMenusPage("status menus", renderStatusMenus,
                                     gallery::Themes::lightAndDark);
 

@@ -8,6 +8,7 @@
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPixmap>
 
 #include <algorithm>
 #include <cmath>
@@ -15,8 +16,6 @@
 namespace tollix {
 
 namespace {
-
-const QPointF centre(StatusGlyph::width / 2.0, StatusGlyph::height / 2.0);
 
 const QColor &glyphInk()
 {
@@ -41,6 +40,18 @@ QFont badgeFont()
 QString badgeText(qint64 count)
 {
     return QString::number(count);
+}
+
+// The badge's digits are drawn a fifth narrower than the font's, and the
+// space beside them is 2 points rather than 3: a tray slot is square, and
+// three digits at full width would cover the whole mark.
+constexpr double narrowDigits = 0.8;
+constexpr double badgePadding = 2;
+constexpr double badgeMinimum = 12;
+
+double badgeTextAdvance(qint64 count)
+{
+    return QFontMetricsF(badgeFont()).horizontalAdvance(badgeText(count));
 }
 
 } // namespace
@@ -69,36 +80,76 @@ double StatusGlyph::spinnerDegreesAt(double seconds)
     return 360.0 * std::fmod(std::max(seconds, 0.0), spinnerPeriod) / spinnerPeriod;
 }
 
-QRectF StatusGlyph::badgeRect(qint64 count)
+QPointF StatusGlyph::centre(int slot)
 {
-    const QFontMetricsF metrics(badgeFont());
-    const double w = std::max(12.0, std::ceil(metrics.horizontalAdvance(badgeText(count))) + 6);
-    const double h = std::max(12.0, std::ceil(metrics.height()));
+    return QPointF(slot / 2.0, slot / 2.0);
+}
+
+double StatusGlyph::badgeDigitScale(qint64 count, int slot)
+{
+    const double advance = badgeTextAdvance(count);
+    // A count too long even for narrow digits is squeezed into the slot
+    // rather than cut: the badge shows every figure.
+    return std::min(narrowDigits, (slot - 2 * badgePadding) / advance);
+}
+
+QRectF StatusGlyph::badgeRect(qint64 count, int slot)
+{
+    const double text = badgeTextAdvance(count) * badgeDigitScale(count, slot);
+    const double w =
+        std::min<double>(slot, std::max(badgeMinimum, std::ceil(text + 2 * badgePadding)));
+    const double h = std::max(badgeMinimum, std::ceil(QFontMetricsF(badgeFont()).height()));
+    // The capsule sits in the slot's top right corner, over the mark's, and
+    // longer counts grow to the left.
     QRectF rect(0, 0, w, h);
-    rect.moveCenter(centre + QPointF(9, -6));
-    // Long counts grow to the left, so the capsule stays inside the picture.
-    if (rect.right() > width)
-        rect.moveRight(width);
-    if (rect.top() < 0)
-        rect.moveTop(0);
+    rect.moveTopRight(QPointF(slot, 0));
     return rect;
 }
 
-QRectF StatusGlyph::stateDotRect()
+QRectF StatusGlyph::stateDotRect(int slot)
 {
     QRectF rect(0, 0, 5, 5);
-    rect.moveCenter(centre + QPointF(7, 6));
+    rect.moveCenter(centre(slot) + QPointF(7, 6));
     return rect;
 }
 
 QImage StatusGlyph::render(const StatusGlyphState &state, const QColor &foreground,
-                           qreal devicePixelRatio)
+                           qreal devicePixelRatio, int slot)
 {
-    QImage image(QSize(width, height) * devicePixelRatio, QImage::Format_ARGB32_Premultiplied);
+    QImage image(QSize(slot, slot) * devicePixelRatio, QImage::Format_ARGB32_Premultiplied);
     image.setDevicePixelRatio(devicePixelRatio);
     image.fill(Qt::transparent);
     QPainter painter(&image);
+    paint(painter, state, foreground, slot);
+    return image;
+}
+
+QIcon StatusGlyph::icon(const StatusGlyphState &state, const QColor &foreground,
+                        qreal devicePixelRatio, const std::function<void(QImage &)> &decorate)
+{
+    QList<qreal> ratios = {1};
+    if (devicePixelRatio != 1)
+        ratios.append(devicePixelRatio);
+    QIcon icon;
+    for (const int slot : traySlots) {
+        for (const qreal ratio : ratios) {
+            QImage picture = render(state, foreground, ratio, slot);
+            if (decorate)
+                decorate(picture);
+            // The host picks a picture by its size in device pixels.
+            picture.setDevicePixelRatio(1);
+            icon.addPixmap(QPixmap::fromImage(picture));
+        }
+    }
+    return icon;
+}
+
+void StatusGlyph::paint(QPainter &painter, const StatusGlyphState &state, const QColor &foreground,
+                        int slot)
+{
+    painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
+    const QPointF centre = StatusGlyph::centre(slot);
     QColor secondary = foreground;
     secondary.setAlphaF(0.5);
 
@@ -117,7 +168,7 @@ QImage StatusGlyph::render(const StatusGlyphState &state, const QColor &foregrou
 
     TollixLogo::paintMark(painter, centre - QPointF(8.5, 8.5), 17, 1.1, foreground);
 
-    const QRectF dot = stateDotRect();
+    const QRectF dot = stateDotRect(slot);
     painter.setPen(Qt::NoPen);
     if (state.captureActivity) {
         QColor ink = foreground;
@@ -137,7 +188,7 @@ QImage StatusGlyph::render(const StatusGlyphState &state, const QColor &foregrou
     }
 
     if (state.savedForLater >= 1) {
-        const QRectF badge = badgeRect(state.savedForLater);
+        const QRectF badge = badgeRect(state.savedForLater, slot);
         const double radius = badge.height() / 2;
         painter.setBrush(glyphInk());
         painter.drawRoundedRect(badge, radius, radius);
@@ -146,9 +197,13 @@ QImage StatusGlyph::render(const StatusGlyphState &state, const QColor &foregrou
         const QRectF border = badge.adjusted(0.5, 0.5, -0.5, -0.5);
         painter.drawRoundedRect(border, radius - 0.5, radius - 0.5);
         painter.setFont(badgeFont());
-        painter.drawText(badge, Qt::AlignCenter, badgeText(state.savedForLater));
+        const double advance = badgeTextAdvance(state.savedForLater);
+        painter.translate(badge.center());
+        painter.scale(badgeDigitScale(state.savedForLater, slot), 1);
+        painter.drawText(QRectF(-advance / 2 - 1, -badge.height() / 2, advance + 2, badge.height()),
+                         Qt::AlignCenter, badgeText(state.savedForLater));
     }
-    return image;
+    painter.restore();
 }
 
 } // namespace tollix

@@ -143,15 +143,16 @@ void StatusItemController::drawGlyph()
     const QScreen *screen = QGuiApplication::primaryScreen();
     const qreal scale = screen ? std::max<qreal>(screen->devicePixelRatio(), 2) : 2;
     const QColor foreground = QApplication::palette().color(QPalette::WindowText);
-    QImage glyph = StatusGlyph::render(m_state, foreground, scale);
     // The outer test instance marks its tray icon too, without the strip.
-    if (DogfoodMode::isOuter()) {
+    const auto markOuter = [](QImage &glyph) {
         QPainter painter(&glyph);
         DogfoodOuterAppearance::paint(painter,
                                       QRect(QPoint(), glyph.deviceIndependentSize().toSize()),
                                       false, DogfoodOuterAppearance::purple());
-    }
-    m_tray.setIcon(QIcon(QPixmap::fromImage(glyph)));
+    };
+    m_tray.setIcon(
+        StatusGlyph::icon(m_state, foreground, scale,
+                          DogfoodMode::isOuter() ? markOuter : std::function<void(QImage &)>()));
     m_drawn = true;
 }
 
