@@ -1,6 +1,7 @@
 #include "ui/detail/BugDetailView.h"
 #include "ModelFixture.h"
 #include "PixelContrast.h"
+#include "PlainControls.h"
 #include "PlayerFakeBackend.h"
 #include "app/ModelDetailPort.h"
 #include "support/WaitFor.h"
@@ -10,6 +11,8 @@
 #include "ui/detail/TimelineStrip.h"
 #include "ui/detail/TransportBar.h"
 #include "ui/detail/VideoPane.h"
+#include "ui/kit/KitAlertDialog.h"
+#include "ui/kit/KitButton.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -89,6 +92,36 @@ TEST_F(BugDetailViewTest, ShowsWhatTheCaptureHas)
     model().updateBug(missing);
     EXPECT_EQ(makeView(missing.id)->shownState(), "noRecording");
     EXPECT_EQ(makeView(QUuid::createUuid())->shownState(), "notFound");
+}
+
+TEST_F(BugDetailViewTest, AFailedIssueIsToldInTheKitsAlertWithAWayToTheIntegrations)
+{
+    const BugCapture capture = storedCapture(true);
+    auto view = makeView(capture.id);
+    const QString refusal = QStringLiteral("GitHub refused the request: <b>403</b>");
+    for (const bool openSettings : {false, true}) {
+        SCOPED_TRACE(openSettings);
+        model().setSettingsTab(SettingsTab::recording);
+        emit view->controller().issueFailed(QStringLiteral("Could not create the issue"), refusal);
+        KitAlertDialog *alert = view->issueAlert();
+        ASSERT_TRUE(alert);
+        ASSERT_TRUE(alert->isVisible());
+        EXPECT_EQ(alert->text(), QStringLiteral("Could not create the issue"));
+        // What the tracker said stays plain text.
+        EXPECT_EQ(alert->informativeText(), refusal);
+        for (const QLabel *label : alert->findChildren<QLabel *>())
+            EXPECT_EQ(label->textFormat(), Qt::PlainText);
+        EXPECT_EQ(test::plainControls(view.get()), QStringList());
+        const QList<KitButton *> buttons = alert->buttons();
+        ASSERT_EQ(buttons.size(), 2);
+        EXPECT_EQ(buttons.at(0)->text(), QStringLiteral("Open Integrations Settings"));
+        EXPECT_EQ(buttons.at(1)->text(), QStringLiteral("OK"));
+        QTest::mouseClick(buttons.at(openSettings ? 0 : 1), Qt::LeftButton);
+        EXPECT_FALSE(alert->isVisible());
+        EXPECT_EQ(model().settingsTab(),
+                  openSettings ? SettingsTab::integrations : SettingsTab::recording);
+        ASSERT_TRUE(test::waitFor([&] { return !view->issueAlert(); }));
+    }
 }
 
 TEST_F(BugDetailViewTest, ARectangleDrawnOnThePausedFrameIsStored)

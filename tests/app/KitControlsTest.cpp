@@ -1,7 +1,9 @@
 #include "support/WaitFor.h"
+#include "ui/kit/KitAlertDialog.h"
 #include "ui/kit/KitButton.h"
 #include "ui/kit/KitConfirmDialog.h"
 #include "ui/kit/KitPicker.h"
+#include "ui/kit/KitProgressBar.h"
 #include "ui/kit/KitSegmentedControl.h"
 #include "ui/kit/KitSplitter.h"
 
@@ -234,4 +236,115 @@ TEST(KitConfirmDialog, AUsersNameIsPlainTextAndALongQuestionWrapsInsideTheDialog
     EXPECT_GE(confirm->width(),
               confirm->fontMetrics().horizontalAdvance(QStringLiteral("Delete Project")) + 20);
     EXPECT_TRUE(dialog.rect().contains(confirm->geometry()));
+}
+
+TEST(KitAlertDialog, EachAnswerClosesItAndEscapeOrClosingAnswersCancel)
+{
+    struct Case
+    {
+        const char *name;
+        bool hasCancel;
+        std::function<void(KitAlertDialog &)> act;
+        int result;
+        // The clicked button, by its title; empty for none.
+        QString clicked;
+    };
+    const auto click = [](const char *title) {
+        return [title](KitAlertDialog &d) {
+            for (KitButton *button : d.buttons())
+                if (button->text() == QLatin1String(title))
+                    QTest::mouseClick(button, Qt::LeftButton);
+        };
+    };
+    const QList<Case> cases = {
+        {"the confirming button", true, click("Restart"), QDialog::Accepted, "Restart"},
+        {"another way on", true, click("Open Settings"), QDialog::Accepted, "Open Settings"},
+        {"the cancelling button", true, click("Later"), QDialog::Rejected, "Later"},
+        {"Return", true, [](KitAlertDialog &d) { QTest::keyClick(&d, Qt::Key_Return); },
+         QDialog::Accepted, "Restart"},
+        {"Escape", true, [](KitAlertDialog &d) { QTest::keyClick(&d, Qt::Key_Escape); },
+         QDialog::Rejected, "Later"},
+        {"closing the window", true, [](KitAlertDialog &d) { d.close(); }, QDialog::Rejected,
+         "Later"},
+        {"Escape without a cancelling button",
+         false,
+         [](KitAlertDialog &d) { QTest::keyClick(&d, Qt::Key_Escape); },
+         QDialog::Rejected,
+         {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QWidget window;
+        auto *dialog = new KitAlertDialog(&window);
+        dialog->setText(QStringLiteral("Restart Tollix to finish updating?"));
+        dialog->addButton(QStringLiteral("Open Settings"), KitAlertDialog::Answer::other);
+        if (c.hasCancel)
+            dialog->addButton(QStringLiteral("Later"), KitAlertDialog::Answer::cancel);
+        dialog->addButton(QStringLiteral("Restart"), KitAlertDialog::Answer::confirm);
+        window.show();
+        dialog->open();
+        QSignalSpy finished(dialog, &QDialog::finished);
+        c.act(*dialog);
+        ASSERT_EQ(finished.size(), 1);
+        EXPECT_EQ(finished.first().first().toInt(), c.result);
+        EXPECT_FALSE(dialog->isVisible());
+        EXPECT_EQ(dialog->clickedButton() ? dialog->clickedButton()->text() : QString(), c.clicked);
+    }
+}
+
+TEST(KitAlertDialog, AServersTextIsPlainAndALongOneWrapsInsideTheDialog)
+{
+    KitAlertDialog dialog;
+    const QString text = QStringLiteral("The update feed answered <b>503</b> Service Unavailable "
+                                        "while Tollix was checking for a newer version of itself");
+    dialog.setText(text);
+    dialog.setInformativeText(QStringLiteral("<i>Try again later.</i>"));
+    dialog.addButton(QStringLiteral("OK"), KitAlertDialog::Answer::confirm);
+    dialog.show();
+    EXPECT_EQ(dialog.text(), text);
+    for (QLabel *label : dialog.findChildren<QLabel *>()) {
+        if (label->isVisible()) {
+            EXPECT_EQ(label->textFormat(), Qt::PlainText) << qPrintable(label->text());
+            EXPECT_TRUE(dialog.rect().contains(label->geometry())) << qPrintable(label->text());
+        }
+    }
+    EXPECT_TRUE(dialog.rect().contains(dialog.buttons().first()->geometry()));
+}
+
+TEST(KitProgressBar, ABusyBarRunsOnlyWhileShownAndABarWithAShareFillsIt)
+{
+    QWidget window;
+    window.resize(200, 40);
+    auto *bar = new KitProgressBar(&window);
+    bar->setGeometry(0, 0, 100, KitProgressBar::thickness);
+    bar->setInk(QColor(0, 0, 200));
+    EXPECT_TRUE(bar->isBusy());
+    EXPECT_FALSE(bar->isRunning());
+    window.show();
+    EXPECT_TRUE(bar->isRunning());
+    window.hide();
+    EXPECT_FALSE(bar->isRunning());
+    window.show();
+    bar->setBusy(false);
+    EXPECT_FALSE(bar->isRunning());
+
+    // A quarter done: the ink covers the first quarter of the track only.
+    bar->setValue(0.25);
+    const QImage image = bar->grab().toImage();
+    const int middle = KitProgressBar::thickness / 2;
+    EXPECT_GT(image.pixelColor(12, middle).blue(), 150);
+    EXPECT_LT(image.pixelColor(60, middle).alpha(), 100);
+    bar->setValue(7);
+    EXPECT_EQ(bar->value(), 1);
+
+    // The running segment shows from its first frame, always inside the
+    // track, and moves on from frame to frame.
+    const QRectF track(0, 0, 100, 4);
+    EXPECT_GT(KitProgressBar::segment(track, 0).width(), 0);
+    EXPECT_GT(KitProgressBar::segment(track, 10).center().x(),
+              KitProgressBar::segment(track, 0).center().x());
+    for (int frame = 1; frame < 200; ++frame) {
+        const QRectF segment = KitProgressBar::segment(track, frame);
+        EXPECT_TRUE(track.contains(segment) || segment.isEmpty()) << frame;
+    }
 }

@@ -3,6 +3,7 @@
 
 #include "ModelFixture.h"
 #include "PixelContrast.h"
+#include "PlainControls.h"
 #include "TypeInto.h"
 #include "support/WaitFor.h"
 
@@ -75,6 +76,9 @@ TEST_F(OnboardingWindowTest, SkippingToTheEndCreatesTheProjectAndCompletesSetup)
     EXPECT_FALSE(fix->continueButton()->isEnabled());
     EXPECT_FALSE(fix->repositoryCard()->isVisible());
     EXPECT_TRUE(fix->connectPill()->isVisible());
+    // Every step speaks the kit's language: no button, bar or box of the
+    // desktop's style.
+    EXPECT_EQ(plainControls(window.get()), QStringList());
 
     click(fix->skipButton());
     ASSERT_TRUE(waitFor([&] { return stepView<ProjectStepView>(*window) != nullptr; }));
@@ -82,6 +86,7 @@ TEST_F(OnboardingWindowTest, SkippingToTheEndCreatesTheProjectAndCompletesSetup)
     EXPECT_TRUE(window->backButton()->isVisible());
     ASSERT_TRUE(typeInto(project->titleField(), QStringLiteral("Checkout QA")));
     EXPECT_EQ(project->hint()->text(), QStringLiteral("Press ↵ Enter to continue"));
+    EXPECT_EQ(plainControls(window.get()), QStringList());
     QTest::keyClick(project->titleField(), Qt::Key_Return);
 
     ASSERT_TRUE(waitFor([&] { return stepView<PermissionsStepView>(*window) != nullptr; }));
@@ -93,6 +98,7 @@ TEST_F(OnboardingWindowTest, SkippingToTheEndCreatesTheProjectAndCompletesSetup)
               QStringLiteral("Finish without screen recording"));
     EXPECT_TRUE(permissionsView->warning()->isVisible());
     EXPECT_EQ(permissionsView->rowWidgets().size(), 5);
+    EXPECT_EQ(plainControls(window.get()), QStringList());
 
     permissions.granted[PermissionKind::screenRecording] = true;
     timers.advance(1.5);
@@ -165,6 +171,7 @@ TEST_F(OnboardingWindowTest, TheLocalPathGoesThroughTheAgentPickerAndBackLeadsHo
     ASSERT_TRUE(waitFor([&] { return stepView<AgentPickerStepView>(*window) != nullptr; }));
     auto *agents = stepView<AgentPickerStepView>(*window);
     ASSERT_TRUE(waitFor([&] { return agents->continueButton()->isEnabled(); }));
+    EXPECT_EQ(plainControls(window.get()), QStringList());
     EXPECT_TRUE(agents->tile(QStringLiteral("claude")));
     EXPECT_FALSE(agents->tile(QStringLiteral("codex")));
 

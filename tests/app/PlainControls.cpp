@@ -4,6 +4,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QWidget>
 
 namespace tollix::test {
@@ -12,7 +13,8 @@ QStringList plainControls(const QWidget *root)
 {
     static const QStringList plainClasses = {
         QStringLiteral("QPushButton"), QStringLiteral("QScrollBar"), QStringLiteral("QSplitter"),
-        QStringLiteral("QCheckBox"), QStringLiteral("QGroupBox")};
+        QStringLiteral("QCheckBox"),   QStringLiteral("QGroupBox"),  QStringLiteral("QProgressBar"),
+        QStringLiteral("QMessageBox")};
     QStringList found;
     for (const QWidget *widget : root->findChildren<QWidget *>()) {
         const QString name = QString::fromLatin1(widget->metaObject()->className());
@@ -20,9 +22,14 @@ QStringList plainControls(const QWidget *root)
             continue;
         const auto *button = qobject_cast<const QAbstractButton *>(widget);
         const auto *box = qobject_cast<const QGroupBox *>(widget);
+        const auto *message = qobject_cast<const QMessageBox *>(widget);
         const QWidget *parent = widget->parentWidget();
         found.append(QStringLiteral("%1 '%2' in %3")
-                         .arg(name, button ? button->text() : (box ? box->title() : QString()),
+                         .arg(name,
+                              button    ? button->text()
+                              : box     ? box->title()
+                              : message ? message->text()
+                                        : QString(),
                               QString::fromLatin1(parent->metaObject()->className())));
     }
     return found;

@@ -7,8 +7,8 @@ class QWidget;
 namespace tollix::test {
 
 // The style-drawn controls showing in root's tree: push buttons, check
-// boxes, group boxes, scroll bars and splitters of Qt's own classes rather
-// than the kit's, each as
+// boxes, group boxes, scroll bars, splitters, progress bars and message
+// boxes of Qt's own classes rather than the kit's, each as
 // "class 'text' in parent-class". Empty when root shows only the kit's
 // controls.
 QStringList plainControls(const QWidget *root);

@@ -4,6 +4,7 @@
 
 #include "FakeApplicationSettingsPort.h"
 #include "LeaderDetectionFixture.h"
+#include "PlainControls.h"
 
 #include "platform/defaults/UserDefaults.h"
 #include "storage/AppSettings.h"
@@ -18,6 +19,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QSemaphore>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -191,6 +193,21 @@ TEST_F(ShortcutsPanelTest, TheTableFollowsTheLeaderKey)
     EXPECT_EQ(chordCaps(), 11);
     settings.setLeaderKey(QString());
     QCoreApplication::processEvents();
+    EXPECT_EQ(chordCaps(), 2);
+
+    // The key in use wears the kit's pill, and a click on it stops using it.
+    settings.setLeaderKey(QStringLiteral("Space"));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(test::plainControls(&view), QStringList());
+    QAbstractButton *pill = nullptr;
+    for (auto *button : view.findChildren<QAbstractButton *>(QStringLiteral("activePill")))
+        if (button->isVisibleTo(&view))
+            pill = button;
+    ASSERT_TRUE(pill);
+    EXPECT_EQ(pill->text(), QStringLiteral("ACTIVE"));
+    QTest::mouseClick(pill, Qt::LeftButton);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(settings.leaderKey(), QString());
     EXPECT_EQ(chordCaps(), 2);
 }
 

@@ -12,6 +12,7 @@
 #include "ui/detail/BugDetailView.h"
 #include "ui/detail/PlayerController.h"
 #include "ui/detail/VideoPane.h"
+#include "ui/kit/KitAlertDialog.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -286,6 +287,25 @@ bool renderBugDetail(const QString &folder)
     {
         std::unique_ptr<BugDetailView> view(makeDetail(library, BugCapture{}, {}));
         ok &= gallery::save(*view, folder, QStringLiteral("bug-detail-not-found"));
+    }
+    // Creating the issue failed: the alert over the detail, for a tracker's
+    // refusal and for a capture that went away meanwhile.
+    const struct
+    {
+        const char *name;
+        QString message;
+    } failures[] = {
+        {"bug-detail-issue-failure",
+         QStringLiteral("GitHub refused the request (403): the token has no access to "
+                        "corner-shop/checkout. Check the repository under Integrations.")},
+        {"bug-detail-issue-failure-not-found", QStringLiteral("Bug not found")},
+    };
+    for (const auto &failure : failures) {
+        std::unique_ptr<BugDetailView> view(makeDetail(library, typical, typicalEvents()));
+        emit view->controller().issueFailed(view->controller().issueErrorTitle(), failure.message);
+        KitAlertDialog *alert = view->issueAlert();
+        alert->adjustSize();
+        ok &= gallery::save(*alert, folder, QString::fromLatin1(failure.name));
     }
     return ok;
 }

@@ -10,6 +10,7 @@
 #include "storage/LibraryStore.h"
 #include "ui/kit/BrandMark.h"
 #include "ui/kit/DogfoodOuterAppearance.h"
+#include "ui/kit/KitAlertDialog.h"
 #include "ui/kit/ProviderTile.h"
 #include "ui/kit/ProviderTileView.h"
 #include "ui/kit/ToastCard.h"
@@ -17,6 +18,7 @@
 #include "ui/kit/TollixLogo.h"
 #include "ui/shell/StatusGlyph.h"
 #include "ui/shell/StatusMenuController.h"
+#include "ui/update/UpdatePrompts.h"
 #include "ui/update/UpdateReadyBanner.h"
 #include "update/AppUpdater.h"
 
@@ -272,6 +274,30 @@ bool renderUpdateBanner(const QString &folder)
     return ok;
 }
 
+// What the updater asks and answers: the restart question while a
+// recording runs and while a capture is saved, and a check's answer.
+bool renderUpdatePrompts(const QString &folder)
+{
+    bool ok = true;
+    const struct
+    {
+        const char *name;
+        AppUpdater::Activity activity;
+    } questions[] = {{"update-restart-while-recording", AppUpdater::Activity::recording},
+                     {"update-restart-while-saving", AppUpdater::Activity::saving}};
+    for (const auto &question : questions) {
+        const std::unique_ptr<KitAlertDialog> box =
+            UpdatePrompts::restartQuestion(AppUpdater::restartQuestion(question.activity));
+        box->adjustSize();
+        ok &= save(*box, folder, QString::fromLatin1(question.name));
+    }
+    const std::unique_ptr<KitAlertDialog> answer =
+        UpdatePrompts::checkAnswer(QStringLiteral("Tollix 0.1.0 is the newest version."));
+    answer->adjustSize();
+    ok &= save(*answer, folder, QStringLiteral("update-check-answer"));
+    return ok;
+}
+
 // A window and a panel of the outer test instance.
 bool renderOuterMarking(const QString &folder)
 {
@@ -293,6 +319,8 @@ bool renderOuterMarking(const QString &folder)
 const gallery::Page toastsPage("toasts", renderToasts, gallery::Themes::lightAndDark);
 const gallery::Page marksPage("marks", renderMarks);
 const gallery::Page updateBannerPage("update banner", renderUpdateBanner);
+const gallery::Page updatePromptsPage("update prompts", renderUpdatePrompts,
+                                      gallery::Themes::lightAndDark);
 const gallery::Page outerMarkingPage("outer marking", renderOuterMarking);
 const gallery::Page trayGlyphsPage("tray glyphs", renderTrayGlyphs, gallery::Themes::lightAndDark);
 const gallery::Page statusMenusPage("status menus", renderStatusMenus,

@@ -18,8 +18,11 @@
 #include <QDir>
 #include <QImage>
 #include <QLinearGradient>
+#include <QMenu>
 #include <QPainter>
 #include <QTemporaryDir>
+
+#include <memory>
 
 namespace tollix::gallery {
 
@@ -191,6 +194,12 @@ bool render(const QString &folder)
                         "cart, the order summary keeps the first country's tax rate and the total "
                         "never updates until the whole page is reloaded")));
         ok &= renderPanel(library, folder, QStringLiteral("notch-panel-long-title"));
+    }
+    {
+        // A row's context menu, as it opens under the pointer.
+        const std::unique_ptr<QMenu> menu(NotchReviewView::makeRowMenu(1));
+        menu->adjustSize();
+        ok &= saveImage(menu->grab().toImage(), folder, QStringLiteral("notch-row-menu"));
     }
     return ok;
 }

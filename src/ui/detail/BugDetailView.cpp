@@ -12,6 +12,8 @@
 #include "ui/detail/TimelineStrip.h"
 #include "ui/detail/TransportBar.h"
 #include "ui/detail/VideoPane.h"
+#include "ui/kit/KitAlertDialog.h"
+#include "ui/kit/KitButton.h"
 #include "ui/kit/KitFont.h"
 #include "ui/kit/KitSplitter.h"
 #include "ui/kit/SymbolIcons.h"
@@ -22,7 +24,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QShortcut>
@@ -384,7 +385,7 @@ void BugDetailView::grabPoster()
     }));
 }
 
-QMessageBox *BugDetailView::issueAlert() const
+KitAlertDialog *BugDetailView::issueAlert() const
 {
     return m_alert;
 }
@@ -405,13 +406,15 @@ void BugDetailView::showIssueFailure(const QString &title, const QString &messag
 {
     if (m_alert)
         m_alert->deleteLater();
-    m_alert = new QMessageBox(QMessageBox::Warning, title, title, QMessageBox::NoButton, this);
-    m_alert->setTextFormat(Qt::PlainText);
+    m_alert = new KitAlertDialog(this);
+    m_alert->setSymbol(QStringLiteral("exclamationmark.triangle"), KitAlertDialog::warningTint());
+    m_alert->setWindowTitle(title);
+    m_alert->setText(title);
     m_alert->setInformativeText(message);
-    auto *settingsButton =
-        m_alert->addButton(QStringLiteral("Open Integrations Settings"), QMessageBox::ActionRole);
-    m_alert->addButton(QStringLiteral("OK"), QMessageBox::RejectRole);
-    connect(settingsButton, &QPushButton::clicked, this,
+    KitButton *settingsButton = m_alert->addButton(QStringLiteral("Open Integrations Settings"),
+                                                   KitAlertDialog::Answer::other);
+    m_alert->addButton(QStringLiteral("OK"), KitAlertDialog::Answer::confirm);
+    connect(settingsButton, &KitButton::clicked, this,
             [this] { m_controller->openIntegrationsSettings(); });
     m_alert->setAttribute(Qt::WA_DeleteOnClose);
     m_alert->open();

@@ -11,13 +11,13 @@
 #include <memory>
 
 class QLabel;
-class QMessageBox;
 class QSplitter;
 class QStackedWidget;
 
 namespace tollix {
 
 class AnnotationToolbar;
+class KitAlertDialog;
 class DetailPort;
 class PlayerEventListView;
 class TimelineStrip;
@@ -68,7 +68,7 @@ public:
     // or "notFound" for a capture that is gone.
     QString shownState() const;
     // The create-issue failure alert while it shows.
-    QMessageBox *issueAlert() const;
+    KitAlertDialog *issueAlert() const;
 
     // The full-screen control: cinema mode with the window in full screen,
     // or back to the normal layout.
@@ -113,7 +113,7 @@ private:
     AnnotationToolbar *m_toolbar = nullptr;
     TimelineStrip *m_timeline = nullptr;
     PlayerEventListView *m_events = nullptr;
-    QPointer<QMessageBox> m_alert;
+    QPointer<KitAlertDialog> m_alert;
     QPointer<QWidget> m_watchedWindow;
     bool m_filterInstalled = false;
     bool m_posterRequested = false;

@@ -1,6 +1,8 @@
 #include "ui/notch/NotchReportEditorView.h"
 
 #include "app/NotchPort.h"
+#include "ui/kit/KitButton.h"
+#include "ui/kit/Palette.h"
 #include "ui/kit/PlainWidgets.h"
 #include "ui/kit/SymbolIcons.h"
 #include "ui/notch/EvidencePreviewView.h"
@@ -15,7 +17,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
-#include <QPushButton>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -160,9 +161,13 @@ NotchReportEditorView::NotchReportEditorView(NotchReviewModel &panel, QUuid bugI
     auto *keySymbol = new SymbolLabel(QStringLiteral("key.slash"), QColor(0xFF, 0x95, 0x00), 14);
     m_bannerBusy = new BusyIndicator(14);
     m_bannerText = plainLabel(QString(), pixelFont(12, QFont::Normal), white(0.62));
-    m_connectButton = new QPushButton(QStringLiteral("Connect AI…"));
+    // A kit button in the dark panel's colours, as the panel's other
+    // buttons are.
+    m_connectButton = new KitButton(QStringLiteral("Connect AI…"), KitButton::Role::primary);
+    m_connectButton->setTint(Palette::white12());
+    m_connectButton->setInk(Palette::white());
     m_connectButton->setFont(pixelFont(11, QFont::Normal));
-    connect(m_connectButton, &QPushButton::clicked, this,
+    connect(m_connectButton, &KitButton::clicked, this,
             [this] { m_editor.openAnalysisSettings(); });
     banner->addWidget(keySymbol);
     banner->addWidget(m_bannerBusy);

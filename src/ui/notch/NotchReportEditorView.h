@@ -11,12 +11,12 @@
 #include <optional>
 
 class QLabel;
-class QPushButton;
 class QVBoxLayout;
 
 namespace tollix {
 
 class EvidencePreviewView;
+class KitButton;
 class NotchReviewModel;
 class PlainTextField;
 
@@ -70,7 +70,7 @@ private:
     QWidget *m_banner = nullptr;
     QWidget *m_bannerBusy = nullptr;
     QLabel *m_bannerText = nullptr;
-    QPushButton *m_connectButton = nullptr;
+    KitButton *m_connectButton = nullptr;
     QWidget *m_summarySection = nullptr;
     QLabel *m_summaryHeading = nullptr;
     PlainTextField *m_summary = nullptr;

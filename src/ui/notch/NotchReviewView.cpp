@@ -1,9 +1,12 @@
 #include "ui/notch/NotchReviewView.h"
 
 #include "app/NotchPort.h"
+#include "model/HexColor.h"
 #include "ui/kit/KitConfirmDialog.h"
 #include "ui/kit/OverlayScrollBar.h"
+#include "ui/kit/Palette.h"
 #include "ui/kit/PlainWidgets.h"
+#include "ui/kit/SymbolIcons.h"
 #include "ui/kit/TollixLogo.h"
 #include "ui/notch/NotchReportEditorView.h"
 #include "ui/notch/NotchSymbols.h"
@@ -13,6 +16,7 @@
 #include <QAbstractButton>
 #include <QContextMenuEvent>
 #include <QHBoxLayout>
+#include <QIcon>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
@@ -21,6 +25,8 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QVBoxLayout>
+
+#include <memory>
 
 namespace tollix {
 
@@ -132,10 +138,10 @@ protected:
         // and the menu has no parent that could delete it meanwhile.
         const QUuid id = m_capture.id;
         NotchReviewModel &review = m_review;
-        QMenu menu;
-        QAction *remove = menu.addAction(QStringLiteral("Delete"));
+        const std::unique_ptr<QMenu> menu(NotchReviewView::makeRowMenu(devicePixelRatioF()));
+        QAction *remove = menu->actions().constFirst();
         review.setMenuOpen(true);
-        QAction *chosen = menu.exec(event->globalPos());
+        QAction *chosen = menu->exec(event->globalPos());
         // The choice asks for confirmation before the menu's hold is let go,
         // so the panel never shrinks between the two.
         if (chosen == remove)
@@ -304,6 +310,18 @@ QList<QWidget *> NotchReviewView::rows() const
 QString NotchReviewView::headerModelText() const
 {
     return m_modelName->text();
+}
+
+QMenu *NotchReviewView::makeRowMenu(qreal devicePixelRatio)
+{
+    auto *menu = new QMenu;
+    // A menu is a window of its own: it takes the light look of the other
+    // row menus by hand.
+    menu->setPalette(Palette::lightAppearance());
+    menu->addAction(
+        QIcon(SymbolIcons::pixmap(QStringLiteral("trash"), systemRed(), 14, devicePixelRatio)),
+        QStringLiteral("Delete"));
+    return menu;
 }
 
 void NotchReviewView::askToDelete(const QUuid &id)

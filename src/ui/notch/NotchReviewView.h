@@ -10,6 +10,7 @@
 #include <QWidget>
 
 class QLabel;
+class QMenu;
 class QScrollArea;
 class QVBoxLayout;
 
@@ -38,6 +39,9 @@ public:
     // The header's model name, as shown.
     QString headerModelText() const;
 
+    // The menu a row opens: its one entry, "Delete", with the kit's bin in
+    // red, as in the other row menus. The caller owns it.
+    static QMenu *makeRowMenu(qreal devicePixelRatio);
     // Opens the row menu's confirmation for a capture, as its "Delete" does.
     void askToDelete(const QUuid &id);
     // The bar as it is drawn, collapsed or expanded (view coordinates).

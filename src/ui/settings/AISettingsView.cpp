@@ -2,6 +2,7 @@
 
 #include "app/AnalysisSettingsPort.h"
 #include "storage/AppSettings.h"
+#include "ui/kit/KitPicker.h"
 #include "ui/kit/PlainWidgets.h"
 #include "ui/kit/SymbolIcons.h"
 #include "ui/settings/AISettingsController.h"
@@ -70,7 +71,7 @@ KeychainStore::Key keyOf(Part part)
 
 AISettingsView::AISettingsView(AnalysisSettingsPort &port, QWidget *parent)
     : QWidget(parent), m_controller(new AISettingsController(port, this)),
-      m_provider(new QComboBox),
+      m_provider(new KitPicker),
       m_providerCaption(SettingsForm::caption(QString(), SettingsForm::secondaryInk())),
       m_part(new QWidget), m_partLayout(new QVBoxLayout(m_part)), m_autoAnalyze(new SettingsSwitch),
       m_timeline(new SettingsSwitch),

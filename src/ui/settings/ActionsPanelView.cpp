@@ -1,6 +1,7 @@
 #include "ui/settings/ActionsPanelView.h"
 
 #include "app/ActionsPort.h"
+#include "ui/kit/KitPicker.h"
 #include "ui/settings/SettingsControls.h"
 #include "ui/settings/SettingsSheet.h"
 #include "ui/settings/ShellCommandSheet.h"
@@ -77,7 +78,7 @@ void ActionsPanelView::rebuild()
 QWidget *ActionsPanelView::defaultActionCard()
 {
     auto *card = new ProjectCard;
-    auto *picker = new QComboBox;
+    auto *picker = new KitPicker;
     for (CaptureAction action : ActionsPanel::defaultActions())
         picker->addItem(ActionsPanel::label(action), QVariant::fromValue(int(action)));
     picker->setCurrentIndex(int(ActionsPanel::defaultActions().indexOf(*m_panel.defaultAction())));

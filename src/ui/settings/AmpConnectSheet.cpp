@@ -1,5 +1,7 @@
 #include "ui/settings/AmpConnectSheet.h"
 
+#include "ui/kit/KitPicker.h"
+#include "ui/kit/KitProgressBar.h"
 #include "ui/kit/PlainWidgets.h"
 #include "ui/kit/ProviderTile.h"
 #include "ui/kit/ProviderTileView.h"
@@ -12,7 +14,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QProgressBar>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
@@ -24,9 +25,7 @@ enum ToolPage { checkingPage, foundPage, missingPage };
 
 QWidget *busyIndicator()
 {
-    auto *busy = new QProgressBar;
-    busy->setRange(0, 0);
-    busy->setTextVisible(false);
+    auto *busy = new KitProgressBar;
     busy->setFixedSize(60, 6);
     return busy;
 }
@@ -44,7 +43,7 @@ AmpConnectSheet::AmpConnectSheet(AmpConnectPort &port, bool showsProjectFields, 
       m_projectSection(new QWidget),
       m_projectHeader(
           plainTextLabel(QString(), pixelFont(11, QFont::DemiBold), SettingsForm::secondaryInk())),
-      m_repository(new QLineEdit), m_orbSize(new QComboBox), m_form(new QWidget),
+      m_repository(new QLineEdit), m_orbSize(new KitPicker), m_form(new QWidget),
       m_disconnect(new ProjectButton(QStringLiteral("Disconnect"), false)),
       m_save(new ProjectButton(QStringLiteral("Save"), true))
 {

@@ -1,5 +1,6 @@
 #include "ui/settings/SettingRows.h"
 
+#include "ui/kit/KitPicker.h"
 #include "ui/settings/SettingsControls.h"
 #include "ui/settings/SettingsSwitch.h"
 
@@ -29,7 +30,7 @@ bool sameEntries(const QComboBox *picker, const QList<std::pair<QVariant, QStrin
 QComboBox *picker(const QList<std::pair<QVariant, QString>> &entries, const QVariant &current,
                   const std::function<void(const QVariant &)> &chosen)
 {
-    auto *box = new QComboBox;
+    auto *box = new KitPicker;
     box->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     showChoice(box, entries, current);
     QObject::connect(box, &QComboBox::activated, box,

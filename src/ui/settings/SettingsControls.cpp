@@ -321,8 +321,26 @@ StatusPill::Colors StatusPill::colors(Tone tone)
         return {hexColor(u"EEECEF"), hexColor(u"656069")};
     case Tone::warning:
         return {hexColor(u"FFF1D9"), hexColor(u"B46C15")};
+    case Tone::active:
+        return {Palette::white(), hexColor(u"39343D")};
     }
     return {};
+}
+
+QSize StatusPill::sizeFor(const QString &text, const QFont &font)
+{
+    const QFontMetricsF metrics(font);
+    return QSize(int(std::ceil(metrics.horizontalAdvance(text))) + 14,
+                 int(std::ceil(metrics.height())) + 8);
+}
+
+void StatusPill::paint(QPainter &painter, const QRect &rect, const QString &text, const QFont &font,
+                       const Colors &colors)
+{
+    drawRoundedBox(painter, QRectF(rect), 5, colors.fill, Qt::transparent);
+    painter.setFont(font);
+    painter.setPen(colors.ink);
+    painter.drawText(rect, Qt::AlignCenter, text);
 }
 
 StatusPill::StatusPill(const QString &text, Tone tone, QWidget *parent)
@@ -334,19 +352,47 @@ StatusPill::StatusPill(const QString &text, Tone tone, QWidget *parent)
 
 QSize StatusPill::sizeHint() const
 {
-    const QFontMetricsF metrics(font());
-    return QSize(int(std::ceil(metrics.horizontalAdvance(m_text))) + 14,
-                 int(std::ceil(metrics.height())) + 8);
+    return sizeFor(m_text, font());
 }
 
 void StatusPill::paintEvent(QPaintEvent *)
 {
-    const Colors tone = colors(m_tone);
     QPainter painter(this);
-    drawRoundedBox(painter, QRectF(rect()), 5, tone.fill, Qt::transparent);
-    painter.setFont(font());
-    painter.setPen(tone.ink);
-    painter.drawText(rect(), Qt::AlignCenter, m_text);
+    paint(painter, rect(), m_text, font(), colors(m_tone));
+}
+
+PillButton::PillButton(const QString &text, StatusPill::Tone tone, QWidget *parent)
+    : QAbstractButton(parent), m_tone(tone)
+{
+    setText(text);
+    setFont(pixelFont(8, QFont::Bold));
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    setCursor(Qt::PointingHandCursor);
+    setAttribute(Qt::WA_Hover);
+}
+
+QSize PillButton::sizeHint() const
+{
+    return StatusPill::sizeFor(text(), font());
+}
+
+bool PillButton::event(QEvent *event)
+{
+    if (event->type() == QEvent::HoverEnter || event->type() == QEvent::HoverLeave)
+        update();
+    return QAbstractButton::event(event);
+}
+
+void PillButton::paintEvent(QPaintEvent *)
+{
+    StatusPill::Colors colors = StatusPill::colors(m_tone);
+    if (isDown())
+        colors.fill = colors.fill.darker(112);
+    else if (underMouse())
+        colors.fill = colors.fill.darker(105);
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    StatusPill::paint(painter, rect(), text(), font(), colors);
 }
 
 KeyCap::KeyCap(const QString &text, QWidget *parent) : QWidget(parent), m_text(text)

@@ -11,6 +11,7 @@
 #include <optional>
 
 class QLabel;
+class QPainter;
 class QVBoxLayout;
 
 namespace tollix {
@@ -143,13 +144,18 @@ private:
 class StatusPill final : public QWidget
 {
 public:
-    enum class Tone { connected, ready, warning };
+    // active: a state that is on, on a tinted band (white, ink text).
+    enum class Tone { connected, ready, warning, active };
     struct Colors
     {
         QColor fill;
         QColor ink;
     };
     static Colors colors(Tone tone);
+    // The pill's size for text in font, and the pill itself.
+    static QSize sizeFor(const QString &text, const QFont &font);
+    static void paint(QPainter &painter, const QRect &rect, const QString &text, const QFont &font,
+                      const Colors &colors);
 
     StatusPill(const QString &text, Tone tone, QWidget *parent = nullptr);
     QSize sizeHint() const override;
@@ -160,6 +166,23 @@ protected:
 private:
     QString m_text;
     Tone m_tone;
+};
+
+// A status pill that acts when clicked ("ACTIVE", which turns the state
+// off): the same pill, a shade darker under the pointer.
+class PillButton final : public QAbstractButton
+{
+public:
+    PillButton(const QString &text, StatusPill::Tone tone, QWidget *parent = nullptr);
+    StatusPill::Tone tone() const { return m_tone; }
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    bool event(QEvent *event) override;
+
+private:
+    StatusPill::Tone m_tone;
 };
 
 // One key of a shortcut, drawn as a raised cap.

@@ -13,7 +13,6 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QPushButton>
 #include <QVBoxLayout>
 
 namespace tollix {
@@ -167,15 +166,10 @@ QWidget *ShortcutsPanelView::currentKeyCard()
     row->addLayout(texts, 1);
 
     if (card.showsActivePill) {
-        auto *pill = new QPushButton(QStringLiteral("ACTIVE"), band);
+        auto *pill = new PillButton(QStringLiteral("ACTIVE"), StatusPill::Tone::active, band);
         pill->setObjectName(QStringLiteral("activePill"));
-        pill->setFlat(true);
-        pill->setFont(pixelFont(8, QFont::Bold));
         pill->setToolTip(QStringLiteral("Stop using a leader key"));
-        pill->setStyleSheet(
-            QStringLiteral("QPushButton { color: #39343D; background: white; "
-                           "border: none; border-radius: 5px; padding: 3px 8px; }"));
-        connect(pill, &QPushButton::clicked, &m_panel, &ShortcutsPanel::stopUsingLeaderKey);
+        connect(pill, &PillButton::clicked, &m_panel, &ShortcutsPanel::stopUsingLeaderKey);
         row->addWidget(pill);
     }
     return band;

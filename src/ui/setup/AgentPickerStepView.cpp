@@ -2,6 +2,8 @@
 
 #include "model/HexColor.h"
 #include "ui/kit/BrandMark.h"
+#include "ui/kit/KitButton.h"
+#include "ui/kit/KitProgressBar.h"
 #include "ui/kit/OverlayScrollBar.h"
 #include "ui/kit/Palette.h"
 #include "ui/kit/PlainWidgets.h"
@@ -14,8 +16,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
-#include <QProgressBar>
-#include <QPushButton>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
@@ -141,16 +141,14 @@ AgentPickerStepView::AgentPickerStepView(AgentPicker *picker, Hooks hooks, QWidg
     m_status = OnboardingKit::label(QString(), OnboardingKit::font(10), QStringLiteral("66666B"));
     m_status->setObjectName(QStringLiteral("scanStatus"));
     barRow->addWidget(m_status, 1);
-    m_refresh = new QPushButton(QStringLiteral("↻ Refresh"));
+    m_refresh = new KitButton(QStringLiteral("Refresh"));
+    m_refresh->setSymbol(QStringLiteral("arrow.clockwise"));
     m_refresh->setObjectName(QStringLiteral("refresh"));
     m_refresh->setToolTip(QStringLiteral("Scan PATH again after installing an agent"));
     m_refresh->setFont(OnboardingKit::font(10, QFont::DemiBold));
+    m_refresh->setInk(hexColor(u"69636D"));
     m_refresh->setFixedHeight(22);
-    m_refresh->setStyleSheet(QStringLiteral(
-        "QPushButton { color: #69636D; background: white; border: 1px solid #C7C7CB; "
-        "border-radius: 8px; padding: 0 7px; } QPushButton:disabled { color: rgba(105, 99, 109, "
-        "166); border-color: rgba(199, 199, 203, 166); }"));
-    connect(m_refresh, &QPushButton::clicked, m_picker, &AgentPicker::refresh);
+    connect(m_refresh, &KitButton::clicked, m_picker, &AgentPicker::refresh);
     barRow->addWidget(m_refresh);
     stack->addWidget(bar);
     stack->addSpacing(8);
@@ -158,10 +156,8 @@ AgentPickerStepView::AgentPickerStepView(AgentPicker *picker, Hooks hooks, QWidg
         dot->setHex(m_picker->scanning() ? QStringLiteral("B7B2BB") : QStringLiteral("42B864"));
     });
 
-    m_spinner = new QProgressBar;
-    m_spinner->setRange(0, 0);
-    m_spinner->setTextVisible(false);
-    m_spinner->setFixedSize(120, 6);
+    m_spinner = new KitProgressBar;
+    m_spinner->setFixedWidth(120);
     auto *spinnerBox = new QWidget;
     spinnerBox->setMinimumHeight(200);
     auto *spinnerLayout = new QHBoxLayout(spinnerBox);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/kit/KitButton.h"
 #include "ui/setup/AgentPicker.h"
 #include "ui/setup/AgentSetupGuideView.h"
 
@@ -12,13 +13,12 @@
 
 class QGridLayout;
 class QLabel;
-class QProgressBar;
-class QPushButton;
 class QScrollArea;
 
 namespace tollix {
 
 class ContinueButton;
+class KitProgressBar;
 class OnboardingCard;
 
 // The agent picker's widget: the scan status bar with Refresh, the grid of
@@ -39,7 +39,7 @@ public:
     AgentPickerStepView(AgentPicker *picker, Hooks hooks, QWidget *parent = nullptr);
 
     AgentPicker &picker() const { return *m_picker; }
-    QPushButton *refreshButton() const { return m_refresh; }
+    KitButton *refreshButton() const { return m_refresh; }
     ContinueButton *continueButton() const { return m_continue; }
     QLabel *scanStatus() const { return m_status; }
     // The tile of an agent, while shown.
@@ -59,8 +59,8 @@ private:
     Hooks m_hooks;
     bool m_appeared = false;
     QLabel *m_status = nullptr;
-    QPushButton *m_refresh = nullptr;
-    QProgressBar *m_spinner = nullptr;
+    KitButton *m_refresh = nullptr;
+    KitProgressBar *m_spinner = nullptr;
     QScrollArea *m_scroll = nullptr;
     QWidget *m_grid = nullptr;
     QGridLayout *m_gridLayout = nullptr;

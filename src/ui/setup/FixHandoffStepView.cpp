@@ -2,6 +2,7 @@
 
 #include "model/HexColor.h"
 #include "ui/kit/BrandMark.h"
+#include "ui/kit/KitButton.h"
 #include "ui/kit/PlainWidgets.h"
 #include "ui/kit/SymbolView.h"
 #include "ui/setup/OnboardingKit.h"
@@ -10,7 +11,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPushButton>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
@@ -83,16 +83,14 @@ FixHandoffStepView::FixHandoffStepView(FixHandoffStep *step, QWidget *parent)
     stack->addSpacing(6);
     stack->addWidget(divider);
     stack->addSpacing(3);
-    m_skip = new QPushButton(QStringLiteral("Skip for now"));
+    m_skip = new KitButton(QStringLiteral("Skip for now"), KitButton::Role::link);
     m_skip->setObjectName(QStringLiteral("skip"));
-    m_skip->setFlat(true);
     m_skip->setCursor(Qt::PointingHandCursor);
     QFont skipFont = OnboardingKit::font(10.5);
     skipFont.setUnderline(true);
     m_skip->setFont(skipFont);
-    m_skip->setStyleSheet(
-        QStringLiteral("QPushButton { border: none; color: #69636D; padding: 2px 6px; }"));
-    connect(m_skip, &QPushButton::clicked, m_step, &FixHandoffStep::skip);
+    m_skip->setInk(hexColor(u"69636D"));
+    connect(m_skip, &KitButton::clicked, m_step, &FixHandoffStep::skip);
     stack->addWidget(m_skip, 0, Qt::AlignHCenter);
     stack->addSpacing(4);
     QLabel *note = OnboardingKit::label(

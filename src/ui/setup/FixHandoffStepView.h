@@ -1,12 +1,12 @@
 #pragma once
 
+#include "ui/kit/KitButton.h"
 #include "ui/setup/FixHandoffStep.h"
 
 #include <QWidget>
 
 class QLabel;
 class QLineEdit;
-class QPushButton;
 class QStackedWidget;
 
 namespace tollix {
@@ -33,7 +33,7 @@ public:
     QWidget *repositoryCard() const { return m_repositoryCard; }
     QLineEdit *repositoryField() const { return m_repository; }
     ContinueButton *continueButton() const { return m_continue; }
-    QPushButton *skipButton() const { return m_skip; }
+    KitButton *skipButton() const { return m_skip; }
     QLabel *ampStatus() const { return m_ampStatus; }
     QLabel *connectPill() const { return m_connectPill; }
     QLabel *copyPill() const { return m_copyPill; }
@@ -62,7 +62,7 @@ private:
     OnboardingCard *m_copyRow = nullptr;
     QLabel *m_copyPill = nullptr;
     ContinueButton *m_continue = nullptr;
-    QPushButton *m_skip = nullptr;
+    KitButton *m_skip = nullptr;
 };
 
 } // namespace tollix

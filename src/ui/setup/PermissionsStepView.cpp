@@ -1,12 +1,13 @@
 #include "ui/setup/PermissionsStepView.h"
 
 #include "model/HexColor.h"
+#include "ui/kit/KitButton.h"
 #include "ui/kit/SymbolIcons.h"
+#include "ui/kit/SymbolView.h"
 #include "ui/setup/OnboardingKit.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPushButton>
 #include <QVBoxLayout>
 
 namespace tollix {
@@ -61,17 +62,25 @@ PermissionRowView::PermissionRowView(const PermissionRow &row, QWidget *parent)
     texts->addLayout(titleLine);
     texts->addWidget(wrapping(row.explanation(), 12, secondaryHex()));
     if (const std::optional<QString> hint = row.relaunchHint()) {
-        QLabel *relaunch = wrapping(QStringLiteral("↻ ") + *hint, 10, QStringLiteral("FF9500"));
+        const QString orange = QStringLiteral("FF9500");
+        QLabel *relaunch = wrapping(*hint, 10, orange);
         relaunch->setObjectName(QStringLiteral("relaunchHint"));
-        texts->addWidget(relaunch);
+        // The kit's turning arrow leads the hint, centred on its first line.
+        auto *hintLine = new QHBoxLayout;
+        hintLine->setSpacing(4);
+        auto *arrow = new SymbolView(QStringLiteral("arrow.clockwise"), hexColor(orange), 10);
+        arrow->setFixedSize(10, relaunch->fontMetrics().height());
+        hintLine->addWidget(arrow, 0, Qt::AlignTop);
+        hintLine->addWidget(relaunch, 1);
+        texts->addLayout(hintLine);
     }
     line->addLayout(texts, 1);
 
     if (const std::optional<QString> title = row.buttonTitle()) {
-        m_button = new QPushButton(*title);
+        m_button = new KitButton(*title);
         m_button->setToolTip(row.buttonToolTip());
         m_button->setFont(OnboardingKit::font(11));
-        connect(m_button, &QPushButton::clicked, this, &PermissionRowView::checkAgain);
+        connect(m_button, &KitButton::clicked, this, &PermissionRowView::checkAgain);
         line->addWidget(m_button, 0, Qt::AlignTop);
     }
 }

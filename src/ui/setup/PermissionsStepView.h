@@ -1,12 +1,12 @@
 #pragma once
 
+#include "ui/kit/KitButton.h"
 #include "ui/setup/PermissionsStep.h"
 
 #include <QList>
 #include <QWidget>
 
 class QLabel;
-class QPushButton;
 class QVBoxLayout;
 
 namespace tollix {
@@ -54,7 +54,7 @@ public:
     PermissionRowView(const PermissionRow &row, QWidget *parent = nullptr);
 
     const PermissionRow &row() const { return m_row; }
-    QPushButton *button() const { return m_button; }
+    KitButton *button() const { return m_button; }
     QLabel *badge() const { return m_badge; }
 
 signals:
@@ -62,7 +62,7 @@ signals:
 
 private:
     PermissionRow m_row;
-    QPushButton *m_button = nullptr;
+    KitButton *m_button = nullptr;
     QLabel *m_badge = nullptr;
 };
 

@@ -8,6 +8,7 @@
 #include "ui/kit/ProviderTile.h"
 #include "ui/kit/ProviderTileView.h"
 #include "ui/kit/SymbolIcons.h"
+#include "ui/kit/SymbolView.h"
 #include "ui/report/BusyIndicator.h"
 #include "ui/settings/SettingsForm.h"
 #include "ui/settings/SettingsSwitch.h"
@@ -99,6 +100,21 @@ void colourLine(QLabel *label, const QColor &colour)
     label->setPalette(palette);
 }
 
+// A line of text led by one of the kit's symbols in the text's colour,
+// centred on the text's first line.
+QWidget *symbolLine(const QString &symbol, const QColor &colour, QLabel *label, QWidget *parent)
+{
+    auto *line = new QWidget(parent);
+    auto *row = new QHBoxLayout(line);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(5);
+    auto *mark = new SymbolView(symbol, colour, 11, line);
+    mark->setFixedSize(11, label->fontMetrics().height());
+    row->addWidget(mark, 0, Qt::AlignTop);
+    row->addWidget(label, 1);
+    return line;
+}
+
 } // namespace
 
 TrackerConnectSheetView::TrackerConnectSheetView(TrackerConnectSheet *sheet, QWidget *parent)
@@ -143,13 +159,17 @@ TrackerConnectSheetView::TrackerConnectSheetView(TrackerConnectSheet *sheet, QWi
     buildDestination(form);
     stack->addWidget(form);
 
+    const QColor green(0x1f, 0x9d, 0x55);
+    const QColor red(0xd7, 0x30, 0x2a);
     m_account = plainLabel(this);
-    colourLine(m_account, QColor(0x1f, 0x9d, 0x55));
+    colourLine(m_account, green);
     m_error = plainLabel(this);
     m_error->setWordWrap(true);
-    colourLine(m_error, QColor(0xd7, 0x30, 0x2a));
-    stack->addWidget(m_account);
-    stack->addWidget(m_error);
+    colourLine(m_error, red);
+    m_accountLine = symbolLine(QStringLiteral("checkmark"), green, m_account, this);
+    m_errorLine = symbolLine(QStringLiteral("xmark"), red, m_error, this);
+    stack->addWidget(m_accountLine);
+    stack->addWidget(m_errorLine);
 
     auto *footer = new QHBoxLayout;
     m_disconnect = new KitButton(QStringLiteral("Disconnect"), KitButton::Role::standard, this);
@@ -417,10 +437,10 @@ void TrackerConnectSheetView::refresh()
     m_footer->setVisible(footer.has_value());
     setText(m_footer, footer.value_or(QString()));
 
-    m_account->setVisible(sheet.account().has_value());
-    setText(m_account, QStringLiteral("✓ ") + sheet.account().value_or(QString()));
-    m_error->setVisible(sheet.errorText().has_value());
-    setText(m_error, QStringLiteral("✕ ") + sheet.errorText().value_or(QString()));
+    m_accountLine->setVisible(sheet.account().has_value());
+    setText(m_account, sheet.account().value_or(QString()));
+    m_errorLine->setVisible(sheet.errorText().has_value());
+    setText(m_error, sheet.errorText().value_or(QString()));
 
     m_disconnect->setVisible(sheet.isConnected());
     m_spinner->setVisible(sheet.busy());

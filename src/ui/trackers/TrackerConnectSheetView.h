@@ -84,6 +84,9 @@ private:
     QLabel *m_footer = nullptr;
     QLabel *m_account = nullptr;
     QLabel *m_error = nullptr;
+    // The two lines above, each led by its symbol.
+    QWidget *m_accountLine = nullptr;
+    QWidget *m_errorLine = nullptr;
     QPushButton *m_disconnect = nullptr;
     BusyIndicator *m_spinner = nullptr;
     QPushButton *m_cancel = nullptr;

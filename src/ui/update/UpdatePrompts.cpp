@@ -2,10 +2,9 @@
 
 #include "app/UpdatesPort.h"
 
-#include <QApplication>
-#include <QMessageBox>
+#include "ui/kit/KitAlertDialog.h"
+
 #include <QPointer>
-#include <QPushButton>
 
 namespace tollix::UpdatePrompts {
 
@@ -18,22 +17,36 @@ AppUpdater::Activity activity(RecordingState recordingState, qint64 pendingCaptu
     return AppUpdater::Activity::none;
 }
 
+std::unique_ptr<KitAlertDialog> restartQuestion(const AppUpdater::RestartQuestion &question,
+                                                QWidget *parent)
+{
+    auto box = std::make_unique<KitAlertDialog>(parent);
+    box->setSymbol(QStringLiteral("arrow.down.circle"), KitAlertDialog::questionTint());
+    box->setText(question.message);
+    box->setInformativeText(question.informativeText);
+    box->addButton(question.cancelTitle, KitAlertDialog::Answer::cancel);
+    box->addButton(question.confirmTitle, KitAlertDialog::Answer::confirm);
+    return box;
+}
+
+std::unique_ptr<KitAlertDialog> checkAnswer(const QString &message)
+{
+    auto box = std::make_unique<KitAlertDialog>();
+    // The answer may be good news ("the newest version") or a failure: the
+    // update's own symbol suits both.
+    box->setSymbol(QStringLiteral("arrow.down.circle"), KitAlertDialog::questionTint());
+    box->setText(message);
+    box->addButton(QStringLiteral("OK"), KitAlertDialog::Answer::confirm);
+    return box;
+}
+
 bool confirmRestart(const AppUpdater::RestartQuestion &question, QWidget *parent)
 {
-    QMessageBox box(parent);
-    box.setIcon(QMessageBox::Question);
-    box.setTextFormat(Qt::PlainText);
-    box.setText(question.message);
-    box.setInformativeText(question.informativeText);
-    QPushButton *restart = box.addButton(question.confirmTitle, QMessageBox::AcceptRole);
-    QPushButton *later = box.addButton(question.cancelTitle, QMessageBox::RejectRole);
-    box.setDefaultButton(restart);
-    box.setEscapeButton(later);
-    box.show();
-    box.raise();
-    box.activateWindow();
-    box.exec();
-    return box.clickedButton() == restart;
+    const std::unique_ptr<KitAlertDialog> box = restartQuestion(question, parent);
+    box->show();
+    box->raise();
+    box->activateWindow();
+    return box->exec() == QDialog::Accepted;
 }
 
 void attach(AppUpdater &updater, const UpdatesPort &port)
@@ -50,10 +63,9 @@ void attach(AppUpdater &updater, const UpdatesPort &port)
     updater.setRestartConfirmation(
         [](const AppUpdater::RestartQuestion &question) { return confirmRestart(question); });
     QObject::connect(&updater, &AppUpdater::checkAnswered, &updater, [](const QString &message) {
-        // Failure texts carry what a server said: never read as markup.
-        QMessageBox box(QMessageBox::Information, QStringLiteral("Tollix"), message);
-        box.setTextFormat(Qt::PlainText);
-        box.exec();
+        // Failure texts carry what a server said: the dialog shows them as
+        // plain text.
+        checkAnswer(message)->exec();
     });
 }
 

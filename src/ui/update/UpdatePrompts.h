@@ -5,10 +5,13 @@
 
 #include <QtGlobal>
 
+#include <memory>
+
 class QWidget;
 
 namespace tollix {
 
+class KitAlertDialog;
 class UpdatesPort;
 
 // Where the updater meets the application: what a restart would cost, and
@@ -17,8 +20,15 @@ namespace UpdatePrompts {
 
 AppUpdater::Activity activity(RecordingState recordingState, qint64 pendingCaptureCount);
 
-// "Restart" or "Later", asked in a modal box after bringing Tollix to the
-// front; true for "Restart".
+// The question before a restart: the confirming answer restarts, the
+// cancelling one waits ("Restart" and "Later" unless the question says).
+std::unique_ptr<KitAlertDialog> restartQuestion(const AppUpdater::RestartQuestion &question,
+                                                QWidget *parent = nullptr);
+// The answer to a check the user asked for, with an OK.
+std::unique_ptr<KitAlertDialog> checkAnswer(const QString &message);
+
+// The restart question, asked in a modal dialog after bringing Tollix to the
+// front; true for the confirming answer.
 bool confirmRestart(const AppUpdater::RestartQuestion &question, QWidget *parent = nullptr);
 
 // Lets the updater read the recording and saving before a restart and the
