@@ -1,11 +1,14 @@
 #include "app/AppModel.h"
 
+#include "ai/SecretRedactor.h"
 #include "app/AgentScanController.h"
 #include "app/AnalysisController.h"
 #include "app/AnalysisProviders.h"
 #include "app/BrowserCaptureController.h"
+#include "app/FilingController.h"
 #include "app/HandoffController.h"
 #include "app/ModelAnalysisHub.h"
+#include "app/ModelFilingHub.h"
 #include "app/ModelHandoffHub.h"
 #include "app/ModelNarrationHub.h"
 #include "app/ModelProjectsHub.h"
@@ -23,8 +26,11 @@
 #include "platform/clock/TimerSource.h"
 #include "storage/AppSettings.h"
 #include "storage/LibraryStore.h"
+#include "trackers/credentials/TrackerCredentialStore.h"
 
 #include <QFutureWatcher>
+
+#include <algorithm>
 
 namespace tollix {
 
@@ -37,6 +43,10 @@ std::optional<QUuid> parseProjectID(const QString &text)
         return std::nullopt;
     return id;
 }
+
+const QString secretMask = QStringLiteral("•••");
+// Shorter stored values are not masked: they would mask ordinary words.
+constexpr qsizetype shortestSecret = 6;
 
 } // namespace
 
@@ -68,6 +78,9 @@ AppModel::AppModel(AppSettings &settings, const LibraryStore &store, Services se
     m_problems = std::make_unique<ProblemsController>(
         m_settings, m_services.windows, m_services.toasts,
         [this](const FixableProblem::Place &place) { openProblemPlace(place); });
+    m_filingHub = std::make_unique<ModelFilingHub>(*this);
+    m_filing = std::make_unique<FilingController>(*m_filingHub, m_store, m_settings,
+                                                  *m_services.clock, m_services.toasts);
     m_projectsHub = std::make_unique<ModelProjectsHub>(*this);
     m_projectsController = std::make_unique<ProjectsController>(*m_projectsHub, m_store, m_settings,
                                                                 m_services.toasts);
@@ -152,6 +165,20 @@ double AppModel::hostTime() const
 QDateTime AppModel::now() const
 {
     return m_services.clock->now();
+}
+
+QString AppModel::redactedFailure(const QString &text) const
+{
+    QString redacted = SecretRedactor::redact(text);
+    QStringList secrets = m_filing->trackerCredentialStore()->storedSecrets();
+    // The longest first, so a secret that contains another is masked whole.
+    std::sort(secrets.begin(), secrets.end(),
+              [](const QString &a, const QString &b) { return a.size() > b.size(); });
+    for (const QString &secret : std::as_const(secrets)) {
+        if (secret.size() >= shortestSecret)
+            redacted.replace(secret, secretMask);
+    }
+    return redacted;
 }
 
 std::shared_ptr<const AIProvider> AppModel::makeProvider() const

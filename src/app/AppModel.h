@@ -72,8 +72,6 @@ struct Toast;
 class Toasts;
 struct AIAnalysisResult;
 struct KnownReport;
-class TrackerClient;
-class TrackerCredentialStore;
 
 namespace platform {
 class ScheduledCall;
@@ -95,6 +93,8 @@ class ModelProjectsHub;
 class ProjectsController;
 class AnalysisController;
 class ModelAnalysisHub;
+class FilingController;
+class ModelFilingHub;
 
 // Two-way access to one capture for editors: reading gives the model's
 // current copy (a blank placeholder once the capture is gone), writing
@@ -183,6 +183,8 @@ public:
     VoiceNoteController &voiceNotes() const { return *m_voiceNotes; }
     NarrationController &narration() const { return *m_narration; }
     AnalysisController &analysis() const { return *m_analysis; }
+    // Filing captures as tracker issues, and the tracker connections.
+    FilingController &filing() const { return *m_filing; }
 
     // The projects and the active one, their edits and their muted errors.
     ProjectsController &projectsController() const { return *m_projectsController; }
@@ -357,28 +359,6 @@ public:
     void pruneSplitItems(const QUuid &parentID);
     // The automatic trim: the bug window widened by 4 s each side.
     void trimToBugWindow(const QUuid &id);
-
-    // --- Issue filing and duplicates (AppModel_filing.cpp, AppModel_duplicates.cpp)
-
-    // Files the capture in its project's tracker, or links the issue an
-    // earlier capture of the same problem has. Concurrent calls for one
-    // capture share one filing.
-    QCoro::Task<IssueLink> fileIssue(QUuid id);
-    // What a failed filing says to the user.
-    static QString filingFailureText(const std::exception_ptr &failure);
-    // The tracker problem for a failed filing; description is redacted here.
-    void reportIssueFilingFailure(const QUuid &id, const QString &description);
-    QStringList pastedImageURLs(const BugCapture &capture) const;
-    // Where the tracker clients find their credentials; the user's keyring
-    // unless set.
-    void setTrackerCredentials(std::shared_ptr<const TrackerCredentialStore> store);
-    // Earlier confirmed reports of the capture's project, newest first.
-    QList<BugCapture> knownReportCaptures(const BugCapture &capture, qsizetype maximum) const;
-    // The link an earlier capture of the same problem has in tracker, copied
-    // onto the capture; none when there is none.
-    QCoro::Task<std::optional<IssueLink>> linkFiledDuplicate(QUuid id, QString tracker);
-    // Newest first by createdAt; equal dates keep their order.
-    static void sortedNewestFirst(QList<BugCapture> &captures);
 
 signals:
     // A confirmed report whose capture is to be handed to a coding agent.
@@ -624,30 +604,6 @@ private:
     std::function<QList<AudioInputDevices::Device>()> m_microphoneLister;
 
 public:
-    // Tracker connections: whether each tracker is connected, which one a
-    // project files to, the line shown beside a tracker in the settings, a
-    // client built from the stored credentials, and disconnecting.
-    // A tracker is connected while its stored credential reads back (for
-    // GitHub, while a non-empty token is stored); nothing is asked of the
-    // service.
-    bool isTrackerConnected(IssueProvider tracker) const;
-    // The project's tracker when it is connected, else GitHub when GitHub is.
-    std::optional<IssueProvider> connectedTracker(const std::optional<Project> &project) const;
-    QString trackerStatusText(IssueProvider tracker, const std::optional<Project> &project) const;
-    // A fresh client from the stored credential, its sign-in renewed when
-    // due. Throws TrackerError; GitHub files through its own connection.
-    QCoro::Task<std::shared_ptr<TrackerClient>> makeTracker(IssueProvider tracker);
-    // Deletes the stored secret, then the tracker's destinations in the
-    // settings and the projects, and the tracker of the projects that filed
-    // to it. When the keyring refuses the deletion nothing else changes
-    // (the secret is still there) and the keyring's reason comes back.
-    std::optional<QString> disconnectTracker(IssueProvider tracker);
-    std::shared_ptr<const TrackerCredentialStore> trackerCredentialStore() const;
-    // Asks the shell for the connect sheet of tracker
-    // (trackerConnectionRequested).
-    void requestTrackerConnection(IssueProvider tracker);
-    Q_SIGNAL void trackerConnectionRequested(IssueProvider tracker);
-
     // --- Saved captures: the Latest panel and the saved-capture panel ---
 
     // The saved-capture panel's state for a capture, from its record.
@@ -754,6 +710,10 @@ private:
     Services m_services;
     // Made first and let go last: every other part may report a problem.
     std::unique_ptr<ProblemsController> m_problems;
+    // Made early and let go late: failures are redacted with its stored
+    // secrets wherever they come from.
+    std::unique_ptr<ModelFilingHub> m_filingHub;
+    std::unique_ptr<FilingController> m_filing;
     std::unique_ptr<AgentScanController> m_agentScan;
     std::unique_ptr<ModelHandoffHub> m_handoffHub;
     // Declared after the hub it reads, so that it goes first.
@@ -778,15 +738,6 @@ private:
     std::shared_ptr<platform::ScheduledCall> m_bufferTimer;
     bool m_windowPick = false;
     QList<std::shared_ptr<platform::ScheduledCall>> m_delays;
-
-    // Filing and evidence.
-    // One filing; fileIssue starts it and shares it with concurrent callers.
-    QCoro::Task<IssueLink> performIssueFiling(QUuid id);
-    std::shared_ptr<const TrackerCredentialStore> trackerCredentials() const;
-    QHash<QUuid, QFuture<IssueLink>> m_runningFilings;
-    // The captures of the running filings, in the order the filings started.
-    QList<QUuid> m_filingStarts;
-    std::shared_ptr<const TrackerCredentialStore> m_trackerCredentials;
 
     std::unique_ptr<BrowserCaptureController> m_browserCapture;
 

@@ -3,6 +3,7 @@
 #include "ai/AIAnalysisResult.h"
 #include "ai/AIProvider.h"
 #include "app/AnalysisController.h"
+#include "app/FilingController.h"
 #include "app/ProblemsController.h"
 #include "app/Toasts.h"
 #include "model/AppLog.h"
@@ -43,7 +44,7 @@ QCoro::Task<void> fileIssueTask(QPointer<AppModel> model, QUuid id, bool handOff
         co_return;
     std::exception_ptr failure;
     try {
-        const IssueLink filed = co_await model->fileIssue(id);
+        const IssueLink filed = co_await model->filing().fileIssue(id);
         Q_UNUSED(filed);
     } catch (...) {
         failure = std::current_exception();
@@ -51,7 +52,7 @@ QCoro::Task<void> fileIssueTask(QPointer<AppModel> model, QUuid id, bool handOff
     if (!model)
         co_return;
     if (failure) {
-        model->reportIssueFilingFailure(id, AppModel::filingFailureText(failure));
+        model->filing().reportIssueFilingFailure(id, FilingController::filingFailureText(failure));
         co_return;
     }
     if (handOff)

@@ -1,6 +1,7 @@
 #include "app/AppModel.h"
 
 #include "ai/BugAnalysisContext.h"
+#include "app/FilingController.h"
 #include "model/AppLog.h"
 #include "model/CancellationError.h"
 #include "model/CaptureEvidence.h"
@@ -132,7 +133,7 @@ QCoro::Task<void> AppModel::runAnalysis(QUuid id, CancellationToken cancellation
     context.includeTimeline = m_settings.includeEventTimelineInPrompt();
     context.spokenStart = analysing.spokenStart;
     const QList<KnownReport> knownReports =
-        KnownReport::make(knownReportCaptures(analysing, knownReportLimit));
+        KnownReport::make(filing().knownReportCaptures(analysing, knownReportLimit));
     context.knownReports = knownReports;
 
     QPointer<AppModel> model(this);

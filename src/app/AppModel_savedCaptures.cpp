@@ -2,6 +2,7 @@
 
 #include "app/AgentScanController.h"
 #include "app/AnalysisController.h"
+#include "app/FilingController.h"
 #include "app/HandoffController.h"
 #include "app/ProblemsController.h"
 #include "app/SavedCaptureState.h"
@@ -241,7 +242,7 @@ QCoro::Task<void> AppModel::fileSavedCapture(QPointer<AppModel> model, QUuid id)
     std::exception_ptr failure;
     std::optional<IssueLink> link;
     try {
-        const IssueLink filed = co_await model->fileIssue(id);
+        const IssueLink filed = co_await model->filing().fileIssue(id);
         link = filed;
     } catch (...) {
         failure = std::current_exception();
@@ -249,7 +250,7 @@ QCoro::Task<void> AppModel::fileSavedCapture(QPointer<AppModel> model, QUuid id)
     if (!model)
         co_return;
     if (failure) {
-        model->reportIssueFilingFailure(id, AppModel::filingFailureText(failure));
+        model->filing().reportIssueFilingFailure(id, FilingController::filingFailureText(failure));
         co_return;
     }
     if (auto capture = model->bug(id);

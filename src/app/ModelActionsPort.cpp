@@ -2,6 +2,7 @@
 
 #include "ai/AgentCLIScanner.h"
 #include "app/AppModel.h"
+#include "app/FilingController.h"
 #include "app/ProjectsController.h"
 #include "storage/AppSettings.h"
 
@@ -28,19 +29,19 @@ std::optional<Project> ModelActionsPort::project(const QUuid &id) const
 
 bool ModelActionsPort::isTrackerConnected(IssueProvider tracker) const
 {
-    return m_model.isTrackerConnected(tracker);
+    return m_model.filing().isTrackerConnected(tracker);
 }
 
 std::optional<IssueProvider>
 ModelActionsPort::connectedTracker(const std::optional<Project> &project) const
 {
-    return m_model.connectedTracker(project);
+    return m_model.filing().connectedTracker(project);
 }
 
 QString ModelActionsPort::trackerStatusText(IssueProvider tracker,
                                             const std::optional<Project> &project) const
 {
-    return m_model.trackerStatusText(tracker, project);
+    return m_model.filing().trackerStatusText(tracker, project);
 }
 
 bool ModelActionsPort::isAmpConnected() const

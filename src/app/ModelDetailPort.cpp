@@ -1,6 +1,7 @@
 #include "app/ModelDetailPort.h"
 
 #include "app/AppModel.h"
+#include "app/FilingController.h"
 #include "storage/AppSettings.h"
 #include "storage/LibraryStore.h"
 
@@ -85,12 +86,12 @@ void ModelDetailPort::setTrim(const QUuid &id, double start, double end)
 
 QCoro::Task<IssueLink> ModelDetailPort::fileIssue(QUuid id)
 {
-    return m_model.fileIssue(id);
+    return m_model.filing().fileIssue(id);
 }
 
 QString ModelDetailPort::filingFailureText(const std::exception_ptr &failure) const
 {
-    return AppModel::filingFailureText(failure);
+    return FilingController::filingFailureText(failure);
 }
 
 void ModelDetailPort::showIntegrationsSettings()

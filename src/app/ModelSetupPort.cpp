@@ -2,6 +2,7 @@
 
 #include "app/AnalysisController.h"
 #include "app/AppModel.h"
+#include "app/FilingController.h"
 #include "app/ModelAmpConnectPort.h"
 #include "app/ProblemsController.h"
 #include "app/ProjectsController.h"
@@ -78,7 +79,7 @@ QString ModelSetupPort::libraryRoot() const
 std::optional<IssueProvider>
 ModelSetupPort::connectedTracker(const std::optional<Project> &project) const
 {
-    return m_model.connectedTracker(project);
+    return m_model.filing().connectedTracker(project);
 }
 
 QMap<RecordingSourceKind, QList<RecordingSourceOption>>

@@ -1,6 +1,7 @@
 #include "app/ModelTrackerConnectPort.h"
 
 #include "app/AppModel.h"
+#include "app/FilingController.h"
 #include "app/ProjectsController.h"
 #include "trackers/model/TrackerClient.h"
 
@@ -36,24 +37,24 @@ void ModelTrackerConnectPort::setIssueTracker(IssueProvider provider, const QUui
 
 bool ModelTrackerConnectPort::isTrackerConnected(IssueProvider tracker) const
 {
-    return m_model.isTrackerConnected(tracker);
+    return m_model.filing().isTrackerConnected(tracker);
 }
 
 std::shared_ptr<const TrackerCredentialStore>
 ModelTrackerConnectPort::trackerCredentialStore() const
 {
-    return m_model.trackerCredentialStore();
+    return m_model.filing().trackerCredentialStore();
 }
 
 QCoro::Task<std::shared_ptr<TrackerClient>>
 ModelTrackerConnectPort::makeTracker(IssueProvider tracker)
 {
-    return m_model.makeTracker(tracker);
+    return m_model.filing().makeTracker(tracker);
 }
 
 std::optional<QString> ModelTrackerConnectPort::disconnectTracker(IssueProvider tracker)
 {
-    return m_model.disconnectTracker(tracker);
+    return m_model.filing().disconnectTracker(tracker);
 }
 
 QString ModelTrackerConnectPort::redactedFailure(const QString &text) const

@@ -7,6 +7,7 @@
 #include "ModelFixture.h"
 #include "app/AnalysisController.h"
 #include "app/AnalysisProviders.h"
+#include "app/FilingController.h"
 #include "storage/KeychainStore.h"
 #include "support/FakeHttpServer.h"
 #include "support/WaitFor.h"
@@ -227,7 +228,7 @@ TEST_F(AnalysisRoad, TheAnalysedCaptureIsFiledIntoGitLabAndGitHub)
 
     project.issueProvider = IssueProvider::gitlab;
     road->setProjects({project});
-    const auto intoGitLab = follow(road->fileIssue(capture.id));
+    const auto intoGitLab = follow(road->filing().fileIssue(capture.id));
     ASSERT_TRUE(test::waitFor([&] { return intoGitLab->done; }, seconds(60)));
     ASSERT_TRUE(intoGitLab->link) << intoGitLab->error.toStdString();
 
@@ -253,7 +254,7 @@ TEST_F(AnalysisRoad, TheAnalysedCaptureIsFiledIntoGitLabAndGitHub)
     project.issueProvider = IssueProvider::github;
     road->setProjects({project});
     const BugCapture item = splitItemsOf(capture.id).value(0);
-    const auto intoGitHub = follow(road->fileIssue(item.id));
+    const auto intoGitHub = follow(road->filing().fileIssue(item.id));
     ASSERT_TRUE(test::waitFor([&] { return intoGitHub->done; }, seconds(60)));
     ASSERT_TRUE(intoGitHub->link) << intoGitHub->error.toStdString();
     ASSERT_EQ(github.requestCount(), 1);

@@ -1,5 +1,6 @@
 #include "FilingFollower.h"
 #include "ModelFixture.h"
+#include "app/FilingController.h"
 #include "app/ProblemsController.h"
 #include "model/JsonCoding.h"
 #include "storage/KeychainStore.h"
@@ -122,7 +123,7 @@ protected:
 
     std::shared_ptr<Filing> fileNow(const QUuid &id)
     {
-        auto filing = follow(model().fileIssue(id));
+        auto filing = follow(model().filing().fileIssue(id));
         EXPECT_TRUE(test::waitFor([&filing] { return filing->done; }));
         return filing;
     }
@@ -183,7 +184,7 @@ protected:
         TrackerClientEndpoints clients;
         clients.linearGraphQL = linear.endpoint();
         clients.atlassianGateway = jira.baseUrl();
-        model().setTrackerCredentials(std::make_shared<const TrackerCredentialStore>(
+        model().filing().setTrackerCredentials(std::make_shared<const TrackerCredentialStore>(
             std::make_shared<KeychainTrackerSecretStorage>(), TrackerOAuthApps(), OAuthEndpoints(),
             nullptr, clients));
         jira.route("POST", QStringLiteral("/rest/api/3/issue"),
@@ -256,9 +257,9 @@ TEST_F(TrackerFilings, JiraAndLinearIssuesLandOnTheCapture)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         if (c.jiraRecord)
-            model().trackerCredentialStore()->save(*c.jiraRecord);
+            model().filing().trackerCredentialStore()->save(*c.jiraRecord);
         else
-            model().trackerCredentialStore()->save(
+            model().filing().trackerCredentialStore()->save(
                 LinearCredentials{QStringLiteral("lin_api_key"), std::nullopt});
         fileTo(c.tracker, c.containerID, c.issueTypeID);
         BugCapture capture = reported(++number);
@@ -313,7 +314,7 @@ TEST_F(TrackerFilings, AnIssueWhoseClipJiraRefusedIsStillKept)
     cloud.siteURL = jira.baseUrl().toString();
     cloud.email = QStringLiteral("ada@shop.example");
     cloud.token = QStringLiteral("jira-api-token");
-    model().trackerCredentialStore()->save(cloud);
+    model().filing().trackerCredentialStore()->save(cloud);
     fileTo(IssueProvider::jira, QStringLiteral("10000"), QStringLiteral("10004"));
     jira.route("POST", QStringLiteral("/rest/api/3/issue/WEB-7/attachments"),
                FakeResponse::json(500, R"({"errorMessages":["Disk full"]})"));
@@ -393,8 +394,8 @@ TEST_F(Filings, ConcurrentFilingsOfOneCaptureShareOneIssue)
     connectGitLab();
     const BugCapture capture = reported(1);
 
-    const auto first = follow(model().fileIssue(capture.id));
-    const auto second = follow(model().fileIssue(capture.id));
+    const auto first = follow(model().filing().fileIssue(capture.id));
+    const auto second = follow(model().filing().fileIssue(capture.id));
     ASSERT_TRUE(test::waitFor([&] { return first->done && second->done; }));
 
     ASSERT_TRUE(first->link && second->link);
@@ -405,8 +406,8 @@ TEST_F(Filings, ConcurrentFilingsOfOneCaptureShareOneIssue)
     // A failure is shared too, and the next call files afresh.
     gitlab.route("POST", "/api/v4/projects/7/issues", FakeResponse::json(500, R"({"x":1})"));
     const BugCapture other = reported(2);
-    const auto failing = follow(model().fileIssue(other.id));
-    const auto joining = follow(model().fileIssue(other.id));
+    const auto failing = follow(model().filing().fileIssue(other.id));
+    const auto joining = follow(model().filing().fileIssue(other.id));
     ASSERT_TRUE(test::waitFor([&] { return failing->done && joining->done; }));
     EXPECT_FALSE(failing->link || joining->link);
     EXPECT_EQ(failing->error, joining->error);
@@ -476,7 +477,7 @@ TEST_F(Filings, ACaptureGoesOnlyToTheTrackerItsProjectChose)
             continue;
         }
         EXPECT_TRUE(model().bug(capture.id)->issues.isEmpty());
-        model().reportIssueFilingFailure(capture.id, filing->error);
+        model().filing().reportIssueFilingFailure(capture.id, filing->error);
         const FixableProblem problem = model().fixableProblems().problems().value(Key::github);
         EXPECT_EQ(problem.title, c.problemTitle);
         EXPECT_EQ(problem.message, c.error);
@@ -501,7 +502,7 @@ TEST_F(Filings, ATrackersFailureIsShownWithoutSecrets)
     const BugCapture capture = reported(1);
     const auto filing = fileNow(capture.id);
     ASSERT_FALSE(filing->link);
-    model().reportIssueFilingFailure(capture.id, filing->error);
+    model().filing().reportIssueFilingFailure(capture.id, filing->error);
 
     const FixableProblem problem = model().fixableProblems().problems().value(Key::github);
     EXPECT_TRUE(problem.message.startsWith(u"The tracker answered HTTP 500: upstream said:"))
@@ -521,8 +522,8 @@ TEST_F(Filings, RepeatsOfOneProblemFiledTogetherEndInOneIssue)
     later.report->duplicateOf = json::uuidText(earlier.id);
     model().updateBug(later);
 
-    const auto first = follow(model().fileIssue(earlier.id));
-    const auto second = follow(model().fileIssue(later.id));
+    const auto first = follow(model().filing().fileIssue(earlier.id));
+    const auto second = follow(model().filing().fileIssue(later.id));
     ASSERT_TRUE(test::waitFor([&] { return first->done && second->done; }));
 
     ASSERT_TRUE(first->link && second->link) << first->error.toStdString();
@@ -577,7 +578,7 @@ TEST_F(Filings, KnownReportsAreTheProjectsEarlierConfirmedReports)
     orphan.report = self.report;
     model().updateBug(orphan);
 
-    const QList<BugCapture> known = model().knownReportCaptures(self, 25);
+    const QList<BugCapture> known = model().filing().knownReportCaptures(self, 25);
 
     ASSERT_EQ(known.size(), 25);
     EXPECT_EQ(known.first().id, orphan.id);
@@ -586,7 +587,7 @@ TEST_F(Filings, KnownReportsAreTheProjectsEarlierConfirmedReports)
         EXPECT_FALSE(capture.id == self.id || capture.id == child.id || capture.id == unclear.id ||
                      capture.id == blank.id);
     // From the child's side its parent is not offered either.
-    const QList<BugCapture> fromChild = model().knownReportCaptures(child, 100);
+    const QList<BugCapture> fromChild = model().filing().knownReportCaptures(child, 100);
     EXPECT_FALSE(std::any_of(fromChild.cbegin(), fromChild.cend(),
                              [&self](const BugCapture &capture) { return capture.id == self.id; }));
 }
@@ -620,8 +621,8 @@ TEST_F(Filings, RepeatsFiledTogetherLaterOneFirstAlsoEndInOneIssue)
     later.report->duplicateOf = json::uuidText(earlier.id);
     model().updateBug(later);
 
-    const auto first = follow(model().fileIssue(later.id));
-    const auto second = follow(model().fileIssue(earlier.id));
+    const auto first = follow(model().filing().fileIssue(later.id));
+    const auto second = follow(model().filing().fileIssue(earlier.id));
     ASSERT_TRUE(test::waitFor([&] { return first->done && second->done; }));
 
     ASSERT_TRUE(first->link && second->link) << second->error.toStdString();

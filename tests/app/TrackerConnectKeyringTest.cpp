@@ -1,5 +1,6 @@
 #include "ModelFixture.h"
 
+#include "app/FilingController.h"
 #include "app/ModelTrackerConnectPort.h"
 #include "storage/KeychainStore.h"
 #include "support/FakeHttpServer.h"
@@ -85,7 +86,7 @@ TEST_F(TrackerConnectKeyring, ConnectingGitLabStoresTheItemAndDisconnectingRemov
     EXPECT_EQ(stored.value(QStringLiteral("host")).toString(), gitlab.baseUrl().toString());
     EXPECT_EQ(model().projects().first().issueProvider, IssueProvider::gitlab);
     EXPECT_TRUE(settings.issueTrackerDefaults().contains(QStringLiteral("gitlab")));
-    EXPECT_TRUE(model().isTrackerConnected(IssueProvider::gitlab));
+    EXPECT_TRUE(model().filing().isTrackerConnected(IssueProvider::gitlab));
 
     const auto again = sheet();
     EXPECT_EQ(again->headerTitle(), QStringLiteral("GitLab Issues"));
@@ -94,7 +95,7 @@ TEST_F(TrackerConnectKeyring, ConnectingGitLabStoresTheItemAndDisconnectingRemov
     EXPECT_EQ(doneCalls, 2);
 
     EXPECT_EQ(TestKeyring::lookup(KeychainStore::service(), account), std::nullopt);
-    EXPECT_FALSE(model().isTrackerConnected(IssueProvider::gitlab));
+    EXPECT_FALSE(model().filing().isTrackerConnected(IssueProvider::gitlab));
     EXPECT_EQ(model().projects().first().issueProvider, std::nullopt);
     EXPECT_TRUE(model().projects().first().trackerDefaults.isEmpty());
     EXPECT_FALSE(settings.issueTrackerDefaults().contains(QStringLiteral("gitlab")));

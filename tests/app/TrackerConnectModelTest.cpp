@@ -1,5 +1,6 @@
 #include "ModelFixture.h"
 
+#include "app/FilingController.h"
 #include "model/CancellationError.h"
 #include "storage/KeychainStore.h"
 #include "support/WaitFor.h"
@@ -49,34 +50,35 @@ TEST_F(TrackerConnections, StatusTextsFollowTheStoredCredentialAndTheDestination
         {IssueProvider::jira, "Projects and issue types"},
     };
     for (const auto &[tracker, text] : unconnected) {
-        EXPECT_FALSE(model().isTrackerConnected(tracker)) << toText(tracker).toStdString();
-        EXPECT_EQ(model().trackerStatusText(tracker, project), QString::fromUtf8(text));
+        EXPECT_FALSE(model().filing().isTrackerConnected(tracker)) << toText(tracker).toStdString();
+        EXPECT_EQ(model().filing().trackerStatusText(tracker, project), QString::fromUtf8(text));
     }
 
     KeychainStore::save(QStringLiteral("ghp_token"), KeychainStore::Key::githubToken);
     storeItem(QStringLiteral("tracker-linear"), R"({"apiKey":"lin_api_key"})");
     connectGitLab();
-    EXPECT_EQ(model().trackerStatusText(IssueProvider::github, project),
+    EXPECT_EQ(model().filing().trackerStatusText(IssueProvider::github, project),
               QStringLiteral("Connected · no repository chosen"));
-    EXPECT_EQ(model().trackerStatusText(IssueProvider::linear, project),
+    EXPECT_EQ(model().filing().trackerStatusText(IssueProvider::linear, project),
               QStringLiteral("Connected · choose a team"));
-    EXPECT_EQ(model().trackerStatusText(IssueProvider::gitlab, std::nullopt),
+    EXPECT_EQ(model().filing().trackerStatusText(IssueProvider::gitlab, std::nullopt),
               QStringLiteral("Connected · choose a project"));
 
     settings.setGithubRepository(QStringLiteral("acme/site"));
-    EXPECT_EQ(model().trackerStatusText(IssueProvider::github, project),
+    EXPECT_EQ(model().filing().trackerStatusText(IssueProvider::github, project),
               QStringLiteral("acme/site"));
     project.issueRepository = QStringLiteral("acme/shop");
-    EXPECT_EQ(model().trackerStatusText(IssueProvider::github, project),
+    EXPECT_EQ(model().filing().trackerStatusText(IssueProvider::github, project),
               QStringLiteral("acme/shop"));
 
     // The project's destination comes before the global one.
     settings.setIssueTrackerDefaults(
         {{QStringLiteral("gitlab"), destination(QStringLiteral("1"), QStringLiteral("Global"))}});
-    EXPECT_EQ(model().trackerStatusText(IssueProvider::gitlab, project), QStringLiteral("Global"));
+    EXPECT_EQ(model().filing().trackerStatusText(IssueProvider::gitlab, project),
+              QStringLiteral("Global"));
     project.trackerDefaults.insert(QStringLiteral("gitlab"),
                                    destination(QStringLiteral("2"), QStringLiteral("Shop web")));
-    EXPECT_EQ(model().trackerStatusText(IssueProvider::gitlab, project),
+    EXPECT_EQ(model().filing().trackerStatusText(IssueProvider::gitlab, project),
               QStringLiteral("Shop web"));
 }
 
@@ -84,11 +86,11 @@ TEST_F(TrackerConnections, AProjectWhoseTrackerIsNotConnectedFallsBackToGitHub)
 {
     Project project = makeProject(QStringLiteral("Shop"));
     project.issueProvider = IssueProvider::linear;
-    EXPECT_EQ(model().connectedTracker(project), std::nullopt);
+    EXPECT_EQ(model().filing().connectedTracker(project), std::nullopt);
     KeychainStore::save(QStringLiteral("ghp_token"), KeychainStore::Key::githubToken);
-    EXPECT_EQ(model().connectedTracker(project), IssueProvider::github);
+    EXPECT_EQ(model().filing().connectedTracker(project), IssueProvider::github);
     storeItem(QStringLiteral("tracker-linear"), R"({"apiKey":"lin_api_key"})");
-    EXPECT_EQ(model().connectedTracker(project), IssueProvider::linear);
+    EXPECT_EQ(model().filing().connectedTracker(project), IssueProvider::linear);
 }
 
 TEST_F(TrackerConnections, DisconnectingClearsTheTrackerEverywhereButLeavesOtherTrackers)
@@ -110,9 +112,9 @@ TEST_F(TrackerConnections, DisconnectingClearsTheTrackerEverywhereButLeavesOther
         {{QStringLiteral("gitlab"), destination(QStringLiteral("7"), QStringLiteral("web"))},
          {QStringLiteral("jira"), destination(QStringLiteral("10"), QStringLiteral("OPS"))}});
 
-    EXPECT_EQ(model().disconnectTracker(IssueProvider::gitlab), std::nullopt);
+    EXPECT_EQ(model().filing().disconnectTracker(IssueProvider::gitlab), std::nullopt);
 
-    EXPECT_FALSE(model().isTrackerConnected(IssueProvider::gitlab));
+    EXPECT_FALSE(model().filing().isTrackerConnected(IssueProvider::gitlab));
     EXPECT_EQ(settings.issueTrackerDefaults().keys(), QStringList{QStringLiteral("jira")});
     const QList<Project> &projects = model().projects();
     ASSERT_EQ(projects.size(), 3);
@@ -137,11 +139,11 @@ TEST_F(TrackerConnections, AKeyringThatKeepsTheSecretLeavesTheTrackerConnected)
         return std::nullopt;
     });
 
-    const std::optional<QString> kept = model().disconnectTracker(IssueProvider::gitlab);
+    const std::optional<QString> kept = model().filing().disconnectTracker(IssueProvider::gitlab);
 
     ASSERT_TRUE(kept);
     EXPECT_TRUE(kept->contains(u"The keyring said no")) << kept->toStdString();
-    EXPECT_TRUE(model().isTrackerConnected(IssueProvider::gitlab));
+    EXPECT_TRUE(model().filing().isTrackerConnected(IssueProvider::gitlab));
     EXPECT_EQ(model().projects().first().issueProvider, IssueProvider::gitlab);
 }
 
@@ -151,7 +153,7 @@ TEST_F(TrackerConnections, GitHubAndMissingCredentialsBuildNoClient)
         std::optional<QString> text;
         [](AppModel &model, IssueProvider tracker, std::optional<QString> *text) -> QCoro::Task<> {
             try {
-                co_await model.makeTracker(tracker);
+                co_await model.filing().makeTracker(tracker);
                 *text = QString();
             } catch (const TrackerError &error) {
                 *text = error.description();

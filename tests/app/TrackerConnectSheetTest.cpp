@@ -2,6 +2,7 @@
 #include "PlainControls.h"
 #include "TypeInto.h"
 
+#include "app/FilingController.h"
 #include "app/ModelTrackerConnectPort.h"
 #include "storage/KeychainStore.h"
 #include "support/FakeHttpServer.h"
@@ -421,7 +422,7 @@ TEST_F(TrackerConnectSheetTest, AFailedCheckShowsTheTrackersTextAndKeepsTheChoic
     EXPECT_EQ(connect->saveButtonTitle(), QStringLiteral("Verify"));
     EXPECT_EQ(connect->containerID(), QStringLiteral("8"));
     EXPECT_EQ(doneCalls, 0);
-    EXPECT_FALSE(model().isTrackerConnected(IssueProvider::gitlab));
+    EXPECT_FALSE(model().filing().isTrackerConnected(IssueProvider::gitlab));
 }
 
 TEST_F(TrackerConnectSheetTest, IssueTypesThatCannotBeListedSayWhyOnTheErrorLine)
@@ -620,7 +621,7 @@ TEST_F(TrackerConnectSheetTest, JiraTokensAreVerifiedThenSaved)
     EXPECT_EQ(site.requests().first().header("authorization"),
               "Basic " + QByteArray("ada@acme.org:jira-token").toBase64());
     EXPECT_EQ(doneCalls, 0);
-    EXPECT_FALSE(model().isTrackerConnected(IssueProvider::jira));
+    EXPECT_FALSE(model().filing().isTrackerConnected(IssueProvider::jira));
 
     jira->setIssueTypeID(QStringLiteral("3"));
     jira->submit();
@@ -703,7 +704,7 @@ TEST_F(TrackerConnectSheetTest, LinearKeysAreVerifiedThenSaved)
     ASSERT_TRUE(refused->errorText());
     EXPECT_TRUE(refused->errorText()->contains(u"no longer accepts"))
         << refused->errorText()->toStdString();
-    EXPECT_FALSE(model().isTrackerConnected(IssueProvider::linear));
+    EXPECT_FALSE(model().filing().isTrackerConnected(IssueProvider::linear));
 }
 
 TEST_F(TrackerConnectSheetTest, ALinearSignInIsCheckedWithItsGrantThenStored)

@@ -4,6 +4,7 @@
 #include "app/AgentScanController.h"
 #include "app/AnalysisController.h"
 #include "app/AppModel.h"
+#include "app/FilingController.h"
 #include "app/HandoffController.h"
 #include "app/MicrophoneHotKey.h"
 #include "app/Microphones.h"
@@ -220,7 +221,7 @@ void TollixApplication::launch()
         if (m_newProject)
             m_newProject->show();
     });
-    connect(m_model.get(), &AppModel::trackerConnectionRequested, this,
+    connect(&m_model->filing(), &FilingController::trackerConnectionRequested, this,
             &TollixApplication::showTrackerConnectSheet);
     m_windows.registerWindow(QStringLiteral("setup"), [this]() -> QWidget * {
         auto *setup =

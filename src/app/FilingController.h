@@ -1,0 +1,113 @@
+#pragma once
+
+#include "model/BugCapture.h"
+#include "model/IssueLink.h"
+#include "model/IssueProvider.h"
+#include "model/Project.h"
+
+#include <QFuture>
+#include <QHash>
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QUuid>
+
+#include <QCoro/QCoroTask>
+
+#include <exception>
+#include <memory>
+#include <optional>
+
+namespace tollix {
+
+class AppSettings;
+class FilingHub;
+class LibraryStore;
+class ToastSink;
+class TrackerClient;
+class TrackerCredentialStore;
+struct Toast;
+
+namespace platform {
+class Clock;
+} // namespace platform
+
+// Filing captures as tracker issues, and the connections to the trackers.
+// A filing goes only to the tracker the capture's project chose (GitHub when
+// it chose none and GitHub is connected); a capture that repeats an earlier
+// one already filed gets that issue's link instead of a second issue. A
+// tracker counts as connected while its stored credential reads back (for
+// GitHub, while a non-empty token is stored); nothing is asked of the
+// service. Main thread.
+class FilingController : public QObject
+{
+    Q_OBJECT
+
+public:
+    // toasts may be null: nothing is shown then.
+    FilingController(FilingHub &hub, const LibraryStore &store, AppSettings &settings,
+                     const platform::Clock &clock, ToastSink *toasts, QObject *parent = nullptr);
+    ~FilingController() override;
+
+    // --- Filing
+
+    // Files the capture in its project's tracker, or links the issue an
+    // earlier capture of the same problem has. Concurrent calls for one
+    // capture share one filing.
+    QCoro::Task<IssueLink> fileIssue(QUuid id);
+    // What a failed filing says to the user.
+    static QString filingFailureText(const std::exception_ptr &failure);
+    // The tracker problem for a failed filing; description is redacted here.
+    void reportIssueFilingFailure(const QUuid &id, const QString &description);
+    // Earlier confirmed reports of the capture's project, newest first.
+    QList<BugCapture> knownReportCaptures(const BugCapture &capture, qsizetype maximum) const;
+
+    // --- Tracker connections
+
+    // Where the tracker clients find their credentials; the user's keyring
+    // unless set.
+    void setTrackerCredentials(std::shared_ptr<const TrackerCredentialStore> store);
+    std::shared_ptr<const TrackerCredentialStore> trackerCredentialStore() const;
+    bool isTrackerConnected(IssueProvider tracker) const;
+    // The project's tracker when it is connected, else GitHub when GitHub is.
+    std::optional<IssueProvider> connectedTracker(const std::optional<Project> &project) const;
+    // The line shown beside a tracker in the settings: what it files into,
+    // or what connecting it offers.
+    QString trackerStatusText(IssueProvider tracker, const std::optional<Project> &project) const;
+    // A fresh client from the stored credential, its sign-in renewed when
+    // due. Throws TrackerError; GitHub files through its own connection.
+    QCoro::Task<std::shared_ptr<TrackerClient>> makeTracker(IssueProvider tracker);
+    // Deletes the stored secret, then the tracker's destinations in the
+    // settings and the projects, and the tracker of the projects that filed
+    // to it. When the keyring refuses the deletion nothing else changes
+    // (the secret is still there) and the keyring's reason comes back.
+    std::optional<QString> disconnectTracker(IssueProvider tracker);
+    // Asks the shell for the connect sheet of tracker
+    // (trackerConnectionRequested).
+    void requestTrackerConnection(IssueProvider tracker);
+
+signals:
+    void trackerConnectionRequested(IssueProvider tracker);
+
+private:
+    // One filing; fileIssue starts it and shares it with concurrent callers.
+    QCoro::Task<IssueLink> performIssueFiling(QUuid id);
+    // The link an earlier capture of the same problem has in tracker, copied
+    // onto the capture; none when there is none.
+    QCoro::Task<std::optional<IssueLink>> linkFiledDuplicate(QUuid id, QString tracker);
+    QStringList pastedImageURLs(const BugCapture &capture) const;
+    void showToast(const Toast &toast);
+
+    FilingHub &m_hub;
+    const LibraryStore &m_store;
+    AppSettings &m_settings;
+    const platform::Clock &m_clock;
+    ToastSink *m_toasts;
+    std::shared_ptr<const TrackerCredentialStore> m_trackerCredentials;
+    QHash<QUuid, QFuture<IssueLink>> m_runningFilings;
+    // The captures of the running filings, in the order the filings started.
+    QList<QUuid> m_filingStarts;
+};
+
+} // namespace tollix
