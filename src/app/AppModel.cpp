@@ -7,9 +7,11 @@
 #include "app/BrowserCaptureController.h"
 #include "app/FilingController.h"
 #include "app/HandoffController.h"
+#include "app/MarkupController.h"
 #include "app/ModelAnalysisHub.h"
 #include "app/ModelFilingHub.h"
 #include "app/ModelHandoffHub.h"
+#include "app/ModelMarkupHub.h"
 #include "app/ModelNarrationHub.h"
 #include "app/ModelProjectsHub.h"
 #include "app/ModelVoiceNoteHub.h"
@@ -103,6 +105,9 @@ AppModel::AppModel(AppSettings &settings, const LibraryStore &store, Services se
     m_analysisHub = std::make_unique<ModelAnalysisHub>(*this);
     m_analysis =
         std::make_unique<AnalysisController>(*m_analysisHub, m_settings, *m_services.timers);
+    m_markupHub = std::make_unique<ModelMarkupHub>(*this);
+    m_markup = std::make_unique<MarkupController>(*m_markupHub, m_settings, m_services.markup,
+                                                  m_services.toolWheel, m_services.toasts);
     m_browserCapture = std::make_unique<BrowserCaptureController>(
         *this,
         BrowserCaptureController::Services{m_services.browser, m_services.input, m_services.clock,

@@ -95,6 +95,8 @@ class AnalysisController;
 class ModelAnalysisHub;
 class FilingController;
 class ModelFilingHub;
+class MarkupController;
+class ModelMarkupHub;
 
 // Two-way access to one capture for editors: reading gives the model's
 // current copy (a blank placeholder once the capture is gone), writing
@@ -185,6 +187,7 @@ public:
     AnalysisController &analysis() const { return *m_analysis; }
     // Filing captures as tracker issues, and the tracker connections.
     FilingController &filing() const { return *m_filing; }
+    MarkupController &markup() const { return *m_markup; }
 
     // The projects and the active one, their edits and their muted errors.
     ProjectsController &projectsController() const { return *m_projectsController; }
@@ -225,22 +228,12 @@ public:
     TOLLIX_OBSERVABLE(SettingsTab, settingsTab, setSettingsTab, SettingsTab::recording)
     TOLLIX_OBSERVABLE(bool, browserConnected, setBrowserConnected, false)
     TOLLIX_OBSERVABLE(qint64, cdpTabs, setCdpTabs, 0)
-    TOLLIX_OBSERVABLE(bool, isDrawing, setIsDrawing, false)
-    TOLLIX_OBSERVABLE(bool, sketchOnce, setSketchOnce, false)
-    TOLLIX_OBSERVABLE(ShapeKind, drawTool, setDrawTool, ShapeKind::freehand)
-    TOLLIX_OBSERVABLE(QString, drawColorHex, setDrawColorHex, QStringLiteral("FF3B30"))
-    TOLLIX_OBSERVABLE(double, drawLineWidth, setDrawLineWidth, 6.0)
-    TOLLIX_OBSERVABLE(bool, drawKeepVisible, setDrawKeepVisible, false)
-    TOLLIX_OBSERVABLE(bool, drawClickThrough, setDrawClickThrough, false)
-    TOLLIX_OBSERVABLE(bool, isFrozen, setIsFrozen, false)
-    TOLLIX_OBSERVABLE(bool, drawingConfigured, setDrawingConfigured, false)
     TOLLIX_OBSERVABLE(double, lastAutoMarkHost, setLastAutoMarkHost, 0)
     // Input events per capture, read from events.json when first needed and
     // let go when another capture is selected.
     TOLLIX_OBSERVABLE(EventCache, eventCache, setEventCache)
     TOLLIX_OBSERVABLE(bool, libraryLoaded, setLibraryLoaded, false)
     TOLLIX_OBSERVABLE(bool, hasStartedUp, setHasStartedUp, false)
-    TOLLIX_OBSERVABLE(WheelTool, activeWheelTool, setActiveWheelTool, WheelTool::pen)
     // Captures still being exported and saved.
     TOLLIX_OBSERVABLE(qint64, pendingCaptureCount, setPendingCaptureCount, 0)
     TOLLIX_OBSERVABLE(bool, captureJustTaken, setCaptureJustTaken, false)
@@ -434,8 +427,6 @@ public:
     void setToolWheelHotKey(const HotKeyCombo &combo);
     void captureHotKeyHandler();
     void handleToolWheelHotKey();
-    // Opens the markup tool wheel; it needs a running recording.
-    void showToolWheel();
 
     // --- Recording (AppModel_recording.cpp)
 
@@ -473,11 +464,6 @@ public:
     // Whether the picker is on screen.
     bool isPickingSource() const { return m_windowPick; }
 
-    // Holds the recorded picture still, with a still image over the
-    // recorded area, or lets it move again. Freezing needs a recording.
-    void toggleFreeze(bool freeze);
-    // Turns the drawing overlay on (needs a recording) or off.
-    void setDrawingActive(bool active);
     // The recording's interface without recording anything. Only when idle
     // with nothing being saved.
     void startFakeRecording();
@@ -544,16 +530,6 @@ public:
     QCoro::Task<QString> exportBugBundle(QUuid id, QString destination);
     // Shows the capture's clip, else its folder, in the file manager.
     void revealInFinder(const QUuid &id);
-
-    // --- Drawing overlay (AppModel_drawingOverlay.cpp)
-
-    // Gives the drawing overlay, once, what it asks of the model: the
-    // recorded area, the current tool, and what Escape, a finished stroke
-    // and a placed note do.
-    void configureDrawingOverlay();
-    // The tool new strokes are drawn with: the chosen tool's shape, the
-    // markup colour and line width.
-    MarkupOverlays::DrawingTool currentDrawingTool() const;
 
 public:
     // --- Quick capture window (AppModel_quickActions.cpp)
@@ -675,9 +651,6 @@ private:
     void scheduleBufferTick();
     void scheduleStartChecks(const QUuid &sessionID);
     void writeSessionFile(const Session &session, bool reportFailure);
-    static QCoro::Task<void> showFreezeSnapshot(QPointer<AppModel> model,
-                                                std::shared_ptr<RecordingEngine> recorder,
-                                                QRect frame);
     static QCoro::Task<void> saveMarkedCapture(QPointer<AppModel> model, QUuid id, Session session,
                                                std::shared_ptr<RecordingEngine> recorder,
                                                double markHost, double preRoll, double postRoll,
@@ -729,6 +702,10 @@ private:
     friend class ModelNarrationHub;
     std::unique_ptr<ModelAnalysisHub> m_analysisHub;
     std::unique_ptr<AnalysisController> m_analysis;
+    std::unique_ptr<ModelMarkupHub> m_markupHub;
+    std::unique_ptr<MarkupController> m_markup;
+    // The hub reaches the recorder, the capture engines and the input log.
+    friend class ModelMarkupHub;
 
     QHash<QUuid, std::shared_ptr<platform::ScheduledCall>> m_saveTasks;
     QHash<QUuid, QFuture<QList<InputEvent>>> m_eventLoadTasks;
@@ -740,21 +717,6 @@ private:
     QList<std::shared_ptr<platform::ScheduledCall>> m_delays;
 
     std::unique_ptr<BrowserCaptureController> m_browserCapture;
-
-public:
-    // --- Tool wheel (AppModel_toolWheel.cpp)
-
-    // Applies a tool picked on the wheel: the active tool, the shape kind
-    // the overlay draws (the eraser keeps it and erases instead), and the
-    // overlay turned on.
-    void selectWheelTool(WheelTool tool);
-    // Closes the wheel and opens the system's colour chooser on the sketch
-    // colour; every colour chosen there becomes the sketch colour.
-    void pickCustomSketchColor();
-    // Resumes input logging as far as the markup allows.
-    void toolWheelDidClose();
-    // The drawing overlay rubs out strokes instead of drawing.
-    TOLLIX_OBSERVABLE(bool, drawErasing, setDrawErasing, false)
 
 public:
     // --- Source picker (AppModel_sourcePicker.cpp)
@@ -782,21 +744,6 @@ private:
     bool m_startListing = false;
 
 public:
-    // --- Capture bar and markup strip (AppModel_captureBar.cpp)
-
-    // Markup off, or on with the last chosen tool; keepOn leaves it on after
-    // the first sketch. Needs a running recording; says what it did in a toast.
-    void toggleMarkup(bool keepOn);
-    // The strip's two switches: kept drawings stop fading (and pin what is
-    // on screen); click-through always comes with kept drawings.
-    void changeDrawKeepVisible(bool on);
-    void changeDrawClickThrough(bool on);
-    // The overlay's last stroke, or all of them.
-    void undoDrawing();
-    void clearDrawings();
-    // The markup strip's confirmations ("Circle sketch on").
-    void announceMarkup(const QString &title);
-
     // --- Bug list (AppModel_captures.cpp)
     // These read the captures where bugs() holds them rather than copying
     // the records: a library may hold thousands. A position or pointer stays

@@ -2,6 +2,7 @@
 
 #include "app/AppWindows.h"
 #include "app/HotKeyRegistry.h"
+#include "app/MarkupController.h"
 #include "app/PermissionProbe.h"
 #include "app/ProblemsController.h"
 #include "app/Toast.h"
@@ -122,7 +123,7 @@ void AppModel::handleToolWheelHotKey()
     if (m_services.toolWheel && m_services.toolWheel->isOpen())
         m_services.toolWheel->close();
     else
-        showToolWheel();
+        m_markup->showToolWheel();
 }
 
 } // namespace tollix

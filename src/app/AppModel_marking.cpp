@@ -3,6 +3,7 @@
 #include "app/AnalysisController.h"
 #include "app/AppWindows.h"
 #include "app/BrowserCaptureController.h"
+#include "app/MarkupController.h"
 #include "app/MarkupOverlays.h"
 #include "app/RecordingEngines.h"
 #include "app/Toasts.h"
@@ -109,8 +110,8 @@ void AppModel::markBug(const MarkRequest &request)
     const QDateTime createdAt = now();
     if (m_services.input)
         m_services.input->recordBugMark(markHost);
-    if (m_isFrozen)
-        toggleFreeze(false);
+    if (m_markup->isFrozen())
+        m_markup->toggleFreeze(false);
     // Kept drawings belong to this bug: from now on they fade.
     if (m_services.markup)
         m_services.markup->unpinAll();

@@ -2,6 +2,7 @@
 
 #include "app/AgentScanController.h"
 #include "app/AppWindows.h"
+#include "app/MarkupController.h"
 #include "app/NarrationController.h"
 #include "app/SpeechEngines.h"
 #include "app/Toast.h"
@@ -207,13 +208,14 @@ QuickWindowActions AppModel::makeQuickWindowActions()
 
 void AppModel::toggleMarkupFromQuickWindow(bool keepOn)
 {
-    if (m_isDrawing) {
-        setDrawingActive(false);
+    MarkupController &markup = *m_markup;
+    if (markup.isDrawing()) {
+        markup.setDrawingActive(false);
         return;
     }
     // Drawing needs a recording; setDrawingActive says so itself.
-    setSketchOnce(!keepOn);
-    setDrawingActive(true);
+    markup.setSketchOnce(!keepOn);
+    markup.setDrawingActive(true);
 }
 
 QStringList AppModel::savePastedScreenshots(const QList<QImage> &images, const BugCapture &capture)

@@ -3,6 +3,7 @@
 
 #include "app/BrowserCaptureController.h"
 #include "app/HotKeyRegistry.h"
+#include "app/MarkupController.h"
 #include "app/MarkupOverlays.h"
 #include "app/NarrationController.h"
 #include "app/PermissionProbe.h"
@@ -437,10 +438,7 @@ QCoro::Task<void> AppModel::stopRecording()
 
 void AppModel::putAwayRecordingTools()
 {
-    if (m_isFrozen)
-        toggleFreeze(false);
-    if (m_isDrawing)
-        setDrawingActive(false);
+    m_markup->putAwayRecordingTools();
     m_narration->setHandsFreeActive(false);
 }
 

@@ -1,6 +1,7 @@
 #include "app/ModelCaptureBarPort.h"
 
 #include "app/AppModel.h"
+#include "app/MarkupController.h"
 #include "app/NarrationController.h"
 #include "app/ProblemsController.h"
 #include "storage/AppSettings.h"
@@ -18,8 +19,10 @@ ModelCaptureBarPort::ModelCaptureBarPort(AppModel &model, QObject *parent)
             &CaptureBarPort::setupFinishedChanged);
     connect(&model.narration(), &NarrationController::handsFreeActiveChanged, this,
             &CaptureBarPort::talkToCaptureChanged);
-    connect(&model, &AppModel::isDrawingChanged, this, &CaptureBarPort::markupChanged);
-    connect(&model, &AppModel::activeWheelToolChanged, this, &CaptureBarPort::markupChanged);
+    connect(&model.markup(), &MarkupController::isDrawingChanged, this,
+            &CaptureBarPort::markupChanged);
+    connect(&model.markup(), &MarkupController::activeWheelToolChanged, this,
+            &CaptureBarPort::markupChanged);
     connect(&model.fixableProblems(), &ProblemsController::problemsChanged, this,
             &CaptureBarPort::notSavingChanged);
 }
@@ -50,17 +53,17 @@ bool ModelCaptureBarPort::projectHasSource() const
 
 bool ModelCaptureBarPort::isDrawing() const
 {
-    return m_model.isDrawing();
+    return m_model.markup().isDrawing();
 }
 
 WheelTool ModelCaptureBarPort::activeWheelTool() const
 {
-    return m_model.activeWheelTool();
+    return m_model.markup().activeWheelTool();
 }
 
 QString ModelCaptureBarPort::drawColorHex() const
 {
-    return m_model.drawColorHex();
+    return m_model.markup().drawColorHex();
 }
 
 std::optional<CaptureBarPort::NotSaving> ModelCaptureBarPort::notSaving() const
@@ -119,7 +122,7 @@ void ModelCaptureBarPort::savePlace(const QList<double> &place)
 
 void ModelCaptureBarPort::toggleMarkup(bool keepOn)
 {
-    m_model.toggleMarkup(keepOn);
+    m_model.markup().toggleMarkup(keepOn);
 }
 
 void ModelCaptureBarPort::startRecording()

@@ -5,6 +5,7 @@
 namespace tollix {
 
 class AppModel;
+class MarkupController;
 
 // The markup strip's port over the model.
 class ModelMarkupStripPort final : public MarkupStripPort
@@ -30,7 +31,7 @@ public:
     void announceMarkup(const QString &title) override;
 
 private:
-    AppModel &m_model;
+    MarkupController &m_markup;
 };
 
 } // namespace tollix

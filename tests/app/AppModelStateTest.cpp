@@ -1,5 +1,6 @@
 #include "ModelFixture.h"
 #include "app/AnalysisController.h"
+#include "app/MarkupController.h"
 #include "app/ProblemsController.h"
 
 #include <QSignalSpy>
@@ -45,19 +46,19 @@ TEST_F(AppModelState, TheActiveProjectIsReadFromTheSettingAndWrittenBackCanonica
 TEST_F(AppModelState, EqualWritesAnnounceNothingButTheActiveProjectStillReachesTheSetting)
 {
     AppModel &m = model();
-    QSignalSpy drawing(&m, &AppModel::isDrawingChanged);
+    QSignalSpy drawing(&m.markup(), &MarkupController::isDrawingChanged);
     QSignalSpy bugs(&m, &AppModel::bugsChanged);
     QSignalSpy active(&m, &AppModel::activeProjectIDChanged);
     QSignalSpy status(&m.analysis(), &AnalysisController::analysisAgentStatusChanged);
 
-    m.setIsDrawing(false);
+    m.markup().setIsDrawing(false);
     m.setBugs({});
     m.analysis().setAnalysisAgentStatus(std::nullopt);
     EXPECT_EQ(drawing.count(), 0);
     EXPECT_EQ(bugs.count(), 0);
     EXPECT_EQ(status.count(), 0);
 
-    m.setIsDrawing(true);
+    m.markup().setIsDrawing(true);
     m.analysis().setAnalysisAgentStatus(AgentStatus::ok(QStringLiteral("answered")));
     m.analysis().setAnalysisAgentStatus(AgentStatus::ok(QStringLiteral("answered")));
     m.analysis().setAnalysisAgentStatus(AgentStatus::failed(QStringLiteral("answered")));

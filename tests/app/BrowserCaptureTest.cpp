@@ -2,6 +2,7 @@
 #include "support/WaitFor.h"
 
 #include "app/BrowserCaptureController.h"
+#include "app/MarkupController.h"
 #include "app/ProblemsController.h"
 
 #include <gtest/gtest.h>
@@ -366,7 +367,7 @@ TEST_F(BrowserCapture, ANotePlacedOnAPageTakesTheSelectorOfTheElementUnderIt)
          std::nullopt},
     };
     startDisplayRecording();
-    model().setDrawingActive(true);
+    model().markup().setDrawingActive(true);
     ASSERT_TRUE(bool(markup.hooks.notePlaced));
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);

@@ -2,6 +2,7 @@
 #include "support/LogCapture.h"
 #include "support/WaitFor.h"
 
+#include "app/MarkupController.h"
 #include "app/ProblemsController.h"
 #include "capture/RecorderError.h"
 
@@ -261,9 +262,9 @@ TEST_F(Marking, AMarkWhileFrozenThaws)
 {
     AppModel &m = model();
     startDisplayRecording();
-    m.setIsFrozen(true);
+    m.markup().setIsFrozen(true);
     m.markBug();
-    EXPECT_FALSE(m.isFrozen());
+    EXPECT_FALSE(m.markup().isFrozen());
 }
 
 TEST_F(Marking, AFailedBugJsonWriteIsTheLibraryProblem)

@@ -1,4 +1,6 @@
 #include "ModelFixture.h"
+
+#include "app/MarkupController.h"
 #include "support/LogCapture.h"
 #include "support/WaitFor.h"
 
@@ -51,8 +53,8 @@ TEST_F(Markup, FreezingNeedsARecordingAndAPlaceOnScreen)
         if (c.record)
             startDisplayRecording();
         test::LogCapture log;
-        m.toggleFreeze(true);
-        EXPECT_FALSE(m.isFrozen());
+        m.markup().toggleFreeze(true);
+        EXPECT_FALSE(m.markup().isFrozen());
         EXPECT_EQ(beeps, 1);
         EXPECT_TRUE(log.contains(platform::LogLevel::Error, "capture", c.logLine));
         if (c.record) {
@@ -67,8 +69,8 @@ TEST_F(Markup, AFrozenScreenIsCoveredByItsStillUntilThawed)
 {
     AppModel &m = model();
     startDisplayRecording();
-    m.toggleFreeze(true);
-    EXPECT_TRUE(m.isFrozen());
+    m.markup().toggleFreeze(true);
+    EXPECT_TRUE(m.markup().isFrozen());
     EXPECT_TRUE(capture.last->frozen);
     ASSERT_TRUE(test::waitFor([&] { return markup.freezeFrame.has_value(); }));
     EXPECT_EQ(*markup.freezeFrame, QRect(0, 0, 1920, 1080));
@@ -76,7 +78,7 @@ TEST_F(Markup, AFrozenScreenIsCoveredByItsStillUntilThawed)
 
     // A mark thaws the screen.
     m.markBug();
-    EXPECT_FALSE(m.isFrozen());
+    EXPECT_FALSE(m.markup().isFrozen());
     EXPECT_FALSE(capture.last->frozen);
     EXPECT_FALSE(markup.freezeFrame);
     EXPECT_EQ(beeps, 0);
@@ -88,8 +90,8 @@ TEST_F(Markup, AFailedStillThawsAndSaysSo)
     startDisplayRecording();
     capture.last->still = QImage();
     toasts.shown.clear();
-    m.toggleFreeze(true);
-    ASSERT_TRUE(test::waitFor([&] { return !m.isFrozen(); }));
+    m.markup().toggleFreeze(true);
+    ASSERT_TRUE(test::waitFor([&] { return !m.markup().isFrozen(); }));
     EXPECT_FALSE(capture.last->frozen);
     EXPECT_FALSE(markup.freezeFrame);
     ASSERT_FALSE(toasts.shown.isEmpty());
@@ -99,9 +101,9 @@ TEST_F(Markup, AFailedStillThawsAndSaysSo)
 TEST_F(Markup, DrawingPausesInputLoggingUnlessClicksGoThrough)
 {
     AppModel &m = model();
-    m.setDrawingActive(true);
+    m.markup().setDrawingActive(true);
     EXPECT_EQ(beeps, 1);
-    EXPECT_FALSE(m.isDrawing());
+    EXPECT_FALSE(m.markup().isDrawing());
     EXPECT_FALSE(markup.drawingShown);
 
     startDisplayRecording();
@@ -113,24 +115,24 @@ TEST_F(Markup, DrawingPausesInputLoggingUnlessClicksGoThrough)
     };
     for (const Case c : {Case{false, false, true}, Case{true, true, false}}) {
         SCOPED_TRACE(c.clickThrough);
-        m.setDrawClickThrough(c.clickThrough);
-        m.setDrawKeepVisible(c.keepVisible);
-        m.setSketchOnce(true);
-        m.setDrawingActive(true);
-        EXPECT_TRUE(m.isDrawing());
-        EXPECT_TRUE(m.drawingConfigured());
+        m.markup().setDrawClickThrough(c.clickThrough);
+        m.markup().setDrawKeepVisible(c.keepVisible);
+        m.markup().setSketchOnce(true);
+        m.markup().setDrawingActive(true);
+        EXPECT_TRUE(m.markup().isDrawing());
+        EXPECT_TRUE(m.markup().drawingConfigured());
         EXPECT_TRUE(markup.drawingShown);
         EXPECT_EQ(markup.passive, c.clickThrough);
         EXPECT_EQ(markup.pinNewStrokes, c.keepVisible);
         EXPECT_EQ(input.paused, c.paused);
 
-        m.setDrawingActive(false);
-        EXPECT_FALSE(m.isDrawing());
+        m.markup().setDrawingActive(false);
+        EXPECT_FALSE(m.markup().isDrawing());
         EXPECT_FALSE(markup.drawingShown);
         EXPECT_FALSE(markup.passive);
         EXPECT_FALSE(input.paused);
-        EXPECT_FALSE(m.drawClickThrough());
-        EXPECT_FALSE(m.sketchOnce());
+        EXPECT_FALSE(m.markup().drawClickThrough());
+        EXPECT_FALSE(m.markup().sketchOnce());
         // Turning markup off keeps the strokes.
         EXPECT_EQ(markup.clears, 0);
     }
@@ -140,12 +142,12 @@ TEST_F(Markup, AStopEndsFreezeAndMarkupAndClearsTheStrokes)
 {
     AppModel &m = model();
     startDisplayRecording();
-    m.toggleFreeze(true);
-    m.setDrawingActive(true);
+    m.markup().toggleFreeze(true);
+    m.markup().setDrawingActive(true);
     auto stop = m.stopRecording();
     ASSERT_TRUE(stop.isReady());
-    EXPECT_FALSE(m.isFrozen());
-    EXPECT_FALSE(m.isDrawing());
+    EXPECT_FALSE(m.markup().isFrozen());
+    EXPECT_FALSE(m.markup().isDrawing());
     EXPECT_FALSE(input.paused);
     EXPECT_EQ(markup.clears, 1);
     EXPECT_EQ(m.recordingState(), RecordingState::idle);
@@ -181,16 +183,16 @@ TEST_F(Markup, AFakeRecordingRunsTheInterfaceWithoutRecording)
     EXPECT_EQ(m.bugs().size(), 1);
 
     // Freezing has no recorder to hold; drawing works.
-    m.toggleFreeze(true);
-    EXPECT_FALSE(m.isFrozen());
-    m.setDrawingActive(true);
-    EXPECT_TRUE(m.isDrawing());
+    m.markup().toggleFreeze(true);
+    EXPECT_FALSE(m.markup().isFrozen());
+    m.markup().setDrawingActive(true);
+    EXPECT_TRUE(m.markup().isDrawing());
 
     auto quit = m.prepareForQuit();
     ASSERT_TRUE(quit.isReady());
     EXPECT_EQ(m.recordingState(), RecordingState::idle);
     EXPECT_FALSE(m.isFakeRecording());
-    EXPECT_FALSE(m.isDrawing());
+    EXPECT_FALSE(m.markup().isDrawing());
     EXPECT_EQ(markup.clears, 1);
     EXPECT_FALSE(m.recordingStartHost());
     EXPECT_EQ(m.recordedElapsedSeconds(), 0.0);

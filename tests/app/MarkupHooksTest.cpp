@@ -1,5 +1,7 @@
 #include "ModelFixture.h"
 
+#include "app/MarkupController.h"
+
 #include <gtest/gtest.h>
 
 using namespace tollix;
@@ -15,10 +17,10 @@ TEST_F(MarkupHooks, TheOverlayDrawsWithTheChosenToolAndColour)
 {
     AppModel &m = model();
     startDisplayRecording();
-    m.setDrawingActive(true);
+    m.markup().setDrawingActive(true);
     ASSERT_TRUE(markup.hooks.tool);
-    m.setDrawColorHex(QStringLiteral("845DF9"));
-    m.setDrawLineWidth(3);
+    m.markup().setDrawColorHex(QStringLiteral("845DF9"));
+    m.markup().setDrawLineWidth(3);
     struct Case
     {
         WheelTool tool;
@@ -34,10 +36,10 @@ TEST_F(MarkupHooks, TheOverlayDrawsWithTheChosenToolAndColour)
         {WheelTool::circle, ShapeKind::ellipse, false},
         {WheelTool::text, ShapeKind::text, false},
     };
-    m.setDrawTool(ShapeKind::rectangle);
+    m.markup().setDrawTool(ShapeKind::rectangle);
     for (const Case &c : cases) {
         SCOPED_TRACE(int(c.tool));
-        m.setActiveWheelTool(c.tool);
+        m.markup().setActiveWheelTool(c.tool);
         const MarkupOverlays::DrawingTool tool = markup.hooks.tool();
         EXPECT_EQ(tool.kind, c.kind);
         EXPECT_EQ(tool.colorHex, "845DF9");
@@ -51,16 +53,16 @@ TEST_F(MarkupHooks, EscapeAndAOneShotSketchEndTheMarkup)
 {
     AppModel &m = model();
     startDisplayRecording();
-    m.setDrawingActive(true);
+    m.markup().setDrawingActive(true);
     markup.hooks.strokeFinished();
-    EXPECT_TRUE(m.isDrawing());
+    EXPECT_TRUE(m.markup().isDrawing());
     markup.hooks.escapePressed();
-    EXPECT_FALSE(m.isDrawing());
+    EXPECT_FALSE(m.markup().isDrawing());
 
-    m.setSketchOnce(true);
-    m.setDrawingActive(true);
+    m.markup().setSketchOnce(true);
+    m.markup().setDrawingActive(true);
     markup.hooks.strokeFinished();
-    EXPECT_FALSE(m.isDrawing());
+    EXPECT_FALSE(m.markup().isDrawing());
 }
 
 TEST_F(MarkupHooks, AMarkLetsKeptDrawingsFade)

@@ -4,6 +4,7 @@
 #include "ModelFixture.h"
 #include "model/SketchPalette.h"
 
+#include "app/MarkupController.h"
 #include "app/MarkupTools.h"
 #include "app/ModelMarkupStripPort.h"
 #include "app/NarrationController.h"
@@ -156,9 +157,9 @@ TEST_F(MarkupStrip, DigitsAndTilesPickToolsAndClose)
     EXPECT_TRUE(strip->isOpen());
     QTest::keyClick(strip->view(), Qt::Key_3, Qt::ControlModifier);
     EXPECT_FALSE(strip->isOpen());
-    EXPECT_EQ(model().activeWheelTool(), WheelTool::rectangle);
-    EXPECT_EQ(model().drawTool(), ShapeKind::rectangle);
-    EXPECT_TRUE(model().isDrawing());
+    EXPECT_EQ(model().markup().activeWheelTool(), WheelTool::rectangle);
+    EXPECT_EQ(model().markup().drawTool(), ShapeKind::rectangle);
+    EXPECT_TRUE(model().markup().isDrawing());
     EXPECT_EQ(toastTitles().last(), "Rectangle sketch on");
 
     // A second show closes an open strip; a third opens it again.
@@ -170,13 +171,13 @@ TEST_F(MarkupStrip, DigitsAndTilesPickToolsAndClose)
 
     // A colour leaves it open; a tool tile closes it.
     strip->view()->activate("color-FFD84A");
-    EXPECT_EQ(model().drawColorHex(), "FFD84A");
+    EXPECT_EQ(model().markup().drawColorHex(), "FFD84A");
     EXPECT_EQ(toastTitles().last(), "Sketch color · Yellow");
     EXPECT_TRUE(strip->isOpen());
     strip->view()->activate("circle");
     EXPECT_FALSE(strip->isOpen());
     EXPECT_EQ(toastTitles().last(), "Circle sketch on");
-    EXPECT_EQ(model().drawTool(), ShapeKind::ellipse);
+    EXPECT_EQ(model().markup().drawTool(), ShapeKind::ellipse);
 
     // Clicks on the bar keep it open; one elsewhere, or Esc, closes it.
     strip->show(stripPort(), 960, 48, 88);
@@ -195,21 +196,21 @@ TEST_F(MarkupStrip, DigitsAndTilesPickToolsAndClose)
 TEST_F(MarkupStrip, SwitchesKeepClickThroughWithKeptDrawings)
 {
     startDisplayRecording();
-    model().selectWheelTool(WheelTool::pen);
-    ASSERT_TRUE(model().isDrawing());
+    model().markup().selectWheelTool(WheelTool::pen);
+    ASSERT_TRUE(model().markup().isDrawing());
     strip->show(stripPort(), 960, 48, 88);
     MarkupStripView *view = strip->view();
 
     // Pointer mode on also keeps the drawings.
     view->activate("pointer");
-    EXPECT_TRUE(model().drawClickThrough());
-    EXPECT_TRUE(model().drawKeepVisible());
+    EXPECT_TRUE(model().markup().drawClickThrough());
+    EXPECT_TRUE(model().markup().drawKeepVisible());
     EXPECT_TRUE(markup.passive);
     EXPECT_TRUE(markup.pinNewStrokes);
     // Keep off also ends pointer mode.
     view->activate("keep");
-    EXPECT_FALSE(model().drawKeepVisible());
-    EXPECT_FALSE(model().drawClickThrough());
+    EXPECT_FALSE(model().markup().drawKeepVisible());
+    EXPECT_FALSE(model().markup().drawClickThrough());
     EXPECT_FALSE(markup.passive);
     EXPECT_FALSE(markup.pinNewStrokes);
     EXPECT_TRUE(strip->isOpen());
@@ -218,31 +219,31 @@ TEST_F(MarkupStrip, SwitchesKeepClickThroughWithKeptDrawings)
     const int clears = markup.clears;
     view->activate("clear");
     EXPECT_EQ(markup.clears, clears + 1);
-    model().selectWheelTool(WheelTool::marker);
-    model().selectWheelTool(WheelTool::eraser);
-    EXPECT_EQ(model().drawTool(), ShapeKind::marker);
-    EXPECT_EQ(model().activeWheelTool(), WheelTool::eraser);
+    model().markup().selectWheelTool(WheelTool::marker);
+    model().markup().selectWheelTool(WheelTool::eraser);
+    EXPECT_EQ(model().markup().drawTool(), ShapeKind::marker);
+    EXPECT_EQ(model().markup().activeWheelTool(), WheelTool::eraser);
 }
 
 TEST_F(MarkupStrip, ToggleMarkupNeedsARecordingAndSaysWhatItDid)
 {
-    model().toggleMarkup(false);
-    EXPECT_FALSE(model().isDrawing());
+    model().markup().toggleMarkup(false);
+    EXPECT_FALSE(model().markup().isDrawing());
     EXPECT_EQ(toastTitles().last(), "Start recording first to use markup tools");
 
     startDisplayRecording();
-    model().setActiveWheelTool(WheelTool::circle);
-    model().setDrawColorHex(QStringLiteral("FFD84A"));
-    model().toggleMarkup(true);
-    EXPECT_TRUE(model().isDrawing());
-    EXPECT_FALSE(model().sketchOnce());
+    model().markup().setActiveWheelTool(WheelTool::circle);
+    model().markup().setDrawColorHex(QStringLiteral("FFD84A"));
+    model().markup().toggleMarkup(true);
+    EXPECT_TRUE(model().markup().isDrawing());
+    EXPECT_FALSE(model().markup().sketchOnce());
     EXPECT_EQ(toastTitles().last(), "Circle sketch on · Yellow");
-    model().toggleMarkup(false);
-    EXPECT_FALSE(model().isDrawing());
+    model().markup().toggleMarkup(false);
+    EXPECT_FALSE(model().markup().isDrawing());
     EXPECT_EQ(toastTitles().last(), "Circle sketch off");
-    model().setDrawColorHex(QStringLiteral("34C759"));
-    model().toggleMarkup(false);
-    EXPECT_TRUE(model().sketchOnce());
+    model().markup().setDrawColorHex(QStringLiteral("34C759"));
+    model().markup().toggleMarkup(false);
+    EXPECT_TRUE(model().markup().sketchOnce());
     EXPECT_EQ(toastTitles().last(), "Circle sketch on · Black");
 }
 

@@ -1,4 +1,5 @@
 #include "ModelFixture.h"
+#include "app/MarkupController.h"
 #include "app/NarrationController.h"
 #include "support/LogCapture.h"
 #include "support/WaitFor.h"
@@ -47,8 +48,8 @@ protected:
             QStringLiteral("elapsed: %1").arg(m.recordedElapsedSeconds()),
             flag("input logging", m.inputLoggingActive()),
             flag("input monitor", input.running),
-            flag("frozen", m.isFrozen()),
-            flag("drawing", m.isDrawing()),
+            flag("frozen", m.markup().isFrozen()),
+            flag("drawing", m.markup().isDrawing()),
             flag("hands-free", m.narration().handsFreeActive()),
             flag("browser", m.browserConnected()),
         };
@@ -409,8 +410,8 @@ TEST_F(Recording, EveryWayARecordingEndsLeavesTheSameIdleState)
     const auto recordWithEverythingOn = [this] {
         startDisplayRecording();
         pass(1.0);
-        model().toggleFreeze(true);
-        model().setDrawingActive(true);
+        model().markup().toggleFreeze(true);
+        model().markup().setDrawingActive(true);
         model().setBrowserConnected(true);
     };
     struct Case
@@ -437,7 +438,7 @@ TEST_F(Recording, EveryWayARecordingEndsLeavesTheSameIdleState)
          [&] {
              model().startFakeRecording();
              pass(1.0);
-             model().setDrawingActive(true);
+             model().markup().setDrawingActive(true);
              model().stopRecording();
          },
          false},

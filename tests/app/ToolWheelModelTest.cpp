@@ -1,5 +1,6 @@
 #include "ModelFixture.h"
 
+#include "app/MarkupController.h"
 #include "model/SketchPalette.h"
 
 using namespace tollix;
@@ -21,7 +22,7 @@ protected:
 
 TEST_F(ToolWheelModel, NotRecordingRefusesWithAToastAndABeep)
 {
-    model().showToolWheel();
+    model().markup().showToolWheel();
     EXPECT_FALSE(toolWheel.open_);
     EXPECT_EQ(beeps, 1);
     ASSERT_EQ(toasts.shown.size(), 1);
@@ -52,16 +53,16 @@ TEST_F(ToolWheelModel, EachStyleOpensWithItsToolsAndTheCurrentChoice)
     AppModel &m = recordingModel();
     for (const auto &c : cases) {
         settings.setToolWheelStyle(c.style);
-        m.setDrawColorHex("FF9500");
-        m.setActiveWheelTool(WheelTool::circle);
-        m.showToolWheel();
+        m.markup().setDrawColorHex("FF9500");
+        m.markup().setActiveWheelTool(WheelTool::circle);
+        m.markup().showToolWheel();
         ASSERT_TRUE(toolWheel.open_);
         EXPECT_EQ(toolWheel.request.style, c.style);
         EXPECT_EQ(toolWheel.request.tools, c.tools);
         EXPECT_EQ(toolWheel.request.colors, toolWheelColors());
         EXPECT_EQ(toolWheel.request.tool, WheelTool::circle);
         EXPECT_EQ(toolWheel.request.colorHex, c.shownHex);
-        EXPECT_EQ(m.drawColorHex(), c.shownHex);
+        EXPECT_EQ(m.markup().drawColorHex(), c.shownHex);
         // Clicks on the wheel stay out of the input log while it is open.
         EXPECT_TRUE(input.paused);
         toolWheel.close();
@@ -88,12 +89,12 @@ TEST_F(ToolWheelModel, PickingAToolSetsTheShapeAndTurnsDrawingOn)
     AppModel &m = recordingModel();
     settings.setToolWheelStyle(ToolWheelStyle::classic);
     for (const auto &c : cases) {
-        m.showToolWheel();
+        m.markup().showToolWheel();
         toolWheel.request.pickTool(c.tool);
-        EXPECT_EQ(m.activeWheelTool(), c.tool);
-        EXPECT_EQ(m.drawTool(), c.kind);
-        EXPECT_EQ(m.drawErasing(), c.erasing);
-        EXPECT_TRUE(m.isDrawing());
+        EXPECT_EQ(m.markup().activeWheelTool(), c.tool);
+        EXPECT_EQ(m.markup().drawTool(), c.kind);
+        EXPECT_EQ(m.markup().drawErasing(), c.erasing);
+        EXPECT_TRUE(m.markup().isDrawing());
         EXPECT_TRUE(markup.drawingShown);
         toolWheel.close();
     }
@@ -102,18 +103,18 @@ TEST_F(ToolWheelModel, PickingAToolSetsTheShapeAndTurnsDrawingOn)
 TEST_F(ToolWheelModel, ClosingResumesInputLoggingAsTheMarkupAllows)
 {
     AppModel &m = recordingModel();
-    m.showToolWheel();
+    m.markup().showToolWheel();
     ASSERT_TRUE(input.paused);
     toolWheel.close();
     EXPECT_FALSE(input.paused);
 
     // While drawing the log stays paused, unless clicks go through.
-    m.showToolWheel();
+    m.markup().showToolWheel();
     toolWheel.request.pickTool(WheelTool::pen);
     toolWheel.close();
     EXPECT_TRUE(input.paused);
-    m.setDrawClickThrough(true);
-    m.showToolWheel();
+    m.markup().setDrawClickThrough(true);
+    m.markup().showToolWheel();
     toolWheel.close();
     EXPECT_FALSE(input.paused);
 }
@@ -122,16 +123,16 @@ TEST_F(ToolWheelModel, ColoursArePickedOnTheWheelOrInTheChooser)
 {
     AppModel &m = recordingModel();
     settings.setToolWheelStyle(ToolWheelStyle::modern);
-    m.showToolWheel();
+    m.markup().showToolWheel();
     toolWheel.request.pickColor("34C759");
-    EXPECT_EQ(m.drawColorHex(), "34C759");
+    EXPECT_EQ(m.markup().drawColorHex(), "34C759");
     EXPECT_TRUE(toolWheel.open_);
 
     toolWheel.request.pickCustomColor();
     EXPECT_FALSE(toolWheel.open_);
     EXPECT_EQ(toolWheel.colorChooserHex, "34C759");
     toolWheel.colorChanged("12AB9F");
-    EXPECT_EQ(m.drawColorHex(), "12AB9F");
+    EXPECT_EQ(m.markup().drawColorHex(), "12AB9F");
 
     // Callbacks do nothing once the model is gone.
     const auto pickColor = toolWheel.request.pickColor;
@@ -144,7 +145,7 @@ TEST_F(ToolWheelModel, ColoursArePickedOnTheWheelOrInTheChooser)
 TEST_F(ToolWheelModel, TheHotKeyClosesAnOpenWheelWithOneCloseReport)
 {
     AppModel &m = recordingModel();
-    m.showToolWheel();
+    m.markup().showToolWheel();
     input.paused = true;
     m.handleToolWheelHotKey();
     EXPECT_FALSE(toolWheel.open_);

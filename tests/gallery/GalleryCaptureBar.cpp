@@ -4,6 +4,7 @@
 #include "GalleryPages.h"
 
 #include "app/AppModel.h"
+#include "app/MarkupController.h"
 #include "app/ModelCaptureBarPort.h"
 #include "app/ModelMarkupStripPort.h"
 #include "app/NarrationController.h"
@@ -75,7 +76,7 @@ bool render(const QString &folder)
     bool ok = true;
     for (const State &state : states) {
         model.setRecordingState(state.recording);
-        model.setIsDrawing(state.drawing);
+        model.markup().setIsDrawing(state.drawing);
         model.narration().setHandsFreeActive(state.handsFree);
         bar.state().setIntro(state.expanded);
         bar.state().setPointerButton(state.hovered);
@@ -139,16 +140,16 @@ bool render(const QString &folder)
 
     // The markup strip: a tool and a colour chosen, then pointer mode and
     // freeze on with the white colour.
-    model.setActiveWheelTool(WheelTool::rectangle);
-    model.setDrawColorHex(QStringLiteral("FF4554"));
+    model.markup().setActiveWheelTool(WheelTool::rectangle);
+    model.markup().setDrawColorHex(QStringLiteral("FF4554"));
     ModelMarkupStripPort markup(model);
     MarkupStripView strip(markup);
     ok &= saveWindow(strip, folder, QStringLiteral("markup-strip"));
-    model.setActiveWheelTool(WheelTool::text);
-    model.setDrawColorHex(QStringLiteral("FFFFFF"));
-    model.setDrawClickThrough(true);
-    model.setDrawKeepVisible(true);
-    model.setIsFrozen(true);
+    model.markup().setActiveWheelTool(WheelTool::text);
+    model.markup().setDrawColorHex(QStringLiteral("FFFFFF"));
+    model.markup().setDrawClickThrough(true);
+    model.markup().setDrawKeepVisible(true);
+    model.markup().setIsFrozen(true);
     MarkupStripView switched(markup);
     ok &= saveWindow(switched, folder, QStringLiteral("markup-strip-switches-on"));
     return ok;

@@ -1,6 +1,7 @@
 #include "ui/shell/ShellShortcuts.h"
 
 #include "app/AppModel.h"
+#include "app/MarkupController.h"
 #include "storage/AppSettings.h"
 #include "ui/project/ProjectWindow.h"
 
@@ -52,7 +53,7 @@ void ShellShortcuts::startRecordingWithProjectSource()
 
 void ShellShortcuts::showToolWheel()
 {
-    m_model.showToolWheel();
+    m_model.markup().showToolWheel();
 }
 
 RecordingState ShellShortcuts::recordingState() const

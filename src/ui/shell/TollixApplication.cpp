@@ -6,6 +6,7 @@
 #include "app/AppModel.h"
 #include "app/FilingController.h"
 #include "app/HandoffController.h"
+#include "app/MarkupController.h"
 #include "app/MicrophoneHotKey.h"
 #include "app/Microphones.h"
 #include "app/ModelActionsPort.h"
@@ -416,7 +417,8 @@ void TollixApplication::showCaptureBar()
     // The bar and a drawing overlay that takes clicks count as Tollix's own
     // windows: clicks there leave the strip open.
     strip.ownWindowAt = [this](QPointF point) {
-        if (m_model->isDrawing() && !m_model->drawClickThrough())
+        const MarkupController &markup = m_model->markup();
+        if (markup.isDrawing() && !markup.drawClickThrough())
             return true;
         const std::optional<QRect> bar = m_captureBar ? m_captureBar->barFrame() : std::nullopt;
         return bar && QRectF(*bar).contains(point);

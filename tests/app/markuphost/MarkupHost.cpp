@@ -17,6 +17,7 @@
 
 #include "app/AppModel.h"
 #include "app/HotKeyRegistry.h"
+#include "app/MarkupController.h"
 #include "app/PermissionProbe.h"
 #include "app/SystemCaptureEngines.h"
 #include "platform/clock/Clock.h"
@@ -132,21 +133,22 @@ struct Host
             return answer(QStringLiteral("recording"));
         }
         if (command == QLatin1String("markup")) {
-            model.setDrawingActive(argument == QLatin1String("on"));
+            model.markup().setDrawingActive(argument == QLatin1String("on"));
             // The windows are on the server before the answer.
             QCoreApplication::processEvents();
-            return answer(QStringLiteral("markup ") +
-                          (model.isDrawing() ? QStringLiteral("on") : QStringLiteral("off")));
+            return answer(QStringLiteral("markup ") + (model.markup().isDrawing()
+                                                           ? QStringLiteral("on")
+                                                           : QStringLiteral("off")));
         }
         if (command == QLatin1String("through")) {
-            model.setDrawClickThrough(argument == QLatin1String("on"));
+            model.markup().setDrawClickThrough(argument == QLatin1String("on"));
             return answer(QStringLiteral("through ") + argument);
         }
         if (command == QLatin1String("tool")) {
             const std::optional<WheelTool> tool = toolNamed(argument);
             if (!tool)
                 return answer(QStringLiteral("error unknown tool"));
-            model.setActiveWheelTool(*tool);
+            model.markup().setActiveWheelTool(*tool);
             return answer(QStringLiteral("tool ") + argument);
         }
         if (command == QLatin1String("wheel")) {
@@ -157,8 +159,9 @@ struct Host
             return answer(QStringLiteral("wheel ready"));
         }
         if (command == QLatin1String("drawing")) {
-            return answer(QStringLiteral("drawing ") + toText(model.activeWheelTool()) +
-                          (model.isDrawing() ? QStringLiteral(" on") : QStringLiteral(" off")));
+            return answer(
+                QStringLiteral("drawing ") + toText(model.markup().activeWheelTool()) +
+                (model.markup().isDrawing() ? QStringLiteral(" on") : QStringLiteral(" off")));
         }
         if (command == QLatin1String("strokes")) {
             const QList<LiveStroke> &strokes = overlays.drawing().strokes();

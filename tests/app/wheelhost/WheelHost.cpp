@@ -8,6 +8,7 @@
 
 #include "app/AppModel.h"
 #include "app/HotKeyRegistry.h"
+#include "app/MarkupController.h"
 #include "platform/clock/TimerSource.h"
 #include "platform/defaults/UserDefaults.h"
 #include "storage/AppSettings.h"
@@ -58,8 +59,9 @@ int main(int argc, char **argv)
     services.timers = &platform::TimerSource::system();
     services.beep = [] { say(QStringLiteral("beep")); };
     AppModel model(settings, store, services, false);
-    QObject::connect(&model, &AppModel::activeWheelToolChanged, &app,
-                     [&model] { say(QStringLiteral("tool ") + toText(model.activeWheelTool())); });
+    QObject::connect(&model.markup(), &MarkupController::activeWheelToolChanged, &app, [&model] {
+        say(QStringLiteral("tool ") + toText(model.markup().activeWheelTool()));
+    });
 
     if (!idle)
         model.startFakeRecording();
