@@ -5,8 +5,10 @@
 #include "app/AnalysisProviders.h"
 #include "app/BrowserCaptureController.h"
 #include "app/HandoffController.h"
+#include "app/MarkingController.h"
 #include "app/ModelAnalysisHub.h"
 #include "app/ModelHandoffHub.h"
+#include "app/ModelMarkingHub.h"
 #include "app/ModelNarrationHub.h"
 #include "app/ModelProjectsHub.h"
 #include "app/ModelVoiceNoteHub.h"
@@ -90,6 +92,13 @@ AppModel::AppModel(AppSettings &settings, const LibraryStore &store, Services se
     m_analysisHub = std::make_unique<ModelAnalysisHub>(*this);
     m_analysis =
         std::make_unique<AnalysisController>(*m_analysisHub, m_settings, *m_services.timers);
+    m_markingHub = std::make_unique<ModelMarkingHub>(*this);
+    m_marking = std::make_unique<MarkingController>(
+        *m_markingHub, m_store, m_settings,
+        MarkingController::Services{m_services.windows, m_services.toasts, m_services.capture,
+                                    m_services.input, m_services.markup, m_services.beep,
+                                    m_services.playSound},
+        *m_services.timers, *m_services.clock);
     m_browserCapture = std::make_unique<BrowserCaptureController>(
         *this,
         BrowserCaptureController::Services{m_services.browser, m_services.input, m_services.clock,

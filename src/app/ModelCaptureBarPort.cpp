@@ -1,6 +1,7 @@
 #include "app/ModelCaptureBarPort.h"
 
 #include "app/AppModel.h"
+#include "app/MarkingController.h"
 #include "app/NarrationController.h"
 #include "app/ProblemsController.h"
 #include "storage/AppSettings.h"
@@ -134,7 +135,7 @@ void ModelCaptureBarPort::stopRecording()
 
 void ModelCaptureBarPort::markBug()
 {
-    m_model.markBug(MarkRequest{});
+    m_model.marking().markBug(MarkRequest{});
 }
 
 } // namespace tollix

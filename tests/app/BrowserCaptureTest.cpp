@@ -2,6 +2,7 @@
 #include "support/WaitFor.h"
 
 #include "app/BrowserCaptureController.h"
+#include "app/MarkingController.h"
 #include "app/ProblemsController.h"
 
 #include <gtest/gtest.h>
@@ -145,7 +146,7 @@ TEST_F(BrowserCapture, BrowserEventsJoinTheTimelineAndErrorsMarkOncePerCooldown)
         report(browserEvent(step.kind));
         EXPECT_EQ(marks(), step.marksThen) << step.after;
     }
-    const BugCapture marked = *model().bug(*model().lastMarkedBugID());
+    const BugCapture marked = *model().bug(*model().marking().lastMarkedBugID());
     EXPECT_TRUE(marked.autoTriggered);
 }
 

@@ -1,4 +1,5 @@
 #include "ModelFixture.h"
+#include "app/MarkingController.h"
 
 #include <gtest/gtest.h>
 
@@ -67,6 +68,6 @@ TEST_F(MarkupHooks, AMarkLetsKeptDrawingsFade)
 {
     AppModel &m = model();
     startDisplayRecording();
-    m.markBug();
+    m.marking().markBug();
     EXPECT_EQ(markup.unpinAllCalls, 1);
 }

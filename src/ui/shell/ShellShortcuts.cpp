@@ -1,6 +1,7 @@
 #include "ui/shell/ShellShortcuts.h"
 
 #include "app/AppModel.h"
+#include "app/MarkingController.h"
 #include "storage/AppSettings.h"
 #include "ui/project/ProjectWindow.h"
 
@@ -37,7 +38,7 @@ ShellShortcuts::ShellShortcuts(AppModel &model, Panels panels, platform::Clock &
 
 void ShellShortcuts::markBug()
 {
-    m_model.markBug();
+    m_model.marking().markBug();
 }
 
 void ShellShortcuts::stopRecording()

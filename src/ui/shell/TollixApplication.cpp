@@ -5,6 +5,7 @@
 #include "app/AnalysisController.h"
 #include "app/AppModel.h"
 #include "app/HandoffController.h"
+#include "app/MarkingController.h"
 #include "app/MicrophoneHotKey.h"
 #include "app/Microphones.h"
 #include "app/ModelActionsPort.h"
@@ -163,8 +164,8 @@ void TollixApplication::showQuickWindow(const QUuid &id, qint64 number, double b
         return;
     if (m_microphoneKey)
         m_microphoneKey->quickWindowOpening();
-    m_quickWindow->show(m_model->newQuickCaptureState(id, number, bufferSeconds),
-                        m_settings.toastPosition(), m_model->makeQuickWindowActions());
+    m_quickWindow->show(m_model->marking().newQuickCaptureState(id, number, bufferSeconds),
+                        m_settings.toastPosition(), m_model->marking().makeQuickWindowActions());
 }
 
 TollixApplication::~TollixApplication()
