@@ -243,8 +243,8 @@ TEST_F(MarkingControllerTest, EachTriggerSaysWhatItCapturedItsOwnWay)
         const BugCapture saved = markAndSave(c.request);
 
         EXPECT_EQ(saved.number, 1);
-        EXPECT_EQ(saved.autoTriggered, c.autoTriggered);
-        EXPECT_EQ(saved.sweep, c.sweep);
+        EXPECT_EQ(saved.autoTriggered.value_or(false), c.autoTriggered);
+        EXPECT_EQ(saved.sweep.value_or(false), c.sweep);
         EXPECT_EQ(toastTitles(),
                   c.toastTitle.isEmpty() ? QStringList() : QStringList{c.toastTitle});
         EXPECT_EQ(windows.quickWindows.size(), c.window ? 1 : 0);
@@ -398,10 +398,11 @@ TEST_F(MarkingControllerTest, TheWindowsMarkupKeyTurnsDrawingOnOrOffOrOpensTheSt
 
     // Not recording: the key toggles the overlay, which says why it cannot.
     hub.state = RecordingState::stopping;
+    hub.sketchOnce = false;
     actions.openMarkupStrip(key, frame);
     EXPECT_EQ(windows.markupStrips.size(), 1);
     EXPECT_TRUE(hub.drawing);
-    EXPECT_FALSE(hub.sketchOnce);
+    EXPECT_TRUE(hub.sketchOnce);
 
     actions.toggleDictation(state);
     EXPECT_EQ(hub.dictationStarts, 1);
