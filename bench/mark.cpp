@@ -13,6 +13,7 @@
 //   scripts/with-test-services build/bench/bench_mark [--buffer-minutes 2] [--marks 5]
 
 #include "app/AppModel.h"
+#include "app/MarkingController.h"
 #include "app/PermissionProbe.h"
 #include "app/SystemCaptureEngines.h"
 #include "platform/clock/Clock.h"
@@ -244,9 +245,9 @@ int main(int argc, char **argv)
         const double marked = platform::Clock::system().hostTime();
         QElapsedTimer timer;
         timer.start();
-        model.markBug();
+        model.marking().markBug();
         const double markMs = double(timer.nsecsElapsed()) / 1e6;
-        const BugCapture capture = *model.bug(*model.lastMarkedBugID());
+        const BugCapture capture = *model.bug(*model.marking().lastMarkedBugID());
         const Session session = *model.session(capture.sessionID);
         if (!QFileInfo::exists(*store.bugFolderPath(capture, session) + "/bug.json")) {
             std::fprintf(stderr, "bug.json was not written\n");

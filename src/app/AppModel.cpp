@@ -8,10 +8,12 @@
 #include "app/FilingController.h"
 #include "app/HandoffController.h"
 #include "app/MarkupController.h"
+#include "app/MarkingController.h"
 #include "app/ModelAnalysisHub.h"
 #include "app/ModelFilingHub.h"
 #include "app/ModelHandoffHub.h"
 #include "app/ModelMarkupHub.h"
+#include "app/ModelMarkingHub.h"
 #include "app/ModelNarrationHub.h"
 #include "app/ModelProjectsHub.h"
 #include "app/ModelVoiceNoteHub.h"
@@ -108,6 +110,13 @@ AppModel::AppModel(AppSettings &settings, const LibraryStore &store, Services se
     m_markupHub = std::make_unique<ModelMarkupHub>(*this);
     m_markup = std::make_unique<MarkupController>(*m_markupHub, m_settings, m_services.markup,
                                                   m_services.toolWheel, m_services.toasts);
+    m_markingHub = std::make_unique<ModelMarkingHub>(*this);
+    m_marking = std::make_unique<MarkingController>(
+        *m_markingHub, m_store, m_settings,
+        MarkingController::Services{m_services.windows, m_services.toasts, m_services.capture,
+                                    m_services.input, m_services.markup, m_services.beep,
+                                    m_services.playSound},
+        *m_services.timers, *m_services.clock);
     m_browserCapture = std::make_unique<BrowserCaptureController>(
         *this,
         BrowserCaptureController::Services{m_services.browser, m_services.input, m_services.clock,

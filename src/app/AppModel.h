@@ -2,10 +2,8 @@
 
 #include "app/AgentStatus.h"
 #include "app/FixableProblem.h"
-#include "app/MarkRequest.h"
 #include "app/MarkupOverlays.h"
 #include "app/QuickCaptureState.h"
-#include "app/QuickWindowActions.h"
 #include "capture/AudioInputDevices.h"
 #include "capture/AvailableContent.h"
 #include "capture/SegmentInfo.h"
@@ -97,6 +95,8 @@ class FilingController;
 class ModelFilingHub;
 class MarkupController;
 class ModelMarkupHub;
+class MarkingController;
+class ModelMarkingHub;
 
 // Two-way access to one capture for editors: reading gives the model's
 // current copy (a blank placeholder once the capture is gone), writing
@@ -188,6 +188,7 @@ public:
     // Filing captures as tracker issues, and the tracker connections.
     FilingController &filing() const { return *m_filing; }
     MarkupController &markup() const { return *m_markup; }
+    MarkingController &marking() const { return *m_marking; }
 
     // The projects and the active one, their edits and their muted errors.
     ProjectsController &projectsController() const { return *m_projectsController; }
@@ -224,7 +225,6 @@ public:
     TOLLIX_OBSERVABLE(PermissionMap, permissionAsked, setPermissionAsked)
     // Captures the review bar has already shown.
     TOLLIX_OBSERVABLE(QSet<QUuid>, notchSeenBugIDs, setNotchSeenBugIDs)
-    TOLLIX_OBSERVABLE(std::optional<QUuid>, lastMarkedBugID, setLastMarkedBugID)
     TOLLIX_OBSERVABLE(SettingsTab, settingsTab, setSettingsTab, SettingsTab::recording)
     TOLLIX_OBSERVABLE(bool, browserConnected, setBrowserConnected, false)
     TOLLIX_OBSERVABLE(qint64, cdpTabs, setCdpTabs, 0)
@@ -486,22 +486,6 @@ public:
     void flushPendingSaves();
 
 public:
-    // --- Marking (AppModel_marking.cpp)
-
-    // The one mark operation of every trigger.
-    void markBug(const MarkRequest &request = {});
-    // The quick capture window's starting state for a marked capture: the
-    // recording's context, default evidence and the recent browser errors.
-    std::unique_ptr<QuickCaptureState> quickCaptureState(const QUuid &bugID, qint64 number,
-                                                         double bufferSeconds) const;
-    // The unmuted browser errors of the last seconds, newest first.
-    QList<InputEvent> recentBrowserErrors(double seconds, qsizetype limit) const;
-    // Writes the window's choices and pasted pictures into its capture;
-    // saving for later takes a queued capture out of the analysis queue. A
-    // note or picture that comes after the capture's analysis started is
-    // analysed again once that run ends, unless the report was edited.
-    void commitQuickCapture(const QuickCaptureState &state);
-
     // The label of a combination in texts: "Ctrl+Alt+B".
     static QString hotKeyLabel(const HotKeyCombo &combo);
 
@@ -530,54 +514,6 @@ public:
     QCoro::Task<QString> exportBugBundle(QUuid id, QString destination);
     // Shows the capture's clip, else its folder, in the file manager.
     void revealInFinder(const QUuid &id);
-
-public:
-    // --- Quick capture window (AppModel_quickActions.cpp)
-
-    // The fix targets to offer: Amp's orbs when its command-line tool is
-    // set, then one local target per agent the last scan found; and the one
-    // the analysis agent prefers.
-    struct FixTargetChoices
-    {
-        QList<FixTarget> targets;
-        std::optional<FixTarget> preferred;
-    };
-    FixTargetChoices fixTargetChoices();
-    // The target preselected among targets: the active project's, else the
-    // one last picked in a quick capture window, else the preferred one.
-    std::optional<FixTarget> defaultFixTarget(const QList<FixTarget> &targets) const;
-    // The microphones, and the dictation microphone setting when it is
-    // among them.
-    struct MicrophoneChoices
-    {
-        QList<AudioInputDevices::Device> devices;
-        std::optional<QString> chosen;
-    };
-    MicrophoneChoices dictationMicrophones() const;
-    // A new window's state for a marked capture, filled from the recording,
-    // the active project and the user's earlier choices.
-    std::unique_ptr<QuickCaptureState> newQuickCaptureState(const QUuid &bugID, qint64 number,
-                                                            double bufferSeconds);
-    void prepareQuickCaptureState(QuickCaptureState &state);
-    QuickProjectDefaults quickProjectDefaults(const QuickCaptureState &state) const;
-    QuickWindowActions makeQuickWindowActions();
-    // Writes the pictures into the capture's folder as pasted-N.png, N
-    // counting on from the names the capture lists, on a pool thread; the
-    // names it writes, in order. A null picture keeps its number; a name
-    // whose write fails later leaves the capture.
-    QStringList savePastedScreenshots(const QList<QImage> &images, const BugCapture &capture);
-    // Where the microphones come from; the sound server's list unless set.
-    void setMicrophoneLister(std::function<QList<AudioInputDevices::Device>()> lister)
-    {
-        m_microphoneLister = std::move(lister);
-    }
-
-private:
-    void toggleMarkupFromQuickWindow(bool keepOn);
-    void dropUnwrittenScreenshots(const QUuid &id, const QStringList &planned,
-                                  const QStringList &written);
-
-    std::function<QList<AudioInputDevices::Device>()> m_microphoneLister;
 
 public:
     // --- Saved captures: the Latest panel and the saved-capture panel ---
@@ -651,20 +587,8 @@ private:
     void scheduleBufferTick();
     void scheduleStartChecks(const QUuid &sessionID);
     void writeSessionFile(const Session &session, bool reportFailure);
-    static QCoro::Task<void> saveMarkedCapture(QPointer<AppModel> model, QUuid id, Session session,
-                                               std::shared_ptr<RecordingEngine> recorder,
-                                               double markHost, double preRoll, double postRoll,
-                                               std::optional<double> spokenStartHost,
-                                               qint64 number);
-    QCoro::Task<void> exportCapture(QUuid id, Session session,
-                                    std::shared_ptr<RecordingEngine> recorder, double markHost,
-                                    double preRoll, double postRoll,
-                                    std::optional<double> spokenStartHost);
-    bool discardIfDeleted(const QUuid &id, const QString &folder);
     std::optional<QString> bugFileURL(const BugCapture &capture,
                                       const std::optional<QString> &fileName) const;
-    // Whether the capture is no longer being saved: a stop gave up on it.
-    bool gaveUpOn(const QUuid &id) const;
     double hostTime() const;
     QDateTime now() const;
 
@@ -706,6 +630,10 @@ private:
     std::unique_ptr<MarkupController> m_markup;
     // The hub reaches the recorder, the capture engines and the input log.
     friend class ModelMarkupHub;
+    std::unique_ptr<ModelMarkingHub> m_markingHub;
+    std::unique_ptr<MarkingController> m_marking;
+    // The hub reaches the recorder and the saved captures' settling.
+    friend class ModelMarkingHub;
 
     QHash<QUuid, std::shared_ptr<platform::ScheduledCall>> m_saveTasks;
     QHash<QUuid, QFuture<QList<InputEvent>>> m_eventLoadTasks;

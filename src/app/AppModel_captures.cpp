@@ -2,6 +2,7 @@
 
 #include "app/AnalysisController.h"
 #include "app/HandoffController.h"
+#include "app/MarkingController.h"
 #include "app/ProblemsController.h"
 #include "model/AppLog.h"
 #include "platform/clock/TimerSource.h"
@@ -318,8 +319,8 @@ void AppModel::deleteBug(const QUuid &id)
         return;
     }
 
-    if (m_lastMarkedBugID == id)
-        setLastMarkedBugID(std::nullopt);
+    if (m_marking->lastMarkedBugID() == id)
+        m_marking->setLastMarkedBugID(std::nullopt);
     if (m_notchSeenBugIDs.remove(id))
         emit notchSeenBugIDsChanged();
     m_bugs.removeIf([&id](const BugCapture &stored) { return stored.id == id; });

@@ -3,6 +3,7 @@
 #include "app/AppWindows.h"
 #include "app/HotKeyRegistry.h"
 #include "app/MarkupController.h"
+#include "app/MarkingController.h"
 #include "app/PermissionProbe.h"
 #include "app/ProblemsController.h"
 #include "app/Toast.h"
@@ -115,7 +116,7 @@ void AppModel::setToolWheelHotKey(const HotKeyCombo &combo)
 
 void AppModel::captureHotKeyHandler()
 {
-    markBug(MarkRequest{});
+    m_marking->markBug(MarkRequest{});
 }
 
 void AppModel::handleToolWheelHotKey()

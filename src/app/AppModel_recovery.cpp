@@ -4,6 +4,7 @@
 
 #include "app/AppModel.h"
 
+#include "app/AnalysisController.h"
 #include "app/RecordingEngines.h"
 #include "capture/LeftoverSegments.h"
 #include "model/AppLog.h"
@@ -140,6 +141,15 @@ QCoro::Task<void> AppModel::recoverCapture(QUuid id, QList<SegmentInfo> segments
                                           "left"),
                            capture->number);
     settleSavedCapture(*capture);
+}
+
+void AppModel::settleSavedCapture(BugCapture capture)
+{
+    const bool later = capture.action == CaptureAction::saveForLater;
+    capture.status = later ? BugStatus::savedForLater() : BugStatus::queued();
+    updateBug(capture);
+    if (!later && m_settings.autoAnalyze())
+        m_analysis->queueAnalysis(capture.id);
 }
 
 } // namespace tollix

@@ -4,6 +4,7 @@
 #include "app/BrowserBridge.h"
 #include "app/FixableProblem.h"
 #include "app/MarkRequest.h"
+#include "app/MarkingController.h"
 #include "app/MarkupOverlays.h"
 #include "app/ProblemsController.h"
 #include "app/RecordingEngines.h"
@@ -172,7 +173,7 @@ void BrowserCaptureController::autoMarkBrowserError(const InputEvent &event)
     MarkRequest request;
     request.browserError = true;
     request.errorSummary = summary;
-    m_model.markBug(request);
+    m_model.marking().markBug(request);
 }
 
 void BrowserCaptureController::attachDomClick(const DomClick &click)

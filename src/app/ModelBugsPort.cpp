@@ -2,6 +2,7 @@
 
 #include "app/AnalysisController.h"
 #include "app/AppModel.h"
+#include "app/MarkingController.h"
 #include "app/ModelDetailPort.h"
 #include "app/ProblemsController.h"
 #include "app/ProjectsController.h"
@@ -206,7 +207,7 @@ std::optional<QString> ModelBugsPort::lastError() const
 
 void ModelBugsPort::markBug()
 {
-    m_model.markBug();
+    m_model.marking().markBug();
 }
 
 void ModelBugsPort::stopRecording()

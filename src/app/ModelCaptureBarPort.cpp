@@ -2,6 +2,7 @@
 
 #include "app/AppModel.h"
 #include "app/MarkupController.h"
+#include "app/MarkingController.h"
 #include "app/NarrationController.h"
 #include "app/ProblemsController.h"
 #include "storage/AppSettings.h"
@@ -137,7 +138,7 @@ void ModelCaptureBarPort::stopRecording()
 
 void ModelCaptureBarPort::markBug()
 {
-    m_model.markBug(MarkRequest{});
+    m_model.marking().markBug(MarkRequest{});
 }
 
 } // namespace tollix

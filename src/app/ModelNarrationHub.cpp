@@ -2,6 +2,7 @@
 
 #include "app/AppModel.h"
 #include "app/AppWindows.h"
+#include "app/MarkingController.h"
 #include "app/ProblemsController.h"
 #include "app/RecordingEngines.h"
 #include "app/VoiceNoteController.h"
@@ -58,7 +59,7 @@ void ModelNarrationHub::appendInputEvent(const InputEvent &event)
 
 void ModelNarrationHub::markBug(const MarkRequest &request)
 {
-    m_model.markBug(request);
+    m_model.marking().markBug(request);
 }
 
 bool ModelNarrationHub::isRecordingVoiceNote() const

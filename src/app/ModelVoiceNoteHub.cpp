@@ -1,6 +1,7 @@
 #include "app/ModelVoiceNoteHub.h"
 
 #include "app/AppModel.h"
+#include "app/MarkingController.h"
 
 namespace tollix {
 
@@ -21,7 +22,8 @@ void ModelVoiceNoteHub::replaceBug(const BugCapture &capture)
 
 std::optional<QUuid> ModelVoiceNoteHub::defaultVoiceNoteBugID() const
 {
-    return m_model.lastMarkedBugID() ? m_model.lastMarkedBugID() : m_model.selectedBugID();
+    const std::optional<QUuid> &marked = m_model.marking().lastMarkedBugID();
+    return marked ? marked : m_model.selectedBugID();
 }
 
 } // namespace tollix

@@ -2,6 +2,7 @@
 #include "ai/AIAnalysisResult.h"
 #include "ai/SecretRedactor.h"
 #include "app/AnalysisController.h"
+#include "app/MarkingController.h"
 #include "app/ProblemsController.h"
 #include "model/JsonCoding.h"
 #include "storage/KeychainStore.h"
@@ -730,7 +731,7 @@ TEST_F(AnalysisRuns, ANoteWrittenAfterTheAnalysisStartedIsAnalysedAgain)
         SCOPED_TRACE(c.name);
         const BugCapture capture = clipCapture(++number);
         const qsizetype first = provider().pendingAnalyses();
-        auto state = model().quickCaptureState(capture.id, capture.number, 30);
+        auto state = model().marking().quickCaptureState(capture.id, capture.number, 30);
         state->setNote(c.note);
         state->setSelection({c.action, false});
 
@@ -747,7 +748,7 @@ TEST_F(AnalysisRuns, ANoteWrittenAfterTheAnalysisStartedIsAnalysedAgain)
             }
         }
         toasts.shown.clear();
-        model().commitQuickCapture(*state);
+        model().marking().commitQuickCapture(*state);
         ASSERT_FALSE(toasts.shown.isEmpty());
         if (!c.subtitle.isEmpty())
             EXPECT_EQ(toasts.shown.last().subtitle, c.subtitle);

@@ -4,6 +4,7 @@
 #include "support/HeadlessChromium.h"
 #include "support/WaitFor.h"
 
+#include "app/MarkingController.h"
 #include "app/SystemBrowserBridge.h"
 #include "input/EventRing.h"
 
@@ -121,8 +122,9 @@ TEST_F(BrowserCaptureChromium, ARecordingFollowsTheBrowserAndAnErrorMarksABug)
     const QString page = site.baseUrl().toString() + QStringLiteral("/checkout.html");
     ASSERT_TRUE(tab.call("Page.navigate", {{"url", page}}));
 
-    ASSERT_TRUE(test::waitFor([&] { return m.lastMarkedBugID().has_value(); }, browserLimit));
-    EXPECT_TRUE(m.bug(*m.lastMarkedBugID())->autoTriggered);
+    ASSERT_TRUE(
+        test::waitFor([&] { return m.marking().lastMarkedBugID().has_value(); }, browserLimit));
+    EXPECT_TRUE(m.bug(*m.marking().lastMarkedBugID())->autoTriggered);
     ASSERT_TRUE(test::waitFor(
         [&] {
             const auto failed = find(InputEventKind::networkError);

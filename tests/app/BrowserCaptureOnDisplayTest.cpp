@@ -8,6 +8,7 @@
 #include "support/WaitFor.h"
 
 #include "app/AppModel.h"
+#include "app/MarkingController.h"
 #include "app/ModelBugsPort.h"
 #include "app/PermissionProbe.h"
 #include "app/SystemBrowserBridge.h"
@@ -112,8 +113,9 @@ TEST_F(BrowserCaptureOnDisplay, AScriptErrorMarksABugWhoseCaptureHoldsThePagesEv
     const QString page = site.baseUrl().toString() + QStringLiteral("/checkout.html");
     ASSERT_TRUE(tab.call("Page.navigate", {{"url", page}}));
 
-    ASSERT_TRUE(test::waitFor([this] { return model->lastMarkedBugID().has_value(); }, 60s));
-    const QUuid bugID = *model->lastMarkedBugID();
+    ASSERT_TRUE(
+        test::waitFor([this] { return model->marking().lastMarkedBugID().has_value(); }, 60s));
+    const QUuid bugID = *model->marking().lastMarkedBugID();
     ASSERT_TRUE(test::waitFor([this] { return model->pendingCaptureCount() == 0; }, 120s));
 
     const BugCapture capture = *model->bug(bugID);

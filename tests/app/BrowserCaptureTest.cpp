@@ -3,6 +3,7 @@
 
 #include "app/BrowserCaptureController.h"
 #include "app/MarkupController.h"
+#include "app/MarkingController.h"
 #include "app/ProblemsController.h"
 
 #include <gtest/gtest.h>
@@ -146,7 +147,7 @@ TEST_F(BrowserCapture, BrowserEventsJoinTheTimelineAndErrorsMarkOncePerCooldown)
         report(browserEvent(step.kind));
         EXPECT_EQ(marks(), step.marksThen) << step.after;
     }
-    const BugCapture marked = *model().bug(*model().lastMarkedBugID());
+    const BugCapture marked = *model().bug(*model().marking().lastMarkedBugID());
     EXPECT_TRUE(marked.autoTriggered);
 }
 

@@ -5,6 +5,7 @@
 #include "PixelContrast.h"
 #include "PlainControls.h"
 #include "PlayerFakeBackend.h"
+#include "app/MarkingController.h"
 #include "app/ModelReportPort.h"
 #include "app/ProblemsController.h"
 #include "platform/defaults/UserDefaults.h"
@@ -372,9 +373,9 @@ TEST_F(BugsWindowTest, AMarkKeepsTheCaptureTheUserLooksAt)
     const int row = selectedRow();
 
     startDisplayRecording();
-    model().markBug();
+    model().marking().markBug();
     QCoreApplication::processEvents();
-    ASSERT_TRUE(model().lastMarkedBugID());
+    ASSERT_TRUE(model().marking().lastMarkedBugID());
     EXPECT_EQ(model().selectedBugID(), second.id);
     EXPECT_EQ(window->bugDetail(), shown);
     EXPECT_EQ(selectedRow(), row);

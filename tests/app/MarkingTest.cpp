@@ -3,6 +3,7 @@
 #include "support/WaitFor.h"
 
 #include "app/MarkupController.h"
+#include "app/MarkingController.h"
 #include "app/ProblemsController.h"
 #include "capture/RecorderError.h"
 
@@ -27,8 +28,8 @@ protected:
     {
         AppModel &m = model();
         const qint64 pending = m.pendingCaptureCount();
-        m.markBug(request);
-        const QUuid id = *m.lastMarkedBugID();
+        m.marking().markBug(request);
+        const QUuid id = *m.marking().lastMarkedBugID();
         pass(settings.postRollSeconds() + 0.2);
         EXPECT_TRUE(test::waitFor([&] { return m.pendingCaptureCount() == pending; }));
         return m.bug(id).value_or(BugCapture{});
@@ -103,9 +104,9 @@ TEST_F(Marking, CapturesAreNumberedPerSessionAfterTheHighestLeft)
         }
         m.setBugs(bugs);
 
-        m.markBug();
+        m.marking().markBug();
 
-        const BugCapture made = *m.bug(*m.lastMarkedBugID());
+        const BugCapture made = *m.bug(*m.marking().lastMarkedBugID());
         EXPECT_EQ(made.number, c.next);
         EXPECT_TRUE(QRegularExpression(
                         QStringLiteral("^bug-%1_[0-9A-F]{8}$").arg(c.next, 2, 10, QLatin1Char('0')))
@@ -152,7 +153,7 @@ TEST_F(Marking, AMarkNeedsARunningRecording)
             m.setActiveSessionID(QUuid::createUuid());
         m.setRecordingState(c.state);
 
-        m.markBug();
+        m.marking().markBug();
 
         EXPECT_EQ(m.bugs().size(), c.accepted ? 1 : 0);
         EXPECT_EQ(m.pendingCaptureCount(), c.accepted ? 1 : 0);
@@ -225,9 +226,9 @@ TEST_F(Marking, EachKindOfMarkGivesItsOwnFeedback)
         sounds.clear();
         quickWindows.clear();
 
-        m.markBug(c.request);
+        m.marking().markBug(c.request);
 
-        const BugCapture made = *m.bug(*m.lastMarkedBugID());
+        const BugCapture made = *m.bug(*m.marking().lastMarkedBugID());
         EXPECT_EQ(sounds, c.played);
         EXPECT_EQ(quickWindows.size(), c.quickWindow ? 1 : 0);
         if (c.toastTitle.isEmpty()) {
@@ -249,8 +250,8 @@ TEST_F(Marking, AFakeRecordingOpensTheQuickWindowOnly)
     AppModel &m = model();
     m.setIsFakeRecording(true);
     m.setRecordingState(RecordingState::recording);
-    m.markBug();
-    m.markBug(browserMark(std::nullopt));
+    m.marking().markBug();
+    m.marking().markBug(browserMark(std::nullopt));
     ASSERT_EQ(quickWindows.size(), 1);
     EXPECT_EQ(quickWindows.first().second, 1);
     EXPECT_TRUE(m.bugs().isEmpty());
@@ -263,7 +264,7 @@ TEST_F(Marking, AMarkWhileFrozenThaws)
     AppModel &m = model();
     startDisplayRecording();
     m.markup().setIsFrozen(true);
-    m.markBug();
+    m.marking().markBug();
     EXPECT_FALSE(m.markup().isFrozen());
 }
 
@@ -278,7 +279,7 @@ TEST_F(Marking, AFailedBugJsonWriteIsTheLibraryProblem)
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
     blocker.close();
 
-    m.markBug();
+    m.marking().markBug();
 
     EXPECT_EQ(m.bugs().size(), 1);
     EXPECT_TRUE(m.fixableProblems().problems().contains(Key::library));
@@ -399,8 +400,8 @@ TEST_F(Marking, ACaptureDeletedWhileSavingLeavesNothing)
         startDisplayRecording();
         capture.last->addSegment(clock.hostTime() - 10, clock.hostTime() + 2);
         toasts.shown.clear();
-        m.markBug();
-        const BugCapture marked = *m.bug(*m.lastMarkedBugID());
+        m.marking().markBug();
+        const BugCapture marked = *m.bug(*m.marking().lastMarkedBugID());
         const QString folder = *store->bugFolderPath(marked, activeSession());
         if (c.duringExport)
             pass(1.2);
@@ -428,8 +429,8 @@ TEST_F(Marking, AStopWaitsForTheCapturesBeingSaved)
     const auto recorder = capture.last;
     recorder->addSegment(clock.hostTime() - 10, clock.hostTime() + 2);
     const Session session = activeSession();
-    m.markBug();
-    m.markBug();
+    m.marking().markBug();
+    m.marking().markBug();
     pass(1.2);
     ASSERT_EQ(m.pendingCaptureCount(), 2);
 
@@ -460,8 +461,8 @@ TEST_F(Marking, AStuckSaveCannotHoldTheStopForever)
     AppModel &m = model();
     startDisplayRecording();
     capture.last->addSegment(clock.hostTime() - 10, clock.hostTime() + 2);
-    m.markBug();
-    const QUuid id = *m.lastMarkedBugID();
+    m.marking().markBug();
+    const QUuid id = *m.marking().lastMarkedBugID();
     pass(1.2);
 
     auto stop = m.stopRecording();

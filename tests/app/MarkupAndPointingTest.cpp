@@ -1,6 +1,7 @@
 #include "ModelFixture.h"
 
 #include "app/MarkupController.h"
+#include "app/MarkingController.h"
 #include "support/LogCapture.h"
 #include "support/WaitFor.h"
 
@@ -77,7 +78,7 @@ TEST_F(Markup, AFrozenScreenIsCoveredByItsStillUntilThawed)
     EXPECT_EQ(markup.freezeImage.size(), QSize(64, 36));
 
     // A mark thaws the screen.
-    m.markBug();
+    m.marking().markBug();
     EXPECT_FALSE(m.markup().isFrozen());
     EXPECT_FALSE(capture.last->frozen);
     EXPECT_FALSE(markup.freezeFrame);
@@ -178,7 +179,7 @@ TEST_F(Markup, AFakeRecordingRunsTheInterfaceWithoutRecording)
     EXPECT_NEAR(m.recordedElapsedSeconds(), 2.0, 0.11);
 
     // A mark opens the quick window and creates nothing.
-    m.markBug();
+    m.marking().markBug();
     EXPECT_EQ(quickWindows.size(), 1);
     EXPECT_EQ(m.bugs().size(), 1);
 
@@ -343,8 +344,8 @@ TEST_F(Markup, ShapesDrawnDuringTheClipBecomeAnnotations)
         {now - 1, shape(ShapeKind::rectangle, QStringLiteral("ignored"))},
         {now + 2.3, shape(ShapeKind::arrow, std::nullopt)},
     };
-    m.markBug();
-    const QUuid id = *m.lastMarkedBugID();
+    m.marking().markBug();
+    const QUuid id = *m.marking().lastMarkedBugID();
     pass(1.2);
     ASSERT_TRUE(test::waitFor([&m] { return m.pendingCaptureCount() == 0; }));
 

@@ -1,4 +1,5 @@
 #include "ModelFixture.h"
+#include "app/MarkingController.h"
 
 #include "app/MarkupController.h"
 
@@ -69,6 +70,6 @@ TEST_F(MarkupHooks, AMarkLetsKeptDrawingsFade)
 {
     AppModel &m = model();
     startDisplayRecording();
-    m.markBug();
+    m.marking().markBug();
     EXPECT_EQ(markup.unpinAllCalls, 1);
 }

@@ -1,6 +1,7 @@
 #include "ModelFixture.h"
 #include "support/WaitFor.h"
 
+#include "app/MarkingController.h"
 #include "capture/CaptureSources.h"
 
 #include <QGuiApplication>
@@ -209,7 +210,7 @@ TEST_F(MenuBarModel, ACaptureMarkedWhileRecordingPulsesTheTray)
 {
     capture.segmentOnStart = true;
     startDisplayRecording();
-    model().markBug();
+    model().marking().markBug();
     EXPECT_TRUE(model().captureJustTaken());
     EXPECT_TRUE(model().hasCaptureActivity());
 }

@@ -3,6 +3,7 @@
 
 #include "ModelFixture.h"
 
+#include "app/MarkingController.h"
 #include "app/MicrophoneHotKey.h"
 #include "app/NarrationController.h"
 #include "app/ProblemsController.h"
@@ -182,7 +183,7 @@ TEST_F(MicrophoneHotKeyTest, TheMicrophoneActionDictatesIntoTheOpenQuickWindow)
 {
     startDisplayRecording();
     capture.last->addSegment(clock.hostTime() - 30, clock.hostTime() + 60);
-    model().markBug();
+    model().marking().markBug();
     ASSERT_EQ(quickWindows.size(), 1);
     const QUuid id = quickWindows.last().first;
     ASSERT_TRUE(test::waitFor([&] { return model().bug(id).has_value(); }));
@@ -192,8 +193,8 @@ TEST_F(MicrophoneHotKeyTest, TheMicrophoneActionDictatesIntoTheOpenQuickWindow)
     environment.pointerScreen = [] { return QRect(0, 0, 1920, 1080); };
     QuickWindowController quick(std::move(environment));
     windows.quickCapture = [&quick] { return quick.isOpen() ? quick.state() : nullptr; };
-    quick.show(model().newQuickCaptureState(id, 1, 30), ToastPosition::topRight,
-               model().makeQuickWindowActions());
+    quick.show(model().marking().newQuickCaptureState(id, 1, 30), ToastPosition::topRight,
+               model().marking().makeQuickWindowActions());
     QuickCaptureState *state = quick.state();
     ASSERT_TRUE(quick.isOpen() && state);
 

@@ -1,5 +1,6 @@
 #include "ModelFixture.h"
 #include "app/AnalysisController.h"
+#include "app/MarkingController.h"
 #include "app/ProblemsController.h"
 #include "app/ProjectsController.h"
 #include "support/WaitFor.h"
@@ -277,7 +278,7 @@ TEST_F(ProjectsAndCaptures, Deleting)
         }
         if (c.selectedAndLastMarked) {
             m.setSelectedBugID(target.id);
-            m.setLastMarkedBugID(target.id);
+            m.marking().setLastMarkedBugID(target.id);
         }
         if (c.queued)
             m.analysis().setAnalysisPending({before.id, target.id, after.id});
@@ -290,7 +291,8 @@ TEST_F(ProjectsAndCaptures, Deleting)
 
         EXPECT_EQ(m.bug(target.id).has_value(), !c.removed);
         EXPECT_EQ(m.selectedBugID() == target.id, c.selectedAndLastMarked && !c.removed);
-        EXPECT_EQ(m.lastMarkedBugID() == target.id, c.selectedAndLastMarked && !c.removed);
+        EXPECT_EQ(m.marking().lastMarkedBugID() == target.id,
+                  c.selectedAndLastMarked && !c.removed);
         EXPECT_EQ(m.notchSeenBugIDs().contains(target.id), !c.removed);
         if (c.queued && c.removed) {
             EXPECT_EQ(m.analysis().analysisPending(), (QList<QUuid>{before.id, after.id}));

@@ -3,6 +3,7 @@
 #include "support/WaitFor.h"
 
 #include "app/AnalysisController.h"
+#include "app/MarkingController.h"
 #include "model/MutedErrors.h"
 
 #include <gtest/gtest.h>
@@ -31,8 +32,8 @@ protected:
         settings.setPostRollSeconds(1);
         startDisplayRecording();
         capture.last->addSegment(clock.hostTime() - 10, clock.hostTime() + 2);
-        model().markBug();
-        const QUuid id = *model().lastMarkedBugID();
+        model().marking().markBug();
+        const QUuid id = *model().marking().lastMarkedBugID();
         pass(1.2);
         EXPECT_TRUE(test::waitFor([this] { return model().pendingCaptureCount() == 0; }));
         return *model().bug(id);
@@ -56,7 +57,7 @@ TEST_F(QuickCapture, TheWindowOffersTheNewestUnmutedBrowserErrors)
         muted.mute(MutedErrors::signature(input.events.at(0)), MutedErrorScope::exactError));
     settings.setMutedErrors(muted);
 
-    const QList<InputEvent> offered = m.recentBrowserErrors(120, 12);
+    const QList<InputEvent> offered = m.marking().recentBrowserErrors(120, 12);
     ASSERT_EQ(offered.size(), 12);
     EXPECT_EQ(offered.first().text, "TypeError: x is undefined");
     EXPECT_EQ(offered.at(1).text, "error 1");
@@ -77,7 +78,7 @@ TEST_F(QuickCapture, TheStartingStateFollowsTheRecording)
     const QUuid bugID = QUuid::createUuid();
     for (const Case c :
          {Case{60, RetainDuration::fullBuffer}, Case{300, RetainDuration::oneMinute}}) {
-        const auto state = m.quickCaptureState(bugID, 3, c.bufferSeconds);
+        const auto state = m.marking().quickCaptureState(bugID, 3, c.bufferSeconds);
         EXPECT_EQ(state->bugID(), bugID);
         EXPECT_EQ(state->number(), 3);
         EXPECT_TRUE(state->context().endsWith(" · My Project")) << state->context().toStdString();
@@ -101,11 +102,11 @@ TEST_F(QuickCapture, ACommitWritesTheChoicesIntoTheCapture)
     commented.comment = "from before";
     m.updateBug(commented);
 
-    auto state = m.quickCaptureState(saved.id, saved.number, 180);
+    auto state = m.marking().quickCaptureState(saved.id, saved.number, 180);
     state->setNote("  \n ");
     state->setSelection({CaptureAction::issue, false});
     toasts.shown.clear();
-    m.commitQuickCapture(*state);
+    m.marking().commitQuickCapture(*state);
 
     const BugCapture committed = *m.bug(saved.id);
     EXPECT_EQ(committed.comment, "from before");
@@ -119,8 +120,8 @@ TEST_F(QuickCapture, ACommitWritesTheChoicesIntoTheCapture)
 
     // Gone: nothing changes and nothing is said.
     toasts.shown.clear();
-    const auto gone = m.quickCaptureState(QUuid::createUuid(), 9, 180);
-    m.commitQuickCapture(*gone);
+    const auto gone = m.marking().quickCaptureState(QUuid::createUuid(), 9, 180);
+    m.marking().commitQuickCapture(*gone);
     EXPECT_TRUE(toasts.shown.isEmpty());
 }
 
@@ -135,7 +136,7 @@ TEST_F(QuickCapture, AttachedErrorsAreTheTickedOnesOrAllOffered)
     };
     AppModel &m = model();
     const BugCapture saved = savedCapture();
-    auto state = m.quickCaptureState(saved.id, saved.number, 60);
+    auto state = m.marking().quickCaptureState(saved.id, saved.number, 60);
     state->setErrors(
         {event(InputEventKind::consoleError, 1, "a"), event(InputEventKind::networkError, 2, "b")});
     const QString first = CaptureEvidence::errorKey(state->errors().first());
@@ -148,7 +149,7 @@ TEST_F(QuickCapture, AttachedErrorsAreTheTickedOnesOrAllOffered)
         SCOPED_TRACE(c.name);
         settings.setAttachErrorsIndividually(c.individually);
         state->setAttachedErrorKeys(c.ticked);
-        m.commitQuickCapture(*state);
+        m.marking().commitQuickCapture(*state);
         EXPECT_EQ(m.bug(saved.id)->attachedErrorKeys.size(), c.attached);
     }
     EXPECT_EQ(m.bug(saved.id)->attachedErrorKeys.first(), first);
@@ -176,17 +177,17 @@ TEST_F(QuickCapture, SavingForLaterKeepsTheCaptureOutOfTheQueue)
         AppModel &m = model();
         startDisplayRecording();
         capture.last->addSegment(clock.hostTime() - 10, clock.hostTime() + 2);
-        m.markBug();
-        const QUuid id = *m.lastMarkedBugID();
+        m.marking().markBug();
+        const QUuid id = *m.marking().lastMarkedBugID();
         if (!c.beforeSave) {
             pass(1.2);
             m.setBugStatus(id, c.before);
             m.analysis().setAnalysisPending({id});
         }
-        auto state = m.quickCaptureState(id, 1, 60);
+        auto state = m.marking().quickCaptureState(id, 1, 60);
         state->setSelection({CaptureAction::saveForLater, false});
         toasts.shown.clear();
-        m.commitQuickCapture(*state);
+        m.marking().commitQuickCapture(*state);
         EXPECT_EQ(m.bug(id)->status, c.before == BugStatus::queued() ? c.after : c.before);
         EXPECT_FALSE(m.analysis().analysisPending().contains(id));
         EXPECT_EQ(toasts.shown.last().title, "Bug #1 saved for later");

@@ -5,6 +5,7 @@
 #include "ModelFixture.h"
 
 #include "app/AgentScanController.h"
+#include "app/MarkingController.h"
 #include "app/NarrationController.h"
 #include "support/WaitFor.h"
 
@@ -146,8 +147,8 @@ TEST_F(QuickWindowModel, DefaultFixTargetPrecedence)
         settings.setAnalysisAgentID(c.analysisAgent);
         install(c.installed);
         activate(c.project);
-        const QList<FixTarget> offered = model().fixTargetChoices().targets;
-        EXPECT_EQ(model().defaultFixTarget(offered), c.chosen);
+        const QList<FixTarget> offered = model().marking().fixTargetChoices().targets;
+        EXPECT_EQ(model().marking().defaultFixTarget(offered), c.chosen);
     }
 }
 
@@ -157,13 +158,13 @@ TEST_F(QuickWindowModel, ANewWindowStartsFromTheProjectAndTheUsersChoices)
     settings.setDictationMicrophoneUID("usb-mic");
     install({"claude", "codex"});
     activate(FixTarget::local("codex"), CaptureAction::fix);
-    model().setMicrophoneLister([] {
+    model().marking().setMicrophoneLister([] {
         return QList<AudioInputDevices::Device>{{"built-in", "Built-in"}, {"usb-mic", "USB"}};
     });
     model().narration().setHandsFreeActive(true);
     const BugCapture bug = capture();
 
-    const auto state = model().newQuickCaptureState(bug.id, bug.number, 30);
+    const auto state = model().marking().newQuickCaptureState(bug.id, bug.number, 30);
     EXPECT_EQ(state->fixTargets(),
               (QList<FixTarget>{FixTarget::ampOrbs(), FixTarget::local("claude"),
                                 FixTarget::local("codex")}));
@@ -177,13 +178,13 @@ TEST_F(QuickWindowModel, ANewWindowStartsFromTheProjectAndTheUsersChoices)
 
     // A microphone that is not connected any more is no choice.
     settings.setDictationMicrophoneUID("gone");
-    EXPECT_FALSE(model().newQuickCaptureState(bug.id, 1, 30)->microphoneUID());
+    EXPECT_FALSE(model().marking().newQuickCaptureState(bug.id, 1, 30)->microphoneUID());
 
     // Nothing installed and no Amp: nothing offered, nothing chosen.
     resetModel();
     settings.setAmpCLIPath("");
     install({});
-    const auto bare = model().newQuickCaptureState(bug.id, 1, 30);
+    const auto bare = model().marking().newQuickCaptureState(bug.id, 1, 30);
     EXPECT_TRUE(bare->fixTargets().isEmpty());
     EXPECT_FALSE(bare->fixTarget());
 }
@@ -193,8 +194,8 @@ TEST_F(QuickWindowModel, TheMicrophoneChoiceIsStoredAndTheProjectDefaultsFollowT
     install({"claude"});
     activate(std::nullopt, CaptureAction::saveForLater);
     const BugCapture bug = capture();
-    const auto state = model().newQuickCaptureState(bug.id, 1, 30);
-    const QuickWindowActions actions = model().makeQuickWindowActions();
+    const auto state = model().marking().newQuickCaptureState(bug.id, 1, 30);
+    const QuickWindowActions actions = model().marking().makeQuickWindowActions();
 
     actions.selectMicrophone(*state, std::nullopt);
     EXPECT_EQ(settings.dictationMicrophoneUID(), "");
@@ -221,7 +222,7 @@ TEST_F(QuickWindowModel, PastedScreenshotsAreNumberedOnFromTheCapturesList)
     bug.pastedImageFileNames = {"pasted-1.png", "pasted-2.png"};
     QImage red(8, 6, QImage::Format_RGB32);
     red.fill(Qt::red);
-    const QStringList written = model().savePastedScreenshots({red, QImage(), red}, bug);
+    const QStringList written = model().marking().savePastedScreenshots({red, QImage(), red}, bug);
     // The picture that cannot be written keeps its number.
     EXPECT_EQ(written, (QStringList{"pasted-3.png", "pasted-5.png"}));
     const QString folder = *store->bugFolderPath(bug, *model().session(bug.sessionID));
@@ -234,19 +235,19 @@ TEST_F(QuickWindowModel, PastedScreenshotsAreNumberedOnFromTheCapturesList)
 
     BugCapture orphan = bug;
     orphan.sessionID = QUuid::createUuid();
-    EXPECT_TRUE(model().savePastedScreenshots({red}, orphan).isEmpty());
-    EXPECT_TRUE(model().savePastedScreenshots({}, bug).isEmpty());
+    EXPECT_TRUE(model().marking().savePastedScreenshots({red}, orphan).isEmpty());
+    EXPECT_TRUE(model().marking().savePastedScreenshots({}, bug).isEmpty());
 }
 
 TEST_F(QuickWindowModel, TheCommitWritesPastedScreenshotsIntoTheCapture)
 {
     const BugCapture bug = capture();
-    const auto state = model().quickCaptureState(bug.id, bug.number, 30);
+    const auto state = model().marking().quickCaptureState(bug.id, bug.number, 30);
     QImage blue(8, 6, QImage::Format_RGB32);
     blue.fill(Qt::blue);
     state->appendPastedImage(blue);
     state->setNote("  Crash on save \n");
-    model().commitQuickCapture(*state);
+    model().marking().commitQuickCapture(*state);
     const BugCapture committed = *model().bug(bug.id);
     EXPECT_EQ(committed.pastedImageFileNames, QStringList{"pasted-1.png"});
     EXPECT_EQ(committed.comment, "Crash on save");
@@ -258,14 +259,14 @@ TEST_F(QuickWindowModel, APastedScreenshotIsEncodedOffTheMainThread)
 {
     const BugCapture bug = capture();
     const QString folder = *store->bugFolderPath(bug, *model().session(bug.sessionID));
-    const auto state = model().quickCaptureState(bug.id, bug.number, 30);
+    const auto state = model().marking().quickCaptureState(bug.id, bug.number, 30);
     QImage screen(2560, 1440, QImage::Format_RGB32);
     screen.fill(Qt::darkCyan);
     state->appendPastedImage(screen);
     {
         // With every pool thread taken, work sent to the pool waits.
         HeldPool held;
-        model().commitQuickCapture(*state);
+        model().marking().commitQuickCapture(*state);
         EXPECT_EQ(model().bug(bug.id)->pastedImageFileNames, QStringList{"pasted-1.png"});
         EXPECT_FALSE(QFileInfo::exists(folder + "/pasted-1.png"));
     }
@@ -281,12 +282,12 @@ TEST_F(QuickWindowModel, AScreenshotThatCannotBeWrittenLeavesTheCapture)
     ASSERT_TRUE(QDir().mkpath(folder + "/pasted-2.png"));
     bug.pastedImageFileNames = {"pasted-1.png"};
     model().updateBug(bug);
-    const auto state = model().quickCaptureState(bug.id, bug.number, 30);
+    const auto state = model().marking().quickCaptureState(bug.id, bug.number, 30);
     QImage red(8, 6, QImage::Format_RGB32);
     red.fill(Qt::red);
     state->appendPastedImage(red);
     state->appendPastedImage(red);
-    model().commitQuickCapture(*state);
+    model().marking().commitQuickCapture(*state);
     ASSERT_TRUE(test::waitFor([this, &bug] {
         return model().bug(bug.id)->pastedImageFileNames ==
                QStringList{"pasted-1.png", "pasted-3.png"};
@@ -300,11 +301,11 @@ TEST_F(QuickWindowModel, DictationMirrorsTheTranscriptAndAppendsItOnStop)
 {
     install({});
     const BugCapture bug = capture();
-    const auto state = model().newQuickCaptureState(bug.id, 1, 30);
+    const auto state = model().marking().newQuickCaptureState(bug.id, 1, 30);
     state->setNote("Crash");
     int sends = 0;
     state->setOnDictationSend([&sends] { ++sends; });
-    const QuickWindowActions actions = model().makeQuickWindowActions();
+    const QuickWindowActions actions = model().marking().makeQuickWindowActions();
 
     actions.toggleDictation(*state);
     ASSERT_TRUE(test::waitFor([this] { return speech.voiceNotes.starts == 1; }));
@@ -344,8 +345,8 @@ TEST_F(QuickWindowModel, AFailedStartSaysSoAndAReleasedTargetEndsTheRun)
 {
     install({});
     const BugCapture bug = capture();
-    auto state = model().newQuickCaptureState(bug.id, 1, 30);
-    const QuickWindowActions actions = model().makeQuickWindowActions();
+    auto state = model().marking().newQuickCaptureState(bug.id, 1, 30);
+    const QuickWindowActions actions = model().marking().makeQuickWindowActions();
 
     speech.voiceNotes.failReason = "No microphone input available.";
     actions.holdDictation(*state, true);

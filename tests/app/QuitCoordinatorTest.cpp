@@ -2,6 +2,7 @@
 #include "support/LogCapture.h"
 #include "support/WaitFor.h"
 
+#include "app/MarkingController.h"
 #include "ui/shell/QuitCoordinator.h"
 
 #include <QSignalSpy>
@@ -37,8 +38,8 @@ protected:
         capture.holdExports = true;
         settings.setPostRollSeconds(1);
         startDisplayRecording();
-        model().markBug();
-        return *model().bug(*model().lastMarkedBugID());
+        model().marking().markBug();
+        return *model().bug(*model().marking().lastMarkedBugID());
     }
 
     QList<int> exits;

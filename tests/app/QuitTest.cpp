@@ -1,6 +1,7 @@
 #include "ModelFixture.h"
 #include "support/WaitFor.h"
 
+#include "app/MarkingController.h"
 #include "capture/RecorderError.h"
 
 #include <QDir>
@@ -30,8 +31,8 @@ protected:
         AppModel &m = model();
         startDisplayRecording();
         capture.last->addSegment(clock.hostTime() - 10, clock.hostTime() + 2);
-        m.markBug();
-        const QUuid id = *m.lastMarkedBugID();
+        m.marking().markBug();
+        const QUuid id = *m.marking().lastMarkedBugID();
         pass(1.2);
         EXPECT_EQ(m.pendingCaptureCount(), 1);
         return id;

@@ -6,6 +6,7 @@
 
 #include "app/AppModel.h"
 #include "app/HotKeyRegistry.h"
+#include "app/MarkingController.h"
 #include "app/PermissionProbe.h"
 #include "app/ProblemsController.h"
 #include "app/SystemCaptureEngines.h"
@@ -138,9 +139,10 @@ TEST_F(RecordingRoadOnDisplay, AMarkedBugIsSavedWithItsClipAndEvents)
     ASSERT_TRUE(test::waitFor([this] { return bufferFiles() >= 2; }, 60s));
     const double pressed = platform::Clock::system().hostTime();
     ASSERT_TRUE(test::xdotool({"key", "ctrl+alt+shift+F11"}));
-    ASSERT_TRUE(test::waitFor([this] { return model->lastMarkedBugID().has_value(); }, 30s));
+    ASSERT_TRUE(
+        test::waitFor([this] { return model->marking().lastMarkedBugID().has_value(); }, 30s));
     const double seen = platform::Clock::system().hostTime();
-    const QUuid id = *model->lastMarkedBugID();
+    const QUuid id = *model->marking().lastMarkedBugID();
     ASSERT_TRUE(test::waitFor([this] { return model->pendingCaptureCount() == 0; }, 120s));
 
     const BugCapture capture = *model->bug(id);

@@ -6,6 +6,7 @@
 #include "support/WaitFor.h"
 
 #include "app/AppModel.h"
+#include "app/MarkingController.h"
 #include "app/ModelBugsPort.h"
 #include "app/ModelSourcePickerPort.h"
 #include "app/PermissionProbe.h"
@@ -100,9 +101,10 @@ TEST_F(SourcePickerOnDisplay, RecordsAWindowChosenInThePickerAndSearchFindsItsCa
     // The project remembers the window for the next opening.
     EXPECT_EQ(model->activeProject()->sourceKey, "window:Pickertarget:" + title);
 
-    model->markBug();
-    ASSERT_TRUE(test::waitFor([this] { return model->lastMarkedBugID().has_value(); }, 30s));
-    const QUuid id = *model->lastMarkedBugID();
+    model->marking().markBug();
+    ASSERT_TRUE(
+        test::waitFor([this] { return model->marking().lastMarkedBugID().has_value(); }, 30s));
+    const QUuid id = *model->marking().lastMarkedBugID();
     ASSERT_TRUE(test::waitFor([this] { return model->pendingCaptureCount() == 0; }, 120s));
     BugCapture capture = *model->bug(id);
     ASSERT_TRUE(capture.clip);

@@ -1,6 +1,7 @@
 #include "ModelFixture.h"
 #include "support/WaitFor.h"
 
+#include "app/MarkingController.h"
 #include "ui/shell/AppCommands.h"
 #include "ui/shell/StatusItemController.h"
 #include "ui/shell/StatusMenuController.h"
@@ -439,7 +440,7 @@ TEST_F(StatusMenu, APlainClickMarksWhileRecordingAndOpensTheMenuOtherwise)
     capture.segmentOnStart = true;
     startDisplayRecording();
     item.handleClick(false, false);
-    EXPECT_TRUE(model().lastMarkedBugID());
+    EXPECT_TRUE(model().marking().lastMarkedBugID());
     EXPECT_TRUE(model().captureJustTaken());
     EXPECT_FALSE(menu().openMenu());
 }

@@ -2,6 +2,7 @@
 
 #include "app/AppModel.h"
 #include "app/MarkupController.h"
+#include "app/MarkingController.h"
 #include "storage/AppSettings.h"
 #include "ui/project/ProjectWindow.h"
 
@@ -38,7 +39,7 @@ ShellShortcuts::ShellShortcuts(AppModel &model, Panels panels, platform::Clock &
 
 void ShellShortcuts::markBug()
 {
-    m_model.markBug();
+    m_model.marking().markBug();
 }
 
 void ShellShortcuts::stopRecording()

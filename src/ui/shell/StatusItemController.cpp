@@ -1,6 +1,7 @@
 #include "ui/shell/StatusItemController.h"
 
 #include "app/AppModel.h"
+#include "app/MarkingController.h"
 #include "input/ShortcutRouter.h"
 #include "storage/AppSettings.h"
 #include "ui/kit/DogfoodMode.h"
@@ -96,7 +97,7 @@ void StatusItemController::handleClick(bool secondary, bool alternate)
             run(m_panels.showLatest);
             break;
         case TrayStep::markBug:
-            m_model.markBug();
+            m_model.marking().markBug();
             break;
         }
     }

@@ -1,6 +1,7 @@
 #include "ui/shell/StatusMenuController.h"
 
 #include "app/AppModel.h"
+#include "app/MarkingController.h"
 #include "app/Toast.h"
 #include "storage/AppSettings.h"
 #include "ui/kit/Palette.h"
@@ -247,7 +248,7 @@ void StatusMenuController::menuClosed(QMenu *menu)
 
 void StatusMenuController::openQuickWindow()
 {
-    m_model.markBug();
+    m_model.marking().markBug();
 }
 
 void StatusMenuController::startRecording()

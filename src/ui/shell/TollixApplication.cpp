@@ -7,6 +7,7 @@
 #include "app/FilingController.h"
 #include "app/HandoffController.h"
 #include "app/MarkupController.h"
+#include "app/MarkingController.h"
 #include "app/MicrophoneHotKey.h"
 #include "app/Microphones.h"
 #include "app/ModelActionsPort.h"
@@ -165,8 +166,8 @@ void TollixApplication::showQuickWindow(const QUuid &id, qint64 number, double b
         return;
     if (m_microphoneKey)
         m_microphoneKey->quickWindowOpening();
-    m_quickWindow->show(m_model->newQuickCaptureState(id, number, bufferSeconds),
-                        m_settings.toastPosition(), m_model->makeQuickWindowActions());
+    m_quickWindow->show(m_model->marking().newQuickCaptureState(id, number, bufferSeconds),
+                        m_settings.toastPosition(), m_model->marking().makeQuickWindowActions());
 }
 
 TollixApplication::~TollixApplication()

@@ -18,6 +18,7 @@
 #include "app/AppModel.h"
 #include "app/HotKeyRegistry.h"
 #include "app/MarkupController.h"
+#include "app/MarkingController.h"
 #include "app/PermissionProbe.h"
 #include "app/SystemCaptureEngines.h"
 #include "platform/clock/Clock.h"
@@ -176,10 +177,10 @@ struct Host
                 QStringLiteral("strokes %1 %2 %3").arg(strokes.size()).arg(bornAgo).arg(clipAgo));
         }
         if (command == QLatin1String("mark")) {
-            model.markBug();
-            if (!model.lastMarkedBugID())
+            model.marking().markBug();
+            if (!model.marking().lastMarkedBugID())
                 return answer(QStringLiteral("error not marked"));
-            const QUuid id = *model.lastMarkedBugID();
+            const QUuid id = *model.marking().lastMarkedBugID();
             waitUntilSaved(id);
             return;
         }

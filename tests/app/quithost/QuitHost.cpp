@@ -4,6 +4,7 @@
 // Usage: tollix_quit_host LIBRARY_ROOT
 
 #include "app/AppModel.h"
+#include "app/MarkingController.h"
 #include "app/PermissionProbe.h"
 #include "app/SystemCaptureEngines.h"
 #include "platform/defaults/UserDefaults.h"
@@ -81,7 +82,7 @@ int main(int argc, char **argv)
         if (segments.size() < 2)
             return;
         poll.stop();
-        model.markBug();
+        model.marking().markBug();
         std::printf("marked\n");
         std::fflush(stdout);
     });
