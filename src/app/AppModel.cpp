@@ -16,6 +16,7 @@
 #include "app/RecordingEngines.h"
 #include "app/SpeechEngines.h"
 #include "app/Toasts.h"
+#include "app/TrayStatusController.h"
 #include "app/VoiceNoteController.h"
 #include "input/KeyLabels.h"
 #include "model/AppLog.h"
@@ -90,6 +91,7 @@ AppModel::AppModel(AppSettings &settings, const LibraryStore &store, Services se
     m_analysisHub = std::make_unique<ModelAnalysisHub>(*this);
     m_analysis =
         std::make_unique<AnalysisController>(*m_analysisHub, m_settings, *m_services.timers);
+    m_trayStatus = std::make_unique<TrayStatusController>(*m_services.timers);
     m_browserCapture = std::make_unique<BrowserCaptureController>(
         *this,
         BrowserCaptureController::Services{m_services.browser, m_services.input, m_services.clock,

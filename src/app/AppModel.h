@@ -95,6 +95,7 @@ class ModelProjectsHub;
 class ProjectsController;
 class AnalysisController;
 class ModelAnalysisHub;
+class TrayStatusController;
 
 // Two-way access to one capture for editors: reading gives the model's
 // current copy (a blank placeholder once the capture is gone), writing
@@ -183,6 +184,8 @@ public:
     VoiceNoteController &voiceNotes() const { return *m_voiceNotes; }
     NarrationController &narration() const { return *m_narration; }
     AnalysisController &analysis() const { return *m_analysis; }
+    // The mark pulse the tray shows.
+    TrayStatusController &trayStatus() const { return *m_trayStatus; }
 
     // The projects and the active one, their edits and their muted errors.
     ProjectsController &projectsController() const { return *m_projectsController; }
@@ -241,7 +244,6 @@ public:
     TOLLIX_OBSERVABLE(WheelTool, activeWheelTool, setActiveWheelTool, WheelTool::pen)
     // Captures still being exported and saved.
     TOLLIX_OBSERVABLE(qint64, pendingCaptureCount, setPendingCaptureCount, 0)
-    TOLLIX_OBSERVABLE(bool, captureJustTaken, setCaptureJustTaken, false)
     // Sets the field and writes the id's upper-case text (empty for none)
     // to the setting, also when the value is unchanged.
     void setActiveProjectID(const std::optional<QUuid> &value);
@@ -392,15 +394,6 @@ public:
     // Nothing unless idle. The lists are read off the main thread; a second
     // request while they are read is dropped.
     void startRecordingWithProjectSource();
-    // Shows the mark in the tray for 2.4 s after the newest mark.
-    void pulseCaptureJustTaken();
-    qint64 captureJustTakenGeneration() const { return m_captureJustTakenGeneration; }
-    // Over every capture, hidden automatic ones included.
-    qint64 savedForLaterBugs() const;
-    // A mark was just taken, or a capture is still being saved.
-    bool hasCaptureActivity() const;
-    // Some capture is queued for or in analysis.
-    bool hasAnalysisInProgress() const;
     // Brings the Bugs window to the front (bugsWindowRequested).
     void openBugsWindow();
 
@@ -432,10 +425,6 @@ public:
 
     Q_SIGNAL void sourcePickerRequested();
     Q_SIGNAL void bugsWindowRequested();
-
-private:
-    qint64 m_captureJustTakenGeneration = 0;
-    std::shared_ptr<platform::ScheduledCall> m_pulseEnd;
 
 public:
     // --- Permissions and hot keys (AppModel_hotKeys.cpp)
@@ -769,6 +758,7 @@ private:
     friend class ModelNarrationHub;
     std::unique_ptr<ModelAnalysisHub> m_analysisHub;
     std::unique_ptr<AnalysisController> m_analysis;
+    std::unique_ptr<TrayStatusController> m_trayStatus;
 
     QHash<QUuid, std::shared_ptr<platform::ScheduledCall>> m_saveTasks;
     QHash<QUuid, QFuture<QList<InputEvent>>> m_eventLoadTasks;

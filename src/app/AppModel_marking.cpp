@@ -6,6 +6,7 @@
 #include "app/MarkupOverlays.h"
 #include "app/RecordingEngines.h"
 #include "app/Toasts.h"
+#include "app/TrayStatusController.h"
 #include "capture/RecorderError.h"
 #include "model/AppLog.h"
 #include "model/EnvironmentInfo.h"
@@ -114,7 +115,7 @@ void AppModel::markBug(const MarkRequest &request)
     // Kept drawings belong to this bug: from now on they fade.
     if (m_services.markup)
         m_services.markup->unpinAll();
-    pulseCaptureJustTaken();
+    m_trayStatus->pulseCaptureJustTaken();
 
     BugCapture capture;
     capture.id = QUuid::createUuid();

@@ -19,15 +19,6 @@ namespace tollix {
 
 namespace {
 
-constexpr double captureJustTakenSeconds = 2.4;
-
-bool hasStatus(const QList<BugCapture> &bugs, std::initializer_list<BugStatus::State> states)
-{
-    return std::any_of(bugs.cbegin(), bugs.cend(), [&](const BugCapture &capture) {
-        return std::find(states.begin(), states.end(), capture.status.state()) != states.end();
-    });
-}
-
 QString sizeText(const QRect &frame)
 {
     return QString::number(frame.width()) + QStringLiteral("×") + QString::number(frame.height());
@@ -66,38 +57,6 @@ void AppModel::startRecordingWithProjectSource()
         else
             emit sourcePickerRequested();
     });
-}
-
-void AppModel::pulseCaptureJustTaken()
-{
-    ++m_captureJustTakenGeneration;
-    const qint64 generation = m_captureJustTakenGeneration;
-    setCaptureJustTaken(true);
-    if (!m_services.timers)
-        return;
-    QPointer<AppModel> model(this);
-    m_pulseEnd = m_services.timers->schedule(captureJustTakenSeconds, [model, generation] {
-        if (model && model->m_captureJustTakenGeneration == generation)
-            model->setCaptureJustTaken(false);
-    });
-}
-
-qint64 AppModel::savedForLaterBugs() const
-{
-    return std::count_if(m_bugs.cbegin(), m_bugs.cend(), [](const BugCapture &capture) {
-        return capture.status.state() == BugStatus::State::savedForLater;
-    });
-}
-
-bool AppModel::hasCaptureActivity() const
-{
-    return m_captureJustTaken || m_pendingCaptureCount > 0 ||
-           hasStatus(m_bugs, {BugStatus::State::saving});
-}
-
-bool AppModel::hasAnalysisInProgress() const
-{
-    return hasStatus(m_bugs, {BugStatus::State::queued, BugStatus::State::analyzing});
 }
 
 void AppModel::openBugsWindow()

@@ -1,6 +1,8 @@
 #include "ModelFixture.h"
 #include "support/WaitFor.h"
 
+#include "app/ModelTrayPort.h"
+#include "app/TrayStatusController.h"
 #include "capture/CaptureSources.h"
 
 #include <QGuiApplication>
@@ -190,34 +192,20 @@ TEST_F(MenuBarModel, AStartWithoutListsListsOnceOffTheMainThread)
     EXPECT_EQ(capture.loads, 1);
 }
 
-TEST_F(MenuBarModel, TheMarkPulseLastsUntilTheNewestMarkIsOld)
-{
-    AppModel &m = model();
-    m.pulseCaptureJustTaken();
-    EXPECT_TRUE(m.captureJustTaken());
-    pass(1.0);
-    m.pulseCaptureJustTaken();
-    pass(2.0);
-    // 3 s after the first, 2 s after the second.
-    EXPECT_TRUE(m.captureJustTaken());
-    pass(0.5);
-    EXPECT_FALSE(m.captureJustTaken());
-    EXPECT_EQ(m.captureJustTakenGeneration(), 2);
-}
-
 TEST_F(MenuBarModel, ACaptureMarkedWhileRecordingPulsesTheTray)
 {
     capture.segmentOnStart = true;
     startDisplayRecording();
     model().markBug();
-    EXPECT_TRUE(model().captureJustTaken());
-    EXPECT_TRUE(model().hasCaptureActivity());
+    EXPECT_TRUE(model().trayStatus().captureJustTaken());
+    EXPECT_TRUE(ModelTrayPort(model()).hasCaptureActivity());
 }
 
 TEST_F(MenuBarModel, CountersReadEveryCaptureByItsStatus)
 {
     const Session session = writeSession(QStringLiteral("S"), QDateTime::currentDateTimeUtc());
     AppModel &m = model();
+    const ModelTrayPort tray(m);
     m.setSessions({session});
     struct Case
     {
@@ -240,9 +228,9 @@ TEST_F(MenuBarModel, CountersReadEveryCaptureByItsStatus)
         const Case &c = cases[i];
         m.setBugs({});
         addCapture(session, 1, c.status);
-        EXPECT_EQ(m.savedForLaterBugs(), c.savedForLater);
-        EXPECT_EQ(m.hasCaptureActivity(), c.activity);
-        EXPECT_EQ(m.hasAnalysisInProgress(), c.analysis);
+        EXPECT_EQ(tray.savedForLaterBugs(), c.savedForLater);
+        EXPECT_EQ(tray.hasCaptureActivity(), c.activity);
+        EXPECT_EQ(tray.hasAnalysisInProgress(), c.analysis);
     }
 
     // Hidden automatic captures count too; so do pending saves.
@@ -251,10 +239,10 @@ TEST_F(MenuBarModel, CountersReadEveryCaptureByItsStatus)
     hidden.autoTriggered = true;
     m.updateBug(hidden);
     addCapture(session, 3, BugStatus::savedForLater());
-    EXPECT_EQ(m.savedForLaterBugs(), 2);
-    EXPECT_FALSE(m.hasCaptureActivity());
+    EXPECT_EQ(tray.savedForLaterBugs(), 2);
+    EXPECT_FALSE(tray.hasCaptureActivity());
     m.setPendingCaptureCount(1);
-    EXPECT_TRUE(m.hasCaptureActivity());
+    EXPECT_TRUE(tray.hasCaptureActivity());
 }
 
 TEST_F(MenuBarModel, ShortTitlesKeepThePageName)

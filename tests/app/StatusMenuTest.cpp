@@ -1,6 +1,9 @@
 #include "ModelFixture.h"
 #include "support/WaitFor.h"
 
+#include "app/ModelTrayPort.h"
+#include "app/TrayStatusController.h"
+
 #include "ui/shell/AppCommands.h"
 #include "ui/shell/StatusItemController.h"
 #include "ui/shell/StatusMenuController.h"
@@ -94,9 +97,16 @@ protected:
             hooks.quit = [this] { ++quits; };
             hooks.newProject = [this] { ++newProjects; };
             hooks.openSetup = [this] { ++setupsOpened; };
-            m_menu = std::make_unique<StatusMenuController>(model(), &toasts, &updates, hooks);
+            m_menu = std::make_unique<StatusMenuController>(tray(), &toasts, &updates, hooks);
         }
         return *m_menu;
+    }
+
+    ModelTrayPort &tray()
+    {
+        if (!m_tray)
+            m_tray = std::make_unique<ModelTrayPort>(model());
+        return *m_tray;
     }
 
     FakeUpdates updates;
@@ -106,6 +116,7 @@ protected:
     int setupsOpened = 0;
 
 private:
+    std::unique_ptr<ModelTrayPort> m_tray;
     std::unique_ptr<StatusMenuController> m_menu;
 };
 
@@ -292,7 +303,7 @@ TEST_F(StatusMenu, AChosenRowNeverDeletesItsMenuUnderIt)
         QCoreApplication::processEvents();
         menuLivedThroughTheCommand = !shown.isNull();
     };
-    StatusMenuController controller(model(), &toasts, &updates, hooks);
+    StatusMenuController controller(tray(), &toasts, &updates, hooks);
     controller.showMenu(false, QRect(100, 100, 22, 22));
     shown = controller.openMenu();
     ASSERT_TRUE(test::waitFor([&] { return controller.isOpen(); }));
@@ -408,14 +419,14 @@ TEST(AppCommands, TitlesAndEnabledStatesPerRecordingState)
 
 TEST_F(StatusMenu, TheTrayIconAnimatesOnlyWhileActivityShows)
 {
-    StatusItemController item(model(), menu());
+    StatusItemController item(tray(), menu());
     EXPECT_FALSE(item.isAnimating());
     EXPECT_EQ(item.glyphState().recordingState, RecordingState::idle);
 
-    model().setCaptureJustTaken(true);
+    model().trayStatus().setCaptureJustTaken(true);
     EXPECT_TRUE(item.isAnimating());
     EXPECT_TRUE(item.glyphState().captureActivity);
-    model().setCaptureJustTaken(false);
+    model().trayStatus().setCaptureJustTaken(false);
     EXPECT_FALSE(item.isAnimating());
 
     const Session session = writeSession(QStringLiteral("S"), clock.now());
@@ -430,7 +441,7 @@ TEST_F(StatusMenu, TheTrayIconAnimatesOnlyWhileActivityShows)
 
 TEST_F(StatusMenu, APlainClickMarksWhileRecordingAndOpensTheMenuOtherwise)
 {
-    StatusItemController item(model(), menu());
+    StatusItemController item(tray(), menu());
     item.handleClick(false, false);
     EXPECT_TRUE(menu().isOpen() || menu().openMenu());
     menu().closeMenu();
@@ -440,6 +451,15 @@ TEST_F(StatusMenu, APlainClickMarksWhileRecordingAndOpensTheMenuOtherwise)
     startDisplayRecording();
     item.handleClick(false, false);
     EXPECT_TRUE(model().lastMarkedBugID());
-    EXPECT_TRUE(model().captureJustTaken());
+    EXPECT_TRUE(model().trayStatus().captureJustTaken());
     EXPECT_FALSE(menu().openMenu());
+}
+
+TEST_F(StatusMenu, TheTrayIconsToolTipFollowsTheLeaderKey)
+{
+    StatusItemController item(tray(), menu());
+    EXPECT_FALSE(item.trayIcon().toolTip().contains(u"F13 B"));
+    settings.setLeaderKey(QStringLiteral("F13"));
+    EXPECT_TRUE(item.trayIcon().toolTip().contains(u"F13 B"))
+        << item.trayIcon().toolTip().toStdString();
 }
