@@ -5,8 +5,10 @@
 #include "app/AnalysisProviders.h"
 #include "app/BrowserCaptureController.h"
 #include "app/HandoffController.h"
+#include "app/HotKeysController.h"
 #include "app/ModelAnalysisHub.h"
 #include "app/ModelHandoffHub.h"
+#include "app/ModelHotKeysHub.h"
 #include "app/ModelNarrationHub.h"
 #include "app/ModelProjectsHub.h"
 #include "app/ModelVoiceNoteHub.h"
@@ -18,7 +20,6 @@
 #include "app/Toasts.h"
 #include "app/TrayStatusController.h"
 #include "app/VoiceNoteController.h"
-#include "input/KeyLabels.h"
 #include "model/AppLog.h"
 #include "platform/clock/Clock.h"
 #include "platform/clock/TimerSource.h"
@@ -91,6 +92,8 @@ AppModel::AppModel(AppSettings &settings, const LibraryStore &store, Services se
     m_analysisHub = std::make_unique<ModelAnalysisHub>(*this);
     m_analysis =
         std::make_unique<AnalysisController>(*m_analysisHub, m_settings, *m_services.timers);
+    m_hotKeysHub = std::make_unique<ModelHotKeysHub>(*this);
+    m_hotKeys = std::make_unique<HotKeysController>(*m_hotKeysHub, m_settings, m_services.hotKeys);
     m_trayStatus = std::make_unique<TrayStatusController>(*m_services.timers);
     m_browserCapture = std::make_unique<BrowserCaptureController>(
         *this,
@@ -159,11 +162,6 @@ QDateTime AppModel::now() const
 std::shared_ptr<const AIProvider> AppModel::makeProvider() const
 {
     return m_services.providers ? m_services.providers->makeProvider(m_settings) : nullptr;
-}
-
-QString AppModel::hotKeyLabel(const HotKeyCombo &combo)
-{
-    return KeyLabels::modifierSymbols(combo.carbonModifiers) + KeyLabels::keyName(combo.keyCode);
 }
 
 } // namespace tollix

@@ -95,6 +95,8 @@ class ModelProjectsHub;
 class ProjectsController;
 class AnalysisController;
 class ModelAnalysisHub;
+class HotKeysController;
+class ModelHotKeysHub;
 class TrayStatusController;
 
 // Two-way access to one capture for editors: reading gives the model's
@@ -184,6 +186,8 @@ public:
     VoiceNoteController &voiceNotes() const { return *m_voiceNotes; }
     NarrationController &narration() const { return *m_narration; }
     AnalysisController &analysis() const { return *m_analysis; }
+    // The capture and tool-wheel hot keys.
+    HotKeysController &hotKeys() const { return *m_hotKeys; }
     // The mark pulse the tray shows.
     TrayStatusController &trayStatus() const { return *m_trayStatus; }
 
@@ -427,22 +431,9 @@ public:
     Q_SIGNAL void bugsWindowRequested();
 
 public:
-    // --- Permissions and hot keys (AppModel_hotKeys.cpp)
+    // --- Permissions (AppModel_permissions.cpp)
 
     void refreshPermissions();
-    // Registers the capture hot key (a refusal is the hotKey problem), then
-    // the tool-wheel hot key.
-    void registerCaptureHotKey();
-    // A refusal is only logged.
-    void registerToolWheelHotKey();
-    // Stores and registers a new capture hot key; a refused one puts the
-    // previous key back and becomes the hotKey problem.
-    void setCaptureHotKey(const HotKeyCombo &combo);
-    // Stores and grabs a new tool-wheel combination; a refused one puts the
-    // previous combination back, without a problem.
-    void setToolWheelHotKey(const HotKeyCombo &combo);
-    void captureHotKeyHandler();
-    void handleToolWheelHotKey();
     // Opens the markup tool wheel; it needs a running recording.
     void showToolWheel();
 
@@ -524,9 +515,6 @@ public:
     // note or picture that comes after the capture's analysis started is
     // analysed again once that run ends, unless the report was edited.
     void commitQuickCapture(const QuickCaptureState &state);
-
-    // The label of a combination in texts: "Ctrl+Alt+B".
-    static QString hotKeyLabel(const HotKeyCombo &combo);
 
     // --- Bug files (AppModel_bugFiles.cpp)
 
@@ -735,8 +723,6 @@ private:
     void markFailed(const QUuid &id, const QString &message);
 
     void storeBugInPlace(const BugCapture &capture);
-    bool registerCaptureSlot(const HotKeyCombo &combo);
-    bool registerToolWheelSlot(const HotKeyCombo &combo);
 
     AppSettings &m_settings;
     const LibraryStore &m_store;
@@ -758,6 +744,10 @@ private:
     friend class ModelNarrationHub;
     std::unique_ptr<ModelAnalysisHub> m_analysisHub;
     std::unique_ptr<AnalysisController> m_analysis;
+    std::unique_ptr<ModelHotKeysHub> m_hotKeysHub;
+    std::unique_ptr<HotKeysController> m_hotKeys;
+    // The hub reaches the tool wheel.
+    friend class ModelHotKeysHub;
     std::unique_ptr<TrayStatusController> m_trayStatus;
 
     QHash<QUuid, std::shared_ptr<platform::ScheduledCall>> m_saveTasks;

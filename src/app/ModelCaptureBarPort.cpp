@@ -1,6 +1,7 @@
 #include "app/ModelCaptureBarPort.h"
 
 #include "app/AppModel.h"
+#include "app/HotKeysController.h"
 #include "app/NarrationController.h"
 #include "app/ProblemsController.h"
 #include "storage/AppSettings.h"
@@ -99,12 +100,12 @@ QString ModelCaptureBarPort::leaderKey() const
 
 QString ModelCaptureBarPort::captureKeysLabel() const
 {
-    return AppModel::hotKeyLabel(m_model.settings().hotKey());
+    return HotKeysController::hotKeyLabel(m_model.settings().hotKey());
 }
 
 QString ModelCaptureBarPort::toolWheelKeysLabel() const
 {
-    return AppModel::hotKeyLabel(m_model.settings().toolWheelHotKey());
+    return HotKeysController::hotKeyLabel(m_model.settings().toolWheelHotKey());
 }
 
 QList<double> ModelCaptureBarPort::savedPlace() const

@@ -6,6 +6,7 @@
 
 #include "app/AppModel.h"
 #include "app/HotKeyRegistry.h"
+#include "app/HotKeysController.h"
 #include "app/PermissionProbe.h"
 #include "app/ProblemsController.h"
 #include "app/SystemCaptureEngines.h"
@@ -125,7 +126,7 @@ TEST_F(RecordingRoadOnDisplay, AMarkedBugIsSavedWithItsClipAndEvents)
         client.createWindow({"Changing", "Changer", 4242, QRect(40, 60, 320, 200)});
     keepMoving(window);
 
-    model->registerCaptureHotKey();
+    model->hotKeys().registerCaptureHotKey();
     ASSERT_FALSE(model->fixableProblems().problems().contains(FixableProblem::Key::hotKey));
     const AvailableContent content = model->loadAvailableContent();
     ASSERT_FALSE(content.displays.isEmpty());

@@ -1,6 +1,7 @@
 #include "ModelFixture.h"
 #include "support/WaitFor.h"
 
+#include "app/HotKeysController.h"
 #include "app/ModelTrayPort.h"
 #include "app/TrayStatusController.h"
 
@@ -387,7 +388,7 @@ TEST(AppCommands, TitlesAndEnabledStatesPerRecordingState)
     HotKeyCombo hotKey = HotKeyCombo::defaultCaptureHotKey();
     const QString mark = AppCommand::markBugTitle(hotKey);
     EXPECT_TRUE(mark.startsWith(QStringLiteral("Mark Bug  (")));
-    EXPECT_EQ(mark, QStringLiteral("Mark Bug  (") + AppModel::hotKeyLabel(hotKey) + ")");
+    EXPECT_EQ(mark, QStringLiteral("Mark Bug  (") + HotKeysController::hotKeyLabel(hotKey) + ")");
 
     struct Case
     {

@@ -17,6 +17,7 @@
 
 #include "app/AppModel.h"
 #include "app/HotKeyRegistry.h"
+#include "app/HotKeysController.h"
 #include "app/PermissionProbe.h"
 #include "app/SystemCaptureEngines.h"
 #include "platform/clock/Clock.h"
@@ -150,7 +151,7 @@ struct Host
             return answer(QStringLiteral("tool ") + argument);
         }
         if (command == QLatin1String("wheel")) {
-            model.registerToolWheelHotKey();
+            model.hotKeys().registerToolWheelHotKey();
             if (HotKeyManager::shared().registered(HotKeyManager::Slot::toolWheel) !=
                 model.settings().toolWheelHotKey())
                 return answer(QStringLiteral("error hot key not registered"));

@@ -8,6 +8,7 @@
 
 #include "app/AppModel.h"
 #include "app/HotKeyRegistry.h"
+#include "app/HotKeysController.h"
 #include "platform/clock/TimerSource.h"
 #include "platform/defaults/UserDefaults.h"
 #include "storage/AppSettings.h"
@@ -63,7 +64,7 @@ int main(int argc, char **argv)
 
     if (!idle)
         model.startFakeRecording();
-    model.registerToolWheelHotKey();
+    model.hotKeys().registerToolWheelHotKey();
     if (HotKeyManager::shared().registered(HotKeyManager::Slot::toolWheel) !=
         settings.toolWheelHotKey())
         return 3;
