@@ -414,10 +414,6 @@ public:
     // Whether a window class belongs to a web browser.
     static bool isBrowserClass(const QString &bundleID);
 
-    // A new project with the choices, made active and saved.
-    Project createProject(const NewProjectChoices &choices);
-    void setIssueTracker(const std::optional<IssueProvider> &provider, const QUuid &projectID);
-    void setFixTarget(const std::optional<FixTarget> &target, const Project &project);
     // Selects the capture, its session and its session's project in the
     // Bugs window.
     void selectBug(const BugCapture &capture);

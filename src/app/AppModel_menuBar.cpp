@@ -172,38 +172,6 @@ AppModel::loadCaptureSourceChoices(const QList<BrowserTab> &tabs)
     return choices;
 }
 
-Project AppModel::createProject(const NewProjectChoices &choices)
-{
-    Project project;
-    project.id = QUuid::createUuid();
-    project.name = choices.name.trimmed();
-    if (project.name.isEmpty())
-        project.name = QStringLiteral("My Project");
-    project.createdAt = now();
-    project.defaultAction = CaptureAction::issue;
-    QList<Project> projects = this->projects();
-    projects.append(project);
-    setProjects(projects);
-    setActiveProjectID(project.id);
-    m_projectsController->saveProjects();
-
-    return m_projectsController
-        ->editProject(project.id, [&](Project &stored) { choices.apply(stored); })
-        .value_or(project);
-}
-
-void AppModel::setIssueTracker(const std::optional<IssueProvider> &provider, const QUuid &projectID)
-{
-    m_projectsController->editProject(projectID,
-                                      [&](Project &project) { project.issueProvider = provider; });
-}
-
-void AppModel::setFixTarget(const std::optional<FixTarget> &target, const Project &project)
-{
-    m_projectsController->editProject(project.id,
-                                      [&](Project &stored) { stored.fixTarget = target; });
-}
-
 void AppModel::selectBug(const BugCapture &capture)
 {
     const std::optional<Session> owner = session(capture.sessionID);

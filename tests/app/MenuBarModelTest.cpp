@@ -2,6 +2,7 @@
 #include "support/WaitFor.h"
 
 #include "app/ModelTrayPort.h"
+#include "app/ProjectsController.h"
 #include "app/TrayStatusController.h"
 #include "capture/CaptureSources.h"
 
@@ -320,14 +321,14 @@ TEST_F(MenuBarModel, ANewProjectIsActiveAndStoredWithItsChoices)
     AppModel &m = model();
     NewProjectChoices blank;
     blank.name = QStringLiteral(" \n\t ");
-    const Project unnamed = m.createProject(blank);
+    const Project unnamed = m.projectsController().createProject(blank);
     EXPECT_EQ(unnamed.name, QStringLiteral("My Project"));
 
     NewProjectChoices choices;
     choices.name = QStringLiteral("  Shop  ");
     choices.source = RecordingSourceOption{QStringLiteral("display:screen-0"),
                                            QStringLiteral("Main Screen"), QString()};
-    const Project shop = m.createProject(choices);
+    const Project shop = m.projectsController().createProject(choices);
     EXPECT_EQ(shop.name, QStringLiteral("Shop"));
     EXPECT_EQ(shop.sourceKey, QStringLiteral("display:screen-0"));
     EXPECT_EQ(m.activeProjectID(), shop.id);
@@ -335,12 +336,12 @@ TEST_F(MenuBarModel, ANewProjectIsActiveAndStoredWithItsChoices)
     ASSERT_EQ(stored.size(), 2);
     EXPECT_EQ(stored[1], shop);
 
-    m.setIssueTracker(IssueProvider::github, shop.id);
+    m.projectsController().setIssueTracker(IssueProvider::github, shop.id);
     EXPECT_EQ(m.projectWithID(shop.id)->issueProvider, IssueProvider::github);
-    m.setIssueTracker(std::nullopt, shop.id);
+    m.projectsController().setIssueTracker(std::nullopt, shop.id);
     EXPECT_FALSE(m.projectWithID(shop.id)->issueProvider);
     // An unknown project changes nothing.
-    m.setIssueTracker(IssueProvider::jira, QUuid::createUuid());
+    m.projectsController().setIssueTracker(IssueProvider::jira, QUuid::createUuid());
     EXPECT_EQ(store->loadProjects(), m.projects());
 }
 
