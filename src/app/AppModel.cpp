@@ -9,11 +9,13 @@
 #include "app/HandoffController.h"
 #include "app/MarkupController.h"
 #include "app/MarkingController.h"
+#include "app/HotKeysController.h"
 #include "app/ModelAnalysisHub.h"
 #include "app/ModelFilingHub.h"
 #include "app/ModelHandoffHub.h"
 #include "app/ModelMarkupHub.h"
 #include "app/ModelMarkingHub.h"
+#include "app/ModelHotKeysHub.h"
 #include "app/ModelNarrationHub.h"
 #include "app/ModelProjectsHub.h"
 #include "app/ModelVoiceNoteHub.h"
@@ -23,8 +25,8 @@
 #include "app/RecordingEngines.h"
 #include "app/SpeechEngines.h"
 #include "app/Toasts.h"
+#include "app/TrayStatusController.h"
 #include "app/VoiceNoteController.h"
-#include "input/KeyLabels.h"
 #include "model/AppLog.h"
 #include "platform/clock/Clock.h"
 #include "platform/clock/TimerSource.h"
@@ -117,6 +119,9 @@ AppModel::AppModel(AppSettings &settings, const LibraryStore &store, Services se
                                     m_services.input, m_services.markup, m_services.beep,
                                     m_services.playSound},
         *m_services.timers, *m_services.clock);
+    m_hotKeysHub = std::make_unique<ModelHotKeysHub>(*this);
+    m_hotKeys = std::make_unique<HotKeysController>(*m_hotKeysHub, m_settings, m_services.hotKeys);
+    m_trayStatus = std::make_unique<TrayStatusController>(*m_services.timers);
     m_browserCapture = std::make_unique<BrowserCaptureController>(
         *this,
         BrowserCaptureController::Services{m_services.browser, m_services.input, m_services.clock,
@@ -198,11 +203,6 @@ QString AppModel::redactedFailure(const QString &text) const
 std::shared_ptr<const AIProvider> AppModel::makeProvider() const
 {
     return m_services.providers ? m_services.providers->makeProvider(m_settings) : nullptr;
-}
-
-QString AppModel::hotKeyLabel(const HotKeyCombo &combo)
-{
-    return KeyLabels::modifierSymbols(combo.carbonModifiers) + KeyLabels::keyName(combo.keyCode);
 }
 
 } // namespace tollix

@@ -97,6 +97,9 @@ class MarkupController;
 class ModelMarkupHub;
 class MarkingController;
 class ModelMarkingHub;
+class HotKeysController;
+class ModelHotKeysHub;
+class TrayStatusController;
 
 // Two-way access to one capture for editors: reading gives the model's
 // current copy (a blank placeholder once the capture is gone), writing
@@ -189,6 +192,10 @@ public:
     FilingController &filing() const { return *m_filing; }
     MarkupController &markup() const { return *m_markup; }
     MarkingController &marking() const { return *m_marking; }
+    // The capture and tool-wheel hot keys.
+    HotKeysController &hotKeys() const { return *m_hotKeys; }
+    // The mark pulse the tray shows.
+    TrayStatusController &trayStatus() const { return *m_trayStatus; }
 
     // The projects and the active one, their edits and their muted errors.
     ProjectsController &projectsController() const { return *m_projectsController; }
@@ -236,7 +243,6 @@ public:
     TOLLIX_OBSERVABLE(bool, hasStartedUp, setHasStartedUp, false)
     // Captures still being exported and saved.
     TOLLIX_OBSERVABLE(qint64, pendingCaptureCount, setPendingCaptureCount, 0)
-    TOLLIX_OBSERVABLE(bool, captureJustTaken, setCaptureJustTaken, false)
     // Sets the field and writes the id's upper-case text (empty for none)
     // to the setting, also when the value is unchanged.
     void setActiveProjectID(const std::optional<QUuid> &value);
@@ -365,15 +371,6 @@ public:
     // Nothing unless idle. The lists are read off the main thread; a second
     // request while they are read is dropped.
     void startRecordingWithProjectSource();
-    // Shows the mark in the tray for 2.4 s after the newest mark.
-    void pulseCaptureJustTaken();
-    qint64 captureJustTakenGeneration() const { return m_captureJustTakenGeneration; }
-    // Over every capture, hidden automatic ones included.
-    qint64 savedForLaterBugs() const;
-    // A mark was just taken, or a capture is still being saved.
-    bool hasCaptureActivity() const;
-    // Some capture is queued for or in analysis.
-    bool hasAnalysisInProgress() const;
     // Brings the Bugs window to the front (bugsWindowRequested).
     void openBugsWindow();
 
@@ -390,10 +387,6 @@ public:
     // Whether a window class belongs to a web browser.
     static bool isBrowserClass(const QString &bundleID);
 
-    // A new project with the choices, made active and saved.
-    Project createProject(const NewProjectChoices &choices);
-    void setIssueTracker(const std::optional<IssueProvider> &provider, const QUuid &projectID);
-    void setFixTarget(const std::optional<FixTarget> &target, const Project &project);
     // Selects the capture, its session and its session's project in the
     // Bugs window.
     void selectBug(const BugCapture &capture);
@@ -406,27 +399,10 @@ public:
     Q_SIGNAL void sourcePickerRequested();
     Q_SIGNAL void bugsWindowRequested();
 
-private:
-    qint64 m_captureJustTakenGeneration = 0;
-    std::shared_ptr<platform::ScheduledCall> m_pulseEnd;
-
 public:
-    // --- Permissions and hot keys (AppModel_hotKeys.cpp)
+    // --- Permissions (AppModel_permissions.cpp)
 
     void refreshPermissions();
-    // Registers the capture hot key (a refusal is the hotKey problem), then
-    // the tool-wheel hot key.
-    void registerCaptureHotKey();
-    // A refusal is only logged.
-    void registerToolWheelHotKey();
-    // Stores and registers a new capture hot key; a refused one puts the
-    // previous key back and becomes the hotKey problem.
-    void setCaptureHotKey(const HotKeyCombo &combo);
-    // Stores and grabs a new tool-wheel combination; a refused one puts the
-    // previous combination back, without a problem.
-    void setToolWheelHotKey(const HotKeyCombo &combo);
-    void captureHotKeyHandler();
-    void handleToolWheelHotKey();
 
     // --- Recording (AppModel_recording.cpp)
 
@@ -486,8 +462,6 @@ public:
     void flushPendingSaves();
 
 public:
-    // The label of a combination in texts: "Ctrl+Alt+B".
-    static QString hotKeyLabel(const HotKeyCombo &combo);
 
     // --- Bug files (AppModel_bugFiles.cpp)
 
@@ -599,8 +573,6 @@ private:
     void markFailed(const QUuid &id, const QString &message);
 
     void storeBugInPlace(const BugCapture &capture);
-    bool registerCaptureSlot(const HotKeyCombo &combo);
-    bool registerToolWheelSlot(const HotKeyCombo &combo);
 
     AppSettings &m_settings;
     const LibraryStore &m_store;
@@ -634,6 +606,11 @@ private:
     std::unique_ptr<MarkingController> m_marking;
     // The hub reaches the recorder and the saved captures' settling.
     friend class ModelMarkingHub;
+    std::unique_ptr<ModelHotKeysHub> m_hotKeysHub;
+    std::unique_ptr<HotKeysController> m_hotKeys;
+    // The hub reaches the tool wheel.
+    friend class ModelHotKeysHub;
+    std::unique_ptr<TrayStatusController> m_trayStatus;
 
     QHash<QUuid, std::shared_ptr<platform::ScheduledCall>> m_saveTasks;
     QHash<QUuid, QFuture<QList<InputEvent>>> m_eventLoadTasks;

@@ -19,15 +19,6 @@ namespace tollix {
 
 namespace {
 
-constexpr double captureJustTakenSeconds = 2.4;
-
-bool hasStatus(const QList<BugCapture> &bugs, std::initializer_list<BugStatus::State> states)
-{
-    return std::any_of(bugs.cbegin(), bugs.cend(), [&](const BugCapture &capture) {
-        return std::find(states.begin(), states.end(), capture.status.state()) != states.end();
-    });
-}
-
 QString sizeText(const QRect &frame)
 {
     return QString::number(frame.width()) + QStringLiteral("×") + QString::number(frame.height());
@@ -66,38 +57,6 @@ void AppModel::startRecordingWithProjectSource()
         else
             emit sourcePickerRequested();
     });
-}
-
-void AppModel::pulseCaptureJustTaken()
-{
-    ++m_captureJustTakenGeneration;
-    const qint64 generation = m_captureJustTakenGeneration;
-    setCaptureJustTaken(true);
-    if (!m_services.timers)
-        return;
-    QPointer<AppModel> model(this);
-    m_pulseEnd = m_services.timers->schedule(captureJustTakenSeconds, [model, generation] {
-        if (model && model->m_captureJustTakenGeneration == generation)
-            model->setCaptureJustTaken(false);
-    });
-}
-
-qint64 AppModel::savedForLaterBugs() const
-{
-    return std::count_if(m_bugs.cbegin(), m_bugs.cend(), [](const BugCapture &capture) {
-        return capture.status.state() == BugStatus::State::savedForLater;
-    });
-}
-
-bool AppModel::hasCaptureActivity() const
-{
-    return m_captureJustTaken || m_pendingCaptureCount > 0 ||
-           hasStatus(m_bugs, {BugStatus::State::saving});
-}
-
-bool AppModel::hasAnalysisInProgress() const
-{
-    return hasStatus(m_bugs, {BugStatus::State::queued, BugStatus::State::analyzing});
 }
 
 void AppModel::openBugsWindow()
@@ -211,38 +170,6 @@ AppModel::loadCaptureSourceChoices(const QList<BrowserTab> &tabs)
     choices.insert(RecordingSourceKind::tab,
                    RecordingSourceOption::fromBrowserTabs(tabs, browserName, browserID));
     return choices;
-}
-
-Project AppModel::createProject(const NewProjectChoices &choices)
-{
-    Project project;
-    project.id = QUuid::createUuid();
-    project.name = choices.name.trimmed();
-    if (project.name.isEmpty())
-        project.name = QStringLiteral("My Project");
-    project.createdAt = now();
-    project.defaultAction = CaptureAction::issue;
-    QList<Project> projects = this->projects();
-    projects.append(project);
-    setProjects(projects);
-    setActiveProjectID(project.id);
-    m_projectsController->saveProjects();
-
-    return m_projectsController
-        ->editProject(project.id, [&](Project &stored) { choices.apply(stored); })
-        .value_or(project);
-}
-
-void AppModel::setIssueTracker(const std::optional<IssueProvider> &provider, const QUuid &projectID)
-{
-    m_projectsController->editProject(projectID,
-                                      [&](Project &project) { project.issueProvider = provider; });
-}
-
-void AppModel::setFixTarget(const std::optional<FixTarget> &target, const Project &project)
-{
-    m_projectsController->editProject(project.id,
-                                      [&](Project &stored) { stored.fixTarget = target; });
 }
 
 void AppModel::selectBug(const BugCapture &capture)

@@ -1,4 +1,5 @@
 #include "app/AppModel.h"
+#include "app/HotKeysController.h"
 #include "app/ProjectsController.h"
 
 #include "app/BrowserCaptureController.h"
@@ -237,7 +238,8 @@ void AppModel::startRecording(const CaptureSource &source)
     refreshPermissions();
 
     showToast(toasts().notice(QStringLiteral("Recording ") + displayName(source),
-                              QStringLiteral("Press ") + hotKeyLabel(m_settings.hotKey()) +
+                              QStringLiteral("Press ") +
+                                  HotKeysController::hotKeyLabel(m_settings.hotKey()) +
                                   QStringLiteral(" whenever you see a bug"),
                               QStringLiteral("record.circle.fill"), systemRed(), 2.2));
     scheduleStartChecks(session.id);

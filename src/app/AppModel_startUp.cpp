@@ -1,4 +1,5 @@
 #include "app/AppModel.h"
+#include "app/HotKeysController.h"
 
 #include "app/AnalysisController.h"
 #include "model/AppLog.h"
@@ -119,7 +120,7 @@ void AppModel::finishStartUp()
         recoverSavingCaptures();
     }
     refreshPermissions();
-    registerCaptureHotKey();
+    m_hotKeys->registerCaptureHotKey();
     m_analysis->checkAnalysisAgent(true);
     if (writable)
         repairCaptures();

@@ -3,6 +3,7 @@
 #include "app/AppModel.h"
 #include "app/FileManagerReveal.h"
 #include "app/HandoffController.h"
+#include "app/HotKeysController.h"
 #include "app/ProblemsController.h"
 #include "storage/LibraryStore.h"
 
@@ -76,12 +77,12 @@ void ModelApplicationSettingsPort::revealInFileManager(const QString &path)
 
 void ModelApplicationSettingsPort::setCaptureHotKey(const HotKeyCombo &combo)
 {
-    m_model.setCaptureHotKey(combo);
+    m_model.hotKeys().setCaptureHotKey(combo);
 }
 
 void ModelApplicationSettingsPort::setToolWheelHotKey(const HotKeyCombo &combo)
 {
-    m_model.setToolWheelHotKey(combo);
+    m_model.hotKeys().setToolWheelHotKey(combo);
 }
 
 } // namespace tollix

@@ -3,6 +3,7 @@
 #include "app/AppModel.h"
 #include "app/MarkupController.h"
 #include "app/MarkingController.h"
+#include "app/HotKeysController.h"
 #include "app/NarrationController.h"
 #include "app/ProblemsController.h"
 #include "storage/AppSettings.h"
@@ -103,12 +104,12 @@ QString ModelCaptureBarPort::leaderKey() const
 
 QString ModelCaptureBarPort::captureKeysLabel() const
 {
-    return AppModel::hotKeyLabel(m_model.settings().hotKey());
+    return HotKeysController::hotKeyLabel(m_model.settings().hotKey());
 }
 
 QString ModelCaptureBarPort::toolWheelKeysLabel() const
 {
-    return AppModel::hotKeyLabel(m_model.settings().toolWheelHotKey());
+    return HotKeysController::hotKeyLabel(m_model.settings().toolWheelHotKey());
 }
 
 QList<double> ModelCaptureBarPort::savedPlace() const

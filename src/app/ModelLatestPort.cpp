@@ -1,6 +1,7 @@
 #include "app/ModelLatestPort.h"
 
 #include "app/AppModel.h"
+#include "app/HotKeysController.h"
 #include "app/ProjectsController.h"
 #include "app/SavedCaptureState.h"
 #include "model/MutedErrors.h"
@@ -74,7 +75,7 @@ QString ModelLatestPort::leaderKey() const
 
 QString ModelLatestPort::markHotKeyLabel() const
 {
-    return AppModel::hotKeyLabel(m_model.settings().hotKey());
+    return HotKeysController::hotKeyLabel(m_model.settings().hotKey());
 }
 
 void ModelLatestPort::selectBug(const BugCapture &capture)

@@ -4,6 +4,7 @@
 #include "app/AnalysisController.h"
 #include "app/AppModel.h"
 #include "app/BrowserCaptureController.h"
+#include "app/TrayStatusController.h"
 #include "app/MarkupController.h"
 #include "app/NarrationController.h"
 #include "app/VoiceNoteController.h"
@@ -114,7 +115,7 @@ void ModelMarkingHub::setPendingCaptureCount(qint64 count)
 
 void ModelMarkingHub::pulseCaptureJustTaken()
 {
-    m_model.pulseCaptureJustTaken();
+    m_model.trayStatus().pulseCaptureJustTaken();
 }
 
 void ModelMarkingHub::unfreeze()

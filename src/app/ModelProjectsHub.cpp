@@ -52,4 +52,9 @@ void ModelProjectsHub::reportLibraryWriteFailure(const QString &message)
     m_model.fixableProblems().reportLibraryWriteFailure(message);
 }
 
+QDateTime ModelProjectsHub::now() const
+{
+    return m_model.now();
+}
+
 } // namespace tollix

@@ -18,6 +18,7 @@ public:
     void scheduleUnsavedRetry() override;
     void retryUnsavedWrites() override;
     void reportLibraryWriteFailure(const QString &message) override;
+    QDateTime now() const override;
 
 private:
     AppModel &m_model;

@@ -63,7 +63,7 @@ void ModelSetupPort::editProject(const QUuid &id, const std::function<void(Proje
 
 Project ModelSetupPort::createProject(const NewProjectChoices &choices)
 {
-    return m_model.createProject(choices);
+    return m_model.projectsController().createProject(choices);
 }
 
 bool ModelSetupPort::libraryWriteFailed() const

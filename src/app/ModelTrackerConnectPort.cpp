@@ -32,7 +32,7 @@ void ModelTrackerConnectPort::editProject(const QUuid &id,
 
 void ModelTrackerConnectPort::setIssueTracker(IssueProvider provider, const QUuid &projectID)
 {
-    m_model.setIssueTracker(provider, projectID);
+    m_model.projectsController().setIssueTracker(provider, projectID);
 }
 
 bool ModelTrackerConnectPort::isTrackerConnected(IssueProvider tracker) const

@@ -148,28 +148,22 @@ QCoro::Task<void> NarrationController::runNarrationStart(QPointer<NarrationContr
         QStringLiteral("Narration running; hands-free capture %1"),
         logPublic(controller->m_handsFreeActive ? QStringLiteral("on") : QStringLiteral("off")));
     if (announce) {
-        Toast toast;
-        toast.title = QStringLiteral("Narration on");
-        toast.subtitle = QStringLiteral("Speak while testing – audio is saved and transcribed");
-        toast.symbol = QStringLiteral("waveform");
-        toast.tint = systemGreen();
-        toast.position = controller->m_settings.toastPosition();
-        toast.duration = 1.6;
-        controller->showToast(toast);
+        controller->showToast(Toasts(controller->m_settings.toastPosition())
+                                  .notice(QStringLiteral("Narration on"),
+                                          QStringLiteral("Speak while testing – audio is saved "
+                                                         "and transcribed"),
+                                          QStringLiteral("waveform"), systemGreen()));
     }
 }
 
 void NarrationController::reportNoSound(const QString &deviceName)
 {
-    Toast toast;
-    toast.title = QStringLiteral("No sound from ") +
-                  (deviceName.isEmpty() ? QStringLiteral("the microphone") : deviceName);
-    toast.subtitle = QStringLiteral("Check that it is on and not muted – Tollix keeps listening");
-    toast.symbol = QStringLiteral("mic.slash");
-    toast.tint = systemOrange();
-    toast.position = m_settings.toastPosition();
-    toast.duration = 3.0;
-    showToast(toast);
+    const QString device = deviceName.isEmpty() ? QStringLiteral("the microphone") : deviceName;
+    showToast(Toasts(m_settings.toastPosition())
+                  .failure(QStringLiteral("No sound from ") + device,
+                           QStringLiteral("Check that it is on and not muted – Tollix keeps "
+                                          "listening"),
+                           3.0, QStringLiteral("mic.slash")));
 }
 
 void NarrationController::handleUtterance(const InputEvent &event)
@@ -286,31 +280,25 @@ void NarrationController::toggleTalkToCapture(bool on)
 {
     m_settings.setHandsFreeCapture(on);
     setHandsFreeActive(on);
-    Toast toast;
-    toast.position = m_settings.toastPosition();
+    const Toasts toasts(m_settings.toastPosition());
     if (on) {
         const std::optional<Session> running = m_hub.activeSession();
         if (running && !isNarrating())
             startNarration(*running, false);
-        toast.title = QStringLiteral("Talk to capture: on");
-        toast.subtitle =
-            QStringLiteral("Just talk – each bug or feature you mention becomes an item");
-        toast.symbol = QStringLiteral("mic.fill");
-        toast.tint = accentTint();
-        toast.duration = 2.2;
-    } else {
-        cancelDebounce();
-        setNarrationGroup({});
-        if (!m_settings.narrateSessions() && isNarrating()) {
-            m_speech->narrator().stop();
-            closeNarrationSegment();
-        }
-        toast.title = QStringLiteral("Talk to capture: off");
-        toast.symbol = QStringLiteral("mic.slash");
-        toast.tint = secondaryInk();
-        toast.duration = 1.6;
+        showToast(toasts.notice(
+            QStringLiteral("Talk to capture: on"),
+            QStringLiteral("Just talk – each bug or feature you mention becomes an item"),
+            QStringLiteral("mic.fill"), accentTint(), 2.2));
+        return;
     }
-    showToast(toast);
+    cancelDebounce();
+    setNarrationGroup({});
+    if (!m_settings.narrateSessions() && isNarrating()) {
+        m_speech->narrator().stop();
+        closeNarrationSegment();
+    }
+    showToast(toasts.notice(QStringLiteral("Talk to capture: off"), std::nullopt,
+                            QStringLiteral("mic.slash"), secondaryInk()));
 }
 
 void NarrationController::setSessionNarration(bool on)

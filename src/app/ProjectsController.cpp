@@ -123,6 +123,37 @@ std::optional<Project> ProjectsController::editProject(const QUuid &id,
     return std::nullopt;
 }
 
+Project ProjectsController::createProject(const NewProjectChoices &choices)
+{
+    Project project;
+    project.id = QUuid::createUuid();
+    project.name = choices.name.trimmed();
+    if (project.name.isEmpty())
+        project.name = QStringLiteral("My Project");
+    project.createdAt = m_hub.now();
+    project.defaultAction = CaptureAction::issue;
+    QList<Project> projects = m_projects;
+    projects.append(project);
+    setProjects(projects);
+    setActiveProjectID(project.id);
+    saveProjects();
+
+    return editProject(project.id, [&](Project &stored) { choices.apply(stored); })
+        .value_or(project);
+}
+
+void ProjectsController::setIssueTracker(const std::optional<IssueProvider> &provider,
+                                         const QUuid &projectID)
+{
+    editProject(projectID, [&](Project &project) { project.issueProvider = provider; });
+}
+
+void ProjectsController::setFixTarget(const std::optional<FixTarget> &target,
+                                      const Project &project)
+{
+    editProject(project.id, [&](Project &stored) { stored.fixTarget = target; });
+}
+
 void ProjectsController::renameProject(const QUuid &id, const QString &name)
 {
     const QString trimmed = name.trimmed();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/MutedErrors.h"
+#include "model/NewProjectChoices.h"
 #include "model/ObservableProperty.h"
 #include "model/Project.h"
 #include "model/Session.h"
@@ -61,6 +62,10 @@ public:
     // project, and nothing is stored then.
     std::optional<Project> editProject(const QUuid &id,
                                        const std::function<void(Project &)> &change);
+    // A new project with the choices, made active and saved.
+    Project createProject(const NewProjectChoices &choices);
+    void setIssueTracker(const std::optional<IssueProvider> &provider, const QUuid &projectID);
+    void setFixTarget(const std::optional<FixTarget> &target, const Project &project);
     void renameProject(const QUuid &id, const QString &name);
     // Moves the project's sessions to the first remaining project; refused
     // for the last project and for the one being recorded.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDateTime>
 #include <QString>
 #include <QUuid>
 
@@ -27,6 +28,8 @@ public:
     virtual void retryUnsavedWrites() = 0;
     // Makes the message the library problem the user is told about.
     virtual void reportLibraryWriteFailure(const QString &message) = 0;
+    // The model's clock, which dates new projects.
+    virtual QDateTime now() const = 0;
 };
 
 } // namespace tollix

@@ -1,5 +1,6 @@
 #include "ModelFixture.h"
 #include "TestXClient.h"
+#include "app/HotKeysController.h"
 #include "app/ProblemsController.h"
 #include "support/WaitFor.h"
 
@@ -50,7 +51,7 @@ TEST_F(AppModelHotKeyOnDisplay, ThePressedCaptureHotKeyMarksABug)
     settings.setHotKey(HotKeyCombo{quint16(XK_F8), modifiers});
     settings.setToolWheelHotKey(HotKeyCombo{quint16(XK_F6), modifiers});
     AppModel &m = realModel();
-    m.registerCaptureHotKey();
+    m.hotKeys().registerCaptureHotKey();
     EXPECT_FALSE(m.fixableProblems().problems().contains(FixableProblem::Key::hotKey));
 
     ASSERT_TRUE(test::xdotool({"key", "ctrl+alt+shift+F8"}));
@@ -69,7 +70,7 @@ TEST_F(AppModelHotKeyOnDisplay, ACombinationAnotherClientHoldsIsTheHotKeyProblem
     settings.setToolWheelHotKey(HotKeyCombo{quint16(XK_F6), modifiers});
     AppModel &m = realModel();
 
-    m.registerCaptureHotKey();
+    m.hotKeys().registerCaptureHotKey();
 
     const FixableProblem problem =
         m.fixableProblems().problems().value(FixableProblem::Key::hotKey);

@@ -1,4 +1,5 @@
 #include "ModelFixture.h"
+#include "app/HotKeysController.h"
 #include "app/ProblemsController.h"
 #include "support/IsolatedRun.h"
 #include "support/LogCapture.h"
@@ -70,7 +71,7 @@ TEST_F(HotKeysAndPermissions, RegisteringTheCaptureHotKey)
         m.fixableProblems().reportProblem(
             FixableProblem{Key::hotKey, QStringLiteral("earlier"), {}, {}, {}, {}}, false);
 
-        m.registerCaptureHotKey();
+        m.hotKeys().registerCaptureHotKey();
 
         EXPECT_EQ(m.fixableProblems().problems().contains(Key::hotKey), c.problem);
         // The tool wheel's key is tried whatever became of the capture key.
@@ -96,17 +97,17 @@ TEST_F(HotKeysAndPermissions, RegisteringTheCaptureHotKey)
 TEST_F(HotKeysAndPermissions, ChangingTheCaptureHotKey)
 {
     AppModel &m = model();
-    m.registerCaptureHotKey();
+    m.hotKeys().registerCaptureHotKey();
     const HotKeyCombo original = settings.hotKey();
 
     hotKeys.taken.append(ctrlAltK);
-    m.setCaptureHotKey(ctrlAltK);
+    m.hotKeys().setCaptureHotKey(ctrlAltK);
     EXPECT_EQ(settings.hotKey(), original);
     EXPECT_EQ(hotKeys.registered.value(Slot::capture), original);
     EXPECT_EQ(m.fixableProblems().problems().value(Key::hotKey).title,
               "Shortcut Ctrl+Alt+K is not available");
 
-    m.setCaptureHotKey(ctrlAltB);
+    m.hotKeys().setCaptureHotKey(ctrlAltB);
     EXPECT_EQ(settings.hotKey(), ctrlAltB);
     EXPECT_EQ(hotKeys.registered.value(Slot::capture), ctrlAltB);
     EXPECT_FALSE(m.fixableProblems().problems().contains(Key::hotKey));
@@ -115,16 +116,16 @@ TEST_F(HotKeysAndPermissions, ChangingTheCaptureHotKey)
 TEST_F(HotKeysAndPermissions, ChangingTheToolWheelHotKeyPutsARefusedOneBackQuietly)
 {
     AppModel &m = model();
-    m.registerCaptureHotKey();
+    m.hotKeys().registerCaptureHotKey();
     const HotKeyCombo original = settings.toolWheelHotKey();
 
     hotKeys.taken.append(ctrlAltK);
-    m.setToolWheelHotKey(ctrlAltK);
+    m.hotKeys().setToolWheelHotKey(ctrlAltK);
     EXPECT_EQ(settings.toolWheelHotKey(), original);
     EXPECT_EQ(hotKeys.registered.value(Slot::toolWheel), original);
     EXPECT_FALSE(m.fixableProblems().problems().contains(Key::hotKey));
 
-    m.setToolWheelHotKey(ctrlAltB);
+    m.hotKeys().setToolWheelHotKey(ctrlAltB);
     EXPECT_EQ(settings.toolWheelHotKey(), ctrlAltB);
     EXPECT_EQ(hotKeys.registered.value(Slot::toolWheel), ctrlAltB);
     // The new key opens the wheel's handler like the old one did.
@@ -136,7 +137,7 @@ TEST_F(HotKeysAndPermissions, ChangingTheToolWheelHotKeyPutsARefusedOneBackQuiet
 TEST_F(HotKeysAndPermissions, HotKeyPressesReachTheModelOnlyWhileItLives)
 {
     AppModel &m = model();
-    m.registerCaptureHotKey();
+    m.hotKeys().registerCaptureHotKey();
 
     // Not recording: the mark is refused with a toast and a beep.
     ASSERT_TRUE(hotKeys.press(Slot::capture));

@@ -2,6 +2,9 @@
 #include "support/WaitFor.h"
 
 #include "app/MarkingController.h"
+#include "app/ModelTrayPort.h"
+#include "app/ProjectsController.h"
+#include "app/TrayStatusController.h"
 #include "capture/CaptureSources.h"
 
 #include <QGuiApplication>
@@ -191,34 +194,20 @@ TEST_F(MenuBarModel, AStartWithoutListsListsOnceOffTheMainThread)
     EXPECT_EQ(capture.loads, 1);
 }
 
-TEST_F(MenuBarModel, TheMarkPulseLastsUntilTheNewestMarkIsOld)
-{
-    AppModel &m = model();
-    m.pulseCaptureJustTaken();
-    EXPECT_TRUE(m.captureJustTaken());
-    pass(1.0);
-    m.pulseCaptureJustTaken();
-    pass(2.0);
-    // 3 s after the first, 2 s after the second.
-    EXPECT_TRUE(m.captureJustTaken());
-    pass(0.5);
-    EXPECT_FALSE(m.captureJustTaken());
-    EXPECT_EQ(m.captureJustTakenGeneration(), 2);
-}
-
 TEST_F(MenuBarModel, ACaptureMarkedWhileRecordingPulsesTheTray)
 {
     capture.segmentOnStart = true;
     startDisplayRecording();
     model().marking().markBug();
-    EXPECT_TRUE(model().captureJustTaken());
-    EXPECT_TRUE(model().hasCaptureActivity());
+    EXPECT_TRUE(model().trayStatus().captureJustTaken());
+    EXPECT_TRUE(ModelTrayPort(model()).hasCaptureActivity());
 }
 
 TEST_F(MenuBarModel, CountersReadEveryCaptureByItsStatus)
 {
     const Session session = writeSession(QStringLiteral("S"), QDateTime::currentDateTimeUtc());
     AppModel &m = model();
+    const ModelTrayPort tray(m);
     m.setSessions({session});
     struct Case
     {
@@ -241,9 +230,9 @@ TEST_F(MenuBarModel, CountersReadEveryCaptureByItsStatus)
         const Case &c = cases[i];
         m.setBugs({});
         addCapture(session, 1, c.status);
-        EXPECT_EQ(m.savedForLaterBugs(), c.savedForLater);
-        EXPECT_EQ(m.hasCaptureActivity(), c.activity);
-        EXPECT_EQ(m.hasAnalysisInProgress(), c.analysis);
+        EXPECT_EQ(tray.savedForLaterBugs(), c.savedForLater);
+        EXPECT_EQ(tray.hasCaptureActivity(), c.activity);
+        EXPECT_EQ(tray.hasAnalysisInProgress(), c.analysis);
     }
 
     // Hidden automatic captures count too; so do pending saves.
@@ -252,10 +241,10 @@ TEST_F(MenuBarModel, CountersReadEveryCaptureByItsStatus)
     hidden.autoTriggered = true;
     m.updateBug(hidden);
     addCapture(session, 3, BugStatus::savedForLater());
-    EXPECT_EQ(m.savedForLaterBugs(), 2);
-    EXPECT_FALSE(m.hasCaptureActivity());
+    EXPECT_EQ(tray.savedForLaterBugs(), 2);
+    EXPECT_FALSE(tray.hasCaptureActivity());
     m.setPendingCaptureCount(1);
-    EXPECT_TRUE(m.hasCaptureActivity());
+    EXPECT_TRUE(tray.hasCaptureActivity());
 }
 
 TEST_F(MenuBarModel, ShortTitlesKeepThePageName)
@@ -333,14 +322,14 @@ TEST_F(MenuBarModel, ANewProjectIsActiveAndStoredWithItsChoices)
     AppModel &m = model();
     NewProjectChoices blank;
     blank.name = QStringLiteral(" \n\t ");
-    const Project unnamed = m.createProject(blank);
+    const Project unnamed = m.projectsController().createProject(blank);
     EXPECT_EQ(unnamed.name, QStringLiteral("My Project"));
 
     NewProjectChoices choices;
     choices.name = QStringLiteral("  Shop  ");
     choices.source = RecordingSourceOption{QStringLiteral("display:screen-0"),
                                            QStringLiteral("Main Screen"), QString()};
-    const Project shop = m.createProject(choices);
+    const Project shop = m.projectsController().createProject(choices);
     EXPECT_EQ(shop.name, QStringLiteral("Shop"));
     EXPECT_EQ(shop.sourceKey, QStringLiteral("display:screen-0"));
     EXPECT_EQ(m.activeProjectID(), shop.id);
@@ -348,12 +337,12 @@ TEST_F(MenuBarModel, ANewProjectIsActiveAndStoredWithItsChoices)
     ASSERT_EQ(stored.size(), 2);
     EXPECT_EQ(stored[1], shop);
 
-    m.setIssueTracker(IssueProvider::github, shop.id);
+    m.projectsController().setIssueTracker(IssueProvider::github, shop.id);
     EXPECT_EQ(m.projectWithID(shop.id)->issueProvider, IssueProvider::github);
-    m.setIssueTracker(std::nullopt, shop.id);
+    m.projectsController().setIssueTracker(std::nullopt, shop.id);
     EXPECT_FALSE(m.projectWithID(shop.id)->issueProvider);
     // An unknown project changes nothing.
-    m.setIssueTracker(IssueProvider::jira, QUuid::createUuid());
+    m.projectsController().setIssueTracker(IssueProvider::jira, QUuid::createUuid());
     EXPECT_EQ(store->loadProjects(), m.projects());
 }
 

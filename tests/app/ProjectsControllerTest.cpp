@@ -35,8 +35,10 @@ public:
     void scheduleUnsavedRetry() override { ++retriesScheduled; }
     void retryUnsavedWrites() override { ++savesSucceeded; }
     void reportLibraryWriteFailure(const QString &message) override { failures.append(message); }
+    QDateTime now() const override { return clock; }
 
     std::optional<QUuid> recording;
+    QDateTime clock = QDateTime(QDate(2024, 3, 1), QTime(9, 30), Qt::UTC);
     std::optional<QString> moveFailure;
     QList<std::pair<QUuid, QUuid>> moves;
     int retriesScheduled = 0;
@@ -94,6 +96,27 @@ TEST_F(ProjectsControllerTest, AnEditIsStoredOnceAndAnUnknownProjectStoresNothin
     EXPECT_EQ(changed.count(), 1);
     EXPECT_EQ(hub.savesSucceeded, 1);
     EXPECT_EQ(controller.projects(), before);
+}
+
+TEST_F(ProjectsControllerTest, ANewProjectIsDatedActiveAndStoredWithItsChoices)
+{
+    controller.setProjects(threeProjects());
+    NewProjectChoices choices;
+    choices.name = QStringLiteral(" \t ");
+    choices.source = RecordingSourceOption{QStringLiteral("display:screen-0"),
+                                           QStringLiteral("Main Screen"), QString()};
+
+    const Project made = controller.createProject(choices);
+
+    EXPECT_EQ(made.name, u"My Project");
+    EXPECT_EQ(made.createdAt, hub.clock);
+    EXPECT_EQ(made.defaultAction, CaptureAction::issue);
+    EXPECT_EQ(made.sourceKey, u"display:screen-0");
+    EXPECT_EQ(controller.activeProjectID(), made.id);
+    EXPECT_EQ(settings.activeProjectID(), made.id.toString(QUuid::WithoutBraces).toUpper());
+    const QList<Project> stored = store.loadProjects();
+    ASSERT_EQ(stored.size(), 4);
+    EXPECT_EQ(stored.last(), made);
 }
 
 TEST_F(ProjectsControllerTest, TheActiveProjectFallsBackToTheFirst)

@@ -3,6 +3,8 @@
 #include "support/WaitFor.h"
 
 #include "app/MarkingController.h"
+#include "app/ModelQuitPort.h"
+
 #include "ui/shell/QuitCoordinator.h"
 
 #include <QSignalSpy>
@@ -22,8 +24,9 @@ protected:
     QuitCoordinator &quit()
     {
         if (!m_quit) {
+            m_port = std::make_unique<ModelQuitPort>(model());
             m_quit = std::make_unique<QuitCoordinator>(
-                model(), timers, [this](int status) { exits.append(status); });
+                *m_port, timers, [this](int status) { exits.append(status); });
             m_quit->modalShown = [this] { return modalChecksLeft-- > 0; };
             m_quit->closeModals = [] {};
         }
@@ -46,6 +49,7 @@ protected:
     int modalChecksLeft = 0;
 
 private:
+    std::unique_ptr<ModelQuitPort> m_port;
     std::unique_ptr<QuitCoordinator> m_quit;
 };
 

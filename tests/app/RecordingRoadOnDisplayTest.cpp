@@ -7,6 +7,7 @@
 #include "app/AppModel.h"
 #include "app/HotKeyRegistry.h"
 #include "app/MarkingController.h"
+#include "app/HotKeysController.h"
 #include "app/PermissionProbe.h"
 #include "app/ProblemsController.h"
 #include "app/SystemCaptureEngines.h"
@@ -126,7 +127,7 @@ TEST_F(RecordingRoadOnDisplay, AMarkedBugIsSavedWithItsClipAndEvents)
         client.createWindow({"Changing", "Changer", 4242, QRect(40, 60, 320, 200)});
     keepMoving(window);
 
-    model->registerCaptureHotKey();
+    model->hotKeys().registerCaptureHotKey();
     ASSERT_FALSE(model->fixableProblems().problems().contains(FixableProblem::Key::hotKey));
     const AvailableContent content = model->loadAvailableContent();
     ASSERT_FALSE(content.displays.isEmpty());

@@ -2,7 +2,8 @@
 // typed into any of its windows reach the router, which acts on the tray
 // menu, the panels and the windows through the shell's hooks.
 
-#include "ModelFixture.h"
+#include "FakeTrayPort.h"
+#include "support/ManualClock.h"
 
 #include "ui/shell/ShellShortcuts.h"
 
@@ -19,7 +20,7 @@ using namespace tollix;
 
 namespace {
 
-class ShellShortcutsTest : public test::ModelFixture
+class ShellShortcutsTest : public ::testing::Test
 {
 protected:
     ShellShortcutsTest()
@@ -47,7 +48,7 @@ protected:
             latestVisible = false;
         };
         panels.quit = [this] { calls << "quit"; };
-        shortcuts = std::make_unique<ShellShortcuts>(model(), std::move(panels), clock);
+        shortcuts = std::make_unique<ShellShortcuts>(tray, std::move(panels), clock);
         shortcuts->install();
 
         window.setAttribute(Qt::WA_DontShowOnScreen);
@@ -71,6 +72,8 @@ protected:
         QApplication::sendEvent(widget, &event);
     }
 
+    test::ManualClock clock;
+    test::FakeTrayPort tray;
     quint64 stamp = 1000;
     QStringList calls;
     bool menuOpen = false;
@@ -83,7 +86,7 @@ protected:
 
 TEST_F(ShellShortcutsTest, TheLeaderChordAndItsLettersReachThePanels)
 {
-    settings.setLeaderKey(QStringLiteral("ctrl + space"));
+    tray.leader = QStringLiteral("ctrl + space");
 
     // The chord arms the letters for a second: L opens the Latest panel.
     press(&window, Qt::Key_Space, Qt::ControlModifier);

@@ -2,6 +2,10 @@
 #include "support/WaitFor.h"
 
 #include "app/MarkingController.h"
+#include "app/HotKeysController.h"
+#include "app/ModelTrayPort.h"
+#include "app/TrayStatusController.h"
+
 #include "ui/shell/AppCommands.h"
 #include "ui/shell/StatusItemController.h"
 #include "ui/shell/StatusMenuController.h"
@@ -95,9 +99,16 @@ protected:
             hooks.quit = [this] { ++quits; };
             hooks.newProject = [this] { ++newProjects; };
             hooks.openSetup = [this] { ++setupsOpened; };
-            m_menu = std::make_unique<StatusMenuController>(model(), &toasts, &updates, hooks);
+            m_menu = std::make_unique<StatusMenuController>(tray(), &toasts, &updates, hooks);
         }
         return *m_menu;
+    }
+
+    ModelTrayPort &tray()
+    {
+        if (!m_tray)
+            m_tray = std::make_unique<ModelTrayPort>(model());
+        return *m_tray;
     }
 
     FakeUpdates updates;
@@ -107,6 +118,7 @@ protected:
     int setupsOpened = 0;
 
 private:
+    std::unique_ptr<ModelTrayPort> m_tray;
     std::unique_ptr<StatusMenuController> m_menu;
 };
 
@@ -293,7 +305,7 @@ TEST_F(StatusMenu, AChosenRowNeverDeletesItsMenuUnderIt)
         QCoreApplication::processEvents();
         menuLivedThroughTheCommand = !shown.isNull();
     };
-    StatusMenuController controller(model(), &toasts, &updates, hooks);
+    StatusMenuController controller(tray(), &toasts, &updates, hooks);
     controller.showMenu(false, QRect(100, 100, 22, 22));
     shown = controller.openMenu();
     ASSERT_TRUE(test::waitFor([&] { return controller.isOpen(); }));
@@ -377,7 +389,7 @@ TEST(AppCommands, TitlesAndEnabledStatesPerRecordingState)
     HotKeyCombo hotKey = HotKeyCombo::defaultCaptureHotKey();
     const QString mark = AppCommand::markBugTitle(hotKey);
     EXPECT_TRUE(mark.startsWith(QStringLiteral("Mark Bug  (")));
-    EXPECT_EQ(mark, QStringLiteral("Mark Bug  (") + AppModel::hotKeyLabel(hotKey) + ")");
+    EXPECT_EQ(mark, QStringLiteral("Mark Bug  (") + HotKeysController::hotKeyLabel(hotKey) + ")");
 
     struct Case
     {
@@ -409,14 +421,14 @@ TEST(AppCommands, TitlesAndEnabledStatesPerRecordingState)
 
 TEST_F(StatusMenu, TheTrayIconAnimatesOnlyWhileActivityShows)
 {
-    StatusItemController item(model(), menu());
+    StatusItemController item(tray(), menu());
     EXPECT_FALSE(item.isAnimating());
     EXPECT_EQ(item.glyphState().recordingState, RecordingState::idle);
 
-    model().setCaptureJustTaken(true);
+    model().trayStatus().setCaptureJustTaken(true);
     EXPECT_TRUE(item.isAnimating());
     EXPECT_TRUE(item.glyphState().captureActivity);
-    model().setCaptureJustTaken(false);
+    model().trayStatus().setCaptureJustTaken(false);
     EXPECT_FALSE(item.isAnimating());
 
     const Session session = writeSession(QStringLiteral("S"), clock.now());
@@ -431,7 +443,7 @@ TEST_F(StatusMenu, TheTrayIconAnimatesOnlyWhileActivityShows)
 
 TEST_F(StatusMenu, APlainClickMarksWhileRecordingAndOpensTheMenuOtherwise)
 {
-    StatusItemController item(model(), menu());
+    StatusItemController item(tray(), menu());
     item.handleClick(false, false);
     EXPECT_TRUE(menu().isOpen() || menu().openMenu());
     menu().closeMenu();
@@ -441,6 +453,15 @@ TEST_F(StatusMenu, APlainClickMarksWhileRecordingAndOpensTheMenuOtherwise)
     startDisplayRecording();
     item.handleClick(false, false);
     EXPECT_TRUE(model().marking().lastMarkedBugID());
-    EXPECT_TRUE(model().captureJustTaken());
+    EXPECT_TRUE(model().trayStatus().captureJustTaken());
     EXPECT_FALSE(menu().openMenu());
+}
+
+TEST_F(StatusMenu, TheTrayIconsToolTipFollowsTheLeaderKey)
+{
+    StatusItemController item(tray(), menu());
+    EXPECT_FALSE(item.trayIcon().toolTip().contains(u"F13 B"));
+    settings.setLeaderKey(QStringLiteral("F13"));
+    EXPECT_TRUE(item.trayIcon().toolTip().contains(u"F13 B"))
+        << item.trayIcon().toolTip().toStdString();
 }

@@ -1,6 +1,7 @@
 #include "ModelFixture.h"
 
 #include "app/MarkupController.h"
+#include "app/HotKeysController.h"
 #include "model/SketchPalette.h"
 
 using namespace tollix;
@@ -147,10 +148,10 @@ TEST_F(ToolWheelModel, TheHotKeyClosesAnOpenWheelWithOneCloseReport)
     AppModel &m = recordingModel();
     m.markup().showToolWheel();
     input.paused = true;
-    m.handleToolWheelHotKey();
+    m.hotKeys().handleToolWheelHotKey();
     EXPECT_FALSE(toolWheel.open_);
     EXPECT_FALSE(input.paused);
-    m.handleToolWheelHotKey();
+    m.hotKeys().handleToolWheelHotKey();
     EXPECT_TRUE(toolWheel.open_);
     EXPECT_EQ(toolWheel.openings, 2);
 }

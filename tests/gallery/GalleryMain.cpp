@@ -4,6 +4,7 @@
 
 #include "GalleryPages.h"
 #include "app/AppModel.h"
+#include "app/ModelTrayPort.h"
 #include "app/Toast.h"
 #include "platform/defaults/UserDefaults.h"
 #include "storage/AppSettings.h"
@@ -230,7 +231,8 @@ bool renderStatusMenus(const QString &folder)
     docs.name = QStringLiteral("Docs site with a rather long project name");
     model.setProjects({shop, docs});
     model.setActiveProjectID(shop.id);
-    StatusMenuController controller(model, nullptr, nullptr, {});
+    ModelTrayPort tray(model);
+    StatusMenuController controller(tray, nullptr, nullptr, {});
     bool ok = true;
     for (bool recording : {false, true}) {
         model.setRecordingState(recording ? RecordingState::recording : RecordingState::idle);

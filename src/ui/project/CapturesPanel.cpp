@@ -1,7 +1,7 @@
 #include "ui/project/CapturesPanel.h"
 
 #include "app/ProjectWindowPort.h"
-#include "app/Toast.h"
+#include "app/Toasts.h"
 #include "model/TimeFormat.h"
 #include "platform/clock/Clock.h"
 #include "platform/clock/TimerSource.h"
@@ -276,16 +276,14 @@ void CapturesPanel::openLink(const BugCapture &capture)
     if (!link)
         return;
     if (m_hooks.toasts) {
-        Toast toast;
-        toast.title = CaptureListFormat::openingLinkText(
+        const QString title = CaptureListFormat::openingLinkText(
             link->isPullRequest, capture.issues.isEmpty()
                                      ? std::nullopt
                                      : std::optional<QString>(capture.issues.last().tracker));
-        toast.symbol = QStringLiteral("arrow.up.right.square");
-        toast.tint = Palette::inkSecondary();
-        toast.position = m_port.toastPosition();
-        toast.duration = 1.6;
-        m_hooks.toasts->show(toast);
+        m_hooks.toasts->show(Toasts(m_port.toastPosition())
+                                 .notice(title, std::nullopt,
+                                         QStringLiteral("arrow.up.right.square"),
+                                         Palette::inkSecondary()));
     }
     if (m_hooks.openURL)
         m_hooks.openURL(link->url);

@@ -1,7 +1,7 @@
 #include "ui/project/ProjectSwitcherController.h"
 
 #include "app/ProjectWindowPort.h"
-#include "app/Toast.h"
+#include "app/Toasts.h"
 #include "ui/kit/Palette.h"
 #include "ui/project/ProjectWindowState.h"
 
@@ -125,13 +125,9 @@ void ProjectSwitcherController::choose(const QUuid &id)
         return;
     m_port.setActiveProjectID(id);
     if (m_toasts) {
-        Toast toast;
-        toast.title = QStringLiteral("Switched to ") + chosen->name;
-        toast.symbol = QStringLiteral("folder");
-        toast.tint = Palette::inkSecondary();
-        toast.position = m_port.toastPosition();
-        toast.duration = 1.6;
-        m_toasts->show(toast);
+        m_toasts->show(Toasts(m_port.toastPosition())
+                           .notice(QStringLiteral("Switched to ") + chosen->name, std::nullopt,
+                                   QStringLiteral("folder"), Palette::inkSecondary()));
     }
     m_state.setSwitcherOpen(false);
     m_state.setSection(ProjectSection::overview);

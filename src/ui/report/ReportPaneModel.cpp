@@ -2,7 +2,7 @@
 
 #include "ai/ReportPrompt.h"
 #include "app/ReportPort.h"
-#include "app/Toast.h"
+#include "app/Toasts.h"
 #include "capture/VoiceNoteRecorder.h"
 #include "model/AppLog.h"
 #include "model/HexColor.h"
@@ -48,14 +48,8 @@ QCoro::Task<void> runBundleExport(QCoro::Task<QString> exporting, ReportPaneServ
         const QString description = QString::fromUtf8(error.what());
         AppLog::app().error("Bundle export failed: %1", description);
         if (services.toasts) {
-            Toast toast;
-            toast.title = QStringLiteral("Export failed");
-            toast.subtitle = description;
-            toast.symbol = QStringLiteral("exclamationmark.triangle.fill");
-            toast.tint = systemOrange();
-            toast.position = position;
-            toast.duration = 6.0;
-            services.toasts->show(toast);
+            services.toasts->show(
+                Toasts(position).failure(QStringLiteral("Export failed"), description));
         }
     }
 }
@@ -340,8 +334,11 @@ void ReportPaneModel::copyForAgent()
         return;
     if (m_services.setClipboardText)
         m_services.setClipboardText(agentText());
-    toast(QStringLiteral("Copied for agent"), QStringLiteral("Paste into Cursor, Claude Code, …"),
-          QStringLiteral("sparkles"), hexColor(u"0A84FF"), 2.0);
+    if (m_services.toasts)
+        m_services.toasts->show(Toasts(m_port.toastPosition())
+                                    .notice(QStringLiteral("Copied for agent"),
+                                            QStringLiteral("Paste into Cursor, Claude Code, …"),
+                                            QStringLiteral("sparkles"), hexColor(u"0A84FF"), 2.0));
 }
 
 void ReportPaneModel::copyReportMarkdown()
@@ -396,21 +393,6 @@ void ReportPaneModel::openIssue(const IssueRow &row)
     const QString scheme = row.url.scheme().toLower();
     if ((scheme == QLatin1String("http") || scheme == QLatin1String("https")) && m_services.openUrl)
         m_services.openUrl(row.url);
-}
-
-void ReportPaneModel::toast(const QString &title, const std::optional<QString> &subtitle,
-                            const QString &symbol, const QColor &tint, double duration)
-{
-    if (!m_services.toasts)
-        return;
-    Toast shown;
-    shown.title = title;
-    shown.subtitle = subtitle;
-    shown.symbol = symbol;
-    shown.tint = tint;
-    shown.position = m_port.toastPosition();
-    shown.duration = duration;
-    m_services.toasts->show(shown);
 }
 
 // --- Notes

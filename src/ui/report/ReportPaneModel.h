@@ -200,8 +200,6 @@ private:
     void stopNarration();
     std::optional<QString> trackerName() const;
     QString reportBody(const BugCapture &capture, const BugReport &report) const;
-    void toast(const QString &title, const std::optional<QString> &subtitle, const QString &symbol,
-               const QColor &tint, double duration);
 
     ReportPort &m_port;
     QUuid m_bugID;

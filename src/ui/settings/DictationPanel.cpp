@@ -1,6 +1,6 @@
 #include "ui/settings/DictationPanel.h"
 
-#include "app/Toast.h"
+#include "app/Toasts.h"
 #include "model/DictationVocabulary.h"
 #include "storage/AppSettings.h"
 #include "ui/kit/Palette.h"
@@ -64,14 +64,10 @@ void DictationPanel::save()
     showText(saving.join(u'\n'));
     if (!m_toasts)
         return;
-    Toast toast;
-    toast.title = QStringLiteral("Dictation vocabulary saved");
-    toast.subtitle = QStringLiteral("Used from the next dictation on");
-    toast.symbol = QStringLiteral("character.book.closed");
-    toast.tint = Palette::accent();
-    toast.position = m_settings.toastPosition();
-    toast.duration = 1.6;
-    m_toasts->show(toast);
+    m_toasts->show(Toasts(m_settings.toastPosition())
+                       .notice(QStringLiteral("Dictation vocabulary saved"),
+                               QStringLiteral("Used from the next dictation on"),
+                               QStringLiteral("character.book.closed"), Palette::accent()));
 }
 
 void DictationPanel::showText(const QString &text)

@@ -2,7 +2,7 @@
 
 #include "app/AmpConnectPort.h"
 #include "app/SetupPort.h"
-#include "app/Toast.h"
+#include "app/Toasts.h"
 #include "model/AppLog.h"
 #include "storage/AppSettings.h"
 #include "ui/kit/Palette.h"
@@ -243,13 +243,10 @@ void NewProjectWindowController::create()
     }
     if (!m_environment.toasts)
         return;
-    Toast toast;
-    toast.title = project.name + QStringLiteral(" created");
-    toast.symbol = QStringLiteral("folder.badge.plus");
-    toast.tint = Palette::inkSecondary();
-    toast.position = m_port.settings().toastPosition();
-    toast.duration = 1.6;
-    m_environment.toasts->show(toast);
+    m_environment.toasts->show(Toasts(m_port.settings().toastPosition())
+                                   .notice(project.name + QStringLiteral(" created"), std::nullopt,
+                                           QStringLiteral("folder.badge.plus"),
+                                           Palette::inkSecondary()));
 }
 
 bool NewProjectWindowController::eventFilter(QObject *watched, QEvent *event)

@@ -1,12 +1,13 @@
 #include "ui/shell/AppCommands.h"
 
-#include "app/AppModel.h"
+#include "app/HotKeysController.h"
 
 namespace tollix {
 
 QString AppCommand::markBugTitle(const HotKeyCombo &hotKey)
 {
-    return QStringLiteral("Mark Bug  (") + AppModel::hotKeyLabel(hotKey) + QStringLiteral(")");
+    return QStringLiteral("Mark Bug  (") + HotKeysController::hotKeyLabel(hotKey) +
+           QStringLiteral(")");
 }
 
 QString AppCommand::setupTitle()

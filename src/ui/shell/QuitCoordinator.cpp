@@ -1,6 +1,6 @@
 #include "ui/shell/QuitCoordinator.h"
 
-#include "app/AppModel.h"
+#include "app/QuitPort.h"
 #include "model/AppLog.h"
 #include "platform/clock/TimerSource.h"
 
@@ -31,32 +31,22 @@ void closeApplicationModals()
     }
 }
 
-QSet<QUuid> savingCaptures(const AppModel &model)
-{
-    QSet<QUuid> ids;
-    for (const BugCapture &capture : model.bugs()) {
-        if (capture.status.state() == BugStatus::State::saving)
-            ids.insert(capture.id);
-    }
-    return ids;
-}
-
-QCoro::Task<void> prepareThenFinish(QPointer<AppModel> model, QPointer<QuitCoordinator> quit,
+QCoro::Task<void> prepareThenFinish(QPointer<QuitPort> port, QPointer<QuitCoordinator> quit,
                                     std::function<void()> finish)
 {
-    if (!model)
+    if (!port)
         co_return;
-    co_await model->prepareForQuit();
+    co_await port->prepareForQuit();
     if (quit)
         finish();
 }
 
 } // namespace
 
-QuitCoordinator::QuitCoordinator(AppModel &model, platform::TimerSource &timers,
+QuitCoordinator::QuitCoordinator(QuitPort &port, platform::TimerSource &timers,
                                  std::function<void(int)> exit, QObject *parent)
     : QObject(parent), modalShown(applicationModalShown), closeModals(closeApplicationModals),
-      m_model(model), m_timers(timers), m_exit(std::move(exit))
+      m_port(port), m_timers(timers), m_exit(std::move(exit))
 {
     if (!m_exit)
         m_exit = [](int status) { QCoreApplication::exit(status); };
@@ -94,27 +84,27 @@ void QuitCoordinator::waitForSheets(int attemptsLeft)
 
 void QuitCoordinator::terminate()
 {
-    if (m_model.recordingState() == RecordingState::idle && m_model.pendingCaptureCount() < 1) {
-        m_model.flushPendingSaves();
+    if (m_port.recordingState() == RecordingState::idle && m_port.pendingCaptureCount() < 1) {
+        m_port.flushPendingSaves();
         finish();
         return;
     }
-    const QSet<QUuid> saving = savingCaptures(m_model);
+    const QSet<QUuid> saving = m_port.savingCaptures();
     QPointer<QuitCoordinator> self(this);
-    QPointer<AppModel> model(&m_model);
-    prepareThenFinish(model, self, [self, model, saving] {
-        if (!self || !model)
+    QPointer<QuitPort> port(&m_port);
+    prepareThenFinish(port, self, [self, port, saving] {
+        if (!self || !port)
             return;
         // What the bound cut off is said by number, and no record is left
         // claiming to be saving.
         for (const QUuid &id : saving) {
-            const std::optional<BugCapture> capture = model->bug(id);
+            const std::optional<BugCapture> capture = port->bug(id);
             if (!capture)
                 continue;
             const BugStatus::State state = capture->status.state();
             if (state == BugStatus::State::saving) {
-                model->setBugStatus(id, BugStatus::failed(QStringLiteral(
-                                            "Recording was not saved (app quit during capture)")));
+                port->setBugStatus(id, BugStatus::failed(QStringLiteral(
+                                           "Recording was not saved (app quit during capture)")));
             }
             if (state == BugStatus::State::saving || capture->status.isFailed())
                 AppLog::capture().error(QStringLiteral("Quit went ahead without capture #%1"),

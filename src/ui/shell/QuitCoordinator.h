@@ -8,7 +8,7 @@
 
 namespace tollix {
 
-class AppModel;
+class QuitPort;
 namespace platform {
 class ScheduledCall;
 class TimerSource;
@@ -29,7 +29,7 @@ public:
 
     // exit ends the event loop with a status; the default is
     // QCoreApplication::exit.
-    QuitCoordinator(AppModel &model, platform::TimerSource &timers,
+    QuitCoordinator(QuitPort &port, platform::TimerSource &timers,
                     std::function<void(int)> exit = nullptr, QObject *parent = nullptr);
     ~QuitCoordinator() override;
 
@@ -51,7 +51,7 @@ private:
     void terminate();
     void finish();
 
-    AppModel &m_model;
+    QuitPort &m_port;
     platform::TimerSource &m_timers;
     std::function<void(int)> m_exit;
     bool m_quitting = false;

@@ -1,9 +1,6 @@
 #include "ui/shell/ShellShortcuts.h"
 
-#include "app/AppModel.h"
-#include "app/MarkupController.h"
-#include "app/MarkingController.h"
-#include "storage/AppSettings.h"
+#include "app/TrayPort.h"
 #include "ui/project/ProjectWindow.h"
 
 #include <QAbstractSpinBox>
@@ -19,11 +16,11 @@ namespace tollix {
 
 namespace {
 
-QCoro::Task<void> stopWithoutWaiting(QPointer<AppModel> model)
+QCoro::Task<void> stopWithoutWaiting(QPointer<TrayPort> tray)
 {
-    if (!model)
+    if (!tray)
         co_return;
-    co_await model->stopRecording();
+    co_await tray->stopRecording();
 }
 
 bool isVisibleWindow(const QWidget *window)
@@ -33,38 +30,38 @@ bool isVisibleWindow(const QWidget *window)
 
 } // namespace
 
-ShellShortcuts::ShellShortcuts(AppModel &model, Panels panels, platform::Clock &clock)
-    : m_model(model), m_panels(std::move(panels)), m_router(*this, *this, clock)
+ShellShortcuts::ShellShortcuts(TrayPort &tray, Panels panels, platform::Clock &clock)
+    : m_tray(tray), m_panels(std::move(panels)), m_router(*this, *this, clock)
 {}
 
 void ShellShortcuts::markBug()
 {
-    m_model.marking().markBug();
+    m_tray.markBug();
 }
 
 void ShellShortcuts::stopRecording()
 {
-    stopWithoutWaiting(QPointer<AppModel>(&m_model));
+    stopWithoutWaiting(QPointer<TrayPort>(&m_tray));
 }
 
 void ShellShortcuts::startRecordingWithProjectSource()
 {
-    m_model.startRecordingWithProjectSource();
+    m_tray.startRecordingWithProjectSource();
 }
 
 void ShellShortcuts::showToolWheel()
 {
-    m_model.markup().showToolWheel();
+    m_tray.showToolWheel();
 }
 
 RecordingState ShellShortcuts::recordingState() const
 {
-    return m_model.recordingState();
+    return m_tray.recordingState();
 }
 
 QString ShellShortcuts::leaderKey() const
 {
-    return m_model.settings().leaderKey();
+    return m_tray.leaderKey();
 }
 
 bool ShellShortcuts::hasTextFocus() const

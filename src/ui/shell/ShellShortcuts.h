@@ -12,10 +12,10 @@
 
 namespace tollix {
 
-class AppModel;
+class TrayPort;
 
 // The in-application shortcuts of the running application: the router over
-// the model and the shell's windows and panels. Each panel is reached
+// the tray's commands and the shell's windows and panels. Each panel is reached
 // through a hook, so a panel that is not there (or not made yet) simply
 // reads as closed. Made once at launch; main thread.
 class ShellShortcuts final : public ShortcutModel, public ShortcutWindows
@@ -47,7 +47,7 @@ public:
         std::function<void()> quit;
     };
 
-    ShellShortcuts(AppModel &model, Panels panels,
+    ShellShortcuts(TrayPort &tray, Panels panels,
                    platform::Clock &clock = platform::Clock::system());
 
     ShortcutRouter &router() { return m_router; }
@@ -103,7 +103,7 @@ private:
         return hook ? hook() : nullptr;
     }
 
-    AppModel &m_model;
+    TrayPort &m_tray;
     Panels m_panels;
     ShortcutRouter m_router;
 };

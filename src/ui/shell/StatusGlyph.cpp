@@ -1,6 +1,6 @@
 #include "ui/shell/StatusGlyph.h"
 
-#include "app/AppModel.h"
+#include "app/TrayPort.h"
 #include "model/HexColor.h"
 #include "ui/kit/TollixLogo.h"
 
@@ -56,13 +56,13 @@ double badgeTextAdvance(qint64 count)
 
 } // namespace
 
-StatusGlyphState StatusGlyphState::of(const AppModel &model)
+StatusGlyphState StatusGlyphState::of(const TrayPort &tray)
 {
     StatusGlyphState state;
-    state.recordingState = model.recordingState();
-    state.captureActivity = model.hasCaptureActivity();
-    state.analysisInProgress = model.hasAnalysisInProgress();
-    state.savedForLater = model.savedForLaterBugs();
+    state.recordingState = tray.recordingState();
+    state.captureActivity = tray.hasCaptureActivity();
+    state.analysisInProgress = tray.hasAnalysisInProgress();
+    state.savedForLater = tray.savedForLaterBugs();
     return state;
 }
 

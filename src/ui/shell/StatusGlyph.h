@@ -12,7 +12,7 @@ class QPainter;
 
 namespace tollix {
 
-class AppModel;
+class TrayPort;
 
 // What the tray's picture shows: the bug mark, a state dot beside it, the
 // number of captures saved for later, and the two activity animations at
@@ -30,7 +30,7 @@ struct StatusGlyphState
 
     bool operator==(const StatusGlyphState &) const = default;
 
-    static StatusGlyphState of(const AppModel &model);
+    static StatusGlyphState of(const TrayPort &tray);
     // Whether a shown animation needs frames.
     bool isAnimated() const { return captureActivity || analysisInProgress; }
 };

@@ -1,9 +1,7 @@
 #include "ui/shell/StatusItemController.h"
 
-#include "app/AppModel.h"
-#include "app/MarkingController.h"
+#include "app/TrayPort.h"
 #include "input/ShortcutRouter.h"
-#include "storage/AppSettings.h"
 #include "ui/kit/DogfoodMode.h"
 #include "ui/kit/DogfoodOuterAppearance.h"
 #include "ui/shell/StatusMenuController.h"
@@ -26,28 +24,25 @@ constexpr int animationFrameMs = 80;
 
 } // namespace
 
-StatusItemController::StatusItemController(AppModel &model, StatusMenuController &menu,
+StatusItemController::StatusItemController(TrayPort &tray, StatusMenuController &menu,
                                            Panels panels, QObject *parent)
-    : QObject(parent), m_model(model), m_menu(menu), m_panels(std::move(panels))
+    : QObject(parent), m_tray(tray), m_menu(menu), m_panels(std::move(panels))
 {
     m_animation.setInterval(animationFrameMs);
     connect(&m_animation, &QTimer::timeout, this, &StatusItemController::drawGlyph);
-    for (auto signal : {&AppModel::recordingStateChanged, &AppModel::bugsChanged,
-                        &AppModel::captureJustTakenChanged, &AppModel::pendingCaptureCountChanged})
-        connect(&m_model, signal, this, &StatusItemController::refreshGlyph);
-    connect(&m_model.settings(), &AppSettings::leaderKeyChanged, this,
-            &StatusItemController::updateToolTip);
-    connect(&m_tray, &QSystemTrayIcon::activated, this, &StatusItemController::activated);
+    connect(&m_tray, &TrayPort::statusChanged, this, &StatusItemController::refreshGlyph);
+    connect(&m_tray, &TrayPort::leaderKeyChanged, this, &StatusItemController::updateToolTip);
+    connect(&m_icon, &QSystemTrayIcon::activated, this, &StatusItemController::activated);
     refreshGlyph();
     updateToolTip();
-    m_tray.show();
+    m_icon.show();
 }
 
 StatusItemController::~StatusItemController() = default;
 
 void StatusItemController::updateToolTip()
 {
-    m_tray.setToolTip(ShortcutRouter::statusItemToolTip(m_model.settings().leaderKey()));
+    m_icon.setToolTip(ShortcutRouter::statusItemToolTip(m_tray.leaderKey()));
 }
 
 void StatusItemController::activated(QSystemTrayIcon::ActivationReason reason)
@@ -70,7 +65,7 @@ void StatusItemController::handleClick(bool secondary, bool alternate)
     TrayClick click;
     click.secondary = secondary;
     click.alternate = alternate;
-    click.recording = m_model.recordingState() == RecordingState::recording;
+    click.recording = m_tray.recordingState() == RecordingState::recording;
     click.quickWindowVisible = m_panels.quickWindowVisible && m_panels.quickWindowVisible();
     click.anchoredLatestVisible =
         m_panels.anchoredLatestVisible && m_panels.anchoredLatestVisible();
@@ -91,13 +86,13 @@ void StatusItemController::handleClick(bool secondary, bool alternate)
             m_menu.closeMenu();
             break;
         case TrayStep::openMenu:
-            m_menu.showMenu(false, m_tray.geometry());
+            m_menu.showMenu(false, m_icon.geometry());
             break;
         case TrayStep::showLatest:
             run(m_panels.showLatest);
             break;
         case TrayStep::markBug:
-            m_model.marking().markBug();
+            m_tray.markBug();
             break;
         }
     }
@@ -111,12 +106,12 @@ void StatusItemController::showMenu(bool projectsOnly)
     }
     if (m_panels.anchoredLatestVisible && m_panels.anchoredLatestVisible() && m_panels.closeLatest)
         m_panels.closeLatest();
-    m_menu.showMenu(projectsOnly, m_tray.geometry());
+    m_menu.showMenu(projectsOnly, m_icon.geometry());
 }
 
 void StatusItemController::refreshGlyph()
 {
-    const StatusGlyphState next = StatusGlyphState::of(m_model);
+    const StatusGlyphState next = StatusGlyphState::of(m_tray);
     const bool animationWanted = next.isAnimated();
     // The animations start over each time they come back on screen.
     if (animationWanted && !m_animation.isActive()) {
@@ -151,7 +146,7 @@ void StatusItemController::drawGlyph()
                                       QRect(QPoint(), glyph.deviceIndependentSize().toSize()),
                                       false, DogfoodOuterAppearance::purple());
     };
-    m_tray.setIcon(
+    m_icon.setIcon(
         StatusGlyph::icon(m_state, foreground, scale,
                           DogfoodMode::isOuter() ? markOuter : std::function<void(QImage &)>()));
     m_drawn = true;

@@ -14,7 +14,7 @@
 
 namespace tollix {
 
-class AppModel;
+class TrayPort;
 class StatusMenuController;
 
 // The application's icon in the tray: its picture follows the model, a
@@ -35,11 +35,11 @@ public:
         std::function<void()> showLatest;
     };
 
-    StatusItemController(AppModel &model, StatusMenuController &menu, Panels panels = {},
+    StatusItemController(TrayPort &tray, StatusMenuController &menu, Panels panels = {},
                          QObject *parent = nullptr);
     ~StatusItemController() override;
 
-    QSystemTrayIcon &trayIcon() { return m_tray; }
+    QSystemTrayIcon &trayIcon() { return m_icon; }
     // The picture's state as last drawn.
     const StatusGlyphState &glyphState() const { return m_state; }
     // Whether an animation is running (only while one is shown).
@@ -57,10 +57,10 @@ private:
     void drawGlyph();
     void updateToolTip();
 
-    AppModel &m_model;
+    TrayPort &m_tray;
     StatusMenuController &m_menu;
     Panels m_panels;
-    QSystemTrayIcon m_tray;
+    QSystemTrayIcon m_icon;
     StatusGlyphState m_state;
     bool m_drawn = false;
     QTimer m_animation;

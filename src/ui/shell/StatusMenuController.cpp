@@ -1,9 +1,7 @@
 #include "ui/shell/StatusMenuController.h"
 
-#include "app/AppModel.h"
-#include "app/MarkingController.h"
 #include "app/Toast.h"
-#include "storage/AppSettings.h"
+#include "app/TrayPort.h"
 #include "ui/kit/Palette.h"
 #include "ui/kit/SymbolIcons.h"
 #include "ui/kit/TollixLogo.h"
@@ -15,6 +13,8 @@
 #include <QScreen>
 
 #include <QCoro/QCoroTask>
+
+#include <algorithm>
 
 namespace tollix {
 
@@ -44,22 +44,21 @@ QIcon symbolIcon(const QString &symbol, const QColor &color)
     return QIcon(SymbolIcons::pixmap(symbol, color, iconSize, screenScale()));
 }
 
-QCoro::Task<void> stopAndTell(QPointer<AppModel> model, QPointer<StatusMenuController> menu,
+QCoro::Task<void> stopAndTell(QPointer<TrayPort> tray, QPointer<StatusMenuController> menu,
                               std::function<void()> tell)
 {
-    if (!model)
+    if (!tray)
         co_return;
-    co_await model->stopRecording();
-    if (model && menu && tell)
+    co_await tray->stopRecording();
+    if (tray && menu && tell)
         tell();
 }
 
 } // namespace
 
-StatusMenuController::StatusMenuController(AppModel &model, ToastSink *toasts,
+StatusMenuController::StatusMenuController(TrayPort &tray, ToastSink *toasts,
                                            UpdateCommands *updates, Hooks hooks, QObject *parent)
-    : QObject(parent), m_model(model), m_toasts(toasts), m_updates(updates),
-      m_hooks(std::move(hooks))
+    : QObject(parent), m_tray(tray), m_toasts(toasts), m_updates(updates), m_hooks(std::move(hooks))
 {}
 
 StatusMenuController::~StatusMenuController()
@@ -79,10 +78,10 @@ QMenu *StatusMenuController::makeMenu()
 {
     auto *menu = new QMenu;
     menu->setToolTipsVisible(true);
-    const bool isRecording = m_model.recordingState() == RecordingState::recording;
+    const bool isRecording = m_tray.recordingState() == RecordingState::recording;
     const bool updateReady = m_updates && m_updates->updateReady();
-    const QString leader = m_model.settings().leaderKey();
-    const std::optional<Project> project = m_model.activeProject();
+    const QString leader = m_tray.leaderKey();
+    const std::optional<Project> project = m_tray.activeProject();
     const QColor ink = menu->palette().color(QPalette::WindowText);
     using K = StatusMenuEntry::Kind;
     for (const StatusMenuEntry &entry : StatusMenuEntry::entries(isRecording, updateReady)) {
@@ -165,8 +164,9 @@ QMenu *StatusMenuController::makeProjectsMenu(bool withHeader)
     menu->setToolTipsVisible(true);
     if (withHeader)
         menu->addSection(QStringLiteral("Projects"));
-    const std::optional<Project> active = m_model.activeProject();
-    for (const Project &project : m_model.projects()) {
+    const std::optional<Project> active = m_tray.activeProject();
+    const QList<Project> projects = m_tray.projects();
+    for (const Project &project : projects) {
         QAction *action = menu->addAction(menuText(project.name));
         action->setCheckable(true);
         action->setChecked(active && active->id == project.id);
@@ -176,7 +176,7 @@ QMenu *StatusMenuController::makeProjectsMenu(bool withHeader)
     }
     menu->addSeparator();
     QAction *add = menu->addAction(QStringLiteral("New Project…"));
-    const QString hint = StatusMenuItem::hint(m_model.settings().leaderKey(), u'A');
+    const QString hint = StatusMenuItem::hint(m_tray.leaderKey(), u'A');
     add->setToolTip(hint.isEmpty() ? add->text() : hint);
     runLater(add, [this] {
         closeMenu();
@@ -248,19 +248,19 @@ void StatusMenuController::menuClosed(QMenu *menu)
 
 void StatusMenuController::openQuickWindow()
 {
-    m_model.marking().markBug();
+    m_tray.markBug();
 }
 
 void StatusMenuController::startRecording()
 {
-    m_model.startRecordingWithProjectSource();
+    m_tray.startRecordingWithProjectSource();
 }
 
 void StatusMenuController::stopRecording()
 {
-    const bool fake = m_model.isFakeRecording();
+    const bool fake = m_tray.isFakeRecording();
     QPointer<StatusMenuController> self(this);
-    stopAndTell(&m_model, self, [self, fake] {
+    stopAndTell(&m_tray, self, [self, fake] {
         if (self && !fake)
             self->showToast(QStringLiteral("Recording stopped"),
                             QStringLiteral("Captured buffer kept locally"),
@@ -270,8 +270,11 @@ void StatusMenuController::stopRecording()
 
 void StatusMenuController::switchProject(const QUuid &id)
 {
-    m_model.setActiveProjectID(id);
-    if (const auto project = m_model.projectWithID(id))
+    m_tray.setActiveProjectID(id);
+    const QList<Project> projects = m_tray.projects();
+    const auto project = std::find_if(projects.cbegin(), projects.cend(),
+                                      [&](const Project &candidate) { return candidate.id == id; });
+    if (project != projects.cend())
         showToast(QStringLiteral("Switched to ") + project->name, std::nullopt,
                   QStringLiteral("folder"));
 }
@@ -281,14 +284,7 @@ void StatusMenuController::showToast(const QString &title, const std::optional<Q
 {
     if (!m_toasts)
         return;
-    Toast toast;
-    toast.title = title;
-    toast.subtitle = subtitle;
-    toast.symbol = symbol;
-    toast.tint = Palette::inkSecondary();
-    toast.position = m_model.settings().toastPosition();
-    toast.duration = 1.6;
-    m_toasts->show(toast);
+    m_toasts->show(m_tray.toasts().notice(title, subtitle, symbol, Palette::inkSecondary()));
 }
 
 } // namespace tollix

@@ -11,7 +11,7 @@
 
 namespace tollix {
 
-class AppModel;
+class TrayPort;
 class ToastSink;
 class UpdateCommands;
 
@@ -38,7 +38,7 @@ public:
         std::function<void()> startFakeRecording;
     };
 
-    StatusMenuController(AppModel &model, ToastSink *toasts, UpdateCommands *updates, Hooks hooks,
+    StatusMenuController(TrayPort &tray, ToastSink *toasts, UpdateCommands *updates, Hooks hooks,
                          QObject *parent = nullptr);
     ~StatusMenuController() override;
 
@@ -71,7 +71,7 @@ private:
     void showToast(const QString &title, const std::optional<QString> &subtitle,
                    const QString &symbol);
 
-    AppModel &m_model;
+    TrayPort &m_tray;
     ToastSink *m_toasts;
     UpdateCommands *m_updates;
     Hooks m_hooks;

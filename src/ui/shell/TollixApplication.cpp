@@ -21,11 +21,13 @@
 #include "app/ModelMarkupStripPort.h"
 #include "app/ModelNotchPort.h"
 #include "app/ModelProjectWindowPort.h"
+#include "app/ModelQuitPort.h"
 #include "app/ModelRecordingPort.h"
 #include "app/ModelReportPort.h"
 #include "app/ModelSetupPort.h"
 #include "app/ModelSourcePickerPort.h"
 #include "app/ModelTrackerConnectPort.h"
+#include "app/ModelTrayPort.h"
 #include "app/ModelUpdatesPort.h"
 #include "app/PermissionProbe.h"
 #include "app/ProblemsController.h"
@@ -124,6 +126,8 @@ TollixApplication::TollixApplication(AppSettings &settings, SingleInstance *inst
     m_model = std::make_unique<AppModel>(m_settings, m_store, services);
     m_trackerConnectPort = std::make_unique<ModelTrackerConnectPort>(*m_model);
     m_setupPort = std::make_unique<ModelSetupPort>(*m_model);
+    m_quitPort = std::make_unique<ModelQuitPort>(*m_model);
+    m_trayPort = std::make_unique<ModelTrayPort>(*m_model);
     if (const std::optional<QString> keptAt = m_settings.damagedFileKeptAt()) {
         // Settings that could not be read are no first start: setup does
         // not open as if nothing had been set up.
@@ -137,7 +141,7 @@ TollixApplication::TollixApplication(AppSettings &settings, SingleInstance *inst
     microphone.toasts = &m_system.toasts();
     m_microphoneKey = std::make_unique<MicrophoneHotKey>(
         *m_model, m_hotKeys, platform::TimerSource::system(), std::move(microphone));
-    m_quit = std::make_unique<QuitCoordinator>(*m_model, platform::TimerSource::system());
+    m_quit = std::make_unique<QuitCoordinator>(*m_quitPort, platform::TimerSource::system());
 }
 
 void TollixApplication::makeQuickWindow()
@@ -316,7 +320,7 @@ void TollixApplication::launch()
     hooks.newProject = [this] { m_newProject->show(); };
     hooks.startFakeRecording = [this] { m_model->startFakeRecording(); };
     hooks.quit = [this] { m_quit->requestQuit(QStringLiteral("Quit Tollix")); };
-    m_menu = std::make_unique<StatusMenuController>(*m_model, &m_system.toasts(), m_updates,
+    m_menu = std::make_unique<StatusMenuController>(*m_trayPort, &m_system.toasts(), m_updates,
                                                     std::move(hooks));
     StatusItemController::Panels panels;
     panels.anchoredLatestVisible = [this] { return m_latest->isAnchoredVisible(); };
@@ -327,7 +331,7 @@ void TollixApplication::launch()
         if (m_quickWindow)
             m_quickWindow->dismiss();
     };
-    m_statusItem = std::make_unique<StatusItemController>(*m_model, *m_menu, std::move(panels));
+    m_statusItem = std::make_unique<StatusItemController>(*m_trayPort, *m_menu, std::move(panels));
 
     startAgentServer();
     showCaptureBar();
@@ -507,7 +511,7 @@ void TollixApplication::makeShortcuts()
             m_newProject->show();
     };
     panels.quit = [this] { m_quit->requestQuit(QStringLiteral("Quit Tollix")); };
-    m_shortcuts = std::make_unique<ShellShortcuts>(*m_model, std::move(panels));
+    m_shortcuts = std::make_unique<ShellShortcuts>(*m_trayPort, std::move(panels));
     m_shortcuts->install();
 }
 

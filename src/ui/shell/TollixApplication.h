@@ -41,6 +41,8 @@ class ModelReportPort;
 class ModelMarkupStripPort;
 class ModelUpdatesPort;
 class ModelSetupPort;
+class ModelQuitPort;
+class ModelTrayPort;
 class ModelTrackerConnectPort;
 class NotchReviewBar;
 class SingleInstance;
@@ -122,6 +124,9 @@ private:
     std::unique_ptr<AppModel> m_model;
     std::unique_ptr<ModelTrackerConnectPort> m_trackerConnectPort;
     std::unique_ptr<ModelSetupPort> m_setupPort;
+    std::unique_ptr<ModelQuitPort> m_quitPort;
+    // The tray icon, its menu and the in-application shortcuts.
+    std::unique_ptr<ModelTrayPort> m_trayPort;
     std::unique_ptr<QuitCoordinator> m_quit;
     std::unique_ptr<platform::TerminationSignals> m_signals;
     std::unique_ptr<platform::OrphanReaper> m_orphans;

@@ -1,6 +1,6 @@
 #include "ui/wheel/ToolWheelController.h"
 
-#include "app/Toast.h"
+#include "app/Toasts.h"
 #include "model/HexColor.h"
 #include "model/SketchPalette.h"
 #include "platform/input/InputTap.h"
@@ -291,13 +291,9 @@ void ToolWheelController::showToast(const QString &title)
 {
     if (!m_toasts)
         return;
-    Toast toast;
-    toast.title = title;
-    toast.symbol = QStringLiteral("pencil.tip");
-    toast.tint = Palette::accent();
-    toast.position = m_toastPosition ? m_toastPosition() : ToastPosition::topCenter;
-    toast.duration = 1.4;
-    m_toasts->show(toast);
+    const ToastPosition position = m_toastPosition ? m_toastPosition() : ToastPosition::topCenter;
+    m_toasts->show(Toasts(position).notice(title, std::nullopt, QStringLiteral("pencil.tip"),
+                                           Palette::accent(), 1.4));
 }
 
 void ToolWheelController::chooseColor(const QString &hex,

@@ -19,6 +19,7 @@
 #include "app/HotKeyRegistry.h"
 #include "app/MarkupController.h"
 #include "app/MarkingController.h"
+#include "app/HotKeysController.h"
 #include "app/PermissionProbe.h"
 #include "app/SystemCaptureEngines.h"
 #include "platform/clock/Clock.h"
@@ -153,7 +154,7 @@ struct Host
             return answer(QStringLiteral("tool ") + argument);
         }
         if (command == QLatin1String("wheel")) {
-            model.registerToolWheelHotKey();
+            model.hotKeys().registerToolWheelHotKey();
             if (HotKeyManager::shared().registered(HotKeyManager::Slot::toolWheel) !=
                 model.settings().toolWheelHotKey())
                 return answer(QStringLiteral("error hot key not registered"));

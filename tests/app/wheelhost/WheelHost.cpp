@@ -9,6 +9,7 @@
 #include "app/AppModel.h"
 #include "app/HotKeyRegistry.h"
 #include "app/MarkupController.h"
+#include "app/HotKeysController.h"
 #include "platform/clock/TimerSource.h"
 #include "platform/defaults/UserDefaults.h"
 #include "storage/AppSettings.h"
@@ -65,7 +66,7 @@ int main(int argc, char **argv)
 
     if (!idle)
         model.startFakeRecording();
-    model.registerToolWheelHotKey();
+    model.hotKeys().registerToolWheelHotKey();
     if (HotKeyManager::shared().registered(HotKeyManager::Slot::toolWheel) !=
         settings.toolWheelHotKey())
         return 3;
