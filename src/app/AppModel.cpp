@@ -9,10 +9,12 @@
 #include "app/ModelHandoffHub.h"
 #include "app/ModelNarrationHub.h"
 #include "app/ModelProjectsHub.h"
+#include "app/ModelRecordingHub.h"
 #include "app/ModelVoiceNoteHub.h"
 #include "app/NarrationController.h"
 #include "app/ProblemsController.h"
 #include "app/ProjectsController.h"
+#include "app/RecordingController.h"
 #include "app/RecordingEngines.h"
 #include "app/SpeechEngines.h"
 #include "app/Toasts.h"
@@ -25,6 +27,7 @@
 #include "storage/LibraryStore.h"
 
 #include <QFutureWatcher>
+#include <QPromise>
 
 namespace tollix {
 
@@ -90,6 +93,12 @@ AppModel::AppModel(AppSettings &settings, const LibraryStore &store, Services se
     m_analysisHub = std::make_unique<ModelAnalysisHub>(*this);
     m_analysis =
         std::make_unique<AnalysisController>(*m_analysisHub, m_settings, *m_services.timers);
+    m_recordingHub = std::make_unique<ModelRecordingHub>(*this);
+    m_recording = std::make_unique<RecordingController>(
+        *m_recordingHub, m_store, m_settings,
+        RecordingController::Services{m_services.capture, m_services.input, m_services.permissions,
+                                      m_services.hotKeys, m_services.toasts},
+        *m_services.timers, *m_services.clock);
     m_browserCapture = std::make_unique<BrowserCaptureController>(
         *this,
         BrowserCaptureController::Services{m_services.browser, m_services.input, m_services.clock,
@@ -147,6 +156,16 @@ void AppModel::playSound(const QString &name)
 double AppModel::hostTime() const
 {
     return m_services.clock->hostTime();
+}
+
+QFuture<void> AppModel::delay(double seconds)
+{
+    auto promise = std::make_shared<QPromise<void>>();
+    promise->start();
+    QFuture<void> future = promise->future();
+    m_delays.removeIf([](const auto &call) { return !call->isPending(); });
+    m_delays.append(m_services.timers->schedule(seconds, [promise] { promise->finish(); }));
+    return future;
 }
 
 QDateTime AppModel::now() const

@@ -1,4 +1,5 @@
 #include "app/AppModel.h"
+#include "app/RecordingController.h"
 
 #include "app/BrowserCaptureController.h"
 #include "app/MarkupOverlays.h"
@@ -24,11 +25,12 @@ void AppModel::configureDrawingOverlay()
     QPointer<AppModel> self(this);
     MarkupOverlays::DrawingHooks hooks;
     hooks.frameRect = [self]() -> std::optional<QRect> {
-        if (!self || !self->m_activeSource || !self->m_availableContent ||
-            !self->m_services.capture)
+        if (!self)
             return std::nullopt;
-        return self->m_services.capture->frameRect(*self->m_availableContent,
-                                                   *self->m_activeSource);
+        const std::optional<AvailableContent> &content = self->recording().availableContent();
+        if (!self->m_activeSource || !content || !self->m_services.capture)
+            return std::nullopt;
+        return self->m_services.capture->frameRect(*content, *self->m_activeSource);
     };
     hooks.tool = [self] {
         return self ? self->currentDrawingTool()

@@ -1,4 +1,5 @@
 #include "app/AppModel.h"
+#include "app/RecordingController.h"
 
 #include "app/AnalysisController.h"
 #include "app/AppWindows.h"
@@ -83,7 +84,7 @@ QString spokenSymbol(const std::optional<SpeechIntent> &intent)
 
 void AppModel::markBug(const MarkRequest &request)
 {
-    if (m_isFakeRecording) {
+    if (m_recording->isFakeRecording()) {
         if (request.browserError || request.spoken || request.sweep)
             return;
         if (m_services.windows)
@@ -97,7 +98,8 @@ void AppModel::markBug(const MarkRequest &request)
                            m_recordingState == RecordingState::stopping;
     const std::optional<Session> active =
         m_activeSessionID ? session(*m_activeSessionID) : std::nullopt;
-    if (!recording || !m_recorder || !active) {
+    const std::shared_ptr<RecordingEngine> recorder = m_recording->recorder();
+    if (!recording || !recorder || !active) {
         showToast(toasts().refusal(QStringLiteral("Not recording"),
                                    QStringLiteral("Start a recording in Tollix first"),
                                    QStringLiteral("record.circle")));
@@ -174,7 +176,7 @@ void AppModel::markBug(const MarkRequest &request)
     }
 
     setPendingCaptureCount(m_pendingCaptureCount + 1);
-    saveMarkedCapture(this, capture.id, *active, m_recorder, markHost, bufferSeconds, postRoll,
+    saveMarkedCapture(this, capture.id, *active, recorder, markHost, bufferSeconds, postRoll,
                       request.spokenStartHost, capture.number);
 }
 

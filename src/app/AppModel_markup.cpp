@@ -2,6 +2,7 @@
 
 #include "app/HotKeyRegistry.h"
 #include "app/MarkupOverlays.h"
+#include "app/RecordingController.h"
 #include "app/RecordingEngines.h"
 #include "app/Toasts.h"
 #include "model/AppLog.h"
@@ -39,33 +40,35 @@ QString boolText(bool value)
 
 void AppModel::toggleFreeze(bool freeze)
 {
+    const std::shared_ptr<RecordingEngine> recorder = m_recording->recorder();
     if (!freeze) {
         setIsFrozen(false);
-        if (m_recorder)
-            m_recorder->setFrozen(false);
+        if (recorder)
+            recorder->setFrozen(false);
         if (m_services.markup)
             m_services.markup->hideFreeze();
         return;
     }
-    if (m_recordingState != RecordingState::recording || !m_recorder) {
+    if (m_recordingState != RecordingState::recording || !recorder) {
         AppLog::capture().error(QStringLiteral("freeze refused: state=%1 recorder=%2"),
                                 logPublic(stateName(m_recordingState)),
-                                logPublic(boolText(m_recorder != nullptr)));
+                                logPublic(boolText(recorder != nullptr)));
         beep();
         return;
     }
     std::optional<QRect> frame;
-    if (m_activeSource && m_availableContent && m_services.capture)
-        frame = m_services.capture->frameRect(*m_availableContent, *m_activeSource);
+    const std::optional<AvailableContent> &content = m_recording->availableContent();
+    if (m_activeSource && content && m_services.capture)
+        frame = m_services.capture->frameRect(*content, *m_activeSource);
     if (!frame) {
         AppLog::capture().error(QStringLiteral("freeze refused: no frame rect (activeSource=%1)"),
                                 logPublic(boolText(m_activeSource.has_value())));
         beep();
         return;
     }
-    m_recorder->setFrozen(true);
+    recorder->setFrozen(true);
     setIsFrozen(true);
-    showFreezeSnapshot(this, m_recorder, *frame);
+    showFreezeSnapshot(this, recorder, *frame);
 }
 
 QCoro::Task<void> AppModel::showFreezeSnapshot(QPointer<AppModel> model,
@@ -121,30 +124,6 @@ void AppModel::setDrawingActive(bool active)
         m_services.input->setPaused(false);
     if (overlay)
         overlay->hideDrawing();
-}
-
-void AppModel::startFakeRecording()
-{
-    if (m_recordingState != RecordingState::idle || m_pendingCaptureCount > 0)
-        return;
-    setLastError(std::nullopt);
-    setIsFakeRecording(true);
-    setRecordingStartHost(hostTime());
-    setRecordedElapsedSeconds(0);
-    setBufferedSeconds(0);
-    setRecordingState(RecordingState::recording);
-    if (m_bufferTimer)
-        m_bufferTimer->cancel();
-    scheduleBufferTick();
-
-    showToast(toasts().notice(QStringLiteral("Fake recording"),
-                              QStringLiteral("The recording UI, without recording anything"),
-                              QStringLiteral("circle.dashed"), hexColor(u"8E8E93"), 2.2));
-}
-
-void AppModel::stopFakeRecording()
-{
-    resetRecordingToIdle();
 }
 
 } // namespace tollix

@@ -3,6 +3,7 @@
 #include "app/AppModel.h"
 #include "app/NarrationController.h"
 #include "app/ProblemsController.h"
+#include "app/RecordingController.h"
 #include "storage/AppSettings.h"
 
 namespace tollix {
@@ -124,12 +125,12 @@ void ModelCaptureBarPort::toggleMarkup(bool keepOn)
 
 void ModelCaptureBarPort::startRecording()
 {
-    m_model.startRecordingWithProjectSource();
+    m_model.recording().startRecordingWithProjectSource();
 }
 
 void ModelCaptureBarPort::stopRecording()
 {
-    m_model.stopRecording();
+    m_model.recording().stopRecording();
 }
 
 void ModelCaptureBarPort::markBug()

@@ -1,6 +1,7 @@
 #include "ui/shell/ShellShortcuts.h"
 
 #include "app/AppModel.h"
+#include "app/RecordingController.h"
 #include "storage/AppSettings.h"
 #include "ui/project/ProjectWindow.h"
 
@@ -21,7 +22,7 @@ QCoro::Task<void> stopWithoutWaiting(QPointer<AppModel> model)
 {
     if (!model)
         co_return;
-    co_await model->stopRecording();
+    co_await model->recording().stopRecording();
 }
 
 bool isVisibleWindow(const QWidget *window)
@@ -47,7 +48,7 @@ void ShellShortcuts::stopRecording()
 
 void ShellShortcuts::startRecordingWithProjectSource()
 {
-    m_model.startRecordingWithProjectSource();
+    m_model.recording().startRecordingWithProjectSource();
 }
 
 void ShellShortcuts::showToolWheel()

@@ -1,6 +1,7 @@
 #include "ui/shell/StatusMenuController.h"
 
 #include "app/AppModel.h"
+#include "app/RecordingController.h"
 #include "app/Toast.h"
 #include "storage/AppSettings.h"
 #include "ui/kit/Palette.h"
@@ -48,7 +49,7 @@ QCoro::Task<void> stopAndTell(QPointer<AppModel> model, QPointer<StatusMenuContr
 {
     if (!model)
         co_return;
-    co_await model->stopRecording();
+    co_await model->recording().stopRecording();
     if (model && menu && tell)
         tell();
 }
@@ -252,12 +253,12 @@ void StatusMenuController::openQuickWindow()
 
 void StatusMenuController::startRecording()
 {
-    m_model.startRecordingWithProjectSource();
+    m_model.recording().startRecordingWithProjectSource();
 }
 
 void StatusMenuController::stopRecording()
 {
-    const bool fake = m_model.isFakeRecording();
+    const bool fake = m_model.recording().isFakeRecording();
     QPointer<StatusMenuController> self(this);
     stopAndTell(&m_model, self, [self, fake] {
         if (self && !fake)

@@ -5,6 +5,7 @@
 
 #include "app/AppModel.h"
 #include "app/PermissionProbe.h"
+#include "app/RecordingController.h"
 #include "app/SystemCaptureEngines.h"
 #include "platform/defaults/UserDefaults.h"
 #include "platform/process/TerminationSignals.h"
@@ -67,10 +68,10 @@ int main(int argc, char **argv)
                          quit(&model);
                      });
 
-    const AvailableContent content = model.loadAvailableContent();
+    const AvailableContent content = model.recording().loadAvailableContent();
     if (content.displays.isEmpty())
         return 3;
-    model.startRecording(CaptureSource{content.displays.first()});
+    model.recording().startRecording(CaptureSource{content.displays.first()});
     if (model.recordingState() != RecordingState::recording)
         return 4;
 

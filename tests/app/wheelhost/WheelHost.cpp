@@ -8,6 +8,7 @@
 
 #include "app/AppModel.h"
 #include "app/HotKeyRegistry.h"
+#include "app/RecordingController.h"
 #include "platform/clock/TimerSource.h"
 #include "platform/defaults/UserDefaults.h"
 #include "storage/AppSettings.h"
@@ -62,7 +63,7 @@ int main(int argc, char **argv)
                      [&model] { say(QStringLiteral("tool ") + toText(model.activeWheelTool())); });
 
     if (!idle)
-        model.startFakeRecording();
+        model.recording().startFakeRecording();
     model.registerToolWheelHotKey();
     if (HotKeyManager::shared().registered(HotKeyManager::Slot::toolWheel) !=
         settings.toolWheelHotKey())
