@@ -15,6 +15,7 @@
 #include "app/AppModel.h"
 #include "app/MarkingController.h"
 #include "app/PermissionProbe.h"
+#include "app/RecordingController.h"
 #include "app/SystemCaptureEngines.h"
 #include "platform/clock/Clock.h"
 #include "platform/defaults/UserDefaults.h"
@@ -226,11 +227,11 @@ int main(int argc, char **argv)
     services.beep = [] {};
     AppModel model(settings, store, services, false);
 
-    const AvailableContent content = model.loadAvailableContent();
-    model.startRecording(CaptureSource{content.displays.first()});
+    const AvailableContent content = model.recording().loadAvailableContent();
+    model.recording().startRecording(CaptureSource{content.displays.first()});
     if (model.recordingState() != RecordingState::recording) {
         std::fprintf(stderr, "The recording did not start: %s\n",
-                     qPrintable(model.lastError().value_or(QString())));
+                     qPrintable(model.recording().lastError().value_or(QString())));
         return 1;
     }
     const double recordSeconds = double(bufferMinutes) * 60 + 5;
@@ -263,7 +264,7 @@ int main(int argc, char **argv)
                     engines.tollixMs.back(), engines.ffmpegMs.back());
         std::fflush(stdout);
     }
-    auto stop = model.stopRecording();
+    auto stop = model.recording().stopRecording();
     waitUntil([&] { return model.recordingState() == RecordingState::idle; });
 
     const double tollix = median(engines.tollixMs);

@@ -18,10 +18,12 @@
 #include "app/ModelHotKeysHub.h"
 #include "app/ModelNarrationHub.h"
 #include "app/ModelProjectsHub.h"
+#include "app/ModelRecordingHub.h"
 #include "app/ModelVoiceNoteHub.h"
 #include "app/NarrationController.h"
 #include "app/ProblemsController.h"
 #include "app/ProjectsController.h"
+#include "app/RecordingController.h"
 #include "app/RecordingEngines.h"
 #include "app/SpeechEngines.h"
 #include "app/Toasts.h"
@@ -35,6 +37,7 @@
 #include "trackers/credentials/TrackerCredentialStore.h"
 
 #include <QFutureWatcher>
+#include <QPromise>
 
 #include <algorithm>
 
@@ -122,6 +125,12 @@ AppModel::AppModel(AppSettings &settings, const LibraryStore &store, Services se
     m_hotKeysHub = std::make_unique<ModelHotKeysHub>(*this);
     m_hotKeys = std::make_unique<HotKeysController>(*m_hotKeysHub, m_settings, m_services.hotKeys);
     m_trayStatus = std::make_unique<TrayStatusController>(*m_services.timers);
+    m_recordingHub = std::make_unique<ModelRecordingHub>(*this);
+    m_recording = std::make_unique<RecordingController>(
+        *m_recordingHub, m_store, m_settings,
+        RecordingController::Services{m_services.capture, m_services.input, m_services.permissions,
+                                      m_services.hotKeys, m_services.toasts},
+        *m_services.timers, *m_services.clock);
     m_browserCapture = std::make_unique<BrowserCaptureController>(
         *this,
         BrowserCaptureController::Services{m_services.browser, m_services.input, m_services.clock,
@@ -179,6 +188,16 @@ void AppModel::playSound(const QString &name)
 double AppModel::hostTime() const
 {
     return m_services.clock->hostTime();
+}
+
+QFuture<void> AppModel::delay(double seconds)
+{
+    auto promise = std::make_shared<QPromise<void>>();
+    promise->start();
+    QFuture<void> future = promise->future();
+    m_delays.removeIf([](const auto &call) { return !call->isPending(); });
+    m_delays.append(m_services.timers->schedule(seconds, [promise] { promise->finish(); }));
+    return future;
 }
 
 QDateTime AppModel::now() const

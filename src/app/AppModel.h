@@ -100,6 +100,8 @@ class ModelMarkingHub;
 class HotKeysController;
 class ModelHotKeysHub;
 class TrayStatusController;
+class ModelRecordingHub;
+class RecordingController;
 
 // Two-way access to one capture for editors: reading gives the model's
 // current copy (a blank placeholder once the capture is gone), writing
@@ -196,6 +198,8 @@ public:
     HotKeysController &hotKeys() const { return *m_hotKeys; }
     // The mark pulse the tray shows.
     TrayStatusController &trayStatus() const { return *m_trayStatus; }
+    // The rolling recording: starting, stopping, the source and its lists.
+    RecordingController &recording() const { return *m_recording; }
 
     // The projects and the active one, their edits and their muted errors.
     ProjectsController &projectsController() const { return *m_projectsController; }
@@ -214,18 +218,8 @@ public:
     // The capture player fills its window.
     TOLLIX_OBSERVABLE(bool, cinemaMode, setCinemaMode, false)
     TOLLIX_OBSERVABLE(RecordingState, recordingState, setRecordingState, RecordingState::idle)
-    // The recording interface runs without capturing anything.
-    TOLLIX_OBSERVABLE(bool, isFakeRecording, setIsFakeRecording, false)
     TOLLIX_OBSERVABLE(std::optional<CaptureSource>, activeSource, setActiveSource)
     TOLLIX_OBSERVABLE(std::optional<QUuid>, activeSessionID, setActiveSessionID)
-    // Host-clock seconds at which the running recording started.
-    TOLLIX_OBSERVABLE(std::optional<double>, recordingStartHost, setRecordingStartHost)
-    TOLLIX_OBSERVABLE(double, bufferedSeconds, setBufferedSeconds, 0)
-    TOLLIX_OBSERVABLE(double, recordedElapsedSeconds, setRecordedElapsedSeconds, 0)
-    // The last recording error, shown to the user.
-    TOLLIX_OBSERVABLE(std::optional<QString>, lastError, setLastError)
-    TOLLIX_OBSERVABLE(bool, inputLoggingActive, setInputLoggingActive, false)
-    TOLLIX_OBSERVABLE(bool, inputTapInstalled, setInputTapInstalled, false)
     // Whether each permission's facility works.
     TOLLIX_OBSERVABLE(PermissionMap, permissionStatus, setPermissionStatus)
     // Whether the system holds an answer for each permission.
@@ -366,11 +360,6 @@ signals:
 public:
     // --- Menu bar (AppModel_menuBar.cpp)
 
-    // Records the active project's remembered source; asks for a source
-    // (sourcePickerRequested) when there is none or it is not on screen now.
-    // Nothing unless idle. The lists are read off the main thread; a second
-    // request while they are read is dropped.
-    void startRecordingWithProjectSource();
     // Brings the Bugs window to the front (bugsWindowRequested).
     void openBugsWindow();
 
@@ -404,56 +393,14 @@ public:
 
     void refreshPermissions();
 
-    // --- Recording (AppModel_recording.cpp)
+    // --- Markup during a recording (AppModel_markup.cpp)
 
-    // The longest a stop waits for captures still being saved; captures
-    // still saving then are marked failed.
-    static constexpr double pendingCaptureWaitLimit = 90.0;
-
-    // Starts a rolling recording of source. Refused while the last one is
-    // still being saved; every failure is shown and leaves the model idle.
-    // Without cached lists it reads them off the main thread first.
-    void startRecording(const CaptureSource &source);
-    // Takes down the running recording, waits (bounded) for the captures
-    // being saved, clears the buffer and closes the session. Nothing unless
-    // a recording runs.
-    QCoro::Task<void> stopRecording();
-    // Keeps the elapsed and buffered times current; once a second.
-    void bufferTick();
-    // Loads and caches what can be recorded, then re-reads the permissions.
-    // Throws when it cannot be read; the cache keeps its value then.
-    AvailableContent loadAvailableContent();
-    const std::optional<AvailableContent> &availableContent() const { return m_availableContent; }
-    // The active project; without one, a new "My Project", made active and saved.
-    Project recordingProject(const QString &sourceDescription);
-    // How far back input events must be kept: 5 s before the oldest segment.
-    static std::optional<double> retentionFloor(const SegmentStore &store);
-    // The screen stream ended by itself while recording: says why and stops.
-    void handleStreamStopped(const std::optional<QString> &reason);
-    // The checks run a little after a start, for that session's recording.
-    void checkInputCapture(const QUuid &sessionID);
-    void checkBrowserConnection(const QUuid &sessionID);
-    bool hasRecorder() const { return m_recorder != nullptr; }
-    // Lets the user point at a window or display, then records it. Refused
-    // while the last recording is busy; one pick at a time.
-    QCoro::Task<void> startRecordingByPointing();
-    // Whether the picker is on screen.
-    bool isPickingSource() const { return m_windowPick; }
-
-    // The recording's interface without recording anything. Only when idle
-    // with nothing being saved.
-    void startFakeRecording();
-    void stopFakeRecording();
-    // The recording's name for the user: a display's or application's name,
-    // a window's title.
-    static QString displayName(const CaptureSource &source);
 
     // --- Quitting (AppModel_quit.cpp)
 
     // How long a quit waits, from its start, for the recording to stop and
     // the captures being saved; then it goes on without them.
     static constexpr double quitWaitLimit = 90.0;
-    static constexpr double quitPollInterval = 0.15;
 
     // Before the application ends: stops a running recording, waits
     // (bounded) until nothing is being saved, then writes the deferred saves.
@@ -547,19 +494,10 @@ signals:
 private:
     void showToast(const Toast &toast);
     Toasts toasts() const;
-    // A start refused while the last recording is still being saved.
-    void showStillFinishingToast();
     void beep();
     void playSound(const QString &name);
     // Finishes after seconds of the timer source.
     QFuture<void> delay(double seconds);
-    void failStart(const QString &description, bool permissionDenied);
-    // Puts away the frozen picture, the drawing overlay and talk to capture.
-    void putAwayRecordingTools();
-    // Where every recording ends, stopped, fake or failed: idle, nothing left.
-    void resetRecordingToIdle();
-    void scheduleBufferTick();
-    void scheduleStartChecks(const QUuid &sessionID);
     void writeSessionFile(const Session &session, bool reportFailure);
     std::optional<QString> bugFileURL(const BugCapture &capture,
                                       const std::optional<QString> &fileName) const;
@@ -611,42 +549,17 @@ private:
     // The hub reaches the tool wheel.
     friend class ModelHotKeysHub;
     std::unique_ptr<TrayStatusController> m_trayStatus;
+    std::unique_ptr<ModelRecordingHub> m_recordingHub;
+    std::unique_ptr<RecordingController> m_recording;
+    // The hub reaches session writes, failed captures and the markup overlay.
+    friend class ModelRecordingHub;
 
     QHash<QUuid, std::shared_ptr<platform::ScheduledCall>> m_saveTasks;
     QHash<QUuid, QFuture<QList<InputEvent>>> m_eventLoadTasks;
     QFutureWatcher<LibraryContents> *m_libraryLoad = nullptr;
-    std::shared_ptr<RecordingEngine> m_recorder;
-    std::optional<AvailableContent> m_availableContent;
-    std::shared_ptr<platform::ScheduledCall> m_bufferTimer;
-    bool m_windowPick = false;
     QList<std::shared_ptr<platform::ScheduledCall>> m_delays;
 
     std::unique_ptr<BrowserCaptureController> m_browserCapture;
-
-public:
-    // --- Source picker (AppModel_sourcePicker.cpp)
-
-    // What one listing of the recordable content gave: the lists, or why
-    // they could not be read.
-    struct ContentListing
-    {
-        std::optional<AvailableContent> content;
-        QString error;
-    };
-    // Reads what can be recorded on a worker thread, so a slow X server
-    // never holds up the windows; back on the main thread it caches the
-    // lists as loadAvailableContent does and calls done, unless context is
-    // gone by then.
-    void listAvailableContent(QObject *context, std::function<void(const ContentListing &)> done);
-    // Whether the screen can be recorded at all; true when nothing can tell.
-    bool screenRecordingPermitted() const;
-    // What the user is told when the screen cannot be recorded.
-    QString screenRecordingMissingText() const;
-
-private:
-    // A recording start is waiting for the screen's lists; other start
-    // requests meanwhile are dropped, so a double press starts one recording.
-    bool m_startListing = false;
 
 public:
     // --- Bug list (AppModel_captures.cpp)

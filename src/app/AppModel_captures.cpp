@@ -335,4 +335,19 @@ void AppModel::deleteBug(const QUuid &id)
         setSelectedBugID(std::nullopt);
 }
 
+void AppModel::writeSessionFile(const Session &session, bool reportFailure)
+{
+    try {
+        m_store.saveSession(session);
+    } catch (const LibraryError &error) {
+        // Left unwritten, the next start would close the session with a
+        // wrong end time.
+        AppLog::store().error(QStringLiteral("Closing session %1 failed: %2"), session.name,
+                              error.description());
+        keepSessionUnsaved(session.id);
+        if (reportFailure)
+            fixableProblems().reportLibraryWriteFailure(error.description());
+    }
+}
+
 } // namespace tollix

@@ -1,5 +1,6 @@
 #include "app/AppModel.h"
 #include "app/ProjectsController.h"
+#include "app/RecordingController.h"
 
 #include "app/AppWindows.h"
 #include "capture/CaptureSources.h"
@@ -25,39 +26,6 @@ QString sizeText(const QRect &frame)
 }
 
 } // namespace
-
-void AppModel::startRecordingWithProjectSource()
-{
-    if (m_recordingState != RecordingState::idle || m_startListing)
-        return;
-    const std::optional<Project> project = activeProject();
-    const QString key = project ? project->sourceKey : QString();
-    if (key.isEmpty()) {
-        emit sourcePickerRequested();
-        return;
-    }
-    // Listing every window can take long on a busy X server: it runs off
-    // the main thread, and the start goes on once the lists are in.
-    m_startListing = true;
-    const QUuid projectID = project->id;
-    listAvailableContent(this, [this, projectID, key](const ContentListing &listing) {
-        m_startListing = false;
-        // Something else started meanwhile, or the user switched to another
-        // project or source: this request is out of date.
-        const std::optional<Project> current = activeProject();
-        if (m_recordingState != RecordingState::idle || !current || current->id != projectID ||
-            current->sourceKey != key)
-            return;
-        // A window whose title changed, or a display or application that
-        // went away, no longer matches: the user chooses again.
-        const std::optional<CaptureSource> source =
-            listing.content ? listing.content->source(key) : std::nullopt;
-        if (source)
-            startRecording(*source);
-        else
-            emit sourcePickerRequested();
-    });
-}
 
 void AppModel::openBugsWindow()
 {
@@ -95,7 +63,7 @@ AppModel::loadCaptureSourceChoices(const QList<BrowserTab> &tabs)
 {
     AvailableContent content;
     try {
-        content = loadAvailableContent();
+        content = m_recording->loadAvailableContent();
     } catch (const std::exception &) {
         content = AvailableContent();
     }

@@ -1,6 +1,7 @@
 #include "app/AppModel.h"
 
 #include "app/HandoffController.h"
+#include "app/RecordingController.h"
 #include "platform/clock/TimerSource.h"
 
 #include <QCoro/QCoroFuture>
@@ -16,17 +17,9 @@ QCoro::Task<void> AppModel::prepareForQuit()
     // One limit for the whole quit, the stop included: the stop's own wait
     // for pending captures counts against it.
     const double deadline = hostTime() + quitWaitLimit;
-    if (m_recordingState == RecordingState::recording || m_isFakeRecording) {
-        co_await stopRecording();
-        if (!self)
-            co_return;
-    }
-    while ((m_recordingState != RecordingState::idle || m_pendingCaptureCount > 0) &&
-           hostTime() < deadline) {
-        co_await delay(quitPollInterval);
-        if (!self)
-            co_return;
-    }
+    co_await m_recording->stopForQuit(deadline);
+    if (!self)
+        co_return;
     flushPendingSaves();
 }
 

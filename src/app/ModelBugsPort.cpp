@@ -6,6 +6,7 @@
 #include "app/ModelDetailPort.h"
 #include "app/ProblemsController.h"
 #include "app/ProjectsController.h"
+#include "app/RecordingController.h"
 
 namespace tollix {
 
@@ -21,8 +22,10 @@ ModelBugsPort::ModelBugsPort(AppModel &model, QObject *parent) : BugsPort(parent
     connect(&model, &AppModel::recordingStateChanged, this, &BugsPort::recordingStateChanged);
     connect(&model, &AppModel::activeSourceChanged, this, &BugsPort::activeSourceChanged);
     connect(&model, &AppModel::activeSessionIDChanged, this, &BugsPort::activeSessionIDChanged);
-    connect(&model, &AppModel::bufferedSecondsChanged, this, &BugsPort::bufferedSecondsChanged);
-    connect(&model, &AppModel::lastErrorChanged, this, &BugsPort::lastErrorChanged);
+    connect(&model.recording(), &RecordingController::bufferedSecondsChanged, this,
+            &BugsPort::bufferedSecondsChanged);
+    connect(&model.recording(), &RecordingController::lastErrorChanged, this,
+            &BugsPort::lastErrorChanged);
     connect(&model.fixableProblems(), &ProblemsController::problemsChanged, this,
             &BugsPort::problemsChanged);
     connect(&model, &AppModel::permissionStatusChanged, this, &BugsPort::permissionStatusChanged);
@@ -181,7 +184,7 @@ RecordingState ModelBugsPort::recordingState() const
 std::optional<QString> ModelBugsPort::activeSourceName() const
 {
     if (const std::optional<CaptureSource> &source = m_model.activeSource())
-        return AppModel::displayName(*source);
+        return RecordingController::displayName(*source);
     return std::nullopt;
 }
 
@@ -197,12 +200,12 @@ std::optional<QUuid> ModelBugsPort::recordingProjectID() const
 
 double ModelBugsPort::bufferedSeconds() const
 {
-    return m_model.bufferedSeconds();
+    return m_model.recording().bufferedSeconds();
 }
 
 std::optional<QString> ModelBugsPort::lastError() const
 {
-    return m_model.lastError();
+    return m_model.recording().lastError();
 }
 
 void ModelBugsPort::markBug()
@@ -212,7 +215,7 @@ void ModelBugsPort::markBug()
 
 void ModelBugsPort::stopRecording()
 {
-    m_model.stopRecording();
+    m_model.recording().stopRecording();
 }
 
 QMap<FixableProblem::Key, FixableProblem> ModelBugsPort::problems() const

@@ -6,6 +6,7 @@
 #include "app/HotKeysController.h"
 #include "app/NarrationController.h"
 #include "app/ProblemsController.h"
+#include "app/RecordingController.h"
 #include "storage/AppSettings.h"
 
 namespace tollix {
@@ -129,12 +130,12 @@ void ModelCaptureBarPort::toggleMarkup(bool keepOn)
 
 void ModelCaptureBarPort::startRecording()
 {
-    m_model.startRecordingWithProjectSource();
+    m_model.recording().startRecordingWithProjectSource();
 }
 
 void ModelCaptureBarPort::stopRecording()
 {
-    m_model.stopRecording();
+    m_model.recording().stopRecording();
 }
 
 void ModelCaptureBarPort::markBug()

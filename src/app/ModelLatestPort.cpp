@@ -3,6 +3,7 @@
 #include "app/AppModel.h"
 #include "app/HotKeysController.h"
 #include "app/ProjectsController.h"
+#include "app/RecordingController.h"
 #include "app/SavedCaptureState.h"
 #include "model/MutedErrors.h"
 #include "storage/AppSettings.h"
@@ -58,7 +59,7 @@ RecordingState ModelLatestPort::recordingState() const
 QString ModelLatestPort::activeSourceName() const
 {
     const auto &source = m_model.activeSource();
-    return source ? AppModel::displayName(*source) : QString();
+    return source ? RecordingController::displayName(*source) : QString();
 }
 
 std::optional<QString> ModelLatestPort::activeProjectName() const

@@ -4,6 +4,7 @@
 #include "app/AppWindows.h"
 #include "app/MarkingController.h"
 #include "app/ProblemsController.h"
+#include "app/RecordingController.h"
 #include "app/RecordingEngines.h"
 #include "app/VoiceNoteController.h"
 #include "storage/AppSettings.h"
@@ -41,7 +42,7 @@ void ModelNarrationHub::replaceSession(const Session &session)
 
 std::optional<QRectF> ModelNarrationHub::recordedFrame() const
 {
-    const std::optional<AvailableContent> &content = m_model.availableContent();
+    const std::optional<AvailableContent> &content = m_model.recording().availableContent();
     const std::optional<CaptureSource> &source = m_model.activeSource();
     if (!content || !source)
         return std::nullopt;
@@ -87,7 +88,7 @@ void ModelNarrationHub::dictateInQuickCapture(const std::optional<QString> &devi
 
 void ModelNarrationHub::setLastError(const QString &message)
 {
-    m_model.setLastError(message);
+    m_model.recording().setLastError(message);
 }
 
 void ModelNarrationHub::reportProblem(const FixableProblem &problem, bool toastAllowed,

@@ -3,6 +3,7 @@
 #include "app/AppModel.h"
 #include "app/FileManagerReveal.h"
 #include "app/NarrationController.h"
+#include "app/RecordingController.h"
 #include "storage/LibraryStore.h"
 
 #include <QStorageInfo>
@@ -26,7 +27,7 @@ RecordingState ModelRecordingPort::recordingState() const
 QString ModelRecordingPort::sourceName() const
 {
     const auto &source = m_model.activeSource();
-    return source ? AppModel::displayName(*source) : QString();
+    return source ? RecordingController::displayName(*source) : QString();
 }
 
 QString ModelRecordingPort::projectSourceDescription() const

@@ -1,6 +1,7 @@
 #include "app/ModelSourcePickerPort.h"
 
 #include "app/AppModel.h"
+#include "app/RecordingController.h"
 
 namespace tollix {
 
@@ -11,10 +12,10 @@ ModelSourcePickerPort::ModelSourcePickerPort(AppModel &model, QObject *parent)
 void ModelSourcePickerPort::listAvailableContent(QObject *context,
                                                  std::function<void(const Listing &)> done)
 {
-    m_model.listAvailableContent(context,
-                                 [done = std::move(done)](const AppModel::ContentListing &listing) {
-                                     done(Listing{listing.content, listing.error});
-                                 });
+    m_model.recording().listAvailableContent(
+        context, [done = std::move(done)](const RecordingController::ContentListing &listing) {
+            done(Listing{listing.content, listing.error});
+        });
 }
 
 QString ModelSourcePickerPort::rememberedSourceKey() const
@@ -25,22 +26,22 @@ QString ModelSourcePickerPort::rememberedSourceKey() const
 
 bool ModelSourcePickerPort::screenRecordingPermitted() const
 {
-    return m_model.screenRecordingPermitted();
+    return m_model.recording().screenRecordingPermitted();
 }
 
 QString ModelSourcePickerPort::screenRecordingMissingText() const
 {
-    return m_model.screenRecordingMissingText();
+    return m_model.recording().screenRecordingMissingText();
 }
 
 void ModelSourcePickerPort::startRecording(const CaptureSource &source)
 {
-    m_model.startRecording(source);
+    m_model.recording().startRecording(source);
 }
 
 void ModelSourcePickerPort::startRecordingByPointing()
 {
-    m_model.startRecordingByPointing();
+    m_model.recording().startRecordingByPointing();
 }
 
 } // namespace tollix

@@ -108,7 +108,7 @@ TEST_F(BrowserCaptureChromium, ARecordingFollowsTheBrowserAndAnErrorMarksABug)
     clock.advance(100);
     permissions.granted[PermissionKind::screenRecording] = true;
     AppModel &m = *appModel;
-    m.startRecording(CaptureSource{capture.content.displays.first()});
+    m.recording().startRecording(CaptureSource{capture.content.displays.first()});
     ASSERT_TRUE(test::waitFor([&] { return m.recordingState() == RecordingState::recording; }));
     ASSERT_TRUE(test::waitFor([&] { return m.browserConnected(); }, browserLimit));
     EXPECT_EQ(m.cdpTabs(), 1);

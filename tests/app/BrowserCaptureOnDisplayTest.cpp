@@ -11,6 +11,7 @@
 #include "app/MarkingController.h"
 #include "app/ModelBugsPort.h"
 #include "app/PermissionProbe.h"
+#include "app/RecordingController.h"
 #include "app/SystemBrowserBridge.h"
 #include "app/SystemCaptureEngines.h"
 #include "platform/defaults/UserDefaults.h"
@@ -86,11 +87,11 @@ protected:
 
 TEST_F(BrowserCaptureOnDisplay, AScriptErrorMarksABugWhoseCaptureHoldsThePagesEvents)
 {
-    const AvailableContent content = model->loadAvailableContent();
+    const AvailableContent content = model->recording().loadAvailableContent();
     ASSERT_FALSE(content.displays.isEmpty());
-    model->startRecording(CaptureSource{content.displays.first()});
+    model->recording().startRecording(CaptureSource{content.displays.first()});
     ASSERT_EQ(model->recordingState(), RecordingState::recording)
-        << model->lastError().value_or("").toStdString();
+        << model->recording().lastError().value_or("").toStdString();
 
     // The sidebar's chip follows the connection.
     SidebarFooterController::Lookups lookups;

@@ -89,8 +89,9 @@ TEST_F(BrowserCapture, TheBridgeRunsWithRecordingsThatCanShowABrowser)
         settings.setBrowserBridgeEnabled(c.enabled);
         browser.startedPorts.clear();
         browser.hooks = {};
-        model().startRecording(c.windowClass ? CaptureSource{windowOf(*c.windowClass)}
-                                             : CaptureSource{capture.content.displays.first()});
+        model().recording().startRecording(c.windowClass
+                                               ? CaptureSource{windowOf(*c.windowClass)}
+                                               : CaptureSource{capture.content.displays.first()});
         ASSERT_TRUE(
             test::waitFor([&] { return model().recordingState() == RecordingState::recording; }));
         // Sizes first: comparing two empty lists hands memcmp a null pointer.
@@ -101,7 +102,7 @@ TEST_F(BrowserCapture, TheBridgeRunsWithRecordingsThatCanShowABrowser)
         // The recorded title is offered whether or not the bridge runs.
         EXPECT_TRUE(bool(browser.hooks.recordedTitle));
         const int stops = browser.stops;
-        model().stopRecording();
+        model().recording().stopRecording();
         ASSERT_TRUE(
             test::waitFor([&] { return model().recordingState() == RecordingState::idle; }));
         EXPECT_EQ(browser.stops, stops + 1);
@@ -300,7 +301,7 @@ TEST_F(BrowserCapture, TheBrowserCheckReportsOnlyARunningBrowserThatIsNotConnect
         const CaptureSource source = c.browserWindow
                                          ? CaptureSource{windowOf(QStringLiteral("Xterm"))}
                                          : CaptureSource{capture.content.displays.first()};
-        model().startRecording(source);
+        model().recording().startRecording(source);
         ASSERT_TRUE(
             test::waitFor([&] { return model().recordingState() == RecordingState::recording; }));
         model().fixableProblems().reportProblem(FixableProblem::browserNotConnected(), false);
@@ -309,7 +310,7 @@ TEST_F(BrowserCapture, TheBrowserCheckReportsOnlyARunningBrowserThatIsNotConnect
         const QUuid session = c.laterSession ? QUuid::createUuid() : *model().activeSessionID();
         toasts.shown.clear();
         model().fixableProblems().clearProblem(Key::browser);
-        model().checkBrowserConnection(session);
+        model().recording().checkBrowserConnection(session);
         QCoreApplication::processEvents();
         EXPECT_TRUE(test::waitFor([&] {
             return model().fixableProblems().problems().contains(Key::browser) == c.reported;
@@ -327,7 +328,7 @@ TEST_F(BrowserCapture, TheBrowserCheckReportsOnlyARunningBrowserThatIsNotConnect
                         QStringLiteral("chromium --remote-debugging-port=9222 --user-data-dir=") +
                         library.root() + QStringLiteral("/browser-profile")));
         }
-        model().stopRecording();
+        model().recording().stopRecording();
         ASSERT_TRUE(
             test::waitFor([&] { return model().recordingState() == RecordingState::idle; }));
     }

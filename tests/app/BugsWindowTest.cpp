@@ -182,7 +182,7 @@ TEST_F(BugsWindowTest, ToolbarFollowsTheRecordingState)
         EXPECT_EQ(state.markEnabled, c.markEnabled);
         EXPECT_EQ(state.markTitle, "Mark Bug  Ctrl+Alt+B");
     }
-    model().setBufferedSeconds(72);
+    model().recording().setBufferedSeconds(72);
     EXPECT_EQ(RecordingToolbarState::of(port()).bufferReadout, "buffer 01:12 / 05:00");
     EXPECT_EQ(RecordingToolbarState::of(port()).markHelp,
               "Save the last 05:00 as a bug capture (Ctrl+Alt+B works system-wide)");

@@ -99,7 +99,7 @@ TEST_F(LibraryHealth, ANewerLibraryIsShownAsItIsAndNeverWritten)
 
     // Recording is off, and an edit stays in memory with the reason shown.
     permissions.granted[PermissionKind::screenRecording] = true;
-    model().startRecording(CaptureSource{capture.content.displays.first()});
+    model().recording().startRecording(CaptureSource{capture.content.displays.first()});
     EXPECT_EQ(model().recordingState(), RecordingState::idle);
     BugCapture edited = model().bugs().first();
     edited.comment = QStringLiteral("An edit");
@@ -309,7 +309,7 @@ TEST_F(LibraryHealth, ARecordingThatCannotWriteShowsItAtOnce)
     EXPECT_FALSE(model().fixableProblems().problems().contains(Key::recordingStorage));
 
     capture.last->onWriteHealth(QStringLiteral("The disk is full"));
-    model().stopRecording();
+    model().recording().stopRecording();
     ASSERT_TRUE(test::waitFor([this] { return model().recordingState() == RecordingState::idle; }));
     EXPECT_FALSE(model().fixableProblems().problems().contains(Key::recordingStorage));
 }

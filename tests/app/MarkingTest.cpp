@@ -248,7 +248,7 @@ TEST_F(Marking, EachKindOfMarkGivesItsOwnFeedback)
 TEST_F(Marking, AFakeRecordingOpensTheQuickWindowOnly)
 {
     AppModel &m = model();
-    m.setIsFakeRecording(true);
+    m.recording().setIsFakeRecording(true);
     m.setRecordingState(RecordingState::recording);
     m.marking().markBug();
     m.marking().markBug(browserMark(std::nullopt));
@@ -434,7 +434,7 @@ TEST_F(Marking, AStopWaitsForTheCapturesBeingSaved)
     pass(1.2);
     ASSERT_EQ(m.pendingCaptureCount(), 2);
 
-    auto stop = m.stopRecording();
+    auto stop = m.recording().stopRecording();
     pass(1.0);
     EXPECT_EQ(m.recordingState(), RecordingState::stopping);
     EXPECT_FALSE(recorder->running);
@@ -450,7 +450,7 @@ TEST_F(Marking, AStopWaitsForTheCapturesBeingSaved)
         EXPECT_EQ(saved.status, BugStatus::queued());
     EXPECT_TRUE(recorder->store->segments(-1e12, 1e12).isEmpty());
     EXPECT_FALSE(m.activeSessionID());
-    EXPECT_FALSE(m.hasRecorder());
+    EXPECT_FALSE(m.recording().hasRecorder());
     EXPECT_TRUE(m.session(session.id)->endedAt);
 }
 
@@ -465,8 +465,8 @@ TEST_F(Marking, AStuckSaveCannotHoldTheStopForever)
     const QUuid id = *m.marking().lastMarkedBugID();
     pass(1.2);
 
-    auto stop = m.stopRecording();
-    pass(AppModel::pendingCaptureWaitLimit - 1);
+    auto stop = m.recording().stopRecording();
+    pass(RecordingController::pendingCaptureWaitLimit - 1);
     EXPECT_EQ(m.recordingState(), RecordingState::stopping);
     pass(1.5);
 

@@ -145,7 +145,7 @@ TEST_F(Markup, AStopEndsFreezeAndMarkupAndClearsTheStrokes)
     startDisplayRecording();
     m.markup().toggleFreeze(true);
     m.markup().setDrawingActive(true);
-    auto stop = m.stopRecording();
+    auto stop = m.recording().stopRecording();
     ASSERT_TRUE(stop.isReady());
     EXPECT_FALSE(m.markup().isFrozen());
     EXPECT_FALSE(m.markup().isDrawing());
@@ -161,14 +161,14 @@ TEST_F(Markup, AFakeRecordingRunsTheInterfaceWithoutRecording)
     m.setSessions({session});
     addCapture(session, 1);
     m.setPendingCaptureCount(1);
-    m.startFakeRecording();
+    m.recording().startFakeRecording();
     EXPECT_EQ(m.recordingState(), RecordingState::idle);
     EXPECT_TRUE(toasts.shown.isEmpty());
 
     m.setPendingCaptureCount(0);
-    m.startFakeRecording();
+    m.recording().startFakeRecording();
     EXPECT_EQ(m.recordingState(), RecordingState::recording);
-    EXPECT_TRUE(m.isFakeRecording());
+    EXPECT_TRUE(m.recording().isFakeRecording());
     EXPECT_FALSE(capture.last);
     EXPECT_FALSE(m.activeSessionID());
     EXPECT_FALSE(input.running);
@@ -176,7 +176,7 @@ TEST_F(Markup, AFakeRecordingRunsTheInterfaceWithoutRecording)
     EXPECT_EQ(toasts.shown.last().title, "Fake recording");
     EXPECT_EQ(toasts.shown.last().subtitle, "The recording UI, without recording anything");
     pass(2.05);
-    EXPECT_NEAR(m.recordedElapsedSeconds(), 2.0, 0.11);
+    EXPECT_NEAR(m.recording().recordedElapsedSeconds(), 2.0, 0.11);
 
     // A mark opens the quick window and creates nothing.
     m.marking().markBug();
@@ -195,12 +195,12 @@ TEST_F(Markup, AFakeRecordingRunsTheInterfaceWithoutRecording)
     EXPECT_FALSE(m.isFakeRecording());
     EXPECT_FALSE(m.markup().isDrawing());
     EXPECT_EQ(markup.clears, 1);
-    EXPECT_FALSE(m.recordingStartHost());
-    EXPECT_EQ(m.recordedElapsedSeconds(), 0.0);
+    EXPECT_FALSE(m.recording().recordingStartHost());
+    EXPECT_EQ(m.recording().recordedElapsedSeconds(), 0.0);
     EXPECT_EQ(m.sessions().size(), 1);
     EXPECT_EQ(m.sessions().first().endedAt, session.endedAt);
     pass(2.0);
-    EXPECT_EQ(m.recordedElapsedSeconds(), 0.0);
+    EXPECT_EQ(m.recording().recordedElapsedSeconds(), 0.0);
 }
 
 TEST_F(Pointing, APickedWindowOrDisplayIsRecorded)
@@ -226,12 +226,12 @@ TEST_F(Pointing, APickedWindowOrDisplayIsRecorded)
         capture.last.reset();
         toasts.shown.clear();
         AppModel &m = model();
-        auto pointing = m.startRecordingByPointing();
-        EXPECT_TRUE(m.isPickingSource());
+        auto pointing = m.recording().startRecordingByPointing();
+        EXPECT_TRUE(m.recording().isPickingSource());
         const int loads = capture.loads;
         capture.pick(c.target);
         ASSERT_TRUE(test::waitFor([&pointing] { return pointing.isReady(); }));
-        EXPECT_FALSE(m.isPickingSource());
+        EXPECT_FALSE(m.recording().isPickingSource());
         // The content is read afresh for every pick.
         EXPECT_EQ(capture.loads, loads + 1);
         if (c.recorded) {
@@ -241,7 +241,7 @@ TEST_F(Pointing, APickedWindowOrDisplayIsRecorded)
         } else {
             EXPECT_EQ(m.recordingState(), RecordingState::idle);
             EXPECT_TRUE(toasts.shown.isEmpty());
-            EXPECT_FALSE(m.lastError());
+            EXPECT_FALSE(m.recording().lastError());
         }
     }
 }
@@ -250,11 +250,12 @@ TEST_F(Pointing, AWindowThatClosedBeforeTheLoadIsNotCapturable)
 {
     permissions.granted[PermissionKind::screenRecording] = true;
     AppModel &m = model();
-    auto pointing = m.startRecordingByPointing();
+    auto pointing = m.recording().startRecordingByPointing();
     capture.pick(WindowPickController::WindowTarget{77, {}, "Editor", "gone"});
     ASSERT_TRUE(test::waitFor([&pointing] { return pointing.isReady(); }));
     EXPECT_EQ(m.recordingState(), RecordingState::idle);
-    EXPECT_EQ(m.lastError(), "That window can’t be captured (it may have just closed).");
+    EXPECT_EQ(m.recording().lastError(),
+              "That window can’t be captured (it may have just closed).");
     ASSERT_FALSE(toasts.shown.isEmpty());
     EXPECT_EQ(toasts.shown.last().title, "Window not capturable");
     EXPECT_EQ(toasts.shown.last().duration, 1.6);
@@ -264,14 +265,14 @@ TEST_F(Pointing, GuardsComeBeforeThePicker)
 {
     AppModel &m = model();
     // Without the screen, the picker never shows.
-    auto denied = m.startRecordingByPointing();
+    auto denied = m.recording().startRecordingByPointing();
     EXPECT_TRUE(denied.isReady());
     EXPECT_EQ(capture.picks, 0);
-    EXPECT_EQ(m.lastError(), "Screen Recording permission is required.");
+    EXPECT_EQ(m.recording().lastError(), "Screen Recording permission is required.");
 
     permissions.granted[PermissionKind::screenRecording] = true;
-    auto first = m.startRecordingByPointing();
-    auto second = m.startRecordingByPointing();
+    auto first = m.recording().startRecordingByPointing();
+    auto second = m.recording().startRecordingByPointing();
     EXPECT_TRUE(second.isReady());
     EXPECT_EQ(capture.picks, 1);
 
@@ -279,8 +280,8 @@ TEST_F(Pointing, GuardsComeBeforeThePicker)
     toasts.shown.clear();
     capture.pick(std::nullopt);
     ASSERT_TRUE(test::waitFor([&first] { return first.isReady(); }));
-    EXPECT_FALSE(m.isPickingSource());
-    EXPECT_FALSE(m.lastError());
+    EXPECT_FALSE(m.recording().isPickingSource());
+    EXPECT_FALSE(m.recording().lastError());
     EXPECT_TRUE(toasts.shown.isEmpty());
     EXPECT_EQ(capture.loads, 0);
 
@@ -298,7 +299,7 @@ TEST_F(Pointing, GuardsComeBeforeThePicker)
         m.setRecordingState(c.state);
         m.setPendingCaptureCount(c.pending);
         toasts.shown.clear();
-        auto busy = m.startRecordingByPointing();
+        auto busy = m.recording().startRecordingByPointing();
         EXPECT_TRUE(busy.isReady());
         ASSERT_EQ(toasts.shown.size(), 1);
         EXPECT_EQ(toasts.shown.last().title, "Still finishing the last recording");
@@ -313,7 +314,7 @@ TEST_F(Pointing, TheInputMonitorFollowsTheRecordedSource)
     permissions.granted[PermissionKind::screenRecording] = true;
     const WindowItem editor = addWindow(42, "notes.txt");
     capture.frame = QRect(100, 50, 640, 480);
-    model().startRecording(CaptureSource{editor});
+    model().recording().startRecording(CaptureSource{editor});
     ASSERT_TRUE(test::waitFor([this] { return bool(input.frameRect); }));
     EXPECT_EQ(input.frameRect(), QRectF(100, 50, 640, 480));
     // A window that closed has no place any more.

@@ -44,28 +44,28 @@ TEST_F(MenuBarModel, StartingFromTheProjectRecordsItsSourceOrAsksForOne)
 
     // No project, and a project without a source: the user chooses, and
     // nothing is listed for it.
-    m.startRecordingWithProjectSource();
+    m.recording().startRecordingWithProjectSource();
     EXPECT_EQ(picker.size(), 1);
     projectRecording(QString());
-    m.startRecordingWithProjectSource();
+    m.recording().startRecordingWithProjectSource();
     EXPECT_EQ(picker.size(), 2);
     EXPECT_EQ(capture.loads, 0);
 
     // A source that is gone (a window whose title changed) asks again.
     projectRecording(QStringLiteral("window:firefox:Old title"));
-    m.startRecordingWithProjectSource();
+    m.recording().startRecordingWithProjectSource();
     ASSERT_TRUE(test::waitFor([&] { return picker.size() == 3; }));
     EXPECT_EQ(m.recordingState(), RecordingState::idle);
 
     // The content cannot be listed: asks again.
     capture.loadError = QStringLiteral("no X");
     projectRecording(CaptureSources::key(CaptureSource{capture.content.displays.first()}));
-    m.startRecordingWithProjectSource();
+    m.recording().startRecordingWithProjectSource();
     ASSERT_TRUE(test::waitFor([&] { return picker.size() == 4; }));
     EXPECT_EQ(m.recordingState(), RecordingState::idle);
     capture.loadError.reset();
 
-    m.startRecordingWithProjectSource();
+    m.recording().startRecordingWithProjectSource();
     ASSERT_TRUE(test::waitFor(recording));
     EXPECT_EQ(picker.size(), 4);
     ASSERT_TRUE(m.activeSource());
@@ -74,7 +74,7 @@ TEST_F(MenuBarModel, StartingFromTheProjectRecordsItsSourceOrAsksForOne)
 
     // Not idle: nothing, not even the picker.
     const int starts = capture.loads;
-    m.startRecordingWithProjectSource();
+    m.recording().startRecordingWithProjectSource();
     EXPECT_EQ(picker.size(), 4);
     EXPECT_EQ(capture.loads, starts);
 }
@@ -87,9 +87,9 @@ TEST_F(MenuBarModel, ASlowListingKeepsTheMainThreadFreeAndStartsOneRecording)
     projectRecording(CaptureSources::key(CaptureSource{capture.content.displays.first()}));
     capture.holdLoads();
 
-    m.startRecordingWithProjectSource();
+    m.recording().startRecordingWithProjectSource();
     // A second press (the tray, then the hot key) while the screen is listed.
-    m.startRecordingWithProjectSource();
+    m.recording().startRecordingWithProjectSource();
 
     // Both returned while the listing waits on its worker thread, and the
     // event loop goes on meanwhile.
@@ -150,14 +150,14 @@ TEST_F(MenuBarModel, AStartWhoseProjectChangedWhileListingIsDropped)
         projectRecording(display);
         capture.holdLoads();
         const int loads = capture.loads;
-        m.startRecordingWithProjectSource();
+        m.recording().startRecordingWithProjectSource();
         ASSERT_TRUE(test::waitFor([this] { return capture.waitingLoads() == 1; }));
         c.meanwhile(m);
         capture.releaseLoads();
         ASSERT_TRUE(test::waitFor([this] { return capture.waitingLoads() == 0; }));
         // The listing's answer comes back through the event loop; once it is
         // in, the cache holds it.
-        ASSERT_TRUE(test::waitFor([&m] { return m.availableContent().has_value(); }));
+        ASSERT_TRUE(test::waitFor([&m] { return m.recording().availableContent().has_value(); }));
         EXPECT_EQ(capture.loads, loads + 1);
         EXPECT_EQ(m.recordingState(), RecordingState::idle);
         EXPECT_TRUE(capture.options.isEmpty());
@@ -165,7 +165,7 @@ TEST_F(MenuBarModel, AStartWhoseProjectChangedWhileListingIsDropped)
 
         // The next request is not taken for a second one: it follows the
         // project as it is now.
-        m.startRecordingWithProjectSource();
+        m.recording().startRecordingWithProjectSource();
         EXPECT_TRUE(
             test::waitFor([&] { return capture.loads == loads + 2 || picker.size() == 1; }));
     }
@@ -177,8 +177,8 @@ TEST_F(MenuBarModel, AStartWithoutListsListsOnceOffTheMainThread)
     AppModel &m = model();
     const CaptureSource display{capture.content.displays.first()};
     capture.holdLoads();
-    m.startRecording(display);
-    m.startRecording(display);
+    m.recording().startRecording(display);
+    m.recording().startRecording(display);
     ASSERT_TRUE(test::waitFor([this] { return capture.waitingLoads() == 1; }));
     EXPECT_EQ(m.recordingState(), RecordingState::idle);
     capture.releaseLoads();
@@ -187,9 +187,9 @@ TEST_F(MenuBarModel, AStartWithoutListsListsOnceOffTheMainThread)
     EXPECT_EQ(capture.options.size(), 1);
 
     // Once listed, a start uses the lists it has.
-    m.stopRecording();
+    m.recording().stopRecording();
     ASSERT_TRUE(test::waitFor([&m] { return m.recordingState() == RecordingState::idle; }));
-    m.startRecording(display);
+    m.recording().startRecording(display);
     EXPECT_EQ(m.recordingState(), RecordingState::recording);
     EXPECT_EQ(capture.loads, 1);
 }

@@ -46,7 +46,7 @@ protected:
 
     void stopAndWait()
     {
-        auto stop = model().stopRecording();
+        auto stop = model().recording().stopRecording();
         ASSERT_TRUE(test::waitFor([&] {
             pass(0.2);
             return model().recordingState() == RecordingState::idle;
@@ -94,14 +94,14 @@ TEST_F(MicrophoneHotKeyTest, F5IsTakenWhileRecordingAndLeftToTheQuickWindow)
 
 TEST_F(MicrophoneHotKeyTest, AFakeRecordingTakesF5Too)
 {
-    model().startFakeRecording();
+    model().recording().startFakeRecording();
     ASSERT_TRUE(f5Registered());
     openQuickWindow();
     EXPECT_FALSE(f5Registered());
     windowOpen = false;
     timers.advance(MicrophoneHotKey::quickWindowPollSeconds);
     EXPECT_TRUE(f5Registered());
-    model().stopFakeRecording();
+    model().recording().stopFakeRecording();
     EXPECT_FALSE(f5Registered());
 }
 

@@ -84,7 +84,7 @@ std::optional<BugCapture> ModelFixture::readCapture(const BugCapture &capture,
 void ModelFixture::startDisplayRecording()
 {
     permissions.granted[PermissionKind::screenRecording] = true;
-    model().startRecording(CaptureSource{capture.content.displays.first()});
+    model().recording().startRecording(CaptureSource{capture.content.displays.first()});
     // The first start lists the screen off the main thread.
     ASSERT_TRUE(waitFor([this] { return model().recordingState() == RecordingState::recording; }));
 }

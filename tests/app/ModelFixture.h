@@ -4,6 +4,7 @@
 #include "RecordingFakes.h"
 #include "SpeechFakes.h"
 #include "app/AppModel.h"
+#include "app/RecordingController.h"
 #include "platform/defaults/UserDefaults.h"
 #include "platform/secrets/MemorySecretStore.h"
 #include "storage/AppSettings.h"

@@ -34,7 +34,7 @@ protected:
     // Stops the recording and lets the captures being saved finish.
     void stopAndWait()
     {
-        auto stop = model().stopRecording();
+        auto stop = model().recording().stopRecording();
         ASSERT_TRUE(test::waitFor([&] {
             pass(0.2);
             return model().recordingState() == RecordingState::idle;
@@ -285,7 +285,7 @@ TEST_F(Narration, AStartThatFails)
     test::LogCapture log;
     startDisplayRecording();
 
-    EXPECT_EQ(m.lastError(),
+    EXPECT_EQ(m.recording().lastError(),
               "Talk to capture couldn't start: No microphone is available to Tollix.");
     EXPECT_FALSE(m.narration().activeNarrationURL());
     EXPECT_FALSE(m.narration().handsFreeActive());
@@ -338,7 +338,7 @@ TEST_F(Narration, ANarratorThatGivesUpKeepsWhatItHeardAndRecorded)
 
     narrator().failFatally(QStringLiteral("The microphone stopped delivering audio."));
     EXPECT_EQ(spokenCaptures().size(), 1);
-    EXPECT_EQ(m.lastError(), "The microphone stopped delivering audio.");
+    EXPECT_EQ(m.recording().lastError(), "The microphone stopped delivering audio.");
     EXPECT_FALSE(m.narration().handsFreeActive());
     EXPECT_FALSE(m.narration().activeNarrationURL());
     EXPECT_TRUE(shownCount(

@@ -194,6 +194,6 @@ TEST_F(QuickCapture, SavingForLaterKeepsTheCaptureOutOfTheQueue)
         pass(1.2);
         EXPECT_EQ(m.bug(id)->status, c.after);
         EXPECT_FALSE(m.analysis().analysisPending().contains(id));
-        m.stopRecording();
+        m.recording().stopRecording();
     }
 }

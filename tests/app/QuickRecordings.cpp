@@ -3,6 +3,7 @@
 #include "support/WaitFor.h"
 
 #include "app/AppModel.h"
+#include "app/RecordingController.h"
 #include "storage/AppSettings.h"
 
 using namespace std::chrono_literals;
@@ -24,7 +25,7 @@ void stopRecordingAndWait(AppModel &model)
 {
     if (model.recordingState() == RecordingState::idle)
         return;
-    auto stop = model.stopRecording();
+    auto stop = model.recording().stopRecording();
     waitFor([&model] { return model.recordingState() == RecordingState::idle; }, 60s);
 }
 

@@ -10,6 +10,7 @@
 #include "app/HotKeysController.h"
 #include "app/PermissionProbe.h"
 #include "app/ProblemsController.h"
+#include "app/RecordingController.h"
 #include "app/SystemCaptureEngines.h"
 #include "platform/clock/Clock.h"
 #include "platform/defaults/UserDefaults.h"
@@ -109,7 +110,7 @@ protected:
 
     void stopAndWait()
     {
-        auto stop = model->stopRecording();
+        auto stop = model->recording().stopRecording();
         ASSERT_TRUE(
             test::waitFor([this] { return model->recordingState() == RecordingState::idle; }, 60s));
     }
@@ -129,12 +130,12 @@ TEST_F(RecordingRoadOnDisplay, AMarkedBugIsSavedWithItsClipAndEvents)
 
     model->hotKeys().registerCaptureHotKey();
     ASSERT_FALSE(model->fixableProblems().problems().contains(FixableProblem::Key::hotKey));
-    const AvailableContent content = model->loadAvailableContent();
+    const AvailableContent content = model->recording().loadAvailableContent();
     ASSERT_FALSE(content.displays.isEmpty());
-    model->startRecording(CaptureSource{content.displays.first()});
+    model->recording().startRecording(CaptureSource{content.displays.first()});
     ASSERT_EQ(model->recordingState(), RecordingState::recording)
-        << model->lastError().value_or("").toStdString();
-    const double started = *model->recordingStartHost();
+        << model->recording().lastError().value_or("").toStdString();
+    const double started = *model->recording().recordingStartHost();
 
     // At least one segment is finished before the mark.
     ASSERT_TRUE(test::waitFor([this] { return bufferFiles() >= 2; }, 60s));
@@ -190,8 +191,8 @@ TEST_F(RecordingRoadOnDisplay, PointingAtAWindowRecordsIt)
     const quint64 window =
         client.createWindow({"Pick me", "Pickable", 4343, QRect(300, 200, 360, 240)});
 
-    auto pointing = model->startRecordingByPointing();
-    ASSERT_TRUE(model->isPickingSource());
+    auto pointing = model->recording().startRecordingByPointing();
+    ASSERT_TRUE(model->recording().isPickingSource());
     ASSERT_TRUE(engines.picker());
     // The pointer rests on the window until the picker frames it; a small
     // move now and then makes sure the picker hears of it.
@@ -209,8 +210,8 @@ TEST_F(RecordingRoadOnDisplay, PointingAtAWindowRecordsIt)
     ASSERT_TRUE(test::xdotool({"click", "1"}));
     ASSERT_TRUE(
         test::waitFor([this] { return model->recordingState() == RecordingState::recording; }, 30s))
-        << model->lastError().value_or("").toStdString();
-    EXPECT_FALSE(model->isPickingSource());
+        << model->recording().lastError().value_or("").toStdString();
+    EXPECT_FALSE(model->recording().isPickingSource());
     const auto *recorded = std::get_if<WindowItem>(&model->activeSource()->item);
     ASSERT_TRUE(recorded);
     EXPECT_EQ(recorded->window, window);

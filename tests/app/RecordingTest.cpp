@@ -39,14 +39,14 @@ protected:
         };
         const QStringList fields = {
             QStringLiteral("state: %1").arg(int(m.recordingState())),
-            flag("fake", m.isFakeRecording()),
-            flag("recorder", m.hasRecorder()),
+            flag("fake", m.recording().isFakeRecording()),
+            flag("recorder", m.recording().hasRecorder()),
             flag("source", bool(m.activeSource())),
             flag("active session", bool(m.activeSessionID())),
-            flag("start time", bool(m.recordingStartHost())),
-            QStringLiteral("buffered: %1").arg(m.bufferedSeconds()),
-            QStringLiteral("elapsed: %1").arg(m.recordedElapsedSeconds()),
-            flag("input logging", m.inputLoggingActive()),
+            flag("start time", bool(m.recording().recordingStartHost())),
+            QStringLiteral("buffered: %1").arg(m.recording().bufferedSeconds()),
+            QStringLiteral("elapsed: %1").arg(m.recording().recordedElapsedSeconds()),
+            flag("input logging", m.recording().inputLoggingActive()),
             flag("input monitor", input.running),
             flag("frozen", m.markup().isFrozen()),
             flag("drawing", m.markup().isDrawing()),
@@ -73,14 +73,15 @@ TEST_F(Recording, AStartRecordsTheDisplayIntoANewSession)
     ASSERT_TRUE(input.startOptions);
     EXPECT_EQ(input.startOptions->retentionSeconds, 120.0 + 12.0 + 60.0);
     EXPECT_FALSE(input.startOptions->typingBundleID);
-    EXPECT_TRUE(m.inputLoggingActive());
+    EXPECT_TRUE(m.recording().inputLoggingActive());
 
     ASSERT_EQ(m.sessions().size(), 1);
     const Session session = m.sessions().first();
     EXPECT_EQ(m.activeSessionID(), session.id);
     EXPECT_EQ(m.selectedSessionID(), session.id);
     EXPECT_TRUE(session.name.startsWith("Session "));
-    EXPECT_EQ(session.sourceDescription, m.availableContent()->label(*m.activeSource()));
+    EXPECT_EQ(session.sourceDescription,
+              m.recording().availableContent()->label(*m.activeSource()));
     const auto onDisk = readSession(session);
     ASSERT_TRUE(onDisk);
     EXPECT_FALSE(onDisk->endedAt);
@@ -96,11 +97,11 @@ TEST_F(Recording, AStartRecordsTheDisplayIntoANewSession)
     EXPECT_EQ(toasts.shown.last().title, "Recording Main Screen");
     EXPECT_TRUE(toasts.shown.last().subtitle->endsWith(" whenever you see a bug"));
 
-    EXPECT_EQ(m.recordedElapsedSeconds(), 0.0);
+    EXPECT_EQ(m.recording().recordedElapsedSeconds(), 0.0);
     clock.advance(1.0);
     timers.advance(1.0);
-    EXPECT_NEAR(m.recordedElapsedSeconds(), 1.0, 1e-6);
-    EXPECT_NEAR(m.bufferedSeconds(), 1.0, 1e-6);
+    EXPECT_NEAR(m.recording().recordedElapsedSeconds(), 1.0, 1e-6);
+    EXPECT_NEAR(m.recording().bufferedSeconds(), 1.0, 1e-6);
 }
 
 TEST_F(Recording, TheBufferTickCountsElapsedAndBufferedTime)
@@ -115,13 +116,13 @@ TEST_F(Recording, TheBufferTickCountsElapsedAndBufferedTime)
     settings.setBufferMinutes(2);
     AppModel &m = model();
     startDisplayRecording();
-    const double start = *m.recordingStartHost();
+    const double start = *m.recording().recordingStartHost();
     for (const Case &c : cases) {
         SCOPED_TRACE(c.hostOffset);
         clock.setHostTime(start + c.hostOffset);
-        m.bufferTick();
-        EXPECT_EQ(m.recordedElapsedSeconds(), c.elapsed);
-        EXPECT_EQ(m.bufferedSeconds(), c.buffered);
+        m.recording().bufferTick();
+        EXPECT_EQ(m.recording().recordedElapsedSeconds(), c.elapsed);
+        EXPECT_EQ(m.recording().bufferedSeconds(), c.buffered);
     }
 }
 
@@ -152,9 +153,9 @@ TEST_F(Recording, AStartIsRefusedWhileTheLastRecordingIsBusy)
         AppModel &m = model();
         m.setRecordingState(c.state);
         m.setPendingCaptureCount(c.pending);
-        m.setIsFakeRecording(c.fake);
+        m.recording().setIsFakeRecording(c.fake);
 
-        m.startRecording(CaptureSource{capture.content.displays.first()});
+        m.recording().startRecording(CaptureSource{capture.content.displays.first()});
 
         EXPECT_TRUE(capture.options.isEmpty());
         EXPECT_EQ(m.recordingState(), c.state);
@@ -214,16 +215,16 @@ TEST_F(Recording, AFailedStartLeavesNothingRunning)
         }
         AppModel &m = model();
 
-        m.startRecording(CaptureSource{capture.content.displays.first()});
+        m.recording().startRecording(CaptureSource{capture.content.displays.first()});
 
-        ASSERT_TRUE(test::waitFor([&m] { return bool(m.lastError()); }));
+        ASSERT_TRUE(test::waitFor([&m] { return bool(m.recording().lastError()); }));
         EXPECT_EQ(m.recordingState(), RecordingState::idle);
-        EXPECT_FALSE(m.hasRecorder());
+        EXPECT_FALSE(m.recording().hasRecorder());
         EXPECT_TRUE(m.sessions().isEmpty());
         EXPECT_FALSE(input.running);
-        ASSERT_TRUE(m.lastError());
+        ASSERT_TRUE(m.recording().lastError());
         if (!c.lastError.isEmpty()) {
-            EXPECT_EQ(*m.lastError(), c.lastError);
+            EXPECT_EQ(*m.recording().lastError(), c.lastError);
         }
         // The screen permission's problem leads to the setup window.
         EXPECT_EQ(!windows.setupSteps.isEmpty(), c.problem);
@@ -247,8 +248,8 @@ TEST_F(Recording, TheRunningRecordersSegmentsAreDeletedWhenTheSessionCannotBeWri
     blocker.close();
     capture.segmentOnStart = true;
     AppModel &m = model();
-    m.startRecording(CaptureSource{capture.content.displays.first()});
-    ASSERT_TRUE(test::waitFor([&m] { return bool(m.lastError()); }));
+    m.recording().startRecording(CaptureSource{capture.content.displays.first()});
+    ASSERT_TRUE(test::waitFor([&m] { return bool(m.recording().lastError()); }));
     ASSERT_TRUE(capture.last);
     EXPECT_FALSE(capture.last->running);
     EXPECT_TRUE(capture.last->store->segments(-1e12, 1e12).isEmpty());
@@ -263,7 +264,7 @@ TEST_F(Recording, AWindowWithoutTitleIsAnnouncedAsUntitled)
     window.bundleIdentifier = "editor";
     permissions.granted[PermissionKind::screenRecording] = true;
     AppModel &m = model();
-    m.startRecording(CaptureSource{window});
+    m.recording().startRecording(CaptureSource{window});
     ASSERT_TRUE(test::waitFor([&m] { return m.recordingState() == RecordingState::recording; }));
     EXPECT_EQ(toasts.shown.last().title, "Recording (untitled window)");
     EXPECT_EQ(input.startOptions->typingBundleID, "editor");
@@ -272,12 +273,12 @@ TEST_F(Recording, AWindowWithoutTitleIsAnnouncedAsUntitled)
 TEST_F(Recording, TheRetentionFloorFollowsTheOldestSegment)
 {
     SegmentStore store;
-    EXPECT_FALSE(AppModel::retentionFloor(store));
+    EXPECT_FALSE(RecordingController::retentionFloor(store));
     SegmentInfo later{QUuid::createUuid(), "b", 120, 130, 1, 2, 2};
     SegmentInfo oldest{QUuid::createUuid(), "a", 100, 110, 1, 2, 2};
     store.add(later);
     store.add(oldest);
-    EXPECT_EQ(AppModel::retentionFloor(store), 95.0);
+    EXPECT_EQ(RecordingController::retentionFloor(store), 95.0);
 }
 
 TEST_F(Recording, TheInputCheckReportsWhatIsMissing)
@@ -318,7 +319,7 @@ TEST_F(Recording, TheInputCheckReportsWhatIsMissing)
 
         pass(1.6);
 
-        EXPECT_EQ(m.inputTapInstalled(), c.tap);
+        EXPECT_EQ(m.recording().inputTapInstalled(), c.tap);
         const auto logged = [&log](const QString &text) {
             for (const platform::LogEntry &entry : log.entries()) {
                 if (entry.message.contains(text))
@@ -343,14 +344,14 @@ TEST_F(Recording, AStreamThatEndsByItselfStopsTheRecording)
     const QUuid sessionID = *m.activeSessionID();
     capture.last->onStreamStopped(std::nullopt);
     ASSERT_TRUE(test::waitFor([&m] { return m.recordingState() == RecordingState::idle; }));
-    EXPECT_EQ(m.lastError(), "Recording stopped: the captured content went away");
+    EXPECT_EQ(m.recording().lastError(), "Recording stopped: the captured content went away");
     EXPECT_TRUE(m.session(sessionID)->endedAt);
     EXPECT_TRUE(readSession(*m.session(sessionID))->endedAt);
 
     // Once stopped, a late report changes nothing.
-    m.setLastError(std::nullopt);
+    m.recording().setLastError(std::nullopt);
     capture.last->onStreamStopped(QStringLiteral("late"));
-    EXPECT_FALSE(m.lastError());
+    EXPECT_FALSE(m.recording().lastError());
 }
 
 TEST_F(Recording, TheRecordingsProjectIsWrittenOnlyWhenItChanges)
@@ -425,7 +426,7 @@ TEST_F(Recording, EveryWayARecordingEndsLeavesTheSameIdleState)
         {"stopped",
          [&] {
              recordWithEverythingOn();
-             model().stopRecording();
+             model().recording().stopRecording();
          },
          false},
         {"the stream ended",
@@ -436,16 +437,16 @@ TEST_F(Recording, EveryWayARecordingEndsLeavesTheSameIdleState)
          true},
         {"fake recording stopped",
          [&] {
-             model().startFakeRecording();
+             model().recording().startFakeRecording();
              pass(1.0);
              model().markup().setDrawingActive(true);
-             model().stopRecording();
+             model().recording().stopRecording();
          },
          false},
         {"the recorder refused",
          [&] {
              capture.startError = RecorderError::noDisplays();
-             model().startRecording(CaptureSource{capture.content.displays.first()});
+             model().recording().startRecording(CaptureSource{capture.content.displays.first()});
          },
          true},
         {"the session could not be written",
@@ -453,7 +454,7 @@ TEST_F(Recording, EveryWayARecordingEndsLeavesTheSameIdleState)
              QDir(store->sessionsDirectory()).removeRecursively();
              QFile blocker(store->sessionsDirectory());
              ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
-             model().startRecording(CaptureSource{capture.content.displays.first()});
+             model().recording().startRecording(CaptureSource{capture.content.displays.first()});
          },
          true},
     };
@@ -466,7 +467,7 @@ TEST_F(Recording, EveryWayARecordingEndsLeavesTheSameIdleState)
         c.record();
         ASSERT_TRUE(test::waitFor([&] {
             return model().recordingState() == RecordingState::idle &&
-                   (!c.endsInError || model().lastError());
+                   (!c.endsInError || model().recording().lastError());
         }));
         EXPECT_EQ(recordingTraces(), idle);
         QFile::remove(store->sessionsDirectory());

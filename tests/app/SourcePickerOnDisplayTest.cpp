@@ -10,6 +10,7 @@
 #include "app/ModelBugsPort.h"
 #include "app/ModelSourcePickerPort.h"
 #include "app/PermissionProbe.h"
+#include "app/RecordingController.h"
 #include "app/SystemCaptureEngines.h"
 #include "platform/clock/TimerSource.h"
 #include "platform/defaults/UserDefaults.h"
@@ -92,7 +93,7 @@ TEST_F(SourcePickerOnDisplay, RecordsAWindowChosenInThePickerAndSearchFindsItsCa
 
     ASSERT_TRUE(
         test::waitFor([&] { return model->recordingState() == RecordingState::recording; }, 30s))
-        << model->lastError().value_or("").toStdString();
+        << model->recording().lastError().value_or("").toStdString();
     ASSERT_TRUE(model->activeSource());
     const auto *recorded = std::get_if<WindowItem>(&model->activeSource()->item);
     ASSERT_TRUE(recorded);

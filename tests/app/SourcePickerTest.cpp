@@ -291,7 +291,7 @@ TEST_F(SourcePickerTest, AFailedListingSaysWhyAndTryAgainBringsTheListBack)
 
     permissions.granted[PermissionKind::screenRecording] = false;
     loadAndWait(*picker);
-    EXPECT_EQ(picker->loadError(), model().screenRecordingMissingText());
+    EXPECT_EQ(picker->loadError(), model().recording().screenRecordingMissingText());
     EXPECT_TRUE(picker->loadError()->contains("X display"));
 
     capture.loadError.reset();

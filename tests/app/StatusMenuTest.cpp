@@ -285,7 +285,7 @@ TEST_F(StatusMenu, StoppingARealRecordingSaysSoAndAFakeOneDoesNot)
     EXPECT_EQ(toasts.shown.last().subtitle, QStringLiteral("Captured buffer kept locally"));
 
     const qsizetype shown = toasts.shown.size();
-    model().setIsFakeRecording(true);
+    model().recording().setIsFakeRecording(true);
     menu().stopRecording();
     QCoreApplication::processEvents();
     EXPECT_EQ(toasts.shown.size(), shown);

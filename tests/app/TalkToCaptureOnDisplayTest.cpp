@@ -62,13 +62,13 @@ TEST_F(TalkToCaptureOnDisplay, ASpokenBugIsMarkedAfterThePause)
     settings.setAutoAnalyze(false);
     permissions.granted[PermissionKind::screenRecording] = true;
     AppModel &m = realModel();
-    const AvailableContent content = m.loadAvailableContent();
+    const AvailableContent content = m.recording().loadAvailableContent();
     ASSERT_FALSE(content.displays.isEmpty());
-    m.startRecording(CaptureSource{content.displays.first()});
+    m.recording().startRecording(CaptureSource{content.displays.first()});
     ASSERT_EQ(m.recordingState(), RecordingState::recording)
-        << m.lastError().value_or(QString()).toStdString();
+        << m.recording().lastError().value_or(QString()).toStdString();
     ASSERT_TRUE(test::waitFor([&] { return realSpeech.sessionNarrator().isRunning(); }))
-        << m.lastError().value_or(QString()).toStdString();
+        << m.recording().lastError().value_or(QString()).toStdString();
 
     QTemporaryDir dir;
     ASSERT_GT(microphone.say(QStringLiteral("the save button is broken"), dir.path(),
@@ -86,7 +86,7 @@ TEST_F(TalkToCaptureOnDisplay, ASpokenBugIsMarkedAfterThePause)
     EXPECT_FALSE(spoken()->comment.isEmpty());
     EXPECT_TRUE(m.narration().narrationGroup().isEmpty());
 
-    auto stop = m.stopRecording();
+    auto stop = m.recording().stopRecording();
     ASSERT_TRUE(test::waitFor([&] { return m.recordingState() == RecordingState::idle; },
                               std::chrono::seconds(60)));
     const Session session = *m.session(spoken()->sessionID);

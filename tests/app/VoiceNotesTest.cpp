@@ -35,7 +35,7 @@ TEST_F(VoiceNotesInModel, StoppingTheRecordingFinishesTheNoteBeforeNarrationEnds
 {
     AppModel &m = model();
     permissions.granted[PermissionKind::screenRecording] = true;
-    m.startRecording(CaptureSource{capture.content.displays.first()});
+    m.recording().startRecording(CaptureSource{capture.content.displays.first()});
     ASSERT_TRUE(test::waitFor([&m] { return m.recordingState() == RecordingState::recording; }));
     ASSERT_TRUE(speech.narration.running);
     recorder().transcript = QStringLiteral("spoken while stopping");
@@ -46,7 +46,7 @@ TEST_F(VoiceNotesInModel, StoppingTheRecordingFinishesTheNoteBeforeNarrationEnds
         if (narratorStopsAtAttach < 0 && m.bug(first.id)->voiceNoteFileName)
             narratorStopsAtAttach = speech.narration.stops;
     });
-    auto stop = m.stopRecording();
+    auto stop = m.recording().stopRecording();
     ASSERT_TRUE(test::waitFor([&] {
         pass(0.2);
         return m.recordingState() == RecordingState::idle;

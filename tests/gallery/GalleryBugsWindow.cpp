@@ -9,9 +9,10 @@
 #include "PlayerFakeBackend.h"
 #include "app/AppModel.h"
 #include "app/ModelBugsPort.h"
-#include "app/ModelSourcePickerPort.h"
 #include "app/ModelReportPort.h"
+#include "app/ModelSourcePickerPort.h"
 #include "app/ProblemsController.h"
+#include "app/RecordingController.h"
 #include "app/RecordingEngines.h"
 #include "platform/defaults/UserDefaults.h"
 #include "storage/AppSettings.h"
@@ -264,7 +265,8 @@ bool renderBugsWindow(const QString &folder)
         hotKey.symbol = QStringLiteral("keyboard");
         problems.insert(hotKey.key, hotKey);
         library.model.fixableProblems().setProblems(problems);
-        library.model.setLastError(QStringLiteral("The window closed before recording began."));
+        library.model.recording().setLastError(
+            QStringLiteral("The window closed before recording began."));
         auto window = makeWindow(library);
         ok &= gallery::save(*window, folder, QStringLiteral("bugs-window-problems"));
     }
@@ -275,7 +277,7 @@ bool renderBugsWindow(const QString &folder)
         library.addCapture(2, QStringLiteral("Cart badge shows 0"), BugStatus::queued());
         library.model.setRecordingState(RecordingState::recording);
         library.model.setActiveSource(CaptureSource{desktop().windows.first()});
-        library.model.setBufferedSeconds(72);
+        library.model.recording().setBufferedSeconds(72);
         auto window = makeWindow(library);
         ok &= gallery::save(*window, folder, QStringLiteral("bugs-window-recording"));
 

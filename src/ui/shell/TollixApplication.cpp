@@ -31,6 +31,7 @@
 #include "app/ModelUpdatesPort.h"
 #include "app/PermissionProbe.h"
 #include "app/ProblemsController.h"
+#include "app/RecordingController.h"
 #include "model/AppLog.h"
 #include "platform/auth/BrowserSignIn.h"
 #include "platform/clock/Clock.h"
@@ -318,7 +319,7 @@ void TollixApplication::launch()
         *m_setupPort, NewProjectWindowController::Environment::standard(*m_setupPort, m_windows,
                                                                         &m_system.toasts()));
     hooks.newProject = [this] { m_newProject->show(); };
-    hooks.startFakeRecording = [this] { m_model->startFakeRecording(); };
+    hooks.startFakeRecording = [this] { m_model->recording().startFakeRecording(); };
     hooks.quit = [this] { m_quit->requestQuit(QStringLiteral("Quit Tollix")); };
     m_menu = std::make_unique<StatusMenuController>(*m_trayPort, &m_system.toasts(), m_updates,
                                                     std::move(hooks));

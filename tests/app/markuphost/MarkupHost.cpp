@@ -21,6 +21,7 @@
 #include "app/MarkingController.h"
 #include "app/HotKeysController.h"
 #include "app/PermissionProbe.h"
+#include "app/RecordingController.h"
 #include "app/SystemCaptureEngines.h"
 #include "platform/clock/Clock.h"
 #include "platform/clock/TimerSource.h"
@@ -126,12 +127,13 @@ struct Host
         const QString command = words.first();
         const QString argument = words.value(1);
         if (command == QLatin1String("record")) {
-            const AvailableContent content = model.loadAvailableContent();
+            const AvailableContent content = model.recording().loadAvailableContent();
             if (content.displays.isEmpty())
                 return answer(QStringLiteral("error no display"));
-            model.startRecording(CaptureSource{content.displays.first()});
+            model.recording().startRecording(CaptureSource{content.displays.first()});
             if (model.recordingState() != RecordingState::recording)
-                return answer(QStringLiteral("error ") + model.lastError().value_or(QString()));
+                return answer(QStringLiteral("error ") +
+                              model.recording().lastError().value_or(QString()));
             return answer(QStringLiteral("recording"));
         }
         if (command == QLatin1String("markup")) {
@@ -212,7 +214,7 @@ struct Host
 
     QCoro::Task<void> stop()
     {
-        co_await model.stopRecording();
+        co_await model.recording().stopRecording();
         answer(QStringLiteral("stopped"));
         QCoreApplication::quit();
     }

@@ -6,6 +6,7 @@
 #include "../ApplicationHostStart.h"
 
 #include "app/AppModel.h"
+#include "app/RecordingController.h"
 #include "storage/AppSettings.h"
 #include "ui/shell/TollixApplication.h"
 
@@ -26,7 +27,7 @@ int main(int argc, char **argv)
     AppModel &model = application.model();
     const auto startWhenLoaded = [&model] {
         if (model.libraryLoaded() && model.recordingState() == RecordingState::idle)
-            model.startRecordingWithProjectSource();
+            model.recording().startRecordingWithProjectSource();
     };
     QObject::connect(&model, &AppModel::libraryLoadedChanged, &model, startWhenLoaded);
     QObject::connect(&model, &AppModel::recordingStateChanged, &model, [&model] {

@@ -6,6 +6,7 @@
 #include "app/AppModel.h"
 #include "app/MarkingController.h"
 #include "app/PermissionProbe.h"
+#include "app/RecordingController.h"
 #include "app/SystemCaptureEngines.h"
 #include "platform/defaults/UserDefaults.h"
 #include "platform/process/TerminationSignals.h"
@@ -68,10 +69,10 @@ int main(int argc, char **argv)
                          quit(&model);
                      });
 
-    const AvailableContent content = model.loadAvailableContent();
+    const AvailableContent content = model.recording().loadAvailableContent();
     if (content.displays.isEmpty())
         return 3;
-    model.startRecording(CaptureSource{content.displays.first()});
+    model.recording().startRecording(CaptureSource{content.displays.first()});
     if (model.recordingState() != RecordingState::recording)
         return 4;
 

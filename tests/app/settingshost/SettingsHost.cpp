@@ -31,6 +31,7 @@
 #include "app/AppModel.h"
 #include "app/FixableProblem.h"
 #include "app/ProblemsController.h"
+#include "app/RecordingController.h"
 #include "model/ProjectSection.h"
 #include "storage/AppSettings.h"
 #include "ui/project/ProjectWindow.h"
@@ -336,7 +337,7 @@ int main(int argc, char **argv)
         else if (line == u"texts")
             sayTexts();
         else if (line == u"record")
-            model.startRecordingWithProjectSource();
+            model.recording().startRecordingWithProjectSource();
         else if (line.startsWith(QStringLiteral("section ")))
             showSection(line.mid(8));
     });

@@ -10,6 +10,7 @@
 #include "app/HotKeyRegistry.h"
 #include "app/MarkupController.h"
 #include "app/HotKeysController.h"
+#include "app/RecordingController.h"
 #include "platform/clock/TimerSource.h"
 #include "platform/defaults/UserDefaults.h"
 #include "storage/AppSettings.h"
@@ -65,7 +66,7 @@ int main(int argc, char **argv)
     });
 
     if (!idle)
-        model.startFakeRecording();
+        model.recording().startFakeRecording();
     model.hotKeys().registerToolWheelHotKey();
     if (HotKeyManager::shared().registered(HotKeyManager::Slot::toolWheel) !=
         settings.toolWheelHotKey())

@@ -1,0 +1,181 @@
+#pragma once
+
+#include "capture/AvailableContent.h"
+#include "model/CaptureSource.h"
+#include "model/ObservableProperty.h"
+#include "model/Project.h"
+
+#include <QFuture>
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QUuid>
+
+#include <QCoro/QCoroTask>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace tollix {
+
+class AppSettings;
+class CaptureEngines;
+class HotKeyRegistry;
+class InputLog;
+class LibraryStore;
+class PermissionProbe;
+class RecordingEngine;
+class RecordingHub;
+class SegmentStore;
+class ToastSink;
+struct Toast;
+
+namespace platform {
+class Clock;
+class ScheduledCall;
+class TimerSource;
+} // namespace platform
+
+// The rolling screen recording: choosing what to record (the screen's
+// lists, a project's remembered source, pointing at a window), starting
+// and stopping it with the input log beside it, its running times, and the
+// fake recording that shows the recording's interface without recording.
+// The recording's state, session and source are the hub's, which every
+// feature reads. Main thread.
+class RecordingController : public QObject
+{
+    Q_OBJECT
+
+public:
+    // Any of them may be null: that part is not there (nothing can be
+    // recorded without capture).
+    struct Services
+    {
+        CaptureEngines *capture = nullptr;
+        InputLog *input = nullptr;
+        PermissionProbe *permissions = nullptr;
+        HotKeyRegistry *hotKeys = nullptr;
+        ToastSink *toasts = nullptr;
+    };
+
+    RecordingController(RecordingHub &hub, const LibraryStore &store, AppSettings &settings,
+                        Services services, platform::TimerSource &timers,
+                        const platform::Clock &clock, QObject *parent = nullptr);
+    ~RecordingController() override;
+
+    // The longest a stop waits for captures still being saved; captures
+    // still saving then are marked failed.
+    static constexpr double pendingCaptureWaitLimit = 90.0;
+
+    // The recording interface runs without capturing anything.
+    TOLLIX_OBSERVABLE(bool, isFakeRecording, setIsFakeRecording, false)
+    // Host-clock seconds at which the running recording started.
+    TOLLIX_OBSERVABLE(std::optional<double>, recordingStartHost, setRecordingStartHost)
+    TOLLIX_OBSERVABLE(double, bufferedSeconds, setBufferedSeconds, 0)
+    TOLLIX_OBSERVABLE(double, recordedElapsedSeconds, setRecordedElapsedSeconds, 0)
+    // The last recording error, shown to the user.
+    TOLLIX_OBSERVABLE(std::optional<QString>, lastError, setLastError)
+    TOLLIX_OBSERVABLE(bool, inputLoggingActive, setInputLoggingActive, false)
+    TOLLIX_OBSERVABLE(bool, inputTapInstalled, setInputTapInstalled, false)
+
+public:
+    // Starts a rolling recording of source. Refused while the last one is
+    // still being saved; every failure is shown and leaves the recording
+    // idle. Without cached lists it reads them off the main thread first.
+    void startRecording(const CaptureSource &source);
+    // Records the active project's remembered source; asks for a source
+    // when there is none or it is not on screen now. Nothing unless idle.
+    // The lists are read off the main thread; a second request while they
+    // are read is dropped.
+    void startRecordingWithProjectSource();
+    // Lets the user point at a window or display, then records it. Refused
+    // while the last recording is busy; one pick at a time.
+    QCoro::Task<void> startRecordingByPointing();
+    // Whether the picker is on screen.
+    bool isPickingSource() const { return m_windowPick; }
+    // Takes down the running recording, waits (bounded) for the captures
+    // being saved, clears the buffer and closes the session. Nothing unless
+    // a recording runs.
+    QCoro::Task<void> stopRecording();
+    // The quit's share: stops a running recording, then waits until the
+    // recording is idle with nothing being saved, or until deadline (host
+    // seconds).
+    QCoro::Task<void> stopForQuit(double deadline);
+    // The recording's interface without recording anything. Only when idle
+    // with nothing being saved.
+    void startFakeRecording();
+    void stopFakeRecording();
+
+    // Keeps the elapsed and buffered times current; once a second.
+    void bufferTick();
+    // The screen stream ended by itself while recording: says why and stops.
+    void handleStreamStopped(const std::optional<QString> &reason);
+    // The checks run a little after a start, for that session's recording.
+    void checkInputCapture(const QUuid &sessionID);
+    void checkBrowserConnection(const QUuid &sessionID);
+
+    // The running recorder; null while nothing records.
+    std::shared_ptr<RecordingEngine> recorder() const { return m_recorder; }
+    bool hasRecorder() const { return m_recorder != nullptr; }
+
+    // What one listing of the recordable content gave: the lists, or why
+    // they could not be read.
+    struct ContentListing
+    {
+        std::optional<AvailableContent> content;
+        QString error;
+    };
+    // Reads what can be recorded on a worker thread, so a slow X server
+    // never holds up the windows; back on the main thread it caches the
+    // lists as loadAvailableContent does and calls done, unless context is
+    // gone by then.
+    void listAvailableContent(QObject *context, std::function<void(const ContentListing &)> done);
+    // Loads and caches what can be recorded, then re-reads the permissions.
+    // Throws when it cannot be read; the cache keeps its value then.
+    AvailableContent loadAvailableContent();
+    const std::optional<AvailableContent> &availableContent() const { return m_availableContent; }
+    // Whether the screen can be recorded at all; true when nothing can tell.
+    bool screenRecordingPermitted() const;
+    // What the user is told when the screen cannot be recorded.
+    QString screenRecordingMissingText() const;
+
+    // The active project; without one, a new "My Project", made active and saved.
+    Project recordingProject(const QString &sourceDescription);
+    // How far back input events must be kept: 5 s before the oldest segment.
+    static std::optional<double> retentionFloor(const SegmentStore &store);
+    // The recording's name for the user: a display's or application's name,
+    // a window's title.
+    static QString displayName(const CaptureSource &source);
+
+private:
+    void failStart(const QString &description, bool permissionDenied);
+    // Where every recording ends, stopped, fake or failed: idle, nothing left.
+    void resetRecordingToIdle();
+    void scheduleBufferTick();
+    void scheduleStartChecks(const QUuid &sessionID);
+    // Closes the recording's session with the stop's time.
+    void closeActiveSession();
+    void showStillFinishingToast();
+    void showToast(const Toast &toast);
+    // Finishes after seconds of the timer source.
+    QFuture<void> delay(double seconds);
+    double hostTime() const;
+
+    RecordingHub &m_hub;
+    const LibraryStore &m_store;
+    AppSettings &m_settings;
+    Services m_services;
+    platform::TimerSource &m_timers;
+    const platform::Clock &m_clock;
+    std::shared_ptr<RecordingEngine> m_recorder;
+    std::optional<AvailableContent> m_availableContent;
+    std::shared_ptr<platform::ScheduledCall> m_bufferTimer;
+    QList<std::shared_ptr<platform::ScheduledCall>> m_delays;
+    bool m_windowPick = false;
+    // A recording start is waiting for the screen's lists; other start
+    // requests meanwhile are dropped, so a double press starts one recording.
+    bool m_startListing = false;
+};
+
+} // namespace tollix
