@@ -4,8 +4,10 @@
 #include "app/AnalysisController.h"
 #include "app/AnalysisProviders.h"
 #include "app/BrowserCaptureController.h"
+#include "app/BugFilesController.h"
 #include "app/HandoffController.h"
 #include "app/ModelAnalysisHub.h"
+#include "app/ModelBugFilesHub.h"
 #include "app/ModelHandoffHub.h"
 #include "app/ModelNarrationHub.h"
 #include "app/ModelProjectsHub.h"
@@ -90,6 +92,9 @@ AppModel::AppModel(AppSettings &settings, const LibraryStore &store, Services se
     m_analysisHub = std::make_unique<ModelAnalysisHub>(*this);
     m_analysis =
         std::make_unique<AnalysisController>(*m_analysisHub, m_settings, *m_services.timers);
+    m_bugFilesHub = std::make_unique<ModelBugFilesHub>(*this);
+    m_bugFiles = std::make_unique<BugFilesController>(*m_bugFilesHub, m_store, m_settings,
+                                                      m_services.revealFile);
     m_browserCapture = std::make_unique<BrowserCaptureController>(
         *this,
         BrowserCaptureController::Services{m_services.browser, m_services.input, m_services.clock,

@@ -95,6 +95,8 @@ class ModelProjectsHub;
 class ProjectsController;
 class AnalysisController;
 class ModelAnalysisHub;
+class BugFilesController;
+class ModelBugFilesHub;
 
 // Two-way access to one capture for editors: reading gives the model's
 // current copy (a blank placeholder once the capture is gone), writing
@@ -183,6 +185,8 @@ public:
     VoiceNoteController &voiceNotes() const { return *m_voiceNotes; }
     NarrationController &narration() const { return *m_narration; }
     AnalysisController &analysis() const { return *m_analysis; }
+    // A capture's files: voice note, evidence, trim, bundle, GitHub filing.
+    BugFilesController &bugFiles() const { return *m_bugFiles; }
 
     // The projects and the active one, their edits and their muted errors.
     ProjectsController &projectsController() const { return *m_projectsController; }
@@ -539,32 +543,6 @@ public:
     // The label of a combination in texts: "Ctrl+Alt+B".
     static QString hotKeyLabel(const HotKeyCombo &combo);
 
-    // --- Bug files (AppModel_bugFiles.cpp)
-
-    // Where the capture's voice note, evidence clip or evidence still lies,
-    // whether or not the file exists; none without the name or the session.
-    std::optional<QString> voiceNoteURL(const BugCapture &capture) const;
-    std::optional<QString> evidenceClipURL(const BugCapture &capture) const;
-    std::optional<QString> evidenceImageURL(const BugCapture &capture) const;
-    // Removes the capture's voice note file and forgets it.
-    void deleteVoiceNote(const QUuid &id);
-    // Removes the item of that plain name inside folder; a failure is ignored.
-    static void removeFile(const std::optional<QString> &fileName, const QString &folder);
-    // Keeps start..end of the clip, clamped to it and at least half a
-    // second long where the clip allows.
-    void setTrim(const QUuid &id, double start, double end);
-    // The labels of a comma-separated text, trimmed, without empty ones.
-    static QStringList issueLabels(const QString &text);
-    // Files the capture in its project's GitHub repository. Throws
-    // IssueTrackerError ("Bug not found" for an unknown capture) and the
-    // tracker's errors.
-    QCoro::Task<IssueLink> fileGitHubIssue(QUuid id);
-    // Writes the capture's bundle folder into destination and returns its
-    // path. Throws IssueTrackerError ("Bug not found") and FileError.
-    QCoro::Task<QString> exportBugBundle(QUuid id, QString destination);
-    // Shows the capture's clip, else its folder, in the file manager.
-    void revealInFinder(const QUuid &id);
-
     // --- Drawing overlay (AppModel_drawingOverlay.cpp)
 
     // Gives the drawing overlay, once, what it asks of the model: the
@@ -732,8 +710,6 @@ private:
                                     double preRoll, double postRoll,
                                     std::optional<double> spokenStartHost);
     bool discardIfDeleted(const QUuid &id, const QString &folder);
-    std::optional<QString> bugFileURL(const BugCapture &capture,
-                                      const std::optional<QString> &fileName) const;
     // Whether the capture is no longer being saved: a stop gave up on it.
     bool gaveUpOn(const QUuid &id) const;
     double hostTime() const;
@@ -769,6 +745,8 @@ private:
     friend class ModelNarrationHub;
     std::unique_ptr<ModelAnalysisHub> m_analysisHub;
     std::unique_ptr<AnalysisController> m_analysis;
+    std::unique_ptr<ModelBugFilesHub> m_bugFilesHub;
+    std::unique_ptr<BugFilesController> m_bugFiles;
 
     QHash<QUuid, std::shared_ptr<platform::ScheduledCall>> m_saveTasks;
     QHash<QUuid, QFuture<QList<InputEvent>>> m_eventLoadTasks;

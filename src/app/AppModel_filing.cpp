@@ -1,6 +1,7 @@
 #include "app/AppModel.h"
 
 #include "ai/SecretRedactor.h"
+#include "app/BugFilesController.h"
 #include "app/ProblemsController.h"
 #include "app/Toasts.h"
 #include "model/AppLog.h"
@@ -219,7 +220,7 @@ QCoro::Task<IssueLink> AppModel::performIssueFiling(QUuid id)
         throw IssueTrackerError::notConfigured(QStringLiteral("Bug not found"));
 
     if (*tracker == IssueProvider::github) {
-        const IssueLink filed = co_await fileGitHubIssue(id);
+        const IssueLink filed = co_await bugFiles().fileGitHubIssue(id);
         co_return filed;
     }
 
@@ -264,11 +265,12 @@ QCoro::Task<IssueLink> AppModel::performIssueFiling(QUuid id)
         if (currentOwner && current->thumbnailFileName)
             thumbnail =
                 model->m_store.bugFile(*current, *currentOwner, *current->thumbnailFileName);
-        if (const auto file = firstExisting({model->evidenceImageURL(*current), thumbnail}))
+        if (const auto file =
+                firstExisting({model->bugFiles().evidenceImageURL(*current), thumbnail}))
             draft.attachments.append(attachment(*file));
     }
     if (video) {
-        if (const auto file = firstExisting({model->evidenceClipURL(*current), clip}))
+        if (const auto file = firstExisting({model->bugFiles().evidenceClipURL(*current), clip}))
             draft.attachments.append(attachment(*file));
     }
     for (const QString &pasted : model->pastedImageURLs(*current)) {

@@ -1,6 +1,7 @@
 #include "app/ModelDetailPort.h"
 
 #include "app/AppModel.h"
+#include "app/BugFilesController.h"
 #include "storage/AppSettings.h"
 #include "storage/LibraryStore.h"
 
@@ -80,7 +81,7 @@ double ModelDetailPort::postRollSeconds() const
 
 void ModelDetailPort::setTrim(const QUuid &id, double start, double end)
 {
-    m_model.setTrim(id, start, end);
+    m_model.bugFiles().setTrim(id, start, end);
 }
 
 QCoro::Task<IssueLink> ModelDetailPort::fileIssue(QUuid id)
