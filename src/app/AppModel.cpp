@@ -11,11 +11,13 @@
 #include "app/ModelHandoffHub.h"
 #include "app/ModelNarrationHub.h"
 #include "app/ModelProjectsHub.h"
+#include "app/ModelSavedCapturesHub.h"
 #include "app/ModelVoiceNoteHub.h"
 #include "app/NarrationController.h"
 #include "app/ProblemsController.h"
 #include "app/ProjectsController.h"
 #include "app/RecordingEngines.h"
+#include "app/SavedCapturesController.h"
 #include "app/SpeechEngines.h"
 #include "app/Toasts.h"
 #include "app/VoiceNoteController.h"
@@ -95,6 +97,10 @@ AppModel::AppModel(AppSettings &settings, const LibraryStore &store, Services se
     m_bugFilesHub = std::make_unique<ModelBugFilesHub>(*this);
     m_bugFiles = std::make_unique<BugFilesController>(*m_bugFilesHub, m_store, m_settings,
                                                       m_services.revealFile);
+    m_savedCapturesHub = std::make_unique<ModelSavedCapturesHub>(*this);
+    m_savedCaptures = std::make_unique<SavedCapturesController>(
+        *m_savedCapturesHub, m_store, m_settings, m_services.speech, *m_services.timers,
+        *m_services.clock, m_services.toasts);
     m_browserCapture = std::make_unique<BrowserCaptureController>(
         *this,
         BrowserCaptureController::Services{m_services.browser, m_services.input, m_services.clock,

@@ -63,7 +63,6 @@ class HotKeyRegistry;
 class LibraryStore;
 class MarkupOverlays;
 class PermissionProbe;
-class SavedCaptureState;
 class ToastSink;
 class ToolWheelPanel;
 struct LibraryContents;
@@ -97,6 +96,8 @@ class AnalysisController;
 class ModelAnalysisHub;
 class BugFilesController;
 class ModelBugFilesHub;
+class SavedCapturesController;
+class ModelSavedCapturesHub;
 
 // Two-way access to one capture for editors: reading gives the model's
 // current copy (a blank placeholder once the capture is gone), writing
@@ -187,6 +188,8 @@ public:
     AnalysisController &analysis() const { return *m_analysis; }
     // A capture's files: voice note, evidence, trim, bundle, GitHub filing.
     BugFilesController &bugFiles() const { return *m_bugFiles; }
+    // The saved-capture panel's state, its choices, dictation and separating.
+    SavedCapturesController &savedCaptures() const { return *m_savedCaptures; }
 
     // The projects and the active one, their edits and their muted errors.
     ProjectsController &projectsController() const { return *m_projectsController; }
@@ -626,42 +629,6 @@ public:
     void requestTrackerConnection(IssueProvider tracker);
     Q_SIGNAL void trackerConnectionRequested(IssueProvider tracker);
 
-    // --- Saved captures: the Latest panel and the saved-capture panel ---
-
-    // The saved-capture panel's state for a capture, from its record.
-    std::unique_ptr<SavedCaptureState> makeSavedCaptureState(const BugCapture &capture);
-    // Stores the panel's note, trimmed, when it differs from the comment.
-    void saveSavedCaptureNote(const SavedCaptureState &state);
-    // Stores the attachment choices and attached errors when they changed;
-    // keys of errors the panel does not list stay as they were.
-    void applySavedCaptureErrors(const SavedCaptureState &state);
-    // Stores the panel's choices and then keeps, analyses, files or hands
-    // off the capture.
-    void performSavedCaptureAction(const QUuid &bugID, const QString &note, CaptureAction action,
-                                   const CaptureEvidence &evidence,
-                                   const QSet<QString> &attachedErrorKeys,
-                                   const std::optional<FixTarget> &fixTarget);
-    // A capture of its own for one browser error of a saved capture, in
-    // the same session, sharing its recording.
-    void separateCapture(const InputEvent &error, const QUuid &sourceID);
-    // Starts dictating into the panel's note; nothing while the voice
-    // recorder is busy.
-    void toggleSavedCaptureDictation(SavedCaptureState &state);
-    // Ends the dictation, appends its text and sends when asked to.
-    void stopSavedCaptureDictation(SavedCaptureState &state);
-    // The short toast after one browser error was attached or detached.
-    void announceErrorAttachment(bool attached);
-
-private:
-    static QCoro::Task<void> fileSavedCapture(QPointer<AppModel> model, QUuid id);
-    static QCoro::Task<void> runSavedDictation(QPointer<AppModel> model,
-                                               QPointer<SavedCaptureState> state, QString path,
-                                               std::optional<QString> deviceID);
-    static QCoro::Task<void> endSavedDictation(QPointer<AppModel> model,
-                                               QPointer<SavedCaptureState> state, QString path);
-    QPointer<SavedCaptureState> m_savedDictation;
-    QString m_savedDictationPath;
-
 public:
     // --- Bug list and project sidebar (AppModel_bugList.cpp)
     // The project the running recording belongs to: its session's project,
@@ -747,6 +714,8 @@ private:
     std::unique_ptr<AnalysisController> m_analysis;
     std::unique_ptr<ModelBugFilesHub> m_bugFilesHub;
     std::unique_ptr<BugFilesController> m_bugFiles;
+    std::unique_ptr<ModelSavedCapturesHub> m_savedCapturesHub;
+    std::unique_ptr<SavedCapturesController> m_savedCaptures;
 
     QHash<QUuid, std::shared_ptr<platform::ScheduledCall>> m_saveTasks;
     QHash<QUuid, QFuture<QList<InputEvent>>> m_eventLoadTasks;
