@@ -6,12 +6,14 @@
 #include "app/AnalysisProviders.h"
 #include "app/BrowserCaptureController.h"
 #include "app/FilingController.h"
+#include "app/BugFilesController.h"
 #include "app/HandoffController.h"
 #include "app/MarkupController.h"
 #include "app/MarkingController.h"
 #include "app/HotKeysController.h"
 #include "app/ModelAnalysisHub.h"
 #include "app/ModelFilingHub.h"
+#include "app/ModelBugFilesHub.h"
 #include "app/ModelHandoffHub.h"
 #include "app/ModelMarkupHub.h"
 #include "app/ModelMarkingHub.h"
@@ -19,12 +21,14 @@
 #include "app/ModelNarrationHub.h"
 #include "app/ModelProjectsHub.h"
 #include "app/ModelRecordingHub.h"
+#include "app/ModelSavedCapturesHub.h"
 #include "app/ModelVoiceNoteHub.h"
 #include "app/NarrationController.h"
 #include "app/ProblemsController.h"
 #include "app/ProjectsController.h"
 #include "app/RecordingController.h"
 #include "app/RecordingEngines.h"
+#include "app/SavedCapturesController.h"
 #include "app/SpeechEngines.h"
 #include "app/Toasts.h"
 #include "app/TrayStatusController.h"
@@ -131,6 +135,13 @@ AppModel::AppModel(AppSettings &settings, const LibraryStore &store, Services se
         RecordingController::Services{m_services.capture, m_services.input, m_services.permissions,
                                       m_services.hotKeys, m_services.toasts},
         *m_services.timers, *m_services.clock);
+    m_bugFilesHub = std::make_unique<ModelBugFilesHub>(*this);
+    m_bugFiles = std::make_unique<BugFilesController>(*m_bugFilesHub, m_store, m_settings,
+                                                      m_services.revealFile);
+    m_savedCapturesHub = std::make_unique<ModelSavedCapturesHub>(*this);
+    m_savedCaptures = std::make_unique<SavedCapturesController>(
+        *m_savedCapturesHub, m_store, m_settings, m_services.speech, *m_services.timers,
+        *m_services.clock, m_services.toasts);
     m_browserCapture = std::make_unique<BrowserCaptureController>(
         *this,
         BrowserCaptureController::Services{m_services.browser, m_services.input, m_services.clock,

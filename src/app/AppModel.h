@@ -61,7 +61,6 @@ class HotKeyRegistry;
 class LibraryStore;
 class MarkupOverlays;
 class PermissionProbe;
-class SavedCaptureState;
 class ToastSink;
 class ToolWheelPanel;
 struct LibraryContents;
@@ -102,6 +101,10 @@ class ModelHotKeysHub;
 class TrayStatusController;
 class ModelRecordingHub;
 class RecordingController;
+class BugFilesController;
+class ModelBugFilesHub;
+class SavedCapturesController;
+class ModelSavedCapturesHub;
 
 // Two-way access to one capture for editors: reading gives the model's
 // current copy (a blank placeholder once the capture is gone), writing
@@ -200,6 +203,10 @@ public:
     TrayStatusController &trayStatus() const { return *m_trayStatus; }
     // The rolling recording: starting, stopping, the source and its lists.
     RecordingController &recording() const { return *m_recording; }
+    // A capture's files: voice note, evidence, trim, bundle, GitHub filing.
+    BugFilesController &bugFiles() const { return *m_bugFiles; }
+    // The saved-capture panel's state, its choices, dictation and separating.
+    SavedCapturesController &savedCaptures() const { return *m_savedCaptures; }
 
     // The projects and the active one, their edits and their muted errors.
     ProjectsController &projectsController() const { return *m_projectsController; }
@@ -410,68 +417,6 @@ public:
 
 public:
 
-    // --- Bug files (AppModel_bugFiles.cpp)
-
-    // Where the capture's voice note, evidence clip or evidence still lies,
-    // whether or not the file exists; none without the name or the session.
-    std::optional<QString> voiceNoteURL(const BugCapture &capture) const;
-    std::optional<QString> evidenceClipURL(const BugCapture &capture) const;
-    std::optional<QString> evidenceImageURL(const BugCapture &capture) const;
-    // Removes the capture's voice note file and forgets it.
-    void deleteVoiceNote(const QUuid &id);
-    // Removes the item of that plain name inside folder; a failure is ignored.
-    static void removeFile(const std::optional<QString> &fileName, const QString &folder);
-    // Keeps start..end of the clip, clamped to it and at least half a
-    // second long where the clip allows.
-    void setTrim(const QUuid &id, double start, double end);
-    // The labels of a comma-separated text, trimmed, without empty ones.
-    static QStringList issueLabels(const QString &text);
-    // Files the capture in its project's GitHub repository. Throws
-    // IssueTrackerError ("Bug not found" for an unknown capture) and the
-    // tracker's errors.
-    QCoro::Task<IssueLink> fileGitHubIssue(QUuid id);
-    // Writes the capture's bundle folder into destination and returns its
-    // path. Throws IssueTrackerError ("Bug not found") and FileError.
-    QCoro::Task<QString> exportBugBundle(QUuid id, QString destination);
-    // Shows the capture's clip, else its folder, in the file manager.
-    void revealInFinder(const QUuid &id);
-
-public:
-    // --- Saved captures: the Latest panel and the saved-capture panel ---
-
-    // The saved-capture panel's state for a capture, from its record.
-    std::unique_ptr<SavedCaptureState> makeSavedCaptureState(const BugCapture &capture);
-    // Stores the panel's note, trimmed, when it differs from the comment.
-    void saveSavedCaptureNote(const SavedCaptureState &state);
-    // Stores the attachment choices and attached errors when they changed;
-    // keys of errors the panel does not list stay as they were.
-    void applySavedCaptureErrors(const SavedCaptureState &state);
-    // Stores the panel's choices and then keeps, analyses, files or hands
-    // off the capture.
-    void performSavedCaptureAction(const QUuid &bugID, const QString &note, CaptureAction action,
-                                   const CaptureEvidence &evidence,
-                                   const QSet<QString> &attachedErrorKeys,
-                                   const std::optional<FixTarget> &fixTarget);
-    // A capture of its own for one browser error of a saved capture, in
-    // the same session, sharing its recording.
-    void separateCapture(const InputEvent &error, const QUuid &sourceID);
-    // Starts dictating into the panel's note; nothing while the voice
-    // recorder is busy.
-    void toggleSavedCaptureDictation(SavedCaptureState &state);
-    // Ends the dictation, appends its text and sends when asked to.
-    void stopSavedCaptureDictation(SavedCaptureState &state);
-    // The short toast after one browser error was attached or detached.
-    void announceErrorAttachment(bool attached);
-
-private:
-    static QCoro::Task<void> fileSavedCapture(QPointer<AppModel> model, QUuid id);
-    static QCoro::Task<void> runSavedDictation(QPointer<AppModel> model,
-                                               QPointer<SavedCaptureState> state, QString path,
-                                               std::optional<QString> deviceID);
-    static QCoro::Task<void> endSavedDictation(QPointer<AppModel> model,
-                                               QPointer<SavedCaptureState> state, QString path);
-    QPointer<SavedCaptureState> m_savedDictation;
-    QString m_savedDictationPath;
 
 public:
     // --- Bug list and project sidebar (AppModel_bugList.cpp)
@@ -499,8 +444,6 @@ private:
     // Finishes after seconds of the timer source.
     QFuture<void> delay(double seconds);
     void writeSessionFile(const Session &session, bool reportFailure);
-    std::optional<QString> bugFileURL(const BugCapture &capture,
-                                      const std::optional<QString> &fileName) const;
     double hostTime() const;
     QDateTime now() const;
 
@@ -553,6 +496,10 @@ private:
     std::unique_ptr<RecordingController> m_recording;
     // The hub reaches session writes, failed captures and the markup overlay.
     friend class ModelRecordingHub;
+    std::unique_ptr<ModelBugFilesHub> m_bugFilesHub;
+    std::unique_ptr<BugFilesController> m_bugFiles;
+    std::unique_ptr<ModelSavedCapturesHub> m_savedCapturesHub;
+    std::unique_ptr<SavedCapturesController> m_savedCaptures;
 
     QHash<QUuid, std::shared_ptr<platform::ScheduledCall>> m_saveTasks;
     QHash<QUuid, QFuture<QList<InputEvent>>> m_eventLoadTasks;

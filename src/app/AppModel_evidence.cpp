@@ -1,5 +1,6 @@
 #include "app/AppModel.h"
 
+#include "app/BugFilesController.h"
 #include "capture/ExportedClip.h"
 #include "model/AppLog.h"
 #include "model/TimestampNote.h"
@@ -120,20 +121,20 @@ QCoro::Task<void> AppModel::makeEvidence(QUuid id)
         co_return;
     if (choice != EvidenceChoice::screenshot && clipMade) {
         if (current->evidenceClipFileName != evidenceClipName)
-            removeFile(current->evidenceClipFileName, folder);
+            BugFilesController::removeFile(current->evidenceClipFileName, folder);
         current->evidenceClipFileName = evidenceClipName;
     }
     if (choice == EvidenceChoice::video) {
-        removeFile(current->evidenceImageFileName, folder);
+        BugFilesController::removeFile(current->evidenceImageFileName, folder);
         current->evidenceImageFileName.reset();
     }
     if (choice == EvidenceChoice::screenshot) {
-        removeFile(current->evidenceClipFileName, folder);
+        BugFilesController::removeFile(current->evidenceClipFileName, folder);
         current->evidenceClipFileName.reset();
     }
     if (imageMade) {
         if (current->evidenceImageFileName != evidenceImageName)
-            removeFile(current->evidenceImageFileName, folder);
+            BugFilesController::removeFile(current->evidenceImageFileName, folder);
         current->evidenceImageFileName = evidenceImageName;
     }
     model->updateBug(*current);

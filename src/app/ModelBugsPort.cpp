@@ -3,6 +3,7 @@
 #include "app/AnalysisController.h"
 #include "app/AppModel.h"
 #include "app/MarkingController.h"
+#include "app/BugFilesController.h"
 #include "app/ModelDetailPort.h"
 #include "app/ProblemsController.h"
 #include "app/ProjectsController.h"
@@ -133,7 +134,7 @@ void ModelBugsPort::reanalyze(const QUuid &id)
 
 void ModelBugsPort::revealInFinder(const QUuid &id)
 {
-    m_model.revealInFinder(id);
+    m_model.bugFiles().revealInFinder(id);
 }
 
 void ModelBugsPort::selectBug(const BugCapture &capture)

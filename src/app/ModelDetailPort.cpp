@@ -2,6 +2,7 @@
 
 #include "app/AppModel.h"
 #include "app/FilingController.h"
+#include "app/BugFilesController.h"
 #include "storage/AppSettings.h"
 #include "storage/LibraryStore.h"
 
@@ -81,7 +82,7 @@ double ModelDetailPort::postRollSeconds() const
 
 void ModelDetailPort::setTrim(const QUuid &id, double start, double end)
 {
-    m_model.setTrim(id, start, end);
+    m_model.bugFiles().setTrim(id, start, end);
 }
 
 QCoro::Task<IssueLink> ModelDetailPort::fileIssue(QUuid id)

@@ -1,6 +1,7 @@
 #include "app/ModelFilingHub.h"
 
 #include "app/AppModel.h"
+#include "app/BugFilesController.h"
 #include "app/ProblemsController.h"
 #include "app/ProjectsController.h"
 
@@ -48,17 +49,17 @@ QList<InputEvent> ModelFilingHub::events(const BugCapture &capture)
 
 std::optional<QString> ModelFilingHub::evidenceImageURL(const BugCapture &capture) const
 {
-    return m_model.evidenceImageURL(capture);
+    return m_model.bugFiles().evidenceImageURL(capture);
 }
 
 std::optional<QString> ModelFilingHub::evidenceClipURL(const BugCapture &capture) const
 {
-    return m_model.evidenceClipURL(capture);
+    return m_model.bugFiles().evidenceClipURL(capture);
 }
 
 QCoro::Task<IssueLink> ModelFilingHub::fileGitHubIssue(QUuid id)
 {
-    return m_model.fileGitHubIssue(id);
+    return m_model.bugFiles().fileGitHubIssue(id);
 }
 
 void ModelFilingHub::reportProblem(const FixableProblem &problem, bool toastAllowed,

@@ -5,6 +5,7 @@
 #include "app/ProjectsController.h"
 #include "app/RecordingController.h"
 #include "app/SavedCaptureState.h"
+#include "app/SavedCapturesController.h"
 #include "model/MutedErrors.h"
 #include "storage/AppSettings.h"
 #include "storage/LibraryStore.h"
@@ -91,17 +92,17 @@ void ModelLatestPort::openBugsWindow()
 
 std::unique_ptr<SavedCaptureState> ModelLatestPort::makeSavedCaptureState(const BugCapture &capture)
 {
-    return m_model.makeSavedCaptureState(capture);
+    return m_model.savedCaptures().makeSavedCaptureState(capture);
 }
 
 void ModelLatestPort::saveSavedCaptureNote(const SavedCaptureState &state)
 {
-    m_model.saveSavedCaptureNote(state);
+    m_model.savedCaptures().saveSavedCaptureNote(state);
 }
 
 void ModelLatestPort::applySavedCaptureErrors(const SavedCaptureState &state)
 {
-    m_model.applySavedCaptureErrors(state);
+    m_model.savedCaptures().applySavedCaptureErrors(state);
 }
 
 void ModelLatestPort::performSavedCaptureAction(const QUuid &bugID, const QString &note,
@@ -110,17 +111,18 @@ void ModelLatestPort::performSavedCaptureAction(const QUuid &bugID, const QStrin
                                                 const QSet<QString> &attachedErrorKeys,
                                                 const std::optional<FixTarget> &fixTarget)
 {
-    m_model.performSavedCaptureAction(bugID, note, action, evidence, attachedErrorKeys, fixTarget);
+    m_model.savedCaptures().performSavedCaptureAction(bugID, note, action, evidence,
+                                                      attachedErrorKeys, fixTarget);
 }
 
 void ModelLatestPort::toggleSavedCaptureDictation(SavedCaptureState &state)
 {
-    m_model.toggleSavedCaptureDictation(state);
+    m_model.savedCaptures().toggleSavedCaptureDictation(state);
 }
 
 void ModelLatestPort::stopSavedCaptureDictation(SavedCaptureState &state)
 {
-    m_model.stopSavedCaptureDictation(state);
+    m_model.savedCaptures().stopSavedCaptureDictation(state);
 }
 
 void ModelLatestPort::setDictationMicrophone(const std::optional<QString> &uid)
@@ -130,7 +132,7 @@ void ModelLatestPort::setDictationMicrophone(const std::optional<QString> &uid)
 
 void ModelLatestPort::separateCapture(const InputEvent &error, const QUuid &sourceID)
 {
-    m_model.separateCapture(error, sourceID);
+    m_model.savedCaptures().separateCapture(error, sourceID);
 }
 
 void ModelLatestPort::muteError(const InputEvent &error)
@@ -140,7 +142,7 @@ void ModelLatestPort::muteError(const InputEvent &error)
 
 void ModelLatestPort::announceErrorAttachment(bool attached)
 {
-    m_model.announceErrorAttachment(attached);
+    m_model.savedCaptures().announceErrorAttachment(attached);
 }
 
 } // namespace tollix

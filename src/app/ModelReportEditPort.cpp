@@ -1,6 +1,7 @@
 #include "app/ModelReportEditPort.h"
 
 #include "app/AppModel.h"
+#include "app/BugFilesController.h"
 #include "app/NotchPort.h"
 #include "app/ReportPort.h"
 #include "storage/LibraryStore.h"
@@ -38,13 +39,13 @@ std::optional<QString> ModelReportEditPort<Port>::clipPath(const BugCapture &cap
 template<typename Port>
 std::optional<QString> ModelReportEditPort<Port>::evidenceClipPath(const BugCapture &capture) const
 {
-    return m_model.evidenceClipURL(capture);
+    return m_model.bugFiles().evidenceClipURL(capture);
 }
 
 template<typename Port>
 std::optional<QString> ModelReportEditPort<Port>::evidenceImagePath(const BugCapture &capture) const
 {
-    return m_model.evidenceImageURL(capture);
+    return m_model.bugFiles().evidenceImageURL(capture);
 }
 
 template<typename Port>

@@ -2,6 +2,7 @@
 
 #include "app/AnalysisController.h"
 #include "app/AppModel.h"
+#include "app/BugFilesController.h"
 #include "app/NarrationController.h"
 #include "app/VoiceNoteController.h"
 #include "storage/AppSettings.h"
@@ -67,12 +68,12 @@ void ModelReportPort::queueAnalysis(const QUuid &id)
 
 void ModelReportPort::revealRecording(const QUuid &id)
 {
-    m_model.revealInFinder(id);
+    m_model.bugFiles().revealInFinder(id);
 }
 
 QCoro::Task<QString> ModelReportPort::exportBundle(QUuid id, QString folder)
 {
-    return m_model.exportBugBundle(id, folder);
+    return m_model.bugFiles().exportBugBundle(id, folder);
 }
 
 void ModelReportPort::updateCapture(const BugCapture &capture)
@@ -88,7 +89,7 @@ bool ModelReportPort::isRecordingVoiceNote(const QUuid &id) const
 
 std::optional<QString> ModelReportPort::voiceNotePath(const BugCapture &capture) const
 {
-    return m_model.voiceNoteURL(capture);
+    return m_model.bugFiles().voiceNoteURL(capture);
 }
 
 void ModelReportPort::toggleVoiceNote(const QUuid &id)
@@ -103,7 +104,7 @@ void ModelReportPort::finishVoiceNote()
 
 void ModelReportPort::deleteVoiceNote(const QUuid &id)
 {
-    m_model.deleteVoiceNote(id);
+    m_model.bugFiles().deleteVoiceNote(id);
 }
 
 std::optional<std::pair<QString, double>> ModelReportPort::narrationPath(const BugCapture &capture,

@@ -3,6 +3,7 @@
 #include "support/TaskResult.h"
 #include "support/WaitFor.h"
 
+#include "app/BugFilesController.h"
 #include "app/ProblemsController.h"
 #include "storage/KeychainStore.h"
 #include "trackers/github/IssueTrackerError.h"
@@ -63,7 +64,7 @@ TEST_F(BugFiles, TheTrimIsClampedToTheClip)
     model().updateBug(capture);
     for (const Case &c : cases) {
         SCOPED_TRACE(c.start);
-        model().setTrim(capture.id, c.start, c.end);
+        model().bugFiles().setTrim(capture.id, c.start, c.end);
         const auto onDisk = readCapture(capture, session);
         EXPECT_EQ(onDisk->trimStart, c.keptStart);
         EXPECT_EQ(onDisk->trimEnd, c.keptEnd);
@@ -73,7 +74,7 @@ TEST_F(BugFiles, TheTrimIsClampedToTheClip)
     // Without a clip nothing is stored or written.
     const BugCapture still = storedCapture(false);
     QFile::remove(*store->bugFolderPath(still, session) + "/bug.json");
-    model().setTrim(still.id, 1, 2);
+    model().bugFiles().setTrim(still.id, 1, 2);
     EXPECT_FALSE(model().bug(still.id)->trimStart);
     EXPECT_FALSE(readCapture(still, session));
     // Nor for an unknown one.
@@ -91,14 +92,14 @@ TEST_F(BugFiles, FileLocationsNeedTheSessionAndTheName)
     capture.voiceTranscript = "it broke";
     capture.evidenceClipFileName = "evidence.mp4";
     model().updateBug(capture);
-    EXPECT_EQ(model().voiceNoteURL(capture), folder + "/voice.m4a");
-    EXPECT_EQ(model().evidenceClipURL(capture), folder + "/evidence.mp4");
-    EXPECT_FALSE(model().evidenceImageURL(capture));
+    EXPECT_EQ(model().bugFiles().voiceNoteURL(capture), folder + "/voice.m4a");
+    EXPECT_EQ(model().bugFiles().evidenceClipURL(capture), folder + "/evidence.mp4");
+    EXPECT_FALSE(model().bugFiles().evidenceImageURL(capture));
 
     QFile voice(folder + "/voice.m4a");
     ASSERT_TRUE(voice.open(QIODevice::WriteOnly));
     voice.close();
-    model().deleteVoiceNote(capture.id);
+    model().bugFiles().deleteVoiceNote(capture.id);
     EXPECT_FALSE(QFileInfo::exists(folder + "/voice.m4a"));
     EXPECT_FALSE(model().bug(capture.id)->voiceNoteFileName);
     EXPECT_FALSE(readCapture(capture, session)->voiceTranscript);
@@ -107,13 +108,13 @@ TEST_F(BugFiles, FileLocationsNeedTheSessionAndTheName)
     QFile outside(folder + "/../keep.txt");
     ASSERT_TRUE(outside.open(QIODevice::WriteOnly));
     outside.close();
-    AppModel::removeFile(QStringLiteral("../keep.txt"), folder);
-    AppModel::removeFile(QStringLiteral(".."), folder);
+    BugFilesController::removeFile(QStringLiteral("../keep.txt"), folder);
+    BugFilesController::removeFile(QStringLiteral(".."), folder);
     EXPECT_TRUE(QFileInfo::exists(folder + "/../keep.txt"));
     EXPECT_TRUE(QFileInfo::exists(folder));
 
     model().setSessions({});
-    EXPECT_FALSE(model().evidenceClipURL(capture));
+    EXPECT_FALSE(model().bugFiles().evidenceClipURL(capture));
 }
 
 TEST_F(BugFiles, RevealShowsTheClipElseTheFolder)
@@ -128,12 +129,12 @@ TEST_F(BugFiles, RevealShowsTheClipElseTheFolder)
     m.setBugs({capture});
     const QString folder = *store->bugFolderPath(capture, session);
 
-    m.revealInFinder(capture.id);
+    m.bugFiles().revealInFinder(capture.id);
     capture.clip = ClipInfo{};
     capture.clip->fileName = "capture.mp4";
     m.updateBug(capture);
-    m.revealInFinder(capture.id);
-    m.revealInFinder(QUuid::createUuid());
+    m.bugFiles().revealInFinder(capture.id);
+    m.bugFiles().revealInFinder(QUuid::createUuid());
     EXPECT_EQ(revealed, (QStringList{folder, folder + "/capture.mp4"}));
 }
 
@@ -151,7 +152,7 @@ TEST_F(BugFiles, LabelsAreTrimmedPiecesOfTheText)
         {" , ", {}},
     };
     for (const Case &c : cases)
-        EXPECT_EQ(AppModel::issueLabels(c.text), c.labels) << c.text.toStdString();
+        EXPECT_EQ(BugFilesController::issueLabels(c.text), c.labels) << c.text.toStdString();
 }
 
 TEST_F(BugFiles, AFiledIssueIsAddedToTheCaptureStillThere)
@@ -180,7 +181,7 @@ TEST_F(BugFiles, AFiledIssueIsAddedToTheCaptureStillThere)
         model().setBugs({capture});
         model().fixableProblems().reportProblem(
             FixableProblem{FixableProblem::Key::github, "Filing failed", {}, {}, {}, {}}, false);
-        auto filing = model().fileGitHubIssue(capture.id);
+        auto filing = model().bugFiles().fileGitHubIssue(capture.id);
         if (c.deleteWhileFiling)
             model().setBugs({});
         const IssueLink link = test::awaitTask(std::move(filing));
@@ -203,12 +204,14 @@ TEST_F(BugFiles, ABundleIsWrittenForAKnownCaptureOnly)
     const BugCapture capture = storedCapture(false);
     const QString destination = library.root() + "/exports";
     QDir().mkpath(destination);
-    const QString bundle = test::awaitTask(model().exportBugBundle(capture.id, destination));
+    const QString bundle =
+        test::awaitTask(model().bugFiles().exportBugBundle(capture.id, destination));
     EXPECT_TRUE(QFileInfo::exists(bundle + "/bug.json"));
     EXPECT_TRUE(bundle.startsWith(destination + "/Tollix-bug-1-"));
 
-    EXPECT_EQ(failureOf(model().exportBugBundle(QUuid::createUuid(), destination)),
+    EXPECT_EQ(failureOf(model().bugFiles().exportBugBundle(QUuid::createUuid(), destination)),
               "Bug not found");
     model().setSessions({});
-    EXPECT_EQ(failureOf(model().exportBugBundle(capture.id, destination)), "Bug not found");
+    EXPECT_EQ(failureOf(model().bugFiles().exportBugBundle(capture.id, destination)),
+              "Bug not found");
 }

@@ -19,6 +19,7 @@
 #include "app/AppModel.h"
 #include "app/ModelSetupPort.h"
 #include "app/SavedCaptureState.h"
+#include "app/SavedCapturesController.h"
 #include "model/AgentCLI.h"
 #include "model/BugCapture.h"
 #include "model/CancellationToken.h"
@@ -583,7 +584,7 @@ TEST_F(DayInTheLifeOnDisplay, ANewUsersDayKeepsEveryCapture)
         const LibraryStore store(library);
         AppModel model(settings, store, {}, false);
         const std::unique_ptr<SavedCaptureState> state =
-            model.makeSavedCaptureState(*model.bug(analysed[1].id));
+            model.savedCaptures().makeSavedCaptureState(*model.bug(analysed[1].id));
         SavedCaptureView view(*state, {});
         ASSERT_TRUE(clickAt(saved->frame.topLeft() +
                             view.controlRect(QStringLiteral("open")).center().toPoint()));

@@ -9,6 +9,7 @@
 
 #include "app/AppModel.h"
 #include "app/SavedCaptureState.h"
+#include "app/SavedCapturesController.h"
 #include "model/BugCapture.h"
 #include "model/Project.h"
 #include "model/Session.h"
@@ -180,7 +181,7 @@ protected:
         const std::optional<BugCapture> capture = model.bug(older.id);
         EXPECT_TRUE(capture);
         std::unique_ptr<SavedCaptureState> state =
-            model.makeSavedCaptureState(capture.value_or(older));
+            model.savedCaptures().makeSavedCaptureState(capture.value_or(older));
         state->setErrorsOpen(errorsOpen);
         return state;
     }

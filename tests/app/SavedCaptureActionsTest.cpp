@@ -3,6 +3,7 @@
 #include "app/AgentScanController.h"
 #include "app/ProblemsController.h"
 #include "app/SavedCaptureState.h"
+#include "app/SavedCapturesController.h"
 #include "model/MutedErrors.h"
 #include "support/WaitFor.h"
 
@@ -107,7 +108,7 @@ TEST_F(SavedCaptureActions, StateComesFromTheRecord)
         capture.attachedErrorKeys = {key(1), key(2), QStringLiteral("consoleError|page|gone")};
     });
 
-    auto state = model().makeSavedCaptureState(*model().bug(source.id));
+    auto state = model().savedCaptures().makeSavedCaptureState(*model().bug(source.id));
     EXPECT_EQ(state->bugID, source.id);
     EXPECT_EQ(state->action(), CaptureAction::issue) << "whatever the capture holds";
     EXPECT_EQ(state->note(), "Checkout button does nothing");
@@ -123,15 +124,15 @@ TEST_F(SavedCaptureActions, StateComesFromTheRecord)
     EXPECT_EQ(state->fixTarget(), FixTarget::ampOrbs()) << "the stored target is not offered";
 
     change([](BugCapture &capture) { capture.clip.reset(); });
-    state = model().makeSavedCaptureState(*model().bug(source.id));
+    state = model().savedCaptures().makeSavedCaptureState(*model().bug(source.id));
     EXPECT_FALSE(state->meta.contains(u'·'));
     EXPECT_EQ(state->clipSeconds, 0);
 }
 
 TEST_F(SavedCaptureActions, DictationShowsWhatIsHeardWhileItRuns)
 {
-    auto state = model().makeSavedCaptureState(*model().bug(source.id));
-    model().toggleSavedCaptureDictation(*state);
+    auto state = model().savedCaptures().makeSavedCaptureState(*model().bug(source.id));
+    model().savedCaptures().toggleSavedCaptureDictation(*state);
     ASSERT_TRUE(test::waitFor([this] { return speech.voiceNotes.starts == 1; }));
     ASSERT_TRUE(state->isDictating());
     speech.voiceNotes.live = "the total";
@@ -141,7 +142,7 @@ TEST_F(SavedCaptureActions, DictationShowsWhatIsHeardWhileItRuns)
     }));
 
     speech.voiceNotes.transcript = "the total is NaN";
-    model().stopSavedCaptureDictation(*state);
+    model().savedCaptures().stopSavedCaptureDictation(*state);
     ASSERT_TRUE(test::waitFor(
         [&] { return state->note() == "Checkout button does nothing the total is NaN"; }));
     EXPECT_EQ(state->dictationText(), "");
@@ -149,13 +150,13 @@ TEST_F(SavedCaptureActions, DictationShowsWhatIsHeardWhileItRuns)
 
 TEST_F(SavedCaptureActions, NoteAndAttachmentsAreWrittenBackOnlyWhenChanged)
 {
-    auto state = model().makeSavedCaptureState(*model().bug(source.id));
+    auto state = model().savedCaptures().makeSavedCaptureState(*model().bug(source.id));
     QSignalSpy writes(&model(), &AppModel::bugsChanged);
     state->setNote(QStringLiteral("  Checkout button does nothing \n"));
-    model().saveSavedCaptureNote(*state);
+    model().savedCaptures().saveSavedCaptureNote(*state);
     EXPECT_EQ(writes.size(), 0);
     state->setNote(QStringLiteral("  Pay fails twice\n"));
-    model().saveSavedCaptureNote(*state);
+    model().savedCaptures().saveSavedCaptureNote(*state);
     EXPECT_EQ(readCapture(source, session)->comment, "Pay fails twice");
 
     // An error muted before the panel opened keeps its stored key.
@@ -163,17 +164,17 @@ TEST_F(SavedCaptureActions, NoteAndAttachmentsAreWrittenBackOnlyWhenChanged)
     MutedErrors muted;
     muted.mute(MutedErrors::signature(events[2]), MutedErrorScope::exactError);
     settings.setMutedErrors(muted);
-    state = model().makeSavedCaptureState(*model().bug(source.id));
+    state = model().savedCaptures().makeSavedCaptureState(*model().bug(source.id));
     writes.clear();
     CaptureEvidence stored = state->evidence();
     change([&](BugCapture &capture) { capture.evidence = stored; });
     writes.clear();
-    model().applySavedCaptureErrors(*state);
+    model().savedCaptures().applySavedCaptureErrors(*state);
     EXPECT_EQ(writes.size(), 0) << "nothing changed, nothing written";
 
     state->toggleError(events[0]);
     state->toggleError(events[1]);
-    model().applySavedCaptureErrors(*state);
+    model().savedCaptures().applySavedCaptureErrors(*state);
     QStringList expected{key(1), key(2)};
     expected.sort();
     EXPECT_EQ(readCapture(source, session)->attachedErrorKeys, expected);
@@ -183,8 +184,9 @@ TEST_F(SavedCaptureActions, NoteAndAttachmentsAreWrittenBackOnlyWhenChanged)
 TEST_F(SavedCaptureActions, SendingKeepsAnalysesOrExplains)
 {
     const auto send = [&](CaptureAction action) {
-        model().performSavedCaptureAction(source.id, QStringLiteral(" sent note "), action,
-                                          CaptureEvidence{}, {key(1), key(0)}, std::nullopt);
+        model().savedCaptures().performSavedCaptureAction(source.id, QStringLiteral(" sent note "),
+                                                          action, CaptureEvidence{},
+                                                          {key(1), key(0)}, std::nullopt);
         return toasts.shown.isEmpty() ? QString() : toasts.shown.last().title;
     };
     change([](BugCapture &capture) { capture.status = BugStatus::failed("x"); });
@@ -220,7 +222,8 @@ TEST_F(SavedCaptureActions, SendingKeepsAnalysesOrExplains)
     EXPECT_EQ(send(CaptureAction::issue), "Already filed");
 
     const qsizetype shown = toasts.shown.size();
-    model().performSavedCaptureAction(QUuid::createUuid(), {}, CaptureAction::issue, {}, {}, {});
+    model().savedCaptures().performSavedCaptureAction(QUuid::createUuid(), {}, CaptureAction::issue,
+                                                      {}, {}, {});
     EXPECT_EQ(toasts.shown.size(), shown) << "an unknown capture changes nothing";
 }
 
@@ -231,7 +234,7 @@ TEST_F(SavedCaptureActions, SeparatingAnErrorSharesTheRecording)
         EXPECT_TRUE(file.open(QIODevice::ReadOnly));
         return file.readAll();
     }();
-    model().separateCapture(events[0], source.id);
+    model().savedCaptures().separateCapture(events[0], source.id);
 
     ASSERT_EQ(model().bugs().size(), 3);
     const BugCapture made = model().bugs().last();
@@ -263,7 +266,7 @@ TEST_F(SavedCaptureActions, SeparatingAnErrorSharesTheRecording)
     InputEvent request = events[3];
     request.kind = InputEventKind::networkRequest;
     request.text = QStringLiteral("   ");
-    model().separateCapture(request, source.id);
+    model().savedCaptures().separateCapture(request, source.id);
     EXPECT_EQ(model().bugs().last().number, 11);
     EXPECT_EQ(model().bugs().last().comment, request.summary());
     EXPECT_TRUE(model().bugs().last().attachedErrorKeys.isEmpty());
@@ -274,7 +277,7 @@ TEST_F(SavedCaptureActions, AFailedSeparationIsReportedNotAnnounced)
     // The thumbnail cannot be copied: the capture is kept, the library
     // problem says why, and no toast claims it was saved.
     QFile::remove(folder + "/thumbnail.jpg");
-    model().separateCapture(events[0], source.id);
+    model().savedCaptures().separateCapture(events[0], source.id);
     EXPECT_EQ(model().bugs().size(), 3);
     EXPECT_TRUE(model().fixableProblems().problems().contains(FixableProblem::Key::library));
     for (const Toast &toast : toasts.shown)
@@ -282,7 +285,7 @@ TEST_F(SavedCaptureActions, AFailedSeparationIsReportedNotAnnounced)
 
     // Without the recording there is nothing to share: no capture at all.
     QFile::remove(folder + "/capture.mp4");
-    model().separateCapture(events[0], source.id);
+    model().savedCaptures().separateCapture(events[0], source.id);
     EXPECT_EQ(model().bugs().size(), 3);
     for (const Toast &toast : toasts.shown)
         EXPECT_NE(toast.title, "Separate capture saved");

@@ -1,6 +1,6 @@
-#include "app/AppModel.h"
+#include "app/BugFilesController.h"
 
-#include "app/ProblemsController.h"
+#include "app/BugFilesHub.h"
 #include "model/AppLog.h"
 #include "model/CaptureEvidence.h"
 #include "storage/AppSettings.h"
@@ -14,6 +14,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QPointer>
 #include <QtConcurrent>
 
 #include <cmath>
@@ -29,33 +30,49 @@ IssueTrackerError bugNotFound()
 
 } // namespace
 
-std::optional<QString> AppModel::bugFileURL(const BugCapture &capture,
-                                            const std::optional<QString> &fileName) const
+BugFilesController::BugFilesController(BugFilesHub &hub, const LibraryStore &store,
+                                       AppSettings &settings,
+                                       std::function<void(const QString &path)> revealFile,
+                                       QObject *parent)
+    : QObject(parent), m_hub(hub), m_store(store), m_settings(settings),
+      m_revealFile(std::move(revealFile))
+{}
+
+std::optional<QString> BugFilesController::captureFolder(const BugCapture &capture) const
+{
+    const auto owner = m_hub.session(capture.sessionID);
+    if (!owner)
+        return std::nullopt;
+    return m_store.bugFolderPath(capture, *owner);
+}
+
+std::optional<QString> BugFilesController::bugFileURL(const BugCapture &capture,
+                                                      const std::optional<QString> &fileName) const
 {
     if (!fileName)
         return std::nullopt;
-    const auto folder = bugFolderURL(capture);
-    if (!folder)
+    const auto place = captureFolder(capture);
+    if (!place)
         return std::nullopt;
-    return *folder + QLatin1Char('/') + *fileName;
+    return *place + QLatin1Char('/') + *fileName;
 }
 
-std::optional<QString> AppModel::voiceNoteURL(const BugCapture &capture) const
+std::optional<QString> BugFilesController::voiceNoteURL(const BugCapture &capture) const
 {
     return bugFileURL(capture, capture.voiceNoteFileName);
 }
 
-std::optional<QString> AppModel::evidenceClipURL(const BugCapture &capture) const
+std::optional<QString> BugFilesController::evidenceClipURL(const BugCapture &capture) const
 {
     return bugFileURL(capture, capture.evidenceClipFileName);
 }
 
-std::optional<QString> AppModel::evidenceImageURL(const BugCapture &capture) const
+std::optional<QString> BugFilesController::evidenceImageURL(const BugCapture &capture) const
 {
     return bugFileURL(capture, capture.evidenceImageFileName);
 }
 
-void AppModel::removeFile(const std::optional<QString> &fileName, const QString &folder)
+void BugFilesController::removeFile(const std::optional<QString> &fileName, const QString &folder)
 {
     // Only a plain name inside the folder: a stored name never reaches
     // outside the capture's folder.
@@ -69,21 +86,21 @@ void AppModel::removeFile(const std::optional<QString> &fileName, const QString 
         QFile::remove(path);
 }
 
-void AppModel::deleteVoiceNote(const QUuid &id)
+void BugFilesController::deleteVoiceNote(const QUuid &id)
 {
-    auto capture = bug(id);
-    if (!capture || !session(capture->sessionID))
+    auto capture = m_hub.bug(id);
+    if (!capture || !m_hub.session(capture->sessionID))
         return;
-    if (const auto folder = bugFolderURL(*capture))
-        removeFile(capture->voiceNoteFileName, *folder);
+    if (const auto place = captureFolder(*capture))
+        removeFile(capture->voiceNoteFileName, *place);
     capture->voiceNoteFileName.reset();
     capture->voiceTranscript.reset();
-    updateBug(*capture);
+    m_hub.replaceBug(*capture);
 }
 
-void AppModel::setTrim(const QUuid &id, double start, double end)
+void BugFilesController::setTrim(const QUuid &id, double start, double end)
 {
-    auto capture = bug(id);
+    auto capture = m_hub.bug(id);
     if (!capture || !capture->clip)
         return;
     const double duration = capture->clip->durationSeconds;
@@ -93,10 +110,10 @@ void AppModel::setTrim(const QUuid &id, double start, double end)
     to = std::min(to, duration);
     capture->trimStart = from;
     capture->trimEnd = to;
-    updateBug(*capture);
+    m_hub.replaceBug(*capture);
 }
 
-QStringList AppModel::issueLabels(const QString &text)
+QStringList BugFilesController::issueLabels(const QString &text)
 {
     QStringList labels;
     for (const QString &piece : text.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
@@ -118,14 +135,14 @@ QStringList AppModel::issueLabels(const QString &text)
     return labels;
 }
 
-QCoro::Task<IssueLink> AppModel::fileGitHubIssue(QUuid id)
+QCoro::Task<IssueLink> BugFilesController::fileGitHubIssue(QUuid id)
 {
-    const auto capture = bug(id);
+    const auto capture = m_hub.bug(id);
     if (!capture)
         throw bugNotFound();
     std::optional<Project> project;
-    if (const auto owner = session(capture->sessionID))
-        project = projectForSession(*owner);
+    if (const auto owner = m_hub.session(capture->sessionID))
+        project = m_hub.projectForSession(*owner);
     std::optional<QString> repository;
     if (project)
         repository = project->issueRepository;
@@ -134,10 +151,10 @@ QCoro::Task<IssueLink> AppModel::fileGitHubIssue(QUuid id)
         project && project->issueLabels ? *project->issueLabels : m_settings.githubLabels();
     const QStringList labels = issueLabels(labelText);
     const QList<InputEvent> kept = CaptureEvidence::filterEvents(
-        events(*capture), capture->evidence, capture->attachedErrorKeys);
+        m_hub.events(*capture), capture->evidence, capture->attachedErrorKeys);
     const IssueMarkdown::TrackerBody issue = IssueMarkdown::trackerBody(*capture, kept, labels);
 
-    QPointer<AppModel> self(this);
+    QPointer<BugFilesController> self(this);
     const QString title = issue.title;
     const QString body = issue.body;
     const QStringList issueLabelList = issue.labels;
@@ -145,23 +162,23 @@ QCoro::Task<IssueLink> AppModel::fileGitHubIssue(QUuid id)
     if (!self)
         co_return link;
     // Edits made while the request ran are kept; a deleted capture gets nothing.
-    if (auto current = bug(id)) {
+    if (auto current = m_hub.bug(id)) {
         current->issues.append(link);
-        updateBug(*current);
+        m_hub.replaceBug(*current);
     }
-    fixableProblems().clearProblem(FixableProblem::Key::github);
+    m_hub.clearProblem(FixableProblem::Key::github);
     co_return link;
 }
 
-QCoro::Task<QString> AppModel::exportBugBundle(QUuid id, QString destination)
+QCoro::Task<QString> BugFilesController::exportBugBundle(QUuid id, QString destination)
 {
-    const auto capture = bug(id);
+    const auto capture = m_hub.bug(id);
     if (!capture)
         throw bugNotFound();
-    const auto owner = session(capture->sessionID);
+    const auto owner = m_hub.session(capture->sessionID);
     if (!owner)
         throw bugNotFound();
-    const QList<InputEvent> captureEvents = events(*capture);
+    const QList<InputEvent> captureEvents = m_hub.events(*capture);
     const BugCapture exported = *capture;
     const Session exportedSession = *owner;
     const LibraryStore *store = &m_store;
@@ -174,20 +191,20 @@ QCoro::Task<QString> AppModel::exportBugBundle(QUuid id, QString destination)
     co_return bundle;
 }
 
-void AppModel::revealInFinder(const QUuid &id)
+void BugFilesController::revealInFinder(const QUuid &id)
 {
-    const auto capture = bug(id);
+    const auto capture = m_hub.bug(id);
     if (!capture)
         return;
     std::optional<QString> target;
-    if (const auto owner = session(capture->sessionID); owner && capture->clip)
+    if (const auto owner = m_hub.session(capture->sessionID); owner && capture->clip)
         target = m_store.clipURL(*capture, *owner);
     if (!target)
-        target = bugFolderURL(*capture);
+        target = captureFolder(*capture);
     if (!target)
         return;
-    if (m_services.revealFile)
-        m_services.revealFile(*target);
+    if (m_revealFile)
+        m_revealFile(*target);
 }
 
 } // namespace tollix

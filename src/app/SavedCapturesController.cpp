@@ -1,11 +1,7 @@
-#include "app/AppModel.h"
+#include "app/SavedCapturesController.h"
 
-#include "app/AgentScanController.h"
-#include "app/AnalysisController.h"
-#include "app/FilingController.h"
-#include "app/HandoffController.h"
-#include "app/ProblemsController.h"
 #include "app/SavedCaptureState.h"
+#include "app/SavedCapturesHub.h"
 #include "app/SpeechEngines.h"
 #include "app/Toasts.h"
 #include "model/AppLog.h"
@@ -13,12 +9,15 @@
 #include "model/JsonCoding.h"
 #include "model/MutedErrors.h"
 #include "model/TimeFormat.h"
+#include "platform/clock/Clock.h"
+#include "platform/clock/TimerSource.h"
 #include "storage/AppSettings.h"
 #include "storage/LibraryError.h"
 #include "storage/LibraryStore.h"
 
 #include <QDir>
 #include <QFile>
+#include <QPromise>
 
 #include <QCoro/QCoroFuture>
 
@@ -71,7 +70,35 @@ void linkOrCopy(const QString &from, const QString &to)
 
 } // namespace
 
-std::unique_ptr<SavedCaptureState> AppModel::makeSavedCaptureState(const BugCapture &capture)
+SavedCapturesController::SavedCapturesController(SavedCapturesHub &hub, const LibraryStore &store,
+                                                 AppSettings &settings, SpeechEngines *speech,
+                                                 platform::TimerSource &timers,
+                                                 const platform::Clock &clock, ToastSink *toasts,
+                                                 QObject *parent)
+    : QObject(parent), m_hub(hub), m_store(store), m_settings(settings), m_speech(speech),
+      m_timers(timers), m_clock(clock), m_toasts(toasts)
+{}
+
+SavedCapturesController::~SavedCapturesController() = default;
+
+void SavedCapturesController::showToast(const Toast &toast)
+{
+    if (m_toasts)
+        m_toasts->show(toast);
+}
+
+QFuture<void> SavedCapturesController::delay(double seconds)
+{
+    auto promise = std::make_shared<QPromise<void>>();
+    promise->start();
+    QFuture<void> future = promise->future();
+    m_delays.removeIf([](const auto &call) { return !call->isPending(); });
+    m_delays.append(m_timers.schedule(seconds, [promise] { promise->finish(); }));
+    return future;
+}
+
+std::unique_ptr<SavedCaptureState>
+SavedCapturesController::makeSavedCaptureState(const BugCapture &capture)
 {
     auto state = std::make_unique<SavedCaptureState>();
     state->id = QUuid::createUuid();
@@ -92,15 +119,14 @@ std::unique_ptr<SavedCaptureState> AppModel::makeSavedCaptureState(const BugCapt
     }
 
     std::optional<QUuid> projectID;
-    if (const auto owner = session(capture.sessionID)) {
-        if (const auto project = projectForSession(*owner))
+    if (const auto owner = m_hub.session(capture.sessionID)) {
+        if (const auto project = m_hub.projectForSession(*owner))
             projectID = project->id;
     }
     const MutedErrors muted = m_settings.mutedErrors();
-    state->setErrors(
-        SavedCaptureState::browserErrors(events(capture), [&](const ErrorSignature &signature) {
-            return muted.isMuted(signature, projectID);
-        }));
+    state->setErrors(SavedCaptureState::browserErrors(
+        m_hub.events(capture),
+        [&](const ErrorSignature &signature) { return muted.isMuted(signature, projectID); }));
     QSet<QString> attached;
     const QSet<QString> stored(capture.attachedErrorKeys.cbegin(),
                                capture.attachedErrorKeys.cend());
@@ -110,16 +136,15 @@ std::unique_ptr<SavedCaptureState> AppModel::makeSavedCaptureState(const BugCapt
     }
     state->setAttachedErrorKeys(attached);
 
-    m_agentScan->warmUpAgentScan(now());
-    const QList<FixTarget> targets =
-        FixTarget::choices(!m_settings.ampCLIPath().isEmpty(), m_agentScan->installedAgentIDs());
+    const QList<FixTarget> targets = FixTarget::choices(!m_settings.ampCLIPath().isEmpty(),
+                                                        m_hub.installedAgentIDs(m_clock.now()));
     state->setFixTargets(targets);
     std::optional<FixTarget> target = FixTarget::preferred(targets, m_settings.analysisAgentID());
     if (capture.fixTarget && targets.contains(*capture.fixTarget))
         target = capture.fixTarget;
     state->setFixTarget(target);
 
-    const QList<AudioInputDevices::Device> microphones = AudioInputDevices::list();
+    const QList<AudioInputDevices::Device> microphones = m_hub.microphones();
     state->setMicrophones(microphones);
     const QString chosen = m_settings.dictationMicrophoneUID();
     const bool present = std::any_of(microphones.cbegin(), microphones.cend(),
@@ -129,21 +154,21 @@ std::unique_ptr<SavedCaptureState> AppModel::makeSavedCaptureState(const BugCapt
     return state;
 }
 
-void AppModel::saveSavedCaptureNote(const SavedCaptureState &state)
+void SavedCapturesController::saveSavedCaptureNote(const SavedCaptureState &state)
 {
-    auto capture = bug(state.bugID);
+    auto capture = m_hub.bug(state.bugID);
     if (!capture)
         return;
     const QString note = trimmedNote(state.note());
     if (note == capture->comment)
         return;
     capture->comment = note;
-    updateBug(*capture);
+    m_hub.replaceBug(*capture);
 }
 
-void AppModel::applySavedCaptureErrors(const SavedCaptureState &state)
+void SavedCapturesController::applySavedCaptureErrors(const SavedCaptureState &state)
 {
-    auto capture = bug(state.bugID);
+    auto capture = m_hub.bug(state.bugID);
     if (!capture)
         return;
     QSet<QString> listed;
@@ -162,15 +187,16 @@ void AppModel::applySavedCaptureErrors(const SavedCaptureState &state)
     sorted.sort();
     capture->evidence = state.evidence();
     capture->attachedErrorKeys = sorted;
-    updateBug(*capture);
+    m_hub.replaceBug(*capture);
 }
 
-void AppModel::performSavedCaptureAction(const QUuid &bugID, const QString &note,
-                                         CaptureAction action, const CaptureEvidence &evidence,
-                                         const QSet<QString> &attachedErrorKeys,
-                                         const std::optional<FixTarget> &fixTarget)
+void SavedCapturesController::performSavedCaptureAction(const QUuid &bugID, const QString &note,
+                                                        CaptureAction action,
+                                                        const CaptureEvidence &evidence,
+                                                        const QSet<QString> &attachedErrorKeys,
+                                                        const std::optional<FixTarget> &fixTarget)
 {
-    auto capture = bug(bugID);
+    auto capture = m_hub.bug(bugID);
     if (!capture)
         return;
     capture->comment = trimmedNote(note);
@@ -186,88 +212,94 @@ void AppModel::performSavedCaptureAction(const QUuid &bugID, const QString &note
     if (action == CaptureAction::saveForLater) {
         if (capture->status.state() != BugStatus::State::saving)
             capture->status = BugStatus::savedForLater();
-        updateBug(*capture);
-        showToast(toasts().notice(QStringLiteral("Kept for later"), std::nullopt,
-                                  QStringLiteral("bookmark.fill"), accent()));
+        m_hub.replaceBug(*capture);
+        showToast(Toasts(m_settings.toastPosition())
+                      .notice(QStringLiteral("Kept for later"), std::nullopt,
+                              QStringLiteral("bookmark.fill"), accent()));
         return;
     }
     if (!capture->report) {
-        updateBug(*capture);
-        m_analysis->reanalyze(capture->id);
+        m_hub.replaceBug(*capture);
+        m_hub.reanalyze(capture->id);
         showToast(
-            toasts().notice(QStringLiteral("Analyzing Bug #") + QString::number(capture->number),
-                            action == CaptureAction::issue
-                                ? QStringLiteral("The issue is created when the report is ready")
-                                : QStringLiteral("It goes to your agent when the report is ready"),
-                            QStringLiteral("sparkles"), accent()));
+            Toasts(m_settings.toastPosition())
+                .notice(QStringLiteral("Analyzing Bug #") + QString::number(capture->number),
+                        action == CaptureAction::issue
+                            ? QStringLiteral("The issue is created when the report is ready")
+                            : QStringLiteral("It goes to your agent when the report is ready"),
+                        QStringLiteral("sparkles"), accent()));
         return;
     }
     const bool confirmed = capture->report->outcome == ReportOutcome::confirmed;
     const bool filed = !capture->issues.isEmpty();
     if (confirmed && action == CaptureAction::fix) {
-        updateBug(*capture);
+        m_hub.replaceBug(*capture);
         const std::optional<HandoffInfo> before = capture->handoff;
-        m_handoff->startHandoff(capture->id);
-        auto after = bug(capture->id);
+        m_hub.startHandoff(capture->id);
+        auto after = m_hub.bug(capture->id);
         if (after && handoffBegan(before, after->handoff) &&
             after->status.state() == BugStatus::State::savedForLater) {
             after->status = BugStatus::analyzed();
-            updateBug(*after);
+            m_hub.replaceBug(*after);
         }
         return;
     }
     if (confirmed && action == CaptureAction::issue && !filed) {
-        updateBug(*capture);
-        fileSavedCapture(QPointer<AppModel>(this), capture->id);
+        m_hub.replaceBug(*capture);
+        fileSavedCapture(QPointer<SavedCapturesController>(this), capture->id);
         return;
     }
-    updateBug(*capture);
+    m_hub.replaceBug(*capture);
     if (action == CaptureAction::issue && filed) {
-        showToast(
-            toasts().notice(QStringLiteral("Already filed"),
-                            QStringLiteral("This capture has an issue — open it from the report"),
-                            QStringLiteral("checkmark.circle"), hexColor(u"8E8E93")));
+        showToast(Toasts(m_settings.toastPosition())
+                      .notice(QStringLiteral("Already filed"),
+                              QStringLiteral("This capture has an issue — open it from the report"),
+                              QStringLiteral("checkmark.circle"), hexColor(u"8E8E93")));
     } else {
-        showToast(toasts().refusal(
-            QStringLiteral("Nothing to file"),
-            QStringLiteral("The report found no confirmed bug — re-analyze or edit it first"),
-            QStringLiteral("exclamationmark.circle")));
+        showToast(
+            Toasts(m_settings.toastPosition())
+                .refusal(QStringLiteral("Nothing to file"),
+                         QStringLiteral(
+                             "The report found no confirmed bug — re-analyze or edit it first"),
+                         QStringLiteral("exclamationmark.circle")));
     }
 }
 
-QCoro::Task<void> AppModel::fileSavedCapture(QPointer<AppModel> model, QUuid id)
+QCoro::Task<void>
+SavedCapturesController::fileSavedCapture(QPointer<SavedCapturesController> controller, QUuid id)
 {
-    if (!model)
+    if (!controller)
         co_return;
+    SavedCapturesHub &hub = controller->m_hub;
     std::exception_ptr failure;
     std::optional<IssueLink> link;
     try {
-        const IssueLink filed = co_await model->filing().fileIssue(id);
+        const IssueLink filed = co_await hub.fileIssue(id);
         link = filed;
     } catch (...) {
         failure = std::current_exception();
     }
-    if (!model)
+    if (!controller)
         co_return;
     if (failure) {
-        model->filing().reportIssueFilingFailure(id, FilingController::filingFailureText(failure));
+        hub.reportFilingFailure(id, failure);
         co_return;
     }
-    if (auto capture = model->bug(id);
+    if (auto capture = hub.bug(id);
         capture && capture->status.state() == BugStatus::State::savedForLater) {
         capture->status = BugStatus::analyzed();
-        model->updateBug(*capture);
+        hub.replaceBug(*capture);
     }
-    model->showToast(
-        model->toasts().confirmation(QStringLiteral("Issue created"), link->url.toString()));
+    controller->showToast(Toasts(controller->m_settings.toastPosition())
+                              .confirmation(QStringLiteral("Issue created"), link->url.toString()));
 }
 
-void AppModel::separateCapture(const InputEvent &error, const QUuid &sourceID)
+void SavedCapturesController::separateCapture(const InputEvent &error, const QUuid &sourceID)
 {
-    const auto source = bug(sourceID);
+    const auto source = m_hub.bug(sourceID);
     if (!source)
         return;
-    const auto owner = session(source->sessionID);
+    const auto owner = m_hub.session(source->sessionID);
     if (!owner || !source->clip)
         return;
     const auto sourceClip = m_store.clipURL(*source, *owner);
@@ -275,7 +307,7 @@ void AppModel::separateCapture(const InputEvent &error, const QUuid &sourceID)
         return;
 
     qint64 highest = 0;
-    for (const BugCapture &capture : m_bugs) {
+    for (const BugCapture &capture : m_hub.bugs()) {
         if (capture.sessionID == owner->id)
             highest = std::max(highest, capture.number);
     }
@@ -283,7 +315,7 @@ void AppModel::separateCapture(const InputEvent &error, const QUuid &sourceID)
     capture.id = QUuid::createUuid();
     capture.sessionID = owner->id;
     capture.number = highest + 1;
-    capture.createdAt = now();
+    capture.createdAt = m_clock.now();
     capture.status = BugStatus::savedForLater();
     capture.folderName = QString::asprintf("bug-%02lld_", static_cast<long long>(capture.number)) +
                          json::uuidText(capture.id).left(8);
@@ -295,7 +327,7 @@ void AppModel::separateCapture(const InputEvent &error, const QUuid &sourceID)
         if (!clip)
             throw LibraryError(QStringLiteral("The clip's file name is not a plain name"));
         linkOrCopy(*sourceClip, *clip);
-        const QList<InputEvent> copied = events(*source);
+        const QList<InputEvent> copied = m_hub.events(*source);
         m_store.saveEvents(copied, capture, *owner);
         capture.eventCount = copied.size();
     } catch (const LibraryError &failure) {
@@ -327,8 +359,7 @@ void AppModel::separateCapture(const InputEvent &error, const QUuid &sourceID)
     if (const auto key = SavedCaptureState::errorKey(error))
         capture.attachedErrorKeys = {*key};
 
-    m_bugs.append(capture);
-    emit bugsChanged();
+    m_hub.addBug(capture);
     try {
         m_store.saveBug(capture, *owner);
     } catch (const LibraryError &failure) {
@@ -337,35 +368,35 @@ void AppModel::separateCapture(const InputEvent &error, const QUuid &sourceID)
     if (writeFailure) {
         AppLog::app().error(QStringLiteral("Separate capture from saved #%1 failed: %2"),
                             source->number, *writeFailure);
-        fixableProblems().reportCaptureWriteFailure(QStringLiteral("Saving"), capture,
-                                                    *writeFailure);
+        m_hub.reportCaptureWriteFailure(QStringLiteral("Saving"), capture, *writeFailure);
         return;
     }
 
-    showToast(toasts().notice(QStringLiteral("Separate capture saved"),
-                              QStringLiteral("Recording shared"), QStringLiteral("clock"),
-                              accent()));
+    showToast(Toasts(m_settings.toastPosition())
+                  .notice(QStringLiteral("Separate capture saved"),
+                          QStringLiteral("Recording shared"), QStringLiteral("clock"), accent()));
 }
 
-void AppModel::announceErrorAttachment(bool attached)
+void SavedCapturesController::announceErrorAttachment(bool attached)
 {
-    showToast(toasts().notice(attached ? QStringLiteral("Browser error attached")
-                                       : QStringLiteral("Browser error detached"),
-                              std::nullopt, QStringLiteral("paperclip"), accent()));
+    showToast(Toasts(m_settings.toastPosition())
+                  .notice(attached ? QStringLiteral("Browser error attached")
+                                   : QStringLiteral("Browser error detached"),
+                          std::nullopt, QStringLiteral("paperclip"), accent()));
 }
 
-void AppModel::toggleSavedCaptureDictation(SavedCaptureState &state)
+void SavedCapturesController::toggleSavedCaptureDictation(SavedCaptureState &state)
 {
-    if (state.isDictating() || m_savedDictation || !m_services.speech)
+    if (state.isDictating() || m_savedDictation || !m_speech)
         return;
-    VoiceNoteEngine &recorder = m_services.speech->voiceRecorder();
+    VoiceNoteEngine &recorder = m_speech->voiceRecorder();
     if (recorder.state().status == VoiceNoteEngine::Status::recording ||
         recorder.state().status == VoiceNoteEngine::Status::requestingPermission)
         return;
-    const auto capture = bug(state.bugID);
+    const auto capture = m_hub.bug(state.bugID);
     if (!capture)
         return;
-    const auto owner = session(capture->sessionID);
+    const auto owner = m_hub.session(capture->sessionID);
     if (!owner)
         return;
     const auto folder = m_store.bugFolderPath(*capture, *owner);
@@ -377,38 +408,41 @@ void AppModel::toggleSavedCaptureDictation(SavedCaptureState &state)
     m_savedDictation = &state;
     m_savedDictationPath = path;
     const std::optional<QString> device = state.microphoneUID();
-    runSavedDictation(QPointer<AppModel>(this), QPointer<SavedCaptureState>(&state), path, device);
+    runSavedDictation(QPointer<SavedCapturesController>(this), QPointer<SavedCaptureState>(&state),
+                      path, device);
 }
 
-QCoro::Task<void> AppModel::runSavedDictation(QPointer<AppModel> model,
-                                              QPointer<SavedCaptureState> state, QString path,
-                                              std::optional<QString> deviceID)
+QCoro::Task<void>
+SavedCapturesController::runSavedDictation(QPointer<SavedCapturesController> controller,
+                                           QPointer<SavedCaptureState> state, QString path,
+                                           std::optional<QString> deviceID)
 {
-    if (!model)
+    if (!controller)
         co_return;
-    VoiceNoteEngine &recorder = model->m_services.speech->voiceRecorder();
+    VoiceNoteEngine &recorder = controller->m_speech->voiceRecorder();
     co_await recorder.start(path, deviceID);
-    if (!model)
+    if (!controller)
         co_return;
     if (recorder.state().status == VoiceNoteEngine::Status::recording) {
         // What the recorder hears shows in the panel while it runs.
-        while (model && state && model->m_savedDictation == state && state->isDictating() &&
+        while (controller && state && controller->m_savedDictation == state &&
+               state->isDictating() &&
                recorder.state().status == VoiceNoteEngine::Status::recording) {
             const QString live = recorder.liveTranscript();
             if (live != state->dictationText())
                 state->setDictationText(live);
-            co_await model->delay(heardTextPollInterval);
+            co_await controller->delay(heardTextPollInterval);
         }
         co_return;
     }
     // The microphone could not be opened: the dictation never ran.
-    if (model->m_savedDictation == state)
-        model->m_savedDictation.clear();
+    if (controller->m_savedDictation == state)
+        controller->m_savedDictation.clear();
     if (state)
         state->setDictating(false);
 }
 
-void AppModel::stopSavedCaptureDictation(SavedCaptureState &state)
+void SavedCapturesController::stopSavedCaptureDictation(SavedCaptureState &state)
 {
     if (!state.isDictating()) {
         if (state.sendWhenDictationEnds() && state.onDictationSend)
@@ -422,16 +456,17 @@ void AppModel::stopSavedCaptureDictation(SavedCaptureState &state)
         return;
     }
     m_savedDictation.clear();
-    endSavedDictation(QPointer<AppModel>(this), QPointer<SavedCaptureState>(&state),
+    endSavedDictation(QPointer<SavedCapturesController>(this), QPointer<SavedCaptureState>(&state),
                       m_savedDictationPath);
 }
 
-QCoro::Task<void> AppModel::endSavedDictation(QPointer<AppModel> model,
-                                              QPointer<SavedCaptureState> state, QString path)
+QCoro::Task<void>
+SavedCapturesController::endSavedDictation(QPointer<SavedCapturesController> controller,
+                                           QPointer<SavedCaptureState> state, QString path)
 {
-    if (!model)
+    if (!controller)
         co_return;
-    VoiceNoteEngine &recorder = model->m_services.speech->voiceRecorder();
+    VoiceNoteEngine &recorder = controller->m_speech->voiceRecorder();
     const std::optional<VoiceNoteEngine::Note> note = co_await recorder.stop();
     QFile::remove(note ? note->path : path);
     if (!state)

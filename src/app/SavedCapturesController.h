@@ -1,0 +1,103 @@
+#pragma once
+
+#include "model/BugCapture.h"
+#include "model/CaptureAction.h"
+#include "model/CaptureEvidence.h"
+#include "model/FixTarget.h"
+#include "model/InputEvent.h"
+
+#include <QFuture>
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QSet>
+#include <QString>
+#include <QUuid>
+
+#include <QCoro/QCoroTask>
+
+#include <memory>
+#include <optional>
+
+namespace tollix {
+
+class AppSettings;
+class LibraryStore;
+class SavedCaptureState;
+class SavedCapturesHub;
+class SpeechEngines;
+class ToastSink;
+struct Toast;
+
+namespace platform {
+class Clock;
+class ScheduledCall;
+class TimerSource;
+} // namespace platform
+
+// The saved-capture panel's side of the model: its state for a capture,
+// storing its note and choices, sending the capture on (kept, analysed,
+// filed or handed off), separating one browser error into a capture of its
+// own, and dictating into its note with the voice recorder. Main thread.
+class SavedCapturesController : public QObject
+{
+    Q_OBJECT
+
+public:
+    // speech and toasts may be null: nothing is dictated or shown then.
+    SavedCapturesController(SavedCapturesHub &hub, const LibraryStore &store, AppSettings &settings,
+                            SpeechEngines *speech, platform::TimerSource &timers,
+                            const platform::Clock &clock, ToastSink *toasts,
+                            QObject *parent = nullptr);
+    ~SavedCapturesController() override;
+
+    // The panel's state for a capture, from its record.
+    std::unique_ptr<SavedCaptureState> makeSavedCaptureState(const BugCapture &capture);
+    // Stores the panel's note, trimmed, when it differs from the comment.
+    void saveSavedCaptureNote(const SavedCaptureState &state);
+    // Stores the attachment choices and attached errors when they changed;
+    // keys of errors the panel does not list stay as they were.
+    void applySavedCaptureErrors(const SavedCaptureState &state);
+    // Stores the panel's choices and then keeps, analyses, files or hands
+    // off the capture.
+    void performSavedCaptureAction(const QUuid &bugID, const QString &note, CaptureAction action,
+                                   const CaptureEvidence &evidence,
+                                   const QSet<QString> &attachedErrorKeys,
+                                   const std::optional<FixTarget> &fixTarget);
+    // A capture of its own for one browser error of a saved capture, in
+    // the same session, sharing its recording.
+    void separateCapture(const InputEvent &error, const QUuid &sourceID);
+    // Starts dictating into the panel's note; nothing while the voice
+    // recorder is busy.
+    void toggleSavedCaptureDictation(SavedCaptureState &state);
+    // Ends the dictation, appends its text and sends when asked to.
+    void stopSavedCaptureDictation(SavedCaptureState &state);
+    // The short toast after one browser error was attached or detached.
+    void announceErrorAttachment(bool attached);
+
+private:
+    static QCoro::Task<void> fileSavedCapture(QPointer<SavedCapturesController> controller,
+                                              QUuid id);
+    static QCoro::Task<void> runSavedDictation(QPointer<SavedCapturesController> controller,
+                                               QPointer<SavedCaptureState> state, QString path,
+                                               std::optional<QString> deviceID);
+    static QCoro::Task<void> endSavedDictation(QPointer<SavedCapturesController> controller,
+                                               QPointer<SavedCaptureState> state, QString path);
+    void showToast(const Toast &toast);
+    // Finishes after seconds of the timer source.
+    QFuture<void> delay(double seconds);
+
+    SavedCapturesHub &m_hub;
+    const LibraryStore &m_store;
+    AppSettings &m_settings;
+    SpeechEngines *m_speech;
+    platform::TimerSource &m_timers;
+    const platform::Clock &m_clock;
+    ToastSink *m_toasts;
+    // The panel whose note is being dictated into, and the recording's file.
+    QPointer<SavedCaptureState> m_savedDictation;
+    QString m_savedDictationPath;
+    QList<std::shared_ptr<platform::ScheduledCall>> m_delays;
+};
+
+} // namespace tollix
