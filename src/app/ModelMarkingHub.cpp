@@ -4,9 +4,10 @@
 #include "app/AnalysisController.h"
 #include "app/AppModel.h"
 #include "app/BrowserCaptureController.h"
-#include "app/TrayStatusController.h"
 #include "app/MarkupController.h"
 #include "app/NarrationController.h"
+#include "app/RecordingController.h"
+#include "app/TrayStatusController.h"
 #include "app/VoiceNoteController.h"
 #include "platform/clock/Clock.h"
 
@@ -19,7 +20,7 @@ RecordingState ModelMarkingHub::recordingState() const
 
 bool ModelMarkingHub::isFakeRecording() const
 {
-    return m_model.isFakeRecording();
+    return m_model.recording().isFakeRecording();
 }
 
 std::optional<Session> ModelMarkingHub::activeSession() const
@@ -35,7 +36,7 @@ std::optional<CaptureSource> ModelMarkingHub::activeSource() const
 
 std::shared_ptr<RecordingEngine> ModelMarkingHub::recorder() const
 {
-    return m_model.m_recorder;
+    return m_model.recording().recorder();
 }
 
 void ModelMarkingHub::addPageEntries(EnvironmentInfo &environment) const

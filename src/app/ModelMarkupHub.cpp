@@ -2,6 +2,7 @@
 
 #include "app/AppModel.h"
 #include "app/BrowserCaptureController.h"
+#include "app/RecordingController.h"
 #include "app/RecordingEngines.h"
 
 namespace tollix {
@@ -13,12 +14,12 @@ RecordingState ModelMarkupHub::recordingState() const
 
 std::shared_ptr<RecordingEngine> ModelMarkupHub::recorder() const
 {
-    return m_model.m_recorder;
+    return m_model.recording().recorder();
 }
 
 std::optional<QRect> ModelMarkupHub::recordedFrame() const
 {
-    const std::optional<AvailableContent> &content = m_model.availableContent();
+    const std::optional<AvailableContent> &content = m_model.recording().availableContent();
     const std::optional<CaptureSource> &source = m_model.activeSource();
     CaptureEngines *capture = m_model.m_services.capture;
     if (!content || !source || !capture)

@@ -2,6 +2,7 @@
 
 #include "app/AppModel.h"
 #include "app/BrowserCaptureController.h"
+#include "app/MarkupController.h"
 #include "app/MarkupOverlays.h"
 #include "app/NarrationController.h"
 #include "app/ProblemsController.h"
@@ -181,10 +182,7 @@ QCoro::Task<void> ModelRecordingHub::finishVoiceNote()
 
 void ModelRecordingHub::putAwayRecordingTools()
 {
-    if (m_model.isFrozen())
-        m_model.toggleFreeze(false);
-    if (m_model.isDrawing())
-        m_model.setDrawingActive(false);
+    m_model.markup().putAwayRecordingTools();
     m_model.narration().setHandsFreeActive(false);
 }
 

@@ -3,6 +3,7 @@
 #include "app/AppModel.h"
 #include "app/MarkingController.h"
 #include "app/MarkupController.h"
+#include "app/RecordingController.h"
 #include "app/TrayStatusController.h"
 #include "storage/AppSettings.h"
 
@@ -39,7 +40,7 @@ RecordingState ModelTrayPort::recordingState() const
 
 bool ModelTrayPort::isFakeRecording() const
 {
-    return m_model.isFakeRecording();
+    return m_model.recording().isFakeRecording();
 }
 
 bool ModelTrayPort::hasCaptureActivity() const
@@ -93,12 +94,12 @@ void ModelTrayPort::markBug()
 
 void ModelTrayPort::startRecordingWithProjectSource()
 {
-    m_model.startRecordingWithProjectSource();
+    m_model.recording().startRecordingWithProjectSource();
 }
 
 QCoro::Task<void> ModelTrayPort::stopRecording()
 {
-    return m_model.stopRecording();
+    return m_model.recording().stopRecording();
 }
 
 void ModelTrayPort::showToolWheel()
