@@ -2,10 +2,11 @@
 
 #include "app/AgentScanController.h"
 #include "app/AnalysisController.h"
-#include "app/AnalysisProviders.h"
+#include "app/AnalysisRunController.h"
 #include "app/BrowserCaptureController.h"
 #include "app/HandoffController.h"
 #include "app/ModelAnalysisHub.h"
+#include "app/ModelAnalysisRunHub.h"
 #include "app/ModelHandoffHub.h"
 #include "app/ModelNarrationHub.h"
 #include "app/ModelProjectsHub.h"
@@ -88,6 +89,10 @@ AppModel::AppModel(AppSettings &settings, const LibraryStore &store, Services se
                                                         m_services.speech, *m_services.timers,
                                                         *m_services.clock, m_services.toasts);
     m_analysisHub = std::make_unique<ModelAnalysisHub>(*this);
+    m_analysisRunHub = std::make_unique<ModelAnalysisRunHub>(*this);
+    m_analysisRuns = std::make_unique<AnalysisRunController>(*m_analysisRunHub, m_store, m_settings,
+                                                             m_services.providers,
+                                                             *m_services.clock, m_services.toasts);
     m_analysis =
         std::make_unique<AnalysisController>(*m_analysisHub, m_settings, *m_services.timers);
     m_browserCapture = std::make_unique<BrowserCaptureController>(
@@ -152,11 +157,6 @@ double AppModel::hostTime() const
 QDateTime AppModel::now() const
 {
     return m_services.clock->now();
-}
-
-std::shared_ptr<const AIProvider> AppModel::makeProvider() const
-{
-    return m_services.providers ? m_services.providers->makeProvider(m_settings) : nullptr;
 }
 
 QString AppModel::hotKeyLabel(const HotKeyCombo &combo)
