@@ -3,7 +3,7 @@
 #include "ai/SecretRedactor.h"
 #include "app/AgentScanController.h"
 #include "app/AnalysisController.h"
-#include "app/AnalysisProviders.h"
+#include "app/AnalysisRunController.h"
 #include "app/BrowserCaptureController.h"
 #include "app/FilingController.h"
 #include "app/BugFilesController.h"
@@ -14,6 +14,7 @@
 #include "app/ModelAnalysisHub.h"
 #include "app/ModelFilingHub.h"
 #include "app/ModelBugFilesHub.h"
+#include "app/ModelAnalysisRunHub.h"
 #include "app/ModelHandoffHub.h"
 #include "app/ModelMarkupHub.h"
 #include "app/ModelMarkingHub.h"
@@ -114,6 +115,10 @@ AppModel::AppModel(AppSettings &settings, const LibraryStore &store, Services se
                                                         m_services.speech, *m_services.timers,
                                                         *m_services.clock, m_services.toasts);
     m_analysisHub = std::make_unique<ModelAnalysisHub>(*this);
+    m_analysisRunHub = std::make_unique<ModelAnalysisRunHub>(*this);
+    m_analysisRuns = std::make_unique<AnalysisRunController>(*m_analysisRunHub, m_store, m_settings,
+                                                             m_services.providers,
+                                                             *m_services.clock, m_services.toasts);
     m_analysis =
         std::make_unique<AnalysisController>(*m_analysisHub, m_settings, *m_services.timers);
     m_markupHub = std::make_unique<ModelMarkupHub>(*this);
@@ -228,11 +233,6 @@ QString AppModel::redactedFailure(const QString &text) const
             redacted.replace(secret, secretMask);
     }
     return redacted;
-}
-
-std::shared_ptr<const AIProvider> AppModel::makeProvider() const
-{
-    return m_services.providers ? m_services.providers->makeProvider(m_settings) : nullptr;
 }
 
 } // namespace tollix

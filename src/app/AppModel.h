@@ -45,13 +45,11 @@ template<class T> class QFutureWatcher;
 
 namespace tollix {
 
-class AIProvider;
 class AnalysisProviders;
 class AppSettings;
 class AppWindows;
 class BrowserBridge;
 class BrowserCaptureController;
-class CancellationToken;
 class CaptureEngines;
 class InputLog;
 class RecordingEngine;
@@ -67,8 +65,6 @@ struct LibraryContents;
 struct UnreadableFile;
 struct Toast;
 class Toasts;
-struct AIAnalysisResult;
-struct KnownReport;
 
 namespace platform {
 class ScheduledCall;
@@ -105,6 +101,8 @@ class BugFilesController;
 class ModelBugFilesHub;
 class SavedCapturesController;
 class ModelSavedCapturesHub;
+class AnalysisRunController;
+class ModelAnalysisRunHub;
 
 // Two-way access to one capture for editors: reading gives the model's
 // current copy (a blank placeholder once the capture is gone), writing
@@ -207,6 +205,7 @@ public:
     BugFilesController &bugFiles() const { return *m_bugFiles; }
     // The saved-capture panel's state, its choices, dictation and separating.
     SavedCapturesController &savedCaptures() const { return *m_savedCaptures; }
+    AnalysisRunController &analysisRuns() const { return *m_analysisRuns; }
 
     // The projects and the active one, their edits and their muted errors.
     ProjectsController &projectsController() const { return *m_projectsController; }
@@ -304,6 +303,8 @@ public:
     // Replaces the capture with the same id and writes it; nothing for an
     // unknown id.
     void updateBug(const BugCapture &capture);
+    // Sets the status; a failure is also recorded in the analysis record.
+    void setBugStatus(const QUuid &id, const BugStatus &status);
     // Nothing when no capture has that id.
     std::optional<BugBinding> bugBinding(const QUuid &id);
     BugCapture bugForBinding(const QUuid &id) const;
@@ -318,51 +319,10 @@ public:
     // in the analysis queue too, and the library problem is shown.
     void deleteBug(const QUuid &id);
 
-    // --- Analysis runs (AppModel_analysis.cpp, AppModel_analysisRun.cpp); the
-    // queue is the analysis controller's
-
-    // Sets the status; a failure is also recorded in the analysis record.
-    void setBugStatus(const QUuid &id, const BugStatus &status);
-    // The provider the settings choose now; none when it cannot be made.
-    std::shared_ptr<const AIProvider> makeProvider() const;
-    // Whether the capture's trim is the one its report's bug window set.
-    bool trimMatchesBugWindow(const BugCapture &capture) const;
-    // Finished reports the review bar has not shown yet.
-    qint64 unseenNotchBugs() const;
-    void markNotchBugsSeen(const QUuid &id);
-    // One analysis of the capture, its outcome applied. From the queue only.
-    QCoro::Task<void> runAnalysis(QUuid id, CancellationToken cancellation);
-    // The tester's text with the notes on how the capture came about.
-    static QString analysisComment(const BugCapture &capture);
-    // Shows one progress text on a capture being analysed (in memory only).
-    void applyAnalysisProgress(const QUuid &id, const QString &text);
-    // folder: the capture's folder, removed when the capture went meanwhile.
-    void applyAnalysisResult(const QUuid &id, const AIAnalysisResult &result, qint64 frameCount,
-                             const QString &folder, const QList<KnownReport> &knownReports,
-                             const AIProvider &provider);
-    // description: the error's text as the provider gave it; it is redacted here.
-    void handleAnalysisFailure(const QUuid &id, const QString &description, bool cancelled,
-                               const AIProvider &provider);
-    static bool isNothingToReport(const BugReport &report);
     // A provider's or tracker's failure text as it may be stored, logged and
     // shown: stored secrets and token-shaped texts masked.
     QString redactedFailure(const QString &text) const;
 
-    // --- Evidence and split items (AppModel_evidence.cpp, AppModel_fanOut.cpp)
-
-    // Cuts evidence.mp4 and evidence.jpg around the report's bug window, as
-    // the report's evidence choice asks. Never fails to its caller.
-    QCoro::Task<void> makeEvidence(QUuid id);
-    // Makes captures of their own of up to five further problems of a report.
-    QCoro::Task<void> fanOutAdditionalItems(QUuid parentID, QList<BugReport> items);
-    // Deletes the split items of earlier analyses that nobody worked on.
-    void pruneSplitItems(const QUuid &parentID);
-    // The automatic trim: the bug window widened by 4 s each side.
-    void trimToBugWindow(const QUuid &id);
-
-signals:
-    // A confirmed report whose capture is to be handed to a coding agent.
-    void handoffRequested(const QUuid &id);
 
 public:
     // --- Menu bar (AppModel_menuBar.cpp)
@@ -500,6 +460,10 @@ private:
     std::unique_ptr<BugFilesController> m_bugFiles;
     std::unique_ptr<ModelSavedCapturesHub> m_savedCapturesHub;
     std::unique_ptr<SavedCapturesController> m_savedCaptures;
+    std::unique_ptr<ModelAnalysisRunHub> m_analysisRunHub;
+    std::unique_ptr<AnalysisRunController> m_analysisRuns;
+    // The hub stores progress in place and adds split items with their events.
+    friend class ModelAnalysisRunHub;
 
     QHash<QUuid, std::shared_ptr<platform::ScheduledCall>> m_saveTasks;
     QHash<QUuid, QFuture<QList<InputEvent>>> m_eventLoadTasks;

@@ -234,6 +234,19 @@ void AppModel::updateBug(const BugCapture &capture)
     saveBug(capture);
 }
 
+void AppModel::setBugStatus(const QUuid &id, const BugStatus &status)
+{
+    auto capture = bug(id);
+    if (!capture)
+        return;
+    capture->status = status;
+    if (status.isFailed() && capture->analysis) {
+        capture->analysis->error = status.message();
+        capture->analysis->finishedAt = now();
+    }
+    updateBug(*capture);
+}
+
 std::optional<QString> AppModel::updateBugForAgent(const BugCapture &capture)
 {
     if (!bug(capture.id))

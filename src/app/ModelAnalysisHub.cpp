@@ -1,5 +1,6 @@
 #include "app/ModelAnalysisHub.h"
 
+#include "app/AnalysisRunController.h"
 #include "app/AppModel.h"
 #include "app/ProblemsController.h"
 
@@ -27,17 +28,17 @@ void ModelAnalysisHub::setBugStatus(const QUuid &id, const BugStatus &status)
 
 bool ModelAnalysisHub::trimMatchesBugWindow(const BugCapture &capture) const
 {
-    return m_model.trimMatchesBugWindow(capture);
+    return AnalysisRunController::trimMatchesBugWindow(capture);
 }
 
 std::shared_ptr<const AIProvider> ModelAnalysisHub::makeProvider() const
 {
-    return m_model.makeProvider();
+    return m_model.analysisRuns().makeProvider();
 }
 
 QCoro::Task<void> ModelAnalysisHub::runAnalysis(QUuid id, CancellationToken cancellation)
 {
-    return m_model.runAnalysis(id, std::move(cancellation));
+    return m_model.analysisRuns().runAnalysis(id, std::move(cancellation));
 }
 
 std::optional<FixableProblem> ModelAnalysisHub::problem(FixableProblem::Key key) const

@@ -3,6 +3,7 @@
 #include "ai/AgentCLIScanner.h"
 #include "ai/ChatGPTSignIn.h"
 #include "app/AnalysisController.h"
+#include "app/AnalysisRunController.h"
 #include "app/AppModel.h"
 #include "app/KeyringQueue.h"
 #include "app/ProblemsController.h"
@@ -25,7 +26,7 @@ AppSettings &ModelAnalysisSettingsPort::settings()
 
 std::shared_ptr<const AIProvider> ModelAnalysisSettingsPort::makeProvider() const
 {
-    return m_model.makeProvider();
+    return m_model.analysisRuns().makeProvider();
 }
 
 std::function<QList<AgentCLI>()> ModelAnalysisSettingsPort::agentScanner() const

@@ -59,12 +59,22 @@ bool ModelNotchPort::isSeen(const QUuid &id) const
 
 void ModelNotchPort::markSeen(const QUuid &id)
 {
-    m_model.markNotchBugsSeen(id);
+    if (m_model.notchSeenBugIDs().contains(id))
+        return;
+    QSet<QUuid> seen = m_model.notchSeenBugIDs();
+    seen.insert(id);
+    m_model.setNotchSeenBugIDs(seen);
 }
 
 qint64 ModelNotchPort::unseenCount() const
 {
-    return m_model.unseenNotchBugs();
+    const QSet<QUuid> &seen = m_model.notchSeenBugIDs();
+    qint64 count = 0;
+    for (const BugCapture &capture : m_model.visibleBugs()) {
+        if (capture.status.state() == BugStatus::State::analyzed && !seen.contains(capture.id))
+            ++count;
+    }
+    return count;
 }
 
 std::optional<QUuid> ModelNotchPort::runningAnalysis() const

@@ -1,12 +1,9 @@
 // The road from a saved capture to a filed issue with the real coding-agent
 // provider (a stand-in agent tool answering a canned report), real clips cut
 // with FFmpeg and the loopback fake trackers.
+#include "AnalysisRoadFixture.h"
 #include "FakeAgentTools.h"
 #include "FilingFollower.h"
-#include "LibraryRecords.h"
-#include "ModelFixture.h"
-#include "app/AnalysisController.h"
-#include "app/AnalysisProviders.h"
 #include "app/FilingController.h"
 #include "storage/KeychainStore.h"
 #include "support/FakeHttpServer.h"
@@ -73,11 +70,12 @@ QString uploadedName(const RecordedRequest &request)
     return name.match(QString::fromUtf8(request.body)).captured(1);
 }
 
-class AnalysisRoad : public test::ModelFixture
+class AnalysisRoad : public test::AnalysisRoadFixture
 {
 protected:
     void SetUp() override
     {
+        AnalysisRoadFixture::SetUp();
         const AgentCLI claude = tools.install("claude");
         tools.setVersion("claude", "2.0.14\n");
         tools.setSignIn("claude", R"({"loggedIn":true})");
@@ -85,37 +83,19 @@ protected:
         settings.setAiProviderID(QStringLiteral("agent"));
         settings.setAnalysisAgentID(QStringLiteral("claude"));
         settings.setAnalysisAgentPath(*claude.path);
-        settings.setHasCompletedOnboarding(true);
         settings.setGithubAPIBase(github.baseUrl().toString());
         settings.setMaxFrames(6);
 
-        project = makeProject(QStringLiteral("Shop"));
         project.issueRepository = QStringLiteral("shop/web");
         TrackerDefault target;
         target.containerID = QStringLiteral("7");
         target.containerKey = QStringLiteral("shop/web");
         project.trackerDefaults.insert(QStringLiteral("gitlab"), target);
-        session = writeSession(QStringLiteral("S"),
-                               QDateTime(QDate(2026, 3, 1), QTime(9, 0), Qt::UTC), project.id);
-
-        AppModel::Services made = services();
-        made.providers = &registry;
-        road = std::make_unique<AppModel>(settings, *store, made);
-        road->setProjects({project});
-        road->setSessions({session});
-        road->analysis().runAnalysesInModel();
+        openRoad(registry);
     }
-
-    void TearDown() override { road.reset(); }
 
     // A saved capture whose clip is 60 s of FFmpeg's test picture.
-    BugCapture savedCapture()
-    {
-        const BugCapture capture = test::writeTestClipCapture(*store, session, 60, 55);
-        road->setBugs({capture});
-        road->saveBug(capture);
-        return capture;
-    }
+    BugCapture savedCapture() { return AnalysisRoadFixture::savedCapture(60, 55); }
 
     QString folderOf(const BugCapture &capture) const
     {
@@ -154,9 +134,6 @@ protected:
     AgentProviderRegistry registry;
     FakeHttpServer github;
     FakeHttpServer gitlab;
-    Project project;
-    Session session;
-    std::unique_ptr<AppModel> road;
 };
 
 } // namespace

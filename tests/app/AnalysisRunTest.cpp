@@ -3,6 +3,8 @@
 #include "ai/SecretRedactor.h"
 #include "app/AnalysisController.h"
 #include "app/MarkingController.h"
+#include "app/AnalysisRunController.h"
+#include "app/ModelNotchPort.h"
 #include "app/ProblemsController.h"
 #include "model/JsonCoding.h"
 #include "storage/KeychainStore.h"
@@ -250,7 +252,7 @@ TEST_F(AnalysisRuns, AnAutomaticTrimIsTheBugWindowWidenedByFourSeconds)
         capture.report->bugWindow = BugWindow{QString::fromUtf8(c.start), QString::fromUtf8(c.end)};
         capture.trimStart = c.trimStart;
         capture.trimEnd = c.trimEnd;
-        EXPECT_EQ(model().trimMatchesBugWindow(capture), c.automatic);
+        EXPECT_EQ(AnalysisRunController::trimMatchesBugWindow(capture), c.automatic);
     }
 }
 
@@ -337,7 +339,7 @@ TEST_F(AnalysisRuns, TheTestersTextCarriesNotesOnHowTheCaptureCameAbout)
         if (c.parent)
             capture.parentID = QUuid::createUuid();
         capture.spokenStart = c.spokenStart;
-        const QString text = AppModel::analysisComment(capture);
+        const QString text = AnalysisRunController::analysisComment(capture);
         if (c.expected.endsWith(u": ")) {
             // A long note: its start, and that it stands alone.
             EXPECT_TRUE(text.startsWith(c.expected)) << text.toStdString();
@@ -595,7 +597,7 @@ TEST_F(AnalysisRuns, AConfirmedReportFollowsTheCapturesAction)
         m.setSessions({owned});
         m.analysis().runAnalysesInModel();
         settings.setGithubAutoCreate(c.globalAutoFile);
-        QSignalSpy handOffs(&m, &AppModel::handoffRequested);
+        QSignalSpy handOffs(&m.analysisRuns(), &AnalysisRunController::handoffRequested);
         BugCapture capture = clipCapture(1);
         capture.action = c.action;
         capture.issueThenFix = c.issueThenFix;
@@ -666,11 +668,12 @@ TEST_F(AnalysisRuns, TheReviewBarCountsOnlyVisibleFinishedReportsNotYetShown)
     m.updateBug(hidden);
     addCapture(session, 4, BugStatus::queued());
     addCapture(session, 5, BugStatus::failed(QStringLiteral("no")));
-    EXPECT_EQ(m.unseenNotchBugs(), 2);
+    ModelNotchPort reviewBar(m);
+    EXPECT_EQ(reviewBar.unseenCount(), 2);
 
-    m.markNotchBugsSeen(shown.id);
-    m.markNotchBugsSeen(shown.id);
-    EXPECT_EQ(m.unseenNotchBugs(), 1);
+    reviewBar.markSeen(shown.id);
+    reviewBar.markSeen(shown.id);
+    EXPECT_EQ(reviewBar.unseenCount(), 1);
     EXPECT_EQ(m.notchSeenBugIDs(), QSet<QUuid>{shown.id});
     Q_UNUSED(unseen);
 }

@@ -1,13 +1,10 @@
 // A saved capture analysed by each cloud provider against its loopback fake:
 // frames or the video go out, the report comes back into bug.json, and no key
 // reaches a log line or an error text.
-#include "LibraryRecords.h"
-#include "ModelFixture.h"
+#include "AnalysisRoadFixture.h"
 #include "ai/ChatGPTAccountSetup.h"
 #include "ai/ChatGPTAuth.h"
-#include "app/AnalysisController.h"
 #include "app/AnalysisModelName.h"
-#include "app/AnalysisProviders.h"
 #include "storage/KeychainStore.h"
 #include "support/FakeHttpServer.h"
 #include "support/LogCapture.h"
@@ -33,16 +30,13 @@ const QString reportText = QStringLiteral(
     R"({"title":"Coupon code is ignored at checkout","summary":"The total stays the same.",)"
     R"("outcome":"confirmed","confidence":0.9,"report_type":"bug"})");
 
-class CloudAnalysis : public test::ModelFixture
+class CloudAnalysis : public test::AnalysisRoadFixture
 {
 protected:
     void SetUp() override
     {
-        settings.setHasCompletedOnboarding(true);
+        AnalysisRoadFixture::SetUp();
         settings.setMaxFrames(3);
-        project = makeProject(QStringLiteral("Shop"));
-        session = writeSession(QStringLiteral("S"),
-                               QDateTime(QDate(2026, 3, 1), QTime(9, 0), Qt::UTC), project.id);
         AIProviderRegistry::Addresses addresses;
         addresses.geminiBaseURL = service.baseUrl().toString();
         ChatGPTAccountSetup chatgpt;
@@ -53,25 +47,11 @@ protected:
         chatgpt.backendURL = service.baseUrl().toString();
         addresses.chatgpt = chatgpt;
         registry = std::make_unique<AgentProviderRegistry>(addresses);
-
-        AppModel::Services made = services();
-        made.providers = registry.get();
-        road = std::make_unique<AppModel>(settings, *store, made);
-        road->setProjects({project});
-        road->setSessions({session});
-        road->analysis().runAnalysesInModel();
+        openRoad(*registry);
     }
-
-    void TearDown() override { road.reset(); }
 
     // A saved capture whose clip is 4 s of FFmpeg's test picture.
-    BugCapture savedCapture()
-    {
-        const BugCapture capture = test::writeTestClipCapture(*store, session, 4, 3);
-        road->setBugs({capture});
-        road->saveBug(capture);
-        return capture;
-    }
+    BugCapture savedCapture() { return AnalysisRoadFixture::savedCapture(4, 3); }
 
     // Analyses the capture until it is analysed or failed; the capture as
     // bug.json holds it.
@@ -99,9 +79,6 @@ protected:
     test::LogCapture log;
     FakeHttpServer service;
     std::unique_ptr<AgentProviderRegistry> registry;
-    Project project;
-    Session session;
-    std::unique_ptr<AppModel> road;
 };
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "ModelFixture.h"
+#include "app/AnalysisRunController.h"
 #include "app/ProblemsController.h"
 #include "platform/media/VideoFileInfo.h"
 #include "support/FileSizeLimit.h"
@@ -165,7 +166,7 @@ TEST_F(EvidenceAndSplitItems, EvidenceFollowsTheReportsChoice)
         }
         model().updateBug(capture);
 
-        ASSERT_TRUE(runToEnd(model().makeEvidence(capture.id)));
+        ASSERT_TRUE(runToEnd(model().analysisRuns().makeEvidence(capture.id)));
 
         const BugCapture after = *readCapture(capture, session);
         if (c.clipSeconds) {
@@ -209,7 +210,7 @@ TEST_F(EvidenceAndSplitItems, TheAutomaticTrimWidensTheBugWindow)
         capture.clip = clip;
         capture.report = reportWith(QStringLiteral("T"), EvidenceChoice::video, c.start, c.end);
         model().updateBug(capture);
-        model().trimToBugWindow(capture.id);
+        model().analysisRuns().trimToBugWindow(capture.id);
         EXPECT_EQ(model().bug(capture.id)->trimStart, c.trimStart);
         EXPECT_EQ(model().bug(capture.id)->trimEnd, c.trimEnd);
 
@@ -217,7 +218,7 @@ TEST_F(EvidenceAndSplitItems, TheAutomaticTrimWidensTheBugWindow)
         capture.trimStart = 1.0;
         capture.trimEnd = 2.0;
         model().updateBug(capture);
-        model().trimToBugWindow(capture.id);
+        model().analysisRuns().trimToBugWindow(capture.id);
         EXPECT_EQ(model().bug(capture.id)->trimStart, 1.0);
         model().setBugs({});
     }
@@ -254,7 +255,7 @@ TEST_F(EvidenceAndSplitItems, FurtherProblemsBecomeCapturesSharingTheRecording)
     items.append(reportWith(QStringLiteral("Sixth item never looked at"), EvidenceChoice::video,
                             nullptr, nullptr));
 
-    ASSERT_TRUE(runToEnd(model().fanOutAdditionalItems(parent.id, items)));
+    ASSERT_TRUE(runToEnd(model().analysisRuns().fanOutAdditionalItems(parent.id, items)));
 
     const QList<BugCapture> made = splitItemsOf(parent.id);
     ASSERT_EQ(made.size(), 3);
@@ -317,7 +318,7 @@ TEST_F(EvidenceAndSplitItems, ReanalysisKeepsSplitItemsSomebodyWorkedOn)
         reportWith(QStringLiteral("Dark mode toggle does nothing"), EvidenceChoice::video, nullptr,
                    nullptr),
     };
-    ASSERT_TRUE(runToEnd(model().fanOutAdditionalItems(parent.id, first)));
+    ASSERT_TRUE(runToEnd(model().analysisRuns().fanOutAdditionalItems(parent.id, first)));
     QList<BugCapture> made = splitItemsOf(parent.id);
     ASSERT_EQ(made.size(), 4);
     made[0].reportEditedByUser = true;
@@ -336,7 +337,7 @@ TEST_F(EvidenceAndSplitItems, ReanalysisKeepsSplitItemsSomebodyWorkedOn)
         reportWith(QStringLiteral("Price filter resets after paging"), EvidenceChoice::video,
                    nullptr, nullptr),
     };
-    ASSERT_TRUE(runToEnd(model().fanOutAdditionalItems(parent.id, second)));
+    ASSERT_TRUE(runToEnd(model().analysisRuns().fanOutAdditionalItems(parent.id, second)));
 
     const QList<BugCapture> after = splitItemsOf(parent.id);
     ASSERT_EQ(after.size(), 4);
@@ -363,7 +364,7 @@ TEST_F(EvidenceAndSplitItems, ASplitItemThatCannotBeWrittenIsReported)
     {
         // Room for the empty events.json, not for bug.json.
         const test::FileSizeLimit full(64);
-        ASSERT_TRUE(runToEnd(model().fanOutAdditionalItems(parent.id, items)));
+        ASSERT_TRUE(runToEnd(model().analysisRuns().fanOutAdditionalItems(parent.id, items)));
     }
     ASSERT_EQ(splitItemsOf(parent.id).size(), 1);
     ASSERT_TRUE(model().fixableProblems().problems().contains(FixableProblem::Key::library));
@@ -377,7 +378,7 @@ TEST_F(EvidenceAndSplitItems, APrunedParentWithoutAClipMakesNothing)
     BugCapture parent = addCapture(session, 1);
     parent.report = reportWith(QStringLiteral("T"), EvidenceChoice::video, nullptr, nullptr);
     model().updateBug(parent);
-    ASSERT_TRUE(runToEnd(model().fanOutAdditionalItems(
+    ASSERT_TRUE(runToEnd(model().analysisRuns().fanOutAdditionalItems(
         parent.id,
         {reportWith(QStringLiteral("Other"), EvidenceChoice::video, nullptr, nullptr)})));
     EXPECT_TRUE(splitItemsOf(parent.id).isEmpty());

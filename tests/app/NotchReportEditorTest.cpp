@@ -3,6 +3,7 @@
 #include "ModelFixture.h"
 #include "PlayerFakeBackend.h"
 #include "ai/AIAnalysisResult.h"
+#include "app/AnalysisRunController.h"
 #include "app/ModelNotchPort.h"
 #include "ui/notch/EvidencePreview.h"
 #include "ui/notch/NotchReportEditorView.h"
@@ -141,8 +142,8 @@ TEST_F(NotchEditor, AnAnalysisFinishingAfterAnEditKeepsWhatTheUserWrote)
     AIAnalysisResult result;
     result.report.title = QStringLiteral("Total mismatch");
     result.report.summary = QStringLiteral("The total ignores the discount.");
-    model().applyAnalysisResult(capture.id, result, 0, *model().bugFolderURL(stored()), {},
-                                *providers.provider);
+    model().analysisRuns().applyAnalysisResult(
+        capture.id, result, 0, *model().bugFolderURL(stored()), {}, *providers.provider);
     ASSERT_TRUE(stored().report);
     EXPECT_EQ(stored().report->title, "Checkout total is wrong");
     EXPECT_EQ(stored().report->summary, "The total ignores the discount.");

@@ -3,6 +3,7 @@
 #include "ai/AgentScratchFolder.h"
 #include "app/AgentScanController.h"
 #include "app/AnalysisController.h"
+#include "app/AnalysisRunController.h"
 #include "app/AppModel.h"
 #include "app/FilingController.h"
 #include "app/HandoffController.h"
@@ -240,7 +241,7 @@ void TollixApplication::launch()
     // Analyses run one at a time in the model; a confirmed report bound for
     // a coding agent goes on to its hand-off.
     m_model->analysis().runAnalysesInModel();
-    connect(m_model.get(), &AppModel::handoffRequested, &m_model->handoff(),
+    connect(&m_model->analysisRuns(), &AnalysisRunController::handoffRequested, &m_model->handoff(),
             &HandoffController::startHandoff);
 
     m_model->startUp();
