@@ -1,7 +1,7 @@
 #include "ModelFixture.h"
 
-#include "app/MarkupController.h"
 #include "app/MarkingController.h"
+#include "app/MarkupController.h"
 #include "support/LogCapture.h"
 #include "support/WaitFor.h"
 
@@ -192,7 +192,7 @@ TEST_F(Markup, AFakeRecordingRunsTheInterfaceWithoutRecording)
     auto quit = m.prepareForQuit();
     ASSERT_TRUE(quit.isReady());
     EXPECT_EQ(m.recordingState(), RecordingState::idle);
-    EXPECT_FALSE(m.isFakeRecording());
+    EXPECT_FALSE(m.recording().isFakeRecording());
     EXPECT_FALSE(m.markup().isDrawing());
     EXPECT_EQ(markup.clears, 1);
     EXPECT_FALSE(m.recording().recordingStartHost());

@@ -7,6 +7,7 @@
 #include "support/WaitFor.h"
 
 #include "app/AppModel.h"
+#include "app/ModelTrayPort.h"
 #include "model/Project.h"
 #include "platform/defaults/UserDefaults.h"
 #include "storage/AppSettings.h"
@@ -146,7 +147,8 @@ protected:
         LibraryStore store(host.homePath(QStringLiteral("layout")));
         AppModel model(settings, store, {}, false);
         model.setProjects({m_project});
-        StatusMenuController controller(model, nullptr, nullptr, {});
+        ModelTrayPort tray(model);
+        StatusMenuController controller(tray, nullptr, nullptr, {});
         std::unique_ptr<QMenu> laidOut(controller.makeMenu());
         laidOut->adjustSize();
         m_menuSize = laidOut->size();
