@@ -159,11 +159,11 @@ QCoro::Task<void> NarrationController::runNarrationStart(QPointer<NarrationContr
 void NarrationController::reportNoSound(const QString &deviceName)
 {
     const QString device = deviceName.isEmpty() ? QStringLiteral("the microphone") : deviceName;
+    const QString reason =
+        QStringLiteral("Check that it is on and not muted – Tollix keeps listening");
     showToast(Toasts(m_settings.toastPosition())
-                  .failure(QStringLiteral("No sound from ") + device,
-                           QStringLiteral("Check that it is on and not muted – Tollix keeps "
-                                          "listening"),
-                           3.0, QStringLiteral("mic.slash")));
+                  .failure(QStringLiteral("No sound from ") + device, reason, 3.0,
+                           QStringLiteral("mic.slash")));
 }
 
 void NarrationController::handleUtterance(const InputEvent &event)

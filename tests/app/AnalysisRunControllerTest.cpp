@@ -61,6 +61,9 @@ public:
     {
         if (auto capture = bug(id)) {
             capture->status = status;
+            // As the model does: a failure is also the analysis record's error.
+            if (status.isFailed() && capture->analysis)
+                capture->analysis->error = status.message();
             replaceBug(*capture);
         }
     }

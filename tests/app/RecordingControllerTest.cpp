@@ -105,13 +105,13 @@ TEST_F(RecordingControllerTest, AFirstStartMakesAProjectAndASessionAndStartsWhat
     EXPECT_EQ(project.name, "My Project");
     EXPECT_EQ(hub.activeProjectID, project.id);
     EXPECT_EQ(project.sourceKey, CaptureSources::key(display()));
-    EXPECT_EQ(project.sourceDescription, "Main Screen");
+    EXPECT_EQ(project.sourceDescription, capture.content.label(display()));
 
     ASSERT_EQ(hub.sessions.size(), 1);
     const Session session = hub.sessions.first();
     EXPECT_EQ(hub.sessionID, session.id);
     EXPECT_EQ(session.projectID, project.id);
-    EXPECT_EQ(session.sourceDescription, "Main Screen");
+    EXPECT_EQ(session.sourceDescription, capture.content.label(display()));
     EXPECT_TRUE(QFileInfo::exists(*store.sessionFolder(session) + "/session.json"));
 
     EXPECT_EQ(hub.states, (QList{RecordingState::starting, RecordingState::recording}));
@@ -121,7 +121,8 @@ TEST_F(RecordingControllerTest, AFirstStartMakesAProjectAndASessionAndStartsWhat
     EXPECT_TRUE(input.running);
     EXPECT_TRUE(recording.inputLoggingActive());
     EXPECT_EQ(recording.recordingStartHost(), clock.hostTime());
-    EXPECT_EQ(hub.calls, (QStringList{"browser on", "auto-mark reset"}));
+    // Talk to capture is on by default, so narration runs beside.
+    EXPECT_EQ(hub.calls, (QStringList{"browser on", "auto-mark reset", "narration on"}));
     EXPECT_EQ(toastTitles(), QStringList{"Recording Main Screen"});
     EXPECT_EQ(settings.lastSourceKey(), CaptureSources::key(display()));
 

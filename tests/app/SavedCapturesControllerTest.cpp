@@ -80,7 +80,7 @@ public:
         filed.append(id);
         if (filingError)
             throw IssueTrackerError::notConfigured(*filingError);
-        co_return link;
+        co_return IssueLink(link);
     }
     void reportFilingFailure(const QUuid &id, const std::exception_ptr &) override
     {
