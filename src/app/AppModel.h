@@ -303,6 +303,9 @@ public:
     // Replaces the capture with the same id and writes it; nothing for an
     // unknown id.
     void updateBug(const BugCapture &capture);
+    // Replaces the session with the same id and writes its session.json; a
+    // failed write leaves it in memory for the session's next write.
+    void replaceSession(const Session &session);
     // Sets the status; a failure is also recorded in the analysis record.
     void setBugStatus(const QUuid &id, const BugStatus &status);
     // Nothing when no capture has that id.
@@ -322,7 +325,6 @@ public:
     // A provider's or tracker's failure text as it may be stored, logged and
     // shown: stored secrets and token-shaped texts masked.
     QString redactedFailure(const QString &text) const;
-
 
 public:
     // --- Menu bar (AppModel_menuBar.cpp)
@@ -362,7 +364,6 @@ public:
 
     // --- Markup during a recording (AppModel_markup.cpp)
 
-
     // --- Quitting (AppModel_quit.cpp)
 
     // How long a quit waits, from its start, for the recording to stop and
@@ -376,8 +377,6 @@ public:
     void flushPendingSaves();
 
 public:
-
-
 public:
     // --- Bug list and project sidebar (AppModel_bugList.cpp)
     // The project the running recording belongs to: its session's project,

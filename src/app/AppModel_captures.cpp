@@ -348,6 +348,19 @@ void AppModel::deleteBug(const QUuid &id)
         setSelectedBugID(std::nullopt);
 }
 
+void AppModel::replaceSession(const Session &session)
+{
+    QList<Session> sessions = m_sessions;
+    for (Session &stored : sessions) {
+        if (stored.id != session.id)
+            continue;
+        stored = session;
+        setSessions(sessions);
+        writeSessionFile(session, false);
+        return;
+    }
+}
+
 void AppModel::writeSessionFile(const Session &session, bool reportFailure)
 {
     try {

@@ -29,15 +29,7 @@ std::optional<Session> ModelNarrationHub::session(const QUuid &id) const
 
 void ModelNarrationHub::replaceSession(const Session &session)
 {
-    QList<Session> sessions = m_model.sessions();
-    for (Session &stored : sessions) {
-        if (stored.id != session.id)
-            continue;
-        stored = session;
-        m_model.setSessions(sessions);
-        m_model.writeSessionFile(session, false);
-        return;
-    }
+    m_model.replaceSession(session);
 }
 
 std::optional<QRectF> ModelNarrationHub::recordedFrame() const

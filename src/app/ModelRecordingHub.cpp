@@ -100,15 +100,7 @@ std::optional<Session> ModelRecordingHub::session(const QUuid &id) const
 
 void ModelRecordingHub::replaceSession(const Session &session)
 {
-    QList<Session> sessions = m_model.sessions();
-    for (Session &stored : sessions) {
-        if (stored.id != session.id)
-            continue;
-        stored = session;
-        m_model.setSessions(sessions);
-        m_model.writeSessionFile(session, false);
-        return;
-    }
+    m_model.replaceSession(session);
 }
 
 QList<BugCapture> ModelRecordingHub::bugs() const
