@@ -159,9 +159,11 @@ TEST_F(CaptureBarOnDisplay, ClickingTheMarkupButtonTurnsMarkupOn)
     ASSERT_TRUE(
         test::waitFor([&] { return test::anyFileWithContent(library + "/Buffer", "*"); }, 60s))
         << "nothing is being recorded";
-    // Mid-animation the bar is neither width: wait for it to settle.
+    // The bar widens once the recording runs; mid-animation it is neither
+    // width, and on a busy machine the idle width may still show for a
+    // moment after the recording's files appear: wait for the recording's.
     std::optional<QRect> now;
-    ASSERT_TRUE(test::waitFor([&] { return bool(now = bars.bar()); }, 30s));
+    ASSERT_TRUE(test::waitFor([&] { return (now = bars.bar()) && now->width() == 157; }, 30s));
     const QPoint markup(now->center().x() + 19, now->center().y());
     EXPECT_FALSE(host.output().contains("Markup on"));
     ASSERT_TRUE(xdotool({"mousemove", "--sync", QString::number(markup.x()),
