@@ -5,20 +5,20 @@
 #include "app/AnalysisController.h"
 #include "app/AnalysisRunController.h"
 #include "app/BrowserCaptureController.h"
-#include "app/FilingController.h"
 #include "app/BugFilesController.h"
+#include "app/FilingController.h"
 #include "app/HandoffController.h"
-#include "app/MarkupController.h"
-#include "app/MarkingController.h"
 #include "app/HotKeysController.h"
+#include "app/MarkingController.h"
+#include "app/MarkupController.h"
 #include "app/ModelAnalysisHub.h"
-#include "app/ModelFilingHub.h"
-#include "app/ModelBugFilesHub.h"
 #include "app/ModelAnalysisRunHub.h"
+#include "app/ModelBugFilesHub.h"
+#include "app/ModelFilingHub.h"
 #include "app/ModelHandoffHub.h"
-#include "app/ModelMarkupHub.h"
-#include "app/ModelMarkingHub.h"
 #include "app/ModelHotKeysHub.h"
+#include "app/ModelMarkingHub.h"
+#include "app/ModelMarkupHub.h"
 #include "app/ModelNarrationHub.h"
 #include "app/ModelProjectsHub.h"
 #include "app/ModelRecordingHub.h"
@@ -204,16 +204,6 @@ void AppModel::playSound(const QString &name)
 double AppModel::hostTime() const
 {
     return m_services.clock->hostTime();
-}
-
-QFuture<void> AppModel::delay(double seconds)
-{
-    auto promise = std::make_shared<QPromise<void>>();
-    promise->start();
-    QFuture<void> future = promise->future();
-    m_delays.removeIf([](const auto &call) { return !call->isPending(); });
-    m_delays.append(m_services.timers->schedule(seconds, [promise] { promise->finish(); }));
-    return future;
 }
 
 QDateTime AppModel::now() const

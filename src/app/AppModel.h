@@ -400,8 +400,6 @@ private:
     Toasts toasts() const;
     void beep();
     void playSound(const QString &name);
-    // Finishes after seconds of the timer source.
-    QFuture<void> delay(double seconds);
     void writeSessionFile(const Session &session, bool reportFailure);
     double hostTime() const;
     QDateTime now() const;
@@ -467,7 +465,6 @@ private:
     QHash<QUuid, std::shared_ptr<platform::ScheduledCall>> m_saveTasks;
     QHash<QUuid, QFuture<QList<InputEvent>>> m_eventLoadTasks;
     QFutureWatcher<LibraryContents> *m_libraryLoad = nullptr;
-    QList<std::shared_ptr<platform::ScheduledCall>> m_delays;
 
     std::unique_ptr<BrowserCaptureController> m_browserCapture;
 

@@ -162,16 +162,6 @@ QDateTime MarkingController::now() const
     return m_clock.now();
 }
 
-QFuture<void> MarkingController::delay(double seconds)
-{
-    auto promise = std::make_shared<QPromise<void>>();
-    promise->start();
-    QFuture<void> future = promise->future();
-    m_delays.removeIf([](const auto &call) { return !call->isPending(); });
-    m_delays.append(m_timers.schedule(seconds, [promise] { promise->finish(); }));
-    return future;
-}
-
 void MarkingController::markBug(const MarkRequest &request)
 {
     if (m_hub.isFakeRecording()) {
@@ -307,7 +297,7 @@ QCoro::Task<void> MarkingController::exportCapture(QUuid id, Session session,
                                                    std::optional<double> spokenStartHost)
 {
     QPointer<MarkingController> self(this);
-    co_await delay(postRoll);
+    co_await m_delays.delay(postRoll);
     if (!self)
         co_return;
     co_await recorder->finalizeCurrentSegment();

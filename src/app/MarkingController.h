@@ -9,9 +9,11 @@
 #include "model/ObservableProperty.h"
 #include "model/Session.h"
 
+#include "platform/clock/TimedCalls.h"
 #include <QFuture>
 #include <QImage>
 #include <QList>
+
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -147,8 +149,6 @@ private:
     void toggleMarkupFromQuickWindow(bool keepOn);
     void dropUnwrittenScreenshots(const QUuid &id, const QStringList &planned,
                                   const QStringList &written);
-    // Finishes after seconds of the timer source.
-    QFuture<void> delay(double seconds);
     void showToast(const Toast &toast);
     Toasts toasts() const;
     void beep();
@@ -162,7 +162,7 @@ private:
     Services m_services;
     platform::TimerSource &m_timers;
     const platform::Clock &m_clock;
-    QList<std::shared_ptr<platform::ScheduledCall>> m_delays;
+    platform::TimedCalls m_delays{m_timers};
     std::function<QList<AudioInputDevices::Device>()> m_microphoneLister;
 };
 

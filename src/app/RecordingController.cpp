@@ -460,15 +460,14 @@ void RecordingController::bufferTick()
 void RecordingController::scheduleStartChecks(const QUuid &sessionID)
 {
     QPointer<RecordingController> self(this);
-    m_delays.removeIf([](const auto &call) { return !call->isPending(); });
-    m_delays.append(m_timers.schedule(1.5, [self, sessionID] {
+    m_delays.schedule(1.5, [self, sessionID] {
         if (self)
             self->checkInputCapture(sessionID);
-    }));
-    m_delays.append(m_timers.schedule(8.0, [self, sessionID] {
+    });
+    m_delays.schedule(8.0, [self, sessionID] {
         if (self)
             self->checkBrowserConnection(sessionID);
-    }));
+    });
 }
 
 void RecordingController::checkInputCapture(const QUuid &sessionID)
@@ -539,7 +538,7 @@ QCoro::Task<void> RecordingController::stopRecording()
 
     const double deadline = hostTime() + pendingCaptureWaitLimit;
     while (m_hub.pendingCaptureCount() > 0 && hostTime() < deadline) {
-        co_await delay(0.2);
+        co_await m_delays.delay(0.2);
         if (!self)
             co_return;
     }
@@ -570,7 +569,7 @@ QCoro::Task<void> RecordingController::stopForQuit(double deadline)
     }
     while ((m_hub.recordingState() != RecordingState::idle || m_hub.pendingCaptureCount() > 0) &&
            hostTime() < deadline) {
-        co_await delay(quitPollInterval);
+        co_await m_delays.delay(quitPollInterval);
         if (!self)
             co_return;
     }
@@ -645,16 +644,6 @@ void RecordingController::showToast(const Toast &toast)
 {
     if (m_services.toasts)
         m_services.toasts->show(toast);
-}
-
-QFuture<void> RecordingController::delay(double seconds)
-{
-    auto promise = std::make_shared<QPromise<void>>();
-    promise->start();
-    QFuture<void> future = promise->future();
-    m_delays.removeIf([](const auto &call) { return !call->isPending(); });
-    m_delays.append(m_timers.schedule(seconds, [promise] { promise->finish(); }));
-    return future;
 }
 
 double RecordingController::hostTime() const

@@ -5,8 +5,10 @@
 #include "model/ObservableProperty.h"
 #include "model/Project.h"
 
+#include "platform/clock/TimedCalls.h"
 #include <QFuture>
 #include <QList>
+
 #include <QObject>
 #include <QString>
 #include <QUuid>
@@ -158,8 +160,6 @@ private:
     void closeActiveSession();
     void showStillFinishingToast();
     void showToast(const Toast &toast);
-    // Finishes after seconds of the timer source.
-    QFuture<void> delay(double seconds);
     double hostTime() const;
 
     RecordingHub &m_hub;
@@ -171,7 +171,7 @@ private:
     std::shared_ptr<RecordingEngine> m_recorder;
     std::optional<AvailableContent> m_availableContent;
     std::shared_ptr<platform::ScheduledCall> m_bufferTimer;
-    QList<std::shared_ptr<platform::ScheduledCall>> m_delays;
+    platform::TimedCalls m_delays{m_timers};
     bool m_windowPick = false;
     // A recording start is waiting for the screen's lists; other start
     // requests meanwhile are dropped, so a double press starts one recording.

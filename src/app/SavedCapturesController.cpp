@@ -87,16 +87,6 @@ void SavedCapturesController::showToast(const Toast &toast)
         m_toasts->show(toast);
 }
 
-QFuture<void> SavedCapturesController::delay(double seconds)
-{
-    auto promise = std::make_shared<QPromise<void>>();
-    promise->start();
-    QFuture<void> future = promise->future();
-    m_delays.removeIf([](const auto &call) { return !call->isPending(); });
-    m_delays.append(m_timers.schedule(seconds, [promise] { promise->finish(); }));
-    return future;
-}
-
 std::unique_ptr<SavedCaptureState>
 SavedCapturesController::makeSavedCaptureState(const BugCapture &capture)
 {
@@ -431,7 +421,7 @@ SavedCapturesController::runSavedDictation(QPointer<SavedCapturesController> con
             const QString live = recorder.liveTranscript();
             if (live != state->dictationText())
                 state->setDictationText(live);
-            co_await controller->delay(heardTextPollInterval);
+            co_await controller->m_delays.delay(heardTextPollInterval);
         }
         co_return;
     }

@@ -6,8 +6,10 @@
 #include "model/FixTarget.h"
 #include "model/InputEvent.h"
 
+#include "platform/clock/TimedCalls.h"
 #include <QFuture>
 #include <QList>
+
 #include <QObject>
 #include <QPointer>
 #include <QSet>
@@ -84,8 +86,6 @@ private:
     static QCoro::Task<void> endSavedDictation(QPointer<SavedCapturesController> controller,
                                                QPointer<SavedCaptureState> state, QString path);
     void showToast(const Toast &toast);
-    // Finishes after seconds of the timer source.
-    QFuture<void> delay(double seconds);
 
     SavedCapturesHub &m_hub;
     const LibraryStore &m_store;
@@ -97,7 +97,7 @@ private:
     // The panel whose note is being dictated into, and the recording's file.
     QPointer<SavedCaptureState> m_savedDictation;
     QString m_savedDictationPath;
-    QList<std::shared_ptr<platform::ScheduledCall>> m_delays;
+    platform::TimedCalls m_delays{m_timers};
 };
 
 } // namespace tollix

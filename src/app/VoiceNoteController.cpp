@@ -56,16 +56,6 @@ void VoiceNoteController::showToast(const Toast &toast)
         m_toasts->show(toast);
 }
 
-QFuture<void> VoiceNoteController::delay(double seconds)
-{
-    auto promise = std::make_shared<QPromise<void>>();
-    promise->start();
-    QFuture<void> future = promise->future();
-    m_delays.removeIf([](const auto &call) { return !call->isPending(); });
-    m_delays.append(m_timers.schedule(seconds, [promise] { promise->finish(); }));
-    return future;
-}
-
 // --- Voice notes
 
 bool VoiceNoteController::isRecordingVoiceNote() const
@@ -273,7 +263,7 @@ QCoro::Task<void> VoiceNoteController::runDictation(QPointer<VoiceNoteController
         co_return;
     }
     while (true) {
-        co_await controller->delay(dictationPollInterval);
+        co_await controller->m_delays.delay(dictationPollInterval);
         if (!controller)
             co_return;
         if (!target) {

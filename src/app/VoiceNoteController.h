@@ -1,7 +1,9 @@
 #pragma once
 
+#include "platform/clock/TimedCalls.h"
 #include <QFuture>
 #include <QList>
+
 #include <QObject>
 #include <QPointer>
 #include <QUuid>
@@ -70,8 +72,6 @@ private:
                                              QPointer<DictationTarget> target);
     void failDictation(DictationTarget &target, const QString &reason);
     void showToast(const Toast &toast);
-    // Finishes after seconds of the timer source.
-    QFuture<void> delay(double seconds);
 
     VoiceNoteHub &m_hub;
     const LibraryStore &m_store;
@@ -82,7 +82,7 @@ private:
     std::optional<QUuid> m_voiceNoteBugID;
     // The capture of a note whose stop is under way.
     std::optional<QUuid> m_voiceNoteFinishingID;
-    QList<std::shared_ptr<platform::ScheduledCall>> m_delays;
+    platform::TimedCalls m_delays{m_timers};
 };
 
 } // namespace tollix

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QFuture>
+#include <QList>
+
+#include <functional>
+#include <memory>
+
+namespace tollix::platform {
+
+class ScheduledCall;
+class TimerSource;
+
+// The timed calls one object makes on a timer source, kept until they run:
+// whatever is still waiting is cancelled with the object, so nothing fires
+// into an owner that is gone. Main thread.
+class TimedCalls
+{
+public:
+    explicit TimedCalls(TimerSource &timers);
+    ~TimedCalls();
+
+    // Runs action once, seconds from now, unless this object goes first.
+    void schedule(double seconds, std::function<void()> action);
+    // A future that finishes seconds from now (never, once this object went).
+    QFuture<void> delay(double seconds);
+
+private:
+    TimerSource &m_timers;
+    QList<std::shared_ptr<ScheduledCall>> m_calls;
+};
+
+} // namespace tollix::platform
