@@ -4,6 +4,7 @@
 
 #include "app/AnalysisController.h"
 #include "AppFakes.h"
+#include "FindByID.h"
 #include "LibraryRecords.h"
 #include "app/AnalysisHub.h"
 #include "platform/defaults/UserDefaults.h"
@@ -38,11 +39,7 @@ public:
 
     std::optional<BugCapture> bug(const QUuid &id) const override
     {
-        for (const BugCapture &capture : captures) {
-            if (capture.id == id)
-                return capture;
-        }
-        return std::nullopt;
+        return test::withID(captures, id);
     }
     QList<BugCapture> bugs() const override { return captures; }
     void replaceBug(const BugCapture &capture) override

@@ -5,6 +5,7 @@
 
 #include "app/AnalysisRunController.h"
 #include "AppFakes.h"
+#include "FindByID.h"
 #include "LibraryRecords.h"
 #include "ai/AIAnalysisResult.h"
 #include "app/AnalysisRunHub.h"
@@ -34,11 +35,7 @@ class FakeAnalysisRunHub final : public AnalysisRunHub
 public:
     std::optional<BugCapture> bug(const QUuid &id) const override
     {
-        for (const BugCapture &capture : captures) {
-            if (capture.id == id)
-                return capture;
-        }
-        return std::nullopt;
+        return test::withID(captures, id);
     }
     QList<BugCapture> bugs() const override { return captures; }
     std::optional<Session> session(const QUuid &id) const override

@@ -3,6 +3,7 @@
 // the file manager is shown, and filing in GitHub with the project's labels.
 
 #include "app/BugFilesController.h"
+#include "FindByID.h"
 #include "LibraryRecords.h"
 #include "app/BugFilesHub.h"
 #include "platform/defaults/UserDefaults.h"
@@ -38,19 +39,10 @@ namespace {
 class FakeBugFilesHub final : public BugFilesHub
 {
 public:
-    std::optional<BugCapture> bug(const QUuid &id) const override
-    {
-        for (const BugCapture &capture : bugs)
-            if (capture.id == id)
-                return capture;
-        return std::nullopt;
-    }
+    std::optional<BugCapture> bug(const QUuid &id) const override { return test::withID(bugs, id); }
     std::optional<Session> session(const QUuid &id) const override
     {
-        for (const Session &session : sessions)
-            if (session.id == id)
-                return session;
-        return std::nullopt;
+        return test::withID(sessions, id);
     }
     std::optional<Project> projectForSession(const Session &session) const override
     {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "FindByID.h"
 #include "app/ActionsPort.h"
 
 #include <QHash>
@@ -42,11 +43,7 @@ public:
     }
     std::optional<Project> project(const QUuid &id) const override
     {
-        for (const Project &each : projects) {
-            if (each.id == id)
-                return each;
-        }
-        return std::nullopt;
+        return test::withID(projects, id);
     }
     bool isTrackerConnected(IssueProvider tracker) const override
     {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "FindByID.h"
 #include "app/AmpConnectPort.h"
 #include "platform/defaults/UserDefaults.h"
 #include "storage/AppSettings.h"
@@ -34,11 +35,7 @@ public:
     }
     std::optional<Project> project(const QUuid &id) const override
     {
-        for (const Project &project : projects) {
-            if (project.id == id)
-                return project;
-        }
-        return std::nullopt;
+        return test::withID(projects, id);
     }
     void editProject(const QUuid &id, const std::function<void(Project &)> &change) override
     {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "FindByID.h"
 #include "app/BugsPort.h"
 #include "app/DetailPort.h"
 
@@ -60,11 +61,7 @@ public:
     }
     std::optional<Session> session(const QUuid &id) const override
     {
-        for (const Session &session : sessions) {
-            if (session.id == id)
-                return session;
-        }
-        return std::nullopt;
+        return test::withID(sessions, id);
     }
     QList<BugCapture> bugs() const override { return captures; }
     std::optional<BugCapture> bug(const QUuid &id) const override

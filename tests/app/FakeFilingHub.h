@@ -1,5 +1,6 @@
 #pragma once
 
+#include "FindByID.h"
 #include "app/FilingHub.h"
 
 #include <QFuture>
@@ -29,10 +30,7 @@ public:
 
     std::optional<BugCapture> bug(const QUuid &id) const override
     {
-        for (const BugCapture &capture : captures)
-            if (capture.id == id)
-                return capture;
-        return std::nullopt;
+        return test::withID(captures, id);
     }
     QList<BugCapture> bugs() const override { return captures; }
     void updateBug(const BugCapture &capture) override
@@ -43,10 +41,7 @@ public:
     }
     std::optional<Session> session(const QUuid &id) const override
     {
-        for (const Session &session : sessions)
-            if (session.id == id)
-                return session;
-        return std::nullopt;
+        return test::withID(sessions, id);
     }
     std::optional<Project> projectForSession(const Session &session) const override
     {

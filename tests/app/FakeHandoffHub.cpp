@@ -1,4 +1,5 @@
 #include "FakeHandoffHub.h"
+#include "FindByID.h"
 
 #include "trackers/markdown/IssueMarkdown.h"
 
@@ -13,10 +14,7 @@ QList<const BugCapture *> FakeHandoffHub::pendingHandoffs(bool includeAll) const
 
 std::optional<BugCapture> FakeHandoffHub::bug(const QUuid &id) const
 {
-    for (const BugCapture &capture : m_bugs)
-        if (capture.id == id)
-            return capture;
-    return std::nullopt;
+    return test::withID(m_bugs, id);
 }
 
 const Session *FakeHandoffHub::session(const QUuid &id) const

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "FindByID.h"
 #include "app/LatestPort.h"
 
 #include <QDateTime>
@@ -47,11 +48,7 @@ public:
     const QList<BugCapture> &captures() const override { return bugs; }
     std::optional<BugCapture> capture(const QUuid &id) const override
     {
-        for (const BugCapture &bug : bugs) {
-            if (bug.id == id)
-                return bug;
-        }
-        return std::nullopt;
+        return test::withID(bugs, id);
     }
     std::optional<QString> projectName(const BugCapture &capture) const override
     {

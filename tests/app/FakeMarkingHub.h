@@ -1,5 +1,6 @@
 #pragma once
 
+#include "FindByID.h"
 #include "app/MarkingHub.h"
 #include "model/EnvironmentInfo.h"
 
@@ -24,17 +25,11 @@ public:
     void addPageEntries(EnvironmentInfo &) const override {}
     std::optional<Session> session(const QUuid &id) const override
     {
-        for (const Session &session : sessions)
-            if (session.id == id)
-                return session;
-        return std::nullopt;
+        return test::withID(sessions, id);
     }
     std::optional<BugCapture> bug(const QUuid &id) const override
     {
-        for (const BugCapture &capture : captures)
-            if (capture.id == id)
-                return capture;
-        return std::nullopt;
+        return test::withID(captures, id);
     }
     QList<BugCapture> bugs() const override { return captures; }
     std::optional<QUuid> activeProjectID() const override

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "FindByID.h"
 #include "app/NarrationHub.h"
 
 #include <QList>
@@ -19,10 +20,7 @@ public:
     }
     std::optional<Session> session(const QUuid &id) const override
     {
-        for (const Session &session : sessions)
-            if (session.id == id)
-                return session;
-        return std::nullopt;
+        return test::withID(sessions, id);
     }
     void replaceSession(const Session &session) override
     {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "FakeProjectList.h"
+#include "FindByID.h"
 #include "app/ProjectWindowPort.h"
 
 #include <QHash>
@@ -51,10 +52,7 @@ public:
     const QList<BugCapture> &captures() const override { return captureList; }
     std::optional<BugCapture> capture(const QUuid &id) const override
     {
-        for (const BugCapture &capture : captureList)
-            if (capture.id == id)
-                return capture;
-        return std::nullopt;
+        return test::withID(captureList, id);
     }
     QList<BugCapture> visibleCaptures(const QUuid &projectID) const override
     {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "FindByID.h"
 #include "app/RecordingHub.h"
 
 #include <QList>
@@ -69,10 +70,7 @@ public:
     }
     std::optional<Session> session(const QUuid &id) const override
     {
-        for (const Session &session : sessions)
-            if (session.id == id)
-                return session;
-        return std::nullopt;
+        return test::withID(sessions, id);
     }
     void replaceSession(const Session &session) override
     {

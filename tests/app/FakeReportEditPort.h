@@ -1,5 +1,6 @@
 #pragma once
 
+#include "FindByID.h"
 #include "app/ReportEditPort.h"
 
 #include <QDateTime>
@@ -54,11 +55,7 @@ public:
 
     std::optional<BugCapture> capture(const QUuid &id) const override
     {
-        for (const BugCapture &stored : bugs) {
-            if (stored.id == id)
-                return stored;
-        }
-        return std::nullopt;
+        return test::withID(bugs, id);
     }
     void editCapture(const BugCapture &capture) override
     {

@@ -1,21 +1,16 @@
 #include "FakeVoiceNoteHub.h"
+#include "FindByID.h"
 
 namespace tollix::test {
 
 std::optional<BugCapture> FakeVoiceNoteHub::bug(const QUuid &id) const
 {
-    for (const BugCapture &capture : bugs)
-        if (capture.id == id)
-            return capture;
-    return std::nullopt;
+    return test::withID(bugs, id);
 }
 
 std::optional<Session> FakeVoiceNoteHub::session(const QUuid &id) const
 {
-    for (const Session &session : sessions)
-        if (session.id == id)
-            return session;
-    return std::nullopt;
+    return test::withID(sessions, id);
 }
 
 void FakeVoiceNoteHub::replaceBug(const BugCapture &capture)

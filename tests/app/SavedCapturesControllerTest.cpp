@@ -5,6 +5,7 @@
 
 #include "app/SavedCapturesController.h"
 #include "AppFakes.h"
+#include "FindByID.h"
 #include "LibraryRecords.h"
 #include "SpeechFakes.h"
 #include "ToastRecorder.h"
@@ -34,18 +35,12 @@ class FakeSavedCapturesHub final : public SavedCapturesHub
 public:
     std::optional<BugCapture> bug(const QUuid &id) const override
     {
-        for (const BugCapture &capture : captures)
-            if (capture.id == id)
-                return capture;
-        return std::nullopt;
+        return test::withID(captures, id);
     }
     QList<BugCapture> bugs() const override { return captures; }
     std::optional<Session> session(const QUuid &id) const override
     {
-        for (const Session &session : sessions)
-            if (session.id == id)
-                return session;
-        return std::nullopt;
+        return test::withID(sessions, id);
     }
     std::optional<Project> projectForSession(const Session &) const override
     {
