@@ -35,9 +35,9 @@ TEST(TimedCalls, WhatStillWaitsIsCancelledWithItsOwner)
     const QFuture<void> delay = calls->delay(1.0);
 
     calls.reset();
+    EXPECT_TRUE(delay.isCanceled());
     timers.advance(5.0);
     EXPECT_EQ(ran, 0);
-    EXPECT_FALSE(delay.isFinished());
 }
 
 } // namespace

@@ -22,7 +22,8 @@ public:
 
     // Runs action once, seconds from now, unless this object goes first.
     void schedule(double seconds, std::function<void()> action);
-    // A future that finishes seconds from now (never, once this object went).
+    // A future that finishes seconds from now; once this object went it ends
+    // cancelled instead, so an awaiting coroutine must check its owner on resuming.
     QFuture<void> delay(double seconds);
 
 private:
