@@ -64,6 +64,43 @@ constexpr qsizetype shortestSecret = 6;
 
 } // namespace
 
+struct AppModel::Features
+{
+    // Made first and let go last: every other part may report a problem.
+    std::unique_ptr<ProblemsController> problems;
+    // Made early and let go late: failures are redacted with its stored
+    // secrets wherever they come from.
+    std::unique_ptr<ModelFilingHub> filingHub;
+    std::unique_ptr<FilingController> filing;
+    std::unique_ptr<AgentScanController> agentScan;
+    // Each controller comes after the hub it reads, so that it goes first.
+    std::unique_ptr<ModelHandoffHub> handoffHub;
+    std::unique_ptr<HandoffController> handoff;
+    std::unique_ptr<ModelVoiceNoteHub> voiceNoteHub;
+    std::unique_ptr<VoiceNoteController> voiceNotes;
+    std::unique_ptr<ModelProjectsHub> projectsHub;
+    std::unique_ptr<ProjectsController> projectsController;
+    std::unique_ptr<ModelNarrationHub> narrationHub;
+    std::unique_ptr<NarrationController> narration;
+    std::unique_ptr<ModelAnalysisHub> analysisHub;
+    std::unique_ptr<AnalysisController> analysis;
+    std::unique_ptr<ModelMarkupHub> markupHub;
+    std::unique_ptr<MarkupController> markup;
+    std::unique_ptr<ModelMarkingHub> markingHub;
+    std::unique_ptr<MarkingController> marking;
+    std::unique_ptr<ModelHotKeysHub> hotKeysHub;
+    std::unique_ptr<HotKeysController> hotKeys;
+    std::unique_ptr<TrayStatusController> trayStatus;
+    std::unique_ptr<ModelRecordingHub> recordingHub;
+    std::unique_ptr<RecordingController> recording;
+    std::unique_ptr<ModelBugFilesHub> bugFilesHub;
+    std::unique_ptr<BugFilesController> bugFiles;
+    std::unique_ptr<ModelSavedCapturesHub> savedCapturesHub;
+    std::unique_ptr<SavedCapturesController> savedCaptures;
+    std::unique_ptr<ModelAnalysisRunHub> analysisRunHub;
+    std::unique_ptr<AnalysisRunController> analysisRuns;
+};
+
 BugCapture BugBinding::get() const
 {
     if (m_model)
@@ -89,69 +126,72 @@ AppModel::AppModel(AppSettings &settings, const LibraryStore &store, Services se
         m_services.timers = &platform::TimerSource::system();
     if (!m_services.clock)
         m_services.clock = &platform::Clock::system();
-    m_problems = std::make_unique<ProblemsController>(
+    m_features = std::make_unique<Features>();
+    m_features->problems = std::make_unique<ProblemsController>(
         m_settings, m_services.windows, m_services.toasts,
         [this](const FixableProblem::Place &place) { openProblemPlace(place); });
-    m_filingHub = std::make_unique<ModelFilingHub>(*this);
-    m_filing = std::make_unique<FilingController>(*m_filingHub, m_store, m_settings,
-                                                  *m_services.clock, m_services.toasts);
-    m_projectsHub = std::make_unique<ModelProjectsHub>(*this);
-    m_projectsController = std::make_unique<ProjectsController>(*m_projectsHub, m_store, m_settings,
-                                                                m_services.toasts);
-    connect(m_projectsController.get(), &ProjectsController::projectsChanged, this,
+    m_features->filingHub = std::make_unique<ModelFilingHub>(*this);
+    m_features->filing = std::make_unique<FilingController>(
+        *m_features->filingHub, m_store, m_settings, *m_services.clock, m_services.toasts);
+    m_features->projectsHub = std::make_unique<ModelProjectsHub>(*this);
+    m_features->projectsController = std::make_unique<ProjectsController>(
+        *m_features->projectsHub, m_store, m_settings, m_services.toasts);
+    connect(m_features->projectsController.get(), &ProjectsController::projectsChanged, this,
             &AppModel::projectsChanged);
-    connect(m_projectsController.get(), &ProjectsController::activeProjectIDChanged, this,
+    connect(m_features->projectsController.get(), &ProjectsController::activeProjectIDChanged, this,
             &AppModel::activeProjectIDChanged);
-    m_agentScan = std::make_unique<AgentScanController>(*m_services.clock);
-    m_handoffHub = std::make_unique<ModelHandoffHub>(*this);
-    m_handoff = std::make_unique<HandoffController>(*m_handoffHub, m_settings, *m_services.clock,
-                                                    m_services.toasts);
-    m_voiceNoteHub = std::make_unique<ModelVoiceNoteHub>(*this);
-    m_voiceNotes = std::make_unique<VoiceNoteController>(*m_voiceNoteHub, m_store, m_settings,
-                                                         m_services.speech, *m_services.timers,
-                                                         m_services.toasts);
-    m_narrationHub = std::make_unique<ModelNarrationHub>(*this);
-    m_narration = std::make_unique<NarrationController>(*m_narrationHub, m_store, m_settings,
-                                                        m_services.speech, *m_services.timers,
-                                                        *m_services.clock, m_services.toasts);
-    m_analysisHub = std::make_unique<ModelAnalysisHub>(*this);
-    m_analysisRunHub = std::make_unique<ModelAnalysisRunHub>(*this);
-    m_analysisRuns = std::make_unique<AnalysisRunController>(*m_analysisRunHub, m_store, m_settings,
-                                                             m_services.providers,
-                                                             *m_services.clock, m_services.toasts);
-    m_analysis =
-        std::make_unique<AnalysisController>(*m_analysisHub, m_settings, *m_services.timers);
-    m_markupHub = std::make_unique<ModelMarkupHub>(*this);
-    m_markup = std::make_unique<MarkupController>(*m_markupHub, m_settings, m_services.markup,
-                                                  m_services.toolWheel, m_services.toasts);
-    m_markingHub = std::make_unique<ModelMarkingHub>(*this);
-    m_marking = std::make_unique<MarkingController>(
-        *m_markingHub, m_store, m_settings,
+    m_features->agentScan = std::make_unique<AgentScanController>(*m_services.clock);
+    m_features->handoffHub = std::make_unique<ModelHandoffHub>(*this);
+    m_features->handoff = std::make_unique<HandoffController>(*m_features->handoffHub, m_settings,
+                                                              *m_services.clock, m_services.toasts);
+    m_features->voiceNoteHub = std::make_unique<ModelVoiceNoteHub>(*this);
+    m_features->voiceNotes = std::make_unique<VoiceNoteController>(
+        *m_features->voiceNoteHub, m_store, m_settings, m_services.speech, *m_services.timers,
+        m_services.toasts);
+    m_features->narrationHub = std::make_unique<ModelNarrationHub>(*this);
+    m_features->narration = std::make_unique<NarrationController>(
+        *m_features->narrationHub, m_store, m_settings, m_services.speech, *m_services.timers,
+        *m_services.clock, m_services.toasts);
+    m_features->analysisHub = std::make_unique<ModelAnalysisHub>(*this);
+    m_features->analysisRunHub = std::make_unique<ModelAnalysisRunHub>(*this);
+    m_features->analysisRuns = std::make_unique<AnalysisRunController>(
+        *m_features->analysisRunHub, m_store, m_settings, m_services.providers, *m_services.clock,
+        m_services.toasts);
+    m_features->analysis = std::make_unique<AnalysisController>(*m_features->analysisHub,
+                                                                m_settings, *m_services.timers);
+    m_features->markupHub = std::make_unique<ModelMarkupHub>(*this);
+    m_features->markup =
+        std::make_unique<MarkupController>(*m_features->markupHub, m_settings, m_services.markup,
+                                           m_services.toolWheel, m_services.toasts);
+    m_features->markingHub = std::make_unique<ModelMarkingHub>(*this);
+    m_features->marking = std::make_unique<MarkingController>(
+        *m_features->markingHub, m_store, m_settings,
         MarkingController::Services{m_services.windows, m_services.toasts, m_services.capture,
                                     m_services.input, m_services.markup, m_services.beep,
                                     m_services.playSound},
         *m_services.timers, *m_services.clock);
-    m_hotKeysHub = std::make_unique<ModelHotKeysHub>(*this);
-    m_hotKeys = std::make_unique<HotKeysController>(*m_hotKeysHub, m_settings, m_services.hotKeys);
-    m_trayStatus = std::make_unique<TrayStatusController>(*m_services.timers);
-    m_recordingHub = std::make_unique<ModelRecordingHub>(*this);
-    m_recording = std::make_unique<RecordingController>(
-        *m_recordingHub, m_store, m_settings,
+    m_features->hotKeysHub = std::make_unique<ModelHotKeysHub>(*this);
+    m_features->hotKeys = std::make_unique<HotKeysController>(*m_features->hotKeysHub, m_settings,
+                                                              m_services.hotKeys);
+    m_features->trayStatus = std::make_unique<TrayStatusController>(*m_services.timers);
+    m_features->recordingHub = std::make_unique<ModelRecordingHub>(*this);
+    m_features->recording = std::make_unique<RecordingController>(
+        *m_features->recordingHub, m_store, m_settings,
         RecordingController::Services{m_services.capture, m_services.input, m_services.permissions,
                                       m_services.hotKeys, m_services.toasts},
         *m_services.timers, *m_services.clock);
-    m_bugFilesHub = std::make_unique<ModelBugFilesHub>(*this);
-    m_bugFiles = std::make_unique<BugFilesController>(*m_bugFilesHub, m_store, m_settings,
-                                                      m_services.revealFile);
-    m_savedCapturesHub = std::make_unique<ModelSavedCapturesHub>(*this);
-    m_savedCaptures = std::make_unique<SavedCapturesController>(
-        *m_savedCapturesHub, m_store, m_settings, m_services.speech, *m_services.timers,
+    m_features->bugFilesHub = std::make_unique<ModelBugFilesHub>(*this);
+    m_features->bugFiles = std::make_unique<BugFilesController>(*m_features->bugFilesHub, m_store,
+                                                                m_settings, m_services.revealFile);
+    m_features->savedCapturesHub = std::make_unique<ModelSavedCapturesHub>(*this);
+    m_features->savedCaptures = std::make_unique<SavedCapturesController>(
+        *m_features->savedCapturesHub, m_store, m_settings, m_services.speech, *m_services.timers,
         *m_services.clock, m_services.toasts);
     m_browserCapture = std::make_unique<BrowserCaptureController>(
         *this,
         BrowserCaptureController::Services{m_services.browser, m_services.input, m_services.clock,
                                            m_services.timers, m_services.markup});
-    connect(&m_settings, &AppSettings::writeFailed, m_problems.get(),
+    connect(&m_settings, &AppSettings::writeFailed, m_features->problems.get(),
             &ProblemsController::reportLibraryWriteFailure);
     // The events of a capture the user has moved away from are let go: one
     // capture's timeline can take gigabytes.
@@ -174,7 +214,92 @@ AppModel::AppModel(AppSettings &settings, const LibraryStore &store, Services se
 // read the captures.
 AppModel::~AppModel()
 {
-    m_handoff.reset();
+    m_features->handoff.reset();
+}
+
+BrowserCaptureController &AppModel::browserCapture() const
+{
+    return *m_browserCapture;
+}
+
+ProblemsController &AppModel::fixableProblems() const
+{
+    return *m_features->problems;
+}
+
+AgentScanController &AppModel::agentScan() const
+{
+    return *m_features->agentScan;
+}
+
+HandoffController &AppModel::handoff() const
+{
+    return *m_features->handoff;
+}
+
+VoiceNoteController &AppModel::voiceNotes() const
+{
+    return *m_features->voiceNotes;
+}
+
+NarrationController &AppModel::narration() const
+{
+    return *m_features->narration;
+}
+
+AnalysisController &AppModel::analysis() const
+{
+    return *m_features->analysis;
+}
+
+FilingController &AppModel::filing() const
+{
+    return *m_features->filing;
+}
+
+MarkupController &AppModel::markup() const
+{
+    return *m_features->markup;
+}
+
+MarkingController &AppModel::marking() const
+{
+    return *m_features->marking;
+}
+
+HotKeysController &AppModel::hotKeys() const
+{
+    return *m_features->hotKeys;
+}
+
+TrayStatusController &AppModel::trayStatus() const
+{
+    return *m_features->trayStatus;
+}
+
+RecordingController &AppModel::recording() const
+{
+    return *m_features->recording;
+}
+
+BugFilesController &AppModel::bugFiles() const
+{
+    return *m_features->bugFiles;
+}
+
+SavedCapturesController &AppModel::savedCaptures() const
+{
+    return *m_features->savedCaptures;
+}
+
+AnalysisRunController &AppModel::analysisRuns() const
+{
+    return *m_features->analysisRuns;
+}
+
+ProjectsController &AppModel::projectsController() const
+{
+    return *m_features->projectsController;
 }
 
 void AppModel::showToast(const Toast &toast)
@@ -214,7 +339,7 @@ QDateTime AppModel::now() const
 QString AppModel::redactedFailure(const QString &text) const
 {
     QString redacted = SecretRedactor::redact(text);
-    QStringList secrets = m_filing->trackerCredentialStore()->storedSecrets();
+    QStringList secrets = m_features->filing->trackerCredentialStore()->storedSecrets();
     // The longest first, so a secret that contains another is masked whole.
     std::sort(secrets.begin(), secrets.end(),
               [](const QString &a, const QString &b) { return a.size() > b.size(); });

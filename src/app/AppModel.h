@@ -79,30 +79,17 @@ class ProblemsController;
 class HandoffController;
 class VoiceNoteController;
 class NarrationController;
-class ModelNarrationHub;
-class ModelVoiceNoteHub;
-class ModelHandoffHub;
-class ModelProjectsHub;
 class ProjectsController;
 class AnalysisController;
-class ModelAnalysisHub;
 class FilingController;
-class ModelFilingHub;
 class MarkupController;
-class ModelMarkupHub;
 class MarkingController;
-class ModelMarkingHub;
 class HotKeysController;
-class ModelHotKeysHub;
 class TrayStatusController;
-class ModelRecordingHub;
 class RecordingController;
 class BugFilesController;
-class ModelBugFilesHub;
 class SavedCapturesController;
-class ModelSavedCapturesHub;
 class AnalysisRunController;
-class ModelAnalysisRunHub;
 
 // Two-way access to one capture for editors: reading gives the model's
 // current copy (a blank placeholder once the capture is gone), writing
@@ -181,34 +168,34 @@ public:
 
     AppSettings &settings() const { return m_settings; }
     // The browser's part of recording.
-    BrowserCaptureController &browserCapture() const { return *m_browserCapture; }
-    ProblemsController &fixableProblems() const { return *m_problems; }
+    BrowserCaptureController &browserCapture() const;
+    ProblemsController &fixableProblems() const;
     const LibraryStore &store() const { return m_store; }
 
     // The feature controllers, made with the model and living as long as it.
-    AgentScanController &agentScan() const { return *m_agentScan; }
-    HandoffController &handoff() const { return *m_handoff; }
-    VoiceNoteController &voiceNotes() const { return *m_voiceNotes; }
-    NarrationController &narration() const { return *m_narration; }
-    AnalysisController &analysis() const { return *m_analysis; }
+    AgentScanController &agentScan() const;
+    HandoffController &handoff() const;
+    VoiceNoteController &voiceNotes() const;
+    NarrationController &narration() const;
+    AnalysisController &analysis() const;
     // Filing captures as tracker issues, and the tracker connections.
-    FilingController &filing() const { return *m_filing; }
-    MarkupController &markup() const { return *m_markup; }
-    MarkingController &marking() const { return *m_marking; }
+    FilingController &filing() const;
+    MarkupController &markup() const;
+    MarkingController &marking() const;
     // The capture and tool-wheel hot keys.
-    HotKeysController &hotKeys() const { return *m_hotKeys; }
+    HotKeysController &hotKeys() const;
     // The mark pulse the tray shows.
-    TrayStatusController &trayStatus() const { return *m_trayStatus; }
+    TrayStatusController &trayStatus() const;
     // The rolling recording: starting, stopping, the source and its lists.
-    RecordingController &recording() const { return *m_recording; }
+    RecordingController &recording() const;
     // A capture's files: voice note, evidence, trim, bundle, GitHub filing.
-    BugFilesController &bugFiles() const { return *m_bugFiles; }
+    BugFilesController &bugFiles() const;
     // The saved-capture panel's state, its choices, dictation and separating.
-    SavedCapturesController &savedCaptures() const { return *m_savedCaptures; }
-    AnalysisRunController &analysisRuns() const { return *m_analysisRuns; }
+    SavedCapturesController &savedCaptures() const;
+    AnalysisRunController &analysisRuns() const;
 
     // The projects and the active one, their edits and their muted errors.
-    ProjectsController &projectsController() const { return *m_projectsController; }
+    ProjectsController &projectsController() const;
     // The projects controller's list and active project, also signalled here.
     const QList<Project> &projects() const;
     void setProjects(const QList<Project> &value);
@@ -357,12 +344,9 @@ public:
     Q_SIGNAL void sourcePickerRequested();
     Q_SIGNAL void bugsWindowRequested();
 
-public:
     // --- Permissions (AppModel_permissions.cpp)
 
     void refreshPermissions();
-
-    // --- Markup during a recording (AppModel_markup.cpp)
 
     // --- Quitting (AppModel_quit.cpp)
 
@@ -376,8 +360,6 @@ public:
     // Writes at once every capture whose save after an edit is still waiting.
     void flushPendingSaves();
 
-public:
-public:
     // --- Bug list and project sidebar (AppModel_bugList.cpp)
     // The project the running recording belongs to: its session's project,
     // else the first project when the session names none or a gone one.
@@ -415,51 +397,17 @@ private:
     AppSettings &m_settings;
     const LibraryStore &m_store;
     Services m_services;
-    // Made first and let go last: every other part may report a problem.
-    std::unique_ptr<ProblemsController> m_problems;
-    // Made early and let go late: failures are redacted with its stored
-    // secrets wherever they come from.
-    std::unique_ptr<ModelFilingHub> m_filingHub;
-    std::unique_ptr<FilingController> m_filing;
-    std::unique_ptr<AgentScanController> m_agentScan;
-    std::unique_ptr<ModelHandoffHub> m_handoffHub;
-    // Declared after the hub it reads, so that it goes first.
-    std::unique_ptr<HandoffController> m_handoff;
-    std::unique_ptr<ModelVoiceNoteHub> m_voiceNoteHub;
-    std::unique_ptr<VoiceNoteController> m_voiceNotes;
-    std::unique_ptr<ModelProjectsHub> m_projectsHub;
-    // Declared after the hub it reads, so that it goes first.
-    std::unique_ptr<ProjectsController> m_projectsController;
-    std::unique_ptr<ModelNarrationHub> m_narrationHub;
-    std::unique_ptr<NarrationController> m_narration;
-    // The hub reaches the input log, the windows and session writes.
+    // The feature controllers and the hubs they reach the model through, in
+    // the order they are made (AppModel.cpp).
+    struct Features;
+    std::unique_ptr<Features> m_features;
+    // The hubs reach the model's own parts: session writes, the recorder,
+    // the input log, the windows, the tool wheel and captures stored in place.
     friend class ModelNarrationHub;
-    std::unique_ptr<ModelAnalysisHub> m_analysisHub;
-    std::unique_ptr<AnalysisController> m_analysis;
-    std::unique_ptr<ModelMarkupHub> m_markupHub;
-    std::unique_ptr<MarkupController> m_markup;
-    // The hub reaches the recorder, the capture engines and the input log.
     friend class ModelMarkupHub;
-    std::unique_ptr<ModelMarkingHub> m_markingHub;
-    std::unique_ptr<MarkingController> m_marking;
-    // The hub reaches the recorder and the saved captures' settling.
     friend class ModelMarkingHub;
-    std::unique_ptr<ModelHotKeysHub> m_hotKeysHub;
-    std::unique_ptr<HotKeysController> m_hotKeys;
-    // The hub reaches the tool wheel.
     friend class ModelHotKeysHub;
-    std::unique_ptr<TrayStatusController> m_trayStatus;
-    std::unique_ptr<ModelRecordingHub> m_recordingHub;
-    std::unique_ptr<RecordingController> m_recording;
-    // The hub reaches session writes, failed captures and the markup overlay.
     friend class ModelRecordingHub;
-    std::unique_ptr<ModelBugFilesHub> m_bugFilesHub;
-    std::unique_ptr<BugFilesController> m_bugFiles;
-    std::unique_ptr<ModelSavedCapturesHub> m_savedCapturesHub;
-    std::unique_ptr<SavedCapturesController> m_savedCaptures;
-    std::unique_ptr<ModelAnalysisRunHub> m_analysisRunHub;
-    std::unique_ptr<AnalysisRunController> m_analysisRuns;
-    // The hub stores progress in place and adds split items with their events.
     friend class ModelAnalysisRunHub;
 
     QHash<QUuid, std::shared_ptr<platform::ScheduledCall>> m_saveTasks;

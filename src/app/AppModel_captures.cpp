@@ -313,8 +313,8 @@ void AppModel::deleteBug(const QUuid &id)
     if (!owner)
         return;
 
-    const QList<QUuid> queueBefore = m_analysis->analysisPending();
-    m_analysis->dequeue(id);
+    const QList<QUuid> queueBefore = analysis().analysisPending();
+    analysis().dequeue(id);
 
     try {
         m_store.deleteBugFolder(*capture, *owner);
@@ -322,18 +322,18 @@ void AppModel::deleteBug(const QUuid &id)
         AppLog::store().error(QStringLiteral("Deleting bug failed: %1"), error.description());
         // The capture stays, so it keeps its place in the queue too.
         QList<QUuid> restored = queueBefore;
-        for (const QUuid &queued : m_analysis->analysisPending()) {
+        for (const QUuid &queued : analysis().analysisPending()) {
             if (!restored.contains(queued))
                 restored.append(queued);
         }
-        m_analysis->setAnalysisPending(restored);
+        analysis().setAnalysisPending(restored);
         fixableProblems().reportCaptureWriteFailure(QStringLiteral("Deleting"), *capture,
                                                     error.description());
         return;
     }
 
-    if (m_marking->lastMarkedBugID() == id)
-        m_marking->setLastMarkedBugID(std::nullopt);
+    if (marking().lastMarkedBugID() == id)
+        marking().setLastMarkedBugID(std::nullopt);
     if (m_notchSeenBugIDs.remove(id))
         emit notchSeenBugIDsChanged();
     m_bugs.removeIf([&id](const BugCapture &stored) { return stored.id == id; });
@@ -341,7 +341,7 @@ void AppModel::deleteBug(const QUuid &id)
     if (m_eventCache.remove(id))
         emit eventCacheChanged();
     m_eventLoadTasks.remove(id);
-    m_handoff->stopFixRuns(id);
+    handoff().stopFixRuns(id);
     if (const auto pending = m_saveTasks.take(id))
         pending->cancel();
     if (m_selectedBugID == id)

@@ -103,7 +103,7 @@ bool AppModel::retryUnsavedWrites()
         } catch (const LibraryError &) {
         }
     }
-    const bool projectsSaved = m_projectsController->retryUnsavedSave();
+    const bool projectsSaved = projectsController().retryUnsavedSave();
     const bool done = m_unsavedBugIDs.isEmpty() && m_unsavedSessionIDs.isEmpty() && projectsSaved;
     if (done) {
         if (fixableProblems().problems().contains(FixableProblem::Key::library)) {

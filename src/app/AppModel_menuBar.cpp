@@ -63,7 +63,7 @@ AppModel::loadCaptureSourceChoices(const QList<BrowserTab> &tabs)
 {
     AvailableContent content;
     try {
-        content = m_recording->loadAvailableContent();
+        content = recording().loadAvailableContent();
     } catch (const std::exception &) {
         content = AvailableContent();
     }

@@ -6,37 +6,37 @@ namespace tollix {
 
 const QList<Project> &AppModel::projects() const
 {
-    return m_projectsController->projects();
+    return projectsController().projects();
 }
 
 void AppModel::setProjects(const QList<Project> &value)
 {
-    m_projectsController->setProjects(value);
+    projectsController().setProjects(value);
 }
 
 const std::optional<QUuid> &AppModel::activeProjectID() const
 {
-    return m_projectsController->activeProjectID();
+    return projectsController().activeProjectID();
 }
 
 void AppModel::setActiveProjectID(const std::optional<QUuid> &value)
 {
-    m_projectsController->setActiveProjectID(value);
+    projectsController().setActiveProjectID(value);
 }
 
 std::optional<Project> AppModel::projectWithID(const std::optional<QUuid> &id) const
 {
-    return m_projectsController->projectWithID(id);
+    return projectsController().projectWithID(id);
 }
 
 std::optional<Project> AppModel::projectForSession(const Session &session) const
 {
-    return m_projectsController->projectForSession(session);
+    return projectsController().projectForSession(session);
 }
 
 std::optional<Project> AppModel::activeProject() const
 {
-    return m_projectsController->activeProject();
+    return projectsController().activeProject();
 }
 
 } // namespace tollix

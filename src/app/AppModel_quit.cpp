@@ -12,12 +12,12 @@ namespace tollix {
 QCoro::Task<void> AppModel::prepareForQuit()
 {
     // Agents started for captures would go on working with nobody to follow them.
-    m_handoff->stopAllFixRuns();
+    handoff().stopAllFixRuns();
     QPointer<AppModel> self(this);
     // One limit for the whole quit, the stop included: the stop's own wait
     // for pending captures counts against it.
     const double deadline = hostTime() + quitWaitLimit;
-    co_await m_recording->stopForQuit(deadline);
+    co_await recording().stopForQuit(deadline);
     if (!self)
         co_return;
     flushPendingSaves();

@@ -149,7 +149,7 @@ void AppModel::settleSavedCapture(BugCapture capture)
     capture.status = later ? BugStatus::savedForLater() : BugStatus::queued();
     updateBug(capture);
     if (!later && m_settings.autoAnalyze())
-        m_analysis->queueAnalysis(capture.id);
+        analysis().queueAnalysis(capture.id);
 }
 
 } // namespace tollix

@@ -120,8 +120,8 @@ void AppModel::finishStartUp()
         recoverSavingCaptures();
     }
     refreshPermissions();
-    m_hotKeys->registerCaptureHotKey();
-    m_analysis->checkAnalysisAgent(true);
+    hotKeys().registerCaptureHotKey();
+    analysis().checkAnalysisAgent(true);
     if (writable)
         repairCaptures();
     showLibraryHealth();
@@ -159,7 +159,7 @@ void AppModel::repairCaptures()
         if (wasInAnalysis(state) && !capture.clip)
             markFailed(capture.id, notSavedMessage());
         else if (wasInAnalysis(state) && m_settings.autoAnalyze())
-            m_analysis->queueAnalysis(capture.id);
+            analysis().queueAnalysis(capture.id);
         // Saved and waiting for the user, who never asked for an analysis:
         // it stays as it was.
         else if (state == BugStatus::State::queued)
