@@ -9,6 +9,7 @@
 #include "app/FilingController.h"
 #include "app/HandoffController.h"
 #include "app/HotKeysController.h"
+#include "app/LibraryHealthController.h"
 #include "app/MarkingController.h"
 #include "app/MarkupController.h"
 #include "app/ModelAnalysisHub.h"
@@ -17,6 +18,7 @@
 #include "app/ModelFilingHub.h"
 #include "app/ModelHandoffHub.h"
 #include "app/ModelHotKeysHub.h"
+#include "app/ModelLibraryHealthHub.h"
 #include "app/ModelMarkingHub.h"
 #include "app/ModelMarkupHub.h"
 #include "app/ModelNarrationHub.h"
@@ -68,6 +70,9 @@ struct AppModel::Features
 {
     // Made first and let go last: every other part may report a problem.
     std::unique_ptr<ProblemsController> problems;
+    // Made next: any write may fail and wait for room on the disk.
+    std::unique_ptr<ModelLibraryHealthHub> libraryHealthHub;
+    std::unique_ptr<LibraryHealthController> libraryHealth;
     // Made early and let go late: failures are redacted with its stored
     // secrets wherever they come from.
     std::unique_ptr<ModelFilingHub> filingHub;
@@ -101,23 +106,6 @@ struct AppModel::Features
     std::unique_ptr<AnalysisRunController> analysisRuns;
 };
 
-BugCapture BugBinding::get() const
-{
-    if (m_model)
-        return m_model->bugForBinding(m_id);
-    BugCapture blank;
-    blank.id = QUuid::createUuid();
-    blank.sessionID = QUuid::createUuid();
-    blank.createdAt = QDateTime::currentDateTimeUtc();
-    return blank;
-}
-
-void BugBinding::set(const BugCapture &capture) const
-{
-    if (m_model)
-        m_model->setBugFromBinding(capture);
-}
-
 AppModel::AppModel(AppSettings &settings, const LibraryStore &store, Services services,
                    bool deferLibraryLoad, QObject *parent)
     : QObject(parent), m_settings(settings), m_store(store), m_services(std::move(services))
@@ -130,6 +118,9 @@ AppModel::AppModel(AppSettings &settings, const LibraryStore &store, Services se
     m_features->problems = std::make_unique<ProblemsController>(
         m_settings, m_services.windows, m_services.toasts,
         [this](const FixableProblem::Place &place) { openProblemPlace(place); });
+    m_features->libraryHealthHub = std::make_unique<ModelLibraryHealthHub>(*this);
+    m_features->libraryHealth = std::make_unique<LibraryHealthController>(
+        *m_features->libraryHealthHub, m_store, *m_features->problems, *m_services.timers);
     m_features->filingHub = std::make_unique<ModelFilingHub>(*this);
     m_features->filing = std::make_unique<FilingController>(
         *m_features->filingHub, m_store, m_settings, *m_services.clock, m_services.toasts);
@@ -225,6 +216,11 @@ BrowserCaptureController &AppModel::browserCapture() const
 ProblemsController &AppModel::fixableProblems() const
 {
     return *m_features->problems;
+}
+
+LibraryHealthController &AppModel::libraryHealth() const
+{
+    return *m_features->libraryHealth;
 }
 
 AgentScanController &AppModel::agentScan() const

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "app/AgentStatus.h"
+#include "app/AppServices.h"
+#include "app/BugBinding.h"
 #include "app/FixableProblem.h"
 #include "app/MarkupOverlays.h"
 #include "app/QuickCaptureState.h"
@@ -45,68 +47,38 @@ template<class T> class QFutureWatcher;
 
 namespace tollix {
 
-class AnalysisProviders;
 class AppSettings;
-class AppWindows;
-class BrowserBridge;
-class BrowserCaptureController;
-class CaptureEngines;
-class InputLog;
-class RecordingEngine;
-class SegmentStore;
-class SpeechEngines;
-class HotKeyRegistry;
 class LibraryStore;
 class MarkupOverlays;
-class PermissionProbe;
-class ToastSink;
-class ToolWheelPanel;
 struct LibraryContents;
-struct UnreadableFile;
 struct Toast;
 class Toasts;
 
 namespace platform {
 class ScheduledCall;
-class TimerSource;
-class Clock;
 } // namespace platform
 
 class AppModel;
+
+// The feature controllers.
 class AgentScanController;
-class ProblemsController;
-
-class HandoffController;
-class VoiceNoteController;
-class NarrationController;
-class ProjectsController;
 class AnalysisController;
-class FilingController;
-class MarkupController;
-class MarkingController;
-class HotKeysController;
-class TrayStatusController;
-class RecordingController;
-class BugFilesController;
-class SavedCapturesController;
 class AnalysisRunController;
-
-// Two-way access to one capture for editors: reading gives the model's
-// current copy (a blank placeholder once the capture is gone), writing
-// stores the edit and saves it after a pause in typing.
-class BugBinding
-{
-public:
-    BugBinding(AppModel *model, QUuid id) : m_model(model), m_id(id) {}
-
-    QUuid id() const { return m_id; }
-    BugCapture get() const;
-    void set(const BugCapture &capture) const;
-
-private:
-    QPointer<AppModel> m_model;
-    QUuid m_id;
-};
+class BrowserCaptureController;
+class BugFilesController;
+class FilingController;
+class HandoffController;
+class HotKeysController;
+class LibraryHealthController;
+class MarkingController;
+class MarkupController;
+class NarrationController;
+class ProblemsController;
+class ProjectsController;
+class RecordingController;
+class SavedCapturesController;
+class TrayStatusController;
+class VoiceNoteController;
 
 // The one model of the application: the library in memory (sessions,
 // captures, projects), everything the windows, panels and the tray show,
@@ -129,35 +101,8 @@ public:
     using PermissionMap = QMap<PermissionKind, bool>;
     using EventCache = QHash<QUuid, QList<InputEvent>>;
 
-    // The collaborators, owned by whoever made the model and outliving it.
-    // A missing one means that part of the user interface is not there:
-    // nothing is shown, registered or opened.
-    struct Services
-    {
-        ToastSink *toasts = nullptr;
-        HotKeyRegistry *hotKeys = nullptr;
-        PermissionProbe *permissions = nullptr;
-        AnalysisProviders *providers = nullptr;
-        AppWindows *windows = nullptr;
-        ToolWheelPanel *toolWheel = nullptr;
-        platform::TimerSource *timers = nullptr;
-        const platform::Clock *clock = nullptr;
-        // The system's beep for refused actions.
-        std::function<void()> beep;
-        // The screen recorder, the clip cutter and the input-event log.
-        CaptureEngines *capture = nullptr;
-        InputLog *input = nullptr;
-        // The drawing overlay and the freeze picture.
-        MarkupOverlays *markup = nullptr;
-        // Shows a file or folder selected in the file manager.
-        std::function<void(const QString &path)> revealFile;
-        // The session narrator and the voice-note recorder.
-        SpeechEngines *speech = nullptr;
-        // Plays a named sound ("Tink", "Morse").
-        std::function<void(const QString &name)> playSound;
-        // The debugging browser's bridge.
-        BrowserBridge *browser = nullptr;
-    };
+    // The collaborators (AppServices.h).
+    using Services = AppServices;
 
     // With deferLibraryLoad, restores only the active project from the
     // settings; start-up loads the library later. Without it, loads the
@@ -170,6 +115,8 @@ public:
     // The browser's part of recording.
     BrowserCaptureController &browserCapture() const;
     ProblemsController &fixableProblems() const;
+    // Unreadable files, a newer library, writes waiting for room on the disk.
+    LibraryHealthController &libraryHealth() const;
     const LibraryStore &store() const { return m_store; }
 
     // The feature controllers, made with the model and living as long as it.
@@ -319,19 +266,6 @@ public:
     // Brings the Bugs window to the front (bugsWindowRequested).
     void openBugsWindow();
 
-    // What a new project can record, by kind: browser windows, displays,
-    // applications with windows (browsers and Tollix left out), and the
-    // given tabs of the running Chromium-family browser. Never fails: what
-    // cannot be read leaves its list empty, except the displays, which then
-    // come from the screens Qt knows.
-    QMap<RecordingSourceKind, QList<RecordingSourceOption>>
-    loadCaptureSourceChoices(const QList<BrowserTab> &tabs = {});
-    // The part of a browser window's title before the first " - ", " – ",
-    // " — " or " | ", trimmed of spaces and tabs.
-    static QString shortTitle(const QString &title);
-    // Whether a window class belongs to a web browser.
-    static bool isBrowserClass(const QString &bundleID);
-
     // Selects the capture, its session and its session's project in the
     // Bugs window.
     void selectBug(const BugCapture &capture);
@@ -433,24 +367,8 @@ public:
     const BugCapture *bugInPlace(const QUuid &id) const;
 
 public:
-    // --- Library health (AppModel_libraryHealth.cpp, AppModel_recovery.cpp)
+    // --- Recovery and events (AppModel_recovery.cpp, AppModel_captures.cpp)
 
-    // What the start-up load left alone, one line each ("Sessions/…/bug.json
-    // (not valid JSON)"); start-up shows them as one problem.
-    const QStringList &unreadableFiles() const { return m_unreadableFiles; }
-    // The settings file could not be read; it was kept at keptAt and the
-    // settings start from their defaults. Named in the same problem.
-    void noteDamagedSettings(const QString &keptAt);
-    // Captures whose newest state is only in memory: its write failed (a
-    // full disk). A write that failed is tried again with the next write,
-    // every unsavedRetrySeconds while one is left, and at quit.
-    const QSet<QUuid> &unsavedBugIDs() const { return m_unsavedBugIDs; }
-    static constexpr double unsavedRetrySeconds = 5;
-    // Writes everything that is unsaved again; true when nothing is left.
-    bool retryUnsavedWrites();
-    // The rolling recording cannot write its segments (failure), or writes
-    // again (none): the recording problem comes and goes with it.
-    void recordingWritesChanged(const std::optional<QString> &failure);
     // Drops the events held for a capture no view shows any more; a later
     // read loads them again.
     void releaseEvents(const QUuid &id);
@@ -458,13 +376,7 @@ public:
 private:
     friend class ModelProjectsHub;
 
-    void setUnreadableFiles(const QList<UnreadableFile> &files);
-    void showLibraryHealth();
     static QString notSavedMessage();
-    // Writes one capture's bug.json; on failure keeps it unsaved.
-    bool writeBug(const BugCapture &capture, QString *error);
-    void keepSessionUnsaved(const QUuid &id);
-    void scheduleUnsavedRetry();
     // Captures an abrupt end left saving get their clips from the segments
     // still in the buffer; the buffer's other files go.
     void recoverSavingCaptures();
@@ -474,12 +386,6 @@ private:
     // A capture whose clip is saved: saved for later or queued, and queued
     // for analysis when that runs by itself.
     void settleSavedCapture(BugCapture capture);
-
-    QStringList m_unreadableFiles;
-    std::optional<QString> m_damagedSettingsKeptAt;
-    QSet<QUuid> m_unsavedBugIDs;
-    QSet<QUuid> m_unsavedSessionIDs;
-    std::shared_ptr<platform::ScheduledCall> m_unsavedRetry;
 };
 
 } // namespace tollix

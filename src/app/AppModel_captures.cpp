@@ -1,4 +1,5 @@
 #include "app/AppModel.h"
+#include "app/LibraryHealthController.h"
 
 #include "app/AnalysisController.h"
 #include "app/HandoffController.h"
@@ -207,14 +208,14 @@ QCoro::Task<void> AppModel::loadEvents(BugCapture capture)
 void AppModel::saveBug(const BugCapture &capture)
 {
     QString error;
-    if (!writeBug(capture, &error)) {
+    if (!libraryHealth().writeBug(capture, &error)) {
         // Silently dropping it would leave the user believing it was kept.
         AppLog::store().error(QStringLiteral("Saving bug failed: %1"), error);
         fixableProblems().reportCaptureWriteFailure(QStringLiteral("Saving"), capture, error);
         return;
     }
     // There is room again: what waited for it goes now too.
-    retryUnsavedWrites();
+    libraryHealth().retryUnsavedWrites();
 }
 
 void AppModel::storeBugInPlace(const BugCapture &capture)
@@ -253,8 +254,8 @@ std::optional<QString> AppModel::updateBugForAgent(const BugCapture &capture)
         return QStringLiteral("The bug is no longer in the library.");
     storeBugInPlace(capture);
     QString reason;
-    if (writeBug(capture, &reason)) {
-        retryUnsavedWrites();
+    if (libraryHealth().writeBug(capture, &reason)) {
+        libraryHealth().retryUnsavedWrites();
         return std::nullopt;
     }
     AppLog::store().error(QStringLiteral("Saving bug failed: %1"), reason);
@@ -370,10 +371,20 @@ void AppModel::writeSessionFile(const Session &session, bool reportFailure)
         // wrong end time.
         AppLog::store().error(QStringLiteral("Closing session %1 failed: %2"), session.name,
                               error.description());
-        keepSessionUnsaved(session.id);
+        libraryHealth().keepSessionUnsaved(session.id);
         if (reportFailure)
             fixableProblems().reportLibraryWriteFailure(error.description());
     }
+}
+
+void AppModel::releaseEvents(const QUuid &id)
+{
+    if (auto task = m_eventLoadTasks.find(id); task != m_eventLoadTasks.end()) {
+        task->cancel();
+        m_eventLoadTasks.erase(task);
+    }
+    if (m_eventCache.remove(id))
+        emit eventCacheChanged();
 }
 
 } // namespace tollix

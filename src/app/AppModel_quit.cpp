@@ -1,4 +1,5 @@
 #include "app/AppModel.h"
+#include "app/LibraryHealthController.h"
 
 #include "app/HandoffController.h"
 #include "app/RecordingController.h"
@@ -36,7 +37,7 @@ void AppModel::flushPendingSaves()
             saveBug(*current);
     }
     // The last chance for what a full disk held back.
-    retryUnsavedWrites();
+    libraryHealth().retryUnsavedWrites();
 }
 
 } // namespace tollix

@@ -1,5 +1,6 @@
 #include "app/AppModel.h"
 #include "app/HotKeysController.h"
+#include "app/LibraryHealthController.h"
 
 #include "app/AnalysisController.h"
 #include "model/AppLog.h"
@@ -51,7 +52,7 @@ void AppModel::loadLibraryNow()
 {
     const LibraryContents contents = readLibrary(m_store);
     applyLoadedLibrary(contents.sessions, contents.captures, contents.projects);
-    setUnreadableFiles(contents.unreadable);
+    libraryHealth().setUnreadableFiles(contents.unreadable);
 }
 
 void AppModel::startUp()
@@ -76,7 +77,7 @@ void AppModel::loadLibraryInBackground()
         m_libraryLoad->deleteLater();
         m_libraryLoad = nullptr;
         applyLoadedLibrary(contents.sessions, contents.captures, contents.projects);
-        setUnreadableFiles(contents.unreadable);
+        libraryHealth().setUnreadableFiles(contents.unreadable);
         finishStartUp();
     });
     const LibraryStore *store = &m_store;
@@ -124,7 +125,7 @@ void AppModel::finishStartUp()
     analysis().checkAnalysisAgent(true);
     if (writable)
         repairCaptures();
-    showLibraryHealth();
+    libraryHealth().showLibraryHealth();
 }
 
 // A session that was still recording when the application ended closes at
@@ -142,7 +143,7 @@ void AppModel::closeOpenSessions()
         } catch (const LibraryError &error) {
             AppLog::store().error(QStringLiteral("Closing session %1 failed: %2"),
                                   logPublic(session.folderName), error.description());
-            keepSessionUnsaved(session.id);
+            libraryHealth().keepSessionUnsaved(session.id);
         }
     }
     if (changed)

@@ -1,4 +1,5 @@
 #include "app/ModelProjectsHub.h"
+#include "app/LibraryHealthController.h"
 
 #include "app/AppModel.h"
 #include "app/ProblemsController.h"
@@ -28,7 +29,7 @@ std::optional<QString> ModelProjectsHub::moveSessions(const QUuid &from, const Q
             // Unwritten, its captures would belong to no project after a restart.
             AppLog::store().error(QStringLiteral("Moving session %1 failed: %2"), session.name,
                                   error.description());
-            m_model.keepSessionUnsaved(session.id);
+            m_model.libraryHealth().keepSessionUnsaved(session.id);
             failure = error.description();
         }
     }
@@ -39,12 +40,12 @@ std::optional<QString> ModelProjectsHub::moveSessions(const QUuid &from, const Q
 
 void ModelProjectsHub::scheduleUnsavedRetry()
 {
-    m_model.scheduleUnsavedRetry();
+    m_model.libraryHealth().scheduleUnsavedRetry();
 }
 
 void ModelProjectsHub::retryUnsavedWrites()
 {
-    m_model.retryUnsavedWrites();
+    m_model.libraryHealth().retryUnsavedWrites();
 }
 
 void ModelProjectsHub::reportLibraryWriteFailure(const QString &message)

@@ -1,4 +1,5 @@
 #include "app/ModelRecordingHub.h"
+#include "app/LibraryHealthController.h"
 
 #include "app/AppModel.h"
 #include "app/BrowserCaptureController.h"
@@ -131,7 +132,7 @@ void ModelRecordingHub::clearProblem(FixableProblem::Key key)
 
 void ModelRecordingHub::recordingWritesChanged(const std::optional<QString> &failure)
 {
-    m_model.recordingWritesChanged(failure);
+    m_model.libraryHealth().recordingWritesChanged(failure);
 }
 
 void ModelRecordingHub::startBrowserCapture(const CaptureSource &source)

@@ -6,6 +6,7 @@
 #include "app/ModelAmpConnectPort.h"
 #include "app/ProblemsController.h"
 #include "app/ProjectsController.h"
+#include "app/RecordingController.h"
 #include "storage/LibraryStore.h"
 
 namespace tollix {
@@ -85,7 +86,7 @@ ModelSetupPort::connectedTracker(const std::optional<Project> &project) const
 QMap<RecordingSourceKind, QList<RecordingSourceOption>>
 ModelSetupPort::loadCaptureSourceChoices(const QList<BrowserTab> &tabs)
 {
-    return m_model.loadCaptureSourceChoices(tabs);
+    return m_model.recording().loadCaptureSourceChoices(tabs);
 }
 
 QMap<PermissionKind, bool> ModelSetupPort::permissionStatus() const

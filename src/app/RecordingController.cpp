@@ -4,6 +4,7 @@
 #include "app/PermissionProbe.h"
 #include "app/RecordingEngines.h"
 #include "app/RecordingHub.h"
+#include "app/SourceChoices.h"
 #include "app/Toasts.h"
 #include "capture/CaptureSources.h"
 #include "capture/RecorderError.h"
@@ -85,6 +86,18 @@ QString RecordingController::displayName(const CaptureSource &source)
     if (const auto *window = std::get_if<WindowItem>(&source.item))
         return window->title.isEmpty() ? QStringLiteral("(untitled window)") : window->title;
     return std::get<AppItem>(source.item).name;
+}
+
+QMap<RecordingSourceKind, QList<RecordingSourceOption>>
+RecordingController::loadCaptureSourceChoices(const QList<BrowserTab> &tabs)
+{
+    AvailableContent content;
+    try {
+        content = loadAvailableContent();
+    } catch (const std::exception &) {
+        content = AvailableContent();
+    }
+    return SourceChoices::fromContent(content, tabs);
 }
 
 AvailableContent RecordingController::loadAvailableContent()

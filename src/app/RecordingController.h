@@ -2,12 +2,14 @@
 
 #include "capture/AvailableContent.h"
 #include "model/CaptureSource.h"
+#include "model/NewProjectChoices.h"
 #include "model/ObservableProperty.h"
 #include "model/Project.h"
 
 #include "platform/clock/TimedCalls.h"
 #include <QFuture>
 #include <QList>
+#include <QMap>
 
 #include <QObject>
 #include <QString>
@@ -136,6 +138,11 @@ public:
     // Loads and caches what can be recorded, then re-reads the permissions.
     // Throws when it cannot be read; the cache keeps its value then.
     AvailableContent loadAvailableContent();
+    // What a new project can record, by kind (SourceChoices). Never fails:
+    // what cannot be read leaves its list empty, except the displays, which
+    // then come from the screens Qt knows.
+    QMap<RecordingSourceKind, QList<RecordingSourceOption>>
+    loadCaptureSourceChoices(const QList<BrowserTab> &tabs = {});
     const std::optional<AvailableContent> &availableContent() const { return m_availableContent; }
     // Whether the screen can be recorded at all; true when nothing can tell.
     bool screenRecordingPermitted() const;

@@ -8,6 +8,7 @@
 #include "support/FolderSnapshot.h"
 #include "support/WaitFor.h"
 
+#include "app/LibraryHealthController.h"
 #include "app/ProblemsController.h"
 #include "app/Toast.h"
 #include "model/JsonCoding.h"
@@ -153,7 +154,8 @@ TEST_F(LibraryHealth, UnreadableFilesAreNamedInOneProblemAndLeftAsTheyAre)
     QDir().mkpath(library.path(QStringLiteral("projects.json/inside")));
     const FolderSnapshot before = FolderSnapshot::of(library.root());
 
-    model().noteDamagedSettings(QStringLiteral("/home/u/.config/tollix/defaults.json.damaged"));
+    model().libraryHealth().noteDamagedSettings(
+        QStringLiteral("/home/u/.config/tollix/defaults.json.damaged"));
     startUpAndWait();
 
     EXPECT_EQ(model().bugs().size(), 1);
@@ -260,7 +262,7 @@ TEST_F(LibraryHealth, AChangeThatDidNotFitIsWrittenOnceThereIsRoom)
         const char *name;
         std::function<void()> retry;
     } cases[] = {
-        {"a while later", [this] { pass(AppModel::unsavedRetrySeconds + 0.5); }},
+        {"a while later", [this] { pass(LibraryHealthController::unsavedRetrySeconds + 0.5); }},
         {"with the next write",
          [this] {
              BugCapture other = model().bugs().last();
@@ -286,11 +288,11 @@ TEST_F(LibraryHealth, AChangeThatDidNotFitIsWrittenOnceThereIsRoom)
         }
         EXPECT_EQ(readFile(*store->bugFolderPath(first, session) + "/bug.json"), saved);
         EXPECT_TRUE(model().fixableProblems().problems().contains(Key::library));
-        EXPECT_TRUE(model().unsavedBugIDs().contains(first.id));
+        EXPECT_TRUE(model().libraryHealth().unsavedBugIDs().contains(first.id));
 
         c.retry();
         EXPECT_EQ(readCapture(first, session)->comment, edited.comment);
-        EXPECT_TRUE(model().unsavedBugIDs().isEmpty());
+        EXPECT_TRUE(model().libraryHealth().unsavedBugIDs().isEmpty());
         EXPECT_FALSE(model().fixableProblems().problems().contains(Key::library));
     }
 }

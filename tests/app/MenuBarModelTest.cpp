@@ -4,6 +4,8 @@
 #include "app/MarkingController.h"
 #include "app/ModelTrayPort.h"
 #include "app/ProjectsController.h"
+#include "app/RecordingController.h"
+#include "app/SourceChoices.h"
 #include "app/TrayStatusController.h"
 #include "capture/CaptureSources.h"
 
@@ -257,7 +259,7 @@ TEST_F(MenuBarModel, ShortTitlesKeepThePageName)
         {QStringLiteral("No-separator-here"), QStringLiteral("No-separator-here")},
     };
     for (const auto &[title, expected] : cases)
-        EXPECT_EQ(AppModel::shortTitle(title), expected) << title.toStdString();
+        EXPECT_EQ(SourceChoices::shortTitle(title), expected) << title.toStdString();
 }
 
 TEST_F(MenuBarModel, SourceChoicesOfferBrowsersAsWindowsAndOtherAppsByName)
@@ -280,7 +282,7 @@ TEST_F(MenuBarModel, SourceChoicesOfferBrowsersAsWindowsAndOtherAppsByName)
         AppItem{QStringLiteral("Idle"), QStringLiteral("Idle"), 14, 0},
         AppItem{QStringLiteral("Tollix"), AvailableContent::ownBundleIdentifier(), 15, 1},
     };
-    const auto choices = model().loadCaptureSourceChoices(
+    const auto choices = model().recording().loadCaptureSourceChoices(
         {{QStringLiteral("Cart"), QStringLiteral("https://shop.example/cart")}});
 
     const QList<RecordingSourceOption> windows = choices.value(RecordingSourceKind::window);
@@ -307,7 +309,7 @@ TEST_F(MenuBarModel, SourceChoicesOfferBrowsersAsWindowsAndOtherAppsByName)
 
     // Nothing listable: the screens come from Qt, the rest is empty.
     capture.loadError = QStringLiteral("no X");
-    const auto fallback = model().loadCaptureSourceChoices();
+    const auto fallback = model().recording().loadCaptureSourceChoices();
     EXPECT_TRUE(fallback.value(RecordingSourceKind::window).isEmpty());
     EXPECT_TRUE(fallback.value(RecordingSourceKind::app).isEmpty());
     EXPECT_TRUE(fallback.value(RecordingSourceKind::tab).isEmpty());

@@ -4,6 +4,7 @@
 #include "GalleryPages.h"
 
 #include "app/AppModel.h"
+#include "app/LibraryHealthController.h"
 #include "app/MarkupController.h"
 #include "app/ModelCaptureBarPort.h"
 #include "app/ModelMarkupStripPort.h"
@@ -85,12 +86,12 @@ bool render(const QString &folder)
     }
     // A recording whose segments do not reach the disk, collapsed.
     model.setRecordingState(RecordingState::recording);
-    model.recordingWritesChanged(QStringLiteral("The disk is full"));
+    model.libraryHealth().recordingWritesChanged(QStringLiteral("The disk is full"));
     bar.state().setIntro(false);
     bar.state().setPointerButton(std::nullopt);
     bar.refresh();
     ok &= saveWindow(*panel, folder, QStringLiteral("capture-bar-recording-not-saved"));
-    model.recordingWritesChanged(std::nullopt);
+    model.libraryHealth().recordingWritesChanged(std::nullopt);
 
     // Tooltips, as the bar shows them while recording and while idle.
     const FixableProblem diskFull =

@@ -7,8 +7,9 @@
 #include "app/AppModel.h"
 #include "app/FilingController.h"
 #include "app/HandoffController.h"
-#include "app/MarkupController.h"
+#include "app/LibraryHealthController.h"
 #include "app/MarkingController.h"
+#include "app/MarkupController.h"
 #include "app/MicrophoneHotKey.h"
 #include "app/Microphones.h"
 #include "app/ModelActionsPort.h"
@@ -134,7 +135,7 @@ TollixApplication::TollixApplication(AppSettings &settings, SingleInstance *inst
         // Settings that could not be read are no first start: setup does
         // not open as if nothing had been set up.
         m_settings.setHasCompletedOnboarding(true);
-        m_model->noteDamagedSettings(*keptAt);
+        m_model->libraryHealth().noteDamagedSettings(*keptAt);
     }
     makeQuickWindow();
     MicrophoneHotKey::Environment microphone;

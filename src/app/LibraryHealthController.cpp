@@ -1,11 +1,7 @@
-// What the library could not give or take: files left alone at start, a
-// library from a newer version, writes that wait for room on the disk, and
-// a rolling recording that cannot write.
+#include "app/LibraryHealthController.h"
 
-#include "app/AppModel.h"
-
+#include "app/LibraryHealthHub.h"
 #include "app/ProblemsController.h"
-#include "app/ProjectsController.h"
 #include "model/AppLog.h"
 #include "platform/clock/TimerSource.h"
 #include "storage/LibraryError.h"
@@ -15,24 +11,32 @@
 
 namespace tollix {
 
-void AppModel::setUnreadableFiles(const QList<UnreadableFile> &files)
+LibraryHealthController::LibraryHealthController(LibraryHealthHub &hub, const LibraryStore &store,
+                                                 ProblemsController &problems,
+                                                 platform::TimerSource &timers)
+    : m_hub(hub), m_store(store), m_problems(problems), m_timers(timers)
+{}
+
+LibraryHealthController::~LibraryHealthController() = default;
+
+void LibraryHealthController::setUnreadableFiles(const QList<UnreadableFile> &files)
 {
     m_unreadableFiles.clear();
     for (const UnreadableFile &file : files)
         m_unreadableFiles.append(file.path + QStringLiteral(" (") + file.reason + u')');
 }
 
-void AppModel::noteDamagedSettings(const QString &keptAt)
+void LibraryHealthController::noteDamagedSettings(const QString &keptAt)
 {
     m_damagedSettingsKeptAt = keptAt;
-    if (m_hasStartedUp)
+    if (m_hub.hasStartedUp())
         showLibraryHealth();
 }
 
-void AppModel::showLibraryHealth()
+void LibraryHealthController::showLibraryHealth()
 {
     if (const std::optional<qint64> &newer = m_store.newerSchemaVersion())
-        fixableProblems().reportProblem(FixableProblem::newerLibrary(*newer), true, 10);
+        m_problems.reportProblem(FixableProblem::newerLibrary(*newer), true, 10);
 
     QStringList lines = m_unreadableFiles;
     if (m_damagedSettingsKeptAt)
@@ -40,12 +44,12 @@ void AppModel::showLibraryHealth()
                                     "default settings")
                          .arg(QFileInfo(*m_damagedSettingsKeptAt).fileName()));
     if (!lines.isEmpty())
-        fixableProblems().reportProblem(FixableProblem::unreadableFiles(lines), true, 10);
+        m_problems.reportProblem(FixableProblem::unreadableFiles(lines), true, 10);
 }
 
-bool AppModel::writeBug(const BugCapture &capture, QString *error)
+bool LibraryHealthController::writeBug(const BugCapture &capture, QString *error)
 {
-    const auto owner = session(capture.sessionID);
+    const auto owner = m_hub.session(capture.sessionID);
     if (!owner) {
         // Nothing to wait for: no later write would find the session either.
         *error = QStringLiteral("its recording session is not in the library");
@@ -63,26 +67,22 @@ bool AppModel::writeBug(const BugCapture &capture, QString *error)
     }
 }
 
-void AppModel::keepSessionUnsaved(const QUuid &id)
+void LibraryHealthController::keepSessionUnsaved(const QUuid &id)
 {
     m_unsavedSessionIDs.insert(id);
     scheduleUnsavedRetry();
 }
 
-void AppModel::scheduleUnsavedRetry()
+void LibraryHealthController::scheduleUnsavedRetry()
 {
     // A library that is only read never takes a write: trying again would
     // only fail again.
     if (m_store.isReadOnly() || (m_unsavedRetry && m_unsavedRetry->isPending()))
         return;
-    QPointer<AppModel> model(this);
-    m_unsavedRetry = m_services.timers->schedule(unsavedRetrySeconds, [model] {
-        if (model)
-            model->retryUnsavedWrites();
-    });
+    m_unsavedRetry = m_timers.schedule(unsavedRetrySeconds, [this] { retryUnsavedWrites(); });
 }
 
-bool AppModel::retryUnsavedWrites()
+bool LibraryHealthController::retryUnsavedWrites()
 {
     if (m_unsavedRetry)
         m_unsavedRetry->cancel();
@@ -90,25 +90,25 @@ bool AppModel::retryUnsavedWrites()
     // nothing left to write. The problem shown already says why they wait.
     for (const QUuid &id : QSet<QUuid>(m_unsavedBugIDs)) {
         QString error;
-        if (const auto current = bug(id))
+        if (const auto current = m_hub.bug(id))
             (void)writeBug(*current, &error);
         else
             m_unsavedBugIDs.remove(id);
     }
     for (const QUuid &id : QSet<QUuid>(m_unsavedSessionIDs)) {
         try {
-            if (const auto current = session(id))
+            if (const auto current = m_hub.session(id))
                 m_store.saveSession(*current);
             m_unsavedSessionIDs.remove(id);
         } catch (const LibraryError &) {
         }
     }
-    const bool projectsSaved = projectsController().retryUnsavedSave();
+    const bool projectsSaved = m_hub.retryUnsavedProjects();
     const bool done = m_unsavedBugIDs.isEmpty() && m_unsavedSessionIDs.isEmpty() && projectsSaved;
     if (done) {
-        if (fixableProblems().problems().contains(FixableProblem::Key::library)) {
+        if (m_problems.problems().contains(FixableProblem::Key::library)) {
             AppLog::store().info(QStringLiteral("Everything unsaved is written now"));
-            fixableProblems().clearProblem(FixableProblem::Key::library);
+            m_problems.clearProblem(FixableProblem::Key::library);
         }
     } else {
         scheduleUnsavedRetry();
@@ -116,22 +116,12 @@ bool AppModel::retryUnsavedWrites()
     return done;
 }
 
-void AppModel::recordingWritesChanged(const std::optional<QString> &failure)
+void LibraryHealthController::recordingWritesChanged(const std::optional<QString> &failure)
 {
     if (failure)
-        fixableProblems().reportProblem(FixableProblem::recordingNotSaved(*failure), true, 10);
-    else if (fixableProblems().problems().contains(FixableProblem::Key::recordingStorage))
-        fixableProblems().clearProblem(FixableProblem::Key::recordingStorage);
-}
-
-void AppModel::releaseEvents(const QUuid &id)
-{
-    if (auto task = m_eventLoadTasks.find(id); task != m_eventLoadTasks.end()) {
-        task->cancel();
-        m_eventLoadTasks.erase(task);
-    }
-    if (m_eventCache.remove(id))
-        emit eventCacheChanged();
+        m_problems.reportProblem(FixableProblem::recordingNotSaved(*failure), true, 10);
+    else if (m_problems.problems().contains(FixableProblem::Key::recordingStorage))
+        m_problems.clearProblem(FixableProblem::Key::recordingStorage);
 }
 
 } // namespace tollix

@@ -1,0 +1,28 @@
+#include "app/ModelLibraryHealthHub.h"
+
+#include "app/AppModel.h"
+#include "app/ProjectsController.h"
+
+namespace tollix {
+
+std::optional<BugCapture> ModelLibraryHealthHub::bug(const QUuid &id) const
+{
+    return m_model.bug(id);
+}
+
+std::optional<Session> ModelLibraryHealthHub::session(const QUuid &id) const
+{
+    return m_model.session(id);
+}
+
+bool ModelLibraryHealthHub::hasStartedUp() const
+{
+    return m_model.hasStartedUp();
+}
+
+bool ModelLibraryHealthHub::retryUnsavedProjects()
+{
+    return m_model.projectsController().retryUnsavedSave();
+}
+
+} // namespace tollix
