@@ -1,6 +1,7 @@
 #include "FakeAnalysisSettingsPort.h"
 #include "app/KeyringQueue.h"
 #include "platform/secrets/MemorySecretStore.h"
+#include "ui/kit/KitButton.h"
 #include "ui/settings/AISettingsController.h"
 #include "ui/settings/AISettingsView.h"
 #include "ui/settings/BusyButton.h"
@@ -12,7 +13,6 @@
 #include <QMenu>
 #include <QSemaphore>
 #include <QTest>
-#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -33,7 +33,7 @@ QStringList texts(const QComboBox *picker)
     return list;
 }
 
-QStringList menuTexts(const QToolButton *button)
+QStringList menuTexts(const QPushButton *button)
 {
     QStringList list;
     for (const QAction *action : button->menu()->actions())
@@ -390,4 +390,22 @@ TEST(AISettings, TheAnalysisSection)
     for (const auto &entry : AISettingsController::frameDetailEntries())
         details << entry.second;
     EXPECT_EQ(details, (QStringList{"Low", "High"}));
+}
+
+TEST(AISettings, AdvancedOpensAndClosesTheLimitsWithItsChevron)
+{
+    FakeAnalysisSettingsPort port;
+    AISettingsView view(port);
+    KitButton *advanced = view.advancedToggle();
+    EXPECT_EQ(advanced->text(), u"Advanced");
+    EXPECT_FALSE(view.limitsShown());
+    EXPECT_EQ(advanced->symbol(), u"chevron.right");
+
+    advanced->click();
+    EXPECT_TRUE(view.limitsShown());
+    EXPECT_EQ(advanced->symbol(), u"chevron.down");
+
+    advanced->click();
+    EXPECT_FALSE(view.limitsShown());
+    EXPECT_EQ(advanced->symbol(), u"chevron.right");
 }

@@ -22,6 +22,7 @@
 #include "ui/bugs/RecordingToolbarState.h"
 #include "ui/bugs/SearchOverlay.h"
 #include "ui/bugs/SearchPaletteView.h"
+#include "ui/bugs/SidebarFooter.h"
 #include "ui/detail/BugDetailController.h"
 #include "ui/detail/BugDetailView.h"
 #include "ui/kit/KitButton.h"
@@ -43,6 +44,8 @@
 #include <X11/keysym.h>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 using namespace tollix;
 using Leading = RecordingToolbarState::Leading;
@@ -626,11 +629,27 @@ TEST_F(BugsWindowTest, LooksTheSameOnADarkDesktop)
         window.show();
         model().setSelectedProjectID(shop.id);
         model().setSelectedBugID(selected);
-        // A view added to a shown window shows on the loop's next turn.
-        EXPECT_TRUE(test::waitFor([&] { return window.shownDetail()->isVisible(); }));
-        // The layout that showing asked for, before the picture.
-        QCoreApplication::processEvents();
-        return window.grab().toImage();
+        // A view added to a shown window shows on the loop's next turn; the
+        // sidebar's status lines are made again once the application is
+        // active, which the first window makes it a few turns later.
+        EXPECT_TRUE(test::waitFor([&] {
+            const auto *footer = window.findChild<SidebarFooter *>();
+            return window.shownDetail()->isVisible() &&
+                   QGuiApplication::applicationState() == Qt::ApplicationActive && footer &&
+                   !footer->chipWidgets().isEmpty() &&
+                   std::ranges::all_of(footer->chipWidgets(),
+                                       [](const QWidget *chip) { return chip->isVisible(); });
+        }));
+        // The picture once the window has settled: layouts and refreshes that
+        // showing asked for may take several turns of a busy machine's loop.
+        QImage settled = window.grab().toImage();
+        EXPECT_TRUE(test::waitFor([&] {
+            QImage next = window.grab().toImage();
+            const bool same = next == settled;
+            settled = std::move(next);
+            return same;
+        }));
+        return settled;
     };
     for (const std::optional<QUuid> &selected :
          {std::optional<QUuid>(second.id), std::optional<QUuid>()}) {

@@ -1,4 +1,5 @@
 #include "FakeAnalysisSettingsPort.h"
+#include "ui/kit/KitButton.h"
 #include "ui/settings/BusyButton.h"
 #include "ui/settings/CodingAgentSettingsController.h"
 #include "ui/settings/CodingAgentSettingsView.h"

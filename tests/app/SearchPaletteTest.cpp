@@ -1,11 +1,11 @@
 #include "ui/bugs/SearchPaletteController.h"
 #include "ui/bugs/SearchPaletteView.h"
+#include "ui/kit/KitButton.h"
 
 #include <QLabel>
 #include <QLineEdit>
 #include <QScrollArea>
 #include <QTest>
-#include <QToolButton>
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,5 @@
 #include "ui/bugs/SearchPaletteView.h"
+#include "ui/kit/KitButton.h"
 
 #include "model/HexColor.h"
 #include "ui/kit/KitFont.h"
@@ -15,7 +16,6 @@
 #include <QPainterPath>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace tollix {
@@ -96,9 +96,10 @@ private:
 } // namespace
 
 SearchPaletteView::SearchPaletteView(SearchPaletteController &model, QWidget *parent)
-    : QWidget(parent), m_model(model), m_field(new QLineEdit), m_clear(new QToolButton),
-      m_divider(new QWidget), m_scroll(new QScrollArea), m_rowsHost(new QWidget),
-      m_rowsLayout(new QVBoxLayout(m_rowsHost)), m_noMatch(new QLabel)
+    : QWidget(parent), m_model(model), m_field(new QLineEdit),
+      m_clear(new KitButton(QString(), KitButton::Role::borderless)), m_divider(new QWidget),
+      m_scroll(new QScrollArea), m_rowsHost(new QWidget), m_rowsLayout(new QVBoxLayout(m_rowsHost)),
+      m_noMatch(new QLabel)
 {
     setFixedWidth(panelWidth);
     auto *stack = new QVBoxLayout(this);
@@ -119,10 +120,11 @@ SearchPaletteView::SearchPaletteView(SearchPaletteController &model, QWidget *pa
         QStringLiteral("QLineEdit { background: transparent; color: #242327; }"));
     m_field->installEventFilter(this);
     fieldRow->addWidget(m_field, 1);
-    m_clear->setAutoRaise(true);
     m_clear->setToolTip(QStringLiteral("Clear"));
-    m_clear->setIcon(QIcon(SymbolIcons::pixmap(QStringLiteral("xmark.circle.fill"),
-                                               hexColor(u"AAA4AD"), 12, devicePixelRatioF())));
+    m_clear->setAccessibleName(QStringLiteral("Clear"));
+    m_clear->setSymbol(QStringLiteral("xmark.circle.fill"));
+    m_clear->setInk(hexColor(u"AAA4AD"));
+    m_clear->setFocusPolicy(Qt::NoFocus);
     fieldRow->addWidget(m_clear);
     stack->addLayout(fieldRow);
 
@@ -151,7 +153,7 @@ SearchPaletteView::SearchPaletteView(SearchPaletteController &model, QWidget *pa
     stack->addWidget(m_noMatch);
 
     connect(m_field, &QLineEdit::textEdited, &m_model, &SearchPaletteController::setQuery);
-    connect(m_clear, &QToolButton::clicked, &m_model, [this] { m_model.setQuery({}); });
+    connect(m_clear, &QAbstractButton::clicked, &m_model, [this] { m_model.setQuery({}); });
     connect(&m_model, &SearchPaletteController::queryChanged, this, [this] {
         if (m_field->text() != m_model.query())
             m_field->setText(m_model.query());

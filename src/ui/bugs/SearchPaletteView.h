@@ -7,11 +7,11 @@
 class QLabel;
 class QLineEdit;
 class QScrollArea;
-class QToolButton;
 class QVBoxLayout;
 
 namespace tollix {
 
+class KitButton;
 // The Bugs window's floating search box: a field and, under it, the ranked
 // results, the no-match message or nothing. Keys go to its model: up and
 // down move the highlight, Return chooses, Esc dismisses.
@@ -26,7 +26,7 @@ public:
     explicit SearchPaletteView(SearchPaletteController &model, QWidget *parent = nullptr);
 
     QLineEdit *field() const { return m_field; }
-    QToolButton *clearButton() const { return m_clear; }
+    KitButton *clearButton() const { return m_clear; }
     // The result rows as shown, in order.
     QList<QWidget *> rows() const { return m_rows; }
     QScrollArea *list() const { return m_scroll; }
@@ -44,7 +44,7 @@ private:
 
     SearchPaletteController &m_model;
     QLineEdit *m_field;
-    QToolButton *m_clear;
+    KitButton *m_clear;
     QWidget *m_divider;
     QScrollArea *m_scroll;
     QWidget *m_rowsHost;

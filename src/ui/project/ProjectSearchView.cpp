@@ -1,4 +1,5 @@
 #include "ui/project/ProjectSearchView.h"
+#include "ui/kit/KitButton.h"
 
 #include "ui/kit/KitFont.h"
 #include "ui/kit/OverlayScrollBar.h"
@@ -10,14 +11,12 @@
 #include "ui/project/ProjectWindowState.h"
 
 #include <QHBoxLayout>
-#include <QIcon>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollArea>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace tollix {
@@ -70,11 +69,11 @@ ProjectSearchView::ProjectSearchView(ProjectSearchController &search, ProjectWin
     m_field->setPalette(fieldFill);
     m_field->installEventFilter(this);
 
-    auto *clear = new QToolButton(m_panel);
+    auto *clear = new KitButton(QString(), KitButton::Role::borderless, m_panel);
     clear->setToolTip(QStringLiteral("Clear"));
-    clear->setIcon(QIcon(
-        SymbolIcons::pixmap(QStringLiteral("xmark"), hex(u"77717B"), 11, devicePixelRatioF())));
-    clear->setAutoRaise(true);
+    clear->setAccessibleName(QStringLiteral("Clear"));
+    clear->setSymbol(QStringLiteral("xmark"));
+    clear->setInk(hex(u"77717B"));
     clear->setFixedSize(21, 21);
     clear->setFocusPolicy(Qt::NoFocus);
     clear->setVisible(false);
@@ -121,7 +120,7 @@ ProjectSearchView::ProjectSearchView(ProjectSearchController &search, ProjectWin
         clear->setVisible(!m_state.query().isEmpty());
         m_results->update();
     });
-    connect(clear, &QToolButton::clicked, this, [this] {
+    connect(clear, &QAbstractButton::clicked, this, [this] {
         m_state.setQuery({});
         m_field->setFocus(Qt::OtherFocusReason);
     });

@@ -2,9 +2,9 @@
 
 #include "app/AnalysisSettingsPort.h"
 #include "storage/AppSettings.h"
+#include "ui/kit/KitButton.h"
 #include "ui/kit/KitPicker.h"
 #include "ui/kit/PlainWidgets.h"
-#include "ui/kit/SymbolIcons.h"
 #include "ui/settings/AISettingsController.h"
 #include "ui/settings/BusyButton.h"
 #include "ui/settings/CodingAgentSettingsView.h"
@@ -17,7 +17,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace tollix {
@@ -48,17 +47,6 @@ QHBoxLayout *rowLayout(QWidget *row, int spacing)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(spacing);
     return layout;
-}
-
-QToolButton *menuButton()
-{
-    auto *button = new QToolButton;
-    button->setAutoRaise(true);
-    button->setPopupMode(QToolButton::InstantPopup);
-    button->setIcon(QIcon(SymbolIcons::pixmap(QStringLiteral("chevron.down.circle"),
-                                              SettingsForm::secondaryInk(), 16)));
-    button->setMenu(new QMenu(button));
-    return button;
 }
 
 KeychainStore::Key keyOf(Part part)
@@ -106,13 +94,12 @@ AISettingsView::AISettingsView(AnalysisSettingsPort &port, QWidget *parent)
     analysis->addRow(QStringLiteral("Analyze captures automatically"), m_autoAnalyze);
     analysis->addRow(QStringLiteral("Include click/keystroke timeline in the prompt"), m_timeline);
     analysis->addWideRow(m_frameCaption);
-    auto *advanced = new QToolButton;
-    advanced->setText(QStringLiteral("Advanced"));
-    advanced->setCheckable(true);
-    advanced->setAutoRaise(true);
-    advanced->setArrowType(Qt::RightArrow);
-    advanced->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    analysis->addWideRow(advanced);
+    m_advanced = new KitButton(QStringLiteral("Advanced"), KitButton::Role::borderless);
+    m_advanced->setCheckable(true);
+    m_advanced->setSymbol(QStringLiteral("chevron.right"));
+    // As wide as its title: the hover wash stays on the toggle.
+    m_advanced->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
+    analysis->addWideRow(m_advanced);
     m_maxFrames = SettingRows::picker(
         AISettingsController::maxFrameEntries(), settings.maxFrames(),
         [&settings](const QVariant &value) { settings.setMaxFrames(value.toLongLong()); });
@@ -135,8 +122,9 @@ AISettingsView::AISettingsView(AnalysisSettingsPort &port, QWidget *parent)
     for (QWidget *hidden : {static_cast<QWidget *>(m_maxFrames),
                             static_cast<QWidget *>(m_frameDetail), static_cast<QWidget *>(limits)})
         SettingsForm::setRowVisible(hidden, false);
-    connect(advanced, &QToolButton::toggled, this, [this, advanced, limits](bool open) {
-        advanced->setArrowType(open ? Qt::DownArrow : Qt::RightArrow);
+    connect(m_advanced, &QAbstractButton::toggled, this, [this, limits](bool open) {
+        m_advanced->setSymbol(open ? QStringLiteral("chevron.down")
+                                   : QStringLiteral("chevron.right"));
         for (QWidget *row : {static_cast<QWidget *>(m_maxFrames),
                              static_cast<QWidget *>(m_frameDetail), static_cast<QWidget *>(limits)})
             SettingsForm::setRowVisible(row, open);
@@ -306,7 +294,7 @@ QWidget *AISettingsView::modelRow()
     m_modelField->setMinimumWidth(170);
     m_modelField->setAccessibleName(QStringLiteral("Model"));
     connect(m_modelField, &QLineEdit::textEdited, m_controller, &AISettingsController::setModel);
-    m_modelMenu = menuButton();
+    m_modelMenu = SettingRows::menuButton(QString());
     layout->addWidget(m_modelField);
     layout->addWidget(m_modelMenu);
     return row;
@@ -402,6 +390,11 @@ void AISettingsView::refresh()
         SettingRows::setText(m_signInError, m_controller->chatgptError().value_or(QString()));
         SettingsForm::setRowVisible(m_signInError, m_controller->chatgptError().has_value());
     }
+}
+
+bool AISettingsView::limitsShown() const
+{
+    return !m_maxFrames->parentWidget()->isHidden();
 }
 
 QString AISettingsView::statusText() const

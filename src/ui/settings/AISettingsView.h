@@ -6,7 +6,6 @@
 class QComboBox;
 class QLabel;
 class QLineEdit;
-class QToolButton;
 class QVBoxLayout;
 
 namespace tollix {
@@ -15,6 +14,7 @@ class AISettingsController;
 class AnalysisSettingsPort;
 class BusyButton;
 class CodingAgentSettingsView;
+class KitButton;
 class ProjectButton;
 class SettingsForm;
 class SettingsSwitch;
@@ -38,9 +38,13 @@ public:
     QLineEdit *baseURLField() const { return m_baseURL; }
     QLineEdit *modelField() const { return m_modelField; }
     QComboBox *modelPicker() const { return m_modelPicker; }
-    QToolButton *modelMenuButton() const { return m_modelMenu; }
+    KitButton *modelMenuButton() const { return m_modelMenu; }
     BusyButton *testButton() const { return m_test; }
     BusyButton *signInButton() const { return m_signIn; }
+    // Shows and hides the limits of every analysis.
+    KitButton *advancedToggle() const { return m_advanced; }
+    // Whether the limits' rows are shown.
+    bool limitsShown() const;
     ProjectButton *signOutButton() const { return m_signOut; }
     // The test's result, the sign-in line, the sign-in's failure and the
     // refused base address; empty when absent.
@@ -72,7 +76,7 @@ private:
     QVBoxLayout *m_modelLayout = nullptr;
     QLineEdit *m_modelField = nullptr;
     QComboBox *m_modelPicker = nullptr;
-    QToolButton *m_modelMenu = nullptr;
+    KitButton *m_modelMenu = nullptr;
     BusyButton *m_test = nullptr;
     QWidget *m_statusHolder = nullptr;
     QVBoxLayout *m_statusLayout = nullptr;
@@ -87,6 +91,7 @@ private:
     QLabel *m_frameCaption;
     QComboBox *m_maxFrames;
     QComboBox *m_frameDetail;
+    KitButton *m_advanced;
 };
 
 } // namespace tollix

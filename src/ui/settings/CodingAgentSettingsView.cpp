@@ -1,7 +1,7 @@
 #include "ui/settings/CodingAgentSettingsView.h"
 
+#include "ui/kit/KitButton.h"
 #include "ui/kit/PlainWidgets.h"
-#include "ui/kit/SymbolIcons.h"
 #include "ui/report/BusyIndicator.h"
 #include "ui/settings/BusyButton.h"
 #include "ui/settings/CodingAgentSettingsController.h"
@@ -13,7 +13,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace tollix {
@@ -54,7 +53,8 @@ CodingAgentSettingsView::CodingAgentSettingsView(AnalysisSettingsPort &port, QWi
                                         SettingsForm::secondaryInk())),
       m_commandRow(new QWidget), m_command(new QLabel), m_statusHolder(new QWidget),
       m_statusLayout(new QVBoxLayout(m_statusHolder)), m_modelRow(new QWidget),
-      m_modelField(new QLineEdit), m_modelMenu(new QToolButton),
+      m_modelField(new QLineEdit),
+      m_modelMenu(SettingRows::menuButton(QStringLiteral("Pick from the models this agent knows"))),
       m_modelCaption(SettingsForm::caption(QString(), SettingsForm::secondaryInk())),
       m_test(new BusyButton(QStringLiteral("Test agent"))),
       m_rescan(new BusyButton(QStringLiteral("Rescan this computer"))), m_resultHolder(new QWidget),
@@ -88,12 +88,6 @@ CodingAgentSettingsView::CodingAgentSettingsView(AnalysisSettingsPort &port, QWi
     modelLayout->setSpacing(6);
     m_modelField->setMinimumWidth(240);
     m_modelField->setAccessibleName(QStringLiteral("Model"));
-    m_modelMenu->setAutoRaise(true);
-    m_modelMenu->setPopupMode(QToolButton::InstantPopup);
-    m_modelMenu->setIcon(QIcon(SymbolIcons::pixmap(QStringLiteral("chevron.down.circle"),
-                                                   SettingsForm::secondaryInk(), 16)));
-    m_modelMenu->setToolTip(QStringLiteral("Pick from the models this agent knows"));
-    m_modelMenu->setMenu(new QMenu(m_modelMenu));
     modelLayout->addWidget(m_modelField);
     modelLayout->addWidget(m_modelMenu);
     form->addRow(QStringLiteral("Model"), m_modelRow);

@@ -5,11 +5,11 @@
 class QComboBox;
 class QLabel;
 class QLineEdit;
-class QToolButton;
 class QVBoxLayout;
 
 namespace tollix {
 
+class KitButton;
 class AnalysisSettingsPort;
 class BusyButton;
 class CodingAgentSettingsController;
@@ -28,7 +28,7 @@ public:
     // None while the scan found nothing to offer.
     QComboBox *agentPicker() const { return m_picker; }
     QLineEdit *modelField() const { return m_modelField; }
-    QToolButton *modelMenuButton() const { return m_modelMenu; }
+    KitButton *modelMenuButton() const { return m_modelMenu; }
     BusyButton *testButton() const { return m_test; }
     BusyButton *rescanButton() const { return m_rescan; }
     // What the agent row, the command row, the status line and the test
@@ -55,7 +55,7 @@ private:
     QVBoxLayout *m_statusLayout;
     QWidget *m_modelRow;
     QLineEdit *m_modelField;
-    QToolButton *m_modelMenu;
+    KitButton *m_modelMenu;
     QLabel *m_modelCaption;
     BusyButton *m_test;
     BusyButton *m_rescan;

@@ -1,7 +1,9 @@
 #include "ui/settings/SettingRows.h"
 
+#include "ui/kit/KitButton.h"
 #include "ui/kit/KitPicker.h"
 #include "ui/settings/SettingsControls.h"
+#include "ui/settings/SettingsForm.h"
 #include "ui/settings/SettingsSwitch.h"
 
 #include <QAbstractButton>
@@ -55,6 +57,19 @@ SettingsSwitch *boundSwitch(bool on, const std::function<void(bool)> &changed)
     control->setChecked(on);
     QObject::connect(control, &SettingsSwitch::toggled, control, changed);
     return control;
+}
+
+KitButton *menuButton(const QString &tip)
+{
+    auto *button = new KitButton(QString(), KitButton::Role::borderless);
+    button->setSymbol(QStringLiteral("chevron.down.circle"));
+    button->setInk(SettingsForm::secondaryInk());
+    if (!tip.isEmpty()) {
+        button->setToolTip(tip);
+        button->setAccessibleName(tip);
+    }
+    button->setMenu(new QMenu(button));
+    return button;
 }
 
 void fillMenu(QMenu *menu, const QList<std::pair<QString, QString>> &entries, int separatorBefore,

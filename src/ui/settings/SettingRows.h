@@ -15,6 +15,7 @@ class QWidget;
 
 namespace tollix {
 
+class KitButton;
 class ProjectCard;
 class SettingsSwitch;
 
@@ -34,6 +35,9 @@ SettingsSwitch *boundSwitch(bool on, const std::function<void(bool)> &changed);
 // separatorBefore (none for -1); choosing one calls chosen with its value.
 // Unchanged entries leave the menu alone, so an item may refresh the menu
 // it was chosen from.
+// A borderless button showing the chevron in a circle that opens its menu
+// (fill it with fillMenu); tip, when not empty, says what the menu offers.
+KitButton *menuButton(const QString &tip);
 void fillMenu(QMenu *menu, const QList<std::pair<QString, QString>> &entries, int separatorBefore,
               const std::function<void(const QString &)> &chosen);
 // Shows a switch's state that changed elsewhere, without telling anyone.
