@@ -7,6 +7,10 @@
 #include "ui/settings/RecordingPanel.h"
 #include "ui/settings/RecordingPanelView.h"
 
+#include <QSemaphore>
+
+#include <memory>
+
 namespace tollix::gallery {
 
 namespace {
@@ -27,9 +31,14 @@ bool renderRecording(const QString &folder)
     platform::UserDefaults defaults;
     AppSettings settings(defaults);
     test::FakeRecordingPort port;
-    // Never answers within the picture: the page still measures.
-    port.measure = [] { return StorageFigures{}; };
+    // Answers only once the picture is taken: the page still measures.
+    auto held = std::make_shared<QSemaphore>();
+    port.measure = [held] {
+        held->acquire();
+        return StorageFigures{};
+    };
     ok &= saveRecording(port, settings, false, folder, QStringLiteral("recording-measuring"));
+    held->release();
 
     port.measure = [] { return StorageFigures{3'420'000'000, 118'000'000'000}; };
     port.projectSource = QStringLiteral("Firefox — Checkout");
