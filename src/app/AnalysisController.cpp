@@ -102,9 +102,13 @@ QCoro::Task<void> AnalysisController::runQueued(QPointer<AnalysisController> con
     if (!controller)
         co_return;
     const std::shared_ptr<CancellationToken> running = controller->m_analysisTasks.value(id);
+    // A named token, never a temporary made inside the awaited call: GCC 12
+    // destroys such a temporary twice, which let go of the run's token
+    // while the run still held it.
+    const CancellationToken cancellation = running ? *running : CancellationToken();
     std::optional<QString> failure;
     try {
-        co_await controller->m_hub.runAnalysis(id, running ? *running : CancellationToken());
+        co_await controller->m_hub.runAnalysis(id, cancellation);
     } catch (const std::exception &error) {
         failure = QString::fromUtf8(error.what());
     } catch (...) {

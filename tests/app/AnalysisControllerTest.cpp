@@ -32,6 +32,8 @@ public:
     {
         QUuid id;
         std::shared_ptr<QPromise<void>> done;
+        // The run's cancellation, as the hub was handed it.
+        CancellationToken cancellation;
         // Set: the run throws this instead of recording an outcome.
         std::optional<QString> thrown;
         BugStatus outcome = BugStatus::analyzed();
@@ -58,11 +60,12 @@ public:
     }
     bool trimMatchesBugWindow(const BugCapture &) const override { return false; }
     std::shared_ptr<const AIProvider> makeProvider() const override { return provider; }
-    QCoro::Task<void> runAnalysis(QUuid id, CancellationToken) override
+    QCoro::Task<void> runAnalysis(QUuid id, CancellationToken cancellation) override
     {
         const qsizetype index = runs.size();
         Run run;
         run.id = id;
+        run.cancellation = cancellation;
         run.done = std::make_shared<QPromise<void>>();
         runs.append(run);
         const std::shared_ptr<QPromise<void>> done = runs.last().done;
@@ -167,6 +170,20 @@ TEST_F(AnalysisQueue, RunsOneCaptureAtATimeInTheOrderQueued)
     EXPECT_EQ(hub.runs.size(), 2);
     EXPECT_EQ(status(0), BugStatus::analyzed());
     EXPECT_EQ(status(1), BugStatus::analyzed());
+}
+
+TEST_F(AnalysisQueue, TheRunsCancellationOutlivesTheRunWhereverItIsKept)
+{
+    analysis.queueAnalysis(id(0));
+    ASSERT_TRUE(runsStarted(1));
+    hub.finish(0);
+    ASSERT_TRUE(idle());
+
+    // The queue let go of its token; the copy the hub kept still works.
+    CancellationToken &kept = hub.runs[0].cancellation;
+    EXPECT_FALSE(kept.isCancelled());
+    kept.cancel();
+    EXPECT_TRUE(kept.isCancelled());
 }
 
 TEST_F(AnalysisQueue, ParksCapturesWithoutAProviderUntilSettingsSettle)
