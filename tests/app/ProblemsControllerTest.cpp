@@ -106,7 +106,9 @@ TEST_F(ProblemsControllerTest, SomeProblemsAreNotStored)
         {"the AI waits for setup", FixableProblem::aiProviderMissing(), false, {}},
     };
     for (const auto &c : cases) {
-        windows.setupSteps.clear();
+        // A fresh list rather than an emptied one: Qt compares an emptied
+        // list with a never-filled one by handing memcmp a null pointer.
+        windows.setupSteps = {};
         toasts.shown.clear();
         settings.setHasCompletedOnboarding(c.completedSetup);
         QSignalSpy changed(&problems, &ProblemsController::problemsChanged);
