@@ -54,8 +54,9 @@ TEST(OwnThreads, QuittingStopsAndJoinsEveryThreadAndKeepsTheirResults)
         waitForStop(std::move(stop), plainStarted);
         plainEnded = true;
     });
-    ASSERT_TRUE(eventually([&] { return started && plainStarted; }));
-    EXPECT_EQ(OwnThreads::running(), 2);
+    // The first thread's result is handed over just before the thread marks
+    // itself finished, so it may still count for a moment.
+    ASSERT_TRUE(eventually([&] { return started && plainStarted && OwnThreads::running() == 2; }));
 
     OwnThreads::stopAll();
 
