@@ -1,8 +1,8 @@
 #include "app/AppModel.h"
-#include "app/LibraryHealthController.h"
 
 #include "app/AnalysisController.h"
 #include "app/HandoffController.h"
+#include "app/LibraryHealthController.h"
 #include "app/MarkingController.h"
 #include "app/ProblemsController.h"
 #include "model/AppLog.h"

@@ -1,7 +1,7 @@
 #include "app/AppModel.h"
-#include "app/LibraryHealthController.h"
 
 #include "app/HandoffController.h"
+#include "app/LibraryHealthController.h"
 #include "app/RecordingController.h"
 #include "platform/clock/TimerSource.h"
 

@@ -1,8 +1,8 @@
 #include "app/AppModel.h"
-#include "app/HotKeysController.h"
-#include "app/LibraryHealthController.h"
 
 #include "app/AnalysisController.h"
+#include "app/HotKeysController.h"
+#include "app/LibraryHealthController.h"
 #include "model/AppLog.h"
 #include "storage/AppSettings.h"
 #include "storage/LibraryError.h"

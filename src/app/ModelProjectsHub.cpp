@@ -1,7 +1,7 @@
 #include "app/ModelProjectsHub.h"
-#include "app/LibraryHealthController.h"
 
 #include "app/AppModel.h"
+#include "app/LibraryHealthController.h"
 #include "app/ProblemsController.h"
 #include "model/AppLog.h"
 #include "storage/LibraryError.h"

@@ -1,8 +1,8 @@
 #include "app/ModelRecordingHub.h"
-#include "app/LibraryHealthController.h"
 
 #include "app/AppModel.h"
 #include "app/BrowserCaptureController.h"
+#include "app/LibraryHealthController.h"
 #include "app/MarkupController.h"
 #include "app/MarkupOverlays.h"
 #include "app/NarrationController.h"

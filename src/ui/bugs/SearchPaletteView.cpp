@@ -1,7 +1,7 @@
 #include "ui/bugs/SearchPaletteView.h"
-#include "ui/kit/KitButton.h"
 
 #include "model/HexColor.h"
+#include "ui/kit/KitButton.h"
 #include "ui/kit/KitFont.h"
 #include "ui/kit/OverlayScrollBar.h"
 #include "ui/kit/SymbolIcons.h"

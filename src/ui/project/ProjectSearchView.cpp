@@ -1,6 +1,6 @@
 #include "ui/project/ProjectSearchView.h"
-#include "ui/kit/KitButton.h"
 
+#include "ui/kit/KitButton.h"
 #include "ui/kit/KitFont.h"
 #include "ui/kit/OverlayScrollBar.h"
 #include "ui/kit/SymbolIcons.h"
