@@ -256,6 +256,24 @@ public:
     // in the analysis queue too, and the library problem is shown.
     void deleteBug(const QUuid &id);
 
+    // Drops the events held for a capture no view shows any more; a later
+    // read loads them again.
+    void releaseEvents(const QUuid &id);
+
+    // The bug list's reads (AppModel_captures.cpp) take the captures where bugs() holds them rather
+    // than copying the records: a library may hold thousands. A position or pointer stays good
+    // until the captures next change (bugsChanged); a view that keeps them longer keeps its own
+    // copy of bugs(), which shares the storage.
+
+    // The positions in bugs() of the project's visible captures, in library
+    // order.
+    QList<qsizetype> visibleBugPositionsInProject(const QUuid &projectID) const;
+    // The number of visible captures of each project that has any, counted
+    // in one pass.
+    QHash<QUuid, qsizetype> visibleBugCountsByProject() const;
+    // The capture with id as bugs() holds it; null when there is none.
+    const BugCapture *bugInPlace(const QUuid &id) const;
+
     // A provider's or tracker's failure text as it may be stored, logged and
     // shown: stored secrets and token-shaped texts masked.
     QString redactedFailure(const QString &text) const;
@@ -328,6 +346,19 @@ private:
 
     void storeBugInPlace(const BugCapture &capture);
 
+    // --- Recovery (AppModel_recovery.cpp)
+
+    static QString notSavedMessage();
+    // Captures an abrupt end left saving get their clips from the segments
+    // still in the buffer; the buffer's other files go.
+    void recoverSavingCaptures();
+    static QCoro::Task<void> recoverCaptures(QPointer<AppModel> model, QList<QUuid> ids,
+                                             QFuture<QList<SegmentInfo>> leftovers);
+    QCoro::Task<void> recoverCapture(QUuid id, QList<SegmentInfo> segments);
+    // A capture whose clip is saved: saved for later or queued, and queued
+    // for analysis when that runs by itself.
+    void settleSavedCapture(BugCapture capture);
+
     AppSettings &m_settings;
     const LibraryStore &m_store;
     Services m_services;
@@ -343,49 +374,13 @@ private:
     friend class ModelHotKeysHub;
     friend class ModelRecordingHub;
     friend class ModelAnalysisRunHub;
+    friend class ModelProjectsHub;
 
     QHash<QUuid, std::shared_ptr<platform::ScheduledCall>> m_saveTasks;
     QHash<QUuid, QFuture<QList<InputEvent>>> m_eventLoadTasks;
     QFutureWatcher<LibraryContents> *m_libraryLoad = nullptr;
 
     std::unique_ptr<BrowserCaptureController> m_browserCapture;
-
-public:
-    // --- Bug list (AppModel_captures.cpp)
-    // These read the captures where bugs() holds them rather than copying
-    // the records: a library may hold thousands. A position or pointer stays
-    // good until the captures next change (bugsChanged); a view that keeps
-    // them longer keeps its own copy of bugs(), which shares the storage.
-
-    // The positions in bugs() of the project's visible captures, in library
-    // order.
-    QList<qsizetype> visibleBugPositionsInProject(const QUuid &projectID) const;
-    // The number of visible captures of each project that has any, counted
-    // in one pass.
-    QHash<QUuid, qsizetype> visibleBugCountsByProject() const;
-    // The capture with id as bugs() holds it; null when there is none.
-    const BugCapture *bugInPlace(const QUuid &id) const;
-
-public:
-    // --- Recovery and events (AppModel_recovery.cpp, AppModel_captures.cpp)
-
-    // Drops the events held for a capture no view shows any more; a later
-    // read loads them again.
-    void releaseEvents(const QUuid &id);
-
-private:
-    friend class ModelProjectsHub;
-
-    static QString notSavedMessage();
-    // Captures an abrupt end left saving get their clips from the segments
-    // still in the buffer; the buffer's other files go.
-    void recoverSavingCaptures();
-    static QCoro::Task<void> recoverCaptures(QPointer<AppModel> model, QList<QUuid> ids,
-                                             QFuture<QList<SegmentInfo>> leftovers);
-    QCoro::Task<void> recoverCapture(QUuid id, QList<SegmentInfo> segments);
-    // A capture whose clip is saved: saved for later or queued, and queued
-    // for analysis when that runs by itself.
-    void settleSavedCapture(BugCapture capture);
 };
 
 } // namespace tollix
