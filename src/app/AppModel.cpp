@@ -5,7 +5,10 @@
 #include "app/AnalysisController.h"
 #include "app/AnalysisRunController.h"
 #include "app/BrowserCaptureController.h"
+#include "app/BugEditsController.h"
 #include "app/BugFilesController.h"
+#include "app/BugListController.h"
+#include "app/CaptureEventsController.h"
 #include "app/FilingController.h"
 #include "app/HandoffController.h"
 #include "app/HotKeysController.h"
@@ -14,7 +17,10 @@
 #include "app/MarkupController.h"
 #include "app/ModelAnalysisHub.h"
 #include "app/ModelAnalysisRunHub.h"
+#include "app/ModelBugEditsHub.h"
 #include "app/ModelBugFilesHub.h"
+#include "app/ModelBugListHub.h"
+#include "app/ModelCaptureEventsHub.h"
 #include "app/ModelFilingHub.h"
 #include "app/ModelHandoffHub.h"
 #include "app/ModelHotKeysHub.h"
@@ -24,13 +30,16 @@
 #include "app/ModelNarrationHub.h"
 #include "app/ModelProjectsHub.h"
 #include "app/ModelRecordingHub.h"
+#include "app/ModelRecoveryHub.h"
 #include "app/ModelSavedCapturesHub.h"
 #include "app/ModelVoiceNoteHub.h"
 #include "app/NarrationController.h"
+#include "app/PermissionsController.h"
 #include "app/ProblemsController.h"
 #include "app/ProjectsController.h"
 #include "app/RecordingController.h"
 #include "app/RecordingEngines.h"
+#include "app/RecoveryController.h"
 #include "app/SavedCapturesController.h"
 #include "app/SpeechEngines.h"
 #include "app/Toasts.h"
@@ -73,6 +82,11 @@ struct AppModel::Features
     // Made next: any write may fail and wait for room on the disk.
     std::unique_ptr<ModelLibraryHealthHub> libraryHealthHub;
     std::unique_ptr<LibraryHealthController> libraryHealth;
+    std::unique_ptr<PermissionsController> permissions;
+    std::unique_ptr<ModelCaptureEventsHub> captureEventsHub;
+    std::unique_ptr<CaptureEventsController> captureEvents;
+    std::unique_ptr<ModelBugEditsHub> bugEditsHub;
+    std::unique_ptr<BugEditsController> bugEdits;
     // Made early and let go late: failures are redacted with its stored
     // secrets wherever they come from.
     std::unique_ptr<ModelFilingHub> filingHub;
@@ -85,6 +99,8 @@ struct AppModel::Features
     std::unique_ptr<VoiceNoteController> voiceNotes;
     std::unique_ptr<ModelProjectsHub> projectsHub;
     std::unique_ptr<ProjectsController> projectsController;
+    std::unique_ptr<ModelBugListHub> bugListHub;
+    std::unique_ptr<BugListController> bugList;
     std::unique_ptr<ModelNarrationHub> narrationHub;
     std::unique_ptr<NarrationController> narration;
     std::unique_ptr<ModelAnalysisHub> analysisHub;
@@ -104,6 +120,8 @@ struct AppModel::Features
     std::unique_ptr<SavedCapturesController> savedCaptures;
     std::unique_ptr<ModelAnalysisRunHub> analysisRunHub;
     std::unique_ptr<AnalysisRunController> analysisRuns;
+    std::unique_ptr<ModelRecoveryHub> recoveryHub;
+    std::unique_ptr<RecoveryController> recovery;
 };
 
 AppModel::AppModel(AppSettings &settings, const LibraryStore &store, Services services,
@@ -121,6 +139,13 @@ AppModel::AppModel(AppSettings &settings, const LibraryStore &store, Services se
     m_features->libraryHealthHub = std::make_unique<ModelLibraryHealthHub>(*this);
     m_features->libraryHealth = std::make_unique<LibraryHealthController>(
         *m_features->libraryHealthHub, m_store, *m_features->problems, *m_services.timers);
+    m_features->permissions = std::make_unique<PermissionsController>(m_services.permissions);
+    m_features->captureEventsHub = std::make_unique<ModelCaptureEventsHub>(*this);
+    m_features->captureEvents =
+        std::make_unique<CaptureEventsController>(*m_features->captureEventsHub, m_store);
+    m_features->bugEditsHub = std::make_unique<ModelBugEditsHub>(*this);
+    m_features->bugEdits =
+        std::make_unique<BugEditsController>(*m_features->bugEditsHub, *m_services.timers);
     m_features->filingHub = std::make_unique<ModelFilingHub>(*this);
     m_features->filing = std::make_unique<FilingController>(
         *m_features->filingHub, m_store, m_settings, *m_services.clock, m_services.toasts);
@@ -131,6 +156,9 @@ AppModel::AppModel(AppSettings &settings, const LibraryStore &store, Services se
             &AppModel::projectsChanged);
     connect(m_features->projectsController.get(), &ProjectsController::activeProjectIDChanged, this,
             &AppModel::activeProjectIDChanged);
+    m_features->bugListHub = std::make_unique<ModelBugListHub>(*this);
+    m_features->bugList =
+        std::make_unique<BugListController>(*m_features->bugListHub, m_store, m_services.windows);
     m_features->agentScan = std::make_unique<AgentScanController>(*m_services.clock);
     m_features->handoffHub = std::make_unique<ModelHandoffHub>(*this);
     m_features->handoff = std::make_unique<HandoffController>(*m_features->handoffHub, m_settings,
@@ -178,6 +206,9 @@ AppModel::AppModel(AppSettings &settings, const LibraryStore &store, Services se
     m_features->savedCaptures = std::make_unique<SavedCapturesController>(
         *m_features->savedCapturesHub, m_store, m_settings, m_services.speech, *m_services.timers,
         *m_services.clock, m_services.toasts);
+    m_features->recoveryHub = std::make_unique<ModelRecoveryHub>(*this);
+    m_features->recovery = std::make_unique<RecoveryController>(*m_features->recoveryHub, m_store,
+                                                                m_settings, m_services.capture);
     m_browserCapture = std::make_unique<BrowserCaptureController>(
         *this,
         BrowserCaptureController::Services{m_services.browser, m_services.input, m_services.clock,
@@ -186,12 +217,8 @@ AppModel::AppModel(AppSettings &settings, const LibraryStore &store, Services se
             &ProblemsController::reportLibraryWriteFailure);
     // The events of a capture the user has moved away from are let go: one
     // capture's timeline can take gigabytes.
-    connect(this, &AppModel::selectedBugIDChanged, this, [this] {
-        for (const QUuid &id : m_eventCache.keys()) {
-            if (id != m_selectedBugID)
-                releaseEvents(id);
-        }
-    });
+    connect(this, &AppModel::selectedBugIDChanged, this,
+            [this] { captureEvents().releaseAllBut(m_selectedBugID); });
 
     if (deferLibraryLoad) {
         setActiveProjectID(parseProjectID(m_settings.activeProjectID()));
@@ -291,6 +318,31 @@ SavedCapturesController &AppModel::savedCaptures() const
 AnalysisRunController &AppModel::analysisRuns() const
 {
     return *m_features->analysisRuns;
+}
+
+RecoveryController &AppModel::recovery() const
+{
+    return *m_features->recovery;
+}
+
+CaptureEventsController &AppModel::captureEvents() const
+{
+    return *m_features->captureEvents;
+}
+
+BugEditsController &AppModel::bugEdits() const
+{
+    return *m_features->bugEdits;
+}
+
+PermissionsController &AppModel::permissions() const
+{
+    return *m_features->permissions;
+}
+
+BugListController &AppModel::bugList() const
+{
+    return *m_features->bugList;
 }
 
 ProjectsController &AppModel::projectsController() const

@@ -1,45 +1,23 @@
 #pragma once
 
-#include "app/AgentStatus.h"
 #include "app/AppServices.h"
-#include "app/BugBinding.h"
 #include "app/FixableProblem.h"
-#include "app/MarkupOverlays.h"
-#include "app/QuickCaptureState.h"
-#include "capture/AudioInputDevices.h"
-#include "capture/AvailableContent.h"
-#include "capture/SegmentInfo.h"
-#include "input/HotKeyManager.h"
-#include "input/PermissionKind.h"
 #include "input/RecordingState.h"
-#include "model/AgentCLI.h"
 #include "model/BugCapture.h"
 #include "model/CaptureSource.h"
-#include "model/HotKeyCombo.h"
-#include "model/InputEvent.h"
-#include "model/NewProjectChoices.h"
 #include "model/ObservableProperty.h"
 #include "model/Project.h"
 #include "model/Session.h"
 #include "model/SettingsTab.h"
-#include "model/ShapeKind.h"
-#include "model/WheelTool.h"
 
-#include <QFuture>
-#include <QHash>
 #include <QList>
-#include <QMap>
 #include <QObject>
-#include <QPointer>
-#include <QRect>
 #include <QSet>
 #include <QString>
-#include <QStringList>
 #include <QUuid>
 
 #include <QCoro/QCoroTask>
 
-#include <functional>
 #include <memory>
 #include <optional>
 
@@ -49,23 +27,19 @@ namespace tollix {
 
 class AppSettings;
 class LibraryStore;
-class MarkupOverlays;
 struct LibraryContents;
 struct Toast;
 class Toasts;
-
-namespace platform {
-class ScheduledCall;
-} // namespace platform
-
-class AppModel;
 
 // The feature controllers.
 class AgentScanController;
 class AnalysisController;
 class AnalysisRunController;
 class BrowserCaptureController;
+class CaptureEventsController;
+class BugEditsController;
 class BugFilesController;
+class BugListController;
 class FilingController;
 class HandoffController;
 class HotKeysController;
@@ -73,9 +47,11 @@ class LibraryHealthController;
 class MarkingController;
 class MarkupController;
 class NarrationController;
+class PermissionsController;
 class ProblemsController;
 class ProjectsController;
 class RecordingController;
+class RecoveryController;
 class SavedCapturesController;
 class TrayStatusController;
 class VoiceNoteController;
@@ -98,9 +74,6 @@ class AppModel : public QObject
     Q_OBJECT
 
 public:
-    using PermissionMap = QMap<PermissionKind, bool>;
-    using EventCache = QHash<QUuid, QList<InputEvent>>;
-
     // The collaborators (AppServices.h).
     using Services = AppServices;
 
@@ -140,6 +113,17 @@ public:
     // The saved-capture panel's state, its choices, dictation and separating.
     SavedCapturesController &savedCaptures() const;
     AnalysisRunController &analysisRuns() const;
+    // What an abrupt end left behind, repaired at start-up.
+    RecoveryController &recovery() const;
+    // The library by project as the bug list and panels read it; showing a
+    // capture.
+    BugListController &bugList() const;
+    // The captures' input events held while views show them.
+    CaptureEventsController &captureEvents() const;
+    // The editors' writes of a capture, saved after a pause in typing.
+    BugEditsController &bugEdits() const;
+    // Whether each permission's facility works, as last read.
+    PermissionsController &permissions() const;
 
     // The projects and the active one, their edits and their muted errors.
     ProjectsController &projectsController() const;
@@ -160,19 +144,12 @@ public:
     TOLLIX_OBSERVABLE(RecordingState, recordingState, setRecordingState, RecordingState::idle)
     TOLLIX_OBSERVABLE(std::optional<CaptureSource>, activeSource, setActiveSource)
     TOLLIX_OBSERVABLE(std::optional<QUuid>, activeSessionID, setActiveSessionID)
-    // Whether each permission's facility works.
-    TOLLIX_OBSERVABLE(PermissionMap, permissionStatus, setPermissionStatus)
-    // Whether the system holds an answer for each permission.
-    TOLLIX_OBSERVABLE(PermissionMap, permissionAsked, setPermissionAsked)
     // Captures the review bar has already shown.
     TOLLIX_OBSERVABLE(QSet<QUuid>, notchSeenBugIDs, setNotchSeenBugIDs)
     TOLLIX_OBSERVABLE(SettingsTab, settingsTab, setSettingsTab, SettingsTab::recording)
     TOLLIX_OBSERVABLE(bool, browserConnected, setBrowserConnected, false)
     TOLLIX_OBSERVABLE(qint64, cdpTabs, setCdpTabs, 0)
     TOLLIX_OBSERVABLE(double, lastAutoMarkHost, setLastAutoMarkHost, 0)
-    // Input events per capture, read from events.json when first needed and
-    // let go when another capture is selected.
-    TOLLIX_OBSERVABLE(EventCache, eventCache, setEventCache)
     TOLLIX_OBSERVABLE(bool, libraryLoaded, setLibraryLoaded, false)
     TOLLIX_OBSERVABLE(bool, hasStartedUp, setHasStartedUp, false)
     // Captures still being exported and saved.
@@ -216,20 +193,8 @@ public:
 
     std::optional<Session> session(const QUuid &id) const;
     std::optional<BugCapture> bug(const QUuid &id) const;
-    // The project's sessions in library order; the first project also holds
-    // the sessions of no project or of a deleted one.
-    QList<Session> sessionsInProject(const QUuid &projectID) const;
-    QList<BugCapture> bugsInProject(const QUuid &projectID) const;
-    // Without the captures whose analysis found nothing to report.
-    QList<BugCapture> visibleBugs() const;
-    QList<BugCapture> visibleBugsInProject(const QUuid &projectID) const;
     // The capture's folder; none when its session is unknown.
     std::optional<QString> bugFolderURL(const BugCapture &capture) const;
-    // The capture's events, read now when not yet cached.
-    QList<InputEvent> events(const BugCapture &capture);
-    // Fills the cache with the capture's events, read on a worker thread;
-    // two loads of one capture share one read.
-    QCoro::Task<void> loadEvents(BugCapture capture);
 
     // Writes bug.json of capture as given; a failure becomes the library
     // problem.
@@ -242,12 +207,6 @@ public:
     void replaceSession(const Session &session);
     // Sets the status; a failure is also recorded in the analysis record.
     void setBugStatus(const QUuid &id, const BugStatus &status);
-    // Nothing when no capture has that id.
-    std::optional<BugBinding> bugBinding(const QUuid &id);
-    BugCapture bugForBinding(const QUuid &id) const;
-    // Stores the edit and writes the capture 0.6 s after the last edit.
-    void setBugFromBinding(const BugCapture &capture);
-    bool hasPendingSave(const QUuid &id) const;
     // The MCP tools' write of a capture: replaces and saves it; returns why
     // the save failed (also shown as the library problem), or nothing.
     std::optional<QString> updateBugForAgent(const BugCapture &capture);
@@ -256,49 +215,24 @@ public:
     // in the analysis queue too, and the library problem is shown.
     void deleteBug(const QUuid &id);
 
-    // Drops the events held for a capture no view shows any more; a later
-    // read loads them again.
-    void releaseEvents(const QUuid &id);
-
-    // The bug list's reads (AppModel_captures.cpp) take the captures where bugs() holds them rather
-    // than copying the records: a library may hold thousands. A position or pointer stays good
-    // until the captures next change (bugsChanged); a view that keeps them longer keeps its own
-    // copy of bugs(), which shares the storage.
-
-    // The positions in bugs() of the project's visible captures, in library
-    // order.
-    QList<qsizetype> visibleBugPositionsInProject(const QUuid &projectID) const;
-    // The number of visible captures of each project that has any, counted
-    // in one pass.
-    QHash<QUuid, qsizetype> visibleBugCountsByProject() const;
-    // The capture with id as bugs() holds it; null when there is none.
+    // The capture with id as bugs() holds it (good until bugsChanged); null
+    // when there is none.
     const BugCapture *bugInPlace(const QUuid &id) const;
 
     // A provider's or tracker's failure text as it may be stored, logged and
     // shown: stored secrets and token-shaped texts masked.
     QString redactedFailure(const QString &text) const;
 
-public:
     // --- Menu bar (AppModel_menuBar.cpp)
 
     // Brings the Bugs window to the front (bugsWindowRequested).
     void openBugsWindow();
-
-    // Selects the capture, its session and its session's project in the
-    // Bugs window.
-    void selectBug(const BugCapture &capture);
-    // Shows the capture in the Bugs window.
-    void revealBug(const BugCapture &capture);
-    QList<BugCapture> savedForLaterBugsInProject(const std::optional<QUuid> &projectID) const;
-    // Free bytes for the user on the library's volume; none when unreadable.
-    std::optional<qint64> availableDiskSpace() const;
+    // Asks the shell for the new-project window (newProjectWindowRequested).
+    void openNewProjectWindow();
 
     Q_SIGNAL void sourcePickerRequested();
     Q_SIGNAL void bugsWindowRequested();
-
-    // --- Permissions (AppModel_permissions.cpp)
-
-    void refreshPermissions();
+    Q_SIGNAL void newProjectWindowRequested();
 
     // --- Quitting (AppModel_quit.cpp)
 
@@ -309,25 +243,13 @@ public:
     // Before the application ends: stops a running recording, waits
     // (bounded) until nothing is being saved, then writes the deferred saves.
     QCoro::Task<void> prepareForQuit();
-    // Writes at once every capture whose save after an edit is still waiting.
+    // Writes at once every capture whose save after an edit is still
+    // waiting, and whatever a full disk held back.
     void flushPendingSaves();
 
-    // --- Bug list and project sidebar (AppModel_bugList.cpp)
-    // The project the running recording belongs to: its session's project,
-    // else the first project when the session names none or a gone one.
-    // None while nothing records or the session is unknown.
-    std::optional<QUuid> recordingProjectID() const;
-    // The capture's thumbnail file; none when its session is unknown or it
-    // has no thumbnail.
-    std::optional<QString> thumbnailPath(const BugCapture &capture) const;
-    // Asks the shell for the new-project window (newProjectWindowRequested).
-    void openNewProjectWindow();
-    Q_SIGNAL void newProjectWindowRequested();
     // A stored AI credential may have changed (recheckAIProvider).
     Q_SIGNAL void aiCredentialsChanged();
-
-signals:
-    void activeProjectIDChanged();
+    Q_SIGNAL void activeProjectIDChanged();
 
 private:
     void showToast(const Toast &toast);
@@ -340,21 +262,7 @@ private:
 
     void loadLibraryInBackground();
     void loadLibraryNow();
-    void closeOpenSessions();
-    void repairCaptures();
-    void markFailed(const QUuid &id, const QString &message);
-
     void storeBugInPlace(const BugCapture &capture);
-
-    // --- Recovery (AppModel_recovery.cpp)
-
-    static QString notSavedMessage();
-    // Captures an abrupt end left saving get their clips from the segments
-    // still in the buffer; the buffer's other files go.
-    void recoverSavingCaptures();
-    static QCoro::Task<void> recoverCaptures(QPointer<AppModel> model, QList<QUuid> ids,
-                                             QFuture<QList<SegmentInfo>> leftovers);
-    QCoro::Task<void> recoverCapture(QUuid id, QList<SegmentInfo> segments);
     // A capture whose clip is saved: saved for later or queued, and queued
     // for analysis when that runs by itself.
     void settleSavedCapture(BugCapture capture);
@@ -375,9 +283,9 @@ private:
     friend class ModelRecordingHub;
     friend class ModelAnalysisRunHub;
     friend class ModelProjectsHub;
+    friend class ModelRecoveryHub;
+    friend class ModelBugEditsHub;
 
-    QHash<QUuid, std::shared_ptr<platform::ScheduledCall>> m_saveTasks;
-    QHash<QUuid, QFuture<QList<InputEvent>>> m_eventLoadTasks;
     QFutureWatcher<LibraryContents> *m_libraryLoad = nullptr;
 
     std::unique_ptr<BrowserCaptureController> m_browserCapture;

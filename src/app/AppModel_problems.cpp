@@ -1,6 +1,7 @@
 #include "app/AppModel.h"
 
 #include "app/AppWindows.h"
+#include "app/PermissionsController.h"
 
 namespace tollix {
 
@@ -8,7 +9,7 @@ void AppModel::openProblemPlace(const FixableProblem::Place &place)
 {
     const auto *project = std::get_if<FixableProblem::ProjectPlace>(&place);
     if (!project) {
-        refreshPermissions();
+        permissions().refreshPermissions();
         return;
     }
     if (project->projectID && projectWithID(project->projectID))

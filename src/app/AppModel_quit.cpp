@@ -1,5 +1,6 @@
 #include "app/AppModel.h"
 
+#include "app/BugEditsController.h"
 #include "app/HandoffController.h"
 #include "app/LibraryHealthController.h"
 #include "app/RecordingController.h"
@@ -26,16 +27,7 @@ QCoro::Task<void> AppModel::prepareForQuit()
 
 void AppModel::flushPendingSaves()
 {
-    const QHash<QUuid, std::shared_ptr<platform::ScheduledCall>> deferred =
-        std::exchange(m_saveTasks, {});
-    for (auto it = deferred.cbegin(); it != deferred.cend(); ++it) {
-        // A save that already ran wrote the capture's newest state.
-        const bool waiting = it.value()->isPending();
-        it.value()->cancel();
-        // A capture deleted meanwhile is not written back.
-        if (const auto current = bug(it.key()); current && waiting)
-            saveBug(*current);
-    }
+    bugEdits().writePendingSaves();
     // The last chance for what a full disk held back.
     libraryHealth().retryUnsavedWrites();
 }

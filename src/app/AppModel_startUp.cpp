@@ -3,6 +3,8 @@
 #include "app/AnalysisController.h"
 #include "app/HotKeysController.h"
 #include "app/LibraryHealthController.h"
+#include "app/PermissionsController.h"
+#include "app/RecoveryController.h"
 #include "model/AppLog.h"
 #include "storage/AppSettings.h"
 #include "storage/LibraryError.h"
@@ -24,15 +26,6 @@ struct LibraryContents
 };
 
 namespace {
-
-const QString interruptedMessage = QStringLiteral(
-    "Analysis was interrupted. Automatic analysis is off — use Re-analyse when you want it.");
-
-bool wasInAnalysis(BugStatus::State state)
-{
-    return state == BugStatus::State::queued || state == BugStatus::State::waitingForProvider ||
-           state == BugStatus::State::analyzing;
-}
 
 // Reads the whole library; any thread.
 LibraryContents readLibrary(const LibraryStore &store)
@@ -117,62 +110,15 @@ void AppModel::finishStartUp()
     // closed, emptied or repaired in it.
     const bool writable = !m_store.isReadOnly();
     if (writable) {
-        closeOpenSessions();
-        recoverSavingCaptures();
+        recovery().closeOpenSessions();
+        recovery().recoverSavingCaptures();
     }
-    refreshPermissions();
+    permissions().refreshPermissions();
     hotKeys().registerCaptureHotKey();
     analysis().checkAnalysisAgent(true);
     if (writable)
-        repairCaptures();
+        recovery().repairCaptures();
     libraryHealth().showLibraryHealth();
-}
-
-// A session that was still recording when the application ended closes at
-// its own start: the true end is unknown.
-void AppModel::closeOpenSessions()
-{
-    bool changed = false;
-    for (Session &session : m_sessions) {
-        if (session.endedAt)
-            continue;
-        session.endedAt = session.startedAt;
-        changed = true;
-        try {
-            m_store.saveSession(session);
-        } catch (const LibraryError &error) {
-            AppLog::store().error(QStringLiteral("Closing session %1 failed: %2"),
-                                  logPublic(session.folderName), error.description());
-            libraryHealth().keepSessionUnsaved(session.id);
-        }
-    }
-    if (changed)
-        emit sessionsChanged();
-}
-
-// Captures still saving get their clips from the buffer instead
-// (recoverSavingCaptures).
-void AppModel::repairCaptures()
-{
-    const QList<BugCapture> snapshot = m_bugs;
-    for (const BugCapture &capture : snapshot) {
-        const BugStatus::State state = capture.status.state();
-        if (wasInAnalysis(state) && !capture.clip)
-            markFailed(capture.id, notSavedMessage());
-        else if (wasInAnalysis(state) && m_settings.autoAnalyze())
-            analysis().queueAnalysis(capture.id);
-        // Saved and waiting for the user, who never asked for an analysis:
-        // it stays as it was.
-        else if (state == BugStatus::State::queued)
-            continue;
-        else if (wasInAnalysis(state))
-            markFailed(capture.id, interruptedMessage);
-    }
-}
-
-void AppModel::markFailed(const QUuid &id, const QString &message)
-{
-    setBugStatus(id, BugStatus::failed(message));
 }
 
 } // namespace tollix

@@ -1,15 +1,15 @@
 #include "app/BugBinding.h"
 
-#include "app/AppModel.h"
+#include "app/BugEditsController.h"
 
 namespace tollix {
 
-BugBinding::BugBinding(AppModel *model, QUuid id) : m_model(model), m_id(id) {}
+BugBinding::BugBinding(BugEditsController *edits, QUuid id) : m_edits(edits), m_id(id) {}
 
 BugCapture BugBinding::get() const
 {
-    if (m_model)
-        return m_model->bugForBinding(m_id);
+    if (m_edits)
+        return m_edits->bugForBinding(m_id);
     BugCapture blank;
     blank.id = QUuid::createUuid();
     blank.sessionID = QUuid::createUuid();
@@ -19,8 +19,8 @@ BugCapture BugBinding::get() const
 
 void BugBinding::set(const BugCapture &capture) const
 {
-    if (m_model)
-        m_model->setBugFromBinding(capture);
+    if (m_edits)
+        m_edits->setBugFromBinding(capture);
 }
 
 } // namespace tollix

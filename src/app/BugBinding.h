@@ -7,7 +7,7 @@
 
 namespace tollix {
 
-class AppModel;
+class BugEditsController;
 
 // Two-way access to one capture for editors: reading gives the model's
 // current copy (a blank placeholder once the capture is gone), writing
@@ -15,14 +15,14 @@ class AppModel;
 class BugBinding
 {
 public:
-    BugBinding(AppModel *model, QUuid id);
+    BugBinding(BugEditsController *edits, QUuid id);
 
     QUuid id() const { return m_id; }
     BugCapture get() const;
     void set(const BugCapture &capture) const;
 
 private:
-    QPointer<AppModel> m_model;
+    QPointer<BugEditsController> m_edits;
     QUuid m_id;
 };
 

@@ -1,4 +1,5 @@
 #include "app/ModelAnalysisRunHub.h"
+#include "app/CaptureEventsController.h"
 
 #include "app/AnalysisController.h"
 #include "app/AppModel.h"
@@ -39,8 +40,7 @@ void ModelAnalysisRunHub::setBugStatus(const QUuid &id, const BugStatus &status)
 
 void ModelAnalysisRunHub::addBug(const BugCapture &capture, const QList<InputEvent> &events)
 {
-    m_model.m_eventCache.insert(capture.id, events);
-    emit m_model.eventCacheChanged();
+    m_model.captureEvents().keepEvents(capture.id, events);
     m_model.m_bugs.append(capture);
     emit m_model.bugsChanged();
     m_model.saveBug(capture);
@@ -53,7 +53,7 @@ void ModelAnalysisRunHub::deleteBug(const QUuid &id)
 
 QList<InputEvent> ModelAnalysisRunHub::events(const BugCapture &capture)
 {
-    return m_model.events(capture);
+    return m_model.captureEvents().events(capture);
 }
 
 std::optional<Project> ModelAnalysisRunHub::projectOf(const BugCapture &capture) const

@@ -1,4 +1,5 @@
 #include "app/ModelApplicationSettingsPort.h"
+#include "app/PermissionsController.h"
 
 #include "app/AppModel.h"
 #include "app/FileManagerReveal.h"
@@ -16,7 +17,7 @@ ModelApplicationSettingsPort::ModelApplicationSettingsPort(AppModel &model, QObj
             &ApplicationSettingsPort::mcpStateChanged);
     connect(&model.fixableProblems(), &ProblemsController::problemsChanged, this,
             &ApplicationSettingsPort::problemsChanged);
-    connect(&model, &AppModel::permissionStatusChanged, this,
+    connect(&model.permissions(), &PermissionsController::permissionStatusChanged, this,
             &ApplicationSettingsPort::permissionStatusChanged);
 }
 
@@ -57,12 +58,12 @@ std::optional<FixableProblem> ModelApplicationSettingsPort::problem(FixableProbl
 
 QMap<PermissionKind, bool> ModelApplicationSettingsPort::permissionStatus() const
 {
-    return m_model.permissionStatus();
+    return m_model.permissions().permissionStatus();
 }
 
 void ModelApplicationSettingsPort::refreshPermissions()
 {
-    m_model.refreshPermissions();
+    m_model.permissions().refreshPermissions();
 }
 
 QString ModelApplicationSettingsPort::libraryRoot() const

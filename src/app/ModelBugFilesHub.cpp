@@ -1,4 +1,5 @@
 #include "app/ModelBugFilesHub.h"
+#include "app/CaptureEventsController.h"
 
 #include "app/AppModel.h"
 #include "app/ProblemsController.h"
@@ -27,7 +28,7 @@ void ModelBugFilesHub::replaceBug(const BugCapture &capture)
 
 QList<InputEvent> ModelBugFilesHub::events(const BugCapture &capture)
 {
-    return m_model.events(capture);
+    return m_model.captureEvents().events(capture);
 }
 
 void ModelBugFilesHub::clearProblem(FixableProblem::Key key)

@@ -1,9 +1,11 @@
 #include "app/ModelBugsPort.h"
+#include "app/PermissionsController.h"
 
 #include "app/AnalysisController.h"
 #include "app/AppModel.h"
-#include "app/MarkingController.h"
 #include "app/BugFilesController.h"
+#include "app/BugListController.h"
+#include "app/MarkingController.h"
 #include "app/ModelDetailPort.h"
 #include "app/ProblemsController.h"
 #include "app/ProjectsController.h"
@@ -29,7 +31,8 @@ ModelBugsPort::ModelBugsPort(AppModel &model, QObject *parent) : BugsPort(parent
             &BugsPort::lastErrorChanged);
     connect(&model.fixableProblems(), &ProblemsController::problemsChanged, this,
             &BugsPort::problemsChanged);
-    connect(&model, &AppModel::permissionStatusChanged, this, &BugsPort::permissionStatusChanged);
+    connect(&model.permissions(), &PermissionsController::permissionStatusChanged, this,
+            &BugsPort::permissionStatusChanged);
     connect(&model, &AppModel::browserConnectedChanged, this, &BugsPort::browserConnectedChanged);
     connect(&model, &AppModel::aiCredentialsChanged, this, &BugsPort::aiCredentialsChanged);
     // Made after the connections above, so the detail hears of a change
@@ -94,17 +97,17 @@ const BugCapture *ModelBugsPort::bugInPlace(const QUuid &id) const
 
 QList<qsizetype> ModelBugsPort::visibleBugPositionsInProject(const QUuid &projectID) const
 {
-    return m_model.visibleBugPositionsInProject(projectID);
+    return m_model.bugList().visibleBugPositionsInProject(projectID);
 }
 
 QHash<QUuid, qsizetype> ModelBugsPort::visibleBugCountsByProject() const
 {
-    return m_model.visibleBugCountsByProject();
+    return m_model.bugList().visibleBugCountsByProject();
 }
 
 std::optional<QString> ModelBugsPort::thumbnailPath(const BugCapture &capture) const
 {
-    return m_model.thumbnailPath(capture);
+    return m_model.bugList().thumbnailPath(capture);
 }
 
 void ModelBugsPort::renameProject(const QUuid &id, const QString &name)
@@ -139,12 +142,12 @@ void ModelBugsPort::revealInFinder(const QUuid &id)
 
 void ModelBugsPort::selectBug(const BugCapture &capture)
 {
-    m_model.selectBug(capture);
+    m_model.bugList().selectBug(capture);
 }
 
 void ModelBugsPort::revealBug(const BugCapture &capture)
 {
-    m_model.revealBug(capture);
+    m_model.bugList().revealBug(capture);
 }
 
 void ModelBugsPort::setSettingsTab(SettingsTab tab)
@@ -196,7 +199,7 @@ std::optional<QUuid> ModelBugsPort::activeSessionID() const
 
 std::optional<QUuid> ModelBugsPort::recordingProjectID() const
 {
-    return m_model.recordingProjectID();
+    return m_model.bugList().recordingProjectID();
 }
 
 double ModelBugsPort::bufferedSeconds() const
@@ -236,12 +239,12 @@ void ModelBugsPort::openProblemPlace(const FixableProblem::Place &place)
 
 bool ModelBugsPort::screenRecordingAllowed() const
 {
-    return m_model.permissionStatus().value(PermissionKind::screenRecording, false);
+    return m_model.permissions().permissionStatus().value(PermissionKind::screenRecording, false);
 }
 
 void ModelBugsPort::refreshPermissions()
 {
-    m_model.refreshPermissions();
+    m_model.permissions().refreshPermissions();
 }
 
 bool ModelBugsPort::browserConnected() const

@@ -1,9 +1,9 @@
 #include "app/ModelCaptureBarPort.h"
 
 #include "app/AppModel.h"
-#include "app/MarkupController.h"
-#include "app/MarkingController.h"
 #include "app/HotKeysController.h"
+#include "app/MarkingController.h"
+#include "app/MarkupController.h"
 #include "app/NarrationController.h"
 #include "app/ProblemsController.h"
 #include "app/RecordingController.h"

@@ -1,8 +1,9 @@
 #include "app/ModelDetailPort.h"
+#include "app/CaptureEventsController.h"
 
 #include "app/AppModel.h"
-#include "app/FilingController.h"
 #include "app/BugFilesController.h"
+#include "app/FilingController.h"
 #include "storage/AppSettings.h"
 #include "storage/LibraryStore.h"
 
@@ -16,7 +17,7 @@ QCoro::Task<void> runLoadEvents(QPointer<AppModel> model, BugCapture capture)
 {
     if (!model)
         co_return;
-    co_await model->loadEvents(capture);
+    co_await model->captureEvents().loadEvents(capture);
 }
 
 } // namespace
@@ -25,7 +26,8 @@ ModelDetailPort::ModelDetailPort(AppModel &model, QObject *parent)
     : DetailPort(parent), m_model(model)
 {
     connect(&model, &AppModel::bugsChanged, this, &DetailPort::capturesChanged);
-    connect(&model, &AppModel::eventCacheChanged, this, &DetailPort::eventsChanged);
+    connect(&model.captureEvents(), &CaptureEventsController::eventCacheChanged, this,
+            &DetailPort::eventsChanged);
     connect(&model, &AppModel::cinemaModeChanged, this, &DetailPort::cinemaModeChanged);
 }
 
@@ -41,7 +43,7 @@ void ModelDetailPort::updateCapture(const BugCapture &capture)
 
 QList<InputEvent> ModelDetailPort::events(const QUuid &id) const
 {
-    return m_model.eventCache().value(id);
+    return m_model.captureEvents().eventCache().value(id);
 }
 
 void ModelDetailPort::loadEvents(const BugCapture &capture)

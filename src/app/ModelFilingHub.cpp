@@ -1,4 +1,5 @@
 #include "app/ModelFilingHub.h"
+#include "app/CaptureEventsController.h"
 
 #include "app/AppModel.h"
 #include "app/BugFilesController.h"
@@ -44,7 +45,7 @@ void ModelFilingHub::editProject(const QUuid &id, const std::function<void(Proje
 
 QList<InputEvent> ModelFilingHub::events(const BugCapture &capture)
 {
-    return m_model.events(capture);
+    return m_model.captureEvents().events(capture);
 }
 
 std::optional<QString> ModelFilingHub::evidenceImageURL(const BugCapture &capture) const

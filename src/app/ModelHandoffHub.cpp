@@ -1,4 +1,5 @@
 #include "app/ModelHandoffHub.h"
+#include "app/CaptureEventsController.h"
 
 #include "app/AppModel.h"
 #include "app/ProblemsController.h"
@@ -19,7 +20,8 @@ ModelHandoffHub::ModelHandoffHub(AppModel &model) : m_model(model)
     m_connections = {
         QObject::connect(&model, &AppModel::bugsChanged, &model, advance),
         QObject::connect(&model, &AppModel::sessionsChanged, &model, advance),
-        QObject::connect(&model, &AppModel::eventCacheChanged, &model, advance),
+        QObject::connect(&model.captureEvents(), &CaptureEventsController::eventCacheChanged,
+                         &model, advance),
         QObject::connect(&model, &AppModel::libraryLoadedChanged, &model, advance),
     };
 }
@@ -58,7 +60,7 @@ std::optional<QString> ModelHandoffHub::handoffMarkdown(const QUuid &id) const
         if (const auto path = m_model.store().clipURL(*capture, *owner))
             clip = QUrl::fromLocalFile(*path);
     const QList<InputEvent> kept = CaptureEvidence::filterEvents(
-        m_model.events(*capture), capture->evidence, capture->attachedErrorKeys);
+        m_model.captureEvents().events(*capture), capture->evidence, capture->attachedErrorKeys);
     return IssueMarkdown::agentBrief(*capture, clip, kept);
 }
 

@@ -1,6 +1,7 @@
 #include "app/ModelLatestPort.h"
 
 #include "app/AppModel.h"
+#include "app/BugListController.h"
 #include "app/HotKeysController.h"
 #include "app/ProjectsController.h"
 #include "app/RecordingController.h"
@@ -82,7 +83,7 @@ QString ModelLatestPort::markHotKeyLabel() const
 
 void ModelLatestPort::selectBug(const BugCapture &capture)
 {
-    m_model.selectBug(capture);
+    m_model.bugList().selectBug(capture);
 }
 
 void ModelLatestPort::openBugsWindow()

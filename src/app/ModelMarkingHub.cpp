@@ -1,4 +1,5 @@
 #include "app/ModelMarkingHub.h"
+#include "app/CaptureEventsController.h"
 
 #include "app/AgentScanController.h"
 #include "app/AnalysisController.h"
@@ -94,14 +95,14 @@ void ModelMarkingHub::settleSavedCapture(const BugCapture &capture)
 
 void ModelMarkingHub::cacheEvents(const QUuid &id, const QList<InputEvent> &events)
 {
-    AppModel::EventCache cache = m_model.eventCache();
+    CaptureEventsController::EventCache cache = m_model.captureEvents().eventCache();
     cache.insert(id, events);
-    m_model.setEventCache(cache);
+    m_model.captureEvents().setEventCache(cache);
 }
 
 void ModelMarkingHub::releaseEvents(const QUuid &id)
 {
-    m_model.releaseEvents(id);
+    m_model.captureEvents().releaseEvents(id);
 }
 
 qint64 ModelMarkingHub::pendingCaptureCount() const

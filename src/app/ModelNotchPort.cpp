@@ -3,6 +3,7 @@
 #include "app/AnalysisController.h"
 #include "app/AnalysisModelName.h"
 #include "app/AppModel.h"
+#include "app/BugListController.h"
 #include "app/ProblemsController.h"
 #include "storage/AppSettings.h"
 #include "storage/LibraryStore.h"
@@ -44,7 +45,7 @@ bool ModelNotchPort::showsReviewBar() const
 
 QList<BugCapture> ModelNotchPort::visibleCaptures() const
 {
-    return m_model.visibleBugs();
+    return m_model.bugList().visibleBugs();
 }
 
 void ModelNotchPort::deleteCapture(const QUuid &id)
@@ -70,7 +71,7 @@ qint64 ModelNotchPort::unseenCount() const
 {
     const QSet<QUuid> &seen = m_model.notchSeenBugIDs();
     qint64 count = 0;
-    for (const BugCapture &capture : m_model.visibleBugs()) {
+    for (const BugCapture &capture : m_model.bugList().visibleBugs()) {
         if (capture.status.state() == BugStatus::State::analyzed && !seen.contains(capture.id))
             ++count;
     }

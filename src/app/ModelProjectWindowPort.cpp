@@ -1,6 +1,7 @@
 #include "app/ModelProjectWindowPort.h"
 
 #include "app/AppModel.h"
+#include "app/BugListController.h"
 #include "storage/AppSettings.h"
 #include "storage/LibraryStore.h"
 
@@ -48,7 +49,7 @@ std::optional<BugCapture> ModelProjectWindowPort::capture(const QUuid &id) const
 
 QList<BugCapture> ModelProjectWindowPort::visibleCaptures(const QUuid &projectID) const
 {
-    return m_model.visibleBugsInProject(projectID);
+    return m_model.bugList().visibleBugsInProject(projectID);
 }
 
 std::optional<QString> ModelProjectWindowPort::thumbnailPath(const BugCapture &capture) const
@@ -75,17 +76,17 @@ std::optional<QString> ModelProjectWindowPort::captureProjectName(const BugCaptu
 
 int ModelProjectWindowPort::savedForLaterCount(const QUuid &projectID) const
 {
-    return int(m_model.savedForLaterBugsInProject(projectID).size());
+    return int(m_model.bugList().savedForLaterBugsInProject(projectID).size());
 }
 
 void ModelProjectWindowPort::revealCapture(const BugCapture &capture)
 {
-    m_model.revealBug(capture);
+    m_model.bugList().revealBug(capture);
 }
 
 void ModelProjectWindowPort::showInBugsWindow(const BugCapture &capture)
 {
-    m_model.selectBug(capture);
+    m_model.bugList().selectBug(capture);
     m_model.openBugsWindow();
 }
 

@@ -1,6 +1,7 @@
 #include "app/ModelProjectsHub.h"
 
 #include "app/AppModel.h"
+#include "app/BugListController.h"
 #include "app/LibraryHealthController.h"
 #include "app/ProblemsController.h"
 #include "model/AppLog.h"
@@ -11,7 +12,7 @@ namespace tollix {
 
 std::optional<QUuid> ModelProjectsHub::recordingProjectID() const
 {
-    return m_model.recordingProjectID();
+    return m_model.bugList().recordingProjectID();
 }
 
 std::optional<QString> ModelProjectsHub::moveSessions(const QUuid &from, const QUuid &to)

@@ -1,4 +1,5 @@
 #include "app/ModelRecordingHub.h"
+#include "app/PermissionsController.h"
 
 #include "app/AppModel.h"
 #include "app/BrowserCaptureController.h"
@@ -111,12 +112,12 @@ QList<BugCapture> ModelRecordingHub::bugs() const
 
 void ModelRecordingHub::markFailed(const QUuid &id, const QString &message)
 {
-    m_model.markFailed(id, message);
+    m_model.setBugStatus(id, BugStatus::failed(message));
 }
 
 void ModelRecordingHub::refreshPermissions()
 {
-    m_model.refreshPermissions();
+    m_model.permissions().refreshPermissions();
 }
 
 void ModelRecordingHub::reportProblem(const FixableProblem &problem, bool toastAllowed,

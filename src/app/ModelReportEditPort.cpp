@@ -1,4 +1,5 @@
 #include "app/ModelReportEditPort.h"
+#include "app/BugEditsController.h"
 
 #include "app/AppModel.h"
 #include "app/BugFilesController.h"
@@ -23,7 +24,7 @@ std::optional<BugCapture> ModelReportEditPort<Port>::capture(const QUuid &id) co
 
 template<typename Port> void ModelReportEditPort<Port>::editCapture(const BugCapture &capture)
 {
-    if (const auto binding = m_model.bugBinding(capture.id))
+    if (const auto binding = m_model.bugEdits().bugBinding(capture.id))
         binding->set(capture);
 }
 

@@ -1,4 +1,5 @@
 #include "app/ModelReportPort.h"
+#include "app/CaptureEventsController.h"
 
 #include "app/AnalysisController.h"
 #include "app/AppModel.h"
@@ -12,9 +13,10 @@ namespace tollix {
 ModelReportPort::ModelReportPort(AppModel &model, QObject *parent)
     : ModelReportEditPort(model, parent)
 {
-    for (auto signal :
-         {&AppModel::eventCacheChanged, &AppModel::sessionsChanged, &AppModel::projectsChanged})
+    for (auto signal : {&AppModel::sessionsChanged, &AppModel::projectsChanged})
         connect(&model, signal, this, &ReportPort::contextChanged);
+    connect(&model.captureEvents(), &CaptureEventsController::eventCacheChanged, this,
+            &ReportPort::contextChanged);
     connect(&model.analysis(), &AnalysisController::analysisActiveBugIDChanged, this,
             &ReportPort::contextChanged);
     connect(&model.voiceNotes(), &VoiceNoteController::voiceNoteBugIDChanged, this,
@@ -24,12 +26,12 @@ ModelReportPort::ModelReportPort(AppModel &model, QObject *parent)
 
 QList<InputEvent> ModelReportPort::events(const BugCapture &capture)
 {
-    return m_model.events(capture);
+    return m_model.captureEvents().events(capture);
 }
 
 QList<InputEvent> ModelReportPort::loadedEvents(const QUuid &id) const
 {
-    return m_model.eventCache().value(id);
+    return m_model.captureEvents().eventCache().value(id);
 }
 
 std::optional<QString> ModelReportPort::trackerName(const BugCapture &capture) const

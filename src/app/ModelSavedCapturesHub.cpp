@@ -1,4 +1,5 @@
 #include "app/ModelSavedCapturesHub.h"
+#include "app/CaptureEventsController.h"
 
 #include "app/AgentScanController.h"
 #include "app/AnalysisController.h"
@@ -43,7 +44,7 @@ void ModelSavedCapturesHub::addBug(const BugCapture &capture)
 
 QList<InputEvent> ModelSavedCapturesHub::events(const BugCapture &capture)
 {
-    return m_model.events(capture);
+    return m_model.captureEvents().events(capture);
 }
 
 QStringList ModelSavedCapturesHub::installedAgentIDs(const QDateTime &now)

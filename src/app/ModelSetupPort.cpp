@@ -1,4 +1,5 @@
 #include "app/ModelSetupPort.h"
+#include "app/PermissionsController.h"
 
 #include "app/AnalysisController.h"
 #include "app/AppModel.h"
@@ -15,7 +16,8 @@ ModelSetupPort::ModelSetupPort(AppModel &model, QObject *parent)
     : SetupPort(parent), m_model(model), m_trackerConnect(model)
 {
     connect(&model, &AppModel::projectsChanged, this, &SetupPort::projectsChanged);
-    connect(&model, &AppModel::permissionStatusChanged, this, &SetupPort::permissionStatusChanged);
+    connect(&model.permissions(), &PermissionsController::permissionStatusChanged, this,
+            &SetupPort::permissionStatusChanged);
 }
 
 AppSettings &ModelSetupPort::settings()
@@ -91,12 +93,12 @@ ModelSetupPort::loadCaptureSourceChoices(const QList<BrowserTab> &tabs)
 
 QMap<PermissionKind, bool> ModelSetupPort::permissionStatus() const
 {
-    return m_model.permissionStatus();
+    return m_model.permissions().permissionStatus();
 }
 
 void ModelSetupPort::refreshPermissions()
 {
-    m_model.refreshPermissions();
+    m_model.permissions().refreshPermissions();
 }
 
 TrackerConnectPort &ModelSetupPort::trackerConnect()

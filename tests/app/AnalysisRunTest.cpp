@@ -2,8 +2,9 @@
 #include "ai/AIAnalysisResult.h"
 #include "ai/SecretRedactor.h"
 #include "app/AnalysisController.h"
-#include "app/MarkingController.h"
 #include "app/AnalysisRunController.h"
+#include "app/BugListController.h"
+#include "app/MarkingController.h"
 #include "app/ModelNotchPort.h"
 #include "app/ProblemsController.h"
 #include "model/JsonCoding.h"
@@ -443,7 +444,7 @@ TEST_F(AnalysisRuns, AutomaticCapturesWithNothingInThemAreHidden)
         const BugCapture after = *model().bug(capture.id);
         EXPECT_EQ(after.status, BugStatus::analyzed());
         EXPECT_EQ(after.report->outcome == ReportOutcome::noIssue, c.hidden);
-        EXPECT_EQ(model().visibleBugs().contains(after), !c.hidden);
+        EXPECT_EQ(model().bugList().visibleBugs().contains(after), !c.hidden);
         const auto nothing =
             std::count_if(toasts.shown.cbegin(), toasts.shown.cend(), [](const Toast &toast) {
                 return toast.title == "Nothing to capture there";

@@ -1,6 +1,7 @@
 #include "ModelFixture.h"
 #include "app/AnalysisController.h"
 #include "app/MarkupController.h"
+#include "app/PermissionsController.h"
 #include "app/ProblemsController.h"
 
 #include <QSignalSpy>
@@ -166,9 +167,9 @@ TEST_F(AppModelState, AProblemsToastButtonOpensItsPlace)
     EXPECT_EQ(windows.projectSections.size(), 2);
 
     // A system place checks the facilities again.
-    EXPECT_TRUE(m.permissionStatus().isEmpty());
+    EXPECT_TRUE(m.permissions().permissionStatus().isEmpty());
     m.openProblemPlace(FixableProblem::SystemPlace{});
-    EXPECT_EQ(m.permissionStatus().size(), 5);
+    EXPECT_EQ(m.permissions().permissionStatus().size(), 5);
 
     // A problem without a place gets no button, and clearing announces.
     FixableProblem bare = problem;

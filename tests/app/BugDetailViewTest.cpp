@@ -3,6 +3,7 @@
 #include "PixelContrast.h"
 #include "PlainControls.h"
 #include "PlayerFakeBackend.h"
+#include "app/CaptureEventsController.h"
 #include "app/ModelDetailPort.h"
 #include "support/WaitFor.h"
 #include "ui/detail/AnnotationCanvas.h"
@@ -246,9 +247,9 @@ TEST_F(BugDetailViewTest, AClickOnAnEventPausesJustBeforeIt)
         event.text.emplace(QStringLiteral("K"));
         events.append(event);
     }
-    auto cache = model().eventCache();
+    auto cache = model().captureEvents().eventCache();
     cache.insert(capture.id, events);
-    model().setEventCache(cache);
+    model().captureEvents().setEventCache(cache);
     auto view = makeView(capture.id);
     backend->becomeReady(30);
     view->controller().player().play();

@@ -1,4 +1,5 @@
 #include "BugsPortFixture.h"
+#include "app/BugListController.h"
 #include "app/ProjectsController.h"
 
 #include "support/WaitFor.h"
@@ -311,8 +312,8 @@ TEST_F(BugListTest, ThumbnailsDecodeOffTheMainThreadAtTheRowsSize)
     unknown.id = QUuid::createUuid();
     BugCapture orphan = shown;
     orphan.sessionID = unknown.id;
-    EXPECT_FALSE(model().thumbnailPath(orphan));
-    EXPECT_EQ(model().thumbnailPath(shown),
+    EXPECT_FALSE(model().bugList().thumbnailPath(orphan));
+    EXPECT_EQ(model().bugList().thumbnailPath(shown),
               *store->bugFolderPath(shown, session) + "/thumbnail.jpg");
 
     std::atomic<int> decodes{0};
@@ -348,7 +349,7 @@ TEST_F(BugListTest, ThumbnailsDecodeOffTheMainThreadAtTheRowsSize)
 TEST_F(BugListTest, ARowLooksAtItsThumbnailFileAgainOnlyWhenItsCaptureChanges)
 {
     const BugCapture shown = add(1, [](BugCapture &c) { c.thumbnailFileName = "thumbnail.jpg"; });
-    const QString path = *model().thumbnailPath(shown);
+    const QString path = *model().bugList().thumbnailPath(shown);
     ASSERT_TRUE(QDir().mkpath(QFileInfo(path).path()));
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));

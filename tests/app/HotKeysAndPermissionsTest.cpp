@@ -1,5 +1,6 @@
 #include "ModelFixture.h"
 #include "app/HotKeysController.h"
+#include "app/PermissionsController.h"
 #include "app/ProblemsController.h"
 #include "support/IsolatedRun.h"
 #include "support/LogCapture.h"
@@ -29,17 +30,17 @@ TEST_F(HotKeysAndPermissions, PermissionsAreReadForEveryKind)
     permissions.asked = {{PermissionKind::screenRecording, true},
                          {PermissionKind::microphone, true}};
     AppModel &m = model();
-    m.refreshPermissions();
-    EXPECT_EQ(m.permissionStatus().size(), 5);
-    EXPECT_EQ(m.permissionAsked().size(), 5);
-    EXPECT_TRUE(m.permissionStatus().value(PermissionKind::screenRecording));
-    EXPECT_FALSE(m.permissionStatus().value(PermissionKind::microphone));
-    EXPECT_TRUE(m.permissionAsked().value(PermissionKind::microphone));
-    EXPECT_FALSE(m.permissionAsked().value(PermissionKind::speechRecognition));
+    m.permissions().refreshPermissions();
+    EXPECT_EQ(m.permissions().permissionStatus().size(), 5);
+    EXPECT_EQ(m.permissions().permissionAsked().size(), 5);
+    EXPECT_TRUE(m.permissions().permissionStatus().value(PermissionKind::screenRecording));
+    EXPECT_FALSE(m.permissions().permissionStatus().value(PermissionKind::microphone));
+    EXPECT_TRUE(m.permissions().permissionAsked().value(PermissionKind::microphone));
+    EXPECT_FALSE(m.permissions().permissionAsked().value(PermissionKind::speechRecognition));
 
     permissions.granted[PermissionKind::microphone] = true;
-    m.refreshPermissions();
-    EXPECT_TRUE(m.permissionStatus().value(PermissionKind::microphone));
+    m.permissions().refreshPermissions();
+    EXPECT_TRUE(m.permissions().permissionStatus().value(PermissionKind::microphone));
 }
 
 TEST_F(HotKeysAndPermissions, RegisteringTheCaptureHotKey)

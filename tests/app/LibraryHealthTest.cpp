@@ -8,6 +8,7 @@
 #include "support/FolderSnapshot.h"
 #include "support/WaitFor.h"
 
+#include "app/CaptureEventsController.h"
 #include "app/LibraryHealthController.h"
 #include "app/ProblemsController.h"
 #include "app/Toast.h"
@@ -330,10 +331,10 @@ TEST_F(LibraryHealth, EventsAreLetGoWhenAnotherCaptureIsSelected)
     model(false);
 
     model().setSelectedBugID(first.id);
-    EXPECT_EQ(model().events(first).size(), 1);
-    EXPECT_TRUE(model().eventCache().contains(first.id));
+    EXPECT_EQ(model().captureEvents().events(first).size(), 1);
+    EXPECT_TRUE(model().captureEvents().eventCache().contains(first.id));
     model().setSelectedBugID(second.id);
-    EXPECT_FALSE(model().eventCache().contains(first.id));
+    EXPECT_FALSE(model().captureEvents().eventCache().contains(first.id));
     // Asked again, they are read again.
-    EXPECT_EQ(model().events(first).size(), 1);
+    EXPECT_EQ(model().captureEvents().events(first).size(), 1);
 }

@@ -2,8 +2,9 @@
 #include "support/LogCapture.h"
 #include "support/WaitFor.h"
 
-#include "app/MarkupController.h"
+#include "app/CaptureEventsController.h"
 #include "app/MarkingController.h"
+#include "app/MarkupController.h"
 #include "app/ProblemsController.h"
 #include "capture/RecorderError.h"
 
@@ -319,7 +320,7 @@ TEST_F(Marking, ASavedCaptureHoldsItsClipAndReTimedEvents)
     EXPECT_DOUBLE_EQ(saved.clip->preRollSeconds, 300.0);
     EXPECT_DOUBLE_EQ(saved.clip->postRollSeconds, 2.0);
     EXPECT_EQ(saved.thumbnailFileName, "thumbnail.jpg");
-    const QList<InputEvent> events = m.eventCache().value(saved.id);
+    const QList<InputEvent> events = m.captureEvents().eventCache().value(saved.id);
     ASSERT_EQ(events.size(), 4);
     EXPECT_EQ(saved.eventCount, 4);
     // Typing that began before the first frame starts at 0.
@@ -411,7 +412,7 @@ TEST_F(Marking, ACaptureDeletedWhileSavingLeavesNothing)
 
         ASSERT_TRUE(test::waitFor([&m] { return m.pendingCaptureCount() == 0; }));
         EXPECT_FALSE(QFileInfo::exists(folder));
-        EXPECT_FALSE(m.eventCache().contains(marked.id));
+        EXPECT_FALSE(m.captureEvents().eventCache().contains(marked.id));
         EXPECT_TRUE(toasts.shown.isEmpty());
         EXPECT_FALSE(anyPinned(*capture.last->store));
         capture.last->running = false;

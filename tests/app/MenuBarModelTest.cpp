@@ -1,6 +1,7 @@
 #include "ModelFixture.h"
 #include "support/WaitFor.h"
 
+#include "app/BugListController.h"
 #include "app/MarkingController.h"
 #include "app/ModelTrayPort.h"
 #include "app/ProjectsController.h"
@@ -359,7 +360,7 @@ TEST_F(MenuBarModel, SelectingACaptureSelectsItsSessionAndProject)
     const BugCapture capture = addCapture(session, 1);
     QSignalSpy bugsWindow(&m, &AppModel::bugsWindowRequested);
 
-    m.revealBug(capture);
+    m.bugList().revealBug(capture);
     EXPECT_EQ(m.selectedProjectID(), project.id);
     EXPECT_EQ(m.selectedSessionID(), session.id);
     EXPECT_EQ(m.selectedBugID(), capture.id);
@@ -369,7 +370,7 @@ TEST_F(MenuBarModel, SelectingACaptureSelectsItsSessionAndProject)
     BugCapture orphan = capture;
     orphan.id = QUuid::createUuid();
     orphan.sessionID = QUuid::createUuid();
-    m.selectBug(orphan);
+    m.bugList().selectBug(orphan);
     EXPECT_FALSE(m.selectedProjectID());
     EXPECT_EQ(m.selectedBugID(), orphan.id);
 }

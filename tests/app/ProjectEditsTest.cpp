@@ -1,4 +1,5 @@
 #include "ModelFixture.h"
+#include "app/BugListController.h"
 #include "app/ProblemsController.h"
 #include "app/ProjectsController.h"
 #include "model/MutedErrors.h"
@@ -103,7 +104,7 @@ TEST_F(ProjectEdits, DeletingMovesTheSessionsToTheFirstRemainingProject)
     EXPECT_EQ(sessionOnDisk(ofSecond)->projectID, third.id);
     EXPECT_EQ(sessionOnDisk(ofNone)->projectID, std::nullopt);
     EXPECT_EQ(m.activeProjectID(), third.id);
-    EXPECT_EQ(m.bugsInProject(third.id).size(), 1);
+    EXPECT_EQ(m.bugList().bugsInProject(third.id).size(), 1);
     EXPECT_TRUE(QFile::exists(*store->bugFolderPath(capture, ofSecond) + "/bug.json"));
     EXPECT_FALSE(m.fixableProblems().problems().contains(FixableProblem::Key::library));
 

@@ -1,5 +1,8 @@
 #include "ModelFixture.h"
 #include "app/AnalysisController.h"
+#include "app/BugEditsController.h"
+#include "app/BugListController.h"
+#include "app/CaptureEventsController.h"
 #include "app/MarkingController.h"
 #include "app/ProblemsController.h"
 #include "app/ProjectsController.h"
@@ -42,7 +45,7 @@ QStringList ids(const QList<Session> &sessions)
 
 QCoro::Task<void> loadThenMark(AppModel *model, BugCapture capture, bool *done)
 {
-    co_await model->loadEvents(capture);
+    co_await model->captureEvents().loadEvents(capture);
     *done = true;
 }
 
@@ -78,12 +81,12 @@ TEST_F(ProjectsAndCaptures, ProjectsAreSavedAndFoundBySessionWithOneRuleForDelet
     EXPECT_EQ(m.projectForSession(deleted)->id, first.id);
 
     m.setSessions({own, none, deleted});
-    EXPECT_EQ(ids(m.sessionsInProject(first.id)), (QStringList{"none", "deleted"}));
-    EXPECT_EQ(ids(m.sessionsInProject(second.id)), QStringList{"own"});
+    EXPECT_EQ(ids(m.bugList().sessionsInProject(first.id)), (QStringList{"none", "deleted"}));
+    EXPECT_EQ(ids(m.bugList().sessionsInProject(second.id)), QStringList{"own"});
 
     const BugCapture inDeleted = addCapture(deleted, 1);
-    EXPECT_EQ(m.bugsInProject(first.id).size(), 1);
-    EXPECT_EQ(m.bugsInProject(first.id).first().id, inDeleted.id);
+    EXPECT_EQ(m.bugList().bugsInProject(first.id).size(), 1);
+    EXPECT_EQ(m.bugList().bugsInProject(first.id).first().id, inDeleted.id);
     const auto place = m.analysisSettingsPlace(inDeleted);
     EXPECT_EQ(place, FixableProblem::Place(
                          FixableProblem::ProjectPlace{ProjectSection::analysis, first.id}));
@@ -143,7 +146,7 @@ TEST_F(ProjectsAndCaptures, ListsLeaveOutCapturesWhoseAnalysisFoundNothing)
         if (c.outcome)
             capture.report = reportWithOutcome(*c.outcome);
         model().setBugs({capture});
-        EXPECT_EQ(model().visibleBugs().size(), c.visible ? 1 : 0);
+        EXPECT_EQ(model().bugList().visibleBugs().size(), c.visible ? 1 : 0);
     }
 }
 
@@ -153,9 +156,9 @@ TEST_F(ProjectsAndCaptures, EditsThroughTheBindingAreWrittenOncePerPauseWithTheN
     const BugCapture a = writeCapture(session, 1, BugStatus::analyzed());
     const BugCapture b = writeCapture(session, 2, BugStatus::analyzed());
     AppModel &m = model(false);
-    const auto binding = m.bugBinding(a.id);
+    const auto binding = m.bugEdits().bugBinding(a.id);
     ASSERT_TRUE(binding);
-    EXPECT_EQ(m.bugBinding(QUuid::createUuid()), std::nullopt);
+    EXPECT_EQ(m.bugEdits().bugBinding(QUuid::createUuid()), std::nullopt);
 
     for (const char *note : {"one", "two", "three"}) {
         BugCapture edited = binding->get();
@@ -164,22 +167,22 @@ TEST_F(ProjectsAndCaptures, EditsThroughTheBindingAreWrittenOncePerPauseWithTheN
         timers.advance(0.2);
     }
     EXPECT_EQ(readCapture(a, session)->comment, QString());
-    EXPECT_TRUE(m.hasPendingSave(a.id));
+    EXPECT_TRUE(m.bugEdits().hasPendingSave(a.id));
     timers.advance(0.39);
     EXPECT_EQ(readCapture(a, session)->comment, QString());
     timers.advance(0.01);
     EXPECT_EQ(readCapture(a, session)->comment, "three");
-    EXPECT_FALSE(m.hasPendingSave(a.id));
+    EXPECT_FALSE(m.bugEdits().hasPendingSave(a.id));
     EXPECT_EQ(m.bug(a.id)->comment, "three");
 
     // Pending saves are per capture.
     BugCapture editA = *m.bug(a.id);
     editA.comment = QStringLiteral("A again");
-    m.setBugFromBinding(editA);
+    m.bugEdits().setBugFromBinding(editA);
     timers.advance(0.1);
     BugCapture editB = *m.bug(b.id);
     editB.comment = QStringLiteral("B");
-    m.setBugFromBinding(editB);
+    m.bugEdits().setBugFromBinding(editB);
     timers.advance(0.6);
     EXPECT_EQ(readCapture(a, session)->comment, "A again");
     EXPECT_EQ(readCapture(b, session)->comment, "B");
@@ -190,7 +193,7 @@ TEST_F(ProjectsAndCaptures, ABindingOutlivingItsCaptureReadsABlankAndDropsWrites
     const Session session = writeSession(QStringLiteral("S"), start(1));
     const BugCapture capture = writeCapture(session, 4, BugStatus::analyzed());
     AppModel &m = model(false);
-    const auto binding = m.bugBinding(capture.id);
+    const auto binding = m.bugEdits().bugBinding(capture.id);
     m.deleteBug(capture.id);
 
     const BugCapture blank = binding->get();
@@ -285,7 +288,7 @@ TEST_F(ProjectsAndCaptures, Deleting)
         m.setNotchSeenBugIDs({target.id});
         BugCapture edited = target;
         edited.comment = QStringLiteral("pending edit");
-        m.setBugFromBinding(edited);
+        m.bugEdits().setBugFromBinding(edited);
 
         m.deleteBug(target.id);
 
@@ -341,20 +344,20 @@ TEST_F(ProjectsAndCaptures, EventsAreReadOnceAndKeptUntilTheCaptureGoes)
     auto first = loadThenMark(&m, withEvents, &firstDone);
     auto second = loadThenMark(&m, withEvents, &secondDone);
     ASSERT_TRUE(test::waitFor([&] { return firstDone && secondDone; }));
-    EXPECT_EQ(m.eventCache().value(withEvents.id).size(), 1);
+    EXPECT_EQ(m.captureEvents().eventCache().value(withEvents.id).size(), 1);
     QFile::remove(*store->bugFolderPath(withEvents, session) + "/events.json");
-    EXPECT_EQ(m.events(withEvents).size(), 1);
+    EXPECT_EQ(m.captureEvents().events(withEvents).size(), 1);
 
-    EXPECT_TRUE(m.events(withoutFile).isEmpty());
-    EXPECT_TRUE(m.eventCache().contains(withoutFile.id));
+    EXPECT_TRUE(m.captureEvents().events(withoutFile).isEmpty());
+    EXPECT_TRUE(m.captureEvents().eventCache().contains(withoutFile.id));
 
     BugCapture stranger = withEvents;
     stranger.id = QUuid::createUuid();
     stranger.sessionID = QUuid::createUuid();
-    EXPECT_TRUE(m.events(stranger).isEmpty());
-    EXPECT_FALSE(m.eventCache().contains(stranger.id));
+    EXPECT_TRUE(m.captureEvents().events(stranger).isEmpty());
+    EXPECT_FALSE(m.captureEvents().eventCache().contains(stranger.id));
     EXPECT_EQ(m.bugFolderURL(stranger), std::nullopt);
 
     m.deleteBug(withEvents.id);
-    EXPECT_FALSE(m.eventCache().contains(withEvents.id));
+    EXPECT_FALSE(m.captureEvents().eventCache().contains(withEvents.id));
 }

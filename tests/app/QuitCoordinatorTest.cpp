@@ -2,6 +2,7 @@
 #include "support/LogCapture.h"
 #include "support/WaitFor.h"
 
+#include "app/BugEditsController.h"
 #include "app/MarkingController.h"
 #include "app/ModelQuitPort.h"
 
@@ -62,7 +63,7 @@ TEST_F(QuitCoordination, WhileIdleItWritesDeferredEditsAndExitsAtOnce)
     model(false);
     BugCapture edited = *model().bug(written.id);
     edited.comment = QStringLiteral("typed just before quitting");
-    model().setBugFromBinding(edited);
+    model().bugEdits().setBugFromBinding(edited);
 
     QSignalSpy dismiss(&quit(), &QuitCoordinator::dismissSheetsRequested);
     quit().requestQuit(QStringLiteral("test"));

@@ -1,6 +1,7 @@
 #include "ModelFixture.h"
 #include "support/WaitFor.h"
 
+#include "app/BugEditsController.h"
 #include "app/MarkingController.h"
 #include "capture/RecorderError.h"
 
@@ -171,10 +172,10 @@ TEST_F(Quitting, TheFlushWritesWaitingEditsOnceAndNeverADeletedCapture)
     for (const BugCapture &original : {edited, deleted}) {
         BugCapture change = original;
         change.comment = QStringLiteral("typed just before quitting");
-        m.bugBinding(original.id)->set(change);
+        m.bugEdits().bugBinding(original.id)->set(change);
     }
     pass(0.3);
-    ASSERT_TRUE(m.hasPendingSave(edited.id));
+    ASSERT_TRUE(m.bugEdits().hasPendingSave(edited.id));
     EXPECT_TRUE(readCapture(edited, session)->comment.isEmpty());
     m.deleteBug(deleted.id);
     ASSERT_FALSE(QFileInfo::exists(deletedFolder));
@@ -182,7 +183,7 @@ TEST_F(Quitting, TheFlushWritesWaitingEditsOnceAndNeverADeletedCapture)
     auto quit = m.prepareForQuit();
     ASSERT_TRUE(quit.isReady());
     EXPECT_EQ(readCapture(edited, session)->comment, "typed just before quitting");
-    EXPECT_FALSE(m.hasPendingSave(edited.id));
+    EXPECT_FALSE(m.bugEdits().hasPendingSave(edited.id));
     EXPECT_FALSE(QFileInfo::exists(deletedFolder));
 
     // The cancelled save never writes a second time.

@@ -1,6 +1,7 @@
 #include "FakeReportPort.h"
 #include "ModelFixture.h"
 #include "app/AnalysisController.h"
+#include "app/CaptureEventsController.h"
 #include "app/ModelReportPort.h"
 #include "support/WaitFor.h"
 #include "ui/report/ReportPaneModel.h"
@@ -84,7 +85,7 @@ protected:
         typed.time = 1.0;
         typed.text = QStringLiteral("hunter2");
         model().updateBug(capture);
-        model().setEventCache({{capture.id, {typed}}});
+        model().captureEvents().setEventCache({{capture.id, {typed}}});
         services.setClipboardText = [this](const QString &text) { clipboard.append(text); };
         services.toasts = &toasts;
         services.timers = &timers;

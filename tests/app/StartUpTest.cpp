@@ -2,6 +2,7 @@
 #include "support/WaitFor.h"
 
 #include "app/AnalysisController.h"
+#include "app/PermissionsController.h"
 
 #include <QDir>
 #include <QFile>
@@ -137,7 +138,7 @@ TEST_F(StartUp, ClosesOpenSessionsEmptiesTheBufferAndRestoresTheSelection)
     EXPECT_EQ(m.activeProjectID(), project.id);
     EXPECT_EQ(settings.activeProjectID(), project.id.toString(QUuid::WithoutBraces).toUpper());
     EXPECT_EQ(m.notchSeenBugIDs(), QSet<QUuid>{described.id});
-    EXPECT_TRUE(m.permissionStatus().value(PermissionKind::screenRecording));
+    EXPECT_TRUE(m.permissions().permissionStatus().value(PermissionKind::screenRecording));
     EXPECT_TRUE(hotKeys.registered.contains(HotKeyManager::Slot::capture));
     // The default provider is the agent, and none is chosen.
     EXPECT_EQ(m.analysis().analysisAgentStatus(),

@@ -4,6 +4,7 @@
 
 #include "GalleryPages.h"
 #include "app/AppModel.h"
+#include "app/CaptureEventsController.h"
 #include "app/ModelDetailPort.h"
 #include "platform/defaults/UserDefaults.h"
 #include "storage/AppSettings.h"
@@ -190,9 +191,9 @@ struct Library
 
 BugDetailView *makeDetail(Library &library, const BugCapture &bug, const QList<InputEvent> &events)
 {
-    auto cache = library.model.eventCache();
+    auto cache = library.model.captureEvents().eventCache();
     cache.insert(bug.id, events);
-    library.model.setEventCache(cache);
+    library.model.captureEvents().setEventCache(cache);
     BugDetailView::Environment environment;
     environment.makeBackend = [] { return std::make_unique<StillBackend>(); };
     environment.makeReportPane = [](BugDetailController &controller, QWidget *parent) -> QWidget * {

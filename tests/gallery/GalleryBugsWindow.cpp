@@ -8,6 +8,7 @@
 #include "GalleryPages.h"
 #include "PlayerFakeBackend.h"
 #include "app/AppModel.h"
+#include "app/CaptureEventsController.h"
 #include "app/ModelBugsPort.h"
 #include "app/ModelReportPort.h"
 #include "app/ModelSourcePickerPort.h"
@@ -230,7 +231,7 @@ bool renderWholeWindow(const QString &folder, const QString &name)
     // events are read in the background.
     waitUntil([&model] {
         const std::optional<QUuid> id = model.selectedBugID();
-        return !id || model.eventCache().contains(*id);
+        return !id || model.captureEvents().eventCache().contains(*id);
     });
     gallery::settleThumbnails(window);
     return gallery::saveImage(window.grab().toImage(), folder, name);

@@ -4,6 +4,7 @@
 #include "GalleryLibrary.h"
 
 #include "app/AppModel.h"
+#include "app/PermissionsController.h"
 #include "ui/bugs/BugListView.h"
 #include "ui/bugs/ThumbnailCache.h"
 #include "ui/report/BusyIndicator.h"
@@ -199,7 +200,7 @@ void fillLibrary(AppModel &model, const LibraryStore &store)
     model.setBugs(captures);
     model.setSelectedProjectID(projects[0].id);
     model.setSelectedBugID(captures[5].id);
-    model.setPermissionStatus({{PermissionKind::screenRecording, true}});
+    model.permissions().setPermissionStatus({{PermissionKind::screenRecording, true}});
     // Recording into the first project, with the browser not yet attached.
     model.setActiveSessionID(session.id);
     model.setRecordingState(RecordingState::recording);

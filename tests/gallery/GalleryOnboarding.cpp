@@ -6,6 +6,7 @@
 #include "app/AppModel.h"
 #include "app/ModelSetupPort.h"
 #include "app/PermissionProbe.h"
+#include "app/PermissionsController.h"
 #include "platform/clock/TimerSource.h"
 #include "platform/defaults/UserDefaults.h"
 #include "storage/AppSettings.h"
@@ -224,11 +225,11 @@ bool renderOnboarding(const QString &folder)
     }
 
     // Permissions: the screen missing, then everything working.
-    model.refreshPermissions();
+    model.permissions().refreshPermissions();
     window(OnboardingStep::permissions, QStringLiteral("onboarding-permissions"), {});
     for (PermissionKind kind : allPermissionKinds())
         permissions.granted[kind] = true;
-    model.refreshPermissions();
+    model.permissions().refreshPermissions();
     window(OnboardingStep::permissions, QStringLiteral("onboarding-permissions-granted"), {});
     settings.setOnboardingAtPermissions(false);
     return ok;

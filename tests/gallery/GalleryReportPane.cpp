@@ -1,6 +1,7 @@
 #include "GalleryPages.h"
 
 #include "app/AppModel.h"
+#include "app/CaptureEventsController.h"
 #include "app/ModelReportPort.h"
 #include "platform/defaults/UserDefaults.h"
 #include "storage/AppSettings.h"
@@ -209,7 +210,7 @@ bool renderReportPane(const QString &folder)
         event.text = text;
         events.append(event);
     }
-    library.model.setEventCache({{spoken.id, events}});
+    library.model.captureEvents().setEventCache({{spoken.id, events}});
     ok &= render(library, spoken.id, folder, QStringLiteral("report-pane-voice-notes"),
                  [](ReportPane &pane) {
                      pane.paneModel().setContextTab(ReportPaneModel::ContextTab::notes);

@@ -1,16 +1,20 @@
-#include "app/AppModel.h"
+#include "app/PermissionsController.h"
 
 #include "app/PermissionProbe.h"
 
 namespace tollix {
 
-void AppModel::refreshPermissions()
+PermissionsController::PermissionsController(PermissionProbe *probe, QObject *parent)
+    : QObject(parent), m_probe(probe)
+{}
+
+void PermissionsController::refreshPermissions()
 {
-    if (!m_services.permissions)
+    if (!m_probe)
         return;
     for (PermissionKind kind : allPermissionKinds()) {
-        const bool granted = m_services.permissions->isGranted(kind);
-        const bool asked = m_services.permissions->wasAsked(kind);
+        const bool granted = m_probe->isGranted(kind);
+        const bool asked = m_probe->wasAsked(kind);
         if (!m_permissionStatus.contains(kind) || m_permissionStatus.value(kind) != granted) {
             m_permissionStatus.insert(kind, granted);
             emit permissionStatusChanged();

@@ -1,0 +1,72 @@
+#pragma once
+
+#include "model/BugCapture.h"
+#include "model/Session.h"
+
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <QUuid>
+
+#include <optional>
+
+namespace tollix {
+
+class AppWindows;
+class BugListHub;
+class LibraryStore;
+
+// The library as the bug list, the project sidebar and the panels read it:
+// sessions and captures by project, the captures a user sees (without those
+// whose analysis found nothing to report), where a capture's thumbnail lies,
+// and showing a capture. Main thread.
+//
+// The position reads take the captures where the hub holds them rather than
+// copying the records: a library may hold thousands. A position or pointer
+// stays good until the captures next change (bugsChanged); a view that keeps
+// them longer keeps its own copy of the captures, which shares the storage.
+class BugListController
+{
+public:
+    // Without windows, a capture is always shown in the Bugs window.
+    BugListController(BugListHub &hub, const LibraryStore &store, AppWindows *windows);
+
+    // The project's sessions in library order; the first project also holds
+    // the sessions of no project or of a deleted one.
+    QList<Session> sessionsInProject(const QUuid &projectID) const;
+    QList<BugCapture> bugsInProject(const QUuid &projectID) const;
+    QList<BugCapture> visibleBugs() const;
+    QList<BugCapture> visibleBugsInProject(const QUuid &projectID) const;
+    // The positions in the hub's captures of the project's visible ones, in
+    // library order.
+    QList<qsizetype> visibleBugPositionsInProject(const QUuid &projectID) const;
+    // The number of visible captures of each project that has any, counted
+    // in one pass.
+    QHash<QUuid, qsizetype> visibleBugCountsByProject() const;
+    QList<BugCapture> savedForLaterBugsInProject(const std::optional<QUuid> &projectID) const;
+
+    // The project the running recording belongs to: its session's project,
+    // else the first project when the session names none or a gone one.
+    // None while nothing records or the session is unknown.
+    std::optional<QUuid> recordingProjectID() const;
+    // The capture's thumbnail file; none when its session is unknown or it
+    // has no thumbnail.
+    std::optional<QString> thumbnailPath(const BugCapture &capture) const;
+    // Free bytes for the user on the library's volume; none when unreadable.
+    std::optional<qint64> availableDiskSpace() const;
+
+    // Selects the capture, its session and its session's project in the
+    // Bugs window.
+    void selectBug(const BugCapture &capture);
+    // Shows the capture in the Latest panel, or else in the Bugs window.
+    void revealBug(const BugCapture &capture);
+
+private:
+    std::optional<Session> session(const QUuid &id) const;
+
+    BugListHub &m_hub;
+    const LibraryStore &m_store;
+    AppWindows *m_windows;
+};
+
+} // namespace tollix

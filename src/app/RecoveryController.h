@@ -1,0 +1,59 @@
+#pragma once
+
+#include "capture/SegmentInfo.h"
+
+#include <QCoro/QCoroTask>
+#include <QFuture>
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QUuid>
+
+namespace tollix {
+
+class AppSettings;
+class CaptureEngines;
+class LibraryStore;
+class RecoveryHub;
+
+// What an abrupt end (a crash, a kill, a quit that could not wait) left
+// behind, repaired at the next start: sessions still open, captures whose
+// clips were being cut, analyses that were running. Main thread.
+class RecoveryController : public QObject
+{
+    Q_OBJECT
+
+public:
+    // Without capture engines, captures left saving cannot be recovered and
+    // fail.
+    RecoveryController(RecoveryHub &hub, const LibraryStore &store, const AppSettings &settings,
+                       CaptureEngines *capture, QObject *parent = nullptr);
+
+    // The status text of a capture whose clip was never saved.
+    static QString notSavedMessage();
+
+    // A session still recording when the application ended closes at its
+    // own start: the true end is unknown.
+    void closeOpenSessions();
+    // Captures an abrupt end left saving get their clips from the segments
+    // still in the buffer; the buffer's other files go.
+    void recoverSavingCaptures();
+    // Analyses that were running are queued again when analysis runs by
+    // itself, else fail as interrupted; a capture saved and waiting for the
+    // user stays as it was. Captures still saving are recoverSavingCaptures'.
+    void repairCaptures();
+
+private:
+    static QCoro::Task<void> recoverCaptures(QPointer<RecoveryController> self, QList<QUuid> ids,
+                                             QFuture<QList<SegmentInfo>> leftovers);
+    QCoro::Task<void> recoverCapture(QUuid id, QList<SegmentInfo> segments);
+    void markFailed(const QUuid &id, const QString &message);
+
+    RecoveryHub &m_hub;
+    const LibraryStore &m_store;
+    const AppSettings &m_settings;
+    CaptureEngines *m_capture;
+};
+
+} // namespace tollix
