@@ -17,6 +17,7 @@
 #include "app/MarkupController.h"
 #include "app/ModelAnalysisHub.h"
 #include "app/ModelAnalysisRunHub.h"
+#include "app/ModelBrowserCaptureHub.h"
 #include "app/ModelBugEditsHub.h"
 #include "app/ModelBugFilesHub.h"
 #include "app/ModelBugListHub.h"
@@ -122,6 +123,9 @@ struct AppModel::Features
     std::unique_ptr<AnalysisRunController> analysisRuns;
     std::unique_ptr<ModelRecoveryHub> recoveryHub;
     std::unique_ptr<RecoveryController> recovery;
+    // Let go first: the browser's hooks stop before anything they reach.
+    std::unique_ptr<ModelBrowserCaptureHub> browserCaptureHub;
+    std::unique_ptr<BrowserCaptureController> browserCapture;
 };
 
 AppModel::AppModel(AppSettings &settings, const LibraryStore &store, Services services,
@@ -209,8 +213,9 @@ AppModel::AppModel(AppSettings &settings, const LibraryStore &store, Services se
     m_features->recoveryHub = std::make_unique<ModelRecoveryHub>(*this);
     m_features->recovery = std::make_unique<RecoveryController>(*m_features->recoveryHub, m_store,
                                                                 m_settings, m_services.capture);
-    m_browserCapture = std::make_unique<BrowserCaptureController>(
-        *this,
+    m_features->browserCaptureHub = std::make_unique<ModelBrowserCaptureHub>(*this);
+    m_features->browserCapture = std::make_unique<BrowserCaptureController>(
+        *m_features->browserCaptureHub, m_settings, m_store,
         BrowserCaptureController::Services{m_services.browser, m_services.input, m_services.clock,
                                            m_services.timers, m_services.markup});
     connect(&m_settings, &AppSettings::writeFailed, m_features->problems.get(),
@@ -237,7 +242,7 @@ AppModel::~AppModel()
 
 BrowserCaptureController &AppModel::browserCapture() const
 {
-    return *m_browserCapture;
+    return *m_features->browserCapture;
 }
 
 ProblemsController &AppModel::fixableProblems() const

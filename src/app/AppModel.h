@@ -287,8 +287,6 @@ private:
     friend class ModelBugEditsHub;
 
     QFutureWatcher<LibraryContents> *m_libraryLoad = nullptr;
-
-    std::unique_ptr<BrowserCaptureController> m_browserCapture;
 };
 
 } // namespace tollix

@@ -1,12 +1,10 @@
 #include "app/BrowserCaptureController.h"
 
-#include "app/AppModel.h"
 #include "app/BrowserBridge.h"
+#include "app/BrowserCaptureHub.h"
 #include "app/FixableProblem.h"
 #include "app/MarkRequest.h"
-#include "app/MarkingController.h"
 #include "app/MarkupOverlays.h"
-#include "app/ProblemsController.h"
 #include "app/RecordingEngines.h"
 #include "capture/AvailableContent.h"
 #include "capture/CaptureSources.h"
@@ -53,13 +51,16 @@ const QStringList &BrowserCaptureController::clickedBrowserNames()
     return names;
 }
 
-BrowserCaptureController::BrowserCaptureController(AppModel &model, Services services,
+BrowserCaptureController::BrowserCaptureController(BrowserCaptureHub &hub,
+                                                   const AppSettings &settings,
+                                                   const LibraryStore &store, Services services,
                                                    QObject *parent)
-    : QObject(parent), m_model(model), m_services(services), m_link(std::make_shared<Link>())
+    : QObject(parent), m_hub(hub), m_settings(settings), m_store(store), m_services(services),
+      m_link(std::make_shared<Link>())
 {
     m_link->controller = this;
     m_link->input = m_services.input;
-    m_link->settings = &m_model.settings();
+    m_link->settings = &m_settings;
 }
 
 BrowserCaptureController::~BrowserCaptureController()
@@ -87,7 +88,7 @@ void BrowserCaptureController::startRecording(const CaptureSource &source)
     if (!m_services.bridge)
         return;
     installHooks(source);
-    const AppSettings &settings = m_model.settings();
+    const AppSettings &settings = m_settings;
     if (settings.browserBridgeEnabled() && followsBrowserFor(source))
         m_services.bridge->start(int(settings.browserDebuggingPort()));
 }
@@ -150,30 +151,30 @@ void BrowserCaptureController::installHooks(const CaptureSource &source)
 
 void BrowserCaptureController::handleConnectionChanged(int count)
 {
-    m_model.setCdpTabs(count);
-    m_model.setBrowserConnected(count > 0);
+    m_hub.setCdpTabs(count);
+    m_hub.setBrowserConnected(count > 0);
     if (count > 0)
-        m_model.fixableProblems().clearProblem(FixableProblem::Key::browser);
+        m_hub.clearProblem(FixableProblem::Key::browser);
 }
 
 void BrowserCaptureController::autoMarkBrowserError(const InputEvent &event)
 {
-    if (!m_model.settings().autoMarkOnBrowserError())
+    if (!m_settings.autoMarkOnBrowserError())
         return;
-    if (m_model.recordingState() != RecordingState::recording)
+    if (m_hub.recordingState() != RecordingState::recording)
         return;
     const double now = m_services.clock->hostTime();
     // Counted from the last mark, not the last error: a steady stream of
     // errors still marks once per cooldown.
-    if (!(now - m_model.lastAutoMarkHost() > m_model.settings().autoMarkCooldownSeconds()))
+    if (!(now - m_hub.lastAutoMarkHost() > m_settings.autoMarkCooldownSeconds()))
         return;
-    m_model.setLastAutoMarkHost(now);
+    m_hub.setLastAutoMarkHost(now);
     const QString summary = event.summary();
     AppLog::app().info(QStringLiteral("Auto-marking bug: browser reported %1"), summary);
     MarkRequest request;
     request.browserError = true;
     request.errorSummary = summary;
-    m_model.marking().markBug(request);
+    m_hub.markBug(request);
 }
 
 void BrowserCaptureController::attachDomClick(const DomClick &click)
@@ -240,14 +241,13 @@ void BrowserCaptureController::nameNoteElement(const QPointF &point, const QUuid
 void BrowserCaptureController::checkConnection(const QUuid &sessionID)
 {
     const auto stillWanted = [this, sessionID] {
-        const std::optional<CaptureSource> &source = m_model.activeSource();
-        return m_model.recordingState() == RecordingState::recording &&
-               m_model.activeSessionID() == sessionID &&
-               m_model.settings().browserBridgeEnabled() && source && followsBrowserFor(*source) &&
-               !m_model.browserConnected();
+        const std::optional<CaptureSource> &source = m_hub.activeSource();
+        return m_hub.recordingState() == RecordingState::recording &&
+               m_hub.activeSessionID() == sessionID && m_settings.browserBridgeEnabled() &&
+               source && followsBrowserFor(*source) && !m_hub.browserConnected();
     };
     if (!stillWanted() || !m_services.bridge) {
-        m_model.fixableProblems().clearProblem(FixableProblem::Key::browser);
+        m_hub.clearProblem(FixableProblem::Key::browser);
         return;
     }
     QPointer<BrowserCaptureController> self(this);
@@ -259,7 +259,7 @@ void BrowserCaptureController::checkConnection(const QUuid &sessionID)
         if (running && stillWanted())
             self->reportNotConnected(stillWanted);
         else
-            self->m_model.fixableProblems().clearProblem(FixableProblem::Key::browser);
+            self->m_hub.clearProblem(FixableProblem::Key::browser);
     });
 }
 
@@ -270,23 +270,22 @@ void BrowserCaptureController::reportNotConnected(std::function<bool()> stillWan
         this, [self, stillWanted](const std::optional<DebuggingBrowser> &browser) {
             if (!self || !stillWanted())
                 return;
-            const int port = int(self->m_model.settings().browserDebuggingPort());
-            self->m_model.fixableProblems().reportProblem(
-                FixableProblem::browserNotConnected(browser, port, self->browserProfileFolder()),
-                true, 10);
+            const int port = int(self->m_settings.browserDebuggingPort());
+            self->m_hub.reportProblem(
+                FixableProblem::browserNotConnected(browser, port, self->browserProfileFolder()));
         });
 }
 
 QString BrowserCaptureController::browserProfileFolder() const
 {
-    return QDir(m_model.store().root()).filePath(QStringLiteral("browser-profile"));
+    return QDir(m_store.root()).filePath(QStringLiteral("browser-profile"));
 }
 
 QFuture<std::optional<BrowserStartCommand>> BrowserCaptureController::startCommand() const
 {
     if (!m_services.bridge)
         return QtFuture::makeReadyFuture(std::optional<BrowserStartCommand>());
-    const int port = int(m_model.settings().browserDebuggingPort());
+    const int port = int(m_settings.browserDebuggingPort());
     return m_services.bridge->installedBrowser().then(
         [port, profile = browserProfileFolder()](
             const std::optional<DebuggingBrowser> &browser) -> std::optional<BrowserStartCommand> {
@@ -298,7 +297,7 @@ QFuture<std::optional<BrowserStartCommand>> BrowserCaptureController::startComma
 
 void BrowserCaptureController::addPageEntries(EnvironmentInfo &environment) const
 {
-    if (!m_services.bridge || !m_model.settings().browserBridgeEnabled())
+    if (!m_services.bridge || !m_settings.browserBridgeEnabled())
         return;
     if (const std::optional<QString> version = m_services.bridge->browserVersion())
         environment.setValue(version, QStringLiteral("browser"));

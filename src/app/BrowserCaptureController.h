@@ -18,10 +18,12 @@
 
 namespace tollix {
 
-class AppModel;
+class AppSettings;
 class BrowserBridge;
+class BrowserCaptureHub;
 struct EnvironmentInfo;
 class InputLog;
+class LibraryStore;
 class MarkupOverlays;
 
 namespace platform {
@@ -66,7 +68,10 @@ public:
     static constexpr double clickSearchPause = 0.12;
     static constexpr int clickSearches = 5;
 
-    BrowserCaptureController(AppModel &model, Services services, QObject *parent = nullptr);
+    // The browser's profile folder lies in the store's root.
+    BrowserCaptureController(BrowserCaptureHub &hub, const AppSettings &settings,
+                             const LibraryStore &store, Services services,
+                             QObject *parent = nullptr);
     ~BrowserCaptureController() override;
 
     // Whether recording source follows the browser: a display always, a
@@ -119,7 +124,9 @@ private:
     void searchRecordedClick(const DomClick &click, int searchesMade);
     std::optional<QUuid> recordedClickNear(double time) const;
 
-    AppModel &m_model;
+    BrowserCaptureHub &m_hub;
+    const AppSettings &m_settings;
+    const LibraryStore &m_store;
     Services m_services;
     std::shared_ptr<Link> m_link;
     QList<std::shared_ptr<platform::ScheduledCall>> m_clickSearches;
