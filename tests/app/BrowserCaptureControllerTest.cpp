@@ -39,7 +39,7 @@ public:
 
     RecordingState state = RecordingState::recording;
     std::optional<QUuid> sessionID = QUuid::createUuid();
-    std::optional<CaptureSource> source = CaptureSource{DisplayItem{}};
+    std::optional<CaptureSource> source;
     bool connected = false;
     qint64 tabs = 0;
     double lastMark = 0;
@@ -51,7 +51,11 @@ public:
 class BrowserCaptureControllerTest : public ::testing::Test
 {
 protected:
-    BrowserCaptureControllerTest() { clock.setHostTime(1000); }
+    BrowserCaptureControllerTest()
+    {
+        clock.setHostTime(1000);
+        hub.source.emplace(CaptureSource{screen});
+    }
 
     InputEvent errorEvent() const
     {
@@ -62,6 +66,7 @@ protected:
         return event;
     }
 
+    const DisplayItem screen{QStringLiteral("DP-1"), QStringLiteral("Screen"), true};
     test::TemporaryLibrary library;
     LibraryStore store{library.root()};
     platform::UserDefaults defaults;
@@ -147,7 +152,7 @@ TEST_F(BrowserCaptureControllerTest, OnlyARunningBrowserTheRecordingShouldFollow
         const QUuid session = QUuid::createUuid();
         hub.sessionID = session;
         hub.state = RecordingState::recording;
-        hub.source = CaptureSource{DisplayItem{}};
+        hub.source.emplace(CaptureSource{screen});
         hub.connected = false;
         hub.reported.clear();
         hub.cleared.clear();
