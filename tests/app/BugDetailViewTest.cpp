@@ -298,6 +298,8 @@ TEST_F(BugDetailViewTest, TheTransportAndTheDrawingBarAreTheKitsOnTheBarTheyShow
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         c.enter();
+        // A bar added to the shown view shows once the posted show is handled.
+        QCoreApplication::processEvents();
         EXPECT_EQ(test::plainControls(view.get()), QStringList());
         for (const KitButton *button : view->transport()->findChildren<KitButton *>())
             EXPECT_EQ(button->surface(), c.surface) << button->toolTip().toStdString();
