@@ -22,7 +22,6 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QTest>
-#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -279,17 +278,48 @@ TEST_F(BugDetailViewTest, EscapeClosesTheDrawingBeforeAnythingElse)
     EXPECT_FALSE(model().cinemaMode());
 }
 
+TEST_F(BugDetailViewTest, TheTransportAndTheDrawingBarAreTheKitsOnTheBarTheyShowOn)
+{
+    const BugCapture capture = storedCapture(true);
+    auto view = makeView(capture.id);
+    backend->becomeReady(30, QSize(1920, 1080));
+    struct Case
+    {
+        const char *name;
+        std::function<void()> enter;
+        // The transport's surface while it shows.
+        KitButton::Surface surface;
+    };
+    const QList<Case> cases = {
+        {"in the window", [] {}, KitButton::Surface::light},
+        {"in cinema mode", [&] { model().setCinemaMode(true); }, KitButton::Surface::dark},
+        {"back from cinema mode", [&] { model().setCinemaMode(false); }, KitButton::Surface::light},
+        {"drawing", [&] { view->controller().startAnnotation(); }, KitButton::Surface::light},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        c.enter();
+        // A bar added to the shown view shows once the posted show is handled.
+        QCoreApplication::processEvents();
+        EXPECT_EQ(test::plainControls(view.get()), QStringList());
+        for (const KitButton *button : view->transport()->findChildren<KitButton *>())
+            EXPECT_EQ(button->surface(), c.surface) << button->toolTip().toStdString();
+    }
+    ASSERT_TRUE(view->annotationToolbar());
+    EXPECT_TRUE(view->annotationToolbar()->isVisible());
+}
+
 TEST_F(BugDetailViewTest, InCinemaModeEveryTransportSymbolIsLightOnTheBlackBar)
 {
     const BugCapture capture = storedCapture(true);
     auto view = makeView(capture.id);
     model().setCinemaMode(true);
-    const QList<QToolButton *> buttons = view->transport()->findChildren<QToolButton *>();
+    const QList<KitButton *> buttons = view->transport()->findChildren<KitButton *>();
     ASSERT_FALSE(buttons.isEmpty());
-    for (const QToolButton *button : buttons) {
+    for (KitButton *button : buttons) {
         if (!button->isVisible())
             continue;
-        const QImage symbol = button->icon().pixmap(button->iconSize(), 2.0).toImage();
+        const QImage symbol = button->grab().toImage();
         EXPECT_GE(test::strongestContrast(symbol, Qt::black), 3.0)
             << button->toolTip().toStdString() << " " << button->text().toStdString();
     }
@@ -315,12 +345,12 @@ TEST_F(BugDetailViewTest, TheTransportKeepsTheWholeTimeAndUncutButtonsAtEveryWid
         EXPECT_TRUE(time->text().contains(" / ")) << time->text().toStdString();
         EXPECT_GE(time->width(), time->fontMetrics().horizontalAdvance(time->text()));
         EXPECT_LE(time->geometry().right(), bar->width());
-        for (const QToolButton *button : bar->findChildren<QToolButton *>()) {
+        for (const KitButton *button : bar->findChildren<KitButton *>()) {
             if (!button->isVisible())
                 continue;
             EXPECT_GE(button->width(), button->sizeHint().width()) << button->text().toStdString();
         }
-        EXPECT_EQ(bar->jumpButton()->toolButtonStyle() == Qt::ToolButtonTextBesideIcon, c.titled);
+        EXPECT_EQ(bar->jumpButton()->isTextVisible(), c.titled);
     }
 }
 

@@ -1,3 +1,4 @@
+#include "PixelContrast.h"
 #include "support/WaitFor.h"
 #include "ui/kit/KitAlertDialog.h"
 #include "ui/kit/KitButton.h"
@@ -6,6 +7,7 @@
 #include "ui/kit/KitProgressBar.h"
 #include "ui/kit/KitSegmentedControl.h"
 #include "ui/kit/KitSplitter.h"
+#include "ui/kit/Palette.h"
 
 #include <QLabel>
 #include <QMenu>
@@ -125,6 +127,66 @@ TEST(KitButton, FilledRolesWriteWhiteAndADisabledButtonFades)
     EXPECT_EQ(tinted.fillColor(), QColor(0xFF, 0x3B, 0x30));
     plain.setInk(QColor(0xFF, 0x3B, 0x30));
     EXPECT_EQ(plain.textColor(), QColor(0xFF, 0x3B, 0x30));
+}
+
+TEST(KitButton, OnADarkBarTheBorderlessWashShowsAndTheInkStandsOut)
+{
+    struct Content
+    {
+        QString text;
+        QString symbol;
+    };
+    const QList<Content> contents = {
+        {{}, QStringLiteral("play.fill")},
+        {QStringLiteral("Jump to mark"), QStringLiteral("ladybug.fill")},
+        {QStringLiteral("+ Add"), {}},
+    };
+    enum class State { rest, hovered, pressed, checked };
+    const QList<std::pair<const char *, State>> states = {{"at rest", State::rest},
+                                                          {"hovered", State::hovered},
+                                                          {"pressed", State::pressed},
+                                                          {"checked", State::checked}};
+    for (const QColor &barColor : {QColor(Qt::black), Palette::gradientTop()}) {
+        for (const Content &content : contents) {
+            QColor hoverFill;
+            for (const auto &[name, state] : states) {
+                SCOPED_TRACE(barColor.name().toStdString() + " " + content.text.toStdString() +
+                             " " + content.symbol.toStdString() + " " + name);
+                QWidget bar;
+                bar.setAutoFillBackground(true);
+                QPalette shade = bar.palette();
+                shade.setColor(QPalette::Window, barColor);
+                bar.setPalette(shade);
+                auto *button = new KitButton(content.text, KitButton::Role::borderless, &bar);
+                button->setSurface(KitButton::Surface::dark);
+                button->setSymbol(content.symbol);
+                button->setCheckable(state == State::checked);
+                button->setChecked(state == State::checked);
+                button->setDown(state == State::pressed);
+                button->setAttribute(Qt::WA_UnderMouse, state == State::hovered);
+                button->move(8, 8);
+                button->resize(button->sizeHint());
+                bar.resize(button->width() + 16, button->height() + 16);
+
+                const QImage shot = bar.grab().toImage();
+                const QRect box = button->geometry();
+                // Inside the rounded box, left of whatever it draws.
+                const QColor fill = shot.pixelColor(box.left() + 4, box.center().y());
+                if (state == State::rest) {
+                    EXPECT_EQ(fill, barColor);
+                } else {
+                    EXPECT_NE(fill, barColor);
+                }
+                if (state == State::hovered)
+                    hoverFill = fill;
+                if (state == State::pressed || state == State::checked) {
+                    EXPECT_GT(fill.lightnessF(), hoverFill.lightnessF())
+                        << "pressed and checked wash stronger than hover";
+                }
+                EXPECT_GE(test::strongestContrast(shot, fill, box), 3.0);
+            }
+        }
+    }
 }
 
 TEST(KitSplitter, HandlesAreTheKitsDividerNotTheStylesGrip)

@@ -1,10 +1,12 @@
 #include "ui/notch/NotchReportEditor.h"
 #include "FakeNotchPort.h"
 #include "ModelFixture.h"
+#include "PlainControls.h"
 #include "PlayerFakeBackend.h"
 #include "ai/AIAnalysisResult.h"
 #include "app/AnalysisRunController.h"
 #include "app/ModelNotchPort.h"
+#include "ui/kit/KitButton.h"
 #include "ui/notch/EvidencePreview.h"
 #include "ui/notch/NotchReportEditorView.h"
 #include "ui/notch/NotchReviewModel.h"
@@ -212,6 +214,39 @@ TEST_F(NotchEditor, TheViewShowsTheTypesHeadingsAndWritesTypingThrough)
     EXPECT_EQ(expected->placeholderText(), "Should be");
     review.setFocus(std::nullopt);
     EXPECT_FALSE(view.headings().contains("SHOULD BE"));
+}
+
+TEST_F(NotchEditor, TheStepsAreAddedAndRemovedWithTheKitsButtonsOnTheDarkPanel)
+{
+    BugReport report;
+    report.reproductionSteps = {"1. Open the cart", "2. Apply the code"};
+    setReport(report);
+    NotchReportEditorView view(review, capture.id, nullptr);
+    view.resize(407, 600);
+    view.show();
+    const auto button = [&view](const QString &name) -> KitButton * {
+        for (KitButton *button : view.findChildren<KitButton *>()) {
+            if (button->accessibleName() == name && button->isVisible())
+                return button;
+        }
+        return nullptr;
+    };
+    // A step's remove button shows while the step has the focus.
+    review.setFocus(NotchField::step(1));
+    KitButton *remove = button(QStringLiteral("Remove this step"));
+    ASSERT_TRUE(remove);
+    KitButton *add = button(QStringLiteral("Add"));
+    ASSERT_TRUE(add);
+    EXPECT_EQ(test::plainControls(&view), QStringList());
+    for (const KitButton *shown : {remove, add})
+        EXPECT_EQ(shown->surface(), KitButton::Surface::dark)
+            << shown->accessibleName().toStdString();
+
+    // The click rebuilds the rows, the button's own among them.
+    remove->click();
+    EXPECT_EQ(stored().report->reproductionSteps, QStringList{"1. Open the cart"});
+    QTest::mouseClick(add, Qt::LeftButton);
+    EXPECT_EQ(stored().report->reproductionSteps.size(), 2);
 }
 
 TEST_F(NotchEditor, AQueuedCaptureShowsTheBannerUntilItsSummaryArrives)

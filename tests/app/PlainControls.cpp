@@ -9,16 +9,34 @@
 
 namespace tollix::test {
 
+namespace {
+
+QString classOf(const QWidget *widget)
+{
+    return QString::fromLatin1(widget->metaObject()->className());
+}
+
+// The sidebar footer's problem chip stays a tool button: its symbol keeps the
+// problem's tint beside grey text, which the kit's button cannot draw.
+bool isFootersProblemChip(const QWidget *widget, const QString &name)
+{
+    return name == QStringLiteral("QToolButton") && widget->parentWidget() &&
+           classOf(widget->parentWidget()) == QStringLiteral("tollix::SidebarFooter");
+}
+
+} // namespace
+
 QStringList plainControls(const QWidget *root)
 {
     static const QStringList plainClasses = {
-        QStringLiteral("QPushButton"), QStringLiteral("QScrollBar"), QStringLiteral("QSplitter"),
-        QStringLiteral("QCheckBox"),   QStringLiteral("QGroupBox"),  QStringLiteral("QProgressBar"),
-        QStringLiteral("QMessageBox")};
+        QStringLiteral("QPushButton"),  QStringLiteral("QToolButton"), QStringLiteral("QScrollBar"),
+        QStringLiteral("QSplitter"),    QStringLiteral("QCheckBox"),   QStringLiteral("QGroupBox"),
+        QStringLiteral("QProgressBar"), QStringLiteral("QMessageBox")};
     QStringList found;
     for (const QWidget *widget : root->findChildren<QWidget *>()) {
-        const QString name = QString::fromLatin1(widget->metaObject()->className());
-        if (!plainClasses.contains(name) || !widget->isVisibleTo(root))
+        const QString name = classOf(widget);
+        if (!plainClasses.contains(name) || !widget->isVisibleTo(root) ||
+            isFootersProblemChip(widget, name))
             continue;
         const auto *button = qobject_cast<const QAbstractButton *>(widget);
         const auto *box = qobject_cast<const QGroupBox *>(widget);
@@ -30,7 +48,7 @@ QStringList plainControls(const QWidget *root)
                               : box     ? box->title()
                               : message ? message->text()
                                         : QString(),
-                              QString::fromLatin1(parent->metaObject()->className())));
+                              classOf(parent)));
     }
     return found;
 }

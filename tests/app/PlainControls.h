@@ -6,11 +6,11 @@ class QWidget;
 
 namespace tollix::test {
 
-// The style-drawn controls showing in root's tree: push buttons, check
-// boxes, group boxes, scroll bars, splitters, progress bars and message
-// boxes of Qt's own classes rather than the kit's, each as
-// "class 'text' in parent-class". Empty when root shows only the kit's
-// controls.
+// The style-drawn controls showing in root's tree: push buttons, tool
+// buttons (but the sidebar footer's problem chip), check boxes, group
+// boxes, scroll bars, splitters, progress bars and message boxes of Qt's
+// own classes rather than the kit's, each as "class 'text' in
+// parent-class". Empty when root shows only the kit's controls.
 QStringList plainControls(const QWidget *root);
 
 // The widgets showing in root's tree whose text is sized in points (a

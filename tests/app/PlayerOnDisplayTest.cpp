@@ -10,6 +10,7 @@
 #include "ui/detail/TimelineStrip.h"
 #include "ui/detail/TransportBar.h"
 #include "ui/detail/VideoPane.h"
+#include "ui/kit/KitButton.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -17,7 +18,6 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QToolButton>
 
 #include <gtest/gtest.h>
 

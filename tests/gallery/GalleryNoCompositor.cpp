@@ -138,6 +138,9 @@ bool render(const QString &folder)
     return ok;
 }
 
+// Every window here keeps its own look whatever the desktop's theme: under
+// the dark one each picture comes out the same, pixel for pixel, so the page
+// renders once.
 const Page page("no-compositor", render);
 
 } // namespace

@@ -12,6 +12,7 @@
 #include "ui/notch/NotchReportEditorView.h"
 #include "ui/notch/NotchReviewView.h"
 #include "ui/notch/NotchUIState.h"
+#include "ui/report/PlainTextField.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -20,6 +21,7 @@
 #include <QLinearGradient>
 #include <QMenu>
 #include <QPainter>
+#include <QScrollArea>
 #include <QTemporaryDir>
 
 #include <memory>
@@ -114,7 +116,8 @@ BugReport report(const QString &title)
 
 bool renderPanel(NotchLibrary &library, const QString &folder, const QString &name,
                  std::optional<QUuid> select = std::nullopt,
-                 std::optional<QUuid> deleting = std::nullopt)
+                 std::optional<QUuid> deleting = std::nullopt,
+                 std::optional<NotchField> editing = std::nullopt)
 {
     NotchUIState ui;
     ModelNotchPort port(library.model);
@@ -145,6 +148,27 @@ bool renderPanel(NotchLibrary &library, const QString &folder, const QString &na
         if (!loading && still >= 5)
             break;
     }
+    if (editing) {
+        // The field being edited scrolled into view, with what follows it.
+        view.reviewModel().setFocus(editing);
+        // The focused field takes its box and grows; wait for it to hold still.
+        QRect fieldBefore;
+        for (int steady = 0, round = 0; steady < 5 && round < 100; ++round) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+            const NotchReportEditorView *editor = view.editorView();
+            const PlainTextField *field = editor ? editor->field(*editing) : nullptr;
+            const QRect fieldNow = field ? field->geometry() : QRect();
+            steady = fieldNow == fieldBefore ? steady + 1 : 0;
+            fieldBefore = fieldNow;
+        }
+        const NotchReportEditorView *editor = view.editorView();
+        PlainTextField *field = editor ? editor->field(*editing) : nullptr;
+        for (QScrollArea *area : view.findChildren<QScrollArea *>()) {
+            if (field && area->widget() && area->widget()->isAncestorOf(field))
+                area->ensureWidgetVisible(field, 0, 64);
+        }
+        QCoreApplication::processEvents();
+    }
     return save(view, folder, name);
 }
 
@@ -173,6 +197,9 @@ bool render(const QString &folder)
         const BugCapture running = library.add(4, BugStatus::analyzing(), std::nullopt);
         library.model.analysis().setAnalysisActiveBugID(running.id);
         ok &= renderPanel(library, folder, QStringLiteral("notch-panel-analysed"));
+        // Editing the last step: its remove button and Add below the steps.
+        ok &= renderPanel(library, folder, QStringLiteral("notch-panel-editing-a-step"),
+                          std::nullopt, std::nullopt, NotchField::step(2));
     }
     {
         NotchLibrary library;

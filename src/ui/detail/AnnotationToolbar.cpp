@@ -1,12 +1,10 @@
 #include "ui/detail/AnnotationToolbar.h"
 
 #include "ui/detail/AnnotationEditor.h"
-#include "ui/detail/DetailIcons.h"
 #include "ui/detail/SystemColors.h"
 #include "ui/detail/VideoPaneRules.h"
 #include "ui/kit/KitButton.h"
 #include "ui/kit/KitField.h"
-#include "ui/kit/SymbolIcons.h"
 
 #include <QAbstractButton>
 #include <QButtonGroup>
@@ -15,7 +13,6 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QSlider>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 #include <cmath>
@@ -69,12 +66,17 @@ private:
     bool m_selected = false;
 };
 
-QToolButton *iconButton(const QString &symbol, const QString &tooltip, QWidget *parent)
+KitButton *iconButton(const QString &symbol, const QString &tooltip, QWidget *parent)
 {
-    auto *button = new QToolButton(parent);
-    button->setIcon(DetailIcons::icon(symbol, SystemColors::primaryLabel()));
+    auto *button = new KitButton(QString(), KitButton::Role::borderless, parent);
+    button->setSymbol(symbol);
+    button->setInk(SystemColors::primaryLabel());
+    // The bar's buttons sit tighter than the kit's box, with larger symbols.
+    button->setIconSize(QSize(16, 16));
+    button->setFixedHeight(24);
+    // A click leaves the focus where it was, as a tool button's does.
+    button->setFocusPolicy(Qt::TabFocus);
     button->setToolTip(tooltip);
-    button->setAutoRaise(true);
     return button;
 }
 
@@ -128,7 +130,7 @@ AnnotationToolbar::AnnotationToolbar(AnnotationEditor &editor, std::function<voi
         toolRow->addWidget(button);
         m_tools.append(button);
         const ShapeKind kind = tool.kind;
-        connect(button, &QToolButton::clicked, this, [this, kind] { m_editor.setTool(kind); });
+        connect(button, &KitButton::clicked, this, [this, kind] { m_editor.setTool(kind); });
     }
     first->addLayout(toolRow);
 
@@ -154,10 +156,10 @@ AnnotationToolbar::AnnotationToolbar(AnnotationEditor &editor, std::function<voi
     first->addWidget(m_width);
 
     m_undo = iconButton(QStringLiteral("arrow.uturn.backward"), QStringLiteral("Undo"), this);
-    connect(m_undo, &QToolButton::clicked, this, [this] { m_editor.undo(); });
+    connect(m_undo, &KitButton::clicked, this, [this] { m_editor.undo(); });
     first->addWidget(m_undo);
     m_clear = iconButton(QStringLiteral("trash"), QStringLiteral("Clear drawing"), this);
-    connect(m_clear, &QToolButton::clicked, this, [this] { m_editor.clear(); });
+    connect(m_clear, &KitButton::clicked, this, [this] { m_editor.clear(); });
     first->addWidget(m_clear);
     first->addStretch();
     rows->addLayout(first);
@@ -189,7 +191,7 @@ AnnotationToolbar::AnnotationToolbar(AnnotationEditor &editor, std::function<voi
     sync();
 }
 
-QToolButton *AnnotationToolbar::toolButton(ShapeKind kind) const
+KitButton *AnnotationToolbar::toolButton(ShapeKind kind) const
 {
     for (qsizetype i = 0; i < tools().size(); ++i) {
         if (tools()[i].kind == kind)

@@ -12,11 +12,11 @@ class QAbstractButton;
 class QLineEdit;
 class QPushButton;
 class QSlider;
-class QToolButton;
 
 namespace tollix {
 
 class AnnotationEditor;
+class KitButton;
 
 // The controls shown instead of the transport while a frame is drawn on:
 // tool, colour, stroke width, undo, clear, the note, Cancel and Save.
@@ -44,10 +44,10 @@ public:
     AnnotationToolbar(AnnotationEditor &editor, std::function<void()> onSave,
                       std::function<void()> onCancel, QWidget *parent = nullptr);
 
-    QToolButton *toolButton(ShapeKind kind) const;
+    KitButton *toolButton(ShapeKind kind) const;
     QAbstractButton *swatchButton(const QString &hex) const;
-    QToolButton *undoButton() const { return m_undo; }
-    QToolButton *clearButton() const { return m_clear; }
+    KitButton *undoButton() const { return m_undo; }
+    KitButton *clearButton() const { return m_clear; }
     QSlider *widthSlider() const { return m_width; }
     QLineEdit *noteField() const { return m_note; }
     QPushButton *cancelButton() const { return m_cancel; }
@@ -57,11 +57,11 @@ private:
     void sync();
 
     AnnotationEditor &m_editor;
-    QList<QToolButton *> m_tools;
+    QList<KitButton *> m_tools;
     QList<QAbstractButton *> m_swatches;
     QSlider *m_width;
-    QToolButton *m_undo;
-    QToolButton *m_clear;
+    KitButton *m_undo;
+    KitButton *m_clear;
     QLineEdit *m_note;
     QPushButton *m_cancel;
     QPushButton *m_save;

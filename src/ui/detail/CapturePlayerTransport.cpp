@@ -4,23 +4,25 @@
 #include "model/TimeFormat.h"
 #include "ui/detail/PlayerController.h"
 #include "ui/detail/TransportTexts.h"
-#include "ui/kit/SymbolIcons.h"
+#include "ui/kit/KitButton.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QToolButton>
 
 namespace tollix {
 
 namespace {
 
-QToolButton *plainButton(QWidget *parent, const QString &symbol, const QString &hex, int size,
-                         const QString &help)
+// size: the symbol's; side: the square button around it.
+KitButton *plainButton(QWidget *parent, const QString &symbol, const QString &hex, int size,
+                       int side, const QString &help)
 {
-    auto *button = new QToolButton(parent);
-    button->setAutoRaise(true);
-    button->setIcon(QIcon(SymbolIcons::pixmap(symbol, hexColor(hex), size, 2)));
+    auto *button = new KitButton(QString(), KitButton::Role::borderless, parent);
+    button->setSymbol(symbol);
+    button->setInk(hexColor(hex));
     button->setIconSize(QSize(size, size));
+    button->setFixedSize(side, side);
+    button->setFocusPolicy(Qt::TabFocus);
     button->setToolTip(help);
     return button;
 }
@@ -35,16 +37,15 @@ CapturePlayerTransport::CapturePlayerTransport(PlayerController &player, ClipInf
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(8);
     m_play = plainButton(this, TransportTexts::playPauseSymbol(false), QStringLiteral("242327"), 12,
-                         QStringLiteral("Play"));
-    m_play->setFixedSize(24, 24);
-    connect(m_play, &QToolButton::clicked, this, [this] { m_player.togglePlay(); });
-    auto *back = plainButton(this, QStringLiteral("gobackward.5"), QStringLiteral("6F6973"), 10,
+                         24, QStringLiteral("Play"));
+    connect(m_play, &KitButton::clicked, this, [this] { m_player.togglePlay(); });
+    auto *back = plainButton(this, QStringLiteral("gobackward.5"), QStringLiteral("6F6973"), 10, 18,
                              QStringLiteral("Back 5 seconds"));
-    connect(back, &QToolButton::clicked, this, [this] { m_player.step(-5); });
+    connect(back, &KitButton::clicked, this, [this] { m_player.step(-5); });
     auto *jump =
         plainButton(this, QStringLiteral("smallcircle.filled.circle"), QStringLiteral("EF4E55"), 10,
-                    QStringLiteral("Jump to just before the bug was marked"));
-    connect(jump, &QToolButton::clicked, this, [this] { jumpToMark(m_player, m_clip); });
+                    18, QStringLiteral("Jump to just before the bug was marked"));
+    connect(jump, &KitButton::clicked, this, [this] { jumpToMark(m_player, m_clip); });
     m_time = new QLabel(this);
     QFont font = m_time->font();
     font.setFamily(QStringLiteral("monospace"));
@@ -77,8 +78,7 @@ void CapturePlayerTransport::jumpToMark(PlayerController &player, const ClipInfo
 void CapturePlayerTransport::refresh()
 {
     const bool playing = m_player.isPlaying();
-    m_play->setIcon(QIcon(
-        SymbolIcons::pixmap(TransportTexts::playPauseSymbol(playing), hexColor(u"242327"), 12, 2)));
+    m_play->setSymbol(TransportTexts::playPauseSymbol(playing));
     m_play->setToolTip(playing ? QStringLiteral("Pause") : QStringLiteral("Play"));
     m_time->setText(timeText(m_player.currentTime(), m_clip.durationSeconds));
 }

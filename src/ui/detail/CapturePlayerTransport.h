@@ -5,10 +5,10 @@
 #include <QWidget>
 
 class QLabel;
-class QToolButton;
 
 namespace tollix {
 
+class KitButton;
 class PlayerController;
 
 // A one-line transport for a capture's clip: play and pause, back 5 s, jump
@@ -25,7 +25,7 @@ public:
     // Pauses and seeks to 3 s before the mark.
     static void jumpToMark(PlayerController &player, const ClipInfo &clip);
 
-    QToolButton *playButton() const { return m_play; }
+    KitButton *playButton() const { return m_play; }
     QLabel *timeLabel() const { return m_time; }
 
 private:
@@ -33,7 +33,7 @@ private:
 
     PlayerController &m_player;
     ClipInfo m_clip;
-    QToolButton *m_play;
+    KitButton *m_play;
     QLabel *m_time;
 };
 

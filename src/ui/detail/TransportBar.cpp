@@ -2,36 +2,30 @@
 
 #include "app/DetailPort.h"
 #include "ui/detail/BugDetailController.h"
-#include "ui/detail/DetailIcons.h"
 #include "ui/detail/PlayerController.h"
 #include "ui/detail/SystemColors.h"
 #include "ui/detail/TransportTexts.h"
-#include "ui/kit/SymbolIcons.h"
+#include "ui/kit/KitButton.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QResizeEvent>
-#include <QToolButton>
 
 namespace tollix {
 
 namespace {
 
-QIcon symbolIcon(const QString &symbol)
-{
-    return DetailIcons::icon(symbol, SystemColors::primaryLabel());
-}
+// The bar's buttons sit tighter than the kit's box, with larger symbols.
+constexpr int buttonHeight = 24;
+constexpr int symbolSize = 16;
 
-QToolButton *barButton(QWidget *parent, const QString &symbol, const QString &text = {},
-                       const QString &help = {})
+KitButton *barButton(QWidget *parent, const QString &symbol, const QString &text = {},
+                     const QString &help = {})
 {
-    auto *button = new QToolButton(parent);
-    button->setAutoRaise(true);
-    button->setIcon(symbolIcon(symbol));
-    if (!text.isEmpty()) {
-        button->setText(text);
-        button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    }
+    auto *button = new KitButton(text, KitButton::Role::borderless, parent);
+    button->setSymbol(symbol);
+    button->setIconSize(QSize(symbolSize, symbolSize));
+    button->setFixedHeight(buttonHeight);
     button->setToolTip(help);
     return button;
 }
@@ -67,32 +61,31 @@ TransportBar::TransportBar(BugDetailController &controller, std::function<void()
     PlayerController &player = controller.player();
 
     m_back = barButton(this, QStringLiteral("gobackward.5"));
-    connect(m_back, &QToolButton::clicked, this, [&player] { player.step(-5); });
+    connect(m_back, &KitButton::clicked, this, [&player] { player.step(-5); });
     m_play = barButton(this, TransportTexts::playPauseSymbol(false));
     m_play->setFixedWidth(18 + 8);
-    connect(m_play, &QToolButton::clicked, this, [&player] { player.togglePlay(); });
+    connect(m_play, &KitButton::clicked, this, [&player] { player.togglePlay(); });
     m_forward = barButton(this, QStringLiteral("goforward.5"));
-    connect(m_forward, &QToolButton::clicked, this, [&player] { player.step(5); });
+    connect(m_forward, &KitButton::clicked, this, [&player] { player.step(5); });
     auto *time = new PlayerTimeLabel(player, true, this);
     m_time = time;
     time->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
     m_jump = barButton(this, QStringLiteral("ladybug.fill"), QStringLiteral("Jump to mark"),
                        QStringLiteral("Jump to just before the bug was marked"));
-    connect(m_jump, &QToolButton::clicked, this, [this] { m_controller.jumpToMark(); });
+    connect(m_jump, &KitButton::clicked, this, [this] { m_controller.jumpToMark(); });
     m_trim = barButton(this, QStringLiteral("scissors"));
-    m_trim->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    connect(m_trim, &QToolButton::clicked, this, [this] { m_controller.toggleTrim(); });
+    connect(m_trim, &KitButton::clicked, this, [this] { m_controller.toggleTrim(); });
     m_draw =
         barButton(this, QStringLiteral("pencil.tip.crop.circle"), QStringLiteral("Draw on frame"),
                   QStringLiteral("Pause and draw on the current frame"));
-    connect(m_draw, &QToolButton::clicked, this, [this] { m_controller.startAnnotation(); });
+    connect(m_draw, &KitButton::clicked, this, [this] { m_controller.startAnnotation(); });
     auto *divider = new QFrame(this);
     divider->setFrameShape(QFrame::VLine);
     divider->setFixedHeight(16);
     m_cinema = barButton(this, TransportTexts::cinemaSymbol(false));
-    connect(m_cinema, &QToolButton::clicked, this, [this] { m_controller.toggleCinemaMode(); });
+    connect(m_cinema, &KitButton::clicked, this, [this] { m_controller.toggleCinemaMode(); });
     m_fullScreen = barButton(this, TransportTexts::fullScreenSymbol(false));
-    connect(m_fullScreen, &QToolButton::clicked, this, [toggleFullScreen] {
+    connect(m_fullScreen, &KitButton::clicked, this, [toggleFullScreen] {
         if (toggleFullScreen)
             toggleFullScreen();
     });
@@ -123,24 +116,26 @@ void TransportBar::refresh()
     const bool cinema = m_controller.port().cinemaMode();
     // Cinema mode shows the bar on black.
     const QColor ink = cinema ? QColor(0xF2, 0xF2, 0xF7) : SystemColors::primaryLabel();
-    auto symbolIcon = [&ink](const QString &symbol) { return DetailIcons::icon(symbol, ink); };
-    m_back->setIcon(symbolIcon(QStringLiteral("gobackward.5")));
-    m_forward->setIcon(symbolIcon(QStringLiteral("goforward.5")));
-    m_jump->setIcon(symbolIcon(QStringLiteral("ladybug.fill")));
-    m_draw->setIcon(symbolIcon(QStringLiteral("pencil.tip.crop.circle")));
-    m_play->setIcon(symbolIcon(TransportTexts::playPauseSymbol(player.isPlaying())));
+    const KitButton::Surface surface =
+        cinema ? KitButton::Surface::dark : KitButton::Surface::light;
+    for (KitButton *button :
+         {m_back, m_play, m_forward, m_jump, m_trim, m_draw, m_cinema, m_fullScreen}) {
+        button->setSurface(surface);
+        button->setInk(ink);
+    }
+    m_play->setSymbol(TransportTexts::playPauseSymbol(player.isPlaying()));
     m_jump->setVisible(m_controller.hasClip());
     const auto toggle = m_controller.trimToggle();
     m_trim->setVisible(toggle.has_value());
     if (toggle) {
         m_trim->setText(toggle->label);
-        m_trim->setIcon(symbolIcon(toggle->symbol));
+        m_trim->setSymbol(toggle->symbol);
         m_trim->setToolTip(toggle->help);
     }
-    m_cinema->setIcon(symbolIcon(TransportTexts::cinemaSymbol(cinema)));
+    m_cinema->setSymbol(TransportTexts::cinemaSymbol(cinema));
     m_cinema->setToolTip(TransportTexts::cinemaHelp(cinema));
     const bool fullScreen = m_controller.isWindowFullScreen();
-    m_fullScreen->setIcon(symbolIcon(TransportTexts::fullScreenSymbol(fullScreen)));
+    m_fullScreen->setSymbol(TransportTexts::fullScreenSymbol(fullScreen));
     m_fullScreen->setToolTip(TransportTexts::fullScreenHelp(fullScreen));
     fitTitles();
 }
@@ -158,15 +153,13 @@ void TransportBar::fitTitles()
     // every item, and the time would be cut mid-number.
     struct Fit
     {
-        Qt::ToolButtonStyle style;
+        bool titled;
         int spacing;
     };
-    static constexpr Fit fits[] = {{Qt::ToolButtonTextBesideIcon, 12},
-                                   {Qt::ToolButtonIconOnly, 12},
-                                   {Qt::ToolButtonIconOnly, 4}};
+    static constexpr Fit fits[] = {{true, 12}, {false, 12}, {false, 4}};
     for (const Fit &fit : fits) {
-        for (QToolButton *titled : {m_jump, m_trim, m_draw})
-            titled->setToolButtonStyle(fit.style);
+        for (KitButton *titled : {m_jump, m_trim, m_draw})
+            titled->setTextVisible(fit.titled);
         m_row->setSpacing(fit.spacing);
         m_row->invalidate();
         if (m_row->minimumSize().width() <= width())

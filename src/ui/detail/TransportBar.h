@@ -7,11 +7,11 @@
 
 class QHBoxLayout;
 class QLabel;
-class QToolButton;
 
 namespace tollix {
 
 class BugDetailController;
+class KitButton;
 class PlayerController;
 
 // "01:15.4 / 1:02:05" under the video, following the player.
@@ -41,12 +41,12 @@ public:
     TransportBar(BugDetailController &controller, std::function<void()> toggleFullScreen,
                  QWidget *parent = nullptr);
 
-    QToolButton *playButton() const { return m_play; }
-    QToolButton *jumpButton() const { return m_jump; }
-    QToolButton *trimButton() const { return m_trim; }
-    QToolButton *drawButton() const { return m_draw; }
-    QToolButton *cinemaButton() const { return m_cinema; }
-    QToolButton *fullScreenButton() const { return m_fullScreen; }
+    KitButton *playButton() const { return m_play; }
+    KitButton *jumpButton() const { return m_jump; }
+    KitButton *trimButton() const { return m_trim; }
+    KitButton *drawButton() const { return m_draw; }
+    KitButton *cinemaButton() const { return m_cinema; }
+    KitButton *fullScreenButton() const { return m_fullScreen; }
 
     void refresh();
 
@@ -59,14 +59,14 @@ private:
     void fitTitles();
 
     BugDetailController &m_controller;
-    QToolButton *m_back;
-    QToolButton *m_play;
-    QToolButton *m_forward;
-    QToolButton *m_jump;
-    QToolButton *m_trim;
-    QToolButton *m_draw;
-    QToolButton *m_cinema;
-    QToolButton *m_fullScreen;
+    KitButton *m_back;
+    KitButton *m_play;
+    KitButton *m_forward;
+    KitButton *m_jump;
+    KitButton *m_trim;
+    KitButton *m_draw;
+    KitButton *m_cinema;
+    KitButton *m_fullScreen;
     QLabel *m_time;
     QHBoxLayout *m_row;
 };

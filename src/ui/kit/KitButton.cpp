@@ -24,6 +24,13 @@ const QColor &destructiveRed()
     return color;
 }
 
+// White over a dark bar: a hover that shows without glaring, and a stronger
+// one for pressed and checked.
+QColor darkWash(double alpha)
+{
+    return QColor::fromRgbF(1, 1, 1, float(alpha));
+}
+
 } // namespace
 
 KitButton::KitButton(const QString &text, Role role, QWidget *parent)
@@ -34,6 +41,7 @@ KitButton::KitButton(const QString &text, Role role, QWidget *parent)
     setCursor(Qt::ArrowCursor);
     setAttribute(Qt::WA_Hover);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    setIconSize(QSize(symbolSize, symbolSize));
 }
 
 void KitButton::setRole(Role role)
@@ -44,6 +52,23 @@ void KitButton::setRole(Role role)
     QFont font = this->font();
     font.setWeight(role == Role::primary ? QFont::DemiBold : QFont::Normal);
     setFont(font);
+    update();
+}
+
+void KitButton::setSurface(Surface surface)
+{
+    if (m_surface == surface)
+        return;
+    m_surface = surface;
+    update();
+}
+
+void KitButton::setTextVisible(bool visible)
+{
+    if (m_textVisible == visible)
+        return;
+    m_textVisible = visible;
+    updateGeometry();
     update();
 }
 
@@ -75,12 +100,26 @@ bool KitButton::filled() const
 
 bool KitButton::iconOnly() const
 {
-    return text().isEmpty() && (!m_symbol.isEmpty() || !icon().isNull());
+    return (text().isEmpty() || !m_textVisible) && (!m_symbol.isEmpty() || !icon().isNull());
+}
+
+int KitButton::symbolExtent() const
+{
+    return iconSize().width();
+}
+
+int KitButton::boxSide() const
+{
+    return minimumHeight() == maximumHeight() ? maximumHeight() : boxHeight;
 }
 
 QColor KitButton::textColor() const
 {
-    QColor ink = m_ink.isValid() ? m_ink : filled() ? Palette::white() : Palette::ink();
+    const bool onDark = m_surface == Surface::dark && m_role != Role::standard;
+    QColor ink = m_ink.isValid() ? m_ink
+                 : filled()      ? Palette::white()
+                 : onDark        ? Palette::white85()
+                                 : Palette::ink();
     if (m_role == Role::link && isEnabled() && (isDown() || underMouse()))
         ink = ink.darker(125);
     if (!isEnabled())
@@ -106,6 +145,11 @@ QColor KitButton::fillColor() const
     }
     if (m_role == Role::link)
         return Qt::transparent;
+    if (m_role == Role::borderless && m_surface == Surface::dark) {
+        if (down)
+            return darkWash(0.24);
+        return hovered ? darkWash(0.14) : QColor(Qt::transparent);
+    }
     if (m_role == Role::borderless) {
         if (down)
             return Palette::borderStrong();
@@ -118,14 +162,14 @@ QColor KitButton::fillColor() const
 
 QSize KitButton::sizeHint() const
 {
-    const int symbolWidth = m_symbol.isEmpty() && icon().isNull() ? 0 : symbolSize;
+    const int symbolWidth = m_symbol.isEmpty() && icon().isNull() ? 0 : symbolExtent();
     if (iconOnly())
-        return m_role == Role::link ? QSize(symbolSize, symbolSize) : QSize(boxHeight, boxHeight);
+        return m_role == Role::link ? QSize(symbolWidth, symbolWidth) : QSize(boxSide(), boxSide());
     const int textWidth = fontMetrics().horizontalAdvance(text());
     const int gap = symbolWidth > 0 ? symbolGap : 0;
     if (m_role == Role::link)
         return {symbolWidth + gap + textWidth + 2, std::max(fontMetrics().height(), symbolWidth)};
-    return {textPadding * 2 + symbolWidth + gap + textWidth, boxHeight};
+    return {textPadding * 2 + symbolWidth + gap + textWidth, boxSide()};
 }
 
 QSize KitButton::minimumSizeHint() const
@@ -159,21 +203,23 @@ void KitButton::paintEvent(QPaintEvent *)
 
     const QColor ink = textColor();
     const bool hasSymbol = !m_symbol.isEmpty() || !icon().isNull();
-    const int textWidth = text().isEmpty() ? 0 : fontMetrics().horizontalAdvance(text());
+    const int textWidth =
+        iconOnly() || text().isEmpty() ? 0 : fontMetrics().horizontalAdvance(text());
+    const int extent = symbolExtent();
     const int contentWidth =
-        (hasSymbol ? symbolSize : 0) + (hasSymbol && textWidth > 0 ? symbolGap : 0) + textWidth;
+        (hasSymbol ? extent : 0) + (hasSymbol && textWidth > 0 ? symbolGap : 0) + textWidth;
     const qreal padding = m_role == Role::link ? 0 : textPadding;
     qreal x = m_role == Role::link ? 1 : std::max<qreal>(padding, (width() - contentWidth) / 2.0);
     if (iconOnly())
-        x = (width() - symbolSize) / 2.0;
+        x = (width() - extent) / 2.0;
     if (hasSymbol) {
-        const QRectF symbolRect(x, (height() - symbolSize) / 2.0, symbolSize, symbolSize);
+        const QRectF symbolRect(x, (height() - extent) / 2.0, extent, extent);
         if (!m_symbol.isEmpty())
             SymbolDrawings::draw(painter, m_symbol, symbolRect, ink);
         else
             icon().paint(&painter, symbolRect.toRect(), Qt::AlignCenter,
                          isEnabled() ? QIcon::Normal : QIcon::Disabled);
-        x += symbolSize + symbolGap;
+        x += extent + symbolGap;
     }
     if (textWidth > 0) {
         painter.setPen(ink);

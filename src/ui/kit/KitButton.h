@@ -5,10 +5,11 @@
 
 namespace tollix {
 
-// The kit's push button: a rounded box 26 high in the kit's ink and font,
-// with an optional kit symbol before the text (or alone). It stays a
-// QPushButton, so default buttons, shortcuts and accessibility work as usual;
-// only the look is the kit's, whatever the desktop's style.
+// The kit's push button: a rounded box 26 high (or as high as a tighter bar
+// fixes it) in the kit's ink and font, with an optional kit symbol before
+// the text (or alone). It stays a QPushButton, so default buttons, shortcuts
+// and accessibility work as usual; only the look is the kit's, whatever the
+// desktop's style.
 class KitButton : public QPushButton
 {
     Q_OBJECT
@@ -29,8 +30,15 @@ public:
     };
     Q_ENUM(Role)
 
+    // What the button sits on. On a dark bar or panel the borderless role
+    // washes in translucent white when hovered, pressed or checked, and the
+    // roles without a box write in a light ink.
+    enum class Surface { light, dark };
+    Q_ENUM(Surface)
+
     static constexpr int boxHeight = 26;
     static constexpr int radius = 6;
+    // The symbol's box unless setIconSize gives another.
     static constexpr int symbolSize = 13;
 
     explicit KitButton(const QString &text = {}, Role role = Role::standard,
@@ -38,6 +46,8 @@ public:
 
     Role role() const { return m_role; }
     void setRole(Role role);
+    Surface surface() const { return m_surface; }
+    void setSurface(Surface surface);
     // A fill of its own for a filled role (a call to action in the surface's
     // colour); an invalid colour goes back to the role's.
     void setTint(const QColor &fill);
@@ -47,6 +57,10 @@ public:
     // The kit symbol drawn in the text's ink; empty for none.
     void setSymbol(const QString &symbol);
     const QString &symbol() const { return m_symbol; }
+    // Whether the text is drawn beside the symbol. A hidden text still names
+    // the button to assistive tools; a bar short of room hides its titles.
+    bool isTextVisible() const { return m_textVisible; }
+    void setTextVisible(bool visible);
     // The ink of the text and symbol in the current state.
     QColor textColor() const;
     // The fill in the current state; transparent when none is drawn.
@@ -62,8 +76,14 @@ protected:
 private:
     bool filled() const;
     bool iconOnly() const;
+    int symbolExtent() const;
+    // boxHeight, or the height the button was fixed to (a tighter bar); a
+    // button showing only its symbol is as wide as that.
+    int boxSide() const;
 
     Role m_role;
+    Surface m_surface = Surface::light;
+    bool m_textVisible = true;
     QColor m_tint;
     QColor m_ink;
     QString m_symbol;

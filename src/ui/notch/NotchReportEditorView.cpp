@@ -4,7 +4,6 @@
 #include "ui/kit/KitButton.h"
 #include "ui/kit/Palette.h"
 #include "ui/kit/PlainWidgets.h"
-#include "ui/kit/SymbolIcons.h"
 #include "ui/notch/EvidencePreviewView.h"
 #include "ui/notch/NotchReviewModel.h"
 #include "ui/notch/NotchSymbols.h"
@@ -13,11 +12,9 @@
 #include "ui/report/StepList.h"
 
 #include <QHBoxLayout>
-#include <QIcon>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -192,14 +189,14 @@ NotchReportEditorView::NotchReportEditorView(NotchReviewModel &panel, QUuid bugI
     m_stepRows->setContentsMargins(0, 0, 0, 0);
     m_stepRows->setSpacing(3);
     m_stepsSection = section(m_stepsHeading, stepsBox);
-    auto *add = new QToolButton;
-    add->setText(QStringLiteral("+ Add"));
-    add->setAutoRaise(true);
+    auto *add = new KitButton(QStringLiteral("+ Add"), KitButton::Role::borderless);
+    add->setSurface(KitButton::Surface::dark);
+    add->setInk(white(0.5));
     add->setFont(pixelFont(11, QFont::Normal));
-    add->setStyleSheet(QStringLiteral("QToolButton { color: rgba(255,255,255,128); border: none; "
-                                      "padding-top: 2px; background: transparent; }"));
+    add->setFixedHeight(18);
+    add->setFocusPolicy(Qt::TabFocus);
     add->setAccessibleName(QStringLiteral("Add"));
-    connect(add, &QToolButton::clicked, this, [this] { m_editor.addStep(); });
+    connect(add, &KitButton::clicked, this, [this] { m_editor.addStep(); });
     static_cast<QVBoxLayout *>(m_stepsSection->layout())->addWidget(add, 0, Qt::AlignLeft);
     m_layout->addWidget(m_stepsSection);
 
@@ -398,17 +395,17 @@ void NotchReportEditorView::rebuildSteps(qsizetype count)
         connect(step, &PlainTextField::edited, this,
                 [this, i](const QString &text) { m_editor.setStep(i, text); });
         layout->addWidget(step, 1);
-        auto *remove = new QToolButton;
-        remove->setAutoRaise(true);
+        auto *remove = new KitButton(QString(), KitButton::Role::borderless);
+        remove->setSurface(KitButton::Surface::dark);
         remove->setToolTip(QStringLiteral("Remove this step"));
         remove->setAccessibleName(QStringLiteral("Remove this step"));
-        remove->setIcon(
-            QIcon(SymbolIcons::pixmap(QStringLiteral("xmark.circle.fill"), white(0.38), 12)));
-        remove->setStyleSheet(
-            QStringLiteral("QToolButton { border: none; background: transparent; }"));
+        remove->setSymbol(QStringLiteral("xmark.circle.fill"));
+        remove->setInk(white(0.38));
+        remove->setIconSize(QSize(12, 12));
+        remove->setFixedSize(16, 16);
         remove->setFocusPolicy(Qt::NoFocus);
         remove->setVisible(false);
-        connect(remove, &QToolButton::clicked, this, [this, i] { m_editor.removeStep(i); });
+        connect(remove, &KitButton::clicked, this, [this, i] { m_editor.removeStep(i); });
         layout->addWidget(remove, 0, Qt::AlignTop);
         m_stepRows->addWidget(row);
         m_steps.append(step);
