@@ -6,6 +6,7 @@
 #include "platform/media/FrameGrabber.h"
 #include "storage/LibraryStore.h"
 
+#include <QPromise>
 #include <QtConcurrent>
 
 namespace tollix {
@@ -37,10 +38,15 @@ public:
     void stop() override { m_recorder.stop(); }
     bool isRunning() const override { return m_recorder.isRunning(); }
     std::shared_ptr<SegmentStore> segments() const override { return m_recorder.store(); }
+    // Flushing the encoder and writing the file take a while: the caller
+    // awaits them instead of waiting on its thread.
     QFuture<void> finalizeCurrentSegment() override
     {
-        m_recorder.finalizeCurrentSegment();
-        return QtFuture::makeReadyFuture();
+        auto filed = std::make_shared<QPromise<void>>();
+        filed->start();
+        QFuture<void> future = filed->future();
+        m_recorder.finalizeCurrentSegment([filed] { filed->finish(); });
+        return future;
     }
     void setStreamStoppedHandler(StreamStoppedHandler handler) override
     {

@@ -203,12 +203,17 @@ void ScreenRecorder::finalizeCurrentSegment()
         return;
     }
     std::promise<void> done;
-    m_queue->async([this, &done] {
-        if (!m_writer)
-            return done.set_value();
-        m_writer->finalize([&done] { done.set_value(); });
-    });
+    finalizeCurrentSegment([&done] { done.set_value(); });
     done.get_future().wait();
+}
+
+void ScreenRecorder::finalizeCurrentSegment(std::function<void()> done)
+{
+    m_queue->async([this, done = std::move(done)]() mutable {
+        if (!m_writer)
+            return done();
+        m_writer->finalize(std::move(done));
+    });
 }
 
 void ScreenRecorder::setFrozen(bool frozen)

@@ -87,6 +87,9 @@ public:
     void setFrozen(bool frozen);
     // Returns when the open segment has been filed in the store or dropped.
     void finalizeCurrentSegment();
+    // Returns at once; done runs on the capture queue once the open segment
+    // has been filed in the store or dropped.
+    void finalizeCurrentSegment(std::function<void()> done);
     // A still picture of the last started filter, without the pointer; null
     // before any start. Throws platform::ScreenError.
     QImage captureStill() const;

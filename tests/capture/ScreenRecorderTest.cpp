@@ -21,6 +21,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <thread>
 
 namespace tollix {
 namespace {
@@ -98,6 +99,25 @@ TEST(ScreenRecorderTest, DoesNothingUntilStarted)
     EXPECT_TRUE(log.contains(LogLevel::Error, "capture", "Freeze ignored: no frame captured yet"));
     for (const auto &entry : log.entries())
         EXPECT_NE(entry.message, "Recording stopped");
+}
+
+// The mark finalizes the open segment from the main thread: it must not wait
+// there for the encoder, only hear when the segment is filed.
+TEST(ScreenRecorderTest, FinalizingWithACompletionLeavesTheWorkToTheCaptureQueue)
+{
+    QTemporaryDir buffer;
+    ScreenRecorder recorder(buffer.path(), {});
+    const std::thread::id caller = std::this_thread::get_id();
+    std::atomic<bool> done = false;
+    std::thread::id ranOn;
+
+    recorder.finalizeCurrentSegment([&] {
+        ranOn = std::this_thread::get_id();
+        done = true;
+    });
+
+    ASSERT_TRUE(test::waitFor([&] { return done.load(); }));
+    EXPECT_NE(ranOn, caller);
 }
 
 // --- Against the X server of the test services ---
