@@ -140,7 +140,10 @@ TEST_F(SettingsWindowOnDisplay, TheKeysFindMoveSwitchAndClose)
     ASSERT_TRUE(pressUntil({"slash"}, QStringLiteral("search open"))) << output().toStdString();
     ASSERT_TRUE(pressUntil({"f", "p", "s", "Return"}, QStringLiteral("section recording")))
         << output().toStdString();
-    EXPECT_GE(said(QStringLiteral("search closed")), 1);
+    // Said by the closing view, which may come a moment after the line
+    // waited for above.
+    EXPECT_TRUE(test::waitFor([&] { return said(QStringLiteral("search closed")) >= 1; }, 30s))
+        << output().toStdString();
 
     // Alt+H gives the sidebar the keyboard; j j walks two sections down and
     // Return hands the keyboard to the page.
@@ -158,7 +161,10 @@ TEST_F(SettingsWindowOnDisplay, TheKeysFindMoveSwitchAndClose)
     ASSERT_TRUE(pressUntil({"Return"}, QStringLiteral("switcher open"))) << output().toStdString();
     ASSERT_TRUE(pressUntil({"j", "Return"}, QStringLiteral("active Checkout")))
         << output().toStdString();
-    EXPECT_GE(said(QStringLiteral("switcher closed")), 1);
+    // Said by the closing view, which may come a moment after the line
+    // waited for above.
+    EXPECT_TRUE(test::waitFor([&] { return said(QStringLiteral("switcher closed")) >= 1; }, 30s))
+        << output().toStdString();
 
     // Escape: the first leaves the search field for its results, the second
     // closes the search, the third the window.
