@@ -7,7 +7,7 @@
 #include "support/BenchModel.h"
 
 #include "app/AppModel.h"
-#include "app/ModelBugsPort.h"
+#include "app/ports/ModelBugsPort.h"
 #include "platform/defaults/UserDefaults.h"
 #include "storage/AppSettings.h"
 #include "storage/LibraryStore.h"

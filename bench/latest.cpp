@@ -5,7 +5,7 @@
 //   bench_latest
 
 #include "app/AppModel.h"
-#include "app/ModelLatestPort.h"
+#include "app/ports/ModelLatestPort.h"
 #include "platform/clock/Clock.h"
 #include "platform/clock/TimerSource.h"
 #include "platform/defaults/UserDefaults.h"

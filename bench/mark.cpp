@@ -13,10 +13,10 @@
 //   scripts/with-test-services build/bench/bench_mark [--buffer-minutes 2] [--marks 5]
 
 #include "app/AppModel.h"
-#include "app/MarkingController.h"
-#include "app/PermissionProbe.h"
-#include "app/RecordingController.h"
-#include "app/SystemCaptureEngines.h"
+#include "app/marking/MarkingController.h"
+#include "app/permissions/PermissionProbe.h"
+#include "app/recording/RecordingController.h"
+#include "app/recording/SystemCaptureEngines.h"
 #include "platform/clock/Clock.h"
 #include "platform/defaults/UserDefaults.h"
 #include "storage/AppSettings.h"

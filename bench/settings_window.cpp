@@ -5,7 +5,7 @@
 //   bench_settings_window
 
 #include "app/AppModel.h"
-#include "app/ModelProjectWindowPort.h"
+#include "app/ports/ModelProjectWindowPort.h"
 #include "platform/defaults/UserDefaults.h"
 #include "storage/AppSettings.h"
 #include "storage/LibraryStore.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/AppServices.h"
-#include "app/FixableProblem.h"
+#include "app/problems/FixableProblem.h"
 #include "input/RecordingState.h"
 #include "model/BugCapture.h"
 #include "model/CaptureSource.h"

@@ -1,7 +1,7 @@
 #include "app/AppModel.h"
 
 #include "app/AppWindows.h"
-#include "app/PermissionsController.h"
+#include "app/permissions/PermissionsController.h"
 
 namespace tollix {
 

@@ -1,6 +1,6 @@
 #include "app/AppModel.h"
 
-#include "app/ProjectsController.h"
+#include "app/projects/ProjectsController.h"
 
 namespace tollix {
 

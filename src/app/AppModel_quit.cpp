@@ -1,9 +1,9 @@
 #include "app/AppModel.h"
 
-#include "app/BugEditsController.h"
-#include "app/HandoffController.h"
-#include "app/LibraryHealthController.h"
-#include "app/RecordingController.h"
+#include "app/handoff/HandoffController.h"
+#include "app/library/BugEditsController.h"
+#include "app/library/LibraryHealthController.h"
+#include "app/recording/RecordingController.h"
 #include "platform/clock/TimerSource.h"
 
 #include <QCoro/QCoroFuture>

@@ -1,6 +1,6 @@
-#include "FakeActionsPort.h"
 #include "GalleryPages.h"
 #include "GallerySettingsPage.h"
+#include "ports/FakeActionsPort.h"
 
 #include "ui/settings/ActionsPanel.h"
 #include "ui/settings/ActionsPanelView.h"

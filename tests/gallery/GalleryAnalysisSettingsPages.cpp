@@ -1,9 +1,9 @@
 // The AI analysis page: the coding agent block in its states, and each
 // hosted provider's section.
 
-#include "FakeAnalysisSettingsPort.h"
 #include "GalleryPages.h"
 #include "GallerySettingsPage.h"
+#include "ports/FakeAnalysisSettingsPort.h"
 #include "ui/settings/AISettingsController.h"
 #include "ui/settings/AISettingsView.h"
 #include "ui/settings/CodingAgentSettingsController.h"

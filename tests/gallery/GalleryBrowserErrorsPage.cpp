@@ -1,6 +1,6 @@
-#include "FakeBrowserErrorsPort.h"
 #include "GalleryPages.h"
 #include "GallerySettingsPage.h"
+#include "ports/FakeBrowserErrorsPort.h"
 
 #include "platform/defaults/UserDefaults.h"
 #include "storage/AppSettings.h"

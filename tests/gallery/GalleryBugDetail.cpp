@@ -4,8 +4,8 @@
 
 #include "GalleryPages.h"
 #include "app/AppModel.h"
-#include "app/CaptureEventsController.h"
-#include "app/ModelDetailPort.h"
+#include "app/library/CaptureEventsController.h"
+#include "app/ports/ModelDetailPort.h"
 #include "platform/defaults/UserDefaults.h"
 #include "storage/AppSettings.h"
 #include "storage/LibraryStore.h"

@@ -5,7 +5,7 @@
 #include "GalleryLibrary.h"
 #include "GalleryPages.h"
 #include "app/AppModel.h"
-#include "app/ModelBugsPort.h"
+#include "app/ports/ModelBugsPort.h"
 #include "platform/defaults/UserDefaults.h"
 #include "storage/AppSettings.h"
 #include "storage/LibraryStore.h"

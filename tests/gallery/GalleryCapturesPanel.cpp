@@ -1,7 +1,7 @@
 #include "GalleryPages.h"
 
 #include "app/AppModel.h"
-#include "app/ModelProjectWindowPort.h"
+#include "app/ports/ModelProjectWindowPort.h"
 #include "platform/clock/Clock.h"
 #include "platform/clock/TimerSource.h"
 #include "platform/defaults/UserDefaults.h"

@@ -3,7 +3,7 @@
 
 #include "GalleryPages.h"
 #include "app/AppModel.h"
-#include "app/ModelTrackerConnectPort.h"
+#include "app/ports/ModelTrackerConnectPort.h"
 #include "platform/defaults/UserDefaults.h"
 #include "platform/secrets/MemorySecretStore.h"
 #include "storage/AppSettings.h"

@@ -1,8 +1,8 @@
 #include "GalleryPages.h"
 
 #include "app/AppModel.h"
-#include "app/ModelLatestPort.h"
-#include "app/SavedCaptureState.h"
+#include "app/library/SavedCaptureState.h"
+#include "app/ports/ModelLatestPort.h"
 #include "platform/clock/Clock.h"
 #include "platform/clock/TimerSource.h"
 #include "platform/defaults/UserDefaults.h"

@@ -4,7 +4,7 @@
 #include "GalleryLibrary.h"
 
 #include "app/AppModel.h"
-#include "app/PermissionsController.h"
+#include "app/permissions/PermissionsController.h"
 #include "ui/bugs/BugListView.h"
 #include "ui/bugs/ThumbnailCache.h"
 #include "ui/report/BusyIndicator.h"

@@ -4,8 +4,8 @@
 
 #include "GalleryPages.h"
 #include "app/AppModel.h"
-#include "app/ModelTrayPort.h"
 #include "app/Toast.h"
+#include "app/ports/ModelTrayPort.h"
 #include "platform/defaults/UserDefaults.h"
 #include "storage/AppSettings.h"
 #include "storage/LibraryStore.h"

@@ -4,7 +4,7 @@
 
 #include "GalleryPages.h"
 #include "app/AppModel.h"
-#include "app/ModelSetupPort.h"
+#include "app/ports/ModelSetupPort.h"
 #include "platform/defaults/UserDefaults.h"
 #include "storage/AppSettings.h"
 #include "storage/LibraryStore.h"

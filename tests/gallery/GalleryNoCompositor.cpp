@@ -1,13 +1,13 @@
 // The floating windows on a desktop where nothing composites windows: each
 // shows opaque and only inside what it draws, over the desktop around it.
 
-#include "FloatingWindowStandIns.h"
 #include "GalleryPages.h"
+#include "windows/shell/FloatingWindowStandIns.h"
 
 #include "app/AppModel.h"
-#include "app/ModelCaptureBarPort.h"
-#include "app/ModelLatestPort.h"
-#include "app/ModelMarkupStripPort.h"
+#include "app/ports/ModelCaptureBarPort.h"
+#include "app/ports/ModelLatestPort.h"
+#include "app/ports/ModelMarkupStripPort.h"
 #include "platform/clock/Clock.h"
 #include "platform/defaults/UserDefaults.h"
 #include "platform/x11/CompositorWatch.h"

@@ -1,8 +1,8 @@
 #include "GalleryPages.h"
 
-#include "app/AnalysisController.h"
 #include "app/AppModel.h"
-#include "app/ModelNotchPort.h"
+#include "app/analysis/AnalysisController.h"
+#include "app/ports/ModelNotchPort.h"
 #include "platform/clock/Clock.h"
 #include "platform/defaults/UserDefaults.h"
 #include "storage/AppSettings.h"

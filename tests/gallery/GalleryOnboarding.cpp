@@ -4,9 +4,9 @@
 
 #include "GalleryPages.h"
 #include "app/AppModel.h"
-#include "app/ModelSetupPort.h"
-#include "app/PermissionProbe.h"
-#include "app/PermissionsController.h"
+#include "app/permissions/PermissionProbe.h"
+#include "app/permissions/PermissionsController.h"
+#include "app/ports/ModelSetupPort.h"
 #include "platform/clock/TimerSource.h"
 #include "platform/defaults/UserDefaults.h"
 #include "storage/AppSettings.h"

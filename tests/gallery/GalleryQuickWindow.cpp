@@ -2,7 +2,7 @@
 
 #include "GalleryPages.h"
 
-#include "app/QuickCaptureState.h"
+#include "app/marking/QuickCaptureState.h"
 #include "ui/quick/QuickFixTargetMenu.h"
 #include "ui/quick/QuickWindowView.h"
 

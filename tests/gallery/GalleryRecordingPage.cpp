@@ -1,6 +1,6 @@
-#include "FakeRecordingPort.h"
 #include "GalleryPages.h"
 #include "GallerySettingsPage.h"
+#include "ports/FakeRecordingPort.h"
 
 #include "platform/defaults/UserDefaults.h"
 #include "storage/AppSettings.h"

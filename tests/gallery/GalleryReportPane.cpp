@@ -1,8 +1,8 @@
 #include "GalleryPages.h"
 
 #include "app/AppModel.h"
-#include "app/CaptureEventsController.h"
-#include "app/ModelReportPort.h"
+#include "app/library/CaptureEventsController.h"
+#include "app/ports/ModelReportPort.h"
 #include "platform/defaults/UserDefaults.h"
 #include "storage/AppSettings.h"
 #include "storage/LibraryStore.h"

@@ -1,11 +1,11 @@
 // The application's own settings pages: agent hand-off, updates,
 // permissions and storage, and the shortcut recorder.
 
-#include "FakeAmpConnectPort.h"
-#include "FakeApplicationSettingsPort.h"
 #include "GalleryPages.h"
 #include "GallerySettingsPage.h"
 #include "platform/clock/Clock.h"
+#include "ports/FakeAmpConnectPort.h"
+#include "ports/FakeApplicationSettingsPort.h"
 #include "ui/settings/AgentHandoffSettingsView.h"
 #include "ui/settings/AmpConnectSheet.h"
 #include "ui/settings/AmpConnectSheetController.h"

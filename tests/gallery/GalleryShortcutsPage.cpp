@@ -1,6 +1,6 @@
 #include "GalleryPages.h"
 #include "GallerySettingsPage.h"
-#include "LeaderDetectionFixture.h"
+#include "support/LeaderDetectionFixture.h"
 
 #include "platform/defaults/UserDefaults.h"
 #include "storage/AppSettings.h"

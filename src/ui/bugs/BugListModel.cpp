@@ -1,6 +1,6 @@
 #include "ui/bugs/BugListModel.h"
 
-#include "app/BugsPort.h"
+#include "app/ports/BugsPort.h"
 #include "input/KeyLabels.h"
 #include "storage/AppSettings.h"
 #include "ui/bugs/StatusIcon.h"

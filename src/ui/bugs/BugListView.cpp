@@ -1,6 +1,6 @@
 #include "ui/bugs/BugListView.h"
 
-#include "app/BugsPort.h"
+#include "app/ports/BugsPort.h"
 #include "model/HexColor.h"
 #include "ui/bugs/BugListDelegate.h"
 #include "ui/bugs/BugListModel.h"

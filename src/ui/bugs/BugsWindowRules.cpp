@@ -1,6 +1,6 @@
 #include "ui/bugs/BugsWindowRules.h"
 
-#include "app/BugsPort.h"
+#include "app/ports/BugsPort.h"
 
 namespace tollix {
 

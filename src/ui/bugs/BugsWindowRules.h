@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/FixableProblem.h"
+#include "app/problems/FixableProblem.h"
 
 #include <QList>
 #include <QMap>

@@ -1,6 +1,6 @@
 #include "ui/bugs/EmptyDetailState.h"
 
-#include "app/BugsPort.h"
+#include "app/ports/BugsPort.h"
 #include "storage/AppSettings.h"
 #include "ui/bugs/RecordingToolbarState.h"
 

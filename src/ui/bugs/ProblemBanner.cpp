@@ -1,6 +1,6 @@
 #include "ui/bugs/ProblemBanner.h"
 
-#include "app/BugsPort.h"
+#include "app/ports/BugsPort.h"
 #include "model/HexColor.h"
 #include "ui/kit/KitButton.h"
 #include "ui/kit/KitFont.h"

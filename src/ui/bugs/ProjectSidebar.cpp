@@ -1,6 +1,6 @@
 #include "ui/bugs/ProjectSidebar.h"
 
-#include "app/BugsPort.h"
+#include "app/ports/BugsPort.h"
 #include "model/HexColor.h"
 #include "ui/bugs/ProjectSidebarModel.h"
 #include "ui/bugs/SidebarFooter.h"

@@ -1,6 +1,6 @@
 #include "ui/bugs/ProjectSidebarModel.h"
 
-#include "app/BugsPort.h"
+#include "app/ports/BugsPort.h"
 
 #include <QHash>
 

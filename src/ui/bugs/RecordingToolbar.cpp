@@ -1,6 +1,6 @@
 #include "ui/bugs/RecordingToolbar.h"
 
-#include "app/BugsPort.h"
+#include "app/ports/BugsPort.h"
 #include "model/HexColor.h"
 #include "storage/AppSettings.h"
 #include "ui/kit/KitButton.h"

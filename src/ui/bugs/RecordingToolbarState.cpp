@@ -1,6 +1,6 @@
 #include "ui/bugs/RecordingToolbarState.h"
 
-#include "app/BugsPort.h"
+#include "app/ports/BugsPort.h"
 #include "input/KeyLabels.h"
 #include "model/TimeFormat.h"
 #include "storage/AppSettings.h"

@@ -1,6 +1,6 @@
 #include "ui/bugs/SearchOverlay.h"
 
-#include "app/BugsPort.h"
+#include "app/ports/BugsPort.h"
 #include "ui/bugs/SearchPaletteController.h"
 #include "ui/bugs/SearchPaletteView.h"
 

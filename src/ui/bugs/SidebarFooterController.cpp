@@ -1,7 +1,7 @@
 #include "ui/bugs/SidebarFooterController.h"
 
-#include "app/AnalysisModelName.h"
-#include "app/BugsPort.h"
+#include "app/analysis/AnalysisModelName.h"
+#include "app/ports/BugsPort.h"
 #include "model/AgentCLI.h"
 #include "model/HexColor.h"
 #include "storage/AppSettings.h"

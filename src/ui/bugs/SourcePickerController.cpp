@@ -1,6 +1,6 @@
 #include "ui/bugs/SourcePickerController.h"
 
-#include "app/SourcePickerPort.h"
+#include "app/ports/SourcePickerPort.h"
 #include "capture/CaptureSources.h"
 #include "platform/clock/TimerSource.h"
 

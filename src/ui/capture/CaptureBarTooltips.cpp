@@ -1,8 +1,8 @@
 #include "ui/capture/CaptureBarTooltips.h"
 #include "model/SketchPalette.h"
 
-#include "app/CaptureBarPort.h"
-#include "app/MarkupTools.h"
+#include "app/markup/MarkupTools.h"
+#include "app/ports/CaptureBarPort.h"
 
 namespace tollix::CaptureBarTooltips {
 

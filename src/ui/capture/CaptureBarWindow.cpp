@@ -1,7 +1,7 @@
 #include "ui/capture/CaptureBarWindow.h"
 #include "ui/wheel/ToolGlyphs.h"
 
-#include "app/CaptureBarPort.h"
+#include "app/ports/CaptureBarPort.h"
 #include "model/HexColor.h"
 #include "ui/capture/RecordingControlBar.h"
 #include "ui/kit/CompositorFallback.h"

@@ -1,7 +1,7 @@
 #include "ui/capture/MarkupStripController.h"
 
-#include "app/MarkupStripPort.h"
-#include "app/MarkupTools.h"
+#include "app/markup/MarkupTools.h"
+#include "app/ports/MarkupStripPort.h"
 #include "platform/input/InputTap.h"
 #include "platform/queue/OwnThreads.h"
 #include "ui/capture/MarkupStripItems.h"

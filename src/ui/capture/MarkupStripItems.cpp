@@ -1,8 +1,8 @@
 #include "ui/capture/MarkupStripItems.h"
 #include "model/SketchPalette.h"
 
-#include "app/MarkupStripPort.h"
-#include "app/MarkupTools.h"
+#include "app/markup/MarkupTools.h"
+#include "app/ports/MarkupStripPort.h"
 
 #include <QRegularExpression>
 

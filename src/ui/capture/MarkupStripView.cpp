@@ -1,8 +1,8 @@
 #include "ui/capture/MarkupStripView.h"
 #include "ui/wheel/ToolGlyphs.h"
 
-#include "app/MarkupStripPort.h"
-#include "app/MarkupTools.h"
+#include "app/markup/MarkupTools.h"
+#include "app/ports/MarkupStripPort.h"
 #include "model/HexColor.h"
 #include "ui/capture/MarkupStripItems.h"
 #include "ui/kit/CompositorFallback.h"

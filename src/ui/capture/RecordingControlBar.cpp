@@ -1,7 +1,7 @@
 #include "ui/capture/RecordingControlBar.h"
 
 #include "app/AppWindows.h"
-#include "app/CaptureBarPort.h"
+#include "app/ports/CaptureBarPort.h"
 #include "platform/clock/TimerSource.h"
 #include "ui/capture/BarTooltipWindow.h"
 #include "ui/capture/CaptureBarTooltips.h"

@@ -1,6 +1,6 @@
 #include "ui/detail/BugDetailController.h"
 
-#include "app/DetailPort.h"
+#include "app/ports/DetailPort.h"
 #include "model/AppLog.h"
 #include "model/BugWindowTrim.h"
 #include "model/TimeFormat.h"

@@ -1,6 +1,6 @@
 #include "ui/detail/BugDetailView.h"
 
-#include "app/DetailPort.h"
+#include "app/ports/DetailPort.h"
 #include "model/HexColor.h"
 #include "platform/clock/Clock.h"
 #include "platform/media/FrameGrabber.h"

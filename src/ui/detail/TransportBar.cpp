@@ -1,6 +1,6 @@
 #include "ui/detail/TransportBar.h"
 
-#include "app/DetailPort.h"
+#include "app/ports/DetailPort.h"
 #include "ui/detail/BugDetailController.h"
 #include "ui/detail/PlayerController.h"
 #include "ui/detail/SystemColors.h"

@@ -1,6 +1,6 @@
 #include "ui/latest/LatestInboxController.h"
 
-#include "app/LatestPort.h"
+#include "app/ports/LatestPort.h"
 #include "platform/clock/Clock.h"
 #include "platform/clock/TimerSource.h"
 

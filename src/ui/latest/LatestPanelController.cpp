@@ -1,6 +1,6 @@
 #include "ui/latest/LatestPanelController.h"
 
-#include "app/LatestPort.h"
+#include "app/ports/LatestPort.h"
 #include "platform/clock/TimerSource.h"
 #include "ui/latest/LatestInboxController.h"
 #include "ui/latest/LatestInboxView.h"

@@ -1,6 +1,6 @@
 #include "ui/latest/LatestPanelView.h"
 
-#include "app/LatestPort.h"
+#include "app/ports/LatestPort.h"
 #include "ui/kit/CompositorFallback.h"
 #include "ui/kit/TollixLogo.h"
 #include "ui/latest/LatestDrawing.h"

@@ -4,7 +4,7 @@
 #include "model/FixTarget.h"
 #include "ui/latest/CaptureListFormat.h"
 
-#include "app/QuickCaptureState.h"
+#include "app/marking/QuickCaptureState.h"
 
 namespace tollix::LatestRowStatus {
 

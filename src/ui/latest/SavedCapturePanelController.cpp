@@ -1,7 +1,7 @@
 #include "ui/latest/SavedCapturePanelController.h"
 
-#include "app/SavedCapturePort.h"
-#include "app/SavedCaptureState.h"
+#include "app/library/SavedCaptureState.h"
+#include "app/ports/SavedCapturePort.h"
 #include "model/AppLog.h"
 #include "ui/latest/LatestPlacement.h"
 #include "ui/latest/SavedCaptureView.h"

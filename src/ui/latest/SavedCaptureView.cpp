@@ -1,6 +1,6 @@
 #include "ui/latest/SavedCaptureView.h"
 
-#include "app/SavedCaptureState.h"
+#include "app/library/SavedCaptureState.h"
 #include "ui/kit/CompositorFallback.h"
 #include "ui/kit/KitFont.h"
 #include "ui/kit/TollixLogo.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/MarkupOverlays.h"
+#include "app/markup/MarkupOverlays.h"
 #include "ui/markup/DrawingOverlay.h"
 #include "ui/markup/DrawingPanels.h"
 #include "ui/markup/FreezeOverlay.h"

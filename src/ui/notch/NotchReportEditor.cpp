@@ -1,6 +1,6 @@
 #include "ui/notch/NotchReportEditor.h"
 
-#include "app/NotchPort.h"
+#include "app/ports/NotchPort.h"
 #include "ui/detail/SystemColors.h"
 #include "ui/notch/EvidencePreview.h"
 #include "ui/notch/NotchReviewModel.h"

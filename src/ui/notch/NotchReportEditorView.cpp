@@ -1,6 +1,6 @@
 #include "ui/notch/NotchReportEditorView.h"
 
-#include "app/NotchPort.h"
+#include "app/ports/NotchPort.h"
 #include "ui/kit/KitButton.h"
 #include "ui/kit/Palette.h"
 #include "ui/kit/PlainWidgets.h"

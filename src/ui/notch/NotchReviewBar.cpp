@@ -1,6 +1,6 @@
 #include "ui/notch/NotchReviewBar.h"
 
-#include "app/NotchPort.h"
+#include "app/ports/NotchPort.h"
 #include "platform/clock/Clock.h"
 #include "platform/clock/TimerSource.h"
 #include "ui/notch/NotchPanelWindow.h"

@@ -1,6 +1,6 @@
 #include "ui/notch/NotchReviewModel.h"
 
-#include "app/NotchPort.h"
+#include "app/ports/NotchPort.h"
 #include "platform/clock/Clock.h"
 #include "ui/notch/NotchUIState.h"
 

@@ -1,6 +1,6 @@
 #include "ui/notch/NotchReviewView.h"
 
-#include "app/NotchPort.h"
+#include "app/ports/NotchPort.h"
 #include "model/HexColor.h"
 #include "ui/kit/KitConfirmDialog.h"
 #include "ui/kit/OverlayScrollBar.h"

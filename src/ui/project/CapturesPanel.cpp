@@ -1,7 +1,7 @@
 #include "ui/project/CapturesPanel.h"
 
-#include "app/ProjectWindowPort.h"
 #include "app/Toasts.h"
+#include "app/ports/ProjectWindowPort.h"
 #include "model/TimeFormat.h"
 #include "platform/clock/Clock.h"
 #include "platform/clock/TimerSource.h"

@@ -1,6 +1,6 @@
 #include "ui/project/CapturesPanelWidget.h"
 
-#include "app/ProjectWindowPort.h"
+#include "app/ports/ProjectWindowPort.h"
 #include "ui/bugs/ThumbnailView.h"
 #include "ui/kit/TollixBadge.h"
 #include "ui/latest/LatestDrawing.h"

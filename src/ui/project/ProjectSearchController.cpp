@@ -1,6 +1,6 @@
 #include "ui/project/ProjectSearchController.h"
 
-#include "app/ProjectWindowPort.h"
+#include "app/ports/ProjectWindowPort.h"
 #include "platform/clock/Clock.h"
 #include "ui/project/ProjectWindowState.h"
 

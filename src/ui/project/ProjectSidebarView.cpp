@@ -1,6 +1,6 @@
 #include "ui/project/ProjectSidebarView.h"
 
-#include "app/ProjectWindowPort.h"
+#include "app/ports/ProjectWindowPort.h"
 #include "ui/kit/KitFont.h"
 #include "ui/kit/TollixLogo.h"
 #include "ui/latest/CaptureListFormat.h"

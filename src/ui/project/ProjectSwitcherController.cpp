@@ -1,7 +1,7 @@
 #include "ui/project/ProjectSwitcherController.h"
 
-#include "app/ProjectWindowPort.h"
 #include "app/Toasts.h"
+#include "app/ports/ProjectWindowPort.h"
 #include "ui/kit/Palette.h"
 #include "ui/project/ProjectWindowState.h"
 

@@ -1,6 +1,6 @@
 #include "ui/project/ProjectSwitcherView.h"
 
-#include "app/ProjectWindowPort.h"
+#include "app/ports/ProjectWindowPort.h"
 #include "ui/kit/KitFont.h"
 #include "ui/latest/LatestDrawing.h"
 #include "ui/project/ProjectSwitcherController.h"

@@ -1,6 +1,6 @@
 #include "ui/project/ProjectWindow.h"
 
-#include "app/ProjectWindowPort.h"
+#include "app/ports/ProjectWindowPort.h"
 #include "platform/clock/Clock.h"
 #include "platform/clock/TimerSource.h"
 #include "ui/bugs/ThumbnailCache.h"

@@ -1,6 +1,6 @@
 #include "ui/quick/QuickFixTargetMenu.h"
 
-#include "app/QuickCaptureState.h"
+#include "app/marking/QuickCaptureState.h"
 #include "model/HexColor.h"
 #include "ui/kit/CompositorFallback.h"
 #include "ui/kit/KitFont.h"

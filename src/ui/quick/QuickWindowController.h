@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/QuickCaptureState.h"
-#include "app/QuickWindowActions.h"
+#include "app/marking/QuickCaptureState.h"
+#include "app/ports/QuickWindowActions.h"
 #include "model/ToastPosition.h"
 #include "platform/clock/TimerSource.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/QuickCaptureState.h"
+#include "app/marking/QuickCaptureState.h"
 
 #include <QList>
 #include <QString>

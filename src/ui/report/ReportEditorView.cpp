@@ -1,6 +1,6 @@
 #include "ui/report/ReportEditorView.h"
 
-#include "app/ReportEditPort.h"
+#include "app/ports/ReportEditPort.h"
 #include "ui/kit/KitButton.h"
 #include "ui/kit/KitPicker.h"
 #include "ui/report/PlainTextField.h"

@@ -1,6 +1,6 @@
 #include "ui/report/ReportFieldEditor.h"
 
-#include "app/ReportEditPort.h"
+#include "app/ports/ReportEditPort.h"
 
 namespace tollix {
 

@@ -1,6 +1,6 @@
 #include "ui/report/ReportPane.h"
 
-#include "app/ReportPort.h"
+#include "app/ports/ReportPort.h"
 #include "capture/VoiceNoteRecorder.h"
 #include "model/HexColor.h"
 #include "model/TimeFormat.h"

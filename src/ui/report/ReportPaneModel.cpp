@@ -1,8 +1,8 @@
 #include "ui/report/ReportPaneModel.h"
 
 #include "ai/ReportPrompt.h"
-#include "app/ReportPort.h"
 #include "app/Toasts.h"
+#include "app/ports/ReportPort.h"
 #include "capture/VoiceNoteRecorder.h"
 #include "model/AppLog.h"
 #include "model/HexColor.h"

@@ -1,6 +1,6 @@
 #include "ui/report/ReportPaneServices.h"
 
-#include "app/FileManagerReveal.h"
+#include "app/library/FileManagerReveal.h"
 #include "platform/clock/TimerSource.h"
 
 #include <QAudioOutput>

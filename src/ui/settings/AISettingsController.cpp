@@ -4,7 +4,7 @@
 #include "ai/AIProviderRegistry.h"
 #include "ai/AIServiceHTTP.h"
 #include "ai/ChatGPTTokens.h"
-#include "app/AnalysisSettingsPort.h"
+#include "app/ports/AnalysisSettingsPort.h"
 #include "storage/AppSettings.h"
 #include "ui/settings/TaskOutcome.h"
 

@@ -1,6 +1,6 @@
 #include "ui/settings/AISettingsView.h"
 
-#include "app/AnalysisSettingsPort.h"
+#include "app/ports/AnalysisSettingsPort.h"
 #include "storage/AppSettings.h"
 #include "ui/kit/KitButton.h"
 #include "ui/kit/KitPicker.h"

@@ -1,7 +1,7 @@
 #include "ui/settings/ActionsPanel.h"
 
-#include "app/ActionsPort.h"
-#include "app/QuickCaptureState.h"
+#include "app/marking/QuickCaptureState.h"
+#include "app/ports/ActionsPort.h"
 #include "model/AppLog.h"
 #include "ui/kit/FolderDialog.h"
 #include "ui/settings/HomePath.h"

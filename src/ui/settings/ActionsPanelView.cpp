@@ -1,6 +1,6 @@
 #include "ui/settings/ActionsPanelView.h"
 
-#include "app/ActionsPort.h"
+#include "app/ports/ActionsPort.h"
 #include "ui/kit/KitPicker.h"
 #include "ui/settings/SettingsControls.h"
 #include "ui/settings/SettingsSheet.h"

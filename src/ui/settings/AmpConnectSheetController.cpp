@@ -1,6 +1,6 @@
 #include "ui/settings/AmpConnectSheetController.h"
 
-#include "app/AmpConnectPort.h"
+#include "app/ports/AmpConnectPort.h"
 #include "storage/AppSettings.h"
 #include "trackers/model/TrackerError.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/BrowserStartCommand.h"
+#include "app/browser/BrowserStartCommand.h"
 
 #include <QObject>
 #include <QString>

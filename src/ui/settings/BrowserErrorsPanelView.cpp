@@ -1,6 +1,6 @@
 #include "ui/settings/BrowserErrorsPanelView.h"
 
-#include "app/BrowserErrorsPort.h"
+#include "app/ports/BrowserErrorsPort.h"
 #include "storage/AppSettings.h"
 #include "ui/settings/BrowserErrorsPanel.h"
 #include "ui/settings/MutedErrorsSheet.h"

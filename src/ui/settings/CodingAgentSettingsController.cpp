@@ -1,7 +1,7 @@
 #include "ui/settings/CodingAgentSettingsController.h"
 
 #include "ai/AIProviderRegistry.h"
-#include "app/AnalysisSettingsPort.h"
+#include "app/ports/AnalysisSettingsPort.h"
 #include "model/AppLog.h"
 #include "storage/AppSettings.h"
 #include "ui/settings/TaskOutcome.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/AgentStatus.h"
+#include "app/analysis/AgentStatus.h"
 #include "model/AgentCLI.h"
 
 #include <QList>

@@ -1,6 +1,6 @@
 #include "ui/settings/HotKeyRecorderController.h"
 
-#include "app/ApplicationSettingsPort.h"
+#include "app/ports/ApplicationSettingsPort.h"
 #include "storage/AppSettings.h"
 
 #include <QStringList>

@@ -1,6 +1,6 @@
 #include "ui/settings/PermissionsStorageController.h"
 
-#include "app/ApplicationSettingsPort.h"
+#include "app/ports/ApplicationSettingsPort.h"
 #include "storage/LibraryStore.h"
 #include "ui/setup/PermissionRow.h"
 

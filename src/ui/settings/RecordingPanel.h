@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/RecordingPort.h"
+#include "app/ports/RecordingPort.h"
 #include "model/ToastPosition.h"
 #include "model/ToolWheelStyle.h"
 

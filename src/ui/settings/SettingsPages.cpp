@@ -1,9 +1,9 @@
 #include "ui/settings/SettingsPages.h"
 
-#include "app/ActionsPort.h"
-#include "app/ApplicationSettingsPort.h"
-#include "app/BrowserErrorsPort.h"
-#include "app/RecordingPort.h"
+#include "app/ports/ActionsPort.h"
+#include "app/ports/ApplicationSettingsPort.h"
+#include "app/ports/BrowserErrorsPort.h"
+#include "app/ports/RecordingPort.h"
 #include "platform/clock/Clock.h"
 #include "ui/settings/AISettingsView.h"
 #include "ui/settings/ActionsPanelView.h"

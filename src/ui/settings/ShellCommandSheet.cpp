@@ -1,6 +1,6 @@
 #include "ui/settings/ShellCommandSheet.h"
 
-#include "app/ActionsPort.h"
+#include "app/ports/ActionsPort.h"
 
 #include <QPointer>
 

@@ -3,7 +3,7 @@
 #include "ai/AgentCLIProvider.h"
 #include "ai/AgentCLIScanner.h"
 #include "ai/SecretRedactor.h"
-#include "app/SetupPort.h"
+#include "app/ports/SetupPort.h"
 #include "model/AppLog.h"
 #include "model/CancellationError.h"
 #include "storage/AppSettings.h"

@@ -1,8 +1,8 @@
 #include "ui/setup/NewProjectDraft.h"
 
 #include "ai/AgentCLIScanner.h"
-#include "app/SetupPort.h"
-#include "app/TrackerConnectPort.h"
+#include "app/ports/SetupPort.h"
+#include "app/ports/TrackerConnectPort.h"
 #include "browser/BrowserTabList.h"
 #include "model/AppLog.h"
 #include "model/CancellationError.h"

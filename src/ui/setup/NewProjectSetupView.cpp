@@ -1,6 +1,6 @@
 #include "ui/setup/NewProjectSetupView.h"
 
-#include "app/SetupPort.h"
+#include "app/ports/SetupPort.h"
 #include "model/HexColor.h"
 #include "storage/AppSettings.h"
 #include "ui/kit/OverlayScrollBar.h"

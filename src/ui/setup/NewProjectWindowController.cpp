@@ -1,8 +1,8 @@
 #include "ui/setup/NewProjectWindowController.h"
 
-#include "app/AmpConnectPort.h"
-#include "app/SetupPort.h"
 #include "app/Toasts.h"
+#include "app/ports/AmpConnectPort.h"
+#include "app/ports/SetupPort.h"
 #include "model/AppLog.h"
 #include "storage/AppSettings.h"
 #include "ui/kit/Palette.h"

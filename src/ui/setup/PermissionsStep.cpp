@@ -1,6 +1,6 @@
 #include "ui/setup/PermissionsStep.h"
 
-#include "app/SetupPort.h"
+#include "app/ports/SetupPort.h"
 #include "platform/clock/TimerSource.h"
 #include "storage/AppSettings.h"
 

@@ -1,6 +1,6 @@
 #include "ui/setup/ProjectStep.h"
 
-#include "app/SetupPort.h"
+#include "app/ports/SetupPort.h"
 
 namespace tollix {
 

@@ -1,7 +1,7 @@
 #include "ui/setup/SetupWindow.h"
 
-#include "app/AmpConnectPort.h"
-#include "app/SetupPort.h"
+#include "app/ports/AmpConnectPort.h"
+#include "app/ports/SetupPort.h"
 #include "model/HexColor.h"
 #include "platform/clock/TimerSource.h"
 #include "ui/kit/SymbolView.h"

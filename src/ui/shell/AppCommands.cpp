@@ -1,6 +1,6 @@
 #include "ui/shell/AppCommands.h"
 
-#include "app/HotKeysController.h"
+#include "app/hotkeys/HotKeysController.h"
 
 namespace tollix {
 

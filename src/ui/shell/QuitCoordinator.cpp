@@ -1,6 +1,6 @@
 #include "ui/shell/QuitCoordinator.h"
 
-#include "app/QuitPort.h"
+#include "app/ports/QuitPort.h"
 #include "model/AppLog.h"
 #include "platform/clock/TimerSource.h"
 

@@ -1,6 +1,6 @@
 #include "ui/shell/ShellShortcuts.h"
 
-#include "app/TrayPort.h"
+#include "app/ports/TrayPort.h"
 #include "ui/project/ProjectWindow.h"
 
 #include <QAbstractSpinBox>

@@ -1,6 +1,6 @@
 #include "ui/shell/StatusGlyph.h"
 
-#include "app/TrayPort.h"
+#include "app/ports/TrayPort.h"
 #include "model/HexColor.h"
 #include "ui/kit/TollixLogo.h"
 

@@ -1,6 +1,6 @@
 #include "ui/shell/StatusItemController.h"
 
-#include "app/TrayPort.h"
+#include "app/ports/TrayPort.h"
 #include "input/ShortcutRouter.h"
 #include "ui/kit/DogfoodMode.h"
 #include "ui/kit/DogfoodOuterAppearance.h"

@@ -1,7 +1,7 @@
 #include "ui/shell/StatusMenuController.h"
 
 #include "app/Toast.h"
-#include "app/TrayPort.h"
+#include "app/ports/TrayPort.h"
 #include "ui/kit/Palette.h"
 #include "ui/kit/SymbolIcons.h"
 #include "ui/kit/TollixLogo.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/HotKeyRegistry.h"
+#include "app/hotkeys/HotKeyRegistry.h"
 #include "model/IssueProvider.h"
 #include "platform/process/OrphanReaper.h"
 #include "platform/process/TerminationSignals.h"

@@ -1,6 +1,6 @@
 #include "ui/trackers/TrackerConnectSheet.h"
 
-#include "app/TrackerConnectPort.h"
+#include "app/ports/TrackerConnectPort.h"
 #include "model/AppLog.h"
 #include "model/CancellationError.h"
 #include "model/IssueDestinationName.h"

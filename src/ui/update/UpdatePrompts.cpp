@@ -1,6 +1,6 @@
 #include "ui/update/UpdatePrompts.h"
 
-#include "app/UpdatesPort.h"
+#include "app/ports/UpdatesPort.h"
 
 #include "ui/kit/KitAlertDialog.h"
 

@@ -4,7 +4,7 @@
 // the model asks for the Bugs window it prints "bugs " and the selected
 // capture's id.
 
-#include "../ApplicationHostStart.h"
+#include "../display/ApplicationHostStart.h"
 
 #include "app/AppModel.h"
 #include "model/JsonCoding.h"

@@ -7,8 +7,8 @@
 // that point is on screen; the parts are "windowKind", "sourceMenu", "name"
 // and "create".
 
-#include "../ApplicationHostStart.h"
-#include "../StdinLines.h"
+#include "../display/ApplicationHostStart.h"
+#include "../display/StdinLines.h"
 
 #include "app/AppModel.h"
 #include "storage/AppSettings.h"

@@ -3,10 +3,10 @@
 // library is loaded, instead of waiting for a click on the tray icon. It
 // prints "recording" once the recording runs.
 
-#include "../ApplicationHostStart.h"
+#include "../display/ApplicationHostStart.h"
 
 #include "app/AppModel.h"
-#include "app/RecordingController.h"
+#include "app/recording/RecordingController.h"
 #include "storage/AppSettings.h"
 #include "ui/shell/TollixApplication.h"
 

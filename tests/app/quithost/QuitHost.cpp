@@ -4,10 +4,10 @@
 // Usage: tollix_quit_host LIBRARY_ROOT
 
 #include "app/AppModel.h"
-#include "app/MarkingController.h"
-#include "app/PermissionProbe.h"
-#include "app/RecordingController.h"
-#include "app/SystemCaptureEngines.h"
+#include "app/marking/MarkingController.h"
+#include "app/permissions/PermissionProbe.h"
+#include "app/recording/RecordingController.h"
+#include "app/recording/SystemCaptureEngines.h"
 #include "platform/defaults/UserDefaults.h"
 #include "platform/process/TerminationSignals.h"
 #include "storage/AppSettings.h"

@@ -7,7 +7,7 @@
 // Usage: tollix_report_pane_host LIBRARY_ROOT
 
 #include "app/AppModel.h"
-#include "app/ModelReportPort.h"
+#include "app/ports/ModelReportPort.h"
 #include "platform/clock/TimerSource.h"
 #include "platform/defaults/UserDefaults.h"
 #include "storage/AppSettings.h"

@@ -24,14 +24,14 @@
 //   list by its accessible name or form label), "label <text>" or
 //   "menu <text>" (an item of the open pop-up menu).
 
-#include "../ApplicationHostStart.h"
-#include "../StdinLines.h"
+#include "../display/ApplicationHostStart.h"
+#include "../display/StdinLines.h"
 
-#include "app/AnalysisController.h"
 #include "app/AppModel.h"
-#include "app/FixableProblem.h"
-#include "app/ProblemsController.h"
-#include "app/RecordingController.h"
+#include "app/analysis/AnalysisController.h"
+#include "app/problems/FixableProblem.h"
+#include "app/problems/ProblemsController.h"
+#include "app/recording/RecordingController.h"
 #include "model/ProjectSection.h"
 #include "storage/AppSettings.h"
 #include "ui/project/ProjectWindow.h"

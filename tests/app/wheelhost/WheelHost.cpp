@@ -7,10 +7,10 @@
 // Usage: tollix_wheel_host LIBRARY_ROOT pie|classic|modern [idle]
 
 #include "app/AppModel.h"
-#include "app/HotKeyRegistry.h"
-#include "app/MarkupController.h"
-#include "app/HotKeysController.h"
-#include "app/RecordingController.h"
+#include "app/hotkeys/HotKeyRegistry.h"
+#include "app/hotkeys/HotKeysController.h"
+#include "app/markup/MarkupController.h"
+#include "app/recording/RecordingController.h"
 #include "platform/clock/TimerSource.h"
 #include "platform/defaults/UserDefaults.h"
 #include "storage/AppSettings.h"

@@ -1,0 +1,279 @@
+#include "app/analysis/AnalysisController.h"
+
+#include "ai/AIProvider.h"
+#include "ai/AIProviderRegistry.h"
+#include "app/analysis/AnalysisHub.h"
+#include "model/AppLog.h"
+#include "model/CancellationError.h"
+#include "platform/clock/TimerSource.h"
+#include "storage/AppSettings.h"
+#include "storage/KeychainStore.h"
+
+#include <QTimer>
+
+#include <algorithm>
+#include <exception>
+
+namespace tollix {
+
+namespace {
+
+const QString agentProviderID = QStringLiteral("agent");
+// How long credential edits must pause before waiting captures are retried.
+constexpr double retryDelay = 1.2;
+} // namespace
+
+AnalysisController::AnalysisController(AnalysisHub &hub, AppSettings &settings,
+                                       platform::TimerSource &timers, QObject *parent)
+    : QObject(parent), m_hub(hub), m_settings(settings), m_timers(timers)
+{}
+
+AnalysisController::~AnalysisController()
+{
+    if (m_retryDebounce)
+        m_retryDebounce->cancel();
+}
+
+void AnalysisController::queueAnalysis(const QUuid &id)
+{
+    if (!m_hub.bug(id) || m_analysisActiveBugID == id || m_analysisPending.contains(id))
+        return;
+
+    if (!m_hub.makeProvider()) {
+        if (auto capture = m_hub.bug(id)) {
+            capture->status = BugStatus::waitingForProvider();
+            m_hub.replaceBug(*capture);
+        }
+        m_hub.reportProblem(FixableProblem::aiProviderMissing(), true);
+        return;
+    }
+
+    // A failing agent stays reported; only "nothing is set up" is over.
+    clearMissingProviderProblem();
+    if (auto capture = m_hub.bug(id)) {
+        capture->status = BugStatus::queued();
+        m_hub.replaceBug(*capture);
+    }
+    m_analysisPending.append(id);
+    emit analysisPendingChanged();
+    startNextAnalysis();
+}
+
+bool AnalysisController::dequeue(const QUuid &id)
+{
+    if (m_analysisPending.removeAll(id) == 0)
+        return false;
+    emit analysisPendingChanged();
+    return true;
+}
+
+void AnalysisController::setAnalysisRunner(std::function<void(const QUuid &)> runner)
+{
+    m_analysisRunner = std::move(runner);
+}
+
+void AnalysisController::startNextAnalysis()
+{
+    // Without a runner the queue keeps its captures until one is installed.
+    if (m_analysisActiveBugID || m_analysisPending.isEmpty() || !m_analysisRunner)
+        return;
+    const QUuid id = m_analysisPending.takeFirst();
+    emit analysisPendingChanged();
+    setAnalysisActiveBugID(id);
+    m_analysisRunner(id);
+}
+
+void AnalysisController::runAnalysesInModel()
+{
+    QPointer<AnalysisController> controller(this);
+    setAnalysisRunner([controller](const QUuid &id) {
+        if (!controller)
+            return;
+        controller->m_analysisTasks.insert(id, std::make_shared<CancellationToken>());
+        // The run starts on the next turn of the main loop, as its own task:
+        // whoever queued the capture sees it queued first.
+        QTimer::singleShot(0, controller, [controller, id] { runQueued(controller, id); });
+    });
+    startNextAnalysis();
+}
+
+QCoro::Task<void> AnalysisController::runQueued(QPointer<AnalysisController> controller, QUuid id)
+{
+    if (!controller)
+        co_return;
+    const std::shared_ptr<CancellationToken> running = controller->m_analysisTasks.value(id);
+    // A named token, never a temporary made inside the awaited call: GCC 12
+    // destroys such a temporary twice, which let go of the run's token
+    // while the run still held it.
+    const CancellationToken cancellation = running ? *running : CancellationToken();
+    std::optional<QString> failure;
+    try {
+        co_await controller->m_hub.runAnalysis(id, cancellation);
+    } catch (const std::exception &error) {
+        failure = QString::fromUtf8(error.what());
+    } catch (...) {
+        failure = QStringLiteral("The analysis failed for an unknown reason.");
+    }
+    if (!controller)
+        co_return;
+    if (failure) {
+        // The run ended without recording its outcome: left as it is, the
+        // capture would show "analyzing" forever.
+        AppLog::ai().error(QStringLiteral("Analysis run ended with an error: %1"), *failure);
+        controller->m_hub.setBugStatus(
+            id, BugStatus::failed(controller->m_hub.redactedFailure(*failure)));
+    }
+    controller->m_analysisTasks.remove(id);
+    controller->setAnalysisActiveBugID(std::nullopt);
+    if (controller->m_reanalyzeAfterRun.remove(id))
+        controller->reanalyze(id);
+    controller->startNextAnalysis();
+}
+
+void AnalysisController::checkAnalysisAgent(bool toastAllowed)
+{
+    setAgentCheckGeneration(m_agentCheckGeneration + 1);
+    const qint64 generation = m_agentCheckGeneration;
+    if (m_settings.aiProviderID() != agentProviderID) {
+        setAnalysisAgentStatus(std::nullopt);
+        setAnalysisAgentPreflightPassed(false);
+        return;
+    }
+
+    std::shared_ptr<const AIProvider> provider = m_hub.makeProvider();
+    if (provider && provider->id() == agentProviderID) {
+        setAnalysisAgentStatus(AgentStatus::checking());
+        setAnalysisAgentPreflightPassed(false);
+        runAgentProbe(this, std::move(provider), generation);
+        return;
+    }
+
+    setAnalysisAgentPreflightPassed(false);
+    const QString reason = m_settings.analysisAgentID().isEmpty()
+                               ? QStringLiteral("No coding agent chosen yet.")
+                               : QStringLiteral("The chosen agent is no longer installed at ") +
+                                     m_settings.analysisAgentPath() + u'.';
+    setAnalysisAgentStatus(AgentStatus::failed(reason));
+    m_hub.reportProblem(FixableProblem::aiProviderMissing(), toastAllowed);
+}
+
+QCoro::Task<void> AnalysisController::runAgentProbe(QPointer<AnalysisController> controller,
+                                                    std::shared_ptr<const AIProvider> provider,
+                                                    qint64 generation)
+{
+    std::optional<QString> answer;
+    QString failure;
+    try {
+        answer = co_await provider->testConnection();
+    } catch (const CancellationError &) {
+        co_return;
+    } catch (const std::exception &error) {
+        failure = QString::fromUtf8(error.what());
+    } catch (...) {
+        failure = QStringLiteral("The agent's check failed.");
+    }
+    // A newer check owns the status once it has started.
+    if (!controller || controller->m_agentCheckGeneration != generation)
+        co_return;
+
+    AnalysisHub &hub = controller->m_hub;
+    if (answer) {
+        controller->setAnalysisAgentStatus(AgentStatus::ok(*answer));
+        controller->setAnalysisAgentPreflightPassed(true);
+        if (hub.problem(FixableProblem::Key::aiProvider))
+            hub.clearProblem(FixableProblem::Key::aiProvider);
+        co_return;
+    }
+
+    // Agent tools echo tokens and keys in their errors.
+    const QString reason = hub.redactedFailure(failure);
+    controller->setAnalysisAgentStatus(AgentStatus::failed(reason));
+    controller->setAnalysisAgentPreflightPassed(false);
+    FixableProblem problem;
+    problem.key = FixableProblem::Key::aiProvider;
+    problem.title = provider->displayName() + QStringLiteral(" can't analyze captures right now");
+    problem.message =
+        reason +
+        QStringLiteral(" Captures are still saved; fix it under AI analysis, then Re-analyze.");
+    problem.place = FixableProblem::ProjectPlace{ProjectSection::analysis, hub.activeProjectID()};
+    problem.chip = FixableProblem::agentFailureChip;
+    problem.symbol = QStringLiteral("terminal");
+    hub.reportProblem(problem, false);
+}
+
+void AnalysisController::scheduleAnalysisRetry()
+{
+    if (m_retryDebounce)
+        m_retryDebounce->cancel();
+    QPointer<AnalysisController> controller(this);
+    m_retryDebounce = m_timers.schedule(retryDelay, [controller] {
+        if (controller)
+            controller->resumeWaitingAnalyses();
+    });
+}
+
+void AnalysisController::resumeWaitingAnalyses()
+{
+    if (m_hub.makeProvider())
+        clearMissingProviderProblem();
+    for (const BugCapture &capture : m_hub.bugs()) {
+        if (capture.status.state() == BugStatus::State::waitingForProvider)
+            queueAnalysis(capture.id);
+    }
+}
+
+void AnalysisController::recheckAIProvider()
+{
+    if (m_hub.problem(FixableProblem::Key::aiProvider))
+        m_hub.clearProblem(FixableProblem::Key::aiProvider);
+    checkAnalysisAgent(false);
+    resumeWaitingAnalyses();
+    m_hub.notifyCredentialsChanged();
+}
+
+void AnalysisController::reanalyze(const QUuid &id)
+{
+    auto capture = m_hub.bug(id);
+    if (!capture || !capture->clip)
+        return;
+    capture->reportEditedByUser = false;
+    if (m_hub.trimMatchesBugWindow(*capture)) {
+        capture->trimStart.reset();
+        capture->trimEnd.reset();
+    }
+    m_hub.replaceBug(*capture);
+    queueAnalysis(id);
+}
+
+void AnalysisController::reanalyzeAfterRun(const QUuid &id)
+{
+    m_reanalyzeAfterRun.insert(id);
+}
+
+bool AnalysisController::isAnalysisReady() const
+{
+    if (!m_settings.hasCompletedOnboarding())
+        return false;
+    const QString id = m_settings.aiProviderID();
+    const QList<AIProviderRegistry::Descriptor> &choices = AIProviderRegistry::descriptors();
+    const auto chosen = std::find_if(
+        choices.begin(), choices.end(),
+        [&id](const AIProviderRegistry::Descriptor &choice) { return choice.id == id; });
+    if (chosen == choices.end())
+        return false;
+    const std::optional<KeychainStore::Key> credential = chosen->credentialKey;
+    if (credential) {
+        const std::optional<QString> stored = KeychainStore::read(*credential);
+        return stored && !stored->isEmpty();
+    }
+    // The agent must be installed, and its check must have passed.
+    return m_hub.makeProvider() != nullptr && m_analysisAgentPreflightPassed;
+}
+
+void AnalysisController::clearMissingProviderProblem()
+{
+    if (m_hub.problem(FixableProblem::Key::aiProvider) == FixableProblem::aiProviderMissing())
+        m_hub.clearProblem(FixableProblem::Key::aiProvider);
+}
+
+} // namespace tollix

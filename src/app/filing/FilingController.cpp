@@ -1,0 +1,587 @@
+#include "app/filing/FilingController.h"
+
+#include "app/Toasts.h"
+#include "app/filing/FilingHub.h"
+#include "model/AppLog.h"
+#include "model/CaptureEvidence.h"
+#include "model/HexColor.h"
+#include "model/IssueDestinationName.h"
+#include "model/JsonCoding.h"
+#include "platform/clock/Clock.h"
+#include "platform/secrets/SecretStoreError.h"
+#include "storage/AppSettings.h"
+#include "storage/KeychainStore.h"
+#include "storage/LibraryStore.h"
+#include "trackers/credentials/TrackerCredentialStore.h"
+#include "trackers/github/IssueTrackerError.h"
+#include "trackers/gitlab/GitLabTracker.h"
+#include "trackers/markdown/IssueMarkdown.h"
+#include "trackers/model/FilingTarget.h"
+#include "trackers/model/TrackerClient.h"
+#include "trackers/model/TrackerError.h"
+
+#include <QCoro/QCoroFuture>
+#include <QFileInfo>
+#include <QPointer>
+#include <QPromise>
+
+#include <algorithm>
+
+namespace tollix {
+
+namespace {
+
+QString trackerDisplayName(std::optional<IssueProvider> tracker)
+{
+    return tracker ? issueDestinationName(*tracker) : QStringLiteral("Issue tracker");
+}
+
+QString containerWord(IssueProvider tracker)
+{
+    switch (tracker) {
+    case IssueProvider::linear:
+        return QStringLiteral("team");
+    case IssueProvider::github:
+        return QStringLiteral("repository");
+    case IssueProvider::gitlab:
+    case IssueProvider::jira:
+        return QStringLiteral("project");
+    }
+    return QStringLiteral("project");
+}
+
+// Whether a GitHub token is stored at all: what the settings show as
+// connected.
+bool gitHubTokenStored()
+{
+    const std::optional<QString> token = KeychainStore::read(KeychainStore::Key::githubToken);
+    return token && !token->isEmpty();
+}
+
+// Whether the stored GitHub token can file: blanks cannot.
+bool gitHubTokenUsable()
+{
+    const std::optional<QString> token = KeychainStore::read(KeychainStore::Key::githubToken);
+    return token && !token->trimmed().isEmpty();
+}
+
+bool credentialsStored(const TrackerCredentialStore &store, IssueProvider tracker)
+{
+    switch (tracker) {
+    case IssueProvider::github:
+        return gitHubTokenUsable();
+    case IssueProvider::gitlab: {
+        const auto record = store.load<GitLabCredentials>();
+        return record && (record->signIn || !record->token.trimmed().isEmpty());
+    }
+    case IssueProvider::linear: {
+        const auto record = store.load<LinearCredentials>();
+        return record && (record->signIn || !record->apiKey.trimmed().isEmpty());
+    }
+    case IssueProvider::jira: {
+        const auto record = store.load<JiraCredentials>();
+        return record &&
+               ((record->signIn && record->cloudID) || !record->token.trimmed().isEmpty());
+    }
+    }
+    return false;
+}
+
+// The tracker a project files to: the one the project chose, else GitHub when
+// it is connected. None when the project chose none and GitHub is not set up.
+std::optional<IssueProvider> chosenTracker(const std::optional<Project> &project)
+{
+    if (project && project->issueProvider)
+        return project->issueProvider;
+    if (gitHubTokenUsable())
+        return IssueProvider::github;
+    return std::nullopt;
+}
+
+std::optional<QString> firstExisting(const QList<std::optional<QString>> &paths)
+{
+    for (const std::optional<QString> &path : paths) {
+        if (path && QFileInfo::exists(*path))
+            return path;
+    }
+    return std::nullopt;
+}
+
+TrackerAttachment attachment(const QString &path)
+{
+    const QFileInfo file(path);
+    return {QUrl::fromLocalFile(path), file.fileName(),
+            TrackerAttachment::mimeTypeForExtension(file.suffix())};
+}
+
+// The strict order of captures in a duplicate group: earlier first.
+bool isEarlier(const BugCapture &a, const BugCapture &b)
+{
+    if (a.createdAt != b.createdAt)
+        return a.createdAt < b.createdAt;
+    if (a.number != b.number)
+        return a.number < b.number;
+    return json::uuidText(a.id) < json::uuidText(b.id);
+}
+
+// Newest first by createdAt; equal dates keep their order.
+void sortNewestFirst(QList<BugCapture> &captures)
+{
+    std::stable_sort(
+        captures.begin(), captures.end(),
+        [](const BugCapture &a, const BugCapture &b) { return a.createdAt > b.createdAt; });
+}
+
+} // namespace
+
+FilingController::FilingController(FilingHub &hub, const LibraryStore &store, AppSettings &settings,
+                                   const platform::Clock &clock, ToastSink *toasts, QObject *parent)
+    : QObject(parent), m_hub(hub), m_store(store), m_settings(settings), m_clock(clock),
+      m_toasts(toasts)
+{}
+
+FilingController::~FilingController() = default;
+
+void FilingController::showToast(const Toast &toast)
+{
+    if (m_toasts)
+        m_toasts->show(toast);
+}
+
+// --- Filing
+
+QCoro::Task<IssueLink> FilingController::fileIssue(QUuid id)
+{
+    if (m_runningFilings.contains(id)) {
+        QFuture<IssueLink> running = m_runningFilings.value(id);
+        const IssueLink shared = co_await running;
+        co_return shared;
+    }
+
+    auto promise = std::make_shared<QPromise<IssueLink>>();
+    promise->start();
+    m_runningFilings.insert(id, promise->future());
+    m_filingStarts.append(id);
+    QPointer<FilingController> controller(this);
+    std::exception_ptr failure;
+    IssueLink link;
+    try {
+        link = co_await performIssueFiling(id);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (controller) {
+        controller->m_runningFilings.remove(id);
+        controller->m_filingStarts.removeOne(id);
+    }
+    if (failure) {
+        promise->setException(failure);
+        promise->finish();
+        std::rethrow_exception(failure);
+    }
+    promise->addResult(link);
+    promise->finish();
+    co_return link;
+}
+
+QString FilingController::filingFailureText(const std::exception_ptr &failure)
+{
+    try {
+        std::rethrow_exception(failure);
+    } catch (const std::exception &error) {
+        return QString::fromUtf8(error.what());
+    } catch (...) {
+        return QStringLiteral("Filing failed for an unknown reason.");
+    }
+}
+
+QCoro::Task<IssueLink> FilingController::performIssueFiling(QUuid id)
+{
+    const auto capture = m_hub.bug(id);
+    if (!capture)
+        throw IssueTrackerError::notConfigured(QStringLiteral("Bug not found"));
+    const auto owner = m_hub.session(capture->sessionID);
+    const std::optional<Project> project = owner ? m_hub.projectForSession(*owner) : std::nullopt;
+    const std::optional<IssueProvider> tracker = chosenTracker(project);
+    if (!tracker)
+        throw IssueTrackerError::notConfigured(
+            QStringLiteral("Connect Linear, GitHub, GitLab or Jira under Issues first."));
+    const std::shared_ptr<const TrackerCredentialStore> credentials = trackerCredentialStore();
+    // Never another tracker in its place: the recording and the tester's
+    // words go only where the user chose to send them.
+    if (!credentialsStored(*credentials, *tracker))
+        throw TrackerError::notConfigured(
+            TrackerCredentialStore::notConnectedText(tollix::trackerName(*tracker)));
+
+    QPointer<FilingController> controller(this);
+    const QString trackerName = toText(*tracker);
+    const std::optional<IssueLink> linked = co_await linkFiledDuplicate(id, trackerName);
+    if (linked)
+        co_return *linked;
+    if (!controller)
+        throw IssueTrackerError::notConfigured(QStringLiteral("Bug not found"));
+
+    if (*tracker == IssueProvider::github) {
+        const IssueLink filed = co_await m_hub.fileGitHubIssue(id);
+        co_return filed;
+    }
+
+    const std::shared_ptr<TrackerClient> client = co_await makeTracker(*tracker);
+    if (!controller)
+        throw IssueTrackerError::notConfigured(QStringLiteral("Bug not found"));
+    FilingHub &hub = controller->m_hub;
+
+    const auto current = hub.bug(id);
+    if (!current)
+        throw IssueTrackerError::notConfigured(QStringLiteral("Bug not found"));
+    const auto currentOwner = hub.session(current->sessionID);
+    const std::optional<Project> currentProject =
+        currentOwner ? hub.projectForSession(*currentOwner) : std::nullopt;
+    std::optional<TrackerDefault> projectDefault;
+    if (currentProject)
+        projectDefault = currentProject->trackerDefault(*tracker);
+    std::optional<TrackerDefault> globalDefault;
+    const IssueTrackerDefaults defaults = controller->m_settings.issueTrackerDefaults();
+    if (defaults.contains(trackerName))
+        globalDefault = defaults.value(trackerName);
+    const std::optional<FilingTarget> target =
+        FilingTarget::resolve(*tracker, projectDefault, globalDefault);
+    if (!target)
+        throw TrackerError::notConfigured(QStringLiteral("Choose a ") + containerWord(*tracker) +
+                                          QStringLiteral(" for ") + trackerDisplayName(*tracker) +
+                                          QStringLiteral(" under Issues."));
+
+    const LibraryStore &store = controller->m_store;
+    const std::optional<QString> clip =
+        currentOwner ? store.clipURL(*current, *currentOwner) : std::nullopt;
+    const QList<InputEvent> kept = CaptureEvidence::filterEvents(
+        hub.events(*current), current->evidence, current->attachedErrorKeys);
+    const IssueMarkdown::TrackerBody text = IssueMarkdown::trackerBody(*current, kept, {});
+
+    TrackerIssueDraft draft;
+    draft.title = text.title;
+    draft.body = text.body;
+    draft.labels = text.labels;
+    const bool screenshot = !current->evidence || current->evidence->screenshot;
+    const bool video = !current->evidence || current->evidence->replay;
+    if (screenshot) {
+        std::optional<QString> thumbnail;
+        if (currentOwner && current->thumbnailFileName)
+            thumbnail = store.bugFile(*current, *currentOwner, *current->thumbnailFileName);
+        if (const auto file = firstExisting({hub.evidenceImageURL(*current), thumbnail}))
+            draft.attachments.append(attachment(*file));
+    }
+    if (video) {
+        if (const auto file = firstExisting({hub.evidenceClipURL(*current), clip}))
+            draft.attachments.append(attachment(*file));
+    }
+    for (const QString &pasted : controller->pastedImageURLs(*current)) {
+        if (QFileInfo::exists(pasted))
+            draft.attachments.append(attachment(pasted));
+    }
+
+    const TrackerContainer container = target->container;
+    const std::optional<TrackerIssueType> issueType = target->issueType;
+    const CreatedIssue created = co_await client->createIssue(draft, container, issueType);
+
+    const IssueLink link = IssueLink::create(trackerName, created.identifier, created.url);
+    if (!controller)
+        co_return link;
+    if (auto filed = controller->m_hub.bug(id)) {
+        filed->issues.append(link);
+        controller->m_hub.updateBug(*filed);
+    }
+    controller->m_hub.clearProblem(FixableProblem::Key::github);
+    if (!created.warnings.isEmpty()) {
+        // Filed, but with something the user should know about.
+        controller->showToast(Toasts(controller->m_settings.toastPosition())
+                                  .failure(created.identifier + QStringLiteral(" created"),
+                                           created.warnings.first(), 4,
+                                           QStringLiteral("exclamationmark.circle")));
+    }
+    co_return link;
+}
+
+void FilingController::reportIssueFilingFailure(const QUuid &id, const QString &description)
+{
+    std::optional<IssueProvider> tracker;
+    std::optional<QUuid> projectID;
+    if (const auto capture = m_hub.bug(id)) {
+        if (const auto owner = m_hub.session(capture->sessionID)) {
+            const std::optional<Project> project = m_hub.projectForSession(*owner);
+            if (project)
+                projectID = project->id;
+            tracker = chosenTracker(project);
+        }
+    }
+    const QString message = m_hub.redactedFailure(description);
+    FixableProblem problem;
+    problem.key = FixableProblem::Key::github;
+    problem.title = trackerDisplayName(tracker) + QStringLiteral(" issue not created");
+    problem.message = message;
+    problem.place = FixableProblem::ProjectPlace{ProjectSection::issues, projectID};
+    problem.symbol = QStringLiteral("arrow.up.right.square");
+    m_hub.reportProblem(problem, true, 10);
+}
+
+QStringList FilingController::pastedImageURLs(const BugCapture &capture) const
+{
+    const auto owner = m_hub.session(capture.sessionID);
+    if (!owner)
+        return {};
+    QStringList paths;
+    for (const QString &name : capture.pastedImageFileNames) {
+        if (const auto path = m_store.bugFile(capture, *owner, name))
+            paths.append(*path);
+    }
+    return paths;
+}
+
+// --- Duplicates
+
+QList<BugCapture> FilingController::knownReportCaptures(const BugCapture &capture,
+                                                        qsizetype maximum) const
+{
+    const auto projectOf = [this](const QUuid &sessionID) -> std::optional<QUuid> {
+        const auto owner = m_hub.session(sessionID);
+        if (!owner)
+            return std::nullopt;
+        const auto project = m_hub.projectForSession(*owner);
+        return project ? std::optional<QUuid>(project->id) : std::nullopt;
+    };
+    const std::optional<QUuid> projectID = projectOf(capture.sessionID);
+
+    QList<BugCapture> known;
+    const QList<BugCapture> captures = m_hub.bugs();
+    for (const BugCapture &other : captures) {
+        if (other.id == capture.id || other.parentID == capture.id || capture.parentID == other.id)
+            continue;
+        if (!other.report || other.report->outcome != ReportOutcome::confirmed ||
+            other.report->title.trimmed().isEmpty())
+            continue;
+        const bool sameProject = projectID ? projectOf(other.sessionID) == projectID
+                                           : other.sessionID == capture.sessionID;
+        if (sameProject)
+            known.append(other);
+    }
+    sortNewestFirst(known);
+    return known.mid(0, maximum);
+}
+
+QCoro::Task<std::optional<IssueLink>> FilingController::linkFiledDuplicate(QUuid id,
+                                                                           QString tracker)
+{
+    const auto capture = m_hub.bug(id);
+    if (!capture)
+        co_return std::nullopt;
+    QPointer<FilingController> controller(this);
+    const QList<BugCapture> group = BugCapture::duplicateGroup(*capture, m_hub.bugs());
+    for (const BugCapture &member : group) {
+        if (!controller)
+            co_return std::nullopt;
+        if (!controller->m_runningFilings.contains(member.id))
+            continue;
+        // Also a later capture whose filing started first: else two captures
+        // of one problem filed together, the later one first, would make two
+        // issues. Waiting only for filings that started earlier (or, for
+        // captures filed from nowhere else, for earlier captures) never
+        // forms a cycle.
+        const qsizetype own = controller->m_filingStarts.indexOf(id);
+        const qsizetype theirs = controller->m_filingStarts.indexOf(member.id);
+        const bool startedFirst = own >= 0 ? theirs < own : isEarlier(member, *capture);
+        if (!startedFirst)
+            continue;
+        QFuture<IssueLink> running = controller->m_runningFilings.value(member.id);
+        try {
+            const IssueLink ignored = co_await running;
+            Q_UNUSED(ignored);
+        } catch (...) {
+            // Its failure is its own; this capture then files by itself.
+        }
+    }
+    if (!controller)
+        co_return std::nullopt;
+
+    FilingHub &hub = controller->m_hub;
+    auto current = hub.bug(id);
+    if (!current)
+        co_return std::nullopt;
+    const auto found = BugCapture::duplicateIssueLink(*current, hub.bugs(), tracker);
+    if (!found)
+        co_return std::nullopt;
+    const IssueLink &link = found->first;
+    const BugCapture &earlier = found->second;
+    const bool holdsIt = std::any_of(current->issues.cbegin(), current->issues.cend(),
+                                     [&link](const IssueLink &own) { return own.url == link.url; });
+    if (!holdsIt) {
+        IssueLink copy = link;
+        copy.id = QUuid::createUuid();
+        copy.createdAt = controller->m_clock.now();
+        current->issues.append(copy);
+        hub.updateBug(*current);
+    }
+    AppLog::app().info(QStringLiteral("Bug #%1 repeats #%2: linked to %3 instead of filing again"),
+                       current->number, earlier.number, link.identifier);
+
+    controller->showToast(Toasts(controller->m_settings.toastPosition())
+                              .notice(QStringLiteral("Already filed as ") + link.identifier,
+                                      QStringLiteral("Bug #%1 is the same problem as #%2, so it "
+                                                     "was linked, not filed twice")
+                                          .arg(current->number)
+                                          .arg(earlier.number),
+                                      QStringLiteral("link"), hexColor(u"0A84FF"), 4));
+    co_return link;
+}
+
+// --- Tracker connections
+
+void FilingController::setTrackerCredentials(std::shared_ptr<const TrackerCredentialStore> store)
+{
+    m_trackerCredentials = std::move(store);
+}
+
+std::shared_ptr<const TrackerCredentialStore> FilingController::trackerCredentialStore() const
+{
+    if (m_trackerCredentials)
+        return m_trackerCredentials;
+    return std::make_shared<const TrackerCredentialStore>();
+}
+
+bool FilingController::isTrackerConnected(IssueProvider tracker) const
+{
+    const std::shared_ptr<const TrackerCredentialStore> store = trackerCredentialStore();
+    switch (tracker) {
+    case IssueProvider::github:
+        return gitHubTokenStored();
+    case IssueProvider::linear:
+        return store->load<LinearCredentials>().has_value();
+    case IssueProvider::gitlab:
+        return store->load<GitLabCredentials>().has_value();
+    case IssueProvider::jira:
+        return store->load<JiraCredentials>().has_value();
+    }
+    return false;
+}
+
+std::optional<IssueProvider>
+FilingController::connectedTracker(const std::optional<Project> &project) const
+{
+    if (project && project->issueProvider && isTrackerConnected(*project->issueProvider))
+        return project->issueProvider;
+    if (gitHubTokenStored())
+        return IssueProvider::github;
+    return std::nullopt;
+}
+
+QString FilingController::trackerStatusText(IssueProvider tracker,
+                                            const std::optional<Project> &project) const
+{
+    if (!isTrackerConnected(tracker)) {
+        switch (tracker) {
+        case IssueProvider::linear:
+            return QStringLiteral("Teams and workspaces");
+        case IssueProvider::github:
+            return QStringLiteral("Repository issues");
+        case IssueProvider::gitlab:
+            return QStringLiteral("Project issues");
+        case IssueProvider::jira:
+            return QStringLiteral("Projects and issue types");
+        }
+    }
+    if (tracker == IssueProvider::github) {
+        QString repository = project ? project->issueRepository : QString();
+        if (repository.isEmpty())
+            repository = m_settings.githubRepository();
+        return repository.isEmpty() ? QStringLiteral("Connected · no repository chosen")
+                                    : repository;
+    }
+    std::optional<TrackerDefault> destination =
+        project ? project->trackerDefault(tracker) : std::nullopt;
+    if (!destination) {
+        const IssueTrackerDefaults defaults = m_settings.issueTrackerDefaults();
+        const auto entry = defaults.constFind(toText(tracker));
+        if (entry != defaults.constEnd())
+            destination = *entry;
+    }
+    if (destination)
+        return destination->displayLabel();
+    return QStringLiteral("Connected · choose a ") + containerWord(tracker);
+}
+
+QCoro::Task<std::shared_ptr<TrackerClient>> FilingController::makeTracker(IssueProvider tracker)
+{
+    const std::shared_ptr<const TrackerCredentialStore> store = trackerCredentialStore();
+    const TrackerHTTP http;
+    switch (tracker) {
+    case IssueProvider::gitlab: {
+        GitLabTracker made = co_await store->gitLabTracker(http);
+        co_return std::make_shared<GitLabTracker>(std::move(made));
+    }
+    case IssueProvider::linear: {
+        LinearTracker made = co_await store->linearTracker(http);
+        co_return std::make_shared<LinearTracker>(std::move(made));
+    }
+    case IssueProvider::jira: {
+        JiraTracker made = co_await store->jiraTracker(http);
+        co_return std::make_shared<JiraTracker>(std::move(made));
+    }
+    case IssueProvider::github:
+        break;
+    }
+    throw TrackerError::notConfigured(
+        QStringLiteral("GitHub files its issues through its own connection."));
+}
+
+std::optional<QString> FilingController::disconnectTracker(IssueProvider tracker)
+{
+    const QString name = toText(tracker);
+    try {
+        const std::shared_ptr<const TrackerCredentialStore> store = trackerCredentialStore();
+        switch (tracker) {
+        case IssueProvider::github:
+            KeychainStore::secretStore()->remove(
+                KeychainStore::service(),
+                KeychainStore::accountName(KeychainStore::Key::githubToken));
+            break;
+        case IssueProvider::linear:
+            store->clear<LinearCredentials>();
+            break;
+        case IssueProvider::gitlab:
+            store->clear<GitLabCredentials>();
+            break;
+        case IssueProvider::jira:
+            store->clear<JiraCredentials>();
+            break;
+        }
+    } catch (const KeychainStore::KeychainError &error) {
+        AppLog::app().error(QStringLiteral("Disconnecting %1 left its secret stored: %2"), name,
+                            error.description());
+        return error.description();
+    } catch (const platform::SecretStoreError &error) {
+        AppLog::app().error(QStringLiteral("Disconnecting %1 left its secret stored: %2"), name,
+                            error.description());
+        return error.description();
+    }
+
+    m_settings.changeIssueTrackerDefaults(
+        [&name](IssueTrackerDefaults &defaults) { defaults.remove(name); });
+
+    for (const Project &listed : m_hub.projects()) {
+        if (listed.issueProvider != tracker && !listed.trackerDefaults.contains(name))
+            continue;
+        m_hub.editProject(listed.id, [&](Project &project) {
+            if (project.issueProvider == tracker)
+                project.issueProvider.reset();
+            project.trackerDefaults.remove(name);
+        });
+    }
+    AppLog::app().info(QStringLiteral("Disconnected %1"), name);
+    return std::nullopt;
+}
+
+void FilingController::requestTrackerConnection(IssueProvider tracker)
+{
+    emit trackerConnectionRequested(tracker);
+}
+
+} // namespace tollix

@@ -1,0 +1,155 @@
+#include "app/hotkeys/MicrophoneHotKey.h"
+
+#include "app/AppModel.h"
+#include "app/Toasts.h"
+#include "app/hotkeys/HotKeyRegistry.h"
+#include "app/narration/Microphones.h"
+#include "app/narration/NarrationController.h"
+#include "model/AppLog.h"
+#include "model/HexColor.h"
+#include "storage/AppSettings.h"
+
+#include <QPointer>
+
+#include <X11/keysym.h>
+
+namespace tollix {
+
+namespace {
+
+using Slot = HotKeyRegistry::Slot;
+
+bool isStartingOrRecording(RecordingState state)
+{
+    return state == RecordingState::starting || state == RecordingState::recording;
+}
+
+HotKeyCombo microphoneKey()
+{
+    HotKeyCombo combo;
+    combo.keyCode = XK_F5;
+    return combo;
+}
+
+} // namespace
+
+MicrophoneHotKey::MicrophoneHotKey(AppModel &model, HotKeyRegistry &hotKeys,
+                                   platform::TimerSource &timers, Environment environment,
+                                   QObject *parent)
+    : QObject(parent), m_model(model), m_hotKeys(hotKeys), m_timers(timers),
+      m_env(std::move(environment))
+{
+    connect(&m_model, &AppModel::recordingStateChanged, this,
+            &MicrophoneHotKey::recordingStateChanged);
+    if (m_model.recordingState() == RecordingState::recording)
+        registerKey();
+}
+
+MicrophoneHotKey::~MicrophoneHotKey() = default;
+
+void MicrophoneHotKey::recordingStateChanged()
+{
+    switch (m_model.recordingState()) {
+    case RecordingState::recording:
+        registerKey();
+        break;
+    case RecordingState::starting:
+        break;
+    case RecordingState::stopping:
+    case RecordingState::idle:
+        if (m_poll)
+            m_poll->cancel();
+        m_poll.reset();
+        m_hotKeys.unregister(Slot::microphone);
+        break;
+    }
+}
+
+void MicrophoneHotKey::registerKey()
+{
+    if (!isStartingOrRecording(m_model.recordingState()))
+        return;
+    if (isQuickWindowVisible()) {
+        waitForQuickWindowToClose();
+        return;
+    }
+    QPointer<MicrophoneHotKey> self(this);
+    const bool accepted = m_hotKeys.registerHotKey(microphoneKey(), Slot::microphone, [self] {
+        if (self)
+            self->handlePress();
+    });
+    if (!accepted)
+        AppLog::app().error(QStringLiteral("Microphone shortcut F5 is taken by another app"));
+}
+
+void MicrophoneHotKey::quickWindowOpening()
+{
+    m_hotKeys.unregister(Slot::microphone);
+    if (isStartingOrRecording(m_model.recordingState()))
+        waitForQuickWindowToClose();
+}
+
+void MicrophoneHotKey::waitForQuickWindowToClose()
+{
+    if (m_poll && m_poll->isPending())
+        return;
+    QPointer<MicrophoneHotKey> self(this);
+    m_poll = m_timers.schedule(quickWindowPollSeconds, [self] {
+        if (!self)
+            return;
+        self->m_poll.reset();
+        // registerKey waits again while the window still shows.
+        self->registerKey();
+    });
+}
+
+bool MicrophoneHotKey::isQuickWindowVisible() const
+{
+    return m_env.quickWindowVisible && m_env.quickWindowVisible();
+}
+
+void MicrophoneHotKey::handlePress()
+{
+    if (!isStartingOrRecording(m_model.recordingState()) || isQuickWindowVisible())
+        return;
+    NarrationController &narration = m_model.narration();
+    if (narration.handsFreeActive()) {
+        narration.toggleMicrophone(std::nullopt);
+        return;
+    }
+    if (const std::optional<QString> device = chosenMicrophone()) {
+        narration.toggleMicrophone(*device);
+        return;
+    }
+    if (!m_env.toasts)
+        return;
+    m_env.toasts->show(Toasts(m_model.settings().toastPosition())
+                           .refusal(QStringLiteral("No microphone connected"), std::nullopt,
+                                    QStringLiteral("mic.slash")));
+}
+
+std::optional<QString> MicrophoneHotKey::chosenMicrophone() const
+{
+    const QList<std::pair<QString, QString>> listed = devices();
+    const QString last = m_model.settings().lastAudioSourceUID();
+    if (!last.isEmpty()) {
+        for (const auto &[id, name] : listed) {
+            if (id == last)
+                return id;
+        }
+    }
+    const std::optional<QString> fallback =
+        m_env.defaultDevice ? m_env.defaultDevice() : Microphones::defaultID();
+    if (fallback)
+        return fallback;
+    if (!listed.isEmpty())
+        return listed.first().first;
+    return std::nullopt;
+}
+
+QList<std::pair<QString, QString>> MicrophoneHotKey::devices() const
+{
+    return m_env.devices ? m_env.devices() : Microphones::listed();
+}
+
+} // namespace tollix

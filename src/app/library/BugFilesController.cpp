@@ -1,0 +1,210 @@
+#include "app/library/BugFilesController.h"
+
+#include "app/library/BugFilesHub.h"
+#include "model/AppLog.h"
+#include "model/CaptureEvidence.h"
+#include "storage/AppSettings.h"
+#include "storage/LibraryStore.h"
+#include "trackers/bundle/BugBundle.h"
+#include "trackers/github/GitHubIssueTracker.h"
+#include "trackers/github/IssueTrackerError.h"
+#include "trackers/markdown/IssueMarkdown.h"
+
+#include <QCoro/QCoroFuture>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QPointer>
+#include <QtConcurrent>
+
+#include <cmath>
+
+namespace tollix {
+
+namespace {
+
+IssueTrackerError bugNotFound()
+{
+    return IssueTrackerError::notConfigured(QStringLiteral("Bug not found"));
+}
+
+} // namespace
+
+BugFilesController::BugFilesController(BugFilesHub &hub, const LibraryStore &store,
+                                       AppSettings &settings,
+                                       std::function<void(const QString &path)> revealFile,
+                                       QObject *parent)
+    : QObject(parent), m_hub(hub), m_store(store), m_settings(settings),
+      m_revealFile(std::move(revealFile))
+{}
+
+std::optional<QString> BugFilesController::captureFolder(const BugCapture &capture) const
+{
+    const auto owner = m_hub.session(capture.sessionID);
+    if (!owner)
+        return std::nullopt;
+    return m_store.bugFolderPath(capture, *owner);
+}
+
+std::optional<QString> BugFilesController::bugFileURL(const BugCapture &capture,
+                                                      const std::optional<QString> &fileName) const
+{
+    if (!fileName)
+        return std::nullopt;
+    const auto place = captureFolder(capture);
+    if (!place)
+        return std::nullopt;
+    return *place + QLatin1Char('/') + *fileName;
+}
+
+std::optional<QString> BugFilesController::voiceNoteURL(const BugCapture &capture) const
+{
+    return bugFileURL(capture, capture.voiceNoteFileName);
+}
+
+std::optional<QString> BugFilesController::evidenceClipURL(const BugCapture &capture) const
+{
+    return bugFileURL(capture, capture.evidenceClipFileName);
+}
+
+std::optional<QString> BugFilesController::evidenceImageURL(const BugCapture &capture) const
+{
+    return bugFileURL(capture, capture.evidenceImageFileName);
+}
+
+void BugFilesController::removeFile(const std::optional<QString> &fileName, const QString &folder)
+{
+    // Only a plain name inside the folder: a stored name never reaches
+    // outside the capture's folder.
+    if (!fileName || fileName->isEmpty() || fileName->contains(QLatin1Char('/')) ||
+        *fileName == QStringLiteral(".") || *fileName == QStringLiteral(".."))
+        return;
+    const QString path = folder + QLatin1Char('/') + *fileName;
+    if (QFileInfo(path).isDir() && !QFileInfo(path).isSymLink())
+        QDir(path).removeRecursively();
+    else
+        QFile::remove(path);
+}
+
+void BugFilesController::deleteVoiceNote(const QUuid &id)
+{
+    auto capture = m_hub.bug(id);
+    if (!capture || !m_hub.session(capture->sessionID))
+        return;
+    if (const auto place = captureFolder(*capture))
+        removeFile(capture->voiceNoteFileName, *place);
+    capture->voiceNoteFileName.reset();
+    capture->voiceTranscript.reset();
+    m_hub.replaceBug(*capture);
+}
+
+void BugFilesController::setTrim(const QUuid &id, double start, double end)
+{
+    auto capture = m_hub.bug(id);
+    if (!capture || !capture->clip)
+        return;
+    const double duration = capture->clip->durationSeconds;
+    double from = std::isnan(start) || start < 0 ? 0.0 : start;
+    from = std::min(from, duration);
+    double to = std::isnan(end) || end < from + 0.5 ? from + 0.5 : end;
+    to = std::min(to, duration);
+    capture->trimStart = from;
+    capture->trimEnd = to;
+    m_hub.replaceBug(*capture);
+}
+
+QStringList BugFilesController::issueLabels(const QString &text)
+{
+    QStringList labels;
+    for (const QString &piece : text.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+        // Whitespace around a label goes; line breaks stay part of it.
+        qsizetype first = 0;
+        qsizetype last = piece.size();
+        const auto blank = [](QChar c) {
+            return c.isSpace() && c != QLatin1Char('\n') && c != QLatin1Char('\r') &&
+                   c != QChar(0x2028) && c != QChar(0x2029) && c != QChar(0x0B) &&
+                   c != QChar(0x0C) && c != QChar(0x85);
+        };
+        while (first < last && blank(piece[first]))
+            ++first;
+        while (last > first && blank(piece[last - 1]))
+            --last;
+        if (last > first)
+            labels.append(piece.mid(first, last - first));
+    }
+    return labels;
+}
+
+QCoro::Task<IssueLink> BugFilesController::fileGitHubIssue(QUuid id)
+{
+    const auto capture = m_hub.bug(id);
+    if (!capture)
+        throw bugNotFound();
+    std::optional<Project> project;
+    if (const auto owner = m_hub.session(capture->sessionID))
+        project = m_hub.projectForSession(*owner);
+    std::optional<QString> repository;
+    if (project)
+        repository = project->issueRepository;
+    const GitHubIssueTracker tracker = GitHubIssueTracker::make(m_settings, repository);
+    const QString labelText =
+        project && project->issueLabels ? *project->issueLabels : m_settings.githubLabels();
+    const QStringList labels = issueLabels(labelText);
+    const QList<InputEvent> kept = CaptureEvidence::filterEvents(
+        m_hub.events(*capture), capture->evidence, capture->attachedErrorKeys);
+    const IssueMarkdown::TrackerBody issue = IssueMarkdown::trackerBody(*capture, kept, labels);
+
+    QPointer<BugFilesController> self(this);
+    const QString title = issue.title;
+    const QString body = issue.body;
+    const QStringList issueLabelList = issue.labels;
+    const IssueLink link = co_await tracker.createIssue(title, body, issueLabelList);
+    if (!self)
+        co_return link;
+    // Edits made while the request ran are kept; a deleted capture gets nothing.
+    if (auto current = m_hub.bug(id)) {
+        current->issues.append(link);
+        m_hub.replaceBug(*current);
+    }
+    m_hub.clearProblem(FixableProblem::Key::github);
+    co_return link;
+}
+
+QCoro::Task<QString> BugFilesController::exportBugBundle(QUuid id, QString destination)
+{
+    const auto capture = m_hub.bug(id);
+    if (!capture)
+        throw bugNotFound();
+    const auto owner = m_hub.session(capture->sessionID);
+    if (!owner)
+        throw bugNotFound();
+    const QList<InputEvent> captureEvents = m_hub.events(*capture);
+    const BugCapture exported = *capture;
+    const Session exportedSession = *owner;
+    const LibraryStore *store = &m_store;
+    QFuture<QString> running =
+        QtConcurrent::run([exported, exportedSession, store, captureEvents, destination] {
+            return BugBundle::exportBundle(exported, exportedSession, *store, captureEvents,
+                                           destination);
+        });
+    const QString bundle = co_await running;
+    co_return bundle;
+}
+
+void BugFilesController::revealInFinder(const QUuid &id)
+{
+    const auto capture = m_hub.bug(id);
+    if (!capture)
+        return;
+    std::optional<QString> target;
+    if (const auto owner = m_hub.session(capture->sessionID); owner && capture->clip)
+        target = m_store.clipURL(*capture, *owner);
+    if (!target)
+        target = captureFolder(*capture);
+    if (!target)
+        return;
+    if (m_revealFile)
+        m_revealFile(*target);
+}
+
+} // namespace tollix

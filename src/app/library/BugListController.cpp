@@ -1,0 +1,194 @@
+#include "app/library/BugListController.h"
+
+#include "app/AppWindows.h"
+#include "app/library/BugListHub.h"
+#include "storage/LibraryStore.h"
+
+#include <QSet>
+#include <QStorageInfo>
+
+namespace tollix {
+
+namespace {
+
+bool isHidden(const BugCapture &capture)
+{
+    return capture.status.state() == BugStatus::State::analyzed && capture.report &&
+           capture.report->outcome == ReportOutcome::noIssue;
+}
+
+// The ids of sessions or projects.
+template<typename Record> QSet<QUuid> idsOf(const QList<Record> &records)
+{
+    QSet<QUuid> ids;
+    for (const Record &record : records)
+        ids.insert(record.id);
+    return ids;
+}
+
+// A session of no project, or of one that was deleted, belongs to the first
+// project, as everywhere else.
+bool belongsToFirstProject(const Session &session, const QSet<QUuid> &projectIDs)
+{
+    return !session.projectID || !projectIDs.contains(*session.projectID);
+}
+
+} // namespace
+
+BugListController::BugListController(BugListHub &hub, const LibraryStore &store,
+                                     AppWindows *windows)
+    : m_hub(hub), m_store(store), m_windows(windows)
+{}
+
+std::optional<Session> BugListController::session(const QUuid &id) const
+{
+    for (const Session &session : m_hub.sessions()) {
+        if (session.id == id)
+            return session;
+    }
+    return std::nullopt;
+}
+
+QList<Session> BugListController::sessionsInProject(const QUuid &projectID) const
+{
+    const QList<Project> &projects = m_hub.projects();
+    const bool isFirst = !projects.isEmpty() && projects.first().id == projectID;
+    const QSet<QUuid> projectIDs = idsOf(projects);
+    QList<Session> found;
+    for (const Session &session : m_hub.sessions()) {
+        const bool own = session.projectID == projectID;
+        if (own || (isFirst && belongsToFirstProject(session, projectIDs)))
+            found.append(session);
+    }
+    return found;
+}
+
+QList<BugCapture> BugListController::bugsInProject(const QUuid &projectID) const
+{
+    const QSet<QUuid> sessionIDs = idsOf(sessionsInProject(projectID));
+    QList<BugCapture> found;
+    for (const BugCapture &capture : m_hub.bugs()) {
+        if (sessionIDs.contains(capture.sessionID))
+            found.append(capture);
+    }
+    return found;
+}
+
+QList<BugCapture> BugListController::visibleBugs() const
+{
+    QList<BugCapture> visible;
+    for (const BugCapture &capture : m_hub.bugs()) {
+        if (!isHidden(capture))
+            visible.append(capture);
+    }
+    return visible;
+}
+
+QList<BugCapture> BugListController::visibleBugsInProject(const QUuid &projectID) const
+{
+    const QList<BugCapture> &bugs = m_hub.bugs();
+    QList<BugCapture> found;
+    for (const qsizetype position : visibleBugPositionsInProject(projectID))
+        found.append(bugs.at(position));
+    return found;
+}
+
+QList<qsizetype> BugListController::visibleBugPositionsInProject(const QUuid &projectID) const
+{
+    const QSet<QUuid> sessionIDs = idsOf(sessionsInProject(projectID));
+    const QList<BugCapture> &bugs = m_hub.bugs();
+    QList<qsizetype> positions;
+    for (qsizetype i = 0; i < bugs.size(); ++i) {
+        const BugCapture &capture = bugs.at(i);
+        if (sessionIDs.contains(capture.sessionID) && !isHidden(capture))
+            positions.append(i);
+    }
+    return positions;
+}
+
+QHash<QUuid, qsizetype> BugListController::visibleBugCountsByProject() const
+{
+    const QList<Project> &projects = m_hub.projects();
+    QHash<QUuid, qsizetype> counts;
+    if (projects.isEmpty())
+        return counts;
+    const QSet<QUuid> projectIDs = idsOf(projects);
+    QHash<QUuid, QUuid> projectOfSession;
+    for (const Session &session : m_hub.sessions()) {
+        projectOfSession.insert(session.id, belongsToFirstProject(session, projectIDs)
+                                                ? projects.first().id
+                                                : *session.projectID);
+    }
+    for (const BugCapture &capture : m_hub.bugs()) {
+        if (isHidden(capture))
+            continue;
+        if (const auto found = projectOfSession.constFind(capture.sessionID);
+            found != projectOfSession.cend())
+            ++counts[*found];
+    }
+    return counts;
+}
+
+QList<BugCapture>
+BugListController::savedForLaterBugsInProject(const std::optional<QUuid> &projectID) const
+{
+    if (!projectID)
+        return {};
+    QList<BugCapture> saved;
+    for (const BugCapture &capture : visibleBugsInProject(*projectID)) {
+        if (capture.status.state() == BugStatus::State::savedForLater)
+            saved.append(capture);
+    }
+    return saved;
+}
+
+std::optional<QUuid> BugListController::recordingProjectID() const
+{
+    const std::optional<QUuid> sessionID = m_hub.activeSessionID();
+    if (!sessionID)
+        return std::nullopt;
+    const auto recording = session(*sessionID);
+    if (!recording)
+        return std::nullopt;
+    const auto project = m_hub.projectForSession(*recording);
+    if (!project)
+        return std::nullopt;
+    return project->id;
+}
+
+std::optional<QString> BugListController::thumbnailPath(const BugCapture &capture) const
+{
+    if (!capture.thumbnailFileName)
+        return std::nullopt;
+    const auto folder = m_hub.bugFolderURL(capture);
+    if (!folder)
+        return std::nullopt;
+    return *folder + QLatin1Char('/') + *capture.thumbnailFileName;
+}
+
+std::optional<qint64> BugListController::availableDiskSpace() const
+{
+    const QStorageInfo volume(m_store.root());
+    if (!volume.isValid() || !volume.isReady())
+        return std::nullopt;
+    return volume.bytesAvailable();
+}
+
+void BugListController::selectBug(const BugCapture &capture)
+{
+    const std::optional<Session> owner = session(capture.sessionID);
+    const std::optional<Project> project = owner ? m_hub.projectForSession(*owner) : std::nullopt;
+    m_hub.select(project ? std::optional<QUuid>(project->id) : std::nullopt, capture.sessionID,
+                 capture.id);
+}
+
+void BugListController::revealBug(const BugCapture &capture)
+{
+    if (m_windows && m_windows->revealInLatest(capture))
+        return;
+    // Without a Latest panel to show it in, the Bugs window does.
+    selectBug(capture);
+    m_hub.openBugsWindow();
+}
+
+} // namespace tollix

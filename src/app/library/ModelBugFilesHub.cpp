@@ -1,0 +1,39 @@
+#include "app/library/ModelBugFilesHub.h"
+#include "app/library/CaptureEventsController.h"
+
+#include "app/AppModel.h"
+#include "app/problems/ProblemsController.h"
+
+namespace tollix {
+
+std::optional<BugCapture> ModelBugFilesHub::bug(const QUuid &id) const
+{
+    return m_model.bug(id);
+}
+
+std::optional<Session> ModelBugFilesHub::session(const QUuid &id) const
+{
+    return m_model.session(id);
+}
+
+std::optional<Project> ModelBugFilesHub::projectForSession(const Session &session) const
+{
+    return m_model.projectForSession(session);
+}
+
+void ModelBugFilesHub::replaceBug(const BugCapture &capture)
+{
+    m_model.updateBug(capture);
+}
+
+QList<InputEvent> ModelBugFilesHub::events(const BugCapture &capture)
+{
+    return m_model.captureEvents().events(capture);
+}
+
+void ModelBugFilesHub::clearProblem(FixableProblem::Key key)
+{
+    m_model.fixableProblems().clearProblem(key);
+}
+
+} // namespace tollix

@@ -1,0 +1,208 @@
+// Captures that an abrupt end left while their clips were being cut: the
+// segments they need are still in the buffer, so the next start cuts the
+// clips from those.
+
+#include "app/library/RecoveryController.h"
+
+#include "app/library/RecoveryHub.h"
+#include "app/recording/RecordingEngines.h"
+#include "capture/LeftoverSegments.h"
+#include "model/AppLog.h"
+#include "model/EnvironmentInfo.h"
+#include "storage/AppSettings.h"
+#include "storage/LibraryError.h"
+#include "storage/LibraryStore.h"
+
+#include <QCoro/QCoroFuture>
+#include <QFile>
+#include <QFileInfo>
+
+namespace tollix {
+
+namespace {
+
+const QString interruptedMessage = QStringLiteral(
+    "Analysis was interrupted. Automatic analysis is off — use Re-analyse when you want it.");
+
+bool wasInAnalysis(BugStatus::State state)
+{
+    return state == BugStatus::State::queued || state == BugStatus::State::waitingForProvider ||
+           state == BugStatus::State::analyzing;
+}
+
+} // namespace
+
+RecoveryController::RecoveryController(RecoveryHub &hub, const LibraryStore &store,
+                                       const AppSettings &settings, CaptureEngines *capture,
+                                       QObject *parent)
+    : QObject(parent), m_hub(hub), m_store(store), m_settings(settings), m_capture(capture)
+{}
+
+QString RecoveryController::notSavedMessage()
+{
+    return QStringLiteral("Recording was not saved (app quit during capture)");
+}
+
+void RecoveryController::closeOpenSessions()
+{
+    QList<Session> sessions = m_hub.sessions();
+    bool changed = false;
+    for (Session &session : sessions) {
+        if (session.endedAt)
+            continue;
+        session.endedAt = session.startedAt;
+        changed = true;
+        try {
+            m_store.saveSession(session);
+        } catch (const LibraryError &error) {
+            AppLog::store().error(QStringLiteral("Closing session %1 failed: %2"),
+                                  logPublic(session.folderName), error.description());
+            m_hub.keepSessionUnsaved(session.id);
+        }
+    }
+    if (changed)
+        m_hub.setSessions(sessions);
+}
+
+void RecoveryController::repairCaptures()
+{
+    const QList<BugCapture> snapshot = m_hub.bugs();
+    for (const BugCapture &capture : snapshot) {
+        const BugStatus::State state = capture.status.state();
+        if (wasInAnalysis(state) && !capture.clip)
+            markFailed(capture.id, notSavedMessage());
+        else if (wasInAnalysis(state) && m_settings.autoAnalyze())
+            m_hub.queueAnalysis(capture.id);
+        // Saved and waiting for the user, who never asked for an analysis:
+        // it stays as it was.
+        else if (state == BugStatus::State::queued)
+            continue;
+        else if (wasInAnalysis(state))
+            markFailed(capture.id, interruptedMessage);
+    }
+}
+
+void RecoveryController::markFailed(const QUuid &id, const QString &message)
+{
+    m_hub.setBugStatus(id, BugStatus::failed(message));
+}
+
+void RecoveryController::recoverSavingCaptures()
+{
+    QList<QUuid> saving;
+    for (const BugCapture &capture : m_hub.bugs()) {
+        if (capture.status.state() == BugStatus::State::saving)
+            saving.append(capture.id);
+    }
+    if (saving.isEmpty() || !m_capture) {
+        for (const QUuid &id : saving)
+            markFailed(id, notSavedMessage());
+        m_store.clearBuffer();
+        return;
+    }
+    m_hub.addPendingCaptures(1);
+    recoverCaptures(this, saving, m_capture->leftoverSegments(m_store.bufferDirectory()));
+}
+
+QCoro::Task<void> RecoveryController::recoverCaptures(QPointer<RecoveryController> self,
+                                                      QList<QUuid> ids,
+                                                      QFuture<QList<SegmentInfo>> leftovers)
+{
+    const QList<SegmentInfo> segments = co_await leftovers;
+    if (!self)
+        co_return;
+
+    const double preRoll = double(self->m_settings.bufferMinutes()) * 60.0;
+    const double postRoll = self->m_settings.postRollSeconds();
+    QHash<QUuid, QList<SegmentInfo>> needed;
+    QSet<QString> kept;
+    for (const QUuid &id : ids) {
+        const auto capture = self->m_hub.bug(id);
+        if (!capture)
+            continue;
+        const double mark = double(capture->createdAt.toMSecsSinceEpoch()) / 1000.0;
+        const QList<SegmentInfo> chosen =
+            LeftoverSegments::forMark(segments, mark, preRoll, postRoll);
+        needed.insert(id, chosen);
+        for (const SegmentInfo &segment : chosen)
+            kept.insert(QFileInfo(segment.url).fileName());
+    }
+    // Whatever no capture needs goes as at every start.
+    self->m_store.clearBuffer(kept);
+
+    for (const QUuid &id : ids) {
+        const QList<SegmentInfo> chosen = needed.value(id);
+        std::optional<QString> failure;
+        if (chosen.isEmpty()) {
+            failure = notSavedMessage();
+        } else {
+            try {
+                co_await self->recoverCapture(id, chosen);
+            } catch (const std::exception &error) {
+                failure =
+                    notSavedMessage() + QStringLiteral(": ") + QString::fromUtf8(error.what());
+            }
+        }
+        if (!self)
+            co_return;
+        if (failure)
+            self->markFailed(id, *failure);
+    }
+    // The recovered clips hold them now.
+    for (const SegmentInfo &segment : segments) {
+        if (kept.contains(QFileInfo(segment.url).fileName()))
+            QFile::remove(segment.url);
+    }
+    self->m_hub.addPendingCaptures(-1);
+}
+
+QCoro::Task<void> RecoveryController::recoverCapture(QUuid id, QList<SegmentInfo> segments)
+{
+    QPointer<RecoveryController> self(this);
+    std::optional<BugCapture> capture = m_hub.bug(id);
+    const std::optional<Session> owner = capture ? m_hub.session(capture->sessionID) : std::nullopt;
+    if (!owner)
+        co_return;
+    m_store.bugFolder(*capture, *owner);
+    const std::optional<QString> folder = m_store.bugFolderPath(*capture, *owner);
+    if (!folder)
+        throw LibraryError(QStringLiteral("The capture's folder name is not valid."));
+    const QString clipPath = *folder + QStringLiteral("/capture.mp4");
+    const ExportedClip clip = co_await m_capture->exportClip(segments, clipPath);
+    if (!self)
+        co_return;
+
+    const double mark = double(capture->createdAt.toMSecsSinceEpoch()) / 1000.0;
+    ClipInfo info;
+    info.fileName = QStringLiteral("capture.mp4");
+    info.durationSeconds = clip.durationSeconds;
+    info.width = clip.width;
+    info.height = clip.height;
+    info.fileSize = QFileInfo(clipPath).size();
+    info.startDate = QDateTime::fromMSecsSinceEpoch(qint64(clip.startHost * 1000.0), Qt::UTC);
+    info.markOffset = clip.clipTime(mark);
+    info.preRollSeconds = double(m_settings.bufferMinutes()) * 60.0;
+    info.postRollSeconds = m_settings.postRollSeconds();
+
+    const QString thumbnail = *folder + QStringLiteral("/thumbnail.jpg");
+    co_await m_capture->writeThumbnail(clipPath, std::max(info.markOffset, 0.0), thumbnail);
+    if (!self)
+        co_return;
+    // Deleted or changed meanwhile: not brought back.
+    capture = m_hub.bug(id);
+    if (!capture || capture->status.state() != BugStatus::State::saving)
+        co_return;
+    capture->clip = info;
+    if (QFileInfo::exists(thumbnail))
+        capture->thumbnailFileName = QStringLiteral("thumbnail.jpg");
+    // The input events of the run that ended went with it.
+    capture->eventCount = 0;
+    capture->environment =
+        EnvironmentInfo::snapshot(std::nullopt, owner->sourceDescription, info, {});
+    AppLog::capture().info(QStringLiteral("Capture #%1 got its clip from the buffer the last run "
+                                          "left"),
+                           capture->number);
+    m_hub.settleSavedCapture(*capture);
+}
+
+} // namespace tollix

@@ -1,0 +1,169 @@
+#pragma once
+
+#include "app/marking/MarkRequest.h"
+#include "app/marking/QuickCaptureState.h"
+#include "app/ports/QuickWindowActions.h"
+#include "capture/AudioInputDevices.h"
+#include "model/BugCapture.h"
+#include "model/InputEvent.h"
+#include "model/ObservableProperty.h"
+#include "model/Session.h"
+
+#include "platform/clock/TimedCalls.h"
+#include <QFuture>
+#include <QImage>
+#include <QList>
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+#include <QUuid>
+
+#include <QCoro/QCoroTask>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace tollix {
+
+class AppSettings;
+class AppWindows;
+class CaptureEngines;
+class InputLog;
+class LibraryStore;
+class MarkingHub;
+class MarkupOverlays;
+class RecordingEngine;
+class ToastSink;
+class Toasts;
+struct Toast;
+
+namespace platform {
+class Clock;
+class ScheduledCall;
+class TimerSource;
+} // namespace platform
+
+// Marking a bug during a recording and the quick capture window's model
+// side: a mark makes the capture at once, then cuts its clip from the
+// recorder's segments after the post-roll and saves it with the events and
+// drawings of that time; the window shows the new capture's choices and
+// writes them back into it. Main thread.
+class MarkingController : public QObject
+{
+    Q_OBJECT
+
+public:
+    // The collaborators, owned by whoever made the controller and outliving
+    // it. A missing one leaves out what it does: nothing is shown, logged,
+    // drawn or heard.
+    struct Services
+    {
+        AppWindows *windows = nullptr;
+        ToastSink *toasts = nullptr;
+        // The clip cutter and thumbnail writer; needed once a mark is saved.
+        CaptureEngines *capture = nullptr;
+        InputLog *input = nullptr;
+        MarkupOverlays *markup = nullptr;
+        // The system's beep for refused actions.
+        std::function<void()> beep;
+        // Plays a named sound ("Tink", "Morse").
+        std::function<void(const QString &name)> playSound;
+    };
+
+    MarkingController(MarkingHub &hub, const LibraryStore &store, AppSettings &settings,
+                      Services services, platform::TimerSource &timers,
+                      const platform::Clock &clock, QObject *parent = nullptr);
+    ~MarkingController() override;
+
+    TOLLIX_OBSERVABLE(std::optional<QUuid>, lastMarkedBugID, setLastMarkedBugID)
+
+    // The one mark operation of every trigger.
+    void markBug(const MarkRequest &request = {});
+    // The quick capture window's starting state for a marked capture: the
+    // recording's context, default evidence and the recent browser errors.
+    std::unique_ptr<QuickCaptureState> quickCaptureState(const QUuid &bugID, qint64 number,
+                                                         double bufferSeconds) const;
+    // The unmuted browser errors of the last seconds, newest first.
+    QList<InputEvent> recentBrowserErrors(double seconds, qsizetype limit) const;
+    // Writes the window's choices and pasted pictures into its capture;
+    // saving for later takes a queued capture out of the analysis queue. A
+    // note or picture that comes after the capture's analysis started is
+    // analysed again once that run ends, unless the report was edited.
+    void commitQuickCapture(const QuickCaptureState &state);
+
+    // --- The quick capture window
+
+    // The fix targets to offer: Amp's orbs when its command-line tool is
+    // set, then one local target per agent the last scan found; and the one
+    // the analysis agent prefers.
+    struct FixTargetChoices
+    {
+        QList<FixTarget> targets;
+        std::optional<FixTarget> preferred;
+    };
+    FixTargetChoices fixTargetChoices();
+    // The target preselected among targets: the active project's, else the
+    // one last picked in a quick capture window, else the preferred one.
+    std::optional<FixTarget> defaultFixTarget(const QList<FixTarget> &targets) const;
+    // The microphones, and the dictation microphone setting when it is
+    // among them.
+    struct MicrophoneChoices
+    {
+        QList<AudioInputDevices::Device> devices;
+        std::optional<QString> chosen;
+    };
+    MicrophoneChoices dictationMicrophones() const;
+    // A new window's state for a marked capture, filled from the recording,
+    // the active project and the user's earlier choices.
+    std::unique_ptr<QuickCaptureState> newQuickCaptureState(const QUuid &bugID, qint64 number,
+                                                            double bufferSeconds);
+    void prepareQuickCaptureState(QuickCaptureState &state);
+    QuickProjectDefaults quickProjectDefaults(const QuickCaptureState &state) const;
+    QuickWindowActions makeQuickWindowActions();
+    // Writes the pictures into the capture's folder as pasted-N.png, N
+    // counting on from the names the capture lists, on a pool thread; the
+    // names it writes, in order. A null picture keeps its number; a name
+    // whose write fails later leaves the capture.
+    QStringList savePastedScreenshots(const QList<QImage> &images, const BugCapture &capture);
+    // Where the microphones come from; the sound server's list unless set.
+    void setMicrophoneLister(std::function<QList<AudioInputDevices::Device>()> lister)
+    {
+        m_microphoneLister = std::move(lister);
+    }
+
+private:
+    static QCoro::Task<void>
+    saveMarkedCapture(QPointer<MarkingController> controller, QUuid id, Session session,
+                      std::shared_ptr<RecordingEngine> recorder, double markHost, double preRoll,
+                      double postRoll, std::optional<double> spokenStartHost, qint64 number);
+    QCoro::Task<void> exportCapture(QUuid id, Session session,
+                                    std::shared_ptr<RecordingEngine> recorder, double markHost,
+                                    double preRoll, double postRoll,
+                                    std::optional<double> spokenStartHost);
+    bool discardIfDeleted(const QUuid &id, const QString &folder);
+    // Whether the capture is no longer being saved: a stop gave up on it.
+    bool gaveUpOn(const QUuid &id) const;
+    void toggleMarkupFromQuickWindow(bool keepOn);
+    void dropUnwrittenScreenshots(const QUuid &id, const QStringList &planned,
+                                  const QStringList &written);
+    void showToast(const Toast &toast);
+    Toasts toasts() const;
+    void beep();
+    void playSound(const QString &name);
+    double hostTime() const;
+    QDateTime now() const;
+
+    MarkingHub &m_hub;
+    const LibraryStore &m_store;
+    AppSettings &m_settings;
+    Services m_services;
+    platform::TimerSource &m_timers;
+    const platform::Clock &m_clock;
+    platform::TimedCalls m_delays{m_timers};
+    std::function<QList<AudioInputDevices::Device>()> m_microphoneLister;
+};
+
+} // namespace tollix

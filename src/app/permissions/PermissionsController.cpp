@@ -1,0 +1,29 @@
+#include "app/permissions/PermissionsController.h"
+
+#include "app/permissions/PermissionProbe.h"
+
+namespace tollix {
+
+PermissionsController::PermissionsController(PermissionProbe *probe, QObject *parent)
+    : QObject(parent), m_probe(probe)
+{}
+
+void PermissionsController::refreshPermissions()
+{
+    if (!m_probe)
+        return;
+    for (PermissionKind kind : allPermissionKinds()) {
+        const bool granted = m_probe->isGranted(kind);
+        const bool asked = m_probe->wasAsked(kind);
+        if (!m_permissionStatus.contains(kind) || m_permissionStatus.value(kind) != granted) {
+            m_permissionStatus.insert(kind, granted);
+            emit permissionStatusChanged();
+        }
+        if (!m_permissionAsked.contains(kind) || m_permissionAsked.value(kind) != asked) {
+            m_permissionAsked.insert(kind, asked);
+            emit permissionAskedChanged();
+        }
+    }
+}
+
+} // namespace tollix

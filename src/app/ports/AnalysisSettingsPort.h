@@ -1,0 +1,74 @@
+#pragma once
+
+#include "ai/AIProvider.h"
+#include "ai/ChatGPTTokens.h"
+#include "app/analysis/AgentStatus.h"
+#include "app/problems/FixableProblem.h"
+#include "model/AgentCLI.h"
+#include "storage/KeychainStore.h"
+
+#include <QList>
+#include <QObject>
+#include <QString>
+
+#include <QCoro/QCoroTask>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace tollix {
+
+class AppSettings;
+
+// What the AI analysis page and its coding agent block ask of the model.
+// Main thread; the keys and the agent scan are reached off it.
+class AnalysisSettingsPort : public QObject
+{
+    Q_OBJECT
+
+public:
+    using QObject::QObject;
+
+    // The one settings object; the pages bind their controls to it.
+    virtual AppSettings &settings() = 0;
+
+    // The provider the settings choose now; none when it cannot be made yet.
+    virtual std::shared_ptr<const AIProvider> makeProvider() const = 0;
+    // The catalogue with each installed tool's path and problem. Blocks:
+    // the pages call it on a worker thread.
+    virtual std::function<QList<AgentCLI>()> agentScanner() const = 0;
+
+    virtual std::optional<AgentStatus> analysisAgentStatus() const = 0;
+    virtual void setAnalysisAgentStatus(const std::optional<AgentStatus> &status) = 0;
+    virtual std::optional<FixableProblem> problem(FixableProblem::Key key) const = 0;
+    // Without a toast: the page shows the failure itself.
+    virtual void reportProblem(const FixableProblem &problem) = 0;
+    virtual void clearProblem(FixableProblem::Key key) = 0;
+    // The free status check of the chosen agent, without a toast.
+    virtual void checkAnalysisAgent() = 0;
+    virtual void recheckAIProvider() = 0;
+    virtual void resumeWaitingAnalyses() = 0;
+    virtual void scheduleAnalysisRetry() = 0;
+    // A failure text as it may be shown: stored secrets masked.
+    virtual QString redacted(const QString &text) const = 0;
+
+    // The keyring's items are read and written one after another, in the
+    // order asked, away from the main thread; the answers come back on it.
+    virtual void readKey(KeychainStore::Key key,
+                         std::function<void(std::optional<QString>)> done) = 0;
+    // Stores the typed text trimmed, or deletes the item when nothing is
+    // left; landed runs once this write and every earlier one are done.
+    virtual void saveKey(KeychainStore::Key key, const QString &typed,
+                         std::function<void()> landed = {}) = 0;
+
+    // Signs in to ChatGPT through the browser and stores the tokens; fails
+    // with the sign-in's own errors.
+    virtual QCoro::Task<ChatGPTTokens> signInChatGPT() = 0;
+
+signals:
+    void analysisAgentStatusChanged();
+    void problemsChanged();
+};
+
+} // namespace tollix

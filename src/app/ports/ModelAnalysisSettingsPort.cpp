@@ -1,0 +1,111 @@
+#include "app/ports/ModelAnalysisSettingsPort.h"
+
+#include "ai/AgentCLIScanner.h"
+#include "ai/ChatGPTSignIn.h"
+#include "app/AppModel.h"
+#include "app/analysis/AnalysisController.h"
+#include "app/analysis/AnalysisRunController.h"
+#include "app/filing/KeyringQueue.h"
+#include "app/problems/ProblemsController.h"
+
+namespace tollix {
+
+ModelAnalysisSettingsPort::ModelAnalysisSettingsPort(AppModel &model, QObject *parent)
+    : AnalysisSettingsPort(parent), m_model(model), m_keyring(new KeyringQueue(this))
+{
+    connect(&model.analysis(), &AnalysisController::analysisAgentStatusChanged, this,
+            &AnalysisSettingsPort::analysisAgentStatusChanged);
+    connect(&model.fixableProblems(), &ProblemsController::problemsChanged, this,
+            &AnalysisSettingsPort::problemsChanged);
+}
+
+AppSettings &ModelAnalysisSettingsPort::settings()
+{
+    return m_model.settings();
+}
+
+std::shared_ptr<const AIProvider> ModelAnalysisSettingsPort::makeProvider() const
+{
+    return m_model.analysisRuns().makeProvider();
+}
+
+std::function<QList<AgentCLI>()> ModelAnalysisSettingsPort::agentScanner() const
+{
+    return [] { return AgentCLIScanner::scan(); };
+}
+
+std::optional<AgentStatus> ModelAnalysisSettingsPort::analysisAgentStatus() const
+{
+    return m_model.analysis().analysisAgentStatus();
+}
+
+void ModelAnalysisSettingsPort::setAnalysisAgentStatus(const std::optional<AgentStatus> &status)
+{
+    m_model.analysis().setAnalysisAgentStatus(status);
+}
+
+std::optional<FixableProblem> ModelAnalysisSettingsPort::problem(FixableProblem::Key key) const
+{
+    const auto found = m_model.fixableProblems().problems().constFind(key);
+    if (found == m_model.fixableProblems().problems().constEnd())
+        return std::nullopt;
+    return *found;
+}
+
+void ModelAnalysisSettingsPort::reportProblem(const FixableProblem &problem)
+{
+    m_model.fixableProblems().reportProblem(problem, false);
+}
+
+void ModelAnalysisSettingsPort::clearProblem(FixableProblem::Key key)
+{
+    m_model.fixableProblems().clearProblem(key);
+}
+
+void ModelAnalysisSettingsPort::checkAnalysisAgent()
+{
+    m_model.analysis().checkAnalysisAgent(false);
+}
+
+void ModelAnalysisSettingsPort::recheckAIProvider()
+{
+    m_model.analysis().recheckAIProvider();
+}
+
+void ModelAnalysisSettingsPort::resumeWaitingAnalyses()
+{
+    m_model.analysis().resumeWaitingAnalyses();
+}
+
+void ModelAnalysisSettingsPort::scheduleAnalysisRetry()
+{
+    m_model.analysis().scheduleAnalysisRetry();
+}
+
+QString ModelAnalysisSettingsPort::redacted(const QString &text) const
+{
+    return m_model.redactedFailure(text);
+}
+
+void ModelAnalysisSettingsPort::readKey(KeychainStore::Key key,
+                                        std::function<void(std::optional<QString>)> done)
+{
+    m_keyring->read(key, std::move(done));
+}
+
+void ModelAnalysisSettingsPort::saveKey(KeychainStore::Key key, const QString &typed,
+                                        std::function<void()> landed)
+{
+    m_keyring->save(key, typed, std::move(landed));
+}
+
+QCoro::Task<ChatGPTTokens> ModelAnalysisSettingsPort::signInChatGPT()
+{
+    // The sign-in ends with the browser's callback or its own time limit.
+    auto signIn = std::make_unique<ChatGPTSignIn>(ChatGPTAccountSetup::current(),
+                                                  platform::systemBrowserOpener());
+    QCoro::Task<ChatGPTTokens> signingIn = signIn->signIn();
+    co_return co_await std::move(signingIn);
+}
+
+} // namespace tollix

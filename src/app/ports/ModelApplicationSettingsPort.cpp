@@ -1,0 +1,89 @@
+#include "app/ports/ModelApplicationSettingsPort.h"
+#include "app/permissions/PermissionsController.h"
+
+#include "app/AppModel.h"
+#include "app/handoff/HandoffController.h"
+#include "app/hotkeys/HotKeysController.h"
+#include "app/library/FileManagerReveal.h"
+#include "app/problems/ProblemsController.h"
+#include "storage/LibraryStore.h"
+
+namespace tollix {
+
+ModelApplicationSettingsPort::ModelApplicationSettingsPort(AppModel &model, QObject *parent)
+    : ApplicationSettingsPort(parent), m_model(model)
+{
+    connect(&model.handoff(), &HandoffController::mcpListeningChanged, this,
+            &ApplicationSettingsPort::mcpStateChanged);
+    connect(&model.fixableProblems(), &ProblemsController::problemsChanged, this,
+            &ApplicationSettingsPort::problemsChanged);
+    connect(&model.permissions(), &PermissionsController::permissionStatusChanged, this,
+            &ApplicationSettingsPort::permissionStatusChanged);
+}
+
+AppSettings &ModelApplicationSettingsPort::settings()
+{
+    return m_model.settings();
+}
+
+bool ModelApplicationSettingsPort::mcpServerExists() const
+{
+    return m_model.handoff().mcpServer() != nullptr;
+}
+
+bool ModelApplicationSettingsPort::mcpListening() const
+{
+    return m_model.handoff().mcpListening();
+}
+
+void ModelApplicationSettingsPort::startMCPServer()
+{
+    m_model.handoff().startMCPServer();
+    emit mcpStateChanged();
+}
+
+void ModelApplicationSettingsPort::stopMCPServer()
+{
+    m_model.handoff().stopMCPServer();
+    emit mcpStateChanged();
+}
+
+std::optional<FixableProblem> ModelApplicationSettingsPort::problem(FixableProblem::Key key) const
+{
+    const auto found = m_model.fixableProblems().problems().constFind(key);
+    if (found == m_model.fixableProblems().problems().constEnd())
+        return std::nullopt;
+    return *found;
+}
+
+QMap<PermissionKind, bool> ModelApplicationSettingsPort::permissionStatus() const
+{
+    return m_model.permissions().permissionStatus();
+}
+
+void ModelApplicationSettingsPort::refreshPermissions()
+{
+    m_model.permissions().refreshPermissions();
+}
+
+QString ModelApplicationSettingsPort::libraryRoot() const
+{
+    return m_model.store().root();
+}
+
+void ModelApplicationSettingsPort::revealInFileManager(const QString &path)
+{
+    tollix::revealInFileManager(path);
+}
+
+void ModelApplicationSettingsPort::setCaptureHotKey(const HotKeyCombo &combo)
+{
+    m_model.hotKeys().setCaptureHotKey(combo);
+}
+
+void ModelApplicationSettingsPort::setToolWheelHotKey(const HotKeyCombo &combo)
+{
+    m_model.hotKeys().setToolWheelHotKey(combo);
+}
+
+} // namespace tollix

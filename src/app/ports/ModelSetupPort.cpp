@@ -1,0 +1,114 @@
+#include "app/ports/ModelSetupPort.h"
+#include "app/permissions/PermissionsController.h"
+
+#include "app/AppModel.h"
+#include "app/analysis/AnalysisController.h"
+#include "app/filing/FilingController.h"
+#include "app/ports/ModelAmpConnectPort.h"
+#include "app/problems/ProblemsController.h"
+#include "app/projects/ProjectsController.h"
+#include "app/recording/RecordingController.h"
+#include "storage/LibraryStore.h"
+
+namespace tollix {
+
+ModelSetupPort::ModelSetupPort(AppModel &model, QObject *parent)
+    : SetupPort(parent), m_model(model), m_trackerConnect(model)
+{
+    connect(&model, &AppModel::projectsChanged, this, &SetupPort::projectsChanged);
+    connect(&model.permissions(), &PermissionsController::permissionStatusChanged, this,
+            &SetupPort::permissionStatusChanged);
+}
+
+AppSettings &ModelSetupPort::settings()
+{
+    return m_model.settings();
+}
+
+void ModelSetupPort::recheckAIProvider()
+{
+    m_model.analysis().recheckAIProvider();
+}
+
+const QList<Project> &ModelSetupPort::projects() const
+{
+    return m_model.projects();
+}
+
+std::optional<Project> ModelSetupPort::activeProject() const
+{
+    return m_model.activeProject();
+}
+
+std::optional<QUuid> ModelSetupPort::activeProjectID() const
+{
+    return m_model.activeProjectID();
+}
+
+void ModelSetupPort::setActiveProjectID(const QUuid &id)
+{
+    m_model.setActiveProjectID(id);
+}
+
+void ModelSetupPort::addProject(const Project &project)
+{
+    QList<Project> projects = m_model.projects();
+    projects.append(project);
+    m_model.setProjects(projects);
+    m_model.setActiveProjectID(project.id);
+    m_model.projectsController().saveProjects();
+}
+
+void ModelSetupPort::editProject(const QUuid &id, const std::function<void(Project &)> &change)
+{
+    m_model.projectsController().editProject(id, change);
+}
+
+Project ModelSetupPort::createProject(const NewProjectChoices &choices)
+{
+    return m_model.projectsController().createProject(choices);
+}
+
+bool ModelSetupPort::libraryWriteFailed() const
+{
+    return m_model.fixableProblems().problems().contains(FixableProblem::Key::library);
+}
+
+QString ModelSetupPort::libraryRoot() const
+{
+    return m_model.store().root();
+}
+
+std::optional<IssueProvider>
+ModelSetupPort::connectedTracker(const std::optional<Project> &project) const
+{
+    return m_model.filing().connectedTracker(project);
+}
+
+QMap<RecordingSourceKind, QList<RecordingSourceOption>>
+ModelSetupPort::loadCaptureSourceChoices(const QList<BrowserTab> &tabs)
+{
+    return m_model.recording().loadCaptureSourceChoices(tabs);
+}
+
+QMap<PermissionKind, bool> ModelSetupPort::permissionStatus() const
+{
+    return m_model.permissions().permissionStatus();
+}
+
+void ModelSetupPort::refreshPermissions()
+{
+    m_model.permissions().refreshPermissions();
+}
+
+TrackerConnectPort &ModelSetupPort::trackerConnect()
+{
+    return m_trackerConnect;
+}
+
+AmpConnectPort *ModelSetupPort::newAmpConnectPort()
+{
+    return new ModelAmpConnectPort(m_model);
+}
+
+} // namespace tollix

@@ -1,0 +1,682 @@
+// A tester's day with the real application on the test display, as a new
+// user meets it: the settings a first start makes (talk to capture on,
+// automatic analysis with a coding agent), a tray host, a stand-in agent
+// tool and a microphone that sends nothing. Setup, recording, marks from
+// the hot key, the tray and the capture bar, a typed note, the analysis, the
+// Latest panel and the Bugs window, stopping, quitting while a capture
+// saves, and starting again. At every step the application's event loop
+// answers, and at the end nothing the tester made is lost.
+
+#include "FakeAgentTools.h"
+#include "TestXClient.h"
+#include "display/EventLoopPing.h"
+#include "display/OnDisplayHost.h"
+#include "display/XdotoolQueries.h"
+#include "support/FolderSnapshot.h"
+#include "support/WaitFor.h"
+#include "windows/shell/ShownWindows.h"
+
+#include "app/AppModel.h"
+#include "app/library/SavedCaptureState.h"
+#include "app/library/SavedCapturesController.h"
+#include "app/ports/ModelSetupPort.h"
+#include "model/AgentCLI.h"
+#include "model/BugCapture.h"
+#include "model/CancellationToken.h"
+#include "model/Session.h"
+#include "platform/clock/TimerSource.h"
+#include "platform/defaults/UserDefaults.h"
+#include "storage/AppSettings.h"
+#include "storage/LibraryStore.h"
+#include "ui/latest/SavedCaptureView.h"
+#include "ui/setup/AgentPickerStepView.h"
+#include "ui/setup/FixHandoffStepView.h"
+#include "ui/setup/OnboardingKit.h"
+#include "ui/setup/SetupWindow.h"
+#include "ui/shell/StatusMenuEntry.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QMenu>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <memory>
+#include <optional>
+
+using namespace tollix;
+using namespace std::chrono_literals;
+
+namespace {
+
+const QString projectName = QStringLiteral("Display QA");
+const QString typedNote = QStringLiteral("Checkout button does nothing");
+
+// What the stand-in agent answers for every capture.
+const QByteArray cannedReport = R"({"type":"result","subtype":"success","is_error":false,
+  "result":"done","usage":{"input_tokens":900,"output_tokens":250},
+  "structured_output":{"title":"Checkout button does nothing",
+    "summary":"Clicking the button has no effect.","outcome":"confirmed","confidence":0.9,
+    "report_type":"bug","bug_window":{"start":"0:01","end":"0:03"},"evidence":"screenshot",
+    "screenshot_time":"0:02"}})";
+
+QCoro::Task<std::optional<QString>> agentIsReady(AgentCLI, CancellationToken)
+{
+    co_return std::nullopt;
+}
+
+bool clickAt(const QPoint &point, int button = 1, const QStringList &modifiers = {})
+{
+    QStringList arguments{"mousemove", "--sync", QString::number(point.x()),
+                          QString::number(point.y())};
+    for (const QString &key : modifiers)
+        arguments << "keydown" << key;
+    arguments << "click" << QString::number(button);
+    for (const QString &key : modifiers)
+        arguments << "keyup" << key;
+    return test::xdotool(arguments);
+}
+
+// The processes whose parent is pid and that have ended without being
+// waited for.
+QStringList zombieChildren(qint64 pid)
+{
+    QStringList zombies;
+    const QStringList entries = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs);
+    for (const QString &entry : entries) {
+        bool number = false;
+        entry.toLongLong(&number);
+        if (!number)
+            continue;
+        const QByteArray stat = test::fileContents(QStringLiteral("/proc/%1/stat").arg(entry));
+        // "pid (name) state ppid ...": the name may hold spaces.
+        const qsizetype close = stat.lastIndexOf(')');
+        if (close < 0)
+            continue;
+        const QList<QByteArray> fields = stat.mid(close + 2).split(' ');
+        if (fields.size() > 1 && fields[0] == "Z" && fields[1].toLongLong() == pid)
+            zombies.append(QString::fromUtf8(stat.left(close + 1)));
+    }
+    return zombies;
+}
+
+class DayInTheLifeOnDisplay : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(test::hasTestDisplay());
+        const QString microphone = qEnvironmentVariable("TOLLIX_TEST_MIC_FIFO");
+        ASSERT_FALSE(microphone.isEmpty()) << "needs scripts/with-test-services";
+        // The stand-in agent tool, on the PATH the user's login shell gives.
+        const AgentCLI claude = tools.install("claude");
+        tools.setVersion("claude", "2.0.14\n");
+        tools.setSignIn("claude", R"({"loggedIn":true})");
+        tools.setReply("claude", cannedReport);
+        claudePath = *claude.path;
+
+        host = std::make_unique<test::OnDisplayHost>();
+        ASSERT_TRUE(host->isValid());
+        library = host->library();
+        // The sound server of the test services, whose microphone is the
+        // silent pipe: the application's own runtime folder has none.
+        const QString runtime = QFileInfo(microphone).absolutePath();
+        host->setVariable(QStringLiteral("PULSE_SERVER"),
+                          QStringLiteral("unix:") + runtime + QStringLiteral("/pulse/native"));
+        host->keepFullLog();
+        host->setChannels(QProcess::SeparateChannels, QProcess::StandardError);
+        ASSERT_TRUE(test::xdotool({"mousemove", "--sync", "5", "1070"}));
+        ASSERT_TRUE(host->startTray());
+        ASSERT_TRUE(
+            test::waitFor([&] { return windows.hasSelectionOwner("_NET_SYSTEM_TRAY_S0"); }, 30s));
+    }
+
+    void TearDown() override
+    {
+        if (host)
+            host->stop(60s);
+    }
+
+    // --- Looking at the display
+
+    QList<test::ShownWindows::Shown> tollixWindows()
+    {
+        QList<test::ShownWindows::Shown> found;
+        for (const test::ShownWindows::Shown &shown : windows.list())
+            if ((shown.className == QStringLiteral("tollix") ||
+                 shown.name == QStringLiteral("tollix")) &&
+                shown.frame.width() > 1)
+                found.append(shown);
+        return found;
+    }
+
+    std::string describeWindows()
+    {
+        QStringList lines;
+        for (const test::ShownWindows::Shown &shown : windows.list())
+            lines.append(QStringLiteral("%1/%2 \"%3\" %4,%5 %6x%7%8")
+                             .arg(shown.name, shown.className, shown.title)
+                             .arg(shown.frame.x())
+                             .arg(shown.frame.y())
+                             .arg(shown.frame.width())
+                             .arg(shown.frame.height())
+                             .arg(shown.overrideRedirect ? " (pop-up)" : ""));
+        return lines.join('\n').toStdString();
+    }
+
+    std::optional<test::ShownWindows::Shown> titled(const QString &title)
+    {
+        for (const test::ShownWindows::Shown &shown : tollixWindows())
+            if (shown.title == title)
+                return shown;
+        return std::nullopt;
+    }
+
+    // The docked icon: the application's small window.
+    std::optional<test::ShownWindows::Shown> trayIconWindow()
+    {
+        for (const test::ShownWindows::Shown &shown : tollixWindows())
+            if (shown.frame.width() <= 64 && shown.frame.height() <= 64)
+                return shown;
+        return std::nullopt;
+    }
+
+    std::optional<QRect> trayIcon()
+    {
+        const std::optional<test::ShownWindows::Shown> icon = trayIconWindow();
+        return icon ? std::optional<QRect>(icon->frame) : std::nullopt;
+    }
+
+    std::optional<quint64> trayWindow()
+    {
+        const std::optional<test::ShownWindows::Shown> icon = trayIconWindow();
+        return icon ? std::optional<quint64>(icon->window) : std::nullopt;
+    }
+
+    // The tray's menu: a pop-up beside the icon (toasts pop up elsewhere).
+    std::optional<QRect> menu(const QRect &icon)
+    {
+        for (const test::ShownWindows::Shown &shown : tollixWindows())
+            if (shown.overrideRedirect && shown.frame.height() > 64 &&
+                shown.frame.right() >= icon.left() - 10)
+                return shown.frame;
+        return std::nullopt;
+    }
+
+    // The capture bar, 40 high and 83 or 157 wide.
+    std::optional<QRect> captureBar()
+    {
+        for (const test::ShownWindows::Shown &shown : tollixWindows())
+            if (shown.frame.height() == 40 &&
+                (shown.frame.width() == 83 || shown.frame.width() == 157))
+                return shown.frame;
+        return std::nullopt;
+    }
+
+    // The application answers from its event loop; said at every step.
+    void expectAnswers(const char *step)
+    {
+        std::optional<quint64> window;
+        ASSERT_TRUE(test::waitFor([&] { return bool(window = trayWindow()); }, 60s))
+            << step << ": no tray icon among " << describeWindows();
+        EXPECT_TRUE(ping.answers(*window)) << step << ": the event loop did not answer\n"
+                                           << host->threadStacks().toStdString();
+    }
+
+    // Every shown window of the application lies wholly on the screen.
+    void expectWindowsOnScreen(const char *step)
+    {
+        const QRect screen(QPoint(0, 0), test::displaySize());
+        for (const test::ShownWindows::Shown &shown : tollixWindows())
+            EXPECT_TRUE(screen.contains(shown.frame))
+                << step << ": \"" << shown.title.toStdString() << "\" at " << shown.frame.x() << ","
+                << shown.frame.y() << " " << shown.frame.width() << "x" << shown.frame.height();
+    }
+
+    // --- The library on disk
+
+    QList<QJsonObject> records(const QString &name)
+    {
+        QList<QJsonObject> found;
+        QDirIterator it(library + QStringLiteral("/Sessions"), {name}, QDir::Files,
+                        QDirIterator::Subdirectories);
+        while (it.hasNext())
+            found.append(QJsonDocument::fromJson(test::fileContents(it.next())).object());
+        return found;
+    }
+
+    QList<BugCapture> captures()
+    {
+        QList<BugCapture> found;
+        for (const QJsonObject &record : records(QStringLiteral("bug.json")))
+            found.append(BugCapture::fromJson(record));
+        std::sort(found.begin(), found.end(),
+                  [](const BugCapture &a, const BugCapture &b) { return a.number < b.number; });
+        return found;
+    }
+
+    bool recording()
+    {
+        for (const QJsonObject &record : records(QStringLiteral("session.json")))
+            if (!Session::fromJson(record).endedAt)
+                return true;
+        return false;
+    }
+
+    bool settled(const BugCapture &capture)
+    {
+        const BugStatus::State state = capture.status.state();
+        return state != BugStatus::State::saving && state != BugStatus::State::queued &&
+               state != BugStatus::State::analyzing;
+    }
+
+    // A setting as the application wrote it, read without writing.
+    QString storedSetting(const char *key)
+    {
+        const QJsonObject stored =
+            QJsonDocument::fromJson(test::fileContents(host->settingsFile())).object();
+        return stored.value(QLatin1String(key)).toObject().value("value").toVariant().toString();
+    }
+
+    // --- Setup: where its controls lie, the same window laid out here
+
+    QPoint setupPoint(OnboardingStep step, const std::function<QWidget *(QWidget *)> &control,
+                      const std::function<void(QWidget *)> &prepare = {})
+    {
+        platform::UserDefaults defaults;
+        AppSettings settings(defaults);
+        QTemporaryDir layoutLibrary;
+        LibraryStore store(layoutLibrary.path());
+        AppModel model(settings, store, {}, false);
+        ModelSetupPort port(model);
+        SetupWindow::Environment environment;
+        environment.timers = &platform::TimerSource::system();
+        environment.copyText = [](const QString &) {};
+        environment.agents.scan = [this] {
+            AgentCLI claude = *AgentCLI::find(QStringLiteral("claude"));
+            claude.path = claudePath;
+            return QList<AgentCLI>{claude};
+        };
+        environment.agents.check = &agentIsReady;
+        SetupWindow window(port, environment);
+        window.restart();
+        window.showStep(step);
+        window.show();
+        if (prepare)
+            prepare(window.stepView());
+        test::waitFor([&] { return !control(window.stepView())->isHidden(); }, 10s);
+        QWidget *found = control(window.stepView());
+        const QPoint point = found->mapTo(&window, found->rect().center());
+        window.close();
+        return point;
+    }
+
+    // The centre of the setup window's dark bar (an enabled continue button),
+    // in window coordinates.
+    std::optional<QPoint> darkBar()
+    {
+        const std::optional<test::ShownWindows::Shown> setup =
+            titled(QStringLiteral("Set Up Tollix"));
+        if (!setup)
+            return std::nullopt;
+        const QImage shown = windows.pixels(setup->window);
+        QList<int> rows;
+        for (int y = 0; y < shown.height(); ++y) {
+            int dark = 0;
+            for (int x = shown.width() / 4; x < shown.width() * 3 / 4; ++x)
+                dark += qGray(shown.pixel(x, y)) < 60 ? 1 : 0;
+            if (dark > shown.width() / 2 * 9 / 10)
+                rows.append(y);
+        }
+        if (rows.size() < 20)
+            return std::nullopt;
+        return QPoint(shown.width() / 2, (rows.first() + rows.last()) / 2);
+    }
+
+    void clickInSetup(const QPoint &point)
+    {
+        const std::optional<test::ShownWindows::Shown> setup =
+            titled(QStringLiteral("Set Up Tollix"));
+        ASSERT_TRUE(setup) << "no setup window";
+        ASSERT_TRUE(clickAt(setup->frame.topLeft() + point));
+    }
+
+    void walkThroughSetup()
+    {
+        ASSERT_TRUE(
+            test::waitFor([&] { return bool(titled(QStringLiteral("Set Up Tollix"))); }, 90s))
+            << "the setup window did not open at the first start";
+        ASSERT_TRUE(test::waitFor(
+            [&] {
+                return titled(QStringLiteral("Set Up Tollix"))->frame.size() == QSize(820, 518);
+            },
+            30s));
+        expectAnswers("setup");
+        // Fixes run on this computer: copy the instructions, then on to the
+        // agent, which the scan finds ready.
+        const auto fixHandoff = [](QWidget *view) {
+            return qobject_cast<FixHandoffStepView *>(view);
+        };
+        ASSERT_NO_FATAL_FAILURE(
+            clickInSetup(setupPoint(OnboardingStep::fixHandoff,
+                                    [&](QWidget *view) { return fixHandoff(view)->localCard(); })));
+        const auto local = [&](QWidget *view) {
+            fixHandoff(view)->step().setPath(OnboardingFixPath::local);
+        };
+        ASSERT_NO_FATAL_FAILURE(clickInSetup(setupPoint(
+            OnboardingStep::fixHandoff, [&](QWidget *view) { return fixHandoff(view)->copyRow(); },
+            local)));
+        const QPoint onToAgent = setupPoint(
+            OnboardingStep::fixHandoff,
+            [&](QWidget *view) { return fixHandoff(view)->continueButton(); },
+            [&](QWidget *view) {
+                local(view);
+                fixHandoff(view)->step().copySetupInstructions();
+            });
+        ASSERT_NO_FATAL_FAILURE(clickInSetup(onToAgent));
+
+        // The agent step's layout follows its scan: its continue button is
+        // found where it shows, the one dark bar of the window.
+        // The agent's check takes a moment; the button works once it passed.
+        ASSERT_TRUE(test::waitFor(
+            [&] {
+                const std::optional<QPoint> onToProject = darkBar();
+                if (onToProject)
+                    clickInSetup(*onToProject);
+                return test::waitFor([&] { return storedSetting("analysisAgentID") == "claude"; },
+                                     5s);
+            },
+            60s))
+            << "the agent was not chosen";
+
+        const std::optional<test::ShownWindows::Shown> setup =
+            titled(QStringLiteral("Set Up Tollix"));
+        ASSERT_TRUE(setup);
+        ASSERT_TRUE(test::xdotool({"windowfocus", "--sync", QString::number(setup->window)}));
+        ASSERT_TRUE(test::xdotool({"type", "--delay", "20", projectName}));
+        ASSERT_TRUE(test::xdotool({"key", "Return"}));
+        ASSERT_TRUE(
+            test::waitFor([&] { return LibraryStore(library).loadProjects().size() == 1; }, 30s));
+        ASSERT_TRUE(test::waitFor(
+            [&] {
+                const auto shown = titled(QStringLiteral("Set Up Tollix"));
+                return shown && shown->frame.height() != 518;
+            },
+            30s))
+            << "the permissions step did not come";
+        ASSERT_TRUE(test::xdotool({"key", "Return"}));
+        ASSERT_TRUE(test::waitFor([&] { return !titled(QStringLiteral("Set Up Tollix")); }, 30s))
+            << "the setup window stayed open";
+        expectAnswers("setup done");
+    }
+
+    // --- The tray
+
+    QRect steadyTrayIcon()
+    {
+        const std::optional<QRect> icon = test::steadyFrame([&] { return trayIcon(); }, 60s);
+        EXPECT_TRUE(icon) << "no tray icon docked";
+        return icon.value_or(QRect());
+    }
+
+    // Where a row of the tray menu lies in it: the menu's rows, laid out here.
+    QRect menuRow(bool isRecording, const QString &title)
+    {
+        QMenu laidOut;
+        for (const StatusMenuEntry &entry : StatusMenuEntry::entries(isRecording, false)) {
+            if (entry.kind == StatusMenuEntry::Kind::separator) {
+                laidOut.addSeparator();
+                continue;
+            }
+            const StatusMenuItem look = StatusMenuItem::of(entry, QString(), projectName);
+            QAction *action = laidOut.addAction(look.title);
+            action->setShortcut(look.shortcut);
+        }
+        laidOut.adjustSize();
+        for (QAction *action : laidOut.actions())
+            if (action->text() == title)
+                return laidOut.actionGeometry(action);
+        ADD_FAILURE() << "no row " << title.toStdString();
+        return {};
+    }
+
+    void chooseFromTrayMenu(bool isRecording, const QString &title)
+    {
+        const QRect icon = steadyTrayIcon();
+        std::optional<QRect> shown;
+        for (int attempt = 0; attempt < 3 && !shown; ++attempt) {
+            ASSERT_TRUE(clickAt(icon.center(), 3));
+            test::waitFor([&] { return bool(shown = menu(icon)); }, 10s);
+        }
+        ASSERT_TRUE(shown) << "no tray menu";
+        const QRect row = menuRow(isRecording, title);
+        ASSERT_TRUE(clickAt(QPoint(shown->center().x(), shown->top() + row.center().y())));
+    }
+
+    void startRecordingFromTheTray()
+    {
+        chooseFromTrayMenu(false, QStringLiteral("Start Recording"));
+        // The first time, the project has no source yet: the picker asks,
+        // with the screen chosen.
+        ASSERT_TRUE(test::waitFor(
+            [&] {
+                if (const auto picker = titled(QStringLiteral("Choose what to record"))) {
+                    test::xdotool({"windowfocus", "--sync", QString::number(picker->window)});
+                    test::xdotool({"key", "Return"});
+                }
+                return recording();
+            },
+            60s))
+            << "the recording did not start";
+        ASSERT_TRUE(
+            test::waitFor([&] { return test::anyFileWithContent(library + "/Buffer", "*"); }, 60s))
+            << "nothing is being recorded";
+        expectAnswers("recording");
+    }
+
+    // --- Marks and the quick window
+
+    std::optional<test::ShownWindows::Shown> quickWindow()
+    {
+        return titled(QStringLiteral("Quick capture"));
+    }
+
+    void waitForCaptures(qsizetype count, const char *step)
+    {
+        ASSERT_TRUE(test::waitFor([&] { return captures().size() == count; }, 60s))
+            << step << ": " << captures().size() << " captures";
+        ASSERT_TRUE(test::waitFor([&] { return bool(quickWindow()); }, 30s))
+            << step << ": no quick window";
+        expectAnswers(step);
+    }
+
+    std::unique_ptr<test::OnDisplayHost> host;
+    test::FakeAgentTools tools;
+    QString claudePath;
+    QString library;
+    test::ShownWindows windows;
+    test::EventLoopPing ping;
+};
+
+} // namespace
+
+TEST_F(DayInTheLifeOnDisplay, ANewUsersDayKeepsEveryCapture)
+{
+    ASSERT_TRUE(host->start(QStringLiteral(TOLLIX_BINARY)));
+    ASSERT_NO_FATAL_FAILURE(walkThroughSetup());
+    expectWindowsOnScreen("after setup");
+
+    ASSERT_NO_FATAL_FAILURE(startRecordingFromTheTray());
+
+    // A mark with the hot key. Talk to capture dictates into the window,
+    // which hears nothing; what the tester types is kept and shown.
+    ASSERT_TRUE(test::xdotool({"key", "alt+super+b"}));
+    ASSERT_NO_FATAL_FAILURE(waitForCaptures(1, "hot key mark"));
+    const test::ShownWindows::Shown quick = *quickWindow();
+    const QImage before = windows.pixels(quick.window);
+    ASSERT_TRUE(test::xdotool({"windowfocus", "--sync", QString::number(quick.window)}));
+    ASSERT_TRUE(test::xdotool({"type", "--delay", "20", typedNote}));
+    expectAnswers("typing");
+    EXPECT_TRUE(test::waitFor([&] { return windows.pixels(quick.window) != before; }, 10s))
+        << "the typed note was not drawn";
+    ASSERT_TRUE(test::xdotool({"key", "Return"}));
+    ASSERT_TRUE(test::waitFor(
+        [&] { return !captures().isEmpty() && captures().first().comment == typedNote; }, 60s))
+        << "the note did not reach bug.json: " << captures().value(0).comment.toStdString();
+
+    // A mark with a click on the tray icon, kept for later with Esc.
+    ASSERT_TRUE(test::waitFor([&] { return !quickWindow(); }, 30s));
+    ASSERT_TRUE(clickAt(steadyTrayIcon().center()));
+    ASSERT_NO_FATAL_FAILURE(waitForCaptures(2, "tray mark"));
+    ASSERT_TRUE(test::xdotool({"key", "Escape"}));
+    ASSERT_TRUE(test::waitFor([&] { return !quickWindow(); }, 30s));
+
+    // A mark with the capture bar's bug button, which shows on hover.
+    std::optional<QRect> bar;
+    ASSERT_TRUE(test::waitFor([&] { return bool(bar = captureBar()); }, 30s)) << "no capture bar";
+    ASSERT_TRUE(test::xdotool({"mousemove", "--sync", QString::number(bar->center().x()),
+                               QString::number(bar->center().y())}));
+    ASSERT_TRUE(test::waitFor([&] { return (bar = captureBar()) && bar->width() == 157; }, 30s));
+    ASSERT_TRUE(clickAt(QPoint(bar->center().x() + 55, bar->center().y())));
+    ASSERT_NO_FATAL_FAILURE(waitForCaptures(3, "capture bar mark"));
+    ASSERT_TRUE(test::xdotool({"key", "Return"}));
+    ASSERT_TRUE(test::waitFor([&] { return !quickWindow(); }, 30s));
+    expectWindowsOnScreen("after the marks");
+
+    // The analyses come in; the capture kept for later waits.
+    ASSERT_TRUE(test::waitFor(
+        [&] {
+            const QList<BugCapture> all = captures();
+            return all.size() == 3 && std::all_of(all.begin(), all.end(),
+                                                  [&](const BugCapture &c) { return settled(c); });
+        },
+        180s))
+        << "the analyses did not finish";
+    const QList<BugCapture> analysed = captures();
+    EXPECT_EQ(analysed[0].status, BugStatus::analyzed());
+    EXPECT_EQ(analysed[1].status, BugStatus::savedForLater());
+    EXPECT_EQ(analysed[2].status, BugStatus::analyzed());
+    expectAnswers("analysed");
+
+    // Latest, opened with an Alt-click, then the capture kept for later in
+    // the Bugs window.
+    std::optional<test::ShownWindows::Shown> latest;
+    for (int attempt = 0; attempt < 3 && !latest; ++attempt) {
+        ASSERT_TRUE(clickAt(steadyTrayIcon().center(), 1, {"alt"}));
+        test::waitFor([&] { return bool(latest = titled(QStringLiteral("Latest"))); }, 10s);
+    }
+    ASSERT_TRUE(latest) << "no Latest panel";
+    expectAnswers("Latest");
+    ASSERT_TRUE(test::xdotool({"windowfocus", "--sync", QString::number(latest->window)}));
+    ASSERT_TRUE(test::xdotool({"key", "Return"}));
+    std::optional<test::ShownWindows::Shown> saved;
+    ASSERT_TRUE(
+        test::waitFor([&] { return bool(saved = titled(QStringLiteral("Saved capture"))); }, 30s))
+        << "no saved-capture panel";
+    {
+        platform::UserDefaults defaults(host->homePath(QStringLiteral("layout.json")));
+        AppSettings settings(defaults);
+        const LibraryStore store(library);
+        AppModel model(settings, store, {}, false);
+        const std::unique_ptr<SavedCaptureState> state =
+            model.savedCaptures().makeSavedCaptureState(*model.bug(analysed[1].id));
+        SavedCaptureView view(*state, {});
+        ASSERT_TRUE(clickAt(saved->frame.topLeft() +
+                            view.controlRect(QStringLiteral("open")).center().toPoint()));
+    }
+    ASSERT_TRUE(test::waitFor([&] { return bool(titled(QStringLiteral("Bugs"))); }, 30s))
+        << "no Bugs window";
+    expectAnswers("Bugs window");
+    expectWindowsOnScreen("Bugs window");
+
+    // Stop from the tray.
+    ASSERT_NO_FATAL_FAILURE(chooseFromTrayMenu(true, QStringLiteral("Stop Recording")));
+    ASSERT_TRUE(test::waitFor([&] { return !recording(); }, 60s)) << "the recording did not stop";
+    expectAnswers("stopped");
+
+    // Recording again, a mark, and quitting from the tray while it saves.
+    ASSERT_NO_FATAL_FAILURE(startRecordingFromTheTray());
+    ASSERT_TRUE(test::xdotool({"key", "alt+super+b"}));
+    ASSERT_NO_FATAL_FAILURE(waitForCaptures(4, "mark before quitting"));
+    const qint64 firstRun = host->processId();
+    ASSERT_NO_FATAL_FAILURE(chooseFromTrayMenu(true, QStringLiteral("Quit Tollix")));
+    ASSERT_TRUE(host->process().waitForFinished(150'000)) << "the application did not quit";
+    EXPECT_EQ(host->process().exitStatus(), QProcess::NormalExit) << host->output().toStdString();
+    EXPECT_EQ(host->process().exitCode(), 0);
+    EXPECT_NE(firstRun, 0);
+
+    // Starting again: everything is there, readable, and nothing failed.
+    ASSERT_TRUE(host->start(QStringLiteral(TOLLIX_BINARY)));
+    steadyTrayIcon();
+    expectAnswers("started again");
+    const QList<BugCapture> kept = captures();
+    ASSERT_EQ(kept.size(), 4);
+    for (const BugCapture &capture : kept) {
+        SCOPED_TRACE(capture.number);
+        EXPECT_FALSE(capture.id.isNull());
+        EXPECT_FALSE(capture.status.isFailed()) << capture.status.message().toStdString();
+        EXPECT_NE(capture.status.state(), BugStatus::State::saving);
+        EXPECT_TRUE(capture.clip);
+    }
+    for (const QString &clip : [&] {
+             QStringList found;
+             QDirIterator it(library + "/Sessions", {"capture.mp4"}, QDir::Files,
+                             QDirIterator::Subdirectories);
+             while (it.hasNext())
+                 found.append(it.next());
+             return found;
+         }())
+        EXPECT_GT(QFileInfo(clip).size(), 0) << clip.toStdString();
+    EXPECT_TRUE(test::waitFor([&] { return zombieChildren(host->processId()).isEmpty(); }, 30s))
+        << zombieChildren(host->processId()).join(", ").toStdString();
+    expectWindowsOnScreen("started again");
+
+    // A second copy started with another runtime folder misses the first
+    // one's instance socket; it finds the library taken and ends without
+    // touching it. The first copy is idle: its analyses are over, the
+    // screenshots they asked for are cut (after the analysis is stored) and
+    // its library holds still first.
+    ASSERT_TRUE(test::waitFor(
+        [&] {
+            const QList<BugCapture> all = captures();
+            return std::all_of(all.begin(), all.end(), [&](const BugCapture &c) {
+                return settled(c) && (c.status != BugStatus::analyzed() || c.evidenceImageFileName);
+            });
+        },
+        180s));
+    test::FolderSnapshot resting = test::FolderSnapshot::of(library);
+    int unchanged = 0;
+    ASSERT_TRUE(test::waitFor(
+        [&] {
+            const test::FolderSnapshot now = test::FolderSnapshot::of(library);
+            unchanged = now == resting ? unchanged + 1 : 0;
+            resting = now;
+            return unchanged >= 20;
+        },
+        60s));
+    QProcessEnvironment elsewhere = host->environment();
+    QDir().mkpath(host->homePath(QStringLiteral("run-second")));
+    QFile::setPermissions(host->homePath(QStringLiteral("run-second")),
+                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    elsewhere.insert(QStringLiteral("XDG_RUNTIME_DIR"),
+                     host->homePath(QStringLiteral("run-second")));
+    QProcess second;
+    second.setProcessEnvironment(elsewhere);
+    second.start(QStringLiteral(TOLLIX_BINARY), {});
+    ASSERT_TRUE(second.waitForStarted());
+    ASSERT_TRUE(second.waitForFinished(120'000));
+    EXPECT_EQ(second.exitCode(), 1);
+    EXPECT_TRUE(QString::fromLocal8Bit(second.readAllStandardError())
+                    .contains(QStringLiteral("Another Tollix (process %1) is already using the "
+                                             "library")
+                                  .arg(host->processId())));
+    const test::FolderSnapshot after = test::FolderSnapshot::of(library);
+    EXPECT_EQ(after, resting) << resting.differencesFrom(after).toStdString();
+    EXPECT_EQ(host->process().state(), QProcess::Running);
+    expectAnswers("a second copy came and went");
+}

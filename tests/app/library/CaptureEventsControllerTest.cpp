@@ -1,0 +1,122 @@
+// The captures' input events on their own, over a small stand-in for the rest
+// of the model and a real library: a read that ends after its capture went
+// or after the events were stored another way is dropped, and letting go
+// keeps only what is still shown.
+
+#include "app/library/CaptureEventsController.h"
+#include "app/library/CaptureEventsHub.h"
+#include "storage/LibraryStore.h"
+#include "support/FindByID.h"
+#include "support/LibraryRecords.h"
+#include "support/TemporaryLibrary.h"
+#include "support/WaitFor.h"
+
+#include <QSignalSpy>
+
+#include <gtest/gtest.h>
+
+using namespace tollix;
+
+namespace {
+
+class FakeCaptureEventsHub final : public CaptureEventsHub
+{
+public:
+    std::optional<BugCapture> bug(const QUuid &id) const override
+    {
+        return test::withID(captures, id);
+    }
+    std::optional<Session> session(const QUuid &id) const override
+    {
+        return test::withID(sessions, id);
+    }
+
+    QList<Session> sessions;
+    QList<BugCapture> captures;
+};
+
+InputEvent clickAt(double time)
+{
+    InputEvent click;
+    click.id = QUuid::createUuid();
+    click.kind = InputEventKind::click;
+    click.time = time;
+    return click;
+}
+
+QCoro::Task<void> loadThenMark(CaptureEventsController *events, BugCapture capture, bool *done)
+{
+    co_await events->loadEvents(capture);
+    *done = true;
+}
+
+class CaptureEventsControllerTest : public ::testing::Test
+{
+protected:
+    CaptureEventsControllerTest()
+    {
+        const Session session = test::writeSession(
+            store, QStringLiteral("S"), QDateTime(QDate(2026, 3, 2), QTime(9, 0), Qt::UTC));
+        hub.sessions = {session};
+        for (int number = 1; number <= 3; ++number) {
+            const BugCapture capture =
+                test::writeCapture(store, session, number, BugStatus::analyzed());
+            store.saveEvents({clickAt(number)}, capture, session);
+            hub.captures.append(capture);
+        }
+    }
+
+    const BugCapture &capture(int index) const { return hub.captures.at(index); }
+    // Loads the capture's events and waits until the load is over.
+    bool loadAndWait(const std::function<void()> &meanwhile)
+    {
+        bool done = false;
+        auto load = loadThenMark(&events, capture(0), &done);
+        meanwhile();
+        return test::waitFor([&] { return done; });
+    }
+
+    test::TemporaryLibrary library;
+    LibraryStore store{library.root()};
+    FakeCaptureEventsHub hub;
+    CaptureEventsController events{hub, store};
+};
+
+TEST_F(CaptureEventsControllerTest, AReadIsDroppedWhenItsCaptureWentOrTheEventsCameAnotherWay)
+{
+    const QUuid id = capture(0).id;
+    ASSERT_TRUE(loadAndWait([] {}));
+    EXPECT_EQ(events.eventCache().value(id).size(), 1);
+
+    events.releaseEvents(id);
+    const QList<InputEvent> kept = {clickAt(7), clickAt(8)};
+    ASSERT_TRUE(loadAndWait([&] { events.keepEvents(id, kept); }));
+    EXPECT_EQ(events.eventCache().value(id).size(), 2) << "what was stored meanwhile stays";
+
+    events.releaseEvents(id);
+    const BugCapture gone = hub.captures.takeFirst();
+    bool done = false;
+    auto load = loadThenMark(&events, gone, &done);
+    ASSERT_TRUE(test::waitFor([&] { return done; }));
+    EXPECT_FALSE(events.eventCache().contains(id));
+}
+
+TEST_F(CaptureEventsControllerTest, LettingGoKeepsOnlyTheShownCapturesEvents)
+{
+    for (int index = 0; index < 3; ++index)
+        events.events(capture(index));
+    QSignalSpy changed(&events, &CaptureEventsController::eventCacheChanged);
+
+    events.releaseAllBut(capture(1).id);
+    EXPECT_EQ(events.eventCache().keys(), QList<QUuid>{capture(1).id});
+    EXPECT_EQ(changed.count(), 2);
+
+    events.releaseEvents(capture(0).id);
+    events.forgetEvents(capture(2).id);
+    EXPECT_EQ(changed.count(), 2) << "nothing held, nothing signalled";
+    events.releaseAllBut(std::nullopt);
+    EXPECT_TRUE(events.eventCache().isEmpty());
+    EXPECT_EQ(events.events(capture(1)).size(), 1) << "read again when asked";
+}
+
+} // namespace

@@ -1,0 +1,409 @@
+// Marking and the quick capture window's model side on their own, over a
+// small stand-in for the rest of the model: which marks are taken, the save
+// of a mark's clip after the post-roll and its failures, the commit of the
+// window's choices and the window's markup actions.
+
+#include "app/marking/MarkingController.h"
+#include "capture/RecorderError.h"
+#include "marking/FakeMarkingHub.h"
+#include "platform/defaults/UserDefaults.h"
+#include "storage/AppSettings.h"
+#include "support/AppFakes.h"
+#include "support/LibraryRecords.h"
+#include "support/ManualClock.h"
+#include "support/RecordingFakes.h"
+#include "support/TemporaryLibrary.h"
+#include "support/WaitFor.h"
+
+#include <QDir>
+
+#include <gtest/gtest.h>
+
+using namespace tollix;
+
+namespace {
+
+class MarkingControllerTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        session = test::writeSession(store, "Checkout", clock.now(), std::nullopt, false);
+        hub.sessions = {session};
+        hub.activeSessionID = session.id;
+        recorder->bufferDirectory = library.root() + QStringLiteral("/buffer");
+        recorder->addSegment(clock.hostTime() - 10, clock.hostTime() + 2);
+        hub.engine = recorder;
+        settings.setPostRollSeconds(1);
+    }
+
+    // Lets seconds pass on the clock and the timers together.
+    void pass(double seconds)
+    {
+        clock.advance(seconds);
+        timers.advance(seconds);
+    }
+
+    // Marks, lets the post-roll pass and waits for the save to end.
+    BugCapture markAndSave(const MarkRequest &request = {})
+    {
+        marking.markBug(request);
+        const QUuid id = *marking.lastMarkedBugID();
+        pass(settings.postRollSeconds() + 0.1);
+        EXPECT_TRUE(test::waitFor([this] { return hub.pending == 0; }));
+        return hub.bug(id).value_or(BugCapture{});
+    }
+
+    QStringList toastTitles() const
+    {
+        QStringList titles;
+        for (const Toast &toast : toasts.shown)
+            titles.append(toast.title);
+        return titles;
+    }
+
+    test::TemporaryLibrary library;
+    LibraryStore store{library.root()};
+    platform::UserDefaults defaults;
+    AppSettings settings{defaults};
+    test::ManualClock clock;
+    test::ManualTimers timers;
+    test::FakeToasts toasts;
+    test::FakeWindows windows;
+    test::FakeCapture capture;
+    test::FakeInput input;
+    test::FakeMarkup markup;
+    int beeps = 0;
+    QStringList sounds;
+    std::shared_ptr<test::FakeRecorder> recorder = std::make_shared<test::FakeRecorder>();
+    test::FakeMarkingHub hub;
+    MarkingController marking{hub,
+                              store,
+                              settings,
+                              {&windows, &toasts, &capture, &input, &markup, [this] { ++beeps; },
+                               [this](const QString &name) { sounds.append(name); }},
+                              timers,
+                              clock};
+    Session session;
+};
+
+MarkRequest browserMark()
+{
+    MarkRequest request;
+    request.browserError = true;
+    request.errorSummary = QStringLiteral("TypeError: cart is undefined");
+    return request;
+}
+
+MarkRequest spokenMark()
+{
+    MarkRequest request;
+    request.spoken = true;
+    request.transcript = QStringLiteral("the total is wrong");
+    return request;
+}
+
+} // namespace
+
+TEST_F(MarkingControllerTest, AMarkWithoutARunningRecordingIsRefused)
+{
+    struct Case
+    {
+        const char *name;
+        RecordingState state;
+        bool recorder;
+        bool session;
+    };
+    const Case cases[] = {
+        {"idle", RecordingState::idle, true, true},
+        {"starting", RecordingState::starting, true, true},
+        {"without a recorder", RecordingState::recording, false, true},
+        {"without the session", RecordingState::recording, true, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        toasts.shown.clear();
+        beeps = 0;
+        hub.state = c.state;
+        hub.engine = c.recorder ? recorder : nullptr;
+        hub.activeSessionID = c.session ? std::optional<QUuid>(session.id) : std::nullopt;
+
+        marking.markBug();
+
+        EXPECT_TRUE(hub.captures.isEmpty());
+        EXPECT_EQ(toastTitles(), QStringList{"Not recording"});
+        EXPECT_EQ(beeps, 1);
+        EXPECT_EQ(hub.pending, 0);
+        EXPECT_TRUE(windows.quickWindows.isEmpty());
+        EXPECT_FALSE(marking.lastMarkedBugID());
+    }
+}
+
+TEST_F(MarkingControllerTest, AFakeRecordingShowsTheWindowForTheUsersMarkOnly)
+{
+    hub.fakeRecording = true;
+    settings.setPlayCaptureSound(true);
+
+    marking.markBug(browserMark());
+    marking.markBug(spokenMark());
+    EXPECT_TRUE(windows.quickWindows.isEmpty());
+
+    marking.markBug();
+    ASSERT_EQ(windows.quickWindows.size(), 1);
+    EXPECT_EQ(windows.quickWindows.first().second, 1);
+    EXPECT_EQ(sounds, QStringList{"Tink"});
+    EXPECT_TRUE(hub.captures.isEmpty());
+    EXPECT_EQ(hub.pending, 0);
+}
+
+TEST_F(MarkingControllerTest, AMarkMakesTheNextCaptureAndSavesItsClipAfterThePostRoll)
+{
+    const Session other = test::writeSession(store, "Other", clock.now().addDays(-1));
+    hub.sessions.append(other);
+    hub.captures = {test::makeCapture(session, 3, BugStatus::analyzed()),
+                    test::makeCapture(other, 7, BugStatus::analyzed())};
+    hub.frozen = true;
+    InputEvent click;
+    click.id = QUuid::createUuid();
+    click.kind = InputEventKind::click;
+    click.time = clock.hostTime() - 1;
+    input.events.append(click);
+
+    marking.markBug();
+
+    ASSERT_TRUE(marking.lastMarkedBugID());
+    const QUuid id = *marking.lastMarkedBugID();
+    const BugCapture marked = *hub.bug(id);
+    EXPECT_EQ(marked.number, 4);
+    EXPECT_EQ(marked.sessionID, session.id);
+    EXPECT_EQ(marked.status, BugStatus::saving());
+    EXPECT_TRUE(marked.folderName.startsWith("bug-04_"));
+    ASSERT_EQ(windows.quickWindows.size(), 1);
+    EXPECT_EQ(windows.quickWindows.first(), std::make_pair(id, qint64(4)));
+    // The mark takes the frozen picture and kept drawings with it.
+    EXPECT_FALSE(hub.frozen);
+    EXPECT_EQ(markup.unpinAllCalls, 1);
+    EXPECT_EQ(hub.pulses, 1);
+    EXPECT_EQ(hub.pending, 1);
+
+    // Nothing is cut before the post-roll has passed.
+    pass(0.5);
+    EXPECT_TRUE(capture.exported.isEmpty());
+    EXPECT_TRUE(hub.settled.isEmpty());
+
+    pass(0.6);
+    ASSERT_TRUE(test::waitFor([this] { return hub.pending == 0; }));
+    EXPECT_EQ(hub.settled, QList<QUuid>{id});
+    const BugCapture saved = *hub.bug(id);
+    ASSERT_TRUE(saved.clip);
+    EXPECT_EQ(saved.clip->fileName, "capture.mp4");
+    EXPECT_EQ(saved.clip->preRollSeconds, settings.bufferMinutes() * 60.0);
+    EXPECT_EQ(saved.clip->postRollSeconds, 1.0);
+    EXPECT_EQ(recorder->finalizeCalls, 1);
+    // The mark itself and the click before it are the capture's events.
+    EXPECT_EQ(saved.eventCount, hub.eventCache.value(id).size());
+    EXPECT_GE(saved.eventCount, 2);
+}
+
+TEST_F(MarkingControllerTest, EachTriggerSaysWhatItCapturedItsOwnWay)
+{
+    struct Case
+    {
+        const char *name;
+        MarkRequest request;
+        QString toastTitle;
+        bool autoTriggered;
+        bool sweep;
+        bool window;
+        QStringList sounds;
+    };
+    MarkRequest sweep;
+    sweep.sweep = true;
+    const Case cases[] = {
+        {"the user's mark", {}, "", false, false, true, {"Tink"}},
+        {"a browser error",
+         browserMark(),
+         "Error detected — Bug #1 captured",
+         true,
+         false,
+         false,
+         {}},
+        {"speech", spokenMark(), "Captured #1: Bug", true, false, false, {"Morse"}},
+        {"a sweep", sweep, "Scanning the last 01:00 for bugs…", false, true, false, {"Tink"}},
+    };
+    settings.setPlayCaptureSound(true);
+    settings.setBufferMinutes(1);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        hub.captures.clear();
+        toasts.shown.clear();
+        windows.quickWindows.clear();
+        sounds.clear();
+
+        const BugCapture saved = markAndSave(c.request);
+
+        EXPECT_EQ(saved.number, 1);
+        EXPECT_EQ(saved.autoTriggered.value_or(false), c.autoTriggered);
+        EXPECT_EQ(saved.sweep.value_or(false), c.sweep);
+        EXPECT_EQ(toastTitles(),
+                  c.toastTitle.isEmpty() ? QStringList() : QStringList{c.toastTitle});
+        EXPECT_EQ(windows.quickWindows.size(), c.window ? 1 : 0);
+        EXPECT_EQ(sounds, c.sounds);
+        EXPECT_EQ(hub.settled.constLast(), saved.id);
+    }
+}
+
+TEST_F(MarkingControllerTest, ASaveThatFailsMarksTheCaptureFailedUnlessAStopGaveUpOnIt)
+{
+    struct Case
+    {
+        const char *name;
+        bool noSegments;
+        bool exportFails;
+        bool stopGaveUp;
+        bool toast;
+    };
+    const Case cases[] = {
+        {"no segments in the buffer", true, false, false, true},
+        {"the clip cannot be cut", false, true, false, true},
+        {"a stop gave up on it meanwhile", false, false, true, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        hub.captures.clear();
+        hub.settled.clear();
+        toasts.shown.clear();
+        capture.exported.clear();
+        if (c.noSegments)
+            recorder->store = std::make_shared<SegmentStore>();
+        else if (recorder->store->segments(-1e12, 1e12).isEmpty())
+            recorder->addSegment(clock.hostTime() - 10, clock.hostTime() + 2);
+        capture.exportError =
+            c.exportFails ? std::optional(RecorderError::noFrames()) : std::nullopt;
+        capture.holdExports = c.stopGaveUp;
+
+        marking.markBug();
+        const QUuid id = *marking.lastMarkedBugID();
+        pass(1.1);
+        if (c.stopGaveUp) {
+            ASSERT_TRUE(test::waitFor([this] { return !capture.exported.isEmpty(); }));
+            hub.setBugStatus(id, BugStatus::failed("Stopped before the capture was saved"));
+            capture.finishExports();
+        }
+        ASSERT_TRUE(test::waitFor([this] { return hub.pending == 0; }));
+
+        const BugCapture left = *hub.bug(id);
+        EXPECT_EQ(left.status.state(), BugStatus::State::failed);
+        EXPECT_FALSE(left.clip);
+        EXPECT_TRUE(hub.settled.isEmpty());
+        EXPECT_EQ(toastTitles(),
+                  c.toast ? QStringList{QString("Capture #1 could not be saved")} : QStringList());
+    }
+}
+
+TEST_F(MarkingControllerTest, ACaptureDeletedWhileItsClipIsCutLeavesNothingBehind)
+{
+    capture.holdExports = true;
+    marking.markBug();
+    const QUuid id = *marking.lastMarkedBugID();
+    const BugCapture marked = *hub.bug(id);
+    pass(1.1);
+    ASSERT_TRUE(test::waitFor([this] { return !capture.exported.isEmpty(); }));
+    const QString folder = *store.bugFolderPath(marked, session);
+    ASSERT_TRUE(QDir(folder).exists());
+
+    hub.captures.clear();
+    hub.eventCache.insert(id, {});
+    capture.finishExports();
+    ASSERT_TRUE(test::waitFor([this] { return hub.pending == 0; }));
+
+    EXPECT_FALSE(QDir(folder).exists());
+    EXPECT_FALSE(hub.eventCache.contains(id));
+    EXPECT_TRUE(hub.settled.isEmpty());
+}
+
+TEST_F(MarkingControllerTest, ACommitAnalysesAgainOnlyWhatTheRunDidNotSee)
+{
+    struct Case
+    {
+        const char *name;
+        BugStatus status;
+        CaptureAction action;
+        QString note;
+        bool edited;
+        BugStatus::State stored;
+        bool dequeued;
+        bool reanalyzed;
+        bool afterRun;
+        QString toast;
+    };
+    const Case cases[] = {
+        {"queued, saved for later", BugStatus::queued(), CaptureAction::saveForLater, "", false,
+         BugStatus::State::savedForLater, true, false, false, "Bug #1 saved for later"},
+        {"still saving, saved for later", BugStatus::saving(), CaptureAction::saveForLater, "",
+         false, BugStatus::State::saving, true, false, false, "Bug #1 saved for later"},
+        {"a note while analysing", BugStatus::analyzing(), CaptureAction::issue, "Total is 0",
+         false, BugStatus::State::analyzing, false, false, true, "Bug #1 captured ✓"},
+        {"a note after the analysis", BugStatus::analyzed(), CaptureAction::issue, "Total is 0",
+         false, BugStatus::State::analyzed, false, true, false, "Bug #1 captured ✓"},
+        {"a note on an edited report", BugStatus::analyzed(), CaptureAction::issue, "Total is 0",
+         true, BugStatus::State::analyzed, false, false, false, "Bug #1 captured ✓"},
+        {"no note after the analysis", BugStatus::analyzed(), CaptureAction::issue, "", false,
+         BugStatus::State::analyzed, false, false, false, "Bug #1 captured ✓"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        hub.dequeued.clear();
+        hub.reanalyzed.clear();
+        hub.reanalyzedAfterRun.clear();
+        toasts.shown.clear();
+        BugCapture stored = test::makeCapture(session, 1, c.status);
+        stored.reportEditedByUser = c.edited;
+        hub.captures = {stored};
+        QuickCaptureState state(stored.id, 1, QStringLiteral("Checkout"), 60);
+        state.setNote(c.note);
+        state.setSelection({c.action, false});
+
+        marking.commitQuickCapture(state);
+
+        const BugCapture committed = *hub.bug(stored.id);
+        EXPECT_EQ(committed.status.state(), c.stored);
+        EXPECT_EQ(committed.action, c.action);
+        EXPECT_EQ(committed.comment, c.note);
+        EXPECT_EQ(hub.dequeued.size(), c.dequeued ? 1 : 0);
+        EXPECT_EQ(hub.reanalyzed.size(), c.reanalyzed ? 1 : 0);
+        EXPECT_EQ(hub.reanalyzedAfterRun.size(), c.afterRun ? 1 : 0);
+        EXPECT_EQ(toastTitles(), QStringList{c.toast});
+    }
+}
+
+TEST_F(MarkingControllerTest, TheWindowsMarkupKeyTurnsDrawingOnOrOffOrOpensTheStrip)
+{
+    QuickWindowActions actions = marking.makeQuickWindowActions();
+    QuickCaptureState state(QUuid::createUuid(), 1, QStringLiteral("Checkout"), 60);
+
+    // Without a modifier the overlay goes after one sketch.
+    actions.markup();
+    EXPECT_TRUE(hub.drawing);
+    EXPECT_TRUE(hub.sketchOnce);
+    actions.markup();
+    EXPECT_FALSE(hub.drawing);
+
+    const QRect key(10, 10, 20, 20);
+    const QRect frame(0, 0, 400, 300);
+    actions.openMarkupStrip(key, frame);
+    ASSERT_EQ(windows.markupStrips.size(), 1);
+    EXPECT_EQ(windows.markupStrips.first(), std::make_pair(key, frame));
+    EXPECT_FALSE(hub.drawing);
+
+    // Not recording: the key toggles the overlay, which says why it cannot.
+    hub.state = RecordingState::stopping;
+    hub.sketchOnce = false;
+    actions.openMarkupStrip(key, frame);
+    EXPECT_EQ(windows.markupStrips.size(), 1);
+    EXPECT_TRUE(hub.drawing);
+    EXPECT_TRUE(hub.sketchOnce);
+
+    actions.toggleDictation(state);
+    EXPECT_EQ(hub.dictationStarts, 1);
+}

@@ -1,0 +1,416 @@
+#include "app/library/BugListController.h"
+#include "app/projects/ProjectsController.h"
+#include "ports/BugsPortFixture.h"
+
+#include "support/WaitFor.h"
+#include "ui/bugs/BugListModel.h"
+#include "ui/bugs/BugListView.h"
+#include "ui/bugs/BugRowContent.h"
+#include "ui/bugs/ThumbnailCache.h"
+#include "ui/kit/KitButton.h"
+#include "ui/kit/KitConfirmDialog.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QListView>
+#include <QMenu>
+#include <QPushButton>
+#include <QSignalSpy>
+
+#include <gtest/gtest.h>
+
+#include <QThread>
+
+#include <atomic>
+
+using namespace tollix;
+using namespace tollix::test;
+
+namespace {
+
+BugReport report(QString title, ReportType type = ReportType::bug,
+                 ReportOutcome outcome = ReportOutcome::confirmed)
+{
+    BugReport made;
+    made.title = std::move(title);
+    made.reportType = type;
+    made.outcome = outcome;
+    made.confidence = 0.9;
+    return made;
+}
+
+class BugListTest : public BugsPortFixture
+{
+protected:
+    BugListTest()
+    {
+        first = makeProject("Checkout");
+        second = makeProject("Marketing site");
+        model().setProjects({first, second});
+        session = writeSession("Session", clock.now().addSecs(-3600), first.id);
+        model().setSessions({session});
+    }
+
+    // A capture of the first project, changed by edit, stored in the model.
+    BugCapture add(qint64 number, const std::function<void(BugCapture &)> &edit = {})
+    {
+        BugCapture capture = addCapture(session, number, BugStatus::analyzed());
+        if (edit) {
+            edit(capture);
+            QList<BugCapture> bugs = model().bugs();
+            bugs.last() = capture;
+            model().setBugs(bugs);
+        }
+        return capture;
+    }
+
+    QList<qint64> numbers(const BugListModel &list)
+    {
+        QList<qint64> shown;
+        for (int row = 0; row < list.rowCount(); ++row)
+            shown.append(list.capture(row).number);
+        return shown;
+    }
+
+    Project first;
+    Project second;
+    Session session;
+};
+
+} // namespace
+
+TEST(BugRowContent, ShowsTheFirstSummaryThatAppliesAndOnlyTheDetailsThatExist)
+{
+    using Style = BugRowContent::SummaryStyle;
+    struct Case
+    {
+        const char *name;
+        std::function<void(BugCapture &)> edit;
+        std::optional<BugRowContent::Summary> summary;
+    };
+    const QList<Case> cases{
+        {"report title first",
+         [](BugCapture &c) {
+             c.report = report("Checkout button does nothing");
+             c.comment = "clicked twice";
+         },
+         BugRowContent::Summary{"Checkout button does nothing", Style::title, 2}},
+        {"failed with a comment shows the comment",
+         [](BugCapture &c) {
+             c.status = BugStatus::failed("The agent stopped");
+             c.comment = "login froze";
+         },
+         BugRowContent::Summary{"login froze", Style::comment, 2}},
+        {"failed without a comment shows the message",
+         [](BugCapture &c) { c.status = BugStatus::failed("The agent stopped"); },
+         BugRowContent::Summary{"The agent stopped", Style::failure, 2}},
+        {"analyzed with empty title and comment has no summary",
+         [](BugCapture &c) { c.report = report(""); }, std::nullopt},
+        {"analyzing with an empty progress text shows it",
+         [](BugCapture &c) {
+             c.status = BugStatus::analyzing();
+             c.analysis = AnalysisInfo{};
+             c.analysis->progressMessage = QString();
+         },
+         BugRowContent::Summary{"", Style::progress, 1}},
+        {"analyzing without a progress text has no summary",
+         [](BugCapture &c) {
+             c.status = BugStatus::analyzing();
+             c.analysis = AnalysisInfo{};
+         },
+         std::nullopt},
+    };
+    for (const Case &entry : cases) {
+        SCOPED_TRACE(entry.name);
+        BugCapture capture;
+        capture.number = 7;
+        capture.createdAt = QDateTime(QDate(2024, 3, 1), QTime(9, 30));
+        entry.edit(capture);
+        EXPECT_EQ(BugRowContent::of(capture).summary, entry.summary);
+    }
+
+    BugCapture bare;
+    bare.number = 4;
+    bare.createdAt = QDateTime(QDate(2024, 3, 1), QTime(9, 30));
+    bare.status = BugStatus::savedForLater();
+    const BugRowContent plain = BugRowContent::of(bare);
+    EXPECT_FALSE(plain.typeMark);
+    EXPECT_EQ(plain.number, "#4");
+    EXPECT_EQ(plain.numberTooltip, "Item #4");
+    EXPECT_EQ(plain.statusText, "— saved for later");
+    // Only the time of day: no clip, no events.
+    EXPECT_EQ(plain.details.size(), 1);
+    EXPECT_EQ(plain.annotationCount, 0);
+    EXPECT_FALSE(plain.hasIssues);
+
+    BugCapture full = bare;
+    full.report = report("Slow", ReportType::improvement);
+    full.clip = ClipInfo{};
+    full.clip->durationSeconds = 75;
+    full.eventCount = 12;
+    full.annotations.append(Annotation{});
+    full.annotations.append(Annotation{});
+    full.issues.append(IssueLink{});
+    const BugRowContent rich = BugRowContent::of(full);
+    ASSERT_TRUE(rich.typeMark);
+    EXPECT_EQ(rich.typeMark->symbol, "wand.and.stars");
+    EXPECT_EQ(rich.typeMark->tooltip, "Improvement");
+    EXPECT_EQ(rich.numberTooltip, "Improvement #4");
+    EXPECT_EQ(rich.details.mid(1), QStringList({"01:15", "12 events"}));
+    EXPECT_EQ(rich.annotationCount, 2);
+    EXPECT_TRUE(rich.hasIssues);
+}
+
+TEST_F(BugListTest, ListsTheSelectedProjectsVisibleCapturesInTheModelsOrder)
+{
+    add(3);
+    add(1);
+    // Analysed to "no issue": left out by the model, so by the list too.
+    add(2, [](BugCapture &c) {
+        c.report = report("Nothing", ReportType::bug, ReportOutcome::noIssue);
+    });
+    const Session other = writeSession("Other", clock.now().addSecs(-60), second.id);
+    model().setSessions({session, other});
+    addCapture(other, 9);
+
+    BugListModel list(port());
+    EXPECT_EQ(list.rowCount(), 0);
+    EXPECT_EQ(list.title(), "Bugs");
+    EXPECT_EQ(list.emptyDescription(), "Select a project.");
+
+    model().setSelectedProjectID(first.id);
+    EXPECT_EQ(numbers(list), QList<qint64>({3, 1}));
+    EXPECT_EQ(list.title(), "Checkout");
+
+    model().setSelectedProjectID(second.id);
+    EXPECT_EQ(numbers(list), QList<qint64>({9}));
+
+    model().setSelectedProjectID(QUuid::createUuid());
+    EXPECT_EQ(list.title(), "Bugs");
+    EXPECT_TRUE(list.isEmpty());
+}
+
+TEST_F(BugListTest, EmptyStateNamesTheCurrentHotKeyWhileRecording)
+{
+    model().setSelectedProjectID(second.id);
+    BugListModel list(port());
+    QSignalSpy changes(&list, &BugListModel::emptyStateChanged);
+    EXPECT_EQ(list.emptyDescription(), "Bugs you mark while recording show up here.");
+
+    HotKeyCombo combo;
+    combo.carbonModifiers = 0x100 | 0x800;
+    combo.keyCode = 0x0062; // b
+    settings.setHotKey(combo);
+    model().setRecordingState(RecordingState::recording);
+    EXPECT_EQ(list.emptyDescription(), "Press Ctrl+Alt+B whenever something looks wrong.");
+    combo.carbonModifiers = 0x100 | 0x200;
+    combo.keyCode = 0x0064; // d
+    settings.setHotKey(combo);
+    EXPECT_EQ(list.emptyDescription(), "Press Ctrl+Shift+D whenever something looks wrong.");
+    EXPECT_GE(changes.size(), 3);
+}
+
+TEST_F(BugListTest, AChangedCaptureUpdatesItsRowWithoutResettingTheList)
+{
+    add(1);
+    const BugCapture moved = add(2);
+    model().setSelectedProjectID(first.id);
+    BugListModel list(port());
+    QSignalSpy resets(&list, &QAbstractItemModel::modelReset);
+    QSignalSpy changed(&list, &QAbstractItemModel::dataChanged);
+
+    model().setBugStatus(moved.id, BugStatus::failed("No frames"));
+    EXPECT_EQ(resets.size(), 0);
+    ASSERT_EQ(changed.size(), 1);
+    EXPECT_EQ(changed.first().first().toModelIndex().row(), 1);
+    EXPECT_EQ(list.content(1).statusText, "— failed");
+
+    // A change elsewhere in the library leaves the rows alone.
+    model().projectsController().renameProject(second.id, "Docs");
+    EXPECT_EQ(resets.size(), 0);
+    EXPECT_EQ(changed.size(), 1);
+
+    add(3);
+    EXPECT_EQ(resets.size(), 1);
+    EXPECT_EQ(list.rowOf(moved.id), 1);
+}
+
+TEST_F(BugListTest, RowMenuOffersReanalysisOnlyWithAClipAndDeletesAfterConfirmation)
+{
+    const BugCapture withClip = writeCapture(session, 1, BugStatus::analyzed(), true);
+    const BugCapture bare = writeCapture(session, 2, BugStatus::analyzed(), false);
+    model().setBugs({withClip, bare});
+    model().setSelectedProjectID(first.id);
+    model().setSelectedBugID(bare.id);
+
+    using Entry = BugListModel::MenuEntry;
+    using Action = BugListModel::MenuAction;
+    const QList<Entry> expected{
+        {Action::reanalyze, "Re-analyze", true, false},
+        {Action::reveal, "Reveal in the file manager", true, false},
+        {std::nullopt, {}, true, false},
+        {Action::remove, "Delete Bug", true, true},
+    };
+    EXPECT_EQ(BugListModel::menu(withClip), expected);
+    EXPECT_FALSE(BugListModel::menu(bare).first().enabled);
+
+    BugListView view(port());
+    BugListModel &list = view.listModel();
+    // Asked, then dismissed: nothing deleted, and the next request asks
+    // about its own capture.
+    list.perform(Action::remove, withClip.id);
+    ASSERT_NE(view.deleteDialog(), nullptr);
+    EXPECT_EQ(view.deleteDialog()->text(), "Delete this bug capture?");
+    view.deleteDialog()->reject();
+    EXPECT_FALSE(list.deleteCandidate());
+    EXPECT_EQ(model().bugs().size(), 2);
+
+    list.perform(Action::remove, bare.id);
+    ASSERT_TRUE(list.deleteCandidate());
+    EXPECT_EQ(list.deleteCandidate()->id, bare.id);
+    QPushButton *remove = view.deleteDialog()->confirmButton();
+    ASSERT_NE(remove, nullptr);
+    EXPECT_EQ(remove->text(), "Delete");
+    remove->click();
+    EXPECT_FALSE(model().bug(bare.id));
+    EXPECT_FALSE(model().selectedBugID());
+    EXPECT_EQ(list.rowCount(), 1);
+    EXPECT_EQ(view.listView()->selectionModel()->selectedIndexes().size(), 0);
+}
+
+TEST_F(BugListTest, SelectionGoesBothWaysThroughTheModel)
+{
+    const BugCapture one = add(1);
+    const BugCapture two = add(2);
+    model().setSelectedProjectID(first.id);
+    BugListView view(port());
+    EXPECT_FALSE(view.showsEmptyState());
+
+    view.listView()->selectionModel()->select(view.listModel().index(1),
+                                              QItemSelectionModel::ClearAndSelect);
+    EXPECT_EQ(model().selectedBugID(), two.id);
+
+    model().setSelectedBugID(one.id);
+    const QModelIndexList selected = view.listView()->selectionModel()->selectedIndexes();
+    ASSERT_EQ(selected.size(), 1);
+    EXPECT_EQ(selected.first().row(), 0);
+
+    model().setSelectedProjectID(second.id);
+    EXPECT_TRUE(view.showsEmptyState());
+    EXPECT_EQ(view.title(), "Marketing site");
+    EXPECT_EQ(view.emptyDescription(), "Bugs you mark while recording show up here.");
+}
+
+TEST_F(BugListTest, ThumbnailsDecodeOffTheMainThreadAtTheRowsSize)
+{
+    const BugCapture shown = add(1, [](BugCapture &c) { c.thumbnailFileName = "thumbnail.jpg"; });
+    add(2);
+    // A capture of a session the model does not know has no thumbnail.
+    Session unknown = session;
+    unknown.id = QUuid::createUuid();
+    BugCapture orphan = shown;
+    orphan.sessionID = unknown.id;
+    EXPECT_FALSE(model().bugList().thumbnailPath(orphan));
+    EXPECT_EQ(model().bugList().thumbnailPath(shown),
+              *store->bugFolderPath(shown, session) + "/thumbnail.jpg");
+
+    std::atomic<int> decodes{0};
+    std::atomic<bool> offMain{true};
+    QThread *main = QThread::currentThread();
+    ThumbnailCache cache([&](const QString &, int) {
+        ++decodes;
+        offMain = offMain && QThread::currentThread() != main;
+        QImage image(256, 160, QImage::Format_RGB32);
+        image.fill(Qt::darkCyan);
+        return image;
+    });
+    model().setSelectedProjectID(first.id);
+    BugListModel list(port(), &cache);
+    QSignalSpy changed(&list, &QAbstractItemModel::dataChanged);
+
+    EXPECT_TRUE(list.thumbnail(1, {84, 52}).isNull());
+    EXPECT_TRUE(list.thumbnail(0, {84, 52}).isNull());
+    ASSERT_TRUE(waitFor([&] { return !changed.isEmpty(); }));
+    const QImage image = list.thumbnail(0, {84, 52});
+    EXPECT_EQ(image.size(), QSize(84, 52));
+    EXPECT_EQ(decodes.load(), 1);
+    EXPECT_TRUE(offMain.load());
+
+    // One copy, at the row's size, shared with any other list.
+    EXPECT_EQ(cache.cachedCount(), 1);
+    EXPECT_EQ(cache.cachedCost(), ThumbnailCache::costOf(image));
+    BugListModel other(port(), &cache);
+    EXPECT_EQ(other.thumbnail(0, {84, 52}), image);
+    EXPECT_EQ(decodes.load(), 1);
+}
+
+TEST_F(BugListTest, ARowLooksAtItsThumbnailFileAgainOnlyWhenItsCaptureChanges)
+{
+    const BugCapture shown = add(1, [](BugCapture &c) { c.thumbnailFileName = "thumbnail.jpg"; });
+    const QString path = *model().bugList().thumbnailPath(shown);
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(path).path()));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    std::atomic<int> decodes{0};
+    ThumbnailCache cache([&](const QString &, int) {
+        ++decodes;
+        QImage image(256, 160, QImage::Format_RGB32);
+        image.fill(Qt::darkCyan);
+        return image;
+    });
+    model().setSelectedProjectID(first.id);
+    BugListModel list(port(), &cache);
+    const QSize size(84, 52);
+    const auto shows = [&] { return !list.thumbnail(0, size).isNull(); };
+    ASSERT_TRUE(waitFor(shows));
+
+    // Painted again after the file changed on disk: the row shows what it
+    // has without looking at the file.
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(file.setFileTime(QFileInfo(path).lastModified().addSecs(3600),
+                                 QFileDevice::FileModificationTime));
+    file.close();
+    EXPECT_TRUE(shows());
+    EXPECT_EQ(decodes.load(), 1);
+
+    // Once its capture changes, it looks again and decodes the new file.
+    model().setBugStatus(shown.id, BugStatus::failed("No frames"));
+    EXPECT_FALSE(shows());
+    ASSERT_TRUE(waitFor(shows));
+    EXPECT_EQ(decodes.load(), 2);
+}
+
+TEST_F(BugListTest, RowsRepaintedAfterAChangeLookAsAFreshListDrawsThem)
+{
+    add(1, [](BugCapture &c) {
+        c.comment = "The total is off after the coupon was removed, and again after reloading";
+    });
+    const BugCapture changed = add(2, [](BugCapture &c) { c.comment = "Login froze"; });
+    model().setSelectedProjectID(first.id);
+    const auto drawn = [](BugListView &view, int width) {
+        // A list's first layout keeps room for a scroll bar it may need and
+        // only a later one gives the rows the whole width: lay every list out
+        // at another width first, so each is drawn as after a resize.
+        view.resize(width + 10, 300);
+        view.listView()->viewport()->grab();
+        view.resize(width, 300);
+        return view.listView()->viewport()->grab().toImage();
+    };
+    BugListView seen(port());
+    const QImage before = drawn(seen, 420);
+
+    // Texts measured for the first paint must not outlive the capture or
+    // the width they were measured for.
+    model().setBugStatus(changed.id, BugStatus::failed("No frames"));
+    const QImage after = drawn(seen, 420);
+    EXPECT_NE(after, before);
+    BugListView fresh(port());
+    EXPECT_EQ(after, drawn(fresh, 420));
+
+    const QImage narrow = drawn(seen, 260);
+    BugListView freshNarrow(port());
+    EXPECT_EQ(narrow, drawn(freshNarrow, 260));
+}

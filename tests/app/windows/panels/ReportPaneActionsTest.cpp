@@ -1,0 +1,211 @@
+#include "app/analysis/AnalysisController.h"
+#include "app/library/CaptureEventsController.h"
+#include "app/ports/ModelReportPort.h"
+#include "ports/FakeReportPort.h"
+#include "support/ModelFixture.h"
+#include "support/WaitFor.h"
+#include "ui/report/ReportPaneModel.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace tollix;
+using Actions = ReportPaneModel::Actions;
+
+TEST(ReportPaneActions, EnablingFollowsClipStatusAndFiling)
+{
+    struct Case
+    {
+        BugStatus status;
+        bool clip;
+        bool busy;
+        bool createIssue;
+        bool copyForAgent;
+        bool reanalyze;
+    };
+    const Case cases[] = {
+        {BugStatus::analyzed(), true, false, true, true, true},
+        {BugStatus::analyzed(), false, false, false, false, false},
+        {BugStatus::analyzed(), true, true, false, true, true},
+        {BugStatus::queued(), true, false, true, true, false},
+        {BugStatus::analyzing(), true, false, true, true, false},
+        {BugStatus::failed("x"), true, false, true, true, true},
+        {BugStatus::savedForLater(), true, false, true, true, true},
+        {BugStatus::saving(), true, false, true, true, true},
+        {BugStatus::waitingForProvider(), true, false, true, true, true},
+    };
+    for (const Case &c : cases) {
+        BugCapture capture;
+        capture.status = c.status;
+        if (c.clip)
+            capture.clip = ClipInfo{};
+        const Actions actions = ReportPaneModel::actions(capture, c.busy, std::nullopt);
+        SCOPED_TRACE(int(c.status.state()));
+        EXPECT_EQ(actions.createIssueEnabled, c.createIssue);
+        EXPECT_EQ(actions.copyForAgentEnabled, c.copyForAgent);
+        EXPECT_EQ(actions.reanalyzeEnabled, c.reanalyze);
+        EXPECT_EQ(actions.analyzeNowEnabled, c.clip);
+        EXPECT_EQ(actions.issueBusy, c.busy);
+    }
+}
+
+TEST(ReportPaneActions, FileIssueToolTipNamesTheProjectsTracker)
+{
+    const BugCapture capture;
+    EXPECT_EQ(ReportPaneModel::actions(capture, false, QStringLiteral("GitLab")).createIssueToolTip,
+              "Create a GitLab issue with the report and captured context");
+    EXPECT_EQ(ReportPaneModel::actions(capture, false, std::nullopt).createIssueToolTip,
+              "Create an issue with the report and captured context");
+}
+
+TEST(ReportPaneActions, IssueRowsNameTheTracker)
+{
+    IssueLink github = IssueLink::create("github", "#12", QUrl("https://github.com/o/r/issues/12"));
+    IssueLink jira = IssueLink::create("jira", "APP-7", QUrl("https://x.atlassian.net/APP-7"));
+    EXPECT_EQ(ReportPaneModel::issueRow(github).title, "GitHub #12");
+    EXPECT_EQ(ReportPaneModel::issueRow(jira).title, "jira APP-7");
+    EXPECT_EQ(ReportPaneModel::issueRow(jira).url, jira.url);
+}
+
+class ReportPaneCopies : public test::ModelFixture
+{
+protected:
+    void SetUp() override
+    {
+        model().setSessions({session});
+        capture = addCapture(session, 3, BugStatus::analyzed());
+        capture.clip = ClipInfo{};
+        capture.clip->fileName = QStringLiteral("capture.mp4");
+        InputEvent typed;
+        typed.id = QUuid::createUuid();
+        typed.kind = InputEventKind::typing;
+        typed.time = 1.0;
+        typed.text = QStringLiteral("hunter2");
+        model().updateBug(capture);
+        model().captureEvents().setEventCache({{capture.id, {typed}}});
+        services.setClipboardText = [this](const QString &text) { clipboard.append(text); };
+        services.toasts = &toasts;
+        services.timers = &timers;
+    }
+
+    Session session = writeSession("Session", QDateTime(QDate(2026, 3, 1), QTime(9, 0)));
+    BugCapture capture;
+    ReportPaneServices services;
+    QStringList clipboard;
+    ModelReportPort port{model()};
+};
+
+TEST_F(ReportPaneCopies, ExportAsksForAFolderAndReportsAFailure)
+{
+    int asked = 0;
+    QStringList revealed;
+    services.revealFile = [&](const QString &path) { revealed.append(path); };
+    services.chooseExportFolder = [&]() -> std::optional<QString> {
+        ++asked;
+        return std::nullopt;
+    };
+    {
+        ReportPaneModel cancelled(port, capture.id, services);
+        cancelled.exportBundle();
+    }
+    EXPECT_EQ(asked, 1);
+    EXPECT_TRUE(toasts.shown.isEmpty());
+
+    // A capture the model forgot meanwhile fails with "Bug not found".
+    QTemporaryDir destination;
+    services.chooseExportFolder = [&]() -> std::optional<QString> {
+        model().setBugs({});
+        return destination.path();
+    };
+    ReportPaneModel failing(port, capture.id, services);
+    model().setBugs({capture});
+    failing.exportBundle();
+    ASSERT_TRUE(test::waitFor([&] { return !toasts.shown.isEmpty(); }));
+    EXPECT_EQ(toasts.shown[0].title, "Export failed");
+    EXPECT_EQ(toasts.shown[0].subtitle, "Bug not found");
+    EXPECT_EQ(toasts.shown[0].duration, 6.0);
+    EXPECT_TRUE(revealed.isEmpty());
+}
+
+TEST_F(ReportPaneCopies, ReanalyzeAndAnalyzeNowNeedAClip)
+{
+    BugCapture clipless = addCapture(session, 4, BugStatus::queued());
+    ReportPaneModel pane(port, clipless.id, services);
+    pane.analyzeNow();
+    pane.reanalyze();
+    EXPECT_EQ(model().bug(clipless.id)->status, BugStatus::queued());
+    EXPECT_TRUE(model().analysis().analysisPending().isEmpty());
+}
+
+// The texts the pane copies, over a fake of its port.
+class ReportPaneCopyTexts : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        capture = port.add(3, BugStatus::analyzed());
+        capture.clip = ClipInfo{};
+        capture.clip->fileName = QStringLiteral("capture.mp4");
+        port.update(capture);
+        port.clips.insert(capture.id, QStringLiteral("/library/bug-03/capture.mp4"));
+        InputEvent typed;
+        typed.id = QUuid::createUuid();
+        typed.kind = InputEventKind::typing;
+        typed.time = 1.0;
+        typed.text = QStringLiteral("hunter2");
+        port.loaded.insert(capture.id, {typed});
+        services.setClipboardText = [this](const QString &text) { clipboard.append(text); };
+        services.toasts = &toasts;
+        services.timers = &timers;
+    }
+
+    test::FakeReportPort port;
+    test::FakeToasts toasts;
+    test::ManualTimers timers;
+    BugCapture capture;
+    ReportPaneServices services;
+    QStringList clipboard;
+};
+
+TEST_F(ReportPaneCopyTexts, WithoutReportTheDisplayTitleHeadsEveryCopy)
+{
+    ReportPaneModel copies(port, capture.id, services);
+    copies.copyReportMarkdown();
+    copies.copyReportJSON();
+    copies.copyForAgent();
+    ASSERT_EQ(clipboard.size(), 3);
+    EXPECT_TRUE(clipboard[0].startsWith("# Item #3\n\n"));
+    const QJsonObject json = QJsonDocument::fromJson(clipboard[1].toUtf8()).object();
+    EXPECT_EQ(json.value("title").toString(), "Item #3");
+    EXPECT_EQ(json.value("severity").toString(), "unknown");
+    // The agent text is the Markdown copy with the instruction after the heading.
+    const QString instruction = QStringLiteral(
+        "_Reproduce and fix this issue. Reproduction steps, expected/actual behaviour, and the "
+        "console/network context captured while it happened are below._\n\n");
+    QString agent = clipboard[2];
+    EXPECT_EQ(agent.remove(QStringLiteral("# Item #3\n\n").size(), instruction.size()),
+              clipboard[0]);
+    ASSERT_EQ(toasts.shown.size(), 1);
+    EXPECT_EQ(toasts.shown[0].title, "Copied for agent");
+    EXPECT_EQ(toasts.shown[0].duration, 2.0);
+    // Typed text never reaches the clipboard.
+    for (const QString &text : clipboard)
+        EXPECT_FALSE(text.contains("hunter2"));
+}
+
+TEST_F(ReportPaneCopyTexts, EmptyTitleHeadsMarkdownWithDisplayTitleButStaysEmptyInJSON)
+{
+    capture.report = BugReport{};
+    capture.report->reportType = ReportType::feature;
+    port.update(capture);
+    ReportPaneModel copies(port, capture.id, services);
+    copies.copyReportMarkdown();
+    copies.copyReportJSON();
+    ASSERT_EQ(clipboard.size(), 2);
+    EXPECT_TRUE(clipboard[0].startsWith("# Feature #3\n\n"));
+    EXPECT_EQ(QJsonDocument::fromJson(clipboard[1].toUtf8()).object().value("title").toString(),
+              "");
+}

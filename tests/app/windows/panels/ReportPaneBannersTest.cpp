@@ -1,0 +1,213 @@
+#include "app/ports/ModelReportPort.h"
+#include "support/ModelFixture.h"
+#include "ui/report/PlainTextField.h"
+#include "ui/report/ReportEditorView.h"
+#include "ui/report/ReportPane.h"
+
+#include <QLabel>
+#include <QTimeZone>
+
+#include <gtest/gtest.h>
+
+using namespace tollix;
+using Slot = ReportPaneModel::ReportSlot;
+
+namespace {
+
+const QUuid otherID = QUuid::createUuid();
+
+BugCapture captureWith(const BugStatus &status, bool withReport,
+                       std::optional<AnalysisInfo> analysis = std::nullopt)
+{
+    BugCapture capture;
+    capture.id = QUuid::createUuid();
+    capture.number = 4;
+    capture.status = status;
+    if (withReport)
+        capture.report = BugReport{};
+    capture.analysis = std::move(analysis);
+    return capture;
+}
+
+AnalysisInfo analysisOf(double seconds, std::optional<QString> progress = std::nullopt,
+                        bool finished = true)
+{
+    AnalysisInfo analysis;
+    analysis.model = QStringLiteral("gpt-5-mini");
+    analysis.providerID = QStringLiteral("openai");
+    analysis.startedAt = QDateTime(QDate(2026, 3, 1), QTime(10, 0), Qt::UTC);
+    if (finished)
+        analysis.finishedAt = analysis.startedAt.addMSecs(qint64(seconds * 1000));
+    analysis.progressMessage = std::move(progress);
+    return analysis;
+}
+
+} // namespace
+
+TEST(ReportPaneBanners, SlotPerStatusReportAndQueue)
+{
+    struct Case
+    {
+        BugStatus status;
+        bool report;
+        bool autoAnalyze;
+        bool runningHere;
+        Slot slot;
+    };
+    const Case cases[] = {
+        {BugStatus::analyzing(), false, false, false, Slot::analyzingBanner},
+        {BugStatus::analyzing(), true, false, false, Slot::editor},
+        {BugStatus::waitingForProvider(), false, false, false, Slot::noProviderBanner},
+        {BugStatus::waitingForProvider(), true, false, false, Slot::editor},
+        {BugStatus::queued(), false, true, false, Slot::analyzingBanner},
+        {BugStatus::queued(), false, false, true, Slot::analyzingBanner},
+        // Queued behind another capture's analysis with auto-analysis off.
+        {BugStatus::queued(), false, false, false, Slot::notAnalyzedBanner},
+        {BugStatus::saving(), false, true, false, Slot::none},
+        {BugStatus::savedForLater(), false, true, false, Slot::none},
+        {BugStatus::analyzed(), false, true, false, Slot::none},
+        {BugStatus::failed("boom"), false, true, false, Slot::none},
+        {BugStatus::failed("boom"), true, true, false, Slot::editor},
+    };
+    for (const Case &c : cases) {
+        const BugCapture capture = captureWith(c.status, c.report);
+        const std::optional<QUuid> running = c.runningHere ? capture.id : otherID;
+        EXPECT_EQ(ReportPaneModel::reportSlot(capture, c.autoAnalyze, running), c.slot)
+            << int(c.status.state()) << " report " << c.report;
+    }
+}
+
+TEST(ReportPaneBanners, StatusLineAndFailureMessage)
+{
+    struct Case
+    {
+        BugCapture capture;
+        QString line;
+    };
+    const Case cases[] = {
+        {captureWith(BugStatus::saving(), false), "Saving recording…"},
+        {captureWith(BugStatus::queued(), false), "Waiting in the analysis queue…"},
+        {captureWith(BugStatus::savedForLater(), false),
+         "Saved for later — analyze it whenever you're ready"},
+        {captureWith(BugStatus::waitingForProvider(), false), "Waiting for an AI provider"},
+        {captureWith(BugStatus::analyzing(), false), "Analyzing…"},
+        {captureWith(BugStatus::analyzing(), false, analysisOf(0, "Sampling frames…", false)),
+         "Sampling frames…"},
+        // An empty progress text is shown as it is, not replaced.
+        {captureWith(BugStatus::analyzing(), false, analysisOf(0, QString(), false)), ""},
+        {captureWith(BugStatus::analyzed(), true, analysisOf(59.99)),
+         "Analyzed by gpt-5-mini in 59 s"},
+        {captureWith(BugStatus::analyzed(), true, analysisOf(0.4)),
+         "Analyzed by gpt-5-mini in 0 s"},
+        {captureWith(BugStatus::analyzed(), true, analysisOf(0, std::nullopt, false)), "Analyzed"},
+        {captureWith(BugStatus::analyzed(), true), "Analyzed"},
+        {captureWith(BugStatus::failed("Rate limited"), false), "Analysis failed"},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(ReportPaneModel::statusLine(c.capture), c.line);
+
+    EXPECT_EQ(ReportPaneModel::failureMessage(captureWith(BugStatus::failed(""), false)),
+              QString());
+    EXPECT_FALSE(ReportPaneModel::failureMessage(captureWith(BugStatus::analyzed(), true)));
+    EXPECT_EQ(ReportPaneModel::analyzingProgressLine(captureWith(BugStatus::queued(), false)),
+              "Reconstructing what happened…");
+
+    BugCapture edited = captureWith(BugStatus::analyzed(), true);
+    edited.reportEditedByUser = true;
+    EXPECT_TRUE(ReportPaneModel::showsEditedMark(edited));
+    edited.status = BugStatus::analyzing();
+    EXPECT_FALSE(ReportPaneModel::showsEditedMark(edited));
+}
+
+TEST(ReportPaneBanners, AnalysisDetailsOnlyOnceAnalysed)
+{
+    AnalysisInfo analysis = analysisOf(3);
+    analysis.frameCount = 12;
+    analysis.inputTokens = 45678;
+    analysis.outputTokens = 1234;
+    EXPECT_EQ(ReportPaneModel::analysisDetails(captureWith(BugStatus::analyzed(), true, analysis)),
+              (QStringList{"12 frames", "45k in", "1234 out", "gpt-5-mini"}));
+    analysis.inputTokens = 999;
+    analysis.outputTokens.reset();
+    EXPECT_EQ(ReportPaneModel::analysisDetails(captureWith(BugStatus::analyzed(), true, analysis)),
+              (QStringList{"12 frames", "0k in", "gpt-5-mini"}));
+    EXPECT_TRUE(
+        ReportPaneModel::analysisDetails(captureWith(BugStatus::analyzing(), true, analysis))
+            .isEmpty());
+    EXPECT_TRUE(
+        ReportPaneModel::analysisDetails(captureWith(BugStatus::analyzed(), true)).isEmpty());
+}
+
+class ReportPaneWidget : public test::ModelFixture
+{
+protected:
+    void SetUp() override { model().setSessions({session}); }
+
+    Session session = writeSession("Session", QDateTime(QDate(2026, 3, 1), QTime(9, 0)));
+};
+
+TEST_F(ReportPaneWidget, FailureBannerStandsAboveTheReportAndThePaneEmptiesWhenTheCaptureGoes)
+{
+    BugCapture capture = addCapture(session, 1, BugStatus::failed("Provider said: quota"));
+    capture.report = BugReport{};
+    capture.report->title = QStringLiteral("Save button stays grey");
+    model().updateBug(capture);
+
+    ModelReportPort port(model());
+    ReportPane pane(port, capture.id, {});
+    pane.refreshNow();
+    EXPECT_FALSE(pane.column()->isHidden());
+    EXPECT_EQ(pane.statusLabel()->text(), "Analysis failed");
+    EXPECT_FALSE(pane.editor()->isHidden());
+    const QList<QLabel *> labels = pane.findChildren<QLabel *>();
+    EXPECT_TRUE(std::any_of(labels.begin(), labels.end(), [](QLabel *label) {
+        return label->text() == "Provider said: quota" && !label->isHidden() &&
+               label->textFormat() == Qt::PlainText;
+    }));
+
+    model().setBugs({});
+    pane.refreshNow();
+    EXPECT_TRUE(pane.column()->isHidden());
+}
+
+TEST_F(ReportPaneWidget, EachStateShowsItsBannerInTheReportSlot)
+{
+    settings.setAutoAnalyze(false);
+    struct Case
+    {
+        BugStatus status;
+        QString shown;
+        QStringList hidden;
+    };
+    const QString analysing = QStringLiteral("Reconstructing what happened…");
+    const QString notAnalysed = QStringLiteral("Captured — not analyzed yet");
+    const QString noProvider = QStringLiteral("No AI provider connected");
+    const Case cases[] = {
+        {BugStatus::analyzing(), analysing, {notAnalysed, noProvider}},
+        {BugStatus::queued(), notAnalysed, {analysing, noProvider}},
+        {BugStatus::waitingForProvider(), noProvider, {analysing, notAnalysed}},
+        {BugStatus::savedForLater(), QString(), {analysing, notAnalysed, noProvider}},
+    };
+    ModelReportPort port(model());
+    for (const Case &c : cases) {
+        const BugCapture capture = addCapture(session, 1, c.status);
+        ReportPane pane(port, capture.id, {});
+        pane.resize(420, 800);
+        pane.show();
+        pane.refreshNow();
+        QCoreApplication::processEvents();
+        const auto visible = [&](const QString &text) {
+            const QList<QLabel *> labels = pane.findChildren<QLabel *>();
+            return std::any_of(labels.begin(), labels.end(), [&](QLabel *label) {
+                return label->text() == text && label->isVisibleTo(&pane);
+            });
+        };
+        SCOPED_TRACE(int(c.status.state()));
+        if (!c.shown.isEmpty()) {
+            EXPECT_TRUE(visible(c.shown));
+        }
+        for (const QString &text : c.hidden)
+            EXPECT_FALSE(visible(text)) << text.toStdString();
+        EXPECT_TRUE(pane.editor()->isHidden());
+    }
+}

@@ -1,0 +1,411 @@
+#include "platform/clock/Clock.h"
+#include "ports/FakeApplicationSettingsPort.h"
+#include "ui/settings/AgentHandoffSettingsController.h"
+#include "ui/settings/AgentHandoffSettingsView.h"
+#include "ui/settings/HotKeyRecorderView.h"
+#include "ui/settings/PermissionsStorageController.h"
+#include "ui/settings/SettingsControls.h"
+#include "ui/settings/SettingsSwitch.h"
+#include "ui/settings/UpdatesSettingsController.h"
+#include "update/AppUpdater.h"
+#include "update/FakeUpdateDriver.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <X11/keysym.h>
+
+#include <gtest/gtest.h>
+
+using namespace tollix;
+using Outcome = HotKeyRecorderController::KeyOutcome;
+using Target = HotKeyRecorderController::Target;
+
+namespace {
+
+constexpr quint32 ctrl = HotKeyCombo::ctrlModifier;
+constexpr quint32 shift = HotKeyCombo::shiftModifier;
+constexpr quint32 alt = HotKeyCombo::altModifier;
+constexpr quint32 super = HotKeyCombo::superModifier;
+
+} // namespace
+
+TEST(HotKeyRecorder, WhatEachKeyPressComesTo)
+{
+    struct Case
+    {
+        const char *name;
+        quint32 keysym;
+        quint32 modifiers;
+        Outcome outcome;
+        // What is stored when it is.
+        HotKeyCombo stored;
+    };
+    const Case cases[] = {
+        {"Escape cancels", XK_Escape, ctrl, Outcome::cancelled, {}},
+        {"a modifier on its own waits", XK_Control_L, ctrl, Outcome::waiting, {}},
+        {"AltGr on its own waits", XK_ISO_Level3_Shift, 0, Outcome::waiting, {}},
+        {"a bare letter is refused", XK_b, 0, Outcome::refused, {}},
+        {"Shift alone is refused", XK_B, shift, Outcome::refused, {}},
+        {"a bare function key is refused", XK_F5, 0, Outcome::refused, {}},
+        {"Ctrl and a letter", XK_k, ctrl, Outcome::stored, {quint16(XK_k), ctrl}},
+        {"Shift's capital is stored as the key",
+         XK_K,
+         ctrl | shift,
+         Outcome::stored,
+         {quint16(XK_k), ctrl | shift}},
+        {"Super and a function key", XK_F5, super, Outcome::stored, {quint16(XK_F5), super}},
+        {"Alt and Super", XK_b, alt | super, Outcome::stored, {quint16(XK_b), alt | super}},
+    };
+    for (const Target target : {Target::capture, Target::toolWheel}) {
+        for (const Case &c : cases) {
+            SCOPED_TRACE(c.name);
+            test::FakeApplicationSettingsPort port;
+            const HotKeyCombo before =
+                target == Target::capture ? port.store.hotKey() : port.store.toolWheelHotKey();
+            HotKeyRecorderController recorder(port, target);
+            recorder.toggleRecording();
+
+            EXPECT_EQ(recorder.handleKey(c.keysym, c.modifiers), c.outcome);
+
+            const bool stored = c.outcome == Outcome::stored;
+            const bool stillRecording =
+                c.outcome == Outcome::waiting || c.outcome == Outcome::refused;
+            EXPECT_EQ(recorder.isRecording(), stillRecording);
+            const auto &asked = target == Target::capture ? port.captureKeys : port.wheelKeys;
+            const auto &other = target == Target::capture ? port.wheelKeys : port.captureKeys;
+            EXPECT_TRUE(other.isEmpty());
+            EXPECT_EQ(asked, stored ? QList<HotKeyCombo>{c.stored} : QList<HotKeyCombo>{});
+            EXPECT_EQ(recorder.current(), stored ? c.stored : before);
+        }
+    }
+}
+
+TEST(HotKeyRecorder, KeyCapTextAndRecordingLabel)
+{
+    EXPECT_EQ(HotKeyRecorderController::keyCapText({quint16(XK_F5), 0}), "F5");
+    EXPECT_EQ(HotKeyRecorderController::keyCapText({quint16(XK_b), alt | super}), "Alt Super B");
+    EXPECT_EQ(HotKeyRecorderController::keyCapText({quint16(XK_space), ctrl | shift}),
+              "Ctrl Shift Space");
+
+    test::FakeApplicationSettingsPort port;
+    HotKeyRecorderController recorder(port, Target::toolWheel);
+    EXPECT_EQ(recorder.displayText(), "Alt T");
+    recorder.toggleRecording();
+    EXPECT_EQ(recorder.displayText(), "Press keys…");
+    // A second click cancels without a change.
+    recorder.toggleRecording();
+    EXPECT_FALSE(recorder.isRecording());
+    EXPECT_EQ(recorder.displayText(), "Alt T");
+}
+
+TEST(HotKeyRecorder, WhileRecordingTheFieldTakesEveryKeyOfTheApplicationAndHidingEndsIt)
+{
+    test::FakeApplicationSettingsPort port;
+    QWidget window;
+    auto *field = new QLineEdit(&window);
+    auto *recorder = new HotKeyRecorderView(port, Target::capture, &window);
+    window.show();
+
+    QTest::mouseClick(recorder, Qt::LeftButton);
+    ASSERT_TRUE(recorder->controller().isRecording());
+    EXPECT_EQ(recorder->cap()->text(), "Press keys…");
+    // A refused key is swallowed too: the line edit never sees it.
+    QTest::keyClick(field, Qt::Key_X);
+    EXPECT_TRUE(field->text().isEmpty());
+    EXPECT_TRUE(recorder->controller().isRecording());
+    QTest::keyClick(field, Qt::Key_K, Qt::ControlModifier | Qt::AltModifier);
+    EXPECT_EQ(port.captureKeys, (QList<HotKeyCombo>{{quint16(XK_k), ctrl | alt}}));
+    EXPECT_FALSE(recorder->controller().isRecording());
+    EXPECT_EQ(recorder->cap()->text(), "Ctrl Alt K");
+
+    // Hidden while it waits: the keys reach the window again.
+    QTest::mouseClick(recorder, Qt::LeftButton);
+    ASSERT_TRUE(recorder->controller().isRecording());
+    recorder->hide();
+    EXPECT_FALSE(recorder->controller().isRecording());
+    QTest::keyClick(field, Qt::Key_X);
+    EXPECT_EQ(field->text(), "x");
+    EXPECT_EQ(port.captureKeys.size(), 1);
+}
+
+TEST(AgentHandoffSettings, TheStatusLineListeningFirstThenTheFailureThenNotRunning)
+{
+    FixableProblem failure;
+    failure.key = FixableProblem::Key::mcp;
+    failure.message = QStringLiteral("Address in use. Port 8437 may be in use.");
+    struct Case
+    {
+        const char *name;
+        bool server;
+        bool listening;
+        bool failed;
+        AgentHandoffSettingsController::Status::Kind kind;
+        QString text;
+    };
+    using Kind = AgentHandoffSettingsController::Status::Kind;
+    const Case cases[] = {
+        {"listening", true, true, false, Kind::listening, "Listening on 127.0.0.1:8437"},
+        {"listening beats an old failure", true, true, true, Kind::listening,
+         "Listening on 127.0.0.1:8437"},
+        {"started, not listening yet", true, false, false, Kind::notRunning, "Not running"},
+        {"failed", false, false, true, Kind::failed, failure.message},
+        {"off", false, false, false, Kind::notRunning, "Not running"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        test::FakeApplicationSettingsPort port;
+        port.server = c.server;
+        port.listening = c.listening;
+        if (c.failed)
+            port.problems.insert(FixableProblem::Key::mcp, failure);
+        AgentHandoffSettingsController page(port);
+        EXPECT_EQ(page.status(), (AgentHandoffSettingsController::Status{c.kind, c.text}));
+    }
+}
+
+TEST(AgentHandoffSettings, PortsAreKeptWithinTheUserRange)
+{
+    const std::pair<qint64, qint64> cases[] = {
+        {0, 1024},    {80, 1024},     {1023, 1024},   {1024, 1024},
+        {8437, 8437}, {65535, 65535}, {65536, 65535}, {999999, 65535},
+    };
+    for (const auto &[typed, kept] : cases) {
+        SCOPED_TRACE(typed);
+        test::FakeApplicationSettingsPort port;
+        AgentHandoffSettingsController page(port);
+        QSignalSpy changed(&page, &AgentHandoffSettingsController::changed);
+        page.commitPort(typed);
+        EXPECT_EQ(port.store.mcpPort(), kept);
+        // Even an unchanged value redraws the field with what is stored.
+        EXPECT_GE(changed.count(), 1);
+    }
+}
+
+TEST(AgentHandoffSettings, TheSwitchAndRestartDriveTheServer)
+{
+    test::FakeApplicationSettingsPort port;
+    AgentHandoffSettingsView page(port);
+    page.portField()->setText(QStringLiteral("9100"));
+    QTest::keyClick(page.portField(), Qt::Key_Return);
+    // Stored before the restart, so the server comes back on the new port.
+    EXPECT_EQ(port.store.mcpPort(), 9100);
+    EXPECT_EQ(port.calls, (QStringList{"stop", "start"}));
+    EXPECT_EQ(port.startedPorts, QList<qint64>{9100});
+
+    port.calls.clear();
+    page.enabledSwitch()->click();
+    EXPECT_FALSE(port.store.mcpEnabled());
+    EXPECT_FALSE(page.restartButton()->isEnabled());
+    EXPECT_EQ(port.calls, QStringList{"stop"});
+    // Switched off, Return only stops: nothing starts.
+    QTest::keyClick(page.portField(), Qt::Key_Return);
+    EXPECT_FALSE(port.server);
+
+    port.calls.clear();
+    page.enabledSwitch()->click();
+    EXPECT_TRUE(port.store.mcpEnabled());
+    EXPECT_EQ(port.calls, QStringList{"start"});
+    port.listening = true;
+    emit port.mcpStateChanged();
+    EXPECT_EQ(page.statusText(), "Listening on 127.0.0.1:9100");
+
+    page.portField()->setText(QStringLiteral("80"));
+    QTest::keyClick(page.portField(), Qt::Key_Tab);
+    emit page.portField()->editingFinished();
+    EXPECT_EQ(port.store.mcpPort(), 1024);
+    EXPECT_EQ(page.portField()->text(), "1024");
+}
+
+TEST(AgentHandoffSettings, ANewPortLeftInTheFieldMovesTheServer)
+{
+    struct Case
+    {
+        const char *name;
+        bool enabled;
+        QString typed;
+        QStringList calls;
+        QList<qint64> startedPorts;
+    };
+    const Case cases[] = {
+        // The status line names the stored port: the server goes there too.
+        {"running, new port", true, "9200", {"stop", "start"}, {9200}},
+        {"running, same port", true, "8437", {}, {}},
+        {"switched off", false, "9200", {}, {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        test::FakeApplicationSettingsPort port;
+        port.store.setMcpEnabled(c.enabled);
+        port.server = c.enabled;
+        port.listening = c.enabled;
+        AgentHandoffSettingsView page(port);
+        page.portField()->setText(c.typed);
+        emit page.portField()->editingFinished();
+        EXPECT_EQ(port.calls, c.calls);
+        EXPECT_EQ(port.startedPorts, c.startedPorts);
+        EXPECT_EQ(port.store.mcpPort(), c.typed.toLongLong());
+    }
+
+    // Return with a new port moves the server once, not twice.
+    test::FakeApplicationSettingsPort port;
+    port.server = true;
+    AgentHandoffSettingsView page(port);
+    page.portField()->setText(QStringLiteral("9300"));
+    QTest::keyClick(page.portField(), Qt::Key_Return);
+    EXPECT_EQ(port.calls, (QStringList{"stop", "start"}));
+    EXPECT_EQ(port.startedPorts, QList<qint64>{9300});
+}
+
+namespace {
+
+class UpdatesPage : public ::testing::Test
+{
+protected:
+    test::FakeUpdateDriver driver;
+    QList<std::function<void()>> delayed;
+    AppUpdater updater{
+        &driver, QUrl(QStringLiteral("https://updates.example.org/feed.json")),
+        [this](double, std::function<void()> action) { delayed.append(std::move(action)); }};
+    platform::UserDefaults defaults;
+    AppSettings settings{defaults};
+    UpdatesSettingsController page{updater, settings};
+};
+
+} // namespace
+
+TEST_F(UpdatesPage, TheUpdateRowFollowsTheUpdatersState)
+{
+    using Button = UpdatesSettingsController::UpdateRow::Button;
+    EXPECT_FALSE(page.updateRow().has_value());
+    updater.start();
+    updater.updateFound(QStringLiteral("1.5"));
+    EXPECT_EQ(page.updateRow(),
+              (UpdatesSettingsController::UpdateRow{"Downloading 1.5…", Button::none}));
+    updater.updateAvailable(QStringLiteral("1.6"));
+    EXPECT_EQ(page.updateRow(),
+              (UpdatesSettingsController::UpdateRow{"1.6 available", Button::show}));
+    updater.updateStaged(QStringLiteral("1.6"), [] {});
+    EXPECT_EQ(page.updateRow(),
+              (UpdatesSettingsController::UpdateRow{"1.6 downloaded", Button::restartNow}));
+}
+
+TEST_F(UpdatesPage, TheAutomaticSwitchIsOffAndInertUntilTheUpdaterRuns)
+{
+    EXPECT_FALSE(page.checksAutomatically());
+    page.setChecksAutomatically(false);
+    EXPECT_TRUE(settings.checkForUpdatesAutomatically());
+    page.checkNow();
+    EXPECT_EQ(driver.userChecks, 0);
+
+    updater.start();
+    EXPECT_TRUE(page.checksAutomatically());
+    page.setChecksAutomatically(false);
+    EXPECT_FALSE(settings.checkForUpdatesAutomatically());
+    EXPECT_FALSE(page.checksAutomatically());
+    page.checkNow();
+    EXPECT_EQ(driver.userChecks, 1);
+
+    // Development builds are only stored; no check starts.
+    page.setReceivesDevelopmentBuilds(true);
+    EXPECT_TRUE(settings.receiveDevelopmentBuilds());
+    EXPECT_EQ(driver.userChecks, 1);
+}
+
+TEST_F(UpdatesPage, Texts)
+{
+    EXPECT_EQ(UpdatesSettingsController::versionText(QStringLiteral("1.4"), QStringLiteral("212")),
+              "1.4 (212)");
+    EXPECT_EQ(UpdatesSettingsController::versionText(std::nullopt, QStringLiteral("212")),
+              "? (212)");
+    EXPECT_EQ(UpdatesSettingsController::versionText(std::nullopt, std::nullopt), "? (?)");
+    EXPECT_TRUE(page.feedNote().startsWith("Tollix asks updates.example.org for a newer"));
+    EXPECT_TRUE(UpdatesSettingsController::feedNote(QUrl(QStringLiteral("file:///feed.json")))
+                    .startsWith("Tollix asks the update server for"));
+    EXPECT_TRUE(UpdatesSettingsController::noFeedNotice().contains("updates.json"));
+
+    const QDateTime now(QDate(2026, 5, 10), QTime(12, 0), Qt::UTC);
+    const std::pair<qint64, const char *> ages[] = {
+        {0, "now"},
+        {1, "1 second ago"},
+        {59, "59 seconds ago"},
+        {60, "1 minute ago"},
+        {2 * 3600, "2 hours ago"},
+        {86400, "yesterday"},
+        {3 * 86400, "3 days ago"},
+        {7 * 86400, "last week"},
+        {20 * 86400, "2 weeks ago"},
+        {40 * 86400, "last month"},
+        {800 * 86400, "2 years ago"},
+    };
+    for (const auto &[seconds, text] : ages)
+        EXPECT_EQ(UpdatesSettingsController::relativeText(now.addSecs(-seconds), now), text);
+    // The driver's last check, and none.
+    EXPECT_EQ(page.lastCheckedText(now), "Never");
+    updater.start();
+    EXPECT_EQ(page.lastCheckedText(*driver.last), "now");
+}
+
+TEST(PermissionsStorage, ARowPerFacilityInOrder)
+{
+    test::FakeApplicationSettingsPort port;
+    port.granted = {{PermissionKind::screenRecording, false},
+                    {PermissionKind::inputMonitoring, true},
+                    {PermissionKind::microphone, false}};
+    PermissionsStorageController page(port);
+    const auto rows = page.rows();
+    ASSERT_EQ(rows.size(), 5);
+    const std::tuple<const char *, bool, const char *, const char *> expected[] = {
+        {"Screen Recording", false, "Required", "circle"},
+        {"Input Monitoring", true, "Granted", "checkmark.circle.fill"},
+        {"Accessibility", false, "Not granted", "circle"},
+        {"Microphone", false, "Not granted", "circle"},
+        {"Speech Recognition", false, "Not granted", "circle"},
+    };
+    for (int i = 0; i < 5; ++i) {
+        const auto &[title, granted, state, symbol] = expected[i];
+        SCOPED_TRACE(title);
+        EXPECT_EQ(rows[i].title, title);
+        EXPECT_EQ(rows[i].granted, granted);
+        EXPECT_EQ(rows[i].stateText, state);
+        EXPECT_EQ(rows[i].symbol, symbol);
+    }
+}
+
+TEST(PermissionsStorage, ShowingThePageProbesAgainAndMeasuresTheLibraryOffTheMainThread)
+{
+    QTemporaryDir folder;
+    const QString root = folder.path();
+    for (const auto &[name, size] : {std::pair{"a.mp4", 3000}, std::pair{"Sessions/b.json", 500}}) {
+        QDir().mkpath(QFileInfo(root + u'/' + QLatin1String(name)).absolutePath());
+        QFile file(root + u'/' + QLatin1String(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray(size, 'x'));
+    }
+    // A link to a large folder elsewhere is not followed.
+    QTemporaryDir elsewhere;
+    QFile big(elsewhere.path() + QStringLiteral("/big"));
+    ASSERT_TRUE(big.open(QIODevice::WriteOnly));
+    big.write(QByteArray(100000, 'x'));
+    big.close();
+    ASSERT_TRUE(QFile::link(elsewhere.path(), root + QStringLiteral("/linked")));
+
+    test::FakeApplicationSettingsPort port;
+    port.root = root;
+    PermissionsStorageController page(port);
+    EXPECT_EQ(page.librarySizeText(), PermissionsStorageController::sizeText(0));
+    QSignalSpy measured(&page, &PermissionsStorageController::librarySizeChanged);
+    page.appeared();
+    EXPECT_EQ(port.calls, QStringList{"refresh"});
+    ASSERT_TRUE(measured.wait(30000));
+    EXPECT_GE(page.librarySize(), 3500);
+    EXPECT_LT(page.librarySize(), 100000);
+    EXPECT_EQ(page.librarySizeText(), PermissionsStorageController::sizeText(page.librarySize()));
+
+    page.showLibrary();
+    EXPECT_EQ(port.revealed, QStringList{root});
+}

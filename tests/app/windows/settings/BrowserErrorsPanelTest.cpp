@@ -1,0 +1,405 @@
+// The browser errors page and the muted errors sheet: the page's texts and
+// which rows can be used, what its controls store, the command it copies
+// (the browser problem's own), and the sheet's order, labels and unmuting,
+// with Return and Escape closing it like Done.
+
+#include "ports/FakeApplicationSettingsPort.h"
+#include "ports/FakeBrowserErrorsPort.h"
+#include "support/ModelFixture.h"
+#include "windows/shell/PlainControls.h"
+
+#include "app/browser/BrowserCaptureController.h"
+#include "app/ports/ModelBrowserErrorsPort.h"
+#include "app/ports/ModelProjectWindowPort.h"
+#include "app/problems/FixableProblem.h"
+#include "platform/defaults/UserDefaults.h"
+#include "storage/AppSettings.h"
+#include "support/QtTextPrinting.h"
+#include "support/WaitFor.h"
+#include "ui/project/ProjectWindow.h"
+#include "ui/settings/BrowserErrorsPanel.h"
+#include "ui/settings/BrowserErrorsPanelView.h"
+#include "ui/settings/DictationPanelView.h"
+#include "ui/settings/MutedErrorsSheet.h"
+#include "ui/settings/MutedErrorsSheetView.h"
+#include "ui/settings/SettingSlider.h"
+#include "ui/settings/SettingsControls.h"
+#include "ui/settings/SettingsPages.h"
+#include "ui/settings/SettingsSwitch.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace tollix;
+
+namespace {
+
+QSet<QString> keys(std::initializer_list<const char *> texts)
+{
+    QSet<QString> set;
+    for (const char *text : texts)
+        set.insert(QString::fromUtf8(text));
+    return set;
+}
+
+class BrowserErrorsPanelTest : public ::testing::Test
+{
+protected:
+    platform::UserDefaults defaults;
+    AppSettings settings{defaults};
+    test::FakeBrowserErrorsPort port{settings};
+};
+
+TEST(BrowserErrorsTexts, RowDetails)
+{
+    EXPECT_EQ(BrowserErrorsPanel::bridgeDetail(9222),
+              QStringLiteral("Console exceptions, failed requests, and extension errors from "
+                             "Chrome on localhost:9222"));
+    const struct
+    {
+        qsizetype count;
+        const char *detail;
+    } muted[] = {
+        {0, "Nothing muted"},
+        {1, "1 error signature or sources muted"},
+        {2, "2 error signatures or sources muted"},
+        {11, "11 error signatures or sources muted"},
+    };
+    for (const auto &each : muted)
+        EXPECT_EQ(BrowserErrorsPanel::mutedDetail(each.count), QString::fromUtf8(each.detail));
+    const struct
+    {
+        double seconds;
+        const char *detail;
+    } cooldowns[] = {
+        {30, "At most one automatic capture every 30 s"},
+        {10.9, "At most one automatic capture every 10 s"},
+        {120, "At most one automatic capture every 120 s"},
+    };
+    for (const auto &each : cooldowns)
+        EXPECT_EQ(BrowserErrorsPanel::cooldownDetail(each.seconds), QString::fromUtf8(each.detail));
+}
+
+TEST_F(BrowserErrorsPanelTest, RowsFollowTheBridgeAndAutomaticCapture)
+{
+    BrowserErrorsPanel panel(port);
+    BrowserErrorsPanelView view(panel);
+    const struct
+    {
+        bool bridge;
+        bool autoMark;
+        bool connected;
+        bool connectedPill;
+        bool notConnectedPill;
+        bool autoMarkRow;
+        bool cooldownRow;
+    } cases[] = {
+        {true, false, false, false, true, true, false},
+        {true, true, false, false, true, true, true},
+        {true, true, true, true, false, true, true},
+        // Off: no pill, and both capture rows dimmed whatever they hold.
+        {false, true, true, false, false, false, false},
+        {false, false, false, false, false, false, false},
+    };
+    for (const auto &c : cases) {
+        settings.setBrowserBridgeEnabled(c.bridge);
+        settings.setAutoMarkOnBrowserError(c.autoMark);
+        port.setConnected(c.connected);
+        const std::string name = QStringLiteral("bridge %1, auto %2, connected %3")
+                                     .arg(c.bridge)
+                                     .arg(c.autoMark)
+                                     .arg(c.connected)
+                                     .toStdString();
+        EXPECT_EQ(view.connectedPill()->isVisibleTo(&view), c.connectedPill) << name;
+        EXPECT_EQ(view.notConnectedPill()->isVisibleTo(&view), c.notConnectedPill) << name;
+        EXPECT_EQ(view.autoMarkRow()->isEnabled(), c.autoMarkRow) << name;
+        EXPECT_EQ(view.cooldownRow()->isEnabled(), c.cooldownRow) << name;
+        // A row that cannot be used is dimmed as a whole.
+        EXPECT_EQ(view.cooldownRow()->graphicsEffect() == nullptr, c.cooldownRow) << name;
+        EXPECT_EQ(view.bridgeSwitch()->isChecked(), c.bridge) << name;
+        EXPECT_EQ(view.autoMarkSwitch()->isChecked(), c.autoMark) << name;
+    }
+}
+
+TEST_F(BrowserErrorsPanelTest, ControlsStoreTheirSettings)
+{
+    BrowserErrorsPanel panel(port);
+    BrowserErrorsPanelView view(panel);
+    view.bridgeSwitch()->click();
+    EXPECT_FALSE(settings.browserBridgeEnabled());
+    view.attachSwitch()->click();
+    EXPECT_FALSE(settings.attachErrorsIndividually());
+    view.bridgeSwitch()->click();
+    view.autoMarkSwitch()->click();
+    EXPECT_TRUE(settings.autoMarkOnBrowserError());
+
+    // The slider keeps to 10 to 120 in steps of 5, and the row follows it.
+    view.show();
+    const struct
+    {
+        Qt::Key key;
+        double stored;
+    } moves[] = {{Qt::Key_Right, 35},
+                 {Qt::Key_Home, 10},
+                 {Qt::Key_Left, 10},
+                 {Qt::Key_End, 120},
+                 {Qt::Key_Right, 120}};
+    for (const auto &move : moves) {
+        QTest::keyClick(view.cooldownSlider(), move.key);
+        EXPECT_EQ(settings.autoMarkCooldownSeconds(), move.stored) << move.key;
+    }
+    EXPECT_EQ(view.cooldownDetail()->text(),
+              QStringLiteral("At most one automatic capture every 120 s"));
+
+    AppSettings reread(defaults);
+    EXPECT_TRUE(reread.browserBridgeEnabled());
+    EXPECT_FALSE(reread.attachErrorsIndividually());
+    EXPECT_TRUE(reread.autoMarkOnBrowserError());
+    EXPECT_EQ(reread.autoMarkCooldownSeconds(), 120);
+}
+
+TEST_F(BrowserErrorsPanelTest, CopiesTheCommandForTheBrowserFoundHere)
+{
+    QGuiApplication::clipboard()->setText(QStringLiteral("before"));
+    {
+        // Nothing installed: nothing to copy, and the button says why.
+        BrowserErrorsPanel panel(port);
+        BrowserErrorsPanelView view(panel);
+        ASSERT_TRUE(test::waitFor([&] { return !panel.isSearching(); }));
+        EXPECT_FALSE(view.copyButton()->isEnabled());
+        EXPECT_EQ(view.copyButton()->toolTip(),
+                  QStringLiteral("No Chrome, Chromium, Brave, Edge or Vivaldi found on this "
+                                 "computer"));
+        EXPECT_FALSE(panel.copyStartCommand());
+        EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("before"));
+    }
+    port.command = BrowserStartCommand{QStringLiteral("Chromium"),
+                                       QStringLiteral("chromium --remote-debugging-port=9222 "
+                                                      "--user-data-dir=/data/browser-profile")};
+    BrowserErrorsPanel panel(port);
+    BrowserErrorsPanelView view(panel);
+    ASSERT_TRUE(test::waitFor([&] { return view.copyButton()->isEnabled(); }));
+    EXPECT_TRUE(view.copyButton()->toolTip().startsWith(QStringLiteral("Start Chromium yourself")));
+    view.copyButton()->click();
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), port.command->command);
+}
+
+TEST_F(BrowserErrorsPanelTest, ManageOpensTheSheetWhoseUnmutingThePageFollows)
+{
+    settings.changeMutedErrors(
+        [](MutedErrors &muted) { muted.keys = keys({"src:https://a/x.js"}); });
+    QWidget window;
+    BrowserErrorsPanel panel(port);
+    auto *view = new BrowserErrorsPanelView(panel, &window);
+    EXPECT_EQ(view->mutedDetail()->text(), QStringLiteral("1 error signature or sources muted"));
+    ASSERT_TRUE(view->manageButton()->isEnabled());
+    view->manageButton()->click();
+    auto *sheet = qobject_cast<MutedErrorsSheetView *>(view->openSheet());
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_EQ(sheet->parentWidget(), &window);
+    EXPECT_EQ(sheet->windowModality(), Qt::WindowModal);
+    // A second Manage while it is open raises no second sheet.
+    view->manageButton()->click();
+    EXPECT_EQ(view->openSheet(), sheet);
+
+    ASSERT_NE(sheet->unmuteButton(QStringLiteral("src:https://a/x.js")), nullptr);
+    sheet->unmuteButton(QStringLiteral("src:https://a/x.js"))->click();
+    EXPECT_EQ(view->mutedDetail()->text(), QStringLiteral("Nothing muted"));
+    EXPECT_FALSE(view->manageButton()->isEnabled());
+    EXPECT_TRUE(sheet->isVisible());
+    sheet->doneButton()->click();
+    EXPECT_TRUE(test::waitFor([&] { return view->openSheet() == nullptr; }));
+}
+
+TEST_F(BrowserErrorsPanelTest, SheetListsKeysByCodePointWithTheirLabels)
+{
+    const QUuid kept = QUuid::createUuid();
+    const QUuid gone = QUuid::createUuid();
+    port.projects.insert(kept, QStringLiteral("Storefront"));
+    const QString keptKey = QStringLiteral("prj:") + kept.toString(QUuid::WithoutBraces).toUpper();
+    const QString goneKey = QStringLiteral("prj:") + gone.toString(QUuid::WithoutBraces).toUpper();
+    // U+FB01 sorts before U+1F600 by code point, after it by UTF-16 unit.
+    const QString ligature = QStringLiteral("x\uFB01");
+    const QString emoji = QStringLiteral("x") + QString::fromUcs4(U"\U0001F600");
+    settings.changeMutedErrors([&](MutedErrors &muted) {
+        muted.keys = {QStringLiteral("src:GET https://api.example/v1"),
+                      QStringLiteral("sig:exception|https://a/app.js|x is not defined"),
+                      keptKey,
+                      goneKey,
+                      QStringLiteral("prj:not-a-uuid"),
+                      QStringLiteral("SIG:upper case is no prefix"),
+                      emoji,
+                      ligature};
+    });
+    MutedErrorsSheet sheet(port);
+    QList<MutedErrorsSheet::Row> rows = sheet.rows();
+    QStringList order;
+    for (const auto &row : rows)
+        order.append(row.key);
+    QStringList expectedOrder = {QStringLiteral("SIG:upper case is no prefix"),
+                                 keptKey,
+                                 goneKey,
+                                 QStringLiteral("prj:not-a-uuid"),
+                                 QStringLiteral("sig:exception|https://a/app.js|x is not defined"),
+                                 QStringLiteral("src:GET https://api.example/v1"),
+                                 ligature,
+                                 emoji};
+    // The two project keys stand in the order of their ids' texts.
+    if (goneKey < keptKey)
+        std::swap(expectedOrder[1], expectedOrder[2]);
+    EXPECT_EQ(order, expectedOrder);
+
+    const QHash<QString, MutedErrors::Description> labels = [&] {
+        QHash<QString, MutedErrors::Description> byKey;
+        for (const auto &row : rows)
+            byKey.insert(row.key, row.label);
+        return byKey;
+    }();
+    const struct
+    {
+        QString key;
+        const char *kind;
+        QString detail;
+    } cases[] = {
+        {keptKey, "All errors in a project", QStringLiteral("Storefront")},
+        {goneKey, "All errors in a project", QStringLiteral("A deleted project")},
+        {QStringLiteral("prj:not-a-uuid"), "All errors in a project",
+         QStringLiteral("A deleted project")},
+        {QStringLiteral("sig:exception|https://a/app.js|x is not defined"), "Exact error",
+         QStringLiteral("exception|https://a/app.js|x is not defined")},
+        {QStringLiteral("src:GET https://api.example/v1"), "Script or request",
+         QStringLiteral("GET https://api.example/v1")},
+        {QStringLiteral("SIG:upper case is no prefix"), "Muted",
+         QStringLiteral("SIG:upper case is no prefix")},
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(labels.value(c.key).kind, QString::fromUtf8(c.kind)) << c.key.toStdString();
+        EXPECT_EQ(labels.value(c.key).detail, c.detail) << c.key.toStdString();
+    }
+    // The window shows the rows in that order, and a project made since
+    // names its row.
+    MutedErrorsSheetView view(new MutedErrorsSheet(port));
+    port.projects.insert(gone, QStringLiteral("Checkout"));
+    emit port.projectsChanged();
+    EXPECT_EQ(view.shownKeys(), order);
+    EXPECT_EQ(test::plainControls(&view), QStringList());
+    const QList<QLabel *> shown = view.findChildren<QLabel *>();
+    EXPECT_TRUE(std::any_of(shown.cbegin(), shown.cend(), [](const QLabel *label) {
+        return label->text() == QStringLiteral("Checkout");
+    }));
+}
+
+TEST_F(BrowserErrorsPanelTest, SheetUnmutesOneOrAllAndCloses)
+{
+    settings.changeMutedErrors([](MutedErrors &muted) {
+        muted.keys = keys({"src:https://a/x.js", "sig:exception|page|boom", "odd"});
+    });
+    MutedErrorsSheetView view(new MutedErrorsSheet(port));
+    int finished = 0;
+    QObject::connect(&view, &QDialog::finished, [&finished] { ++finished; });
+    view.show();
+
+    view.unmuteButton(QStringLiteral("sig:exception|page|boom"))->click();
+    EXPECT_EQ(AppSettings(defaults).mutedErrors().keys, keys({"src:https://a/x.js", "odd"}));
+    EXPECT_EQ(view.shownKeys(), QStringList({"odd", "src:https://a/x.js"}));
+    // Muted again later, it comes back in its sorted place.
+    settings.changeMutedErrors(
+        [](MutedErrors &muted) { muted.keys.insert(QStringLiteral("sig:exception|page|boom")); });
+    EXPECT_EQ(view.shownKeys(),
+              QStringList({"odd", "sig:exception|page|boom", "src:https://a/x.js"}));
+
+    view.unmuteAllButton()->click();
+    EXPECT_TRUE(AppSettings(defaults).mutedErrors().keys.isEmpty());
+    EXPECT_TRUE(view.shownKeys().isEmpty());
+    // No Unmute is left to press.
+    const QList<QPushButton *> buttons = view.findChildren<QPushButton *>();
+    EXPECT_TRUE(std::none_of(buttons.cbegin(), buttons.cend(), [&view](QPushButton *button) {
+        return button->objectName().startsWith(QStringLiteral("unmute:")) &&
+               button->isVisibleTo(&view);
+    }));
+    EXPECT_EQ(finished, 0);
+    EXPECT_TRUE(view.isVisible());
+
+    // Return and Escape close it as Done does, once each.
+    for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Escape}) {
+        view.show();
+        const int before = finished;
+        QTest::keyClick(&view, key);
+        EXPECT_EQ(finished, before + 1) << key;
+        EXPECT_FALSE(view.isVisible()) << key;
+    }
+}
+
+class BrowserErrorsWithModel : public test::ModelFixture
+{};
+
+TEST_F(BrowserErrorsWithModel, CopiedCommandIsTheBrowserProblemsOwn)
+{
+    settings.setBrowserDebuggingPort(9333);
+    browser.installed =
+        DebuggingBrowser{QStringLiteral("Chromium"), QStringLiteral("/usr/bin/chromium")};
+    ModelBrowserErrorsPort port(model());
+    BrowserErrorsPanel panel(port);
+    panel.findBrowser();
+    ASSERT_TRUE(test::waitFor([&] { return panel.startCommand().has_value(); }));
+    const QString folder = model().browserCapture().browserProfileFolder();
+    EXPECT_EQ(panel.startCommand()->command, browser.installed->command(9333, folder));
+    EXPECT_TRUE(panel.startCommand()->command.contains(QStringLiteral("--user-data-dir=")));
+    const FixableProblem problem =
+        FixableProblem::browserNotConnected(browser.installed, 9333, folder);
+    EXPECT_TRUE(problem.message.contains(panel.startCommand()->command))
+        << problem.message.toStdString();
+    ASSERT_TRUE(panel.copyStartCommand());
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), panel.startCommand()->command);
+}
+
+TEST_F(BrowserErrorsWithModel, PortFollowsTheModel)
+{
+    const Project shop = makeProject(QStringLiteral("Shop"));
+    model().setProjects({shop});
+    ModelBrowserErrorsPort port(model());
+    EXPECT_EQ(port.projectName(shop.id), QStringLiteral("Shop"));
+    EXPECT_EQ(port.projectName(QUuid::createUuid()), std::nullopt);
+
+    int changes = 0;
+    QObject::connect(&port, &BrowserErrorsPort::browserConnectedChanged, [&changes] { ++changes; });
+    model().browserCapture().handleConnectionChanged(1);
+    EXPECT_TRUE(port.browserConnected());
+    EXPECT_EQ(changes, 1);
+
+    settings.changeMutedErrors([](MutedErrors &muted) { muted.keys = keys({"odd", "src:a"}); });
+    port.unmute(QStringLiteral("odd"));
+    EXPECT_EQ(AppSettings(defaults).mutedErrors().keys, keys({"src:a"}));
+    port.unmuteAll();
+    EXPECT_TRUE(AppSettings(defaults).mutedErrors().keys.isEmpty());
+}
+
+TEST_F(BrowserErrorsWithModel, TheBrowserProblemsFixLandsOnItsPage)
+{
+    ModelBrowserErrorsPort browserPort(model());
+    SettingsPages::Sources sources;
+    test::FakeApplicationSettingsPort application;
+    sources.application = &application;
+    sources.browser = &browserPort;
+    ProjectWindow::Environment environment;
+    environment.page = [pages = SettingsPages(sources)](ProjectSection section,
+                                                        ProjectWindowState &state) {
+        return pages.make(section, &state);
+    };
+    ModelProjectWindowPort windowPort(model());
+    ProjectWindow window(windowPort, std::move(environment));
+    const auto &place = FixableProblem::browserNotConnected().place;
+    ASSERT_TRUE(place && std::holds_alternative<FixableProblem::ProjectPlace>(*place));
+    window.showSection(std::get<FixableProblem::ProjectPlace>(*place).section);
+    EXPECT_NE(window.pagePane()->findChild<BrowserErrorsPanelView *>(), nullptr);
+    window.showSection(ProjectSection::dictation);
+    EXPECT_NE(window.pagePane()->findChild<DictationPanelView *>(), nullptr);
+}
+
+} // namespace

@@ -1,0 +1,139 @@
+#include "support/LogCapture.h"
+#include "support/ModelFixture.h"
+#include "support/WaitFor.h"
+
+#include "app/library/BugEditsController.h"
+#include "app/marking/MarkingController.h"
+#include "app/ports/ModelQuitPort.h"
+
+#include "ui/shell/QuitCoordinator.h"
+
+#include <QSignalSpy>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using namespace tollix;
+using platform::LogLevel;
+
+namespace {
+
+class QuitCoordination : public test::ModelFixture
+{
+protected:
+    QuitCoordinator &quit()
+    {
+        if (!m_quit) {
+            m_port = std::make_unique<ModelQuitPort>(model());
+            m_quit = std::make_unique<QuitCoordinator>(
+                *m_port, timers, [this](int status) { exits.append(status); });
+            m_quit->modalShown = [this] { return modalChecksLeft-- > 0; };
+            m_quit->closeModals = [] {};
+        }
+        return *m_quit;
+    }
+
+    // Records the display and marks a bug whose clip export waits for the
+    // test.
+    BugCapture markWithHeldExport()
+    {
+        capture.segmentOnStart = true;
+        capture.holdExports = true;
+        settings.setPostRollSeconds(1);
+        startDisplayRecording();
+        model().marking().markBug();
+        return *model().bug(*model().marking().lastMarkedBugID());
+    }
+
+    QList<int> exits;
+    int modalChecksLeft = 0;
+
+private:
+    std::unique_ptr<ModelQuitPort> m_port;
+    std::unique_ptr<QuitCoordinator> m_quit;
+};
+
+} // namespace
+
+TEST_F(QuitCoordination, WhileIdleItWritesDeferredEditsAndExitsAtOnce)
+{
+    const Session session = writeSession(QStringLiteral("S"), clock.now());
+    const BugCapture written = writeCapture(session, 1, BugStatus::analyzed());
+    model(false);
+    BugCapture edited = *model().bug(written.id);
+    edited.comment = QStringLiteral("typed just before quitting");
+    model().bugEdits().setBugFromBinding(edited);
+
+    QSignalSpy dismiss(&quit(), &QuitCoordinator::dismissSheetsRequested);
+    quit().requestQuit(QStringLiteral("test"));
+    EXPECT_EQ(exits, QList<int>{0});
+    EXPECT_EQ(dismiss.size(), 1);
+    EXPECT_EQ(readCapture(written, session)->comment, QStringLiteral("typed just before quitting"));
+}
+
+TEST_F(QuitCoordination, OpenDialogsAreWaitedForAtMostFortyChecks)
+{
+    modalChecksLeft = 3;
+    quit().requestQuit(QStringLiteral("test"));
+    EXPECT_TRUE(exits.isEmpty());
+    pass(0.2);
+    EXPECT_EQ(exits, QList<int>{0});
+}
+
+TEST_F(QuitCoordination, ADialogThatStaysDelaysTheQuitByTwoSecondsAtMost)
+{
+    modalChecksLeft = 1000;
+    quit().requestQuit(QStringLiteral("test"));
+    pass(1.9);
+    EXPECT_TRUE(exits.isEmpty());
+    pass(0.3);
+    EXPECT_EQ(exits, QList<int>{0});
+}
+
+TEST_F(QuitCoordination, ARecordingIsStoppedAndTheCaptureSavedBeforeTheExit)
+{
+    const BugCapture marked = markWithHeldExport();
+    const Session session = *model().session(marked.sessionID);
+    quit().requestQuit(QStringLiteral("SIGTERM"));
+    // A second request while preparing changes nothing.
+    quit().requestQuit(QStringLiteral("SIGINT"));
+    pass(1.2);
+    EXPECT_TRUE(exits.isEmpty());
+    capture.finishExports();
+    ASSERT_TRUE(test::waitFor([&] {
+        pass(0.2);
+        return !exits.isEmpty();
+    }));
+    EXPECT_EQ(exits, QList<int>{0});
+    EXPECT_EQ(model().recordingState(), RecordingState::idle);
+    const auto onDisk = readCapture(marked, session);
+    ASSERT_TRUE(onDisk);
+    // Saved, and handed on to analysis.
+    EXPECT_NE(onDisk->status, BugStatus::saving());
+    EXPECT_FALSE(onDisk->status.isFailed());
+    EXPECT_TRUE(onDisk->clip);
+}
+
+TEST_F(QuitCoordination, ACaptureCutOffByTheBoundIsLoggedByNumberAndNotLeftSaving)
+{
+    test::LogCapture log;
+    const BugCapture marked = markWithHeldExport();
+    const Session session = *model().session(marked.sessionID);
+    quit().requestQuit(QStringLiteral("SIGTERM"));
+    pass(89);
+    EXPECT_TRUE(exits.isEmpty());
+    pass(2);
+    ASSERT_TRUE(test::waitFor([&] {
+        pass(0.2);
+        return !exits.isEmpty();
+    }));
+    EXPECT_TRUE(log.contains(LogLevel::Error, QStringLiteral("capture"),
+                             QStringLiteral("Quit went ahead without capture #1")));
+    const auto onDisk = readCapture(marked, session);
+    ASSERT_TRUE(onDisk);
+    EXPECT_TRUE(onDisk->status.isFailed());
+    // The export that finishes late finds the capture already settled.
+    capture.finishExports();
+    QCoreApplication::processEvents();
+}
