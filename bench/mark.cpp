@@ -13,8 +13,10 @@
 //   scripts/with-test-services build/bench/bench_mark [--buffer-minutes 2] [--marks 5]
 
 #include "app/AppModel.h"
+#include "app/library/CaptureLibrary.h"
 #include "app/marking/MarkingController.h"
 #include "app/permissions/PermissionProbe.h"
+#include "app/recording/ActiveRecording.h"
 #include "app/recording/RecordingController.h"
 #include "app/recording/SystemCaptureEngines.h"
 #include "platform/clock/Clock.h"
@@ -229,7 +231,7 @@ int main(int argc, char **argv)
 
     const AvailableContent content = model.recording().loadAvailableContent();
     model.recording().startRecording(CaptureSource{content.displays.first()});
-    if (model.recordingState() != RecordingState::recording) {
+    if (model.activeRecording().recordingState() != RecordingState::recording) {
         std::fprintf(stderr, "The recording did not start: %s\n",
                      qPrintable(model.recording().lastError().value_or(QString())));
         return 1;
@@ -248,14 +250,14 @@ int main(int argc, char **argv)
         timer.start();
         model.marking().markBug();
         const double markMs = double(timer.nsecsElapsed()) / 1e6;
-        const BugCapture capture = *model.bug(*model.marking().lastMarkedBugID());
-        const Session session = *model.session(capture.sessionID);
+        const BugCapture capture = *model.library().bug(*model.marking().lastMarkedBugID());
+        const Session session = *model.library().session(capture.sessionID);
         if (!QFileInfo::exists(*store.bugFolderPath(capture, session) + "/bug.json")) {
             std::fprintf(stderr, "bug.json was not written\n");
             return 1;
         }
         toBugJson.push_back(markMs);
-        waitUntil([&] { return model.pendingCaptureCount() == 0; });
+        waitUntil([&] { return model.marking().pendingCaptureCount() == 0; });
         const double startDelayMs = (engines.exportStarted.back() - marked) * 1000;
         toClip.push_back(startDelayMs + engines.tollixMs.back());
         std::printf("mark %d: bug.json %.2f ms, clip %.0f ms (%lld segments; export %.0f ms, "
@@ -265,7 +267,7 @@ int main(int argc, char **argv)
         std::fflush(stdout);
     }
     auto stop = model.recording().stopRecording();
-    waitUntil([&] { return model.recordingState() == RecordingState::idle; });
+    waitUntil([&] { return model.activeRecording().recordingState() == RecordingState::idle; });
 
     const double tollix = median(engines.tollixMs);
     const double ffmpeg = median(engines.ffmpegMs);

@@ -5,6 +5,7 @@
 //   bench_settings_window
 
 #include "app/AppModel.h"
+#include "app/library/CaptureLibrary.h"
 #include "app/ports/ModelProjectWindowPort.h"
 #include "platform/defaults/UserDefaults.h"
 #include "storage/AppSettings.h"
@@ -35,7 +36,7 @@ int main(int argc, char **argv)
     LibraryStore store(folder.filePath(QStringLiteral("library")));
     AppModel model(settings, store, AppModel::Services{});
     bench::fillModel(model);
-    model.setActiveProjectID(model.projects().first().id);
+    model.library().setActiveProjectID(model.library().projects().first().id);
 
     // The running application has its fonts loaded long before the window
     // opens; load them here too, outside the measurement.

@@ -11,6 +11,7 @@
 //   bench_startup --build DIR    only builds the library in DIR, to time the others by hand
 
 #include "app/AppModel.h"
+#include "app/library/CaptureLibrary.h"
 #include "model/JsonCoding.h"
 #include "platform/defaults/UserDefaults.h"
 #include "storage/AppSettings.h"
@@ -68,10 +69,10 @@ int startOnce(const QString &root)
 
     std::printf("model over %lld captures in %lld sessions: library loaded after %.3f s, "
                 "start-up done after %.3f s; peak resident memory %.1f MB\n",
-                static_cast<long long>(model.bugs().size()),
-                static_cast<long long>(model.sessions().size()), loadedAt, startedAt,
+                static_cast<long long>(model.library().bugs().size()),
+                static_cast<long long>(model.library().sessions().size()), loadedAt, startedAt,
                 peakResidentMegabytes());
-    return model.bugs().size() == sessionCount * capturesPerSession ? 0 : 1;
+    return model.library().bugs().size() == sessionCount * capturesPerSession ? 0 : 1;
 }
 
 int readOnce(const QString &root)

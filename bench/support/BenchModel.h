@@ -5,6 +5,8 @@
 // projects, each with a note and a clip. Header only: only the benchmarks
 // that link the model include it.
 
+#include "app/library/BugListController.h"
+#include "app/library/CaptureLibrary.h"
 #include "support/BenchLibrary.h"
 
 #include "app/AppModel.h"
@@ -66,13 +68,13 @@ inline void fillModel(AppModel &model, const ModelShape &shape = {})
             captures.append(capture);
         }
     }
-    model.setProjects(projects);
+    model.library().setProjects(projects);
     if (shape.oneProject)
-        model.setActiveProjectID(projects.first().id);
-    model.setSessions(sessions);
-    model.setBugs(captures);
+        model.library().setActiveProjectID(projects.first().id);
+    model.library().setSessions(sessions);
+    model.library().setBugs(captures);
     if (shape.oneProject)
-        model.setSelectedProjectID(projects.first().id);
+        model.bugList().setSelectedProjectID(projects.first().id);
 }
 
 } // namespace tollix::bench

@@ -19,12 +19,12 @@
 #include "app/library/BugFilesController.h"
 #include "app/library/BugListController.h"
 #include "app/library/CaptureEventsController.h"
+#include "app/library/CaptureLibrary.h"
 #include "app/library/LibraryHealthController.h"
 #include "app/library/ModelBugEditsHub.h"
 #include "app/library/ModelBugFilesHub.h"
 #include "app/library/ModelBugListHub.h"
 #include "app/library/ModelCaptureEventsHub.h"
-#include "app/library/ModelLibraryHealthHub.h"
 #include "app/library/ModelRecoveryHub.h"
 #include "app/library/ModelSavedCapturesHub.h"
 #include "app/library/RecoveryController.h"
@@ -41,8 +41,8 @@
 #include "app/narration/VoiceNoteController.h"
 #include "app/permissions/PermissionsController.h"
 #include "app/problems/ProblemsController.h"
-#include "app/projects/ModelProjectsHub.h"
 #include "app/projects/ProjectsController.h"
+#include "app/recording/ActiveRecording.h"
 #include "app/recording/ModelRecordingHub.h"
 #include "app/recording/RecordingController.h"
 #include "app/recording/RecordingEngines.h"
@@ -80,8 +80,9 @@ struct AppModel::Features
 {
     // Made first and let go last: every other part may report a problem.
     std::unique_ptr<ProblemsController> problems;
-    // Made next: any write may fail and wait for room on the disk.
-    std::unique_ptr<ModelLibraryHealthHub> libraryHealthHub;
+    // Made next: every feature reads and writes the library.
+    std::unique_ptr<CaptureLibrary> library;
+    std::unique_ptr<ActiveRecording> activeRecording;
     std::unique_ptr<LibraryHealthController> libraryHealth;
     std::unique_ptr<PermissionsController> permissions;
     std::unique_ptr<ModelCaptureEventsHub> captureEventsHub;
@@ -98,10 +99,9 @@ struct AppModel::Features
     std::unique_ptr<HandoffController> handoff;
     std::unique_ptr<ModelVoiceNoteHub> voiceNoteHub;
     std::unique_ptr<VoiceNoteController> voiceNotes;
-    std::unique_ptr<ModelProjectsHub> projectsHub;
-    std::unique_ptr<ProjectsController> projectsController;
     std::unique_ptr<ModelBugListHub> bugListHub;
     std::unique_ptr<BugListController> bugList;
+    std::unique_ptr<ProjectsController> projectsController;
     std::unique_ptr<ModelNarrationHub> narrationHub;
     std::unique_ptr<NarrationController> narration;
     std::unique_ptr<ModelAnalysisHub> analysisHub;
@@ -140,9 +140,11 @@ AppModel::AppModel(AppSettings &settings, const LibraryStore &store, Services se
     m_features->problems = std::make_unique<ProblemsController>(
         m_settings, m_services.windows, m_services.toasts,
         [this](const FixableProblem::Place &place) { openProblemPlace(place); });
-    m_features->libraryHealthHub = std::make_unique<ModelLibraryHealthHub>(*this);
-    m_features->libraryHealth = std::make_unique<LibraryHealthController>(
-        *m_features->libraryHealthHub, m_store, *m_features->problems, *m_services.timers);
+    m_features->library = std::make_unique<CaptureLibrary>(
+        m_store, m_settings, *m_features->problems, *m_services.timers, *m_services.clock);
+    m_features->activeRecording = std::make_unique<ActiveRecording>();
+    m_features->libraryHealth =
+        std::make_unique<LibraryHealthController>(m_store, *m_features->problems);
     m_features->permissions = std::make_unique<PermissionsController>(m_services.permissions);
     m_features->captureEventsHub = std::make_unique<ModelCaptureEventsHub>(*this);
     m_features->captureEvents =
@@ -153,16 +155,12 @@ AppModel::AppModel(AppSettings &settings, const LibraryStore &store, Services se
     m_features->filingHub = std::make_unique<ModelFilingHub>(*this);
     m_features->filing = std::make_unique<FilingController>(
         *m_features->filingHub, m_store, m_settings, *m_services.clock, m_services.toasts);
-    m_features->projectsHub = std::make_unique<ModelProjectsHub>(*this);
-    m_features->projectsController = std::make_unique<ProjectsController>(
-        *m_features->projectsHub, m_store, m_settings, m_services.toasts);
-    connect(m_features->projectsController.get(), &ProjectsController::projectsChanged, this,
-            &AppModel::projectsChanged);
-    connect(m_features->projectsController.get(), &ProjectsController::activeProjectIDChanged, this,
-            &AppModel::activeProjectIDChanged);
     m_features->bugListHub = std::make_unique<ModelBugListHub>(*this);
     m_features->bugList =
         std::make_unique<BugListController>(*m_features->bugListHub, m_store, m_services.windows);
+    m_features->projectsController = std::make_unique<ProjectsController>(
+        *m_features->library, *m_features->problems, *m_features->activeRecording, m_settings,
+        *m_services.clock, m_services.toasts);
     m_features->agentScan = std::make_unique<AgentScanController>(*m_services.clock);
     m_features->handoffHub = std::make_unique<ModelHandoffHub>(*this);
     m_features->handoff = std::make_unique<HandoffController>(*m_features->handoffHub, m_settings,
@@ -199,7 +197,7 @@ AppModel::AppModel(AppSettings &settings, const LibraryStore &store, Services se
     m_features->trayStatus = std::make_unique<TrayStatusController>(*m_services.timers);
     m_features->recordingHub = std::make_unique<ModelRecordingHub>(*this);
     m_features->recording = std::make_unique<RecordingController>(
-        *m_features->recordingHub, m_store, m_settings,
+        *m_features->recordingHub, *m_features->activeRecording, m_store, m_settings,
         RecordingController::Services{m_services.capture, m_services.input, m_services.permissions,
                                       m_services.hotKeys, m_services.toasts},
         *m_services.timers, *m_services.clock);
@@ -222,11 +220,16 @@ AppModel::AppModel(AppSettings &settings, const LibraryStore &store, Services se
             &ProblemsController::reportLibraryWriteFailure);
     // The events of a capture the user has moved away from are let go: one
     // capture's timeline can take gigabytes.
-    connect(this, &AppModel::selectedBugIDChanged, this,
-            [this] { captureEvents().releaseAllBut(m_selectedBugID); });
+    connect(m_features->bugList.get(), &BugListController::selectedBugIDChanged, this,
+            [this] { captureEvents().releaseAllBut(bugList().selectedBugID()); });
+    connect(m_features->bugList.get(), &BugListController::bugsWindowRequested, this,
+            &AppModel::bugsWindowRequested);
+
+    connect(m_features->library.get(), &CaptureLibrary::bugDeleted, this,
+            &AppModel::forgetDeletedBug);
 
     if (deferLibraryLoad) {
-        setActiveProjectID(parseProjectID(m_settings.activeProjectID()));
+        library().setActiveProjectID(parseProjectID(m_settings.activeProjectID()));
         return;
     }
     loadLibraryNow();
@@ -353,6 +356,16 @@ BugListController &AppModel::bugList() const
 ProjectsController &AppModel::projectsController() const
 {
     return *m_features->projectsController;
+}
+
+CaptureLibrary &AppModel::library() const
+{
+    return *m_features->library;
+}
+
+ActiveRecording &AppModel::activeRecording() const
+{
+    return *m_features->activeRecording;
 }
 
 void AppModel::showToast(const Toast &toast)

@@ -1,7 +1,9 @@
 #pragma once
 
 #include "app/AppServices.h"
+#include "app/library/CaptureLibrary.h"
 #include "app/problems/FixableProblem.h"
+#include "app/recording/ActiveRecording.h"
 #include "input/RecordingState.h"
 #include "model/BugCapture.h"
 #include "model/CaptureSource.h"
@@ -32,6 +34,7 @@ struct Toast;
 class Toasts;
 
 // The feature controllers.
+class ActiveRecording;
 class AgentScanController;
 class AnalysisController;
 class AnalysisRunController;
@@ -40,6 +43,7 @@ class CaptureEventsController;
 class BugEditsController;
 class BugFilesController;
 class BugListController;
+class CaptureLibrary;
 class FilingController;
 class HandoffController;
 class HotKeysController;
@@ -88,7 +92,7 @@ public:
     // The browser's part of recording.
     BrowserCaptureController &browserCapture() const;
     ProblemsController &fixableProblems() const;
-    // Unreadable files, a newer library, writes waiting for room on the disk.
+    // Unreadable files, a newer library, a damaged settings file.
     LibraryHealthController &libraryHealth() const;
     const LibraryStore &store() const { return m_store; }
 
@@ -125,38 +129,21 @@ public:
     // Whether each permission's facility works, as last read.
     PermissionsController &permissions() const;
 
-    // The projects and the active one, their edits and their muted errors.
+    // The projects' edits, deleting one and their muted errors.
     ProjectsController &projectsController() const;
-    // The projects controller's list and active project, also signalled here.
-    const QList<Project> &projects() const;
-    void setProjects(const QList<Project> &value);
-    Q_SIGNAL void projectsChanged();
-    const std::optional<QUuid> &activeProjectID() const;
-    // The library's recording sessions, newest first as loaded.
-    TOLLIX_OBSERVABLE(QList<Session>, sessions, setSessions)
-    // Every capture of the library.
-    TOLLIX_OBSERVABLE(QList<BugCapture>, bugs, setBugs)
-    TOLLIX_OBSERVABLE(std::optional<QUuid>, selectedSessionID, setSelectedSessionID)
-    TOLLIX_OBSERVABLE(std::optional<QUuid>, selectedProjectID, setSelectedProjectID)
-    TOLLIX_OBSERVABLE(std::optional<QUuid>, selectedBugID, setSelectedBugID)
+
+    // The library in memory: sessions, captures, projects and their writes.
+    CaptureLibrary &library() const;
+    // What is being recorded now.
+    ActiveRecording &activeRecording() const;
+
     // The capture player fills its window.
     TOLLIX_OBSERVABLE(bool, cinemaMode, setCinemaMode, false)
-    TOLLIX_OBSERVABLE(RecordingState, recordingState, setRecordingState, RecordingState::idle)
-    TOLLIX_OBSERVABLE(std::optional<CaptureSource>, activeSource, setActiveSource)
-    TOLLIX_OBSERVABLE(std::optional<QUuid>, activeSessionID, setActiveSessionID)
     // Captures the review bar has already shown.
     TOLLIX_OBSERVABLE(QSet<QUuid>, notchSeenBugIDs, setNotchSeenBugIDs)
     TOLLIX_OBSERVABLE(SettingsTab, settingsTab, setSettingsTab, SettingsTab::recording)
-    TOLLIX_OBSERVABLE(bool, browserConnected, setBrowserConnected, false)
-    TOLLIX_OBSERVABLE(qint64, cdpTabs, setCdpTabs, 0)
-    TOLLIX_OBSERVABLE(double, lastAutoMarkHost, setLastAutoMarkHost, 0)
     TOLLIX_OBSERVABLE(bool, libraryLoaded, setLibraryLoaded, false)
     TOLLIX_OBSERVABLE(bool, hasStartedUp, setHasStartedUp, false)
-    // Captures still being exported and saved.
-    TOLLIX_OBSERVABLE(qint64, pendingCaptureCount, setPendingCaptureCount, 0)
-    // Sets the field and writes the id's upper-case text (empty for none)
-    // to the setting, also when the value is unchanged.
-    void setActiveProjectID(const std::optional<QUuid> &value);
 
     // --- Start-up (AppModel_startUp.cpp)
 
@@ -182,42 +169,6 @@ public:
     // Where a capture's analysis is set up: the analysis section of its
     // session's project.
     FixableProblem::Place analysisSettingsPlace(const BugCapture &capture) const;
-
-    // --- Projects, as the projects controller finds them (AppModel_projects.cpp)
-
-    std::optional<Project> projectWithID(const std::optional<QUuid> &id) const;
-    std::optional<Project> projectForSession(const Session &session) const;
-    std::optional<Project> activeProject() const;
-
-    // --- Captures (AppModel_captures.cpp)
-
-    std::optional<Session> session(const QUuid &id) const;
-    std::optional<BugCapture> bug(const QUuid &id) const;
-    // The capture's folder; none when its session is unknown.
-    std::optional<QString> bugFolderURL(const BugCapture &capture) const;
-
-    // Writes bug.json of capture as given; a failure becomes the library
-    // problem.
-    void saveBug(const BugCapture &capture);
-    // Replaces the capture with the same id and writes it; nothing for an
-    // unknown id.
-    void updateBug(const BugCapture &capture);
-    // Replaces the session with the same id and writes its session.json; a
-    // failed write leaves it in memory for the session's next write.
-    void replaceSession(const Session &session);
-    // Sets the status; a failure is also recorded in the analysis record.
-    void setBugStatus(const QUuid &id, const BugStatus &status);
-    // The MCP tools' write of a capture: replaces and saves it; returns why
-    // the save failed (also shown as the library problem), or nothing.
-    std::optional<QString> updateBugForAgent(const BugCapture &capture);
-    // Removes the capture's folder, then the capture from every list and
-    // map. When the folder cannot be removed, the capture stays where it was,
-    // in the analysis queue too, and the library problem is shown.
-    void deleteBug(const QUuid &id);
-
-    // The capture with id as bugs() holds it (good until bugsChanged); null
-    // when there is none.
-    const BugCapture *bugInPlace(const QUuid &id) const;
 
     // A provider's or tracker's failure text as it may be stored, logged and
     // shown: stored secrets and token-shaped texts masked.
@@ -249,23 +200,23 @@ public:
 
     // A stored AI credential may have changed (recheckAIProvider).
     Q_SIGNAL void aiCredentialsChanged();
-    Q_SIGNAL void activeProjectIDChanged();
 
 private:
     void showToast(const Toast &toast);
     Toasts toasts() const;
     void beep();
     void playSound(const QString &name);
-    void writeSessionFile(const Session &session, bool reportFailure);
     double hostTime() const;
     QDateTime now() const;
 
     void loadLibraryInBackground();
     void loadLibraryNow();
-    void storeBugInPlace(const BugCapture &capture);
     // A capture whose clip is saved: saved for later or queued, and queued
     // for analysis when that runs by itself.
     void settleSavedCapture(BugCapture capture);
+    // Takes a deleted capture out of the queue, the selection and every
+    // feature's own state.
+    void forgetDeletedBug(const QUuid &id);
 
     AppSettings &m_settings;
     const LibraryStore &m_store;

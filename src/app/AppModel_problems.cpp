@@ -1,5 +1,7 @@
 #include "app/AppModel.h"
 
+#include "app/library/CaptureLibrary.h"
+
 #include "app/AppWindows.h"
 #include "app/permissions/PermissionsController.h"
 
@@ -12,8 +14,8 @@ void AppModel::openProblemPlace(const FixableProblem::Place &place)
         permissions().refreshPermissions();
         return;
     }
-    if (project->projectID && projectWithID(project->projectID))
-        setActiveProjectID(project->projectID);
+    if (project->projectID && library().projectWithID(project->projectID))
+        library().setActiveProjectID(project->projectID);
     if (m_services.windows)
         m_services.windows->showProjectWindow(project->section);
 }
@@ -21,8 +23,8 @@ void AppModel::openProblemPlace(const FixableProblem::Place &place)
 FixableProblem::Place AppModel::analysisSettingsPlace(const BugCapture &capture) const
 {
     std::optional<Project> project;
-    if (const auto owner = session(capture.sessionID))
-        project = projectForSession(*owner);
+    if (const auto owner = library().session(capture.sessionID))
+        project = library().projectForSession(*owner);
     return FixableProblem::ProjectPlace{ProjectSection::analysis,
                                         project ? std::optional<QUuid>(project->id) : std::nullopt};
 }

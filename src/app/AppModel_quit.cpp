@@ -1,5 +1,7 @@
 #include "app/AppModel.h"
 
+#include "app/library/CaptureLibrary.h"
+
 #include "app/handoff/HandoffController.h"
 #include "app/library/BugEditsController.h"
 #include "app/library/LibraryHealthController.h"
@@ -29,7 +31,7 @@ void AppModel::flushPendingSaves()
 {
     bugEdits().writePendingSaves();
     // The last chance for what a full disk held back.
-    libraryHealth().retryUnsavedWrites();
+    library().retryUnsavedWrites();
 }
 
 } // namespace tollix

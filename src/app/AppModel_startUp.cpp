@@ -1,5 +1,8 @@
 #include "app/AppModel.h"
 
+#include "app/library/BugListController.h"
+#include "app/library/CaptureLibrary.h"
+
 #include "app/analysis/AnalysisController.h"
 #include "app/hotkeys/HotKeysController.h"
 #include "app/library/LibraryHealthController.h"
@@ -80,9 +83,9 @@ void AppModel::loadLibraryInBackground()
 void AppModel::applyLoadedLibrary(const QList<Session> &sessions, const QList<BugCapture> &captures,
                                   const QList<Project> &projects)
 {
-    setSessions(sessions);
-    setBugs(captures);
-    setProjects(projects);
+    library().setSessions(sessions);
+    library().setBugs(captures);
+    library().setProjects(projects);
 
     // Captures described before this launch never show up as new.
     QSet<QUuid> seen;
@@ -91,8 +94,8 @@ void AppModel::applyLoadedLibrary(const QList<Session> &sessions, const QList<Bu
             seen.insert(capture.id);
     }
     setNotchSeenBugIDs(seen);
-    setSelectedSessionID(sessions.isEmpty() ? std::nullopt
-                                            : std::optional<QUuid>(sessions.first().id));
+    bugList().setSelectedSessionID(sessions.isEmpty() ? std::nullopt
+                                                      : std::optional<QUuid>(sessions.first().id));
 
     std::optional<QUuid> active;
     const QUuid stored = QUuid::fromString(m_settings.activeProjectID());
@@ -100,7 +103,7 @@ void AppModel::applyLoadedLibrary(const QList<Session> &sessions, const QList<Bu
         active = stored;
     else if (!projects.isEmpty())
         active = projects.first().id;
-    setActiveProjectID(active);
+    library().setActiveProjectID(active);
     setLibraryLoaded(true);
 }
 

@@ -5,6 +5,7 @@
 #include "GalleryPages.h"
 #include "app/AppModel.h"
 #include "app/library/CaptureEventsController.h"
+#include "app/library/CaptureLibrary.h"
 #include "app/ports/ModelDetailPort.h"
 #include "platform/defaults/UserDefaults.h"
 #include "storage/AppSettings.h"
@@ -149,7 +150,7 @@ struct Library
         session.name = QStringLiteral("Checkout run");
         session.startedAt = QDateTime(QDate(2026, 3, 14), QTime(10, 24), Qt::UTC);
         session.folderName = QStringLiteral("session-1");
-        model.setSessions({session});
+        model.library().setSessions({session});
     }
 
     BugCapture capture(qint64 number, bool withClip)
@@ -244,7 +245,7 @@ bool renderBugDetail(const QString &folder)
     saving.status = BugStatus::saving();
     BugCapture missing = library.capture(6, false);
     missing.status = BugStatus::failed(QStringLiteral("The clip could not be exported"));
-    library.model.setBugs({typical, longCapture, saving, missing});
+    library.model.library().setBugs({typical, longCapture, saving, missing});
 
     {
         std::unique_ptr<BugDetailView> view(makeDetail(library, typical, typicalEvents()));

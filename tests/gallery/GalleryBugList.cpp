@@ -5,6 +5,8 @@
 #include "GalleryLibrary.h"
 #include "GalleryPages.h"
 #include "app/AppModel.h"
+#include "app/browser/BrowserCaptureController.h"
+#include "app/library/CaptureLibrary.h"
 #include "app/ports/ModelBugsPort.h"
 #include "platform/defaults/UserDefaults.h"
 #include "storage/AppSettings.h"
@@ -50,9 +52,9 @@ QWidget *columns(BugsPort &port)
 // analysis with its clip and thumbnail on disk.
 void finishSaving(AppModel &model, const LibraryStore &store)
 {
-    QList<BugCapture> captures = model.bugs();
+    QList<BugCapture> captures = model.library().bugs();
     BugCapture &newest = captures.first();
-    const std::optional<Session> owner = model.session(newest.sessionID);
+    const std::optional<Session> owner = model.library().session(newest.sessionID);
     if (!owner)
         return;
     newest.status = BugStatus::queued();
@@ -65,7 +67,7 @@ void finishSaving(AppModel &model, const LibraryStore &store)
     const QString folder = *store.bugFolderPath(newest, *owner);
     QDir().mkpath(folder);
     gallery::writeThumbnail(folder + QStringLiteral("/thumbnail.jpg"), 200);
-    model.setBugs(captures);
+    model.library().setBugs(captures);
 }
 
 void addOrphanCaptures(AppModel &model, const LibraryStore &store)
@@ -78,9 +80,9 @@ void addOrphanCaptures(AppModel &model, const LibraryStore &store)
     orphan.projectID = QUuid::createUuid();
     orphan.folderName = LibraryStore::folderName(start, orphan.id);
     store.ensureSessionFolder(orphan);
-    QList<Session> sessions = model.sessions();
+    QList<Session> sessions = model.library().sessions();
     sessions.append(orphan);
-    model.setSessions(sessions);
+    model.library().setSessions(sessions);
     // Newest first, as the library lists them.
     QList<BugCapture> captures;
     for (int i = 0; i < 3; ++i) {
@@ -102,7 +104,7 @@ void addOrphanCaptures(AppModel &model, const LibraryStore &store)
         gallery::writeThumbnail(folder + QStringLiteral("/thumbnail.jpg"), 90 + 60 * i);
         captures.append(capture);
     }
-    model.setBugs(captures + model.bugs());
+    model.library().setBugs(captures + model.library().bugs());
 }
 
 bool renderBugList(const QString &folder)
@@ -142,16 +144,16 @@ bool renderBugList(const QString &folder)
                                 QStringLiteral("bug-list-delete-dialog"));
             list->deleteDialog()->reject();
             auto *sidebar = window->findChild<ProjectSidebar *>();
-            sidebar->sidebarModel().beginDelete(model.projects().first().id);
+            sidebar->sidebarModel().beginDelete(model.library().projects().first().id);
             ok &= gallery::save(*sidebar->deleteDialog(), folder,
                                 QStringLiteral("project-sidebar-delete-dialog"));
             sidebar->deleteDialog()->reject();
         }
         // The footer's browser chip once the debugging browser is attached.
-        model.setBrowserConnected(true);
+        model.browserCapture().setBrowserConnected(true);
         gallery::settleThumbnails(*window);
         ok &= gallery::save(*window, folder, QStringLiteral("bug-list-browser-connected"));
-        model.setBrowserConnected(false);
+        model.browserCapture().setBrowserConnected(false);
         // Further down the same list.
         if (auto *list = window->findChild<BugListView *>())
             list->listView()->scrollToBottom();

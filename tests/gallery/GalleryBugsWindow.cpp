@@ -7,11 +7,14 @@
 #include "GalleryLibrary.h"
 #include "GalleryPages.h"
 #include "app/AppModel.h"
+#include "app/library/BugListController.h"
 #include "app/library/CaptureEventsController.h"
+#include "app/library/CaptureLibrary.h"
 #include "app/ports/ModelBugsPort.h"
 #include "app/ports/ModelReportPort.h"
 #include "app/ports/ModelSourcePickerPort.h"
 #include "app/problems/ProblemsController.h"
+#include "app/recording/ActiveRecording.h"
 #include "app/recording/RecordingController.h"
 #include "app/recording/RecordingEngines.h"
 #include "platform/defaults/UserDefaults.h"
@@ -134,14 +137,14 @@ struct Library
             HotKeyCombo{quint16(XK_b), HotKeyCombo::ctrlModifier | HotKeyCombo::altModifier});
         project.id = QUuid::createUuid();
         project.name = QStringLiteral("Shop");
-        model.setProjects({project});
-        model.setActiveProjectID(project.id);
+        model.library().setProjects({project});
+        model.library().setActiveProjectID(project.id);
         session.id = QUuid::createUuid();
         session.name = QStringLiteral("Checkout run");
         session.startedAt = QDateTime(QDate(2026, 3, 14), QTime(10, 24), Qt::UTC);
         session.folderName = QStringLiteral("session-1");
         session.projectID = project.id;
-        model.setSessions({session});
+        model.library().setSessions({session});
     }
 
     AppModel::Services services()
@@ -161,9 +164,9 @@ struct Library
         bug.status = status;
         bug.comment = comment;
         bug.folderName = QStringLiteral("bug-%1").arg(number);
-        QList<BugCapture> bugs = model.bugs();
+        QList<BugCapture> bugs = model.library().bugs();
         bugs.append(bug);
-        model.setBugs(bugs);
+        model.library().setBugs(bugs);
     }
 
     QTemporaryDir dir;
@@ -230,7 +233,7 @@ bool renderWholeWindow(const QString &folder, const QString &name)
     // The report pane's activity list fills once the selected capture's
     // events are read in the background.
     waitUntil([&model] {
-        const std::optional<QUuid> id = model.selectedBugID();
+        const std::optional<QUuid> id = model.bugList().selectedBugID();
         return !id || model.captureEvents().eventCache().contains(*id);
     });
     gallery::settleThumbnails(window);
@@ -276,8 +279,8 @@ bool renderBugsWindow(const QString &folder)
         library.addCapture(1, QStringLiteral("Checkout total ignores the coupon"),
                            BugStatus::analyzing());
         library.addCapture(2, QStringLiteral("Cart badge shows 0"), BugStatus::queued());
-        library.model.setRecordingState(RecordingState::recording);
-        library.model.setActiveSource(CaptureSource{desktop().windows.first()});
+        library.model.activeRecording().setRecordingState(RecordingState::recording);
+        library.model.activeRecording().setActiveSource(CaptureSource{desktop().windows.first()});
         library.model.recording().setBufferedSeconds(72);
         auto window = makeWindow(library);
         ok &= gallery::save(*window, folder, QStringLiteral("bugs-window-recording"));
@@ -286,7 +289,7 @@ bool renderBugsWindow(const QString &folder)
                  {RecordingState::idle, QStringLiteral("recording-toolbar-idle")},
                  {RecordingState::starting, QStringLiteral("recording-toolbar-starting")},
                  {RecordingState::stopping, QStringLiteral("recording-toolbar-stopping")}}) {
-            library.model.setRecordingState(state);
+            library.model.activeRecording().setRecordingState(state);
             RecordingToolbar toolbar(library.port, {});
             toolbar.resize(1000, 44);
             ok &= gallery::save(toolbar, folder, name);
@@ -317,7 +320,7 @@ bool renderSourcePicker(const QString &folder)
         Project project = library.project;
         project.sourceKey =
             QStringLiteral("window:firefox:Checkout – Shop staging – Mozilla Firefox");
-        library.model.setProjects({project});
+        library.model.library().setProjects({project});
         ModelSourcePickerPort port(library.model);
         SourcePickerView picker(port, nullptr);
         picker.show();

@@ -9,6 +9,7 @@
 #include "app/narration/NarrationController.h"
 #include "app/ports/ModelCaptureBarPort.h"
 #include "app/ports/ModelMarkupStripPort.h"
+#include "app/recording/ActiveRecording.h"
 #include "platform/defaults/UserDefaults.h"
 #include "storage/AppSettings.h"
 #include "storage/LibraryStore.h"
@@ -76,7 +77,7 @@ bool render(const QString &folder)
     };
     bool ok = true;
     for (const State &state : states) {
-        model.setRecordingState(state.recording);
+        model.activeRecording().setRecordingState(state.recording);
         model.markup().setIsDrawing(state.drawing);
         model.narration().setHandsFreeActive(state.handsFree);
         bar.state().setIntro(state.expanded);
@@ -85,7 +86,7 @@ bool render(const QString &folder)
         ok &= saveWindow(*panel, folder, QString::fromLatin1(state.name));
     }
     // A recording whose segments do not reach the disk, collapsed.
-    model.setRecordingState(RecordingState::recording);
+    model.activeRecording().setRecordingState(RecordingState::recording);
     model.libraryHealth().recordingWritesChanged(QStringLiteral("The disk is full"));
     bar.state().setIntro(false);
     bar.state().setPointerButton(std::nullopt);

@@ -1,6 +1,7 @@
 #include "GalleryPages.h"
 
 #include "app/AppModel.h"
+#include "app/library/CaptureLibrary.h"
 #include "app/ports/ModelProjectWindowPort.h"
 #include "platform/clock/Clock.h"
 #include "platform/clock/TimerSource.h"
@@ -36,14 +37,14 @@ struct CapturesFixture
         project.id = QUuid::createUuid();
         project.name = projectName;
         project.createdAt = now;
-        model.setProjects({project});
-        model.setActiveProjectID(project.id);
+        model.library().setProjects({project});
+        model.library().setActiveProjectID(project.id);
         session.id = QUuid::createUuid();
         session.name = projectName;
         session.startedAt = now.addSecs(-3600);
         session.projectID = project.id;
         session.folderName = LibraryStore::folderName(session.startedAt, session.id);
-        model.setSessions({session});
+        model.library().setSessions({session});
     }
 
     BugCapture add(qint64 number, const BugStatus &status, const QString &note, int minutesAgo,
@@ -63,9 +64,9 @@ struct CapturesFixture
         capture.clip = clip;
         if (edit)
             edit(capture);
-        QList<BugCapture> bugs = model.bugs();
+        QList<BugCapture> bugs = model.library().bugs();
         bugs.append(capture);
-        model.setBugs(bugs);
+        model.library().setBugs(bugs);
         return capture;
     }
 
@@ -123,7 +124,7 @@ bool render(const QString &folder)
     bool ok = true;
     {
         CapturesFixture empty(QStringLiteral("My Project"));
-        empty.model.setActiveProjectID(std::nullopt);
+        empty.model.library().setActiveProjectID(std::nullopt);
         ok &= savePage(empty, folder, QStringLiteral("captures-empty"),
                        [](CapturesPanel &panel) { panel.toggleGroup(CaptureGroup::inProgress); });
     }

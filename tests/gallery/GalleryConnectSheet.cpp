@@ -3,6 +3,7 @@
 
 #include "GalleryPages.h"
 #include "app/AppModel.h"
+#include "app/library/CaptureLibrary.h"
 #include "app/ports/ModelTrackerConnectPort.h"
 #include "platform/defaults/UserDefaults.h"
 #include "platform/secrets/MemorySecretStore.h"
@@ -93,8 +94,8 @@ bool renderConnectSheets(const QString &folder)
     Project shop;
     shop.id = QUuid::createUuid();
     shop.name = QStringLiteral("Checkout flow");
-    model.setProjects({shop});
-    model.setActiveProjectID(shop.id);
+    model.library().setProjects({shop});
+    model.library().setActiveProjectID(shop.id);
     ModelTrackerConnectPort port(model);
 
     bool ok = true;

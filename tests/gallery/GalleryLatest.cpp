@@ -1,6 +1,7 @@
 #include "GalleryPages.h"
 
 #include "app/AppModel.h"
+#include "app/library/CaptureLibrary.h"
 #include "app/library/SavedCaptureState.h"
 #include "app/ports/ModelLatestPort.h"
 #include "platform/clock/Clock.h"
@@ -45,18 +46,18 @@ struct Fixture
         made.id = QUuid::createUuid();
         made.name = project;
         made.createdAt = now;
-        QList<Project> projects = model.projects();
+        QList<Project> projects = model.library().projects();
         projects.append(made);
-        model.setProjects(projects);
+        model.library().setProjects(projects);
         Session recorded;
         recorded.id = QUuid::createUuid();
         recorded.name = project;
         recorded.startedAt = now.addSecs(-3600);
         recorded.projectID = made.id;
         recorded.folderName = LibraryStore::folderName(recorded.startedAt, recorded.id);
-        QList<Session> sessions = model.sessions();
+        QList<Session> sessions = model.library().sessions();
         sessions.append(recorded);
-        model.setSessions(sessions);
+        model.library().setSessions(sessions);
         return recorded;
     }
 
@@ -77,21 +78,21 @@ struct Fixture
             clip.durationSeconds = clipSeconds;
             capture.clip = clip;
         }
-        QList<BugCapture> bugs = model.bugs();
+        QList<BugCapture> bugs = model.library().bugs();
         bugs.append(capture);
-        model.setBugs(bugs);
+        model.library().setBugs(bugs);
         return capture;
     }
 
     // In memory only: the gallery writes no records.
     void replace(const BugCapture &capture)
     {
-        QList<BugCapture> bugs = model.bugs();
+        QList<BugCapture> bugs = model.library().bugs();
         for (BugCapture &bug : bugs) {
             if (bug.id == capture.id)
                 bug = capture;
         }
-        model.setBugs(bugs);
+        model.library().setBugs(bugs);
     }
 
     void fill()

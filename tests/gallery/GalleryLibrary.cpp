@@ -4,7 +4,10 @@
 #include "GalleryLibrary.h"
 
 #include "app/AppModel.h"
+#include "app/library/BugListController.h"
+#include "app/library/CaptureLibrary.h"
 #include "app/permissions/PermissionsController.h"
+#include "app/recording/ActiveRecording.h"
 #include "ui/bugs/BugListView.h"
 #include "ui/bugs/ThumbnailCache.h"
 #include "ui/report/BusyIndicator.h"
@@ -194,16 +197,16 @@ void fillLibrary(AppModel &model, const LibraryStore &store)
             capture.annotations.append(Annotation{});
         captures.append(capture);
     }
-    model.setProjects(projects);
-    model.setActiveProjectID(projects[0].id);
-    model.setSessions({session, other});
-    model.setBugs(captures);
-    model.setSelectedProjectID(projects[0].id);
-    model.setSelectedBugID(captures[5].id);
+    model.library().setProjects(projects);
+    model.library().setActiveProjectID(projects[0].id);
+    model.library().setSessions({session, other});
+    model.library().setBugs(captures);
+    model.bugList().setSelectedProjectID(projects[0].id);
+    model.bugList().setSelectedBugID(captures[5].id);
     model.permissions().setPermissionStatus({{PermissionKind::screenRecording, true}});
     // Recording into the first project, with the browser not yet attached.
-    model.setActiveSessionID(session.id);
-    model.setRecordingState(RecordingState::recording);
+    model.activeRecording().setActiveSessionID(session.id);
+    model.activeRecording().setRecordingState(RecordingState::recording);
 }
 
 } // namespace tollix::gallery

@@ -5,7 +5,9 @@
 #include "GalleryPages.h"
 #include "app/AppModel.h"
 #include "app/Toast.h"
+#include "app/library/CaptureLibrary.h"
 #include "app/ports/ModelTrayPort.h"
+#include "app/recording/ActiveRecording.h"
 #include "platform/defaults/UserDefaults.h"
 #include "storage/AppSettings.h"
 #include "storage/LibraryStore.h"
@@ -229,13 +231,14 @@ bool renderStatusMenus(const QString &folder)
     Project docs = shop;
     docs.id = QUuid::createUuid();
     docs.name = QStringLiteral("Docs site with a rather long project name");
-    model.setProjects({shop, docs});
-    model.setActiveProjectID(shop.id);
+    model.library().setProjects({shop, docs});
+    model.library().setActiveProjectID(shop.id);
     ModelTrayPort tray(model);
     StatusMenuController controller(tray, nullptr, nullptr, {});
     bool ok = true;
     for (bool recording : {false, true}) {
-        model.setRecordingState(recording ? RecordingState::recording : RecordingState::idle);
+        model.activeRecording().setRecordingState(recording ? RecordingState::recording
+                                                            : RecordingState::idle);
         std::unique_ptr<QMenu> menu(controller.makeMenu());
         ok &= save(*menu, folder,
                    recording ? QStringLiteral("status-menu-recording")

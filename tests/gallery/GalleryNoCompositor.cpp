@@ -2,6 +2,7 @@
 // shows opaque and only inside what it draws, over the desktop around it.
 
 #include "GalleryPages.h"
+#include "app/recording/ActiveRecording.h"
 #include "windows/shell/FloatingWindowStandIns.h"
 
 #include "app/AppModel.h"
@@ -85,7 +86,7 @@ bool render(const QString &folder)
     };
     environment.pointer = [] { return QPointF(-100, -100); };
     environment.animate = false;
-    model.setRecordingState(RecordingState::recording);
+    model.activeRecording().setRecordingState(RecordingState::recording);
     ModelCaptureBarPort port(model);
     RecordingControlBar bar(port, environment);
     bar.state().setIntro(true);

@@ -2,6 +2,7 @@
 
 #include "app/AppModel.h"
 #include "app/analysis/AnalysisController.h"
+#include "app/library/CaptureLibrary.h"
 #include "app/ports/ModelNotchPort.h"
 #include "platform/clock/Clock.h"
 #include "platform/defaults/UserDefaults.h"
@@ -50,7 +51,7 @@ struct NotchLibrary
         session.startedAt = QDateTime(QDate(2026, 3, 1), QTime(9, 0));
         session.folderName = LibraryStore::folderName(session.startedAt, session.id);
         store.ensureSessionFolder(session);
-        model.setSessions({session});
+        model.library().setSessions({session});
     }
 
     BugCapture add(qint64 number, const BugStatus &status, std::optional<BugReport> report)
@@ -66,9 +67,9 @@ struct NotchLibrary
         made.thumbnailFileName = QStringLiteral("thumb.jpg");
         store.bugFolder(made, session);
         writeThumbnail(*store.bugFile(made, session, *made.thumbnailFileName));
-        QList<BugCapture> bugs = model.bugs();
+        QList<BugCapture> bugs = model.library().bugs();
         bugs.append(made);
-        model.setBugs(bugs);
+        model.library().setBugs(bugs);
         return made;
     }
 

@@ -4,6 +4,7 @@
 
 #include "GalleryPages.h"
 #include "app/AppModel.h"
+#include "app/library/CaptureLibrary.h"
 #include "app/permissions/PermissionProbe.h"
 #include "app/permissions/PermissionsController.h"
 #include "app/ports/ModelSetupPort.h"
@@ -208,13 +209,13 @@ bool renderOnboarding(const QString &folder)
     Project existing;
     existing.id = QUuid::createUuid();
     existing.name = QStringLiteral("Checkout QA");
-    model.setProjects({existing});
+    model.library().setProjects({existing});
     window(OnboardingStep::project, QStringLiteral("onboarding-project-existing"),
            [](SetupWindow &setup) {
                auto *view = qobject_cast<ProjectStepView *>(setup.stepView());
                view->step().setName(QStringLiteral("checkout qa"));
            });
-    model.setProjects({});
+    model.library().setProjects({});
     {
         SetupWindow setup(port, environment);
         setup.restart();

@@ -2,6 +2,7 @@
 
 #include "app/AppModel.h"
 #include "app/library/CaptureEventsController.h"
+#include "app/library/CaptureLibrary.h"
 #include "app/ports/ModelReportPort.h"
 #include "platform/defaults/UserDefaults.h"
 #include "storage/AppSettings.h"
@@ -32,7 +33,7 @@ struct Library
         session.startedAt = QDateTime(QDate(2026, 3, 1), QTime(9, 30));
         session.folderName = LibraryStore::folderName(session.startedAt, session.id);
         store.ensureSessionFolder(session);
-        model.setSessions({session});
+        model.library().setSessions({session});
     }
 
     BugCapture capture(qint64 number, const BugStatus &status)
@@ -56,9 +57,9 @@ struct Library
 
     void add(const BugCapture &made)
     {
-        QList<BugCapture> bugs = model.bugs();
+        QList<BugCapture> bugs = model.library().bugs();
         bugs.append(made);
-        model.setBugs(bugs);
+        model.library().setBugs(bugs);
     }
 
     QTemporaryDir folder;

@@ -1,5 +1,7 @@
 #include "GalleryLibrary.h"
 #include "GalleryPages.h"
+#include "app/library/CaptureLibrary.h"
+#include "app/recording/ActiveRecording.h"
 
 #include "app/AppModel.h"
 #include "app/ports/ModelActionsPort.h"
@@ -53,15 +55,15 @@ struct SettingsFixture
             project.createdAt = now;
             projects.append(project);
         }
-        model.setProjects(projects);
-        model.setActiveProjectID(projects[1].id);
+        model.library().setProjects(projects);
+        model.library().setActiveProjectID(projects[1].id);
         Session session;
         session.id = QUuid::createUuid();
         session.name = names[1];
         session.startedAt = now.addSecs(-3600);
         session.projectID = projects[1].id;
         session.folderName = LibraryStore::folderName(session.startedAt, session.id);
-        model.setSessions({session});
+        model.library().setSessions({session});
         QList<BugCapture> captures;
         const QStringList notes{QStringLiteral("Coupon code is ignored at checkout"),
                                 QStringLiteral("Address form resets on back"),
@@ -77,7 +79,7 @@ struct SettingsFixture
             capture.folderName = QStringLiteral("bug-%1").arg(i + 1);
             captures.append(capture);
         }
-        model.setBugs(captures);
+        model.library().setBugs(captures);
     }
 };
 
@@ -93,7 +95,10 @@ public:
         connect(&m_model, &RecordingPort::sourceChanged, this, &RecordingPort::sourceChanged);
     }
 
-    RecordingState recordingState() const override { return m_model.recordingState(); }
+    RecordingState recordingState() const override
+    {
+        return m_model.recordingState();
+    }
     QString sourceName() const override { return m_model.sourceName(); }
     QString projectSourceDescription() const override { return m_model.projectSourceDescription(); }
     std::function<StorageFigures()> storageMeasurer() const override

@@ -2,28 +2,29 @@
 
 #include "app/AppModel.h"
 #include "app/analysis/AnalysisRunController.h"
+#include "app/library/CaptureLibrary.h"
 #include "app/problems/ProblemsController.h"
 
 namespace tollix {
 
 std::optional<BugCapture> ModelAnalysisHub::bug(const QUuid &id) const
 {
-    return m_model.bug(id);
+    return m_model.library().bug(id);
 }
 
 QList<BugCapture> ModelAnalysisHub::bugs() const
 {
-    return m_model.bugs();
+    return m_model.library().bugs();
 }
 
 void ModelAnalysisHub::replaceBug(const BugCapture &capture)
 {
-    m_model.updateBug(capture);
+    m_model.library().updateBug(capture);
 }
 
 void ModelAnalysisHub::setBugStatus(const QUuid &id, const BugStatus &status)
 {
-    m_model.setBugStatus(id, status);
+    m_model.library().setBugStatus(id, status);
 }
 
 bool ModelAnalysisHub::trimMatchesBugWindow(const BugCapture &capture) const
@@ -67,7 +68,7 @@ QString ModelAnalysisHub::redactedFailure(const QString &text) const
 
 std::optional<QUuid> ModelAnalysisHub::activeProjectID() const
 {
-    const auto active = m_model.activeProject();
+    const auto active = m_model.library().activeProject();
     return active ? std::optional<QUuid>(active->id) : std::nullopt;
 }
 

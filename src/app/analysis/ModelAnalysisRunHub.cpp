@@ -1,5 +1,6 @@
 #include "app/analysis/ModelAnalysisRunHub.h"
 #include "app/library/CaptureEventsController.h"
+#include "app/library/CaptureLibrary.h"
 
 #include "app/AppModel.h"
 #include "app/analysis/AnalysisController.h"
@@ -10,45 +11,44 @@ namespace tollix {
 
 std::optional<BugCapture> ModelAnalysisRunHub::bug(const QUuid &id) const
 {
-    return m_model.bug(id);
+    return m_model.library().bug(id);
 }
 
 QList<BugCapture> ModelAnalysisRunHub::bugs() const
 {
-    return m_model.bugs();
+    return m_model.library().bugs();
 }
 
 std::optional<Session> ModelAnalysisRunHub::session(const QUuid &id) const
 {
-    return m_model.session(id);
+    return m_model.library().session(id);
 }
 
 void ModelAnalysisRunHub::replaceBug(const BugCapture &capture)
 {
-    m_model.updateBug(capture);
+    m_model.library().updateBug(capture);
 }
 
 void ModelAnalysisRunHub::showBug(const BugCapture &capture)
 {
-    m_model.storeBugInPlace(capture);
+    m_model.library().storeBugInPlace(capture);
 }
 
 void ModelAnalysisRunHub::setBugStatus(const QUuid &id, const BugStatus &status)
 {
-    m_model.setBugStatus(id, status);
+    m_model.library().setBugStatus(id, status);
 }
 
 void ModelAnalysisRunHub::addBug(const BugCapture &capture, const QList<InputEvent> &events)
 {
     m_model.captureEvents().keepEvents(capture.id, events);
-    m_model.m_bugs.append(capture);
-    emit m_model.bugsChanged();
-    m_model.saveBug(capture);
+    m_model.library().addBug(capture);
+    m_model.library().saveBug(capture);
 }
 
 void ModelAnalysisRunHub::deleteBug(const QUuid &id)
 {
-    m_model.deleteBug(id);
+    m_model.library().deleteBug(id);
 }
 
 QList<InputEvent> ModelAnalysisRunHub::events(const BugCapture &capture)
@@ -58,8 +58,8 @@ QList<InputEvent> ModelAnalysisRunHub::events(const BugCapture &capture)
 
 std::optional<Project> ModelAnalysisRunHub::projectOf(const BugCapture &capture) const
 {
-    const auto owner = m_model.session(capture.sessionID);
-    return owner ? m_model.projectForSession(*owner) : std::nullopt;
+    const auto owner = m_model.library().session(capture.sessionID);
+    return owner ? m_model.library().projectForSession(*owner) : std::nullopt;
 }
 
 QList<BugCapture> ModelAnalysisRunHub::knownReportCaptures(const BugCapture &capture,

@@ -151,8 +151,8 @@ void BrowserCaptureController::installHooks(const CaptureSource &source)
 
 void BrowserCaptureController::handleConnectionChanged(int count)
 {
-    m_hub.setCdpTabs(count);
-    m_hub.setBrowserConnected(count > 0);
+    setCdpTabs(count);
+    setBrowserConnected(count > 0);
     if (count > 0)
         m_hub.clearProblem(FixableProblem::Key::browser);
 }
@@ -166,9 +166,9 @@ void BrowserCaptureController::autoMarkBrowserError(const InputEvent &event)
     const double now = m_services.clock->hostTime();
     // Counted from the last mark, not the last error: a steady stream of
     // errors still marks once per cooldown.
-    if (!(now - m_hub.lastAutoMarkHost() > m_settings.autoMarkCooldownSeconds()))
+    if (!(now - m_lastAutoMarkHost > m_settings.autoMarkCooldownSeconds()))
         return;
-    m_hub.setLastAutoMarkHost(now);
+    setLastAutoMarkHost(now);
     const QString summary = event.summary();
     AppLog::app().info(QStringLiteral("Auto-marking bug: browser reported %1"), summary);
     MarkRequest request;
@@ -244,7 +244,7 @@ void BrowserCaptureController::checkConnection(const QUuid &sessionID)
         const std::optional<CaptureSource> &source = m_hub.activeSource();
         return m_hub.recordingState() == RecordingState::recording &&
                m_hub.activeSessionID() == sessionID && m_settings.browserBridgeEnabled() &&
-               source && followsBrowserFor(*source) && !m_hub.browserConnected();
+               source && followsBrowserFor(*source) && !m_browserConnected;
     };
     if (!stillWanted() || !m_services.bridge) {
         m_hub.clearProblem(FixableProblem::Key::browser);

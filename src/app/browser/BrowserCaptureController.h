@@ -4,6 +4,7 @@
 #include "browser/DomClick.h"
 #include "model/CaptureSource.h"
 #include "model/InputEvent.h"
+#include "model/ObservableProperty.h"
 
 #include <QFuture>
 #include <QList>
@@ -48,6 +49,12 @@ class BrowserCaptureController : public QObject
     Q_OBJECT
 
 public:
+    // A debugging browser answers, with its page count.
+    TOLLIX_OBSERVABLE(bool, browserConnected, setBrowserConnected, false)
+    TOLLIX_OBSERVABLE(qint64, cdpTabs, setCdpTabs, 0)
+    // Host seconds of the last mark a browser error made by itself.
+    TOLLIX_OBSERVABLE(double, lastAutoMarkHost, setLastAutoMarkHost, 0)
+
     struct Services
     {
         BrowserBridge *bridge = nullptr;

@@ -1,49 +1,26 @@
 #include "app/browser/ModelBrowserCaptureHub.h"
 
 #include "app/AppModel.h"
+#include "app/browser/BrowserCaptureController.h"
 #include "app/marking/MarkingController.h"
 #include "app/problems/ProblemsController.h"
+#include "app/recording/ActiveRecording.h"
 
 namespace tollix {
 
 RecordingState ModelBrowserCaptureHub::recordingState() const
 {
-    return m_model.recordingState();
+    return m_model.activeRecording().recordingState();
 }
 
 std::optional<QUuid> ModelBrowserCaptureHub::activeSessionID() const
 {
-    return m_model.activeSessionID();
+    return m_model.activeRecording().activeSessionID();
 }
 
 std::optional<CaptureSource> ModelBrowserCaptureHub::activeSource() const
 {
-    return m_model.activeSource();
-}
-
-bool ModelBrowserCaptureHub::browserConnected() const
-{
-    return m_model.browserConnected();
-}
-
-void ModelBrowserCaptureHub::setBrowserConnected(bool connected)
-{
-    m_model.setBrowserConnected(connected);
-}
-
-void ModelBrowserCaptureHub::setCdpTabs(qint64 tabs)
-{
-    m_model.setCdpTabs(tabs);
-}
-
-double ModelBrowserCaptureHub::lastAutoMarkHost() const
-{
-    return m_model.lastAutoMarkHost();
-}
-
-void ModelBrowserCaptureHub::setLastAutoMarkHost(double host)
-{
-    m_model.setLastAutoMarkHost(host);
+    return m_model.activeRecording().activeSource();
 }
 
 void ModelBrowserCaptureHub::markBug(const MarkRequest &request)

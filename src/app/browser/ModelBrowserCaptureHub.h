@@ -16,11 +16,6 @@ public:
     RecordingState recordingState() const override;
     std::optional<QUuid> activeSessionID() const override;
     std::optional<CaptureSource> activeSource() const override;
-    bool browserConnected() const override;
-    void setBrowserConnected(bool connected) override;
-    void setCdpTabs(qint64 tabs) override;
-    double lastAutoMarkHost() const override;
-    void setLastAutoMarkHost(double host) override;
     void markBug(const MarkRequest &request) override;
     void reportProblem(const FixableProblem &problem) override;
     void clearProblem(FixableProblem::Key key) override;

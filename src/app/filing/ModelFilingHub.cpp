@@ -1,5 +1,6 @@
 #include "app/filing/ModelFilingHub.h"
 #include "app/library/CaptureEventsController.h"
+#include "app/library/CaptureLibrary.h"
 
 #include "app/AppModel.h"
 #include "app/library/BugFilesController.h"
@@ -10,37 +11,37 @@ namespace tollix {
 
 std::optional<BugCapture> ModelFilingHub::bug(const QUuid &id) const
 {
-    return m_model.bug(id);
+    return m_model.library().bug(id);
 }
 
 QList<BugCapture> ModelFilingHub::bugs() const
 {
-    return m_model.bugs();
+    return m_model.library().bugs();
 }
 
 void ModelFilingHub::updateBug(const BugCapture &capture)
 {
-    m_model.updateBug(capture);
+    m_model.library().updateBug(capture);
 }
 
 std::optional<Session> ModelFilingHub::session(const QUuid &id) const
 {
-    return m_model.session(id);
+    return m_model.library().session(id);
 }
 
 std::optional<Project> ModelFilingHub::projectForSession(const Session &session) const
 {
-    return m_model.projectForSession(session);
+    return m_model.library().projectForSession(session);
 }
 
 QList<Project> ModelFilingHub::projects() const
 {
-    return m_model.projects();
+    return m_model.library().projects();
 }
 
 void ModelFilingHub::editProject(const QUuid &id, const std::function<void(Project &)> &change)
 {
-    m_model.projectsController().editProject(id, change);
+    m_model.library().editProject(id, change);
 }
 
 QList<InputEvent> ModelFilingHub::events(const BugCapture &capture)

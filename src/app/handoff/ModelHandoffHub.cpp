@@ -1,5 +1,6 @@
 #include "app/handoff/ModelHandoffHub.h"
 #include "app/library/CaptureEventsController.h"
+#include "app/library/CaptureLibrary.h"
 
 #include "app/AppModel.h"
 #include "app/problems/ProblemsController.h"
@@ -18,8 +19,8 @@ ModelHandoffHub::ModelHandoffHub(AppModel &model) : m_model(model)
     // (the files an answer looked for are checked again by the server).
     const auto advance = [this] { m_revision.advance(); };
     m_connections = {
-        QObject::connect(&model, &AppModel::bugsChanged, &model, advance),
-        QObject::connect(&model, &AppModel::sessionsChanged, &model, advance),
+        QObject::connect(&model.library(), &CaptureLibrary::bugsChanged, &model, advance),
+        QObject::connect(&model.library(), &CaptureLibrary::sessionsChanged, &model, advance),
         QObject::connect(&model.captureEvents(), &CaptureEventsController::eventCacheChanged,
                          &model, advance),
         QObject::connect(&model, &AppModel::libraryLoadedChanged, &model, advance),
@@ -34,17 +35,17 @@ ModelHandoffHub::~ModelHandoffHub()
 
 QList<const BugCapture *> ModelHandoffHub::pendingHandoffs(bool includeAll) const
 {
-    return pendingQueue(m_model.bugs(), includeAll);
+    return pendingQueue(m_model.library().bugs(), includeAll);
 }
 
 std::optional<BugCapture> ModelHandoffHub::bug(const QUuid &id) const
 {
-    return m_model.bug(id);
+    return m_model.library().bug(id);
 }
 
 const Session *ModelHandoffHub::session(const QUuid &id) const
 {
-    for (const Session &session : m_model.sessions())
+    for (const Session &session : m_model.library().sessions())
         if (session.id == id)
             return &session;
     return nullptr;
@@ -52,11 +53,11 @@ const Session *ModelHandoffHub::session(const QUuid &id) const
 
 std::optional<QString> ModelHandoffHub::handoffMarkdown(const QUuid &id) const
 {
-    const auto capture = m_model.bug(id);
+    const auto capture = m_model.library().bug(id);
     if (!capture)
         return std::nullopt;
     std::optional<QUrl> clip;
-    if (const auto owner = m_model.session(capture->sessionID))
+    if (const auto owner = m_model.library().session(capture->sessionID))
         if (const auto path = m_model.store().clipURL(*capture, *owner))
             clip = QUrl::fromLocalFile(*path);
     const QList<InputEvent> kept = CaptureEvidence::filterEvents(
@@ -71,18 +72,18 @@ const LibraryStore &ModelHandoffHub::store() const
 
 std::optional<QString> ModelHandoffHub::updateBug(const BugCapture &capture)
 {
-    return m_model.updateBugForAgent(capture);
+    return m_model.library().updateBugForAgent(capture);
 }
 
 std::optional<Project> ModelHandoffHub::projectOfCapture(const BugCapture &capture) const
 {
-    const auto owner = m_model.session(capture.sessionID);
-    return owner ? m_model.projectForSession(*owner) : std::nullopt;
+    const auto owner = m_model.library().session(capture.sessionID);
+    return owner ? m_model.library().projectForSession(*owner) : std::nullopt;
 }
 
 void ModelHandoffHub::replaceBug(const BugCapture &capture)
 {
-    m_model.updateBug(capture);
+    m_model.library().updateBug(capture);
 }
 
 void ModelHandoffHub::reportProblem(const FixableProblem &problem)

@@ -5,6 +5,7 @@
 #include "app/hotkeys/HotKeyRegistry.h"
 #include "app/narration/Microphones.h"
 #include "app/narration/NarrationController.h"
+#include "app/recording/ActiveRecording.h"
 #include "model/AppLog.h"
 #include "model/HexColor.h"
 #include "storage/AppSettings.h"
@@ -39,9 +40,9 @@ MicrophoneHotKey::MicrophoneHotKey(AppModel &model, HotKeyRegistry &hotKeys,
     : QObject(parent), m_model(model), m_hotKeys(hotKeys), m_timers(timers),
       m_env(std::move(environment))
 {
-    connect(&m_model, &AppModel::recordingStateChanged, this,
+    connect(&m_model.activeRecording(), &ActiveRecording::recordingStateChanged, this,
             &MicrophoneHotKey::recordingStateChanged);
-    if (m_model.recordingState() == RecordingState::recording)
+    if (m_model.activeRecording().recordingState() == RecordingState::recording)
         registerKey();
 }
 
@@ -49,7 +50,7 @@ MicrophoneHotKey::~MicrophoneHotKey() = default;
 
 void MicrophoneHotKey::recordingStateChanged()
 {
-    switch (m_model.recordingState()) {
+    switch (m_model.activeRecording().recordingState()) {
     case RecordingState::recording:
         registerKey();
         break;
@@ -67,7 +68,7 @@ void MicrophoneHotKey::recordingStateChanged()
 
 void MicrophoneHotKey::registerKey()
 {
-    if (!isStartingOrRecording(m_model.recordingState()))
+    if (!isStartingOrRecording(m_model.activeRecording().recordingState()))
         return;
     if (isQuickWindowVisible()) {
         waitForQuickWindowToClose();
@@ -85,7 +86,7 @@ void MicrophoneHotKey::registerKey()
 void MicrophoneHotKey::quickWindowOpening()
 {
     m_hotKeys.unregister(Slot::microphone);
-    if (isStartingOrRecording(m_model.recordingState()))
+    if (isStartingOrRecording(m_model.activeRecording().recordingState()))
         waitForQuickWindowToClose();
 }
 
@@ -110,7 +111,8 @@ bool MicrophoneHotKey::isQuickWindowVisible() const
 
 void MicrophoneHotKey::handlePress()
 {
-    if (!isStartingOrRecording(m_model.recordingState()) || isQuickWindowVisible())
+    if (!isStartingOrRecording(m_model.activeRecording().recordingState()) ||
+        isQuickWindowVisible())
         return;
     NarrationController &narration = m_model.narration();
     if (narration.handsFreeActive()) {

@@ -36,8 +36,8 @@ bool belongsToFirstProject(const Session &session, const QSet<QUuid> &projectIDs
 } // namespace
 
 BugListController::BugListController(BugListHub &hub, const LibraryStore &store,
-                                     AppWindows *windows)
-    : m_hub(hub), m_store(store), m_windows(windows)
+                                     AppWindows *windows, QObject *parent)
+    : QObject(parent), m_hub(hub), m_store(store), m_windows(windows)
 {}
 
 std::optional<Session> BugListController::session(const QUuid &id) const
@@ -178,8 +178,9 @@ void BugListController::selectBug(const BugCapture &capture)
 {
     const std::optional<Session> owner = session(capture.sessionID);
     const std::optional<Project> project = owner ? m_hub.projectForSession(*owner) : std::nullopt;
-    m_hub.select(project ? std::optional<QUuid>(project->id) : std::nullopt, capture.sessionID,
-                 capture.id);
+    setSelectedProjectID(project ? std::optional<QUuid>(project->id) : std::nullopt);
+    setSelectedSessionID(capture.sessionID);
+    setSelectedBugID(capture.id);
 }
 
 void BugListController::revealBug(const BugCapture &capture)
@@ -188,7 +189,7 @@ void BugListController::revealBug(const BugCapture &capture)
         return;
     // Without a Latest panel to show it in, the Bugs window does.
     selectBug(capture);
-    m_hub.openBugsWindow();
+    emit bugsWindowRequested();
 }
 
 } // namespace tollix

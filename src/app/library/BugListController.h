@@ -1,10 +1,12 @@
 #pragma once
 
 #include "model/BugCapture.h"
+#include "model/ObservableProperty.h"
 #include "model/Session.h"
 
 #include <QHash>
 #include <QList>
+#include <QObject>
 #include <QString>
 #include <QUuid>
 
@@ -19,17 +21,20 @@ class LibraryStore;
 // The library as the bug list, the project sidebar and the panels read it:
 // sessions and captures by project, the captures a user sees (without those
 // whose analysis found nothing to report), where a capture's thumbnail lies,
-// and showing a capture. Main thread.
+// and the Bugs window's selection and showing a capture. Main thread.
 //
 // The position reads take the captures where the hub holds them rather than
 // copying the records: a library may hold thousands. A position or pointer
 // stays good until the captures next change (bugsChanged); a view that keeps
 // them longer keeps its own copy of the captures, which shares the storage.
-class BugListController
+class BugListController : public QObject
 {
+    Q_OBJECT
+
 public:
     // Without windows, a capture is always shown in the Bugs window.
-    BugListController(BugListHub &hub, const LibraryStore &store, AppWindows *windows);
+    BugListController(BugListHub &hub, const LibraryStore &store, AppWindows *windows,
+                      QObject *parent = nullptr);
 
     // The project's sessions in library order; the first project also holds
     // the sessions of no project or of a deleted one.
@@ -58,6 +63,17 @@ public:
     // Selects the capture, its session and its session's project in the
     // Bugs window.
     void selectBug(const BugCapture &capture);
+
+    // The Bugs window's selection.
+    TOLLIX_OBSERVABLE(std::optional<QUuid>, selectedSessionID, setSelectedSessionID)
+    TOLLIX_OBSERVABLE(std::optional<QUuid>, selectedProjectID, setSelectedProjectID)
+    TOLLIX_OBSERVABLE(std::optional<QUuid>, selectedBugID, setSelectedBugID)
+
+signals:
+    // Showing a capture asks for the Bugs window when no Latest panel shows it.
+    void bugsWindowRequested();
+
+public:
     // Shows the capture in the Latest panel, or else in the Bugs window.
     void revealBug(const BugCapture &capture);
 

@@ -28,10 +28,6 @@ public:
     virtual std::optional<QUuid> activeSessionID() const = 0;
     virtual std::optional<Project> projectForSession(const Session &session) const = 0;
     virtual std::optional<QString> bugFolderURL(const BugCapture &capture) const = 0;
-    // Selects the capture in the Bugs window: its project, session and itself.
-    virtual void select(const std::optional<QUuid> &projectID, const QUuid &sessionID,
-                        const QUuid &bugID) = 0;
-    virtual void openBugsWindow() = 0;
 };
 
 } // namespace tollix

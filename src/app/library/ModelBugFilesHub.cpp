@@ -1,5 +1,6 @@
 #include "app/library/ModelBugFilesHub.h"
 #include "app/library/CaptureEventsController.h"
+#include "app/library/CaptureLibrary.h"
 
 #include "app/AppModel.h"
 #include "app/problems/ProblemsController.h"
@@ -8,22 +9,22 @@ namespace tollix {
 
 std::optional<BugCapture> ModelBugFilesHub::bug(const QUuid &id) const
 {
-    return m_model.bug(id);
+    return m_model.library().bug(id);
 }
 
 std::optional<Session> ModelBugFilesHub::session(const QUuid &id) const
 {
-    return m_model.session(id);
+    return m_model.library().session(id);
 }
 
 std::optional<Project> ModelBugFilesHub::projectForSession(const Session &session) const
 {
-    return m_model.projectForSession(session);
+    return m_model.library().projectForSession(session);
 }
 
 void ModelBugFilesHub::replaceBug(const BugCapture &capture)
 {
-    m_model.updateBug(capture);
+    m_model.library().updateBug(capture);
 }
 
 QList<InputEvent> ModelBugFilesHub::events(const BugCapture &capture)

@@ -1,50 +1,39 @@
 #include "app/library/ModelBugListHub.h"
 
 #include "app/AppModel.h"
+#include "app/library/CaptureLibrary.h"
+#include "app/recording/ActiveRecording.h"
 
 namespace tollix {
 
 const QList<Project> &ModelBugListHub::projects() const
 {
-    return m_model.projects();
+    return m_model.library().projects();
 }
 
 const QList<Session> &ModelBugListHub::sessions() const
 {
-    return m_model.sessions();
+    return m_model.library().sessions();
 }
 
 const QList<BugCapture> &ModelBugListHub::bugs() const
 {
-    return m_model.bugs();
+    return m_model.library().bugs();
 }
 
 std::optional<QUuid> ModelBugListHub::activeSessionID() const
 {
-    return m_model.activeSessionID();
+    return m_model.activeRecording().activeSessionID();
 }
 
 std::optional<Project> ModelBugListHub::projectForSession(const Session &session) const
 {
-    return m_model.projectForSession(session);
+    return m_model.library().projectForSession(session);
 }
 
 std::optional<QString> ModelBugListHub::bugFolderURL(const BugCapture &capture) const
 {
-    return m_model.bugFolderURL(capture);
-}
-
-void ModelBugListHub::select(const std::optional<QUuid> &projectID, const QUuid &sessionID,
-                             const QUuid &bugID)
-{
-    m_model.setSelectedProjectID(projectID);
-    m_model.setSelectedSessionID(sessionID);
-    m_model.setSelectedBugID(bugID);
-}
-
-void ModelBugListHub::openBugsWindow()
-{
-    m_model.openBugsWindow();
+    return m_model.library().bugFolderURL(capture);
 }
 
 } // namespace tollix

@@ -19,9 +19,6 @@ public:
     std::optional<QUuid> activeSessionID() const override;
     std::optional<Project> projectForSession(const Session &session) const override;
     std::optional<QString> bugFolderURL(const BugCapture &capture) const override;
-    void select(const std::optional<QUuid> &projectID, const QUuid &sessionID,
-                const QUuid &bugID) override;
-    void openBugsWindow() override;
 
 private:
     AppModel &m_model;

@@ -1,5 +1,6 @@
 #include "app/library/ModelSavedCapturesHub.h"
 #include "app/library/CaptureEventsController.h"
+#include "app/library/CaptureLibrary.h"
 
 #include "app/AppModel.h"
 #include "app/analysis/AgentScanController.h"
@@ -12,34 +13,34 @@ namespace tollix {
 
 std::optional<BugCapture> ModelSavedCapturesHub::bug(const QUuid &id) const
 {
-    return m_model.bug(id);
+    return m_model.library().bug(id);
 }
 
 QList<BugCapture> ModelSavedCapturesHub::bugs() const
 {
-    return m_model.bugs();
+    return m_model.library().bugs();
 }
 
 std::optional<Session> ModelSavedCapturesHub::session(const QUuid &id) const
 {
-    return m_model.session(id);
+    return m_model.library().session(id);
 }
 
 std::optional<Project> ModelSavedCapturesHub::projectForSession(const Session &session) const
 {
-    return m_model.projectForSession(session);
+    return m_model.library().projectForSession(session);
 }
 
 void ModelSavedCapturesHub::replaceBug(const BugCapture &capture)
 {
-    m_model.updateBug(capture);
+    m_model.library().updateBug(capture);
 }
 
 void ModelSavedCapturesHub::addBug(const BugCapture &capture)
 {
-    QList<BugCapture> bugs = m_model.bugs();
+    QList<BugCapture> bugs = m_model.library().bugs();
     bugs.append(capture);
-    m_model.setBugs(bugs);
+    m_model.library().setBugs(bugs);
 }
 
 QList<InputEvent> ModelSavedCapturesHub::events(const BugCapture &capture)

@@ -162,6 +162,11 @@ QDateTime MarkingController::now() const
     return m_clock.now();
 }
 
+void MarkingController::settleSavedCapture(const BugCapture &capture)
+{
+    m_hub.settleSavedCapture(capture);
+}
+
 void MarkingController::markBug(const MarkRequest &request)
 {
     if (m_hub.isFakeRecording()) {
@@ -250,7 +255,7 @@ void MarkingController::markBug(const MarkRequest &request)
             playSound(QStringLiteral("Tink"));
     }
 
-    m_hub.setPendingCaptureCount(m_hub.pendingCaptureCount() + 1);
+    setPendingCaptureCount(m_pendingCaptureCount + 1);
     saveMarkedCapture(this, capture.id, *active, recorder, markHost, bufferSeconds, postRoll,
                       request.spokenStartHost, capture.number);
 }
@@ -288,7 +293,7 @@ MarkingController::saveMarkedCapture(QPointer<MarkingController> controller, QUu
                                              *failure));
         }
     }
-    controller->m_hub.setPendingCaptureCount(controller->m_hub.pendingCaptureCount() - 1);
+    controller->setPendingCaptureCount(controller->m_pendingCaptureCount - 1);
 }
 
 QCoro::Task<void> MarkingController::exportCapture(QUuid id, Session session,
@@ -395,7 +400,7 @@ QCoro::Task<void> MarkingController::exportCapture(QUuid id, Session session,
     capture->environment =
         EnvironmentInfo::snapshot(m_hub.activeSource(), session.sourceDescription, info, events);
     m_hub.addPageEntries(capture->environment);
-    m_hub.settleSavedCapture(*capture);
+    settleSavedCapture(*capture);
 }
 
 bool MarkingController::gaveUpOn(const QUuid &id) const

@@ -79,9 +79,14 @@ public:
     ~MarkingController() override;
 
     TOLLIX_OBSERVABLE(std::optional<QUuid>, lastMarkedBugID, setLastMarkedBugID)
+    // Captures still being exported and saved.
+    TOLLIX_OBSERVABLE(qint64, pendingCaptureCount, setPendingCaptureCount, 0)
 
     // The one mark operation of every trigger.
     void markBug(const MarkRequest &request = {});
+    // A capture whose clip is saved: saved for later or queued, and queued
+    // for analysis when that runs by itself.
+    void settleSavedCapture(const BugCapture &capture);
     // The quick capture window's starting state for a marked capture: the
     // recording's context, default evidence and the recent browser errors.
     std::unique_ptr<QuickCaptureState> quickCaptureState(const QUuid &bugID, qint64 number,

@@ -64,10 +64,6 @@ public:
     // Holds the capture's input events for the views, or lets them go.
     virtual void cacheEvents(const QUuid &id, const QList<InputEvent> &events) = 0;
     virtual void releaseEvents(const QUuid &id) = 0;
-    // Captures still being exported and saved, counted by everyone who
-    // waits for them (stopping, quitting, the tray).
-    virtual qint64 pendingCaptureCount() const = 0;
-    virtual void setPendingCaptureCount(qint64 count) = 0;
     // Shows the mark in the tray for a moment.
     virtual void pulseCaptureJustTaken() = 0;
 

@@ -1,5 +1,8 @@
 #include "app/marking/ModelMarkingHub.h"
 #include "app/library/CaptureEventsController.h"
+#include "app/library/CaptureLibrary.h"
+#include "app/marking/MarkingController.h"
+#include "app/recording/ActiveRecording.h"
 
 #include "app/AppModel.h"
 #include "app/analysis/AgentScanController.h"
@@ -16,28 +19,28 @@ namespace tollix {
 
 RecordingState ModelMarkingHub::recordingState() const
 {
-    return m_model.recordingState();
+    return m_model.activeRecording().recordingState();
 }
 
 bool ModelMarkingHub::isFakeRecording() const
 {
-    return m_model.recording().isFakeRecording();
+    return m_model.activeRecording().isFakeRecording();
 }
 
 std::optional<Session> ModelMarkingHub::activeSession() const
 {
-    const std::optional<QUuid> &id = m_model.activeSessionID();
-    return id ? m_model.session(*id) : std::nullopt;
+    const std::optional<QUuid> &id = m_model.activeRecording().activeSessionID();
+    return id ? m_model.library().session(*id) : std::nullopt;
 }
 
 std::optional<CaptureSource> ModelMarkingHub::activeSource() const
 {
-    return m_model.activeSource();
+    return m_model.activeRecording().activeSource();
 }
 
 std::shared_ptr<RecordingEngine> ModelMarkingHub::recorder() const
 {
-    return m_model.recording().recorder();
+    return m_model.activeRecording().recorder();
 }
 
 void ModelMarkingHub::addPageEntries(EnvironmentInfo &environment) const
@@ -47,45 +50,45 @@ void ModelMarkingHub::addPageEntries(EnvironmentInfo &environment) const
 
 std::optional<Session> ModelMarkingHub::session(const QUuid &id) const
 {
-    return m_model.session(id);
+    return m_model.library().session(id);
 }
 
 std::optional<BugCapture> ModelMarkingHub::bug(const QUuid &id) const
 {
-    return m_model.bug(id);
+    return m_model.library().bug(id);
 }
 
 QList<BugCapture> ModelMarkingHub::bugs() const
 {
-    return m_model.bugs();
+    return m_model.library().bugs();
 }
 
 std::optional<QUuid> ModelMarkingHub::activeProjectID() const
 {
-    return m_model.activeProjectID();
+    return m_model.library().activeProjectID();
 }
 
 std::optional<Project> ModelMarkingHub::activeProject() const
 {
-    return m_model.activeProject();
+    return m_model.library().activeProject();
 }
 
 void ModelMarkingHub::addBug(const BugCapture &capture)
 {
-    QList<BugCapture> bugs = m_model.bugs();
+    QList<BugCapture> bugs = m_model.library().bugs();
     bugs.append(capture);
-    m_model.setBugs(bugs);
-    m_model.saveBug(capture);
+    m_model.library().setBugs(bugs);
+    m_model.library().saveBug(capture);
 }
 
 void ModelMarkingHub::replaceBug(const BugCapture &capture)
 {
-    m_model.updateBug(capture);
+    m_model.library().updateBug(capture);
 }
 
 void ModelMarkingHub::setBugStatus(const QUuid &id, const BugStatus &status)
 {
-    m_model.setBugStatus(id, status);
+    m_model.library().setBugStatus(id, status);
 }
 
 void ModelMarkingHub::settleSavedCapture(const BugCapture &capture)
@@ -103,16 +106,6 @@ void ModelMarkingHub::cacheEvents(const QUuid &id, const QList<InputEvent> &even
 void ModelMarkingHub::releaseEvents(const QUuid &id)
 {
     m_model.captureEvents().releaseEvents(id);
-}
-
-qint64 ModelMarkingHub::pendingCaptureCount() const
-{
-    return m_model.pendingCaptureCount();
-}
-
-void ModelMarkingHub::setPendingCaptureCount(qint64 count)
-{
-    m_model.setPendingCaptureCount(count);
 }
 
 void ModelMarkingHub::pulseCaptureJustTaken()

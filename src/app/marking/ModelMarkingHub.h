@@ -29,8 +29,6 @@ public:
     void settleSavedCapture(const BugCapture &capture) override;
     void cacheEvents(const QUuid &id, const QList<InputEvent> &events) override;
     void releaseEvents(const QUuid &id) override;
-    qint64 pendingCaptureCount() const override;
-    void setPendingCaptureCount(qint64 count) override;
     void pulseCaptureJustTaken() override;
     void unfreeze() override;
     bool isDrawing() const override;

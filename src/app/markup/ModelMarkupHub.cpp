@@ -2,6 +2,7 @@
 
 #include "app/AppModel.h"
 #include "app/browser/BrowserCaptureController.h"
+#include "app/recording/ActiveRecording.h"
 #include "app/recording/RecordingController.h"
 #include "app/recording/RecordingEngines.h"
 
@@ -9,18 +10,18 @@ namespace tollix {
 
 RecordingState ModelMarkupHub::recordingState() const
 {
-    return m_model.recordingState();
+    return m_model.activeRecording().recordingState();
 }
 
 std::shared_ptr<RecordingEngine> ModelMarkupHub::recorder() const
 {
-    return m_model.recording().recorder();
+    return m_model.activeRecording().recorder();
 }
 
 std::optional<QRect> ModelMarkupHub::recordedFrame() const
 {
-    const std::optional<AvailableContent> &content = m_model.recording().availableContent();
-    const std::optional<CaptureSource> &source = m_model.activeSource();
+    const std::optional<AvailableContent> &content = m_model.activeRecording().availableContent();
+    const std::optional<CaptureSource> &source = m_model.activeRecording().activeSource();
     CaptureEngines *capture = m_model.m_services.capture;
     if (!content || !source || !capture)
         return std::nullopt;
@@ -29,7 +30,7 @@ std::optional<QRect> ModelMarkupHub::recordedFrame() const
 
 bool ModelMarkupHub::hasActiveSource() const
 {
-    return m_model.activeSource().has_value();
+    return m_model.activeRecording().activeSource().has_value();
 }
 
 void ModelMarkupHub::setInputPaused(bool paused)

@@ -2,9 +2,11 @@
 
 #include "app/AppModel.h"
 #include "app/AppWindows.h"
+#include "app/library/CaptureLibrary.h"
 #include "app/marking/MarkingController.h"
 #include "app/narration/VoiceNoteController.h"
 #include "app/problems/ProblemsController.h"
+#include "app/recording/ActiveRecording.h"
 #include "app/recording/RecordingController.h"
 #include "app/recording/RecordingEngines.h"
 #include "storage/AppSettings.h"
@@ -13,29 +15,29 @@ namespace tollix {
 
 RecordingState ModelNarrationHub::recordingState() const
 {
-    return m_model.recordingState();
+    return m_model.activeRecording().recordingState();
 }
 
 std::optional<Session> ModelNarrationHub::activeSession() const
 {
-    const std::optional<QUuid> &id = m_model.activeSessionID();
-    return id ? m_model.session(*id) : std::nullopt;
+    const std::optional<QUuid> &id = m_model.activeRecording().activeSessionID();
+    return id ? m_model.library().session(*id) : std::nullopt;
 }
 
 std::optional<Session> ModelNarrationHub::session(const QUuid &id) const
 {
-    return m_model.session(id);
+    return m_model.library().session(id);
 }
 
 void ModelNarrationHub::replaceSession(const Session &session)
 {
-    m_model.replaceSession(session);
+    m_model.library().replaceSession(session);
 }
 
 std::optional<QRectF> ModelNarrationHub::recordedFrame() const
 {
-    const std::optional<AvailableContent> &content = m_model.recording().availableContent();
-    const std::optional<CaptureSource> &source = m_model.activeSource();
+    const std::optional<AvailableContent> &content = m_model.activeRecording().availableContent();
+    const std::optional<CaptureSource> &source = m_model.activeRecording().activeSource();
     if (!content || !source)
         return std::nullopt;
     const QRect frame = content->frameRect(*source);

@@ -3,6 +3,7 @@
 #include "ai/AgentCLIScanner.h"
 #include "app/AppModel.h"
 #include "app/filing/FilingController.h"
+#include "app/library/CaptureLibrary.h"
 #include "app/projects/ProjectsController.h"
 #include "storage/AppSettings.h"
 
@@ -11,20 +12,22 @@ namespace tollix {
 ModelActionsPort::ModelActionsPort(AppModel &model, QObject *parent)
     : ActionsPort(parent), m_model(model)
 {
-    connect(&model, &AppModel::projectsChanged, this, &ActionsPort::projectsChanged);
-    connect(&model, &AppModel::activeProjectIDChanged, this, &ActionsPort::activeProjectChanged);
+    connect(&model.library(), &CaptureLibrary::projectsChanged, this,
+            &ActionsPort::projectsChanged);
+    connect(&model.library(), &CaptureLibrary::activeProjectIDChanged, this,
+            &ActionsPort::activeProjectChanged);
     connect(&model.settings(), &AppSettings::ampCLIPathChanged, this,
             &ActionsPort::ampConnectionChanged);
 }
 
 std::optional<Project> ModelActionsPort::activeProject() const
 {
-    return m_model.activeProject();
+    return m_model.library().activeProject();
 }
 
 std::optional<Project> ModelActionsPort::project(const QUuid &id) const
 {
-    return m_model.projectWithID(id);
+    return m_model.library().projectWithID(id);
 }
 
 bool ModelActionsPort::isTrackerConnected(IssueProvider tracker) const
@@ -51,7 +54,7 @@ bool ModelActionsPort::isAmpConnected() const
 
 bool ModelActionsPort::editProject(const QUuid &id, const std::function<void(Project &)> &change)
 {
-    return m_model.projectsController().editProject(id, change).has_value();
+    return m_model.library().editProject(id, change).has_value();
 }
 
 std::function<QList<AgentCLI>()> ModelActionsPort::agentScanner() const

@@ -2,6 +2,7 @@
 
 #include "ai/AgentCLIScanner.h"
 #include "app/AppModel.h"
+#include "app/library/CaptureLibrary.h"
 #include "app/projects/ProjectsController.h"
 #include "handoff/LineProcessRunner.h"
 
@@ -12,7 +13,8 @@ namespace tollix {
 ModelAmpConnectPort::ModelAmpConnectPort(AppModel &model, QObject *parent)
     : AmpConnectPort(parent), m_model(model)
 {
-    connect(&model, &AppModel::projectsChanged, this, &AmpConnectPort::projectsChanged);
+    connect(&model.library(), &CaptureLibrary::projectsChanged, this,
+            &AmpConnectPort::projectsChanged);
 }
 
 AppSettings &ModelAmpConnectPort::settings()
@@ -22,17 +24,17 @@ AppSettings &ModelAmpConnectPort::settings()
 
 std::optional<Project> ModelAmpConnectPort::activeProject() const
 {
-    return m_model.activeProject();
+    return m_model.library().activeProject();
 }
 
 std::optional<Project> ModelAmpConnectPort::project(const QUuid &id) const
 {
-    return m_model.projectWithID(id);
+    return m_model.library().projectWithID(id);
 }
 
 void ModelAmpConnectPort::editProject(const QUuid &id, const std::function<void(Project &)> &change)
 {
-    m_model.projectsController().editProject(id, change);
+    m_model.library().editProject(id, change);
 }
 
 QCoro::Task<AmpInstallation> ModelAmpConnectPort::detectAmp()

@@ -2,6 +2,7 @@
 
 #include "app/AppModel.h"
 #include "app/browser/BrowserCaptureController.h"
+#include "app/library/CaptureLibrary.h"
 #include "app/projects/ProjectsController.h"
 #include "storage/AppSettings.h"
 
@@ -10,9 +11,10 @@ namespace tollix {
 ModelBrowserErrorsPort::ModelBrowserErrorsPort(AppModel &model, QObject *parent)
     : BrowserErrorsPort(parent), m_model(model)
 {
-    connect(&model, &AppModel::browserConnectedChanged, this,
+    connect(&model.browserCapture(), &BrowserCaptureController::browserConnectedChanged, this,
             &BrowserErrorsPort::browserConnectedChanged);
-    connect(&model, &AppModel::projectsChanged, this, &BrowserErrorsPort::projectsChanged);
+    connect(&model.library(), &CaptureLibrary::projectsChanged, this,
+            &BrowserErrorsPort::projectsChanged);
 }
 
 AppSettings &ModelBrowserErrorsPort::settings() const
@@ -22,7 +24,7 @@ AppSettings &ModelBrowserErrorsPort::settings() const
 
 bool ModelBrowserErrorsPort::browserConnected() const
 {
-    return m_model.browserConnected();
+    return m_model.browserCapture().browserConnected();
 }
 
 QFuture<std::optional<BrowserStartCommand>> ModelBrowserErrorsPort::startCommand() const
@@ -32,7 +34,7 @@ QFuture<std::optional<BrowserStartCommand>> ModelBrowserErrorsPort::startCommand
 
 std::optional<QString> ModelBrowserErrorsPort::projectName(const QUuid &id) const
 {
-    const auto project = m_model.projectWithID(id);
+    const auto project = m_model.library().projectWithID(id);
     return project ? std::optional(project->name) : std::nullopt;
 }
 

@@ -1,5 +1,8 @@
 #include "app/ports/ModelBugsPort.h"
+#include "app/browser/BrowserCaptureController.h"
+#include "app/library/CaptureLibrary.h"
 #include "app/permissions/PermissionsController.h"
+#include "app/recording/ActiveRecording.h"
 
 #include "app/AppModel.h"
 #include "app/analysis/AnalysisController.h"
@@ -15,16 +18,22 @@ namespace tollix {
 
 ModelBugsPort::ModelBugsPort(AppModel &model, QObject *parent) : BugsPort(parent), m_model(model)
 {
-    connect(&model, &AppModel::projectsChanged, this, &BugsPort::projectsChanged);
-    connect(&model, &AppModel::activeProjectIDChanged, this, &BugsPort::activeProjectIDChanged);
-    connect(&model, &AppModel::sessionsChanged, this, &BugsPort::sessionsChanged);
-    connect(&model, &AppModel::bugsChanged, this, &BugsPort::bugsChanged);
-    connect(&model, &AppModel::selectedProjectIDChanged, this, &BugsPort::selectedProjectIDChanged);
-    connect(&model, &AppModel::selectedBugIDChanged, this, &BugsPort::selectedBugIDChanged);
+    connect(&model.library(), &CaptureLibrary::projectsChanged, this, &BugsPort::projectsChanged);
+    connect(&model.library(), &CaptureLibrary::activeProjectIDChanged, this,
+            &BugsPort::activeProjectIDChanged);
+    connect(&model.library(), &CaptureLibrary::sessionsChanged, this, &BugsPort::sessionsChanged);
+    connect(&model.library(), &CaptureLibrary::bugsChanged, this, &BugsPort::bugsChanged);
+    connect(&model.bugList(), &BugListController::selectedProjectIDChanged, this,
+            &BugsPort::selectedProjectIDChanged);
+    connect(&model.bugList(), &BugListController::selectedBugIDChanged, this,
+            &BugsPort::selectedBugIDChanged);
     connect(&model, &AppModel::cinemaModeChanged, this, &BugsPort::cinemaModeChanged);
-    connect(&model, &AppModel::recordingStateChanged, this, &BugsPort::recordingStateChanged);
-    connect(&model, &AppModel::activeSourceChanged, this, &BugsPort::activeSourceChanged);
-    connect(&model, &AppModel::activeSessionIDChanged, this, &BugsPort::activeSessionIDChanged);
+    connect(&model.activeRecording(), &ActiveRecording::recordingStateChanged, this,
+            &BugsPort::recordingStateChanged);
+    connect(&model.activeRecording(), &ActiveRecording::activeSourceChanged, this,
+            &BugsPort::activeSourceChanged);
+    connect(&model.activeRecording(), &ActiveRecording::activeSessionIDChanged, this,
+            &BugsPort::activeSessionIDChanged);
     connect(&model.recording(), &RecordingController::bufferedSecondsChanged, this,
             &BugsPort::bufferedSecondsChanged);
     connect(&model.recording(), &RecordingController::lastErrorChanged, this,
@@ -33,7 +42,8 @@ ModelBugsPort::ModelBugsPort(AppModel &model, QObject *parent) : BugsPort(parent
             &BugsPort::problemsChanged);
     connect(&model.permissions(), &PermissionsController::permissionStatusChanged, this,
             &BugsPort::permissionStatusChanged);
-    connect(&model, &AppModel::browserConnectedChanged, this, &BugsPort::browserConnectedChanged);
+    connect(&model.browserCapture(), &BrowserCaptureController::browserConnectedChanged, this,
+            &BugsPort::browserConnectedChanged);
     connect(&model, &AppModel::aiCredentialsChanged, this, &BugsPort::aiCredentialsChanged);
     // Made after the connections above, so the detail hears of a change
     // after the window has acted on it.
@@ -52,47 +62,47 @@ DetailPort &ModelBugsPort::detail()
 
 QList<Project> ModelBugsPort::projects() const
 {
-    return m_model.projects();
+    return m_model.library().projects();
 }
 
 std::optional<Project> ModelBugsPort::projectWithID(const std::optional<QUuid> &id) const
 {
-    return m_model.projectWithID(id);
+    return m_model.library().projectWithID(id);
 }
 
 std::optional<Project> ModelBugsPort::activeProject() const
 {
-    return m_model.activeProject();
+    return m_model.library().activeProject();
 }
 
 void ModelBugsPort::setActiveProjectID(const std::optional<QUuid> &id)
 {
-    m_model.setActiveProjectID(id);
+    m_model.library().setActiveProjectID(id);
 }
 
 std::optional<Project> ModelBugsPort::projectForSession(const Session &session) const
 {
-    return m_model.projectForSession(session);
+    return m_model.library().projectForSession(session);
 }
 
 std::optional<Session> ModelBugsPort::session(const QUuid &id) const
 {
-    return m_model.session(id);
+    return m_model.library().session(id);
 }
 
 QList<BugCapture> ModelBugsPort::bugs() const
 {
-    return m_model.bugs();
+    return m_model.library().bugs();
 }
 
 std::optional<BugCapture> ModelBugsPort::bug(const QUuid &id) const
 {
-    return m_model.bug(id);
+    return m_model.library().bug(id);
 }
 
 const BugCapture *ModelBugsPort::bugInPlace(const QUuid &id) const
 {
-    return m_model.bugInPlace(id);
+    return m_model.library().bugInPlace(id);
 }
 
 QList<qsizetype> ModelBugsPort::visibleBugPositionsInProject(const QUuid &projectID) const
@@ -127,7 +137,7 @@ void ModelBugsPort::openNewProjectWindow()
 
 void ModelBugsPort::deleteBug(const QUuid &id)
 {
-    m_model.deleteBug(id);
+    m_model.library().deleteBug(id);
 }
 
 void ModelBugsPort::reanalyze(const QUuid &id)
@@ -157,22 +167,22 @@ void ModelBugsPort::setSettingsTab(SettingsTab tab)
 
 std::optional<QUuid> ModelBugsPort::selectedProjectID() const
 {
-    return m_model.selectedProjectID();
+    return m_model.bugList().selectedProjectID();
 }
 
 void ModelBugsPort::setSelectedProjectID(const std::optional<QUuid> &id)
 {
-    m_model.setSelectedProjectID(id);
+    m_model.bugList().setSelectedProjectID(id);
 }
 
 std::optional<QUuid> ModelBugsPort::selectedBugID() const
 {
-    return m_model.selectedBugID();
+    return m_model.bugList().selectedBugID();
 }
 
 void ModelBugsPort::setSelectedBugID(const std::optional<QUuid> &id)
 {
-    m_model.setSelectedBugID(id);
+    m_model.bugList().setSelectedBugID(id);
 }
 
 bool ModelBugsPort::cinemaMode() const
@@ -182,19 +192,19 @@ bool ModelBugsPort::cinemaMode() const
 
 RecordingState ModelBugsPort::recordingState() const
 {
-    return m_model.recordingState();
+    return m_model.activeRecording().recordingState();
 }
 
 std::optional<QString> ModelBugsPort::activeSourceName() const
 {
-    if (const std::optional<CaptureSource> &source = m_model.activeSource())
+    if (const std::optional<CaptureSource> &source = m_model.activeRecording().activeSource())
         return RecordingController::displayName(*source);
     return std::nullopt;
 }
 
 std::optional<QUuid> ModelBugsPort::activeSessionID() const
 {
-    return m_model.activeSessionID();
+    return m_model.activeRecording().activeSessionID();
 }
 
 std::optional<QUuid> ModelBugsPort::recordingProjectID() const
@@ -249,7 +259,7 @@ void ModelBugsPort::refreshPermissions()
 
 bool ModelBugsPort::browserConnected() const
 {
-    return m_model.browserConnected();
+    return m_model.browserCapture().browserConnected();
 }
 
 } // namespace tollix

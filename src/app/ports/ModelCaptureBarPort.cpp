@@ -2,10 +2,12 @@
 
 #include "app/AppModel.h"
 #include "app/hotkeys/HotKeysController.h"
+#include "app/library/CaptureLibrary.h"
 #include "app/marking/MarkingController.h"
 #include "app/markup/MarkupController.h"
 #include "app/narration/NarrationController.h"
 #include "app/problems/ProblemsController.h"
+#include "app/recording/ActiveRecording.h"
 #include "app/recording/RecordingController.h"
 #include "storage/AppSettings.h"
 
@@ -14,7 +16,8 @@ namespace tollix {
 ModelCaptureBarPort::ModelCaptureBarPort(AppModel &model, QObject *parent)
     : CaptureBarPort(parent), m_model(model)
 {
-    connect(&model, &AppModel::recordingStateChanged, this, &CaptureBarPort::recordingStateChanged);
+    connect(&model.activeRecording(), &ActiveRecording::recordingStateChanged, this,
+            &CaptureBarPort::recordingStateChanged);
     AppSettings &settings = model.settings();
     connect(&settings, &AppSettings::hasCompletedOnboardingChanged, this,
             &CaptureBarPort::setupFinishedChanged);
@@ -32,7 +35,7 @@ ModelCaptureBarPort::ModelCaptureBarPort(AppModel &model, QObject *parent)
 
 RecordingState ModelCaptureBarPort::recordingState() const
 {
-    return m_model.recordingState();
+    return m_model.activeRecording().recordingState();
 }
 
 bool ModelCaptureBarPort::setupFinished() const
@@ -45,8 +48,8 @@ bool ModelCaptureBarPort::projectHasSource() const
 {
     // The project the user made active, without falling back to another.
     bool hasSource = false;
-    if (const std::optional<QUuid> &id = m_model.activeProjectID()) {
-        for (const Project &project : m_model.projects()) {
+    if (const std::optional<QUuid> &id = m_model.library().activeProjectID()) {
+        for (const Project &project : m_model.library().projects()) {
             if (project.id == *id)
                 hasSource = !project.sourceKey.isEmpty();
         }

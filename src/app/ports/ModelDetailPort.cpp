@@ -1,5 +1,6 @@
 #include "app/ports/ModelDetailPort.h"
 #include "app/library/CaptureEventsController.h"
+#include "app/library/CaptureLibrary.h"
 
 #include "app/AppModel.h"
 #include "app/filing/FilingController.h"
@@ -25,7 +26,7 @@ QCoro::Task<void> runLoadEvents(QPointer<AppModel> model, BugCapture capture)
 ModelDetailPort::ModelDetailPort(AppModel &model, QObject *parent)
     : DetailPort(parent), m_model(model)
 {
-    connect(&model, &AppModel::bugsChanged, this, &DetailPort::capturesChanged);
+    connect(&model.library(), &CaptureLibrary::bugsChanged, this, &DetailPort::capturesChanged);
     connect(&model.captureEvents(), &CaptureEventsController::eventCacheChanged, this,
             &DetailPort::eventsChanged);
     connect(&model, &AppModel::cinemaModeChanged, this, &DetailPort::cinemaModeChanged);
@@ -33,12 +34,12 @@ ModelDetailPort::ModelDetailPort(AppModel &model, QObject *parent)
 
 std::optional<BugCapture> ModelDetailPort::capture(const QUuid &id) const
 {
-    return m_model.bug(id);
+    return m_model.library().bug(id);
 }
 
 void ModelDetailPort::updateCapture(const BugCapture &capture)
 {
-    m_model.updateBug(capture);
+    m_model.library().updateBug(capture);
 }
 
 QList<InputEvent> ModelDetailPort::events(const QUuid &id) const
@@ -53,7 +54,7 @@ void ModelDetailPort::loadEvents(const BugCapture &capture)
 
 std::optional<QString> ModelDetailPort::sessionName(const BugCapture &capture) const
 {
-    if (const auto session = m_model.session(capture.sessionID))
+    if (const auto session = m_model.library().session(capture.sessionID))
         return session->name;
     return std::nullopt;
 }
@@ -62,7 +63,7 @@ std::optional<QString> ModelDetailPort::clipPath(const BugCapture &capture) cons
 {
     if (!capture.clip)
         return std::nullopt;
-    const auto session = m_model.session(capture.sessionID);
+    const auto session = m_model.library().session(capture.sessionID);
     if (!session)
         return std::nullopt;
     return m_model.store().clipURL(capture, *session);
@@ -70,8 +71,8 @@ std::optional<QString> ModelDetailPort::clipPath(const BugCapture &capture) cons
 
 std::optional<IssueProvider> ModelDetailPort::tracker(const BugCapture &capture) const
 {
-    if (const auto session = m_model.session(capture.sessionID)) {
-        if (const auto project = m_model.projectForSession(*session))
+    if (const auto session = m_model.library().session(capture.sessionID)) {
+        if (const auto project = m_model.library().projectForSession(*session))
             return project->issueProvider;
     }
     return std::nullopt;

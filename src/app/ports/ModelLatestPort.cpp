@@ -3,9 +3,11 @@
 #include "app/AppModel.h"
 #include "app/hotkeys/HotKeysController.h"
 #include "app/library/BugListController.h"
+#include "app/library/CaptureLibrary.h"
 #include "app/library/SavedCaptureState.h"
 #include "app/library/SavedCapturesController.h"
 #include "app/projects/ProjectsController.h"
+#include "app/recording/ActiveRecording.h"
 #include "app/recording/RecordingController.h"
 #include "model/MutedErrors.h"
 #include "storage/AppSettings.h"
@@ -16,28 +18,31 @@ namespace tollix {
 ModelLatestPort::ModelLatestPort(AppModel &model, QObject *parent)
     : LatestPort(parent), m_model(model)
 {
-    connect(&model, &AppModel::bugsChanged, this, &LatestPort::capturesChanged);
-    connect(&model, &AppModel::sessionsChanged, this, &LatestPort::sessionsChanged);
-    connect(&model, &AppModel::projectsChanged, this, &LatestPort::projectsChanged);
-    connect(&model, &AppModel::activeProjectIDChanged, this, &LatestPort::activeProjectChanged);
-    connect(&model, &AppModel::recordingStateChanged, this, &LatestPort::recordingStateChanged);
-    connect(&model, &AppModel::activeSourceChanged, this, &LatestPort::activeSourceChanged);
+    connect(&model.library(), &CaptureLibrary::bugsChanged, this, &LatestPort::capturesChanged);
+    connect(&model.library(), &CaptureLibrary::sessionsChanged, this, &LatestPort::sessionsChanged);
+    connect(&model.library(), &CaptureLibrary::projectsChanged, this, &LatestPort::projectsChanged);
+    connect(&model.library(), &CaptureLibrary::activeProjectIDChanged, this,
+            &LatestPort::activeProjectChanged);
+    connect(&model.activeRecording(), &ActiveRecording::recordingStateChanged, this,
+            &LatestPort::recordingStateChanged);
+    connect(&model.activeRecording(), &ActiveRecording::activeSourceChanged, this,
+            &LatestPort::activeSourceChanged);
 }
 
 const QList<BugCapture> &ModelLatestPort::captures() const
 {
-    return m_model.bugs();
+    return m_model.library().bugs();
 }
 
 std::optional<BugCapture> ModelLatestPort::capture(const QUuid &id) const
 {
-    return m_model.bug(id);
+    return m_model.library().bug(id);
 }
 
 std::optional<QString> ModelLatestPort::projectName(const BugCapture &capture) const
 {
-    if (const auto owner = m_model.session(capture.sessionID)) {
-        if (const auto project = m_model.projectForSession(*owner))
+    if (const auto owner = m_model.library().session(capture.sessionID)) {
+        if (const auto project = m_model.library().projectForSession(*owner))
             return project->name;
     }
     return std::nullopt;
@@ -47,7 +52,7 @@ std::optional<QString> ModelLatestPort::thumbnailPath(const BugCapture &capture)
 {
     if (!capture.thumbnailFileName)
         return std::nullopt;
-    const auto owner = m_model.session(capture.sessionID);
+    const auto owner = m_model.library().session(capture.sessionID);
     if (!owner)
         return std::nullopt;
     return m_model.store().bugFile(capture, *owner, *capture.thumbnailFileName);
@@ -55,18 +60,18 @@ std::optional<QString> ModelLatestPort::thumbnailPath(const BugCapture &capture)
 
 RecordingState ModelLatestPort::recordingState() const
 {
-    return m_model.recordingState();
+    return m_model.activeRecording().recordingState();
 }
 
 QString ModelLatestPort::activeSourceName() const
 {
-    const auto &source = m_model.activeSource();
+    const auto &source = m_model.activeRecording().activeSource();
     return source ? RecordingController::displayName(*source) : QString();
 }
 
 std::optional<QString> ModelLatestPort::activeProjectName() const
 {
-    if (const auto project = m_model.activeProject())
+    if (const auto project = m_model.library().activeProject())
         return project->name;
     return std::nullopt;
 }

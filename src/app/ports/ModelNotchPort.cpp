@@ -4,7 +4,9 @@
 #include "app/analysis/AnalysisController.h"
 #include "app/analysis/AnalysisModelName.h"
 #include "app/library/BugListController.h"
+#include "app/library/CaptureLibrary.h"
 #include "app/problems/ProblemsController.h"
+#include "app/recording/ActiveRecording.h"
 #include "storage/AppSettings.h"
 #include "storage/LibraryStore.h"
 
@@ -13,8 +15,8 @@ namespace tollix {
 ModelNotchPort::ModelNotchPort(AppModel &model, QObject *parent)
     : ModelReportEditPort(model, parent)
 {
-    for (auto signal : {&AppModel::sessionsChanged, &AppModel::notchSeenBugIDsChanged})
-        connect(&model, signal, this, &NotchPort::reviewChanged);
+    connect(&model.library(), &CaptureLibrary::sessionsChanged, this, &NotchPort::reviewChanged);
+    connect(&model, &AppModel::notchSeenBugIDsChanged, this, &NotchPort::reviewChanged);
     connect(&model.analysis(), &AnalysisController::analysisActiveBugIDChanged, this,
             &NotchPort::reviewChanged);
     AppSettings &settings = model.settings();
@@ -33,7 +35,8 @@ ModelNotchPort::ModelNotchPort(AppModel &model, QObject *parent)
     for (auto signal : {&AnalysisController::analysisAgentPreflightPassedChanged,
                         &AnalysisController::analysisAgentStatusChanged})
         connect(&model.analysis(), signal, this, &NotchPort::reviewBarChanged);
-    connect(&model, &AppModel::recordingStateChanged, this, &NotchPort::reviewBarChanged);
+    connect(&model.activeRecording(), &ActiveRecording::recordingStateChanged, this,
+            &NotchPort::reviewBarChanged);
     connect(&model.fixableProblems(), &ProblemsController::problemsChanged, this,
             &NotchPort::reviewBarChanged);
 }
@@ -50,7 +53,7 @@ QList<BugCapture> ModelNotchPort::visibleCaptures() const
 
 void ModelNotchPort::deleteCapture(const QUuid &id)
 {
-    m_model.deleteBug(id);
+    m_model.library().deleteBug(id);
 }
 
 bool ModelNotchPort::isSeen(const QUuid &id) const
@@ -90,7 +93,7 @@ QString ModelNotchPort::analysisModelName() const
 
 std::optional<QString> ModelNotchPort::thumbnailPath(const BugCapture &capture) const
 {
-    const auto session = m_model.session(capture.sessionID);
+    const auto session = m_model.library().session(capture.sessionID);
     if (!session || !capture.thumbnailFileName)
         return std::nullopt;
     return m_model.store().bugFile(capture, *session, *capture.thumbnailFileName);

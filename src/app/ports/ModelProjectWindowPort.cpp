@@ -2,6 +2,7 @@
 
 #include "app/AppModel.h"
 #include "app/library/BugListController.h"
+#include "app/library/CaptureLibrary.h"
 #include "storage/AppSettings.h"
 #include "storage/LibraryStore.h"
 
@@ -12,39 +13,43 @@ namespace tollix {
 ModelProjectWindowPort::ModelProjectWindowPort(AppModel &model, QObject *parent)
     : ProjectWindowPort(parent), m_model(model)
 {
-    connect(&model, &AppModel::projectsChanged, this, &ProjectWindowPort::projectsChanged);
-    connect(&model, &AppModel::projectsChanged, this, &ProjectWindowPort::activeProjectChanged);
-    connect(&model, &AppModel::activeProjectIDChanged, this,
+    connect(&model.library(), &CaptureLibrary::projectsChanged, this,
+            &ProjectWindowPort::projectsChanged);
+    connect(&model.library(), &CaptureLibrary::projectsChanged, this,
             &ProjectWindowPort::activeProjectChanged);
-    connect(&model, &AppModel::bugsChanged, this, &ProjectWindowPort::capturesChanged);
-    connect(&model, &AppModel::sessionsChanged, this, &ProjectWindowPort::sessionsChanged);
+    connect(&model.library(), &CaptureLibrary::activeProjectIDChanged, this,
+            &ProjectWindowPort::activeProjectChanged);
+    connect(&model.library(), &CaptureLibrary::bugsChanged, this,
+            &ProjectWindowPort::capturesChanged);
+    connect(&model.library(), &CaptureLibrary::sessionsChanged, this,
+            &ProjectWindowPort::sessionsChanged);
     connect(&model.settings(), &AppSettings::leaderKeyChanged, this,
             &ProjectWindowPort::leaderKeyChanged);
 }
 
 const QList<Project> &ModelProjectWindowPort::projects() const
 {
-    return m_model.projects();
+    return m_model.library().projects();
 }
 
 std::optional<Project> ModelProjectWindowPort::activeProject() const
 {
-    return m_model.activeProject();
+    return m_model.library().activeProject();
 }
 
 void ModelProjectWindowPort::setActiveProjectID(const QUuid &id)
 {
-    m_model.setActiveProjectID(id);
+    m_model.library().setActiveProjectID(id);
 }
 
 const QList<BugCapture> &ModelProjectWindowPort::captures() const
 {
-    return m_model.bugs();
+    return m_model.library().bugs();
 }
 
 std::optional<BugCapture> ModelProjectWindowPort::capture(const QUuid &id) const
 {
-    return m_model.bug(id);
+    return m_model.library().bug(id);
 }
 
 QList<BugCapture> ModelProjectWindowPort::visibleCaptures(const QUuid &projectID) const
@@ -56,7 +61,7 @@ std::optional<QString> ModelProjectWindowPort::thumbnailPath(const BugCapture &c
 {
     if (!capture.thumbnailFileName)
         return std::nullopt;
-    const std::optional<Session> session = m_model.session(capture.sessionID);
+    const std::optional<Session> session = m_model.library().session(capture.sessionID);
     if (!session)
         return std::nullopt;
     const std::optional<QString> folder = m_model.store().bugFolderPath(capture, *session);
@@ -67,8 +72,8 @@ std::optional<QString> ModelProjectWindowPort::thumbnailPath(const BugCapture &c
 
 std::optional<QString> ModelProjectWindowPort::captureProjectName(const BugCapture &capture) const
 {
-    if (const auto owner = m_model.session(capture.sessionID)) {
-        if (const auto project = m_model.projectForSession(*owner))
+    if (const auto owner = m_model.library().session(capture.sessionID)) {
+        if (const auto project = m_model.library().projectForSession(*owner))
             return project->name;
     }
     return std::nullopt;

@@ -1,6 +1,9 @@
 #include "app/ports/ModelQuitPort.h"
 
 #include "app/AppModel.h"
+#include "app/library/CaptureLibrary.h"
+#include "app/marking/MarkingController.h"
+#include "app/recording/ActiveRecording.h"
 
 namespace tollix {
 
@@ -8,18 +11,18 @@ ModelQuitPort::ModelQuitPort(AppModel &model, QObject *parent) : QuitPort(parent
 
 RecordingState ModelQuitPort::recordingState() const
 {
-    return m_model.recordingState();
+    return m_model.activeRecording().recordingState();
 }
 
 qint64 ModelQuitPort::pendingCaptureCount() const
 {
-    return m_model.pendingCaptureCount();
+    return m_model.marking().pendingCaptureCount();
 }
 
 QSet<QUuid> ModelQuitPort::savingCaptures() const
 {
     QSet<QUuid> ids;
-    for (const BugCapture &capture : m_model.bugs()) {
+    for (const BugCapture &capture : m_model.library().bugs()) {
         if (capture.status.state() == BugStatus::State::saving)
             ids.insert(capture.id);
     }
@@ -28,12 +31,12 @@ QSet<QUuid> ModelQuitPort::savingCaptures() const
 
 std::optional<BugCapture> ModelQuitPort::bug(const QUuid &id) const
 {
-    return m_model.bug(id);
+    return m_model.library().bug(id);
 }
 
 void ModelQuitPort::setBugStatus(const QUuid &id, const BugStatus &status)
 {
-    m_model.setBugStatus(id, status);
+    m_model.library().setBugStatus(id, status);
 }
 
 void ModelQuitPort::flushPendingSaves()

@@ -1,8 +1,10 @@
 #include "app/ports/ModelRecordingPort.h"
 
 #include "app/AppModel.h"
+#include "app/library/CaptureLibrary.h"
 #include "app/library/FileManagerReveal.h"
 #include "app/narration/NarrationController.h"
+#include "app/recording/ActiveRecording.h"
 #include "app/recording/RecordingController.h"
 #include "storage/LibraryStore.h"
 
@@ -13,26 +15,30 @@ namespace tollix {
 ModelRecordingPort::ModelRecordingPort(AppModel &model, QObject *parent)
     : RecordingPort(parent), m_model(model)
 {
-    connect(&model, &AppModel::recordingStateChanged, this, &RecordingPort::recordingStateChanged);
-    connect(&model, &AppModel::activeSourceChanged, this, &RecordingPort::sourceChanged);
-    connect(&model, &AppModel::projectsChanged, this, &RecordingPort::sourceChanged);
-    connect(&model, &AppModel::activeProjectIDChanged, this, &RecordingPort::sourceChanged);
+    connect(&model.activeRecording(), &ActiveRecording::recordingStateChanged, this,
+            &RecordingPort::recordingStateChanged);
+    connect(&model.activeRecording(), &ActiveRecording::activeSourceChanged, this,
+            &RecordingPort::sourceChanged);
+    connect(&model.library(), &CaptureLibrary::projectsChanged, this,
+            &RecordingPort::sourceChanged);
+    connect(&model.library(), &CaptureLibrary::activeProjectIDChanged, this,
+            &RecordingPort::sourceChanged);
 }
 
 RecordingState ModelRecordingPort::recordingState() const
 {
-    return m_model.recordingState();
+    return m_model.activeRecording().recordingState();
 }
 
 QString ModelRecordingPort::sourceName() const
 {
-    const auto &source = m_model.activeSource();
+    const auto &source = m_model.activeRecording().activeSource();
     return source ? RecordingController::displayName(*source) : QString();
 }
 
 QString ModelRecordingPort::projectSourceDescription() const
 {
-    const auto project = m_model.activeProject();
+    const auto project = m_model.library().activeProject();
     return project ? project->sourceDescription : QString();
 }
 

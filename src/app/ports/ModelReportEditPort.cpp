@@ -1,5 +1,6 @@
 #include "app/ports/ModelReportEditPort.h"
 #include "app/library/BugEditsController.h"
+#include "app/library/CaptureLibrary.h"
 
 #include "app/AppModel.h"
 #include "app/library/BugFilesController.h"
@@ -13,13 +14,14 @@ template<typename Port>
 ModelReportEditPort<Port>::ModelReportEditPort(AppModel &model, QObject *parent)
     : Port(parent), m_model(model)
 {
-    QObject::connect(&model, &AppModel::bugsChanged, this, &ReportEditPort::capturesChanged);
+    QObject::connect(&model.library(), &CaptureLibrary::bugsChanged, this,
+                     &ReportEditPort::capturesChanged);
 }
 
 template<typename Port>
 std::optional<BugCapture> ModelReportEditPort<Port>::capture(const QUuid &id) const
 {
-    return m_model.bug(id);
+    return m_model.library().bug(id);
 }
 
 template<typename Port> void ModelReportEditPort<Port>::editCapture(const BugCapture &capture)
@@ -31,7 +33,7 @@ template<typename Port> void ModelReportEditPort<Port>::editCapture(const BugCap
 template<typename Port>
 std::optional<QString> ModelReportEditPort<Port>::clipPath(const BugCapture &capture) const
 {
-    const auto session = m_model.session(capture.sessionID);
+    const auto session = m_model.library().session(capture.sessionID);
     if (!session)
         return std::nullopt;
     return m_model.store().clipURL(capture, *session);

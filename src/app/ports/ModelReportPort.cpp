@@ -1,5 +1,6 @@
 #include "app/ports/ModelReportPort.h"
 #include "app/library/CaptureEventsController.h"
+#include "app/library/CaptureLibrary.h"
 
 #include "app/AppModel.h"
 #include "app/analysis/AnalysisController.h"
@@ -13,8 +14,8 @@ namespace tollix {
 ModelReportPort::ModelReportPort(AppModel &model, QObject *parent)
     : ModelReportEditPort(model, parent)
 {
-    for (auto signal : {&AppModel::sessionsChanged, &AppModel::projectsChanged})
-        connect(&model, signal, this, &ReportPort::contextChanged);
+    for (auto signal : {&CaptureLibrary::sessionsChanged, &CaptureLibrary::projectsChanged})
+        connect(&model.library(), signal, this, &ReportPort::contextChanged);
     connect(&model.captureEvents(), &CaptureEventsController::eventCacheChanged, this,
             &ReportPort::contextChanged);
     connect(&model.analysis(), &AnalysisController::analysisActiveBugIDChanged, this,
@@ -36,8 +37,8 @@ QList<InputEvent> ModelReportPort::loadedEvents(const QUuid &id) const
 
 std::optional<QString> ModelReportPort::trackerName(const BugCapture &capture) const
 {
-    const auto session = m_model.session(capture.sessionID);
-    const auto project = session ? m_model.projectForSession(*session) : std::nullopt;
+    const auto session = m_model.library().session(capture.sessionID);
+    const auto project = session ? m_model.library().projectForSession(*session) : std::nullopt;
     if (project && project->issueProvider)
         return tollix::trackerName(*project->issueProvider);
     return std::nullopt;
@@ -80,7 +81,7 @@ QCoro::Task<QString> ModelReportPort::exportBundle(QUuid id, QString folder)
 
 void ModelReportPort::updateCapture(const BugCapture &capture)
 {
-    m_model.updateBug(capture);
+    m_model.library().updateBug(capture);
 }
 
 bool ModelReportPort::isRecordingVoiceNote(const QUuid &id) const

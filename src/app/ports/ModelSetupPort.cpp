@@ -1,4 +1,5 @@
 #include "app/ports/ModelSetupPort.h"
+#include "app/library/CaptureLibrary.h"
 #include "app/permissions/PermissionsController.h"
 
 #include "app/AppModel.h"
@@ -15,7 +16,7 @@ namespace tollix {
 ModelSetupPort::ModelSetupPort(AppModel &model, QObject *parent)
     : SetupPort(parent), m_model(model), m_trackerConnect(model)
 {
-    connect(&model, &AppModel::projectsChanged, this, &SetupPort::projectsChanged);
+    connect(&model.library(), &CaptureLibrary::projectsChanged, this, &SetupPort::projectsChanged);
     connect(&model.permissions(), &PermissionsController::permissionStatusChanged, this,
             &SetupPort::permissionStatusChanged);
 }
@@ -32,36 +33,36 @@ void ModelSetupPort::recheckAIProvider()
 
 const QList<Project> &ModelSetupPort::projects() const
 {
-    return m_model.projects();
+    return m_model.library().projects();
 }
 
 std::optional<Project> ModelSetupPort::activeProject() const
 {
-    return m_model.activeProject();
+    return m_model.library().activeProject();
 }
 
 std::optional<QUuid> ModelSetupPort::activeProjectID() const
 {
-    return m_model.activeProjectID();
+    return m_model.library().activeProjectID();
 }
 
 void ModelSetupPort::setActiveProjectID(const QUuid &id)
 {
-    m_model.setActiveProjectID(id);
+    m_model.library().setActiveProjectID(id);
 }
 
 void ModelSetupPort::addProject(const Project &project)
 {
-    QList<Project> projects = m_model.projects();
+    QList<Project> projects = m_model.library().projects();
     projects.append(project);
-    m_model.setProjects(projects);
-    m_model.setActiveProjectID(project.id);
-    m_model.projectsController().saveProjects();
+    m_model.library().setProjects(projects);
+    m_model.library().setActiveProjectID(project.id);
+    m_model.library().saveProjects();
 }
 
 void ModelSetupPort::editProject(const QUuid &id, const std::function<void(Project &)> &change)
 {
-    m_model.projectsController().editProject(id, change);
+    m_model.library().editProject(id, change);
 }
 
 Project ModelSetupPort::createProject(const NewProjectChoices &choices)

@@ -1,6 +1,7 @@
 #include "app/ports/ModelSourcePickerPort.h"
 
 #include "app/AppModel.h"
+#include "app/library/CaptureLibrary.h"
 #include "app/recording/RecordingController.h"
 
 namespace tollix {
@@ -20,7 +21,7 @@ void ModelSourcePickerPort::listAvailableContent(QObject *context,
 
 QString ModelSourcePickerPort::rememberedSourceKey() const
 {
-    const std::optional<Project> project = m_model.activeProject();
+    const std::optional<Project> project = m_model.library().activeProject();
     return project ? project->sourceKey : QString();
 }
 

@@ -2,6 +2,7 @@
 
 #include "app/AppModel.h"
 #include "app/filing/FilingController.h"
+#include "app/library/CaptureLibrary.h"
 #include "app/projects/ProjectsController.h"
 #include "trackers/model/TrackerClient.h"
 
@@ -16,18 +17,18 @@ AppSettings &ModelTrackerConnectPort::settings()
 
 const QList<Project> &ModelTrackerConnectPort::projects() const
 {
-    return m_model.projects();
+    return m_model.library().projects();
 }
 
 std::optional<Project> ModelTrackerConnectPort::activeProject() const
 {
-    return m_model.activeProject();
+    return m_model.library().activeProject();
 }
 
 void ModelTrackerConnectPort::editProject(const QUuid &id,
                                           const std::function<void(Project &)> &change)
 {
-    m_model.projectsController().editProject(id, change);
+    m_model.library().editProject(id, change);
 }
 
 void ModelTrackerConnectPort::setIssueTracker(IssueProvider provider, const QUuid &projectID)

@@ -1,9 +1,11 @@
 #include "app/ports/ModelTrayPort.h"
 
 #include "app/AppModel.h"
+#include "app/library/CaptureLibrary.h"
 #include "app/marking/MarkingController.h"
 #include "app/marking/TrayStatusController.h"
 #include "app/markup/MarkupController.h"
+#include "app/recording/ActiveRecording.h"
 #include "app/recording/RecordingController.h"
 #include "storage/AppSettings.h"
 
@@ -25,9 +27,11 @@ bool hasStatus(const QList<BugCapture> &bugs, std::initializer_list<BugStatus::S
 
 ModelTrayPort::ModelTrayPort(AppModel &model, QObject *parent) : TrayPort(parent), m_model(model)
 {
-    for (auto signal : {&AppModel::recordingStateChanged, &AppModel::bugsChanged,
-                        &AppModel::pendingCaptureCountChanged})
-        connect(&model, signal, this, &TrayPort::statusChanged);
+    connect(&model.activeRecording(), &ActiveRecording::recordingStateChanged, this,
+            &TrayPort::statusChanged);
+    connect(&model.library(), &CaptureLibrary::bugsChanged, this, &TrayPort::statusChanged);
+    connect(&model.marking(), &MarkingController::pendingCaptureCountChanged, this,
+            &TrayPort::statusChanged);
     connect(&model.trayStatus(), &TrayStatusController::captureJustTakenChanged, this,
             &TrayPort::statusChanged);
     connect(&model.settings(), &AppSettings::leaderKeyChanged, this, &TrayPort::leaderKeyChanged);
@@ -35,28 +39,29 @@ ModelTrayPort::ModelTrayPort(AppModel &model, QObject *parent) : TrayPort(parent
 
 RecordingState ModelTrayPort::recordingState() const
 {
-    return m_model.recordingState();
+    return m_model.activeRecording().recordingState();
 }
 
 bool ModelTrayPort::isFakeRecording() const
 {
-    return m_model.recording().isFakeRecording();
+    return m_model.activeRecording().isFakeRecording();
 }
 
 bool ModelTrayPort::hasCaptureActivity() const
 {
-    return m_model.trayStatus().captureJustTaken() || m_model.pendingCaptureCount() > 0 ||
-           hasStatus(m_model.bugs(), {BugStatus::State::saving});
+    return m_model.trayStatus().captureJustTaken() || m_model.marking().pendingCaptureCount() > 0 ||
+           hasStatus(m_model.library().bugs(), {BugStatus::State::saving});
 }
 
 bool ModelTrayPort::hasAnalysisInProgress() const
 {
-    return hasStatus(m_model.bugs(), {BugStatus::State::queued, BugStatus::State::analyzing});
+    return hasStatus(m_model.library().bugs(),
+                     {BugStatus::State::queued, BugStatus::State::analyzing});
 }
 
 qint64 ModelTrayPort::savedForLaterBugs() const
 {
-    const QList<BugCapture> &bugs = m_model.bugs();
+    const QList<BugCapture> &bugs = m_model.library().bugs();
     return std::count_if(bugs.cbegin(), bugs.cend(), [](const BugCapture &capture) {
         return capture.status.state() == BugStatus::State::savedForLater;
     });
@@ -74,17 +79,17 @@ Toasts ModelTrayPort::toasts() const
 
 QList<Project> ModelTrayPort::projects() const
 {
-    return m_model.projects();
+    return m_model.library().projects();
 }
 
 std::optional<Project> ModelTrayPort::activeProject() const
 {
-    return m_model.activeProject();
+    return m_model.library().activeProject();
 }
 
 void ModelTrayPort::setActiveProjectID(const QUuid &id)
 {
-    m_model.setActiveProjectID(id);
+    m_model.library().setActiveProjectID(id);
 }
 
 void ModelTrayPort::markBug()

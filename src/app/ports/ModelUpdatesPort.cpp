@@ -1,6 +1,8 @@
 #include "app/ports/ModelUpdatesPort.h"
 
 #include "app/AppModel.h"
+#include "app/marking/MarkingController.h"
+#include "app/recording/ActiveRecording.h"
 #include "storage/AppSettings.h"
 
 namespace tollix {
@@ -11,12 +13,12 @@ ModelUpdatesPort::ModelUpdatesPort(const AppModel &model, QObject *parent)
 
 RecordingState ModelUpdatesPort::recordingState() const
 {
-    return m_model.recordingState();
+    return m_model.activeRecording().recordingState();
 }
 
 qint64 ModelUpdatesPort::pendingCaptureCount() const
 {
-    return m_model.pendingCaptureCount();
+    return m_model.marking().pendingCaptureCount();
 }
 
 bool ModelUpdatesPort::receiveDevelopmentBuilds() const

@@ -1,13 +1,14 @@
 #include "app/projects/ProjectsController.h"
 
 #include "app/Toasts.h"
-#include "app/projects/ProjectsHub.h"
+#include "app/library/CaptureLibrary.h"
+#include "app/problems/ProblemsController.h"
+#include "app/recording/ActiveRecording.h"
 #include "model/AppLog.h"
 #include "model/HexColor.h"
 #include "model/InputEvent.h"
+#include "platform/clock/Clock.h"
 #include "storage/AppSettings.h"
-#include "storage/LibraryError.h"
-#include "storage/LibraryStore.h"
 
 #include <QPointer>
 
@@ -36,92 +37,13 @@ bool isErrorEvent(InputEventKind kind)
 
 } // namespace
 
-ProjectsController::ProjectsController(ProjectsHub &hub, const LibraryStore &store,
-                                       AppSettings &settings, ToastSink *toasts, QObject *parent)
-    : QObject(parent), m_hub(hub), m_store(store), m_settings(settings), m_toasts(toasts)
+ProjectsController::ProjectsController(CaptureLibrary &library, ProblemsController &problems,
+                                       const ActiveRecording &activeRecording,
+                                       AppSettings &settings, const platform::Clock &clock,
+                                       ToastSink *toasts, QObject *parent)
+    : QObject(parent), m_library(library), m_problems(problems), m_activeRecording(activeRecording),
+      m_settings(settings), m_clock(clock), m_toasts(toasts)
 {}
-
-void ProjectsController::setActiveProjectID(const std::optional<QUuid> &value)
-{
-    assignProperty(this, m_activeProjectID, value, &ProjectsController::activeProjectIDChanged);
-    m_settings.setActiveProjectID(value ? value->toString(QUuid::WithoutBraces).toUpper()
-                                        : QString());
-}
-
-std::optional<Project> ProjectsController::projectWithID(const std::optional<QUuid> &id) const
-{
-    if (!id)
-        return std::nullopt;
-    for (const Project &project : m_projects) {
-        if (project.id == *id)
-            return project;
-    }
-    return std::nullopt;
-}
-
-std::optional<Project> ProjectsController::projectForSession(const Session &session) const
-{
-    if (auto project = projectWithID(session.projectID))
-        return project;
-    if (m_projects.isEmpty())
-        return std::nullopt;
-    return m_projects.first();
-}
-
-std::optional<Project> ProjectsController::activeProject() const
-{
-    if (auto project = projectWithID(m_activeProjectID))
-        return project;
-    if (m_projects.isEmpty())
-        return std::nullopt;
-    return m_projects.first();
-}
-
-void ProjectsController::saveProjects()
-{
-    try {
-        m_store.saveProjects(m_projects);
-        m_unsaved = false;
-        m_hub.retryUnsavedWrites();
-    } catch (const LibraryError &error) {
-        AppLog::store().error(QStringLiteral("Saving projects failed: %1"), error.description());
-        m_unsaved = true;
-        m_hub.scheduleUnsavedRetry();
-        m_hub.reportLibraryWriteFailure(
-            QStringLiteral("Saving your projects failed: ") + error.description() +
-            QStringLiteral(". Your edits may not be saved. Check the disk "
-                           "has space and that the library folder is "
-                           "writable."));
-    }
-}
-
-bool ProjectsController::retryUnsavedSave()
-{
-    if (!m_unsaved)
-        return true;
-    try {
-        m_store.saveProjects(m_projects);
-        m_unsaved = false;
-    } catch (const LibraryError &) {
-    }
-    return !m_unsaved;
-}
-
-std::optional<Project> ProjectsController::editProject(const QUuid &id,
-                                                       const std::function<void(Project &)> &change)
-{
-    QList<Project> projects = m_projects;
-    for (Project &project : projects) {
-        if (project.id != id)
-            continue;
-        change(project);
-        const Project changed = project;
-        setProjects(projects);
-        saveProjects();
-        return changed;
-    }
-    return std::nullopt;
-}
 
 Project ProjectsController::createProject(const NewProjectChoices &choices)
 {
@@ -130,28 +52,28 @@ Project ProjectsController::createProject(const NewProjectChoices &choices)
     project.name = choices.name.trimmed();
     if (project.name.isEmpty())
         project.name = QStringLiteral("My Project");
-    project.createdAt = m_hub.now();
+    project.createdAt = m_clock.now();
     project.defaultAction = CaptureAction::issue;
-    QList<Project> projects = m_projects;
+    QList<Project> projects = m_library.projects();
     projects.append(project);
-    setProjects(projects);
-    setActiveProjectID(project.id);
-    saveProjects();
+    m_library.setProjects(projects);
+    m_library.setActiveProjectID(project.id);
+    m_library.saveProjects();
 
-    return editProject(project.id, [&](Project &stored) { choices.apply(stored); })
+    return m_library.editProject(project.id, [&](Project &stored) { choices.apply(stored); })
         .value_or(project);
 }
 
 void ProjectsController::setIssueTracker(const std::optional<IssueProvider> &provider,
                                          const QUuid &projectID)
 {
-    editProject(projectID, [&](Project &project) { project.issueProvider = provider; });
+    m_library.editProject(projectID, [&](Project &project) { project.issueProvider = provider; });
 }
 
 void ProjectsController::setFixTarget(const std::optional<FixTarget> &target,
                                       const Project &project)
 {
-    editProject(project.id, [&](Project &stored) { stored.fixTarget = target; });
+    m_library.editProject(project.id, [&](Project &stored) { stored.fixTarget = target; });
 }
 
 void ProjectsController::renameProject(const QUuid &id, const QString &name)
@@ -159,39 +81,33 @@ void ProjectsController::renameProject(const QUuid &id, const QString &name)
     const QString trimmed = name.trimmed();
     if (trimmed.isEmpty())
         return;
-    for (Project &project : m_projects) {
-        if (project.id != id)
-            continue;
-        project.name = trimmed;
-        emit projectsChanged();
-        saveProjects();
-        return;
-    }
+    m_library.editProject(id, [&](Project &project) { project.name = trimmed; });
 }
 
 void ProjectsController::deleteProject(const QUuid &id)
 {
-    if (m_projects.size() < 2 || !projectWithID(id))
+    QList<Project> projects = m_library.projects();
+    if (projects.size() < 2 || !m_library.projectWithID(id))
         return;
     // The same rule as the sidebar's recording mark: a session whose project
     // is gone records into the first project.
-    if (m_hub.recordingProjectID() == id) {
+    if (m_activeRecording.projectID(m_library) == id) {
         showToast(toasts().refusal(QStringLiteral("Can't delete a project that is recording"),
                                    QStringLiteral("Stop the recording first"),
                                    QStringLiteral("record.circle")));
         return;
     }
 
-    m_projects.removeIf([&id](const Project &project) { return project.id == id; });
-    emit projectsChanged();
-    const QUuid fallback = m_projects.first().id;
-    const std::optional<QString> failure = m_hub.moveSessions(id, fallback);
-    if (m_activeProjectID == id)
-        setActiveProjectID(fallback);
-    saveProjects();
+    projects.removeIf([&id](const Project &project) { return project.id == id; });
+    m_library.setProjects(projects);
+    const QUuid fallback = projects.first().id;
+    const std::optional<QString> failure = m_library.moveSessions(id, fallback);
+    if (m_library.activeProjectID() == id)
+        m_library.setActiveProjectID(fallback);
+    m_library.saveProjects();
     // After the projects' save, whose success would clear it.
     if (failure)
-        m_hub.reportLibraryWriteFailure(
+        m_problems.reportLibraryWriteFailure(
             QStringLiteral("Moving the recordings of a deleted project failed: ") + *failure +
             QStringLiteral(". Check the disk has space and that the library folder is writable."));
 }
@@ -201,7 +117,7 @@ void ProjectsController::muteErrors(const InputEvent &event, MutedErrorScope sco
     if (!isErrorEvent(event.kind))
         return;
     const ErrorSignature signature = MutedErrors::signature(event);
-    const auto project = activeProject();
+    const auto project = m_library.activeProject();
     const std::optional<QString> key = MutedErrors::key(
         signature, scope, project ? std::optional<QUuid>(project->id) : std::nullopt);
     if (!key)

@@ -1,5 +1,9 @@
 #include "app/recording/ModelRecordingHub.h"
+#include "app/library/BugListController.h"
+#include "app/library/CaptureLibrary.h"
+#include "app/marking/MarkingController.h"
 #include "app/permissions/PermissionsController.h"
+#include "app/recording/ActiveRecording.h"
 
 #include "app/AppModel.h"
 #include "app/browser/BrowserCaptureController.h"
@@ -15,37 +19,37 @@ namespace tollix {
 
 RecordingState ModelRecordingHub::recordingState() const
 {
-    return m_model.recordingState();
+    return m_model.activeRecording().recordingState();
 }
 
 void ModelRecordingHub::setRecordingState(RecordingState state)
 {
-    m_model.setRecordingState(state);
+    m_model.activeRecording().setRecordingState(state);
 }
 
 std::optional<QUuid> ModelRecordingHub::activeSessionID() const
 {
-    return m_model.activeSessionID();
+    return m_model.activeRecording().activeSessionID();
 }
 
 void ModelRecordingHub::setActiveSessionID(const std::optional<QUuid> &id)
 {
-    m_model.setActiveSessionID(id);
+    m_model.activeRecording().setActiveSessionID(id);
 }
 
 std::optional<CaptureSource> ModelRecordingHub::activeSource() const
 {
-    return m_model.activeSource();
+    return m_model.activeRecording().activeSource();
 }
 
 void ModelRecordingHub::setActiveSource(const std::optional<CaptureSource> &source)
 {
-    m_model.setActiveSource(source);
+    m_model.activeRecording().setActiveSource(source);
 }
 
 qint64 ModelRecordingHub::pendingCaptureCount() const
 {
-    return m_model.pendingCaptureCount();
+    return m_model.marking().pendingCaptureCount();
 }
 
 bool ModelRecordingHub::isLoadingLibrary() const
@@ -65,22 +69,22 @@ void ModelRecordingHub::whenLibraryLoaded(std::function<void()> then)
 
 std::optional<Project> ModelRecordingHub::activeProject() const
 {
-    return m_model.activeProject();
+    return m_model.library().activeProject();
 }
 
 void ModelRecordingHub::addActiveProject(const Project &project)
 {
-    QList<Project> projects = m_model.projects();
+    QList<Project> projects = m_model.library().projects();
     projects.append(project);
-    m_model.setProjects(projects);
-    m_model.setActiveProjectID(project.id);
-    m_model.projectsController().saveProjects();
+    m_model.library().setProjects(projects);
+    m_model.library().setActiveProjectID(project.id);
+    m_model.library().saveProjects();
 }
 
 void ModelRecordingHub::setProjectSource(const QUuid &projectID, const QString &sourceKey,
                                          const QString &sourceDescription)
 {
-    m_model.projectsController().editProject(projectID, [&](Project &stored) {
+    m_model.library().editProject(projectID, [&](Project &stored) {
         stored.sourceKey = sourceKey;
         stored.sourceDescription = sourceDescription;
     });
@@ -88,31 +92,31 @@ void ModelRecordingHub::setProjectSource(const QUuid &projectID, const QString &
 
 void ModelRecordingHub::addSession(const Session &session)
 {
-    QList<Session> sessions = m_model.sessions();
+    QList<Session> sessions = m_model.library().sessions();
     sessions.prepend(session);
-    m_model.setSessions(sessions);
-    m_model.setActiveSessionID(session.id);
-    m_model.setSelectedSessionID(session.id);
+    m_model.library().setSessions(sessions);
+    m_model.activeRecording().setActiveSessionID(session.id);
+    m_model.bugList().setSelectedSessionID(session.id);
 }
 
 std::optional<Session> ModelRecordingHub::session(const QUuid &id) const
 {
-    return m_model.session(id);
+    return m_model.library().session(id);
 }
 
 void ModelRecordingHub::replaceSession(const Session &session)
 {
-    m_model.replaceSession(session);
+    m_model.library().replaceSession(session);
 }
 
 QList<BugCapture> ModelRecordingHub::bugs() const
 {
-    return m_model.bugs();
+    return m_model.library().bugs();
 }
 
 void ModelRecordingHub::markFailed(const QUuid &id, const QString &message)
 {
-    m_model.setBugStatus(id, BugStatus::failed(message));
+    m_model.library().setBugStatus(id, BugStatus::failed(message));
 }
 
 void ModelRecordingHub::refreshPermissions()
@@ -143,7 +147,7 @@ void ModelRecordingHub::startBrowserCapture(const CaptureSource &source)
 
 void ModelRecordingHub::stopBrowserCapture()
 {
-    m_model.setBrowserConnected(false);
+    m_model.browserCapture().setBrowserConnected(false);
     m_model.browserCapture().stopRecording();
 }
 
@@ -154,7 +158,7 @@ void ModelRecordingHub::checkBrowserConnection(const QUuid &sessionID)
 
 void ModelRecordingHub::resetAutoMark()
 {
-    m_model.setLastAutoMarkHost(0);
+    m_model.browserCapture().setLastAutoMarkHost(0);
 }
 
 void ModelRecordingHub::startNarration(const Session &session)

@@ -1,5 +1,7 @@
 #include "app/recording/RecordingController.h"
 
+#include "app/recording/ActiveRecording.h"
+
 #include "app/Toasts.h"
 #include "app/hotkeys/HotKeyRegistry.h"
 #include "app/permissions/PermissionProbe.h"
@@ -69,12 +71,12 @@ QString comboLabel(const HotKeyCombo &combo)
 
 } // namespace
 
-RecordingController::RecordingController(RecordingHub &hub, const LibraryStore &store,
-                                         AppSettings &settings, Services services,
-                                         platform::TimerSource &timers,
+RecordingController::RecordingController(RecordingHub &hub, ActiveRecording &activeRecording,
+                                         const LibraryStore &store, AppSettings &settings,
+                                         Services services, platform::TimerSource &timers,
                                          const platform::Clock &clock, QObject *parent)
-    : QObject(parent), m_hub(hub), m_store(store), m_settings(settings), m_services(services),
-      m_timers(timers), m_clock(clock)
+    : QObject(parent), m_hub(hub), m_activeRecording(activeRecording), m_store(store),
+      m_settings(settings), m_services(services), m_timers(timers), m_clock(clock)
 {}
 
 RecordingController::~RecordingController() = default;
@@ -105,7 +107,7 @@ AvailableContent RecordingController::loadAvailableContent()
     if (!m_services.capture)
         throw RecorderError::noDisplays();
     AvailableContent content = m_services.capture->loadContent();
-    m_availableContent = content;
+    m_activeRecording.setAvailableContent(content);
     m_hub.refreshPermissions();
     return content;
 }
@@ -134,7 +136,7 @@ void RecordingController::listAvailableContent(QObject *context,
             this,
             [this, receiver, done, result] {
                 if (result.content) {
-                    m_availableContent = *result.content;
+                    m_activeRecording.setAvailableContent(*result.content);
                     m_hub.refreshPermissions();
                 }
                 if (receiver && done)
@@ -203,7 +205,7 @@ void RecordingController::startRecording(const CaptureSource &source)
                   false);
         return;
     }
-    if (!m_availableContent) {
+    if (!m_activeRecording.availableContent()) {
         // Nothing listed yet: the recorder needs the lists, which are read
         // off the main thread; the start goes on once they are in.
         m_startListing = true;
@@ -223,7 +225,7 @@ void RecordingController::startRecording(const CaptureSource &source)
 
     std::shared_ptr<RecordingEngine> recorder;
     try {
-        const AvailableContent content = *m_availableContent;
+        const AvailableContent content = *m_activeRecording.availableContent();
         if (m_services.permissions &&
             !m_services.permissions->isGranted(PermissionKind::screenRecording))
             throw RecorderError::permissionDenied();
@@ -250,14 +252,15 @@ void RecordingController::startRecording(const CaptureSource &source)
         return;
     }
 
-    m_recorder = recorder;
+    m_activeRecording.setRecorder(recorder);
     m_hub.setActiveSource(source);
     setRecordingStartHost(hostTime());
     setRecordedElapsedSeconds(0);
     m_settings.setLastSourceKey(CaptureSources::key(source));
 
-    const QString label =
-        m_availableContent ? m_availableContent->label(source) : displayName(source);
+    const QString label = m_activeRecording.availableContent()
+                              ? m_activeRecording.availableContent()->label(source)
+                              : displayName(source);
     const Project project = recordingProject(label);
     const QString key = CaptureSources::key(source);
     if (project.sourceKey != key || project.sourceDescription != label)
@@ -283,7 +286,8 @@ void RecordingController::startRecording(const CaptureSource &source)
         const std::shared_ptr<SegmentStore> segments = recorder->segments();
         // Both run on the monitor's thread: they keep copies, never the model.
         CaptureEngines *engines = m_services.capture;
-        const AvailableContent frameContent = m_availableContent.value_or(AvailableContent());
+        const AvailableContent frameContent =
+            m_activeRecording.availableContent().value_or(AvailableContent());
         m_services.input->start(
             inputOptions(m_settings, source), [segments] { return retentionFloor(*segments); },
             [engines, frameContent, source]() -> std::optional<QRectF> {
@@ -437,10 +441,10 @@ void RecordingController::failStart(const QString &description, bool permissionD
     }
     // Nothing of the failed start may keep running: a stopped recording
     // holds no recorder.
-    if (m_recorder) {
-        if (m_recorder->isRunning())
-            m_recorder->stop();
-        m_recorder->segments()->clear(true);
+    if (const std::shared_ptr<RecordingEngine> recorder = m_activeRecording.recorder()) {
+        if (recorder->isRunning())
+            recorder->stop();
+        recorder->segments()->clear(true);
     }
     if (m_services.input)
         m_services.input->stop(true);
@@ -523,14 +527,15 @@ void RecordingController::handleStreamStopped(const std::optional<QString> &reas
 
 QCoro::Task<void> RecordingController::stopRecording()
 {
-    if (m_isFakeRecording && m_hub.recordingState() == RecordingState::recording) {
+    if (m_activeRecording.isFakeRecording() &&
+        m_hub.recordingState() == RecordingState::recording) {
         stopFakeRecording();
         co_return;
     }
-    if (m_hub.recordingState() != RecordingState::recording || !m_recorder)
+    if (m_hub.recordingState() != RecordingState::recording || !m_activeRecording.recorder())
         co_return;
     QPointer<RecordingController> self(this);
-    const std::shared_ptr<RecordingEngine> recorder = m_recorder;
+    const std::shared_ptr<RecordingEngine> recorder = m_activeRecording.recorder();
     m_hub.setRecordingState(RecordingState::stopping);
     co_await m_hub.finishVoiceNote();
     if (!self)
@@ -575,7 +580,8 @@ QCoro::Task<void> RecordingController::stopRecording()
 QCoro::Task<void> RecordingController::stopForQuit(double deadline)
 {
     QPointer<RecordingController> self(this);
-    if (m_hub.recordingState() == RecordingState::recording || m_isFakeRecording) {
+    if (m_hub.recordingState() == RecordingState::recording ||
+        m_activeRecording.isFakeRecording()) {
         co_await stopRecording();
         if (!self)
             co_return;
@@ -605,7 +611,7 @@ void RecordingController::startFakeRecording()
     if (m_hub.recordingState() != RecordingState::idle || m_hub.pendingCaptureCount() > 0)
         return;
     setLastError(std::nullopt);
-    setIsFakeRecording(true);
+    m_activeRecording.setIsFakeRecording(true);
     setRecordingStartHost(hostTime());
     setRecordedElapsedSeconds(0);
     setBufferedSeconds(0);
@@ -632,8 +638,8 @@ void RecordingController::resetRecordingToIdle()
         m_bufferTimer->cancel();
     m_bufferTimer.reset();
     m_hub.clearDrawings();
-    m_recorder.reset();
-    setIsFakeRecording(false);
+    m_activeRecording.setRecorder(nullptr);
+    m_activeRecording.setIsFakeRecording(false);
     m_hub.setActiveSessionID(std::nullopt);
     m_hub.setActiveSource(std::nullopt);
     setRecordingStartHost(std::nullopt);

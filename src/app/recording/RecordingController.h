@@ -23,6 +23,7 @@
 
 namespace tollix {
 
+class ActiveRecording;
 class AppSettings;
 class CaptureEngines;
 class HotKeyRegistry;
@@ -63,17 +64,16 @@ public:
         ToastSink *toasts = nullptr;
     };
 
-    RecordingController(RecordingHub &hub, const LibraryStore &store, AppSettings &settings,
-                        Services services, platform::TimerSource &timers,
-                        const platform::Clock &clock, QObject *parent = nullptr);
+    RecordingController(RecordingHub &hub, ActiveRecording &activeRecording,
+                        const LibraryStore &store, AppSettings &settings, Services services,
+                        platform::TimerSource &timers, const platform::Clock &clock,
+                        QObject *parent = nullptr);
     ~RecordingController() override;
 
     // The longest a stop waits for captures still being saved; captures
     // still saving then are marked failed.
     static constexpr double pendingCaptureWaitLimit = 90.0;
 
-    // The recording interface runs without capturing anything.
-    TOLLIX_OBSERVABLE(bool, isFakeRecording, setIsFakeRecording, false)
     // Host-clock seconds at which the running recording started.
     TOLLIX_OBSERVABLE(std::optional<double>, recordingStartHost, setRecordingStartHost)
     TOLLIX_OBSERVABLE(double, bufferedSeconds, setBufferedSeconds, 0)
@@ -119,10 +119,6 @@ public:
     void checkInputCapture(const QUuid &sessionID);
     void checkBrowserConnection(const QUuid &sessionID);
 
-    // The running recorder; null while nothing records.
-    std::shared_ptr<RecordingEngine> recorder() const { return m_recorder; }
-    bool hasRecorder() const { return m_recorder != nullptr; }
-
     // What one listing of the recordable content gave: the lists, or why
     // they could not be read.
     struct ContentListing
@@ -143,7 +139,6 @@ public:
     // then come from the screens Qt knows.
     QMap<RecordingSourceKind, QList<RecordingSourceOption>>
     loadCaptureSourceChoices(const QList<BrowserTab> &tabs = {});
-    const std::optional<AvailableContent> &availableContent() const { return m_availableContent; }
     // Whether the screen can be recorded at all; true when nothing can tell.
     bool screenRecordingPermitted() const;
     // What the user is told when the screen cannot be recorded.
@@ -170,13 +165,12 @@ private:
     double hostTime() const;
 
     RecordingHub &m_hub;
+    ActiveRecording &m_activeRecording;
     const LibraryStore &m_store;
     AppSettings &m_settings;
     Services m_services;
     platform::TimerSource &m_timers;
     const platform::Clock &m_clock;
-    std::shared_ptr<RecordingEngine> m_recorder;
-    std::optional<AvailableContent> m_availableContent;
     std::shared_ptr<platform::ScheduledCall> m_bufferTimer;
     platform::TimedCalls m_delays{m_timers};
     bool m_windowPick = false;

@@ -8,6 +8,7 @@
 #include "app/filing/FilingController.h"
 #include "app/handoff/HandoffController.h"
 #include "app/hotkeys/MicrophoneHotKey.h"
+#include "app/library/CaptureLibrary.h"
 #include "app/library/LibraryHealthController.h"
 #include "app/marking/MarkingController.h"
 #include "app/markup/MarkupController.h"
@@ -163,7 +164,7 @@ void TollixApplication::makeQuickWindow()
     m_windows.panels().openQuickCapture = [quick]() -> QuickCaptureState * {
         return quick && quick->isOpen() ? quick->state() : nullptr;
     };
-    connect(m_model.get(), &AppModel::activeProjectIDChanged, m_quickWindow.get(),
+    connect(&m_model->library(), &CaptureLibrary::activeProjectIDChanged, m_quickWindow.get(),
             &QuickWindowController::activeProjectChanged);
 }
 

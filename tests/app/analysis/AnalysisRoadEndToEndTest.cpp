@@ -2,6 +2,7 @@
 // provider (a stand-in agent tool answering a canned report), real clips cut
 // with FFmpeg and the loopback fake trackers.
 #include "FakeAgentTools.h"
+#include "app/library/CaptureLibrary.h"
 #include "app/filing/FilingController.h"
 #include "storage/KeychainStore.h"
 #include "support/AnalysisRoadFixture.h"
@@ -105,7 +106,7 @@ protected:
     QList<BugCapture> splitItemsOf(const QUuid &parent) const
     {
         QList<BugCapture> items;
-        for (const BugCapture &capture : road->bugs()) {
+        for (const BugCapture &capture : road->library().bugs()) {
             if (capture.parentID == parent)
                 items.append(capture);
         }
@@ -119,7 +120,7 @@ protected:
         road->analysis().queueAnalysis(capture.id);
         ASSERT_TRUE(test::waitFor(
             [&] {
-                const auto current = road->bug(capture.id);
+                const auto current = road->library().bug(capture.id);
                 if (!current || current->status.state() == BugStatus::State::failed)
                     return true;
                 const QList<BugCapture> items = splitItemsOf(capture.id);
@@ -127,7 +128,7 @@ protected:
                        items[0].evidenceImageFileName && items[1].evidenceImageFileName;
             },
             seconds(240)));
-        ASSERT_EQ(road->bug(capture.id)->status, BugStatus::analyzed());
+        ASSERT_EQ(road->library().bug(capture.id)->status, BugStatus::analyzed());
     }
 
     test::FakeAgentTools tools;
@@ -157,7 +158,7 @@ TEST_F(AnalysisRoad, TheAgentsReportIsMergedCutAndSplit)
     EXPECT_NEAR(probedSeconds(folder + "/evidence.mp4"), 12.0, 1.0);
     EXPECT_TRUE(QFile::exists(folder + "/evidence.jpg"));
     EXPECT_EQ(road->analysis().analysisAgentStatus(),
-              AgentStatus::ok(road->bug(capture.id)->analysis->model + " answered."));
+              AgentStatus::ok(road->library().bug(capture.id)->analysis->model + " answered."));
 
     const QList<BugCapture> items = splitItemsOf(capture.id);
     ASSERT_EQ(items.size(), 2);
@@ -204,7 +205,7 @@ TEST_F(AnalysisRoad, TheAnalysedCaptureIsFiledIntoGitLabAndGitHub)
     analyse(capture);
 
     project.issueProvider = IssueProvider::gitlab;
-    road->setProjects({project});
+    road->library().setProjects({project});
     const auto intoGitLab = follow(road->filing().fileIssue(capture.id));
     ASSERT_TRUE(test::waitFor([&] { return intoGitLab->done; }, seconds(60)));
     ASSERT_TRUE(intoGitLab->link) << intoGitLab->error.toStdString();
@@ -229,7 +230,7 @@ TEST_F(AnalysisRoad, TheAnalysedCaptureIsFiledIntoGitLabAndGitHub)
 
     // A split item of a project that files into GitHub.
     project.issueProvider = IssueProvider::github;
-    road->setProjects({project});
+    road->library().setProjects({project});
     const BugCapture item = splitItemsOf(capture.id).value(0);
     const auto intoGitHub = follow(road->filing().fileIssue(item.id));
     ASSERT_TRUE(test::waitFor([&] { return intoGitHub->done; }, seconds(60)));

@@ -3,6 +3,7 @@
 #include "app/analysis/AnalysisController.h"
 #include "app/analysis/AnalysisRunController.h"
 #include "app/library/BugListController.h"
+#include "app/library/CaptureLibrary.h"
 #include "app/marking/MarkingController.h"
 #include "app/ports/ModelNotchPort.h"
 #include "app/problems/ProblemsController.h"
@@ -50,7 +51,7 @@ protected:
         configureProvider();
         session =
             writeSession(QStringLiteral("S"), QDateTime(QDate(2026, 3, 1), QTime(9, 0), Qt::UTC));
-        model().setSessions({session});
+        model().library().setSessions({session});
         model().analysis().runAnalysesInModel();
     }
 
@@ -67,7 +68,7 @@ protected:
         clip.markOffset = 50;
         clip.startDate = capture.createdAt;
         capture.clip = clip;
-        model().updateBug(capture);
+        model().library().updateBug(capture);
         return capture;
     }
 
@@ -85,7 +86,7 @@ protected:
         ASSERT_TRUE(test::waitFor([&] { return model().analysis().analysisActiveBugID() != id; }));
     }
 
-    State stateOf(const QUuid &id) { return model().bug(id)->status.state(); }
+    State stateOf(const QUuid &id) { return model().library().bug(id)->status.state(); }
 
     Session session;
 };
@@ -205,7 +206,7 @@ TEST_F(AnalysisRuns, ReanalysingReplacesTheReportAndOnlyAnAutomaticTrim)
         SCOPED_TRACE(c.name);
         resetModel();
         AppModel &m = model();
-        m.setSessions({session});
+        m.library().setSessions({session});
         BugCapture capture = c.clip ? clipCapture(1) : addCapture(session, 1);
         capture.report = report(QStringLiteral("Totals wrong"));
         capture.report->bugWindow = BugWindow{QStringLiteral("0:10"), QStringLiteral("0:20")};
@@ -213,14 +214,14 @@ TEST_F(AnalysisRuns, ReanalysingReplacesTheReportAndOnlyAnAutomaticTrim)
         capture.trimStart = c.trimStart;
         capture.trimEnd = c.trimEnd;
         capture.status = BugStatus::analyzed();
-        m.setBugs({capture});
+        m.library().setBugs({capture});
         if (c.active)
             m.analysis().setAnalysisActiveBugID(capture.id);
         providers.provider = std::make_shared<test::FakeProvider>();
 
         m.analysis().reanalyze(capture.id);
 
-        const BugCapture after = *m.bug(capture.id);
+        const BugCapture after = *m.library().bug(capture.id);
         EXPECT_EQ(after.reportEditedByUser, !c.cleared);
         EXPECT_EQ(after.trimStart, c.trimAfter);
         EXPECT_EQ(m.analysis().analysisPending().size(), c.queued);
@@ -356,12 +357,12 @@ TEST_F(AnalysisRuns, AResultIsMergedTrimmedAndRecorded)
     AppModel &m = model();
     BugCapture known = addCapture(session, 1);
     known.report = report(QStringLiteral("Login spinner never stops"));
-    m.updateBug(known);
+    m.library().updateBug(known);
     BugCapture capture = clipCapture(2);
     capture.report = report(QStringLiteral("My own title"));
     capture.report->summary.clear();
     capture.reportEditedByUser = true;
-    m.updateBug(capture);
+    m.library().updateBug(capture);
     m.analysis().setAnalysisAgentStatus(AgentStatus::checking());
 
     startRun(capture);
@@ -369,8 +370,9 @@ TEST_F(AnalysisRuns, AResultIsMergedTrimmedAndRecorded)
     ASSERT_EQ(request.knownReports.size(), 1);
     EXPECT_EQ(request.knownReports[0].captureID, known.id);
     provider().reportProgress(0, QStringLiteral("Sending to Fake…"));
-    ASSERT_TRUE(test::waitFor(
-        [&] { return m.bug(capture.id)->analysis->progressMessage == "Sending to Fake…"; }));
+    ASSERT_TRUE(test::waitFor([&] {
+        return m.library().bug(capture.id)->analysis->progressMessage == "Sending to Fake…";
+    }));
     // Progress lives in memory only.
     EXPECT_EQ(readCapture(capture, session)->analysis->progressMessage, "Starting…");
 
@@ -402,7 +404,7 @@ TEST_F(AnalysisRuns, AResultIsMergedTrimmedAndRecorded)
     // A late progress report changes nothing any more.
     provider().reportProgress(0, QStringLiteral("Late"));
     QCoreApplication::processEvents();
-    EXPECT_FALSE(m.bug(capture.id)->analysis->progressMessage.has_value());
+    EXPECT_FALSE(m.library().bug(capture.id)->analysis->progressMessage.has_value());
 }
 
 TEST_F(AnalysisRuns, AutomaticCapturesWithNothingInThemAreHidden)
@@ -434,14 +436,14 @@ TEST_F(AnalysisRuns, AutomaticCapturesWithNothingInThemAreHidden)
         capture.comment = QString::fromUtf8(c.comment);
         if (c.analysedBefore)
             capture.report = report(QStringLiteral("Earlier"));
-        model().updateBug(capture);
+        model().library().updateBug(capture);
         BugReport returned = report(QString::fromUtf8(c.title));
         returned.confidence = c.confidence;
 
         startRun(capture);
         finishRun(provider().pendingAnalyses() - 1, answer(returned), capture.id);
 
-        const BugCapture after = *model().bug(capture.id);
+        const BugCapture after = *model().library().bug(capture.id);
         EXPECT_EQ(after.status, BugStatus::analyzed());
         EXPECT_EQ(after.report->outcome == ReportOutcome::noIssue, c.hidden);
         EXPECT_EQ(model().bugList().visibleBugs().contains(after), !c.hidden);
@@ -453,7 +455,7 @@ TEST_F(AnalysisRuns, AutomaticCapturesWithNothingInThemAreHidden)
         if (c.toasts) {
             EXPECT_EQ(toasts.shown.last().duration, 1.8);
         }
-        model().setBugs({});
+        model().library().setBugs({});
     }
 }
 
@@ -467,7 +469,7 @@ TEST_F(AnalysisRuns, FailuresAreRecordedRedacted)
     gitLab.token = gitLabToken;
     TrackerCredentialStore().save(gitLab);
     const Project project = makeProject(QStringLiteral("Shop"));
-    model().setProjects({project});
+    model().library().setProjects({project});
 
     struct Case
     {
@@ -515,7 +517,7 @@ TEST_F(AnalysisRuns, FailuresAreRecordedRedacted)
         } else {
             EXPECT_FALSE(model().analysis().analysisAgentStatus().has_value());
         }
-        model().setBugs({});
+        model().library().setBugs({});
     }
 }
 
@@ -535,10 +537,10 @@ TEST_F(AnalysisRuns, ACaptureThatCannotBeAnalysedFailsAndTheQueueMovesOn)
 {
     AppModel &m = model();
     BugCapture noClip = addCapture(session, 1, BugStatus::queued());
-    m.saveBug(noClip);
+    m.library().saveBug(noClip);
     BugCapture unsafe = clipCapture(2);
     unsafe.clip->fileName = QStringLiteral("../elsewhere.mp4");
-    m.updateBug(unsafe);
+    m.library().updateBug(unsafe);
     const BugCapture fine = clipCapture(3);
 
     m.analysis().queueAnalysis(noClip.id);
@@ -546,7 +548,7 @@ TEST_F(AnalysisRuns, ACaptureThatCannotBeAnalysedFailsAndTheQueueMovesOn)
     m.analysis().queueAnalysis(fine.id);
     ASSERT_TRUE(test::waitFor([&] { return provider().pendingAnalyses() == 1; }));
 
-    EXPECT_EQ(m.bug(noClip.id)->status,
+    EXPECT_EQ(m.library().bug(noClip.id)->status,
               BugStatus::failed(QStringLiteral("It has no recording, so it can't be analyzed.")));
     EXPECT_EQ(readCapture(unsafe, session)->status,
               BugStatus::failed(QStringLiteral(
@@ -592,10 +594,10 @@ TEST_F(AnalysisRuns, AConfirmedReportFollowsTheCapturesAction)
         AppModel &m = model();
         Project project = makeProject(QStringLiteral("Shop"));
         project.autoCreateIssues = c.projectAutoFile;
-        m.setProjects({project});
+        m.library().setProjects({project});
         Session owned = session;
         owned.projectID = project.id;
-        m.setSessions({owned});
+        m.library().setSessions({owned});
         m.analysis().runAnalysesInModel();
         settings.setGithubAutoCreate(c.globalAutoFile);
         QSignalSpy handOffs(&m.analysisRuns(), &AnalysisRunController::handoffRequested);
@@ -605,7 +607,7 @@ TEST_F(AnalysisRuns, AConfirmedReportFollowsTheCapturesAction)
         if (c.filedBefore)
             capture.issues = {IssueLink::create(QStringLiteral("github"), QStringLiteral("#4"),
                                                 QUrl(QStringLiteral("https://github.com/o/r/4")))};
-        m.updateBug(capture);
+        m.library().updateBug(capture);
 
         startRun(capture);
         finishRun(provider().pendingAnalyses() - 1,
@@ -666,7 +668,7 @@ TEST_F(AnalysisRuns, TheReviewBarCountsOnlyVisibleFinishedReportsNotYetShown)
     const BugCapture unseen = addCapture(session, 2);
     BugCapture hidden = addCapture(session, 3);
     hidden.report = report(QStringLiteral("Nothing to report"), ReportOutcome::noIssue);
-    m.updateBug(hidden);
+    m.library().updateBug(hidden);
     addCapture(session, 4, BugStatus::queued());
     addCapture(session, 5, BugStatus::failed(QStringLiteral("no")));
     ModelNotchPort reviewBar(m);
@@ -746,9 +748,9 @@ TEST_F(AnalysisRuns, ANoteWrittenAfterTheAnalysisStartedIsAnalysedAgain)
             if (c.when != When::running)
                 finishRun(first, answer(report(QStringLiteral("Checkout fails"))), capture.id);
             if (c.when == When::edited) {
-                BugCapture edited = *model().bug(capture.id);
+                BugCapture edited = *model().library().bug(capture.id);
                 edited.reportEditedByUser = true;
-                model().updateBug(edited);
+                model().library().updateBug(edited);
             }
         }
         toasts.shown.clear();

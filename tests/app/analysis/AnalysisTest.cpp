@@ -1,4 +1,5 @@
 #include "app/analysis/AnalysisController.h"
+#include "app/library/CaptureLibrary.h"
 #include "app/problems/ProblemsController.h"
 #include "support/ModelFixture.h"
 #include "support/WaitFor.h"
@@ -19,7 +20,7 @@ protected:
         settings.setHasCompletedOnboarding(true);
         session =
             writeSession(QStringLiteral("S"), QDateTime(QDate(2026, 3, 1), QTime(9, 0), Qt::UTC));
-        model().setSessions({session});
+        model().library().setSessions({session});
     }
 
     FixableProblem agentFailure() const
@@ -62,7 +63,7 @@ TEST_F(Analysis, QueueingWithAndWithoutAProvider)
         toasts.shown.clear();
         providers.provider = c.provider ? std::make_shared<test::FakeProvider>() : nullptr;
         AppModel &m = model();
-        m.setSessions({session});
+        m.library().setSessions({session});
         if (c.storedBefore)
             m.fixableProblems().reportProblem(*c.storedBefore, false);
         QList<BugCapture> captures;
@@ -73,7 +74,7 @@ TEST_F(Analysis, QueueingWithAndWithoutAProvider)
             m.analysis().queueAnalysis(capture.id);
 
         for (const BugCapture &capture : captures) {
-            EXPECT_EQ(m.bug(capture.id)->status.state(), c.status);
+            EXPECT_EQ(m.library().bug(capture.id)->status.state(), c.status);
             EXPECT_EQ(readCapture(capture, session)->status.state(), c.status);
         }
         EXPECT_EQ(m.analysis().analysisPending().size(), c.queued);
@@ -100,7 +101,7 @@ TEST_F(Analysis, ACaptureIsQueuedOnceAndNeverWhileItRuns)
     m.analysis().queueAnalysis(QUuid::createUuid());
 
     EXPECT_EQ(m.analysis().analysisPending(), QList<QUuid>{waiting.id});
-    EXPECT_EQ(m.bug(running.id)->status, BugStatus::analyzing());
+    EXPECT_EQ(m.library().bug(running.id)->status, BugStatus::analyzing());
 
     // The next one starts as soon as a runner takes it and none runs.
     QList<QUuid> started;
@@ -121,18 +122,18 @@ TEST_F(Analysis, AFailureStatusIsAlsoTheAnalysisError)
     AnalysisInfo info;
     info.providerID = QStringLiteral("agent");
     analysed.analysis = info;
-    m.updateBug(analysed);
+    m.library().updateBug(analysed);
     const BugCapture bare = addCapture(session, 2, BugStatus::analyzing());
 
-    m.setBugStatus(analysed.id, BugStatus::failed(QStringLiteral("The agent crashed")));
-    m.setBugStatus(bare.id, BugStatus::failed(QStringLiteral("The agent crashed")));
-    m.setBugStatus(QUuid::createUuid(), BugStatus::queued());
+    m.library().setBugStatus(analysed.id, BugStatus::failed(QStringLiteral("The agent crashed")));
+    m.library().setBugStatus(bare.id, BugStatus::failed(QStringLiteral("The agent crashed")));
+    m.library().setBugStatus(QUuid::createUuid(), BugStatus::queued());
 
-    EXPECT_EQ(m.bug(analysed.id)->analysis->error, "The agent crashed");
-    EXPECT_EQ(m.bug(analysed.id)->analysis->finishedAt, clock.now());
+    EXPECT_EQ(m.library().bug(analysed.id)->analysis->error, "The agent crashed");
+    EXPECT_EQ(m.library().bug(analysed.id)->analysis->finishedAt, clock.now());
     EXPECT_EQ(readCapture(analysed, session)->status,
               BugStatus::failed(QStringLiteral("The agent crashed")));
-    EXPECT_EQ(m.bug(bare.id)->analysis, std::nullopt);
+    EXPECT_EQ(m.library().bug(bare.id)->analysis, std::nullopt);
 }
 
 TEST_F(Analysis, TheAgentCheckWithoutAUsableAgentOrWithAnotherProvider)
@@ -210,7 +211,7 @@ TEST_F(Analysis, AFailingAgentIsReportedWithoutAToastAndWithoutSecrets)
     configureProvider();
     const Project project = makeProject(QStringLiteral("Shop"));
     AppModel &m = model();
-    m.setProjects({project});
+    m.library().setProjects({project});
     const QString key = QStringLiteral("sk-proj-Zx81LmQ0pA7wRt5Yh3Kc9Vb2Nd6Fg4Js");
 
     m.analysis().checkAnalysisAgent(true);

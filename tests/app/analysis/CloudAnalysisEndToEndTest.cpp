@@ -2,6 +2,7 @@
 // frames or the video go out, the report comes back into bug.json, and no key
 // reaches a log line or an error text.
 #include "ai/ChatGPTAccountSetup.h"
+#include "app/library/CaptureLibrary.h"
 #include "ai/ChatGPTAuth.h"
 #include "app/analysis/AnalysisModelName.h"
 #include "storage/KeychainStore.h"
@@ -61,7 +62,7 @@ protected:
         road->analysis().queueAnalysis(capture.id);
         EXPECT_TRUE(test::waitFor(
             [&] {
-                const auto current = road->bug(capture.id);
+                const auto current = road->library().bug(capture.id);
                 return !current || current->status.state() == BugStatus::State::analyzed ||
                        current->status.state() == BugStatus::State::failed;
             },

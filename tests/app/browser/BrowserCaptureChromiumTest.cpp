@@ -1,3 +1,6 @@
+#include "app/browser/BrowserCaptureController.h"
+#include "app/library/CaptureLibrary.h"
+#include "app/recording/ActiveRecording.h"
 #include "support/DevToolsPageClient.h"
 #include "support/FakeHttpServer.h"
 #include "support/HeadlessChromium.h"
@@ -109,9 +112,10 @@ TEST_F(BrowserCaptureChromium, ARecordingFollowsTheBrowserAndAnErrorMarksABug)
     permissions.granted[PermissionKind::screenRecording] = true;
     AppModel &m = *appModel;
     m.recording().startRecording(CaptureSource{capture.content.displays.first()});
-    ASSERT_TRUE(test::waitFor([&] { return m.recordingState() == RecordingState::recording; }));
-    ASSERT_TRUE(test::waitFor([&] { return m.browserConnected(); }, browserLimit));
-    EXPECT_EQ(m.cdpTabs(), 1);
+    ASSERT_TRUE(test::waitFor(
+        [&] { return m.activeRecording().recordingState() == RecordingState::recording; }));
+    ASSERT_TRUE(test::waitFor([&] { return m.browserCapture().browserConnected(); }, browserLimit));
+    EXPECT_EQ(m.browserCapture().cdpTabs(), 1);
 
     const QString id = chromium.pages().first().toObject().value("id").toString();
     test::DevToolsPageClient tab(*chromium.debuggerUrl(id));
@@ -124,7 +128,7 @@ TEST_F(BrowserCaptureChromium, ARecordingFollowsTheBrowserAndAnErrorMarksABug)
 
     ASSERT_TRUE(
         test::waitFor([&] { return m.marking().lastMarkedBugID().has_value(); }, browserLimit));
-    EXPECT_TRUE(m.bug(*m.marking().lastMarkedBugID())->autoTriggered);
+    EXPECT_TRUE(m.library().bug(*m.marking().lastMarkedBugID())->autoTriggered);
     ASSERT_TRUE(test::waitFor(
         [&] {
             const auto failed = find(InputEventKind::networkError);

@@ -28,11 +28,6 @@ public:
     RecordingState recordingState() const override { return state; }
     std::optional<QUuid> activeSessionID() const override { return sessionID; }
     std::optional<CaptureSource> activeSource() const override { return source; }
-    bool browserConnected() const override { return connected; }
-    void setBrowserConnected(bool value) override { connected = value; }
-    void setCdpTabs(qint64 value) override { tabs = value; }
-    double lastAutoMarkHost() const override { return lastMark; }
-    void setLastAutoMarkHost(double host) override { lastMark = host; }
     void markBug(const MarkRequest &request) override { marks.append(request); }
     void reportProblem(const FixableProblem &problem) override { reported.append(problem); }
     void clearProblem(Key key) override { cleared.append(key); }
@@ -40,9 +35,6 @@ public:
     RecordingState state = RecordingState::recording;
     std::optional<QUuid> sessionID = QUuid::createUuid();
     std::optional<CaptureSource> source;
-    bool connected = false;
-    qint64 tabs = 0;
-    double lastMark = 0;
     QList<MarkRequest> marks;
     QList<FixableProblem> reported;
     QList<Key> cleared;
@@ -111,13 +103,13 @@ TEST_F(BrowserCaptureControllerTest, ErrorsMarkOncePerCooldownAndOnlyWhileRecord
 TEST_F(BrowserCaptureControllerTest, TheTabCountIsTheConnection)
 {
     browser.handleConnectionChanged(3);
-    EXPECT_EQ(hub.tabs, 3);
-    EXPECT_TRUE(hub.connected);
+    EXPECT_EQ(browser.cdpTabs(), 3);
+    EXPECT_TRUE(browser.browserConnected());
     EXPECT_EQ(hub.cleared, QList<Key>{Key::browser});
 
     browser.handleConnectionChanged(0);
-    EXPECT_EQ(hub.tabs, 0);
-    EXPECT_FALSE(hub.connected);
+    EXPECT_EQ(browser.cdpTabs(), 0);
+    EXPECT_FALSE(browser.browserConnected());
     EXPECT_EQ(hub.cleared.size(), 1) << "losing the browser is not a fix";
 }
 
@@ -137,7 +129,8 @@ TEST_F(BrowserCaptureControllerTest, OnlyARunningBrowserTheRecordingShouldFollow
         {"a browser runs without its endpoint", [](auto &, auto &, auto &) {}, true},
         {"no browser runs", [](auto &, auto &, auto &bridge) { bridge.browserRuns = false; },
          false},
-        {"a page is connected", [](auto &hub, auto &, auto &) { hub.connected = true; }, false},
+        {"a page is connected",
+         [this](auto &, auto &, auto &) { browser.setBrowserConnected(true); }, false},
         {"the bridge is off",
          [](auto &, auto &settings, auto &) { settings.setBrowserBridgeEnabled(false); }, false},
         {"nothing records", [](auto &hub, auto &, auto &) { hub.state = RecordingState::idle; },
@@ -153,7 +146,7 @@ TEST_F(BrowserCaptureControllerTest, OnlyARunningBrowserTheRecordingShouldFollow
         hub.sessionID = session;
         hub.state = RecordingState::recording;
         hub.source.emplace(CaptureSource{screen});
-        hub.connected = false;
+        browser.setBrowserConnected(false);
         hub.reported.clear();
         hub.cleared.clear();
         settings.setBrowserBridgeEnabled(true);

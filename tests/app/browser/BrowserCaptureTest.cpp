@@ -1,3 +1,5 @@
+#include "app/library/CaptureLibrary.h"
+#include "app/recording/ActiveRecording.h"
 #include "support/ModelFixture.h"
 #include "support/WaitFor.h"
 
@@ -92,8 +94,9 @@ TEST_F(BrowserCapture, TheBridgeRunsWithRecordingsThatCanShowABrowser)
         model().recording().startRecording(c.windowClass
                                                ? CaptureSource{windowOf(*c.windowClass)}
                                                : CaptureSource{capture.content.displays.first()});
-        ASSERT_TRUE(
-            test::waitFor([&] { return model().recordingState() == RecordingState::recording; }));
+        ASSERT_TRUE(test::waitFor([&] {
+            return model().activeRecording().recordingState() == RecordingState::recording;
+        }));
         // Sizes first: comparing two empty lists hands memcmp a null pointer.
         ASSERT_EQ(browser.startedPorts.size(), c.starts ? 1 : 0);
         if (c.starts) {
@@ -103,8 +106,8 @@ TEST_F(BrowserCapture, TheBridgeRunsWithRecordingsThatCanShowABrowser)
         EXPECT_TRUE(bool(browser.hooks.recordedTitle));
         const int stops = browser.stops;
         model().recording().stopRecording();
-        ASSERT_TRUE(
-            test::waitFor([&] { return model().recordingState() == RecordingState::idle; }));
+        ASSERT_TRUE(test::waitFor(
+            [&] { return model().activeRecording().recordingState() == RecordingState::idle; }));
         EXPECT_EQ(browser.stops, stops + 1);
         EXPECT_FALSE(browser.running);
     }
@@ -148,7 +151,7 @@ TEST_F(BrowserCapture, BrowserEventsJoinTheTimelineAndErrorsMarkOncePerCooldown)
         report(browserEvent(step.kind));
         EXPECT_EQ(marks(), step.marksThen) << step.after;
     }
-    const BugCapture marked = *model().bug(*model().marking().lastMarkedBugID());
+    const BugCapture marked = *model().library().bug(*model().marking().lastMarkedBugID());
     EXPECT_TRUE(marked.autoTriggered);
 }
 
@@ -156,8 +159,8 @@ TEST_F(BrowserCapture, NoErrorMarksOutsideARecording)
 {
     settings.setAutoMarkOnBrowserError(true);
     model().browserCapture().autoMarkBrowserError(browserEvent(InputEventKind::jsError));
-    EXPECT_TRUE(model().bugs().isEmpty());
-    EXPECT_EQ(model().lastAutoMarkHost(), 0);
+    EXPECT_TRUE(model().library().bugs().isEmpty());
+    EXPECT_EQ(model().browserCapture().lastAutoMarkHost(), 0);
 }
 
 TEST_F(BrowserCapture, AResponseBodyLandsInItsEventWhileTheEventIsKept)
@@ -235,14 +238,14 @@ TEST_F(BrowserCapture, TheTabCountDrivesTheConnectionAndClearsTheBrowserProblem)
     AppModel &m = model();
     m.fixableProblems().reportProblem(FixableProblem::browserNotConnected(), false);
     m.browserCapture().handleConnectionChanged(2);
-    EXPECT_EQ(m.cdpTabs(), 2);
-    EXPECT_TRUE(m.browserConnected());
+    EXPECT_EQ(m.browserCapture().cdpTabs(), 2);
+    EXPECT_TRUE(m.browserCapture().browserConnected());
     EXPECT_FALSE(m.fixableProblems().problems().contains(Key::browser));
 
     m.fixableProblems().reportProblem(FixableProblem::browserNotConnected(), false);
     m.browserCapture().handleConnectionChanged(0);
-    EXPECT_EQ(m.cdpTabs(), 0);
-    EXPECT_FALSE(m.browserConnected());
+    EXPECT_EQ(m.browserCapture().cdpTabs(), 0);
+    EXPECT_FALSE(m.browserCapture().browserConnected());
     EXPECT_TRUE(m.fixableProblems().problems().contains(Key::browser));
 }
 
@@ -250,7 +253,7 @@ TEST_F(BrowserCapture, TheHooksReachTheModelOnItsThreadAndEndWithIt)
 {
     startDisplayRecording();
     browser.hooks.onConnectionChanged(1);
-    EXPECT_TRUE(test::waitFor([&] { return model().browserConnected(); }));
+    EXPECT_TRUE(test::waitFor([&] { return model().browserCapture().browserConnected(); }));
     const double now = clock.hostTime();
     input.append(systemClick(now, QStringLiteral("Chromium")));
     browser.hooks.onDomClick(pageClick(now));
@@ -302,12 +305,14 @@ TEST_F(BrowserCapture, TheBrowserCheckReportsOnlyARunningBrowserThatIsNotConnect
                                          ? CaptureSource{windowOf(QStringLiteral("Xterm"))}
                                          : CaptureSource{capture.content.displays.first()};
         model().recording().startRecording(source);
-        ASSERT_TRUE(
-            test::waitFor([&] { return model().recordingState() == RecordingState::recording; }));
+        ASSERT_TRUE(test::waitFor([&] {
+            return model().activeRecording().recordingState() == RecordingState::recording;
+        }));
         model().fixableProblems().reportProblem(FixableProblem::browserNotConnected(), false);
         if (c.connected)
             model().browserCapture().handleConnectionChanged(1);
-        const QUuid session = c.laterSession ? QUuid::createUuid() : *model().activeSessionID();
+        const QUuid session =
+            c.laterSession ? QUuid::createUuid() : *model().activeRecording().activeSessionID();
         toasts.shown.clear();
         model().fixableProblems().clearProblem(Key::browser);
         model().recording().checkBrowserConnection(session);
@@ -329,8 +334,8 @@ TEST_F(BrowserCapture, TheBrowserCheckReportsOnlyARunningBrowserThatIsNotConnect
                         library.root() + QStringLiteral("/browser-profile")));
         }
         model().recording().stopRecording();
-        ASSERT_TRUE(
-            test::waitFor([&] { return model().recordingState() == RecordingState::idle; }));
+        ASSERT_TRUE(test::waitFor(
+            [&] { return model().activeRecording().recordingState() == RecordingState::idle; }));
     }
 }
 

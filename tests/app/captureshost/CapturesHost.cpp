@@ -7,6 +7,7 @@
 #include "../display/ApplicationHostStart.h"
 
 #include "app/AppModel.h"
+#include "app/library/BugListController.h"
 #include "model/JsonCoding.h"
 #include "storage/AppSettings.h"
 #include "ui/shell/TollixApplication.h"
@@ -38,8 +39,9 @@ int main(int argc, char **argv)
     };
     QObject::connect(&model, &AppModel::libraryLoadedChanged, &model, showWhenLoaded);
     QObject::connect(&model, &AppModel::bugsWindowRequested, &model, [&model] {
-        const QString id =
-            model.selectedBugID() ? json::uuidText(*model.selectedBugID()) : QStringLiteral("none");
+        const QString id = model.bugList().selectedBugID()
+                               ? json::uuidText(*model.bugList().selectedBugID())
+                               : QStringLiteral("none");
         std::printf("bugs %s\n", qPrintable(id));
         std::fflush(stdout);
     });

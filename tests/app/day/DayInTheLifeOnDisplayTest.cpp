@@ -9,6 +9,7 @@
 
 #include "FakeAgentTools.h"
 #include "TestXClient.h"
+#include "app/library/CaptureLibrary.h"
 #include "display/EventLoopPing.h"
 #include "display/OnDisplayHost.h"
 #include "display/XdotoolQueries.h"
@@ -584,7 +585,7 @@ TEST_F(DayInTheLifeOnDisplay, ANewUsersDayKeepsEveryCapture)
         const LibraryStore store(library);
         AppModel model(settings, store, {}, false);
         const std::unique_ptr<SavedCaptureState> state =
-            model.savedCaptures().makeSavedCaptureState(*model.bug(analysed[1].id));
+            model.savedCaptures().makeSavedCaptureState(*model.library().bug(analysed[1].id));
         SavedCaptureView view(*state, {});
         ASSERT_TRUE(clickAt(saved->frame.topLeft() +
                             view.controlRect(QStringLiteral("open")).center().toPoint()));

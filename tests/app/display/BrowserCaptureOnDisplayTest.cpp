@@ -1,4 +1,7 @@
 #include "TestXClient.h"
+#include "app/browser/BrowserCaptureController.h"
+#include "app/library/CaptureLibrary.h"
+#include "app/recording/ActiveRecording.h"
 #include "support/DevToolsPageClient.h"
 #include "support/FakeHttpServer.h"
 #include "support/HeadlessChromium.h"
@@ -90,7 +93,7 @@ TEST_F(BrowserCaptureOnDisplay, AScriptErrorMarksABugWhoseCaptureHoldsThePagesEv
     const AvailableContent content = model->recording().loadAvailableContent();
     ASSERT_FALSE(content.displays.isEmpty());
     model->recording().startRecording(CaptureSource{content.displays.first()});
-    ASSERT_EQ(model->recordingState(), RecordingState::recording)
+    ASSERT_EQ(model->activeRecording().recordingState(), RecordingState::recording)
         << model->recording().lastError().value_or("").toStdString();
 
     // The sidebar's chip follows the connection.
@@ -99,7 +102,7 @@ TEST_F(BrowserCaptureOnDisplay, AScriptErrorMarksABugWhoseCaptureHoldsThePagesEv
     lookups.agentUsable = [](const QString &, const QString &) { return false; };
     ModelBugsPort port(*model);
     SidebarFooterController footer(port, lookups);
-    ASSERT_TRUE(test::waitFor([this] { return model->browserConnected(); }, 60s));
+    ASSERT_TRUE(test::waitFor([this] { return model->browserCapture().browserConnected(); }, 60s));
     const QList<SidebarChip> chips = footer.chips();
     ASSERT_FALSE(chips.isEmpty());
     EXPECT_EQ(chips.last().kind, SidebarChip::Kind::browser);
@@ -117,12 +120,14 @@ TEST_F(BrowserCaptureOnDisplay, AScriptErrorMarksABugWhoseCaptureHoldsThePagesEv
     ASSERT_TRUE(
         test::waitFor([this] { return model->marking().lastMarkedBugID().has_value(); }, 60s));
     const QUuid bugID = *model->marking().lastMarkedBugID();
-    ASSERT_TRUE(test::waitFor([this] { return model->pendingCaptureCount() == 0; }, 120s));
+    ASSERT_TRUE(
+        test::waitFor([this] { return model->marking().pendingCaptureCount() == 0; }, 120s));
 
-    const BugCapture capture = *model->bug(bugID);
+    const BugCapture capture = *model->library().bug(bugID);
     EXPECT_TRUE(capture.autoTriggered);
     EXPECT_EQ(capture.status, BugStatus::queued());
-    const QList<InputEvent> events = store.loadEvents(capture, *model->session(capture.sessionID));
+    const QList<InputEvent> events =
+        store.loadEvents(capture, *model->library().session(capture.sessionID));
     EXPECT_TRUE(hasEvent(events, InputEventKind::consoleLog));
     EXPECT_TRUE(hasEvent(events, InputEventKind::networkError));
     EXPECT_TRUE(hasEvent(events, InputEventKind::jsError));

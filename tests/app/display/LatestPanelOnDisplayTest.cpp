@@ -3,6 +3,7 @@
 // saved-capture panel's note and browser errors.
 
 #include "TestXClient.h"
+#include "app/library/CaptureLibrary.h"
 #include "display/OnDisplayHost.h"
 #include "display/XdotoolQueries.h"
 #include "support/WaitFor.h"
@@ -178,7 +179,7 @@ protected:
         AppSettings settings(defaults);
         const LibraryStore store(library);
         AppModel model(settings, store, {}, false);
-        const std::optional<BugCapture> capture = model.bug(older.id);
+        const std::optional<BugCapture> capture = model.library().bug(older.id);
         EXPECT_TRUE(capture);
         std::unique_ptr<SavedCaptureState> state =
             model.savedCaptures().makeSavedCaptureState(capture.value_or(older));

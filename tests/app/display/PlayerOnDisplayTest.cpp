@@ -1,4 +1,5 @@
 #include "TestXClient.h"
+#include "app/library/CaptureLibrary.h"
 #include "app/ports/ModelDetailPort.h"
 #include "support/IsolatedRun.h"
 #include "support/ModelFixture.h"
@@ -65,14 +66,14 @@ TEST_F(PlayerOnDisplay, PlaysSeeksLoopsAndAnnotatesARealClip)
     }
 
     const Session session = writeSession(QStringLiteral("Display run"), clock.now());
-    model().setSessions({session});
+    model().library().setSessions({session});
     BugCapture capture = writeCapture(session, 1, BugStatus::analyzed(), true);
     capture.clip->durationSeconds = clipSeconds;
     capture.clip->width = 320;
     capture.clip->height = 240;
     capture.clip->markOffset = 20;
     store->saveBug(capture, session);
-    model().setBugs({capture});
+    model().library().setBugs({capture});
     ASSERT_TRUE(makeClip(*store->bugFolderPath(capture, session) + "/capture.mp4"));
 
     ModelDetailPort port(model());

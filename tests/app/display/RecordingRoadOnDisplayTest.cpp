@@ -1,4 +1,6 @@
 #include "TestXClient.h"
+#include "app/library/CaptureLibrary.h"
+#include "app/recording/ActiveRecording.h"
 #include "support/QuickRecordings.h"
 #include "support/RealRecorderFixture.h"
 #include "support/TemporaryLibrary.h"
@@ -111,8 +113,9 @@ protected:
     void stopAndWait()
     {
         auto stop = model->recording().stopRecording();
-        ASSERT_TRUE(
-            test::waitFor([this] { return model->recordingState() == RecordingState::idle; }, 60s));
+        ASSERT_TRUE(test::waitFor(
+            [this] { return model->activeRecording().recordingState() == RecordingState::idle; },
+            60s));
     }
 
     SystemHotKeys keys;
@@ -133,7 +136,7 @@ TEST_F(RecordingRoadOnDisplay, AMarkedBugIsSavedWithItsClipAndEvents)
     const AvailableContent content = model->recording().loadAvailableContent();
     ASSERT_FALSE(content.displays.isEmpty());
     model->recording().startRecording(CaptureSource{content.displays.first()});
-    ASSERT_EQ(model->recordingState(), RecordingState::recording)
+    ASSERT_EQ(model->activeRecording().recordingState(), RecordingState::recording)
         << model->recording().lastError().value_or("").toStdString();
     const double started = *model->recording().recordingStartHost();
 
@@ -145,10 +148,11 @@ TEST_F(RecordingRoadOnDisplay, AMarkedBugIsSavedWithItsClipAndEvents)
         test::waitFor([this] { return model->marking().lastMarkedBugID().has_value(); }, 30s));
     const double seen = platform::Clock::system().hostTime();
     const QUuid id = *model->marking().lastMarkedBugID();
-    ASSERT_TRUE(test::waitFor([this] { return model->pendingCaptureCount() == 0; }, 120s));
+    ASSERT_TRUE(
+        test::waitFor([this] { return model->marking().pendingCaptureCount() == 0; }, 120s));
 
-    const BugCapture capture = *model->bug(id);
-    const Session session = *model->session(capture.sessionID);
+    const BugCapture capture = *model->library().bug(id);
+    const Session session = *model->library().session(capture.sessionID);
     const QString folder = *store.bugFolderPath(capture, session);
     EXPECT_TRUE(folder.endsWith("/Sessions/" + session.folderName + "/Bugs/" + capture.folderName));
     EXPECT_TRUE(QRegularExpression("^bug-01_[0-9A-F]{8}$").match(capture.folderName).hasMatch())
@@ -208,11 +212,12 @@ TEST_F(RecordingRoadOnDisplay, PointingAtAWindowRecordsIt)
         },
         30s));
     ASSERT_TRUE(test::xdotool({"click", "1"}));
-    ASSERT_TRUE(
-        test::waitFor([this] { return model->recordingState() == RecordingState::recording; }, 30s))
+    ASSERT_TRUE(test::waitFor(
+        [this] { return model->activeRecording().recordingState() == RecordingState::recording; },
+        30s))
         << model->recording().lastError().value_or("").toStdString();
     EXPECT_FALSE(model->recording().isPickingSource());
-    const auto *recorded = std::get_if<WindowItem>(&model->activeSource()->item);
+    const auto *recorded = std::get_if<WindowItem>(&model->activeRecording().activeSource()->item);
     ASSERT_TRUE(recorded);
     EXPECT_EQ(recorded->window, window);
     EXPECT_EQ(recorded->title, "Pick me");

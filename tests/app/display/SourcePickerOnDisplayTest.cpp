@@ -1,4 +1,7 @@
 #include "TestXClient.h"
+#include "app/library/BugListController.h"
+#include "app/library/CaptureLibrary.h"
+#include "app/recording/ActiveRecording.h"
 #include "ports/PlayerFakeBackend.h"
 #include "support/QuickRecordings.h"
 #include "support/RealRecorderFixture.h"
@@ -91,26 +94,28 @@ TEST_F(SourcePickerOnDisplay, RecordsAWindowChosenInThePickerAndSearchFindsItsCa
     QTest::keyClick(picker.list(), Qt::Key_Return);
     EXPECT_FALSE(picker.isVisible());
 
-    ASSERT_TRUE(
-        test::waitFor([&] { return model->recordingState() == RecordingState::recording; }, 30s))
+    ASSERT_TRUE(test::waitFor(
+        [&] { return model->activeRecording().recordingState() == RecordingState::recording; },
+        30s))
         << model->recording().lastError().value_or("").toStdString();
-    ASSERT_TRUE(model->activeSource());
-    const auto *recorded = std::get_if<WindowItem>(&model->activeSource()->item);
+    ASSERT_TRUE(model->activeRecording().activeSource());
+    const auto *recorded = std::get_if<WindowItem>(&model->activeRecording().activeSource()->item);
     ASSERT_TRUE(recorded);
     EXPECT_EQ(recorded->window, window);
     ASSERT_TRUE(test::waitFor([this] { return bufferFiles() >= 2; }, 60s));
     // The project remembers the window for the next opening.
-    EXPECT_EQ(model->activeProject()->sourceKey, "window:Pickertarget:" + title);
+    EXPECT_EQ(model->library().activeProject()->sourceKey, "window:Pickertarget:" + title);
 
     model->marking().markBug();
     ASSERT_TRUE(
         test::waitFor([this] { return model->marking().lastMarkedBugID().has_value(); }, 30s));
     const QUuid id = *model->marking().lastMarkedBugID();
-    ASSERT_TRUE(test::waitFor([this] { return model->pendingCaptureCount() == 0; }, 120s));
-    BugCapture capture = *model->bug(id);
+    ASSERT_TRUE(
+        test::waitFor([this] { return model->marking().pendingCaptureCount() == 0; }, 120s));
+    BugCapture capture = *model->library().bug(id);
     ASSERT_TRUE(capture.clip);
     capture.comment = "Coupon field swallows the paste";
-    model->updateBug(capture);
+    model->library().updateBug(capture);
 
     // Search in the Bugs window, with a stand-in list column; the player
     // plays nothing here.
@@ -126,7 +131,7 @@ TEST_F(SourcePickerOnDisplay, RecordsAWindowChosenInThePickerAndSearchFindsItsCa
     ASSERT_TRUE(test::waitFor([&] { return bugs.searchOverlay()->isOpen(); }));
     QTest::keyClicks(bugs.searchOverlay()->palette()->field(), "swallows");
     QTest::keyClick(bugs.searchOverlay()->palette()->field(), Qt::Key_Return);
-    EXPECT_EQ(model->selectedBugID(), id);
+    EXPECT_EQ(model->bugList().selectedBugID(), id);
     ASSERT_TRUE(bugs.bugDetail());
     EXPECT_EQ(bugs.bugDetail()->controller().bugID(), id);
 }

@@ -1,4 +1,6 @@
 #include "TestXClient.h"
+#include "app/library/CaptureLibrary.h"
+#include "app/recording/ActiveRecording.h"
 #include "support/ModelFixture.h"
 #include "support/PipeMicrophone.h"
 #include "support/WaitFor.h"
@@ -65,7 +67,7 @@ TEST_F(TalkToCaptureOnDisplay, ASpokenBugIsMarkedAfterThePause)
     const AvailableContent content = m.recording().loadAvailableContent();
     ASSERT_FALSE(content.displays.isEmpty());
     m.recording().startRecording(CaptureSource{content.displays.first()});
-    ASSERT_EQ(m.recordingState(), RecordingState::recording)
+    ASSERT_EQ(m.activeRecording().recordingState(), RecordingState::recording)
         << m.recording().lastError().value_or(QString()).toStdString();
     ASSERT_TRUE(test::waitFor([&] { return realSpeech.sessionNarrator().isRunning(); }))
         << m.recording().lastError().value_or(QString()).toStdString();
@@ -75,7 +77,7 @@ TEST_F(TalkToCaptureOnDisplay, ASpokenBugIsMarkedAfterThePause)
                              {QStringLiteral("-v"), QStringLiteral("en-us")}),
               0.5);
     const auto spoken = [&]() -> std::optional<BugCapture> {
-        for (const BugCapture &capture : m.bugs())
+        for (const BugCapture &capture : m.library().bugs())
             if (capture.autoTriggered.value_or(false))
                 return capture;
         return std::nullopt;
@@ -87,9 +89,10 @@ TEST_F(TalkToCaptureOnDisplay, ASpokenBugIsMarkedAfterThePause)
     EXPECT_TRUE(m.narration().narrationGroup().isEmpty());
 
     auto stop = m.recording().stopRecording();
-    ASSERT_TRUE(test::waitFor([&] { return m.recordingState() == RecordingState::idle; },
-                              std::chrono::seconds(60)));
-    const Session session = *m.session(spoken()->sessionID);
+    ASSERT_TRUE(
+        test::waitFor([&] { return m.activeRecording().recordingState() == RecordingState::idle; },
+                      std::chrono::seconds(60)));
+    const Session session = *m.library().session(spoken()->sessionID);
     ASSERT_TRUE(session.narrationSegments);
     EXPECT_EQ(session.narrationSegments->size(), 1);
 }

@@ -2,6 +2,7 @@
 // tray as the host of its icon.
 
 #include "TestXClient.h"
+#include "app/library/CaptureLibrary.h"
 #include "display/OnDisplayHost.h"
 #include "support/WaitFor.h"
 #include "windows/shell/ShownWindows.h"
@@ -146,7 +147,7 @@ protected:
         AppSettings settings(defaults);
         LibraryStore store(host.homePath(QStringLiteral("layout")));
         AppModel model(settings, store, {}, false);
-        model.setProjects({m_project});
+        model.library().setProjects({m_project});
         ModelTrayPort tray(model);
         StatusMenuController controller(tray, nullptr, nullptr, {});
         std::unique_ptr<QMenu> laidOut(controller.makeMenu());

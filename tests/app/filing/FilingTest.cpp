@@ -1,4 +1,5 @@
 #include "app/filing/FilingController.h"
+#include "app/library/CaptureLibrary.h"
 #include "app/problems/ProblemsController.h"
 #include "model/JsonCoding.h"
 #include "storage/KeychainStore.h"
@@ -56,8 +57,8 @@ protected:
         project.trackerDefaults.insert(QStringLiteral("gitlab"), target);
         session = writeSession(QStringLiteral("S"),
                                QDateTime(QDate(2026, 3, 1), QTime(9, 0), Qt::UTC), project.id);
-        model().setProjects({project});
-        model().setSessions({session});
+        model().library().setProjects({project});
+        model().library().setSessions({session});
 
         github.route("POST", "/repos/shop/web/issues", FakeResponse::json(201, R"({"number":41,
                          "html_url":"https://github.com/shop/web/issues/41"})"));
@@ -85,7 +86,7 @@ protected:
     void setTracker(std::optional<IssueProvider> tracker)
     {
         project.issueProvider = tracker;
-        model().setProjects({project});
+        model().library().setProjects({project});
     }
 
     BugCapture reported(qint64 number, const QString &title = QStringLiteral("Coupon ignored"))
@@ -100,7 +101,7 @@ protected:
         clip.durationSeconds = 30;
         capture.clip = clip;
         store->bugFolder(capture, session);
-        model().updateBug(capture);
+        model().library().updateBug(capture);
         return capture;
     }
 
@@ -144,7 +145,7 @@ TEST_F(Filings, AGitLabIssueCarriesTheReportAndTheEvidenceInOrder)
     capture.evidenceClipFileName = QStringLiteral("evidence.mp4");
     capture.thumbnailFileName = QStringLiteral("thumbnail.jpg");
     capture.pastedImageFileNames = {QStringLiteral("pasted-1.png"), QStringLiteral("pasted-2.png")};
-    model().updateBug(capture);
+    model().library().updateBug(capture);
     for (const char *name :
          {"evidence.jpg", "evidence.mp4", "thumbnail.jpg", "capture.mp4", "pasted-2.png"})
         writeFile(capture, QString::fromUtf8(name));
@@ -216,7 +217,7 @@ protected:
             target.issueTypeID = issueTypeID;
         project.issueProvider = tracker;
         project.trackerDefaults = {{toText(tracker), target}};
-        model().setProjects({project});
+        model().library().setProjects({project});
     }
 
     FakeHttpServer jira;
@@ -264,7 +265,7 @@ TEST_F(TrackerFilings, JiraAndLinearIssuesLandOnTheCapture)
         fileTo(c.tracker, c.containerID, c.issueTypeID);
         BugCapture capture = reported(++number);
         capture.evidenceClipFileName = QStringLiteral("evidence.mp4");
-        model().updateBug(capture);
+        model().library().updateBug(capture);
         writeFile(capture, QStringLiteral("evidence.mp4"));
 
         const auto filing = fileNow(capture.id);
@@ -320,7 +321,7 @@ TEST_F(TrackerFilings, AnIssueWhoseClipJiraRefusedIsStillKept)
                FakeResponse::json(500, R"({"errorMessages":["Disk full"]})"));
     BugCapture capture = reported(1);
     capture.evidenceClipFileName = QStringLiteral("evidence.mp4");
-    model().updateBug(capture);
+    model().library().updateBug(capture);
     writeFile(capture, QStringLiteral("evidence.mp4"));
 
     const auto filing = fileNow(capture.id);
@@ -372,7 +373,7 @@ TEST_F(Filings, TheCapturesChoicesDecideTheAttachments)
         capture.evidenceClipFileName = QStringLiteral("evidence.mp4");
         capture.thumbnailFileName = QStringLiteral("thumbnail.jpg");
         capture.pastedImageFileNames = {QStringLiteral("pasted-1.png")};
-        model().updateBug(capture);
+        model().library().updateBug(capture);
         for (const QString &file : c.files)
             writeFile(capture, file);
         const qsizetype before = gitlab.requestCount();
@@ -401,7 +402,7 @@ TEST_F(Filings, ConcurrentFilingsOfOneCaptureShareOneIssue)
     ASSERT_TRUE(first->link && second->link);
     EXPECT_EQ(*first->link, *second->link);
     EXPECT_EQ(issueRequests(gitlab).size(), 1);
-    EXPECT_EQ(model().bug(capture.id)->issues.size(), 1);
+    EXPECT_EQ(model().library().bug(capture.id)->issues.size(), 1);
 
     // A failure is shared too, and the next call files afresh.
     gitlab.route("POST", "/api/v4/projects/7/issues", FakeResponse::json(500, R"({"x":1})"));
@@ -460,7 +461,7 @@ TEST_F(Filings, ACaptureGoesOnlyToTheTrackerItsProjectChose)
             connectGitLab();
         project.issueProvider = c.chosen;
         project.trackerDefaults = c.container ? defaults : QMap<QString, TrackerDefault>{};
-        model().setProjects({project});
+        model().library().setProjects({project});
         model().fixableProblems().clearProblem(Key::github);
         const qsizetype githubBefore = issueRequests(github).size();
         const qsizetype gitlabBefore = issueRequests(gitlab).size();
@@ -473,10 +474,10 @@ TEST_F(Filings, ACaptureGoesOnlyToTheTrackerItsProjectChose)
         EXPECT_EQ(issueRequests(gitlab).size() - gitlabBefore, c.gitlabIssues);
         if (c.error.isEmpty()) {
             ASSERT_TRUE(filing->link);
-            EXPECT_EQ(model().bug(capture.id)->issues, QList<IssueLink>{*filing->link});
+            EXPECT_EQ(model().library().bug(capture.id)->issues, QList<IssueLink>{*filing->link});
             continue;
         }
-        EXPECT_TRUE(model().bug(capture.id)->issues.isEmpty());
+        EXPECT_TRUE(model().library().bug(capture.id)->issues.isEmpty());
         model().filing().reportIssueFilingFailure(capture.id, filing->error);
         const FixableProblem problem = model().fixableProblems().problems().value(Key::github);
         EXPECT_EQ(problem.title, c.problemTitle);
@@ -520,7 +521,7 @@ TEST_F(Filings, RepeatsOfOneProblemFiledTogetherEndInOneIssue)
     const BugCapture earlier = reported(1, QStringLiteral("Coupon ignored"));
     BugCapture later = reported(2, QStringLiteral("Coupon not applied"));
     later.report->duplicateOf = json::uuidText(earlier.id);
-    model().updateBug(later);
+    model().library().updateBug(later);
 
     const auto first = follow(model().filing().fileIssue(earlier.id));
     const auto second = follow(model().filing().fileIssue(later.id));
@@ -550,7 +551,7 @@ TEST_F(Filings, RepeatsOfOneProblemFiledTogetherEndInOneIssue)
 
     // Filing it again copies nothing more, but says so again.
     const auto again = fileNow(later.id);
-    EXPECT_EQ(model().bug(later.id)->issues.size(), 1);
+    EXPECT_EQ(model().library().bug(later.id)->issues.size(), 1);
     EXPECT_EQ(issueRequests(gitlab).size(), 1);
 }
 
@@ -559,24 +560,24 @@ TEST_F(Filings, KnownReportsAreTheProjectsEarlierConfirmedReports)
     const BugCapture self = reported(1);
     BugCapture child = reported(2);
     child.parentID = self.id;
-    model().updateBug(child);
+    model().library().updateBug(child);
     BugCapture unclear = reported(3);
     unclear.report->outcome = ReportOutcome::unclear;
-    model().updateBug(unclear);
+    model().library().updateBug(unclear);
     BugCapture blank = reported(4);
     blank.report->title = QStringLiteral("  \n");
-    model().updateBug(blank);
+    model().library().updateBug(blank);
     const Session elsewhere =
         writeSession(QStringLiteral("T"), QDateTime(QDate(2026, 3, 2), QTime(9, 0), Qt::UTC),
                      makeProject(QStringLiteral("Other")).id);
     // A session of an unknown project counts as the first project's.
-    model().setSessions({session, elsewhere});
+    model().library().setSessions({session, elsewhere});
     QList<BugCapture> kept;
     for (int number = 5; number < 35; ++number)
         kept.append(reported(number));
     BugCapture orphan = addCapture(elsewhere, 1);
     orphan.report = self.report;
-    model().updateBug(orphan);
+    model().library().updateBug(orphan);
 
     const QList<BugCapture> known = model().filing().knownReportCaptures(self, 25);
 
@@ -599,17 +600,17 @@ TEST_F(Filings, AnEarlierCapturesIssueInAnotherTrackerIsNotCopied)
     earlier.issues = {
         IssueLink::create(QStringLiteral("github"), QStringLiteral("#4"),
                           QUrl(QStringLiteral("https://github.com/shop/web/issues/4")))};
-    model().updateBug(earlier);
+    model().library().updateBug(earlier);
     BugCapture later = reported(2);
     later.report->duplicateOf = json::uuidText(earlier.id);
-    model().updateBug(later);
+    model().library().updateBug(later);
 
     const auto filing = fileNow(later.id);
 
     ASSERT_TRUE(filing->link) << filing->error.toStdString();
     EXPECT_EQ(filing->link->tracker, "gitlab");
     EXPECT_EQ(issueRequests(gitlab).size(), 1);
-    EXPECT_EQ(model().bug(later.id)->issues, QList<IssueLink>{*filing->link});
+    EXPECT_EQ(model().library().bug(later.id)->issues, QList<IssueLink>{*filing->link});
     EXPECT_TRUE(toasts.shown.isEmpty());
 }
 
@@ -619,7 +620,7 @@ TEST_F(Filings, RepeatsFiledTogetherLaterOneFirstAlsoEndInOneIssue)
     const BugCapture earlier = reported(1, QStringLiteral("Coupon ignored"));
     BugCapture later = reported(2, QStringLiteral("Coupon not applied"));
     later.report->duplicateOf = json::uuidText(earlier.id);
-    model().updateBug(later);
+    model().library().updateBug(later);
 
     const auto first = follow(model().filing().fileIssue(later.id));
     const auto second = follow(model().filing().fileIssue(earlier.id));
@@ -627,7 +628,7 @@ TEST_F(Filings, RepeatsFiledTogetherLaterOneFirstAlsoEndInOneIssue)
 
     ASSERT_TRUE(first->link && second->link) << second->error.toStdString();
     EXPECT_EQ(issueRequests(gitlab).size(), 1);
-    EXPECT_EQ(model().bug(earlier.id)->issues.value(0).url, first->link->url);
+    EXPECT_EQ(model().library().bug(earlier.id)->issues.value(0).url, first->link->url);
     ASSERT_FALSE(toasts.shown.isEmpty());
     EXPECT_EQ(toasts.shown.last().subtitle,
               "Bug #1 is the same problem as #2, so it was linked, not filed twice");

@@ -1,6 +1,7 @@
 #include "support/ModelFixture.h"
 
 #include "app/filing/FilingController.h"
+#include "app/library/CaptureLibrary.h"
 #include "app/ports/ModelTrackerConnectPort.h"
 #include "storage/KeychainStore.h"
 #include "support/FakeHttpServer.h"
@@ -65,8 +66,8 @@ TEST_F(TrackerConnectKeyring, ConnectingGitLabStoresTheItemAndDisconnectingRemov
                  FakeResponse::json(200, R"([{"id":7,"path_with_namespace":"shop/web"}])"));
     gitlab.routePrefix("GET", "/api/v4/projects/", FakeResponse::json(200, "[]"));
     Project project = makeProject(QStringLiteral("Shop"));
-    model().setProjects({project});
-    model().setActiveProjectID(project.id);
+    model().library().setProjects({project});
+    model().library().setActiveProjectID(project.id);
 
     const auto connect = sheet();
     connect->setServer(TrackerConnectSheet::Server::selfHosted);
@@ -84,7 +85,7 @@ TEST_F(TrackerConnectKeyring, ConnectingGitLabStoresTheItemAndDisconnectingRemov
     EXPECT_EQ(stored.value(QStringLiteral("token")).toString(),
               QStringLiteral("glpat-keyring-token"));
     EXPECT_EQ(stored.value(QStringLiteral("host")).toString(), gitlab.baseUrl().toString());
-    EXPECT_EQ(model().projects().first().issueProvider, IssueProvider::gitlab);
+    EXPECT_EQ(model().library().projects().first().issueProvider, IssueProvider::gitlab);
     EXPECT_TRUE(settings.issueTrackerDefaults().contains(QStringLiteral("gitlab")));
     EXPECT_TRUE(model().filing().isTrackerConnected(IssueProvider::gitlab));
 
@@ -96,10 +97,10 @@ TEST_F(TrackerConnectKeyring, ConnectingGitLabStoresTheItemAndDisconnectingRemov
 
     EXPECT_EQ(TestKeyring::lookup(KeychainStore::service(), account), std::nullopt);
     EXPECT_FALSE(model().filing().isTrackerConnected(IssueProvider::gitlab));
-    EXPECT_EQ(model().projects().first().issueProvider, std::nullopt);
-    EXPECT_TRUE(model().projects().first().trackerDefaults.isEmpty());
+    EXPECT_EQ(model().library().projects().first().issueProvider, std::nullopt);
+    EXPECT_TRUE(model().library().projects().first().trackerDefaults.isEmpty());
     EXPECT_FALSE(settings.issueTrackerDefaults().contains(QStringLiteral("gitlab")));
-    EXPECT_EQ(store->loadProjects(), model().projects());
+    EXPECT_EQ(store->loadProjects(), model().library().projects());
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "support/ModelFixture.h"
 
 #include "app/filing/FilingController.h"
+#include "app/library/CaptureLibrary.h"
 #include "model/CancellationError.h"
 #include "storage/KeychainStore.h"
 #include "support/WaitFor.h"
@@ -39,7 +40,7 @@ protected:
 TEST_F(TrackerConnections, StatusTextsFollowTheStoredCredentialAndTheDestinations)
 {
     Project project = makeProject(QStringLiteral("Shop"));
-    model().setProjects({project});
+    model().library().setProjects({project});
 
     // Nothing stored, or something unreadable: what connecting gives.
     storeItem(QStringLiteral("tracker-jira"), "{not json");
@@ -107,7 +108,7 @@ TEST_F(TrackerConnections, DisconnectingClearsTheTrackerEverywhereButLeavesOther
     filesToGitHub.trackerDefaults.insert(QStringLiteral("github"),
                                          destination(QStringLiteral("o/r"), QStringLiteral("o/r")));
     const Project untouched = makeProject(QStringLiteral("Other"));
-    model().setProjects({filesToGitLab, filesToGitHub, untouched});
+    model().library().setProjects({filesToGitLab, filesToGitHub, untouched});
     settings.setIssueTrackerDefaults(
         {{QStringLiteral("gitlab"), destination(QStringLiteral("7"), QStringLiteral("web"))},
          {QStringLiteral("jira"), destination(QStringLiteral("10"), QStringLiteral("OPS"))}});
@@ -116,7 +117,7 @@ TEST_F(TrackerConnections, DisconnectingClearsTheTrackerEverywhereButLeavesOther
 
     EXPECT_FALSE(model().filing().isTrackerConnected(IssueProvider::gitlab));
     EXPECT_EQ(settings.issueTrackerDefaults().keys(), QStringList{QStringLiteral("jira")});
-    const QList<Project> &projects = model().projects();
+    const QList<Project> &projects = model().library().projects();
     ASSERT_EQ(projects.size(), 3);
     EXPECT_EQ(projects[0].issueProvider, std::nullopt);
     EXPECT_TRUE(projects[0].trackerDefaults.isEmpty());
@@ -131,7 +132,7 @@ TEST_F(TrackerConnections, AKeyringThatKeepsTheSecretLeavesTheTrackerConnected)
     connectGitLab();
     Project project = makeProject(QStringLiteral("Web"));
     project.issueProvider = IssueProvider::gitlab;
-    model().setProjects({project});
+    model().library().setProjects({project});
     secrets->setFailureRule([](platform::MemorySecretStore::Operation operation, const QString &,
                                const QString &) -> std::optional<platform::SecretStoreError> {
         if (operation == platform::MemorySecretStore::Operation::remove)
@@ -144,7 +145,7 @@ TEST_F(TrackerConnections, AKeyringThatKeepsTheSecretLeavesTheTrackerConnected)
     ASSERT_TRUE(kept);
     EXPECT_TRUE(kept->contains(u"The keyring said no")) << kept->toStdString();
     EXPECT_TRUE(model().filing().isTrackerConnected(IssueProvider::gitlab));
-    EXPECT_EQ(model().projects().first().issueProvider, IssueProvider::gitlab);
+    EXPECT_EQ(model().library().projects().first().issueProvider, IssueProvider::gitlab);
 }
 
 TEST_F(TrackerConnections, GitHubAndMissingCredentialsBuildNoClient)

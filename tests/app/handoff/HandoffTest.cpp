@@ -1,6 +1,7 @@
 // The hand-off as the model wires it: the MCP server reading the model's
 // captures as they change, and fix runs stopped with their capture and at quit.
 
+#include "app/library/CaptureLibrary.h"
 #include "app/problems/ProblemsController.h"
 #include "handoff/FixtureCaptures.h"
 #include "handoff/McpTestServer.h"
@@ -34,8 +35,8 @@ protected:
         project.workingDirectory = QFileInfo(folder.path()).canonicalFilePath();
         session = writeSession(QStringLiteral("Checkout"),
                                QDateTime(QDate(2026, 3, 2), QTime(9, 0), Qt::UTC), project.id);
-        model().setProjects({project});
-        model().setSessions({session});
+        model().library().setProjects({project});
+        model().library().setSessions({session});
         model().handoff().setHandoffTools(tools());
     }
 
@@ -43,9 +44,9 @@ protected:
     BugCapture analysed(qint64 number, std::optional<FixTarget> target = std::nullopt)
     {
         const BugCapture capture = test::writeAnalysedCapture(*store, session, number, target);
-        QList<BugCapture> bugs = model().bugs();
+        QList<BugCapture> bugs = model().library().bugs();
         bugs.append(capture);
-        model().setBugs(bugs);
+        model().library().setBugs(bugs);
         return capture;
     }
 
@@ -108,14 +109,14 @@ TEST_F(HandoffInModel, EachChangeOfTheModelShowsInTheServersNextAnswer)
     const BugCapture second = analysed(2);
     EXPECT_EQ(queue(), (QList<qint64>{1, 2}));
     first.handoff = HandoffInfo{HandoffInfo::State::claimed, {}, {}, {}, {}, {}, {}};
-    model().updateBug(first);
+    model().library().updateBug(first);
     EXPECT_EQ(queue(), QList<qint64>{2});
 
     const QJsonObject report{{"id", second.id.toString(QUuid::WithoutBraces)}};
     EXPECT_EQ(call("get_report", report).value("title"), "Cart total ignores removed items");
     BugCapture renamed = second;
     renamed.report->title = QStringLiteral("Coupon applies twice");
-    model().updateBug(renamed);
+    model().library().updateBug(renamed);
     EXPECT_EQ(call("get_report", report).value("title"), "Coupon applies twice");
 
     // The clip's presence is checked on every answer: the file may be moved
@@ -125,15 +126,15 @@ TEST_F(HandoffInModel, EachChangeOfTheModelShowsInTheServersNextAnswer)
     QFile clip(*store->clipURL(clipped, session));
     ASSERT_TRUE(clip.open(QIODevice::WriteOnly));
     clip.close();
-    QList<BugCapture> bugs = model().bugs();
+    QList<BugCapture> bugs = model().library().bugs();
     bugs.append(clipped);
-    model().setBugs(bugs);
+    model().library().setBugs(bugs);
     const QJsonObject clipReport{{"id", clipped.id.toString(QUuid::WithoutBraces)}};
     ASSERT_TRUE(call("get_report", clipReport).value("has_full_clip").toBool());
     ASSERT_TRUE(QFile::remove(*store->clipURL(clipped, session)));
-    model().setSessions({});
+    model().library().setSessions({});
     EXPECT_FALSE(call("get_report", clipReport).contains("session"));
-    model().setSessions({session});
+    model().library().setSessions({session});
     const QJsonObject reread = call("get_report", clipReport);
     EXPECT_EQ(reread.value("session"), "Checkout");
     EXPECT_FALSE(reread.value("has_full_clip").toBool());
@@ -159,7 +160,7 @@ TEST_F(HandoffInModel, ANewRunDeletingTheCaptureAndQuittingStopTheAgent)
     EXPECT_TRUE(processExists(agents[1]));
     EXPECT_TRUE(model().handoff().hasClaudeCodeRun(capture.id));
 
-    model().deleteBug(capture.id);
+    model().library().deleteBug(capture.id);
     EXPECT_FALSE(model().handoff().hasClaudeCodeRun(capture.id));
     ASSERT_TRUE(test::waitFor([&] { return !processExists(agents[1]); }));
 
@@ -191,7 +192,7 @@ TEST_F(HandoffInModel, TheOfficialClientListsAndReadsTheModelsQueue)
     const LibraryStore fixtureStore(fixture.library.root());
     resetModel();
     AppModel library(settings, fixtureStore, services(), false);
-    ASSERT_EQ(library.bugs().size(), 6);
+    ASSERT_EQ(library.library().bugs().size(), 6);
     library.handoff().startMCPServer();
     ASSERT_TRUE(test::waitFor([&] { return library.handoff().mcpListening(); }));
 

@@ -1,6 +1,7 @@
 #include "app/hotkeys/HotKeysController.h"
 #include "app/permissions/PermissionsController.h"
 #include "app/problems/ProblemsController.h"
+#include "app/recording/ActiveRecording.h"
 #include "support/IsolatedRun.h"
 #include "support/LogCapture.h"
 #include "support/ModelFixture.h"
@@ -130,7 +131,7 @@ TEST_F(HotKeysAndPermissions, ChangingTheToolWheelHotKeyPutsARefusedOneBackQuiet
     EXPECT_EQ(settings.toolWheelHotKey(), ctrlAltB);
     EXPECT_EQ(hotKeys.registered.value(Slot::toolWheel), ctrlAltB);
     // The new key opens the wheel's handler like the old one did.
-    m.setRecordingState(RecordingState::recording);
+    m.activeRecording().setRecordingState(RecordingState::recording);
     ASSERT_TRUE(hotKeys.press(Slot::toolWheel));
     EXPECT_TRUE(toolWheel.open_);
 }
@@ -152,7 +153,7 @@ TEST_F(HotKeysAndPermissions, HotKeyPressesReachTheModelOnlyWhileItLives)
     EXPECT_EQ(beeps, 2);
     ASSERT_EQ(toasts.shown.size(), 2);
     EXPECT_EQ(toasts.shown.last().subtitle, "The tool wheel is for annotating a live recording");
-    m.setRecordingState(RecordingState::recording);
+    m.activeRecording().setRecordingState(RecordingState::recording);
     hotKeys.press(Slot::toolWheel);
     EXPECT_TRUE(toolWheel.open_);
     hotKeys.press(Slot::toolWheel);

@@ -4,9 +4,11 @@
 #include "support/ModelFixture.h"
 
 #include "app/hotkeys/MicrophoneHotKey.h"
+#include "app/library/CaptureLibrary.h"
 #include "app/marking/MarkingController.h"
 #include "app/narration/NarrationController.h"
 #include "app/problems/ProblemsController.h"
+#include "app/recording/ActiveRecording.h"
 #include "support/WaitFor.h"
 #include "ui/quick/QuickWindowController.h"
 
@@ -49,7 +51,7 @@ protected:
         auto stop = model().recording().stopRecording();
         ASSERT_TRUE(test::waitFor([&] {
             pass(0.2);
-            return model().recordingState() == RecordingState::idle;
+            return model().activeRecording().recordingState() == RecordingState::idle;
         }));
     }
 
@@ -186,7 +188,7 @@ TEST_F(MicrophoneHotKeyTest, TheMicrophoneActionDictatesIntoTheOpenQuickWindow)
     model().marking().markBug();
     ASSERT_EQ(quickWindows.size(), 1);
     const QUuid id = quickWindows.last().first;
-    ASSERT_TRUE(test::waitFor([&] { return model().bug(id).has_value(); }));
+    ASSERT_TRUE(test::waitFor([&] { return model().library().bug(id).has_value(); }));
 
     QuickWindowController::Environment environment;
     environment.timers = &timers;

@@ -1,4 +1,5 @@
 #include "app/analysis/AnalysisController.h"
+#include "app/library/CaptureLibrary.h"
 #include "app/markup/MarkupController.h"
 #include "app/permissions/PermissionsController.h"
 #include "app/problems/ProblemsController.h"
@@ -37,10 +38,10 @@ TEST_F(AppModelState, TheActiveProjectIsReadFromTheSettingAndWrittenBackCanonica
         SCOPED_TRACE(c.stored);
         resetModel();
         settings.setActiveProjectID(QString::fromUtf8(c.stored));
-        EXPECT_EQ(model().activeProjectID(), c.expected);
+        EXPECT_EQ(model().library().activeProjectID(), c.expected);
         EXPECT_EQ(settings.activeProjectID(), QString::fromUtf8(c.writtenBack));
         EXPECT_FALSE(model().libraryLoaded());
-        EXPECT_TRUE(model().sessions().isEmpty());
+        EXPECT_TRUE(model().library().sessions().isEmpty());
     }
 }
 
@@ -48,12 +49,12 @@ TEST_F(AppModelState, EqualWritesAnnounceNothingButTheActiveProjectStillReachesT
 {
     AppModel &m = model();
     QSignalSpy drawing(&m.markup(), &MarkupController::isDrawingChanged);
-    QSignalSpy bugs(&m, &AppModel::bugsChanged);
-    QSignalSpy active(&m, &AppModel::activeProjectIDChanged);
+    QSignalSpy bugs(&m.library(), &CaptureLibrary::bugsChanged);
+    QSignalSpy active(&m.library(), &CaptureLibrary::activeProjectIDChanged);
     QSignalSpy status(&m.analysis(), &AnalysisController::analysisAgentStatusChanged);
 
     m.markup().setIsDrawing(false);
-    m.setBugs({});
+    m.library().setBugs({});
     m.analysis().setAnalysisAgentStatus(std::nullopt);
     EXPECT_EQ(drawing.count(), 0);
     EXPECT_EQ(bugs.count(), 0);
@@ -67,12 +68,12 @@ TEST_F(AppModelState, EqualWritesAnnounceNothingButTheActiveProjectStillReachesT
     EXPECT_EQ(status.count(), 2);
 
     const QUuid id = QUuid::createUuid();
-    m.setActiveProjectID(id);
+    m.library().setActiveProjectID(id);
     settings.setActiveProjectID(QStringLiteral("changed elsewhere"));
-    m.setActiveProjectID(id);
+    m.library().setActiveProjectID(id);
     EXPECT_EQ(active.count(), 1);
     EXPECT_EQ(settings.activeProjectID(), id.toString(QUuid::WithoutBraces).toUpper());
-    m.setActiveProjectID(std::nullopt);
+    m.library().setActiveProjectID(std::nullopt);
     EXPECT_EQ(settings.activeProjectID(), QString());
 }
 
@@ -148,8 +149,8 @@ TEST_F(AppModelState, AProblemsToastButtonOpensItsPlace)
     AppModel &m = model();
     const Project first = makeProject(QStringLiteral("First"));
     const Project second = makeProject(QStringLiteral("Second"));
-    m.setProjects({first, second});
-    m.setActiveProjectID(first.id);
+    m.library().setProjects({first, second});
+    m.library().setActiveProjectID(first.id);
 
     FixableProblem problem = FixableProblem::aiProviderMissing();
     problem.place = FixableProblem::ProjectPlace{ProjectSection::analysis, second.id};
@@ -157,13 +158,13 @@ TEST_F(AppModelState, AProblemsToastButtonOpensItsPlace)
     ASSERT_EQ(toasts.shown.size(), 1);
     EXPECT_EQ(toasts.shown.first().actionTitle, "Open AI analysis");
     toasts.shown.first().action();
-    EXPECT_EQ(m.activeProjectID(), second.id);
+    EXPECT_EQ(m.library().activeProjectID(), second.id);
     EXPECT_EQ(windows.projectSections,
               QList<std::optional<ProjectSection>>{ProjectSection::analysis});
 
     // A deleted project leaves the active one as it is.
     m.openProblemPlace(FixableProblem::ProjectPlace{ProjectSection::browser, QUuid::createUuid()});
-    EXPECT_EQ(m.activeProjectID(), second.id);
+    EXPECT_EQ(m.library().activeProjectID(), second.id);
     EXPECT_EQ(windows.projectSections.size(), 2);
 
     // A system place checks the facilities again.

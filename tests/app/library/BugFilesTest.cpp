@@ -1,3 +1,4 @@
+#include "app/library/CaptureLibrary.h"
 #include "support/FakeHttpServer.h"
 #include "support/ModelFixture.h"
 #include "support/TaskResult.h"
@@ -30,9 +31,9 @@ protected:
     BugCapture storedCapture(bool withClip)
     {
         session = writeSession("Session", clock.now());
-        model().setSessions({session});
+        model().library().setSessions({session});
         BugCapture capture = writeCapture(session, 1, BugStatus::analyzed(), withClip);
-        model().setBugs({capture});
+        model().library().setBugs({capture});
         return capture;
     }
 
@@ -61,26 +62,26 @@ TEST_F(BugFiles, TheTrimIsClampedToTheClip)
     };
     BugCapture capture = storedCapture(true);
     capture.clip->durationSeconds = 10;
-    model().updateBug(capture);
+    model().library().updateBug(capture);
     for (const Case &c : cases) {
         SCOPED_TRACE(c.start);
         model().bugFiles().setTrim(capture.id, c.start, c.end);
         const auto onDisk = readCapture(capture, session);
         EXPECT_EQ(onDisk->trimStart, c.keptStart);
         EXPECT_EQ(onDisk->trimEnd, c.keptEnd);
-        EXPECT_EQ(model().bug(capture.id)->trimEnd, c.keptEnd);
+        EXPECT_EQ(model().library().bug(capture.id)->trimEnd, c.keptEnd);
     }
 
     // Without a clip nothing is stored or written.
     const BugCapture still = storedCapture(false);
     QFile::remove(*store->bugFolderPath(still, session) + "/bug.json");
     model().bugFiles().setTrim(still.id, 1, 2);
-    EXPECT_FALSE(model().bug(still.id)->trimStart);
+    EXPECT_FALSE(model().library().bug(still.id)->trimStart);
     EXPECT_FALSE(readCapture(still, session));
     // Nor for an unknown one.
     BugCapture unknown = still;
     unknown.id = QUuid::createUuid();
-    model().updateBug(unknown);
+    model().library().updateBug(unknown);
     EXPECT_FALSE(readCapture(still, session));
 }
 
@@ -91,7 +92,7 @@ TEST_F(BugFiles, FileLocationsNeedTheSessionAndTheName)
     capture.voiceNoteFileName = "voice.m4a";
     capture.voiceTranscript = "it broke";
     capture.evidenceClipFileName = "evidence.mp4";
-    model().updateBug(capture);
+    model().library().updateBug(capture);
     EXPECT_EQ(model().bugFiles().voiceNoteURL(capture), folder + "/voice.m4a");
     EXPECT_EQ(model().bugFiles().evidenceClipURL(capture), folder + "/evidence.mp4");
     EXPECT_FALSE(model().bugFiles().evidenceImageURL(capture));
@@ -101,7 +102,7 @@ TEST_F(BugFiles, FileLocationsNeedTheSessionAndTheName)
     voice.close();
     model().bugFiles().deleteVoiceNote(capture.id);
     EXPECT_FALSE(QFileInfo::exists(folder + "/voice.m4a"));
-    EXPECT_FALSE(model().bug(capture.id)->voiceNoteFileName);
+    EXPECT_FALSE(model().library().bug(capture.id)->voiceNoteFileName);
     EXPECT_FALSE(readCapture(capture, session)->voiceTranscript);
 
     // A stored name never reaches outside the capture's folder.
@@ -113,7 +114,7 @@ TEST_F(BugFiles, FileLocationsNeedTheSessionAndTheName)
     EXPECT_TRUE(QFileInfo::exists(folder + "/../keep.txt"));
     EXPECT_TRUE(QFileInfo::exists(folder));
 
-    model().setSessions({});
+    model().library().setSessions({});
     EXPECT_FALSE(model().bugFiles().evidenceClipURL(capture));
 }
 
@@ -125,14 +126,14 @@ TEST_F(BugFiles, RevealShowsTheClipElseTheFolder)
     AppModel::Services made = services();
     made.revealFile = [&revealed](const QString &path) { revealed.append(path); };
     AppModel m(settings, *store, made);
-    m.setSessions({session});
-    m.setBugs({capture});
+    m.library().setSessions({session});
+    m.library().setBugs({capture});
     const QString folder = *store->bugFolderPath(capture, session);
 
     m.bugFiles().revealInFinder(capture.id);
     capture.clip = ClipInfo{};
     capture.clip->fileName = "capture.mp4";
-    m.updateBug(capture);
+    m.library().updateBug(capture);
     m.bugFiles().revealInFinder(capture.id);
     m.bugFiles().revealInFinder(QUuid::createUuid());
     EXPECT_EQ(revealed, (QStringList{folder, folder + "/capture.mp4"}));
@@ -167,9 +168,9 @@ TEST_F(BugFiles, AFiledIssueIsAddedToTheCaptureStillThere)
 
     Project project = makeProject("Widgets");
     project.issueRepository = "octo/widgets";
-    model().setProjects({project});
+    model().library().setProjects({project});
     const Session owned = writeSession("Session", clock.now(), project.id);
-    model().setSessions({owned});
+    model().library().setSessions({owned});
     struct Case
     {
         const char *name;
@@ -178,12 +179,12 @@ TEST_F(BugFiles, AFiledIssueIsAddedToTheCaptureStillThere)
     for (const Case c : {Case{"kept", false}, Case{"deleted meanwhile", true}}) {
         SCOPED_TRACE(c.name);
         const BugCapture capture = writeCapture(owned, 1, BugStatus::analyzed(), false);
-        model().setBugs({capture});
+        model().library().setBugs({capture});
         model().fixableProblems().reportProblem(
             FixableProblem{FixableProblem::Key::github, "Filing failed", {}, {}, {}, {}}, false);
         auto filing = model().bugFiles().fileGitHubIssue(capture.id);
         if (c.deleteWhileFiling)
-            model().setBugs({});
+            model().library().setBugs({});
         const IssueLink link = test::awaitTask(std::move(filing));
         EXPECT_EQ(link.identifier, "#7");
         EXPECT_FALSE(model().fixableProblems().problems().contains(FixableProblem::Key::github));
@@ -211,7 +212,7 @@ TEST_F(BugFiles, ABundleIsWrittenForAKnownCaptureOnly)
 
     EXPECT_EQ(failureOf(model().bugFiles().exportBugBundle(QUuid::createUuid(), destination)),
               "Bug not found");
-    model().setSessions({});
+    model().library().setSessions({});
     EXPECT_EQ(failureOf(model().bugFiles().exportBugBundle(capture.id, destination)),
               "Bug not found");
 }

@@ -8,6 +8,8 @@
 #include "support/AppFakes.h"
 #include "support/TemporaryLibrary.h"
 
+#include <QSignalSpy>
+
 #include <gtest/gtest.h>
 
 using namespace tollix;
@@ -38,25 +40,10 @@ public:
         }
         return std::nullopt;
     }
-    void select(const std::optional<QUuid> &projectID, const QUuid &sessionID,
-                const QUuid &bugID) override
-    {
-        selections.append({projectID, sessionID, bugID});
-    }
-    void openBugsWindow() override { ++bugsWindowRequests; }
-
-    struct Selection
-    {
-        std::optional<QUuid> project;
-        QUuid session;
-        QUuid bug;
-    };
     QList<Project> projectList;
     QList<Session> sessionList;
     QList<BugCapture> captures;
     std::optional<QUuid> recordingSession;
-    QList<Selection> selections;
-    int bugsWindowRequests = 0;
 };
 
 Project project(const char *name)
@@ -177,22 +164,22 @@ TEST_F(BugListControllerTest, ACaptureIsShownInTheLatestPanelElseSelectedInTheBu
     const BugCapture shown = hub.captures.at(0);
     QList<QUuid> revealed;
     windows.latestReveal = [&revealed](const BugCapture &capture) { revealed.append(capture.id); };
+    QSignalSpy bugsWindowRequests(&bugList, &BugListController::bugsWindowRequested);
     bugList.revealBug(shown);
     EXPECT_EQ(revealed, QList<QUuid>{shown.id});
-    EXPECT_TRUE(hub.selections.isEmpty());
-    EXPECT_EQ(hub.bugsWindowRequests, 0);
+    EXPECT_EQ(bugList.selectedBugID(), std::nullopt);
+    EXPECT_EQ(bugsWindowRequests.size(), 0);
 
     windows.latestReveal = nullptr;
     bugList.revealBug(shown);
-    ASSERT_EQ(hub.selections.size(), 1);
-    EXPECT_EQ(hub.selections.first().project, second.id);
-    EXPECT_EQ(hub.selections.first().session, ofSecond.id);
-    EXPECT_EQ(hub.selections.first().bug, shown.id);
-    EXPECT_EQ(hub.bugsWindowRequests, 1);
+    EXPECT_EQ(bugList.selectedProjectID(), second.id);
+    EXPECT_EQ(bugList.selectedSessionID(), ofSecond.id);
+    EXPECT_EQ(bugList.selectedBugID(), shown.id);
+    EXPECT_EQ(bugsWindowRequests.size(), 1);
 
     // A capture whose session is gone is still selected, in no project.
     bugList.selectBug(capture(session(second.id)));
-    EXPECT_EQ(hub.selections.last().project, std::nullopt);
+    EXPECT_EQ(bugList.selectedProjectID(), std::nullopt);
 }
 
 TEST_F(BugListControllerTest, AThumbnailNeedsItsFileNameAndItsSession)

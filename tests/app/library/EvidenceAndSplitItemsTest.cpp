@@ -1,4 +1,5 @@
 #include "app/analysis/AnalysisRunController.h"
+#include "app/library/CaptureLibrary.h"
 #include "app/problems/ProblemsController.h"
 #include "platform/media/VideoFileInfo.h"
 #include "support/FileSizeLimit.h"
@@ -66,7 +67,7 @@ protected:
         ASSERT_TRUE(QFile::exists(sourceClip()));
         session =
             writeSession(QStringLiteral("S"), QDateTime(QDate(2026, 3, 1), QTime(9, 0), Qt::UTC));
-        model().setSessions({session});
+        model().library().setSessions({session});
     }
 
     // A capture of session with the real clip in its folder and a report.
@@ -82,7 +83,7 @@ protected:
         capture.report = report;
         store->bugFolder(capture, session);
         EXPECT_TRUE(QFile::copy(sourceClip(), folderOf(capture) + "/capture.mp4"));
-        model().updateBug(capture);
+        model().library().updateBug(capture);
         return capture;
     }
 
@@ -111,7 +112,7 @@ protected:
     QList<BugCapture> splitItemsOf(const QUuid &parent)
     {
         QList<BugCapture> items;
-        for (const BugCapture &capture : model().bugs()) {
+        for (const BugCapture &capture : model().library().bugs()) {
             if (capture.parentID == parent)
                 items.append(capture);
         }
@@ -164,7 +165,7 @@ TEST_F(EvidenceAndSplitItems, EvidenceFollowsTheReportsChoice)
             EXPECT_TRUE(QFile(folder + "/evidence.jpg").open(QIODevice::WriteOnly));
             capture.evidenceImageFileName = QStringLiteral("evidence.jpg");
         }
-        model().updateBug(capture);
+        model().library().updateBug(capture);
 
         ASSERT_TRUE(runToEnd(model().analysisRuns().makeEvidence(capture.id)));
 
@@ -209,18 +210,18 @@ TEST_F(EvidenceAndSplitItems, TheAutomaticTrimWidensTheBugWindow)
         clip.durationSeconds = 60;
         capture.clip = clip;
         capture.report = reportWith(QStringLiteral("T"), EvidenceChoice::video, c.start, c.end);
-        model().updateBug(capture);
+        model().library().updateBug(capture);
         model().analysisRuns().trimToBugWindow(capture.id);
-        EXPECT_EQ(model().bug(capture.id)->trimStart, c.trimStart);
-        EXPECT_EQ(model().bug(capture.id)->trimEnd, c.trimEnd);
+        EXPECT_EQ(model().library().bug(capture.id)->trimStart, c.trimStart);
+        EXPECT_EQ(model().library().bug(capture.id)->trimEnd, c.trimEnd);
 
         // A trim already set stays.
         capture.trimStart = 1.0;
         capture.trimEnd = 2.0;
-        model().updateBug(capture);
+        model().library().updateBug(capture);
         model().analysisRuns().trimToBugWindow(capture.id);
-        EXPECT_EQ(model().bug(capture.id)->trimStart, 1.0);
-        model().setBugs({});
+        EXPECT_EQ(model().library().bug(capture.id)->trimStart, 1.0);
+        model().library().setBugs({});
     }
 }
 
@@ -328,7 +329,7 @@ TEST_F(EvidenceAndSplitItems, ReanalysisKeepsSplitItemsSomebodyWorkedOn)
     made[2].issues = {IssueLink::create(QStringLiteral("gitlab"), QStringLiteral("#3"),
                                         QUrl(QStringLiteral("https://gitlab.com/g/p/-/issues/3")))};
     for (int index = 0; index < 3; ++index)
-        model().updateBug(made[index]);
+        model().library().updateBug(made[index]);
 
     // The new report names the first item again and one new problem.
     const QList<BugReport> second = {
@@ -345,7 +346,7 @@ TEST_F(EvidenceAndSplitItems, ReanalysisKeepsSplitItemsSomebodyWorkedOn)
     EXPECT_EQ(after[1].id, made[1].id);
     EXPECT_EQ(after[2].id, made[2].id);
     EXPECT_EQ(after[3].report->title, "Price filter resets after paging");
-    EXPECT_FALSE(model().bug(made[3].id).has_value());
+    EXPECT_FALSE(model().library().bug(made[3].id).has_value());
     EXPECT_FALSE(QDir(folderOf(made[3])).exists());
     EXPECT_EQ(after[3].number, 5);
     for (const qint64 number : {2, 3, 4})
@@ -377,7 +378,7 @@ TEST_F(EvidenceAndSplitItems, APrunedParentWithoutAClipMakesNothing)
     test::LogCapture log;
     BugCapture parent = addCapture(session, 1);
     parent.report = reportWith(QStringLiteral("T"), EvidenceChoice::video, nullptr, nullptr);
-    model().updateBug(parent);
+    model().library().updateBug(parent);
     ASSERT_TRUE(runToEnd(model().analysisRuns().fanOutAdditionalItems(
         parent.id,
         {reportWith(QStringLiteral("Other"), EvidenceChoice::video, nullptr, nullptr)})));

@@ -3,6 +3,10 @@
 // understand it, nothing outside the library changes, and what is wrong
 // shows as a problem.
 
+#include "app/library/BugListController.h"
+#include "app/library/CaptureLibrary.h"
+#include "app/marking/MarkingController.h"
+#include "app/recording/ActiveRecording.h"
 #include "support/FileSizeLimit.h"
 #include "support/FolderSnapshot.h"
 #include "support/ModelFixture.h"
@@ -95,17 +99,17 @@ TEST_F(LibraryHealth, ANewerLibraryIsShownAsItIsAndNeverWritten)
     const FolderSnapshot before = FolderSnapshot::of(library.root());
 
     startUpAndWait();
-    ASSERT_EQ(model().bugs().size(), 3);
+    ASSERT_EQ(model().library().bugs().size(), 3);
     ASSERT_TRUE(model().fixableProblems().problems().contains(Key::libraryVersion));
     EXPECT_TRUE(problemMessage(Key::libraryVersion).contains(QStringLiteral("newer version")));
 
     // Recording is off, and an edit stays in memory with the reason shown.
     permissions.granted[PermissionKind::screenRecording] = true;
     model().recording().startRecording(CaptureSource{capture.content.displays.first()});
-    EXPECT_EQ(model().recordingState(), RecordingState::idle);
-    BugCapture edited = model().bugs().first();
+    EXPECT_EQ(model().activeRecording().recordingState(), RecordingState::idle);
+    BugCapture edited = model().library().bugs().first();
     edited.comment = QStringLiteral("An edit");
-    model().updateBug(edited);
+    model().library().updateBug(edited);
     EXPECT_TRUE(model().fixableProblems().problems().contains(Key::library));
     model().flushPendingSaves();
 
@@ -128,8 +132,8 @@ TEST_F(LibraryHealth, ALinkedSessionFolderIsLeftAloneAndNamed)
     startUpAndWait();
     model().flushPendingSaves();
 
-    EXPECT_TRUE(model().sessions().isEmpty());
-    EXPECT_TRUE(model().bugs().isEmpty());
+    EXPECT_TRUE(model().library().sessions().isEmpty());
+    EXPECT_TRUE(model().library().bugs().isEmpty());
     EXPECT_TRUE(problemMessage(Key::libraryFiles)
                     .contains(QStringLiteral("Sessions/") + open.folderName +
                               QStringLiteral(" (a link, not a folder of the library)")));
@@ -159,8 +163,8 @@ TEST_F(LibraryHealth, UnreadableFilesAreNamedInOneProblemAndLeftAsTheyAre)
         QStringLiteral("/home/u/.config/tollix/defaults.json.damaged"));
     startUpAndWait();
 
-    EXPECT_EQ(model().bugs().size(), 1);
-    EXPECT_EQ(model().bugs().first().id, kept.id);
+    EXPECT_EQ(model().library().bugs().size(), 1);
+    EXPECT_EQ(model().library().bugs().first().id, kept.id);
     const QString message = problemMessage(Key::libraryFiles);
     for (const QString &named :
          {QStringLiteral("projects.json (“projects.json” is not a file)"),
@@ -186,7 +190,7 @@ TEST_F(LibraryHealth, ACaptureWaitingForTheUserComesBackAsItWas)
     const BugCapture waiting = writeCapture(session, 1, BugStatus::queued(), true);
     settings.setAutoAnalyze(false);
     startUpAndWait();
-    EXPECT_EQ(model().bug(waiting.id)->status, BugStatus::queued());
+    EXPECT_EQ(model().library().bug(waiting.id)->status, BugStatus::queued());
     EXPECT_EQ(readCapture(waiting, session)->status, BugStatus::queued());
 }
 
@@ -235,7 +239,7 @@ TEST_F(LibraryHealth, ACaptureLeftSavingGetsItsClipFromTheBuffer)
         capture.exportError = c.exportError;
 
         startUpAndWait();
-        ASSERT_TRUE(test::waitFor([&] { return model().pendingCaptureCount() == 0; }));
+        ASSERT_TRUE(test::waitFor([&] { return model().marking().pendingCaptureCount() == 0; }));
 
         const std::optional<BugCapture> after = readCapture(saving, session);
         ASSERT_TRUE(after);
@@ -263,12 +267,12 @@ TEST_F(LibraryHealth, AChangeThatDidNotFitIsWrittenOnceThereIsRoom)
         const char *name;
         std::function<void()> retry;
     } cases[] = {
-        {"a while later", [this] { pass(LibraryHealthController::unsavedRetrySeconds + 0.5); }},
+        {"a while later", [this] { pass(CaptureLibrary::unsavedRetrySeconds + 0.5); }},
         {"with the next write",
          [this] {
-             BugCapture other = model().bugs().last();
+             BugCapture other = model().library().bugs().last();
              other.comment = QStringLiteral("Another change");
-             model().updateBug(other);
+             model().library().updateBug(other);
          }},
         {"at quit", [this] { model().flushPendingSaves(); }},
     };
@@ -281,19 +285,19 @@ TEST_F(LibraryHealth, AChangeThatDidNotFitIsWrittenOnceThereIsRoom)
         model(false);
         const QByteArray saved = readFile(*store->bugFolderPath(first, session) + "/bug.json");
 
-        BugCapture edited = *model().bug(first.id);
+        BugCapture edited = *model().library().bug(first.id);
         edited.comment = QString(4096, u'n');
         {
             const test::FileSizeLimit full(2048);
-            model().updateBug(edited);
+            model().library().updateBug(edited);
         }
         EXPECT_EQ(readFile(*store->bugFolderPath(first, session) + "/bug.json"), saved);
         EXPECT_TRUE(model().fixableProblems().problems().contains(Key::library));
-        EXPECT_TRUE(model().libraryHealth().unsavedBugIDs().contains(first.id));
+        EXPECT_TRUE(model().library().unsavedBugIDs().contains(first.id));
 
         c.retry();
         EXPECT_EQ(readCapture(first, session)->comment, edited.comment);
-        EXPECT_TRUE(model().libraryHealth().unsavedBugIDs().isEmpty());
+        EXPECT_TRUE(model().library().unsavedBugIDs().isEmpty());
         EXPECT_FALSE(model().fixableProblems().problems().contains(Key::library));
     }
 }
@@ -313,7 +317,8 @@ TEST_F(LibraryHealth, ARecordingThatCannotWriteShowsItAtOnce)
 
     capture.last->onWriteHealth(QStringLiteral("The disk is full"));
     model().recording().stopRecording();
-    ASSERT_TRUE(test::waitFor([this] { return model().recordingState() == RecordingState::idle; }));
+    ASSERT_TRUE(test::waitFor(
+        [this] { return model().activeRecording().recordingState() == RecordingState::idle; }));
     EXPECT_FALSE(model().fixableProblems().problems().contains(Key::recordingStorage));
 }
 
@@ -330,10 +335,10 @@ TEST_F(LibraryHealth, EventsAreLetGoWhenAnotherCaptureIsSelected)
     store->saveEvents({event}, first, session);
     model(false);
 
-    model().setSelectedBugID(first.id);
+    model().bugList().setSelectedBugID(first.id);
     EXPECT_EQ(model().captureEvents().events(first).size(), 1);
     EXPECT_TRUE(model().captureEvents().eventCache().contains(first.id));
-    model().setSelectedBugID(second.id);
+    model().bugList().setSelectedBugID(second.id);
     EXPECT_FALSE(model().captureEvents().eventCache().contains(first.id));
     // Asked again, they are read again.
     EXPECT_EQ(model().captureEvents().events(first).size(), 1);

@@ -1,3 +1,5 @@
+#include "app/library/CaptureLibrary.h"
+#include "app/recording/ActiveRecording.h"
 #include "support/ModelFixture.h"
 #include "support/WaitFor.h"
 
@@ -30,8 +32,8 @@ protected:
     {
         Project project = makeProject(QStringLiteral("Shop"));
         project.sourceKey = sourceKey;
-        model().setProjects({project});
-        model().setActiveProjectID(project.id);
+        model().library().setProjects({project});
+        model().library().setActiveProjectID(project.id);
         return project;
     }
 };
@@ -43,7 +45,9 @@ TEST_F(MenuBarModel, StartingFromTheProjectRecordsItsSourceOrAsksForOne)
     permissions.granted[PermissionKind::screenRecording] = true;
     AppModel &m = model();
     QSignalSpy picker(&m, &AppModel::sourcePickerRequested);
-    const auto recording = [&m] { return m.recordingState() == RecordingState::recording; };
+    const auto recording = [&m] {
+        return m.activeRecording().recordingState() == RecordingState::recording;
+    };
 
     // No project, and a project without a source: the user chooses, and
     // nothing is listed for it.
@@ -58,21 +62,21 @@ TEST_F(MenuBarModel, StartingFromTheProjectRecordsItsSourceOrAsksForOne)
     projectRecording(QStringLiteral("window:firefox:Old title"));
     m.recording().startRecordingWithProjectSource();
     ASSERT_TRUE(test::waitFor([&] { return picker.size() == 3; }));
-    EXPECT_EQ(m.recordingState(), RecordingState::idle);
+    EXPECT_EQ(m.activeRecording().recordingState(), RecordingState::idle);
 
     // The content cannot be listed: asks again.
     capture.loadError = QStringLiteral("no X");
     projectRecording(CaptureSources::key(CaptureSource{capture.content.displays.first()}));
     m.recording().startRecordingWithProjectSource();
     ASSERT_TRUE(test::waitFor([&] { return picker.size() == 4; }));
-    EXPECT_EQ(m.recordingState(), RecordingState::idle);
+    EXPECT_EQ(m.activeRecording().recordingState(), RecordingState::idle);
     capture.loadError.reset();
 
     m.recording().startRecordingWithProjectSource();
     ASSERT_TRUE(test::waitFor(recording));
     EXPECT_EQ(picker.size(), 4);
-    ASSERT_TRUE(m.activeSource());
-    EXPECT_EQ(CaptureSources::key(*m.activeSource()),
+    ASSERT_TRUE(m.activeRecording().activeSource());
+    EXPECT_EQ(CaptureSources::key(*m.activeRecording().activeSource()),
               CaptureSources::key(CaptureSource{capture.content.displays.first()}));
 
     // Not idle: nothing, not even the picker.
@@ -105,14 +109,15 @@ TEST_F(MenuBarModel, ASlowListingKeepsTheMainThreadFreeAndStartsOneRecording)
     });
     ASSERT_TRUE(test::waitFor([&] { return fired; }));
     EXPECT_TRUE(listingWaitedWhenTheTimerFired);
-    EXPECT_EQ(m.recordingState(), RecordingState::idle);
+    EXPECT_EQ(m.activeRecording().recordingState(), RecordingState::idle);
 
     capture.releaseLoads();
-    ASSERT_TRUE(test::waitFor([&m] { return m.recordingState() == RecordingState::recording; }));
+    ASSERT_TRUE(test::waitFor(
+        [&m] { return m.activeRecording().recordingState() == RecordingState::recording; }));
     // One listing, one recorder, one session.
     EXPECT_EQ(capture.loads, 1);
     EXPECT_EQ(capture.options.size(), 1);
-    EXPECT_EQ(m.sessions().size(), 1);
+    EXPECT_EQ(m.library().sessions().size(), 1);
     EXPECT_EQ(picker.size(), 0);
 }
 
@@ -131,18 +136,18 @@ TEST_F(MenuBarModel, AStartWhoseProjectChangedWhileListingIsDropped)
          [this, display](AppModel &m) {
              Project other = makeProject(QStringLiteral("Other"));
              other.sourceKey = display;
-             QList<Project> projects = m.projects();
+             QList<Project> projects = m.library().projects();
              projects.append(other);
-             m.setProjects(projects);
-             m.setActiveProjectID(other.id);
+             m.library().setProjects(projects);
+             m.library().setActiveProjectID(other.id);
          }},
         {"the project's source changed",
          [](AppModel &m) {
-             QList<Project> projects = m.projects();
+             QList<Project> projects = m.library().projects();
              projects.first().sourceKey = QStringLiteral("app:editor");
-             m.setProjects(projects);
+             m.library().setProjects(projects);
          }},
-        {"the project deleted", [](AppModel &m) { m.setProjects({}); }},
+        {"the project deleted", [](AppModel &m) { m.library().setProjects({}); }},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -160,9 +165,10 @@ TEST_F(MenuBarModel, AStartWhoseProjectChangedWhileListingIsDropped)
         ASSERT_TRUE(test::waitFor([this] { return capture.waitingLoads() == 0; }));
         // The listing's answer comes back through the event loop; once it is
         // in, the cache holds it.
-        ASSERT_TRUE(test::waitFor([&m] { return m.recording().availableContent().has_value(); }));
+        ASSERT_TRUE(
+            test::waitFor([&m] { return m.activeRecording().availableContent().has_value(); }));
         EXPECT_EQ(capture.loads, loads + 1);
-        EXPECT_EQ(m.recordingState(), RecordingState::idle);
+        EXPECT_EQ(m.activeRecording().recordingState(), RecordingState::idle);
         EXPECT_TRUE(capture.options.isEmpty());
         EXPECT_EQ(picker.size(), 0);
 
@@ -183,17 +189,19 @@ TEST_F(MenuBarModel, AStartWithoutListsListsOnceOffTheMainThread)
     m.recording().startRecording(display);
     m.recording().startRecording(display);
     ASSERT_TRUE(test::waitFor([this] { return capture.waitingLoads() == 1; }));
-    EXPECT_EQ(m.recordingState(), RecordingState::idle);
+    EXPECT_EQ(m.activeRecording().recordingState(), RecordingState::idle);
     capture.releaseLoads();
-    ASSERT_TRUE(test::waitFor([&m] { return m.recordingState() == RecordingState::recording; }));
+    ASSERT_TRUE(test::waitFor(
+        [&m] { return m.activeRecording().recordingState() == RecordingState::recording; }));
     EXPECT_EQ(capture.loads, 1);
     EXPECT_EQ(capture.options.size(), 1);
 
     // Once listed, a start uses the lists it has.
     m.recording().stopRecording();
-    ASSERT_TRUE(test::waitFor([&m] { return m.recordingState() == RecordingState::idle; }));
+    ASSERT_TRUE(test::waitFor(
+        [&m] { return m.activeRecording().recordingState() == RecordingState::idle; }));
     m.recording().startRecording(display);
-    EXPECT_EQ(m.recordingState(), RecordingState::recording);
+    EXPECT_EQ(m.activeRecording().recordingState(), RecordingState::recording);
     EXPECT_EQ(capture.loads, 1);
 }
 
@@ -211,7 +219,7 @@ TEST_F(MenuBarModel, CountersReadEveryCaptureByItsStatus)
     const Session session = writeSession(QStringLiteral("S"), QDateTime::currentDateTimeUtc());
     AppModel &m = model();
     const ModelTrayPort tray(m);
-    m.setSessions({session});
+    m.library().setSessions({session});
     struct Case
     {
         BugStatus status;
@@ -231,7 +239,7 @@ TEST_F(MenuBarModel, CountersReadEveryCaptureByItsStatus)
     for (qsizetype i = 0; i < cases.size(); ++i) {
         SCOPED_TRACE(i);
         const Case &c = cases[i];
-        m.setBugs({});
+        m.library().setBugs({});
         addCapture(session, 1, c.status);
         EXPECT_EQ(tray.savedForLaterBugs(), c.savedForLater);
         EXPECT_EQ(tray.hasCaptureActivity(), c.activity);
@@ -239,14 +247,14 @@ TEST_F(MenuBarModel, CountersReadEveryCaptureByItsStatus)
     }
 
     // Hidden automatic captures count too; so do pending saves.
-    m.setBugs({});
+    m.library().setBugs({});
     BugCapture hidden = addCapture(session, 2, BugStatus::savedForLater());
     hidden.autoTriggered = true;
-    m.updateBug(hidden);
+    m.library().updateBug(hidden);
     addCapture(session, 3, BugStatus::savedForLater());
     EXPECT_EQ(tray.savedForLaterBugs(), 2);
     EXPECT_FALSE(tray.hasCaptureActivity());
-    m.setPendingCaptureCount(1);
+    m.marking().setPendingCaptureCount(1);
     EXPECT_TRUE(tray.hasCaptureActivity());
 }
 
@@ -335,18 +343,18 @@ TEST_F(MenuBarModel, ANewProjectIsActiveAndStoredWithItsChoices)
     const Project shop = m.projectsController().createProject(choices);
     EXPECT_EQ(shop.name, QStringLiteral("Shop"));
     EXPECT_EQ(shop.sourceKey, QStringLiteral("display:screen-0"));
-    EXPECT_EQ(m.activeProjectID(), shop.id);
+    EXPECT_EQ(m.library().activeProjectID(), shop.id);
     const QList<Project> stored = store->loadProjects();
     ASSERT_EQ(stored.size(), 2);
     EXPECT_EQ(stored[1], shop);
 
     m.projectsController().setIssueTracker(IssueProvider::github, shop.id);
-    EXPECT_EQ(m.projectWithID(shop.id)->issueProvider, IssueProvider::github);
+    EXPECT_EQ(m.library().projectWithID(shop.id)->issueProvider, IssueProvider::github);
     m.projectsController().setIssueTracker(std::nullopt, shop.id);
-    EXPECT_FALSE(m.projectWithID(shop.id)->issueProvider);
+    EXPECT_FALSE(m.library().projectWithID(shop.id)->issueProvider);
     // An unknown project changes nothing.
     m.projectsController().setIssueTracker(IssueProvider::jira, QUuid::createUuid());
-    EXPECT_EQ(store->loadProjects(), m.projects());
+    EXPECT_EQ(store->loadProjects(), m.library().projects());
 }
 
 TEST_F(MenuBarModel, SelectingACaptureSelectsItsSessionAndProject)
@@ -355,15 +363,15 @@ TEST_F(MenuBarModel, SelectingACaptureSelectsItsSessionAndProject)
     const Session session =
         writeSession(QStringLiteral("S"), QDateTime::currentDateTimeUtc(), project.id);
     AppModel &m = model();
-    m.setProjects({makeProject(QStringLiteral("First")), project});
-    m.setSessions({session});
+    m.library().setProjects({makeProject(QStringLiteral("First")), project});
+    m.library().setSessions({session});
     const BugCapture capture = addCapture(session, 1);
     QSignalSpy bugsWindow(&m, &AppModel::bugsWindowRequested);
 
     m.bugList().revealBug(capture);
-    EXPECT_EQ(m.selectedProjectID(), project.id);
-    EXPECT_EQ(m.selectedSessionID(), session.id);
-    EXPECT_EQ(m.selectedBugID(), capture.id);
+    EXPECT_EQ(m.bugList().selectedProjectID(), project.id);
+    EXPECT_EQ(m.bugList().selectedSessionID(), session.id);
+    EXPECT_EQ(m.bugList().selectedBugID(), capture.id);
     EXPECT_EQ(bugsWindow.size(), 1);
 
     // A capture of an unknown session selects no project.
@@ -371,6 +379,6 @@ TEST_F(MenuBarModel, SelectingACaptureSelectsItsSessionAndProject)
     orphan.id = QUuid::createUuid();
     orphan.sessionID = QUuid::createUuid();
     m.bugList().selectBug(orphan);
-    EXPECT_FALSE(m.selectedProjectID());
-    EXPECT_EQ(m.selectedBugID(), orphan.id);
+    EXPECT_FALSE(m.bugList().selectedProjectID());
+    EXPECT_EQ(m.bugList().selectedBugID(), orphan.id);
 }

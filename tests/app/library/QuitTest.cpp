@@ -1,3 +1,5 @@
+#include "app/library/CaptureLibrary.h"
+#include "app/recording/ActiveRecording.h"
 #include "support/ModelFixture.h"
 #include "support/WaitFor.h"
 
@@ -20,7 +22,10 @@ const QString gaveUp = QStringLiteral("Recording was not saved (app quit during 
 class Quitting : public test::ModelFixture
 {
 protected:
-    Session activeSession() { return *model().session(*model().activeSessionID()); }
+    Session activeSession()
+    {
+        return *model().library().session(*model().activeRecording().activeSessionID());
+    }
 
     // Starts a recording with footage around now and marks once; the
     // capture's export is held until the test finishes it.
@@ -35,7 +40,7 @@ protected:
         m.marking().markBug();
         const QUuid id = *m.marking().lastMarkedBugID();
         pass(1.2);
-        EXPECT_EQ(m.pendingCaptureCount(), 1);
+        EXPECT_EQ(m.marking().pendingCaptureCount(), 1);
         return id;
     }
 
@@ -55,7 +60,7 @@ TEST_F(Quitting, AnIdleModelIsReadyAtOnce)
     AppModel &m = model();
     auto quit = m.prepareForQuit();
     EXPECT_TRUE(quit.isReady());
-    EXPECT_EQ(m.recordingState(), RecordingState::idle);
+    EXPECT_EQ(m.activeRecording().recordingState(), RecordingState::idle);
 }
 
 TEST_F(Quitting, ARunningRecordingStopsAndItsCaptureFinishesSaving)
@@ -67,16 +72,16 @@ TEST_F(Quitting, ARunningRecordingStopsAndItsCaptureFinishesSaving)
     auto quit = m.prepareForQuit();
     pass(2.0);
     EXPECT_FALSE(quit.isReady());
-    EXPECT_EQ(m.recordingState(), RecordingState::stopping);
+    EXPECT_EQ(m.activeRecording().recordingState(), RecordingState::stopping);
     EXPECT_FALSE(capture.last->running);
 
     capture.finishExports();
     ASSERT_TRUE(passUntilReady(quit, 5.0));
-    EXPECT_EQ(m.recordingState(), RecordingState::idle);
-    EXPECT_EQ(m.pendingCaptureCount(), 0);
-    EXPECT_EQ(m.bug(id)->status, BugStatus::queued());
-    EXPECT_EQ(readCapture(*m.bug(id), session)->status, BugStatus::queued());
-    EXPECT_TRUE(m.session(session.id)->endedAt);
+    EXPECT_EQ(m.activeRecording().recordingState(), RecordingState::idle);
+    EXPECT_EQ(m.marking().pendingCaptureCount(), 0);
+    EXPECT_EQ(m.library().bug(id)->status, BugStatus::queued());
+    EXPECT_EQ(readCapture(*m.library().bug(id), session)->status, BugStatus::queued());
+    EXPECT_TRUE(m.library().session(session.id)->endedAt);
 }
 
 TEST_F(Quitting, AStuckExportEndsTheWaitAtTheLimitAndStaysFailed)
@@ -101,22 +106,22 @@ TEST_F(Quitting, AStuckExportEndsTheWaitAtTheLimitAndStaysFailed)
         auto quit = m.prepareForQuit();
         pass(AppModel::quitWaitLimit - 1);
         EXPECT_FALSE(quit.isReady());
-        EXPECT_EQ(readCapture(*m.bug(id), session)->status, BugStatus::saving());
+        EXPECT_EQ(readCapture(*m.library().bug(id), session)->status, BugStatus::saving());
 
         ASSERT_TRUE(passUntilReady(quit, 2.0));
-        EXPECT_EQ(m.recordingState(), RecordingState::idle);
+        EXPECT_EQ(m.activeRecording().recordingState(), RecordingState::idle);
         // Nothing is left "saving" on disk for the next start to find.
-        EXPECT_EQ(readCapture(*m.bug(id), session)->status, BugStatus::failed(gaveUp));
+        EXPECT_EQ(readCapture(*m.library().bug(id), session)->status, BugStatus::failed(gaveUp));
 
         capture.exportError = c.lateError;
         capture.finishExports();
         ASSERT_TRUE(test::waitFor([&] {
             pass(0.1);
-            return m.pendingCaptureCount() == 0;
+            return m.marking().pendingCaptureCount() == 0;
         }));
-        EXPECT_EQ(m.bug(id)->status, BugStatus::failed(gaveUp));
-        EXPECT_FALSE(m.bug(id)->clip);
-        EXPECT_EQ(readCapture(*m.bug(id), session)->status, BugStatus::failed(gaveUp));
+        EXPECT_EQ(m.library().bug(id)->status, BugStatus::failed(gaveUp));
+        EXPECT_FALSE(m.library().bug(id)->clip);
+        EXPECT_EQ(readCapture(*m.library().bug(id), session)->status, BugStatus::failed(gaveUp));
     }
     capture.exportError.reset();
 }
@@ -139,21 +144,21 @@ TEST_F(Quitting, AStartingOrStoppingStateIsWaitedForWithoutAStop)
         SCOPED_TRACE(c.name);
         resetModel();
         AppModel &m = model();
-        m.setRecordingState(c.state);
+        m.activeRecording().setRecordingState(c.state);
         auto quit = m.prepareForQuit();
         pass(5.0);
         EXPECT_FALSE(quit.isReady());
-        EXPECT_EQ(m.recordingState(), c.state);
+        EXPECT_EQ(m.activeRecording().recordingState(), c.state);
         if (c.becomesIdle) {
-            m.setRecordingState(RecordingState::idle);
+            m.activeRecording().setRecordingState(RecordingState::idle);
             EXPECT_TRUE(passUntilReady(quit, 0.3));
         } else {
             pass(AppModel::quitWaitLimit - 5.0 - 1.0);
             EXPECT_FALSE(quit.isReady());
             EXPECT_TRUE(passUntilReady(quit, 1.3));
-            EXPECT_EQ(m.recordingState(), c.state);
+            EXPECT_EQ(m.activeRecording().recordingState(), c.state);
         }
-        m.setRecordingState(RecordingState::idle);
+        m.activeRecording().setRecordingState(RecordingState::idle);
     }
 }
 
@@ -161,11 +166,11 @@ TEST_F(Quitting, TheFlushWritesWaitingEditsOnceAndNeverADeletedCapture)
 {
     AppModel &m = model();
     const Session session = writeSession("Session", clock.now());
-    m.setSessions({session});
+    m.library().setSessions({session});
     const BugCapture edited = addCapture(session, 1);
     const BugCapture deleted = addCapture(session, 2);
-    m.saveBug(edited);
-    m.saveBug(deleted);
+    m.library().saveBug(edited);
+    m.library().saveBug(deleted);
     const QString editedFile = *store->bugFolderPath(edited, session) + "/bug.json";
     const QString deletedFolder = *store->bugFolderPath(deleted, session);
 
@@ -177,7 +182,7 @@ TEST_F(Quitting, TheFlushWritesWaitingEditsOnceAndNeverADeletedCapture)
     pass(0.3);
     ASSERT_TRUE(m.bugEdits().hasPendingSave(edited.id));
     EXPECT_TRUE(readCapture(edited, session)->comment.isEmpty());
-    m.deleteBug(deleted.id);
+    m.library().deleteBug(deleted.id);
     ASSERT_FALSE(QFileInfo::exists(deletedFolder));
 
     auto quit = m.prepareForQuit();

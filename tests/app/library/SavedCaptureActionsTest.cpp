@@ -1,6 +1,7 @@
 #include "support/ModelFixture.h"
 
 #include "app/analysis/AgentScanController.h"
+#include "app/library/CaptureLibrary.h"
 #include "app/library/SavedCaptureState.h"
 #include "app/library/SavedCapturesController.h"
 #include "app/problems/ProblemsController.h"
@@ -46,10 +47,10 @@ protected:
         store->saveEvents(events, source, session);
         other = addCaptureTo(9);
         model().agentScan().setAgentScanner([] { return QList<AgentCLI>{}; });
-        model().setSessions({session});
-        QList<BugCapture> bugs = model().bugs();
+        model().library().setSessions({session});
+        QList<BugCapture> bugs = model().library().bugs();
         bugs.prepend(source);
-        model().setBugs(bugs);
+        model().library().setBugs(bugs);
     }
 
     static void writeFile(const QString &path, const QByteArray &bytes)
@@ -74,17 +75,17 @@ protected:
     BugCapture addCaptureTo(qint64 number)
     {
         BugCapture capture = writeCapture(session, number, BugStatus::analyzed());
-        QList<BugCapture> bugs = model().bugs();
+        QList<BugCapture> bugs = model().library().bugs();
         bugs.append(capture);
-        model().setBugs(bugs);
+        model().library().setBugs(bugs);
         return capture;
     }
 
     void change(const std::function<void(BugCapture &)> &edit)
     {
-        BugCapture capture = *model().bug(source.id);
+        BugCapture capture = *model().library().bug(source.id);
         edit(capture);
-        model().updateBug(capture);
+        model().library().updateBug(capture);
     }
 
     QString key(int index) const { return *SavedCaptureState::errorKey(events[index]); }
@@ -108,7 +109,7 @@ TEST_F(SavedCaptureActions, StateComesFromTheRecord)
         capture.attachedErrorKeys = {key(1), key(2), QStringLiteral("consoleError|page|gone")};
     });
 
-    auto state = model().savedCaptures().makeSavedCaptureState(*model().bug(source.id));
+    auto state = model().savedCaptures().makeSavedCaptureState(*model().library().bug(source.id));
     EXPECT_EQ(state->bugID, source.id);
     EXPECT_EQ(state->action(), CaptureAction::issue) << "whatever the capture holds";
     EXPECT_EQ(state->note(), "Checkout button does nothing");
@@ -124,14 +125,14 @@ TEST_F(SavedCaptureActions, StateComesFromTheRecord)
     EXPECT_EQ(state->fixTarget(), FixTarget::ampOrbs()) << "the stored target is not offered";
 
     change([](BugCapture &capture) { capture.clip.reset(); });
-    state = model().savedCaptures().makeSavedCaptureState(*model().bug(source.id));
+    state = model().savedCaptures().makeSavedCaptureState(*model().library().bug(source.id));
     EXPECT_FALSE(state->meta.contains(u'·'));
     EXPECT_EQ(state->clipSeconds, 0);
 }
 
 TEST_F(SavedCaptureActions, DictationShowsWhatIsHeardWhileItRuns)
 {
-    auto state = model().savedCaptures().makeSavedCaptureState(*model().bug(source.id));
+    auto state = model().savedCaptures().makeSavedCaptureState(*model().library().bug(source.id));
     model().savedCaptures().toggleSavedCaptureDictation(*state);
     ASSERT_TRUE(test::waitFor([this] { return speech.voiceNotes.starts == 1; }));
     ASSERT_TRUE(state->isDictating());
@@ -150,8 +151,8 @@ TEST_F(SavedCaptureActions, DictationShowsWhatIsHeardWhileItRuns)
 
 TEST_F(SavedCaptureActions, NoteAndAttachmentsAreWrittenBackOnlyWhenChanged)
 {
-    auto state = model().savedCaptures().makeSavedCaptureState(*model().bug(source.id));
-    QSignalSpy writes(&model(), &AppModel::bugsChanged);
+    auto state = model().savedCaptures().makeSavedCaptureState(*model().library().bug(source.id));
+    QSignalSpy writes(&model().library(), &CaptureLibrary::bugsChanged);
     state->setNote(QStringLiteral("  Checkout button does nothing \n"));
     model().savedCaptures().saveSavedCaptureNote(*state);
     EXPECT_EQ(writes.size(), 0);
@@ -164,7 +165,7 @@ TEST_F(SavedCaptureActions, NoteAndAttachmentsAreWrittenBackOnlyWhenChanged)
     MutedErrors muted;
     muted.mute(MutedErrors::signature(events[2]), MutedErrorScope::exactError);
     settings.setMutedErrors(muted);
-    state = model().savedCaptures().makeSavedCaptureState(*model().bug(source.id));
+    state = model().savedCaptures().makeSavedCaptureState(*model().library().bug(source.id));
     writes.clear();
     CaptureEvidence stored = state->evidence();
     change([&](BugCapture &capture) { capture.evidence = stored; });
@@ -200,7 +201,7 @@ TEST_F(SavedCaptureActions, SendingKeepsAnalysesOrExplains)
 
     change([](BugCapture &capture) { capture.status = BugStatus::saving(); });
     send(CaptureAction::saveForLater);
-    EXPECT_EQ(model().bug(source.id)->status, BugStatus::saving());
+    EXPECT_EQ(model().library().bug(source.id)->status, BugStatus::saving());
 
     change([](BugCapture &capture) { capture.status = BugStatus::savedForLater(); });
     EXPECT_EQ(send(CaptureAction::issue), "Analyzing Bug #3");
@@ -236,8 +237,8 @@ TEST_F(SavedCaptureActions, SeparatingAnErrorSharesTheRecording)
     }();
     model().savedCaptures().separateCapture(events[0], source.id);
 
-    ASSERT_EQ(model().bugs().size(), 3);
-    const BugCapture made = model().bugs().last();
+    ASSERT_EQ(model().library().bugs().size(), 3);
+    const BugCapture made = model().library().bugs().last();
     EXPECT_EQ(made.number, 10) << "one past the session's highest";
     EXPECT_TRUE(made.folderName.startsWith("bug-10_"));
     EXPECT_EQ(made.parentID, source.id);
@@ -267,9 +268,9 @@ TEST_F(SavedCaptureActions, SeparatingAnErrorSharesTheRecording)
     request.kind = InputEventKind::networkRequest;
     request.text = QStringLiteral("   ");
     model().savedCaptures().separateCapture(request, source.id);
-    EXPECT_EQ(model().bugs().last().number, 11);
-    EXPECT_EQ(model().bugs().last().comment, request.summary());
-    EXPECT_TRUE(model().bugs().last().attachedErrorKeys.isEmpty());
+    EXPECT_EQ(model().library().bugs().last().number, 11);
+    EXPECT_EQ(model().library().bugs().last().comment, request.summary());
+    EXPECT_TRUE(model().library().bugs().last().attachedErrorKeys.isEmpty());
 }
 
 TEST_F(SavedCaptureActions, AFailedSeparationIsReportedNotAnnounced)
@@ -278,7 +279,7 @@ TEST_F(SavedCaptureActions, AFailedSeparationIsReportedNotAnnounced)
     // problem says why, and no toast claims it was saved.
     QFile::remove(folder + "/thumbnail.jpg");
     model().savedCaptures().separateCapture(events[0], source.id);
-    EXPECT_EQ(model().bugs().size(), 3);
+    EXPECT_EQ(model().library().bugs().size(), 3);
     EXPECT_TRUE(model().fixableProblems().problems().contains(FixableProblem::Key::library));
     for (const Toast &toast : toasts.shown)
         EXPECT_NE(toast.title, "Separate capture saved");
@@ -286,7 +287,7 @@ TEST_F(SavedCaptureActions, AFailedSeparationIsReportedNotAnnounced)
     // Without the recording there is nothing to share: no capture at all.
     QFile::remove(folder + "/capture.mp4");
     model().savedCaptures().separateCapture(events[0], source.id);
-    EXPECT_EQ(model().bugs().size(), 3);
+    EXPECT_EQ(model().library().bugs().size(), 3);
     for (const Toast &toast : toasts.shown)
         EXPECT_NE(toast.title, "Separate capture saved");
 }

@@ -1,3 +1,5 @@
+#include "app/library/BugListController.h"
+#include "app/library/CaptureLibrary.h"
 #include "support/ModelFixture.h"
 #include "support/WaitFor.h"
 
@@ -92,7 +94,7 @@ TEST_F(StartUp, RepairsWhatAnAbruptEndLeftBehind)
         const auto stored = readCapture(capture, open);
         ASSERT_TRUE(stored);
         EXPECT_EQ(stored->status, c.after);
-        EXPECT_EQ(model().bug(capture.id)->status, c.after);
+        EXPECT_EQ(model().library().bug(capture.id)->status, c.after);
         if (c.after.isFailed() && !c.before.isFailed()) {
             ASSERT_TRUE(stored->analysis);
             EXPECT_EQ(stored->analysis->error, c.after.message());
@@ -126,7 +128,7 @@ TEST_F(StartUp, ClosesOpenSessionsEmptiesTheBufferAndRestoresTheSelection)
     m.startUp(); // a second call while loading does nothing
     ASSERT_TRUE(test::waitFor([&m] { return m.libraryLoaded() && !m.isLoadingLibrary(); }));
 
-    const Session closed = *m.session(open.id);
+    const Session closed = *m.library().session(open.id);
     EXPECT_EQ(closed.endedAt, open.startedAt);
     EXPECT_EQ(readSession(open)->endedAt, open.startedAt);
     EXPECT_EQ(readSession(older)->endedAt, older.endedAt);
@@ -134,8 +136,8 @@ TEST_F(StartUp, ClosesOpenSessionsEmptiesTheBufferAndRestoresTheSelection)
                     .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot)
                     .isEmpty());
 
-    EXPECT_EQ(m.selectedSessionID(), open.id); // the newest
-    EXPECT_EQ(m.activeProjectID(), project.id);
+    EXPECT_EQ(m.bugList().selectedSessionID(), open.id); // the newest
+    EXPECT_EQ(m.library().activeProjectID(), project.id);
     EXPECT_EQ(settings.activeProjectID(), project.id.toString(QUuid::WithoutBraces).toUpper());
     EXPECT_EQ(m.notchSeenBugIDs(), QSet<QUuid>{described.id});
     EXPECT_TRUE(m.permissions().permissionStatus().value(PermissionKind::screenRecording));
@@ -152,8 +154,8 @@ TEST_F(StartUp, AnEmptyLibraryLeavesNothingSelected)
 {
     AppModel &m = model(false);
     EXPECT_TRUE(m.libraryLoaded());
-    EXPECT_EQ(m.selectedSessionID(), std::nullopt);
-    EXPECT_EQ(m.activeProjectID(), std::nullopt);
+    EXPECT_EQ(m.bugList().selectedSessionID(), std::nullopt);
+    EXPECT_EQ(m.library().activeProjectID(), std::nullopt);
     EXPECT_EQ(settings.activeProjectID(), QString());
     m.startUp();
     EXPECT_TRUE(m.hasStartedUp());

@@ -60,8 +60,6 @@ public:
         eventCache.insert(id, events);
     }
     void releaseEvents(const QUuid &id) override { eventCache.remove(id); }
-    qint64 pendingCaptureCount() const override { return pending; }
-    void setPendingCaptureCount(qint64 count) override { pending = count; }
     void pulseCaptureJustTaken() override { ++pulses; }
     void unfreeze() override { frozen = false; }
     bool isDrawing() const override { return drawing; }
@@ -91,7 +89,6 @@ public:
 
     QList<QUuid> settled;
     QHash<QUuid, QList<InputEvent>> eventCache;
-    qint64 pending = 0;
     int pulses = 0;
     QList<QUuid> dequeued;
     QList<QUuid> reanalyzed;

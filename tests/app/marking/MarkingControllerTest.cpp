@@ -50,7 +50,7 @@ protected:
         marking.markBug(request);
         const QUuid id = *marking.lastMarkedBugID();
         pass(settings.postRollSeconds() + 0.1);
-        EXPECT_TRUE(test::waitFor([this] { return hub.pending == 0; }));
+        EXPECT_TRUE(test::waitFor([this] { return marking.pendingCaptureCount() == 0; }));
         return hub.bug(id).value_or(BugCapture{});
     }
 
@@ -133,7 +133,7 @@ TEST_F(MarkingControllerTest, AMarkWithoutARunningRecordingIsRefused)
         EXPECT_TRUE(hub.captures.isEmpty());
         EXPECT_EQ(toastTitles(), QStringList{"Not recording"});
         EXPECT_EQ(beeps, 1);
-        EXPECT_EQ(hub.pending, 0);
+        EXPECT_EQ(marking.pendingCaptureCount(), 0);
         EXPECT_TRUE(windows.quickWindows.isEmpty());
         EXPECT_FALSE(marking.lastMarkedBugID());
     }
@@ -153,7 +153,7 @@ TEST_F(MarkingControllerTest, AFakeRecordingShowsTheWindowForTheUsersMarkOnly)
     EXPECT_EQ(windows.quickWindows.first().second, 1);
     EXPECT_EQ(sounds, QStringList{"Tink"});
     EXPECT_TRUE(hub.captures.isEmpty());
-    EXPECT_EQ(hub.pending, 0);
+    EXPECT_EQ(marking.pendingCaptureCount(), 0);
 }
 
 TEST_F(MarkingControllerTest, AMarkMakesTheNextCaptureAndSavesItsClipAfterThePostRoll)
@@ -184,7 +184,7 @@ TEST_F(MarkingControllerTest, AMarkMakesTheNextCaptureAndSavesItsClipAfterThePos
     EXPECT_FALSE(hub.frozen);
     EXPECT_EQ(markup.unpinAllCalls, 1);
     EXPECT_EQ(hub.pulses, 1);
-    EXPECT_EQ(hub.pending, 1);
+    EXPECT_EQ(marking.pendingCaptureCount(), 1);
 
     // Nothing is cut before the post-roll has passed.
     pass(0.5);
@@ -192,7 +192,7 @@ TEST_F(MarkingControllerTest, AMarkMakesTheNextCaptureAndSavesItsClipAfterThePos
     EXPECT_TRUE(hub.settled.isEmpty());
 
     pass(0.6);
-    ASSERT_TRUE(test::waitFor([this] { return hub.pending == 0; }));
+    ASSERT_TRUE(test::waitFor([this] { return marking.pendingCaptureCount() == 0; }));
     EXPECT_EQ(hub.settled, QList<QUuid>{id});
     const BugCapture saved = *hub.bug(id);
     ASSERT_TRUE(saved.clip);
@@ -290,7 +290,7 @@ TEST_F(MarkingControllerTest, ASaveThatFailsMarksTheCaptureFailedUnlessAStopGave
             hub.setBugStatus(id, BugStatus::failed("Stopped before the capture was saved"));
             capture.finishExports();
         }
-        ASSERT_TRUE(test::waitFor([this] { return hub.pending == 0; }));
+        ASSERT_TRUE(test::waitFor([this] { return marking.pendingCaptureCount() == 0; }));
 
         const BugCapture left = *hub.bug(id);
         EXPECT_EQ(left.status.state(), BugStatus::State::failed);
@@ -315,7 +315,7 @@ TEST_F(MarkingControllerTest, ACaptureDeletedWhileItsClipIsCutLeavesNothingBehin
     hub.captures.clear();
     hub.eventCache.insert(id, {});
     capture.finishExports();
-    ASSERT_TRUE(test::waitFor([this] { return hub.pending == 0; }));
+    ASSERT_TRUE(test::waitFor([this] { return marking.pendingCaptureCount() == 0; }));
 
     EXPECT_FALSE(QDir(folder).exists());
     EXPECT_FALSE(hub.eventCache.contains(id));

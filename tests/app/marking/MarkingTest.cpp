@@ -1,3 +1,5 @@
+#include "app/library/CaptureLibrary.h"
+#include "app/recording/ActiveRecording.h"
 #include "support/LogCapture.h"
 #include "support/ModelFixture.h"
 #include "support/WaitFor.h"
@@ -28,15 +30,18 @@ protected:
     BugCapture markAndSave(const MarkRequest &request = {})
     {
         AppModel &m = model();
-        const qint64 pending = m.pendingCaptureCount();
+        const qint64 pending = m.marking().pendingCaptureCount();
         m.marking().markBug(request);
         const QUuid id = *m.marking().lastMarkedBugID();
         pass(settings.postRollSeconds() + 0.2);
-        EXPECT_TRUE(test::waitFor([&] { return m.pendingCaptureCount() == pending; }));
-        return m.bug(id).value_or(BugCapture{});
+        EXPECT_TRUE(test::waitFor([&] { return m.marking().pendingCaptureCount() == pending; }));
+        return m.library().bug(id).value_or(BugCapture{});
     }
 
-    Session activeSession() { return *model().session(*model().activeSessionID()); }
+    Session activeSession()
+    {
+        return *model().library().session(*model().activeRecording().activeSessionID());
+    }
 
     // Whether any pin is left on the store's segments: pruning to nothing
     // keeps exactly the pinned ones.
@@ -99,15 +104,15 @@ TEST_F(Marking, CapturesAreNumberedPerSessionAfterTheHighestLeft)
         for (qint64 number : c.existing)
             added.append(addCapture(activeSession(), number));
         QList<BugCapture> bugs;
-        for (const BugCapture &capture : m.bugs()) {
+        for (const BugCapture &capture : m.library().bugs()) {
             if (!c.deleted.contains(capture.number) || capture.sessionID != activeSession().id)
                 bugs.append(capture);
         }
-        m.setBugs(bugs);
+        m.library().setBugs(bugs);
 
         m.marking().markBug();
 
-        const BugCapture made = *m.bug(*m.marking().lastMarkedBugID());
+        const BugCapture made = *m.library().bug(*m.marking().lastMarkedBugID());
         EXPECT_EQ(made.number, c.next);
         EXPECT_TRUE(QRegularExpression(
                         QStringLiteral("^bug-%1_[0-9A-F]{8}$").arg(c.next, 2, 10, QLatin1Char('0')))
@@ -151,13 +156,13 @@ TEST_F(Marking, AMarkNeedsARunningRecording)
         if (c.recorder)
             startDisplayRecording();
         if (!c.session)
-            m.setActiveSessionID(QUuid::createUuid());
-        m.setRecordingState(c.state);
+            m.activeRecording().setActiveSessionID(QUuid::createUuid());
+        m.activeRecording().setRecordingState(c.state);
 
         m.marking().markBug();
 
-        EXPECT_EQ(m.bugs().size(), c.accepted ? 1 : 0);
-        EXPECT_EQ(m.pendingCaptureCount(), c.accepted ? 1 : 0);
+        EXPECT_EQ(m.library().bugs().size(), c.accepted ? 1 : 0);
+        EXPECT_EQ(m.marking().pendingCaptureCount(), c.accepted ? 1 : 0);
         EXPECT_EQ(beeps, c.accepted ? 0 : 1);
         const bool notRecording =
             !toasts.shown.isEmpty() && toasts.shown.last().title == "Not recording";
@@ -229,7 +234,7 @@ TEST_F(Marking, EachKindOfMarkGivesItsOwnFeedback)
 
         m.marking().markBug(c.request);
 
-        const BugCapture made = *m.bug(*m.marking().lastMarkedBugID());
+        const BugCapture made = *m.library().bug(*m.marking().lastMarkedBugID());
         EXPECT_EQ(sounds, c.played);
         EXPECT_EQ(quickWindows.size(), c.quickWindow ? 1 : 0);
         if (c.toastTitle.isEmpty()) {
@@ -249,14 +254,14 @@ TEST_F(Marking, EachKindOfMarkGivesItsOwnFeedback)
 TEST_F(Marking, AFakeRecordingOpensTheQuickWindowOnly)
 {
     AppModel &m = model();
-    m.recording().setIsFakeRecording(true);
-    m.setRecordingState(RecordingState::recording);
+    m.activeRecording().setIsFakeRecording(true);
+    m.activeRecording().setRecordingState(RecordingState::recording);
     m.marking().markBug();
     m.marking().markBug(browserMark(std::nullopt));
     ASSERT_EQ(quickWindows.size(), 1);
     EXPECT_EQ(quickWindows.first().second, 1);
-    EXPECT_TRUE(m.bugs().isEmpty());
-    EXPECT_EQ(m.pendingCaptureCount(), 0);
+    EXPECT_TRUE(m.library().bugs().isEmpty());
+    EXPECT_EQ(m.marking().pendingCaptureCount(), 0);
     EXPECT_EQ(beeps, 0);
 }
 
@@ -282,7 +287,7 @@ TEST_F(Marking, AFailedBugJsonWriteIsTheLibraryProblem)
 
     m.marking().markBug();
 
-    EXPECT_EQ(m.bugs().size(), 1);
+    EXPECT_EQ(m.library().bugs().size(), 1);
     EXPECT_TRUE(m.fixableProblems().problems().contains(Key::library));
 }
 
@@ -402,15 +407,15 @@ TEST_F(Marking, ACaptureDeletedWhileSavingLeavesNothing)
         capture.last->addSegment(clock.hostTime() - 10, clock.hostTime() + 2);
         toasts.shown.clear();
         m.marking().markBug();
-        const BugCapture marked = *m.bug(*m.marking().lastMarkedBugID());
+        const BugCapture marked = *m.library().bug(*m.marking().lastMarkedBugID());
         const QString folder = *store->bugFolderPath(marked, activeSession());
         if (c.duringExport)
             pass(1.2);
-        m.deleteBug(marked.id);
+        m.library().deleteBug(marked.id);
         capture.finishExports();
         pass(1.2);
 
-        ASSERT_TRUE(test::waitFor([&m] { return m.pendingCaptureCount() == 0; }));
+        ASSERT_TRUE(test::waitFor([&m] { return m.marking().pendingCaptureCount() == 0; }));
         EXPECT_FALSE(QFileInfo::exists(folder));
         EXPECT_FALSE(m.captureEvents().eventCache().contains(marked.id));
         EXPECT_TRUE(toasts.shown.isEmpty());
@@ -433,11 +438,11 @@ TEST_F(Marking, AStopWaitsForTheCapturesBeingSaved)
     m.marking().markBug();
     m.marking().markBug();
     pass(1.2);
-    ASSERT_EQ(m.pendingCaptureCount(), 2);
+    ASSERT_EQ(m.marking().pendingCaptureCount(), 2);
 
     auto stop = m.recording().stopRecording();
     pass(1.0);
-    EXPECT_EQ(m.recordingState(), RecordingState::stopping);
+    EXPECT_EQ(m.activeRecording().recordingState(), RecordingState::stopping);
     EXPECT_FALSE(recorder->running);
     // The segments stay until both captures are saved.
     EXPECT_FALSE(recorder->store->segments(-1e12, 1e12).isEmpty());
@@ -445,14 +450,14 @@ TEST_F(Marking, AStopWaitsForTheCapturesBeingSaved)
     capture.finishExports();
     ASSERT_TRUE(test::waitFor([&] {
         pass(0.2);
-        return m.recordingState() == RecordingState::idle;
+        return m.activeRecording().recordingState() == RecordingState::idle;
     }));
-    for (const BugCapture &saved : m.bugs())
+    for (const BugCapture &saved : m.library().bugs())
         EXPECT_EQ(saved.status, BugStatus::queued());
     EXPECT_TRUE(recorder->store->segments(-1e12, 1e12).isEmpty());
-    EXPECT_FALSE(m.activeSessionID());
-    EXPECT_FALSE(m.recording().hasRecorder());
-    EXPECT_TRUE(m.session(session.id)->endedAt);
+    EXPECT_FALSE(m.activeRecording().activeSessionID());
+    EXPECT_FALSE(m.activeRecording().hasRecorder());
+    EXPECT_TRUE(m.library().session(session.id)->endedAt);
 }
 
 TEST_F(Marking, AStuckSaveCannotHoldTheStopForever)
@@ -468,15 +473,15 @@ TEST_F(Marking, AStuckSaveCannotHoldTheStopForever)
 
     auto stop = m.recording().stopRecording();
     pass(RecordingController::pendingCaptureWaitLimit - 1);
-    EXPECT_EQ(m.recordingState(), RecordingState::stopping);
+    EXPECT_EQ(m.activeRecording().recordingState(), RecordingState::stopping);
     pass(1.5);
 
-    EXPECT_EQ(m.recordingState(), RecordingState::idle);
-    EXPECT_EQ(m.bug(id)->status,
+    EXPECT_EQ(m.activeRecording().recordingState(), RecordingState::idle);
+    EXPECT_EQ(m.library().bug(id)->status,
               BugStatus::failed("Recording was not saved (app quit during capture)"));
 
     // The export ends at last; its save ends too.
     capture.exportError = RecorderError::exportFailed(QStringLiteral("late"));
     capture.finishExports();
-    EXPECT_TRUE(test::waitFor([&m] { return m.pendingCaptureCount() == 0; }));
+    EXPECT_TRUE(test::waitFor([&m] { return m.marking().pendingCaptureCount() == 0; }));
 }

@@ -1,5 +1,6 @@
 #include "support/ModelFixture.h"
 
+#include "app/library/CaptureLibrary.h"
 #include "support/WaitFor.h"
 
 #include "app/analysis/AnalysisController.h"
@@ -35,8 +36,8 @@ protected:
         model().marking().markBug();
         const QUuid id = *model().marking().lastMarkedBugID();
         pass(1.2);
-        EXPECT_TRUE(test::waitFor([this] { return model().pendingCaptureCount() == 0; }));
-        return *model().bug(id);
+        EXPECT_TRUE(test::waitFor([this] { return model().marking().pendingCaptureCount() == 0; }));
+        return *model().library().bug(id);
     }
 };
 
@@ -100,7 +101,7 @@ TEST_F(QuickCapture, ACommitWritesTheChoicesIntoTheCapture)
     const BugCapture saved = savedCapture();
     BugCapture commented = saved;
     commented.comment = "from before";
-    m.updateBug(commented);
+    m.library().updateBug(commented);
 
     auto state = m.marking().quickCaptureState(saved.id, saved.number, 180);
     state->setNote("  \n ");
@@ -108,12 +109,13 @@ TEST_F(QuickCapture, ACommitWritesTheChoicesIntoTheCapture)
     toasts.shown.clear();
     m.marking().commitQuickCapture(*state);
 
-    const BugCapture committed = *m.bug(saved.id);
+    const BugCapture committed = *m.library().bug(saved.id);
     EXPECT_EQ(committed.comment, "from before");
     EXPECT_EQ(committed.action, CaptureAction::issue);
     EXPECT_FALSE(committed.issueThenFix);
     EXPECT_EQ(committed.evidence, state->evidence());
-    EXPECT_EQ(readCapture(committed, *m.session(saved.sessionID))->action, CaptureAction::issue);
+    EXPECT_EQ(readCapture(committed, *m.library().session(saved.sessionID))->action,
+              CaptureAction::issue);
     ASSERT_EQ(toasts.shown.size(), 1);
     EXPECT_EQ(toasts.shown.last().title, "Bug #1 captured ✓");
     EXPECT_EQ(toasts.shown.last().subtitle, "Saving the last 03:00 — keep testing");
@@ -150,9 +152,9 @@ TEST_F(QuickCapture, AttachedErrorsAreTheTickedOnesOrAllOffered)
         settings.setAttachErrorsIndividually(c.individually);
         state->setAttachedErrorKeys(c.ticked);
         m.marking().commitQuickCapture(*state);
-        EXPECT_EQ(m.bug(saved.id)->attachedErrorKeys.size(), c.attached);
+        EXPECT_EQ(m.library().bug(saved.id)->attachedErrorKeys.size(), c.attached);
     }
-    EXPECT_EQ(m.bug(saved.id)->attachedErrorKeys.first(), first);
+    EXPECT_EQ(m.library().bug(saved.id)->attachedErrorKeys.first(), first);
 }
 
 TEST_F(QuickCapture, SavingForLaterKeepsTheCaptureOutOfTheQueue)
@@ -181,18 +183,19 @@ TEST_F(QuickCapture, SavingForLaterKeepsTheCaptureOutOfTheQueue)
         const QUuid id = *m.marking().lastMarkedBugID();
         if (!c.beforeSave) {
             pass(1.2);
-            m.setBugStatus(id, c.before);
+            m.library().setBugStatus(id, c.before);
             m.analysis().setAnalysisPending({id});
         }
         auto state = m.marking().quickCaptureState(id, 1, 60);
         state->setSelection({CaptureAction::saveForLater, false});
         toasts.shown.clear();
         m.marking().commitQuickCapture(*state);
-        EXPECT_EQ(m.bug(id)->status, c.before == BugStatus::queued() ? c.after : c.before);
+        EXPECT_EQ(m.library().bug(id)->status,
+                  c.before == BugStatus::queued() ? c.after : c.before);
         EXPECT_FALSE(m.analysis().analysisPending().contains(id));
         EXPECT_EQ(toasts.shown.last().title, "Bug #1 saved for later");
         pass(1.2);
-        EXPECT_EQ(m.bug(id)->status, c.after);
+        EXPECT_EQ(m.library().bug(id)->status, c.after);
         EXPECT_FALSE(m.analysis().analysisPending().contains(id));
         m.recording().stopRecording();
     }

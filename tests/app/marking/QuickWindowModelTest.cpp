@@ -5,6 +5,7 @@
 #include "support/ModelFixture.h"
 
 #include "app/analysis/AgentScanController.h"
+#include "app/library/CaptureLibrary.h"
 #include "app/marking/MarkingController.h"
 #include "app/narration/NarrationController.h"
 #include "support/WaitFor.h"
@@ -70,15 +71,15 @@ protected:
         Project project = makeProject("Shop");
         project.fixTarget = target;
         project.defaultAction = action;
-        model().setProjects({project});
-        model().setActiveProjectID(project.id);
+        model().library().setProjects({project});
+        model().library().setActiveProjectID(project.id);
     }
 
     // A capture with a session on disk, not recording.
     BugCapture capture(qint64 number = 1)
     {
         const Session session = writeSession("Session", clock.now());
-        model().setSessions({session});
+        model().library().setSessions({session});
         return addCapture(session, number);
     }
 };
@@ -206,8 +207,8 @@ TEST_F(QuickWindowModel, TheMicrophoneChoiceIsStoredAndTheProjectDefaultsFollowT
 
     Project other = makeProject("Admin");
     other.defaultAction = CaptureAction::fix;
-    model().setProjects({model().projects().first(), other});
-    model().setActiveProjectID(other.id);
+    model().library().setProjects({model().library().projects().first(), other});
+    model().library().setActiveProjectID(other.id);
     EXPECT_EQ(actions.activeProjectID(), other.id);
     const std::optional<QuickProjectDefaults> defaults = actions.projectDefaults(*state);
     ASSERT_TRUE(defaults);
@@ -225,7 +226,7 @@ TEST_F(QuickWindowModel, PastedScreenshotsAreNumberedOnFromTheCapturesList)
     const QStringList written = model().marking().savePastedScreenshots({red, QImage(), red}, bug);
     // The picture that cannot be written keeps its number.
     EXPECT_EQ(written, (QStringList{"pasted-3.png", "pasted-5.png"}));
-    const QString folder = *store->bugFolderPath(bug, *model().session(bug.sessionID));
+    const QString folder = *store->bugFolderPath(bug, *model().library().session(bug.sessionID));
     ASSERT_TRUE(test::waitFor([&folder] {
         return QFileInfo::exists(folder + "/pasted-3.png") &&
                QFileInfo::exists(folder + "/pasted-5.png");
@@ -248,17 +249,18 @@ TEST_F(QuickWindowModel, TheCommitWritesPastedScreenshotsIntoTheCapture)
     state->appendPastedImage(blue);
     state->setNote("  Crash on save \n");
     model().marking().commitQuickCapture(*state);
-    const BugCapture committed = *model().bug(bug.id);
+    const BugCapture committed = *model().library().bug(bug.id);
     EXPECT_EQ(committed.pastedImageFileNames, QStringList{"pasted-1.png"});
     EXPECT_EQ(committed.comment, "Crash on save");
-    EXPECT_EQ(readCapture(committed, *model().session(bug.sessionID))->pastedImageFileNames,
-              QStringList{"pasted-1.png"});
+    EXPECT_EQ(
+        readCapture(committed, *model().library().session(bug.sessionID))->pastedImageFileNames,
+        QStringList{"pasted-1.png"});
 }
 
 TEST_F(QuickWindowModel, APastedScreenshotIsEncodedOffTheMainThread)
 {
     const BugCapture bug = capture();
-    const QString folder = *store->bugFolderPath(bug, *model().session(bug.sessionID));
+    const QString folder = *store->bugFolderPath(bug, *model().library().session(bug.sessionID));
     const auto state = model().marking().quickCaptureState(bug.id, bug.number, 30);
     QImage screen(2560, 1440, QImage::Format_RGB32);
     screen.fill(Qt::darkCyan);
@@ -267,7 +269,7 @@ TEST_F(QuickWindowModel, APastedScreenshotIsEncodedOffTheMainThread)
         // With every pool thread taken, work sent to the pool waits.
         HeldPool held;
         model().marking().commitQuickCapture(*state);
-        EXPECT_EQ(model().bug(bug.id)->pastedImageFileNames, QStringList{"pasted-1.png"});
+        EXPECT_EQ(model().library().bug(bug.id)->pastedImageFileNames, QStringList{"pasted-1.png"});
         EXPECT_FALSE(QFileInfo::exists(folder + "/pasted-1.png"));
     }
     ASSERT_TRUE(test::waitFor([&folder] { return QFileInfo::exists(folder + "/pasted-1.png"); }));
@@ -277,11 +279,11 @@ TEST_F(QuickWindowModel, APastedScreenshotIsEncodedOffTheMainThread)
 TEST_F(QuickWindowModel, AScreenshotThatCannotBeWrittenLeavesTheCapture)
 {
     BugCapture bug = capture();
-    const QString folder = *store->bugFolderPath(bug, *model().session(bug.sessionID));
+    const QString folder = *store->bugFolderPath(bug, *model().library().session(bug.sessionID));
     // A folder where the picture's file would go: the write fails.
     ASSERT_TRUE(QDir().mkpath(folder + "/pasted-2.png"));
     bug.pastedImageFileNames = {"pasted-1.png"};
-    model().updateBug(bug);
+    model().library().updateBug(bug);
     const auto state = model().marking().quickCaptureState(bug.id, bug.number, 30);
     QImage red(8, 6, QImage::Format_RGB32);
     red.fill(Qt::red);
@@ -289,11 +291,11 @@ TEST_F(QuickWindowModel, AScreenshotThatCannotBeWrittenLeavesTheCapture)
     state->appendPastedImage(red);
     model().marking().commitQuickCapture(*state);
     ASSERT_TRUE(test::waitFor([this, &bug] {
-        return model().bug(bug.id)->pastedImageFileNames ==
+        return model().library().bug(bug.id)->pastedImageFileNames ==
                QStringList{"pasted-1.png", "pasted-3.png"};
     }));
     EXPECT_TRUE(QFileInfo::exists(folder + "/pasted-3.png"));
-    EXPECT_EQ(readCapture(bug, *model().session(bug.sessionID))->pastedImageFileNames,
+    EXPECT_EQ(readCapture(bug, *model().library().session(bug.sessionID))->pastedImageFileNames,
               (QStringList{"pasted-1.png", "pasted-3.png"}));
 }
 
@@ -325,8 +327,8 @@ TEST_F(QuickWindowModel, DictationMirrorsTheTranscriptAndAppendsItOnStop)
     EXPECT_TRUE(state->dictationReady());
     // A toggled dictation never sends by itself, and keeps no audio.
     EXPECT_EQ(sends, 0);
-    EXPECT_FALSE(QFileInfo::exists(*store->bugFolderPath(bug, *model().session(bug.sessionID)) +
-                                   "/dictation.m4a"));
+    EXPECT_FALSE(QFileInfo::exists(
+        *store->bugFolderPath(bug, *model().library().session(bug.sessionID)) + "/dictation.m4a"));
 
     // Hold to dictate: the capture is sent once the transcript is in.
     actions.holdDictation(*state, true);

@@ -1,7 +1,9 @@
 #include "support/ModelFixture.h"
 
+#include "app/library/CaptureLibrary.h"
 #include "app/marking/MarkingController.h"
 #include "app/markup/MarkupController.h"
+#include "app/recording/ActiveRecording.h"
 #include "support/LogCapture.h"
 #include "support/WaitFor.h"
 
@@ -151,26 +153,26 @@ TEST_F(Markup, AStopEndsFreezeAndMarkupAndClearsTheStrokes)
     EXPECT_FALSE(m.markup().isDrawing());
     EXPECT_FALSE(input.paused);
     EXPECT_EQ(markup.clears, 1);
-    EXPECT_EQ(m.recordingState(), RecordingState::idle);
+    EXPECT_EQ(m.activeRecording().recordingState(), RecordingState::idle);
 }
 
 TEST_F(Markup, AFakeRecordingRunsTheInterfaceWithoutRecording)
 {
     AppModel &m = model();
     const Session session = writeSession("Session", clock.now());
-    m.setSessions({session});
+    m.library().setSessions({session});
     addCapture(session, 1);
-    m.setPendingCaptureCount(1);
+    m.marking().setPendingCaptureCount(1);
     m.recording().startFakeRecording();
-    EXPECT_EQ(m.recordingState(), RecordingState::idle);
+    EXPECT_EQ(m.activeRecording().recordingState(), RecordingState::idle);
     EXPECT_TRUE(toasts.shown.isEmpty());
 
-    m.setPendingCaptureCount(0);
+    m.marking().setPendingCaptureCount(0);
     m.recording().startFakeRecording();
-    EXPECT_EQ(m.recordingState(), RecordingState::recording);
-    EXPECT_TRUE(m.recording().isFakeRecording());
+    EXPECT_EQ(m.activeRecording().recordingState(), RecordingState::recording);
+    EXPECT_TRUE(m.activeRecording().isFakeRecording());
     EXPECT_FALSE(capture.last);
-    EXPECT_FALSE(m.activeSessionID());
+    EXPECT_FALSE(m.activeRecording().activeSessionID());
     EXPECT_FALSE(input.running);
     ASSERT_FALSE(toasts.shown.isEmpty());
     EXPECT_EQ(toasts.shown.last().title, "Fake recording");
@@ -181,7 +183,7 @@ TEST_F(Markup, AFakeRecordingRunsTheInterfaceWithoutRecording)
     // A mark opens the quick window and creates nothing.
     m.marking().markBug();
     EXPECT_EQ(quickWindows.size(), 1);
-    EXPECT_EQ(m.bugs().size(), 1);
+    EXPECT_EQ(m.library().bugs().size(), 1);
 
     // Freezing has no recorder to hold; drawing works.
     m.markup().toggleFreeze(true);
@@ -191,14 +193,14 @@ TEST_F(Markup, AFakeRecordingRunsTheInterfaceWithoutRecording)
 
     auto quit = m.prepareForQuit();
     ASSERT_TRUE(quit.isReady());
-    EXPECT_EQ(m.recordingState(), RecordingState::idle);
-    EXPECT_FALSE(m.recording().isFakeRecording());
+    EXPECT_EQ(m.activeRecording().recordingState(), RecordingState::idle);
+    EXPECT_FALSE(m.activeRecording().isFakeRecording());
     EXPECT_FALSE(m.markup().isDrawing());
     EXPECT_EQ(markup.clears, 1);
     EXPECT_FALSE(m.recording().recordingStartHost());
     EXPECT_EQ(m.recording().recordedElapsedSeconds(), 0.0);
-    EXPECT_EQ(m.sessions().size(), 1);
-    EXPECT_EQ(m.sessions().first().endedAt, session.endedAt);
+    EXPECT_EQ(m.library().sessions().size(), 1);
+    EXPECT_EQ(m.library().sessions().first().endedAt, session.endedAt);
     pass(2.0);
     EXPECT_EQ(m.recording().recordedElapsedSeconds(), 0.0);
 }
@@ -235,11 +237,11 @@ TEST_F(Pointing, APickedWindowOrDisplayIsRecorded)
         // The content is read afresh for every pick.
         EXPECT_EQ(capture.loads, loads + 1);
         if (c.recorded) {
-            EXPECT_EQ(m.recordingState(), RecordingState::recording);
-            EXPECT_EQ(m.activeSource(), c.recorded);
+            EXPECT_EQ(m.activeRecording().recordingState(), RecordingState::recording);
+            EXPECT_EQ(m.activeRecording().activeSource(), c.recorded);
             EXPECT_EQ(capture.last->started, c.recorded);
         } else {
-            EXPECT_EQ(m.recordingState(), RecordingState::idle);
+            EXPECT_EQ(m.activeRecording().recordingState(), RecordingState::idle);
             EXPECT_TRUE(toasts.shown.isEmpty());
             EXPECT_FALSE(m.recording().lastError());
         }
@@ -253,7 +255,7 @@ TEST_F(Pointing, AWindowThatClosedBeforeTheLoadIsNotCapturable)
     auto pointing = m.recording().startRecordingByPointing();
     capture.pick(WindowPickController::WindowTarget{77, {}, "Editor", "gone"});
     ASSERT_TRUE(test::waitFor([&pointing] { return pointing.isReady(); }));
-    EXPECT_EQ(m.recordingState(), RecordingState::idle);
+    EXPECT_EQ(m.activeRecording().recordingState(), RecordingState::idle);
     EXPECT_EQ(m.recording().lastError(),
               "That window can’t be captured (it may have just closed).");
     ASSERT_FALSE(toasts.shown.isEmpty());
@@ -296,8 +298,8 @@ TEST_F(Pointing, GuardsComeBeforeThePicker)
                           Case{"starting", RecordingState::starting, 0},
                           Case{"saving a capture", RecordingState::idle, 1}}) {
         SCOPED_TRACE(c.name);
-        m.setRecordingState(c.state);
-        m.setPendingCaptureCount(c.pending);
+        m.activeRecording().setRecordingState(c.state);
+        m.marking().setPendingCaptureCount(c.pending);
         toasts.shown.clear();
         auto busy = m.recording().startRecordingByPointing();
         EXPECT_TRUE(busy.isReady());
@@ -305,8 +307,8 @@ TEST_F(Pointing, GuardsComeBeforeThePicker)
         EXPECT_EQ(toasts.shown.last().title, "Still finishing the last recording");
         EXPECT_EQ(capture.picks, 1);
     }
-    m.setRecordingState(RecordingState::idle);
-    m.setPendingCaptureCount(0);
+    m.activeRecording().setRecordingState(RecordingState::idle);
+    m.marking().setPendingCaptureCount(0);
 }
 
 TEST_F(Pointing, TheInputMonitorFollowsTheRecordedSource)
@@ -348,9 +350,9 @@ TEST_F(Markup, ShapesDrawnDuringTheClipBecomeAnnotations)
     m.marking().markBug();
     const QUuid id = *m.marking().lastMarkedBugID();
     pass(1.2);
-    ASSERT_TRUE(test::waitFor([&m] { return m.pendingCaptureCount() == 0; }));
+    ASSERT_TRUE(test::waitFor([&m] { return m.marking().pendingCaptureCount() == 0; }));
 
-    const QList<Annotation> annotations = m.bug(id)->annotations;
+    const QList<Annotation> annotations = m.library().bug(id)->annotations;
     ASSERT_EQ(annotations.size(), 3);
     EXPECT_NEAR(annotations[0].time, 7.0, 1e-6);
     EXPECT_EQ(annotations[0].note, "here");
@@ -359,5 +361,8 @@ TEST_F(Markup, ShapesDrawnDuringTheClipBecomeAnnotations)
     // Drawn just after the clip's end: at its end.
     EXPECT_NEAR(annotations[2].time, 12.0, 1e-6);
     EXPECT_NE(annotations[0].id, annotations[1].id);
-    EXPECT_EQ(readCapture(*m.bug(id), *m.session(m.bug(id)->sessionID))->annotations, annotations);
+    EXPECT_EQ(
+        readCapture(*m.library().bug(id), *m.library().session(m.library().bug(id)->sessionID))
+            ->annotations,
+        annotations);
 }

@@ -2,6 +2,7 @@
 
 #include "app/hotkeys/HotKeysController.h"
 #include "app/markup/MarkupController.h"
+#include "app/recording/ActiveRecording.h"
 #include "model/SketchPalette.h"
 
 using namespace tollix;
@@ -14,7 +15,7 @@ protected:
     AppModel &recordingModel()
     {
         AppModel &m = model();
-        m.setRecordingState(RecordingState::recording);
+        m.activeRecording().setRecordingState(RecordingState::recording);
         return m;
     }
 };

@@ -18,9 +18,11 @@
 #include "app/AppModel.h"
 #include "app/hotkeys/HotKeyRegistry.h"
 #include "app/hotkeys/HotKeysController.h"
+#include "app/library/CaptureLibrary.h"
 #include "app/marking/MarkingController.h"
 #include "app/markup/MarkupController.h"
 #include "app/permissions/PermissionProbe.h"
+#include "app/recording/ActiveRecording.h"
 #include "app/recording/RecordingController.h"
 #include "app/recording/SystemCaptureEngines.h"
 #include "platform/clock/Clock.h"
@@ -131,7 +133,7 @@ struct Host
             if (content.displays.isEmpty())
                 return answer(QStringLiteral("error no display"));
             model.recording().startRecording(CaptureSource{content.displays.first()});
-            if (model.recordingState() != RecordingState::recording)
+            if (model.activeRecording().recordingState() != RecordingState::recording)
                 return answer(QStringLiteral("error ") +
                               model.recording().lastError().value_or(QString()));
             return answer(QStringLiteral("recording"));
@@ -198,12 +200,12 @@ struct Host
     {
         auto *poll = new QTimer;
         QObject::connect(poll, &QTimer::timeout, [this, poll, id] {
-            if (model.pendingCaptureCount() > 0)
+            if (model.marking().pendingCaptureCount() > 0)
                 return;
             poll->deleteLater();
-            const std::optional<BugCapture> capture = model.bug(id);
+            const std::optional<BugCapture> capture = model.library().bug(id);
             const std::optional<Session> session =
-                capture ? model.session(capture->sessionID) : std::nullopt;
+                capture ? model.library().session(capture->sessionID) : std::nullopt;
             const std::optional<QString> folder =
                 session ? store.bugFolderPath(*capture, *session) : std::nullopt;
             answer(folder ? QStringLiteral("saved ") + *folder

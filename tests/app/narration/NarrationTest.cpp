@@ -1,5 +1,7 @@
+#include "app/library/CaptureLibrary.h"
 #include "app/narration/NarrationController.h"
 #include "app/problems/ProblemsController.h"
+#include "app/recording/ActiveRecording.h"
 #include "support/LogCapture.h"
 #include "support/ModelFixture.h"
 #include "support/WaitFor.h"
@@ -21,7 +23,10 @@ namespace {
 class Narration : public test::ModelFixture
 {
 protected:
-    Session activeSession() { return *model().session(*model().activeSessionID()); }
+    Session activeSession()
+    {
+        return *model().library().session(*model().activeRecording().activeSessionID());
+    }
 
     std::optional<Session> readSession(const Session &session) const
     {
@@ -37,14 +42,14 @@ protected:
         auto stop = model().recording().stopRecording();
         ASSERT_TRUE(test::waitFor([&] {
             pass(0.2);
-            return model().recordingState() == RecordingState::idle;
+            return model().activeRecording().recordingState() == RecordingState::idle;
         }));
     }
 
     QList<BugCapture> spokenCaptures()
     {
         QList<BugCapture> spoken;
-        for (const BugCapture &capture : model().bugs())
+        for (const BugCapture &capture : model().library().bugs())
             if (capture.autoTriggered.value_or(false))
                 spoken.append(capture);
         return spoken;
@@ -200,7 +205,7 @@ TEST_F(Narration, SpokenSentencesBecomeCapturesAfterThePause)
     // The saved capture knows where in its clip the speaking began.
     ASSERT_TRUE(test::waitFor([&] {
         pass(0.5);
-        return m.bug(spoken.id)->spokenStart.has_value();
+        return m.library().bug(spoken.id)->spokenStart.has_value();
     }));
 }
 
@@ -297,7 +302,7 @@ TEST_F(Narration, AStartThatFails)
     EXPECT_TRUE(log.contains(LogLevel::Error, "input",
                              "Narration failed to start: No microphone is available to Tollix."));
     // The recording itself runs on.
-    EXPECT_EQ(m.recordingState(), RecordingState::recording);
+    EXPECT_EQ(m.activeRecording().recordingState(), RecordingState::recording);
 
     // A later start that works clears the problem.
     narrator().startError.reset();
@@ -400,7 +405,7 @@ TEST_F(Narration, ACapturesNarrationIsFoundByItsClipTime)
     session.narrationSegments =
         QList<NarrationSegment>{{"narration-AAAAAAAA.m4a", start.addSecs(10), start.addSecs(20)},
                                 {"narration-BBBBBBBB.m4a", start.addSecs(30), start.addSecs(40)}};
-    m.setSessions({session});
+    m.library().setSessions({session});
 
     BugCapture capture = addCapture(session, 1);
     ClipInfo clip;

@@ -1,6 +1,8 @@
 // Voice notes as the model drives them while it records.
 
+#include "app/library/CaptureLibrary.h"
 #include "app/narration/VoiceNoteController.h"
+#include "app/recording/ActiveRecording.h"
 #include "support/ModelFixture.h"
 #include "support/WaitFor.h"
 
@@ -16,10 +18,10 @@ protected:
     void SetUp() override
     {
         session = writeSession("notes", clock.now());
-        model(false).setSessions({session});
+        model(false).library().setSessions({session});
         first = writeCapture(session, 1, BugStatus::analyzed());
         second = writeCapture(session, 2, BugStatus::analyzed());
-        model().setBugs({first, second});
+        model().library().setBugs({first, second});
     }
 
     test::FakeVoiceRecorder &recorder() { return speech.voiceNotes; }
@@ -36,22 +38,23 @@ TEST_F(VoiceNotesInModel, StoppingTheRecordingFinishesTheNoteBeforeNarrationEnds
     AppModel &m = model();
     permissions.granted[PermissionKind::screenRecording] = true;
     m.recording().startRecording(CaptureSource{capture.content.displays.first()});
-    ASSERT_TRUE(test::waitFor([&m] { return m.recordingState() == RecordingState::recording; }));
+    ASSERT_TRUE(test::waitFor(
+        [&m] { return m.activeRecording().recordingState() == RecordingState::recording; }));
     ASSERT_TRUE(speech.narration.running);
     recorder().transcript = QStringLiteral("spoken while stopping");
     m.voiceNotes().toggleVoiceNote(first.id);
 
     int narratorStopsAtAttach = -1;
-    QObject::connect(&m, &AppModel::bugsChanged, [&] {
-        if (narratorStopsAtAttach < 0 && m.bug(first.id)->voiceNoteFileName)
+    QObject::connect(&m.library(), &CaptureLibrary::bugsChanged, [&] {
+        if (narratorStopsAtAttach < 0 && m.library().bug(first.id)->voiceNoteFileName)
             narratorStopsAtAttach = speech.narration.stops;
     });
     auto stop = m.recording().stopRecording();
     ASSERT_TRUE(test::waitFor([&] {
         pass(0.2);
-        return m.recordingState() == RecordingState::idle;
+        return m.activeRecording().recordingState() == RecordingState::idle;
     }));
-    EXPECT_EQ(m.bug(first.id)->voiceTranscript, "spoken while stopping");
+    EXPECT_EQ(m.library().bug(first.id)->voiceTranscript, "spoken while stopping");
     EXPECT_EQ(narratorStopsAtAttach, 0);
     EXPECT_EQ(speech.narration.stops, 1);
 }

@@ -4,6 +4,7 @@
 
 #include "support/ModelFixture.h"
 
+#include "app/library/CaptureLibrary.h"
 #include "app/ports/ModelActionsPort.h"
 #include "storage/KeychainStore.h"
 #include "support/WaitFor.h"
@@ -22,8 +23,8 @@ protected:
     ActionsPortTest()
     {
         shop = makeProject(QStringLiteral("Shop"));
-        model().setProjects({makeProject(QStringLiteral("Other")), shop});
-        model().setActiveProjectID(shop.id);
+        model().library().setProjects({makeProject(QStringLiteral("Other")), shop});
+        model().library().setActiveProjectID(shop.id);
     }
 
     std::optional<Project> storedShop() const

@@ -2,6 +2,7 @@
 
 #include "support/ModelFixture.h"
 
+#include "app/library/CaptureLibrary.h"
 #include "app/ports/ModelCaptureBarPort.h"
 #include "app/problems/ProblemsController.h"
 
@@ -46,7 +47,7 @@ TEST_F(CaptureBarPortOverTheModel, TheSourceIsTheActiveProjectsAlone)
     Project withSource = makeProject(QStringLiteral("Shop"));
     withSource.sourceKey = QStringLiteral("display:0");
     const Project bare = makeProject(QStringLiteral("Blog"));
-    model().setProjects({withSource, bare});
+    model().library().setProjects({withSource, bare});
     struct Case
     {
         std::optional<QUuid> active;
@@ -56,7 +57,7 @@ TEST_F(CaptureBarPortOverTheModel, TheSourceIsTheActiveProjectsAlone)
     // press asks what to record instead of recording it.
     const Case cases[] = {{std::nullopt, false}, {bare.id, false}, {withSource.id, true}};
     for (const Case &c : cases) {
-        model().setActiveProjectID(c.active);
+        model().library().setActiveProjectID(c.active);
         EXPECT_EQ(port.projectHasSource(), c.hasSource)
             << (c.active ? c.active->toString().toStdString() : "none");
     }

@@ -2,6 +2,7 @@
 
 #include "support/ModelFixture.h"
 
+#include "app/library/CaptureLibrary.h"
 #include "app/ports/ModelProjectWindowPort.h"
 
 #include <QSignalSpy>
@@ -18,9 +19,9 @@ using ProjectWindowPortOverTheModel = ModelFixture;
 TEST_F(ProjectWindowPortOverTheModel, ThumbnailsLieInTheirCapturesFolder)
 {
     const Project alpha = makeProject(QStringLiteral("Alpha"));
-    model().setProjects({alpha});
+    model().library().setProjects({alpha});
     const Session session = writeSession("Session", clock.now().addSecs(-36000), alpha.id);
-    model().setSessions({session});
+    model().library().setSessions({session});
     const BugCapture bare = addCapture(session, 1, BugStatus::analyzed());
     ModelProjectWindowPort port(model());
 
@@ -37,9 +38,9 @@ TEST_F(ProjectWindowPortOverTheModel, CapturesFollowTheirSessionsProject)
 {
     const Project alpha = makeProject(QStringLiteral("Alpha"));
     const Project beta = makeProject(QStringLiteral("Beta"));
-    model().setProjects({alpha, beta});
+    model().library().setProjects({alpha, beta});
     const Session session = writeSession("Session", clock.now().addSecs(-36000), alpha.id);
-    model().setSessions({session});
+    model().library().setSessions({session});
     const BugCapture capture = addCapture(session, 1, BugStatus::analyzed());
     ModelProjectWindowPort port(model());
     QSignalSpy sessions(&port, &ProjectWindowPort::sessionsChanged);
@@ -51,7 +52,7 @@ TEST_F(ProjectWindowPortOverTheModel, CapturesFollowTheirSessionsProject)
     // finds the capture there.
     Session moved = session;
     moved.projectID = beta.id;
-    model().setSessions({moved});
+    model().library().setSessions({moved});
     EXPECT_GE(sessions.count(), 1);
     EXPECT_EQ(port.captureProjectName(capture), "Beta");
     EXPECT_EQ(port.visibleCaptures(beta.id).size(), 1);

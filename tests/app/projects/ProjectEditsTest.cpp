@@ -1,6 +1,8 @@
 #include "app/library/BugListController.h"
+#include "app/library/CaptureLibrary.h"
 #include "app/problems/ProblemsController.h"
 #include "app/projects/ProjectsController.h"
+#include "app/recording/ActiveRecording.h"
 #include "model/MutedErrors.h"
 #include "platform/defaults/UserDefaults.h"
 #include "support/ModelFixture.h"
@@ -24,7 +26,7 @@ protected:
         first = makeProject(QStringLiteral("First"));
         second = makeProject(QStringLiteral("Second"));
         third = makeProject(QStringLiteral("Third"));
-        model().setProjects({first, second, third});
+        model().library().setProjects({first, second, third});
     }
 
     std::optional<Session> sessionOnDisk(const Session &session) const
@@ -38,7 +40,7 @@ protected:
     QStringList projectNames()
     {
         QStringList names;
-        for (const Project &project : model().projects())
+        for (const Project &project : model().library().projects())
             names.append(project.name);
         return names;
     }
@@ -89,10 +91,10 @@ TEST_F(ProjectEdits, DeletingMovesTheSessionsToTheFirstRemainingProject)
     const Session ofSecond = writeSession(QStringLiteral("A"), start, second.id);
     const Session ofThird = writeSession(QStringLiteral("B"), start.addDays(1), third.id);
     const Session ofNone = writeSession(QStringLiteral("C"), start.addDays(2));
-    m.setSessions({ofSecond, ofThird, ofNone});
+    m.library().setSessions({ofSecond, ofThird, ofNone});
     const BugCapture capture = writeCapture(ofSecond, 1, BugStatus::analyzed());
-    m.setBugs({capture});
-    m.setActiveProjectID(second.id);
+    m.library().setBugs({capture});
+    m.library().setActiveProjectID(second.id);
 
     // The first project is the fallback once the deleted one is gone.
     m.projectsController().deleteProject(first.id);
@@ -100,10 +102,10 @@ TEST_F(ProjectEdits, DeletingMovesTheSessionsToTheFirstRemainingProject)
 
     EXPECT_EQ(projectNames(), QStringList{"Third"});
     EXPECT_EQ(savedProjectNames(), QStringList{"Third"});
-    EXPECT_EQ(m.sessions()[0].projectID, third.id);
+    EXPECT_EQ(m.library().sessions()[0].projectID, third.id);
     EXPECT_EQ(sessionOnDisk(ofSecond)->projectID, third.id);
     EXPECT_EQ(sessionOnDisk(ofNone)->projectID, std::nullopt);
-    EXPECT_EQ(m.activeProjectID(), third.id);
+    EXPECT_EQ(m.library().activeProjectID(), third.id);
     EXPECT_EQ(m.bugList().bugsInProject(third.id).size(), 1);
     EXPECT_TRUE(QFile::exists(*store->bugFolderPath(capture, ofSecond) + "/bug.json"));
     EXPECT_FALSE(m.fixableProblems().problems().contains(FixableProblem::Key::library));
@@ -133,19 +135,19 @@ TEST_F(ProjectEdits, TheProjectBeingRecordedIsNotDeleted)
         toasts.shown.clear();
         AppModel &m = model();
         const QList<Project> projects = {first, second, third};
-        m.setProjects(projects);
+        m.library().setProjects(projects);
         const std::optional<QUuid> recorded =
             c.recordedProject ? std::optional<QUuid>(projects[*c.recordedProject].id)
                               : std::nullopt;
         const Session running =
             writeSession(QStringLiteral("R"), QDateTime(QDate(2026, 3, 1), QTime(9, 0), Qt::UTC),
                          recorded, false);
-        m.setSessions({running});
-        m.setActiveSessionID(running.id);
+        m.library().setSessions({running});
+        m.activeRecording().setActiveSessionID(running.id);
 
         m.projectsController().deleteProject(projects[c.deleted].id);
 
-        EXPECT_EQ(m.projects().size(), c.refused ? 3 : 2);
+        EXPECT_EQ(m.library().projects().size(), c.refused ? 3 : 2);
         EXPECT_EQ(toasts.shown.size(), c.refused ? 1 : 0);
         if (c.refused) {
             EXPECT_EQ(toasts.shown[0].title, "Can't delete a project that is recording");
@@ -160,7 +162,7 @@ TEST_F(ProjectEdits, AnUnwritableSessionRecordIsReported)
     AppModel &m = model();
     const Session ofSecond = writeSession(
         QStringLiteral("A"), QDateTime(QDate(2026, 3, 1), QTime(9, 0), Qt::UTC), second.id);
-    m.setSessions({ofSecond});
+    m.library().setSessions({ofSecond});
     const QString file = *store->sessionFolder(ofSecond) + "/session.json";
     // A folder where the record belongs: it cannot be replaced.
     QFile::remove(file);
@@ -168,7 +170,7 @@ TEST_F(ProjectEdits, AnUnwritableSessionRecordIsReported)
 
     m.projectsController().deleteProject(second.id);
 
-    EXPECT_EQ(m.sessions()[0].projectID, first.id);
+    EXPECT_EQ(m.library().sessions()[0].projectID, first.id);
     ASSERT_TRUE(m.fixableProblems().problems().contains(FixableProblem::Key::library));
     EXPECT_TRUE(m.fixableProblems()
                     .problems()
@@ -216,8 +218,8 @@ TEST_F(ProjectEdits, MutingAnErrorStoresItsKeyAndOffersUndo)
         toasts.shown.clear();
         settings.changeMutedErrors([](MutedErrors &muted) { muted.keys.clear(); });
         AppModel &m = model();
-        m.setProjects(c.projects ? QList<Project>{first, second} : QList<Project>{});
-        m.setActiveProjectID(second.id);
+        m.library().setProjects(c.projects ? QList<Project>{first, second} : QList<Project>{});
+        m.library().setActiveProjectID(second.id);
         const InputEvent event = errorEvent(c.kind);
 
         m.projectsController().muteErrors(event, c.scope);
@@ -258,8 +260,8 @@ TEST_F(ProjectEdits, MutingAnErrorStoresItsKeyAndOffersUndo)
 // project, stores the list and says so; an unknown project stores nothing.
 TEST_F(ProjectEdits, EditProjectChangesOneProjectAndStoresTheList)
 {
-    QSignalSpy changed(&model(), &AppModel::projectsChanged);
-    const std::optional<Project> edited = model().projectsController().editProject(
+    QSignalSpy changed(&model().library(), &CaptureLibrary::projectsChanged);
+    const std::optional<Project> edited = model().library().editProject(
         second.id, [](Project &project) { project.name = "Renamed"; });
     ASSERT_TRUE(edited);
     EXPECT_EQ(edited->name, "Renamed");
@@ -268,8 +270,8 @@ TEST_F(ProjectEdits, EditProjectChangesOneProjectAndStoresTheList)
     EXPECT_EQ(changed.size(), 1);
 
     QFile::remove(store->projectsPath());
-    EXPECT_FALSE(model().projectsController().editProject(
-        QUuid::createUuid(), [](Project &project) { project.name = "Nobody"; }));
+    EXPECT_FALSE(model().library().editProject(QUuid::createUuid(),
+                                               [](Project &project) { project.name = "Nobody"; }));
     EXPECT_EQ(projectNames(), QStringList({"First", "Renamed", "Third"}));
     EXPECT_TRUE(store->loadProjects().isEmpty()) << "nothing was stored for an unknown project";
     EXPECT_EQ(changed.size(), 1);

@@ -2,6 +2,7 @@
 #include "app/library/BugEditsController.h"
 #include "app/library/BugListController.h"
 #include "app/library/CaptureEventsController.h"
+#include "app/library/CaptureLibrary.h"
 #include "app/marking/MarkingController.h"
 #include "app/problems/ProblemsController.h"
 #include "app/projects/ProjectsController.h"
@@ -54,13 +55,13 @@ QCoro::Task<void> loadThenMark(AppModel *model, BugCapture capture, bool *done)
 TEST_F(ProjectsAndCaptures, ProjectsAreSavedAndFoundBySessionWithOneRuleForDeletedProjects)
 {
     AppModel &m = model();
-    EXPECT_EQ(m.projectForSession(Session{}), std::nullopt); // no projects at all
+    EXPECT_EQ(m.library().projectForSession(Session{}), std::nullopt); // no projects at all
 
     const Project first = makeProject(QStringLiteral("First"));
     const Project second = makeProject(QStringLiteral("Second"));
-    m.setProjects({first, second});
-    m.projectsController().saveProjects();
-    EXPECT_EQ(store->loadProjects(), m.projects());
+    m.library().setProjects({first, second});
+    m.library().saveProjects();
+    EXPECT_EQ(store->loadProjects(), m.library().projects());
 
     Session own;
     own.id = QUuid::createUuid();
@@ -75,12 +76,12 @@ TEST_F(ProjectsAndCaptures, ProjectsAreSavedAndFoundBySessionWithOneRuleForDelet
     deleted.name = QStringLiteral("deleted");
     deleted.projectID = QUuid::createUuid();
 
-    EXPECT_EQ(m.projectWithID(std::nullopt), std::nullopt);
-    EXPECT_EQ(m.projectForSession(own)->id, second.id);
-    EXPECT_EQ(m.projectForSession(none)->id, first.id);
-    EXPECT_EQ(m.projectForSession(deleted)->id, first.id);
+    EXPECT_EQ(m.library().projectWithID(std::nullopt), std::nullopt);
+    EXPECT_EQ(m.library().projectForSession(own)->id, second.id);
+    EXPECT_EQ(m.library().projectForSession(none)->id, first.id);
+    EXPECT_EQ(m.library().projectForSession(deleted)->id, first.id);
 
-    m.setSessions({own, none, deleted});
+    m.library().setSessions({own, none, deleted});
     EXPECT_EQ(ids(m.bugList().sessionsInProject(first.id)), (QStringList{"none", "deleted"}));
     EXPECT_EQ(ids(m.bugList().sessionsInProject(second.id)), QStringList{"own"});
 
@@ -92,19 +93,19 @@ TEST_F(ProjectsAndCaptures, ProjectsAreSavedAndFoundBySessionWithOneRuleForDelet
                          FixableProblem::ProjectPlace{ProjectSection::analysis, first.id}));
 
     // The active project falls back the same way.
-    m.setActiveProjectID(QUuid::createUuid());
-    EXPECT_EQ(m.activeProject()->id, first.id);
+    m.library().setActiveProjectID(QUuid::createUuid());
+    EXPECT_EQ(m.library().activeProject()->id, first.id);
 }
 
 TEST_F(ProjectsAndCaptures, AnUnwritableProjectsFileIsTheLibraryProblemUntilASaveSucceeds)
 {
     AppModel &m = model();
-    m.setProjects({makeProject(QStringLiteral("Kept in memory"))});
+    m.library().setProjects({makeProject(QStringLiteral("Kept in memory"))});
     // A folder where the file should go: the write cannot replace it.
     ASSERT_TRUE(QDir(library.root()).mkpath(QStringLiteral("projects.json/blocker")));
 
-    m.projectsController().saveProjects();
-    m.projectsController().saveProjects();
+    m.library().saveProjects();
+    m.library().saveProjects();
     const FixableProblem problem = m.fixableProblems().problems().value(Key::library);
     EXPECT_TRUE(problem.message.startsWith(u"Saving your projects failed: "));
     EXPECT_TRUE(problem.message.endsWith(
@@ -113,18 +114,18 @@ TEST_F(ProjectsAndCaptures, AnUnwritableProjectsFileIsTheLibraryProblemUntilASav
     EXPECT_EQ(problem.place, FixableProblem::Place(FixableProblem::ProjectPlace{
                                  ProjectSection::permissions, std::nullopt}));
     EXPECT_EQ(toasts.shown.size(), 1);
-    EXPECT_EQ(m.projects().size(), 1);
+    EXPECT_EQ(m.library().projects().size(), 1);
 
     ASSERT_TRUE(QDir(library.path(QStringLiteral("projects.json"))).removeRecursively());
-    m.projectsController().saveProjects();
+    m.library().saveProjects();
     EXPECT_FALSE(m.fixableProblems().problems().contains(Key::library));
-    EXPECT_EQ(store->loadProjects(), m.projects());
+    EXPECT_EQ(store->loadProjects(), m.library().projects());
 }
 
 TEST_F(ProjectsAndCaptures, ListsLeaveOutCapturesWhoseAnalysisFoundNothing)
 {
     const Session session = writeSession(QStringLiteral("S"), start(1));
-    model().setSessions({session});
+    model().library().setSessions({session});
     struct Case
     {
         const char *name;
@@ -141,11 +142,11 @@ TEST_F(ProjectsAndCaptures, ListsLeaveOutCapturesWhoseAnalysisFoundNothing)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        model().setBugs({});
+        model().library().setBugs({});
         BugCapture capture = addCapture(session, 1, c.status);
         if (c.outcome)
             capture.report = reportWithOutcome(*c.outcome);
-        model().setBugs({capture});
+        model().library().setBugs({capture});
         EXPECT_EQ(model().bugList().visibleBugs().size(), c.visible ? 1 : 0);
     }
 }
@@ -173,14 +174,14 @@ TEST_F(ProjectsAndCaptures, EditsThroughTheBindingAreWrittenOncePerPauseWithTheN
     timers.advance(0.01);
     EXPECT_EQ(readCapture(a, session)->comment, "three");
     EXPECT_FALSE(m.bugEdits().hasPendingSave(a.id));
-    EXPECT_EQ(m.bug(a.id)->comment, "three");
+    EXPECT_EQ(m.library().bug(a.id)->comment, "three");
 
     // Pending saves are per capture.
-    BugCapture editA = *m.bug(a.id);
+    BugCapture editA = *m.library().bug(a.id);
     editA.comment = QStringLiteral("A again");
     m.bugEdits().setBugFromBinding(editA);
     timers.advance(0.1);
-    BugCapture editB = *m.bug(b.id);
+    BugCapture editB = *m.library().bug(b.id);
     editB.comment = QStringLiteral("B");
     m.bugEdits().setBugFromBinding(editB);
     timers.advance(0.6);
@@ -194,7 +195,7 @@ TEST_F(ProjectsAndCaptures, ABindingOutlivingItsCaptureReadsABlankAndDropsWrites
     const BugCapture capture = writeCapture(session, 4, BugStatus::analyzed());
     AppModel &m = model(false);
     const auto binding = m.bugEdits().bugBinding(capture.id);
-    m.deleteBug(capture.id);
+    m.library().deleteBug(capture.id);
 
     const BugCapture blank = binding->get();
     EXPECT_NE(blank.id, capture.id);
@@ -203,7 +204,7 @@ TEST_F(ProjectsAndCaptures, ABindingOutlivingItsCaptureReadsABlankAndDropsWrites
     edit.comment = QStringLiteral("late");
     binding->set(edit);
     timers.advance(1);
-    EXPECT_TRUE(m.bugs().isEmpty());
+    EXPECT_TRUE(m.library().bugs().isEmpty());
     EXPECT_FALSE(QFileInfo::exists(*store->bugFolderPath(capture, session)));
 }
 
@@ -211,7 +212,7 @@ TEST_F(ProjectsAndCaptures, FailedSavesNameTheCaptureAndASuccessfulSaveClearsThe
 {
     const Session session = writeSession(QStringLiteral("S"), start(1));
     AppModel &m = model();
-    m.setSessions({session});
+    m.library().setSessions({session});
     BugCapture unsafe = addCapture(session, 12);
     unsafe.folderName = QStringLiteral("../outside");
     BugCapture orphan = addCapture(session, 3);
@@ -232,7 +233,7 @@ TEST_F(ProjectsAndCaptures, FailedSavesNameTheCaptureAndASuccessfulSaveClearsThe
         SCOPED_TRACE(c.name);
         m.fixableProblems().clearProblem(Key::library);
         toasts.shown.clear();
-        m.saveBug(c.capture);
+        m.library().saveBug(c.capture);
         const FixableProblem problem = m.fixableProblems().problems().value(Key::library);
         EXPECT_TRUE(problem.message.startsWith(QString::fromUtf8(c.messageStart)))
             << problem.message.toStdString();
@@ -242,7 +243,7 @@ TEST_F(ProjectsAndCaptures, FailedSavesNameTheCaptureAndASuccessfulSaveClearsThe
     }
 
     const BugCapture fine = addCapture(session, 5);
-    m.saveBug(fine);
+    m.library().saveBug(fine);
     EXPECT_FALSE(m.fixableProblems().problems().contains(Key::library));
     EXPECT_TRUE(readCapture(fine, session));
 }
@@ -269,18 +270,18 @@ TEST_F(ProjectsAndCaptures, Deleting)
         resetModel();
         toasts.shown.clear();
         AppModel &m = model();
-        m.setSessions({session});
+        m.library().setSessions({session});
         const BugCapture before = addCapture(session, 1);
         BugCapture target = addCapture(session, 2);
         const BugCapture after = addCapture(session, 3);
         if (c.unsafeFolder) {
             target.folderName = QString();
-            m.setBugs({before, target, after});
+            m.library().setBugs({before, target, after});
         } else {
-            m.saveBug(target);
+            m.library().saveBug(target);
         }
         if (c.selectedAndLastMarked) {
-            m.setSelectedBugID(target.id);
+            m.bugList().setSelectedBugID(target.id);
             m.marking().setLastMarkedBugID(target.id);
         }
         if (c.queued)
@@ -290,10 +291,10 @@ TEST_F(ProjectsAndCaptures, Deleting)
         edited.comment = QStringLiteral("pending edit");
         m.bugEdits().setBugFromBinding(edited);
 
-        m.deleteBug(target.id);
+        m.library().deleteBug(target.id);
 
-        EXPECT_EQ(m.bug(target.id).has_value(), !c.removed);
-        EXPECT_EQ(m.selectedBugID() == target.id, c.selectedAndLastMarked && !c.removed);
+        EXPECT_EQ(m.library().bug(target.id).has_value(), !c.removed);
+        EXPECT_EQ(m.bugList().selectedBugID() == target.id, c.selectedAndLastMarked && !c.removed);
         EXPECT_EQ(m.marking().lastMarkedBugID() == target.id,
                   c.selectedAndLastMarked && !c.removed);
         EXPECT_EQ(m.notchSeenBugIDs().contains(target.id), !c.removed);
@@ -320,8 +321,8 @@ TEST_F(ProjectsAndCaptures, Deleting)
     }
 
     resetModel();
-    QSignalSpy changed(&model(), &AppModel::bugsChanged);
-    model().deleteBug(QUuid::createUuid());
+    QSignalSpy changed(&model().library(), &CaptureLibrary::bugsChanged);
+    model().library().deleteBug(QUuid::createUuid());
     EXPECT_EQ(changed.count(), 0);
 }
 
@@ -356,8 +357,8 @@ TEST_F(ProjectsAndCaptures, EventsAreReadOnceAndKeptUntilTheCaptureGoes)
     stranger.sessionID = QUuid::createUuid();
     EXPECT_TRUE(m.captureEvents().events(stranger).isEmpty());
     EXPECT_FALSE(m.captureEvents().eventCache().contains(stranger.id));
-    EXPECT_EQ(m.bugFolderURL(stranger), std::nullopt);
+    EXPECT_EQ(m.library().bugFolderURL(stranger), std::nullopt);
 
-    m.deleteBug(withEvents.id);
+    m.library().deleteBug(withEvents.id);
     EXPECT_FALSE(m.captureEvents().eventCache().contains(withEvents.id));
 }

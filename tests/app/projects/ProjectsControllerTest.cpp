@@ -1,14 +1,17 @@
-// The projects controller on its own, over a small stand-in for the rest of
-// the model: the one edit, the active project's fallback, projects.json's
-// failed writes and deleting a project.
+// The projects controller over a library in a temporary folder: a new
+// project, deleting one with its sessions moved, and the deletions refused.
 
 #include "app/projects/ProjectsController.h"
 #include "app/Toast.h"
-#include "app/projects/ProjectsHub.h"
+#include "app/library/CaptureLibrary.h"
+#include "app/problems/ProblemsController.h"
+#include "app/recording/ActiveRecording.h"
 #include "platform/defaults/UserDefaults.h"
 #include "storage/AppSettings.h"
 #include "storage/LibraryStore.h"
+#include "support/AppFakes.h"
 #include "support/LibraryRecords.h"
+#include "support/ManualClock.h"
 #include "support/TemporaryLibrary.h"
 #include "support/ToastRecorder.h"
 
@@ -20,32 +23,6 @@
 using namespace tollix;
 
 namespace {
-
-// The rest of the model as the projects see it: which project records, and
-// a record of what they asked of the sessions and the library's writes.
-class FakeProjectsHub final : public ProjectsHub
-{
-public:
-    std::optional<QUuid> recordingProjectID() const override { return recording; }
-    std::optional<QString> moveSessions(const QUuid &from, const QUuid &to) override
-    {
-        moves.append({from, to});
-        return moveFailure;
-    }
-    void scheduleUnsavedRetry() override { ++retriesScheduled; }
-    void retryUnsavedWrites() override { ++savesSucceeded; }
-    void reportLibraryWriteFailure(const QString &message) override { failures.append(message); }
-    QDateTime now() const override { return clock; }
-
-    std::optional<QUuid> recording;
-    QDateTime clock = QDateTime(QDate(2024, 3, 1), QTime(9, 30), Qt::UTC);
-    std::optional<QString> moveFailure;
-    QList<std::pair<QUuid, QUuid>> moves;
-    int retriesScheduled = 0;
-    // A successful save asks for the rest of the unsaved writes at once.
-    int savesSucceeded = 0;
-    QStringList failures;
-};
 
 class ProjectsControllerTest : public ::testing::Test
 {
@@ -63,44 +40,41 @@ protected:
         ASSERT_TRUE(QDir(library.root()).mkpath(QStringLiteral("projects.json/blocker")));
     }
 
+    // A session of project, written to the library and kept in it.
+    Session addSession(const Project &project)
+    {
+        const Session session =
+            test::writeSession(store, QStringLiteral("Session %1").arg(captures.sessions().size()),
+                               QDateTime(QDate(2024, 3, 1), QTime(9, 0), Qt::UTC), project.id);
+        captures.addSession(session);
+        return session;
+    }
+    // The session's project as its session.json holds it.
+    std::optional<QUuid> storedProjectID(const Session &session) const
+    {
+        for (const Session &stored : store.load().sessions) {
+            if (stored.id == session.id)
+                return stored.projectID;
+        }
+        return std::nullopt;
+    }
+
     test::TemporaryLibrary library;
     LibraryStore store{library.root()};
     platform::UserDefaults defaults;
     AppSettings settings{defaults};
     test::ToastRecorder toasts;
-    FakeProjectsHub hub;
-    ProjectsController controller{hub, store, settings, &toasts};
+    ProblemsController problems{settings, nullptr, nullptr, [](const FixableProblem::Place &) {}};
+    test::ManualTimers timers;
+    test::ManualClock clock;
+    CaptureLibrary captures{store, settings, problems, timers, clock};
+    ActiveRecording recording;
+    ProjectsController controller{captures, problems, recording, settings, clock, &toasts};
 };
-
-TEST_F(ProjectsControllerTest, AnEditIsStoredOnceAndAnUnknownProjectStoresNothing)
-{
-    const QList<Project> projects = threeProjects();
-    controller.setProjects(projects);
-    QSignalSpy changed(&controller, &ProjectsController::projectsChanged);
-
-    const auto edited = controller.editProject(
-        projects[1].id, [](Project &project) { project.name = QStringLiteral("Checkout"); });
-
-    ASSERT_TRUE(edited);
-    EXPECT_EQ(edited->name, u"Checkout");
-    EXPECT_EQ(changed.count(), 1);
-    EXPECT_EQ(hub.savesSucceeded, 1);
-    EXPECT_EQ(store.loadProjects(), controller.projects());
-    EXPECT_EQ(controller.projects()[1].name, u"Checkout");
-
-    const QList<Project> before = controller.projects();
-    bool called = false;
-    EXPECT_FALSE(
-        controller.editProject(QUuid::createUuid(), [&called](Project &) { called = true; }));
-    EXPECT_FALSE(called);
-    EXPECT_EQ(changed.count(), 1);
-    EXPECT_EQ(hub.savesSucceeded, 1);
-    EXPECT_EQ(controller.projects(), before);
-}
 
 TEST_F(ProjectsControllerTest, ANewProjectIsDatedActiveAndStoredWithItsChoices)
 {
-    controller.setProjects(threeProjects());
+    captures.setProjects(threeProjects());
     NewProjectChoices choices;
     choices.name = QStringLiteral(" \t ");
     choices.source = RecordingSourceOption{QStringLiteral("display:screen-0"),
@@ -109,82 +83,33 @@ TEST_F(ProjectsControllerTest, ANewProjectIsDatedActiveAndStoredWithItsChoices)
     const Project made = controller.createProject(choices);
 
     EXPECT_EQ(made.name, u"My Project");
-    EXPECT_EQ(made.createdAt, hub.clock);
+    EXPECT_EQ(made.createdAt, clock.now());
     EXPECT_EQ(made.defaultAction, CaptureAction::issue);
     EXPECT_EQ(made.sourceKey, u"display:screen-0");
-    EXPECT_EQ(controller.activeProjectID(), made.id);
+    EXPECT_EQ(captures.activeProjectID(), made.id);
     EXPECT_EQ(settings.activeProjectID(), made.id.toString(QUuid::WithoutBraces).toUpper());
     const QList<Project> stored = store.loadProjects();
     ASSERT_EQ(stored.size(), 4);
     EXPECT_EQ(stored.last(), made);
 }
 
-TEST_F(ProjectsControllerTest, TheActiveProjectFallsBackToTheFirst)
-{
-    const QList<Project> projects = threeProjects();
-    struct Case
-    {
-        const char *name;
-        QList<Project> projects;
-        std::optional<QUuid> active;
-        std::optional<QUuid> expected;
-    };
-    const Case cases[] = {
-        {"the active one", projects, projects[2].id, projects[2].id},
-        {"none chosen", projects, std::nullopt, projects[0].id},
-        {"a deleted one", projects, QUuid::createUuid(), projects[0].id},
-        {"no projects at all", {}, projects[2].id, std::nullopt},
-    };
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.name);
-        controller.setProjects(c.projects);
-        controller.setActiveProjectID(c.active);
-        const auto active = controller.activeProject();
-        EXPECT_EQ(active ? std::optional<QUuid>(active->id) : std::nullopt, c.expected);
-        // The setting keeps what was chosen, not the fallback.
-        EXPECT_EQ(settings.activeProjectID(),
-                  c.active ? c.active->toString(QUuid::WithoutBraces).toUpper() : QString());
-    }
-}
-
-TEST_F(ProjectsControllerTest, AFailedWriteIsTheLibraryProblemAndIsWrittenLater)
-{
-    controller.setProjects(threeProjects());
-    blockProjectsFile();
-
-    controller.saveProjects();
-
-    ASSERT_EQ(hub.failures.size(), 1);
-    EXPECT_TRUE(hub.failures[0].startsWith(u"Saving your projects failed: "));
-    EXPECT_TRUE(hub.failures[0].endsWith(u". Your edits may not be saved. Check the disk has "
-                                         u"space and that the library folder is writable."));
-    EXPECT_EQ(hub.retriesScheduled, 1);
-    EXPECT_EQ(hub.savesSucceeded, 0);
-    EXPECT_FALSE(controller.retryUnsavedSave());
-
-    ASSERT_TRUE(QDir(library.path(QStringLiteral("projects.json"))).removeRecursively());
-    EXPECT_TRUE(controller.retryUnsavedSave());
-    EXPECT_EQ(store.loadProjects(), controller.projects());
-    // Nothing is left to write: a later retry writes nothing.
-    ASSERT_TRUE(QFile::remove(library.path(QStringLiteral("projects.json"))));
-    EXPECT_TRUE(controller.retryUnsavedSave());
-    EXPECT_FALSE(QFile::exists(library.path(QStringLiteral("projects.json"))));
-}
-
 TEST_F(ProjectsControllerTest, DeletingAProjectMovesItsSessionsToTheFirstLeft)
 {
     const QList<Project> projects = threeProjects();
-    controller.setProjects(projects);
-    controller.setActiveProjectID(projects[0].id);
+    captures.setProjects(projects);
+    captures.setActiveProjectID(projects[0].id);
+    const Session moved = addSession(projects[0]);
+    const Session kept = addSession(projects[2]);
 
     controller.deleteProject(projects[0].id);
 
-    EXPECT_EQ(controller.projects(), projects.mid(1));
-    ASSERT_EQ(hub.moves.size(), 1);
-    EXPECT_EQ(hub.moves[0], std::make_pair(projects[0].id, projects[1].id));
-    EXPECT_EQ(controller.activeProjectID(), projects[1].id);
+    EXPECT_EQ(captures.projects(), projects.mid(1));
+    EXPECT_EQ(captures.session(moved.id)->projectID, projects[1].id);
+    EXPECT_EQ(captures.session(kept.id)->projectID, projects[2].id);
+    EXPECT_EQ(storedProjectID(moved), projects[1].id);
+    EXPECT_EQ(captures.activeProjectID(), projects[1].id);
     EXPECT_EQ(store.loadProjects(), projects.mid(1));
-    EXPECT_TRUE(hub.failures.isEmpty());
+    EXPECT_FALSE(problems.problems().contains(FixableProblem::Key::library));
 }
 
 TEST_F(ProjectsControllerTest, ADeletionIsRefusedForTheLastProjectAndTheOneRecording)
@@ -203,17 +128,19 @@ TEST_F(ProjectsControllerTest, ADeletionIsRefusedForTheLastProjectAndTheOneRecor
         {"an unknown project", projects, QUuid::createUuid(), std::nullopt, false},
         {"the recording project", projects, projects[1].id, projects[1].id, true},
     };
+    const Session recorded = addSession(projects[1]);
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        controller.setProjects(c.projects);
-        hub.recording = c.recording;
+        captures.setProjects(c.projects);
+        recording.setActiveSessionID(c.recording ? std::optional<QUuid>(recorded.id)
+                                                 : std::nullopt);
         toasts.shown.clear();
 
         controller.deleteProject(c.deleted);
 
-        EXPECT_EQ(controller.projects(), c.projects);
-        EXPECT_TRUE(hub.moves.isEmpty());
-        EXPECT_EQ(hub.savesSucceeded, 0);
+        EXPECT_EQ(captures.projects(), c.projects);
+        EXPECT_EQ(captures.session(recorded.id)->projectID, projects[1].id);
+        EXPECT_FALSE(QFile::exists(store.projectsPath()));
         ASSERT_EQ(toasts.shown.size(), c.toast ? 1 : 0);
         if (c.toast) {
             EXPECT_EQ(toasts.shown[0].title, u"Can't delete a project that is recording");
@@ -224,18 +151,22 @@ TEST_F(ProjectsControllerTest, ADeletionIsRefusedForTheLastProjectAndTheOneRecor
 TEST_F(ProjectsControllerTest, ASessionThatCouldNotMoveIsReportedAfterTheProjectsAreSaved)
 {
     const QList<Project> projects = threeProjects();
-    controller.setProjects(projects);
-    hub.moveFailure = QStringLiteral("disk full");
+    captures.setProjects(projects);
+    const Session stuck = addSession(projects[2]);
+    // A folder where the session's file should go: its move cannot be written.
+    const QString sessionFile = *store.sessionFolder(stuck) + QStringLiteral("/session.json");
+    ASSERT_TRUE(QFile::remove(sessionFile));
+    ASSERT_TRUE(QDir().mkpath(sessionFile + QStringLiteral("/blocker")));
 
     controller.deleteProject(projects[2].id);
 
-    // The projects' save succeeded (which clears the library problem), and
-    // the sessions' failure still stands after it.
-    EXPECT_EQ(hub.savesSucceeded, 1);
-    ASSERT_EQ(hub.failures.size(), 1);
-    EXPECT_EQ(hub.failures[0],
-              u"Moving the recordings of a deleted project failed: disk full. Check the disk "
-              u"has space and that the library folder is writable.");
+    // The projects' save succeeded (which would clear the library problem),
+    // and the sessions' failure still stands after it.
+    EXPECT_EQ(store.loadProjects(), projects.mid(0, 2));
+    const QString message = problems.problems().value(FixableProblem::Key::library).message;
+    EXPECT_TRUE(message.startsWith(u"Moving the recordings of a deleted project failed: "));
+    EXPECT_TRUE(message.endsWith(u". Check the disk has space and that the library folder is "
+                                 u"writable."));
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "../display/ApplicationHostStart.h"
 
 #include "app/AppModel.h"
+#include "app/recording/ActiveRecording.h"
 #include "app/recording/RecordingController.h"
 #include "storage/AppSettings.h"
 #include "ui/shell/TollixApplication.h"
@@ -26,16 +27,18 @@ int main(int argc, char **argv)
     application.launch();
     AppModel &model = application.model();
     const auto startWhenLoaded = [&model] {
-        if (model.libraryLoaded() && model.recordingState() == RecordingState::idle)
+        if (model.libraryLoaded() &&
+            model.activeRecording().recordingState() == RecordingState::idle)
             model.recording().startRecordingWithProjectSource();
     };
     QObject::connect(&model, &AppModel::libraryLoadedChanged, &model, startWhenLoaded);
-    QObject::connect(&model, &AppModel::recordingStateChanged, &model, [&model] {
-        if (model.recordingState() == RecordingState::recording) {
-            std::printf("recording\n");
-            std::fflush(stdout);
-        }
-    });
+    QObject::connect(
+        &model.activeRecording(), &ActiveRecording::recordingStateChanged, &model, [&model] {
+            if (model.activeRecording().recordingState() == RecordingState::recording) {
+                std::printf("recording\n");
+                std::fflush(stdout);
+            }
+        });
     startWhenLoaded();
     return app.exec();
 }

@@ -6,6 +6,7 @@
 #include "app/AppModel.h"
 #include "app/marking/MarkingController.h"
 #include "app/permissions/PermissionProbe.h"
+#include "app/recording/ActiveRecording.h"
 #include "app/recording/RecordingController.h"
 #include "app/recording/SystemCaptureEngines.h"
 #include "platform/defaults/UserDefaults.h"
@@ -73,7 +74,7 @@ int main(int argc, char **argv)
     if (content.displays.isEmpty())
         return 3;
     model.recording().startRecording(CaptureSource{content.displays.first()});
-    if (model.recordingState() != RecordingState::recording)
+    if (model.activeRecording().recordingState() != RecordingState::recording)
         return 4;
 
     QTimer poll;

@@ -4,6 +4,7 @@
 // recording and the quit's wait.
 
 #include "app/recording/RecordingController.h"
+#include "app/recording/ActiveRecording.h"
 #include "capture/CaptureSources.h"
 #include "capture/RecorderError.h"
 #include "platform/defaults/UserDefaults.h"
@@ -90,8 +91,10 @@ public:
     test::FakeHotKeys hotKeys;
     test::FakeToasts toasts;
     test::FakeRecordingHub hub;
+    ActiveRecording active;
     RecordingController recording{
-        hub, store, settings, {&capture, &input, &permissions, &hotKeys, &toasts}, timers, clock};
+        hub,    active, store, settings, {&capture, &input, &permissions, &hotKeys, &toasts},
+        timers, clock};
 };
 
 } // namespace
@@ -116,7 +119,7 @@ TEST_F(RecordingControllerTest, AFirstStartMakesAProjectAndASessionAndStartsWhat
 
     EXPECT_EQ(hub.states, (QList{RecordingState::starting, RecordingState::recording}));
     EXPECT_EQ(hub.source, display());
-    EXPECT_TRUE(recording.hasRecorder());
+    EXPECT_TRUE(active.hasRecorder());
     EXPECT_TRUE(capture.last->running);
     EXPECT_TRUE(input.running);
     EXPECT_TRUE(recording.inputLoggingActive());
@@ -211,7 +214,7 @@ TEST_F(RecordingControllerTest, ARefusedOrFailedStartLeavesNothingRunning)
         EXPECT_EQ(toastTitles(), c.toasts);
         EXPECT_EQ(hub.problems.keys(), c.problem ? QList{*c.problem} : QList<Key>());
         EXPECT_EQ(bool(recording.lastError()), c.error);
-        EXPECT_FALSE(recording.hasRecorder());
+        EXPECT_FALSE(active.hasRecorder());
         EXPECT_FALSE(input.running);
         EXPECT_TRUE(hub.sessions.isEmpty());
         EXPECT_EQ(hub.state, c.error ? RecordingState::idle : before);
@@ -225,7 +228,7 @@ TEST_F(RecordingControllerTest, AStartReadsTheListsFirstAndADoublePressStartsOnc
     EXPECT_EQ(hub.state, RecordingState::idle);
 
     ASSERT_TRUE(test::waitFor([this] { return hub.state == RecordingState::recording; }));
-    EXPECT_TRUE(recording.availableContent());
+    EXPECT_TRUE(active.availableContent());
     EXPECT_EQ(capture.options.size(), 1);
     EXPECT_EQ(hub.sessions.size(), 1);
 }
@@ -312,7 +315,7 @@ TEST_F(RecordingControllerTest, AStopWaitsBoundedForSavesThenClosesTheSession)
     EXPECT_TRUE(hub.session(sessionID)->endedAt);
     EXPECT_FALSE(hub.sessionID);
     EXPECT_FALSE(hub.source);
-    EXPECT_FALSE(recording.hasRecorder());
+    EXPECT_FALSE(active.hasRecorder());
     EXPECT_FALSE(recording.recordingStartHost());
     EXPECT_EQ(recording.bufferedSeconds(), 0);
     EXPECT_TRUE(hub.calls.contains("drawings cleared"));
@@ -341,15 +344,15 @@ TEST_F(RecordingControllerTest, AFakeRecordingRunsTheInterfaceWithoutARecorder)
     hub.pendingCaptures = 0;
     recording.startFakeRecording();
     EXPECT_EQ(hub.state, RecordingState::recording);
-    EXPECT_TRUE(recording.isFakeRecording());
-    EXPECT_FALSE(recording.hasRecorder());
+    EXPECT_TRUE(active.isFakeRecording());
+    EXPECT_FALSE(active.hasRecorder());
     EXPECT_EQ(toastTitles(), QStringList{"Fake recording"});
     pass(2.05);
     EXPECT_NEAR(recording.recordedElapsedSeconds(), 2.0, 0.01);
 
     recording.stopRecording();
     EXPECT_EQ(hub.state, RecordingState::idle);
-    EXPECT_FALSE(recording.isFakeRecording());
+    EXPECT_FALSE(active.isFakeRecording());
     EXPECT_EQ(recording.recordedElapsedSeconds(), 0);
 }
 

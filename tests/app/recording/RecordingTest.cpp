@@ -1,5 +1,10 @@
+#include "app/browser/BrowserCaptureController.h"
+#include "app/library/BugListController.h"
+#include "app/library/CaptureLibrary.h"
+#include "app/marking/MarkingController.h"
 #include "app/markup/MarkupController.h"
 #include "app/narration/NarrationController.h"
+#include "app/recording/ActiveRecording.h"
 #include "support/LogCapture.h"
 #include "support/ModelFixture.h"
 #include "support/WaitFor.h"
@@ -38,11 +43,11 @@ protected:
             return QString::fromUtf8(name) + (value ? ": yes" : ": no");
         };
         const QStringList fields = {
-            QStringLiteral("state: %1").arg(int(m.recordingState())),
-            flag("fake", m.recording().isFakeRecording()),
-            flag("recorder", m.recording().hasRecorder()),
-            flag("source", bool(m.activeSource())),
-            flag("active session", bool(m.activeSessionID())),
+            QStringLiteral("state: %1").arg(int(m.activeRecording().recordingState())),
+            flag("fake", m.activeRecording().isFakeRecording()),
+            flag("recorder", m.activeRecording().hasRecorder()),
+            flag("source", bool(m.activeRecording().activeSource())),
+            flag("active session", bool(m.activeRecording().activeSessionID())),
             flag("start time", bool(m.recording().recordingStartHost())),
             QStringLiteral("buffered: %1").arg(m.recording().bufferedSeconds()),
             QStringLiteral("elapsed: %1").arg(m.recording().recordedElapsedSeconds()),
@@ -51,7 +56,7 @@ protected:
             flag("frozen", m.markup().isFrozen()),
             flag("drawing", m.markup().isDrawing()),
             flag("hands-free", m.narration().handsFreeActive()),
-            flag("browser", m.browserConnected()),
+            flag("browser", m.browserCapture().browserConnected()),
         };
         return fields.join(QStringLiteral(", ")).toStdString();
     }
@@ -75,22 +80,22 @@ TEST_F(Recording, AStartRecordsTheDisplayIntoANewSession)
     EXPECT_FALSE(input.startOptions->typingBundleID);
     EXPECT_TRUE(m.recording().inputLoggingActive());
 
-    ASSERT_EQ(m.sessions().size(), 1);
-    const Session session = m.sessions().first();
-    EXPECT_EQ(m.activeSessionID(), session.id);
-    EXPECT_EQ(m.selectedSessionID(), session.id);
+    ASSERT_EQ(m.library().sessions().size(), 1);
+    const Session session = m.library().sessions().first();
+    EXPECT_EQ(m.activeRecording().activeSessionID(), session.id);
+    EXPECT_EQ(m.bugList().selectedSessionID(), session.id);
     EXPECT_TRUE(session.name.startsWith("Session "));
     EXPECT_EQ(session.sourceDescription,
-              m.recording().availableContent()->label(*m.activeSource()));
+              m.activeRecording().availableContent()->label(*m.activeRecording().activeSource()));
     const auto onDisk = readSession(session);
     ASSERT_TRUE(onDisk);
     EXPECT_FALSE(onDisk->endedAt);
 
     // Without a project the recording makes one for itself.
-    ASSERT_EQ(m.projects().size(), 1);
-    EXPECT_EQ(m.projects().first().name, "My Project");
-    EXPECT_EQ(session.projectID, m.projects().first().id);
-    EXPECT_EQ(m.projects().first().sourceKey, "display:screen-0");
+    ASSERT_EQ(m.library().projects().size(), 1);
+    EXPECT_EQ(m.library().projects().first().name, "My Project");
+    EXPECT_EQ(session.projectID, m.library().projects().first().id);
+    EXPECT_EQ(m.library().projects().first().sourceKey, "display:screen-0");
     EXPECT_EQ(settings.lastSourceKey(), "display:screen-0");
 
     ASSERT_FALSE(toasts.shown.isEmpty());
@@ -151,15 +156,15 @@ TEST_F(Recording, AStartIsRefusedWhileTheLastRecordingIsBusy)
         toasts.shown.clear();
         capture.options.clear();
         AppModel &m = model();
-        m.setRecordingState(c.state);
-        m.setPendingCaptureCount(c.pending);
-        m.recording().setIsFakeRecording(c.fake);
+        m.activeRecording().setRecordingState(c.state);
+        m.marking().setPendingCaptureCount(c.pending);
+        m.activeRecording().setIsFakeRecording(c.fake);
 
         m.recording().startRecording(CaptureSource{capture.content.displays.first()});
 
         EXPECT_TRUE(capture.options.isEmpty());
-        EXPECT_EQ(m.recordingState(), c.state);
-        EXPECT_TRUE(m.sessions().isEmpty());
+        EXPECT_EQ(m.activeRecording().recordingState(), c.state);
+        EXPECT_TRUE(m.library().sessions().isEmpty());
         ASSERT_EQ(toasts.shown.size(), c.toast ? 1 : 0);
         if (c.toast) {
             EXPECT_EQ(toasts.shown.first().title, "Still finishing the last recording");
@@ -218,9 +223,9 @@ TEST_F(Recording, AFailedStartLeavesNothingRunning)
         m.recording().startRecording(CaptureSource{capture.content.displays.first()});
 
         ASSERT_TRUE(test::waitFor([&m] { return bool(m.recording().lastError()); }));
-        EXPECT_EQ(m.recordingState(), RecordingState::idle);
-        EXPECT_FALSE(m.recording().hasRecorder());
-        EXPECT_TRUE(m.sessions().isEmpty());
+        EXPECT_EQ(m.activeRecording().recordingState(), RecordingState::idle);
+        EXPECT_FALSE(m.activeRecording().hasRecorder());
+        EXPECT_TRUE(m.library().sessions().isEmpty());
         EXPECT_FALSE(input.running);
         ASSERT_TRUE(m.recording().lastError());
         if (!c.lastError.isEmpty()) {
@@ -265,7 +270,8 @@ TEST_F(Recording, AWindowWithoutTitleIsAnnouncedAsUntitled)
     permissions.granted[PermissionKind::screenRecording] = true;
     AppModel &m = model();
     m.recording().startRecording(CaptureSource{window});
-    ASSERT_TRUE(test::waitFor([&m] { return m.recordingState() == RecordingState::recording; }));
+    ASSERT_TRUE(test::waitFor(
+        [&m] { return m.activeRecording().recordingState() == RecordingState::recording; }));
     EXPECT_EQ(toasts.shown.last().title, "Recording (untitled window)");
     EXPECT_EQ(input.startOptions->typingBundleID, "editor");
 }
@@ -341,12 +347,13 @@ TEST_F(Recording, AStreamThatEndsByItselfStopsTheRecording)
 {
     AppModel &m = model();
     startDisplayRecording();
-    const QUuid sessionID = *m.activeSessionID();
+    const QUuid sessionID = *m.activeRecording().activeSessionID();
     capture.last->onStreamStopped(std::nullopt);
-    ASSERT_TRUE(test::waitFor([&m] { return m.recordingState() == RecordingState::idle; }));
+    ASSERT_TRUE(test::waitFor(
+        [&m] { return m.activeRecording().recordingState() == RecordingState::idle; }));
     EXPECT_EQ(m.recording().lastError(), "Recording stopped: the captured content went away");
-    EXPECT_TRUE(m.session(sessionID)->endedAt);
-    EXPECT_TRUE(readSession(*m.session(sessionID))->endedAt);
+    EXPECT_TRUE(m.library().session(sessionID)->endedAt);
+    EXPECT_TRUE(readSession(*m.library().session(sessionID))->endedAt);
 
     // Once stopped, a late report changes nothing.
     m.recording().setLastError(std::nullopt);
@@ -390,18 +397,18 @@ TEST_F(Recording, TheRecordingsProjectIsWrittenOnlyWhenItChanges)
                 project.sourceDescription = label;
             }
         }
-        m.setProjects(projects);
-        m.setActiveProjectID(c.activeKnown ? std::optional(projects.last().id)
-                                           : std::optional(QUuid::createUuid()));
+        m.library().setProjects(projects);
+        m.library().setActiveProjectID(c.activeKnown ? std::optional(projects.last().id)
+                                                     : std::optional(QUuid::createUuid()));
 
         startDisplayRecording();
 
         EXPECT_EQ(QFile::exists(projectsFile), c.written);
-        const auto owner = m.projectWithID(m.sessions().first().projectID);
+        const auto owner = m.library().projectWithID(m.library().sessions().first().projectID);
         ASSERT_TRUE(owner);
         EXPECT_EQ(owner->name, c.projectName);
         EXPECT_EQ(owner->sourceKey, "display:screen-0");
-        EXPECT_EQ(m.projects().size(), std::max(c.projects, 1));
+        EXPECT_EQ(m.library().projects().size(), std::max(c.projects, 1));
         capture.last->running = false;
     }
 }
@@ -413,7 +420,7 @@ TEST_F(Recording, EveryWayARecordingEndsLeavesTheSameIdleState)
         pass(1.0);
         model().markup().toggleFreeze(true);
         model().markup().setDrawingActive(true);
-        model().setBrowserConnected(true);
+        model().browserCapture().setBrowserConnected(true);
     };
     struct Case
     {
@@ -466,7 +473,7 @@ TEST_F(Recording, EveryWayARecordingEndsLeavesTheSameIdleState)
         capture.startError.reset();
         c.record();
         ASSERT_TRUE(test::waitFor([&] {
-            return model().recordingState() == RecordingState::idle &&
+            return model().activeRecording().recordingState() == RecordingState::idle &&
                    (!c.endsInError || model().recording().lastError());
         }));
         EXPECT_EQ(recordingTraces(), idle);

@@ -7,6 +7,7 @@
 // Usage: tollix_report_pane_host LIBRARY_ROOT
 
 #include "app/AppModel.h"
+#include "app/library/CaptureLibrary.h"
 #include "app/ports/ModelReportPort.h"
 #include "platform/clock/TimerSource.h"
 #include "platform/defaults/UserDefaults.h"
@@ -47,7 +48,7 @@ int main(int argc, char **argv)
     session.startedAt = QDateTime::currentDateTime();
     session.folderName = LibraryStore::folderName(session.startedAt, session.id);
     store.ensureSessionFolder(session);
-    model.setSessions({session});
+    model.library().setSessions({session});
     BugCapture capture;
     capture.id = QUuid::createUuid();
     capture.sessionID = session.id;
@@ -56,7 +57,7 @@ int main(int argc, char **argv)
     capture.folderName = QStringLiteral("bug-01");
     capture.report = BugReport{};
     capture.report->title = QStringLiteral("Title");
-    model.setBugs({capture});
+    model.library().setBugs({capture});
 
     ModelReportPort port(model);
     ReportPane pane(port, capture.id, {});
@@ -72,9 +73,9 @@ int main(int argc, char **argv)
     qint64 saves = 0;
     QTimer saving;
     QObject::connect(&saving, &QTimer::timeout, &model, [&] {
-        if (auto stored = model.bug(capture.id)) {
+        if (auto stored = model.library().bug(capture.id)) {
             stored->comment = QString::number(++saves);
-            model.updateBug(*stored);
+            model.library().updateBug(*stored);
         }
     });
     saving.start(30);
@@ -87,7 +88,7 @@ int main(int argc, char **argv)
             return;
         }
         if (line == "report") {
-            const auto stored = model.bug(capture.id);
+            const auto stored = model.library().bug(capture.id);
             std::printf("%s|%d|%s\n", qPrintable(title->text()), title->textCursor().position(),
                         qPrintable(stored && stored->report ? stored->report->title : QString()));
             std::fflush(stdout);

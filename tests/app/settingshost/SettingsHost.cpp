@@ -26,6 +26,8 @@
 
 #include "../display/ApplicationHostStart.h"
 #include "../display/StdinLines.h"
+#include "app/library/CaptureLibrary.h"
+#include "app/recording/ActiveRecording.h"
 
 #include "app/AppModel.h"
 #include "app/analysis/AnalysisController.h"
@@ -301,19 +303,21 @@ int main(int argc, char **argv)
                              : QStringLiteral("checking")) +
                         status->text());
             });
-        QObject::connect(&model, &AppModel::activeProjectIDChanged, window, [&model] {
-            if (const auto active = model.activeProject())
-                say(QStringLiteral("active ") + active->name);
-        });
+        QObject::connect(&model.library(), &CaptureLibrary::activeProjectIDChanged, window,
+                         [&model] {
+                             if (const auto active = model.library().activeProject())
+                                 say(QStringLiteral("active ") + active->name);
+                         });
         window->installEventFilter(&hides);
         say(QStringLiteral("shown section ") + toText(state.section()));
     };
     QObject::connect(&model, &AppModel::libraryLoadedChanged, &model, showWhenLoaded);
 
-    QObject::connect(&model, &AppModel::recordingStateChanged, &model, [&model] {
-        if (model.recordingState() == RecordingState::recording)
-            say(QStringLiteral("recording"));
-    });
+    QObject::connect(&model.activeRecording(), &ActiveRecording::recordingStateChanged, &model,
+                     [&model] {
+                         if (model.activeRecording().recordingState() == RecordingState::recording)
+                             say(QStringLiteral("recording"));
+                     });
     QSet<QString> problemsSaid;
     QObject::connect(&model.fixableProblems(), &ProblemsController::problemsChanged, &model, [&] {
         QSet<QString> now;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/library/CaptureLibrary.h"
 #include "app/analysis/AnalysisController.h"
 #include "app/analysis/AnalysisProviders.h"
 #include "support/LibraryRecords.h"
@@ -30,8 +31,8 @@ protected:
         AppModel::Services made = services();
         made.providers = &providers;
         road = std::make_unique<AppModel>(settings, *store, made);
-        road->setProjects({project});
-        road->setSessions({session});
+        road->library().setProjects({project});
+        road->library().setSessions({session});
         road->analysis().runAnalysesInModel();
     }
 
@@ -40,8 +41,8 @@ protected:
     BugCapture savedCapture(int seconds, double markOffset)
     {
         const BugCapture capture = writeTestClipCapture(*store, session, seconds, markOffset);
-        road->setBugs({capture});
-        road->saveBug(capture);
+        road->library().setBugs({capture});
+        road->library().saveBug(capture);
         return capture;
     }
 

@@ -1,5 +1,7 @@
 #include "support/ModelFixture.h"
 
+#include "app/library/CaptureLibrary.h"
+#include "app/recording/ActiveRecording.h"
 #include "storage/KeychainStore.h"
 #include "support/LibraryRecords.h"
 #include "support/WaitFor.h"
@@ -64,9 +66,9 @@ BugCapture ModelFixture::writeCapture(const Session &session, qint64 number,
 BugCapture ModelFixture::addCapture(const Session &session, qint64 number, const BugStatus &status)
 {
     const BugCapture capture = makeCapture(session, number, status);
-    QList<BugCapture> bugs = model().bugs();
+    QList<BugCapture> bugs = model().library().bugs();
     bugs.append(capture);
-    model().setBugs(bugs);
+    model().library().setBugs(bugs);
     return capture;
 }
 
@@ -86,7 +88,9 @@ void ModelFixture::startDisplayRecording()
     permissions.granted[PermissionKind::screenRecording] = true;
     model().recording().startRecording(CaptureSource{capture.content.displays.first()});
     // The first start lists the screen off the main thread.
-    ASSERT_TRUE(waitFor([this] { return model().recordingState() == RecordingState::recording; }));
+    ASSERT_TRUE(waitFor([this] {
+        return model().activeRecording().recordingState() == RecordingState::recording;
+    }));
 }
 
 void ModelFixture::pass(double seconds)

@@ -1,5 +1,6 @@
 #include "support/QuickRecordings.h"
 
+#include "app/recording/ActiveRecording.h"
 #include "support/WaitFor.h"
 
 #include "app/AppModel.h"
@@ -23,10 +24,11 @@ void useQuickRecordings(AppSettings &settings)
 
 void stopRecordingAndWait(AppModel &model)
 {
-    if (model.recordingState() == RecordingState::idle)
+    if (model.activeRecording().recordingState() == RecordingState::idle)
         return;
     auto stop = model.recording().stopRecording();
-    waitFor([&model] { return model.recordingState() == RecordingState::idle; }, 60s);
+    waitFor([&model] { return model.activeRecording().recordingState() == RecordingState::idle; },
+            60s);
 }
 
 } // namespace tollix::test

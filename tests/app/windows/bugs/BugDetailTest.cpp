@@ -1,3 +1,4 @@
+#include "app/library/CaptureLibrary.h"
 #include "app/ports/ModelDetailPort.h"
 #include "ports/PlayerFakeBackend.h"
 #include "support/ModelFixture.h"
@@ -21,12 +22,12 @@ protected:
     {
         project = makeProject(QStringLiteral("Shop"));
         session = writeSession(QStringLiteral("Checkout run"), clock.now(), project.id);
-        model().setProjects({project});
-        model().setSessions({session});
+        model().library().setProjects({project});
+        model().library().setSessions({session});
         BugCapture capture = writeCapture(session, 12, BugStatus::analyzed(), true);
         capture.clip->durationSeconds = clipLength;
         capture.clip->markOffset = 40;
-        model().setBugs({capture});
+        model().library().setBugs({capture});
         return capture;
     }
 
@@ -83,10 +84,10 @@ TEST_F(BugDetail, TitleAndSubtitle)
     auto &view = detail(capture.id);
     EXPECT_EQ(view.title(), "Item #12");
     capture.report = BugReport{};
-    model().updateBug(capture);
+    model().library().updateBug(capture);
     EXPECT_EQ(view.title(), "Bug #12") << "an empty report title shows the display title";
     capture.report->title = QStringLiteral("Total ignores the coupon");
-    model().updateBug(capture);
+    model().library().updateBug(capture);
     EXPECT_EQ(view.title(), "Total ignores the coupon");
     const QString subtitle = view.subtitle();
     EXPECT_TRUE(subtitle.startsWith("Bug #12 · ")) << subtitle.toStdString();
@@ -105,13 +106,13 @@ TEST_F(BugDetail, TheColumnShowsTheClipTheSavingBannerOrNoRecording)
 
     capture.clip.reset();
     capture.status = BugStatus::saving();
-    model().updateBug(capture);
+    model().library().updateBug(capture);
     settings.setPostRollSeconds(7.9);
     EXPECT_EQ(view.columnState(), BugDetailController::ColumnState::saving);
     EXPECT_EQ(view.savingText(), "Saving recording… (waiting 7 s of post-roll)");
 
     capture.status = BugStatus::failed(QStringLiteral("export failed"));
-    model().updateBug(capture);
+    model().library().updateBug(capture);
     EXPECT_EQ(view.columnState(), BugDetailController::ColumnState::noRecording);
 }
 
@@ -141,7 +142,7 @@ TEST_F(BugDetail, TheEffectiveTrimOpensOnTheBugMoment)
         setWindow(capture, c.start, c.end);
         capture.trimStart = c.trimStart;
         capture.trimEnd = c.trimEnd;
-        model().updateBug(capture);
+        model().library().updateBug(capture);
         auto &view = detail(capture.id);
         EXPECT_EQ(view.effectiveTrim(), c.expected);
     }
@@ -151,7 +152,7 @@ TEST_F(BugDetail, LoadingTheClipPutsThePlayheadOnTheTrimStartOnce)
 {
     BugCapture capture = storedCapture();
     setWindow(capture, QStringLiteral("0:20"), QStringLiteral("0:30"));
-    model().updateBug(capture);
+    model().library().updateBug(capture);
     auto &view = detail(capture.id);
     view.loadPlayer();
     EXPECT_EQ(backend->opened.size(), 1);
@@ -185,11 +186,11 @@ TEST_F(BugDetail, DraggingATrimHandleStoresOnceOnRelease)
     EXPECT_EQ(view.player().trimEnd(), 50.2);
 
     // A release without a drag stores nothing.
-    capture = *model().bug(capture.id);
+    capture = *model().library().bug(capture.id);
     capture.trimStart = 1;
-    model().updateBug(capture);
+    model().library().updateBug(capture);
     view.trimEnded();
-    EXPECT_EQ(model().bug(capture.id)->trimStart, 1);
+    EXPECT_EQ(model().library().bug(capture.id)->trimStart, 1);
 }
 
 TEST_F(BugDetail, TheTrimToggleNamesWhatItWillDo)
@@ -198,7 +199,7 @@ TEST_F(BugDetail, TheTrimToggleNamesWhatItWillDo)
     auto &view = detail(capture.id);
     EXPECT_FALSE(view.trimToggle()) << "no bug window, no toggle";
     setWindow(capture, QStringLiteral("0:20"), QStringLiteral("0:30"));
-    model().updateBug(capture);
+    model().library().updateBug(capture);
     view.loadPlayer();
 
     EXPECT_EQ(view.trimToggle()->label, "Full clip");
@@ -225,7 +226,7 @@ TEST_F(BugDetail, TheTrimToggleNamesWhatItWillDo)
 
     // A window the clip does not reach has nothing to trim to.
     setWindow(capture, QStringLiteral("1:10"), QStringLiteral("1:20"));
-    model().updateBug(capture);
+    model().library().updateBug(capture);
     EXPECT_FALSE(view.trimToggle());
 }
 
@@ -240,7 +241,7 @@ TEST_F(BugDetail, JumpToMarkPausesThreeSecondsBefore)
     EXPECT_FALSE(view.player().isPlaying());
     EXPECT_EQ(view.player().currentTime(), 37);
     capture.clip->markOffset = 2;
-    model().updateBug(capture);
+    model().library().updateBug(capture);
     view.jumpToMark();
     EXPECT_EQ(view.player().currentTime(), 0);
 }
@@ -251,7 +252,7 @@ TEST_F(BugDetail, DrawingReopensAStoredDrawingNearThePlayhead)
     const Annotation noteOnly = annotationAt(10.0, false, QStringLiteral("just a note"));
     const Annotation drawn = annotationAt(10.0, true);
     capture.annotations = {noteOnly, drawn};
-    model().updateBug(capture);
+    model().library().updateBug(capture);
     auto &view = detail(capture.id);
     view.loadPlayer();
     backend->becomeReady(60);
@@ -366,12 +367,12 @@ TEST_F(BugDetail, AFailedFilingNamesTheCapturesTracker)
     project = makeProject(QStringLiteral("Shop"));
     project.issueProvider = IssueProvider::gitlab;
     session = writeSession(QStringLiteral("S"), clock.now(), project.id);
-    model().setProjects({project});
-    model().setSessions({session});
+    model().library().setProjects({project});
+    model().library().setSessions({session});
     BugCapture capture = writeCapture(session, 1, BugStatus::analyzed(), true);
     capture.report = BugReport{};
     capture.report->title = QStringLiteral("Coupon ignored");
-    model().setBugs({capture});
+    model().library().setBugs({capture});
     auto &view = detail(capture.id);
 
     QSignalSpy failures(&view, &BugDetailController::issueFailed);

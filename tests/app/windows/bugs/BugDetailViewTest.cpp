@@ -1,5 +1,6 @@
 #include "ui/detail/BugDetailView.h"
 #include "app/library/CaptureEventsController.h"
+#include "app/library/CaptureLibrary.h"
 #include "app/ports/ModelDetailPort.h"
 #include "ports/PlayerFakeBackend.h"
 #include "support/ModelFixture.h"
@@ -52,9 +53,9 @@ protected:
     BugCapture storedCapture(bool withClip)
     {
         session = writeSession(QStringLiteral("Checkout run"), clock.now());
-        model().setSessions({session});
+        model().library().setSessions({session});
         BugCapture capture = writeCapture(session, 3, BugStatus::analyzed(), withClip);
-        model().setBugs({capture});
+        model().library().setBugs({capture});
         return capture;
     }
 
@@ -89,7 +90,7 @@ TEST_F(BugDetailViewTest, ShowsWhatTheCaptureHas)
 
     BugCapture missing = storedCapture(false);
     missing.status = BugStatus::failed(QStringLiteral("export failed"));
-    model().updateBug(missing);
+    model().library().updateBug(missing);
     EXPECT_EQ(makeView(missing.id)->shownState(), "noRecording");
     EXPECT_EQ(makeView(QUuid::createUuid())->shownState(), "notFound");
 }

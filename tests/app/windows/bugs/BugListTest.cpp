@@ -1,5 +1,7 @@
 #include "app/library/BugListController.h"
+#include "app/library/CaptureLibrary.h"
 #include "app/projects/ProjectsController.h"
+#include "app/recording/ActiveRecording.h"
 #include "ports/BugsPortFixture.h"
 
 #include "support/WaitFor.h"
@@ -48,9 +50,9 @@ protected:
     {
         first = makeProject("Checkout");
         second = makeProject("Marketing site");
-        model().setProjects({first, second});
+        model().library().setProjects({first, second});
         session = writeSession("Session", clock.now().addSecs(-3600), first.id);
-        model().setSessions({session});
+        model().library().setSessions({session});
     }
 
     // A capture of the first project, changed by edit, stored in the model.
@@ -59,9 +61,9 @@ protected:
         BugCapture capture = addCapture(session, number, BugStatus::analyzed());
         if (edit) {
             edit(capture);
-            QList<BugCapture> bugs = model().bugs();
+            QList<BugCapture> bugs = model().library().bugs();
             bugs.last() = capture;
-            model().setBugs(bugs);
+            model().library().setBugs(bugs);
         }
         return capture;
     }
@@ -172,7 +174,7 @@ TEST_F(BugListTest, ListsTheSelectedProjectsVisibleCapturesInTheModelsOrder)
         c.report = report("Nothing", ReportType::bug, ReportOutcome::noIssue);
     });
     const Session other = writeSession("Other", clock.now().addSecs(-60), second.id);
-    model().setSessions({session, other});
+    model().library().setSessions({session, other});
     addCapture(other, 9);
 
     BugListModel list(port());
@@ -180,21 +182,21 @@ TEST_F(BugListTest, ListsTheSelectedProjectsVisibleCapturesInTheModelsOrder)
     EXPECT_EQ(list.title(), "Bugs");
     EXPECT_EQ(list.emptyDescription(), "Select a project.");
 
-    model().setSelectedProjectID(first.id);
+    model().bugList().setSelectedProjectID(first.id);
     EXPECT_EQ(numbers(list), QList<qint64>({3, 1}));
     EXPECT_EQ(list.title(), "Checkout");
 
-    model().setSelectedProjectID(second.id);
+    model().bugList().setSelectedProjectID(second.id);
     EXPECT_EQ(numbers(list), QList<qint64>({9}));
 
-    model().setSelectedProjectID(QUuid::createUuid());
+    model().bugList().setSelectedProjectID(QUuid::createUuid());
     EXPECT_EQ(list.title(), "Bugs");
     EXPECT_TRUE(list.isEmpty());
 }
 
 TEST_F(BugListTest, EmptyStateNamesTheCurrentHotKeyWhileRecording)
 {
-    model().setSelectedProjectID(second.id);
+    model().bugList().setSelectedProjectID(second.id);
     BugListModel list(port());
     QSignalSpy changes(&list, &BugListModel::emptyStateChanged);
     EXPECT_EQ(list.emptyDescription(), "Bugs you mark while recording show up here.");
@@ -203,7 +205,7 @@ TEST_F(BugListTest, EmptyStateNamesTheCurrentHotKeyWhileRecording)
     combo.carbonModifiers = 0x100 | 0x800;
     combo.keyCode = 0x0062; // b
     settings.setHotKey(combo);
-    model().setRecordingState(RecordingState::recording);
+    model().activeRecording().setRecordingState(RecordingState::recording);
     EXPECT_EQ(list.emptyDescription(), "Press Ctrl+Alt+B whenever something looks wrong.");
     combo.carbonModifiers = 0x100 | 0x200;
     combo.keyCode = 0x0064; // d
@@ -216,12 +218,12 @@ TEST_F(BugListTest, AChangedCaptureUpdatesItsRowWithoutResettingTheList)
 {
     add(1);
     const BugCapture moved = add(2);
-    model().setSelectedProjectID(first.id);
+    model().bugList().setSelectedProjectID(first.id);
     BugListModel list(port());
     QSignalSpy resets(&list, &QAbstractItemModel::modelReset);
     QSignalSpy changed(&list, &QAbstractItemModel::dataChanged);
 
-    model().setBugStatus(moved.id, BugStatus::failed("No frames"));
+    model().library().setBugStatus(moved.id, BugStatus::failed("No frames"));
     EXPECT_EQ(resets.size(), 0);
     ASSERT_EQ(changed.size(), 1);
     EXPECT_EQ(changed.first().first().toModelIndex().row(), 1);
@@ -241,9 +243,9 @@ TEST_F(BugListTest, RowMenuOffersReanalysisOnlyWithAClipAndDeletesAfterConfirmat
 {
     const BugCapture withClip = writeCapture(session, 1, BugStatus::analyzed(), true);
     const BugCapture bare = writeCapture(session, 2, BugStatus::analyzed(), false);
-    model().setBugs({withClip, bare});
-    model().setSelectedProjectID(first.id);
-    model().setSelectedBugID(bare.id);
+    model().library().setBugs({withClip, bare});
+    model().bugList().setSelectedProjectID(first.id);
+    model().bugList().setSelectedBugID(bare.id);
 
     using Entry = BugListModel::MenuEntry;
     using Action = BugListModel::MenuAction;
@@ -265,7 +267,7 @@ TEST_F(BugListTest, RowMenuOffersReanalysisOnlyWithAClipAndDeletesAfterConfirmat
     EXPECT_EQ(view.deleteDialog()->text(), "Delete this bug capture?");
     view.deleteDialog()->reject();
     EXPECT_FALSE(list.deleteCandidate());
-    EXPECT_EQ(model().bugs().size(), 2);
+    EXPECT_EQ(model().library().bugs().size(), 2);
 
     list.perform(Action::remove, bare.id);
     ASSERT_TRUE(list.deleteCandidate());
@@ -274,8 +276,8 @@ TEST_F(BugListTest, RowMenuOffersReanalysisOnlyWithAClipAndDeletesAfterConfirmat
     ASSERT_NE(remove, nullptr);
     EXPECT_EQ(remove->text(), "Delete");
     remove->click();
-    EXPECT_FALSE(model().bug(bare.id));
-    EXPECT_FALSE(model().selectedBugID());
+    EXPECT_FALSE(model().library().bug(bare.id));
+    EXPECT_FALSE(model().bugList().selectedBugID());
     EXPECT_EQ(list.rowCount(), 1);
     EXPECT_EQ(view.listView()->selectionModel()->selectedIndexes().size(), 0);
 }
@@ -284,20 +286,20 @@ TEST_F(BugListTest, SelectionGoesBothWaysThroughTheModel)
 {
     const BugCapture one = add(1);
     const BugCapture two = add(2);
-    model().setSelectedProjectID(first.id);
+    model().bugList().setSelectedProjectID(first.id);
     BugListView view(port());
     EXPECT_FALSE(view.showsEmptyState());
 
     view.listView()->selectionModel()->select(view.listModel().index(1),
                                               QItemSelectionModel::ClearAndSelect);
-    EXPECT_EQ(model().selectedBugID(), two.id);
+    EXPECT_EQ(model().bugList().selectedBugID(), two.id);
 
-    model().setSelectedBugID(one.id);
+    model().bugList().setSelectedBugID(one.id);
     const QModelIndexList selected = view.listView()->selectionModel()->selectedIndexes();
     ASSERT_EQ(selected.size(), 1);
     EXPECT_EQ(selected.first().row(), 0);
 
-    model().setSelectedProjectID(second.id);
+    model().bugList().setSelectedProjectID(second.id);
     EXPECT_TRUE(view.showsEmptyState());
     EXPECT_EQ(view.title(), "Marketing site");
     EXPECT_EQ(view.emptyDescription(), "Bugs you mark while recording show up here.");
@@ -326,7 +328,7 @@ TEST_F(BugListTest, ThumbnailsDecodeOffTheMainThreadAtTheRowsSize)
         image.fill(Qt::darkCyan);
         return image;
     });
-    model().setSelectedProjectID(first.id);
+    model().bugList().setSelectedProjectID(first.id);
     BugListModel list(port(), &cache);
     QSignalSpy changed(&list, &QAbstractItemModel::dataChanged);
 
@@ -361,7 +363,7 @@ TEST_F(BugListTest, ARowLooksAtItsThumbnailFileAgainOnlyWhenItsCaptureChanges)
         image.fill(Qt::darkCyan);
         return image;
     });
-    model().setSelectedProjectID(first.id);
+    model().bugList().setSelectedProjectID(first.id);
     BugListModel list(port(), &cache);
     const QSize size(84, 52);
     const auto shows = [&] { return !list.thumbnail(0, size).isNull(); };
@@ -377,7 +379,7 @@ TEST_F(BugListTest, ARowLooksAtItsThumbnailFileAgainOnlyWhenItsCaptureChanges)
     EXPECT_EQ(decodes.load(), 1);
 
     // Once its capture changes, it looks again and decodes the new file.
-    model().setBugStatus(shown.id, BugStatus::failed("No frames"));
+    model().library().setBugStatus(shown.id, BugStatus::failed("No frames"));
     EXPECT_FALSE(shows());
     ASSERT_TRUE(waitFor(shows));
     EXPECT_EQ(decodes.load(), 2);
@@ -389,7 +391,7 @@ TEST_F(BugListTest, RowsRepaintedAfterAChangeLookAsAFreshListDrawsThem)
         c.comment = "The total is off after the coupon was removed, and again after reloading";
     });
     const BugCapture changed = add(2, [](BugCapture &c) { c.comment = "Login froze"; });
-    model().setSelectedProjectID(first.id);
+    model().bugList().setSelectedProjectID(first.id);
     const auto drawn = [](BugListView &view, int width) {
         // A list's first layout keeps room for a scroll bar it may need and
         // only a later one gives the rows the whole width: lay every list out
@@ -404,7 +406,7 @@ TEST_F(BugListTest, RowsRepaintedAfterAChangeLookAsAFreshListDrawsThem)
 
     // Texts measured for the first paint must not outlive the capture or
     // the width they were measured for.
-    model().setBugStatus(changed.id, BugStatus::failed("No frames"));
+    model().library().setBugStatus(changed.id, BugStatus::failed("No frames"));
     const QImage after = drawn(seen, 420);
     EXPECT_NE(after, before);
     BugListView fresh(port());

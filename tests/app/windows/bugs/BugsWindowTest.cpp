@@ -1,7 +1,10 @@
 #include "ui/bugs/BugsWindow.h"
+#include "app/library/BugListController.h"
+#include "app/library/CaptureLibrary.h"
 #include "app/marking/MarkingController.h"
 #include "app/ports/ModelReportPort.h"
 #include "app/problems/ProblemsController.h"
+#include "app/recording/ActiveRecording.h"
 #include "platform/defaults/UserDefaults.h"
 #include "ports/BugsPortFixture.h"
 #include "ports/FakeBugsPort.h"
@@ -81,11 +84,11 @@ protected:
     {
         shop = makeProject("Shop");
         blog = makeProject("Blog");
-        model().setProjects({shop, blog});
-        model().setActiveProjectID(shop.id);
+        model().library().setProjects({shop, blog});
+        model().library().setActiveProjectID(shop.id);
         shopSession = writeSession("Shop run", clock.now(), shop.id);
         blogSession = writeSession("Blog run", clock.now(), blog.id);
-        model().setSessions({shopSession, blogSession});
+        model().library().setSessions({shopSession, blogSession});
         first = addCapture(shopSession, 1);
         second = addCapture(shopSession, 2);
         second.comment = "Checkout total ignores the coupon";
@@ -95,12 +98,12 @@ protected:
 
     void replace(const BugCapture &capture)
     {
-        QList<BugCapture> bugs = model().bugs();
+        QList<BugCapture> bugs = model().library().bugs();
         for (BugCapture &stored : bugs) {
             if (stored.id == capture.id)
                 stored = capture;
         }
-        model().setBugs(bugs);
+        model().library().setBugs(bugs);
     }
 
     Project shop, blog;
@@ -176,8 +179,8 @@ TEST_F(BugsWindowTest, ToolbarFollowsTheRecordingState)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        model().setRecordingState(c.state);
-        model().setActiveSource(c.source);
+        model().activeRecording().setRecordingState(c.state);
+        model().activeRecording().setActiveSource(c.source);
         const RecordingToolbarState state = RecordingToolbarState::of(port());
         EXPECT_EQ(state.leading, c.leading);
         EXPECT_EQ(state.progressText, c.progress);
@@ -293,9 +296,10 @@ TEST_F(BugsWindowTest, ToolbarAndEmptyDetailAskForTheSourcePicker)
     EXPECT_EQ(window->commandAction(AppCommand::Id::startOrStopRecording)->text(),
               "Stop Recording");
     toolbar->stopButton()->click();
-    for (int i = 0; i < 200 && model().recordingState() != RecordingState::idle; ++i)
+    for (int i = 0; i < 200 && model().activeRecording().recordingState() != RecordingState::idle;
+         ++i)
         pass(0.5);
-    EXPECT_EQ(model().recordingState(), RecordingState::idle);
+    EXPECT_EQ(model().activeRecording().recordingState(), RecordingState::idle);
     EXPECT_EQ(opened.size(), 3);
 }
 
@@ -331,7 +335,7 @@ TEST_F(BugsWindowTest, DetailFollowsTheSelectionWithAFreshViewPerCapture)
     auto window = makeWindow();
     EXPECT_EQ(window->shownDetail(), window->emptyDetail());
 
-    model().setSelectedBugID(first.id);
+    model().bugList().setSelectedBugID(first.id);
     BugDetailView *firstDetail = window->bugDetail();
     ASSERT_TRUE(firstDetail);
     EXPECT_EQ(firstDetail->controller().bugID(), first.id);
@@ -341,17 +345,17 @@ TEST_F(BugsWindowTest, DetailFollowsTheSelectionWithAFreshViewPerCapture)
     replace(edited);
     EXPECT_EQ(window->bugDetail(), firstDetail);
 
-    model().setSelectedBugID(second.id);
+    model().bugList().setSelectedBugID(second.id);
     ASSERT_TRUE(window->bugDetail());
     EXPECT_NE(window->bugDetail(), firstDetail);
     EXPECT_EQ(window->bugDetail()->controller().bugID(), second.id);
 
     // A deleted capture leaves the empty detail and the stale selection.
-    QList<BugCapture> rest = model().bugs();
+    QList<BugCapture> rest = model().library().bugs();
     rest.removeIf([&](const BugCapture &c) { return c.id == second.id; });
-    model().setBugs(rest);
+    model().library().setBugs(rest);
     EXPECT_EQ(window->shownDetail(), window->emptyDetail());
-    EXPECT_EQ(model().selectedBugID(), second.id);
+    EXPECT_EQ(model().bugList().selectedBugID(), second.id);
 }
 
 TEST_F(BugsWindowTest, AMarkKeepsTheCaptureTheUserLooksAt)
@@ -363,8 +367,8 @@ TEST_F(BugsWindowTest, AMarkKeepsTheCaptureTheUserLooksAt)
     auto *bugList = new BugListView(port());
     window->setBugList(bugList);
     QListView *list = bugList->listView();
-    model().setSelectedProjectID(shop.id);
-    model().setSelectedBugID(second.id);
+    model().bugList().setSelectedProjectID(shop.id);
+    model().bugList().setSelectedBugID(second.id);
     BugDetailView *shown = window->bugDetail();
     ASSERT_TRUE(shown);
     const auto selectedRow = [&] {
@@ -379,11 +383,11 @@ TEST_F(BugsWindowTest, AMarkKeepsTheCaptureTheUserLooksAt)
     model().marking().markBug();
     QCoreApplication::processEvents();
     ASSERT_TRUE(model().marking().lastMarkedBugID());
-    EXPECT_EQ(model().selectedBugID(), second.id);
+    EXPECT_EQ(model().bugList().selectedBugID(), second.id);
     EXPECT_EQ(window->bugDetail(), shown);
     EXPECT_EQ(selectedRow(), row);
     pass(1);
-    EXPECT_EQ(model().selectedBugID(), second.id);
+    EXPECT_EQ(model().bugList().selectedBugID(), second.id);
     EXPECT_EQ(window->bugDetail(), shown);
     EXPECT_EQ(selectedRow(), row);
 }
@@ -392,25 +396,25 @@ TEST_F(BugsWindowTest, ChangingProjectKeepsOnlyItsOwnCaptureSelected)
 {
     makeLibrary();
     auto window = makeWindow();
-    model().setSelectedBugID(first.id);
-    model().setSelectedProjectID(shop.id);
-    EXPECT_EQ(model().selectedBugID(), first.id);
-    model().setSelectedProjectID(blog.id);
-    EXPECT_EQ(model().selectedBugID(), std::nullopt);
+    model().bugList().setSelectedBugID(first.id);
+    model().bugList().setSelectedProjectID(shop.id);
+    EXPECT_EQ(model().bugList().selectedBugID(), first.id);
+    model().bugList().setSelectedProjectID(blog.id);
+    EXPECT_EQ(model().bugList().selectedBugID(), std::nullopt);
 
     // A capture whose session names a deleted project belongs to the first.
     Session orphan = writeSession("Orphan", clock.now(), QUuid::createUuid());
-    model().setSessions({shopSession, blogSession, orphan});
+    model().library().setSessions({shopSession, blogSession, orphan});
     const BugCapture stray = addCapture(orphan, 9);
-    model().setSelectedBugID(stray.id);
-    model().setSelectedProjectID(shop.id);
-    EXPECT_EQ(model().selectedBugID(), stray.id);
+    model().bugList().setSelectedBugID(stray.id);
+    model().bugList().setSelectedProjectID(shop.id);
+    EXPECT_EQ(model().bugList().selectedBugID(), stray.id);
     // A deleted project selected falls back to the active one, the shop.
-    model().setSelectedProjectID(QUuid::createUuid());
-    EXPECT_EQ(model().selectedBugID(), stray.id);
+    model().bugList().setSelectedProjectID(QUuid::createUuid());
+    EXPECT_EQ(model().bugList().selectedBugID(), stray.id);
     EXPECT_EQ(BugsWindowRules::shownProjectID(port()), shop.id);
-    model().setSelectedProjectID(blog.id);
-    EXPECT_EQ(model().selectedBugID(), std::nullopt);
+    model().bugList().setSelectedProjectID(blog.id);
+    EXPECT_EQ(model().bugList().selectedBugID(), std::nullopt);
 }
 
 TEST_F(BugsWindowTest, CinemaModeShowsTheDetailAlone)
@@ -449,15 +453,15 @@ TEST_F(BugsWindowTest, SearchChoicesSelectOpenOrReveal)
     SearchOverlay::carryOut(port(),
                             entry("capture." + second.id.toString(QUuid::WithoutBraces).toUpper()),
                             showProjectWindow);
-    EXPECT_EQ(model().selectedBugID(), second.id);
-    EXPECT_EQ(model().selectedProjectID(), shop.id);
-    EXPECT_EQ(model().selectedSessionID(), shopSession.id);
+    EXPECT_EQ(model().bugList().selectedBugID(), second.id);
+    EXPECT_EQ(model().bugList().selectedProjectID(), shop.id);
+    EXPECT_EQ(model().bugList().selectedSessionID(), shopSession.id);
 
     // Saved for later: shown in its panel, the window's selection alone.
     SearchOverlay::carryOut(port(), entry(blogCapture), showProjectWindow);
     ASSERT_EQ(revealed.size(), 1);
     EXPECT_EQ(revealed.first().id, third.id);
-    EXPECT_EQ(model().selectedBugID(), second.id);
+    EXPECT_EQ(model().bugList().selectedBugID(), second.id);
 
     // A capture deleted after the index was built does nothing.
     SearchEntry deleted = entry(blogCapture);
@@ -466,8 +470,8 @@ TEST_F(BugsWindowTest, SearchChoicesSelectOpenOrReveal)
     EXPECT_EQ(revealed.size(), 1);
 
     SearchOverlay::carryOut(port(), SearchEntry::fromProject(blog), showProjectWindow);
-    EXPECT_EQ(model().activeProjectID(), blog.id);
-    EXPECT_EQ(model().selectedProjectID(), blog.id);
+    EXPECT_EQ(model().library().activeProjectID(), blog.id);
+    EXPECT_EQ(model().bugList().selectedProjectID(), blog.id);
 
     SearchEntry setting = SearchEntry::settingsEntries().first();
     for (const auto &[tab, section] : QList<std::pair<std::optional<SettingsTab>, ProjectSection>>{
@@ -495,7 +499,7 @@ TEST_F(BugsWindowTest, FindKeyOpensSearchAndReturnSelectsTheCapture)
     QTest::keyClicks(palette->field(), "coupon");
     QTest::keyClick(palette->field(), Qt::Key_Return);
     EXPECT_FALSE(window->searchOverlay()->isOpen());
-    EXPECT_EQ(model().selectedBugID(), second.id);
+    EXPECT_EQ(model().bugList().selectedBugID(), second.id);
     ASSERT_TRUE(window->bugDetail());
 
     // The menu's key opens it too; a click on the backdrop closes it
@@ -505,7 +509,7 @@ TEST_F(BugsWindowTest, FindKeyOpensSearchAndReturnSelectsTheCapture)
     QTest::keyClicks(window->searchOverlay()->palette()->field(), "blog");
     QTest::mouseClick(window->searchOverlay(), Qt::LeftButton, {}, QPoint(5, 5));
     EXPECT_FALSE(window->searchOverlay()->isOpen());
-    EXPECT_EQ(model().selectedProjectID(), shop.id);
+    EXPECT_EQ(model().bugList().selectedProjectID(), shop.id);
     window->showSearch();
     EXPECT_TRUE(window->searchOverlay()->palette()->field()->text().isEmpty());
 }
@@ -539,8 +543,8 @@ TEST_F(BugsWindowTest, ShowsOnlyTheKitsControlsAroundACaptureAndWithout)
     auto *bugList = new BugListView(port());
     window.setBugList(bugList);
     window.show();
-    model().setSelectedProjectID(shop.id);
-    model().setSelectedBugID(second.id);
+    model().bugList().setSelectedProjectID(shop.id);
+    model().bugList().setSelectedBugID(second.id);
     ASSERT_TRUE(window.bugDetail());
     auto *pane = window.bugDetail()->findChild<ReportPane *>();
     ASSERT_TRUE(pane);
@@ -560,7 +564,7 @@ TEST_F(BugsWindowTest, ShowsOnlyTheKitsControlsAroundACaptureAndWithout)
     EXPECT_EQ(test::plainControls(&window), QStringList());
     EXPECT_EQ(test::textsOffTheScale(&window), QStringList());
 
-    model().setSelectedBugID(std::nullopt);
+    model().bugList().setSelectedBugID(std::nullopt);
     ASSERT_EQ(window.shownDetail(), window.emptyDetail());
     EXPECT_EQ(test::plainControls(&window), QStringList());
     EXPECT_EQ(test::textsOffTheScale(&window), QStringList());
@@ -627,8 +631,8 @@ TEST_F(BugsWindowTest, LooksTheSameOnADarkDesktop)
         window.setSidebar(new ProjectSidebar(port()));
         window.setBugList(new BugListView(port()));
         window.show();
-        model().setSelectedProjectID(shop.id);
-        model().setSelectedBugID(selected);
+        model().bugList().setSelectedProjectID(shop.id);
+        model().bugList().setSelectedBugID(selected);
         // A view added to a shown window shows on the loop's next turn; the
         // sidebar's status lines are made again once the application is
         // active, which the first window makes it a few turns later.

@@ -1,4 +1,8 @@
+#include "app/browser/BrowserCaptureController.h"
+#include "app/library/BugListController.h"
+#include "app/library/CaptureLibrary.h"
 #include "app/projects/ProjectsController.h"
+#include "app/recording/ActiveRecording.h"
 #include "ports/BugsPortFixture.h"
 
 #include "app/Toast.h"
@@ -36,10 +40,10 @@ protected:
         a = makeProject("Alpha");
         b = makeProject("Beta");
         c = makeProject("Gamma");
-        model().setProjects({a, b, c});
+        model().library().setProjects({a, b, c});
         sessionA = writeSession("A", clock.now().addSecs(-3600), a.id);
         sessionB = writeSession("B", clock.now().addSecs(-1800), b.id);
-        model().setSessions({sessionA, sessionB});
+        model().library().setSessions({sessionA, sessionB});
     }
 
     // A running recording in a new session of projectID.
@@ -47,10 +51,10 @@ protected:
     {
         Session recording = writeSession("Rec", clock.now(), projectID, false);
         recording.sourceDescription = source;
-        QList<Session> sessions = model().sessions();
+        QList<Session> sessions = model().library().sessions();
         sessions.append(recording);
-        model().setSessions(sessions);
-        model().setActiveSessionID(recording.id);
+        model().library().setSessions(sessions);
+        model().activeRecording().setActiveSessionID(recording.id);
         return recording;
     }
 
@@ -73,7 +77,7 @@ TEST_F(ProjectSidebarTest, RowsCountVisibleCapturesAndMarkTheActiveAndRecordingP
     for (int number = 1; number <= 3; ++number)
         addCapture(sessionA, number);
     addCapture(sessionB, 1);
-    model().setActiveProjectID(a.id);
+    model().library().setActiveProjectID(a.id);
     ProjectSidebarModel sidebar(port());
 
     EXPECT_EQ(subtitles(sidebar),
@@ -104,7 +108,7 @@ TEST_F(ProjectSidebarTest, CountsAgreeWithTheListForCapturesOfNoOrAGoneProject)
 {
     const Session loose = writeSession("Loose", clock.now().addSecs(-900));
     const Session orphan = writeSession("Orphan", clock.now().addSecs(-600), QUuid::createUuid());
-    model().setSessions({sessionA, sessionB, loose, orphan});
+    model().library().setSessions({sessionA, sessionB, loose, orphan});
     addCapture(sessionA, 1);
     addCapture(sessionB, 1);
     addCapture(sessionB, 2);
@@ -116,9 +120,9 @@ TEST_F(ProjectSidebarTest, CountsAgreeWithTheListForCapturesOfNoOrAGoneProject)
         BugReport nothing;
         nothing.outcome = ReportOutcome::noIssue;
         hidden.report = nothing;
-        QList<BugCapture> bugs = model().bugs();
+        QList<BugCapture> bugs = model().library().bugs();
         bugs.last() = hidden;
-        model().setBugs(bugs);
+        model().library().setBugs(bugs);
     }
 
     ProjectSidebarModel sidebar(port());
@@ -129,7 +133,7 @@ TEST_F(ProjectSidebarTest, CountsAgreeWithTheListForCapturesOfNoOrAGoneProject)
     for (qsizetype i = 0; i < rows.size(); ++i) {
         SCOPED_TRACE(rows[i].project.name.toStdString());
         EXPECT_EQ(rows[i].captureCount, expected[i]);
-        model().setSelectedProjectID(rows[i].project.id);
+        model().bugList().setSelectedProjectID(rows[i].project.id);
         EXPECT_EQ(list.rowCount(), rows[i].captureCount);
     }
 }
@@ -139,13 +143,13 @@ TEST_F(ProjectSidebarTest, WithoutAnActiveProjectTheFirstOneTakesNewRecordings)
     ProjectSidebarModel sidebar(port());
     for (const std::optional<QUuid> &active :
          {std::optional<QUuid>(), std::optional(QUuid::createUuid())}) {
-        model().setActiveProjectID(active);
+        model().library().setActiveProjectID(active);
         EXPECT_EQ(subtitles(sidebar),
                   QStringList({"No captures · new recordings", "No captures", "No captures"}));
         EXPECT_FALSE(sidebar.canUseForNewRecordings(a.id));
     }
     sidebar.useForNewRecordings(c.id);
-    EXPECT_EQ(model().activeProjectID(), c.id);
+    EXPECT_EQ(model().library().activeProjectID(), c.id);
     EXPECT_EQ(settings.activeProjectID(), c.id.toString(QUuid::WithoutBraces).toUpper());
 }
 
@@ -156,7 +160,7 @@ TEST_F(ProjectSidebarTest, ARecordingOfNoOrAGoneProjectBelongsToTheFirstProject)
     for (const std::optional<QUuid> &owner :
          {std::optional<QUuid>(), std::optional(QUuid::createUuid())}) {
         SCOPED_TRACE(owner ? "gone project" : "no project");
-        model().setActiveSessionID(std::nullopt);
+        model().activeRecording().setActiveSessionID(std::nullopt);
         record(owner, "");
         ProjectSidebarModel sidebar(port());
         const QList<ProjectSidebarRow> rows = sidebar.rows();
@@ -166,7 +170,7 @@ TEST_F(ProjectSidebarTest, ARecordingOfNoOrAGoneProjectBelongsToTheFirstProject)
 
         toasts.shown.clear();
         model().projectsController().deleteProject(a.id);
-        EXPECT_TRUE(model().projectWithID(a.id));
+        EXPECT_TRUE(model().library().projectWithID(a.id));
         ASSERT_EQ(toasts.shown.size(), 1);
         EXPECT_EQ(toasts.shown.first().title, "Can't delete a project that is recording");
     }
@@ -180,22 +184,22 @@ TEST_F(ProjectSidebarTest, DeleteConfirmationNamesTheReceivingProjectAndMovesASe
     EXPECT_EQ(sidebar.deleteTitle(), "Delete “Alpha”? Its captures move to “Beta”.");
     sidebar.cancelDelete();
     EXPECT_FALSE(sidebar.deleteCandidate());
-    EXPECT_EQ(model().projects().size(), 3);
+    EXPECT_EQ(model().library().projects().size(), 3);
 
     sidebar.beginDelete(b.id);
     EXPECT_EQ(sidebar.deleteTitle(), "Delete “Beta”? Its captures move to “Alpha”.");
 
     // Deleting an unselected project leaves the selection alone.
-    model().setSelectedProjectID(c.id);
+    model().bugList().setSelectedProjectID(c.id);
     sidebar.commitDelete();
-    EXPECT_FALSE(model().projectWithID(b.id));
-    EXPECT_EQ(model().selectedProjectID(), c.id);
+    EXPECT_FALSE(model().library().projectWithID(b.id));
+    EXPECT_EQ(model().bugList().selectedProjectID(), c.id);
 
     // Deleting the selected one selects the active project afterwards.
-    model().setActiveProjectID(a.id);
+    model().library().setActiveProjectID(a.id);
     sidebar.beginDelete(c.id);
     sidebar.commitDelete();
-    EXPECT_EQ(model().selectedProjectID(), a.id);
+    EXPECT_EQ(model().bugList().selectedProjectID(), a.id);
 
     // The last project cannot be deleted from the sidebar.
     EXPECT_FALSE(sidebar.canDelete());
@@ -217,41 +221,41 @@ TEST_F(ProjectSidebarTest, RenameTrimsAndIgnoresBlankNames)
     sidebar.beginRename(b.id);
     sidebar.setRenameText(" \n  ");
     sidebar.commitRename();
-    EXPECT_EQ(model().projectWithID(b.id)->name, "Beta");
+    EXPECT_EQ(model().library().projectWithID(b.id)->name, "Beta");
 
     sidebar.beginRename(b.id);
     sidebar.setRenameText("  Beta web  ");
     sidebar.cancelRename();
-    EXPECT_EQ(model().projectWithID(b.id)->name, "Beta");
+    EXPECT_EQ(model().library().projectWithID(b.id)->name, "Beta");
     sidebar.beginRename(b.id);
     sidebar.setRenameText("  Beta web  ");
     sidebar.commitRename();
-    EXPECT_EQ(model().projectWithID(b.id)->name, "Beta web");
+    EXPECT_EQ(model().library().projectWithID(b.id)->name, "Beta web");
 }
 
 TEST_F(ProjectSidebarTest, SelectionFollowsNewRecordingsAndLeavesGoneProjects)
 {
     ProjectSidebarModel sidebar(port());
-    model().setActiveProjectID(b.id);
-    model().setSelectedProjectID(QUuid::createUuid());
+    model().library().setActiveProjectID(b.id);
+    model().bugList().setSelectedProjectID(QUuid::createUuid());
     sidebar.reconcileSelection();
-    EXPECT_EQ(model().selectedProjectID(), b.id);
+    EXPECT_EQ(model().bugList().selectedProjectID(), b.id);
 
-    model().setSelectedProjectID(c.id);
+    model().bugList().setSelectedProjectID(c.id);
     sidebar.reconcileSelection();
-    EXPECT_EQ(model().selectedProjectID(), c.id);
+    EXPECT_EQ(model().bugList().selectedProjectID(), c.id);
 
     record(a.id, "Display 1");
-    EXPECT_EQ(model().selectedProjectID(), a.id);
-    model().setSelectedProjectID(c.id);
-    model().setActiveSessionID(std::nullopt);
-    EXPECT_EQ(model().selectedProjectID(), c.id);
+    EXPECT_EQ(model().bugList().selectedProjectID(), a.id);
+    model().bugList().setSelectedProjectID(c.id);
+    model().activeRecording().setActiveSessionID(std::nullopt);
+    EXPECT_EQ(model().bugList().selectedProjectID(), c.id);
 }
 
 TEST_F(ProjectSidebarTest, WidgetListsProjectsAndRunsTheFlowsThroughItsDialogs)
 {
     addCapture(sessionA, 1);
-    model().setSelectedProjectID(a.id);
+    model().bugList().setSelectedProjectID(a.id);
     int newProjectRequests = 0;
     QObject::connect(&model(), &AppModel::newProjectWindowRequested, [&] { ++newProjectRequests; });
     ProjectSidebar sidebar(port(), SidebarFooterController::Lookups{});
@@ -261,7 +265,7 @@ TEST_F(ProjectSidebarTest, WidgetListsProjectsAndRunsTheFlowsThroughItsDialogs)
 
     sidebar.listView()->selectionModel()->select(sidebar.listView()->model()->index(2, 0),
                                                  QItemSelectionModel::ClearAndSelect);
-    EXPECT_EQ(model().selectedProjectID(), c.id);
+    EXPECT_EQ(model().bugList().selectedProjectID(), c.id);
 
     sidebar.newProjectButton()->click();
     EXPECT_EQ(newProjectRequests, 1);
@@ -280,7 +284,7 @@ TEST_F(ProjectSidebarTest, WidgetListsProjectsAndRunsTheFlowsThroughItsDialogs)
     EXPECT_EQ(field->text(), "Beta");
     field->setText("Beta 2");
     sidebar.renameDialog()->accept();
-    EXPECT_EQ(model().projectWithID(b.id)->name, "Beta 2");
+    EXPECT_EQ(model().library().projectWithID(b.id)->name, "Beta 2");
     EXPECT_EQ(sidebar.listView()->model()->index(1, 0).data().toString(), "Beta 2");
 
     menu->actions()[3]->trigger();
@@ -289,9 +293,9 @@ TEST_F(ProjectSidebarTest, WidgetListsProjectsAndRunsTheFlowsThroughItsDialogs)
     EXPECT_EQ(sidebar.deleteDialog()->informativeText(), "No recordings are deleted.");
     sidebar.deleteDialog()->reject();
     EXPECT_FALSE(sidebar.sidebarModel().deleteCandidate());
-    EXPECT_EQ(model().projects().size(), 3);
+    EXPECT_EQ(model().library().projects().size(), 3);
 
-    model().setProjects({});
+    model().library().setProjects({});
     EXPECT_TRUE(sidebar.showsEmptyState());
 }
 
@@ -434,15 +438,15 @@ TEST_F(SidebarFooterTest, ScreenAndBrowserChipsFollowPermissionsAndTheRecording)
     EXPECT_EQ(texts(footer).last(), "Screen Recording allowed");
 
     // The browser chip shows only while recording with browser logging on.
-    model().setBrowserConnected(true);
+    model().browserCapture().setBrowserConnected(true);
     for (RecordingState state :
          {RecordingState::idle, RecordingState::starting, RecordingState::stopping}) {
-        model().setRecordingState(state);
+        model().activeRecording().setRecordingState(state);
         EXPECT_EQ(footer.chips().size(), 2);
     }
-    model().setRecordingState(RecordingState::recording);
+    model().activeRecording().setRecordingState(RecordingState::recording);
     EXPECT_EQ(texts(footer).last(), "Chrome DevTools connected");
-    model().setBrowserConnected(false);
+    model().browserCapture().setBrowserConnected(false);
     EXPECT_EQ(texts(footer).last(), "! Chrome not connected — click for the start command");
     settings.setBrowserBridgeEnabled(false);
     EXPECT_EQ(footer.chips().size(), 2);
@@ -452,7 +456,7 @@ TEST_F(SidebarFooterTest, ProblemChipsOpenTheirSettingsAndGoodOnesDoNothing)
 {
     settings.setAiProviderID("openai");
     settings.setBrowserBridgeEnabled(true);
-    model().setRecordingState(RecordingState::recording);
+    model().activeRecording().setRecordingState(RecordingState::recording);
     model().setSettingsTab(SettingsTab::privacy);
     SidebarFooter widget(port(), lookups);
     SidebarFooterController &footer = widget.footerController();
@@ -480,7 +484,7 @@ TEST_F(SidebarFooterTest, ProblemChipsOpenTheirSettingsAndGoodOnesDoNothing)
 
     // Good chips are plain text and do nothing.
     windows.projectSections.clear();
-    model().setBrowserConnected(true);
+    model().browserCapture().setBrowserConnected(true);
     footer.activate(SidebarChip::Kind::browser);
     EXPECT_TRUE(windows.projectSections.isEmpty());
     int plain = 0;

@@ -1,6 +1,8 @@
 #include "support/ModelFixture.h"
 
 #include "app/analysis/AgentScanController.h"
+#include "app/library/BugListController.h"
+#include "app/library/CaptureLibrary.h"
 #include "app/library/SavedCaptureState.h"
 #include "app/ports/ModelLatestPort.h"
 #include "support/WaitFor.h"
@@ -62,7 +64,7 @@ protected:
 
 TEST_F(LatestPanelWidgets, KeysSelectASavedCaptureAndItsNoteIsStored)
 {
-    ASSERT_TRUE(test::waitFor([this] { return model().bugs().size() == 3; }));
+    ASSERT_TRUE(test::waitFor([this] { return model().library().bugs().size() == 3; }));
     controller->show();
     ASSERT_TRUE(controller->isVisible());
     EXPECT_FALSE(controller->state().isFloating());
@@ -89,14 +91,14 @@ TEST_F(LatestPanelWidgets, KeysSelectASavedCaptureAndItsNoteIsStored)
     EXPECT_EQ(readCapture(saved[0], session)->comment, "Total is wrong");
 
     // The same row twice opens and closes its panel.
-    inbox.select(*model().bug(saved[0].id));
+    inbox.select(*model().library().bug(saved[0].id));
     EXPECT_TRUE(controller->saved().isVisible());
-    inbox.select(*model().bug(saved[0].id));
+    inbox.select(*model().library().bug(saved[0].id));
     EXPECT_FALSE(controller->saved().isVisible());
 
     // Another saved row replaces the panel; Esc in the inbox closes it all.
-    inbox.select(*model().bug(saved[0].id));
-    inbox.select(*model().bug(saved[1].id));
+    inbox.select(*model().library().bug(saved[0].id));
+    inbox.select(*model().library().bug(saved[1].id));
     EXPECT_EQ(controller->state().savedBugID(), saved[1].id);
     controller->close();
     EXPECT_FALSE(controller->isVisible());
@@ -105,11 +107,11 @@ TEST_F(LatestPanelWidgets, KeysSelectASavedCaptureAndItsNoteIsStored)
 
 TEST_F(LatestPanelWidgets, OtherCapturesOpenTheBugsWindowAndEscCloses)
 {
-    ASSERT_TRUE(test::waitFor([this] { return model().bugs().size() == 3; }));
+    ASSERT_TRUE(test::waitFor([this] { return model().library().bugs().size() == 3; }));
     controller->show();
-    controller->inbox().select(*model().bug(done.id));
+    controller->inbox().select(*model().library().bug(done.id));
     EXPECT_EQ(bugsWindows, 1);
-    EXPECT_EQ(model().selectedBugID(), done.id);
+    EXPECT_EQ(model().bugList().selectedBugID(), done.id);
     EXPECT_FALSE(controller->isVisible()) << "a docked panel closes";
 
     controller->show();
@@ -127,17 +129,17 @@ TEST_F(LatestPanelWidgets, OtherCapturesOpenTheBugsWindowAndEscCloses)
     controller->show();
     controller->togglePopOut();
     EXPECT_TRUE(controller->state().isFloating());
-    controller->inbox().select(*model().bug(done.id));
+    controller->inbox().select(*model().library().bug(done.id));
     EXPECT_TRUE(controller->isVisible()) << "a floating panel stays";
 }
 
 TEST_F(LatestPanelWidgets, TheSavedPanelDictatesAndChoosesItsFixTargetWithTheQuickWindowsPieces)
 {
-    ASSERT_TRUE(test::waitFor([this] { return model().bugs().size() == 3; }));
+    ASSERT_TRUE(test::waitFor([this] { return model().library().bugs().size() == 3; }));
     // With the remote agent's tool set up there is a target to choose.
     settings.setAmpCLIPath(QStringLiteral("/usr/local/bin/amp"));
     controller->show();
-    controller->inbox().select(*model().bug(saved[0].id));
+    controller->inbox().select(*model().library().bug(saved[0].id));
     SavedCaptureView *view = controller->saved().panel();
     ASSERT_NE(view, nullptr);
 

@@ -1,6 +1,7 @@
 #include "ui/notch/NotchReportEditor.h"
 #include "ai/AIAnalysisResult.h"
 #include "app/analysis/AnalysisRunController.h"
+#include "app/library/CaptureLibrary.h"
 #include "app/ports/ModelNotchPort.h"
 #include "ports/FakeNotchPort.h"
 #include "ports/PlayerFakeBackend.h"
@@ -98,20 +99,20 @@ class NotchEditor : public test::ModelFixture
 protected:
     void SetUp() override
     {
-        model().setSessions({session});
+        model().library().setSessions({session});
         capture = addCapture(session, 7, BugStatus::analyzed());
     }
 
     void setReport(const BugReport &report, const BugStatus &status = BugStatus::analyzed())
     {
-        BugCapture changed = *model().bug(capture.id);
+        BugCapture changed = *model().library().bug(capture.id);
         changed.report = report;
         changed.status = status;
-        model().updateBug(changed);
+        model().library().updateBug(changed);
     }
 
     NotchReportEditor editor() { return NotchReportEditor(review, capture.id); }
-    BugCapture stored() { return *model().bug(capture.id); }
+    BugCapture stored() { return *model().library().bug(capture.id); }
 
     Session session = writeSession("Session", QDateTime(QDate(2026, 3, 1), QTime(9, 0)));
     BugCapture capture;
@@ -145,7 +146,7 @@ TEST_F(NotchEditor, AnAnalysisFinishingAfterAnEditKeepsWhatTheUserWrote)
     result.report.title = QStringLiteral("Total mismatch");
     result.report.summary = QStringLiteral("The total ignores the discount.");
     model().analysisRuns().applyAnalysisResult(
-        capture.id, result, 0, *model().bugFolderURL(stored()), {}, *providers.provider);
+        capture.id, result, 0, *model().library().bugFolderURL(stored()), {}, *providers.provider);
     ASSERT_TRUE(stored().report);
     EXPECT_EQ(stored().report->title, "Checkout total is wrong");
     EXPECT_EQ(stored().report->summary, "The total ignores the discount.");
@@ -158,7 +159,7 @@ TEST_F(NotchEditor, TheEvidenceTileNeedsAFileNameOfSomeKind)
     changed.thumbnailFileName = QStringLiteral("thumb.jpg");
     changed.evidenceClipFileName = QStringLiteral("evidence.mp4");
     changed.status = BugStatus::waitingForProvider();
-    model().updateBug(changed);
+    model().library().updateBug(changed);
     const std::optional<NotchReportEditor::Evidence> evidence = editor().evidence();
     ASSERT_TRUE(evidence);
     EXPECT_TRUE(evidence->imageURL->endsWith("/thumb.jpg"));
@@ -167,7 +168,7 @@ TEST_F(NotchEditor, TheEvidenceTileNeedsAFileNameOfSomeKind)
     // A stored name that is not one plain name forms no path.
     changed.thumbnailFileName = QStringLiteral("../../secret.jpg");
     changed.evidenceClipFileName.reset();
-    model().updateBug(changed);
+    model().library().updateBug(changed);
     EXPECT_EQ(editor().evidence(), std::nullopt);
 }
 
@@ -182,7 +183,7 @@ TEST_F(NotchEditor, TheViewShowsTheTypesHeadingsAndWritesTypingThrough)
     setReport(report);
     BugCapture withTranscript = stored();
     withTranscript.voiceTranscript = QStringLiteral("the total is off");
-    model().updateBug(withTranscript);
+    model().library().updateBug(withTranscript);
 
     NotchReportEditorView view(review, capture.id, nullptr);
     view.resize(407, 600);

@@ -1,6 +1,8 @@
 #include "ui/notch/NotchReviewBar.h"
 #include "app/analysis/AnalysisController.h"
+#include "app/library/CaptureLibrary.h"
 #include "app/ports/ModelNotchPort.h"
+#include "app/recording/ActiveRecording.h"
 #include "support/ModelFixture.h"
 #include "ui/notch/NotchPanelWindow.h"
 #include "ui/notch/NotchPlacement.h"
@@ -53,7 +55,7 @@ class NotchBar : public test::ModelFixture
 protected:
     void SetUp() override
     {
-        model().setSessions({session});
+        model().library().setSessions({session});
         settings.setAiProviderID(QStringLiteral("agent"));
     }
 
@@ -194,7 +196,7 @@ TEST_F(NotchBar, TheRecordingStateReplacesWithoutChangingTheState)
     makeAnalysisReady();
     NotchReviewBar bar(port, environment());
     bar.hoverChanged(true);
-    model().setRecordingState(RecordingState::recording);
+    model().activeRecording().setRecordingState(RecordingState::recording);
     settle();
     EXPECT_EQ(bar.state(), NotchReviewBar::State::expanded);
     EXPECT_EQ(bar.frame(), QRectF(640, 0, 640, 384));

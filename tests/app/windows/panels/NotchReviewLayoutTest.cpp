@@ -2,6 +2,7 @@
 // title, chips, evidence tile and sections stack without overlapping, and
 // the summary gets the room of its text.
 
+#include "app/library/CaptureLibrary.h"
 #include "app/ports/ModelNotchPort.h"
 #include "support/ModelFixture.h"
 #include "support/WaitFor.h"
@@ -56,7 +57,7 @@ QList<QWidget *> shownRows(const NotchReportEditorView &editor)
 class NotchReviewLayout : public test::ModelFixture
 {
 protected:
-    void SetUp() override { model().setSessions({session}); }
+    void SetUp() override { model().library().setSessions({session}); }
 
     BugCapture add(qint64 number, const BugStatus &status, std::optional<BugReport> stored)
     {
@@ -64,7 +65,7 @@ protected:
         capture.report = std::move(stored);
         capture.thumbnailFileName = QStringLiteral("thumb.jpg");
         capture.voiceTranscript = QStringLiteral("The discount vanished again.");
-        model().updateBug(capture);
+        model().library().updateBug(capture);
         return capture;
     }
 

@@ -1,4 +1,5 @@
 #include "app/analysis/AnalysisController.h"
+#include "app/library/CaptureLibrary.h"
 #include "app/ports/ModelNotchPort.h"
 #include "ports/FakeNotchPort.h"
 #include "support/ModelFixture.h"
@@ -18,7 +19,7 @@ class NotchPanel : public test::ModelFixture
 protected:
     void SetUp() override
     {
-        model().setSessions({session});
+        model().library().setSessions({session});
         ui.onEditingEnded = [this] { ++editingEnded; };
     }
 
@@ -28,15 +29,15 @@ protected:
         BugReport report;
         report.title = title;
         capture.report = report;
-        model().updateBug(capture);
+        model().library().updateBug(capture);
         return capture;
     }
 
     void setStatus(const BugCapture &capture, const BugStatus &status)
     {
-        BugCapture changed = *model().bug(capture.id);
+        BugCapture changed = *model().library().bug(capture.id);
         changed.status = status;
-        model().updateBug(changed);
+        model().library().updateBug(changed);
     }
 
     Session session = writeSession("Session", QDateTime(QDate(2026, 3, 1), QTime(9, 0)));
@@ -120,13 +121,13 @@ TEST_F(NotchPanel, OpeningShowsTheNewestUnseenReportAndCountsItSeen)
 
     ui.setExpanded(true);
     EXPECT_EQ(review.selectedID(), report.id);
-    EXPECT_FALSE(review.isNew(*model().bug(report.id)));
+    EXPECT_FALSE(review.isNew(*model().library().bug(report.id)));
     EXPECT_EQ(review.newCountText(), "1 new");
 
     // The analysis finishing under a selection makes it new until chosen again.
     review.select(running.id);
     setStatus(running, BugStatus::analyzed());
-    EXPECT_TRUE(review.isNew(*model().bug(running.id)));
+    EXPECT_TRUE(review.isNew(*model().library().bug(running.id)));
     EXPECT_EQ(review.newCountText(), "2 new");
     review.select(older.id);
     review.select(running.id);
@@ -288,7 +289,7 @@ TEST_F(NotchPanel, TheViewListsRowsShowsTheEmptyStateAndConfirmsDeletion)
     ASSERT_TRUE(view.confirmation()->isVisibleTo(&view));
     auto *remove = view.confirmation()->findChild<QPushButton *>("confirmDelete");
     QTest::mouseClick(remove, Qt::LeftButton);
-    EXPECT_FALSE(model().bug(capture.id));
+    EXPECT_FALSE(model().library().bug(capture.id));
     EXPECT_FALSE(view.confirmation()->isVisibleTo(&view));
     QCoreApplication::processEvents();
     EXPECT_TRUE(view.rows().isEmpty());

@@ -1,5 +1,6 @@
 #include "app/analysis/AnalysisController.h"
 #include "app/library/CaptureEventsController.h"
+#include "app/library/CaptureLibrary.h"
 #include "app/ports/ModelReportPort.h"
 #include "ports/FakeReportPort.h"
 #include "support/ModelFixture.h"
@@ -75,7 +76,7 @@ class ReportPaneCopies : public test::ModelFixture
 protected:
     void SetUp() override
     {
-        model().setSessions({session});
+        model().library().setSessions({session});
         capture = addCapture(session, 3, BugStatus::analyzed());
         capture.clip = ClipInfo{};
         capture.clip->fileName = QStringLiteral("capture.mp4");
@@ -84,7 +85,7 @@ protected:
         typed.kind = InputEventKind::typing;
         typed.time = 1.0;
         typed.text = QStringLiteral("hunter2");
-        model().updateBug(capture);
+        model().library().updateBug(capture);
         model().captureEvents().setEventCache({{capture.id, {typed}}});
         services.setClipboardText = [this](const QString &text) { clipboard.append(text); };
         services.toasts = &toasts;
@@ -117,11 +118,11 @@ TEST_F(ReportPaneCopies, ExportAsksForAFolderAndReportsAFailure)
     // A capture the model forgot meanwhile fails with "Bug not found".
     QTemporaryDir destination;
     services.chooseExportFolder = [&]() -> std::optional<QString> {
-        model().setBugs({});
+        model().library().setBugs({});
         return destination.path();
     };
     ReportPaneModel failing(port, capture.id, services);
-    model().setBugs({capture});
+    model().library().setBugs({capture});
     failing.exportBundle();
     ASSERT_TRUE(test::waitFor([&] { return !toasts.shown.isEmpty(); }));
     EXPECT_EQ(toasts.shown[0].title, "Export failed");
@@ -136,7 +137,7 @@ TEST_F(ReportPaneCopies, ReanalyzeAndAnalyzeNowNeedAClip)
     ReportPaneModel pane(port, clipless.id, services);
     pane.analyzeNow();
     pane.reanalyze();
-    EXPECT_EQ(model().bug(clipless.id)->status, BugStatus::queued());
+    EXPECT_EQ(model().library().bug(clipless.id)->status, BugStatus::queued());
     EXPECT_TRUE(model().analysis().analysisPending().isEmpty());
 }
 

@@ -1,3 +1,4 @@
+#include "app/library/CaptureLibrary.h"
 #include "app/ports/ModelReportPort.h"
 #include "support/ModelFixture.h"
 #include "ui/report/PlainTextField.h"
@@ -141,7 +142,7 @@ TEST(ReportPaneBanners, AnalysisDetailsOnlyOnceAnalysed)
 class ReportPaneWidget : public test::ModelFixture
 {
 protected:
-    void SetUp() override { model().setSessions({session}); }
+    void SetUp() override { model().library().setSessions({session}); }
 
     Session session = writeSession("Session", QDateTime(QDate(2026, 3, 1), QTime(9, 0)));
 };
@@ -151,7 +152,7 @@ TEST_F(ReportPaneWidget, FailureBannerStandsAboveTheReportAndThePaneEmptiesWhenT
     BugCapture capture = addCapture(session, 1, BugStatus::failed("Provider said: quota"));
     capture.report = BugReport{};
     capture.report->title = QStringLiteral("Save button stays grey");
-    model().updateBug(capture);
+    model().library().updateBug(capture);
 
     ModelReportPort port(model());
     ReportPane pane(port, capture.id, {});
@@ -165,7 +166,7 @@ TEST_F(ReportPaneWidget, FailureBannerStandsAboveTheReportAndThePaneEmptiesWhenT
                label->textFormat() == Qt::PlainText;
     }));
 
-    model().setBugs({});
+    model().library().setBugs({});
     pane.refreshNow();
     EXPECT_TRUE(pane.column()->isHidden());
 }

@@ -1,3 +1,4 @@
+#include "app/library/CaptureLibrary.h"
 #include "app/ports/ModelReportPort.h"
 #include "support/ModelFixture.h"
 #include "ui/kit/KitButton.h"
@@ -37,7 +38,7 @@ class ReportPaneEditing : public test::ModelFixture
 protected:
     void SetUp() override
     {
-        model().setSessions({session});
+        model().library().setSessions({session});
         capture = addCapture(session, 2, BugStatus::analyzed());
         BugReport report;
         report.title = QStringLiteral("Save button stays grey");
@@ -46,10 +47,10 @@ protected:
         report.relevantTimestamps = {TimestampNote{QUuid::createUuid(), "0:12", "click"}};
         report.reproductionSteps = {"Open settings", "Change the name", "Press Save"};
         capture.report = report;
-        model().updateBug(capture);
+        model().library().updateBug(capture);
     }
 
-    BugReport storedReport() { return *model().bug(capture.id)->report; }
+    BugReport storedReport() { return *model().library().bug(capture.id)->report; }
     BugReport savedReport() { return *readCapture(capture, session)->report; }
 
     Session session = writeSession("Session", QDateTime(QDate(2026, 3, 1), QTime(9, 0)));
@@ -63,19 +64,19 @@ TEST_F(ReportPaneEditing, TypingWritesThroughAndSavesOncePausedKeepingOtherField
     editor.resize(420, 600);
     editor.show();
     EXPECT_EQ(editor.titleLabel()->text(), "Save button stays grey");
-    EXPECT_FALSE(model().bug(capture.id)->reportEditedByUser);
+    EXPECT_FALSE(model().library().bug(capture.id)->reportEditedByUser);
 
     // Edit and Done alone change nothing.
     QTest::mouseClick(editor.editButton(), Qt::LeftButton);
     EXPECT_EQ(editor.editButton()->text(), "Done");
     QTest::mouseClick(editor.editButton(), Qt::LeftButton);
-    EXPECT_FALSE(model().bug(capture.id)->reportEditedByUser);
+    EXPECT_FALSE(model().library().bug(capture.id)->reportEditedByUser);
     QTest::mouseClick(editor.editButton(), Qt::LeftButton);
 
     editor.summaryField()->setFocus();
     QTest::keyClicks(editor.summaryField(), "Stuck");
     EXPECT_EQ(storedReport().summary, "Stuck");
-    EXPECT_TRUE(model().bug(capture.id)->reportEditedByUser);
+    EXPECT_TRUE(model().library().bug(capture.id)->reportEditedByUser);
     // Nothing on disk until the pause after the last key.
     pass(0.5);
     EXPECT_EQ(savedReport().summary, "");
@@ -101,14 +102,14 @@ TEST_F(ReportPaneEditing, ModelChangesUnderTheFieldKeepTheCaret)
 
     QTest::keyClicks(title, "d");
     // The model changes under the field: the capture's status and comment.
-    BugCapture changed = *model().bug(capture.id);
+    BugCapture changed = *model().library().bug(capture.id);
     changed.status = BugStatus::analyzing();
     changed.comment = QStringLiteral("from elsewhere");
-    model().updateBug(changed);
+    model().library().updateBug(changed);
     QTest::keyClicks(title, " it");
     EXPECT_EQ(title->textCursor().position(), 8);
     EXPECT_EQ(storedReport().title, "Saved it button stays grey");
-    EXPECT_EQ(model().bug(capture.id)->comment, "from elsewhere");
+    EXPECT_EQ(model().library().bug(capture.id)->comment, "from elsewhere");
 }
 
 TEST_F(ReportPaneEditing, TypeChoiceRelabelsAndFirstEditCreatesAReport)
@@ -123,7 +124,7 @@ TEST_F(ReportPaneEditing, TypeChoiceRelabelsAndFirstEditCreatesAReport)
     emit editor.typePicker()->activated(2);
     EXPECT_EQ(editor.expectedLabel()->text(), "GOAL");
     EXPECT_EQ(editor.expectedField()->placeholderText(), "Goal");
-    const BugCapture stored = *model().bug(bare.id);
+    const BugCapture stored = *model().library().bug(bare.id);
     ASSERT_TRUE(stored.report);
     EXPECT_EQ(stored.report->reportType, ReportType::feature);
     EXPECT_EQ(stored.report->title, "");

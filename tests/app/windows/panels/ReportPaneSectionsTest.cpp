@@ -1,3 +1,4 @@
+#include "app/library/CaptureLibrary.h"
 #include "app/narration/VoiceNoteController.h"
 #include "app/ports/ModelReportPort.h"
 #include "ports/FakeReportPort.h"
@@ -143,7 +144,7 @@ class ReportPaneNotes : public test::ModelFixture
 protected:
     void SetUp() override
     {
-        model().setSessions({session});
+        model().library().setSessions({session});
         first = addCapture(session, 1);
         second = addCapture(session, 2);
         services.timers = &timers;
@@ -179,7 +180,7 @@ TEST_F(ReportPaneNotes, VoiceNoteStateBelongsToItsOwnCapture)
     EXPECT_EQ(secondPane.voiceNoteState(), VoiceState::recorded);
     EXPECT_FALSE(secondPane.canPlayVoiceNote());
     secondPane.setTranscript(QString());
-    EXPECT_FALSE(model().bug(second.id)->voiceTranscript);
+    EXPECT_FALSE(model().library().bug(second.id)->voiceTranscript);
     EXPECT_EQ(secondPane.voiceNoteState(), VoiceState::none);
 }
 
@@ -192,7 +193,7 @@ TEST_F(ReportPaneNotes, AnnotationDeleteAndJumps)
     drawn.annotations = {annotation};
     drawn.report = BugReport{};
     drawn.report->bugWindow = BugWindow{"0:03", "0:09"};
-    model().updateBug(drawn);
+    model().library().updateBug(drawn);
     ReportPaneModel pane(port, first.id, services);
 
     pane.jumpToAnnotation(annotation.id);
@@ -203,7 +204,7 @@ TEST_F(ReportPaneNotes, AnnotationDeleteAndJumps)
     EXPECT_EQ(jumps, (QList<double>{5.0, 12.0, 2.5, 11.7}));
 
     pane.deleteAnnotation(annotation.id);
-    EXPECT_TRUE(model().bug(first.id)->annotations.isEmpty());
+    EXPECT_TRUE(model().library().bug(first.id)->annotations.isEmpty());
     EXPECT_TRUE(readCapture(first, session)->annotations.isEmpty());
 }
 

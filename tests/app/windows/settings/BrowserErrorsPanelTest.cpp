@@ -3,6 +3,7 @@
 // (the browser problem's own), and the sheet's order, labels and unmuting,
 // with Return and Escape closing it like Done.
 
+#include "app/library/CaptureLibrary.h"
 #include "ports/FakeApplicationSettingsPort.h"
 #include "ports/FakeBrowserErrorsPort.h"
 #include "support/ModelFixture.h"
@@ -362,7 +363,7 @@ TEST_F(BrowserErrorsWithModel, CopiedCommandIsTheBrowserProblemsOwn)
 TEST_F(BrowserErrorsWithModel, PortFollowsTheModel)
 {
     const Project shop = makeProject(QStringLiteral("Shop"));
-    model().setProjects({shop});
+    model().library().setProjects({shop});
     ModelBrowserErrorsPort port(model());
     EXPECT_EQ(port.projectName(shop.id), QStringLiteral("Shop"));
     EXPECT_EQ(port.projectName(QUuid::createUuid()), std::nullopt);

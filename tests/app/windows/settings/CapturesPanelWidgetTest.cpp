@@ -1,5 +1,7 @@
 #include "support/ModelFixture.h"
 
+#include "app/library/BugListController.h"
+#include "app/library/CaptureLibrary.h"
 #include "app/ports/ModelProjectWindowPort.h"
 #include "ui/project/CapturesPanel.h"
 #include "ui/project/CapturesPanelWidget.h"
@@ -25,10 +27,10 @@ protected:
     CapturesPanelWidgetTest()
     {
         const Project project = makeProject(QStringLiteral("Storefront"));
-        model().setProjects({project});
-        model().setActiveProjectID(project.id);
+        model().library().setProjects({project});
+        model().library().setActiveProjectID(project.id);
         const Session session = writeSession("Session", clock.now().addSecs(-36000), project.id);
-        model().setSessions({session});
+        model().library().setSessions({session});
         done = addCapture(session, 1, BugStatus::analyzed());
         for (int n = 2; n <= 31; ++n)
             addCapture(session, n, BugStatus::savedForLater());
@@ -107,7 +109,7 @@ TEST_F(CapturesPanelWidgetTest, ClicksOnHeadersButtonsAndRows)
     QObject::connect(&model(), &AppModel::bugsWindowRequested, [&] { ++requests; });
     click(widget().itemRect(CapturesFocusItem::row(done.id)));
     EXPECT_EQ(requests, 1);
-    EXPECT_EQ(model().selectedBugID(), done.id);
+    EXPECT_EQ(model().bugList().selectedBugID(), done.id);
 }
 
 TEST_F(CapturesPanelWidgetTest, OtherSectionsShowTheirHeadingAndTheSidebarFollowsTheState)

@@ -1,3 +1,4 @@
+#include "app/library/CaptureLibrary.h"
 #include "support/ModelFixture.h"
 #include "support/TypeInto.h"
 #include "windows/shell/PlainControls.h"
@@ -79,8 +80,8 @@ protected:
     TrackerConnectSheetTest()
     {
         project = makeProject(QStringLiteral("Shop"));
-        model().setProjects({project});
-        model().setActiveProjectID(project.id);
+        model().library().setProjects({project});
+        model().library().setActiveProjectID(project.id);
     }
 
     std::unique_ptr<TrackerConnectSheet> sheet(IssueProvider tracker, TrackerOAuthApps apps = {})
@@ -319,7 +320,7 @@ TEST_F(TrackerConnectSheetTest, LoadingShowsTheStoredConnection)
     // The project's own labels win, even empty ones; another API base is
     // a GitHub Enterprise Server.
     project.issueLabels = QString();
-    model().setProjects({project});
+    model().library().setProjects({project});
     settings.setGithubAPIBase(QStringLiteral("https://github.acme.org/api/v3"));
     KeychainStore::save(QStringLiteral("ghp_personal"), KeychainStore::Key::githubToken);
     const auto enterprise = sheet(IssueProvider::github);
@@ -350,7 +351,7 @@ TEST_F(TrackerConnectSheetTest, LoadingShowsTheStoredConnection)
         target.issueTypeID = QStringLiteral("3");
         return target;
     }());
-    model().setProjects({project});
+    model().library().setProjects({project});
     const auto jira = sheet(IssueProvider::jira);
     EXPECT_EQ(jira->server(), Server::selfHosted);
     EXPECT_EQ(jira->site(), QStringLiteral("jira.acme.org"));
@@ -382,7 +383,7 @@ TEST_F(TrackerConnectSheetTest, AGitLabTokenIsVerifiedThenSavedWithTheChosenDest
     ASSERT_TRUE(stored);
     EXPECT_EQ(stored->token, QStringLiteral("glpat-typed"));
     EXPECT_EQ(stored->host, gitlab.baseUrl().toString());
-    const Project saved = model().projects().first();
+    const Project saved = model().library().projects().first();
     EXPECT_EQ(saved.issueProvider, IssueProvider::gitlab);
     EXPECT_EQ(saved.autoCreateIssues, true);
     const auto chosen = saved.trackerDefault(IssueProvider::gitlab);
@@ -391,7 +392,7 @@ TEST_F(TrackerConnectSheetTest, AGitLabTokenIsVerifiedThenSavedWithTheChosenDest
     EXPECT_EQ(chosen->issueTypeName, QStringLiteral("Incident"));
     // There was no global destination yet, so this one becomes it.
     EXPECT_EQ(settings.issueTrackerDefaults().value(QStringLiteral("gitlab")), *chosen);
-    EXPECT_EQ(store->loadProjects(), model().projects());
+    EXPECT_EQ(store->loadProjects(), model().library().projects());
 }
 
 TEST_F(TrackerConnectSheetTest, AFailedCheckShowsTheTrackersTextAndKeepsTheChoice)
@@ -403,7 +404,7 @@ TEST_F(TrackerConnectSheetTest, AFailedCheckShowsTheTrackersTextAndKeepsTheChoic
         target.containerID = QStringLiteral("8");
         return target;
     }());
-    model().setProjects({project});
+    model().library().setProjects({project});
     const auto connect = sheet(IssueProvider::gitlab);
     connect->setServer(Server::selfHosted);
     connect->setHost(QStringLiteral("ftp://nowhere"));
@@ -548,7 +549,7 @@ TEST_F(TrackerConnectSheetTest, GitHubSignsInWithADeviceCodeAndSavesAfterItsChec
     ASSERT_TRUE(waitFor([this] { return doneCalls == 1; }));
     EXPECT_EQ(KeychainStore::read(KeychainStore::Key::githubToken), QStringLiteral("gho_device"));
     EXPECT_EQ(settings.githubAPIBase(), github.baseUrl().toString());
-    const Project saved = model().projects().first();
+    const Project saved = model().library().projects().first();
     EXPECT_EQ(saved.issueRepository, QStringLiteral("acme/shop"));
     EXPECT_EQ(saved.issueProvider, IssueProvider::github);
     EXPECT_EQ(settings.githubRepository(), QStringLiteral("acme/shop"));
@@ -604,7 +605,7 @@ TEST_F(TrackerConnectSheetTest, JiraTokensAreVerifiedThenSaved)
 {
     Project other = project;
     other.issueProvider = IssueProvider::github;
-    model().setProjects({other});
+    model().library().setProjects({other});
     FakeHttpServer site;
     answerJira(site, QStringLiteral("/rest/api/3"));
     const auto jira = sheet(IssueProvider::jira);
@@ -631,12 +632,12 @@ TEST_F(TrackerConnectSheetTest, JiraTokensAreVerifiedThenSaved)
     EXPECT_EQ(stored->email, QStringLiteral("ada@acme.org"));
     EXPECT_EQ(stored->token, QStringLiteral("jira-token"));
     EXPECT_EQ(stored->deployment, JiraCredentials::Deployment::cloud);
-    const auto chosen = model().projects().first().trackerDefault(IssueProvider::jira);
+    const auto chosen = model().library().projects().first().trackerDefault(IssueProvider::jira);
     ASSERT_TRUE(chosen);
     EXPECT_EQ(chosen->containerID, QStringLiteral("10"));
     EXPECT_EQ(chosen->issueTypeName, QStringLiteral("Bug"));
     // A project that files elsewhere keeps its tracker.
-    EXPECT_EQ(model().projects().first().issueProvider, IssueProvider::github);
+    EXPECT_EQ(model().library().projects().first().issueProvider, IssueProvider::github);
 
     // Data Center: the site's own version of the API, with the token as bearer.
     answerJira(site, QStringLiteral("/rest/api/2"));
@@ -688,7 +689,7 @@ TEST_F(TrackerConnectSheetTest, LinearKeysAreVerifiedThenSaved)
     const auto stored = TrackerCredentialStore().load<LinearCredentials>();
     ASSERT_TRUE(stored);
     EXPECT_EQ(stored->apiKey, QStringLiteral("lin_api_typed"));
-    const auto chosen = model().projects().first().trackerDefault(IssueProvider::linear);
+    const auto chosen = model().library().projects().first().trackerDefault(IssueProvider::linear);
     ASSERT_TRUE(chosen);
     EXPECT_EQ(chosen->containerID, QStringLiteral("t1"));
 

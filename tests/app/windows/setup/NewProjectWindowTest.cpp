@@ -1,6 +1,7 @@
 // The new-project window: opening, Esc, the sheets, and Create with its
 // confirmation, off screen.
 
+#include "app/library/CaptureLibrary.h"
 #include "ports/NewProjectFakes.h"
 #include "support/TypeInto.h"
 
@@ -160,17 +161,17 @@ TEST_F(NewProjectWindow, CreateMakesTheProjectAndConfirmsItOnceSaved)
     sources.insert(RecordingSourceKind::window,
                    {{QStringLiteral("window:Firefox:Shop"), QStringLiteral("Firefox · Shop"),
                      QStringLiteral("Shop")}});
-    model().setProjects({makeProject(QStringLiteral("First"))});
+    model().library().setProjects({makeProject(QStringLiteral("First"))});
     controller().show();
     ASSERT_TRUE(waitFor([&] { return controller().draft()->sourcesLoaded(); }));
     QTest::mouseClick(controller().view()->createButton(), Qt::LeftButton);
 
     EXPECT_FALSE(controller().isOpen());
-    ASSERT_EQ(model().projects().size(), 2);
-    const Project created = model().projects().last();
+    ASSERT_EQ(model().library().projects().size(), 2);
+    const Project created = model().library().projects().last();
     EXPECT_EQ(created.name, QStringLiteral("Shop"));
     EXPECT_EQ(created.sourceKey, QStringLiteral("window:Firefox:Shop"));
-    EXPECT_EQ(model().activeProjectID(), created.id);
+    EXPECT_EQ(model().library().activeProjectID(), created.id);
     EXPECT_EQ(store->loadProjects().size(), 2);
     ASSERT_EQ(toasts.shown.size(), 1);
     EXPECT_EQ(toasts.shown.first().title, QStringLiteral("Shop created"));
@@ -190,8 +191,8 @@ TEST_F(NewProjectWindow, AProjectThatCouldNotBeSavedIsNotConfirmed)
     QTest::keyClick(controller().view()->nameField(), Qt::Key_Return);
 
     EXPECT_TRUE(waitFor([this] { return !controller().isOpen(); }));
-    ASSERT_FALSE(model().projects().isEmpty());
-    EXPECT_EQ(model().projects().last().name, QStringLiteral("Web shop"));
+    ASSERT_FALSE(model().library().projects().isEmpty());
+    EXPECT_EQ(model().library().projects().last().name, QStringLiteral("Web shop"));
     EXPECT_TRUE(model().fixableProblems().problems().contains(FixableProblem::Key::library));
     for (const Toast &toast : toasts.shown)
         EXPECT_NE(toast.title, QStringLiteral("Web shop created"));

@@ -1,6 +1,7 @@
 // The setup window off screen, driven with clicks and keys like a user:
 // the steps it shows, its frame, Back, and a walk to the end.
 
+#include "app/library/CaptureLibrary.h"
 #include "support/ModelFixture.h"
 #include "support/TypeInto.h"
 #include "support/WaitFor.h"
@@ -109,9 +110,9 @@ TEST_F(OnboardingWindowTest, SkippingToTheEndCreatesTheProjectAndCompletesSetup)
     EXPECT_FALSE(window->isVisible());
     EXPECT_TRUE(settings.hasCompletedOnboarding());
     EXPECT_FALSE(settings.onboardingAtPermissions());
-    ASSERT_EQ(model().projects().size(), 1);
-    EXPECT_EQ(model().projects().first().name, QStringLiteral("Checkout QA"));
-    EXPECT_EQ(model().activeProjectID(), model().projects().first().id);
+    ASSERT_EQ(model().library().projects().size(), 1);
+    EXPECT_EQ(model().library().projects().first().name, QStringLiteral("Checkout QA"));
+    EXPECT_EQ(model().library().activeProjectID(), model().library().projects().first().id);
 }
 
 // The darkest pixel a label draws: the colour its text is written in.

@@ -1,4 +1,6 @@
+#include "app/library/CaptureLibrary.h"
 #include "app/ports/ModelSourcePickerPort.h"
+#include "app/recording/ActiveRecording.h"
 #include "ports/FakeSourcePickerPort.h"
 #include "support/ModelFixture.h"
 #include "support/WaitFor.h"
@@ -182,8 +184,8 @@ protected:
     {
         Project project = makeProject("Shop");
         project.sourceKey = key;
-        model().setProjects({project});
-        model().setActiveProjectID(project.id);
+        model().library().setProjects({project});
+        model().library().setActiveProjectID(project.id);
     }
 
     SourcePickerPort &port()
@@ -314,7 +316,7 @@ TEST_F(SourcePickerTest, WindowStartsWithReturnAndClosesWithEsc)
 
     QTest::keyClick(&view, Qt::Key_Escape);
     EXPECT_FALSE(view.isVisible());
-    EXPECT_EQ(model().recordingState(), RecordingState::idle);
+    EXPECT_EQ(model().activeRecording().recordingState(), RecordingState::idle);
 
     // Each showing starts afresh on the first tab until the listing is in.
     view.show();
@@ -331,9 +333,9 @@ TEST_F(SourcePickerTest, WindowStartsWithReturnAndClosesWithEsc)
     EXPECT_EQ(view.pickerController().selected(), CaptureSource{capture.content.displays[0]});
     QTest::keyClick(view.list(), Qt::Key_Return);
     EXPECT_FALSE(view.isVisible());
-    ASSERT_TRUE(
-        test::waitFor([&] { return model().recordingState() == RecordingState::recording; }));
-    EXPECT_EQ(model().activeSource(), CaptureSource{capture.content.displays[0]});
+    ASSERT_TRUE(test::waitFor(
+        [&] { return model().activeRecording().recordingState() == RecordingState::recording; }));
+    EXPECT_EQ(model().activeRecording().activeSource(), CaptureSource{capture.content.displays[0]});
 }
 
 } // namespace

@@ -1,3 +1,5 @@
+#include "app/library/CaptureLibrary.h"
+#include "app/recording/ActiveRecording.h"
 #include "support/LogCapture.h"
 #include "support/ModelFixture.h"
 #include "support/WaitFor.h"
@@ -43,7 +45,7 @@ protected:
         settings.setPostRollSeconds(1);
         startDisplayRecording();
         model().marking().markBug();
-        return *model().bug(*model().marking().lastMarkedBugID());
+        return *model().library().bug(*model().marking().lastMarkedBugID());
     }
 
     QList<int> exits;
@@ -61,7 +63,7 @@ TEST_F(QuitCoordination, WhileIdleItWritesDeferredEditsAndExitsAtOnce)
     const Session session = writeSession(QStringLiteral("S"), clock.now());
     const BugCapture written = writeCapture(session, 1, BugStatus::analyzed());
     model(false);
-    BugCapture edited = *model().bug(written.id);
+    BugCapture edited = *model().library().bug(written.id);
     edited.comment = QStringLiteral("typed just before quitting");
     model().bugEdits().setBugFromBinding(edited);
 
@@ -94,7 +96,7 @@ TEST_F(QuitCoordination, ADialogThatStaysDelaysTheQuitByTwoSecondsAtMost)
 TEST_F(QuitCoordination, ARecordingIsStoppedAndTheCaptureSavedBeforeTheExit)
 {
     const BugCapture marked = markWithHeldExport();
-    const Session session = *model().session(marked.sessionID);
+    const Session session = *model().library().session(marked.sessionID);
     quit().requestQuit(QStringLiteral("SIGTERM"));
     // A second request while preparing changes nothing.
     quit().requestQuit(QStringLiteral("SIGINT"));
@@ -106,7 +108,7 @@ TEST_F(QuitCoordination, ARecordingIsStoppedAndTheCaptureSavedBeforeTheExit)
         return !exits.isEmpty();
     }));
     EXPECT_EQ(exits, QList<int>{0});
-    EXPECT_EQ(model().recordingState(), RecordingState::idle);
+    EXPECT_EQ(model().activeRecording().recordingState(), RecordingState::idle);
     const auto onDisk = readCapture(marked, session);
     ASSERT_TRUE(onDisk);
     // Saved, and handed on to analysis.
@@ -119,7 +121,7 @@ TEST_F(QuitCoordination, ACaptureCutOffByTheBoundIsLoggedByNumberAndNotLeftSavin
 {
     test::LogCapture log;
     const BugCapture marked = markWithHeldExport();
-    const Session session = *model().session(marked.sessionID);
+    const Session session = *model().library().session(marked.sessionID);
     quit().requestQuit(QStringLiteral("SIGTERM"));
     pass(89);
     EXPECT_TRUE(exits.isEmpty());

@@ -1,3 +1,5 @@
+#include "app/library/CaptureLibrary.h"
+#include "app/recording/ActiveRecording.h"
 #include "support/ModelFixture.h"
 #include "support/WaitFor.h"
 
@@ -180,7 +182,7 @@ TEST(StatusMenuEntries, HintsComeFromTheLeaderKey)
 TEST_F(StatusMenu, RowsAndTheirStatesPerRecordingState)
 {
     const Project shop = makeProject(QStringLiteral("Shop"));
-    model().setProjects({shop});
+    model().library().setProjects({shop});
     const QString why = QStringLiteral("Start recording first, to capture a bug and its context");
     const QString fake = QStringLiteral("Shows the recording UI without recording anything");
     const QList<Row> notRecording = {
@@ -198,12 +200,12 @@ TEST_F(StatusMenu, RowsAndTheirStatesPerRecordingState)
     };
     for (RecordingState state :
          {RecordingState::idle, RecordingState::starting, RecordingState::stopping}) {
-        model().setRecordingState(state);
+        model().activeRecording().setRecordingState(state);
         std::unique_ptr<QMenu> built(menu().makeMenu());
         EXPECT_EQ(rowsOf(*built), notRecording) << int(state);
     }
 
-    model().setRecordingState(RecordingState::recording);
+    model().activeRecording().setRecordingState(RecordingState::recording);
     updates.ready = true;
     std::unique_ptr<QMenu> built(menu().makeMenu());
     const QList<Row> recording = {
@@ -239,9 +241,9 @@ TEST_F(StatusMenu, TheProjectsMenuSwitchesAndAddsProjects)
 {
     const Project first = makeProject(QStringLiteral("R&D 10"));
     const Project second = makeProject(QStringLiteral("Project 2"));
-    model().setProjects({first, second});
+    model().library().setProjects({first, second});
     // A stored id that matches nothing: the first project is checked.
-    model().setActiveProjectID(QUuid::createUuid());
+    model().library().setActiveProjectID(QUuid::createUuid());
 
     std::unique_ptr<QMenu> shortcut(menu().makeProjectsMenu(true));
     const QList<QAction *> actions = shortcut->actions();
@@ -256,7 +258,7 @@ TEST_F(StatusMenu, TheProjectsMenuSwitchesAndAddsProjects)
 
     actions[2]->trigger();
     QCoreApplication::processEvents();
-    EXPECT_EQ(model().activeProjectID(), second.id);
+    EXPECT_EQ(model().library().activeProjectID(), second.id);
     ASSERT_EQ(toasts.shown.size(), 1);
     EXPECT_EQ(toasts.shown.last().title, QStringLiteral("Switched to Project 2"));
     EXPECT_EQ(toasts.shown.last().symbol, QStringLiteral("folder"));
@@ -267,7 +269,7 @@ TEST_F(StatusMenu, TheProjectsMenuSwitchesAndAddsProjects)
 
     // The full menu's submenu has no header; with no projects only the
     // separator and "New Project…".
-    model().setProjects({});
+    model().library().setProjects({});
     std::unique_ptr<QMenu> full(menu().makeMenu());
     QAction *project = actionTitled(*full, QStringLiteral("Project: My Project"));
     ASSERT_TRUE(project && project->menu());
@@ -279,13 +281,14 @@ TEST_F(StatusMenu, StoppingARealRecordingSaysSoAndAFakeOneDoesNot)
 {
     startDisplayRecording();
     menu().stopRecording();
-    ASSERT_TRUE(test::waitFor([&] { return model().recordingState() == RecordingState::idle; }));
+    ASSERT_TRUE(test::waitFor(
+        [&] { return model().activeRecording().recordingState() == RecordingState::idle; }));
     ASSERT_FALSE(toasts.shown.isEmpty());
     EXPECT_EQ(toasts.shown.last().title, QStringLiteral("Recording stopped"));
     EXPECT_EQ(toasts.shown.last().subtitle, QStringLiteral("Captured buffer kept locally"));
 
     const qsizetype shown = toasts.shown.size();
-    model().recording().setIsFakeRecording(true);
+    model().activeRecording().setIsFakeRecording(true);
     menu().stopRecording();
     QCoreApplication::processEvents();
     EXPECT_EQ(toasts.shown.size(), shown);
@@ -437,7 +440,7 @@ TEST_F(StatusMenu, TheTrayIconAnimatesOnlyWhileActivityShows)
     EXPECT_TRUE(item.glyphState().analysisInProgress);
     addCapture(session, 2, BugStatus::savedForLater());
     EXPECT_EQ(item.glyphState().savedForLater, 1);
-    model().setBugs({});
+    model().library().setBugs({});
     EXPECT_FALSE(item.isAnimating());
 }
 

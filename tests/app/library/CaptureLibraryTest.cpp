@@ -1,0 +1,217 @@
+// The library in memory over a temporary library folder: writes that fail
+// wait and are tried again, a capture of no known session fails at once,
+// and a deleted capture leaves the list and its folder together.
+
+#include "app/library/CaptureLibrary.h"
+#include "app/problems/ProblemsController.h"
+#include "platform/defaults/UserDefaults.h"
+#include "storage/AppSettings.h"
+#include "storage/LibraryStore.h"
+#include "support/AppFakes.h"
+#include "support/LibraryRecords.h"
+#include "support/ManualClock.h"
+#include "support/TemporaryLibrary.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSignalSpy>
+
+#include <gtest/gtest.h>
+
+using namespace tollix;
+using Key = FixableProblem::Key;
+
+namespace {
+
+class CaptureLibraryTest : public ::testing::Test
+{
+protected:
+    CaptureLibraryTest()
+    {
+        const Session session = test::writeSession(
+            store, QStringLiteral("Checkout"), QDateTime(QDate(2026, 3, 2), QTime(9, 0), Qt::UTC));
+        captures.setSessions({session});
+        captures.setBugs({test::makeCapture(session, 1, BugStatus::savedForLater())});
+    }
+
+    const Session &session() const { return captures.sessions().first(); }
+    BugCapture capture() const { return captures.bugs().first(); }
+    QString bugFilePath() const
+    {
+        return *store.bugFile(capture(), session(), QStringLiteral("bug.json"));
+    }
+    // A folder where a file should go: no write can replace it.
+    static void block(const QString &path)
+    {
+        ASSERT_TRUE(QDir().mkpath(path + QStringLiteral("/blocker")));
+    }
+    static void unblock(const QString &path) { ASSERT_TRUE(QDir(path).removeRecursively()); }
+    bool onDisk() const { return test::readCapture(store, capture(), session()).has_value(); }
+    void passRetryTime() { timers.advance(CaptureLibrary::unsavedRetrySeconds + 0.5); }
+
+    test::TemporaryLibrary library;
+    LibraryStore store{library.root()};
+    platform::UserDefaults defaults;
+    AppSettings settings{defaults};
+    ProblemsController problems{settings, nullptr, nullptr, [](const FixableProblem::Place &) {}};
+    test::ManualTimers timers;
+    test::ManualClock clock;
+    CaptureLibrary captures{store, settings, problems, timers, clock};
+};
+
+TEST_F(CaptureLibraryTest, AFailedWriteWaitsAndIsWrittenOnceThereIsRoom)
+{
+    block(bugFilePath());
+    BugCapture changed = capture();
+    changed.comment = QStringLiteral("Typed while the disk was full");
+    captures.updateBug(changed);
+    EXPECT_TRUE(captures.unsavedBugIDs().contains(changed.id));
+    EXPECT_TRUE(problems.problems().contains(Key::library));
+
+    // Still no room: it keeps waiting, and so does the problem.
+    passRetryTime();
+    EXPECT_TRUE(captures.unsavedBugIDs().contains(changed.id));
+    EXPECT_TRUE(problems.problems().contains(Key::library));
+
+    unblock(bugFilePath());
+    passRetryTime();
+    EXPECT_TRUE(captures.unsavedBugIDs().isEmpty());
+    EXPECT_TRUE(onDisk());
+    EXPECT_EQ(test::readCapture(store, capture(), session())->comment, changed.comment);
+    EXPECT_FALSE(problems.problems().contains(Key::library));
+}
+
+TEST_F(CaptureLibraryTest, TheProblemStaysWhileAnythingIsLeftUnsaved)
+{
+    // A capture gone meanwhile has nothing left to write; the projects'
+    // write still waits.
+    block(bugFilePath());
+    captures.saveBug(capture());
+    ASSERT_TRUE(captures.unsavedBugIDs().contains(capture().id));
+    block(store.projectsPath());
+    captures.setProjects({Project{}});
+    captures.saveProjects();
+    captures.setBugs({});
+
+    EXPECT_FALSE(captures.retryUnsavedWrites());
+    EXPECT_TRUE(captures.unsavedBugIDs().isEmpty());
+    EXPECT_TRUE(problems.problems().contains(Key::library));
+
+    unblock(store.projectsPath());
+    passRetryTime();
+    EXPECT_TRUE(QFileInfo(store.projectsPath()).isFile());
+    EXPECT_FALSE(problems.problems().contains(Key::library));
+}
+
+TEST_F(CaptureLibraryTest, ACaptureOfNoKnownSessionFailsWithoutWaiting)
+{
+    captures.setSessions({});
+    captures.saveBug(capture());
+    EXPECT_TRUE(problems.problems().value(Key::library).message.contains(
+        u"its recording session is not in the library"));
+    EXPECT_TRUE(captures.unsavedBugIDs().isEmpty());
+}
+
+TEST_F(CaptureLibraryTest, ADeletedCaptureGoesWithItsFolderOrStaysWithIt)
+{
+    captures.saveBug(capture());
+    const QString folder = *captures.bugFolderURL(capture());
+    ASSERT_TRUE(QFileInfo(folder).isDir());
+    QSignalSpy deleted(&captures, &CaptureLibrary::bugDeleted);
+
+    const QUuid id = capture().id;
+    ASSERT_TRUE(captures.deleteBug(id));
+    EXPECT_TRUE(captures.bugs().isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(folder));
+    ASSERT_EQ(deleted.size(), 1);
+    EXPECT_EQ(deleted.first().first().value<QUuid>(), id);
+
+    EXPECT_FALSE(captures.deleteBug(id));
+    EXPECT_EQ(deleted.size(), 1);
+}
+
+QList<Project> threeProjects()
+{
+    const QDateTime at = QDateTime::fromSecsSinceEpoch(1'700'000'000);
+    return {test::makeProject("First", at), test::makeProject("Second", at),
+            test::makeProject("Third", at)};
+}
+
+TEST_F(CaptureLibraryTest, AProjectEditIsStoredOnceAndAnUnknownProjectStoresNothing)
+{
+    const QList<Project> projects = threeProjects();
+    captures.setProjects(projects);
+    QSignalSpy changed(&captures, &CaptureLibrary::projectsChanged);
+
+    const auto edited = captures.editProject(
+        projects[1].id, [](Project &project) { project.name = QStringLiteral("Checkout"); });
+
+    ASSERT_TRUE(edited);
+    EXPECT_EQ(edited->name, u"Checkout");
+    EXPECT_EQ(changed.count(), 1);
+    EXPECT_EQ(store.loadProjects(), captures.projects());
+    EXPECT_EQ(captures.projects()[1].name, u"Checkout");
+
+    const QList<Project> before = captures.projects();
+    ASSERT_TRUE(QFile::remove(store.projectsPath()));
+    bool called = false;
+    EXPECT_FALSE(
+        captures.editProject(QUuid::createUuid(), [&called](Project &) { called = true; }));
+    EXPECT_FALSE(called);
+    EXPECT_EQ(changed.count(), 1);
+    EXPECT_FALSE(QFile::exists(store.projectsPath()));
+    EXPECT_EQ(captures.projects(), before);
+}
+
+TEST_F(CaptureLibraryTest, TheActiveProjectFallsBackToTheFirst)
+{
+    const QList<Project> projects = threeProjects();
+    struct Case
+    {
+        const char *name;
+        QList<Project> projects;
+        std::optional<QUuid> active;
+        std::optional<QUuid> expected;
+    };
+    const Case cases[] = {
+        {"the active one", projects, projects[2].id, projects[2].id},
+        {"none chosen", projects, std::nullopt, projects[0].id},
+        {"a deleted one", projects, QUuid::createUuid(), projects[0].id},
+        {"no projects at all", {}, projects[2].id, std::nullopt},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        captures.setProjects(c.projects);
+        captures.setActiveProjectID(c.active);
+        const auto active = captures.activeProject();
+        EXPECT_EQ(active ? std::optional<QUuid>(active->id) : std::nullopt, c.expected);
+        // The setting keeps what was chosen, not the fallback.
+        EXPECT_EQ(settings.activeProjectID(),
+                  c.active ? c.active->toString(QUuid::WithoutBraces).toUpper() : QString());
+    }
+}
+
+TEST_F(CaptureLibraryTest, AFailedProjectsWriteIsTheLibraryProblemAndIsWrittenLater)
+{
+    captures.setProjects(threeProjects());
+    block(store.projectsPath());
+
+    captures.saveProjects();
+
+    const QString message = problems.problems().value(Key::library).message;
+    EXPECT_TRUE(message.startsWith(u"Saving your projects failed: "));
+    EXPECT_TRUE(message.endsWith(u". Your edits may not be saved. Check the disk has "
+                                 u"space and that the library folder is writable."));
+    EXPECT_FALSE(captures.retryUnsavedWrites());
+
+    unblock(store.projectsPath());
+    passRetryTime();
+    EXPECT_EQ(store.loadProjects(), captures.projects());
+    EXPECT_FALSE(problems.problems().contains(Key::library));
+    // Nothing is left to write: a later retry writes nothing.
+    ASSERT_TRUE(QFile::remove(store.projectsPath()));
+    EXPECT_TRUE(captures.retryUnsavedWrites());
+    EXPECT_FALSE(QFile::exists(store.projectsPath()));
+}
+
+} // namespace
