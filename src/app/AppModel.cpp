@@ -21,12 +21,6 @@
 #include "app/library/CaptureEventsController.h"
 #include "app/library/CaptureLibrary.h"
 #include "app/library/LibraryHealthController.h"
-#include "app/library/ModelBugEditsHub.h"
-#include "app/library/ModelBugFilesHub.h"
-#include "app/library/ModelBugListHub.h"
-#include "app/library/ModelCaptureEventsHub.h"
-#include "app/library/ModelRecoveryHub.h"
-#include "app/library/ModelSavedCapturesHub.h"
 #include "app/library/RecoveryController.h"
 #include "app/library/SavedCapturesController.h"
 #include "app/marking/MarkingController.h"
@@ -46,6 +40,7 @@
 #include "app/recording/ModelRecordingHub.h"
 #include "app/recording/RecordingController.h"
 #include "app/recording/RecordingEngines.h"
+#include "capture/AudioInputDevices.h"
 #include "model/AppLog.h"
 #include "platform/clock/Clock.h"
 #include "platform/clock/TimerSource.h"
@@ -85,10 +80,9 @@ struct AppModel::Features
     std::unique_ptr<ActiveRecording> activeRecording;
     std::unique_ptr<LibraryHealthController> libraryHealth;
     std::unique_ptr<PermissionsController> permissions;
-    std::unique_ptr<ModelCaptureEventsHub> captureEventsHub;
     std::unique_ptr<CaptureEventsController> captureEvents;
-    std::unique_ptr<ModelBugEditsHub> bugEditsHub;
     std::unique_ptr<BugEditsController> bugEdits;
+    std::unique_ptr<BugFilesController> bugFiles;
     // Made early and let go late: failures are redacted with its stored
     // secrets wherever they come from.
     std::unique_ptr<ModelFilingHub> filingHub;
@@ -97,10 +91,9 @@ struct AppModel::Features
     // Each controller comes after the hub it reads, so that it goes first.
     std::unique_ptr<ModelHandoffHub> handoffHub;
     std::unique_ptr<HandoffController> handoff;
+    std::unique_ptr<BugListController> bugList;
     std::unique_ptr<ModelVoiceNoteHub> voiceNoteHub;
     std::unique_ptr<VoiceNoteController> voiceNotes;
-    std::unique_ptr<ModelBugListHub> bugListHub;
-    std::unique_ptr<BugListController> bugList;
     std::unique_ptr<ProjectsController> projectsController;
     std::unique_ptr<ModelNarrationHub> narrationHub;
     std::unique_ptr<NarrationController> narration;
@@ -115,17 +108,13 @@ struct AppModel::Features
     std::unique_ptr<TrayStatusController> trayStatus;
     std::unique_ptr<ModelRecordingHub> recordingHub;
     std::unique_ptr<RecordingController> recording;
-    std::unique_ptr<ModelBugFilesHub> bugFilesHub;
-    std::unique_ptr<BugFilesController> bugFiles;
-    std::unique_ptr<ModelSavedCapturesHub> savedCapturesHub;
-    std::unique_ptr<SavedCapturesController> savedCaptures;
     std::unique_ptr<ModelAnalysisRunHub> analysisRunHub;
     std::unique_ptr<AnalysisRunController> analysisRuns;
-    std::unique_ptr<ModelRecoveryHub> recoveryHub;
-    std::unique_ptr<RecoveryController> recovery;
-    // Let go first: the browser's hooks stop before anything they reach.
+    // The browser's hooks stop before anything they reach.
     std::unique_ptr<ModelBrowserCaptureHub> browserCaptureHub;
     std::unique_ptr<BrowserCaptureController> browserCapture;
+    std::unique_ptr<SavedCapturesController> savedCaptures;
+    std::unique_ptr<RecoveryController> recovery;
 };
 
 AppModel::AppModel(AppSettings &settings, const LibraryStore &store, Services services,
@@ -146,18 +135,16 @@ AppModel::AppModel(AppSettings &settings, const LibraryStore &store, Services se
     m_features->libraryHealth =
         std::make_unique<LibraryHealthController>(m_store, *m_features->problems);
     m_features->permissions = std::make_unique<PermissionsController>(m_services.permissions);
-    m_features->captureEventsHub = std::make_unique<ModelCaptureEventsHub>(*this);
     m_features->captureEvents =
-        std::make_unique<CaptureEventsController>(*m_features->captureEventsHub, m_store);
-    m_features->bugEditsHub = std::make_unique<ModelBugEditsHub>(*this);
-    m_features->bugEdits =
-        std::make_unique<BugEditsController>(*m_features->bugEditsHub, *m_services.timers);
+        std::make_unique<CaptureEventsController>(*m_features->library, m_store);
+    m_features->bugEdits = std::make_unique<BugEditsController>(
+        *m_features->library, *m_services.timers, *m_services.clock);
+    m_features->bugFiles = std::make_unique<BugFilesController>(
+        *m_features->library, *m_features->problems, *m_features->captureEvents, m_store,
+        m_settings, m_services.revealFile);
     m_features->filingHub = std::make_unique<ModelFilingHub>(*this);
     m_features->filing = std::make_unique<FilingController>(
         *m_features->filingHub, m_store, m_settings, *m_services.clock, m_services.toasts);
-    m_features->bugListHub = std::make_unique<ModelBugListHub>(*this);
-    m_features->bugList =
-        std::make_unique<BugListController>(*m_features->bugListHub, m_store, m_services.windows);
     m_features->projectsController = std::make_unique<ProjectsController>(
         *m_features->library, *m_features->problems, *m_features->activeRecording, m_settings,
         *m_services.clock, m_services.toasts);
@@ -165,6 +152,8 @@ AppModel::AppModel(AppSettings &settings, const LibraryStore &store, Services se
     m_features->handoffHub = std::make_unique<ModelHandoffHub>(*this);
     m_features->handoff = std::make_unique<HandoffController>(*m_features->handoffHub, m_settings,
                                                               *m_services.clock, m_services.toasts);
+    m_features->bugList = std::make_unique<BugListController>(
+        *m_features->library, *m_features->activeRecording, m_store, m_services.windows);
     m_features->voiceNoteHub = std::make_unique<ModelVoiceNoteHub>(*this);
     m_features->voiceNotes = std::make_unique<VoiceNoteController>(
         *m_features->voiceNoteHub, m_store, m_settings, m_services.speech, *m_services.timers,
@@ -201,21 +190,19 @@ AppModel::AppModel(AppSettings &settings, const LibraryStore &store, Services se
         RecordingController::Services{m_services.capture, m_services.input, m_services.permissions,
                                       m_services.hotKeys, m_services.toasts},
         *m_services.timers, *m_services.clock);
-    m_features->bugFilesHub = std::make_unique<ModelBugFilesHub>(*this);
-    m_features->bugFiles = std::make_unique<BugFilesController>(*m_features->bugFilesHub, m_store,
-                                                                m_settings, m_services.revealFile);
-    m_features->savedCapturesHub = std::make_unique<ModelSavedCapturesHub>(*this);
-    m_features->savedCaptures = std::make_unique<SavedCapturesController>(
-        *m_features->savedCapturesHub, m_store, m_settings, m_services.speech, *m_services.timers,
-        *m_services.clock, m_services.toasts);
-    m_features->recoveryHub = std::make_unique<ModelRecoveryHub>(*this);
-    m_features->recovery = std::make_unique<RecoveryController>(*m_features->recoveryHub, m_store,
-                                                                m_settings, m_services.capture);
     m_features->browserCaptureHub = std::make_unique<ModelBrowserCaptureHub>(*this);
     m_features->browserCapture = std::make_unique<BrowserCaptureController>(
         *m_features->browserCaptureHub, m_settings, m_store,
         BrowserCaptureController::Services{m_services.browser, m_services.input, m_services.clock,
                                            m_services.timers, m_services.markup});
+    m_features->savedCaptures = std::make_unique<SavedCapturesController>(
+        *m_features->library, *m_features->problems, *m_features->captureEvents,
+        *m_features->filing, *m_features->agentScan, *m_features->handoff, *m_features->analysis,
+        m_store, m_settings, m_services.speech, &AudioInputDevices::list, *m_services.timers,
+        *m_services.clock, m_services.toasts);
+    m_features->recovery = std::make_unique<RecoveryController>(
+        *m_features->library, *m_features->marking, *m_features->analysis, m_store, m_settings,
+        m_services.capture);
     connect(&m_settings, &AppSettings::writeFailed, m_features->problems.get(),
             &ProblemsController::reportLibraryWriteFailure);
     // The events of a capture the user has moved away from are let go: one

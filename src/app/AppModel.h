@@ -214,8 +214,9 @@ private:
     // A capture whose clip is saved: saved for later or queued, and queued
     // for analysis when that runs by itself.
     void settleSavedCapture(BugCapture capture);
-    // Takes a deleted capture out of the queue, the selection and every
-    // feature's own state.
+    // Takes a deleted capture out of the queue, the last mark, the review
+    // bar's seen captures and the fix runs; the events, the waiting edit
+    // and the selection forget it themselves.
     void forgetDeletedBug(const QUuid &id);
 
     AppSettings &m_settings;
@@ -234,8 +235,6 @@ private:
     friend class ModelRecordingHub;
     friend class ModelAnalysisRunHub;
     friend class ModelProjectsHub;
-    friend class ModelRecoveryHub;
-    friend class ModelBugEditsHub;
 
     QFutureWatcher<LibraryContents> *m_libraryLoad = nullptr;
 };

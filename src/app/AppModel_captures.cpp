@@ -2,9 +2,6 @@
 
 #include "app/analysis/AnalysisController.h"
 #include "app/handoff/HandoffController.h"
-#include "app/library/BugEditsController.h"
-#include "app/library/BugListController.h"
-#include "app/library/CaptureEventsController.h"
 #include "app/library/CaptureLibrary.h"
 #include "app/marking/MarkingController.h"
 #include "storage/AppSettings.h"
@@ -27,11 +24,7 @@ void AppModel::forgetDeletedBug(const QUuid &id)
         marking().setLastMarkedBugID(std::nullopt);
     if (m_notchSeenBugIDs.remove(id))
         emit notchSeenBugIDsChanged();
-    captureEvents().forgetEvents(id);
     handoff().stopFixRuns(id);
-    bugEdits().dropPendingSave(id);
-    if (bugList().selectedBugID() == id)
-        bugList().setSelectedBugID(std::nullopt);
 }
 
 } // namespace tollix

@@ -1,40 +1,43 @@
 #include "app/library/BugEditsController.h"
 
-#include "app/library/BugEditsHub.h"
+#include "app/library/CaptureLibrary.h"
+#include "platform/clock/Clock.h"
 #include "platform/clock/TimerSource.h"
 
 #include <QPointer>
 
 namespace tollix {
 
-BugEditsController::BugEditsController(BugEditsHub &hub, platform::TimerSource &timers,
-                                       QObject *parent)
-    : QObject(parent), m_hub(hub), m_timers(timers)
-{}
+BugEditsController::BugEditsController(CaptureLibrary &library, platform::TimerSource &timers,
+                                       const platform::Clock &clock, QObject *parent)
+    : QObject(parent), m_library(library), m_timers(timers), m_clock(clock)
+{
+    connect(&m_library, &CaptureLibrary::bugDeleted, this, &BugEditsController::dropPendingSave);
+}
 
 std::optional<BugBinding> BugEditsController::bugBinding(const QUuid &id)
 {
-    if (!m_hub.bug(id))
+    if (!m_library.bug(id))
         return std::nullopt;
     return BugBinding(this, id);
 }
 
 BugCapture BugEditsController::bugForBinding(const QUuid &id) const
 {
-    if (auto stored = m_hub.bug(id))
+    if (auto stored = m_library.bug(id))
         return *stored;
     BugCapture blank;
     blank.id = QUuid::createUuid();
     blank.sessionID = QUuid::createUuid();
-    blank.createdAt = m_hub.now();
+    blank.createdAt = m_clock.now();
     return blank;
 }
 
 void BugEditsController::setBugFromBinding(const BugCapture &capture)
 {
-    if (!m_hub.bug(capture.id))
+    if (!m_library.bug(capture.id))
         return;
-    m_hub.storeBugInPlace(capture);
+    m_library.storeBugInPlace(capture);
     const QUuid id = capture.id;
     if (const auto pending = m_saveTasks.value(id))
         pending->cancel();
@@ -43,8 +46,8 @@ void BugEditsController::setBugFromBinding(const BugCapture &capture)
         if (!self)
             return;
         // The newest state, not the one of the edit that scheduled this.
-        if (const auto current = self->m_hub.bug(id))
-            self->m_hub.saveBug(*current);
+        if (const auto current = self->m_library.bug(id))
+            self->m_library.saveBug(*current);
     }));
 }
 
@@ -62,8 +65,8 @@ void BugEditsController::writePendingSaves()
         // A save that already ran wrote the capture's newest state.
         const bool waiting = it.value()->isPending();
         it.value()->cancel();
-        if (const auto current = m_hub.bug(it.key()); current && waiting)
-            m_hub.saveBug(*current);
+        if (const auto current = m_library.bug(it.key()); current && waiting)
+            m_library.saveBug(*current);
     }
 }
 

@@ -12,9 +12,10 @@
 
 namespace tollix {
 
-class BugEditsHub;
+class CaptureLibrary;
 
 namespace platform {
+class Clock;
 class ScheduledCall;
 class TimerSource;
 } // namespace platform
@@ -30,7 +31,9 @@ public:
     // How long a burst of edits may pause before the capture is written.
     static constexpr double editSaveDelay = 0.6;
 
-    BugEditsController(BugEditsHub &hub, platform::TimerSource &timers, QObject *parent = nullptr);
+    // A capture the library deletes takes its waiting save along.
+    BugEditsController(CaptureLibrary &library, platform::TimerSource &timers,
+                       const platform::Clock &clock, QObject *parent = nullptr);
 
     // Nothing when no capture has that id.
     std::optional<BugBinding> bugBinding(const QUuid &id);
@@ -47,8 +50,9 @@ public:
     void dropPendingSave(const QUuid &id);
 
 private:
-    BugEditsHub &m_hub;
+    CaptureLibrary &m_library;
     platform::TimerSource &m_timers;
+    const platform::Clock &m_clock;
     QHash<QUuid, std::shared_ptr<platform::ScheduledCall>> m_saveTasks;
 };
 

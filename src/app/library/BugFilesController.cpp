@@ -1,6 +1,8 @@
 #include "app/library/BugFilesController.h"
 
-#include "app/library/BugFilesHub.h"
+#include "app/library/CaptureEventsController.h"
+#include "app/library/CaptureLibrary.h"
+#include "app/problems/ProblemsController.h"
 #include "model/AppLog.h"
 #include "model/CaptureEvidence.h"
 #include "storage/AppSettings.h"
@@ -30,17 +32,18 @@ IssueTrackerError bugNotFound()
 
 } // namespace
 
-BugFilesController::BugFilesController(BugFilesHub &hub, const LibraryStore &store,
-                                       AppSettings &settings,
+BugFilesController::BugFilesController(CaptureLibrary &library, ProblemsController &problems,
+                                       CaptureEventsController &captureEvents,
+                                       const LibraryStore &store, AppSettings &settings,
                                        std::function<void(const QString &path)> revealFile,
                                        QObject *parent)
-    : QObject(parent), m_hub(hub), m_store(store), m_settings(settings),
-      m_revealFile(std::move(revealFile))
+    : QObject(parent), m_library(library), m_problems(problems), m_captureEvents(captureEvents),
+      m_store(store), m_settings(settings), m_revealFile(std::move(revealFile))
 {}
 
 std::optional<QString> BugFilesController::captureFolder(const BugCapture &capture) const
 {
-    const auto owner = m_hub.session(capture.sessionID);
+    const auto owner = m_library.session(capture.sessionID);
     if (!owner)
         return std::nullopt;
     return m_store.bugFolderPath(capture, *owner);
@@ -88,19 +91,19 @@ void BugFilesController::removeFile(const std::optional<QString> &fileName, cons
 
 void BugFilesController::deleteVoiceNote(const QUuid &id)
 {
-    auto capture = m_hub.bug(id);
-    if (!capture || !m_hub.session(capture->sessionID))
+    auto capture = m_library.bug(id);
+    if (!capture || !m_library.session(capture->sessionID))
         return;
     if (const auto place = captureFolder(*capture))
         removeFile(capture->voiceNoteFileName, *place);
     capture->voiceNoteFileName.reset();
     capture->voiceTranscript.reset();
-    m_hub.replaceBug(*capture);
+    m_library.updateBug(*capture);
 }
 
 void BugFilesController::setTrim(const QUuid &id, double start, double end)
 {
-    auto capture = m_hub.bug(id);
+    auto capture = m_library.bug(id);
     if (!capture || !capture->clip)
         return;
     const double duration = capture->clip->durationSeconds;
@@ -110,7 +113,7 @@ void BugFilesController::setTrim(const QUuid &id, double start, double end)
     to = std::min(to, duration);
     capture->trimStart = from;
     capture->trimEnd = to;
-    m_hub.replaceBug(*capture);
+    m_library.updateBug(*capture);
 }
 
 QStringList BugFilesController::issueLabels(const QString &text)
@@ -137,12 +140,12 @@ QStringList BugFilesController::issueLabels(const QString &text)
 
 QCoro::Task<IssueLink> BugFilesController::fileGitHubIssue(QUuid id)
 {
-    const auto capture = m_hub.bug(id);
+    const auto capture = m_library.bug(id);
     if (!capture)
         throw bugNotFound();
     std::optional<Project> project;
-    if (const auto owner = m_hub.session(capture->sessionID))
-        project = m_hub.projectForSession(*owner);
+    if (const auto owner = m_library.session(capture->sessionID))
+        project = m_library.projectForSession(*owner);
     std::optional<QString> repository;
     if (project)
         repository = project->issueRepository;
@@ -151,7 +154,7 @@ QCoro::Task<IssueLink> BugFilesController::fileGitHubIssue(QUuid id)
         project && project->issueLabels ? *project->issueLabels : m_settings.githubLabels();
     const QStringList labels = issueLabels(labelText);
     const QList<InputEvent> kept = CaptureEvidence::filterEvents(
-        m_hub.events(*capture), capture->evidence, capture->attachedErrorKeys);
+        m_captureEvents.events(*capture), capture->evidence, capture->attachedErrorKeys);
     const IssueMarkdown::TrackerBody issue = IssueMarkdown::trackerBody(*capture, kept, labels);
 
     QPointer<BugFilesController> self(this);
@@ -162,23 +165,23 @@ QCoro::Task<IssueLink> BugFilesController::fileGitHubIssue(QUuid id)
     if (!self)
         co_return link;
     // Edits made while the request ran are kept; a deleted capture gets nothing.
-    if (auto current = m_hub.bug(id)) {
+    if (auto current = m_library.bug(id)) {
         current->issues.append(link);
-        m_hub.replaceBug(*current);
+        m_library.updateBug(*current);
     }
-    m_hub.clearProblem(FixableProblem::Key::github);
+    m_problems.clearProblem(FixableProblem::Key::github);
     co_return link;
 }
 
 QCoro::Task<QString> BugFilesController::exportBugBundle(QUuid id, QString destination)
 {
-    const auto capture = m_hub.bug(id);
+    const auto capture = m_library.bug(id);
     if (!capture)
         throw bugNotFound();
-    const auto owner = m_hub.session(capture->sessionID);
+    const auto owner = m_library.session(capture->sessionID);
     if (!owner)
         throw bugNotFound();
-    const QList<InputEvent> captureEvents = m_hub.events(*capture);
+    const QList<InputEvent> captureEvents = m_captureEvents.events(*capture);
     const BugCapture exported = *capture;
     const Session exportedSession = *owner;
     const LibraryStore *store = &m_store;
@@ -193,11 +196,11 @@ QCoro::Task<QString> BugFilesController::exportBugBundle(QUuid id, QString desti
 
 void BugFilesController::revealInFinder(const QUuid &id)
 {
-    const auto capture = m_hub.bug(id);
+    const auto capture = m_library.bug(id);
     if (!capture)
         return;
     std::optional<QString> target;
-    if (const auto owner = m_hub.session(capture->sessionID); owner && capture->clip)
+    if (const auto owner = m_library.session(capture->sessionID); owner && capture->clip)
         target = m_store.clipURL(*capture, *owner);
     if (!target)
         target = captureFolder(*capture);

@@ -15,8 +15,10 @@
 namespace tollix {
 
 class AppSettings;
-class BugFilesHub;
+class CaptureEventsController;
+class CaptureLibrary;
 class LibraryStore;
+class ProblemsController;
 
 // A capture's files: where its voice note and evidence lie, removing them,
 // the clip's trim, filing it in GitHub, exporting its bundle and showing it
@@ -28,8 +30,9 @@ class BugFilesController : public QObject
 public:
     // revealFile shows a file or folder selected in the file manager; none:
     // nothing is shown.
-    BugFilesController(BugFilesHub &hub, const LibraryStore &store, AppSettings &settings,
-                       std::function<void(const QString &path)> revealFile,
+    BugFilesController(CaptureLibrary &library, ProblemsController &problems,
+                       CaptureEventsController &captureEvents, const LibraryStore &store,
+                       AppSettings &settings, std::function<void(const QString &path)> revealFile,
                        QObject *parent = nullptr);
 
     // Where the capture's voice note, evidence clip or evidence still lies,
@@ -62,7 +65,9 @@ private:
     std::optional<QString> bugFileURL(const BugCapture &capture,
                                       const std::optional<QString> &fileName) const;
 
-    BugFilesHub &m_hub;
+    CaptureLibrary &m_library;
+    ProblemsController &m_problems;
+    CaptureEventsController &m_captureEvents;
     const LibraryStore &m_store;
     AppSettings &m_settings;
     std::function<void(const QString &path)> m_revealFile;

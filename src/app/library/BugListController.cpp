@@ -1,7 +1,8 @@
 #include "app/library/BugListController.h"
 
 #include "app/AppWindows.h"
-#include "app/library/BugListHub.h"
+#include "app/library/CaptureLibrary.h"
+#include "app/recording/ActiveRecording.h"
 #include "storage/LibraryStore.h"
 
 #include <QSet>
@@ -35,27 +36,29 @@ bool belongsToFirstProject(const Session &session, const QSet<QUuid> &projectIDs
 
 } // namespace
 
-BugListController::BugListController(BugListHub &hub, const LibraryStore &store,
-                                     AppWindows *windows, QObject *parent)
-    : QObject(parent), m_hub(hub), m_store(store), m_windows(windows)
-{}
-
-std::optional<Session> BugListController::session(const QUuid &id) const
+BugListController::BugListController(const CaptureLibrary &library,
+                                     const ActiveRecording &activeRecording,
+                                     const LibraryStore &store, AppWindows *windows,
+                                     QObject *parent)
+    : QObject(parent), m_library(library), m_activeRecording(activeRecording), m_store(store),
+      m_windows(windows)
 {
-    for (const Session &session : m_hub.sessions()) {
-        if (session.id == id)
-            return session;
-    }
-    return std::nullopt;
+    connect(&m_library, &CaptureLibrary::bugDeleted, this, &BugListController::forgetDeletedBug);
+}
+
+void BugListController::forgetDeletedBug(const QUuid &id)
+{
+    if (m_selectedBugID == id)
+        setSelectedBugID(std::nullopt);
 }
 
 QList<Session> BugListController::sessionsInProject(const QUuid &projectID) const
 {
-    const QList<Project> &projects = m_hub.projects();
+    const QList<Project> &projects = m_library.projects();
     const bool isFirst = !projects.isEmpty() && projects.first().id == projectID;
     const QSet<QUuid> projectIDs = idsOf(projects);
     QList<Session> found;
-    for (const Session &session : m_hub.sessions()) {
+    for (const Session &session : m_library.sessions()) {
         const bool own = session.projectID == projectID;
         if (own || (isFirst && belongsToFirstProject(session, projectIDs)))
             found.append(session);
@@ -67,7 +70,7 @@ QList<BugCapture> BugListController::bugsInProject(const QUuid &projectID) const
 {
     const QSet<QUuid> sessionIDs = idsOf(sessionsInProject(projectID));
     QList<BugCapture> found;
-    for (const BugCapture &capture : m_hub.bugs()) {
+    for (const BugCapture &capture : m_library.bugs()) {
         if (sessionIDs.contains(capture.sessionID))
             found.append(capture);
     }
@@ -77,7 +80,7 @@ QList<BugCapture> BugListController::bugsInProject(const QUuid &projectID) const
 QList<BugCapture> BugListController::visibleBugs() const
 {
     QList<BugCapture> visible;
-    for (const BugCapture &capture : m_hub.bugs()) {
+    for (const BugCapture &capture : m_library.bugs()) {
         if (!isHidden(capture))
             visible.append(capture);
     }
@@ -86,7 +89,7 @@ QList<BugCapture> BugListController::visibleBugs() const
 
 QList<BugCapture> BugListController::visibleBugsInProject(const QUuid &projectID) const
 {
-    const QList<BugCapture> &bugs = m_hub.bugs();
+    const QList<BugCapture> &bugs = m_library.bugs();
     QList<BugCapture> found;
     for (const qsizetype position : visibleBugPositionsInProject(projectID))
         found.append(bugs.at(position));
@@ -96,7 +99,7 @@ QList<BugCapture> BugListController::visibleBugsInProject(const QUuid &projectID
 QList<qsizetype> BugListController::visibleBugPositionsInProject(const QUuid &projectID) const
 {
     const QSet<QUuid> sessionIDs = idsOf(sessionsInProject(projectID));
-    const QList<BugCapture> &bugs = m_hub.bugs();
+    const QList<BugCapture> &bugs = m_library.bugs();
     QList<qsizetype> positions;
     for (qsizetype i = 0; i < bugs.size(); ++i) {
         const BugCapture &capture = bugs.at(i);
@@ -108,18 +111,18 @@ QList<qsizetype> BugListController::visibleBugPositionsInProject(const QUuid &pr
 
 QHash<QUuid, qsizetype> BugListController::visibleBugCountsByProject() const
 {
-    const QList<Project> &projects = m_hub.projects();
+    const QList<Project> &projects = m_library.projects();
     QHash<QUuid, qsizetype> counts;
     if (projects.isEmpty())
         return counts;
     const QSet<QUuid> projectIDs = idsOf(projects);
     QHash<QUuid, QUuid> projectOfSession;
-    for (const Session &session : m_hub.sessions()) {
+    for (const Session &session : m_library.sessions()) {
         projectOfSession.insert(session.id, belongsToFirstProject(session, projectIDs)
                                                 ? projects.first().id
                                                 : *session.projectID);
     }
-    for (const BugCapture &capture : m_hub.bugs()) {
+    for (const BugCapture &capture : m_library.bugs()) {
         if (isHidden(capture))
             continue;
         if (const auto found = projectOfSession.constFind(capture.sessionID);
@@ -144,23 +147,14 @@ BugListController::savedForLaterBugsInProject(const std::optional<QUuid> &projec
 
 std::optional<QUuid> BugListController::recordingProjectID() const
 {
-    const std::optional<QUuid> sessionID = m_hub.activeSessionID();
-    if (!sessionID)
-        return std::nullopt;
-    const auto recording = session(*sessionID);
-    if (!recording)
-        return std::nullopt;
-    const auto project = m_hub.projectForSession(*recording);
-    if (!project)
-        return std::nullopt;
-    return project->id;
+    return m_activeRecording.projectID(m_library);
 }
 
 std::optional<QString> BugListController::thumbnailPath(const BugCapture &capture) const
 {
     if (!capture.thumbnailFileName)
         return std::nullopt;
-    const auto folder = m_hub.bugFolderURL(capture);
+    const auto folder = m_library.bugFolderURL(capture);
     if (!folder)
         return std::nullopt;
     return *folder + QLatin1Char('/') + *capture.thumbnailFileName;
@@ -176,8 +170,9 @@ std::optional<qint64> BugListController::availableDiskSpace() const
 
 void BugListController::selectBug(const BugCapture &capture)
 {
-    const std::optional<Session> owner = session(capture.sessionID);
-    const std::optional<Project> project = owner ? m_hub.projectForSession(*owner) : std::nullopt;
+    const std::optional<Session> owner = m_library.session(capture.sessionID);
+    const std::optional<Project> project =
+        owner ? m_library.projectForSession(*owner) : std::nullopt;
     setSelectedProjectID(project ? std::optional<QUuid>(project->id) : std::nullopt);
     setSelectedSessionID(capture.sessionID);
     setSelectedBugID(capture.id);

@@ -14,8 +14,9 @@
 
 namespace tollix {
 
+class ActiveRecording;
 class AppWindows;
-class BugListHub;
+class CaptureLibrary;
 class LibraryStore;
 
 // The library as the bug list, the project sidebar and the panels read it:
@@ -23,18 +24,20 @@ class LibraryStore;
 // whose analysis found nothing to report), where a capture's thumbnail lies,
 // and the Bugs window's selection and showing a capture. Main thread.
 //
-// The position reads take the captures where the hub holds them rather than
-// copying the records: a library may hold thousands. A position or pointer
-// stays good until the captures next change (bugsChanged); a view that keeps
-// them longer keeps its own copy of the captures, which shares the storage.
+// The position reads take the captures where the library holds them rather
+// than copying the records: a library may hold thousands. A position or
+// pointer stays good until the captures next change (bugsChanged); a view
+// that keeps them longer keeps its own copy of the captures, which shares
+// the storage.
 class BugListController : public QObject
 {
     Q_OBJECT
 
 public:
-    // Without windows, a capture is always shown in the Bugs window.
-    BugListController(BugListHub &hub, const LibraryStore &store, AppWindows *windows,
-                      QObject *parent = nullptr);
+    // Without windows, a capture is always shown in the Bugs window. A
+    // deleted capture leaves the selection.
+    BugListController(const CaptureLibrary &library, const ActiveRecording &activeRecording,
+                      const LibraryStore &store, AppWindows *windows, QObject *parent = nullptr);
 
     // The project's sessions in library order; the first project also holds
     // the sessions of no project or of a deleted one.
@@ -42,8 +45,8 @@ public:
     QList<BugCapture> bugsInProject(const QUuid &projectID) const;
     QList<BugCapture> visibleBugs() const;
     QList<BugCapture> visibleBugsInProject(const QUuid &projectID) const;
-    // The positions in the hub's captures of the project's visible ones, in
-    // library order.
+    // The positions in the library's captures of the project's visible ones,
+    // in library order.
     QList<qsizetype> visibleBugPositionsInProject(const QUuid &projectID) const;
     // The number of visible captures of each project that has any, counted
     // in one pass.
@@ -78,9 +81,10 @@ public:
     void revealBug(const BugCapture &capture);
 
 private:
-    std::optional<Session> session(const QUuid &id) const;
+    void forgetDeletedBug(const QUuid &id);
 
-    BugListHub &m_hub;
+    const CaptureLibrary &m_library;
+    const ActiveRecording &m_activeRecording;
     const LibraryStore &m_store;
     AppWindows *m_windows;
 };

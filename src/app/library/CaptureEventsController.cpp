@@ -1,6 +1,6 @@
 #include "app/library/CaptureEventsController.h"
 
-#include "app/library/CaptureEventsHub.h"
+#include "app/library/CaptureLibrary.h"
 #include "storage/LibraryStore.h"
 
 #include <QCoro/QCoroFuture>
@@ -9,16 +9,18 @@
 
 namespace tollix {
 
-CaptureEventsController::CaptureEventsController(CaptureEventsHub &hub, const LibraryStore &store,
-                                                 QObject *parent)
-    : QObject(parent), m_hub(hub), m_store(store)
-{}
+CaptureEventsController::CaptureEventsController(const CaptureLibrary &library,
+                                                 const LibraryStore &store, QObject *parent)
+    : QObject(parent), m_library(library), m_store(store)
+{
+    connect(&m_library, &CaptureLibrary::bugDeleted, this, &CaptureEventsController::forgetEvents);
+}
 
 QList<InputEvent> CaptureEventsController::events(const BugCapture &capture)
 {
     if (m_eventCache.contains(capture.id))
         return m_eventCache.value(capture.id);
-    const auto owner = m_hub.session(capture.sessionID);
+    const auto owner = m_library.session(capture.sessionID);
     if (!owner)
         return {};
     const QList<InputEvent> loaded = m_store.loadEvents(capture, *owner);
@@ -31,7 +33,7 @@ QCoro::Task<void> CaptureEventsController::loadEvents(BugCapture capture)
 {
     if (m_eventCache.contains(capture.id))
         co_return;
-    const auto owner = m_hub.session(capture.sessionID);
+    const auto owner = m_library.session(capture.sessionID);
     if (!owner)
         co_return;
 
@@ -52,7 +54,7 @@ QCoro::Task<void> CaptureEventsController::loadEvents(BugCapture capture)
     if (started)
         self->m_loadTasks.remove(id);
     // Dropped when the capture went meanwhile or another load stored first.
-    if (self->m_hub.bug(id) && !self->m_eventCache.contains(id)) {
+    if (self->m_library.bug(id) && !self->m_eventCache.contains(id)) {
         self->m_eventCache.insert(id, loaded);
         emit self->eventCacheChanged();
     }

@@ -16,7 +16,7 @@
 
 namespace tollix {
 
-class CaptureEventsHub;
+class CaptureLibrary;
 class LibraryStore;
 
 // The captures' input events (events.json), held in memory while a view
@@ -30,7 +30,8 @@ class CaptureEventsController : public QObject
 public:
     using EventCache = QHash<QUuid, QList<InputEvent>>;
 
-    CaptureEventsController(CaptureEventsHub &hub, const LibraryStore &store,
+    // A capture the library deletes is forgotten (forgetEvents).
+    CaptureEventsController(const CaptureLibrary &library, const LibraryStore &store,
                             QObject *parent = nullptr);
 
     // The events held per capture.
@@ -55,7 +56,7 @@ public:
     void forgetEvents(const QUuid &id);
 
 private:
-    CaptureEventsHub &m_hub;
+    const CaptureLibrary &m_library;
     const LibraryStore &m_store;
     QHash<QUuid, QFuture<QList<InputEvent>>> m_loadTasks;
 };

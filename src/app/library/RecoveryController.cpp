@@ -4,7 +4,9 @@
 
 #include "app/library/RecoveryController.h"
 
-#include "app/library/RecoveryHub.h"
+#include "app/analysis/AnalysisController.h"
+#include "app/library/CaptureLibrary.h"
+#include "app/marking/MarkingController.h"
 #include "app/recording/RecordingEngines.h"
 #include "capture/LeftoverSegments.h"
 #include "model/AppLog.h"
@@ -32,10 +34,12 @@ bool wasInAnalysis(BugStatus::State state)
 
 } // namespace
 
-RecoveryController::RecoveryController(RecoveryHub &hub, const LibraryStore &store,
+RecoveryController::RecoveryController(CaptureLibrary &library, MarkingController &marking,
+                                       AnalysisController &analysis, const LibraryStore &store,
                                        const AppSettings &settings, CaptureEngines *capture,
                                        QObject *parent)
-    : QObject(parent), m_hub(hub), m_store(store), m_settings(settings), m_capture(capture)
+    : QObject(parent), m_library(library), m_marking(marking), m_analysis(analysis), m_store(store),
+      m_settings(settings), m_capture(capture)
 {}
 
 QString RecoveryController::notSavedMessage()
@@ -45,7 +49,7 @@ QString RecoveryController::notSavedMessage()
 
 void RecoveryController::closeOpenSessions()
 {
-    QList<Session> sessions = m_hub.sessions();
+    QList<Session> sessions = m_library.sessions();
     bool changed = false;
     for (Session &session : sessions) {
         if (session.endedAt)
@@ -57,22 +61,22 @@ void RecoveryController::closeOpenSessions()
         } catch (const LibraryError &error) {
             AppLog::store().error(QStringLiteral("Closing session %1 failed: %2"),
                                   logPublic(session.folderName), error.description());
-            m_hub.keepSessionUnsaved(session.id);
+            m_library.keepSessionUnsaved(session.id);
         }
     }
     if (changed)
-        m_hub.setSessions(sessions);
+        m_library.setSessions(sessions);
 }
 
 void RecoveryController::repairCaptures()
 {
-    const QList<BugCapture> snapshot = m_hub.bugs();
+    const QList<BugCapture> snapshot = m_library.bugs();
     for (const BugCapture &capture : snapshot) {
         const BugStatus::State state = capture.status.state();
         if (wasInAnalysis(state) && !capture.clip)
             markFailed(capture.id, notSavedMessage());
         else if (wasInAnalysis(state) && m_settings.autoAnalyze())
-            m_hub.queueAnalysis(capture.id);
+            m_analysis.queueAnalysis(capture.id);
         // Saved and waiting for the user, who never asked for an analysis:
         // it stays as it was.
         else if (state == BugStatus::State::queued)
@@ -84,13 +88,20 @@ void RecoveryController::repairCaptures()
 
 void RecoveryController::markFailed(const QUuid &id, const QString &message)
 {
-    m_hub.setBugStatus(id, BugStatus::failed(message));
+    m_library.setBugStatus(id, BugStatus::failed(message));
+}
+
+// Captures being recovered count as captures being saved: quitting waits
+// for them.
+void RecoveryController::addPendingCaptures(qint64 change)
+{
+    m_marking.setPendingCaptureCount(m_marking.pendingCaptureCount() + change);
 }
 
 void RecoveryController::recoverSavingCaptures()
 {
     QList<QUuid> saving;
-    for (const BugCapture &capture : m_hub.bugs()) {
+    for (const BugCapture &capture : m_library.bugs()) {
         if (capture.status.state() == BugStatus::State::saving)
             saving.append(capture.id);
     }
@@ -100,7 +111,7 @@ void RecoveryController::recoverSavingCaptures()
         m_store.clearBuffer();
         return;
     }
-    m_hub.addPendingCaptures(1);
+    addPendingCaptures(1);
     recoverCaptures(this, saving, m_capture->leftoverSegments(m_store.bufferDirectory()));
 }
 
@@ -117,7 +128,7 @@ QCoro::Task<void> RecoveryController::recoverCaptures(QPointer<RecoveryControlle
     QHash<QUuid, QList<SegmentInfo>> needed;
     QSet<QString> kept;
     for (const QUuid &id : ids) {
-        const auto capture = self->m_hub.bug(id);
+        const auto capture = self->m_library.bug(id);
         if (!capture)
             continue;
         const double mark = double(capture->createdAt.toMSecsSinceEpoch()) / 1000.0;
@@ -153,14 +164,15 @@ QCoro::Task<void> RecoveryController::recoverCaptures(QPointer<RecoveryControlle
         if (kept.contains(QFileInfo(segment.url).fileName()))
             QFile::remove(segment.url);
     }
-    self->m_hub.addPendingCaptures(-1);
+    self->addPendingCaptures(-1);
 }
 
 QCoro::Task<void> RecoveryController::recoverCapture(QUuid id, QList<SegmentInfo> segments)
 {
     QPointer<RecoveryController> self(this);
-    std::optional<BugCapture> capture = m_hub.bug(id);
-    const std::optional<Session> owner = capture ? m_hub.session(capture->sessionID) : std::nullopt;
+    std::optional<BugCapture> capture = m_library.bug(id);
+    const std::optional<Session> owner =
+        capture ? m_library.session(capture->sessionID) : std::nullopt;
     if (!owner)
         co_return;
     m_store.bugFolder(*capture, *owner);
@@ -189,7 +201,7 @@ QCoro::Task<void> RecoveryController::recoverCapture(QUuid id, QList<SegmentInfo
     if (!self)
         co_return;
     // Deleted or changed meanwhile: not brought back.
-    capture = m_hub.bug(id);
+    capture = m_library.bug(id);
     if (!capture || capture->status.state() != BugStatus::State::saving)
         co_return;
     capture->clip = info;
@@ -202,7 +214,7 @@ QCoro::Task<void> RecoveryController::recoverCapture(QUuid id, QList<SegmentInfo
     AppLog::capture().info(QStringLiteral("Capture #%1 got its clip from the buffer the last run "
                                           "left"),
                            capture->number);
-    m_hub.settleSavedCapture(*capture);
+    m_marking.settleSavedCapture(*capture);
 }
 
 } // namespace tollix

@@ -12,10 +12,12 @@
 
 namespace tollix {
 
+class AnalysisController;
 class AppSettings;
 class CaptureEngines;
+class CaptureLibrary;
 class LibraryStore;
-class RecoveryHub;
+class MarkingController;
 
 // What an abrupt end (a crash, a kill, a quit that could not wait) left
 // behind, repaired at the next start: sessions still open, captures whose
@@ -26,9 +28,11 @@ class RecoveryController : public QObject
 
 public:
     // Without capture engines, captures left saving cannot be recovered and
-    // fail.
-    RecoveryController(RecoveryHub &hub, const LibraryStore &store, const AppSettings &settings,
-                       CaptureEngines *capture, QObject *parent = nullptr);
+    // fail. A recovered capture is settled as marking settles a saved one.
+    RecoveryController(CaptureLibrary &library, MarkingController &marking,
+                       AnalysisController &analysis, const LibraryStore &store,
+                       const AppSettings &settings, CaptureEngines *capture,
+                       QObject *parent = nullptr);
 
     // The status text of a capture whose clip was never saved.
     static QString notSavedMessage();
@@ -49,8 +53,11 @@ private:
                                              QFuture<QList<SegmentInfo>> leftovers);
     QCoro::Task<void> recoverCapture(QUuid id, QList<SegmentInfo> segments);
     void markFailed(const QUuid &id, const QString &message);
+    void addPendingCaptures(qint64 change);
 
-    RecoveryHub &m_hub;
+    CaptureLibrary &m_library;
+    MarkingController &m_marking;
+    AnalysisController &m_analysis;
     const LibraryStore &m_store;
     const AppSettings &m_settings;
     CaptureEngines *m_capture;

@@ -1,9 +1,15 @@
 #include "app/library/SavedCapturesController.h"
 
 #include "app/Toasts.h"
+#include "app/analysis/AgentScanController.h"
+#include "app/analysis/AnalysisController.h"
+#include "app/filing/FilingController.h"
+#include "app/handoff/HandoffController.h"
+#include "app/library/CaptureEventsController.h"
+#include "app/library/CaptureLibrary.h"
 #include "app/library/SavedCaptureState.h"
-#include "app/library/SavedCapturesHub.h"
 #include "app/narration/SpeechEngines.h"
+#include "app/problems/ProblemsController.h"
 #include "model/AppLog.h"
 #include "model/HexColor.h"
 #include "model/JsonCoding.h"
@@ -70,13 +76,17 @@ void linkOrCopy(const QString &from, const QString &to)
 
 } // namespace
 
-SavedCapturesController::SavedCapturesController(SavedCapturesHub &hub, const LibraryStore &store,
-                                                 AppSettings &settings, SpeechEngines *speech,
-                                                 platform::TimerSource &timers,
-                                                 const platform::Clock &clock, ToastSink *toasts,
-                                                 QObject *parent)
-    : QObject(parent), m_hub(hub), m_store(store), m_settings(settings), m_speech(speech),
-      m_timers(timers), m_clock(clock), m_toasts(toasts)
+SavedCapturesController::SavedCapturesController(
+    CaptureLibrary &library, ProblemsController &problems, CaptureEventsController &captureEvents,
+    FilingController &filing, AgentScanController &agentScan, HandoffController &handoff,
+    AnalysisController &analysis, const LibraryStore &store, AppSettings &settings,
+    SpeechEngines *speech, MicrophoneLister listMicrophones, platform::TimerSource &timers,
+    const platform::Clock &clock, ToastSink *toasts, QObject *parent)
+    : QObject(parent), m_library(library), m_problems(problems), m_captureEvents(captureEvents),
+      m_filing(filing), m_agentScan(agentScan), m_handoff(handoff), m_analysis(analysis),
+      m_store(store), m_settings(settings), m_speech(speech),
+      m_listMicrophones(std::move(listMicrophones)), m_timers(timers), m_clock(clock),
+      m_toasts(toasts)
 {}
 
 SavedCapturesController::~SavedCapturesController() = default;
@@ -109,13 +119,13 @@ SavedCapturesController::makeSavedCaptureState(const BugCapture &capture)
     }
 
     std::optional<QUuid> projectID;
-    if (const auto owner = m_hub.session(capture.sessionID)) {
-        if (const auto project = m_hub.projectForSession(*owner))
+    if (const auto owner = m_library.session(capture.sessionID)) {
+        if (const auto project = m_library.projectForSession(*owner))
             projectID = project->id;
     }
     const MutedErrors muted = m_settings.mutedErrors();
     state->setErrors(SavedCaptureState::browserErrors(
-        m_hub.events(capture),
+        m_captureEvents.events(capture),
         [&](const ErrorSignature &signature) { return muted.isMuted(signature, projectID); }));
     QSet<QString> attached;
     const QSet<QString> stored(capture.attachedErrorKeys.cbegin(),
@@ -126,15 +136,18 @@ SavedCapturesController::makeSavedCaptureState(const BugCapture &capture)
     }
     state->setAttachedErrorKeys(attached);
 
-    const QList<FixTarget> targets = FixTarget::choices(!m_settings.ampCLIPath().isEmpty(),
-                                                        m_hub.installedAgentIDs(m_clock.now()));
+    // A stale scan starts again; the panel offers what the last one found.
+    m_agentScan.warmUpAgentScan(m_clock.now());
+    const QList<FixTarget> targets =
+        FixTarget::choices(!m_settings.ampCLIPath().isEmpty(), m_agentScan.installedAgentIDs());
     state->setFixTargets(targets);
     std::optional<FixTarget> target = FixTarget::preferred(targets, m_settings.analysisAgentID());
     if (capture.fixTarget && targets.contains(*capture.fixTarget))
         target = capture.fixTarget;
     state->setFixTarget(target);
 
-    const QList<AudioInputDevices::Device> microphones = m_hub.microphones();
+    const QList<AudioInputDevices::Device> microphones =
+        m_listMicrophones ? m_listMicrophones() : QList<AudioInputDevices::Device>();
     state->setMicrophones(microphones);
     const QString chosen = m_settings.dictationMicrophoneUID();
     const bool present = std::any_of(microphones.cbegin(), microphones.cend(),
@@ -146,19 +159,19 @@ SavedCapturesController::makeSavedCaptureState(const BugCapture &capture)
 
 void SavedCapturesController::saveSavedCaptureNote(const SavedCaptureState &state)
 {
-    auto capture = m_hub.bug(state.bugID);
+    auto capture = m_library.bug(state.bugID);
     if (!capture)
         return;
     const QString note = trimmedNote(state.note());
     if (note == capture->comment)
         return;
     capture->comment = note;
-    m_hub.replaceBug(*capture);
+    m_library.updateBug(*capture);
 }
 
 void SavedCapturesController::applySavedCaptureErrors(const SavedCaptureState &state)
 {
-    auto capture = m_hub.bug(state.bugID);
+    auto capture = m_library.bug(state.bugID);
     if (!capture)
         return;
     QSet<QString> listed;
@@ -177,7 +190,7 @@ void SavedCapturesController::applySavedCaptureErrors(const SavedCaptureState &s
     sorted.sort();
     capture->evidence = state.evidence();
     capture->attachedErrorKeys = sorted;
-    m_hub.replaceBug(*capture);
+    m_library.updateBug(*capture);
 }
 
 void SavedCapturesController::performSavedCaptureAction(const QUuid &bugID, const QString &note,
@@ -186,7 +199,7 @@ void SavedCapturesController::performSavedCaptureAction(const QUuid &bugID, cons
                                                         const QSet<QString> &attachedErrorKeys,
                                                         const std::optional<FixTarget> &fixTarget)
 {
-    auto capture = m_hub.bug(bugID);
+    auto capture = m_library.bug(bugID);
     if (!capture)
         return;
     capture->comment = trimmedNote(note);
@@ -202,15 +215,15 @@ void SavedCapturesController::performSavedCaptureAction(const QUuid &bugID, cons
     if (action == CaptureAction::saveForLater) {
         if (capture->status.state() != BugStatus::State::saving)
             capture->status = BugStatus::savedForLater();
-        m_hub.replaceBug(*capture);
+        m_library.updateBug(*capture);
         showToast(Toasts(m_settings.toastPosition())
                       .notice(QStringLiteral("Kept for later"), std::nullopt,
                               QStringLiteral("bookmark.fill"), accent()));
         return;
     }
     if (!capture->report) {
-        m_hub.replaceBug(*capture);
-        m_hub.reanalyze(capture->id);
+        m_library.updateBug(*capture);
+        m_analysis.reanalyze(capture->id);
         showToast(
             Toasts(m_settings.toastPosition())
                 .notice(QStringLiteral("Analyzing Bug #") + QString::number(capture->number),
@@ -223,23 +236,23 @@ void SavedCapturesController::performSavedCaptureAction(const QUuid &bugID, cons
     const bool confirmed = capture->report->outcome == ReportOutcome::confirmed;
     const bool filed = !capture->issues.isEmpty();
     if (confirmed && action == CaptureAction::fix) {
-        m_hub.replaceBug(*capture);
+        m_library.updateBug(*capture);
         const std::optional<HandoffInfo> before = capture->handoff;
-        m_hub.startHandoff(capture->id);
-        auto after = m_hub.bug(capture->id);
+        m_handoff.startHandoff(capture->id);
+        auto after = m_library.bug(capture->id);
         if (after && handoffBegan(before, after->handoff) &&
             after->status.state() == BugStatus::State::savedForLater) {
             after->status = BugStatus::analyzed();
-            m_hub.replaceBug(*after);
+            m_library.updateBug(*after);
         }
         return;
     }
     if (confirmed && action == CaptureAction::issue && !filed) {
-        m_hub.replaceBug(*capture);
+        m_library.updateBug(*capture);
         fileSavedCapture(QPointer<SavedCapturesController>(this), capture->id);
         return;
     }
-    m_hub.replaceBug(*capture);
+    m_library.updateBug(*capture);
     if (action == CaptureAction::issue && filed) {
         showToast(Toasts(m_settings.toastPosition())
                       .notice(QStringLiteral("Already filed"),
@@ -260,25 +273,26 @@ SavedCapturesController::fileSavedCapture(QPointer<SavedCapturesController> cont
 {
     if (!controller)
         co_return;
-    SavedCapturesHub &hub = controller->m_hub;
     std::exception_ptr failure;
     std::optional<IssueLink> link;
     try {
-        const IssueLink filed = co_await hub.fileIssue(id);
+        const IssueLink filed = co_await controller->m_filing.fileIssue(id);
         link = filed;
     } catch (...) {
         failure = std::current_exception();
     }
     if (!controller)
         co_return;
+    CaptureLibrary &library = controller->m_library;
     if (failure) {
-        hub.reportFilingFailure(id, failure);
+        controller->m_filing.reportIssueFilingFailure(id,
+                                                      FilingController::filingFailureText(failure));
         co_return;
     }
-    if (auto capture = hub.bug(id);
+    if (auto capture = library.bug(id);
         capture && capture->status.state() == BugStatus::State::savedForLater) {
         capture->status = BugStatus::analyzed();
-        hub.replaceBug(*capture);
+        library.updateBug(*capture);
     }
     controller->showToast(Toasts(controller->m_settings.toastPosition())
                               .confirmation(QStringLiteral("Issue created"), link->url.toString()));
@@ -286,10 +300,10 @@ SavedCapturesController::fileSavedCapture(QPointer<SavedCapturesController> cont
 
 void SavedCapturesController::separateCapture(const InputEvent &error, const QUuid &sourceID)
 {
-    const auto source = m_hub.bug(sourceID);
+    const auto source = m_library.bug(sourceID);
     if (!source)
         return;
-    const auto owner = m_hub.session(source->sessionID);
+    const auto owner = m_library.session(source->sessionID);
     if (!owner || !source->clip)
         return;
     const auto sourceClip = m_store.clipURL(*source, *owner);
@@ -297,7 +311,7 @@ void SavedCapturesController::separateCapture(const InputEvent &error, const QUu
         return;
 
     qint64 highest = 0;
-    for (const BugCapture &capture : m_hub.bugs()) {
+    for (const BugCapture &capture : m_library.bugs()) {
         if (capture.sessionID == owner->id)
             highest = std::max(highest, capture.number);
     }
@@ -317,7 +331,7 @@ void SavedCapturesController::separateCapture(const InputEvent &error, const QUu
         if (!clip)
             throw LibraryError(QStringLiteral("The clip's file name is not a plain name"));
         linkOrCopy(*sourceClip, *clip);
-        const QList<InputEvent> copied = m_hub.events(*source);
+        const QList<InputEvent> copied = m_captureEvents.events(*source);
         m_store.saveEvents(copied, capture, *owner);
         capture.eventCount = copied.size();
     } catch (const LibraryError &failure) {
@@ -349,7 +363,7 @@ void SavedCapturesController::separateCapture(const InputEvent &error, const QUu
     if (const auto key = SavedCaptureState::errorKey(error))
         capture.attachedErrorKeys = {*key};
 
-    m_hub.addBug(capture);
+    m_library.addBug(capture);
     try {
         m_store.saveBug(capture, *owner);
     } catch (const LibraryError &failure) {
@@ -358,7 +372,7 @@ void SavedCapturesController::separateCapture(const InputEvent &error, const QUu
     if (writeFailure) {
         AppLog::app().error(QStringLiteral("Separate capture from saved #%1 failed: %2"),
                             source->number, *writeFailure);
-        m_hub.reportCaptureWriteFailure(QStringLiteral("Saving"), capture, *writeFailure);
+        m_problems.reportCaptureWriteFailure(QStringLiteral("Saving"), capture, *writeFailure);
         return;
     }
 
@@ -383,10 +397,10 @@ void SavedCapturesController::toggleSavedCaptureDictation(SavedCaptureState &sta
     if (recorder.state().status == VoiceNoteEngine::Status::recording ||
         recorder.state().status == VoiceNoteEngine::Status::requestingPermission)
         return;
-    const auto capture = m_hub.bug(state.bugID);
+    const auto capture = m_library.bug(state.bugID);
     if (!capture)
         return;
-    const auto owner = m_hub.session(capture->sessionID);
+    const auto owner = m_library.session(capture->sessionID);
     if (!owner)
         return;
     const auto folder = m_store.bugFolderPath(*capture, *owner);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "capture/AudioInputDevices.h"
 #include "model/BugCapture.h"
 #include "model/CaptureAction.h"
 #include "model/CaptureEvidence.h"
@@ -18,15 +19,22 @@
 
 #include <QCoro/QCoroTask>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
 namespace tollix {
 
+class AgentScanController;
+class AnalysisController;
 class AppSettings;
+class CaptureEventsController;
+class CaptureLibrary;
+class FilingController;
+class HandoffController;
 class LibraryStore;
+class ProblemsController;
 class SavedCaptureState;
-class SavedCapturesHub;
 class SpeechEngines;
 class ToastSink;
 struct Toast;
@@ -46,9 +54,17 @@ class SavedCapturesController : public QObject
     Q_OBJECT
 
 public:
-    // speech and toasts may be null: nothing is dictated or shown then.
-    SavedCapturesController(SavedCapturesHub &hub, const LibraryStore &store, AppSettings &settings,
-                            SpeechEngines *speech, platform::TimerSource &timers,
+    // The present microphones, read each time a panel opens.
+    using MicrophoneLister = std::function<QList<AudioInputDevices::Device>()>;
+
+    // speech and toasts may be null: nothing is dictated or shown then;
+    // without listMicrophones no microphone is offered.
+    SavedCapturesController(CaptureLibrary &library, ProblemsController &problems,
+                            CaptureEventsController &captureEvents, FilingController &filing,
+                            AgentScanController &agentScan, HandoffController &handoff,
+                            AnalysisController &analysis, const LibraryStore &store,
+                            AppSettings &settings, SpeechEngines *speech,
+                            MicrophoneLister listMicrophones, platform::TimerSource &timers,
                             const platform::Clock &clock, ToastSink *toasts,
                             QObject *parent = nullptr);
     ~SavedCapturesController() override;
@@ -87,10 +103,17 @@ private:
                                                QPointer<SavedCaptureState> state, QString path);
     void showToast(const Toast &toast);
 
-    SavedCapturesHub &m_hub;
+    CaptureLibrary &m_library;
+    ProblemsController &m_problems;
+    CaptureEventsController &m_captureEvents;
+    FilingController &m_filing;
+    AgentScanController &m_agentScan;
+    HandoffController &m_handoff;
+    AnalysisController &m_analysis;
     const LibraryStore &m_store;
     AppSettings &m_settings;
     SpeechEngines *m_speech;
+    MicrophoneLister m_listMicrophones;
     platform::TimerSource &m_timers;
     const platform::Clock &m_clock;
     ToastSink *m_toasts;

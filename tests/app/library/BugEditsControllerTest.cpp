@@ -1,11 +1,21 @@
-// The editors' writes on their own, over a small stand-in for the rest of the
-// model: a burst of edits is written once after the pause, what still waits
-// is written at quit, and a capture that went is never written back.
+// The editors' writes over a library in a temporary folder: a burst of edits
+// is written once after the pause, what still waits is written at quit, and
+// a capture that went (deleted, or gone without a word) is never written
+// back.
 
 #include "app/library/BugEditsController.h"
-#include "app/library/BugEditsHub.h"
+#include "app/library/CaptureLibrary.h"
+#include "app/problems/ProblemsController.h"
+#include "platform/defaults/UserDefaults.h"
+#include "storage/AppSettings.h"
+#include "storage/LibraryStore.h"
 #include "support/AppFakes.h"
-#include "support/FindByID.h"
+#include "support/LibraryRecords.h"
+#include "support/ManualClock.h"
+#include "support/TemporaryLibrary.h"
+
+#include <QDir>
+#include <QFile>
 
 #include <gtest/gtest.h>
 
@@ -13,53 +23,52 @@ using namespace tollix;
 
 namespace {
 
-class FakeBugEditsHub final : public BugEditsHub
-{
-public:
-    std::optional<BugCapture> bug(const QUuid &id) const override
-    {
-        return test::withID(captures, id);
-    }
-    void storeBugInPlace(const BugCapture &capture) override
-    {
-        for (BugCapture &stored : captures) {
-            if (stored.id == capture.id)
-                stored = capture;
-        }
-    }
-    void saveBug(const BugCapture &capture) override { saved.append(capture); }
-    QDateTime now() const override { return QDateTime(QDate(2026, 3, 2), QTime(9, 0), Qt::UTC); }
-
-    QList<BugCapture> captures;
-    QList<BugCapture> saved;
-};
-
-BugCapture capture(const char *comment)
-{
-    BugCapture made;
-    made.id = QUuid::createUuid();
-    made.sessionID = QUuid::createUuid();
-    made.comment = QString::fromLatin1(comment);
-    return made;
-}
-
 class BugEditsControllerTest : public ::testing::Test
 {
 protected:
-    BugEditsControllerTest() { hub.captures = {first, second}; }
+    BugEditsControllerTest()
+    {
+        captures.setSessions({session});
+        captures.setBugs({first, second});
+    }
 
+    // A capture of the session in memory, not yet written.
+    BugCapture capture(const char *comment)
+    {
+        BugCapture made = test::makeCapture(session, ++numbers, BugStatus::analyzed());
+        made.comment = QString::fromLatin1(comment);
+        return made;
+    }
     BugCapture edited(BugCapture capture, const char *comment) const
     {
         capture.comment = QString::fromLatin1(comment);
         return capture;
     }
     void pass(double seconds) { timers.advance(seconds); }
+    // The comment of the capture's bug.json; none while it has none.
+    std::optional<QString> written(const BugCapture &capture) const
+    {
+        const auto stored = test::readCapture(store, capture, session);
+        return stored ? std::optional<QString>(stored->comment) : std::nullopt;
+    }
+    void forgetWrite(const BugCapture &capture) const
+    {
+        QFile::remove(*store.bugFile(capture, session, QStringLiteral("bug.json")));
+    }
 
+    test::TemporaryLibrary library;
+    LibraryStore store{library.root()};
+    platform::UserDefaults defaults;
+    AppSettings settings{defaults};
+    ProblemsController problems{settings, nullptr, nullptr, [](const FixableProblem::Place &) {}};
+    test::ManualTimers timers;
+    test::ManualClock clock;
+    CaptureLibrary captures{store, settings, problems, timers, clock};
+    BugEditsController edits{captures, timers, clock};
+    Session session = test::writeSession(store, QStringLiteral("Edits"), clock.now());
+    qint64 numbers = 0;
     BugCapture first = capture("first");
     BugCapture second = capture("second");
-    test::ManualTimers timers;
-    FakeBugEditsHub hub;
-    BugEditsController edits{hub, timers};
 };
 
 TEST_F(BugEditsControllerTest, ABurstOfEditsIsWrittenOnceAfterThePauseWithItsNewestState)
@@ -71,39 +80,48 @@ TEST_F(BugEditsControllerTest, ABurstOfEditsIsWrittenOnceAfterThePauseWithItsNew
         pass(BugEditsController::editSaveDelay / 2);
     }
     EXPECT_EQ(binding->get().comment, QStringLiteral("fix")) << "stored at once";
-    EXPECT_TRUE(hub.saved.isEmpty());
+    EXPECT_EQ(written(first), std::nullopt);
     EXPECT_TRUE(edits.hasPendingSave(first.id));
 
     pass(BugEditsController::editSaveDelay);
-    ASSERT_EQ(hub.saved.size(), 1);
-    EXPECT_EQ(hub.saved.first().comment, QStringLiteral("fix"));
+    EXPECT_EQ(written(first), QStringLiteral("fix"));
     EXPECT_FALSE(edits.hasPendingSave(first.id));
+    forgetWrite(first);
+    pass(BugEditsController::editSaveDelay * 2);
+    EXPECT_EQ(written(first), std::nullopt) << "written once";
 }
 
 TEST_F(BugEditsControllerTest, WhatStillWaitsIsWrittenAtQuitOnlyForCapturesStillThere)
 {
     const BugCapture alreadyWritten = capture("already written");
     const BugCapture goneUnnoticed = capture("gone");
-    hub.captures << alreadyWritten << goneUnnoticed;
+    captures.addBug(alreadyWritten);
+    captures.addBug(goneUnnoticed);
     edits.setBugFromBinding(edited(alreadyWritten, "already written, edited"));
     pass(BugEditsController::editSaveDelay);
+    ASSERT_EQ(written(alreadyWritten), QStringLiteral("already written, edited"));
+    forgetWrite(alreadyWritten);
     edits.setBugFromBinding(edited(first, "waiting"));
     edits.setBugFromBinding(edited(second, "deleted"));
     edits.setBugFromBinding(edited(goneUnnoticed, "gone, edited"));
     // Deleting a capture drops its save; one may also go without a word.
-    edits.dropPendingSave(second.id);
-    hub.captures.removeIf([&](const BugCapture &stored) {
-        return stored.id == second.id || stored.id == goneUnnoticed.id;
-    });
-    hub.saved.clear();
+    ASSERT_TRUE(captures.deleteBug(second.id));
+    EXPECT_FALSE(edits.hasPendingSave(second.id));
+    QList<BugCapture> left = captures.bugs();
+    left.removeIf([&](const BugCapture &stored) { return stored.id == goneUnnoticed.id; });
+    captures.setBugs(left);
 
     edits.writePendingSaves();
 
-    ASSERT_EQ(hub.saved.size(), 1);
-    EXPECT_EQ(hub.saved.first().comment, QStringLiteral("waiting"));
+    EXPECT_EQ(written(first), QStringLiteral("waiting"));
+    for (const BugCapture &unwritten : {alreadyWritten, second, goneUnnoticed})
+        EXPECT_EQ(written(unwritten), std::nullopt) << unwritten.comment.toStdString();
+    EXPECT_FALSE(QDir(*store.bugFolderPath(second, session)).exists())
+        << "a deleted capture's folder does not come back";
     EXPECT_FALSE(edits.hasPendingSave(first.id));
+    forgetWrite(first);
     pass(BugEditsController::editSaveDelay * 2);
-    EXPECT_EQ(hub.saved.size(), 1) << "a save written at quit does not run again";
+    EXPECT_EQ(written(first), std::nullopt) << "a save written at quit does not run again";
 }
 
 TEST_F(BugEditsControllerTest, AGoneCaptureReadsAsABlankAndTakesNoWrite)
@@ -111,13 +129,14 @@ TEST_F(BugEditsControllerTest, AGoneCaptureReadsAsABlankAndTakesNoWrite)
     EXPECT_EQ(edits.bugBinding(QUuid::createUuid()), std::nullopt);
     const std::optional<BugBinding> binding = edits.bugBinding(first.id);
     ASSERT_TRUE(binding);
-    hub.captures.removeFirst();
+    captures.setBugs({second});
 
     EXPECT_NE(binding->get().id, first.id);
     EXPECT_TRUE(binding->get().comment.isEmpty());
+    EXPECT_EQ(binding->get().createdAt, clock.now());
     binding->set(edited(first, "after it went"));
     pass(BugEditsController::editSaveDelay * 2);
-    EXPECT_TRUE(hub.saved.isEmpty());
+    EXPECT_EQ(written(first), std::nullopt);
     EXPECT_FALSE(edits.hasPendingSave(first.id));
 }
 

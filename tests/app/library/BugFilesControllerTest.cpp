@@ -1,16 +1,18 @@
-// A capture's files on their own, over a small stand-in for the rest of the
-// model: the trim's clamping, where the files lie and removing them, what
-// the file manager is shown, and filing in GitHub with the project's labels.
+// A capture's files over a library in a temporary folder: the trim's
+// clamping, where the files lie and removing them, what the file manager is
+// shown, and filing in GitHub with the project's labels.
 
 #include "app/library/BugFilesController.h"
-#include "app/library/BugFilesHub.h"
+#include "app/library/CaptureEventsController.h"
+#include "app/library/CaptureLibrary.h"
+#include "app/problems/ProblemsController.h"
 #include "platform/defaults/UserDefaults.h"
 #include "platform/secrets/MemorySecretStore.h"
 #include "storage/AppSettings.h"
 #include "storage/KeychainStore.h"
 #include "storage/LibraryStore.h"
+#include "support/AppFakes.h"
 #include "support/FakeHttpServer.h"
-#include "support/FindByID.h"
 #include "support/LibraryRecords.h"
 #include "support/ManualClock.h"
 #include "support/TaskResult.h"
@@ -23,6 +25,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QSignalSpy>
 
 #include <gtest/gtest.h>
 
@@ -34,42 +37,6 @@ using test::FakeResponse;
 
 namespace {
 
-// The rest of the model as a capture's files see it: captures, sessions and
-// projects in memory, and a record of what was stored and cleared.
-class FakeBugFilesHub final : public BugFilesHub
-{
-public:
-    std::optional<BugCapture> bug(const QUuid &id) const override { return test::withID(bugs, id); }
-    std::optional<Session> session(const QUuid &id) const override
-    {
-        return test::withID(sessions, id);
-    }
-    std::optional<Project> projectForSession(const Session &session) const override
-    {
-        for (const Project &project : projects)
-            if (session.projectID == project.id)
-                return project;
-        return std::nullopt;
-    }
-    void replaceBug(const BugCapture &capture) override
-    {
-        for (BugCapture &kept : bugs) {
-            if (kept.id == capture.id) {
-                kept = capture;
-                ++replaced;
-            }
-        }
-    }
-    QList<InputEvent> events(const BugCapture &) override { return {}; }
-    void clearProblem(FixableProblem::Key key) override { cleared.append(key); }
-
-    QList<Session> sessions;
-    QList<BugCapture> bugs;
-    QList<Project> projects;
-    int replaced = 0;
-    QList<FixableProblem::Key> cleared;
-};
-
 class BugFilesControllerTest : public ::testing::Test
 {
 protected:
@@ -77,8 +44,8 @@ protected:
     {
         session = test::writeSession(store, "files", clock.now());
         capture = test::writeCapture(store, session, 1, BugStatus::analyzed());
-        hub.sessions = {session};
-        hub.bugs = {capture};
+        captures.setSessions({session});
+        captures.setBugs({capture});
         folder = *store.bugFolderPath(capture, session);
         KeychainStore::setSecretStore(secrets);
     }
@@ -89,6 +56,9 @@ protected:
         QFile file(path);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     }
+    // The capture as the library holds it, and as its bug.json holds it.
+    BugCapture stored() const { return *captures.bug(capture.id); }
+    BugCapture written() const { return *test::readCapture(store, capture, session); }
 
     test::TemporaryLibrary library;
     LibraryStore store{library.root()};
@@ -97,10 +67,14 @@ protected:
     platform::UserDefaults defaults;
     AppSettings settings{defaults};
     test::ManualClock clock;
-    FakeBugFilesHub hub;
+    test::ManualTimers timers;
+    ProblemsController problems{settings, nullptr, nullptr, [](const FixableProblem::Place &) {}};
+    CaptureLibrary captures{store, settings, problems, timers, clock};
+    CaptureEventsController events{captures, store};
     QStringList revealed;
-    BugFilesController files{hub, store, settings,
-                             [this](const QString &path) { revealed.append(path); }};
+    BugFilesController files{captures, problems,
+                             events,   store,
+                             settings, [this](const QString &path) { revealed.append(path); }};
     Session session;
     BugCapture capture;
     QString folder;
@@ -126,23 +100,25 @@ TEST_F(BugFilesControllerTest, TheTrimStaysInsideTheClipAndLastsHalfASecond)
     };
     capture.clip = ClipInfo{};
     capture.clip->durationSeconds = 10;
-    hub.bugs = {capture};
+    captures.setBugs({capture});
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         files.setTrim(capture.id, c.start, c.end);
-        EXPECT_EQ(hub.bug(capture.id)->trimStart, c.keptStart);
-        EXPECT_EQ(hub.bug(capture.id)->trimEnd, c.keptEnd);
+        EXPECT_EQ(stored().trimStart, c.keptStart);
+        EXPECT_EQ(stored().trimEnd, c.keptEnd);
+        EXPECT_EQ(written().trimStart, c.keptStart);
+        EXPECT_EQ(written().trimEnd, c.keptEnd);
     }
 
     // Without a clip, or for an unknown capture, nothing is stored.
-    const int stored = hub.replaced;
-    files.setTrim(QUuid::createUuid(), 1, 2);
     capture.clip.reset();
     capture.trimStart.reset();
-    hub.bugs = {capture};
+    captures.setBugs({capture});
+    QSignalSpy changes(&captures, &CaptureLibrary::bugsChanged);
+    files.setTrim(QUuid::createUuid(), 1, 2);
     files.setTrim(capture.id, 1, 2);
-    EXPECT_EQ(hub.replaced, stored);
-    EXPECT_FALSE(hub.bug(capture.id)->trimStart);
+    EXPECT_EQ(changes.count(), 0);
+    EXPECT_FALSE(stored().trimStart);
 }
 
 TEST_F(BugFilesControllerTest, FilesLieInTheCaptureFolderAndTheVoiceNoteCanGo)
@@ -150,7 +126,7 @@ TEST_F(BugFilesControllerTest, FilesLieInTheCaptureFolderAndTheVoiceNoteCanGo)
     capture.voiceNoteFileName = "voice.m4a";
     capture.voiceTranscript = "it broke";
     capture.evidenceImageFileName = "evidence.jpg";
-    hub.bugs = {capture};
+    captures.setBugs({capture});
     EXPECT_EQ(files.voiceNoteURL(capture), folder + "/voice.m4a");
     EXPECT_EQ(files.evidenceImageURL(capture), folder + "/evidence.jpg");
     EXPECT_FALSE(files.evidenceClipURL(capture)) << "no name, no place";
@@ -158,16 +134,18 @@ TEST_F(BugFilesControllerTest, FilesLieInTheCaptureFolderAndTheVoiceNoteCanGo)
     touch(folder + "/voice.m4a");
     files.deleteVoiceNote(capture.id);
     EXPECT_FALSE(QFileInfo::exists(folder + "/voice.m4a"));
-    EXPECT_FALSE(hub.bug(capture.id)->voiceNoteFileName);
-    EXPECT_FALSE(hub.bug(capture.id)->voiceTranscript);
+    EXPECT_FALSE(stored().voiceNoteFileName);
+    EXPECT_FALSE(stored().voiceTranscript);
+    EXPECT_FALSE(written().voiceNoteFileName);
+    EXPECT_FALSE(written().voiceTranscript);
 
     // A capture whose session is gone has no files and keeps its note.
-    hub.sessions.clear();
+    captures.setSessions({});
     capture.voiceNoteFileName = "voice.m4a";
-    hub.bugs = {capture};
+    captures.setBugs({capture});
     EXPECT_FALSE(files.voiceNoteURL(capture));
     files.deleteVoiceNote(capture.id);
-    EXPECT_EQ(hub.bug(capture.id)->voiceNoteFileName, "voice.m4a");
+    EXPECT_EQ(stored().voiceNoteFileName, "voice.m4a");
 }
 
 TEST_F(BugFilesControllerTest, RemovingAFileNeverReachesOutsideTheFolder)
@@ -193,16 +171,16 @@ TEST_F(BugFilesControllerTest, RevealShowsTheClipElseTheFolder)
     files.revealInFinder(capture.id);
     capture.clip = ClipInfo{};
     capture.clip->fileName = "capture.mp4";
-    hub.bugs = {capture};
+    captures.setBugs({capture});
     files.revealInFinder(capture.id);
     files.revealInFinder(QUuid::createUuid());
-    hub.sessions.clear();
+    captures.setSessions({});
     files.revealInFinder(capture.id);
     EXPECT_EQ(revealed, (QStringList{folder, folder + "/capture.mp4"}));
 
     // Without a file manager nothing is shown and nothing fails.
-    BugFilesController blind(hub, store, settings, nullptr);
-    hub.sessions = {session};
+    BugFilesController blind(captures, problems, events, store, settings, nullptr);
+    captures.setSessions({session});
     blind.revealInFinder(capture.id);
     EXPECT_EQ(revealed.size(), 2);
 }
@@ -220,15 +198,23 @@ TEST_F(BugFilesControllerTest, AGitHubIssueTakesTheProjectsLabelsOverTheSettings
     Project project = test::makeProject("Widgets", clock.now());
     project.issueRepository = "octo/widgets";
     project.issueLabels = " bug , ui ,,";
-    hub.projects = {project};
+    captures.setProjects({test::makeProject("First", clock.now()), project});
     session.projectID = project.id;
-    hub.sessions = {session};
+    captures.setSessions({session});
+    // The problem of an earlier failed filing goes with this one; another stays.
+    for (const FixableProblem::Key key : {FixableProblem::Key::github, FixableProblem::Key::fix}) {
+        FixableProblem earlier;
+        earlier.key = key;
+        earlier.title = QStringLiteral("Not done");
+        problems.reportProblem(earlier, false);
+    }
 
     const IssueLink link = test::awaitTask(files.fileGitHubIssue(capture.id));
     EXPECT_EQ(link.identifier, "#7");
-    ASSERT_EQ(hub.bug(capture.id)->issues.size(), 1);
-    EXPECT_EQ(hub.bug(capture.id)->issues.first().identifier, "#7");
-    EXPECT_EQ(hub.cleared, QList<FixableProblem::Key>{FixableProblem::Key::github});
+    ASSERT_EQ(stored().issues.size(), 1);
+    EXPECT_EQ(stored().issues.first().identifier, "#7");
+    ASSERT_EQ(written().issues.size(), 1);
+    EXPECT_EQ(problems.problems().keys(), QList<FixableProblem::Key>{FixableProblem::Key::fix});
     const QJsonObject sent = QJsonDocument::fromJson(server.requests().first().body).object();
     EXPECT_EQ(sent.value("labels").toArray(), (QJsonArray{"bug", "ui"}));
 

@@ -1,11 +1,16 @@
-// The bug list's reads on their own, over a small stand-in for the rest of
-// the model: sessions and captures by project, the captures a user sees, the
-// running recording's project, and showing a capture.
+// The bug list's reads over a library in a temporary folder: sessions and
+// captures by project, the captures a user sees, the running recording's
+// project, showing a capture, and a deleted capture leaving the selection.
 
 #include "app/library/BugListController.h"
-#include "app/library/BugListHub.h"
+#include "app/library/CaptureLibrary.h"
+#include "app/problems/ProblemsController.h"
+#include "app/recording/ActiveRecording.h"
+#include "platform/defaults/UserDefaults.h"
+#include "storage/AppSettings.h"
 #include "storage/LibraryStore.h"
 #include "support/AppFakes.h"
+#include "support/ManualClock.h"
 #include "support/TemporaryLibrary.h"
 
 #include <QSignalSpy>
@@ -15,36 +20,6 @@
 using namespace tollix;
 
 namespace {
-
-class FakeBugListHub final : public BugListHub
-{
-public:
-    const QList<Project> &projects() const override { return projectList; }
-    const QList<Session> &sessions() const override { return sessionList; }
-    const QList<BugCapture> &bugs() const override { return captures; }
-    std::optional<QUuid> activeSessionID() const override { return recordingSession; }
-    // As the model finds it: the session's own project, else the first.
-    std::optional<Project> projectForSession(const Session &session) const override
-    {
-        for (const Project &project : projectList) {
-            if (session.projectID == project.id)
-                return project;
-        }
-        return projectList.isEmpty() ? std::nullopt : std::optional<Project>(projectList.first());
-    }
-    std::optional<QString> bugFolderURL(const BugCapture &capture) const override
-    {
-        for (const Session &session : sessionList) {
-            if (session.id == capture.sessionID)
-                return QStringLiteral("/library/") + session.id.toString(QUuid::WithoutBraces);
-        }
-        return std::nullopt;
-    }
-    QList<Project> projectList;
-    QList<Session> sessionList;
-    QList<BugCapture> captures;
-    std::optional<QUuid> recordingSession;
-};
 
 Project project(const char *name)
 {
@@ -59,6 +34,7 @@ Session session(std::optional<QUuid> projectID)
     Session made;
     made.id = QUuid::createUuid();
     made.projectID = projectID;
+    made.folderName = QStringLiteral("session-") + made.id.toString(QUuid::WithoutBraces);
     return made;
 }
 
@@ -67,6 +43,7 @@ BugCapture capture(const Session &owner, bool nothingFound = false)
     BugCapture made;
     made.id = QUuid::createUuid();
     made.sessionID = owner.id;
+    made.folderName = QStringLiteral("bug-") + made.id.toString(QUuid::WithoutBraces);
     made.status = nothingFound ? BugStatus::analyzed() : BugStatus::savedForLater();
     if (nothingFound) {
         BugReport report;
@@ -81,17 +58,23 @@ class BugListControllerTest : public ::testing::Test
 protected:
     BugListControllerTest()
     {
-        hub.projectList = {first, second};
-        hub.sessionList = {ofFirst, ofSecond, ofNone, ofDeleted};
-        hub.captures = {capture(ofSecond),       capture(ofFirst),   capture(ofNone),
-                        capture(ofSecond, true), capture(ofDeleted), capture(ofSecond)};
+        captures.setProjects({first, second});
+        captures.setSessions({ofFirst, ofSecond, ofNone, ofDeleted});
+        captures.setBugs({capture(ofSecond), capture(ofFirst), capture(ofNone),
+                          capture(ofSecond, true), capture(ofDeleted), capture(ofSecond)});
     }
 
     test::TemporaryLibrary library;
     LibraryStore store{library.root()};
+    platform::UserDefaults defaults;
+    AppSettings settings{defaults};
+    ProblemsController problems{settings, nullptr, nullptr, [](const FixableProblem::Place &) {}};
+    test::ManualTimers timers;
+    test::ManualClock clock;
+    CaptureLibrary captures{store, settings, problems, timers, clock};
+    ActiveRecording recording;
     test::FakeWindows windows;
-    FakeBugListHub hub;
-    BugListController bugList{hub, store, &windows};
+    BugListController bugList{captures, recording, store, &windows};
 
     Project first = project("First");
     Project second = project("Second");
@@ -122,18 +105,18 @@ TEST_F(BugListControllerTest, PositionsAndCountsAgreeAndLeaveOutWhatFoundNothing
     EXPECT_EQ(bugList.visibleBugPositionsInProject(second.id), (QList<qsizetype>{0, 5}));
     EXPECT_EQ(bugList.visibleBugPositionsInProject(first.id), (QList<qsizetype>{1, 2, 4}));
     const QHash<QUuid, qsizetype> counts = bugList.visibleBugCountsByProject();
-    for (const Project &project : hub.projectList) {
+    for (const Project &project : captures.projects()) {
         SCOPED_TRACE(project.name.toStdString());
         const QList<qsizetype> positions = bugList.visibleBugPositionsInProject(project.id);
         EXPECT_EQ(counts.value(project.id), positions.size());
         const QList<BugCapture> visible = bugList.visibleBugsInProject(project.id);
         ASSERT_EQ(visible.size(), positions.size());
         for (qsizetype i = 0; i < positions.size(); ++i)
-            EXPECT_EQ(visible.at(i).id, hub.captures.at(positions.at(i)).id);
+            EXPECT_EQ(visible.at(i).id, captures.bugs().at(positions.at(i)).id);
     }
     EXPECT_EQ(bugList.visibleBugs().size(), 5);
 
-    hub.projectList.clear();
+    captures.setProjects({});
     EXPECT_TRUE(bugList.visibleBugCountsByProject().isEmpty());
 }
 
@@ -154,14 +137,14 @@ TEST_F(BugListControllerTest, TheRecordingsProjectComesFromItsSession)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        hub.recordingSession = c.recording;
+        recording.setActiveSessionID(c.recording);
         EXPECT_EQ(bugList.recordingProjectID(), c.project);
     }
 }
 
 TEST_F(BugListControllerTest, ACaptureIsShownInTheLatestPanelElseSelectedInTheBugsWindow)
 {
-    const BugCapture shown = hub.captures.at(0);
+    const BugCapture shown = captures.bugs().at(0);
     QList<QUuid> revealed;
     windows.latestReveal = [&revealed](const BugCapture &capture) { revealed.append(capture.id); };
     QSignalSpy bugsWindowRequests(&bugList, &BugListController::bugsWindowRequested);
@@ -182,13 +165,28 @@ TEST_F(BugListControllerTest, ACaptureIsShownInTheLatestPanelElseSelectedInTheBu
     EXPECT_EQ(bugList.selectedProjectID(), std::nullopt);
 }
 
+TEST_F(BugListControllerTest, ADeletedCaptureLeavesTheSelectionAndAnotherDoesNot)
+{
+    const BugCapture selected = captures.bugs().at(0);
+    const BugCapture other = captures.bugs().at(5);
+    bugList.selectBug(selected);
+
+    ASSERT_TRUE(captures.deleteBug(other.id));
+    EXPECT_EQ(bugList.selectedBugID(), selected.id);
+
+    ASSERT_TRUE(captures.deleteBug(selected.id));
+    EXPECT_EQ(bugList.selectedBugID(), std::nullopt);
+    EXPECT_EQ(bugList.selectedSessionID(), ofSecond.id) << "its session stays selected";
+}
+
 TEST_F(BugListControllerTest, AThumbnailNeedsItsFileNameAndItsSession)
 {
-    BugCapture withThumbnail = hub.captures.at(0);
+    BugCapture withThumbnail = captures.bugs().at(0);
     EXPECT_FALSE(bugList.thumbnailPath(withThumbnail));
     withThumbnail.thumbnailFileName = QStringLiteral("thumbnail.jpg");
     EXPECT_EQ(bugList.thumbnailPath(withThumbnail),
-              *hub.bugFolderURL(withThumbnail) + QStringLiteral("/thumbnail.jpg"));
+              library.path(QStringLiteral("Sessions/%1/Bugs/%2/thumbnail.jpg")
+                               .arg(ofSecond.folderName, withThumbnail.folderName)));
     withThumbnail.sessionID = QUuid::createUuid();
     EXPECT_FALSE(bugList.thumbnailPath(withThumbnail));
 }

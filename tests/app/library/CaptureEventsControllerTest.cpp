@@ -1,13 +1,17 @@
-// The captures' input events on their own, over a small stand-in for the rest
-// of the model and a real library: a read that ends after its capture went
-// or after the events were stored another way is dropped, and letting go
-// keeps only what is still shown.
+// The captures' input events over a library in a temporary folder: a read
+// that ends after its capture went or after the events were stored another
+// way is dropped, letting go keeps only what is still shown, and a deleted
+// capture's events go.
 
 #include "app/library/CaptureEventsController.h"
-#include "app/library/CaptureEventsHub.h"
+#include "app/library/CaptureLibrary.h"
+#include "app/problems/ProblemsController.h"
+#include "platform/defaults/UserDefaults.h"
+#include "storage/AppSettings.h"
 #include "storage/LibraryStore.h"
-#include "support/FindByID.h"
+#include "support/AppFakes.h"
 #include "support/LibraryRecords.h"
+#include "support/ManualClock.h"
 #include "support/TemporaryLibrary.h"
 #include "support/WaitFor.h"
 
@@ -18,22 +22,6 @@
 using namespace tollix;
 
 namespace {
-
-class FakeCaptureEventsHub final : public CaptureEventsHub
-{
-public:
-    std::optional<BugCapture> bug(const QUuid &id) const override
-    {
-        return test::withID(captures, id);
-    }
-    std::optional<Session> session(const QUuid &id) const override
-    {
-        return test::withID(sessions, id);
-    }
-
-    QList<Session> sessions;
-    QList<BugCapture> captures;
-};
 
 InputEvent clickAt(double time)
 {
@@ -57,16 +45,17 @@ protected:
     {
         const Session session = test::writeSession(
             store, QStringLiteral("S"), QDateTime(QDate(2026, 3, 2), QTime(9, 0), Qt::UTC));
-        hub.sessions = {session};
+        captures.setSessions({session});
         for (int number = 1; number <= 3; ++number) {
             const BugCapture capture =
                 test::writeCapture(store, session, number, BugStatus::analyzed());
             store.saveEvents({clickAt(number)}, capture, session);
-            hub.captures.append(capture);
+            captures.addBug(capture);
         }
+        written = captures.bugs();
     }
 
-    const BugCapture &capture(int index) const { return hub.captures.at(index); }
+    const BugCapture &capture(int index) const { return written.at(index); }
     // Loads the capture's events and waits until the load is over.
     bool loadAndWait(const std::function<void()> &meanwhile)
     {
@@ -78,8 +67,14 @@ protected:
 
     test::TemporaryLibrary library;
     LibraryStore store{library.root()};
-    FakeCaptureEventsHub hub;
-    CaptureEventsController events{hub, store};
+    platform::UserDefaults defaults;
+    AppSettings settings{defaults};
+    ProblemsController problems{settings, nullptr, nullptr, [](const FixableProblem::Place &) {}};
+    test::ManualTimers timers;
+    test::ManualClock clock;
+    CaptureLibrary captures{store, settings, problems, timers, clock};
+    CaptureEventsController events{captures, store};
+    QList<BugCapture> written;
 };
 
 TEST_F(CaptureEventsControllerTest, AReadIsDroppedWhenItsCaptureWentOrTheEventsCameAnotherWay)
@@ -94,7 +89,9 @@ TEST_F(CaptureEventsControllerTest, AReadIsDroppedWhenItsCaptureWentOrTheEventsC
     EXPECT_EQ(events.eventCache().value(id).size(), 2) << "what was stored meanwhile stays";
 
     events.releaseEvents(id);
-    const BugCapture gone = hub.captures.takeFirst();
+    const BugCapture gone = capture(0);
+    // Gone from the list without a word: the read itself finds it missing.
+    captures.setBugs(written.mid(1));
     bool done = false;
     auto load = loadThenMark(&events, gone, &done);
     ASSERT_TRUE(test::waitFor([&] { return done; }));
@@ -117,6 +114,19 @@ TEST_F(CaptureEventsControllerTest, LettingGoKeepsOnlyTheShownCapturesEvents)
     events.releaseAllBut(std::nullopt);
     EXPECT_TRUE(events.eventCache().isEmpty());
     EXPECT_EQ(events.events(capture(1)).size(), 1) << "read again when asked";
+}
+
+TEST_F(CaptureEventsControllerTest, ADeletedCapturesEventsGoAndItsRunningReadIsNotHeard)
+{
+    events.events(capture(1));
+    bool done = false;
+    auto load = loadThenMark(&events, capture(0), &done);
+
+    ASSERT_TRUE(captures.deleteBug(capture(0).id));
+    ASSERT_TRUE(captures.deleteBug(capture(1).id));
+    EXPECT_TRUE(events.eventCache().isEmpty());
+    ASSERT_TRUE(test::waitFor([&] { return done; }));
+    EXPECT_TRUE(events.eventCache().isEmpty());
 }
 
 } // namespace

@@ -1,20 +1,21 @@
-// The repairs after an abrupt end on their own, over a small stand-in for
-// the rest of the model: open sessions close, interrupted analyses are queued
-// again or fail, and captures left saving get their clips from the buffer.
+// The repairs after an abrupt end over a library in a temporary folder, with
+// the marking and analysis controllers of a model made with fakes of its
+// services: open sessions close, interrupted analyses are queued again or
+// fail, and captures left saving get their clips from the buffer.
 
 #include "app/library/RecoveryController.h"
-#include "app/library/RecoveryHub.h"
-#include "platform/defaults/UserDefaults.h"
-#include "storage/AppSettings.h"
-#include "storage/LibraryStore.h"
+#include "app/analysis/AnalysisController.h"
+#include "app/library/CaptureLibrary.h"
+#include "app/marking/MarkingController.h"
 #include "support/FindByID.h"
 #include "support/LibraryRecords.h"
-#include "support/RecordingFakes.h"
-#include "support/TemporaryLibrary.h"
+#include "support/ModelFixture.h"
 #include "support/WaitFor.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QSignalSpy>
 
 #include <gtest/gtest.h>
 
@@ -22,81 +23,37 @@ using namespace tollix;
 
 namespace {
 
-class FakeRecoveryHub final : public RecoveryHub
-{
-public:
-    const QList<Session> &sessions() const override { return sessionList; }
-    void setSessions(const QList<Session> &sessions) override
-    {
-        sessionList = sessions;
-        ++sessionReplacements;
-    }
-    const QList<BugCapture> &bugs() const override { return captures; }
-    std::optional<BugCapture> bug(const QUuid &id) const override
-    {
-        return test::withID(captures, id);
-    }
-    std::optional<Session> session(const QUuid &id) const override
-    {
-        return test::withID(sessionList, id);
-    }
-    void settleSavedCapture(const BugCapture &capture) override
-    {
-        settled.append(capture);
-        replace(capture);
-    }
-    void setBugStatus(const QUuid &id, const BugStatus &status) override
-    {
-        if (auto capture = bug(id)) {
-            capture->status = status;
-            replace(*capture);
-        }
-    }
-    void queueAnalysis(const QUuid &id) override { queued.append(id); }
-    void keepSessionUnsaved(const QUuid &id) override { unsavedSessions.append(id); }
-    void addPendingCaptures(qint64 change) override
-    {
-        pending += change;
-        mostPending = std::max(mostPending, pending);
-    }
-
-    void replace(const BugCapture &capture)
-    {
-        for (BugCapture &stored : captures) {
-            if (stored.id == capture.id)
-                stored = capture;
-        }
-    }
-
-    QList<Session> sessionList;
-    QList<BugCapture> captures;
-    QList<BugCapture> settled;
-    QList<QUuid> queued;
-    QList<QUuid> unsavedSessions;
-    int sessionReplacements = 0;
-    qint64 pending = 0;
-    qint64 mostPending = 0;
-};
-
-class RecoveryControllerTest : public ::testing::Test
+class RecoveryControllerTest : public test::ModelFixture
 {
 protected:
     RecoveryControllerTest()
     {
         settings.setBufferMinutes(1);
         settings.setPostRollSeconds(2);
+        configureProvider();
+        QObject::connect(&model().marking(), &MarkingController::pendingCaptureCountChanged,
+                         &watcher, [this] { mostPending = std::max(mostPending, pending()); });
+    }
+
+    std::unique_ptr<RecoveryController> makeRecovery(CaptureEngines *engines)
+    {
+        return std::make_unique<RecoveryController>(model().library(), model().marking(),
+                                                    model().analysis(), *store, settings, engines);
     }
 
     QDateTime start() const { return QDateTime(QDate(2026, 3, 2), QTime(9, 0), Qt::UTC); }
-    BugStatus statusOf(const QUuid &id) const { return hub.bug(id)->status; }
+    CaptureLibrary &captures() { return model().library(); }
+    BugStatus statusOf(const QUuid &id) { return captures().bug(id)->status; }
+    // The captures still being saved, as quitting counts them.
+    qint64 pending() { return model().marking().pendingCaptureCount(); }
     // A buffer segment that begins at seconds after the capture's mark.
-    SegmentInfo leftoverAt(const BugCapture &capture, double at)
+    SegmentInfo leftoverAt(const BugCapture &saving, double at)
     {
         SegmentInfo segment;
         segment.id = QUuid::createUuid();
         segment.url = library.writeFile(
             QStringLiteral("Buffer/seg-%1.mp4").arg(engines.leftovers.size()), "segment");
-        segment.startHost = double(capture.createdAt.toMSecsSinceEpoch()) / 1000.0 + at;
+        segment.startHost = double(saving.createdAt.toMSecsSinceEpoch()) / 1000.0 + at;
         segment.endHost = segment.startHost + 9.9;
         return segment;
     }
@@ -104,40 +61,50 @@ protected:
     {
         return QDir(library.path(QStringLiteral("Buffer"))).entryList(QDir::Files);
     }
+    QString sessionFile(const Session &session) const
+    {
+        return *store->sessionFolder(session) + QStringLiteral("/session.json");
+    }
 
-    test::TemporaryLibrary library;
-    LibraryStore store{library.root()};
-    platform::UserDefaults defaults;
-    AppSettings settings{defaults};
-    test::FakeCapture engines;
-    FakeRecoveryHub hub;
-    RecoveryController recovery{hub, store, settings, &engines};
+    test::FakeCapture &engines = capture;
+    qint64 mostPending = 0;
+    QObject watcher;
+    std::unique_ptr<RecoveryController> recovery = makeRecovery(&engines);
 };
 
 TEST_F(RecoveryControllerTest, OpenSessionsCloseAtTheirStartAndAFailedWriteIsKept)
 {
-    const Session ended = test::writeSession(store, QStringLiteral("Ended"), start());
+    const Session ended = writeSession(QStringLiteral("Ended"), start());
     const Session open =
-        test::writeSession(store, QStringLiteral("Open"), start().addDays(1), std::nullopt, false);
+        writeSession(QStringLiteral("Open"), start().addDays(1), std::nullopt, false);
     const Session unwritable =
-        test::writeSession(store, QStringLiteral("Stuck"), start().addDays(2), std::nullopt, false);
-    const QString stuckFile = *store.sessionFolder(unwritable) + QStringLiteral("/session.json");
+        writeSession(QStringLiteral("Stuck"), start().addDays(2), std::nullopt, false);
+    const QString stuckFile = sessionFile(unwritable);
     ASSERT_TRUE(QFile::remove(stuckFile));
     ASSERT_TRUE(QDir().mkpath(stuckFile + QStringLiteral("/blocker")));
-    hub.sessionList = {ended, open, unwritable};
+    captures().setSessions({ended, open, unwritable});
+    QSignalSpy replacements(&captures(), &CaptureLibrary::sessionsChanged);
 
-    recovery.closeOpenSessions();
+    recovery->closeOpenSessions();
 
-    EXPECT_EQ(hub.sessionReplacements, 1);
-    EXPECT_EQ(hub.session(ended.id)->endedAt, ended.endedAt);
+    EXPECT_EQ(replacements.count(), 1);
+    EXPECT_EQ(captures().session(ended.id)->endedAt, ended.endedAt);
     for (const Session &closed : {open, unwritable})
-        EXPECT_EQ(hub.session(closed.id)->endedAt, closed.startedAt);
-    const LoadedLibrary onDisk = store.load();
+        EXPECT_EQ(captures().session(closed.id)->endedAt, closed.startedAt);
+    const LoadedLibrary onDisk = store->load();
     EXPECT_EQ(test::withID(onDisk.sessions, open.id)->endedAt, open.startedAt);
-    EXPECT_EQ(hub.unsavedSessions, QList<QUuid>{unwritable.id});
 
-    recovery.closeOpenSessions();
-    EXPECT_EQ(hub.sessionReplacements, 1) << "nothing left open";
+    // Only the one whose write failed is written again, once it can be.
+    for (const Session &written : {ended, open})
+        ASSERT_TRUE(QFile::remove(sessionFile(written)));
+    ASSERT_TRUE(QDir(stuckFile).removeRecursively());
+    EXPECT_TRUE(captures().retryUnsavedWrites());
+    EXPECT_EQ(test::withID(store->load().sessions, unwritable.id)->endedAt, unwritable.startedAt);
+    for (const Session &written : {ended, open})
+        EXPECT_FALSE(QFileInfo::exists(sessionFile(written)));
+
+    recovery->closeOpenSessions();
+    EXPECT_EQ(replacements.count(), 1) << "nothing left open";
 }
 
 TEST_F(RecoveryControllerTest, InterruptedAnalysesAreQueuedAgainOrFail)
@@ -164,46 +131,51 @@ TEST_F(RecoveryControllerTest, InterruptedAnalysesAreQueuedAgainOrFail)
         {"analysed", BugStatus::analyzed(), true, true, BugStatus::analyzed()},
         {"saved for later", BugStatus::savedForLater(), true, true, BugStatus::savedForLater()},
     };
-    const Session session = test::writeSession(store, QStringLiteral("S"), start());
-    hub.sessionList = {session};
+    const Session session = writeSession(QStringLiteral("S"), start());
+    captures().setSessions({session});
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        hub.queued.clear();
+        model().analysis().setAnalysisPending({});
         settings.setAutoAnalyze(c.autoAnalyze);
-        BugCapture capture = test::makeCapture(session, 1, c.status);
+        BugCapture interrupted = test::makeCapture(session, 1, c.status);
         if (c.clip)
-            capture.clip = ClipInfo{};
+            interrupted.clip = ClipInfo{};
         else
-            capture.clip.reset();
-        hub.captures = {capture};
+            interrupted.clip.reset();
+        captures().setBugs({interrupted});
 
-        recovery.repairCaptures();
+        recovery->repairCaptures();
 
         if (c.after) {
-            EXPECT_EQ(statusOf(capture.id), *c.after);
-            EXPECT_TRUE(hub.queued.isEmpty());
+            EXPECT_EQ(statusOf(interrupted.id), *c.after);
+            EXPECT_TRUE(model().analysis().analysisPending().isEmpty());
         } else {
-            EXPECT_EQ(hub.queued, QList<QUuid>{capture.id});
+            EXPECT_EQ(model().analysis().analysisPending(), QList<QUuid>{interrupted.id});
         }
     }
 }
 
 TEST_F(RecoveryControllerTest, ACaptureLeftSavingIsCutFromTheBufferAndSettled)
 {
-    const Session session =
-        test::writeSession(store, QStringLiteral("Crashed"), start(), std::nullopt, false);
-    const BugCapture saving = test::writeCapture(store, session, 1, BugStatus::saving());
-    hub.sessionList = {session};
-    hub.captures = {saving};
+    const Session session = writeSession(QStringLiteral("Crashed"), start(), std::nullopt, false);
+    const BugCapture saving = writeCapture(session, 1, BugStatus::saving());
+    captures().setSessions({session});
+    captures().setBugs({saving});
     engines.leftovers = {leftoverAt(saving, -25), leftoverAt(saving, -5)};
     library.writeFile(QStringLiteral("Buffer/seg-OLD.mp4"), "from another recording");
 
-    recovery.recoverSavingCaptures();
-    ASSERT_TRUE(test::waitFor([&] { return !hub.settled.isEmpty() && hub.pending == 0; }));
+    recovery->recoverSavingCaptures();
+    ASSERT_TRUE(test::waitFor(
+        [&] { return statusOf(saving.id) != BugStatus::saving() && pending() == 0; }));
 
-    EXPECT_EQ(hub.mostPending, 1) << "quitting waits for the recovery";
+    EXPECT_EQ(mostPending, 1) << "quitting waits for the recovery";
     EXPECT_EQ(engines.exported, engines.leftovers);
-    const BugCapture settled = hub.settled.first();
+    // Settled as a saved mark is: queued for analysis, and written.
+    EXPECT_EQ(model().analysis().analysisPending(), QList<QUuid>{saving.id});
+    EXPECT_EQ(readCapture(saving, session)->status, BugStatus::queued());
+    EXPECT_TRUE(readCapture(saving, session)->clip);
+    const BugCapture settled = *captures().bug(saving.id);
+    EXPECT_EQ(settled.status, BugStatus::queued());
     ASSERT_TRUE(settled.clip);
     EXPECT_EQ(settled.clip->fileName, QStringLiteral("capture.mp4"));
     EXPECT_EQ(settled.thumbnailFileName, QStringLiteral("thumbnail.jpg"));
@@ -229,25 +201,25 @@ TEST_F(RecoveryControllerTest, ACaptureLeftSavingFailsWhenItsClipCannotBeCut)
          notSaved + QStringLiteral(": ") + broken.description()},
         {"nothing to cut with", true, std::nullopt, false, notSaved},
     };
-    const Session session =
-        test::writeSession(store, QStringLiteral("Crashed"), start(), std::nullopt, false);
-    hub.sessionList = {session};
+    const Session session = writeSession(QStringLiteral("Crashed"), start(), std::nullopt, false);
+    captures().setSessions({session});
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        const BugCapture saving = test::writeCapture(store, session, 1, BugStatus::saving());
-        hub.captures = {saving};
+        const BugCapture saving = writeCapture(session, 1, BugStatus::saving());
+        captures().setBugs({saving});
         engines.leftovers.clear();
         if (c.segments)
             engines.leftovers = {leftoverAt(saving, -5)};
         engines.exportError = c.exportError;
-        RecoveryController chosen(hub, store, settings, c.engines ? &engines : nullptr);
+        const auto chosen = makeRecovery(c.engines ? &engines : nullptr);
 
-        chosen.recoverSavingCaptures();
+        chosen->recoverSavingCaptures();
         ASSERT_TRUE(test::waitFor(
-            [&] { return statusOf(saving.id) != BugStatus::saving() && hub.pending == 0; }));
+            [&] { return statusOf(saving.id) != BugStatus::saving() && pending() == 0; }));
 
         EXPECT_EQ(statusOf(saving.id), BugStatus::failed(c.message));
-        EXPECT_TRUE(hub.settled.isEmpty());
+        EXPECT_FALSE(captures().bug(saving.id)->clip) << "not settled";
+        EXPECT_EQ(readCapture(saving, session)->status, BugStatus::failed(c.message));
         EXPECT_TRUE(bufferFiles().isEmpty());
     }
 }

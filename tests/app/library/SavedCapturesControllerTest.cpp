@@ -1,155 +1,110 @@
-// The saved-capture panel's side of the model on its own, over a small
-// stand-in for the rest of the model: where a confirmed capture is sent
-// (filed or handed off, and what that leaves), what the panel is offered,
-// and dictation whose microphone cannot be opened.
+// The saved-capture panel's side over a library in a temporary folder, with
+// the filing, hand-off, analysis and agent scan controllers of a model made
+// with fakes of its services: where a confirmed capture is sent (filed or
+// handed off, and what that leaves), what the panel is offered, and
+// dictation whose microphone cannot be opened.
 
 #include "app/library/SavedCapturesController.h"
+#include "app/analysis/AgentScanController.h"
+#include "app/analysis/AnalysisController.h"
+#include "app/library/CaptureLibrary.h"
 #include "app/library/SavedCaptureState.h"
-#include "app/library/SavedCapturesHub.h"
-#include "platform/defaults/UserDefaults.h"
-#include "storage/AppSettings.h"
-#include "storage/LibraryStore.h"
-#include "support/AppFakes.h"
-#include "support/FindByID.h"
-#include "support/LibraryRecords.h"
-#include "support/ManualClock.h"
-#include "support/SpeechFakes.h"
-#include "support/TemporaryLibrary.h"
+#include "app/problems/ProblemsController.h"
+#include "storage/KeychainStore.h"
+#include "support/FakeHttpServer.h"
+#include "support/ModelFixture.h"
 #include "support/ToastRecorder.h"
 #include "support/WaitFor.h"
-#include "trackers/github/IssueTrackerError.h"
 
 #include <QFileInfo>
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+
 using namespace tollix;
+using Key = FixableProblem::Key;
+using test::FakeResponse;
 
 namespace {
 
-// The rest of the model as the panel's side sees it: captures and sessions
-// in memory, a filing and a hand-off whose outcome the test sets, and a
-// record of what was asked.
-class FakeSavedCapturesHub final : public SavedCapturesHub
-{
-public:
-    std::optional<BugCapture> bug(const QUuid &id) const override
-    {
-        return test::withID(captures, id);
-    }
-    QList<BugCapture> bugs() const override { return captures; }
-    std::optional<Session> session(const QUuid &id) const override
-    {
-        return test::withID(sessions, id);
-    }
-    std::optional<Project> projectForSession(const Session &) const override
-    {
-        return std::nullopt;
-    }
-    void replaceBug(const BugCapture &capture) override
-    {
-        for (BugCapture &kept : captures)
-            if (kept.id == capture.id)
-                kept = capture;
-    }
-    void addBug(const BugCapture &capture) override { captures.append(capture); }
-    QList<InputEvent> events(const BugCapture &) override { return {}; }
-    QStringList installedAgentIDs(const QDateTime &now) override
-    {
-        scans.append(now);
-        return agents;
-    }
-    QList<AudioInputDevices::Device> microphones() const override { return devices; }
-    void reanalyze(const QUuid &id) override { reanalysed.append(id); }
-    void startHandoff(const QUuid &id) override
-    {
-        handedOff.append(id);
-        if (!handoffBegins)
-            return;
-        auto capture = bug(id);
-        capture->handoff = HandoffInfo{};
-        replaceBug(*capture);
-    }
-    QCoro::Task<IssueLink> fileIssue(QUuid id) override
-    {
-        filed.append(id);
-        if (filingError)
-            throw IssueTrackerError::notConfigured(*filingError);
-        co_return IssueLink(link);
-    }
-    void reportFilingFailure(const QUuid &id, const std::exception_ptr &) override
-    {
-        filingFailures.append(id);
-    }
-    void reportCaptureWriteFailure(const QString &, const BugCapture &capture,
-                                   const QString &) override
-    {
-        writeFailures.append(capture.id);
-    }
-
-    QList<Session> sessions;
-    QList<BugCapture> captures;
-    QStringList agents;
-    QList<AudioInputDevices::Device> devices;
-    bool handoffBegins = true;
-    std::optional<QString> filingError;
-    IssueLink link;
-
-    QList<QDateTime> scans;
-    QList<QUuid> reanalysed;
-    QList<QUuid> handedOff;
-    QList<QUuid> filed;
-    QList<QUuid> filingFailures;
-    QList<QUuid> writeFailures;
-};
-
-class SavedCapturesControllerTest : public ::testing::Test
+class SavedCapturesControllerTest : public test::ModelFixture
 {
 protected:
     SavedCapturesControllerTest()
     {
-        session = test::writeSession(store, "saved", clock.now());
-        capture = test::writeCapture(store, session, 4, BugStatus::savedForLater());
-        hub.sessions = {session};
-        hub.captures = {capture};
-        hub.link.identifier = QStringLiteral("#12");
-        hub.link.url = QUrl(QStringLiteral("https://github.com/o/r/issues/12"));
+        configureProvider();
+        Project project = makeProject("Shop");
+        project.issueRepository = QStringLiteral("o/r");
+        session = writeSession("saved", clock.now(), project.id);
+        capture = writeCapture(session, 4, BugStatus::savedForLater(), true);
+        model().library().setProjects({project});
+        model().library().setSessions({session});
+        model().library().setBugs({capture});
+        model().agentScan().setAgentScanner([this] {
+            ++scans;
+            return agents;
+        });
+
+        KeychainStore::save(QStringLiteral("ghp_token"), KeychainStore::Key::githubToken);
+        settings.setGithubAPIBase(github.baseUrl().toString());
+        github.route("POST", "/repos/o/r/issues", [this](const test::RecordedRequest &) {
+            if (filingError)
+                return FakeResponse::json(401, R"({"message":"Bad credentials"})");
+            return FakeResponse::json(201, R"({"number":12,"title":"t",
+                "html_url":"https://github.com/o/r/issues/12"})");
+        });
     }
+
+    std::unique_ptr<SavedCapturesController> makeController(SpeechEngines *withSpeech)
+    {
+        AppModel &m = model();
+        return std::make_unique<SavedCapturesController>(
+            m.library(), m.fixableProblems(), m.captureEvents(), m.filing(), m.agentScan(),
+            m.handoff(), m.analysis(), *store, settings, withSpeech, [this] { return devices; },
+            timers, clock, &savedToasts);
+    }
+
+    BugCapture stored() { return *model().library().bug(capture.id); }
+    bool hasProblem(Key key) { return model().fixableProblems().problems().contains(key); }
 
     void confirm()
     {
-        BugCapture confirmed = *hub.bug(capture.id);
+        BugCapture confirmed = stored();
         confirmed.report = BugReport{};
         confirmed.report->outcome = ReportOutcome::confirmed;
-        hub.replaceBug(confirmed);
+        model().library().updateBug(confirmed);
     }
 
     void send(CaptureAction action)
     {
-        saved.performSavedCaptureAction(capture.id, QStringLiteral("note"), action,
-                                        CaptureEvidence{}, {}, std::nullopt);
+        saved->performSavedCaptureAction(capture.id, QStringLiteral("note"), action,
+                                         CaptureEvidence{}, {}, std::nullopt);
     }
 
     QStringList toastTitles() const
     {
         QStringList titles;
-        for (const Toast &toast : toasts.shown)
+        for (const Toast &toast : savedToasts.shown)
             titles.append(toast.title);
         return titles;
     }
 
-    test::TemporaryLibrary library;
-    LibraryStore store{library.root()};
-    platform::UserDefaults defaults;
-    AppSettings settings{defaults};
-    test::ManualClock clock;
-    test::ManualTimers timers;
-    test::FakeSpeech speech{clock};
-    test::ToastRecorder toasts;
-    FakeSavedCapturesHub hub;
-    SavedCapturesController saved{hub, store, settings, &speech, timers, clock, &toasts};
+    // Lets the agent scan the panel asked for finish.
+    void finishScan()
+    {
+        ASSERT_TRUE(test::waitFor([this] { return !model().agentScan().agentScanRunning(); }));
+    }
+
+    test::FakeHttpServer github;
+    std::optional<QString> filingError;
+    QList<AgentCLI> agents;
+    std::atomic<int> scans = 0;
+    QList<AudioInputDevices::Device> devices;
+    test::ToastRecorder savedToasts;
     Session session;
     BugCapture capture;
+    std::unique_ptr<SavedCapturesController> saved = makeController(&speech);
 };
 
 } // namespace
@@ -179,45 +134,55 @@ TEST_F(SavedCapturesControllerTest, AConfirmedCaptureIsFiledOrHandedOffAndLeaves
          {},
          BugStatus::State::analyzed,
          "Issue created"},
-        {"a filing that failed", CaptureAction::issue, true, QStringLiteral("No token"),
+        {"a filing that failed", CaptureAction::issue, true, QStringLiteral("Bad credentials"),
          BugStatus::State::savedForLater, ""},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        hub.captures = {capture};
-        hub.handedOff.clear();
-        hub.filed.clear();
-        hub.filingFailures.clear();
-        toasts.shown.clear();
-        hub.handoffBegins = c.handoffBegins;
-        hub.filingError = c.filingError;
+        BugCapture fresh = capture;
+        // Amp is not connected: a hand-off to its orbs is refused.
+        if (!c.handoffBegins)
+            fresh.fixTarget = FixTarget::ampOrbs();
+        model().library().setBugs({fresh});
+        model().fixableProblems().setProblems({});
+        savedToasts.shown.clear();
+        filingError = c.filingError;
+        const qsizetype filingsBefore = github.requestCount();
         confirm();
 
         send(c.action);
-        ASSERT_TRUE(
-            test::waitFor([&] { return !hub.filed.isEmpty() || !hub.handedOff.isEmpty(); }));
-        EXPECT_TRUE(test::waitFor([&] { return hub.bug(capture.id)->status.state() == c.after; }));
-
         const bool fix = c.action == CaptureAction::fix;
-        EXPECT_EQ(hub.handedOff.size(), fix ? 1 : 0);
-        EXPECT_EQ(hub.filed.size(), fix ? 0 : 1);
-        EXPECT_EQ(hub.bug(capture.id)->status.state(), c.after);
-        EXPECT_EQ(hub.bug(capture.id)->comment, "note");
-        EXPECT_EQ(hub.filingFailures.size(), c.filingError ? 1 : 0);
-        EXPECT_TRUE(hub.reanalysed.isEmpty()) << "a report is there";
+        ASSERT_TRUE(test::waitFor(
+            [&] { return fix || hasProblem(Key::github) || !savedToasts.shown.isEmpty(); }));
+        EXPECT_TRUE(test::waitFor([&] { return stored().status.state() == c.after; }));
+
+        const bool handedOff = stored().handoff.has_value() || hasProblem(Key::fix);
+        EXPECT_EQ(handedOff, fix);
+        EXPECT_EQ(stored().handoff.has_value(), fix && c.handoffBegins);
+        EXPECT_EQ(github.requestCount() - filingsBefore, fix ? 0 : 1);
+        EXPECT_EQ(stored().status.state(), c.after);
+        EXPECT_EQ(stored().comment, "note");
+        EXPECT_EQ(hasProblem(Key::github), c.filingError.has_value());
+        EXPECT_TRUE(model().analysis().analysisPending().isEmpty()) << "a report is there";
         if (*c.toast) {
             ASSERT_EQ(toastTitles(), QStringList{c.toast});
-            EXPECT_EQ(toasts.shown.last().subtitle, hub.link.url.toString());
+            EXPECT_EQ(savedToasts.shown.last().subtitle, "https://github.com/o/r/issues/12");
         } else {
-            EXPECT_TRUE(toasts.shown.isEmpty());
+            EXPECT_TRUE(savedToasts.shown.isEmpty());
         }
     }
 }
 
 TEST_F(SavedCapturesControllerTest, ThePanelOffersTheAgentsFoundAndAMicrophoneThatIsThere)
 {
-    hub.agents = {QStringLiteral("codex"), QStringLiteral("claude")};
-    hub.devices = {{QStringLiteral("usb-mic"), QStringLiteral("USB Microphone")}};
+    for (const char *id : {"codex", "claude"}) {
+        AgentCLI found = *AgentCLI::find(QString::fromLatin1(id));
+        found.path = QStringLiteral("/usr/bin/") + found.id;
+        agents.append(found);
+    }
+    model().agentScan().warmUpAgentScan(clock.now());
+    finishScan();
+    devices = {{QStringLiteral("usb-mic"), QStringLiteral("USB Microphone")}};
     settings.setAnalysisAgentID(QStringLiteral("claude"));
     const FixTarget codex = FixTarget::local(QStringLiteral("codex"));
     const FixTarget claude = FixTarget::local(QStringLiteral("claude"));
@@ -237,24 +202,28 @@ TEST_F(SavedCapturesControllerTest, ThePanelOffersTheAgentsFoundAndAMicrophoneTh
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         capture.fixTarget = c.stored;
-        hub.captures = {capture};
+        model().library().setBugs({capture});
         settings.setDictationMicrophoneUID(c.microphone);
+        // The last scan has gone stale by now.
+        clock.advance(AgentScanController::agentScanFreshness + 1);
 
-        const auto state = saved.makeSavedCaptureState(capture);
+        const auto state = saved->makeSavedCaptureState(capture);
 
+        EXPECT_TRUE(model().agentScan().agentScanRunning()) << "each panel asks for a fresh scan";
         EXPECT_EQ(state->fixTargets(), (QList<FixTarget>{codex, claude}));
         EXPECT_EQ(state->fixTarget(), c.target);
-        EXPECT_EQ(state->microphones(), hub.devices);
+        EXPECT_EQ(state->microphones(), devices);
         EXPECT_EQ(state->microphoneUID(), c.chosenMicrophone);
+        finishScan();
     }
-    EXPECT_EQ(hub.scans, QList<QDateTime>(3, clock.now())) << "each panel asks for a fresh scan";
+    EXPECT_EQ(scans.load(), 4);
 }
 
 TEST_F(SavedCapturesControllerTest, ADictationWhoseMicrophoneFailsEndsAndCanBeTriedAgain)
 {
-    auto state = saved.makeSavedCaptureState(capture);
+    auto state = saved->makeSavedCaptureState(capture);
     speech.voiceNotes.failReason = QStringLiteral("No microphone");
-    saved.toggleSavedCaptureDictation(*state);
+    saved->toggleSavedCaptureDictation(*state);
     ASSERT_TRUE(test::waitFor([&] { return !state->isDictating(); }));
     EXPECT_EQ(speech.voiceNotes.starts, 1);
 
@@ -262,15 +231,15 @@ TEST_F(SavedCapturesControllerTest, ADictationWhoseMicrophoneFailsEndsAndCanBeTr
     speech.voiceNotes.failReason.reset();
     int sends = 0;
     state->onDictationSend = [&sends] { ++sends; };
-    saved.toggleSavedCaptureDictation(*state);
+    saved->toggleSavedCaptureDictation(*state);
     ASSERT_TRUE(test::waitFor([&] { return speech.voiceNotes.starts == 2; }));
     ASSERT_TRUE(state->isDictating());
     const QString recording = *speech.voiceNotes.path;
-    EXPECT_EQ(QFileInfo(recording).absolutePath(), *store.bugFolderPath(capture, session));
+    EXPECT_EQ(QFileInfo(recording).absolutePath(), *store->bugFolderPath(capture, session));
 
     speech.voiceNotes.transcript = QStringLiteral("and it stays grey");
     state->setSendWhenDictationEnds(true);
-    saved.stopSavedCaptureDictation(*state);
+    saved->stopSavedCaptureDictation(*state);
     ASSERT_TRUE(test::waitFor([&] { return sends == 1; }));
     EXPECT_TRUE(state->note().endsWith("and it stays grey"));
     EXPECT_FALSE(QFileInfo::exists(recording)) << "the dictation's audio is not kept";
@@ -278,9 +247,9 @@ TEST_F(SavedCapturesControllerTest, ADictationWhoseMicrophoneFailsEndsAndCanBeTr
 
 TEST_F(SavedCapturesControllerTest, WithoutSpeechThereIsNoDictation)
 {
-    SavedCapturesController mute{hub, store, settings, nullptr, timers, clock, &toasts};
-    auto state = mute.makeSavedCaptureState(capture);
-    mute.toggleSavedCaptureDictation(*state);
+    const auto mute = makeController(nullptr);
+    auto state = mute->makeSavedCaptureState(capture);
+    mute->toggleSavedCaptureDictation(*state);
     EXPECT_FALSE(state->isDictating());
     EXPECT_EQ(speech.voiceNotes.starts, 0);
 }
