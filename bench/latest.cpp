@@ -5,7 +5,6 @@
 //   bench_latest
 
 #include "app/AppModel.h"
-#include "app/ports/ModelLatestPort.h"
 #include "platform/clock/Clock.h"
 #include "platform/clock/TimerSource.h"
 #include "platform/defaults/UserDefaults.h"
@@ -50,10 +49,11 @@ int main(int argc, char **argv)
     QElapsedTimer timer;
     timer.start();
     LatestPanelState state;
-    ModelLatestPort port(model);
-    LatestInboxController inbox(port, platform::Clock::system(), platform::TimerSource::system());
+    LatestInboxController inbox(model.library(), platform::Clock::system(),
+                                platform::TimerSource::system());
     auto *inboxWidget = new LatestInboxView(inbox);
-    LatestPanelView window(port, state, inboxWidget, {});
+    LatestPanelView window(model.library(), model.activeRecording(), settings, state, inboxWidget,
+                           {});
     inbox.toggle(CaptureGroup::inProgress);
     inbox.resetFocus();
     window.resize(390, window.fittingHeight());

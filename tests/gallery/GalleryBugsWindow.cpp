@@ -11,7 +11,6 @@
 #include "app/library/CaptureEventsController.h"
 #include "app/library/CaptureLibrary.h"
 #include "app/ports/ModelBugsPort.h"
-#include "app/ports/ModelReportPort.h"
 #include "app/ports/ModelSourcePickerPort.h"
 #include "app/problems/ProblemsController.h"
 #include "app/recording/ActiveRecording.h"
@@ -30,6 +29,7 @@
 #include "ui/bugs/SourcePickerView.h"
 #include "ui/detail/BugDetailController.h"
 #include "ui/report/ReportPane.h"
+#include "windows/panels/PanelCollaborators.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -220,10 +220,10 @@ bool renderWholeWindow(const QString &folder, const QString &name)
     gallery::fillLibrary(model, library.store);
     BugsWindow::Environment environment;
     environment.detail.makeBackend = [] { return std::make_unique<test::FakeMediaBackend>(); };
-    ModelReportPort reportPort(model);
-    environment.detail.makeReportPane = [&reportPort](BugDetailController &controller,
+    const ReportPaneModel::Collaborators reportPane = test::reportPaneCollaborators(model);
+    environment.detail.makeReportPane = [&reportPane](BugDetailController &controller,
                                                       QWidget *parent) -> QWidget * {
-        return new ReportPane(reportPort, controller.bugID(), {}, parent);
+        return new ReportPane(reportPane, controller.bugID(), {}, parent);
     };
     ModelBugsPort port(model);
     BugsWindow window(port, std::move(environment));

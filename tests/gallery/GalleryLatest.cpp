@@ -3,7 +3,6 @@
 #include "app/AppModel.h"
 #include "app/library/CaptureLibrary.h"
 #include "app/library/SavedCaptureState.h"
-#include "app/ports/ModelLatestPort.h"
 #include "platform/clock/Clock.h"
 #include "platform/clock/TimerSource.h"
 #include "platform/defaults/UserDefaults.h"
@@ -130,8 +129,8 @@ struct Panel
 {
     Fixture &fixture;
     LatestPanelState state;
-    ModelLatestPort port{fixture.model};
-    LatestInboxController inbox{port, platform::Clock::system(), platform::TimerSource::system()};
+    LatestInboxController inbox{fixture.model.library(), platform::Clock::system(),
+                                platform::TimerSource::system()};
     std::unique_ptr<LatestPanelView> window;
 
     explicit Panel(Fixture &f, bool floating = false) : fixture(f)
@@ -140,8 +139,9 @@ struct Panel
             state.toggleFloating();
             inbox.setFillsHeight(true);
         }
-        window = std::make_unique<LatestPanelView>(port, state, new LatestInboxView(inbox),
-                                                   LatestPanelView::Hooks{});
+        window = std::make_unique<LatestPanelView>(
+            fixture.model.library(), fixture.model.activeRecording(), fixture.settings, state,
+            new LatestInboxView(inbox), LatestPanelView::Hooks{});
         inbox.resetFocus();
     }
 

@@ -7,7 +7,6 @@
 
 #include "app/AppModel.h"
 #include "app/ports/ModelCaptureBarPort.h"
-#include "app/ports/ModelLatestPort.h"
 #include "app/ports/ModelMarkupStripPort.h"
 #include "platform/clock/Clock.h"
 #include "platform/defaults/UserDefaults.h"
@@ -113,9 +112,9 @@ bool render(const QString &folder)
     ok &= savePicker(ToolWheelStyle::pie, folder, QStringLiteral("no-compositor-wheel-pie"));
 
     LatestPanelState latestState;
-    ModelLatestPort latestPort(model);
-    LatestInboxController inbox(latestPort, platform::Clock::system(), timers);
-    LatestPanelView latest(latestPort, latestState, new LatestInboxView(inbox), {});
+    LatestInboxController inbox(model.library(), platform::Clock::system(), timers);
+    LatestPanelView latest(model.library(), model.activeRecording(), settings, latestState,
+                           new LatestInboxView(inbox), {});
     latest.resize(390, latest.fittingHeight());
     ok &= saveOnDesktop(latest, folder, QStringLiteral("no-compositor-latest"));
 

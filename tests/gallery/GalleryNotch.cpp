@@ -14,6 +14,7 @@
 #include "ui/notch/NotchReviewView.h"
 #include "ui/notch/NotchUIState.h"
 #include "ui/report/PlainTextField.h"
+#include "windows/panels/PanelCollaborators.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -122,7 +123,7 @@ bool renderPanel(NotchLibrary &library, const QString &folder, const QString &na
 {
     NotchUIState ui;
     ModelNotchPort port(library.model);
-    NotchReviewView view(port, ui, library.clock, nullptr);
+    NotchReviewView view(test::notchCollaborators(library.model, port), ui, library.clock, nullptr);
     // The open panel's size; the picture keeps it.
     view.setFixedSize(NotchPlacement::expandedSize.toSize());
     ui.setExpanded(true);
@@ -180,7 +181,8 @@ bool render(const QString &folder)
         NotchLibrary library;
         NotchUIState ui;
         ModelNotchPort port(library.model);
-        NotchReviewView collapsed(port, ui, library.clock, nullptr);
+        NotchReviewView collapsed(test::notchCollaborators(library.model, port), ui, library.clock,
+                                  nullptr);
         collapsed.setFixedSize(158, 28);
         ok &= save(collapsed, folder, QStringLiteral("notch-bar-collapsed"));
     }

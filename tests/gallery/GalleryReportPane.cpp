@@ -3,12 +3,12 @@
 #include "app/AppModel.h"
 #include "app/library/CaptureEventsController.h"
 #include "app/library/CaptureLibrary.h"
-#include "app/ports/ModelReportPort.h"
 #include "platform/defaults/UserDefaults.h"
 #include "storage/AppSettings.h"
 #include "storage/LibraryStore.h"
 #include "ui/report/ReportEditorView.h"
 #include "ui/report/ReportPane.h"
+#include "windows/panels/PanelCollaborators.h"
 
 #include <QApplication>
 #include <QDir>
@@ -109,8 +109,7 @@ AnalysisInfo finishedAnalysis(const BugCapture &capture)
 bool render(Library &library, const QUuid &id, const QString &folder, const QString &name,
             const std::function<void(ReportPane &)> &arrange = {})
 {
-    ModelReportPort port(library.model);
-    ReportPane pane(port, id, {});
+    ReportPane pane(test::reportPaneCollaborators(library.model), id, {});
     if (arrange)
         arrange(pane);
     pane.refreshNow();
@@ -244,8 +243,7 @@ bool renderReportPane(const QString &folder)
     ok &= render(library, waiting.id, folder, QStringLiteral("report-pane-no-provider"));
 
     // The overflow menu as it drops from its button.
-    ModelReportPort port(library.model);
-    ReportPane pane(port, analysed.id, {});
+    ReportPane pane(test::reportPaneCollaborators(library.model), analysed.id, {});
     pane.refreshNow();
     pane.moreMenu()->adjustSize();
     ok &= saveImage(pane.moreMenu()->grab().toImage(), folder,

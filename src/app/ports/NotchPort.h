@@ -1,48 +1,30 @@
 #pragma once
 
-#include "app/ports/ReportEditPort.h"
+#include "model/BugCapture.h"
 
-#include <QList>
-#include <QString>
+#include <QObject>
 #include <QUuid>
-
-#include <optional>
 
 namespace tollix {
 
-// What the review bar asks of the model, beyond editing a report: whether
-// it shows at all, the captures it lists and which of their reports the
-// user has seen there, the running analysis and who analyses. Main thread.
-class NotchPort : public ReportEditPort
+// What the review bar asks of the model beyond the library and the
+// controllers it reads: which finished reports it has shown, and the way to
+// the settings that choose who analyses a capture. Main thread.
+class NotchPort : public QObject
 {
     Q_OBJECT
 
 public:
-    using ReportEditPort::ReportEditPort;
+    using QObject::QObject;
 
-    // The setting allows the bar and analysis can run.
-    virtual bool showsReviewBar() const = 0;
-
-    // The captures of the library the user has not hidden.
-    virtual QList<BugCapture> visibleCaptures() const = 0;
-    virtual void deleteCapture(const QUuid &id) = 0;
     // Whether the bar has shown the capture's finished report.
     virtual bool isSeen(const QUuid &id) const = 0;
     virtual void markSeen(const QUuid &id) = 0;
-    // Finished reports the bar has not shown yet.
-    virtual qint64 unseenCount() const = 0;
-    virtual std::optional<QUuid> runningAnalysis() const = 0;
-    // The name of what analyses new captures.
-    virtual QString analysisModelName() const = 0;
-    // The capture's thumbnail; none without one or a session.
-    virtual std::optional<QString> thumbnailPath(const BugCapture &capture) const = 0;
+    // Opens the settings that choose who analyses the capture.
+    virtual void openAnalysisSettings(const BugCapture &capture) = 0;
 
 signals:
-    // The sessions, the seen reports, the running analysis or who analyses
-    // changed.
-    void reviewChanged();
-    // Something showsReviewBar reads changed.
-    void reviewBarChanged();
+    void seenChanged();
 };
 
 } // namespace tollix

@@ -1,6 +1,6 @@
 #include "ui/latest/LatestInboxController.h"
 
-#include "app/ports/LatestPort.h"
+#include "app/library/CaptureLibrary.h"
 #include "platform/clock/Clock.h"
 #include "platform/clock/TimerSource.h"
 
@@ -36,14 +36,16 @@ bool isReturn(const InboxKey &key)
 
 } // namespace
 
-LatestInboxController::LatestInboxController(LatestPort &port, const platform::Clock &clock,
+LatestInboxController::LatestInboxController(const CaptureLibrary &library,
+                                             const platform::Clock &clock,
                                              platform::TimerSource &timers, Hooks hooks,
                                              QObject *parent)
-    : QObject(parent), m_port(port), m_clock(clock), m_timers(timers), m_hooks(std::move(hooks))
+    : QObject(parent), m_library(library), m_clock(clock), m_timers(timers),
+      m_hooks(std::move(hooks))
 {
-    connect(&m_port, &LatestPort::capturesChanged, this, &LatestInboxController::modelChanged);
-    connect(&m_port, &LatestPort::projectsChanged, this, &LatestInboxController::modelChanged);
-    connect(&m_port, &LatestPort::sessionsChanged, this, &LatestInboxController::modelChanged);
+    for (auto signal : {&CaptureLibrary::bugsChanged, &CaptureLibrary::projectsChanged,
+                        &CaptureLibrary::sessionsChanged})
+        connect(&m_library, signal, this, &LatestInboxController::modelChanged);
 }
 
 void LatestInboxController::modelChanged()
@@ -98,7 +100,7 @@ QList<BugCapture> LatestInboxController::captures(CaptureGroup group) const
     // The lists are sized first: a list that grows copies every capture it
     // holds each time it moves to a larger block.
     QHash<CaptureGroup, qsizetype> counts;
-    for (const BugCapture &capture : m_port.captures()) {
+    for (const BugCapture &capture : m_library.bugs()) {
         if (const auto of = listedIn(capture))
             ++counts[*of];
     }
@@ -107,7 +109,7 @@ QList<BugCapture> LatestInboxController::captures(CaptureGroup group) const
         list.reserve(counts.value(listed));
         m_listed.insert(listed, list);
     }
-    for (const BugCapture &capture : m_port.captures()) {
+    for (const BugCapture &capture : m_library.bugs()) {
         if (const auto of = listedIn(capture))
             m_listed[*of].append(capture);
     }
@@ -123,7 +125,13 @@ QList<BugCapture> LatestInboxController::captures(CaptureGroup group) const
 
 QString LatestInboxController::projectName(const BugCapture &capture) const
 {
-    return m_port.projectName(capture).value_or(QStringLiteral("My Project"));
+    // The project of the capture's session; the default name when the
+    // session or its project is gone.
+    if (const auto owner = m_library.session(capture.sessionID)) {
+        if (const auto project = m_library.projectForSession(*owner))
+            return project->name;
+    }
+    return QStringLiteral("My Project");
 }
 
 QList<LatestInboxController::Item> LatestInboxController::focusItems() const
@@ -161,7 +169,7 @@ std::optional<CaptureGroup> LatestInboxController::focusedGroup() const
         return std::nullopt;
     if (!m_focused->isRow())
         return m_focused->group;
-    if (const auto capture = m_port.capture(m_focused->id))
+    if (const auto capture = m_library.bug(m_focused->id))
         return captureGroup(*capture);
     return std::nullopt;
 }
@@ -177,12 +185,12 @@ bool LatestInboxController::isEmpty() const
 
 qsizetype LatestInboxController::finishedCaptureCount() const
 {
-    return std::count_if(
-        m_port.captures().cbegin(), m_port.captures().cend(), [](const BugCapture &c) {
-            const bool noIssue = c.status.state() == BugStatus::State::analyzed && c.report &&
-                                 c.report->outcome == ReportOutcome::noIssue;
-            return captureGroup(c) == CaptureGroup::done && !noIssue;
-        });
+    const QList<BugCapture> &captures = m_library.bugs();
+    return std::count_if(captures.cbegin(), captures.cend(), [](const BugCapture &c) {
+        const bool noIssue = c.status.state() == BugStatus::State::analyzed && c.report &&
+                             c.report->outcome == ReportOutcome::noIssue;
+        return captureGroup(c) == CaptureGroup::done && !noIssue;
+    });
 }
 
 QString LatestInboxController::emptyTitle() const
@@ -278,7 +286,7 @@ void LatestInboxController::toggle(CaptureGroup group)
     if (m_open.contains(group)) {
         m_open.remove(group);
         if (m_focused && m_focused->isRow()) {
-            const auto capture = m_port.capture(m_focused->id);
+            const auto capture = m_library.bug(m_focused->id);
             if (capture && captureGroup(*capture) == group)
                 m_focused = Item::header(group);
         }
@@ -414,7 +422,7 @@ bool LatestInboxController::handleKey(const InboxKey &key)
             toggle(m_focused->group);
             return true;
         }
-        if (const auto capture = m_port.capture(m_focused->id))
+        if (const auto capture = m_library.bug(m_focused->id))
             select(*capture);
         return true;
     }
@@ -442,7 +450,7 @@ bool LatestInboxController::handleLinkKey(const QString &characters)
 {
     std::optional<BugCapture> capture;
     if (m_focused && m_focused->isRow())
-        capture = m_port.capture(m_focused->id);
+        capture = m_library.bug(m_focused->id);
     const auto link =
         capture ? LatestRowStatus::link(capture->issues, capture->handoff) : std::nullopt;
     if (!link) {

@@ -19,7 +19,7 @@
 
 namespace tollix {
 
-class LatestPort;
+class CaptureLibrary;
 
 namespace platform {
 class ScheduledCall;
@@ -87,7 +87,7 @@ public:
         std::function<void(const QUrl &)> openURL;
     };
 
-    LatestInboxController(LatestPort &port, const platform::Clock &clock,
+    LatestInboxController(const CaptureLibrary &library, const platform::Clock &clock,
                           platform::TimerSource &timers, Hooks hooks = {},
                           QObject *parent = nullptr);
     ~LatestInboxController() override;
@@ -170,7 +170,7 @@ private:
     void linkSequenceEnded(const LinkSequence &sequence, CaptureGroup group);
     void modelChanged();
 
-    LatestPort &m_port;
+    const CaptureLibrary &m_library;
     const platform::Clock &m_clock;
     platform::TimerSource &m_timers;
     Hooks m_hooks;

@@ -1,12 +1,17 @@
 #include "ui/latest/LatestPanelController.h"
 
-#include "app/ports/LatestPort.h"
+#include "app/hotkeys/HotKeysController.h"
+#include "app/library/BugListController.h"
+#include "app/library/CaptureLibrary.h"
+#include "app/recording/ActiveRecording.h"
 #include "platform/clock/TimerSource.h"
+#include "storage/AppSettings.h"
 #include "ui/latest/LatestInboxController.h"
 #include "ui/latest/LatestInboxView.h"
 #include "ui/latest/LatestPanelView.h"
 #include "ui/latest/LatestPlacement.h"
 #include "ui/latest/SavedCapturePanelController.h"
+#include "ui/report/CaptureFiles.h"
 
 #include <QApplication>
 #include <QDir>
@@ -19,10 +24,10 @@
 
 namespace tollix {
 
-LatestPanelController::LatestPanelController(LatestPort &port, SavedCapturePort &saved, Hooks hooks,
+LatestPanelController::LatestPanelController(const Collaborators &model, Hooks hooks,
                                              const platform::Clock &clock,
                                              platform::TimerSource &timers, QObject *parent)
-    : QObject(parent), m_port(port), m_hooks(std::move(hooks)), m_timers(timers)
+    : QObject(parent), m_model(model), m_hooks(std::move(hooks)), m_timers(timers)
 {
     QPointer<LatestPanelController> self(this);
     LatestInboxController::Hooks inboxHooks;
@@ -39,11 +44,15 @@ LatestPanelController::LatestPanelController(LatestPort &port, SavedCapturePort 
             self->m_state.isOrderMenuOpen = open;
     };
     inboxHooks.openURL = m_hooks.openURL;
-    m_inbox = std::make_unique<LatestInboxController>(m_port, clock, timers, inboxHooks);
+    m_inbox = std::make_unique<LatestInboxController>(m_model.library, clock, timers, inboxHooks);
 
     SavedCapturePanelController::Hooks savedHooks;
     savedHooks.openBugsWindow = m_hooks.openBugsWindow;
-    m_saved = std::make_unique<SavedCapturePanelController>(saved, savedHooks);
+    m_saved = std::make_unique<SavedCapturePanelController>(
+        SavedCapturePanelController::Collaborators{m_model.savedCaptures, m_model.library,
+                                                   m_model.settings, m_model.projects,
+                                                   m_model.bugList},
+        savedHooks);
     QPointer<LatestPanelState> state(&m_state);
     m_saved->onClose = [state] {
         if (state)
@@ -85,8 +94,10 @@ void LatestPanelController::makePanel()
 {
     if (m_panel)
         return;
-    const LatestPort *port = &m_port;
-    auto thumbnail = [port](const BugCapture &capture) { return port->thumbnailPath(capture); };
+    const CaptureLibrary *library = &m_model.library;
+    auto thumbnail = [library](const BugCapture &capture) {
+        return CaptureFiles::thumbnailPath(*library, capture);
+    };
     auto *inboxWidget = new LatestInboxView(*m_inbox, thumbnail);
     QPointer<LatestPanelController> self(this);
     LatestPanelView::Hooks hooks;
@@ -107,18 +118,20 @@ void LatestPanelController::makePanel()
             self->openProjectSettings();
     };
     hooks.keyRule = [self](QKeyEvent *event) { return self && self->keyRule(event); };
-    m_panel = new LatestPanelView(m_port, m_state, inboxWidget, hooks);
+    m_panel = new LatestPanelView(m_model.library, m_model.recording, m_model.settings, m_state,
+                                  inboxWidget, hooks);
     const auto hint = [this, inboxWidget] {
-        if (m_port.recordingState() != RecordingState::recording) {
+        if (m_model.recording.recordingState() != RecordingState::recording) {
             inboxWidget->setEmptyHint(
                 QStringLiteral("Start a recording, then mark bugs as you find them."));
             return;
         }
-        inboxWidget->setEmptyHint(QStringLiteral("Press ") + m_port.markHotKeyLabel() +
+        inboxWidget->setEmptyHint(QStringLiteral("Press ") +
+                                  HotKeysController::hotKeyLabel(m_model.settings.hotKey()) +
                                   QStringLiteral(" whenever you see a bug."));
     };
     hint();
-    connect(&m_port, &LatestPort::recordingStateChanged, inboxWidget, hint);
+    connect(&m_model.recording, &ActiveRecording::recordingStateChanged, inboxWidget, hint);
 }
 
 QRectF LatestPanelController::workArea() const
@@ -225,11 +238,9 @@ void LatestPanelController::select(const BugCapture &capture, const QRectF &rowR
     }
     if (!m_state.isFloating())
         close();
-    m_port.selectBug(capture);
+    m_model.bugList.selectBug(capture);
     if (m_hooks.openBugsWindow)
         m_hooks.openBugsWindow();
-    else
-        m_port.openBugsWindow();
 }
 
 void LatestPanelController::togglePopOut()
@@ -287,7 +298,7 @@ void LatestPanelController::reveal(const BugCapture &capture)
     m_revealCall = m_timers.schedule(0.35, [self, id] {
         if (!self)
             return;
-        const auto found = self->m_port.capture(id);
+        const auto found = self->m_model.library.bug(id);
         if (!found)
             return;
         const QRectF frame =

@@ -17,12 +17,16 @@ class QKeyEvent;
 
 namespace tollix {
 
-class LatestPort;
-class SavedCapturePort;
+class ActiveRecording;
+class AppSettings;
+class BugListController;
+class CaptureLibrary;
 class LatestInboxController;
 class LatestInboxView;
 class LatestPanelView;
+class ProjectsController;
 class SavedCapturePanelController;
+class SavedCapturesController;
 
 namespace platform {
 class ScheduledCall;
@@ -40,6 +44,19 @@ class LatestPanelController final : public QObject
     Q_OBJECT
 
 public:
+    // The model the panel and its saved-capture panel read and change.
+    struct Collaborators
+    {
+        const CaptureLibrary &library;
+        const ActiveRecording &recording;
+        AppSettings &settings;
+        // The Bugs window's selection.
+        BugListController &bugList;
+        // The saved-capture panel's.
+        SavedCapturesController &savedCaptures;
+        ProjectsController &projects;
+    };
+
     struct Hooks
     {
         // The tray icon's rectangle in root coordinates, when known.
@@ -50,9 +67,8 @@ public:
         std::function<void()> openBugsWindow;
     };
 
-    LatestPanelController(LatestPort &port, SavedCapturePort &saved, Hooks hooks,
-                          const platform::Clock &clock, platform::TimerSource &timers,
-                          QObject *parent = nullptr);
+    LatestPanelController(const Collaborators &model, Hooks hooks, const platform::Clock &clock,
+                          platform::TimerSource &timers, QObject *parent = nullptr);
     ~LatestPanelController() override;
 
     LatestPanelState &state() { return m_state; }
@@ -86,7 +102,7 @@ private:
     bool keyRule(QKeyEvent *event);
     bool isOurWindow(const QWidget *window) const;
 
-    LatestPort &m_port;
+    Collaborators m_model;
     Hooks m_hooks;
     platform::TimerSource &m_timers;
     LatestPanelState m_state;

@@ -1,6 +1,9 @@
 #include "ui/latest/LatestPanelView.h"
 
-#include "app/ports/LatestPort.h"
+#include "app/library/CaptureLibrary.h"
+#include "app/recording/ActiveRecording.h"
+#include "app/recording/RecordingController.h"
+#include "storage/AppSettings.h"
 #include "ui/kit/CompositorFallback.h"
 #include "ui/kit/TollixLogo.h"
 #include "ui/latest/LatestDrawing.h"
@@ -29,10 +32,12 @@ constexpr double headerHeight = 46;
 
 } // namespace
 
-LatestPanelView::LatestPanelView(LatestPort &port, LatestPanelState &state, LatestInboxView *inbox,
-                                 Hooks hooks, QWidget *parent)
-    : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint), m_port(port),
-      m_state(state), m_inbox(inbox), m_hooks(std::move(hooks))
+LatestPanelView::LatestPanelView(const CaptureLibrary &library, const ActiveRecording &recording,
+                                 const AppSettings &settings, LatestPanelState &state,
+                                 LatestInboxView *inbox, Hooks hooks, QWidget *parent)
+    : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint),
+      m_library(library), m_recording(recording), m_settings(settings), m_state(state),
+      m_inbox(inbox), m_hooks(std::move(hooks))
 {
     auto *fallback = CompositorFallback::attach(
         this, [this] { return outline(); }, D::color(u"F9F9FA"));
@@ -48,10 +53,10 @@ LatestPanelView::LatestPanelView(LatestPort &port, LatestPanelState &state, Late
     };
     connect(&m_state, &LatestPanelState::isFloatingChanged, this, repaint);
     connect(&m_state, &LatestPanelState::arrowChanged, this, repaint);
-    connect(&m_port, &LatestPort::recordingStateChanged, this, repaint);
-    connect(&m_port, &LatestPort::activeSourceChanged, this, repaint);
-    connect(&m_port, &LatestPort::projectsChanged, this, repaint);
-    connect(&m_port, &LatestPort::activeProjectChanged, this, repaint);
+    connect(&m_recording, &ActiveRecording::recordingStateChanged, this, repaint);
+    connect(&m_recording, &ActiveRecording::activeSourceChanged, this, repaint);
+    connect(&m_library, &CaptureLibrary::projectsChanged, this, repaint);
+    connect(&m_library, &CaptureLibrary::activeProjectIDChanged, this, repaint);
     resize(int(LatestPlacement::panelWidth), int(LatestPlacement::panelInitialHeight));
 }
 
@@ -107,15 +112,18 @@ QRectF LatestPanelView::popOutButton() const
 QString LatestPanelView::sourceLine() const
 {
     QStringList parts;
-    if (const QString label = m_port.activeSourceName(); !label.isEmpty())
+    const auto &source = m_recording.activeSource();
+    if (const QString label = source ? RecordingController::displayName(*source) : QString();
+        !label.isEmpty())
         parts.append(label);
-    parts.append(m_port.activeProjectName().value_or(QStringLiteral("My Project")));
+    const auto project = m_library.activeProject();
+    parts.append(project ? project->name : QStringLiteral("My Project"));
     return parts.join(QStringLiteral(" · "));
 }
 
 QString LatestPanelView::settingsToolTip() const
 {
-    const QString leader = m_port.leaderKey();
+    const QString leader = m_settings.leaderKey();
     return QStringLiteral("Project settings · Ctrl+, · ") +
            (leader.isEmpty() ? QStringLiteral("Space") : leader) + QStringLiteral(" ,");
 }
@@ -181,7 +189,7 @@ void LatestPanelView::paintEvent(QPaintEvent *)
     const double textWidth = popOutButton().left() - 8 - x;
     D::text(painter, QRectF(x, top + 8, textWidth, 16), QStringLiteral("Tollix"),
             D::font(13, QFont::DemiBold), D::color(u"242327"));
-    const RecordingState recording = m_port.recordingState();
+    const RecordingState recording = m_recording.recordingState();
     const bool red = recording == RecordingState::recording;
     painter.setBrush(D::color(red ? u"EF4E55" : u"AAA4AD"));
     painter.drawEllipse(QRectF(x, top + 29, 6, 6));

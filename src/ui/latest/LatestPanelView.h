@@ -9,7 +9,9 @@
 
 namespace tollix {
 
-class LatestPort;
+class ActiveRecording;
+class AppSettings;
+class CaptureLibrary;
 class LatestInboxView;
 class LatestPanelState;
 
@@ -32,8 +34,11 @@ public:
         std::function<bool(QKeyEvent *)> keyRule;
     };
 
-    LatestPanelView(LatestPort &port, LatestPanelState &state, LatestInboxView *inbox, Hooks hooks,
-                    QWidget *parent = nullptr);
+    // The header reads the recording from recording, the project from
+    // library and the leader key from settings.
+    LatestPanelView(const CaptureLibrary &library, const ActiveRecording &recording,
+                    const AppSettings &settings, LatestPanelState &state, LatestInboxView *inbox,
+                    Hooks hooks, QWidget *parent = nullptr);
 
     LatestInboxView *inbox() const { return m_inbox; }
     // The height the content asks for.
@@ -68,7 +73,9 @@ private:
     double headerTop() const;
     void placeInbox();
 
-    LatestPort &m_port;
+    const CaptureLibrary &m_library;
+    const ActiveRecording &m_recording;
+    const AppSettings &m_settings;
     LatestPanelState &m_state;
     LatestInboxView *m_inbox;
     Hooks m_hooks;

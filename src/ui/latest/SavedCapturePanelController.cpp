@@ -1,8 +1,13 @@
 #include "ui/latest/SavedCapturePanelController.h"
 
+#include "app/library/BugListController.h"
+#include "app/library/CaptureLibrary.h"
 #include "app/library/SavedCaptureState.h"
-#include "app/ports/SavedCapturePort.h"
+#include "app/library/SavedCapturesController.h"
+#include "app/projects/ProjectsController.h"
 #include "model/AppLog.h"
+#include "model/MutedErrors.h"
+#include "storage/AppSettings.h"
 #include "ui/latest/LatestPlacement.h"
 #include "ui/latest/SavedCaptureView.h"
 #include "ui/latest/SavedMenuPopup.h"
@@ -36,9 +41,9 @@ QString rectText(const QRectF &rect)
 
 } // namespace
 
-SavedCapturePanelController::SavedCapturePanelController(SavedCapturePort &port, Hooks hooks,
+SavedCapturePanelController::SavedCapturePanelController(const Collaborators &model, Hooks hooks,
                                                          QObject *parent)
-    : QObject(parent), m_port(port), m_hooks(std::move(hooks))
+    : QObject(parent), m_model(model), m_hooks(std::move(hooks))
 {}
 
 SavedCapturePanelController::~SavedCapturePanelController()
@@ -73,7 +78,7 @@ void SavedCapturePanelController::open(const BugCapture &capture, QWidget *lates
                                        const QRectF &row)
 {
     close();
-    m_state = m_port.makeSavedCaptureState(capture);
+    m_state = m_model.captures.makeSavedCaptureState(capture);
     QPointer<SavedCapturePanelController> self(this);
     m_state->onDictationSend = [self] {
         if (self)
@@ -107,7 +112,7 @@ void SavedCapturePanelController::makeView()
             return;
         if (state->isDictating()) {
             state->setSendWhenDictationEnds(true);
-            self->m_port.stopSavedCaptureDictation(*state);
+            self->m_model.captures.stopSavedCaptureDictation(*state);
         } else {
             self->send();
         }
@@ -119,25 +124,23 @@ void SavedCapturePanelController::makeView()
     callbacks.onOpenInWindow = [self, state] {
         if (!self || self->m_state.get() != state)
             return;
-        const auto capture = self->m_port.capture(state->bugID);
+        const auto capture = self->m_model.library.bug(state->bugID);
         if (!capture)
             return;
-        self->m_port.saveSavedCaptureNote(*state);
+        self->m_model.captures.saveSavedCaptureNote(*state);
         self->close();
-        self->m_port.selectBug(*capture);
+        self->m_model.bugList.selectBug(*capture);
         if (self->m_hooks.openBugsWindow)
             self->m_hooks.openBugsWindow();
-        else
-            self->m_port.openBugsWindow();
     };
     callbacks.onToggleDictation = [self, state] {
         if (!self || self->m_state.get() != state)
             return;
         if (!state->isDictating()) {
             state->setSendWhenDictationEnds(false);
-            self->m_port.toggleSavedCaptureDictation(*state);
+            self->m_model.captures.toggleSavedCaptureDictation(*state);
         } else {
-            self->m_port.stopSavedCaptureDictation(*state);
+            self->m_model.captures.stopSavedCaptureDictation(*state);
         }
     };
     callbacks.onHoldDictation = [self, state](bool pressed) {
@@ -145,32 +148,32 @@ void SavedCapturePanelController::makeView()
             return;
         if (pressed) {
             if (!state->isDictating())
-                self->m_port.toggleSavedCaptureDictation(*state);
+                self->m_model.captures.toggleSavedCaptureDictation(*state);
             // Only a dictation that really started sends on release.
             state->setSendWhenDictationEnds(state->isDictating());
             return;
         }
-        self->m_port.stopSavedCaptureDictation(*state);
+        self->m_model.captures.stopSavedCaptureDictation(*state);
     };
     callbacks.onSelectMicrophone = [self, state](const std::optional<QString> &uid) {
         if (!self || self->m_state.get() != state)
             return;
-        self->m_port.setDictationMicrophone(uid);
+        self->m_model.settings.setDictationMicrophoneUID(uid.value_or(QString()));
         state->setMicrophoneUID(uid);
     };
     callbacks.onCaptureSeparately = [self, state](const InputEvent &event) {
         if (self && self->m_state.get() == state)
-            self->m_port.separateCapture(event, state->bugID);
+            self->m_model.captures.separateCapture(event, state->bugID);
     };
     callbacks.onMute = [self, state](const InputEvent &event) {
         if (!self || self->m_state.get() != state)
             return;
-        self->m_port.muteError(event);
+        self->m_model.projects.muteErrors(event, MutedErrorScope::exactError);
         state->forgetError(event);
     };
     callbacks.onAttachmentToggled = [self](bool attached) {
         if (self)
-            self->m_port.announceErrorAttachment(attached);
+            self->m_model.captures.announceErrorAttachment(attached);
     };
     m_panel = new SavedCaptureView(*state, callbacks, m_latest);
 }
@@ -189,7 +192,7 @@ void SavedCapturePanelController::stateChanged()
         self->m_syncQueued = false;
         if (!self->m_state || self->m_state.get() != state)
             return;
-        self->m_port.applySavedCaptureErrors(*self->m_state);
+        self->m_model.captures.applySavedCaptureErrors(*self->m_state);
         self->syncMenu();
         self->move();
     });
@@ -288,9 +291,9 @@ void SavedCapturePanelController::send()
         state->setParent(m_panel);
     else
         state->deleteLater();
-    m_port.performSavedCaptureAction(state->bugID, state->note(), state->action(),
-                                     state->evidence(), state->attachedErrorKeys(),
-                                     state->fixTarget());
+    m_model.captures.performSavedCaptureAction(state->bugID, state->note(), state->action(),
+                                               state->evidence(), state->attachedErrorKeys(),
+                                               state->fixTarget());
     close();
 }
 
@@ -299,7 +302,7 @@ void SavedCapturePanelController::close()
     if (!m_panel)
         return;
     if (m_state)
-        m_port.saveSavedCaptureNote(*m_state);
+        m_model.captures.saveSavedCaptureNote(*m_state);
     closeMenu();
     if (m_monitoring) {
         qApp->removeEventFilter(this);
@@ -334,9 +337,9 @@ bool SavedCapturePanelController::keyRule(QKeyEvent *event)
     if (modifiers == (Qt::ShiftModifier | Qt::ControlModifier) && event->key() == Qt::Key_D) {
         if (!m_state->isDictating()) {
             m_state->setSendWhenDictationEnds(false);
-            m_port.toggleSavedCaptureDictation(*m_state);
+            m_model.captures.toggleSavedCaptureDictation(*m_state);
         } else {
-            m_port.stopSavedCaptureDictation(*m_state);
+            m_model.captures.stopSavedCaptureDictation(*m_state);
         }
         return true;
     }

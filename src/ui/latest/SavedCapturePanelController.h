@@ -13,8 +13,12 @@ class QKeyEvent;
 
 namespace tollix {
 
-class SavedCapturePort;
+class AppSettings;
+class BugListController;
+class CaptureLibrary;
+class ProjectsController;
 class SavedCaptureState;
+class SavedCapturesController;
 class SavedCaptureView;
 
 // The side panel that completes a capture saved for later, beside its
@@ -27,12 +31,27 @@ class SavedCapturePanelController final : public QObject
     Q_OBJECT
 
 public:
+    // The model the panel reads and changes.
+    struct Collaborators
+    {
+        // The panel's state, its choices, dictation and separating.
+        SavedCapturesController &captures;
+        const CaptureLibrary &library;
+        // The dictation microphone.
+        AppSettings &settings;
+        // Muting an error.
+        ProjectsController &projects;
+        // The Bugs window's selection.
+        BugListController &bugList;
+    };
+
     struct Hooks
     {
+        // Opens the Bugs window (on the model's selected capture).
         std::function<void()> openBugsWindow;
     };
 
-    SavedCapturePanelController(SavedCapturePort &port, Hooks hooks = {},
+    SavedCapturePanelController(const Collaborators &model, Hooks hooks = {},
                                 QObject *parent = nullptr);
     ~SavedCapturePanelController() override;
 
@@ -67,7 +86,7 @@ private:
     void syncMenu();
     void closeMenu();
 
-    SavedCapturePort &m_port;
+    Collaborators m_model;
     Hooks m_hooks;
     std::unique_ptr<SavedCaptureState> m_state;
     QPointer<SavedCaptureView> m_panel;

@@ -14,7 +14,8 @@
 
 namespace tollix {
 
-NotchPanelWindow::NotchPanelWindow(NotchPort &port, NotchUIState &ui, const platform::Clock &clock,
+NotchPanelWindow::NotchPanelWindow(const NotchReviewModel::Collaborators &model, NotchUIState &ui,
+                                   const platform::Clock &clock,
                                    std::function<void(bool)> onHoverChange, QWidget *parent)
     : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
                           Qt::X11BypassWindowManagerHint),
@@ -25,7 +26,7 @@ NotchPanelWindow::NotchPanelWindow(NotchPort &port, NotchUIState &ui, const plat
     setAccessibleName(QStringLiteral("Review bar"));
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    m_view = new NotchReviewView(port, ui, clock, [] { return MediaBackend::makeDefault(); });
+    m_view = new NotchReviewView(model, ui, clock, [] { return MediaBackend::makeDefault(); });
     layout->addWidget(m_view);
     // The view fills the window.
     QPointer<NotchReviewView> view(m_view);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/notch/NotchReviewModel.h"
+
 #include <QPointer>
 #include <QWidget>
 
@@ -9,7 +11,6 @@ class QPropertyAnimation;
 
 namespace tollix {
 
-class NotchPort;
 class NotchReviewView;
 class NotchUIState;
 
@@ -26,8 +27,9 @@ class NotchPanelWindow final : public QWidget
     Q_OBJECT
 
 public:
-    NotchPanelWindow(NotchPort &port, NotchUIState &ui, const platform::Clock &clock,
-                     std::function<void(bool inside)> onHoverChange, QWidget *parent = nullptr);
+    NotchPanelWindow(const NotchReviewModel::Collaborators &model, NotchUIState &ui,
+                     const platform::Clock &clock, std::function<void(bool inside)> onHoverChange,
+                     QWidget *parent = nullptr);
     ~NotchPanelWindow() override;
 
     NotchReviewView *view() const { return m_view; }

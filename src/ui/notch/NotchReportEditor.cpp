@@ -1,9 +1,11 @@
 #include "ui/notch/NotchReportEditor.h"
 
+#include "app/library/BugFilesController.h"
 #include "app/ports/NotchPort.h"
 #include "ui/detail/SystemColors.h"
 #include "ui/notch/EvidencePreview.h"
 #include "ui/notch/NotchReviewModel.h"
+#include "ui/report/CaptureFiles.h"
 #include "ui/report/StepList.h"
 
 #include <QDir>
@@ -30,7 +32,9 @@ QColor white(double alpha)
 } // namespace
 
 NotchReportEditor::NotchReportEditor(NotchReviewModel &panel, QUuid bugID)
-    : ReportFieldEditor(panel.port(), bugID, &NotchReportEditor::blankReport), m_panel(panel)
+    : ReportFieldEditor(panel.collaborators().library, panel.collaborators().edits, bugID,
+                        &NotchReportEditor::blankReport),
+      m_panel(panel)
 {}
 
 BugReport NotchReportEditor::blankReport(const BugCapture &capture)
@@ -129,15 +133,15 @@ std::optional<QString> NotchReportEditor::analysisWarning(const BugCapture &capt
 std::optional<NotchReportEditor::Evidence> NotchReportEditor::evidence() const
 {
     const BugCapture current = capture();
-    const NotchPort &files = m_panel.port();
-    const std::optional<QString> clip = files.clipPath(current);
-    const std::optional<QString> thumbnail = files.thumbnailPath(current);
-    const std::optional<QString> evidenceImage = files.evidenceImagePath(current);
+    const NotchReviewModel::Collaborators &model = m_panel.collaborators();
+    const std::optional<QString> clip = CaptureFiles::clipPath(model.library, current);
+    const std::optional<QString> thumbnail = CaptureFiles::thumbnailPath(model.library, current);
+    const std::optional<QString> evidenceImage = model.files.evidenceImageURL(current);
     if (!clip && !thumbnail && !evidenceImage)
         return std::nullopt;
     Evidence evidence;
     evidence.imageURL = evidenceImage ? evidenceImage : thumbnail;
-    const std::optional<QString> evidenceClip = files.evidenceClipPath(current);
+    const std::optional<QString> evidenceClip = model.files.evidenceClipURL(current);
     evidence.videoURL = evidenceClip ? evidenceClip : clip;
     evidence.analysisWarning = analysisWarning(current);
     return evidence;
@@ -145,7 +149,7 @@ std::optional<NotchReportEditor::Evidence> NotchReportEditor::evidence() const
 
 void NotchReportEditor::openAnalysisSettings()
 {
-    m_panel.port().openAnalysisSettings(capture());
+    m_panel.collaborators().port.openAnalysisSettings(capture());
 }
 
 bool NotchReportEditor::showsBanner(const BugCapture &capture, const BugReport &report)

@@ -1,6 +1,6 @@
 #include "ui/notch/NotchReportEditorView.h"
 
-#include "app/ports/NotchPort.h"
+#include "app/library/CaptureLibrary.h"
 #include "ui/kit/KitButton.h"
 #include "ui/kit/Palette.h"
 #include "ui/kit/PlainWidgets.h"
@@ -438,7 +438,7 @@ std::optional<QString> NotchReportEditorView::bannerText() const
 
 void NotchReportEditorView::refresh()
 {
-    if (!m_panel.port().capture(m_bugID))
+    if (!m_panel.collaborators().library.bug(m_bugID))
         return;
     const BugCapture capture = m_editor.capture();
     const BugReport report = m_editor.report();

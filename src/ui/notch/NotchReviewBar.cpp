@@ -1,8 +1,11 @@
 #include "ui/notch/NotchReviewBar.h"
 
-#include "app/ports/NotchPort.h"
+#include "app/analysis/AnalysisController.h"
+#include "app/problems/ProblemsController.h"
+#include "app/recording/ActiveRecording.h"
 #include "platform/clock/Clock.h"
 #include "platform/clock/TimerSource.h"
+#include "storage/AppSettings.h"
 #include "ui/notch/NotchPanelWindow.h"
 #include "ui/notch/NotchPlacement.h"
 
@@ -13,12 +16,24 @@
 
 namespace tollix {
 
-NotchReviewBar::NotchReviewBar(NotchPort &port, Environment environment, QObject *parent)
-    : QObject(parent), m_port(port), m_env(std::move(environment))
+NotchReviewBar::NotchReviewBar(const NotchReviewModel::Collaborators &model,
+                               Environment environment, QObject *parent)
+    : QObject(parent), m_model(model), m_env(std::move(environment))
 {
     // A change of what lets the bar show, or of the screens, shows, hides
-    // or re-places it.
-    connect(&m_port, &NotchPort::reviewBarChanged, this, &NotchReviewBar::scheduleRefresh);
+    // or re-places it: the setting, and everything analysis readiness reads.
+    for (auto signal :
+         {&AppSettings::showNotchReviewChanged, &AppSettings::hasCompletedOnboardingChanged,
+          &AppSettings::aiProviderIDChanged, &AppSettings::analysisAgentIDChanged,
+          &AppSettings::analysisAgentPathChanged})
+        connect(&m_model.settings, signal, this, &NotchReviewBar::scheduleRefresh);
+    for (auto signal : {&AnalysisController::analysisAgentPreflightPassedChanged,
+                        &AnalysisController::analysisAgentStatusChanged})
+        connect(&m_model.analysis, signal, this, &NotchReviewBar::scheduleRefresh);
+    connect(&m_model.recording, &ActiveRecording::recordingStateChanged, this,
+            &NotchReviewBar::scheduleRefresh);
+    connect(&m_model.problems, &ProblemsController::problemsChanged, this,
+            &NotchReviewBar::scheduleRefresh);
     if (auto *application = qobject_cast<QGuiApplication *>(QCoreApplication::instance())) {
         connect(application, &QGuiApplication::screenAdded, this, &NotchReviewBar::scheduleRefresh);
         connect(application, &QGuiApplication::screenRemoved, this,
@@ -92,7 +107,7 @@ void NotchReviewBar::scheduleRefresh()
 
 bool NotchReviewBar::shouldShow() const
 {
-    return m_port.showsReviewBar();
+    return m_model.settings.showNotchReview() && m_model.analysis.isAnalysisReady();
 }
 
 std::optional<QRectF> NotchReviewBar::notchScreen() const
@@ -127,7 +142,7 @@ void NotchReviewBar::buildPanel(const QRectF &screen)
             self->editingEnded();
     };
     const platform::Clock &clock = m_env.clock ? *m_env.clock : platform::Clock::system();
-    m_panel = new NotchPanelWindow(m_port, m_ui, clock, [self](bool inside) {
+    m_panel = new NotchPanelWindow(m_model, m_ui, clock, [self](bool inside) {
         if (self)
             self->hoverChanged(inside);
     });

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/notch/NotchPanelWindow.h"
+#include "ui/notch/NotchReviewModel.h"
 #include "ui/notch/NotchUIState.h"
 
 #include <QList>
@@ -14,8 +15,6 @@
 #include <optional>
 
 namespace tollix {
-
-class NotchPort;
 
 namespace platform {
 class ScheduledCall;
@@ -51,13 +50,13 @@ public:
         bool animate = true;
     };
 
-    NotchReviewBar(NotchPort &port, Environment environment, QObject *parent = nullptr);
+    NotchReviewBar(const NotchReviewModel::Collaborators &model, Environment environment,
+                   QObject *parent = nullptr);
     ~NotchReviewBar() override;
 
     // The real screens, pointer, clock and timers.
     static Environment systemEnvironment();
 
-    NotchPort &port() const { return m_port; }
     NotchUIState &ui() { return m_ui; }
     State state() const;
     NotchPanelWindow *panel() const { return m_panel; }
@@ -82,7 +81,7 @@ private:
     void hidePanel();
     void scheduleRefresh();
 
-    NotchPort &m_port;
+    NotchReviewModel::Collaborators m_model;
     Environment m_env;
     NotchUIState m_ui;
     QPointer<NotchPanelWindow> m_panel;

@@ -1,19 +1,32 @@
 #include "ui/notch/NotchReviewModel.h"
 
+#include "app/analysis/AnalysisController.h"
+#include "app/analysis/AnalysisModelName.h"
+#include "app/library/BugListController.h"
+#include "app/library/CaptureLibrary.h"
 #include "app/ports/NotchPort.h"
 #include "platform/clock/Clock.h"
+#include "storage/AppSettings.h"
 #include "ui/notch/NotchUIState.h"
 
 #include <algorithm>
 
 namespace tollix {
 
-NotchReviewModel::NotchReviewModel(NotchPort &port, NotchUIState &ui, const platform::Clock &clock,
-                                   QObject *parent)
-    : QObject(parent), m_port(port), m_ui(ui), m_clock(clock)
+NotchReviewModel::NotchReviewModel(const Collaborators &model, NotchUIState &ui,
+                                   const platform::Clock &clock, QObject *parent)
+    : QObject(parent), m_model(model), m_ui(ui), m_clock(clock)
 {
-    connect(&m_port, &ReportEditPort::capturesChanged, this, &NotchReviewModel::changed);
-    connect(&m_port, &NotchPort::reviewChanged, this, &NotchReviewModel::changed);
+    for (auto signal : {&CaptureLibrary::bugsChanged, &CaptureLibrary::sessionsChanged})
+        connect(&m_model.library, signal, this, &NotchReviewModel::changed);
+    connect(&m_model.port, &NotchPort::seenChanged, this, &NotchReviewModel::changed);
+    connect(&m_model.analysis, &AnalysisController::analysisActiveBugIDChanged, this,
+            &NotchReviewModel::changed);
+    // Who analyses.
+    for (auto signal :
+         {&AppSettings::activeModelNameChanged, &AppSettings::aiProviderIDChanged,
+          &AppSettings::analysisAgentIDChanged, &AppSettings::analysisAgentModelChanged})
+        connect(&m_model.settings, signal, this, &NotchReviewModel::changed);
     connect(&m_ui, &NotchUIState::expandedChanged, this, &NotchReviewModel::expandedChanged);
 }
 
@@ -31,7 +44,7 @@ QList<BugCapture> NotchReviewModel::listed(QList<BugCapture> visible)
 
 QList<BugCapture> NotchReviewModel::captures() const
 {
-    return listed(m_port.visibleCaptures());
+    return listed(m_model.bugList.visibleBugs());
 }
 
 std::optional<BugCapture> NotchReviewModel::selectedCapture() const
@@ -65,16 +78,23 @@ void NotchReviewModel::setSelectedID(const std::optional<QUuid> &id)
 
 bool NotchReviewModel::isNew(const BugCapture &capture) const
 {
-    return capture.status.state() == BugStatus::State::analyzed && !m_port.isSeen(capture.id);
+    return capture.status.state() == BugStatus::State::analyzed && !m_model.port.isSeen(capture.id);
 }
 
 void NotchReviewModel::markSeen(const std::optional<QUuid> &id)
 {
     if (!id)
         return;
-    const std::optional<BugCapture> stored = m_port.capture(*id);
+    const std::optional<BugCapture> stored = m_model.library.bug(*id);
     if (stored && stored->status.state() == BugStatus::State::analyzed)
-        m_port.markSeen(*id);
+        m_model.port.markSeen(*id);
+}
+
+qint64 NotchReviewModel::unseenCount() const
+{
+    const QList<BugCapture> visible = m_model.bugList.visibleBugs();
+    return std::count_if(visible.begin(), visible.end(),
+                         [this](const BugCapture &capture) { return isNew(capture); });
 }
 
 void NotchReviewModel::expandedChanged()
@@ -156,7 +176,7 @@ void NotchReviewModel::confirmDelete(const QUuid &id)
             break;
         }
     }
-    m_port.deleteCapture(id);
+    m_model.library.deleteBug(id);
     if (!m_selectedID || *m_selectedID == id)
         setSelectedID(next);
     setPendingDeleteID(std::nullopt);
@@ -245,7 +265,7 @@ QString NotchReviewModel::relativeAge(const QDateTime &date, const QDateTime &no
 
 std::optional<QString> NotchReviewModel::newCountText() const
 {
-    const qint64 count = m_port.unseenCount();
+    const qint64 count = unseenCount();
     if (count < 1)
         return std::nullopt;
     return QStringLiteral("%1 new").arg(count);
@@ -253,13 +273,13 @@ std::optional<QString> NotchReviewModel::newCountText() const
 
 bool NotchReviewModel::showsAnalyzing() const
 {
-    const std::optional<QUuid> active = m_port.runningAnalysis();
-    return active && m_port.capture(*active);
+    const std::optional<QUuid> active = m_model.analysis.analysisActiveBugID();
+    return active && m_model.library.bug(*active);
 }
 
 QString NotchReviewModel::modelName() const
 {
-    return m_port.analysisModelName();
+    return analysisModelName(m_model.settings);
 }
 
 } // namespace tollix

@@ -13,8 +13,16 @@
 
 namespace tollix {
 
+class ActiveRecording;
+class AnalysisController;
+class AppSettings;
+class BugEditsController;
+class BugFilesController;
+class BugListController;
+class CaptureLibrary;
 class NotchPort;
 class NotchUIState;
+class ProblemsController;
 
 namespace platform {
 class Clock;
@@ -32,10 +40,29 @@ class NotchReviewModel : public QObject
 public:
     static constexpr qsizetype maximumRows = 24;
 
-    NotchReviewModel(NotchPort &port, NotchUIState &ui, const platform::Clock &clock,
+    // The model the review bar reads and changes.
+    struct Collaborators
+    {
+        CaptureLibrary &library;
+        const AppSettings &settings;
+        // The captures the user has not hidden.
+        BugListController &bugList;
+        // The running analysis and whether analysis can run, which also
+        // reads the recording's state and the problems.
+        AnalysisController &analysis;
+        const ActiveRecording &recording;
+        ProblemsController &problems;
+        // The report's write-through and the evidence files.
+        BugEditsController &edits;
+        BugFilesController &files;
+        // The reports shown, and the analysis settings.
+        NotchPort &port;
+    };
+
+    NotchReviewModel(const Collaborators &model, NotchUIState &ui, const platform::Clock &clock,
                      QObject *parent = nullptr);
 
-    NotchPort &port() const { return m_port; }
+    const Collaborators &collaborators() const { return m_model; }
     NotchUIState &ui() const { return m_ui; }
 
     // The newest visible captures, newest first (the higher number first on
@@ -51,6 +78,8 @@ public:
     // An analysed capture the panel has not shown yet.
     bool isNew(const BugCapture &capture) const;
     void markSeen(const std::optional<QUuid> &id);
+    // The visible captures that are new, listed or not.
+    qint64 unseenCount() const;
 
     const std::optional<NotchField> &focus() const { return m_focus; }
     void setFocus(const std::optional<NotchField> &field);
@@ -94,7 +123,7 @@ private:
     void setPendingDeleteID(const std::optional<QUuid> &id);
     void updateModal();
 
-    NotchPort &m_port;
+    Collaborators m_model;
     NotchUIState &m_ui;
     const platform::Clock &m_clock;
     std::optional<QUuid> m_selectedID;

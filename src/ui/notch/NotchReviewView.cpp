@@ -1,6 +1,5 @@
 #include "ui/notch/NotchReviewView.h"
 
-#include "app/ports/NotchPort.h"
 #include "model/HexColor.h"
 #include "ui/kit/KitConfirmDialog.h"
 #include "ui/kit/OverlayScrollBar.h"
@@ -205,9 +204,10 @@ void holdOnBackdrop(QScrollArea *area, QWidget *content)
 
 } // namespace
 
-NotchReviewView::NotchReviewView(NotchPort &port, NotchUIState &ui, const platform::Clock &clock,
+NotchReviewView::NotchReviewView(const NotchReviewModel::Collaborators &model, NotchUIState &ui,
+                                 const platform::Clock &clock,
                                  EvidencePreview::MakePlayer makePlayer, QWidget *parent)
-    : QWidget(parent), m_ui(ui), m_review(port, ui, clock), m_makePlayer(std::move(makePlayer))
+    : QWidget(parent), m_ui(ui), m_review(model, ui, clock), m_makePlayer(std::move(makePlayer))
 {
     setAttribute(Qt::WA_TranslucentBackground);
     auto *outer = new QVBoxLayout(this);

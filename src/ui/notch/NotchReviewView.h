@@ -27,8 +27,9 @@ class NotchReviewView final : public QWidget
     Q_OBJECT
 
 public:
-    NotchReviewView(NotchPort &port, NotchUIState &ui, const platform::Clock &clock,
-                    EvidencePreview::MakePlayer makePlayer, QWidget *parent = nullptr);
+    NotchReviewView(const NotchReviewModel::Collaborators &model, NotchUIState &ui,
+                    const platform::Clock &clock, EvidencePreview::MakePlayer makePlayer,
+                    QWidget *parent = nullptr);
     ~NotchReviewView() override;
 
     NotchReviewModel &reviewModel() { return m_review; }

@@ -2,9 +2,10 @@
 
 namespace tollix {
 
-ReportEditorModel::ReportEditorModel(ReportEditPort &port, QUuid bugID, QObject *parent)
+ReportEditorModel::ReportEditorModel(const CaptureLibrary &library, BugEditsController &edits,
+                                     QUuid bugID, QObject *parent)
     : QObject(parent),
-      ReportFieldEditor(port, bugID, [](const BugCapture &) { return blankReport(); })
+      ReportFieldEditor(library, edits, bugID, [](const BugCapture &) { return blankReport(); })
 {}
 
 BugReport ReportEditorModel::blankReport()

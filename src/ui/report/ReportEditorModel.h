@@ -10,8 +10,8 @@ namespace tollix {
 
 // The report card's rules: read or edit mode, the labels of the report's
 // type, and the write-through of every edit. The card keeps no copy of the
-// report: each change goes into the capture at once through the port, which
-// saves bug.json after a pause in typing.
+// report: each change goes into the capture at once, and the capture's
+// bug.json is saved after a pause in typing.
 class ReportEditorModel : public QObject, public ReportFieldEditor
 {
     Q_OBJECT
@@ -26,7 +26,8 @@ public:
         bool operator==(const Labels &) const = default;
     };
 
-    ReportEditorModel(ReportEditPort &port, QUuid bugID, QObject *parent = nullptr);
+    ReportEditorModel(const CaptureLibrary &library, BugEditsController &edits, QUuid bugID,
+                      QObject *parent = nullptr);
 
     // What the card shows before the capture has a report.
     static BugReport blankReport();

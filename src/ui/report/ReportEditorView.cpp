@@ -1,6 +1,6 @@
 #include "ui/report/ReportEditorView.h"
 
-#include "app/ports/ReportEditPort.h"
+#include "app/library/CaptureLibrary.h"
 #include "ui/kit/KitButton.h"
 #include "ui/kit/KitPicker.h"
 #include "ui/report/PlainTextField.h"
@@ -28,8 +28,9 @@ QString capitalised(const QString &text)
 
 } // namespace
 
-ReportEditorView::ReportEditorView(ReportEditPort &port, QUuid bugID, QWidget *parent)
-    : QWidget(parent), m_editor(port, bugID), m_outcome(new OutcomeBannerView(this)),
+ReportEditorView::ReportEditorView(const CaptureLibrary &library, BugEditsController &edits,
+                                   QUuid bugID, QWidget *parent)
+    : QWidget(parent), m_editor(library, edits, bugID), m_outcome(new OutcomeBannerView(this)),
       m_titleLabel(ReportStyle::selectableLabel({}, TextStyle::title3, ReportStyle::primary(),
                                                 QFont::DemiBold, this)),
       m_titleField(new PlainTextField(QStringLiteral("Title"), 1, 3, this)),
@@ -114,7 +115,7 @@ ReportEditorView::ReportEditorView(ReportEditPort &port, QUuid bugID, QWidget *p
     card->addWidget(m_uncertainty);
 
     connect(&m_editor, &ReportEditorModel::editingChanged, this, &ReportEditorView::refresh);
-    connect(&port, &ReportEditPort::capturesChanged, this, &ReportEditorView::refresh);
+    connect(&library, &CaptureLibrary::bugsChanged, this, &ReportEditorView::refresh);
     refresh();
 }
 

@@ -25,7 +25,8 @@ class ReportEditorView final : public QWidget
     Q_OBJECT
 
 public:
-    ReportEditorView(ReportEditPort &port, QUuid bugID, QWidget *parent = nullptr);
+    ReportEditorView(const CaptureLibrary &library, BugEditsController &edits, QUuid bugID,
+                     QWidget *parent = nullptr);
 
     ReportEditorModel &editorModel() { return m_editor; }
     void refresh();

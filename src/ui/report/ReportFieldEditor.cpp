@@ -1,16 +1,18 @@
 #include "ui/report/ReportFieldEditor.h"
 
-#include "app/ports/ReportEditPort.h"
+#include "app/library/BugEditsController.h"
+#include "app/library/CaptureLibrary.h"
 
 namespace tollix {
 
-ReportFieldEditor::ReportFieldEditor(ReportEditPort &port, QUuid bugID, BlankReport blank)
-    : m_port(&port), m_bugID(bugID), m_blank(blank)
+ReportFieldEditor::ReportFieldEditor(const CaptureLibrary &library, BugEditsController &edits,
+                                     QUuid bugID, BlankReport blank)
+    : m_library(&library), m_edits(&edits), m_bugID(bugID), m_blank(blank)
 {}
 
 BugCapture ReportFieldEditor::capture() const
 {
-    if (auto stored = m_port->capture(m_bugID))
+    if (auto stored = m_library->bug(m_bugID))
         return *stored;
     BugCapture gone;
     gone.id = m_bugID;
@@ -28,7 +30,7 @@ void ReportFieldEditor::writeReport(const BugReport &report)
     BugCapture current = capture();
     current.report = report;
     current.reportEditedByUser = true;
-    m_port->editCapture(current);
+    m_edits->setBugFromBinding(current);
 }
 
 template<typename Value>

@@ -9,7 +9,8 @@
 
 namespace tollix {
 
-class ReportEditPort;
+class BugEditsController;
+class CaptureLibrary;
 
 // The fields of a capture's report the user edits, as both report editors
 // (the report pane's card and the review bar's) write them: each change
@@ -22,9 +23,9 @@ class ReportFieldEditor
 public:
     using BlankReport = BugReport (*)(const BugCapture &capture);
 
-    ReportFieldEditor(ReportEditPort &port, QUuid bugID, BlankReport blank);
+    ReportFieldEditor(const CaptureLibrary &library, BugEditsController &edits, QUuid bugID,
+                      BlankReport blank);
 
-    ReportEditPort &port() const { return *m_port; }
     QUuid bugID() const { return m_bugID; }
     // The capture as stored; a blank one once it has left the model.
     BugCapture capture() const;
@@ -48,7 +49,8 @@ protected:
 private:
     template<typename Value> void setField(Value BugReport::*field, const Value &value);
 
-    ReportEditPort *m_port;
+    const CaptureLibrary *m_library;
+    BugEditsController *m_edits;
     QUuid m_bugID;
     BlankReport m_blank;
 };

@@ -1,6 +1,5 @@
 #include "ui/report/ReportPane.h"
 
-#include "app/ports/ReportPort.h"
 #include "capture/VoiceNoteRecorder.h"
 #include "model/HexColor.h"
 #include "model/TimeFormat.h"
@@ -169,8 +168,9 @@ QWidget *bannerTitle(const QString &symbol, const QString &text, const QColor &c
 
 } // namespace
 
-ReportPane::ReportPane(ReportPort &port, QUuid bugID, ReportPaneServices services, QWidget *parent)
-    : QScrollArea(parent), m_pane(new ReportPaneModel(port, bugID, std::move(services), this)),
+ReportPane::ReportPane(const ReportPaneModel::Collaborators &model, QUuid bugID,
+                       ReportPaneServices services, QWidget *parent)
+    : QScrollArea(parent), m_pane(new ReportPaneModel(model, bugID, std::move(services), this)),
       m_column(new QWidget)
 {
     setWidgetResizable(true);
@@ -202,7 +202,7 @@ ReportPane::ReportPane(ReportPort &port, QUuid bugID, ReportPaneServices service
     failure->addLayout(failureButtons);
     column->addWidget(m_failureBanner);
 
-    m_editor = new ReportEditorView(port, bugID, m_column);
+    m_editor = new ReportEditorView(model.library, model.edits, bugID, m_column);
     column->addWidget(m_editor);
     m_slotHolder = column;
     buildContext(column);
@@ -635,8 +635,7 @@ void ReportPane::refreshNotes(const BugCapture &capture)
 void ReportPane::fillActivity(QVBoxLayout *into)
 {
     const std::optional<BugCapture> capture = m_pane->capture();
-    const QList<InputEvent> events =
-        capture ? m_pane->port().loadedEvents(capture->id) : QList<InputEvent>();
+    const QList<InputEvent> events = capture ? m_pane->loadedEvents() : QList<InputEvent>();
     auto *list = new QWidget;
     QVBoxLayout *rows = stackIn(list, 2);
     for (const InputEvent &event : events) {

@@ -26,8 +26,8 @@ class ReportPane final : public QScrollArea
     Q_OBJECT
 
 public:
-    ReportPane(ReportPort &port, QUuid bugID, ReportPaneServices services,
-               QWidget *parent = nullptr);
+    ReportPane(const ReportPaneModel::Collaborators &model, QUuid bugID,
+               ReportPaneServices services, QWidget *parent = nullptr);
     ~ReportPane() override;
 
     ReportPaneModel &paneModel() { return *m_pane; }

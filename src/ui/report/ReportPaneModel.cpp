@@ -2,13 +2,21 @@
 
 #include "ai/ReportPrompt.h"
 #include "app/Toasts.h"
-#include "app/ports/ReportPort.h"
+#include "app/analysis/AnalysisController.h"
+#include "app/library/BugEditsController.h"
+#include "app/library/BugFilesController.h"
+#include "app/library/CaptureEventsController.h"
+#include "app/library/CaptureLibrary.h"
+#include "app/narration/NarrationController.h"
+#include "app/narration/VoiceNoteController.h"
 #include "capture/VoiceNoteRecorder.h"
 #include "model/AppLog.h"
 #include "model/HexColor.h"
 #include "model/TimeFormat.h"
 #include "platform/clock/TimerSource.h"
+#include "storage/AppSettings.h"
 #include "trackers/markdown/IssueMarkdown.h"
+#include "ui/report/CaptureFiles.h"
 
 #include <QJsonDocument>
 #include <QPointer>
@@ -87,12 +95,23 @@ std::optional<ReportPaneModel::ContextTab> ReportPaneModel::contextTabFromTitle(
     return std::nullopt;
 }
 
-ReportPaneModel::ReportPaneModel(ReportPort &port, QUuid bugID, ReportPaneServices services,
-                                 QObject *parent)
-    : QObject(parent), m_port(port), m_bugID(bugID), m_services(std::move(services))
+ReportPaneModel::ReportPaneModel(const Collaborators &model, QUuid bugID,
+                                 ReportPaneServices services, QObject *parent)
+    : QObject(parent), m_model(model), m_bugID(bugID), m_services(std::move(services))
 {
-    connect(&m_port, &ReportEditPort::capturesChanged, this, &ReportPaneModel::changed);
-    connect(&m_port, &ReportPort::contextChanged, this, &ReportPaneModel::changed);
+    // The capture, and what the pane shows around it: its events and
+    // tracker, the running analysis, the voice note being recorded and the
+    // auto-analysis setting.
+    for (auto signal : {&CaptureLibrary::bugsChanged, &CaptureLibrary::sessionsChanged,
+                        &CaptureLibrary::projectsChanged})
+        connect(&m_model.library, signal, this, &ReportPaneModel::changed);
+    connect(&m_model.events, &CaptureEventsController::eventCacheChanged, this,
+            &ReportPaneModel::changed);
+    connect(&m_model.analysis, &AnalysisController::analysisActiveBugIDChanged, this,
+            &ReportPaneModel::changed);
+    connect(&m_model.voiceNotes, &VoiceNoteController::voiceNoteBugIDChanged, this,
+            &ReportPaneModel::changed);
+    connect(&m_model.settings, &AppSettings::autoAnalyzeChanged, this, &ReportPaneModel::changed);
     if (m_services.recorder) {
         for (auto signal :
              {&VoiceNoteRecorder::stateChanged, &VoiceNoteRecorder::liveTranscriptChanged,
@@ -111,7 +130,7 @@ ReportPaneModel::~ReportPaneModel()
 
 std::optional<BugCapture> ReportPaneModel::capture() const
 {
-    return m_port.capture(m_bugID);
+    return m_model.library.bug(m_bugID);
 }
 
 // --- Structure
@@ -175,7 +194,8 @@ ReportPaneModel::ReportSlot ReportPaneModel::reportSlot() const
     const auto shown = capture();
     if (!shown)
         return ReportSlot::none;
-    return reportSlot(*shown, m_port.autoAnalyze(), m_port.runningAnalysis());
+    return reportSlot(*shown, m_model.settings.autoAnalyze(),
+                      m_model.analysis.analysisActiveBugID());
 }
 
 std::optional<QString> ReportPaneModel::failureMessage(const BugCapture &capture)
@@ -227,7 +247,11 @@ void ReportPaneModel::setContextTab(ContextTab tab)
 std::optional<QString> ReportPaneModel::trackerName() const
 {
     const auto shown = capture();
-    return shown ? m_port.trackerName(*shown) : std::nullopt;
+    const auto session = shown ? m_model.library.session(shown->sessionID) : std::nullopt;
+    const auto project = session ? m_model.library.projectForSession(*session) : std::nullopt;
+    if (project && project->issueProvider)
+        return tollix::trackerName(*project->issueProvider);
+    return std::nullopt;
 }
 
 ReportPaneModel::Actions ReportPaneModel::actions(const BugCapture &capture, bool issueBusy,
@@ -281,10 +305,10 @@ BugReport ReportPaneModel::copiedReport(const BugCapture &capture)
 QString ReportPaneModel::reportBody(const BugCapture &shown, const BugReport &report) const
 {
     std::optional<QUrl> clip;
-    if (const auto path = m_port.clipPath(shown))
+    if (const auto path = CaptureFiles::clipPath(m_model.library, shown))
         clip = QUrl::fromLocalFile(*path);
     const QList<InputEvent> events = CaptureEvidence::filterEvents(
-        m_port.events(shown), shown.evidence, shown.attachedErrorKeys);
+        m_model.events.events(shown), shown.evidence, shown.attachedErrorKeys);
     return IssueMarkdown::render(shown, report, clip, events, true);
 }
 
@@ -335,7 +359,7 @@ void ReportPaneModel::copyForAgent()
     if (m_services.setClipboardText)
         m_services.setClipboardText(agentText());
     if (m_services.toasts)
-        m_services.toasts->show(Toasts(m_port.toastPosition())
+        m_services.toasts->show(Toasts(m_model.settings.toastPosition())
                                     .notice(QStringLiteral("Copied for agent"),
                                             QStringLiteral("Paste into Cursor, Claude Code, …"),
                                             QStringLiteral("sparkles"), hexColor(u"0A84FF"), 2.0));
@@ -363,29 +387,30 @@ void ReportPaneModel::exportBundle()
     const std::optional<QString> folder = m_services.chooseExportFolder();
     if (!self || !folder)
         return;
-    runBundleExport(m_port.exportBundle(m_bugID, *folder), m_services, m_port.toastPosition());
+    runBundleExport(m_model.files.exportBugBundle(m_bugID, *folder), m_services,
+                    m_model.settings.toastPosition());
 }
 
 void ReportPaneModel::revealRecording()
 {
-    m_port.revealRecording(m_bugID);
+    m_model.files.revealInFinder(m_bugID);
 }
 
 void ReportPaneModel::reanalyze()
 {
-    m_port.reanalyze(m_bugID);
+    m_model.analysis.reanalyze(m_bugID);
 }
 
 void ReportPaneModel::analyzeNow()
 {
     if (actions().analyzeNowEnabled)
-        m_port.queueAnalysis(m_bugID);
+        m_model.analysis.queueAnalysis(m_bugID);
 }
 
 void ReportPaneModel::openAISettings()
 {
-    if (const auto shown = capture())
-        m_port.openAnalysisSettings(*shown);
+    if (const auto shown = capture(); shown && m_services.openAnalysisSettings)
+        m_services.openAnalysisSettings(*shown);
 }
 
 void ReportPaneModel::openIssue(const IssueRow &row)
@@ -403,7 +428,7 @@ void ReportPaneModel::setComment(const QString &text)
     if (!edited)
         return;
     edited->comment = text;
-    m_port.editCapture(*edited);
+    m_model.edits.setBugFromBinding(*edited);
 }
 
 ReportPaneModel::VoiceNoteState ReportPaneModel::voiceNoteState() const
@@ -411,7 +436,7 @@ ReportPaneModel::VoiceNoteState ReportPaneModel::voiceNoteState() const
     const auto shown = capture();
     if (!shown)
         return VoiceNoteState::none;
-    if (m_port.isRecordingVoiceNote(m_bugID))
+    if (m_model.voiceNotes.isRecordingVoiceNote() && m_model.voiceNotes.voiceNoteBugID() == m_bugID)
         return VoiceNoteState::recording;
     if (!shown->voiceNoteFileName && (!shown->voiceTranscript || shown->voiceTranscript->isEmpty()))
         return VoiceNoteState::none;
@@ -436,7 +461,7 @@ double ReportPaneModel::recordingElapsed() const
 bool ReportPaneModel::canPlayVoiceNote() const
 {
     const auto shown = capture();
-    return shown && m_port.voiceNotePath(*shown).has_value();
+    return shown && m_model.files.voiceNoteURL(*shown).has_value();
 }
 
 void ReportPaneModel::setTranscript(const QString &text)
@@ -445,22 +470,22 @@ void ReportPaneModel::setTranscript(const QString &text)
     if (!edited)
         return;
     edited->voiceTranscript = text.isEmpty() ? std::nullopt : std::optional<QString>(text);
-    m_port.editCapture(*edited);
+    m_model.edits.setBugFromBinding(*edited);
 }
 
 void ReportPaneModel::recordVoiceNote()
 {
-    m_port.toggleVoiceNote(m_bugID);
+    m_model.voiceNotes.toggleVoiceNote(m_bugID);
 }
 
 void ReportPaneModel::stopVoiceNote()
 {
-    m_port.finishVoiceNote();
+    m_model.voiceNotes.transcribeVoiceNote();
 }
 
 void ReportPaneModel::deleteVoiceNote()
 {
-    m_port.deleteVoiceNote(m_bugID);
+    m_model.files.deleteVoiceNote(m_bugID);
 }
 
 void ReportPaneModel::setVoicePlaying(bool playing)
@@ -483,7 +508,7 @@ void ReportPaneModel::toggleVoicePlayback()
         return;
     }
     const auto shown = capture();
-    const auto path = shown ? m_port.voiceNotePath(*shown) : std::nullopt;
+    const auto path = shown ? m_model.files.voiceNoteURL(*shown) : std::nullopt;
     if (!path || !m_services.playAudio)
         return;
     std::unique_ptr<AudioClip> player = m_services.playAudio(*path, 0);
@@ -512,7 +537,7 @@ void ReportPaneModel::pollVoicePlayback()
 QList<InputEvent> ReportPaneModel::spokenNotes() const
 {
     QList<InputEvent> notes;
-    for (const InputEvent &event : m_port.loadedEvents(m_bugID))
+    for (const InputEvent &event : loadedEvents())
         if (event.kind == InputEventKind::speech)
             notes.append(event);
     return notes;
@@ -532,13 +557,13 @@ double ReportPaneModel::narrationPlayLength(const InputEvent &event)
 bool ReportPaneModel::canListen(const InputEvent &event) const
 {
     const auto shown = capture();
-    return shown && m_port.narrationPath(*shown, event.time).has_value();
+    return shown && m_model.narration.narrationURL(*shown, event.time).has_value();
 }
 
 bool ReportPaneModel::hasNarration() const
 {
     const auto shown = capture();
-    return shown && m_port.hasNarration(*shown);
+    return shown && m_model.narration.hasNarration(*shown);
 }
 
 void ReportPaneModel::jumpToSpokenNote(const InputEvent &event)
@@ -566,7 +591,7 @@ void ReportPaneModel::toggleNarration(const InputEvent &event)
         return;
     }
     const auto shown = capture();
-    const auto location = shown ? m_port.narrationPath(*shown, event.time) : std::nullopt;
+    const auto location = shown ? m_model.narration.narrationURL(*shown, event.time) : std::nullopt;
     if (!location || !m_services.playAudio)
         return;
     std::unique_ptr<AudioClip> player = m_services.playAudio(location->first, location->second);
@@ -624,7 +649,7 @@ void ReportPaneModel::deleteAnnotation(const QUuid &id)
     if (!shown)
         return;
     shown->annotations.removeIf([&](const Annotation &annotation) { return annotation.id == id; });
-    m_port.updateCapture(*shown);
+    m_model.library.updateBug(*shown);
 }
 
 void ReportPaneModel::addAnnotation()
@@ -682,13 +707,18 @@ bool ReportPaneModel::showsEvidenceBox(const BugCapture &capture)
 std::optional<QString> ReportPaneModel::evidenceClipPath() const
 {
     const auto shown = capture();
-    return shown ? m_port.evidenceClipPath(*shown) : std::nullopt;
+    return shown ? m_model.files.evidenceClipURL(*shown) : std::nullopt;
 }
 
 std::optional<QString> ReportPaneModel::evidenceImagePath() const
 {
     const auto shown = capture();
-    return shown ? m_port.evidenceImagePath(*shown) : std::nullopt;
+    return shown ? m_model.files.evidenceImageURL(*shown) : std::nullopt;
+}
+
+QList<InputEvent> ReportPaneModel::loadedEvents() const
+{
+    return m_model.events.eventCache().value(m_bugID);
 }
 
 QString ReportPaneModel::evidenceClipText(const BugCapture &capture)

@@ -17,7 +17,14 @@
 
 namespace tollix {
 
-class ReportPort;
+class AnalysisController;
+class AppSettings;
+class BugEditsController;
+class BugFilesController;
+class CaptureEventsController;
+class CaptureLibrary;
+class NarrationController;
+class VoiceNoteController;
 
 namespace platform {
 class ScheduledCall;
@@ -26,7 +33,8 @@ class ScheduledCall;
 // The rules of the report pane beside a capture's player: its status line,
 // which banner stands for a missing report, the actions and their enabling,
 // the texts it copies, and the rows of its context tabs. Reads and changes
-// the capture only through its port; the widget only draws what this says.
+// the capture through the library and the controllers it is given; the
+// widget only draws what this says.
 class ReportPaneModel : public QObject
 {
     Q_OBJECT
@@ -92,11 +100,27 @@ public:
         bool operator==(const BugWindowLine &) const = default;
     };
 
-    ReportPaneModel(ReportPort &port, QUuid bugID, ReportPaneServices services,
+    // The model the pane reads and changes.
+    struct Collaborators
+    {
+        CaptureLibrary &library;
+        // Whether captures are analysed on their own, and where toasts stand.
+        const AppSettings &settings;
+        CaptureEventsController &events;
+        AnalysisController &analysis;
+        // The write-through of the notes.
+        BugEditsController &edits;
+        // The evidence, the voice note's file, the bundle and the recording.
+        BugFilesController &files;
+        VoiceNoteController &voiceNotes;
+        const NarrationController &narration;
+    };
+
+    ReportPaneModel(const Collaborators &model, QUuid bugID, ReportPaneServices services,
                     QObject *parent = nullptr);
     ~ReportPaneModel() override;
 
-    ReportPort &port() const { return m_port; }
+    const Collaborators &collaborators() const { return m_model; }
     QUuid bugID() const { return m_bugID; }
     const ReportPaneServices &services() const { return m_services; }
     // The capture shown; none once it has left the model (the pane is empty).
@@ -177,6 +201,8 @@ public:
     static bool showsEvidenceBox(const BugCapture &capture);
     std::optional<QString> evidenceClipPath() const;
     std::optional<QString> evidenceImagePath() const;
+    // The capture's events once read; empty before.
+    QList<InputEvent> loadedEvents() const;
     // "<stored name> — trimmed clip of exactly the bug" and the image's line.
     static QString evidenceClipText(const BugCapture &capture);
     static QString evidenceImageText(const BugCapture &capture);
@@ -201,7 +227,7 @@ private:
     std::optional<QString> trackerName() const;
     QString reportBody(const BugCapture &capture, const BugReport &report) const;
 
-    ReportPort &m_port;
+    Collaborators m_model;
     QUuid m_bugID;
     ReportPaneServices m_services;
     bool m_fullContext = true;

@@ -12,6 +12,7 @@ namespace tollix {
 namespace platform {
 class TimerSource;
 }
+struct BugCapture;
 class ToastSink;
 class VoiceNoteRecorder;
 
@@ -25,8 +26,9 @@ public:
 };
 
 // What the report pane reaches beyond the model: the bug detail's player
-// and issue filing, the desktop (clipboard, folders, links, files) and
-// audio. Each is optional; a missing one makes its control do nothing.
+// and issue filing, the analysis settings, the desktop (clipboard, folders,
+// links, files) and audio. Each is optional; a missing one makes its control
+// do nothing.
 struct ReportPaneServices
 {
     // Pauses the clip and seeks it exactly to seconds of the clip.
@@ -35,6 +37,8 @@ struct ReportPaneServices
     std::function<void()> createIssue;
     // Starts drawing on the current frame (the bug detail's action).
     std::function<void()> addAnnotation;
+    // Opens the settings that choose who analyses the capture.
+    std::function<void(const BugCapture &capture)> openAnalysisSettings;
     // Replaces the clipboard's content with one plain text.
     std::function<void(const QString &text)> setClipboardText;
     // Asks for a folder to export into; none when the user cancelled.

@@ -21,13 +21,11 @@
 #include "app/ports/ModelBrowserErrorsPort.h"
 #include "app/ports/ModelBugsPort.h"
 #include "app/ports/ModelCaptureBarPort.h"
-#include "app/ports/ModelLatestPort.h"
 #include "app/ports/ModelMarkupStripPort.h"
 #include "app/ports/ModelNotchPort.h"
 #include "app/ports/ModelProjectWindowPort.h"
 #include "app/ports/ModelQuitPort.h"
 #include "app/ports/ModelRecordingPort.h"
-#include "app/ports/ModelReportPort.h"
 #include "app/ports/ModelSetupPort.h"
 #include "app/ports/ModelSourcePickerPort.h"
 #include "app/ports/ModelTrackerConnectPort.h"
@@ -257,11 +255,12 @@ void TollixApplication::launch()
     };
     latestHooks.openProjectSettings = [this] { m_windows.showProjectWindow(std::nullopt); };
     latestHooks.openURL = [](const QUrl &url) { QDesktopServices::openUrl(url); };
-    m_latestPort = std::make_unique<ModelLatestPort>(*m_model);
-    m_reportPort = std::make_unique<ModelReportPort>(*m_model);
+    latestHooks.openBugsWindow = [this] { m_model->openBugsWindow(); };
     m_latest = std::make_unique<LatestPanelController>(
-        *m_latestPort, *m_latestPort, std::move(latestHooks), platform::Clock::system(),
-        platform::TimerSource::system());
+        LatestPanelController::Collaborators{
+            m_model->library(), m_model->activeRecording(), m_settings, m_model->bugList(),
+            m_model->savedCaptures(), m_model->projectsController()},
+        std::move(latestHooks), platform::Clock::system(), platform::TimerSource::system());
     m_windows.panels().revealInLatest = [this](const BugCapture &capture) {
         m_latest->reveal(capture);
     };
@@ -341,8 +340,12 @@ void TollixApplication::launch()
     showCaptureBar();
     makeShortcuts();
     m_notchPort = std::make_unique<ModelNotchPort>(*m_model);
-    m_notchBar =
-        std::make_unique<NotchReviewBar>(*m_notchPort, NotchReviewBar::systemEnvironment());
+    m_notchBar = std::make_unique<NotchReviewBar>(
+        NotchReviewModel::Collaborators{m_model->library(), m_settings, m_model->bugList(),
+                                        m_model->analysis(), m_model->activeRecording(),
+                                        m_model->fixableProblems(), m_model->bugEdits(),
+                                        m_model->bugFiles(), *m_notchPort},
+        NotchReviewBar::systemEnvironment());
 
     QPointer<TollixApplication> self(this);
     QTimer::singleShot(0, this, [self] {
@@ -392,9 +395,17 @@ void TollixApplication::registerBugsWindows()
                 if (controller)
                     controller->startAnnotation();
             };
+            services.openAnalysisSettings = [this](const BugCapture &capture) {
+                m_model->openProblemPlace(m_model->analysisSettingsPlace(capture));
+            };
             services.toasts = &m_system.toasts();
             services.timers = &platform::TimerSource::system();
-            auto *pane = new ReportPane(*m_reportPort, detail.bugID(), std::move(services), parent);
+            const AppModel &model = *m_model;
+            auto *pane = new ReportPane(
+                ReportPaneModel::Collaborators{model.library(), m_settings, model.captureEvents(),
+                                               model.analysis(), model.bugEdits(), model.bugFiles(),
+                                               model.voiceNotes(), model.narration()},
+                detail.bugID(), std::move(services), parent);
             pane->paneModel().setIssueBusy(detail.issueBusy());
             QObject::connect(&detail, &BugDetailController::issueBusyChanged, pane,
                              [pane](bool busy) { pane->paneModel().setIssueBusy(busy); });

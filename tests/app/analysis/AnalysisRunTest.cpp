@@ -13,6 +13,9 @@
 #include "support/ModelFixture.h"
 #include "support/WaitFor.h"
 #include "trackers/credentials/TrackerCredentialStore.h"
+#include "ui/notch/NotchReviewModel.h"
+#include "ui/notch/NotchUIState.h"
+#include "windows/panels/PanelCollaborators.h"
 
 #include <QSignalSpy>
 
@@ -671,11 +674,13 @@ TEST_F(AnalysisRuns, TheReviewBarCountsOnlyVisibleFinishedReportsNotYetShown)
     m.library().updateBug(hidden);
     addCapture(session, 4, BugStatus::queued());
     addCapture(session, 5, BugStatus::failed(QStringLiteral("no")));
-    ModelNotchPort reviewBar(m);
+    ModelNotchPort seen(m);
+    NotchUIState ui;
+    NotchReviewModel reviewBar(test::notchCollaborators(m, seen), ui, clock);
     EXPECT_EQ(reviewBar.unseenCount(), 2);
 
-    reviewBar.markSeen(shown.id);
-    reviewBar.markSeen(shown.id);
+    seen.markSeen(shown.id);
+    seen.markSeen(shown.id);
     EXPECT_EQ(reviewBar.unseenCount(), 1);
     EXPECT_EQ(m.notchSeenBugIDs(), QSet<QUuid>{shown.id});
     Q_UNUSED(unseen);

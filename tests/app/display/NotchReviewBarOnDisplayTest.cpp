@@ -21,6 +21,7 @@
 #include "ui/notch/NotchReviewView.h"
 #include "ui/notch/NotchUIState.h"
 #include "ui/report/PlainTextField.h"
+#include "windows/panels/PanelCollaborators.h"
 
 #include <QCoreApplication>
 #include <QJsonDocument>
@@ -141,7 +142,8 @@ protected:
         AppModel model(settings, store, {}, false);
         ModelNotchPort port(model);
         NotchUIState ui;
-        NotchReviewView view(port, ui, platform::Clock::system(), nullptr);
+        NotchReviewView view(test::notchCollaborators(model, port), ui, platform::Clock::system(),
+                             nullptr);
         view.setFixedSize(NotchPlacement::expandedSize.toSize());
         ui.setExpanded(true);
         view.show();

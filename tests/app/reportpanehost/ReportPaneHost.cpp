@@ -8,7 +8,6 @@
 
 #include "app/AppModel.h"
 #include "app/library/CaptureLibrary.h"
-#include "app/ports/ModelReportPort.h"
 #include "platform/clock/TimerSource.h"
 #include "platform/defaults/UserDefaults.h"
 #include "storage/AppSettings.h"
@@ -59,8 +58,9 @@ int main(int argc, char **argv)
     capture.report->title = QStringLiteral("Title");
     model.library().setBugs({capture});
 
-    ModelReportPort port(model);
-    ReportPane pane(port, capture.id, {});
+    ReportPane pane({model.library(), settings, model.captureEvents(), model.analysis(),
+                     model.bugEdits(), model.bugFiles(), model.voiceNotes(), model.narration()},
+                    capture.id, {});
     pane.editor()->editorModel().setEditing(true);
     pane.resize(420, 700);
     pane.show();

@@ -2,7 +2,6 @@
 #include "app/library/BugListController.h"
 #include "app/library/CaptureLibrary.h"
 #include "app/marking/MarkingController.h"
-#include "app/ports/ModelReportPort.h"
 #include "app/problems/ProblemsController.h"
 #include "app/recording/ActiveRecording.h"
 #include "platform/defaults/UserDefaults.h"
@@ -30,6 +29,7 @@
 #include "ui/kit/OverlayScrollBar.h"
 #include "ui/report/ReportPane.h"
 #include "update/AppUpdater.h"
+#include "windows/panels/PanelCollaborators.h"
 #include "windows/shell/PixelContrast.h"
 #include "windows/shell/PlainControls.h"
 
@@ -532,10 +532,10 @@ TEST_F(BugsWindowTest, ShowsOnlyTheKitsControlsAroundACaptureAndWithout)
     environment.updater = &updater;
     environment.detail.makeBackend = [] { return std::make_unique<test::FakeMediaBackend>(); };
     environment.detail.clock = &clock;
-    ModelReportPort reportPort(model());
-    environment.detail.makeReportPane = [&reportPort](BugDetailController &controller,
+    const ReportPaneModel::Collaborators reportPane = test::reportPaneCollaborators(model());
+    environment.detail.makeReportPane = [&reportPane](BugDetailController &controller,
                                                       QWidget *parent) {
-        return new ReportPane(reportPort, controller.bugID(), {}, parent);
+        return new ReportPane(reportPane, controller.bugID(), {}, parent);
     };
     BugsWindow window(port(), std::move(environment));
     auto *sidebar = new ProjectSidebar(port());
@@ -622,10 +622,10 @@ TEST_F(BugsWindowTest, LooksTheSameOnADarkDesktop)
         BugsWindow::Environment environment;
         environment.detail.makeBackend = [] { return std::make_unique<test::FakeMediaBackend>(); };
         environment.detail.clock = &clock;
-        ModelReportPort reportPort(model());
-        environment.detail.makeReportPane = [&reportPort](BugDetailController &controller,
+        const ReportPaneModel::Collaborators reportPane = test::reportPaneCollaborators(model());
+        environment.detail.makeReportPane = [&reportPane](BugDetailController &controller,
                                                           QWidget *parent) {
-            return new ReportPane(reportPort, controller.bugID(), {}, parent);
+            return new ReportPane(reportPane, controller.bugID(), {}, parent);
         };
         BugsWindow window(port(), std::move(environment));
         window.setSidebar(new ProjectSidebar(port()));

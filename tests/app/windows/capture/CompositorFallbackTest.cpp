@@ -8,7 +8,6 @@
 
 #include "app/library/SavedCaptureState.h"
 #include "app/ports/ModelCaptureBarPort.h"
-#include "app/ports/ModelLatestPort.h"
 #include "app/ports/ModelMarkupStripPort.h"
 #include "platform/clock/Clock.h"
 #include "platform/x11/CompositorWatch.h"
@@ -129,10 +128,10 @@ TEST_F(CompositorFallbackTest, EveryFloatingWindowIsOpaqueAndShapedToWhatItDraws
         {"Latest panel",
          [&app](const auto &check) {
              LatestPanelState state;
-             ModelLatestPort port(app);
-             LatestInboxController inbox(port, platform::Clock::system(),
+             LatestInboxController inbox(app.library(), platform::Clock::system(),
                                          platform::TimerSource::system());
-             LatestPanelView window(port, state, new LatestInboxView(inbox), {});
+             LatestPanelView window(app.library(), app.activeRecording(), app.settings(), state,
+                                    new LatestInboxView(inbox), {});
              window.resize(390, window.fittingHeight());
              check(&window);
          }},

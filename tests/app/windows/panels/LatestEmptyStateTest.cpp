@@ -1,8 +1,7 @@
-#include "ports/FakeLatestPort.h"
 #include "support/AppFakes.h"
-
 #include "support/ManualClock.h"
 #include "ui/latest/LatestInboxController.h"
+#include "windows/panels/LatestLibrary.h"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +13,7 @@ class LatestEmptyState : public ::testing::Test
 {
 protected:
     test::ManualClock clock;
-    test::FakeLatestPort port;
+    test::LatestLibrary library;
 };
 
 } // namespace
@@ -53,11 +52,11 @@ TEST_F(LatestEmptyState, SaysWhereFinishedCapturesAre)
     test::ManualTimers inboxTimers;
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        port.setCaptures({});
+        library.captures.setBugs({});
         qint64 number = 0;
         for (const BugStatus &status : c.statuses)
-            port.addCapture(++number, status, clock.now());
-        LatestInboxController inbox(port, clock, inboxTimers, {});
+            library.addCapture(++number, status, clock.now());
+        LatestInboxController inbox(library.captures, clock, inboxTimers, {});
         EXPECT_EQ(inbox.isEmpty(), c.empty);
         EXPECT_EQ(inbox.emptyTitle(), c.title);
         EXPECT_EQ(inbox.emptyWhereHint(), c.hint);

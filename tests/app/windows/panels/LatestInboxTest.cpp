@@ -1,8 +1,7 @@
-#include "ports/FakeLatestPort.h"
 #include "support/AppFakes.h"
-
 #include "support/ManualClock.h"
 #include "ui/latest/LatestInboxController.h"
+#include "windows/panels/LatestLibrary.h"
 
 #include <gtest/gtest.h>
 
@@ -26,25 +25,25 @@ protected:
         link.tracker = QStringLiteral("github");
         link.url = QUrl(QStringLiteral("https://github.com/o/r/issues/5"));
         linked.issues = {link};
-        QList<BugCapture> bugs = port.bugs;
+        QList<BugCapture> bugs = library.captures.bugs();
         for (BugCapture &bug : bugs) {
             if (bug.id == linked.id)
                 bug = linked;
         }
-        port.setCaptures(bugs);
+        library.captures.setBugs(bugs);
 
         LatestInboxController::Hooks hooks;
         hooks.openURL = [this](const QUrl &url) { opened.append(url); };
         hooks.onSelect = [this](const BugCapture &capture, const QRectF &frame) {
             selected.append({capture.id, frame});
         };
-        inbox = std::make_unique<LatestInboxController>(port, clock, timers, hooks);
+        inbox = std::make_unique<LatestInboxController>(library.captures, clock, timers, hooks);
         inbox->resetFocus();
     }
 
     BugCapture addCapture(qint64 number, const BugStatus &status)
     {
-        return port.addCapture(number, status, clock.now().addSecs(-3600));
+        return library.addCapture(number, status, clock.now().addSecs(-3600));
     }
 
     // Presses keys given as text: a word in brackets names a special key
@@ -100,7 +99,7 @@ protected:
 
     test::ManualClock clock;
     test::ManualTimers timers;
-    test::FakeLatestPort port;
+    test::LatestLibrary library;
     BugCapture working1;
     BugCapture working2;
     QList<BugCapture> saved;
@@ -276,12 +275,12 @@ TEST_F(LatestInboxKeys, ListingAndStretching)
     const BugCapture done = addCapture(20, BugStatus::analyzed());
     EXPECT_FALSE(inbox->captures(CaptureGroup::savedForLater).contains(done));
     EXPECT_FALSE(inbox->isEmpty());
-    port.setCaptures({done});
+    library.captures.setBugs({done});
     EXPECT_TRUE(inbox->isEmpty());
     inbox->resetFocus();
     EXPECT_EQ(focus(), "header:inProgress");
 
-    port.setCaptures({working1, saved[0]});
+    library.captures.setBugs({working1, saved[0]});
     inbox->setFillsHeight(true);
     EXPECT_TRUE(inbox->expandsToFill(CaptureGroup::savedForLater));
     EXPECT_FALSE(inbox->expandsToFill(CaptureGroup::inProgress));

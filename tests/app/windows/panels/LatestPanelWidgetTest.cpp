@@ -4,7 +4,6 @@
 #include "app/library/BugListController.h"
 #include "app/library/CaptureLibrary.h"
 #include "app/library/SavedCaptureState.h"
-#include "app/ports/ModelLatestPort.h"
 #include "support/WaitFor.h"
 #include "ui/latest/LatestInboxController.h"
 #include "ui/latest/LatestInboxView.h"
@@ -14,6 +13,7 @@
 #include "ui/latest/SavedCaptureView.h"
 #include "ui/quick/DictationMicButton.h"
 #include "ui/quick/QuickFixTargetMenu.h"
+#include "windows/panels/PanelCollaborators.h"
 
 #include <QApplication>
 #include <QPlainTextEdit>
@@ -41,8 +41,8 @@ protected:
         LatestPanelController::Hooks hooks;
         hooks.anchorRect = [] { return std::optional<QRect>(QRect(900, 0, 24, 24)); };
         hooks.openBugsWindow = [this] { ++bugsWindows; };
-        port = std::make_unique<ModelLatestPort>(model());
-        controller = std::make_unique<LatestPanelController>(*port, *port, hooks, clock, timers);
+        controller = std::make_unique<LatestPanelController>(test::latestCollaborators(model()),
+                                                             hooks, clock, timers);
     }
 
     ~LatestPanelWidgets() override { controller.reset(); }
@@ -58,7 +58,6 @@ protected:
     QList<BugCapture> saved;
     BugCapture done;
     int bugsWindows = 0;
-    std::unique_ptr<ModelLatestPort> port;
     std::unique_ptr<LatestPanelController> controller;
 };
 

@@ -12,6 +12,7 @@
 #include "ui/notch/NotchReviewModel.h"
 #include "ui/notch/NotchUIState.h"
 #include "ui/report/PlainTextField.h"
+#include "windows/panels/PanelCollaborators.h"
 #include "windows/shell/PlainControls.h"
 
 #include <QTest>
@@ -118,7 +119,7 @@ protected:
     BugCapture capture;
     NotchUIState ui;
     ModelNotchPort port{model()};
-    NotchReviewModel review{port, ui, clock};
+    NotchReviewModel review{test::notchCollaborators(model(), port), ui, clock};
 };
 
 TEST_F(NotchEditor, ABlankReportIsTitledByNumberAndMadeByTheFirstEdit)
@@ -263,26 +264,32 @@ TEST_F(NotchEditor, AQueuedCaptureShowsTheBannerUntilItsSummaryArrives)
     EXPECT_EQ(view.headings(), QStringList{"SUMMARY"});
 }
 
-// The editor's rules over a fake of the review bar's port.
-class NotchEditorRules : public ::testing::Test
+// The editor's rules with a fake of the review bar's port.
+class NotchEditorRules : public test::ModelFixture
 {
 protected:
+    void SetUp() override
+    {
+        model().library().setSessions({session});
+        capture = addCapture(session, 7, BugStatus::analyzed());
+    }
+
     void setReport(const BugReport &report, const BugStatus &status = BugStatus::analyzed())
     {
         BugCapture changed = stored();
         changed.report = report;
         changed.status = status;
-        port.update(changed);
+        model().library().updateBug(changed);
     }
 
     NotchReportEditor editor() { return NotchReportEditor(review, capture.id); }
-    BugCapture stored() { return *port.capture(capture.id); }
+    BugCapture stored() { return *model().library().bug(capture.id); }
 
+    Session session = writeSession("Session", QDateTime(QDate(2026, 3, 1), QTime(9, 0)));
+    BugCapture capture;
     test::FakeNotchPort port;
-    test::ManualClock clock;
-    BugCapture capture = port.add(7, BugStatus::analyzed());
     NotchUIState ui;
-    NotchReviewModel review{port, ui, clock};
+    NotchReviewModel review{test::notchCollaborators(model(), port), ui, clock};
 };
 
 TEST_F(NotchEditorRules, StepsShowWithoutMarkersAndEditAsTyped)
@@ -394,4 +401,11 @@ TEST_F(NotchEditorRules, ChipsBannerAndSectionsFollowTheCapture)
     EXPECT_TRUE(edit.showsSection(Section::expected));
     review.setFocus(NotchField::step(0));
     EXPECT_TRUE(edit.showsSection(Section::steps));
+}
+
+TEST_F(NotchEditorRules, TheTilesWarningOpensTheAnalysisSettingsOfItsCapture)
+{
+    addCapture(session, 8, BugStatus::failed(QStringLiteral("Timed out.")));
+    editor().openAnalysisSettings();
+    EXPECT_EQ(port.analysisSettingsOpened, QList<QUuid>{capture.id});
 }

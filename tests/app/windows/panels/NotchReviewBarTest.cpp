@@ -7,6 +7,7 @@
 #include "ui/notch/NotchPanelWindow.h"
 #include "ui/notch/NotchPlacement.h"
 #include "ui/notch/NotchReviewView.h"
+#include "windows/panels/PanelCollaborators.h"
 
 #include <QCoreApplication>
 
@@ -88,7 +89,7 @@ protected:
 
 TEST_F(NotchBar, ShowsOnceAnalysisCanRunAndFollowsTheSettingAndTheScreens)
 {
-    NotchReviewBar bar(port, environment());
+    NotchReviewBar bar(test::notchCollaborators(model(), port), environment());
     EXPECT_EQ(bar.state(), NotchReviewBar::State::hidden);
 
     makeAnalysisReady();
@@ -137,7 +138,7 @@ TEST_F(NotchBar, ShowsOnceAnalysisCanRunAndFollowsTheSettingAndTheScreens)
 TEST_F(NotchBar, GrowsUnderThePointerAndShrinksAfterItLeavesUnlessTheUserIsBusyThere)
 {
     makeAnalysisReady();
-    NotchReviewBar bar(port, environment());
+    NotchReviewBar bar(test::notchCollaborators(model(), port), environment());
     ASSERT_EQ(bar.state(), NotchReviewBar::State::collapsed);
 
     bar.hoverChanged(true);
@@ -194,7 +195,7 @@ TEST_F(NotchBar, GrowsUnderThePointerAndShrinksAfterItLeavesUnlessTheUserIsBusyT
 TEST_F(NotchBar, TheRecordingStateReplacesWithoutChangingTheState)
 {
     makeAnalysisReady();
-    NotchReviewBar bar(port, environment());
+    NotchReviewBar bar(test::notchCollaborators(model(), port), environment());
     bar.hoverChanged(true);
     model().activeRecording().setRecordingState(RecordingState::recording);
     settle();

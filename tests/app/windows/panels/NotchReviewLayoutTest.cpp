@@ -13,6 +13,7 @@
 #include "ui/notch/NotchReviewView.h"
 #include "ui/notch/NotchUIState.h"
 #include "ui/report/PlainTextField.h"
+#include "windows/panels/PanelCollaborators.h"
 
 #include <QCoreApplication>
 #include <QLayout>
@@ -94,7 +95,7 @@ TEST_F(NotchReviewLayout, TheReportColumnStacksWithoutOverlapAtThePanelsSize)
         SCOPED_TRACE(c.name);
         const BugCapture capture = add(++number, c.status, c.stored);
         NotchUIState ui;
-        NotchReviewView view(port, ui, clock, nullptr);
+        NotchReviewView view(test::notchCollaborators(model(), port), ui, clock, nullptr);
         view.setFixedSize(NotchPlacement::expandedSize.toSize());
         ui.setExpanded(true);
         view.reviewModel().select(capture.id);

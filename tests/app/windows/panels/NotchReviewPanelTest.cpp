@@ -6,6 +6,7 @@
 #include "ui/notch/NotchReviewModel.h"
 #include "ui/notch/NotchReviewView.h"
 #include "ui/notch/NotchUIState.h"
+#include "windows/panels/PanelCollaborators.h"
 
 #include <QPushButton>
 #include <QTest>
@@ -40,28 +41,39 @@ protected:
         model().library().updateBug(changed);
     }
 
+    NotchReviewModel::Collaborators collaborators()
+    {
+        return test::notchCollaborators(model(), port);
+    }
+
     Session session = writeSession("Session", QDateTime(QDate(2026, 3, 1), QTime(9, 0)));
     NotchUIState ui;
     int editingEnded = 0;
     ModelNotchPort port{model()};
 };
 
-// The panel's rules over a fake of its port.
-class NotchPanelRules : public ::testing::Test
+// The panel's rules with a fake of its port holding the reports shown.
+class NotchPanelRules : public test::ModelFixture
 {
 protected:
     void SetUp() override
     {
+        model().library().setSessions({session});
         ui.onEditingEnded = [this] { ++editingEnded; };
+    }
+
+    BugCapture add(qint64 number, const BugStatus &status = BugStatus::analyzed())
+    {
+        return addCapture(session, number, status);
     }
 
     BugCapture analysed(qint64 number, const QString &title)
     {
-        BugCapture capture = port.add(number, BugStatus::analyzed());
+        BugCapture capture = add(number, BugStatus::analyzed());
         BugReport report;
         report.title = title;
         capture.report = report;
-        port.update(capture);
+        model().library().updateBug(capture);
         return capture;
     }
 
@@ -73,18 +85,24 @@ protected:
         return numbers;
     }
 
+    NotchReviewModel::Collaborators collaborators()
+    {
+        return test::notchCollaborators(model(), port);
+    }
+    bool stored(const BugCapture &capture) { return model().library().bug(capture.id).has_value(); }
+
     const QDateTime start = QDateTime(QDate(2026, 3, 1), QTime(9, 0));
+    Session session = writeSession("Session", start);
     test::FakeNotchPort port;
-    test::ManualClock clock;
     NotchUIState ui;
     int editingEnded = 0;
 };
 
 TEST_F(NotchPanelRules, ListsTheNewestTwentyFourWithTheHigherNumberFirstOnEqualDates)
 {
-    NotchReviewModel review(port, ui, clock);
+    NotchReviewModel review(collaborators(), ui, clock);
     for (qint64 number = 1; number <= 30; ++number)
-        port.add(number);
+        add(number);
     QList<qint64> expected;
     for (qint64 number = 30; number > 6; --number)
         expected.append(number);
@@ -109,7 +127,7 @@ TEST_F(NotchPanelRules, ListsTheNewestTwentyFourWithTheHigherNumberFirstOnEqualD
 
 TEST_F(NotchPanel, OpeningShowsTheNewestUnseenReportAndCountsItSeen)
 {
-    NotchReviewModel review(port, ui, clock);
+    NotchReviewModel review(collaborators(), ui, clock);
     const BugCapture older = analysed(1, "Older report");
     const BugCapture report = analysed(2, "Save fails");
     const BugCapture running = addCapture(session, 3, BugStatus::analyzing());
@@ -142,8 +160,8 @@ TEST_F(NotchPanel, OpeningShowsTheNewestUnseenReportAndCountsItSeen)
 
 TEST_F(NotchPanelRules, AFirstRowStillBeingProcessedIsShownButNotCountedSeen)
 {
-    NotchReviewModel review(port, ui, clock);
-    const BugCapture queued = port.add(1, BugStatus::queued());
+    NotchReviewModel review(collaborators(), ui, clock);
+    const BugCapture queued = add(1, BugStatus::queued());
     ui.setExpanded(true);
     EXPECT_EQ(review.selectedID(), queued.id);
     EXPECT_FALSE(port.seen.contains(queued.id));
@@ -152,7 +170,7 @@ TEST_F(NotchPanelRules, AFirstRowStillBeingProcessedIsShownButNotCountedSeen)
 TEST_F(NotchPanelRules, RowsSayWhereEachCaptureStands)
 {
     clock.setNow(start.addSecs(3 * 3600 + 10));
-    NotchReviewModel review(port, ui, clock);
+    NotchReviewModel review(collaborators(), ui, clock);
     struct Case
     {
         BugStatus status;
@@ -195,7 +213,7 @@ TEST_F(NotchPanelRules, RowsSayWhereEachCaptureStands)
 
 TEST_F(NotchPanelRules, DeletingMovesTheSelectionOnlyWhenTheShownCaptureGoes)
 {
-    NotchReviewModel review(port, ui, clock);
+    NotchReviewModel review(collaborators(), ui, clock);
     const BugCapture first = analysed(1, "One");
     const BugCapture second = analysed(2, "Two");
     const BugCapture third = analysed(3, "Three");
@@ -206,12 +224,12 @@ TEST_F(NotchPanelRules, DeletingMovesTheSelectionOnlyWhenTheShownCaptureGoes)
     review.cancelDelete();
     EXPECT_FALSE(ui.modal());
     EXPECT_EQ(editingEnded, 1);
-    EXPECT_TRUE(port.capture(second.id));
+    EXPECT_TRUE(stored(second));
 
     review.select(first.id);
     review.requestDelete(second.id);
     review.confirmDelete(second.id);
-    EXPECT_FALSE(port.capture(second.id));
+    EXPECT_FALSE(stored(second));
     EXPECT_EQ(review.selectedID(), first.id);
     EXPECT_FALSE(ui.modal());
 
@@ -225,7 +243,7 @@ TEST_F(NotchPanelRules, DeletingMovesTheSelectionOnlyWhenTheShownCaptureGoes)
 
 TEST_F(NotchPanelRules, FocusTellsTheBarWhenTypingStartsAndEnds)
 {
-    NotchReviewModel review(port, ui, clock);
+    NotchReviewModel review(collaborators(), ui, clock);
     const BugCapture capture = analysed(1, "One");
     const BugCapture other = analysed(2, "Two");
     review.select(capture.id);
@@ -244,7 +262,7 @@ TEST_F(NotchPanelRules, FocusTellsTheBarWhenTypingStartsAndEnds)
 
 TEST_F(NotchPanel, TheHeaderNamesTheModelThatAnalyses)
 {
-    NotchReviewModel review(port, ui, clock);
+    NotchReviewModel review(collaborators(), ui, clock);
     struct Case
     {
         const char *provider;
@@ -273,7 +291,7 @@ TEST_F(NotchPanel, TheHeaderNamesTheModelThatAnalyses)
 
 TEST_F(NotchPanel, TheViewListsRowsShowsTheEmptyStateAndConfirmsDeletion)
 {
-    NotchReviewView view(port, ui, clock, nullptr);
+    NotchReviewView view(collaborators(), ui, clock, nullptr);
     view.resize(640, 384);
     view.show();
     ui.setExpanded(true);
@@ -301,7 +319,7 @@ TEST_F(NotchPanel, TheOpenBarStaysDarkBehindItsListAndReportOnceItShows)
     // Inside a window of its own, as the bar shows it.
     QWidget window(nullptr, Qt::Tool | Qt::FramelessWindowHint);
     window.setAttribute(Qt::WA_TranslucentBackground);
-    auto *view = new NotchReviewView(port, ui, clock, nullptr, &window);
+    auto *view = new NotchReviewView(collaborators(), ui, clock, nullptr, &window);
     ui.setExpanded(true);
     window.resize(640, 384);
     view->resize(window.size());

@@ -1,42 +1,62 @@
 #include "ui/report/ReportFieldEditor.h"
+#include "app/library/CaptureLibrary.h"
 #include "ports/FakeNotchPort.h"
-#include "support/ManualClock.h"
+#include "support/ModelFixture.h"
 #include "ui/notch/NotchReportEditor.h"
 #include "ui/notch/NotchReviewModel.h"
 #include "ui/notch/NotchUIState.h"
 #include "ui/report/ReportEditorModel.h"
+#include "windows/panels/PanelCollaborators.h"
+
+#include <QSignalSpy>
 
 #include <functional>
 #include <memory>
 
 #include <gtest/gtest.h>
 
-using namespace tollix;
+// The fixture takes the editors' name, so the model's types are named one
+// by one.
+using tollix::BugCapture;
+using tollix::BugReport;
+using tollix::BugSeverity;
+using tollix::BugStatus;
+using tollix::CaptureLibrary;
+using tollix::ReportType;
+using FieldEditor = tollix::ReportFieldEditor;
 
-namespace {
-
-// Both report editors over one fake port: the report pane's card and the
+// Both report editors over one library: the report pane's card and the
 // review bar's editor.
-struct Editors
+class ReportFieldEditor : public tollix::test::ModelFixture
 {
-    test::FakeNotchPort port;
-    NotchUIState ui;
-    test::ManualClock clock;
-    NotchReviewModel panel{port, ui, clock};
+protected:
+    void SetUp() override { model().library().setSessions({session}); }
 
-    ReportFieldEditor &make(bool reviewBar, const QUuid &id)
+    FieldEditor &make(bool reviewBar, const QUuid &id)
     {
         if (reviewBar) {
-            reviewBarEditor = std::make_unique<NotchReportEditor>(panel, id);
+            reviewBarEditor = std::make_unique<tollix::NotchReportEditor>(panel, id);
             return *reviewBarEditor;
         }
-        paneEditor = std::make_unique<ReportEditorModel>(port, id);
+        paneEditor = std::make_unique<tollix::ReportEditorModel>(library(), model().bugEdits(), id);
         return *paneEditor;
     }
 
-    std::unique_ptr<NotchReportEditor> reviewBarEditor;
-    std::unique_ptr<ReportEditorModel> paneEditor;
+    CaptureLibrary &library() { return model().library(); }
+    BugCapture add(qint64 number, const BugStatus &status = BugStatus::analyzed())
+    {
+        return addCapture(session, number, status);
+    }
+
+    tollix::Session session = writeSession("Session", QDateTime(QDate(2026, 3, 1), QTime(9, 0)));
+    tollix::test::FakeNotchPort port;
+    tollix::NotchUIState ui;
+    tollix::NotchReviewModel panel{tollix::test::notchCollaborators(model(), port), ui, clock};
+    std::unique_ptr<tollix::NotchReportEditor> reviewBarEditor;
+    std::unique_ptr<tollix::ReportEditorModel> paneEditor;
 };
+
+namespace {
 
 BugReport fullReport()
 {
@@ -56,31 +76,31 @@ BugReport fullReport()
 struct FieldEdit
 {
     const char *name;
-    std::function<void(ReportFieldEditor &)> apply;
+    std::function<void(FieldEditor &)> apply;
     std::function<void(BugReport &)> expect;
 };
 
 const QList<FieldEdit> &fieldEdits()
 {
     static const QList<FieldEdit> edits = {
-        {"title", [](ReportFieldEditor &e) { e.setTitle("New title"); },
+        {"title", [](FieldEditor &e) { e.setTitle("New title"); },
          [](BugReport &r) { r.title = "New title"; }},
-        {"summary", [](ReportFieldEditor &e) { e.setSummary("New summary"); },
+        {"summary", [](FieldEditor &e) { e.setSummary("New summary"); },
          [](BugReport &r) { r.summary = "New summary"; }},
-        {"expected", [](ReportFieldEditor &e) { e.setExpectedBehavior("Saves"); },
+        {"expected", [](FieldEditor &e) { e.setExpectedBehavior("Saves"); },
          [](BugReport &r) { r.expectedBehavior = "Saves"; }},
-        {"actual", [](ReportFieldEditor &e) { e.setActualBehavior("Nothing"); },
+        {"actual", [](FieldEditor &e) { e.setActualBehavior("Nothing"); },
          [](BugReport &r) { r.actualBehavior = "Nothing"; }},
         {"steps",
-         [](ReportFieldEditor &e) {
+         [](FieldEditor &e) {
              e.setReproductionSteps({"One", "", "Three"});
          },
          [](BugReport &r) {
              r.reproductionSteps = {"One", "", "Three"};
          }},
-        {"type", [](ReportFieldEditor &e) { e.setReportType(ReportType::feature); },
+        {"type", [](FieldEditor &e) { e.setReportType(ReportType::feature); },
          [](BugReport &r) { r.reportType = ReportType::feature; }},
-        {"severity", [](ReportFieldEditor &e) { e.setSeverity(BugSeverity::critical); },
+        {"severity", [](FieldEditor &e) { e.setSeverity(BugSeverity::critical); },
          [](BugReport &r) { r.severity = BugSeverity::critical; }},
     };
     return edits;
@@ -88,26 +108,25 @@ const QList<FieldEdit> &fieldEdits()
 
 } // namespace
 
-TEST(ReportFieldEditor, EachEditStoresOneFieldAtOnceAsTheUsersKeepingTheRest)
+TEST_F(ReportFieldEditor, EachEditStoresOneFieldAtOnceAsTheUsersKeepingTheRest)
 {
     for (const bool reviewBar : {false, true}) {
         for (const FieldEdit &edit : fieldEdits()) {
             SCOPED_TRACE(std::string(reviewBar ? "review bar, " : "report pane, ") + edit.name);
-            Editors editors;
-            BugCapture capture = editors.port.add(7);
+            BugCapture capture = add(7);
             capture.report = fullReport();
             capture.comment = QStringLiteral("my note");
-            editors.port.update(capture);
-            ReportFieldEditor &editor = editors.make(reviewBar, capture.id);
+            library().updateBug(capture);
+            FieldEditor &editor = make(reviewBar, capture.id);
+            QSignalSpy stores(&library(), &CaptureLibrary::bugsChanged);
 
             edit.apply(editor);
 
             // One store per keystroke: the report and the user's mark together.
-            ASSERT_EQ(editors.port.edits.size(), 1);
+            ASSERT_EQ(stores.count(), 1);
             BugReport expected = fullReport();
             edit.expect(expected);
-            const BugCapture stored = *editors.port.capture(capture.id);
-            EXPECT_EQ(editors.port.edits.first().report, expected);
+            const BugCapture stored = *library().bug(capture.id);
             EXPECT_EQ(stored.report, expected);
             EXPECT_TRUE(stored.reportEditedByUser);
             EXPECT_EQ(stored.comment, "my note");
@@ -116,7 +135,7 @@ TEST(ReportFieldEditor, EachEditStoresOneFieldAtOnceAsTheUsersKeepingTheRest)
     }
 }
 
-TEST(ReportFieldEditor, TheFirstEditMakesTheReportFromTheEditorsBlankOne)
+TEST_F(ReportFieldEditor, TheFirstEditMakesTheReportFromTheEditorsBlankOne)
 {
     struct Case
     {
@@ -127,14 +146,13 @@ TEST(ReportFieldEditor, TheFirstEditMakesTheReportFromTheEditorsBlankOne)
     const Case cases[] = {{false, QString()}, {true, QStringLiteral("Item #7")}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.reviewBar ? "review bar" : "report pane");
-        Editors editors;
-        const BugCapture capture = editors.port.add(7, BugStatus::queued());
-        ReportFieldEditor &editor = editors.make(c.reviewBar, capture.id);
+        const BugCapture capture = add(7, BugStatus::queued());
+        FieldEditor &editor = make(c.reviewBar, capture.id);
         EXPECT_EQ(editor.report().title, c.titleBefore);
-        EXPECT_TRUE(editors.port.edits.isEmpty());
+        EXPECT_FALSE(library().bug(capture.id)->report);
 
         editor.setSeverity(BugSeverity::high);
-        const BugCapture stored = *editors.port.capture(capture.id);
+        const BugCapture stored = *library().bug(capture.id);
         ASSERT_TRUE(stored.report);
         EXPECT_EQ(stored.report->title, c.titleBefore);
         EXPECT_EQ(stored.report->severity, BugSeverity::high);
@@ -143,19 +161,20 @@ TEST(ReportFieldEditor, TheFirstEditMakesTheReportFromTheEditorsBlankOne)
     }
 }
 
-TEST(ReportFieldEditor, EditsOfACaptureThatIsGoneAreDropped)
+TEST_F(ReportFieldEditor, EditsOfACaptureThatIsGoneAreDropped)
 {
     for (const bool reviewBar : {false, true}) {
         SCOPED_TRACE(reviewBar ? "review bar" : "report pane");
-        Editors editors;
-        const BugCapture capture = editors.port.add(7);
-        const BugCapture other = editors.port.add(8);
-        ReportFieldEditor &editor = editors.make(reviewBar, capture.id);
-        editors.port.remove(capture.id);
+        library().setBugs({});
+        const BugCapture capture = add(7);
+        const BugCapture other = add(8);
+        FieldEditor &editor = make(reviewBar, capture.id);
+        ASSERT_TRUE(library().deleteBug(capture.id));
+        QSignalSpy stores(&library(), &CaptureLibrary::bugsChanged);
 
         editor.setTitle(QStringLiteral("Typed after the delete"));
-        EXPECT_TRUE(editors.port.edits.isEmpty());
-        EXPECT_EQ(editors.port.bugs.size(), 1);
-        EXPECT_FALSE(editors.port.capture(other.id)->report);
+        EXPECT_EQ(stores.count(), 0);
+        EXPECT_EQ(library().bugs().size(), 1);
+        EXPECT_FALSE(library().bug(other.id)->report);
     }
 }

@@ -1,11 +1,10 @@
 #include "app/analysis/AnalysisController.h"
 #include "app/library/CaptureEventsController.h"
 #include "app/library/CaptureLibrary.h"
-#include "app/ports/ModelReportPort.h"
-#include "ports/FakeReportPort.h"
 #include "support/ModelFixture.h"
 #include "support/WaitFor.h"
 #include "ui/report/ReportPaneModel.h"
+#include "windows/panels/PanelCollaborators.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -96,7 +95,7 @@ protected:
     BugCapture capture;
     ReportPaneServices services;
     QStringList clipboard;
-    ModelReportPort port{model()};
+    const ReportPaneModel::Collaborators panes = test::reportPaneCollaborators(model());
 };
 
 TEST_F(ReportPaneCopies, ExportAsksForAFolderAndReportsAFailure)
@@ -109,7 +108,7 @@ TEST_F(ReportPaneCopies, ExportAsksForAFolderAndReportsAFailure)
         return std::nullopt;
     };
     {
-        ReportPaneModel cancelled(port, capture.id, services);
+        ReportPaneModel cancelled(panes, capture.id, services);
         cancelled.exportBundle();
     }
     EXPECT_EQ(asked, 1);
@@ -121,7 +120,7 @@ TEST_F(ReportPaneCopies, ExportAsksForAFolderAndReportsAFailure)
         model().library().setBugs({});
         return destination.path();
     };
-    ReportPaneModel failing(port, capture.id, services);
+    ReportPaneModel failing(panes, capture.id, services);
     model().library().setBugs({capture});
     failing.exportBundle();
     ASSERT_TRUE(test::waitFor([&] { return !toasts.shown.isEmpty(); }));
@@ -134,46 +133,20 @@ TEST_F(ReportPaneCopies, ExportAsksForAFolderAndReportsAFailure)
 TEST_F(ReportPaneCopies, ReanalyzeAndAnalyzeNowNeedAClip)
 {
     BugCapture clipless = addCapture(session, 4, BugStatus::queued());
-    ReportPaneModel pane(port, clipless.id, services);
+    ReportPaneModel pane(panes, clipless.id, services);
     pane.analyzeNow();
     pane.reanalyze();
     EXPECT_EQ(model().library().bug(clipless.id)->status, BugStatus::queued());
     EXPECT_TRUE(model().analysis().analysisPending().isEmpty());
 }
 
-// The texts the pane copies, over a fake of its port.
-class ReportPaneCopyTexts : public ::testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        capture = port.add(3, BugStatus::analyzed());
-        capture.clip = ClipInfo{};
-        capture.clip->fileName = QStringLiteral("capture.mp4");
-        port.update(capture);
-        port.clips.insert(capture.id, QStringLiteral("/library/bug-03/capture.mp4"));
-        InputEvent typed;
-        typed.id = QUuid::createUuid();
-        typed.kind = InputEventKind::typing;
-        typed.time = 1.0;
-        typed.text = QStringLiteral("hunter2");
-        port.loaded.insert(capture.id, {typed});
-        services.setClipboardText = [this](const QString &text) { clipboard.append(text); };
-        services.toasts = &toasts;
-        services.timers = &timers;
-    }
-
-    test::FakeReportPort port;
-    test::FakeToasts toasts;
-    test::ManualTimers timers;
-    BugCapture capture;
-    ReportPaneServices services;
-    QStringList clipboard;
-};
+// The texts the pane copies: the same capture with its typed text.
+class ReportPaneCopyTexts : public ReportPaneCopies
+{};
 
 TEST_F(ReportPaneCopyTexts, WithoutReportTheDisplayTitleHeadsEveryCopy)
 {
-    ReportPaneModel copies(port, capture.id, services);
+    ReportPaneModel copies(panes, capture.id, services);
     copies.copyReportMarkdown();
     copies.copyReportJSON();
     copies.copyForAgent();
@@ -201,8 +174,8 @@ TEST_F(ReportPaneCopyTexts, EmptyTitleHeadsMarkdownWithDisplayTitleButStaysEmpty
 {
     capture.report = BugReport{};
     capture.report->reportType = ReportType::feature;
-    port.update(capture);
-    ReportPaneModel copies(port, capture.id, services);
+    model().library().updateBug(capture);
+    ReportPaneModel copies(panes, capture.id, services);
     copies.copyReportMarkdown();
     copies.copyReportJSON();
     ASSERT_EQ(clipboard.size(), 2);

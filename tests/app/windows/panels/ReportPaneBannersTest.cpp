@@ -1,9 +1,9 @@
 #include "app/library/CaptureLibrary.h"
-#include "app/ports/ModelReportPort.h"
 #include "support/ModelFixture.h"
 #include "ui/report/PlainTextField.h"
 #include "ui/report/ReportEditorView.h"
 #include "ui/report/ReportPane.h"
+#include "windows/panels/PanelCollaborators.h"
 
 #include <QLabel>
 #include <QTimeZone>
@@ -154,8 +154,7 @@ TEST_F(ReportPaneWidget, FailureBannerStandsAboveTheReportAndThePaneEmptiesWhenT
     capture.report->title = QStringLiteral("Save button stays grey");
     model().library().updateBug(capture);
 
-    ModelReportPort port(model());
-    ReportPane pane(port, capture.id, {});
+    ReportPane pane(test::reportPaneCollaborators(model()), capture.id, {});
     pane.refreshNow();
     EXPECT_FALSE(pane.column()->isHidden());
     EXPECT_EQ(pane.statusLabel()->text(), "Analysis failed");
@@ -189,10 +188,10 @@ TEST_F(ReportPaneWidget, EachStateShowsItsBannerInTheReportSlot)
         {BugStatus::waitingForProvider(), noProvider, {analysing, notAnalysed}},
         {BugStatus::savedForLater(), QString(), {analysing, notAnalysed, noProvider}},
     };
-    ModelReportPort port(model());
+    const ReportPaneModel::Collaborators panes = test::reportPaneCollaborators(model());
     for (const Case &c : cases) {
         const BugCapture capture = addCapture(session, 1, c.status);
-        ReportPane pane(port, capture.id, {});
+        ReportPane pane(panes, capture.id, {});
         pane.resize(420, 800);
         pane.show();
         pane.refreshNow();

@@ -1,5 +1,4 @@
 #include "app/library/CaptureLibrary.h"
-#include "app/ports/ModelReportPort.h"
 #include "support/ModelFixture.h"
 #include "ui/kit/KitButton.h"
 #include "ui/report/PlainTextField.h"
@@ -59,8 +58,7 @@ protected:
 
 TEST_F(ReportPaneEditing, TypingWritesThroughAndSavesOncePausedKeepingOtherFields)
 {
-    ModelReportPort port(model());
-    ReportEditorView editor(port, capture.id);
+    ReportEditorView editor(model().library(), model().bugEdits(), capture.id);
     editor.resize(420, 600);
     editor.show();
     EXPECT_EQ(editor.titleLabel()->text(), "Save button stays grey");
@@ -89,8 +87,7 @@ TEST_F(ReportPaneEditing, TypingWritesThroughAndSavesOncePausedKeepingOtherField
 
 TEST_F(ReportPaneEditing, ModelChangesUnderTheFieldKeepTheCaret)
 {
-    ModelReportPort port(model());
-    ReportEditorView editor(port, capture.id);
+    ReportEditorView editor(model().library(), model().bugEdits(), capture.id);
     editor.resize(420, 600);
     editor.show();
     editor.editorModel().setEditing(true);
@@ -115,8 +112,7 @@ TEST_F(ReportPaneEditing, ModelChangesUnderTheFieldKeepTheCaret)
 TEST_F(ReportPaneEditing, TypeChoiceRelabelsAndFirstEditCreatesAReport)
 {
     BugCapture bare = addCapture(session, 3, BugStatus::analyzed());
-    ModelReportPort port(model());
-    ReportEditorView editor(port, bare.id);
+    ReportEditorView editor(model().library(), model().bugEdits(), bare.id);
     EXPECT_EQ(editor.titleLabel()->text(), "Untitled");
     EXPECT_TRUE(editor.outcomeBanner()->isHidden());
     editor.editorModel().setEditing(true);
@@ -133,8 +129,7 @@ TEST_F(ReportPaneEditing, TypeChoiceRelabelsAndFirstEditCreatesAReport)
 
 TEST_F(ReportPaneEditing, StepEditsAreWrittenBackToBugJsonAfterThePause)
 {
-    ModelReportPort port(model());
-    ReportEditorView editor(port, capture.id);
+    ReportEditorView editor(model().library(), model().bugEdits(), capture.id);
     editor.resize(420, 600);
     editor.show();
     editor.editorModel().setEditing(true);

@@ -1,10 +1,9 @@
 #include "app/library/CaptureLibrary.h"
 #include "app/narration/VoiceNoteController.h"
-#include "app/ports/ModelReportPort.h"
-#include "ports/FakeReportPort.h"
 #include "support/ModelFixture.h"
 #include "support/WaitFor.h"
 #include "ui/report/ReportPaneModel.h"
+#include "windows/panels/PanelCollaborators.h"
 
 #include <gtest/gtest.h>
 
@@ -160,13 +159,13 @@ protected:
     ReportPaneServices services;
     QList<double> jumps;
     FakeAudio audio;
-    ModelReportPort port{model()};
+    const ReportPaneModel::Collaborators panes = test::reportPaneCollaborators(model());
 };
 
 TEST_F(ReportPaneNotes, VoiceNoteStateBelongsToItsOwnCapture)
 {
-    ReportPaneModel firstPane(port, first.id, services);
-    ReportPaneModel secondPane(port, second.id, services);
+    ReportPaneModel firstPane(panes, first.id, services);
+    ReportPaneModel secondPane(panes, second.id, services);
     EXPECT_EQ(firstPane.voiceNoteState(), VoiceState::none);
 
     firstPane.recordVoiceNote();
@@ -194,7 +193,7 @@ TEST_F(ReportPaneNotes, AnnotationDeleteAndJumps)
     drawn.report = BugReport{};
     drawn.report->bugWindow = BugWindow{"0:03", "0:09"};
     model().library().updateBug(drawn);
-    ReportPaneModel pane(port, first.id, services);
+    ReportPaneModel pane(panes, first.id, services);
 
     pane.jumpToAnnotation(annotation.id);
     pane.jumpToKeyMoment({"0:12", "", 12.0});
@@ -208,33 +207,16 @@ TEST_F(ReportPaneNotes, AnnotationDeleteAndJumps)
     EXPECT_TRUE(readCapture(first, session)->annotations.isEmpty());
 }
 
-// The pane's voice note player over a fake of its port.
-class ReportPaneVoice : public ::testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        first = port.add(1);
-        services.timers = &timers;
-        services.playAudio = [this](const QString &path, double offset) {
-            return audio.play(path, offset);
-        };
-    }
-
-    test::FakeReportPort port;
-    test::ManualTimers timers;
-    ReportPaneServices services;
-    FakeAudio audio;
-    BugCapture first;
-};
+// The pane's voice note player.
+class ReportPaneVoice : public ReportPaneNotes
+{};
 
 TEST_F(ReportPaneVoice, VoicePlaybackEndsWhenTheSoundEnds)
 {
     BugCapture noted = first;
     noted.voiceNoteFileName = QStringLiteral("voice-note.m4a");
-    port.update(noted);
-    port.voiceNotes.insert(first.id, QStringLiteral("/library/bug-01/voice-note.m4a"));
-    ReportPaneModel pane(port, first.id, services);
+    model().library().updateBug(noted);
+    ReportPaneModel pane(panes, first.id, services);
     ASSERT_TRUE(pane.canPlayVoiceNote());
     pane.toggleVoicePlayback();
     EXPECT_TRUE(pane.voicePlaying());

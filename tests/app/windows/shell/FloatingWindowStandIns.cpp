@@ -5,6 +5,7 @@
 #include "platform/input/InputTap.h"
 #include "ui/notch/NotchPlacement.h"
 #include "ui/wheel/ToolWheelController.h"
+#include "windows/panels/PanelCollaborators.h"
 
 namespace tollix::test {
 
@@ -48,8 +49,8 @@ std::unique_ptr<ShownReviewBar> showReviewBar(AppModel &model, bool expanded)
     auto bar = std::make_unique<ShownReviewBar>();
     bar->port = std::make_unique<ModelNotchPort>(model);
     bar->ui.setExpanded(expanded);
-    bar->window =
-        std::make_unique<NotchPanelWindow>(*bar->port, bar->ui, platform::Clock::system(), nullptr);
+    bar->window = std::make_unique<NotchPanelWindow>(notchCollaborators(model, *bar->port), bar->ui,
+                                                     platform::Clock::system(), nullptr);
     bar->window->setExpandedLook(expanded);
     bar->window->setGeometry(NotchPlacement::frame(QRectF(0, 0, 1920, 1080), expanded).toRect());
     bar->window->show();
