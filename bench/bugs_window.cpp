@@ -138,9 +138,12 @@ int main(int argc, char **argv)
     SidebarFooterController::Lookups lookups;
     lookups.hasCredential = [](KeychainStore::Key) { return false; };
     lookups.agentUsable = [](const QString &, const QString &) { return true; };
-    layout->addWidget(new ProjectSidebar(port, lookups));
+    layout->addWidget(new ProjectSidebar(model.library(), model.activeRecording(), settings,
+                                         model.bugList(), model.projectsController(), port,
+                                         lookups));
     const double sidebarBuilt = timer.nsecsElapsed() / 1e6;
-    auto *list = new BugListView(port);
+    auto *list =
+        new BugListView(model.library(), model.activeRecording(), settings, model.bugList(), port);
     layout->addWidget(list, 1);
     const double listBuilt = timer.nsecsElapsed() / 1e6;
     window.resize(900, 700);

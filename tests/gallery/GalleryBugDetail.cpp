@@ -6,8 +6,9 @@
 #include "app/AppModel.h"
 #include "app/library/CaptureEventsController.h"
 #include "app/library/CaptureLibrary.h"
-#include "app/ports/ModelDetailPort.h"
+#include "app/ports/ModelBugsPort.h"
 #include "platform/defaults/UserDefaults.h"
+#include "ports/BugsWindowCollaborators.h"
 #include "storage/AppSettings.h"
 #include "storage/LibraryStore.h"
 #include "ui/detail/AnnotationEditor.h"
@@ -205,8 +206,9 @@ BugDetailView *makeDetail(Library &library, const BugCapture &bug, const QList<I
         pane->setStyleSheet(QStringLiteral("background: #FAFAFC; color: #8a8a8e;"));
         return pane;
     };
-    auto *port = new ModelDetailPort(library.model);
-    auto *view = new BugDetailView(*port, bug.id, environment);
+    auto *port = new ModelBugsPort(library.model);
+    auto *view =
+        new BugDetailView(test::detailCollaborators(library.model, *port), bug.id, environment);
     // The view's children go after its controller.
     port->setParent(view);
     view->setFixedSize(1180, 760);

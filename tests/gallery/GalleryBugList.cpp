@@ -6,8 +6,11 @@
 #include "GalleryPages.h"
 #include "app/AppModel.h"
 #include "app/browser/BrowserCaptureController.h"
+#include "app/library/BugListController.h"
 #include "app/library/CaptureLibrary.h"
 #include "app/ports/ModelBugsPort.h"
+#include "app/projects/ProjectsController.h"
+#include "app/recording/ActiveRecording.h"
 #include "platform/defaults/UserDefaults.h"
 #include "storage/AppSettings.h"
 #include "storage/LibraryStore.h"
@@ -33,17 +36,21 @@ using namespace tollix;
 namespace {
 
 // The two columns side by side, as the Bugs window lays them out.
-QWidget *columns(BugsPort &port)
+QWidget *columns(AppModel &model, BugsPort &port)
 {
     auto *window = new QWidget;
     window->setAutoFillBackground(true);
     auto *layout = new QHBoxLayout(window);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    auto *sidebar = new ProjectSidebar(port, gallery::footerLookups());
+    auto *sidebar = new ProjectSidebar(model.library(), model.activeRecording(), model.settings(),
+                                       model.bugList(), model.projectsController(), port,
+                                       gallery::footerLookups());
     sidebar->setFixedWidth(240);
     layout->addWidget(sidebar);
-    layout->addWidget(new BugListView(port), 1);
+    layout->addWidget(new BugListView(model.library(), model.activeRecording(), model.settings(),
+                                      model.bugList(), port),
+                      1);
     window->setFixedSize(640, 680);
     return window;
 }
@@ -113,7 +120,7 @@ bool renderBugList(const QString &folder)
     {
         gallery::LibraryModel library;
         ModelBugsPort port(*library.model);
-        std::unique_ptr<QWidget> window(columns(port));
+        std::unique_ptr<QWidget> window(columns(*library.model, port));
         ok &= gallery::save(*window, folder, QStringLiteral("bug-list-empty-library"));
     }
     {
@@ -122,7 +129,7 @@ bool renderBugList(const QString &folder)
         const LibraryStore &store = library.store;
         gallery::fillLibrary(model, store);
         ModelBugsPort port(model);
-        std::unique_ptr<QWidget> window(columns(port));
+        std::unique_ptr<QWidget> window(columns(model, port));
         gallery::settleThumbnails(*window);
         ok &= gallery::save(*window, folder, QStringLiteral("bug-list-50-captures"));
         // A row's context menu in each column, as it opens under the pointer.

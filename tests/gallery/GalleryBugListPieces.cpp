@@ -4,6 +4,7 @@
 #include "GalleryPages.h"
 #include "app/AppModel.h"
 #include "app/ports/ModelBugsPort.h"
+#include "app/problems/ProblemsController.h"
 #include "platform/defaults/UserDefaults.h"
 #include "storage/AppSettings.h"
 #include "storage/LibraryStore.h"
@@ -104,7 +105,7 @@ bool renderProblemBanners(const QString &folder)
         {QStringLiteral("problem-banner-long"), longMessage}};
     ModelBugsPort port(model);
     for (const auto &[name, problem] : cases) {
-        ProblemBanner banner(port, problem);
+        ProblemBanner banner(model.fixableProblems(), port, problem);
         banner.setFixedWidth(760);
         ok &= gallery::save(banner, folder, name);
     }

@@ -11,12 +11,13 @@
 #include "app/library/CaptureEventsController.h"
 #include "app/library/CaptureLibrary.h"
 #include "app/ports/ModelBugsPort.h"
-#include "app/ports/ModelSourcePickerPort.h"
 #include "app/problems/ProblemsController.h"
+#include "app/projects/ProjectsController.h"
 #include "app/recording/ActiveRecording.h"
 #include "app/recording/RecordingController.h"
 #include "app/recording/RecordingEngines.h"
 #include "platform/defaults/UserDefaults.h"
+#include "ports/BugsWindowCollaborators.h"
 #include "ports/PlayerFakeBackend.h"
 #include "storage/AppSettings.h"
 #include "storage/LibraryStore.h"
@@ -190,7 +191,8 @@ QLabel *standIn(const QString &text)
 
 std::unique_ptr<BugsWindow> makeWindow(Library &library)
 {
-    auto window = std::make_unique<BugsWindow>(library.port, BugsWindow::Environment{});
+    auto window = std::make_unique<BugsWindow>(
+        test::bugsWindowCollaborators(library.model, library.port), BugsWindow::Environment{});
     window->setSidebar(standIn(QStringLiteral("Projects")));
     window->setBugList(standIn(QStringLiteral("Captures")));
     return window;
@@ -226,9 +228,12 @@ bool renderWholeWindow(const QString &folder, const QString &name)
         return new ReportPane(reportPane, controller.bugID(), {}, parent);
     };
     ModelBugsPort port(model);
-    BugsWindow window(port, std::move(environment));
-    window.setSidebar(new ProjectSidebar(port, gallery::footerLookups()));
-    window.setBugList(new BugListView(port));
+    BugsWindow window(test::bugsWindowCollaborators(model, port), std::move(environment));
+    window.setSidebar(new ProjectSidebar(model.library(), model.activeRecording(), model.settings(),
+                                         model.bugList(), model.projectsController(), port,
+                                         gallery::footerLookups()));
+    window.setBugList(new BugListView(model.library(), model.activeRecording(), model.settings(),
+                                      model.bugList(), port));
     window.show();
     // The report pane's activity list fills once the selected capture's
     // events are read in the background.
@@ -290,7 +295,8 @@ bool renderBugsWindow(const QString &folder)
                  {RecordingState::starting, QStringLiteral("recording-toolbar-starting")},
                  {RecordingState::stopping, QStringLiteral("recording-toolbar-stopping")}}) {
             library.model.activeRecording().setRecordingState(state);
-            RecordingToolbar toolbar(library.port, {});
+            RecordingToolbar toolbar(library.model.library(), library.model.activeRecording(),
+                                     library.settings, library.port, {});
             toolbar.resize(1000, 44);
             ok &= gallery::save(toolbar, folder, name);
         }
@@ -321,8 +327,7 @@ bool renderSourcePicker(const QString &folder)
         project.sourceKey =
             QStringLiteral("window:firefox:Checkout – Shop staging – Mozilla Firefox");
         library.model.library().setProjects({project});
-        ModelSourcePickerPort port(library.model);
-        SourcePickerView picker(port, nullptr);
+        SourcePickerView picker(library.model.recording(), library.model.library(), nullptr);
         picker.show();
         waitUntil([&] { return !picker.pickerController().loading(); });
         ok &= gallery::save(picker, folder, QStringLiteral("source-picker-windows"));
@@ -335,8 +340,7 @@ bool renderSourcePicker(const QString &folder)
     {
         Library library;
         library.capture.failure = QStringLiteral("The X server closed the connection.");
-        ModelSourcePickerPort port(library.model);
-        SourcePickerView picker(port, nullptr);
+        SourcePickerView picker(library.model.recording(), library.model.library(), nullptr);
         picker.show();
         waitUntil([&] { return !picker.pickerController().loading(); });
         ok &= gallery::save(picker, folder, QStringLiteral("source-picker-error"));

@@ -1,6 +1,9 @@
 #include "ui/bugs/BugListModel.h"
 
+#include "app/library/BugListController.h"
+#include "app/library/CaptureLibrary.h"
 #include "app/ports/BugsPort.h"
+#include "app/recording/ActiveRecording.h"
 #include "input/KeyLabels.h"
 #include "storage/AppSettings.h"
 #include "ui/bugs/StatusIcon.h"
@@ -10,14 +13,19 @@
 
 namespace tollix {
 
-BugListModel::BugListModel(BugsPort &port, ThumbnailCache *cache, QObject *parent)
-    : QAbstractListModel(parent), m_port(port), m_cache(cache ? *cache : ThumbnailCache::shared())
+BugListModel::BugListModel(CaptureLibrary &library, const ActiveRecording &recording,
+                           const AppSettings &settings, const BugListController &bugList,
+                           BugsPort &port, ThumbnailCache *cache, QObject *parent)
+    : QAbstractListModel(parent), m_library(library), m_recording(recording), m_settings(settings),
+      m_bugList(bugList), m_port(port), m_cache(cache ? *cache : ThumbnailCache::shared())
 {
-    for (auto changed : {&BugsPort::bugsChanged, &BugsPort::sessionsChanged,
-                         &BugsPort::projectsChanged, &BugsPort::selectedProjectIDChanged})
-        connect(&port, changed, this, &BugListModel::rebuild);
-    connect(&port, &BugsPort::recordingStateChanged, this, &BugListModel::emptyStateChanged);
-    connect(&port.settings(), &AppSettings::hotKeyChanged, this, &BugListModel::emptyStateChanged);
+    for (auto changed : {&CaptureLibrary::bugsChanged, &CaptureLibrary::sessionsChanged,
+                         &CaptureLibrary::projectsChanged})
+        connect(&library, changed, this, &BugListModel::rebuild);
+    connect(&bugList, &BugListController::selectedProjectIDChanged, this, &BugListModel::rebuild);
+    connect(&recording, &ActiveRecording::recordingStateChanged, this,
+            &BugListModel::emptyStateChanged);
+    connect(&settings, &AppSettings::hotKeyChanged, this, &BugListModel::emptyStateChanged);
     rebuild();
 }
 
@@ -61,7 +69,7 @@ const std::optional<ThumbnailCache::FileKey> &BugListModel::thumbnailKey(int row
 {
     const Row &shown = m_rows.at(row);
     if (!shown.thumbnail) {
-        const std::optional<QString> path = m_port.thumbnailPath(capture(row));
+        const std::optional<QString> path = m_bugList.thumbnailPath(capture(row));
         shown.thumbnail = path ? std::optional(ThumbnailCache::fileKey(*path)) : std::nullopt;
     }
     return *shown.thumbnail;
@@ -69,10 +77,10 @@ const std::optional<ThumbnailCache::FileKey> &BugListModel::thumbnailKey(int row
 
 void BugListModel::rebuild()
 {
-    const auto projectID = m_port.selectedProjectID();
-    QList<BugCapture> captures = m_port.bugs();
+    const auto projectID = m_bugList.selectedProjectID();
+    QList<BugCapture> captures = m_library.bugs();
     const QList<qsizetype> positions =
-        projectID ? m_port.visibleBugPositionsInProject(*projectID) : QList<qsizetype>();
+        projectID ? m_bugList.visibleBugPositionsInProject(*projectID) : QList<qsizetype>();
     const bool wasEmpty = m_rows.isEmpty();
 
     bool sameRows = positions.size() == m_rows.size();
@@ -121,7 +129,8 @@ void BugListModel::rebuild()
         emit emptyStateChanged();
 
     // A candidate that is gone meanwhile is no longer asked about.
-    if (m_deleteCandidate && rowOf(m_deleteCandidate->id) < 0 && !m_port.bug(m_deleteCandidate->id))
+    if (m_deleteCandidate && rowOf(m_deleteCandidate->id) < 0 &&
+        !m_library.bug(m_deleteCandidate->id))
         cancelDelete();
 }
 
@@ -134,7 +143,7 @@ void BugListModel::countSpinners()
 
 void BugListModel::updateTitle()
 {
-    const auto project = m_port.projectWithID(m_port.selectedProjectID());
+    const auto project = m_library.projectWithID(m_bugList.selectedProjectID());
     const QString title = project ? project->name : QStringLiteral("Bugs");
     if (title == m_title)
         return;
@@ -178,10 +187,10 @@ void BugListModel::thumbnailLoaded(const QUuid &id)
 
 QString BugListModel::emptyDescription() const
 {
-    if (!m_port.selectedProjectID())
+    if (!m_bugList.selectedProjectID())
         return QStringLiteral("Select a project.");
-    if (m_port.recordingState() == RecordingState::recording) {
-        const HotKeyCombo &key = m_port.settings().hotKey();
+    if (m_recording.recordingState() == RecordingState::recording) {
+        const HotKeyCombo &key = m_settings.hotKey();
         const QString keyText =
             KeyLabels::modifierSymbols(key.carbonModifiers) + KeyLabels::keyName(key.keyCode);
         return QStringLiteral("Press %1 whenever something looks wrong.").arg(keyText);
@@ -209,7 +218,7 @@ void BugListModel::perform(MenuAction action, const QUuid &id)
         m_port.revealInFinder(id);
         return;
     case MenuAction::remove:
-        if (const auto capture = m_port.bug(id)) {
+        if (const auto capture = m_library.bug(id)) {
             m_deleteCandidate = capture;
             emit deleteCandidateChanged();
         }
@@ -223,7 +232,7 @@ void BugListModel::confirmDelete()
         const QUuid id = m_deleteCandidate->id;
         m_deleteCandidate.reset();
         emit deleteCandidateChanged();
-        m_port.deleteBug(id);
+        m_library.deleteBug(id);
         return;
     }
 }

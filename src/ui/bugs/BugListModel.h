@@ -17,7 +17,12 @@
 
 namespace tollix {
 
+class ActiveRecording;
+class AppSettings;
+class BugListController;
 class BugsPort;
+class CaptureLibrary;
+
 // The captures of the selected project as the bug list shows them, in the
 // order the model gives them (the list neither sorts nor groups), with the
 // list's title, empty state, row menu and delete confirmation. A row's texts
@@ -45,8 +50,9 @@ public:
     };
 
     // cache: the shared thumbnail cache unless given.
-    explicit BugListModel(BugsPort &port, ThumbnailCache *cache = nullptr,
-                          QObject *parent = nullptr);
+    BugListModel(CaptureLibrary &library, const ActiveRecording &recording,
+                 const AppSettings &settings, const BugListController &bugList, BugsPort &port,
+                 ThumbnailCache *cache = nullptr, QObject *parent = nullptr);
 
     int rowCount(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role) const override;
@@ -101,6 +107,10 @@ private:
     void countSpinners();
     void thumbnailLoaded(const QUuid &id);
 
+    CaptureLibrary &m_library;
+    const ActiveRecording &m_recording;
+    const AppSettings &m_settings;
+    const BugListController &m_bugList;
     BugsPort &m_port;
     ThumbnailCache &m_cache;
     // The model's captures as last listed. It shares the model's storage

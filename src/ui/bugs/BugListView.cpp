@@ -1,6 +1,6 @@
 #include "ui/bugs/BugListView.h"
 
-#include "app/ports/BugsPort.h"
+#include "app/library/BugListController.h"
 #include "model/HexColor.h"
 #include "ui/bugs/BugListDelegate.h"
 #include "ui/bugs/BugListModel.h"
@@ -54,10 +54,17 @@ QString menuSymbol(BugListModel::MenuAction action)
 
 } // namespace
 
-BugListView::BugListView(BugsPort &port, QWidget *parent) : BugListView(port, nullptr, parent) {}
+BugListView::BugListView(CaptureLibrary &library, const ActiveRecording &recording,
+                         const AppSettings &settings, BugListController &bugList, BugsPort &port,
+                         QWidget *parent)
+    : BugListView(library, recording, settings, bugList, port, nullptr, parent)
+{}
 
-BugListView::BugListView(BugsPort &port, ThumbnailCache *cache, QWidget *parent)
-    : QWidget(parent), m_port(port), m_list(new BugListModel(port, cache, this)),
+BugListView::BugListView(CaptureLibrary &library, const ActiveRecording &recording,
+                         const AppSettings &settings, BugListController &bugList, BugsPort &port,
+                         ThumbnailCache *cache, QWidget *parent)
+    : QWidget(parent), m_bugList(bugList),
+      m_list(new BugListModel(library, recording, settings, bugList, port, cache, this)),
       m_delegate(new BugListDelegate(*m_list, this)), m_title(new QLabel(this)),
       m_view(new RowsView(m_list->thumbnailCache(), this)), m_empty(new QWidget(this)),
       m_emptyDescription(new QLabel), m_spin(new QTimer(this))
@@ -128,7 +135,8 @@ BugListView::BugListView(BugsPort &port, ThumbnailCache *cache, QWidget *parent)
     connect(m_list, &QAbstractItemModel::modelReset, this, &BugListView::selectFromModel);
     connect(m_list, &QAbstractItemModel::modelReset, this, &BugListView::updateSpinning);
     connect(m_list, &QAbstractItemModel::dataChanged, this, &BugListView::updateSpinning);
-    connect(&m_port, &BugsPort::selectedBugIDChanged, this, &BugListView::selectFromModel);
+    connect(&m_bugList, &BugListController::selectedBugIDChanged, this,
+            &BugListView::selectFromModel);
     connect(m_view->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             &BugListView::selectionChangedInView);
     connect(m_list, &BugListModel::deleteCandidateChanged, this, &BugListView::showDeleteDialog);
@@ -219,7 +227,7 @@ void BugListView::updateSpinning()
 
 void BugListView::selectFromModel()
 {
-    const auto id = m_port.selectedBugID();
+    const auto id = m_bugList.selectedBugID();
     const int row = id ? m_list->rowOf(*id) : -1;
     m_syncing = true;
     if (row < 0) {
@@ -238,10 +246,10 @@ void BugListView::selectionChangedInView()
         return;
     const QModelIndexList selected = m_view->selectionModel()->selectedIndexes();
     if (selected.isEmpty()) {
-        m_port.setSelectedBugID(std::nullopt);
+        m_bugList.setSelectedBugID(std::nullopt);
         return;
     }
-    m_port.setSelectedBugID(m_list->capture(selected.first().row()).id);
+    m_bugList.setSelectedBugID(m_list->capture(selected.first().row()).id);
 }
 
 void BugListView::showDeleteDialog()

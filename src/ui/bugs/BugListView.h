@@ -11,9 +11,13 @@ class QTimer;
 
 namespace tollix {
 
-class BugsPort;
+class ActiveRecording;
+class AppSettings;
+class BugListController;
 class BugListDelegate;
 class BugListModel;
+class BugsPort;
+class CaptureLibrary;
 class KitConfirmDialog;
 class ThumbnailCache;
 
@@ -26,9 +30,13 @@ class BugListView final : public QWidget
     Q_OBJECT
 
 public:
-    explicit BugListView(BugsPort &port, QWidget *parent = nullptr);
+    BugListView(CaptureLibrary &library, const ActiveRecording &recording,
+                const AppSettings &settings, BugListController &bugList, BugsPort &port,
+                QWidget *parent = nullptr);
     // cache: where thumbnails are decoded; the shared cache unless given.
-    BugListView(BugsPort &port, ThumbnailCache *cache, QWidget *parent = nullptr);
+    BugListView(CaptureLibrary &library, const ActiveRecording &recording,
+                const AppSettings &settings, BugListController &bugList, BugsPort &port,
+                ThumbnailCache *cache, QWidget *parent = nullptr);
     ~BugListView() override;
 
     BugListModel &listModel() const { return *m_list; }
@@ -53,7 +61,7 @@ private:
     void showDeleteDialog();
     void placeEmptyState();
 
-    BugsPort &m_port;
+    BugListController &m_bugList;
     BugListModel *m_list;
     BugListDelegate *m_delegate;
     QLabel *m_title;

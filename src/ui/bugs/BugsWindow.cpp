@@ -1,6 +1,10 @@
 #include "ui/bugs/BugsWindow.h"
 
+#include "app/library/BugListController.h"
+#include "app/library/CaptureLibrary.h"
 #include "app/ports/BugsPort.h"
+#include "app/problems/ProblemsController.h"
+#include "app/recording/ActiveRecording.h"
 #include "storage/AppSettings.h"
 #include "ui/bugs/BugsWindowRules.h"
 #include "ui/bugs/EmptyDetailView.h"
@@ -57,8 +61,8 @@ QWidget *placeholder()
 
 } // namespace
 
-BugsWindow::BugsWindow(BugsPort &port, Environment environment, QWidget *parent)
-    : QMainWindow(parent), m_port(port), m_environment(std::move(environment))
+BugsWindow::BugsWindow(const Collaborators &model, Environment environment, QWidget *parent)
+    : QMainWindow(parent), m_model(model), m_environment(std::move(environment))
 {
     setWindowTitle(QStringLiteral("Bugs"));
     setObjectName(QStringLiteral("bugs"));
@@ -76,7 +80,8 @@ BugsWindow::BugsWindow(BugsPort &port, Environment environment, QWidget *parent)
         if (m_environment.showProjectWindow)
             m_environment.showProjectWindow(std::nullopt);
     };
-    m_toolbar = new RecordingToolbar(m_port, std::move(actions));
+    m_toolbar = new RecordingToolbar(m_model.library, m_model.recording, m_model.settings,
+                                     m_model.port, std::move(actions));
     auto *toolbar = addToolBar(QStringLiteral("Recording"));
     toolbar->setMovable(false);
     toolbar->setFloatable(false);
@@ -102,7 +107,8 @@ BugsWindow::BugsWindow(BugsPort &port, Environment environment, QWidget *parent)
     m_detailColumn = column({0, 0, QWIDGETSIZE_MAX});
     fill(m_sidebarColumn, placeholder());
     fill(m_listColumn, placeholder());
-    m_empty = new EmptyDetailView(m_port, [this] { requestSourcePicker(); });
+    m_empty = new EmptyDetailView(m_model.recording, m_model.settings, m_model.port,
+                                  [this] { requestSourcePicker(); });
     m_detailColumn->layout()->addWidget(m_empty);
     m_split->addWidget(m_sidebarColumn);
     m_split->addWidget(m_listColumn);
@@ -113,18 +119,23 @@ BugsWindow::BugsWindow(BugsPort &port, Environment environment, QWidget *parent)
     stack->addWidget(m_split, 1);
     setCentralWidget(content);
 
-    m_search = new SearchOverlay(m_port, m_environment.showProjectWindow, content);
+    m_search = new SearchOverlay(m_model.library, m_model.bugList, m_model.port,
+                                 m_environment.showProjectWindow, content);
     buildMenus();
     DogfoodOuterAppearance::apply(this, true);
 
-    connect(&m_port, &BugsPort::problemsChanged, this, &BugsWindow::refreshBanners);
-    connect(&m_port, &BugsPort::selectedBugIDChanged, this, &BugsWindow::refreshDetail);
-    connect(&m_port, &BugsPort::bugsChanged, this, &BugsWindow::refreshDetail);
-    connect(&m_port, &BugsPort::selectedProjectIDChanged, this,
+    connect(&m_model.problems, &ProblemsController::problemsChanged, this,
+            &BugsWindow::refreshBanners);
+    connect(&m_model.bugList, &BugListController::selectedBugIDChanged, this,
+            &BugsWindow::refreshDetail);
+    // Before any detail hears of it: a gone capture's detail is replaced first.
+    connect(&m_model.library, &CaptureLibrary::bugsChanged, this, &BugsWindow::refreshDetail);
+    connect(&m_model.bugList, &BugListController::selectedProjectIDChanged, this,
             &BugsWindow::keepSelectionInProject);
-    connect(&m_port, &BugsPort::cinemaModeChanged, this, &BugsWindow::applyCinemaMode);
-    connect(&m_port, &BugsPort::recordingStateChanged, this, &BugsWindow::refreshCommands);
-    connect(&m_port.settings(), &AppSettings::hotKeyChanged, this, &BugsWindow::refreshCommands);
+    connect(&m_model.port, &BugsPort::cinemaModeChanged, this, &BugsWindow::applyCinemaMode);
+    connect(&m_model.recording, &ActiveRecording::recordingStateChanged, this,
+            &BugsWindow::refreshCommands);
+    connect(&m_model.settings, &AppSettings::hotKeyChanged, this, &BugsWindow::refreshCommands);
     refreshBanners();
     refreshDetail();
 }
@@ -186,7 +197,7 @@ void BugsWindow::buildMenus()
 {
     QMap<QString, QMenu *> menus;
     const QList<AppCommand> commands =
-        AppCommand::commands(m_port.recordingState(), m_port.settings().hotKey(), false);
+        AppCommand::commands(m_model.recording.recordingState(), m_model.settings.hotKey(), false);
     for (const AppCommand &command : commands) {
         QMenu *&menu = menus[command.menu];
         if (!menu) {
@@ -219,8 +230,8 @@ void BugsWindow::buildMenus()
 void BugsWindow::refreshCommands()
 {
     const bool canCheck = m_environment.updates && m_environment.updates->canCheck();
-    for (const AppCommand &command :
-         AppCommand::commands(m_port.recordingState(), m_port.settings().hotKey(), canCheck)) {
+    for (const AppCommand &command : AppCommand::commands(m_model.recording.recordingState(),
+                                                          m_model.settings.hotKey(), canCheck)) {
         if (QAction *action = m_commands.value(command.id)) {
             action->setText(command.title);
             action->setEnabled(command.enabled);
@@ -240,8 +251,8 @@ void BugsWindow::runCommand(AppCommand::Id id)
             m_environment.showProjectWindow(std::nullopt);
         break;
     case AppCommand::Id::markBug:
-        if (m_port.recordingState() == RecordingState::recording)
-            m_port.markBug();
+        if (m_model.recording.recordingState() == RecordingState::recording)
+            m_model.port.markBug();
         break;
     case AppCommand::Id::setup:
         if (m_environment.showSetupWindow)
@@ -251,9 +262,9 @@ void BugsWindow::runCommand(AppCommand::Id id)
         showSearch();
         break;
     case AppCommand::Id::startOrStopRecording:
-        if (m_port.recordingState() == RecordingState::recording)
-            m_port.stopRecording();
-        else if (m_port.recordingState() == RecordingState::idle)
+        if (m_model.recording.recordingState() == RecordingState::recording)
+            m_model.port.stopRecording();
+        else if (m_model.recording.recordingState() == RecordingState::idle)
             requestSourcePicker();
         break;
     case AppCommand::Id::separator:
@@ -263,7 +274,7 @@ void BugsWindow::runCommand(AppCommand::Id id)
 
 void BugsWindow::refreshBanners()
 {
-    const QList<FixableProblem> problems = BugsWindowRules::banners(m_port.problems());
+    const QList<FixableProblem> problems = BugsWindowRules::banners(m_model.problems.problems());
     QList<ProblemBanner *> shown = banners();
     // Banners are kept by position and take the problem now in their place.
     while (shown.size() > problems.size())
@@ -273,14 +284,16 @@ void BugsWindow::refreshBanners()
             if (!(shown[i]->problem() == problems[i]))
                 shown[i]->setProblem(problems[i]);
         } else {
-            m_bannerStack->addWidget(new ProblemBanner(m_port, problems[i]));
+            m_bannerStack->addWidget(
+                new ProblemBanner(m_model.problems, m_model.port, problems[i]));
         }
     }
 }
 
 void BugsWindow::refreshDetail()
 {
-    const std::optional<QUuid> id = BugsWindowRules::detailBugID(m_port);
+    const std::optional<QUuid> id =
+        BugsWindowRules::detailBugID(m_model.library, m_model.bugList.selectedBugID());
     if (m_detail && id && m_detail->controller().bugID() == *id)
         return;
     if (m_detail) {
@@ -290,7 +303,7 @@ void BugsWindow::refreshDetail()
         m_detail = nullptr;
     }
     if (id) {
-        m_detail = new BugDetailView(m_port.detail(), *id, m_environment.detail);
+        m_detail = new BugDetailView(detailModel(), *id, m_environment.detail);
         m_detailColumn->layout()->addWidget(m_detail);
     }
     m_empty->setVisible(!m_detail);
@@ -298,15 +311,22 @@ void BugsWindow::refreshDetail()
 
 void BugsWindow::keepSelectionInProject()
 {
-    if (!BugsWindowRules::keepsSelectedBug(m_port))
-        m_port.setSelectedBugID(std::nullopt);
+    if (!BugsWindowRules::keepsSelectedBug(m_model.library, m_model.bugList.selectedProjectID(),
+                                           m_model.bugList.selectedBugID()))
+        m_model.bugList.setSelectedBugID(std::nullopt);
 }
 
 void BugsWindow::applyCinemaMode()
 {
-    const bool cinema = m_port.cinemaMode();
+    const bool cinema = m_model.port.cinemaMode();
     m_sidebarColumn->setVisible(!cinema);
     m_listColumn->setVisible(!cinema);
+}
+
+BugDetailController::Collaborators BugsWindow::detailModel() const
+{
+    return {m_model.library, m_model.events,   m_model.files,
+            m_model.filing,  m_model.settings, m_model.port};
 }
 
 void BugsWindow::closeEvent(QCloseEvent *event)

@@ -20,10 +20,18 @@ class QVBoxLayout;
 
 namespace tollix {
 
-class BugsPort;
+class ActiveRecording;
+class AppSettings;
 class AppUpdater;
+class BugFilesController;
+class BugListController;
+class BugsPort;
+class CaptureEventsController;
+class CaptureLibrary;
 class EmptyDetailView;
+class FilingController;
 class ProblemBanner;
+class ProblemsController;
 class RecordingToolbar;
 class SearchOverlay;
 class UpdateCommands;
@@ -41,6 +49,23 @@ public:
     static constexpr QSize defaultSize{1320, 820};
     static constexpr QSize minimumContentSize{1000, 640};
 
+    // The model the window and the views it makes read and change.
+    struct Collaborators
+    {
+        CaptureLibrary &library;
+        const ActiveRecording &recording;
+        const AppSettings &settings;
+        // The selection and showing a capture.
+        BugListController &bugList;
+        // The banners.
+        ProblemsController &problems;
+        // What a capture's detail also takes.
+        CaptureEventsController &events;
+        BugFilesController &files;
+        FilingController &filing;
+        BugsPort &port;
+    };
+
     struct Environment
     {
         // Opens another window of the application by its id ("sourcePicker").
@@ -56,7 +81,7 @@ public:
         BugDetailView::Environment detail;
     };
 
-    BugsWindow(BugsPort &port, Environment environment, QWidget *parent = nullptr);
+    BugsWindow(const Collaborators &model, Environment environment, QWidget *parent = nullptr);
     ~BugsWindow() override;
 
     // The projects column and the captures column; each replaces a
@@ -92,9 +117,10 @@ private:
     void refreshDetail();
     void keepSelectionInProject();
     void applyCinemaMode();
+    BugDetailController::Collaborators detailModel() const;
     static void fill(QWidget *column, QWidget *content);
 
-    BugsPort &m_port;
+    Collaborators m_model;
     Environment m_environment;
     RecordingToolbar *m_toolbar;
     QVBoxLayout *m_bannerStack;

@@ -1,16 +1,17 @@
 #include "ui/bugs/BugsWindowRules.h"
 
-#include "app/ports/BugsPort.h"
+#include "app/library/CaptureLibrary.h"
 
 namespace tollix {
 
 namespace {
 
-std::optional<Project> shownProject(const BugsPort &port)
+std::optional<Project> shownProject(const CaptureLibrary &library,
+                                    const std::optional<QUuid> &selectedProjectID)
 {
-    if (std::optional<Project> selected = port.projectWithID(port.selectedProjectID()))
+    if (std::optional<Project> selected = library.projectWithID(selectedProjectID))
         return selected;
-    return port.activeProject();
+    return library.activeProject();
 }
 
 } // namespace
@@ -22,31 +23,34 @@ BugsWindowRules::banners(const QMap<FixableProblem::Key, FixableProblem> &proble
     return problems.values();
 }
 
-std::optional<QUuid> BugsWindowRules::shownProjectID(const BugsPort &port)
+std::optional<QUuid> BugsWindowRules::shownProjectID(const CaptureLibrary &library,
+                                                     const std::optional<QUuid> &selectedProjectID)
 {
-    const std::optional<Project> project = shownProject(port);
+    const std::optional<Project> project = shownProject(library, selectedProjectID);
     return project ? std::optional<QUuid>(project->id) : std::nullopt;
 }
 
-std::optional<QUuid> BugsWindowRules::detailBugID(const BugsPort &port)
+std::optional<QUuid> BugsWindowRules::detailBugID(const CaptureLibrary &library,
+                                                  const std::optional<QUuid> &selectedBugID)
 {
-    const std::optional<QUuid> &selected = port.selectedBugID();
-    if (selected && port.bugInPlace(*selected))
-        return selected;
+    if (selectedBugID && library.bugInPlace(*selectedBugID))
+        return selectedBugID;
     return std::nullopt;
 }
 
-bool BugsWindowRules::keepsSelectedBug(const BugsPort &port)
+bool BugsWindowRules::keepsSelectedBug(const CaptureLibrary &library,
+                                       const std::optional<QUuid> &selectedProjectID,
+                                       const std::optional<QUuid> &selectedBugID)
 {
-    const std::optional<Project> project = shownProject(port);
+    const std::optional<Project> project = shownProject(library, selectedProjectID);
     if (!project)
         return true;
-    const std::optional<QUuid> &selected = port.selectedBugID();
-    const BugCapture *capture = selected ? port.bugInPlace(*selected) : nullptr;
+    const BugCapture *capture = selectedBugID ? library.bugInPlace(*selectedBugID) : nullptr;
     if (!capture)
         return true;
-    const std::optional<Session> session = port.session(capture->sessionID);
-    const std::optional<Project> owner = session ? port.projectForSession(*session) : std::nullopt;
+    const std::optional<Session> session = library.session(capture->sessionID);
+    const std::optional<Project> owner =
+        session ? library.projectForSession(*session) : std::nullopt;
     return owner && owner->id == project->id;
 }
 

@@ -6,6 +6,8 @@
 
 namespace tollix {
 
+class ActiveRecording;
+class AppSettings;
 class BugsPort;
 
 // What the Bugs window's detail column says while no capture is selected:
@@ -21,7 +23,8 @@ struct EmptyDetailState
 
     bool operator==(const EmptyDetailState &) const = default;
 
-    static EmptyDetailState of(const BugsPort &port);
+    static EmptyDetailState of(const ActiveRecording &recording, const AppSettings &settings,
+                               const BugsPort &port);
 };
 
 } // namespace tollix

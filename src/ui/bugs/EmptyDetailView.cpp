@@ -1,6 +1,7 @@
 #include "ui/bugs/EmptyDetailView.h"
 
 #include "app/ports/BugsPort.h"
+#include "app/recording/ActiveRecording.h"
 #include "model/HexColor.h"
 #include "storage/AppSettings.h"
 #include "ui/kit/KitButton.h"
@@ -30,9 +31,11 @@ QLabel *centredLabel(double points, QFont::Weight weight = QFont::Normal)
 
 } // namespace
 
-EmptyDetailView::EmptyDetailView(BugsPort &port, std::function<void()> requestSourcePicker,
+EmptyDetailView::EmptyDetailView(const ActiveRecording &recording, const AppSettings &settings,
+                                 BugsPort &port, std::function<void()> requestSourcePicker,
                                  QWidget *parent)
-    : QWidget(parent), m_port(port), m_requestSourcePicker(std::move(requestSourcePicker))
+    : QWidget(parent), m_recording(recording), m_settings(settings), m_port(port),
+      m_requestSourcePicker(std::move(requestSourcePicker))
 {
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(40, 40, 40, 40);
@@ -70,18 +73,18 @@ EmptyDetailView::EmptyDetailView(BugsPort &port, std::function<void()> requestSo
     column->addWidget(m_error, 0, Qt::AlignHCenter);
     column->addStretch(1);
 
-    for (auto changed : {&BugsPort::recordingStateChanged, &BugsPort::activeSourceChanged,
-                         &BugsPort::lastErrorChanged})
-        connect(&m_port, changed, this, &EmptyDetailView::refresh);
-    connect(&m_port.settings(), &AppSettings::hotKeyChanged, this, &EmptyDetailView::refresh);
-    connect(&m_port.settings(), &AppSettings::bufferMinutesChanged, this,
-            &EmptyDetailView::refresh);
+    for (auto changed :
+         {&ActiveRecording::recordingStateChanged, &ActiveRecording::activeSourceChanged})
+        connect(&m_recording, changed, this, &EmptyDetailView::refresh);
+    connect(&m_port, &BugsPort::lastErrorChanged, this, &EmptyDetailView::refresh);
+    connect(&m_settings, &AppSettings::hotKeyChanged, this, &EmptyDetailView::refresh);
+    connect(&m_settings, &AppSettings::bufferMinutesChanged, this, &EmptyDetailView::refresh);
     refresh();
 }
 
 void EmptyDetailView::refresh()
 {
-    m_state = EmptyDetailState::of(m_port);
+    m_state = EmptyDetailState::of(m_recording, m_settings, m_port);
     m_headline->setText(m_state.headline);
     m_body->setText(m_state.body);
     m_start->setVisible(m_state.offersStart);

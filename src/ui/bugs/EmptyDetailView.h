@@ -10,9 +10,10 @@ class QLabel;
 
 namespace tollix {
 
-class KitButton;
-
+class ActiveRecording;
+class AppSettings;
 class BugsPort;
+class KitButton;
 
 // The detail column while no capture is selected: how to record and mark
 // bugs with the hot key spelled out, "Start Recording…" while none runs,
@@ -22,8 +23,8 @@ class EmptyDetailView final : public QWidget
     Q_OBJECT
 
 public:
-    EmptyDetailView(BugsPort &port, std::function<void()> requestSourcePicker,
-                    QWidget *parent = nullptr);
+    EmptyDetailView(const ActiveRecording &recording, const AppSettings &settings, BugsPort &port,
+                    std::function<void()> requestSourcePicker, QWidget *parent = nullptr);
 
     const EmptyDetailState &state() const { return m_state; }
     QLabel *headlineLabel() const { return m_headline; }
@@ -34,6 +35,8 @@ public:
 private:
     void refresh();
 
+    const ActiveRecording &m_recording;
+    const AppSettings &m_settings;
     BugsPort &m_port;
     std::function<void()> m_requestSourcePicker;
     EmptyDetailState m_state;

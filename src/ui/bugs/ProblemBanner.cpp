@@ -1,6 +1,7 @@
 #include "ui/bugs/ProblemBanner.h"
 
 #include "app/ports/BugsPort.h"
+#include "app/problems/ProblemsController.h"
 #include "model/HexColor.h"
 #include "ui/kit/KitButton.h"
 #include "ui/kit/KitFont.h"
@@ -15,9 +16,10 @@
 
 namespace tollix {
 
-ProblemBanner::ProblemBanner(BugsPort &port, const FixableProblem &problem, QWidget *parent)
-    : QWidget(parent), m_port(port), m_symbol(new QLabel), m_title(new QLabel),
-      m_message(new QLabel), m_fix(new KitButton),
+ProblemBanner::ProblemBanner(ProblemsController &problems, BugsPort &port,
+                             const FixableProblem &problem, QWidget *parent)
+    : QWidget(parent), m_problems(problems), m_port(port), m_symbol(new QLabel),
+      m_title(new QLabel), m_message(new QLabel), m_fix(new KitButton),
       m_dismiss(new KitButton({}, KitButton::Role::borderless))
 {
     auto *row = new QHBoxLayout(this);
@@ -51,7 +53,8 @@ ProblemBanner::ProblemBanner(BugsPort &port, const FixableProblem &problem, QWid
         if (m_problem.place)
             m_port.openProblemPlace(*m_problem.place);
     });
-    connect(m_dismiss, &KitButton::clicked, this, [this] { m_port.clearProblem(m_problem.key); });
+    connect(m_dismiss, &KitButton::clicked, this,
+            [this] { m_problems.clearProblem(m_problem.key); });
     setProblem(problem);
 }
 

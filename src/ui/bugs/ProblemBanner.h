@@ -8,9 +8,9 @@ class QLabel;
 
 namespace tollix {
 
-class KitButton;
-
 class BugsPort;
+class KitButton;
+class ProblemsController;
 
 // One fixable problem as a strip across the Bugs window: its symbol, title
 // and message, a button to the place where it is fixed when it has one,
@@ -21,7 +21,8 @@ class ProblemBanner final : public QWidget
     Q_OBJECT
 
 public:
-    ProblemBanner(BugsPort &port, const FixableProblem &problem, QWidget *parent = nullptr);
+    ProblemBanner(ProblemsController &problems, BugsPort &port, const FixableProblem &problem,
+                  QWidget *parent = nullptr);
 
     const FixableProblem &problem() const { return m_problem; }
     // Shows another problem under the same banner.
@@ -34,6 +35,7 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    ProblemsController &m_problems;
     BugsPort &m_port;
     FixableProblem m_problem;
     QLabel *m_symbol;

@@ -1,5 +1,6 @@
 #include "ui/bugs/ProjectSidebar.h"
 
+#include "app/library/BugListController.h"
 #include "app/ports/BugsPort.h"
 #include "model/HexColor.h"
 #include "ui/bugs/ProjectSidebarModel.h"
@@ -125,16 +126,22 @@ public:
 
 } // namespace
 
-ProjectSidebar::ProjectSidebar(BugsPort &port, QWidget *parent)
-    : ProjectSidebar(port, SidebarFooterController::systemLookups(), parent)
+ProjectSidebar::ProjectSidebar(CaptureLibrary &library, const ActiveRecording &recording,
+                               const AppSettings &settings, BugListController &bugList,
+                               ProjectsController &projects, BugsPort &port, QWidget *parent)
+    : ProjectSidebar(library, recording, settings, bugList, projects, port,
+                     SidebarFooterController::systemLookups(), parent)
 {}
 
-ProjectSidebar::ProjectSidebar(BugsPort &port, SidebarFooterController::Lookups lookups,
-                               QWidget *parent)
-    : QWidget(parent), m_port(port), m_sidebar(new ProjectSidebarModel(port, this)),
+ProjectSidebar::ProjectSidebar(CaptureLibrary &library, const ActiveRecording &recording,
+                               const AppSettings &settings, BugListController &bugList,
+                               ProjectsController &projects, BugsPort &port,
+                               SidebarFooterController::Lookups lookups, QWidget *parent)
+    : QWidget(parent), m_bugList(bugList),
+      m_sidebar(new ProjectSidebarModel(library, recording, bugList, projects, this)),
       m_rows(new QStandardItemModel(this)), m_view(new QListView(this)), m_empty(new QWidget(this)),
       m_newProject(new KitButton(QStringLiteral("New Project…"), KitButton::Role::borderless)),
-      m_footer(new SidebarFooter(port, std::move(lookups)))
+      m_footer(new SidebarFooter(settings, recording, port, std::move(lookups)))
 {
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -191,9 +198,10 @@ ProjectSidebar::ProjectSidebar(BugsPort &port, SidebarFooterController::Lookups 
     emptyLayout->addStretch();
     m_empty->setAttribute(Qt::WA_TransparentForMouseEvents);
 
-    connect(m_newProject, &KitButton::clicked, &m_port, &BugsPort::openNewProjectWindow);
+    connect(m_newProject, &KitButton::clicked, &port, &BugsPort::openNewProjectWindow);
     connect(m_sidebar, &ProjectSidebarModel::rowsChanged, this, &ProjectSidebar::rebuildRows);
-    connect(&m_port, &BugsPort::selectedProjectIDChanged, this, &ProjectSidebar::selectFromModel);
+    connect(&m_bugList, &BugListController::selectedProjectIDChanged, this,
+            &ProjectSidebar::selectFromModel);
     connect(m_view->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             &ProjectSidebar::selectionChangedInView);
     connect(m_sidebar, &ProjectSidebarModel::renamingChanged, this,
@@ -296,7 +304,7 @@ QMenu *ProjectSidebar::menuForRow(int row)
 
 void ProjectSidebar::selectFromModel()
 {
-    const auto id = m_port.selectedProjectID();
+    const auto id = m_bugList.selectedProjectID();
     int found = -1;
     for (int row = 0; id && row < m_rows->rowCount(); ++row) {
         if (m_rows->item(row)->data(IdRole).toUuid() == *id)
@@ -318,7 +326,7 @@ void ProjectSidebar::selectionChangedInView()
     const QModelIndexList selected = m_view->selectionModel()->selectedIndexes();
     if (selected.isEmpty())
         return;
-    m_port.setSelectedProjectID(selected.first().data(IdRole).toUuid());
+    m_bugList.setSelectedProjectID(selected.first().data(IdRole).toUuid());
 }
 
 void ProjectSidebar::showRenameDialog()

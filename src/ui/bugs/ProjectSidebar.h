@@ -12,11 +12,15 @@ class QStandardItemModel;
 
 namespace tollix {
 
+class ActiveRecording;
+class AppSettings;
+class BugListController;
+class BugsPort;
+class CaptureLibrary;
 class KitButton;
 class KitConfirmDialog;
-
-class BugsPort;
 class ProjectSidebarModel;
+class ProjectsController;
 class SidebarFooter;
 
 // The left column of the Bugs window: every project with its status line and
@@ -29,10 +33,14 @@ class ProjectSidebar final : public QWidget
     Q_OBJECT
 
 public:
-    explicit ProjectSidebar(BugsPort &port, QWidget *parent = nullptr);
+    ProjectSidebar(CaptureLibrary &library, const ActiveRecording &recording,
+                   const AppSettings &settings, BugListController &bugList,
+                   ProjectsController &projects, BugsPort &port, QWidget *parent = nullptr);
     // lookups: how the footer reads the keyring and finds the agent.
-    ProjectSidebar(BugsPort &port, SidebarFooterController::Lookups lookups,
-                   QWidget *parent = nullptr);
+    ProjectSidebar(CaptureLibrary &library, const ActiveRecording &recording,
+                   const AppSettings &settings, BugListController &bugList,
+                   ProjectsController &projects, BugsPort &port,
+                   SidebarFooterController::Lookups lookups, QWidget *parent = nullptr);
     ~ProjectSidebar() override;
 
     ProjectSidebarModel &sidebarModel() const { return *m_sidebar; }
@@ -57,7 +65,7 @@ private:
     void showDeleteDialog();
     void placeEmptyState();
 
-    BugsPort &m_port;
+    BugListController &m_bugList;
     ProjectSidebarModel *m_sidebar;
     QStandardItemModel *m_rows;
     QListView *m_view;

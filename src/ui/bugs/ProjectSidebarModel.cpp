@@ -1,6 +1,9 @@
 #include "ui/bugs/ProjectSidebarModel.h"
 
-#include "app/ports/BugsPort.h"
+#include "app/library/BugListController.h"
+#include "app/library/CaptureLibrary.h"
+#include "app/projects/ProjectsController.h"
+#include "app/recording/ActiveRecording.h"
 
 #include <QHash>
 
@@ -25,33 +28,38 @@ QString countText(qsizetype count)
 
 } // namespace
 
-ProjectSidebarModel::ProjectSidebarModel(BugsPort &port, QObject *parent)
-    : QObject(parent), m_port(port)
+ProjectSidebarModel::ProjectSidebarModel(CaptureLibrary &library, const ActiveRecording &recording,
+                                         BugListController &bugList, ProjectsController &projects,
+                                         QObject *parent)
+    : QObject(parent), m_library(library), m_recording(recording), m_bugList(bugList),
+      m_projects(projects)
 {
-    for (auto changed :
-         {&BugsPort::projectsChanged, &BugsPort::activeProjectIDChanged,
-          &BugsPort::activeSessionIDChanged, &BugsPort::sessionsChanged, &BugsPort::bugsChanged})
-        connect(&port, changed, this, &ProjectSidebarModel::rowsChanged);
-    connect(&port, &BugsPort::activeSessionIDChanged, this, &ProjectSidebarModel::followRecording);
+    for (auto changed : {&CaptureLibrary::projectsChanged, &CaptureLibrary::activeProjectIDChanged,
+                         &CaptureLibrary::sessionsChanged, &CaptureLibrary::bugsChanged})
+        connect(&library, changed, this, &ProjectSidebarModel::rowsChanged);
+    connect(&recording, &ActiveRecording::activeSessionIDChanged, this,
+            &ProjectSidebarModel::rowsChanged);
+    connect(&recording, &ActiveRecording::activeSessionIDChanged, this,
+            &ProjectSidebarModel::followRecording);
 }
 
 QList<ProjectSidebarRow> ProjectSidebarModel::rows() const
 {
-    const std::optional<QUuid> recordingProject = m_port.recordingProjectID();
+    const std::optional<QUuid> recordingProject = m_bugList.recordingProjectID();
     QString source;
     if (recordingProject) {
-        if (const auto recording = m_port.session(*m_port.activeSessionID()))
+        if (const auto recording = m_library.session(*m_recording.activeSessionID()))
             source = recording->sourceDescription;
     }
-    const std::optional<QUuid> active = idOf(m_port.activeProject());
+    const std::optional<QUuid> active = idOf(m_library.activeProject());
 
     // Counted in one pass over the model's captures, none of them copied: a
     // library may hold thousands.
-    const QHash<QUuid, qsizetype> counts = m_port.visibleBugCountsByProject();
+    const QHash<QUuid, qsizetype> counts = m_bugList.visibleBugCountsByProject();
 
     QList<ProjectSidebarRow> rows;
-    rows.reserve(m_port.projects().size());
-    for (const Project &project : m_port.projects()) {
+    rows.reserve(m_library.projects().size());
+    for (const Project &project : m_library.projects()) {
         ProjectSidebarRow row;
         row.project = project;
         row.captureCount = counts.value(project.id);
@@ -69,22 +77,22 @@ QList<ProjectSidebarRow> ProjectSidebarModel::rows() const
 
 bool ProjectSidebarModel::canUseForNewRecordings(const QUuid &projectID) const
 {
-    return idOf(m_port.activeProject()) != projectID;
+    return idOf(m_library.activeProject()) != projectID;
 }
 
 bool ProjectSidebarModel::canDelete() const
 {
-    return m_port.projects().size() >= 2;
+    return m_library.projects().size() >= 2;
 }
 
 void ProjectSidebarModel::useForNewRecordings(const QUuid &projectID)
 {
-    m_port.setActiveProjectID(projectID);
+    m_library.setActiveProjectID(projectID);
 }
 
 void ProjectSidebarModel::beginRename(const QUuid &projectID)
 {
-    const auto project = m_port.projectWithID(projectID);
+    const auto project = m_library.projectWithID(projectID);
     if (!project)
         return;
     m_renamingID = projectID;
@@ -95,7 +103,7 @@ void ProjectSidebarModel::beginRename(const QUuid &projectID)
 void ProjectSidebarModel::commitRename()
 {
     if (m_renamingID)
-        m_port.renameProject(*m_renamingID, m_renameText);
+        m_projects.renameProject(*m_renamingID, m_renameText);
     cancelRename();
 }
 
@@ -111,7 +119,7 @@ void ProjectSidebarModel::beginDelete(const QUuid &projectID)
 {
     if (!canDelete())
         return;
-    m_deleteCandidate = m_port.projectWithID(projectID);
+    m_deleteCandidate = m_library.projectWithID(projectID);
     emit deleteCandidateChanged();
 }
 
@@ -121,7 +129,7 @@ QString ProjectSidebarModel::deleteTitle() const
     if (!m_deleteCandidate)
         return plain;
     // The model gives the sessions to the first project left.
-    for (const Project &other : m_port.projects()) {
+    for (const Project &other : m_library.projects()) {
         if (other.id == m_deleteCandidate->id)
             continue;
         return QStringLiteral("Delete “") + m_deleteCandidate->name +
@@ -134,10 +142,10 @@ void ProjectSidebarModel::commitDelete()
 {
     if (m_deleteCandidate) {
         const QUuid id = m_deleteCandidate->id;
-        m_port.deleteProject(id);
+        m_projects.deleteProject(id);
         // Also when the model refused the deletion.
-        if (m_port.selectedProjectID() == id)
-            m_port.setSelectedProjectID(idOf(m_port.activeProject()));
+        if (m_bugList.selectedProjectID() == id)
+            m_bugList.setSelectedProjectID(idOf(m_library.activeProject()));
     }
     cancelDelete();
 }
@@ -152,19 +160,19 @@ void ProjectSidebarModel::cancelDelete()
 
 void ProjectSidebarModel::reconcileSelection()
 {
-    if (!m_port.projectWithID(m_port.selectedProjectID()))
-        m_port.setSelectedProjectID(idOf(m_port.activeProject()));
+    if (!m_library.projectWithID(m_bugList.selectedProjectID()))
+        m_bugList.setSelectedProjectID(idOf(m_library.activeProject()));
 }
 
 void ProjectSidebarModel::followRecording()
 {
-    const auto sessionID = m_port.activeSessionID();
+    const auto sessionID = m_recording.activeSessionID();
     if (!sessionID)
         return;
-    const auto recording = m_port.session(*sessionID);
+    const auto recording = m_library.session(*sessionID);
     if (!recording)
         return;
-    m_port.setSelectedProjectID(idOf(m_port.projectForSession(*recording)));
+    m_bugList.setSelectedProjectID(idOf(m_library.projectForSession(*recording)));
 }
 
 } // namespace tollix

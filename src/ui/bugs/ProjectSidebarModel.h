@@ -11,7 +11,10 @@
 
 namespace tollix {
 
-class BugsPort;
+class ActiveRecording;
+class BugListController;
+class CaptureLibrary;
+class ProjectsController;
 
 // One project as the sidebar lists it.
 struct ProjectSidebarRow
@@ -39,7 +42,9 @@ class ProjectSidebarModel final : public QObject
     Q_OBJECT
 
 public:
-    explicit ProjectSidebarModel(BugsPort &port, QObject *parent = nullptr);
+    ProjectSidebarModel(CaptureLibrary &library, const ActiveRecording &recording,
+                        BugListController &bugList, ProjectsController &projects,
+                        QObject *parent = nullptr);
 
     // One row per project, in the library's order.
     QList<ProjectSidebarRow> rows() const;
@@ -77,7 +82,10 @@ signals:
 private:
     void followRecording();
 
-    BugsPort &m_port;
+    CaptureLibrary &m_library;
+    const ActiveRecording &m_recording;
+    BugListController &m_bugList;
+    ProjectsController &m_projects;
     std::optional<QUuid> m_renamingID;
     QString m_renameText;
     std::optional<Project> m_deleteCandidate;

@@ -1,6 +1,8 @@
 #include "ui/bugs/RecordingToolbar.h"
 
+#include "app/library/CaptureLibrary.h"
 #include "app/ports/BugsPort.h"
+#include "app/recording/ActiveRecording.h"
 #include "model/HexColor.h"
 #include "storage/AppSettings.h"
 #include "ui/kit/KitButton.h"
@@ -62,8 +64,12 @@ QWidget *progressRow(QLabel *text)
 
 } // namespace
 
-RecordingToolbar::RecordingToolbar(BugsPort &port, Actions actions, QWidget *parent)
-    : QWidget(parent), m_port(port), m_actions(std::move(actions))
+RecordingToolbar::RecordingToolbar(const CaptureLibrary &library,
+                                   const ActiveRecording &activeRecording,
+                                   const AppSettings &settings, BugsPort &port, Actions actions,
+                                   QWidget *parent)
+    : QWidget(parent), m_library(library), m_activeRecording(activeRecording),
+      m_appSettings(settings), m_port(port), m_actions(std::move(actions))
 {
     auto *bar = new QHBoxLayout(this);
     bar->setContentsMargins(8, 4, 8, 4);
@@ -137,12 +143,13 @@ RecordingToolbar::RecordingToolbar(BugsPort &port, Actions actions, QWidget *par
     });
     bar->addWidget(m_settings, 0, Qt::AlignVCenter);
 
-    for (auto changed : {&BugsPort::recordingStateChanged, &BugsPort::activeSourceChanged,
-                         &BugsPort::bufferedSecondsChanged, &BugsPort::bugsChanged})
-        connect(&m_port, changed, this, &RecordingToolbar::refresh);
-    connect(&m_port.settings(), &AppSettings::hotKeyChanged, this, &RecordingToolbar::refresh);
-    connect(&m_port.settings(), &AppSettings::bufferMinutesChanged, this,
-            &RecordingToolbar::refresh);
+    for (auto changed :
+         {&ActiveRecording::recordingStateChanged, &ActiveRecording::activeSourceChanged})
+        connect(&m_activeRecording, changed, this, &RecordingToolbar::refresh);
+    connect(&m_port, &BugsPort::bufferedSecondsChanged, this, &RecordingToolbar::refresh);
+    connect(&m_library, &CaptureLibrary::bugsChanged, this, &RecordingToolbar::refresh);
+    connect(&m_appSettings, &AppSettings::hotKeyChanged, this, &RecordingToolbar::refresh);
+    connect(&m_appSettings, &AppSettings::bufferMinutesChanged, this, &RecordingToolbar::refresh);
     refresh();
 }
 
@@ -157,7 +164,7 @@ QWidget *RecordingToolbar::shownLeading() const
 
 void RecordingToolbar::refresh()
 {
-    m_state = RecordingToolbarState::of(m_port);
+    m_state = RecordingToolbarState::of(m_library, m_activeRecording, m_appSettings, m_port);
     using Leading = RecordingToolbarState::Leading;
     m_record->setVisible(m_state.leading == Leading::record);
     m_progress->setVisible(m_state.leading == Leading::starting ||

@@ -10,10 +10,12 @@ class QLabel;
 
 namespace tollix {
 
-class KitButton;
-
+class ActiveRecording;
+class AppSettings;
 class BugsPort;
 class BusyIndicator;
+class CaptureLibrary;
+class KitButton;
 
 // The Bugs window's toolbar row: "Record" (or the recording's progress, or
 // its pulsing dot, name, buffer readout and "Stop") on the left, the mark
@@ -31,7 +33,9 @@ public:
         std::function<void()> openSettings;
     };
 
-    RecordingToolbar(BugsPort &port, Actions actions, QWidget *parent = nullptr);
+    RecordingToolbar(const CaptureLibrary &library, const ActiveRecording &activeRecording,
+                     const AppSettings &settings, BugsPort &port, Actions actions,
+                     QWidget *parent = nullptr);
 
     const RecordingToolbarState &state() const { return m_state; }
 
@@ -50,6 +54,9 @@ public:
 private:
     void refresh();
 
+    const CaptureLibrary &m_library;
+    const ActiveRecording &m_activeRecording;
+    const AppSettings &m_appSettings;
     BugsPort &m_port;
     Actions m_actions;
     RecordingToolbarState m_state;

@@ -1,6 +1,9 @@
 #include "ui/bugs/RecordingToolbarState.h"
 
+#include "app/library/CaptureLibrary.h"
 #include "app/ports/BugsPort.h"
+#include "app/recording/ActiveRecording.h"
+#include "app/recording/RecordingController.h"
 #include "input/KeyLabels.h"
 #include "model/TimeFormat.h"
 #include "storage/AppSettings.h"
@@ -17,6 +20,13 @@ QString RecordingToolbarState::hotKeyText(const HotKeyCombo &hotKey)
 QString RecordingToolbarState::bufferLengthText(qint64 bufferMinutes)
 {
     return TimeFormat::duration(double(bufferMinutes) * 60.0);
+}
+
+std::optional<QString> RecordingToolbarState::activeSourceName(const ActiveRecording &recording)
+{
+    if (const std::optional<CaptureSource> &source = recording.activeSource())
+        return RecordingController::displayName(*source);
+    return std::nullopt;
 }
 
 QString RecordingToolbarState::toolbarSourceLabel(const std::optional<QString> &sourceName)
@@ -38,10 +48,12 @@ qint64 RecordingToolbarState::capturesInProgress(const QList<BugCapture> &captur
     });
 }
 
-RecordingToolbarState RecordingToolbarState::of(const BugsPort &port)
+RecordingToolbarState RecordingToolbarState::of(const CaptureLibrary &library,
+                                                const ActiveRecording &recording,
+                                                const AppSettings &settings, const BugsPort &port)
 {
     RecordingToolbarState state;
-    switch (port.recordingState()) {
+    switch (recording.recordingState()) {
     case RecordingState::idle:
         state.leading = Leading::record;
         break;
@@ -57,17 +69,17 @@ RecordingToolbarState RecordingToolbarState::of(const BugsPort &port)
         state.progressText = QStringLiteral("Stopping…");
         break;
     }
-    const QString hotKey = hotKeyText(port.settings().hotKey());
-    const QString buffer = bufferLengthText(port.settings().bufferMinutes());
-    state.sourceLabel = toolbarSourceLabel(port.activeSourceName());
+    const QString hotKey = hotKeyText(settings.hotKey());
+    const QString buffer = bufferLengthText(settings.bufferMinutes());
+    state.sourceLabel = toolbarSourceLabel(activeSourceName(recording));
     state.bufferReadout = QStringLiteral("buffer ") + TimeFormat::duration(port.bufferedSeconds()) +
                           QStringLiteral(" / ") + buffer;
     state.markTitle = QStringLiteral("Mark Bug  ") + hotKey;
-    state.markEnabled = port.recordingState() == RecordingState::recording;
+    state.markEnabled = recording.recordingState() == RecordingState::recording;
     state.markHelp = QStringLiteral("Save the last ") + buffer +
                      QStringLiteral(" as a bug capture (") + hotKey +
                      QStringLiteral(" works system-wide)");
-    const qint64 inProgress = capturesInProgress(port.bugs());
+    const qint64 inProgress = capturesInProgress(library.bugs());
     if (inProgress > 0)
         state.inProgressText = QString::number(inProgress) + QStringLiteral(" in progress");
     return state;

@@ -10,7 +10,10 @@
 
 namespace tollix {
 
+class ActiveRecording;
+class AppSettings;
 class BugsPort;
+class CaptureLibrary;
 
 // What the Bugs window's toolbar shows for a moment of the model: the
 // recording control on the left, the mark button in the middle, the count
@@ -37,7 +40,8 @@ struct RecordingToolbarState
 
     bool operator==(const RecordingToolbarState &) const = default;
 
-    static RecordingToolbarState of(const BugsPort &port);
+    static RecordingToolbarState of(const CaptureLibrary &library, const ActiveRecording &recording,
+                                    const AppSettings &settings, const BugsPort &port);
 
     static constexpr const char *recordHelp =
         "Choose a screen, window or app and start the rolling recording";
@@ -46,6 +50,8 @@ struct RecordingToolbarState
     static QString hotKeyText(const HotKeyCombo &hotKey);
     // The buffer's length: "05:00", "1:30:00".
     static QString bufferLengthText(qint64 bufferMinutes);
+    // The name of what is recorded; none without a recording source.
+    static std::optional<QString> activeSourceName(const ActiveRecording &recording);
     // The toolbar's name of the recorded source; "Recording" without one.
     static QString toolbarSourceLabel(const std::optional<QString> &sourceName);
     // The empty detail's name of it; "the screen" without one.

@@ -1,5 +1,7 @@
 #include "ui/bugs/SearchOverlay.h"
 
+#include "app/library/BugListController.h"
+#include "app/library/CaptureLibrary.h"
 #include "app/ports/BugsPort.h"
 #include "ui/bugs/SearchPaletteController.h"
 #include "ui/bugs/SearchPaletteView.h"
@@ -10,18 +12,20 @@
 
 namespace tollix {
 
-SearchOverlay::SearchOverlay(BugsPort &port, ShowProjectWindow showProjectWindow, QWidget *parent)
-    : QWidget(parent), m_port(port), m_showProjectWindow(std::move(showProjectWindow))
+SearchOverlay::SearchOverlay(CaptureLibrary &library, BugListController &bugList, BugsPort &port,
+                             ShowProjectWindow showProjectWindow, QWidget *parent)
+    : QWidget(parent), m_library(library), m_bugList(bugList), m_port(port),
+      m_showProjectWindow(std::move(showProjectWindow))
 {
     hide();
     parent->installEventFilter(this);
     setGeometry(parent->rect());
     // The open palette searches the library as it is now.
-    for (auto changed :
-         {&BugsPort::bugsChanged, &BugsPort::projectsChanged, &BugsPort::sessionsChanged}) {
-        connect(&m_port, changed, this, [this] {
+    for (auto changed : {&CaptureLibrary::bugsChanged, &CaptureLibrary::projectsChanged,
+                         &CaptureLibrary::sessionsChanged}) {
+        connect(&m_library, changed, this, [this] {
             if (m_palette)
-                m_palette->setEntries(index(m_port));
+                m_palette->setEntries(index(m_library));
         });
     }
 }
@@ -37,15 +41,16 @@ SearchPaletteView *SearchOverlay::palette() const
     return m_view.data();
 }
 
-QList<SearchEntry> SearchOverlay::index(const BugsPort &port)
+QList<SearchEntry> SearchOverlay::index(const CaptureLibrary &library)
 {
-    return SearchEntry::buildIndex(port.bugs(), port.projects(), [&port](const BugCapture &c) {
-        const std::optional<Session> session = port.session(c.sessionID);
-        if (!session)
-            return QString();
-        const std::optional<Project> project = port.projectForSession(*session);
-        return project ? project->name : QString();
-    });
+    return SearchEntry::buildIndex(
+        library.bugs(), library.projects(), [&library](const BugCapture &c) {
+            const std::optional<Session> session = library.session(c.sessionID);
+            if (!session)
+                return QString();
+            const std::optional<Project> project = library.projectForSession(*session);
+            return project ? project->name : QString();
+        });
 }
 
 ProjectSection SearchOverlay::sectionFor(SettingsTab tab)
@@ -63,27 +68,27 @@ ProjectSection SearchOverlay::sectionFor(SettingsTab tab)
     return ProjectSection::recording;
 }
 
-void SearchOverlay::carryOut(BugsPort &port, const SearchEntry &entry,
-                             const ShowProjectWindow &showProjectWindow)
+void SearchOverlay::carryOut(CaptureLibrary &library, BugListController &bugList, BugsPort &port,
+                             const SearchEntry &entry, const ShowProjectWindow &showProjectWindow)
 {
     switch (entry.kind) {
     case SearchEntry::Kind::capture: {
         if (!entry.recordID)
             return;
-        const std::optional<BugCapture> capture = port.bug(*entry.recordID);
+        const std::optional<BugCapture> capture = library.bug(*entry.recordID);
         if (!capture)
             return;
         // A capture saved for later opens in its own panel from the tray.
         if (capture->status.state() == BugStatus::State::savedForLater)
-            port.revealBug(*capture);
+            bugList.revealBug(*capture);
         else
-            port.selectBug(*capture);
+            bugList.selectBug(*capture);
         return;
     }
     case SearchEntry::Kind::project:
         if (entry.recordID) {
-            port.setActiveProjectID(entry.recordID);
-            port.setSelectedProjectID(entry.recordID);
+            library.setActiveProjectID(entry.recordID);
+            bugList.setSelectedProjectID(entry.recordID);
         }
         return;
     case SearchEntry::Kind::setting: {
@@ -110,7 +115,7 @@ void SearchOverlay::open()
         if (self)
             self->close();
     };
-    m_palette = new SearchPaletteController(index(m_port), callbacks);
+    m_palette = new SearchPaletteController(index(m_library), callbacks);
     m_view = new SearchPaletteView(*m_palette, this);
     setGeometry(parentWidget()->rect());
     place();
@@ -137,7 +142,7 @@ void SearchOverlay::close()
 void SearchOverlay::choose(const SearchEntry &entry)
 {
     close();
-    carryOut(m_port, entry, m_showProjectWindow);
+    carryOut(m_library, m_bugList, m_port, entry, m_showProjectWindow);
 }
 
 void SearchOverlay::place()

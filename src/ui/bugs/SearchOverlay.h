@@ -11,7 +11,9 @@
 
 namespace tollix {
 
+class BugListController;
 class BugsPort;
+class CaptureLibrary;
 class SearchPaletteController;
 class SearchPaletteView;
 
@@ -32,7 +34,8 @@ public:
     using ShowProjectWindow = std::function<void(std::optional<ProjectSection> section)>;
 
     // Covers parent and follows its size.
-    SearchOverlay(BugsPort &port, ShowProjectWindow showProjectWindow, QWidget *parent);
+    SearchOverlay(CaptureLibrary &library, BugListController &bugList, BugsPort &port,
+                  ShowProjectWindow showProjectWindow, QWidget *parent);
     ~SearchOverlay() override;
 
     void open();
@@ -43,10 +46,10 @@ public:
 
     // The index over the model's captures and projects, with each capture's
     // project name.
-    static QList<SearchEntry> index(const BugsPort &port);
+    static QList<SearchEntry> index(const CaptureLibrary &library);
     // Acts on a chosen entry.
-    static void carryOut(BugsPort &port, const SearchEntry &entry,
-                         const ShowProjectWindow &showProjectWindow);
+    static void carryOut(CaptureLibrary &library, BugListController &bugList, BugsPort &port,
+                         const SearchEntry &entry, const ShowProjectWindow &showProjectWindow);
     // The project window's section that holds a settings tab.
     static ProjectSection sectionFor(SettingsTab tab);
 
@@ -62,6 +65,8 @@ private:
     void place();
     void choose(const SearchEntry &entry);
 
+    CaptureLibrary &m_library;
+    BugListController &m_bugList;
     BugsPort &m_port;
     ShowProjectWindow m_showProjectWindow;
     QPointer<SearchPaletteController> m_palette;

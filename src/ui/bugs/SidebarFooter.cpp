@@ -22,9 +22,11 @@ QFont captionFont(const QFont &base)
 
 } // namespace
 
-SidebarFooter::SidebarFooter(BugsPort &port, SidebarFooterController::Lookups lookups,
+SidebarFooter::SidebarFooter(const AppSettings &settings, const ActiveRecording &recording,
+                             BugsPort &port, SidebarFooterController::Lookups lookups,
                              QWidget *parent)
-    : QWidget(parent), m_footer(new SidebarFooterController(port, std::move(lookups), this)),
+    : QWidget(parent),
+      m_footer(new SidebarFooterController(settings, recording, port, std::move(lookups), this)),
       m_layout(new QVBoxLayout(this))
 {
     m_layout->setContentsMargins(12, 0, 12, 8);

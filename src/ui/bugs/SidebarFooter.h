@@ -8,6 +8,8 @@ class QVBoxLayout;
 
 namespace tollix {
 
+class ActiveRecording;
+class AppSettings;
 class BugsPort;
 
 // The status strip at the bottom of the project sidebar: one line per chip
@@ -18,8 +20,8 @@ class SidebarFooter final : public QWidget
     Q_OBJECT
 
 public:
-    explicit SidebarFooter(
-        BugsPort &port,
+    SidebarFooter(
+        const AppSettings &settings, const ActiveRecording &recording, BugsPort &port,
         SidebarFooterController::Lookups lookups = SidebarFooterController::systemLookups(),
         QWidget *parent = nullptr);
 

@@ -2,6 +2,7 @@
 
 #include "app/analysis/AnalysisModelName.h"
 #include "app/ports/BugsPort.h"
+#include "app/recording/ActiveRecording.h"
 #include "model/AgentCLI.h"
 #include "model/HexColor.h"
 #include "storage/AppSettings.h"
@@ -53,18 +54,23 @@ SidebarFooterController::Lookups SidebarFooterController::systemLookups()
     return lookups;
 }
 
-SidebarFooterController::SidebarFooterController(BugsPort &port, Lookups lookups, QObject *parent)
-    : QObject(parent), m_port(port), m_lookups(std::move(lookups))
+SidebarFooterController::SidebarFooterController(const AppSettings &settings,
+                                                 const ActiveRecording &recording, BugsPort &port,
+                                                 Lookups lookups, QObject *parent)
+    : QObject(parent), m_settings(settings), m_recording(recording), m_port(port),
+      m_lookups(std::move(lookups))
 {
-    AppSettings &settings = port.settings();
     for (auto changed :
          {&AppSettings::aiProviderIDChanged, &AppSettings::activeModelNameChanged,
           &AppSettings::analysisAgentIDChanged, &AppSettings::analysisAgentPathChanged,
           &AppSettings::analysisAgentModelChanged, &AppSettings::browserBridgeEnabledChanged})
         connect(&settings, changed, this, &SidebarFooterController::chipsChanged);
-    for (auto changed : {&BugsPort::permissionStatusChanged, &BugsPort::recordingStateChanged,
-                         &BugsPort::browserConnectedChanged})
-        connect(&port, changed, this, &SidebarFooterController::chipsChanged);
+    connect(&port, &BugsPort::permissionStatusChanged, this,
+            &SidebarFooterController::chipsChanged);
+    connect(&recording, &ActiveRecording::recordingStateChanged, this,
+            &SidebarFooterController::chipsChanged);
+    connect(&port, &BugsPort::browserConnectedChanged, this,
+            &SidebarFooterController::chipsChanged);
     connect(&port, &BugsPort::aiCredentialsChanged, this, [this] {
         forgetLookups();
         emit chipsChanged();
@@ -96,8 +102,8 @@ QList<SidebarChip> SidebarFooterController::chips() const
     }
     shown.append(screen);
 
-    if (m_port.settings().browserBridgeEnabled() &&
-        m_port.recordingState() == RecordingState::recording) {
+    if (m_settings.browserBridgeEnabled() &&
+        m_recording.recordingState() == RecordingState::recording) {
         SidebarChip browser;
         browser.kind = SidebarChip::Kind::browser;
         if (m_port.browserConnected()) {
@@ -117,7 +123,7 @@ QList<SidebarChip> SidebarFooterController::chips() const
 
 SidebarChip SidebarFooterController::aiChip() const
 {
-    const AppSettings &settings = m_port.settings();
+    const AppSettings &settings = m_settings;
     const QString providerID = settings.aiProviderID();
     bool connected = false;
     QString modelName = settings.activeModelName();

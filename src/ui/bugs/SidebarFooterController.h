@@ -12,6 +12,8 @@
 
 namespace tollix {
 
+class ActiveRecording;
+class AppSettings;
 class BugsPort;
 
 // One line of the sidebar's status footer: a symbol in a tint and a text.
@@ -54,8 +56,9 @@ public:
     // The user's keyring and the file system.
     static Lookups systemLookups();
 
-    explicit SidebarFooterController(BugsPort &port, Lookups lookups = systemLookups(),
-                                     QObject *parent = nullptr);
+    SidebarFooterController(const AppSettings &settings, const ActiveRecording &recording,
+                            BugsPort &port, Lookups lookups = systemLookups(),
+                            QObject *parent = nullptr);
 
     // In order: the AI chip, the Screen Recording chip and, only while a
     // recording runs with browser logging on, the browser chip.
@@ -74,6 +77,8 @@ private:
     bool agentUsable(const QString &agentID, const QString &path) const;
     void forgetLookups();
 
+    const AppSettings &m_settings;
+    const ActiveRecording &m_recording;
     BugsPort &m_port;
     Lookups m_lookups;
     mutable QHash<KeychainStore::Key, bool> m_credentials;

@@ -1,6 +1,7 @@
 #include "ui/bugs/SourcePickerController.h"
 
-#include "app/ports/SourcePickerPort.h"
+#include "app/library/CaptureLibrary.h"
+#include "app/recording/RecordingController.h"
 #include "capture/CaptureSources.h"
 #include "platform/clock/TimerSource.h"
 
@@ -28,9 +29,11 @@ QString sizeText(const QRect &frame)
 
 } // namespace
 
-SourcePickerController::SourcePickerController(SourcePickerPort &port, Environment environment,
-                                               QObject *parent)
-    : QObject(parent), m_port(port), m_environment(std::move(environment))
+SourcePickerController::SourcePickerController(RecordingController &recording,
+                                               const CaptureLibrary &library,
+                                               Environment environment, QObject *parent)
+    : QObject(parent), m_recording(recording), m_library(library),
+      m_environment(std::move(environment))
 {}
 
 SourcePickerController::~SourcePickerController() = default;
@@ -217,10 +220,11 @@ void SourcePickerController::load()
     setLoading(true);
     setLoadError(std::nullopt);
     QPointer<SourcePickerController> self(this);
-    m_port.listAvailableContent(this, [self](const SourcePickerPort::Listing &listing) {
+    const auto apply = [self](const RecordingController::ContentListing &listing) {
         if (self)
             self->applyListing(listing.content, listing.error);
-    });
+    };
+    m_recording.listAvailableContent(this, apply);
 }
 
 void SourcePickerController::reopen()
@@ -244,15 +248,16 @@ void SourcePickerController::applyListing(const std::optional<AvailableContent> 
         m_content = content;
         emit contentChanged();
         const Restored restored =
-            restoreSelection(*content, m_selected, m_port.rememberedSourceKey(), m_tab);
+            restoreSelection(*content, m_selected, rememberedSourceKey(), m_tab);
         setSelected(restored.selected);
         setTab(restored.tab);
     } else {
         // X11 grants no permission that could be asked for: when the screen
         // cannot be recorded at all, say what is missing instead of the
         // listing's own failure.
-        setLoadError(m_port.screenRecordingPermitted() ? error
-                                                       : m_port.screenRecordingMissingText());
+        setLoadError(m_recording.screenRecordingPermitted()
+                         ? error
+                         : m_recording.screenRecordingMissingText());
     }
     setLoading(m_loadsRunning > 0);
 }
@@ -273,6 +278,12 @@ void SourcePickerController::setLoadError(const std::optional<QString> &error)
     emit loadErrorChanged();
 }
 
+QString SourcePickerController::rememberedSourceKey() const
+{
+    const std::optional<Project> project = m_library.activeProject();
+    return project ? project->sourceKey : QString();
+}
+
 void SourcePickerController::close()
 {
     if (m_environment.close)
@@ -286,12 +297,12 @@ void SourcePickerController::startSelected()
     const CaptureSource source = *m_selected;
     close();
     // The window is gone before the recording starts.
-    QPointer<SourcePickerPort> port(&m_port);
+    QPointer<RecordingController> recording(&m_recording);
     QMetaObject::invokeMethod(
-        &m_port,
-        [port, source] {
-            if (port)
-                port->startRecording(source);
+        &m_recording,
+        [recording, source] {
+            if (recording)
+                recording->startRecording(source);
         },
         Qt::QueuedConnection);
 }
@@ -299,10 +310,10 @@ void SourcePickerController::startSelected()
 void SourcePickerController::pickOnScreen()
 {
     close();
-    QPointer<SourcePickerPort> port(&m_port);
-    const auto point = [port] {
-        if (port)
-            port->startRecordingByPointing();
+    QPointer<RecordingController> recording(&m_recording);
+    const auto point = [recording] {
+        if (recording)
+            recording->startRecordingByPointing();
     };
     if (m_environment.timers)
         m_pointing = m_environment.timers->schedule(pointingPause, point);

@@ -14,7 +14,9 @@
 
 namespace tollix {
 
-class SourcePickerPort;
+class CaptureLibrary;
+class RecordingController;
+
 namespace platform {
 class ScheduledCall;
 class TimerSource;
@@ -24,7 +26,7 @@ class TimerSource;
 // widgets: the tab, the lists of the last listing, the load's progress or
 // failure, the chosen source and the filter; and the three ways out
 // (start the chosen source, point at one on screen, cancel). It changes
-// nothing in the model but starts recordings through its port. Main thread.
+// nothing in the model but starts recordings. Main thread.
 class SourcePickerController final : public QObject
 {
     Q_OBJECT
@@ -61,8 +63,10 @@ public:
         bool operator==(const Restored &) const = default;
     };
 
-    SourcePickerController(SourcePickerPort &port, Environment environment,
-                           QObject *parent = nullptr);
+    // The recording controller outlives the picker, so a start asked for
+    // while the window closes still reaches it.
+    SourcePickerController(RecordingController &recording, const CaptureLibrary &library,
+                           Environment environment, QObject *parent = nullptr);
     ~SourcePickerController() override;
 
     // "Displays", "Windows", "Apps"; none for any other text.
@@ -127,9 +131,12 @@ private:
     void applyListing(const std::optional<AvailableContent> &content, const QString &error);
     void setLoading(bool loading);
     void setLoadError(const std::optional<QString> &error);
+    // The key of the source the active project recorded last; empty without.
+    QString rememberedSourceKey() const;
     void close();
 
-    SourcePickerPort &m_port;
+    RecordingController &m_recording;
+    const CaptureLibrary &m_library;
     Environment m_environment;
     Tab m_tab = Tab::displays;
     std::optional<AvailableContent> m_content;

@@ -78,9 +78,9 @@ QWidget *rowWidget(const SourcePickerController::Row &row, qreal scale)
 
 } // namespace
 
-SourcePickerView::SourcePickerView(SourcePickerPort &port, platform::TimerSource *timers,
-                                   QWidget *parent)
-    : QDialog(parent), m_picker(port, {[this] { close(); }, timers})
+SourcePickerView::SourcePickerView(RecordingController &recording, const CaptureLibrary &library,
+                                   platform::TimerSource *timers, QWidget *parent)
+    : QDialog(parent), m_picker(recording, library, {[this] { close(); }, timers})
 {
     setWindowTitle(QStringLiteral("Choose what to record"));
     setFixedSize(contentWidth, contentHeight);

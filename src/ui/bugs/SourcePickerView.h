@@ -27,8 +27,8 @@ public:
     static constexpr int contentWidth = 620;
     static constexpr int contentHeight = 560;
 
-    SourcePickerView(SourcePickerPort &port, platform::TimerSource *timers,
-                     QWidget *parent = nullptr);
+    SourcePickerView(RecordingController &recording, const CaptureLibrary &library,
+                     platform::TimerSource *timers, QWidget *parent = nullptr);
 
     SourcePickerController &pickerController() { return m_picker; }
 

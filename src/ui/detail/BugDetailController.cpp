@@ -1,9 +1,15 @@
 #include "ui/detail/BugDetailController.h"
 
-#include "app/ports/DetailPort.h"
+#include "app/filing/FilingController.h"
+#include "app/library/BugFilesController.h"
+#include "app/library/CaptureEventsController.h"
+#include "app/library/CaptureLibrary.h"
+#include "app/ports/BugsPort.h"
 #include "model/AppLog.h"
 #include "model/BugWindowTrim.h"
 #include "model/TimeFormat.h"
+#include "storage/AppSettings.h"
+#include "storage/LibraryStore.h"
 
 #include <algorithm>
 #include <cmath>
@@ -24,17 +30,24 @@ std::optional<BugWindowTrim> bugWindowTrim(const BugCapture &capture, double cli
     return BugWindowTrim::around(*capture.report->bugWindow, clipLength);
 }
 
+QCoro::Task<void> runLoadEvents(QPointer<CaptureEventsController> events, BugCapture capture)
+{
+    if (!events)
+        co_return;
+    co_await events->loadEvents(capture);
+}
+
 } // namespace
 
-BugDetailController::BugDetailController(DetailPort &port, QUuid bugID,
+BugDetailController::BugDetailController(const Collaborators &model, QUuid bugID,
                                          std::unique_ptr<PlayerController> player, Hooks hooks,
                                          QObject *parent)
-    : QObject(parent), m_port(port), m_bugID(bugID), m_player(std::move(player)),
+    : QObject(parent), m_model(model), m_bugID(bugID), m_player(std::move(player)),
       m_hooks(std::move(hooks))
 {
     if (const auto capture = bug())
         m_storedTrim = std::pair{capture->trimStart, capture->trimEnd};
-    connect(&m_port, &DetailPort::capturesChanged, this, [this] {
+    connect(&m_model.library, &CaptureLibrary::bugsChanged, this, [this] {
         const auto capture = bug();
         if (capture) {
             const std::pair stored{capture->trimStart, capture->trimEnd};
@@ -46,26 +59,27 @@ BugDetailController::BugDetailController(DetailPort &port, QUuid bugID,
         }
         emit bugChanged();
     });
-    connect(&m_port, &DetailPort::eventsChanged, this, &BugDetailController::eventsChanged);
-    connect(&m_port, &DetailPort::cinemaModeChanged, this, &BugDetailController::bugChanged);
+    connect(&m_model.events, &CaptureEventsController::eventCacheChanged, this,
+            &BugDetailController::eventsChanged);
+    connect(&m_model.port, &BugsPort::cinemaModeChanged, this, &BugDetailController::bugChanged);
 }
 
 BugDetailController::~BugDetailController() = default;
 
 std::optional<BugCapture> BugDetailController::bug() const
 {
-    return m_port.capture(m_bugID);
+    return m_model.library.bug(m_bugID);
 }
 
 QList<InputEvent> BugDetailController::events() const
 {
-    return m_port.events(m_bugID);
+    return m_model.events.eventCache().value(m_bugID);
 }
 
 void BugDetailController::loadEvents()
 {
     if (const auto capture = bug())
-        m_port.loadEvents(*capture);
+        runLoadEvents(&m_model.events, *capture);
 }
 
 QString BugDetailController::title() const
@@ -84,17 +98,20 @@ QString BugDetailController::subtitle() const
     if (!capture)
         return {};
     QStringList parts{capture->displayTitle(), TimeFormat::dateTime(capture->createdAt)};
-    if (const auto session = m_port.sessionName(*capture))
-        parts.append(*session);
+    if (const auto session = m_model.library.session(capture->sessionID))
+        parts.append(session->name);
     return parts.join(QStringLiteral(" · "));
 }
 
 std::optional<QString> BugDetailController::clipPath() const
 {
     const auto capture = bug();
-    if (!capture)
+    if (!capture || !capture->clip)
         return std::nullopt;
-    return m_port.clipPath(*capture);
+    const auto session = m_model.library.session(capture->sessionID);
+    if (!session)
+        return std::nullopt;
+    return m_model.library.store().clipURL(*capture, *session);
 }
 
 bool BugDetailController::hasClip() const
@@ -116,8 +133,8 @@ BugDetailController::ColumnState BugDetailController::columnState() const
 QString BugDetailController::savingText() const
 {
     const auto capture = bug();
-    const double postRoll =
-        capture && capture->clip ? capture->clip->postRollSeconds : m_port.postRollSeconds();
+    const double postRoll = capture && capture->clip ? capture->clip->postRollSeconds
+                                                     : m_model.settings.postRollSeconds();
     return QStringLiteral("Saving recording… (waiting %1 s of post-roll)")
         .arg(TimeFormat::clampedWholeSeconds(std::trunc(postRoll)));
 }
@@ -190,7 +207,7 @@ void BugDetailController::trimEnded()
         const auto [start, end] = *m_liveTrim;
         // The stored range reaches the player once the live one is gone.
         m_liveTrim.reset();
-        m_port.setTrim(m_bugID, start, end);
+        m_model.files.setTrim(m_bugID, start, end);
         applyTrim();
     }
     m_liveTrim.reset();
@@ -224,7 +241,7 @@ void BugDetailController::toggleTrim()
         const auto trim = *bugWindowTrim(*capture, d);
         double start = trim.start;
         double end = trim.end;
-        m_port.setTrim(m_bugID, start, end);
+        m_model.files.setTrim(m_bugID, start, end);
         if (const auto stored = bug(); stored && stored->trimStart && stored->trimEnd) {
             start = *stored->trimStart;
             end = *stored->trimEnd;
@@ -232,7 +249,7 @@ void BugDetailController::toggleTrim()
         m_player->setTrim(start, end);
         m_player->seek(start, true);
     } else {
-        m_port.setTrim(m_bugID, 0, d);
+        m_model.files.setTrim(m_bugID, 0, d);
         m_player->setTrim(0, d);
     }
     emit liveTrimChanged();
@@ -281,7 +298,7 @@ void BugDetailController::saveAnnotation()
         annotations.append(annotation);
     std::stable_sort(annotations.begin(), annotations.end(),
                      [](const Annotation &a, const Annotation &b) { return a.time < b.time; });
-    m_port.updateCapture(*capture);
+    m_model.library.updateBug(*capture);
     setEditor(nullptr);
 }
 
@@ -302,19 +319,19 @@ void BugDetailController::setEditor(std::unique_ptr<AnnotationEditor> editor)
 void BugDetailController::createIssue()
 {
     setIssueBusy(true);
-    runCreateIssue(this, &m_port, m_bugID, m_hooks.openUrl);
+    runCreateIssue(this, &m_model.filing, m_bugID, m_hooks.openUrl);
 }
 
 QCoro::Task<void> BugDetailController::runCreateIssue(QPointer<BugDetailController> self,
-                                                      QPointer<DetailPort> port, QUuid id,
+                                                      QPointer<FilingController> filing, QUuid id,
                                                       std::function<void(const QUrl &)> openUrl)
 {
-    if (!port)
+    if (!filing)
         co_return;
     std::optional<IssueLink> link;
     std::exception_ptr failure;
     try {
-        link = co_await port->fileIssue(id);
+        link = co_await filing->fileIssue(id);
     } catch (...) {
         failure = std::current_exception();
     }
@@ -324,7 +341,7 @@ QCoro::Task<void> BugDetailController::runCreateIssue(QPointer<BugDetailControll
     if (!self)
         co_return;
     if (failure) {
-        const QString message = self->m_port.filingFailureText(failure);
+        const QString message = FilingController::filingFailureText(failure);
         AppLog::app().error("Creating the issue failed: %1", message);
         self->m_issueError = message;
         emit self->issueFailed(self->issueErrorTitle(), message);
@@ -335,8 +352,12 @@ QCoro::Task<void> BugDetailController::runCreateIssue(QPointer<BugDetailControll
 QString BugDetailController::issueErrorTitle() const
 {
     std::optional<IssueProvider> tracker;
-    if (const auto capture = bug())
-        tracker = m_port.tracker(*capture);
+    if (const auto capture = bug()) {
+        if (const auto session = m_model.library.session(capture->sessionID)) {
+            if (const auto project = m_model.library.projectForSession(*session))
+                tracker = project->issueProvider;
+        }
+    }
     if (!tracker)
         return QStringLiteral("Could not create the issue");
     return QStringLiteral("Could not create the %1 issue").arg(trackerName(*tracker));
@@ -344,7 +365,7 @@ QString BugDetailController::issueErrorTitle() const
 
 void BugDetailController::openIntegrationsSettings()
 {
-    m_port.showIntegrationsSettings();
+    m_model.port.setSettingsTab(SettingsTab::integrations);
     if (m_hooks.showIssueSettings)
         m_hooks.showIssueSettings();
 }
@@ -355,6 +376,11 @@ void BugDetailController::setIssueBusy(bool busy)
         return;
     m_issueBusy = busy;
     emit issueBusyChanged(busy);
+}
+
+bool BugDetailController::cinemaMode() const
+{
+    return m_model.port.cinemaMode();
 }
 
 void BugDetailController::appeared(bool windowFullScreen)
@@ -370,7 +396,7 @@ void BugDetailController::setWindowFullScreen(bool fullScreen)
     const bool changed = m_windowFullScreen != fullScreen;
     m_windowFullScreen = fullScreen;
     if (!fullScreen)
-        m_port.setCinemaMode(false);
+        m_model.port.setCinemaMode(false);
     if (changed)
         emit windowFullScreenChanged(fullScreen);
 }
@@ -384,11 +410,11 @@ BugDetailController::EscapeResult BugDetailController::handleEscape(const Escape
         return EscapeResult::closedEditor;
     }
     if (context.hasWindow && context.windowFullScreen) {
-        m_port.setCinemaMode(false);
+        m_model.port.setCinemaMode(false);
         return EscapeResult::leftFullScreen;
     }
-    if (m_port.cinemaMode()) {
-        m_port.setCinemaMode(false);
+    if (m_model.port.cinemaMode()) {
+        m_model.port.setCinemaMode(false);
         return EscapeResult::leftCinema;
     }
     return EscapeResult::passOn;
@@ -397,16 +423,16 @@ BugDetailController::EscapeResult BugDetailController::handleEscape(const Escape
 bool BugDetailController::toggleFullScreen(bool hasWindow, bool windowFullScreen)
 {
     if (hasWindow && windowFullScreen) {
-        m_port.setCinemaMode(false);
+        m_model.port.setCinemaMode(false);
         return true;
     }
-    m_port.setCinemaMode(true);
+    m_model.port.setCinemaMode(true);
     return hasWindow;
 }
 
 void BugDetailController::toggleCinemaMode()
 {
-    m_port.setCinemaMode(!m_port.cinemaMode());
+    m_model.port.setCinemaMode(!m_model.port.cinemaMode());
 }
 
 void BugDetailController::videoDoubleClicked()

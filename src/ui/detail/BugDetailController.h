@@ -20,7 +20,12 @@
 
 namespace tollix {
 
-class DetailPort;
+class AppSettings;
+class BugFilesController;
+class BugsPort;
+class CaptureEventsController;
+class CaptureLibrary;
+class FilingController;
 
 // The rules of the bug detail: which capture it shows and how (titles, the
 // player column's state), the trim range the player plays, the frame
@@ -32,6 +37,21 @@ class BugDetailController : public QObject
     Q_OBJECT
 
 public:
+    // The model the detail reads and changes.
+    struct Collaborators
+    {
+        CaptureLibrary &library;
+        // The capture's events.
+        CaptureEventsController &events;
+        // The clip's trim.
+        BugFilesController &files;
+        FilingController &filing;
+        // The post-roll of new recordings.
+        const AppSettings &settings;
+        // Cinema mode and the settings tab, the Bugs window's.
+        BugsPort &port;
+    };
+
     // What the detail reaches outside the model.
     struct Hooks
     {
@@ -66,11 +86,11 @@ public:
     // The distance within which "draw on frame" reopens a stored drawing.
     static constexpr double reopenDistance = 0.35;
 
-    BugDetailController(DetailPort &port, QUuid bugID, std::unique_ptr<PlayerController> player,
-                        Hooks hooks, QObject *parent = nullptr);
+    BugDetailController(const Collaborators &model, QUuid bugID,
+                        std::unique_ptr<PlayerController> player, Hooks hooks,
+                        QObject *parent = nullptr);
     ~BugDetailController() override;
 
-    DetailPort &port() const { return m_port; }
     QUuid bugID() const { return m_bugID; }
     PlayerController &player() const { return *m_player; }
     std::optional<BugCapture> bug() const;
@@ -131,6 +151,8 @@ public:
     QString issueErrorTitle() const;
     void openIntegrationsSettings();
 
+    // Only the video, its transport and the timeline show, on black.
+    bool cinemaMode() const;
     // The window's full-screen state as last seen; leaving full screen by
     // any means also leaves cinema mode.
     bool isWindowFullScreen() const { return m_windowFullScreen; }
@@ -157,12 +179,12 @@ signals:
 
 private:
     static QCoro::Task<void> runCreateIssue(QPointer<BugDetailController> self,
-                                            QPointer<DetailPort> port, QUuid id,
+                                            QPointer<FilingController> filing, QUuid id,
                                             std::function<void(const QUrl &)> openUrl);
     void setIssueBusy(bool busy);
     void setEditor(std::unique_ptr<AnnotationEditor> editor);
 
-    DetailPort &m_port;
+    Collaborators m_model;
     QUuid m_bugID;
     std::unique_ptr<PlayerController> m_player;
     Hooks m_hooks;

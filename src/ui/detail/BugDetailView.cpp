@@ -1,6 +1,5 @@
 #include "ui/detail/BugDetailView.h"
 
-#include "app/ports/DetailPort.h"
 #include "model/HexColor.h"
 #include "platform/clock/Clock.h"
 #include "platform/media/FrameGrabber.h"
@@ -86,8 +85,8 @@ bool isTextEditor(QWidget *widget)
 
 } // namespace
 
-BugDetailView::BugDetailView(DetailPort &port, QUuid bugID, Environment environment,
-                             QWidget *parent)
+BugDetailView::BugDetailView(const BugDetailController::Collaborators &model, QUuid bugID,
+                             Environment environment, QWidget *parent)
     : QWidget(parent), m_environment(std::move(environment))
 {
     auto backend =
@@ -95,7 +94,7 @@ BugDetailView::BugDetailView(DetailPort &port, QUuid bugID, Environment environm
     const platform::Clock &clock =
         m_environment.clock ? *m_environment.clock : platform::Clock::system();
     m_controller = std::make_unique<BugDetailController>(
-        port, bugID, std::make_unique<PlayerController>(std::move(backend), clock),
+        model, bugID, std::make_unique<PlayerController>(std::move(backend), clock),
         m_environment.hooks);
 
     setFocusPolicy(Qt::ClickFocus);
@@ -289,7 +288,7 @@ void BugDetailView::refresh()
 
 void BugDetailView::applyLayout()
 {
-    const bool cinema = m_controller->port().cinemaMode();
+    const bool cinema = m_controller->cinemaMode();
     const bool playable = m_column->currentWidget() == m_playerPage;
     m_header->setVisible(!cinema);
     m_reportSlot->setVisible(!cinema);

@@ -18,7 +18,6 @@ namespace tollix {
 
 class AnnotationToolbar;
 class KitAlertDialog;
-class DetailPort;
 class PlayerEventListView;
 class TimelineStrip;
 class TransportBar;
@@ -50,8 +49,8 @@ public:
         std::function<QWidget *(BugDetailController &controller, QWidget *parent)> makeReportPane;
     };
 
-    BugDetailView(DetailPort &port, QUuid bugID, Environment environment,
-                  QWidget *parent = nullptr);
+    BugDetailView(const BugDetailController::Collaborators &model, QUuid bugID,
+                  Environment environment, QWidget *parent = nullptr);
     ~BugDetailView() override;
 
     BugDetailController &controller() const { return *m_controller; }

@@ -1,6 +1,5 @@
 #include "ui/detail/TransportBar.h"
 
-#include "app/ports/DetailPort.h"
 #include "ui/detail/BugDetailController.h"
 #include "ui/detail/PlayerController.h"
 #include "ui/detail/SystemColors.h"
@@ -113,7 +112,7 @@ TransportBar::TransportBar(BugDetailController &controller, std::function<void()
 void TransportBar::refresh()
 {
     const PlayerController &player = m_controller.player();
-    const bool cinema = m_controller.port().cinemaMode();
+    const bool cinema = m_controller.cinemaMode();
     // Cinema mode shows the bar on black.
     const QColor ink = cinema ? QColor(0xF2, 0xF2, 0xF7) : SystemColors::primaryLabel();
     const KitButton::Surface surface =

@@ -8,6 +8,9 @@
 #include "app/filing/FilingController.h"
 #include "app/handoff/HandoffController.h"
 #include "app/hotkeys/MicrophoneHotKey.h"
+#include "app/library/BugFilesController.h"
+#include "app/library/BugListController.h"
+#include "app/library/CaptureEventsController.h"
 #include "app/library/CaptureLibrary.h"
 #include "app/library/LibraryHealthController.h"
 #include "app/marking/MarkingController.h"
@@ -27,11 +30,12 @@
 #include "app/ports/ModelQuitPort.h"
 #include "app/ports/ModelRecordingPort.h"
 #include "app/ports/ModelSetupPort.h"
-#include "app/ports/ModelSourcePickerPort.h"
 #include "app/ports/ModelTrackerConnectPort.h"
 #include "app/ports/ModelTrayPort.h"
 #include "app/ports/ModelUpdatesPort.h"
 #include "app/problems/ProblemsController.h"
+#include "app/projects/ProjectsController.h"
+#include "app/recording/ActiveRecording.h"
 #include "app/recording/RecordingController.h"
 #include "model/AppLog.h"
 #include "platform/auth/BrowserSignIn.h"
@@ -357,9 +361,9 @@ void TollixApplication::launch()
 
 void TollixApplication::registerBugsWindows()
 {
-    m_sourcePickerPort = std::make_unique<ModelSourcePickerPort>(*m_model);
     m_windows.registerWindow(QStringLiteral("sourcePicker"), [this] {
-        return new SourcePickerView(*m_sourcePickerPort, &platform::TimerSource::system());
+        return new SourcePickerView(m_model->recording(), m_model->library(),
+                                    &platform::TimerSource::system());
     });
     m_bugsPort = std::make_unique<ModelBugsPort>(*m_model);
     m_windows.registerWindow(QStringLiteral("bugs"), [this] {
@@ -411,9 +415,17 @@ void TollixApplication::registerBugsWindows()
                              [pane](bool busy) { pane->paneModel().setIssueBusy(busy); });
             return static_cast<QWidget *>(pane);
         };
-        auto *window = new BugsWindow(*m_bugsPort, std::move(environment));
-        window->setSidebar(new ProjectSidebar(*m_bugsPort));
-        window->setBugList(new BugListView(*m_bugsPort));
+        AppModel &model = *m_model;
+        const BugsWindow::Collaborators collaborators{
+            model.library(),  model.activeRecording(), model.settings(),
+            model.bugList(),  model.fixableProblems(), model.captureEvents(),
+            model.bugFiles(), model.filing(),          *m_bugsPort};
+        auto *window = new BugsWindow(collaborators, std::move(environment));
+        window->setSidebar(new ProjectSidebar(model.library(), model.activeRecording(),
+                                              model.settings(), model.bugList(),
+                                              model.projectsController(), *m_bugsPort));
+        window->setBugList(new BugListView(model.library(), model.activeRecording(),
+                                           model.settings(), model.bugList(), *m_bugsPort));
         return window;
     });
 }

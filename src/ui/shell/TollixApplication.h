@@ -34,7 +34,6 @@ class ModelBrowserErrorsPort;
 class ModelCaptureBarPort;
 class ModelRecordingPort;
 class ModelBugsPort;
-class ModelSourcePickerPort;
 class ModelNotchPort;
 class ModelMarkupStripPort;
 class ModelUpdatesPort;
@@ -128,7 +127,6 @@ private:
     std::unique_ptr<QuitCoordinator> m_quit;
     std::unique_ptr<platform::TerminationSignals> m_signals;
     std::unique_ptr<platform::OrphanReaper> m_orphans;
-    std::unique_ptr<ModelSourcePickerPort> m_sourcePickerPort;
     std::unique_ptr<ModelBugsPort> m_bugsPort;
     std::unique_ptr<ModelUpdatesPort> m_updatesPort;
     std::unique_ptr<ModelApplicationSettingsPort> m_applicationSettingsPort;

@@ -101,7 +101,7 @@ TEST_F(BrowserCaptureOnDisplay, AScriptErrorMarksABugWhoseCaptureHoldsThePagesEv
     lookups.hasCredential = [](KeychainStore::Key) { return false; };
     lookups.agentUsable = [](const QString &, const QString &) { return false; };
     ModelBugsPort port(*model);
-    SidebarFooterController footer(port, lookups);
+    SidebarFooterController footer(model->settings(), model->activeRecording(), port, lookups);
     ASSERT_TRUE(test::waitFor([this] { return model->browserCapture().browserConnected(); }, 60s));
     const QList<SidebarChip> chips = footer.chips();
     ASSERT_FALSE(chips.isEmpty());

@@ -1,6 +1,7 @@
 #include "TestXClient.h"
 #include "app/library/CaptureLibrary.h"
-#include "app/ports/ModelDetailPort.h"
+#include "app/ports/ModelBugsPort.h"
+#include "ports/BugsWindowCollaborators.h"
 #include "support/IsolatedRun.h"
 #include "support/ModelFixture.h"
 #include "support/WaitFor.h"
@@ -76,8 +77,8 @@ TEST_F(PlayerOnDisplay, PlaysSeeksLoopsAndAnnotatesARealClip)
     model().library().setBugs({capture});
     ASSERT_TRUE(makeClip(*store->bugFolderPath(capture, session) + "/capture.mp4"));
 
-    ModelDetailPort port(model());
-    BugDetailView view(port, capture.id, {});
+    ModelBugsPort port(model());
+    BugDetailView view(test::detailCollaborators(model(), port), capture.id, {});
     view.setGeometry(40, 40, 1000, 700);
     view.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));

@@ -2,6 +2,7 @@
 #include "app/library/BugListController.h"
 #include "app/library/CaptureLibrary.h"
 #include "app/recording/ActiveRecording.h"
+#include "ports/BugsWindowCollaborators.h"
 #include "ports/PlayerFakeBackend.h"
 #include "support/QuickRecordings.h"
 #include "support/RealRecorderFixture.h"
@@ -12,7 +13,6 @@
 #include "app/marking/MarkingController.h"
 #include "app/permissions/PermissionProbe.h"
 #include "app/ports/ModelBugsPort.h"
-#include "app/ports/ModelSourcePickerPort.h"
 #include "app/recording/RecordingController.h"
 #include "app/recording/SystemCaptureEngines.h"
 #include "platform/clock/TimerSource.h"
@@ -74,8 +74,7 @@ TEST_F(SourcePickerOnDisplay, RecordsAWindowChosenInThePickerAndSearchFindsItsCa
     const quint64 window =
         client.createWindow({title, "Pickertarget", 4343, QRect(60, 80, 320, 200)});
 
-    ModelSourcePickerPort port(*model);
-    SourcePickerView picker(port, &platform::TimerSource::system());
+    SourcePickerView picker(model->recording(), model->library(), &platform::TimerSource::system());
     picker.show();
     SourcePickerController &rules = picker.pickerController();
     ASSERT_TRUE(test::waitFor([&] { return rules.content().has_value() && !rules.loading(); }, 30s))
@@ -122,7 +121,7 @@ TEST_F(SourcePickerOnDisplay, RecordsAWindowChosenInThePickerAndSearchFindsItsCa
     BugsWindow::Environment environment;
     environment.detail.makeBackend = [] { return std::make_unique<test::FakeMediaBackend>(); };
     ModelBugsPort bugsPort(*model);
-    BugsWindow bugs(bugsPort, std::move(environment));
+    BugsWindow bugs(test::bugsWindowCollaborators(*model, bugsPort), std::move(environment));
     bugs.setBugList(new QLabel("Captures"));
     bugs.show();
     bugs.activateWindow();

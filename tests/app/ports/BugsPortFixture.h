@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/ports/ModelBugsPort.h"
+#include "ports/BugsWindowCollaborators.h"
 #include "support/ModelFixture.h"
 
 #include <memory>
@@ -18,6 +19,8 @@ protected:
             m_port = std::make_unique<ModelBugsPort>(model());
         return *m_port;
     }
+    // What the Bugs window takes, over the model and the port.
+    BugsWindow::Collaborators collaborators() { return bugsWindowCollaborators(model(), port()); }
 
 private:
     std::unique_ptr<ModelBugsPort> m_port;

@@ -1,5 +1,6 @@
 #include "app/library/CaptureLibrary.h"
-#include "app/ports/ModelDetailPort.h"
+#include "app/ports/ModelBugsPort.h"
+#include "ports/BugsWindowCollaborators.h"
 #include "ports/PlayerFakeBackend.h"
 #include "support/ModelFixture.h"
 #include "support/WaitFor.h"
@@ -38,9 +39,10 @@ protected:
         BugDetailController::Hooks hooks;
         hooks.openUrl = [this](const QUrl &url) { opened.append(url); };
         hooks.showIssueSettings = [this] { ++issueSettingsShown; };
-        port = std::make_unique<ModelDetailPort>(model());
+        port = std::make_unique<ModelBugsPort>(model());
         controller = std::make_unique<BugDetailController>(
-            *port, id, std::make_unique<PlayerController>(std::move(fake), clock), hooks);
+            test::detailCollaborators(model(), *port), id,
+            std::make_unique<PlayerController>(std::move(fake), clock), hooks);
         return *controller;
     }
 
@@ -54,7 +56,7 @@ protected:
     Project project;
     Session session;
     FakeMediaBackend *backend = nullptr;
-    std::unique_ptr<ModelDetailPort> port;
+    std::unique_ptr<ModelBugsPort> port;
     std::unique_ptr<BugDetailController> controller;
     QList<QUrl> opened;
     int issueSettingsShown = 0;

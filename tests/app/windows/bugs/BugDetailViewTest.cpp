@@ -1,7 +1,8 @@
 #include "ui/detail/BugDetailView.h"
 #include "app/library/CaptureEventsController.h"
 #include "app/library/CaptureLibrary.h"
-#include "app/ports/ModelDetailPort.h"
+#include "app/ports/ModelBugsPort.h"
+#include "ports/BugsWindowCollaborators.h"
 #include "ports/PlayerFakeBackend.h"
 #include "support/ModelFixture.h"
 #include "support/WaitFor.h"
@@ -69,8 +70,9 @@ protected:
         };
         environment.clock = &clock;
         if (!port)
-            port = std::make_unique<ModelDetailPort>(model());
-        auto view = std::make_unique<BugDetailView>(*port, id, environment);
+            port = std::make_unique<ModelBugsPort>(model());
+        auto view = std::make_unique<BugDetailView>(test::detailCollaborators(model(), *port), id,
+                                                    environment);
         view->resize(1100, 720);
         view->show();
         return view;
@@ -78,7 +80,7 @@ protected:
 
     Session session;
     FakeMediaBackend *backend = nullptr;
-    std::unique_ptr<ModelDetailPort> port;
+    std::unique_ptr<ModelBugsPort> port;
 };
 
 TEST_F(BugDetailViewTest, ShowsWhatTheCaptureHas)

@@ -177,7 +177,8 @@ TEST_F(BugListTest, ListsTheSelectedProjectsVisibleCapturesInTheModelsOrder)
     model().library().setSessions({session, other});
     addCapture(other, 9);
 
-    BugListModel list(port());
+    BugListModel list(model().library(), model().activeRecording(), settings, model().bugList(),
+                      port());
     EXPECT_EQ(list.rowCount(), 0);
     EXPECT_EQ(list.title(), "Bugs");
     EXPECT_EQ(list.emptyDescription(), "Select a project.");
@@ -197,7 +198,8 @@ TEST_F(BugListTest, ListsTheSelectedProjectsVisibleCapturesInTheModelsOrder)
 TEST_F(BugListTest, EmptyStateNamesTheCurrentHotKeyWhileRecording)
 {
     model().bugList().setSelectedProjectID(second.id);
-    BugListModel list(port());
+    BugListModel list(model().library(), model().activeRecording(), settings, model().bugList(),
+                      port());
     QSignalSpy changes(&list, &BugListModel::emptyStateChanged);
     EXPECT_EQ(list.emptyDescription(), "Bugs you mark while recording show up here.");
 
@@ -219,7 +221,8 @@ TEST_F(BugListTest, AChangedCaptureUpdatesItsRowWithoutResettingTheList)
     add(1);
     const BugCapture moved = add(2);
     model().bugList().setSelectedProjectID(first.id);
-    BugListModel list(port());
+    BugListModel list(model().library(), model().activeRecording(), settings, model().bugList(),
+                      port());
     QSignalSpy resets(&list, &QAbstractItemModel::modelReset);
     QSignalSpy changed(&list, &QAbstractItemModel::dataChanged);
 
@@ -258,7 +261,8 @@ TEST_F(BugListTest, RowMenuOffersReanalysisOnlyWithAClipAndDeletesAfterConfirmat
     EXPECT_EQ(BugListModel::menu(withClip), expected);
     EXPECT_FALSE(BugListModel::menu(bare).first().enabled);
 
-    BugListView view(port());
+    BugListView view(model().library(), model().activeRecording(), settings, model().bugList(),
+                     port());
     BugListModel &list = view.listModel();
     // Asked, then dismissed: nothing deleted, and the next request asks
     // about its own capture.
@@ -287,7 +291,8 @@ TEST_F(BugListTest, SelectionGoesBothWaysThroughTheModel)
     const BugCapture one = add(1);
     const BugCapture two = add(2);
     model().bugList().setSelectedProjectID(first.id);
-    BugListView view(port());
+    BugListView view(model().library(), model().activeRecording(), settings, model().bugList(),
+                     port());
     EXPECT_FALSE(view.showsEmptyState());
 
     view.listView()->selectionModel()->select(view.listModel().index(1),
@@ -329,7 +334,8 @@ TEST_F(BugListTest, ThumbnailsDecodeOffTheMainThreadAtTheRowsSize)
         return image;
     });
     model().bugList().setSelectedProjectID(first.id);
-    BugListModel list(port(), &cache);
+    BugListModel list(model().library(), model().activeRecording(), settings, model().bugList(),
+                      port(), &cache);
     QSignalSpy changed(&list, &QAbstractItemModel::dataChanged);
 
     EXPECT_TRUE(list.thumbnail(1, {84, 52}).isNull());
@@ -343,7 +349,8 @@ TEST_F(BugListTest, ThumbnailsDecodeOffTheMainThreadAtTheRowsSize)
     // One copy, at the row's size, shared with any other list.
     EXPECT_EQ(cache.cachedCount(), 1);
     EXPECT_EQ(cache.cachedCost(), ThumbnailCache::costOf(image));
-    BugListModel other(port(), &cache);
+    BugListModel other(model().library(), model().activeRecording(), settings, model().bugList(),
+                       port(), &cache);
     EXPECT_EQ(other.thumbnail(0, {84, 52}), image);
     EXPECT_EQ(decodes.load(), 1);
 }
@@ -364,7 +371,8 @@ TEST_F(BugListTest, ARowLooksAtItsThumbnailFileAgainOnlyWhenItsCaptureChanges)
         return image;
     });
     model().bugList().setSelectedProjectID(first.id);
-    BugListModel list(port(), &cache);
+    BugListModel list(model().library(), model().activeRecording(), settings, model().bugList(),
+                      port(), &cache);
     const QSize size(84, 52);
     const auto shows = [&] { return !list.thumbnail(0, size).isNull(); };
     ASSERT_TRUE(waitFor(shows));
@@ -401,7 +409,8 @@ TEST_F(BugListTest, RowsRepaintedAfterAChangeLookAsAFreshListDrawsThem)
         view.resize(width, 300);
         return view.listView()->viewport()->grab().toImage();
     };
-    BugListView seen(port());
+    BugListView seen(model().library(), model().activeRecording(), settings, model().bugList(),
+                     port());
     const QImage before = drawn(seen, 420);
 
     // Texts measured for the first paint must not outlive the capture or
@@ -409,10 +418,12 @@ TEST_F(BugListTest, RowsRepaintedAfterAChangeLookAsAFreshListDrawsThem)
     model().library().setBugStatus(changed.id, BugStatus::failed("No frames"));
     const QImage after = drawn(seen, 420);
     EXPECT_NE(after, before);
-    BugListView fresh(port());
+    BugListView fresh(model().library(), model().activeRecording(), settings, model().bugList(),
+                      port());
     EXPECT_EQ(after, drawn(fresh, 420));
 
     const QImage narrow = drawn(seen, 260);
-    BugListView freshNarrow(port());
+    BugListView freshNarrow(model().library(), model().activeRecording(), settings,
+                            model().bugList(), port());
     EXPECT_EQ(narrow, drawn(freshNarrow, 260));
 }

@@ -3,13 +3,18 @@
 #include "app/library/CaptureLibrary.h"
 #include "app/marking/MarkingController.h"
 #include "app/problems/ProblemsController.h"
+#include "app/projects/ProjectsController.h"
 #include "app/recording/ActiveRecording.h"
 #include "platform/defaults/UserDefaults.h"
 #include "ports/BugsPortFixture.h"
 #include "ports/FakeBugsPort.h"
 #include "ports/PlayerFakeBackend.h"
 #include "storage/AppSettings.h"
+#include "storage/LibraryStore.h"
+#include "support/AppFakes.h"
 #include "support/LibraryRecords.h"
+#include "support/ManualClock.h"
+#include "support/TemporaryLibrary.h"
 #include "support/WaitFor.h"
 #include "ui/bugs/BugListModel.h"
 #include "ui/bugs/BugListView.h"
@@ -74,7 +79,7 @@ protected:
         };
         environment.detail.makeBackend = [] { return std::make_unique<test::FakeMediaBackend>(); };
         environment.detail.clock = &clock;
-        auto window = std::make_unique<BugsWindow>(port(), std::move(environment));
+        auto window = std::make_unique<BugsWindow>(collaborators(), std::move(environment));
         window->show();
         return window;
     }
@@ -96,6 +101,24 @@ protected:
         third = addCapture(blogSession, 3, BugStatus::savedForLater());
     }
 
+    // The two columns as the application makes them.
+    ProjectSidebar *makeSidebar()
+    {
+        return new ProjectSidebar(model().library(), model().activeRecording(), settings,
+                                  model().bugList(), model().projectsController(), port());
+    }
+    BugListView *makeBugList()
+    {
+        return new BugListView(model().library(), model().activeRecording(), settings,
+                               model().bugList(), port());
+    }
+
+    RecordingToolbarState toolbarState()
+    {
+        return RecordingToolbarState::of(model().library(), model().activeRecording(), settings,
+                                         port());
+    }
+
     void replace(const BugCapture &capture)
     {
         QList<BugCapture> bugs = model().library().bugs();
@@ -113,7 +136,8 @@ protected:
     QList<std::optional<ProjectSection>> sections;
 };
 
-// The window's rule classes over a fake port: no model, no library.
+// The window's rule classes over a library in a folder of its own and a
+// fake port: no model.
 class BugsWindowStateTest : public ::testing::Test
 {
 protected:
@@ -131,7 +155,9 @@ protected:
         session.name = name;
         session.startedAt = start;
         session.projectID = projectID;
-        port.sessions.append(session);
+        QList<Session> sessions = library.sessions();
+        sessions.append(session);
+        library.setSessions(sessions);
         return session;
     }
 
@@ -139,14 +165,37 @@ protected:
                           const BugStatus &status = BugStatus::savedForLater())
     {
         const BugCapture capture = test::makeCapture(session, number, status);
-        port.captures.append(capture);
+        append(capture);
         return capture;
     }
 
+    void append(const BugCapture &capture)
+    {
+        QList<BugCapture> bugs = library.bugs();
+        bugs.append(capture);
+        library.setBugs(bugs);
+    }
+
+    RecordingToolbarState toolbarState() const
+    {
+        return RecordingToolbarState::of(library, activeRecording, settings, port);
+    }
+    EmptyDetailState emptyDetail() const
+    {
+        return EmptyDetailState::of(activeRecording, settings, port);
+    }
+
     const QDateTime start{QDate(2026, 3, 14), QTime(10, 0), Qt::UTC};
+    test::TemporaryLibrary folder;
+    LibraryStore store{folder.root()};
     platform::UserDefaults defaults;
     AppSettings settings{defaults};
-    test::FakeBugsPort port{settings};
+    ProblemsController problems{settings, nullptr, nullptr, [](const FixableProblem::Place &) {}};
+    test::ManualTimers timers;
+    test::ManualClock clock;
+    CaptureLibrary library{store, settings, problems, timers, clock};
+    ActiveRecording activeRecording;
+    test::FakeBugsPort port;
 };
 
 TEST_F(BugsWindowTest, ToolbarFollowsTheRecordingState)
@@ -181,7 +230,7 @@ TEST_F(BugsWindowTest, ToolbarFollowsTheRecordingState)
         SCOPED_TRACE(c.name);
         model().activeRecording().setRecordingState(c.state);
         model().activeRecording().setActiveSource(c.source);
-        const RecordingToolbarState state = RecordingToolbarState::of(port());
+        const RecordingToolbarState state = toolbarState();
         EXPECT_EQ(state.leading, c.leading);
         EXPECT_EQ(state.progressText, c.progress);
         EXPECT_EQ(state.sourceLabel, c.label);
@@ -189,8 +238,8 @@ TEST_F(BugsWindowTest, ToolbarFollowsTheRecordingState)
         EXPECT_EQ(state.markTitle, "Mark Bug  Ctrl+Alt+B");
     }
     model().recording().setBufferedSeconds(72);
-    EXPECT_EQ(RecordingToolbarState::of(port()).bufferReadout, "buffer 01:12 / 05:00");
-    EXPECT_EQ(RecordingToolbarState::of(port()).markHelp,
+    EXPECT_EQ(toolbarState().bufferReadout, "buffer 01:12 / 05:00");
+    EXPECT_EQ(toolbarState().markHelp,
               "Save the last 05:00 as a bug capture (Ctrl+Alt+B works system-wide)");
     EXPECT_EQ(RecordingToolbarState::bufferLengthText(90), "1:30:00");
     EXPECT_EQ(RecordingToolbarState::hotKeyText(HotKeyCombo{quint16(XK_F5), 0}), "F5");
@@ -199,26 +248,26 @@ TEST_F(BugsWindowTest, ToolbarFollowsTheRecordingState)
 TEST_F(BugsWindowStateTest, CountsOnlyCapturesBeingProcessedAcrossTheLibrary)
 {
     const Session session = addSession("Run", std::nullopt);
-    EXPECT_EQ(RecordingToolbarState::of(port).inProgressText, std::nullopt);
+    EXPECT_EQ(toolbarState().inProgressText, std::nullopt);
     qint64 number = 0;
     for (const BugStatus &status :
          {BugStatus::saving(), BugStatus::queued(), BugStatus::analyzing(),
           BugStatus::waitingForProvider(), BugStatus::savedForLater(), BugStatus::analyzed(),
           BugStatus::failed("x")})
         addCapture(session, ++number, status);
-    EXPECT_EQ(RecordingToolbarState::of(port).inProgressText, "3 in progress");
+    EXPECT_EQ(toolbarState().inProgressText, "3 in progress");
 }
 
 TEST_F(BugsWindowStateTest, EmptyDetailExplainsRecordingAndKeepsTheLastError)
 {
-    EmptyDetailState idle = EmptyDetailState::of(port);
+    EmptyDetailState idle = emptyDetail();
     EXPECT_EQ(idle.headline, "Start a recording, then mark bugs with Ctrl+Alt+B.");
     EXPECT_TRUE(idle.offersStart);
     EXPECT_EQ(idle.error, std::nullopt);
 
     port.error = QString("The window closed before recording began.");
-    port.recording = RecordingState::recording;
-    const EmptyDetailState recording = EmptyDetailState::of(port);
+    activeRecording.setRecordingState(RecordingState::recording);
+    const EmptyDetailState recording = emptyDetail();
     EXPECT_EQ(recording.headline, "Recording. Press Ctrl+Alt+B whenever you see a bug.");
     EXPECT_EQ(recording.body, "Tollix keeps the last 05:00 of the screen. Each press saves a bug "
                               "capture and you just keep testing.");
@@ -230,14 +279,14 @@ TEST_F(BugsWindowStateTest, TheDetailShowsAndTheSelectionKeepsOnlyACaptureOfTheS
 {
     const Project shop = test::makeProject("Shop", start);
     const Project blog = test::makeProject("Blog", start);
-    port.projectList = {shop, blog};
-    port.activeProjectID = shop.id;
+    library.setProjects({shop, blog});
+    library.setActiveProjectID(shop.id);
     const BugCapture inShop = addCapture(addSession("Shop run", shop.id), 1);
     addCapture(addSession("Blog run", blog.id), 2);
     // A capture whose session was deleted under it.
     BugCapture orphan = test::makeCapture(addSession("Gone", shop.id), 3, BugStatus::saving());
     orphan.sessionID = QUuid::createUuid();
-    port.captures.append(orphan);
+    append(orphan);
     const QUuid notListed = QUuid::createUuid();
 
     struct Case
@@ -261,18 +310,16 @@ TEST_F(BugsWindowStateTest, TheDetailShowsAndTheSelectionKeepsOnlyACaptureOfTheS
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        port.selectedProject = c.selectedProject;
-        port.selectedBug = c.selectedBug;
-        EXPECT_EQ(BugsWindowRules::shownProjectID(port), c.shown);
-        EXPECT_EQ(BugsWindowRules::detailBugID(port), c.detail);
-        EXPECT_EQ(BugsWindowRules::keepsSelectedBug(port), c.keeps);
+        EXPECT_EQ(BugsWindowRules::shownProjectID(library, c.selectedProject), c.shown);
+        EXPECT_EQ(BugsWindowRules::detailBugID(library, c.selectedBug), c.detail);
+        EXPECT_EQ(BugsWindowRules::keepsSelectedBug(library, c.selectedProject, c.selectedBug),
+                  c.keeps);
     }
 
     // Without projects nothing is shown and any selection may stay.
-    port.projectList.clear();
-    port.selectedBug = orphan.id;
-    EXPECT_EQ(BugsWindowRules::shownProjectID(port), std::nullopt);
-    EXPECT_TRUE(BugsWindowRules::keepsSelectedBug(port));
+    library.setProjects({});
+    EXPECT_EQ(BugsWindowRules::shownProjectID(library, blog.id), std::nullopt);
+    EXPECT_TRUE(BugsWindowRules::keepsSelectedBug(library, blog.id, orphan.id));
 }
 
 TEST_F(BugsWindowTest, ToolbarAndEmptyDetailAskForTheSourcePicker)
@@ -363,8 +410,8 @@ TEST_F(BugsWindowTest, AMarkKeepsTheCaptureTheUserLooksAt)
     makeLibrary();
     auto window = makeWindow();
     // As the application puts the window together.
-    window->setSidebar(new ProjectSidebar(port()));
-    auto *bugList = new BugListView(port());
+    window->setSidebar(makeSidebar());
+    auto *bugList = makeBugList();
     window->setBugList(bugList);
     QListView *list = bugList->listView();
     model().bugList().setSelectedProjectID(shop.id);
@@ -412,7 +459,9 @@ TEST_F(BugsWindowTest, ChangingProjectKeepsOnlyItsOwnCaptureSelected)
     // A deleted project selected falls back to the active one, the shop.
     model().bugList().setSelectedProjectID(QUuid::createUuid());
     EXPECT_EQ(model().bugList().selectedBugID(), stray.id);
-    EXPECT_EQ(BugsWindowRules::shownProjectID(port()), shop.id);
+    EXPECT_EQ(
+        BugsWindowRules::shownProjectID(model().library(), model().bugList().selectedProjectID()),
+        shop.id);
     model().bugList().setSelectedProjectID(blog.id);
     EXPECT_EQ(model().bugList().selectedBugID(), std::nullopt);
 }
@@ -442,7 +491,11 @@ TEST_F(BugsWindowTest, SearchChoicesSelectOpenOrReveal)
     QList<std::optional<ProjectSection>> shown;
     const SearchOverlay::ShowProjectWindow showProjectWindow =
         [&](std::optional<ProjectSection> section) { shown.append(section); };
-    const QList<SearchEntry> index = SearchOverlay::index(port());
+    const QList<SearchEntry> index = SearchOverlay::index(model().library());
+    const auto carryOut = [&](const SearchEntry &chosen) {
+        SearchOverlay::carryOut(model().library(), model().bugList(), port(), chosen,
+                                showProjectWindow);
+    };
     const auto entry = [&](const QString &id) {
         return *std::find_if(index.begin(), index.end(),
                              [&](const SearchEntry &e) { return e.id == id; });
@@ -450,15 +503,13 @@ TEST_F(BugsWindowTest, SearchChoicesSelectOpenOrReveal)
     const QString blogCapture = "capture." + third.id.toString(QUuid::WithoutBraces).toUpper();
     EXPECT_EQ(entry(blogCapture).subtitle, "Blog");
 
-    SearchOverlay::carryOut(port(),
-                            entry("capture." + second.id.toString(QUuid::WithoutBraces).toUpper()),
-                            showProjectWindow);
+    carryOut(entry("capture." + second.id.toString(QUuid::WithoutBraces).toUpper()));
     EXPECT_EQ(model().bugList().selectedBugID(), second.id);
     EXPECT_EQ(model().bugList().selectedProjectID(), shop.id);
     EXPECT_EQ(model().bugList().selectedSessionID(), shopSession.id);
 
     // Saved for later: shown in its panel, the window's selection alone.
-    SearchOverlay::carryOut(port(), entry(blogCapture), showProjectWindow);
+    carryOut(entry(blogCapture));
     ASSERT_EQ(revealed.size(), 1);
     EXPECT_EQ(revealed.first().id, third.id);
     EXPECT_EQ(model().bugList().selectedBugID(), second.id);
@@ -466,10 +517,10 @@ TEST_F(BugsWindowTest, SearchChoicesSelectOpenOrReveal)
     // A capture deleted after the index was built does nothing.
     SearchEntry deleted = entry(blogCapture);
     deleted.recordID = QUuid::createUuid();
-    SearchOverlay::carryOut(port(), deleted, showProjectWindow);
+    carryOut(deleted);
     EXPECT_EQ(revealed.size(), 1);
 
-    SearchOverlay::carryOut(port(), SearchEntry::fromProject(blog), showProjectWindow);
+    carryOut(SearchEntry::fromProject(blog));
     EXPECT_EQ(model().library().activeProjectID(), blog.id);
     EXPECT_EQ(model().bugList().selectedProjectID(), blog.id);
 
@@ -480,7 +531,7 @@ TEST_F(BugsWindowTest, SearchChoicesSelectOpenOrReveal)
              {SettingsTab::privacy, ProjectSection::privacy},
              {std::nullopt, ProjectSection::recording}}) {
         setting.openTab = tab;
-        SearchOverlay::carryOut(port(), setting, showProjectWindow);
+        carryOut(setting);
         EXPECT_EQ(shown.last(), section);
         EXPECT_EQ(model().settingsTab(), tab.value_or(SettingsTab::recording));
     }
@@ -537,10 +588,10 @@ TEST_F(BugsWindowTest, ShowsOnlyTheKitsControlsAroundACaptureAndWithout)
                                                       QWidget *parent) {
         return new ReportPane(reportPane, controller.bugID(), {}, parent);
     };
-    BugsWindow window(port(), std::move(environment));
-    auto *sidebar = new ProjectSidebar(port());
+    BugsWindow window(collaborators(), std::move(environment));
+    ProjectSidebar *sidebar = makeSidebar();
     window.setSidebar(sidebar);
-    auto *bugList = new BugListView(port());
+    BugListView *bugList = makeBugList();
     window.setBugList(bugList);
     window.show();
     model().bugList().setSelectedProjectID(shop.id);
@@ -627,9 +678,9 @@ TEST_F(BugsWindowTest, LooksTheSameOnADarkDesktop)
                                                           QWidget *parent) {
             return new ReportPane(reportPane, controller.bugID(), {}, parent);
         };
-        BugsWindow window(port(), std::move(environment));
-        window.setSidebar(new ProjectSidebar(port()));
-        window.setBugList(new BugListView(port()));
+        BugsWindow window(collaborators(), std::move(environment));
+        window.setSidebar(makeSidebar());
+        window.setBugList(makeBugList());
         window.show();
         model().bugList().setSelectedProjectID(shop.id);
         model().bugList().setSelectedBugID(selected);

@@ -78,7 +78,8 @@ TEST_F(ProjectSidebarTest, RowsCountVisibleCapturesAndMarkTheActiveAndRecordingP
         addCapture(sessionA, number);
     addCapture(sessionB, 1);
     model().library().setActiveProjectID(a.id);
-    ProjectSidebarModel sidebar(port());
+    ProjectSidebarModel sidebar(model().library(), model().activeRecording(), model().bugList(),
+                                model().projectsController());
 
     EXPECT_EQ(subtitles(sidebar),
               QStringList({"3 captures · new recordings", "1 capture", "No captures"}));
@@ -125,8 +126,10 @@ TEST_F(ProjectSidebarTest, CountsAgreeWithTheListForCapturesOfNoOrAGoneProject)
         model().library().setBugs(bugs);
     }
 
-    ProjectSidebarModel sidebar(port());
-    BugListModel list(port());
+    ProjectSidebarModel sidebar(model().library(), model().activeRecording(), model().bugList(),
+                                model().projectsController());
+    BugListModel list(model().library(), model().activeRecording(), settings, model().bugList(),
+                      port());
     const QList<ProjectSidebarRow> rows = sidebar.rows();
     ASSERT_EQ(rows.size(), 3);
     const QList<qsizetype> expected = {3, 2, 0};
@@ -140,7 +143,8 @@ TEST_F(ProjectSidebarTest, CountsAgreeWithTheListForCapturesOfNoOrAGoneProject)
 
 TEST_F(ProjectSidebarTest, WithoutAnActiveProjectTheFirstOneTakesNewRecordings)
 {
-    ProjectSidebarModel sidebar(port());
+    ProjectSidebarModel sidebar(model().library(), model().activeRecording(), model().bugList(),
+                                model().projectsController());
     for (const std::optional<QUuid> &active :
          {std::optional<QUuid>(), std::optional(QUuid::createUuid())}) {
         model().library().setActiveProjectID(active);
@@ -162,7 +166,8 @@ TEST_F(ProjectSidebarTest, ARecordingOfNoOrAGoneProjectBelongsToTheFirstProject)
         SCOPED_TRACE(owner ? "gone project" : "no project");
         model().activeRecording().setActiveSessionID(std::nullopt);
         record(owner, "");
-        ProjectSidebarModel sidebar(port());
+        ProjectSidebarModel sidebar(model().library(), model().activeRecording(), model().bugList(),
+                                    model().projectsController());
         const QList<ProjectSidebarRow> rows = sidebar.rows();
         EXPECT_TRUE(rows[0].isRecording);
         EXPECT_EQ(rows[0].subtitle, "Recording · ");
@@ -178,7 +183,8 @@ TEST_F(ProjectSidebarTest, ARecordingOfNoOrAGoneProjectBelongsToTheFirstProject)
 
 TEST_F(ProjectSidebarTest, DeleteConfirmationNamesTheReceivingProjectAndMovesASelectionAway)
 {
-    ProjectSidebarModel sidebar(port());
+    ProjectSidebarModel sidebar(model().library(), model().activeRecording(), model().bugList(),
+                                model().projectsController());
     EXPECT_EQ(sidebar.deleteTitle(), "Delete this project?");
     sidebar.beginDelete(a.id);
     EXPECT_EQ(sidebar.deleteTitle(), "Delete “Alpha”? Its captures move to “Beta”.");
@@ -209,7 +215,8 @@ TEST_F(ProjectSidebarTest, DeleteConfirmationNamesTheReceivingProjectAndMovesASe
 
 TEST_F(ProjectSidebarTest, RenameTrimsAndIgnoresBlankNames)
 {
-    ProjectSidebarModel sidebar(port());
+    ProjectSidebarModel sidebar(model().library(), model().activeRecording(), model().bugList(),
+                                model().projectsController());
     QFile::remove(store->projectsPath());
     sidebar.beginRename(b.id);
     EXPECT_EQ(sidebar.renameText(), "Beta");
@@ -235,7 +242,8 @@ TEST_F(ProjectSidebarTest, RenameTrimsAndIgnoresBlankNames)
 
 TEST_F(ProjectSidebarTest, SelectionFollowsNewRecordingsAndLeavesGoneProjects)
 {
-    ProjectSidebarModel sidebar(port());
+    ProjectSidebarModel sidebar(model().library(), model().activeRecording(), model().bugList(),
+                                model().projectsController());
     model().library().setActiveProjectID(b.id);
     model().bugList().setSelectedProjectID(QUuid::createUuid());
     sidebar.reconcileSelection();
@@ -258,7 +266,9 @@ TEST_F(ProjectSidebarTest, WidgetListsProjectsAndRunsTheFlowsThroughItsDialogs)
     model().bugList().setSelectedProjectID(a.id);
     int newProjectRequests = 0;
     QObject::connect(&model(), &AppModel::newProjectWindowRequested, [&] { ++newProjectRequests; });
-    ProjectSidebar sidebar(port(), SidebarFooterController::Lookups{});
+    ProjectSidebar sidebar(model().library(), model().activeRecording(), settings,
+                           model().bugList(), model().projectsController(), port(),
+                           SidebarFooterController::Lookups{});
     ASSERT_EQ(sidebar.listView()->model()->rowCount(), 3);
     EXPECT_FALSE(sidebar.showsEmptyState());
     EXPECT_EQ(sidebar.listView()->selectionModel()->selectedIndexes().first().row(), 0);
@@ -368,7 +378,7 @@ TEST_F(SidebarFooterTest, AIChipPerProviderAndConnection)
         }
         settings.setAiProviderID(entry.provider);
         settings.setAnalysisAgentModel(entry.agentModel);
-        SidebarFooterController footer(port(), lookups);
+        SidebarFooterController footer(settings, model().activeRecording(), port(), lookups);
         EXPECT_EQ(texts(footer).first(), entry.text);
     }
 }
@@ -376,7 +386,7 @@ TEST_F(SidebarFooterTest, AIChipPerProviderAndConnection)
 TEST_F(SidebarFooterTest, LookUpsAreCachedUntilACredentialOrTheApplicationChanges)
 {
     settings.setAiProviderID("openai");
-    SidebarFooterController footer(port(), lookups);
+    SidebarFooterController footer(settings, model().activeRecording(), port(), lookups);
     for (int paint = 0; paint < 5; ++paint)
         EXPECT_TRUE(footer.chips().first().problem);
     EXPECT_EQ(credentialReads, 1);
@@ -429,7 +439,7 @@ TEST_F(SidebarFooterTest, ScreenAndBrowserChipsFollowPermissionsAndTheRecording)
 {
     storedKeys.insert(KeychainStore::Key::openAIAPIKey);
     settings.setAiProviderID("openai");
-    SidebarFooterController footer(port(), lookups);
+    SidebarFooterController footer(settings, model().activeRecording(), port(), lookups);
     EXPECT_EQ(texts(footer),
               QStringList({"AI: gpt-5", "! Screen Recording permission missing — click to fix"}));
 
@@ -458,7 +468,7 @@ TEST_F(SidebarFooterTest, ProblemChipsOpenTheirSettingsAndGoodOnesDoNothing)
     settings.setBrowserBridgeEnabled(true);
     model().activeRecording().setRecordingState(RecordingState::recording);
     model().setSettingsTab(SettingsTab::privacy);
-    SidebarFooter widget(port(), lookups);
+    SidebarFooter widget(settings, model().activeRecording(), port(), lookups);
     SidebarFooterController &footer = widget.footerController();
 
     QList<QToolButton *> buttons;

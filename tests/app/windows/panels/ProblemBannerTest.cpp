@@ -37,7 +37,7 @@ TEST_F(ProblemBannerTest, FixesAtTheProblemsPlaceAndDismissesThroughTheModel)
     const FixableProblem withPlace =
         problem(FixableProblem::ProjectPlace{ProjectSection::privacy, std::nullopt});
     shown.fixableProblems().setProblems({{withPlace.key, withPlace}});
-    ProblemBanner banner(port(), withPlace);
+    ProblemBanner banner(shown.fixableProblems(), port(), withPlace);
     EXPECT_FALSE(banner.fixButton()->isHidden());
     EXPECT_EQ(banner.fixButton()->text(), FixableProblem::actionTitle(*withPlace.place));
     EXPECT_EQ(banner.dismissButton()->toolTip(), "Dismiss");
@@ -69,7 +69,7 @@ TEST_F(ProblemBannerTest, ALongMessageSitsRightUnderItsTitle)
         "The X server refused shared memory and has no Composite extension, so Tollix cannot "
         "read the screen. Start the session with an X server that offers either, or run Tollix "
         "on the machine whose display you want to record.");
-    ProblemBanner banner(port(), longOne);
+    ProblemBanner banner(model().fixableProblems(), port(), longOne);
     QLabel *title = labelShowing(banner, longOne.title);
     QLabel *message = labelShowing(banner, longOne.message);
     ASSERT_TRUE(title && message);

@@ -1,7 +1,5 @@
 #include "app/library/CaptureLibrary.h"
-#include "app/ports/ModelSourcePickerPort.h"
 #include "app/recording/ActiveRecording.h"
-#include "ports/FakeSourcePickerPort.h"
 #include "support/ModelFixture.h"
 #include "support/WaitFor.h"
 #include "ui/bugs/SourcePickerController.h"
@@ -177,7 +175,8 @@ protected:
     std::unique_ptr<SourcePickerController> makePicker()
     {
         return std::make_unique<SourcePickerController>(
-            port(), SourcePickerController::Environment{[this] { ++closes; }, &timers});
+            model().recording(), model().library(),
+            SourcePickerController::Environment{[this] { ++closes; }, &timers});
     }
 
     void rememberSource(const QString &key)
@@ -188,33 +187,12 @@ protected:
         model().library().setActiveProjectID(project.id);
     }
 
-    SourcePickerPort &port()
-    {
-        if (!m_port)
-            m_port = std::make_unique<ModelSourcePickerPort>(model());
-        return *m_port;
-    }
-
-    int closes = 0;
-    std::unique_ptr<ModelSourcePickerPort> m_port;
-};
-
-// The picker's rules over a fake port: no model.
-class SourcePickerRulesTest : public ::testing::Test
-{
-protected:
-    SourcePickerRulesTest() { port.content = fixtureContent(); }
-
-    std::unique_ptr<SourcePickerController> makePicker()
-    {
-        return std::make_unique<SourcePickerController>(
-            port, SourcePickerController::Environment{[this] { ++closes; }, &timers});
-    }
-
-    test::FakeSourcePickerPort port;
-    test::ManualTimers timers;
     int closes = 0;
 };
+
+// The picker's rules over the model with a fixed desktop to list.
+class SourcePickerRulesTest : public SourcePickerTest
+{};
 
 TEST_F(SourcePickerRulesTest, ListsRowsOfEachTabAsShown)
 {
@@ -237,32 +215,33 @@ TEST_F(SourcePickerRulesTest, ListsRowsOfEachTabAsShown)
     picker->setFilter("gnome");
     EXPECT_EQ(texts(), QStringList({"Gedit | org.gnome.Gedit · 1 window"}));
     // The filter hides rows, never the selection.
-    EXPECT_EQ(picker->selected(), CaptureSource{port.content->displays[1]});
+    EXPECT_EQ(picker->selected(), CaptureSource{capture.content.displays[1]});
 }
 
 TEST_F(SourcePickerRulesTest, FirstLoadSelectsTheProjectsWindowAndARefreshFollowsItsNewId)
 {
-    port.rememberedKey = "window:firefox:Checkout – Shop";
+    rememberSource("window:firefox:Checkout – Shop");
     auto picker = makePicker();
     loadAndWait(*picker);
     EXPECT_EQ(picker->tab(), Tab::windows);
-    EXPECT_EQ(picker->selected(), source(port.content->windows[0]));
+    EXPECT_EQ(picker->selected(), source(capture.content.windows[0]));
     EXPECT_EQ(picker->selectionLabel(), "Window “Checkout – Shop” of firefox");
     EXPECT_EQ(SourcePickerController::sourceSymbol(*picker->selected()), "macwindow");
 
     // The window came back under another id: a start must reach that one.
-    port.content->windows[0].window = 77;
+    capture.content.windows[0].window = 77;
     picker->setTab(Tab::displays);
     loadAndWait(*picker);
-    EXPECT_EQ(picker->selected(), source(port.content->windows[0]));
+    EXPECT_EQ(picker->selected(), source(capture.content.windows[0]));
     EXPECT_EQ(picker->tab(), Tab::displays);
 
     picker->startSelected();
     EXPECT_EQ(closes, 1);
     // The window is closed before the recording starts.
-    EXPECT_TRUE(port.started.isEmpty());
-    ASSERT_TRUE(test::waitFor([&] { return !port.started.isEmpty(); }));
-    EXPECT_EQ(std::get<WindowItem>(port.started.first().item).window, 77u);
+    EXPECT_EQ(model().activeRecording().recordingState(), RecordingState::idle);
+    ASSERT_TRUE(
+        test::waitFor([&] { return model().activeRecording().activeSource().has_value(); }));
+    EXPECT_EQ(std::get<WindowItem>(model().activeRecording().activeSource()->item).window, 77u);
 }
 
 TEST_F(SourcePickerRulesTest, StartsOnlyWithAChoiceAndPointsAfterThePause)
@@ -275,9 +254,9 @@ TEST_F(SourcePickerRulesTest, StartsOnlyWithAChoiceAndPointsAfterThePause)
     picker->pickOnScreen();
     EXPECT_EQ(closes, 1);
     timers.advance(SourcePickerController::pointingPause - 0.05);
-    EXPECT_EQ(port.pointings, 0);
+    EXPECT_EQ(capture.picks, 0);
     timers.advance(0.1);
-    EXPECT_EQ(port.pointings, 1);
+    EXPECT_EQ(capture.picks, 1);
 }
 
 TEST_F(SourcePickerTest, AFailedListingSaysWhyAndTryAgainBringsTheListBack)
@@ -306,7 +285,7 @@ TEST_F(SourcePickerTest, AFailedListingSaysWhyAndTryAgainBringsTheListBack)
 TEST_F(SourcePickerTest, WindowStartsWithReturnAndClosesWithEsc)
 {
     rememberSource("app:org.gnome.Gedit");
-    SourcePickerView view(port(), &timers);
+    SourcePickerView view(model().recording(), model().library(), &timers);
     view.show();
     ASSERT_TRUE(test::waitFor([&] { return view.list()->count() == 2; }));
     EXPECT_EQ(view.tabs()->currentIndex(), int(Tab::apps));
@@ -342,7 +321,7 @@ TEST_F(SourcePickerTest, WindowStartsWithReturnAndClosesWithEsc)
 
 TEST_F(SourcePickerTest, ListingAndFailureShowOnlyTheKitsControls)
 {
-    SourcePickerView view(port(), &timers);
+    SourcePickerView view(model().recording(), model().library(), &timers);
     view.show();
     ASSERT_TRUE(test::waitFor([&] { return view.shownArea() == view.list(); }));
     for (int tab = 0; tab < view.tabs()->count(); ++tab) {
