@@ -2,14 +2,11 @@
 
 #include "ai/AIServiceHTTP.h"
 #include "ai/ChatGPTAuthError.h"
-#include "model/Wakeup.h"
+#include "model/SharedRefresh.h"
 #include "storage/KeychainStore.h"
 
 #include <QJsonDocument>
 #include <QRandomGenerator>
-
-#include <exception>
-#include <memory>
 
 namespace tollix {
 
@@ -20,26 +17,10 @@ const QString alphabet =
 
 // The refresh in flight, which later callers join instead of sending their
 // own.
-struct SharedRefresh
+SharedRefresh<ChatGPTTokens> &refreshes()
 {
-    Wakeup finished;
-    std::optional<ChatGPTTokens> tokens;
-    std::exception_ptr failure;
-};
-
-std::shared_ptr<SharedRefresh> &runningRefresh()
-{
-    static std::shared_ptr<SharedRefresh> running;
-    return running;
-}
-
-QCoro::Task<ChatGPTTokens> joined(std::shared_ptr<SharedRefresh> refresh)
-{
-    co_await refresh->finished.wait();
-    if (refresh->failure)
-        std::rethrow_exception(refresh->failure);
-    const ChatGPTTokens tokens = *refresh->tokens;
-    co_return tokens;
+    static SharedRefresh<ChatGPTTokens> shared;
+    return shared;
 }
 
 ChatGPTAuthError refused(int status)
@@ -76,26 +57,16 @@ QCoro::Task<ChatGPTTokens> ChatGPTAuth::validTokens(ChatGPTAccountSetup setup, Q
         const ChatGPTTokens current = *stored;
         co_return current;
     }
-    const std::shared_ptr<SharedRefresh> running = runningRefresh();
-    if (running) {
-        ChatGPTTokens sharedTokens = co_await joined(running);
+    SharedRefresh<ChatGPTTokens> &shared = refreshes();
+    const QString key = KeychainStore::accountName(KeychainStore::Key::chatgptTokens);
+    if (shared.isRefreshing(key)) {
+        ChatGPTTokens sharedTokens = co_await shared.join(key);
         co_return sharedTokens;
     }
-
-    auto shared = std::make_shared<SharedRefresh>();
-    runningRefresh() = shared;
     const ChatGPTTokens old = *stored;
-    try {
-        ChatGPTTokens renewed = co_await refresh(setup, old);
-        shared->tokens = renewed;
-    } catch (...) {
-        shared->failure = std::current_exception();
-    }
-    runningRefresh().reset();
-    shared->finished.wake();
-    if (shared->failure)
-        std::rethrow_exception(shared->failure);
-    const ChatGPTTokens renewed = *shared->tokens;
+    // Named before awaiting: the compiler mishandles temporaries inside co_await.
+    SharedRefresh<ChatGPTTokens>::Work work = [setup, old] { return refresh(setup, old); };
+    ChatGPTTokens renewed = co_await shared.start(key, std::move(work));
     co_return renewed;
 }
 

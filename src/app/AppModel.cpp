@@ -1,18 +1,13 @@
 #include "app/AppModel.h"
 
-#include "ai/SecretRedactor.h"
 #include "app/Toasts.h"
 #include "app/analysis/AgentScanController.h"
 #include "app/analysis/AnalysisController.h"
 #include "app/analysis/AnalysisRunController.h"
-#include "app/analysis/ModelAnalysisHub.h"
-#include "app/analysis/ModelAnalysisRunHub.h"
 #include "app/browser/BrowserCaptureController.h"
 #include "app/browser/ModelBrowserCaptureHub.h"
 #include "app/filing/FilingController.h"
-#include "app/filing/ModelFilingHub.h"
 #include "app/handoff/HandoffController.h"
-#include "app/handoff/ModelHandoffHub.h"
 #include "app/hotkeys/HotKeysController.h"
 #include "app/hotkeys/ModelHotKeysHub.h"
 #include "app/library/BugEditsController.h"
@@ -46,12 +41,9 @@
 #include "platform/clock/TimerSource.h"
 #include "storage/AppSettings.h"
 #include "storage/LibraryStore.h"
-#include "trackers/credentials/TrackerCredentialStore.h"
 
 #include <QFutureWatcher>
 #include <QPromise>
-
-#include <algorithm>
 
 namespace tollix {
 
@@ -64,10 +56,6 @@ std::optional<QUuid> parseProjectID(const QString &text)
         return std::nullopt;
     return id;
 }
-
-const QString secretMask = QStringLiteral("•••");
-// Shorter stored values are not masked: they would mask ordinary words.
-constexpr qsizetype shortestSecret = 6;
 
 } // namespace
 
@@ -85,20 +73,18 @@ struct AppModel::Features
     std::unique_ptr<BugFilesController> bugFiles;
     // Made early and let go late: failures are redacted with its stored
     // secrets wherever they come from.
-    std::unique_ptr<ModelFilingHub> filingHub;
     std::unique_ptr<FilingController> filing;
     std::unique_ptr<AgentScanController> agentScan;
-    // Each controller comes after the hub it reads, so that it goes first.
-    std::unique_ptr<ModelHandoffHub> handoffHub;
     std::unique_ptr<HandoffController> handoff;
     std::unique_ptr<BugListController> bugList;
+    std::unique_ptr<ProjectsController> projectsController;
+    std::unique_ptr<AnalysisRunController> analysisRuns;
+    std::unique_ptr<AnalysisController> analysis;
+    // Each controller comes after the hub it reads, so that it goes first.
     std::unique_ptr<ModelVoiceNoteHub> voiceNoteHub;
     std::unique_ptr<VoiceNoteController> voiceNotes;
-    std::unique_ptr<ProjectsController> projectsController;
     std::unique_ptr<ModelNarrationHub> narrationHub;
     std::unique_ptr<NarrationController> narration;
-    std::unique_ptr<ModelAnalysisHub> analysisHub;
-    std::unique_ptr<AnalysisController> analysis;
     std::unique_ptr<ModelMarkupHub> markupHub;
     std::unique_ptr<MarkupController> markup;
     std::unique_ptr<ModelMarkingHub> markingHub;
@@ -108,8 +94,6 @@ struct AppModel::Features
     std::unique_ptr<TrayStatusController> trayStatus;
     std::unique_ptr<ModelRecordingHub> recordingHub;
     std::unique_ptr<RecordingController> recording;
-    std::unique_ptr<ModelAnalysisRunHub> analysisRunHub;
-    std::unique_ptr<AnalysisRunController> analysisRuns;
     // The browser's hooks stop before anything they reach.
     std::unique_ptr<ModelBrowserCaptureHub> browserCaptureHub;
     std::unique_ptr<BrowserCaptureController> browserCapture;
@@ -142,18 +126,25 @@ AppModel::AppModel(AppSettings &settings, const LibraryStore &store, Services se
     m_features->bugFiles = std::make_unique<BugFilesController>(
         *m_features->library, *m_features->problems, *m_features->captureEvents, m_store,
         m_settings, m_services.revealFile);
-    m_features->filingHub = std::make_unique<ModelFilingHub>(*this);
     m_features->filing = std::make_unique<FilingController>(
-        *m_features->filingHub, m_store, m_settings, *m_services.clock, m_services.toasts);
+        *m_features->library, *m_features->problems, *m_features->captureEvents,
+        *m_features->bugFiles, m_settings, *m_services.clock, m_services.toasts);
+    m_features->agentScan = std::make_unique<AgentScanController>(*m_services.clock);
+    m_features->handoff = std::make_unique<HandoffController>(
+        *m_features->library, *m_features->problems, *m_features->captureEvents, m_settings,
+        *m_services.clock, m_services.toasts);
+    m_features->bugList = std::make_unique<BugListController>(
+        *m_features->library, *m_features->activeRecording, m_store, m_services.windows);
     m_features->projectsController = std::make_unique<ProjectsController>(
         *m_features->library, *m_features->problems, *m_features->activeRecording, m_settings,
         *m_services.clock, m_services.toasts);
-    m_features->agentScan = std::make_unique<AgentScanController>(*m_services.clock);
-    m_features->handoffHub = std::make_unique<ModelHandoffHub>(*this);
-    m_features->handoff = std::make_unique<HandoffController>(*m_features->handoffHub, m_settings,
-                                                              *m_services.clock, m_services.toasts);
-    m_features->bugList = std::make_unique<BugListController>(
-        *m_features->library, *m_features->activeRecording, m_store, m_services.windows);
+    m_features->analysisRuns = std::make_unique<AnalysisRunController>(
+        *m_features->library, *m_features->problems, *m_features->captureEvents,
+        *m_features->filing, m_settings, m_services.providers, *m_services.clock,
+        m_services.toasts);
+    m_features->analysis = std::make_unique<AnalysisController>(
+        *m_features->library, *m_features->problems, *m_features->filing, *m_features->analysisRuns,
+        m_settings, *m_services.timers);
     m_features->voiceNoteHub = std::make_unique<ModelVoiceNoteHub>(*this);
     m_features->voiceNotes = std::make_unique<VoiceNoteController>(
         *m_features->voiceNoteHub, m_store, m_settings, m_services.speech, *m_services.timers,
@@ -162,13 +153,6 @@ AppModel::AppModel(AppSettings &settings, const LibraryStore &store, Services se
     m_features->narration = std::make_unique<NarrationController>(
         *m_features->narrationHub, m_store, m_settings, m_services.speech, *m_services.timers,
         *m_services.clock, m_services.toasts);
-    m_features->analysisHub = std::make_unique<ModelAnalysisHub>(*this);
-    m_features->analysisRunHub = std::make_unique<ModelAnalysisRunHub>(*this);
-    m_features->analysisRuns = std::make_unique<AnalysisRunController>(
-        *m_features->analysisRunHub, m_store, m_settings, m_services.providers, *m_services.clock,
-        m_services.toasts);
-    m_features->analysis = std::make_unique<AnalysisController>(*m_features->analysisHub,
-                                                                m_settings, *m_services.timers);
     m_features->markupHub = std::make_unique<ModelMarkupHub>(*this);
     m_features->markup =
         std::make_unique<MarkupController>(*m_features->markupHub, m_settings, m_services.markup,
@@ -387,20 +371,6 @@ double AppModel::hostTime() const
 QDateTime AppModel::now() const
 {
     return m_services.clock->now();
-}
-
-QString AppModel::redactedFailure(const QString &text) const
-{
-    QString redacted = SecretRedactor::redact(text);
-    QStringList secrets = m_features->filing->trackerCredentialStore()->storedSecrets();
-    // The longest first, so a secret that contains another is masked whole.
-    std::sort(secrets.begin(), secrets.end(),
-              [](const QString &a, const QString &b) { return a.size() > b.size(); });
-    for (const QString &secret : std::as_const(secrets)) {
-        if (secret.size() >= shortestSecret)
-            redacted.replace(secret, secretMask);
-    }
-    return redacted;
 }
 
 } // namespace tollix

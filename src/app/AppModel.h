@@ -170,10 +170,6 @@ public:
     // session's project.
     FixableProblem::Place analysisSettingsPlace(const BugCapture &capture) const;
 
-    // A provider's or tracker's failure text as it may be stored, logged and
-    // shown: stored secrets and token-shaped texts masked.
-    QString redactedFailure(const QString &text) const;
-
     // --- Menu bar (AppModel_menuBar.cpp)
 
     // Brings the Bugs window to the front (bugsWindowRequested).
@@ -198,9 +194,6 @@ public:
     // waiting, and whatever a full disk held back.
     void flushPendingSaves();
 
-    // A stored AI credential may have changed (recheckAIProvider).
-    Q_SIGNAL void aiCredentialsChanged();
-
 private:
     void showToast(const Toast &toast);
     Toasts toasts() const;
@@ -214,9 +207,8 @@ private:
     // A capture whose clip is saved: saved for later or queued, and queued
     // for analysis when that runs by itself.
     void settleSavedCapture(BugCapture capture);
-    // Takes a deleted capture out of the queue, the last mark, the review
-    // bar's seen captures and the fix runs; the events, the waiting edit
-    // and the selection forget it themselves.
+    // Takes a deleted capture out of the last mark and the review bar's seen
+    // captures; the features forget it themselves.
     void forgetDeletedBug(const QUuid &id);
 
     AppSettings &m_settings;
@@ -233,7 +225,6 @@ private:
     friend class ModelMarkingHub;
     friend class ModelHotKeysHub;
     friend class ModelRecordingHub;
-    friend class ModelAnalysisRunHub;
     friend class ModelProjectsHub;
 
     QFutureWatcher<LibraryContents> *m_libraryLoad = nullptr;

@@ -1,7 +1,6 @@
 #include "app/AppModel.h"
 
 #include "app/analysis/AnalysisController.h"
-#include "app/handoff/HandoffController.h"
 #include "app/library/CaptureLibrary.h"
 #include "app/marking/MarkingController.h"
 #include "storage/AppSettings.h"
@@ -19,12 +18,10 @@ void AppModel::settleSavedCapture(BugCapture capture)
 
 void AppModel::forgetDeletedBug(const QUuid &id)
 {
-    analysis().dequeue(id);
     if (marking().lastMarkedBugID() == id)
         marking().setLastMarkedBugID(std::nullopt);
     if (m_notchSeenBugIDs.remove(id))
         emit notchSeenBugIDsChanged();
-    handoff().stopFixRuns(id);
 }
 
 } // namespace tollix

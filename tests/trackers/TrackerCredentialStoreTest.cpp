@@ -5,7 +5,6 @@
 #include "support/ManualClock.h"
 #include "support/WaitFor.h"
 #include "trackers/model/TrackerError.h"
-#include "trackers/oauth/OAuthRefreshCoordinator.h"
 
 #include "support/TaskResult.h"
 #include "trackers/TrackersTestPrinting.h"
@@ -274,7 +273,8 @@ TEST_F(TrackerCredentialStoreTest, ConcurrentBuildsShareOneRefreshThatIsStored)
         EXPECT_EQ(tracker->token(), QStringLiteral("new-access"));
     }
     EXPECT_EQ(refreshCount(), 1);
-    EXPECT_FALSE(OAuthRefreshCoordinator::shared().isRefreshing(QStringLiteral("tracker-gitlab")));
+    EXPECT_FALSE(
+        TrackerCredentialStore::refreshes().isRefreshing(QStringLiteral("tracker-gitlab")));
 
     const QUrlQuery sent(QString::fromUtf8(server.requests().at(0).body));
     EXPECT_EQ(sent.queryItemValue(QStringLiteral("grant_type")), QStringLiteral("refresh_token"));

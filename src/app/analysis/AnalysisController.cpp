@@ -2,7 +2,10 @@
 
 #include "ai/AIProvider.h"
 #include "ai/AIProviderRegistry.h"
-#include "app/analysis/AnalysisHub.h"
+#include "app/analysis/AnalysisRunController.h"
+#include "app/filing/FilingController.h"
+#include "app/library/CaptureLibrary.h"
+#include "app/problems/ProblemsController.h"
 #include "model/AppLog.h"
 #include "model/CancellationError.h"
 #include "platform/clock/TimerSource.h"
@@ -23,10 +26,17 @@ const QString agentProviderID = QStringLiteral("agent");
 constexpr double retryDelay = 1.2;
 } // namespace
 
-AnalysisController::AnalysisController(AnalysisHub &hub, AppSettings &settings,
-                                       platform::TimerSource &timers, QObject *parent)
-    : QObject(parent), m_hub(hub), m_settings(settings), m_timers(timers)
-{}
+AnalysisController::AnalysisController(CaptureLibrary &library, ProblemsController &problems,
+                                       FilingController &filing, AnalysisRunController &runs,
+                                       AppSettings &settings, platform::TimerSource &timers,
+                                       QObject *parent)
+    : QObject(parent), m_library(library), m_problems(problems), m_filing(filing), m_runs(runs),
+      m_settings(settings), m_timers(timers)
+{
+    connect(&runs, &AnalysisRunController::agentStatusReported, this,
+            &AnalysisController::takeAgentStatus);
+    connect(&library, &CaptureLibrary::bugDeleted, this, &AnalysisController::dequeue);
+}
 
 AnalysisController::~AnalysisController()
 {
@@ -36,23 +46,23 @@ AnalysisController::~AnalysisController()
 
 void AnalysisController::queueAnalysis(const QUuid &id)
 {
-    if (!m_hub.bug(id) || m_analysisActiveBugID == id || m_analysisPending.contains(id))
+    if (!m_library.bug(id) || m_analysisActiveBugID == id || m_analysisPending.contains(id))
         return;
 
-    if (!m_hub.makeProvider()) {
-        if (auto capture = m_hub.bug(id)) {
+    if (!m_runs.makeProvider()) {
+        if (auto capture = m_library.bug(id)) {
             capture->status = BugStatus::waitingForProvider();
-            m_hub.replaceBug(*capture);
+            m_library.updateBug(*capture);
         }
-        m_hub.reportProblem(FixableProblem::aiProviderMissing(), true);
+        m_problems.reportProblem(FixableProblem::aiProviderMissing(), true);
         return;
     }
 
     // A failing agent stays reported; only "nothing is set up" is over.
     clearMissingProviderProblem();
-    if (auto capture = m_hub.bug(id)) {
+    if (auto capture = m_library.bug(id)) {
         capture->status = BugStatus::queued();
-        m_hub.replaceBug(*capture);
+        m_library.updateBug(*capture);
     }
     m_analysisPending.append(id);
     emit analysisPendingChanged();
@@ -108,7 +118,7 @@ QCoro::Task<void> AnalysisController::runQueued(QPointer<AnalysisController> con
     const CancellationToken cancellation = running ? *running : CancellationToken();
     std::optional<QString> failure;
     try {
-        co_await controller->m_hub.runAnalysis(id, cancellation);
+        co_await controller->m_runs.runAnalysis(id, cancellation);
     } catch (const std::exception &error) {
         failure = QString::fromUtf8(error.what());
     } catch (...) {
@@ -120,8 +130,8 @@ QCoro::Task<void> AnalysisController::runQueued(QPointer<AnalysisController> con
         // The run ended without recording its outcome: left as it is, the
         // capture would show "analyzing" forever.
         AppLog::ai().error(QStringLiteral("Analysis run ended with an error: %1"), *failure);
-        controller->m_hub.setBugStatus(
-            id, BugStatus::failed(controller->m_hub.redactedFailure(*failure)));
+        controller->m_library.setBugStatus(
+            id, BugStatus::failed(controller->m_filing.redactedFailure(*failure)));
     }
     controller->m_analysisTasks.remove(id);
     controller->setAnalysisActiveBugID(std::nullopt);
@@ -140,7 +150,7 @@ void AnalysisController::checkAnalysisAgent(bool toastAllowed)
         return;
     }
 
-    std::shared_ptr<const AIProvider> provider = m_hub.makeProvider();
+    std::shared_ptr<const AIProvider> provider = m_runs.makeProvider();
     if (provider && provider->id() == agentProviderID) {
         setAnalysisAgentStatus(AgentStatus::checking());
         setAnalysisAgentPreflightPassed(false);
@@ -154,7 +164,7 @@ void AnalysisController::checkAnalysisAgent(bool toastAllowed)
                                : QStringLiteral("The chosen agent is no longer installed at ") +
                                      m_settings.analysisAgentPath() + u'.';
     setAnalysisAgentStatus(AgentStatus::failed(reason));
-    m_hub.reportProblem(FixableProblem::aiProviderMissing(), toastAllowed);
+    m_problems.reportProblem(FixableProblem::aiProviderMissing(), toastAllowed);
 }
 
 QCoro::Task<void> AnalysisController::runAgentProbe(QPointer<AnalysisController> controller,
@@ -176,17 +186,16 @@ QCoro::Task<void> AnalysisController::runAgentProbe(QPointer<AnalysisController>
     if (!controller || controller->m_agentCheckGeneration != generation)
         co_return;
 
-    AnalysisHub &hub = controller->m_hub;
     if (answer) {
         controller->setAnalysisAgentStatus(AgentStatus::ok(*answer));
         controller->setAnalysisAgentPreflightPassed(true);
-        if (hub.problem(FixableProblem::Key::aiProvider))
-            hub.clearProblem(FixableProblem::Key::aiProvider);
+        if (controller->hasProviderProblem())
+            controller->m_problems.clearProblem(FixableProblem::Key::aiProvider);
         co_return;
     }
 
     // Agent tools echo tokens and keys in their errors.
-    const QString reason = hub.redactedFailure(failure);
+    const QString reason = controller->m_filing.redactedFailure(failure);
     controller->setAnalysisAgentStatus(AgentStatus::failed(reason));
     controller->setAnalysisAgentPreflightPassed(false);
     FixableProblem problem;
@@ -195,10 +204,12 @@ QCoro::Task<void> AnalysisController::runAgentProbe(QPointer<AnalysisController>
     problem.message =
         reason +
         QStringLiteral(" Captures are still saved; fix it under AI analysis, then Re-analyze.");
-    problem.place = FixableProblem::ProjectPlace{ProjectSection::analysis, hub.activeProjectID()};
+    const std::optional<Project> active = controller->m_library.activeProject();
+    problem.place = FixableProblem::ProjectPlace{
+        ProjectSection::analysis, active ? std::optional<QUuid>(active->id) : std::nullopt};
     problem.chip = FixableProblem::agentFailureChip;
     problem.symbol = QStringLiteral("terminal");
-    hub.reportProblem(problem, false);
+    controller->m_problems.reportProblem(problem, false);
 }
 
 void AnalysisController::scheduleAnalysisRetry()
@@ -214,9 +225,9 @@ void AnalysisController::scheduleAnalysisRetry()
 
 void AnalysisController::resumeWaitingAnalyses()
 {
-    if (m_hub.makeProvider())
+    if (m_runs.makeProvider())
         clearMissingProviderProblem();
-    for (const BugCapture &capture : m_hub.bugs()) {
+    for (const BugCapture &capture : m_library.bugs()) {
         if (capture.status.state() == BugStatus::State::waitingForProvider)
             queueAnalysis(capture.id);
     }
@@ -224,24 +235,24 @@ void AnalysisController::resumeWaitingAnalyses()
 
 void AnalysisController::recheckAIProvider()
 {
-    if (m_hub.problem(FixableProblem::Key::aiProvider))
-        m_hub.clearProblem(FixableProblem::Key::aiProvider);
+    if (hasProviderProblem())
+        m_problems.clearProblem(FixableProblem::Key::aiProvider);
     checkAnalysisAgent(false);
     resumeWaitingAnalyses();
-    m_hub.notifyCredentialsChanged();
+    emit aiCredentialsChanged();
 }
 
 void AnalysisController::reanalyze(const QUuid &id)
 {
-    auto capture = m_hub.bug(id);
+    auto capture = m_library.bug(id);
     if (!capture || !capture->clip)
         return;
     capture->reportEditedByUser = false;
-    if (m_hub.trimMatchesBugWindow(*capture)) {
+    if (AnalysisRunController::trimMatchesBugWindow(*capture)) {
         capture->trimStart.reset();
         capture->trimEnd.reset();
     }
-    m_hub.replaceBug(*capture);
+    m_library.updateBug(*capture);
     queueAnalysis(id);
 }
 
@@ -267,13 +278,27 @@ bool AnalysisController::isAnalysisReady() const
         return stored && !stored->isEmpty();
     }
     // The agent must be installed, and its check must have passed.
-    return m_hub.makeProvider() != nullptr && m_analysisAgentPreflightPassed;
+    return m_runs.makeProvider() != nullptr && m_analysisAgentPreflightPassed;
 }
 
 void AnalysisController::clearMissingProviderProblem()
 {
-    if (m_hub.problem(FixableProblem::Key::aiProvider) == FixableProblem::aiProviderMissing())
-        m_hub.clearProblem(FixableProblem::Key::aiProvider);
+    const ProblemsController::ProblemMap &problems = m_problems.problems();
+    const auto stored = problems.constFind(FixableProblem::Key::aiProvider);
+    if (stored != problems.constEnd() && *stored == FixableProblem::aiProviderMissing())
+        m_problems.clearProblem(FixableProblem::Key::aiProvider);
+}
+
+bool AnalysisController::hasProviderProblem() const
+{
+    return m_problems.problems().contains(FixableProblem::Key::aiProvider);
+}
+
+void AnalysisController::takeAgentStatus(const AgentStatus &status, bool answered)
+{
+    setAnalysisAgentStatus(status);
+    if (answered)
+        setAnalysisAgentPreflightPassed(true);
 }
 
 } // namespace tollix

@@ -19,9 +19,12 @@
 namespace tollix {
 
 class AIProvider;
-class AnalysisHub;
+class AnalysisRunController;
 class AppSettings;
 class CancellationToken;
+class CaptureLibrary;
+class FilingController;
+class ProblemsController;
 
 namespace platform {
 class ScheduledCall;
@@ -30,14 +33,18 @@ class TimerSource;
 
 // The analysis queue: captures wait in it in order, one at a time is
 // analysed, those without a provider are parked until one is set up; and
-// the check of the chosen analysis agent. Main thread.
+// the check of the chosen analysis agent. A deleted capture leaves the
+// queue. Main thread.
 class AnalysisController : public QObject
 {
     Q_OBJECT
 
 public:
-    AnalysisController(AnalysisHub &hub, AppSettings &settings, platform::TimerSource &timers,
-                       QObject *parent = nullptr);
+    // The runs controller runs each analysis and makes the provider; what its
+    // runs say of the analysis agent becomes the agent's status here.
+    AnalysisController(CaptureLibrary &library, ProblemsController &problems,
+                       FilingController &filing, AnalysisRunController &runs, AppSettings &settings,
+                       platform::TimerSource &timers, QObject *parent = nullptr);
     ~AnalysisController() override;
 
     // The capture whose analysis runs; at most one.
@@ -81,6 +88,10 @@ public:
     void reanalyzeAfterRun(const QUuid &id);
     bool isAnalysisReady() const;
 
+signals:
+    // The user changed the AI provider's settings (recheckAIProvider).
+    void aiCredentialsChanged();
+
 private:
     // Runs one queued capture, then moves the queue on whatever the outcome.
     static QCoro::Task<void> runQueued(QPointer<AnalysisController> controller, QUuid id);
@@ -89,8 +100,14 @@ private:
                                            qint64 generation);
     // Clears the provider problem when it only said that nothing is set up.
     void clearMissingProviderProblem();
+    bool hasProviderProblem() const;
+    // What a run said of the analysis agent.
+    void takeAgentStatus(const AgentStatus &status, bool answered);
 
-    AnalysisHub &m_hub;
+    CaptureLibrary &m_library;
+    ProblemsController &m_problems;
+    FilingController &m_filing;
+    AnalysisRunController &m_runs;
     AppSettings &m_settings;
     platform::TimerSource &m_timers;
     std::function<void(const QUuid &)> m_analysisRunner;

@@ -6,7 +6,10 @@
 #include "ai/DuplicateTitles.h"
 #include "app/Toasts.h"
 #include "app/analysis/AnalysisProviders.h"
-#include "app/analysis/AnalysisRunHub.h"
+#include "app/filing/FilingController.h"
+#include "app/library/CaptureEventsController.h"
+#include "app/library/CaptureLibrary.h"
+#include "app/problems/ProblemsController.h"
 #include "capture/ExportedClip.h"
 #include "model/AppLog.h"
 #include "model/BugWindowTrim.h"
@@ -194,12 +197,15 @@ bool workedOn(const BugCapture &capture)
 
 } // namespace
 
-AnalysisRunController::AnalysisRunController(AnalysisRunHub &hub, const LibraryStore &store,
-                                             AppSettings &settings, AnalysisProviders *providers,
+AnalysisRunController::AnalysisRunController(CaptureLibrary &library, ProblemsController &problems,
+                                             CaptureEventsController &captureEvents,
+                                             FilingController &filing, AppSettings &settings,
+                                             AnalysisProviders *providers,
                                              const platform::Clock &clock, ToastSink *toasts,
                                              QObject *parent)
-    : QObject(parent), m_hub(hub), m_store(store), m_settings(settings), m_providers(providers),
-      m_clock(clock), m_toasts(toasts)
+    : QObject(parent), m_library(library), m_problems(problems), m_captureEvents(captureEvents),
+      m_filing(filing), m_settings(settings), m_providers(providers), m_clock(clock),
+      m_toasts(toasts)
 {}
 
 AnalysisRunController::~AnalysisRunController() = default;
@@ -232,7 +238,7 @@ QCoro::Task<void> AnalysisRunController::fileIssue(QPointer<AnalysisRunControlle
         co_return;
     std::exception_ptr failure;
     try {
-        const IssueLink filed = co_await controller->m_hub.fileIssue(id);
+        const IssueLink filed = co_await controller->m_filing.fileIssue(id);
         Q_UNUSED(filed);
     } catch (...) {
         failure = std::current_exception();
@@ -240,7 +246,8 @@ QCoro::Task<void> AnalysisRunController::fileIssue(QPointer<AnalysisRunControlle
     if (!controller)
         co_return;
     if (failure) {
-        controller->m_hub.reportIssueFilingFailure(id, failure);
+        controller->m_filing.reportIssueFilingFailure(id,
+                                                      FilingController::filingFailureText(failure));
         co_return;
     }
     if (handOff)
@@ -265,22 +272,22 @@ QString AnalysisRunController::analysisComment(const BugCapture &capture)
 
 QCoro::Task<void> AnalysisRunController::runAnalysis(QUuid id, CancellationToken cancellation)
 {
-    const auto capture = m_hub.bug(id);
+    const auto capture = m_library.bug(id);
     if (!capture)
         co_return;
-    const auto owner = m_hub.session(capture->sessionID);
+    const auto owner = m_library.session(capture->sessionID);
     std::optional<QString> clipPath;
     std::optional<QString> folder;
     if (owner && capture->clip) {
-        clipPath = m_store.clipURL(*capture, *owner);
-        folder = m_store.bugFolderPath(*capture, *owner);
+        clipPath = m_library.store().clipURL(*capture, *owner);
+        folder = m_library.store().bugFolderPath(*capture, *owner);
     }
     if (!clipPath || !folder) {
         // Left queued it would never run, and nobody would learn why.
         const QString reason = unanalysableReason(owner.has_value(), capture->clip.has_value());
         AppLog::ai().error(QStringLiteral("Analysis of bug #%1 not started: %2"), capture->number,
                            reason);
-        m_hub.setBugStatus(id, BugStatus::failed(reason));
+        m_library.setBugStatus(id, BugStatus::failed(reason));
         co_return;
     }
 
@@ -288,7 +295,7 @@ QCoro::Task<void> AnalysisRunController::runAnalysis(QUuid id, CancellationToken
     if (!provider) {
         BugCapture waiting = *capture;
         waiting.status = BugStatus::waitingForProvider();
-        m_hub.replaceBug(waiting);
+        m_library.updateBug(waiting);
         co_return;
     }
 
@@ -300,7 +307,7 @@ QCoro::Task<void> AnalysisRunController::runAnalysis(QUuid id, CancellationToken
     info.startedAt = m_clock.now();
     info.progressMessage = QStringLiteral("Starting…");
     analysing.analysis = info;
-    m_hub.replaceBug(analysing);
+    m_library.updateBug(analysing);
 
     BugAnalysisContext context;
     context.bugID = analysing.id;
@@ -310,8 +317,8 @@ QCoro::Task<void> AnalysisRunController::runAnalysis(QUuid id, CancellationToken
     context.markOffset = analysing.clip->markOffset;
     context.framesFolder = QUrl::fromLocalFile(*folder + QStringLiteral("/frames"));
     context.annotationsFolder = QUrl::fromLocalFile(*folder + QStringLiteral("/annotations"));
-    context.events = CaptureEvidence::filterEvents(m_hub.events(analysing), analysing.evidence,
-                                                   analysing.attachedErrorKeys);
+    context.events = CaptureEvidence::filterEvents(m_captureEvents.events(analysing),
+                                                   analysing.evidence, analysing.attachedErrorKeys);
     context.environment = analysing.environment;
     context.comment = analysisComment(analysing);
     context.annotations = analysing.annotations;
@@ -320,7 +327,7 @@ QCoro::Task<void> AnalysisRunController::runAnalysis(QUuid id, CancellationToken
     context.includeTimeline = m_settings.includeEventTimelineInPrompt();
     context.spokenStart = analysing.spokenStart;
     const QList<KnownReport> knownReports =
-        KnownReport::make(m_hub.knownReportCaptures(analysing, knownReportLimit));
+        KnownReport::make(m_filing.knownReportCaptures(analysing, knownReportLimit));
     context.knownReports = knownReports;
 
     QPointer<AnalysisRunController> self(this);
@@ -361,12 +368,12 @@ QCoro::Task<void> AnalysisRunController::runAnalysis(QUuid id, CancellationToken
 
 void AnalysisRunController::applyAnalysisProgress(const QUuid &id, const QString &text)
 {
-    auto capture = m_hub.bug(id);
+    auto capture = m_library.bug(id);
     if (!capture || capture->status.state() != BugStatus::State::analyzing)
         return;
     if (capture->analysis)
         capture->analysis->progressMessage = text;
-    m_hub.showBug(*capture);
+    m_library.storeBugInPlace(*capture);
 }
 
 bool AnalysisRunController::isNothingToReport(const BugReport &report)
@@ -385,7 +392,7 @@ void AnalysisRunController::applyAnalysisResult(const QUuid &id, const AIAnalysi
                                                 const QList<KnownReport> &knownReports,
                                                 const AIProvider &provider)
 {
-    auto capture = m_hub.bug(id);
+    auto capture = m_library.bug(id);
     if (!capture) {
         // The run wrote frames into the folder of a capture deleted meanwhile.
         static_cast<void>(QDir(folder).removeRecursively());
@@ -421,7 +428,7 @@ void AnalysisRunController::applyAnalysisResult(const QUuid &id, const AIAnalysi
             capture->analysis->progressMessage.reset();
             capture->analysis->error.reset();
         }
-        m_hub.replaceBug(*capture);
+        m_library.updateBug(*capture);
         if (!capture->comment.isEmpty()) {
             showToast(Toasts(m_settings.toastPosition())
                           .notice(QStringLiteral("Nothing to capture there"),
@@ -440,13 +447,14 @@ void AnalysisRunController::applyAnalysisResult(const QUuid &id, const AIAnalysi
         capture->analysis->progressMessage.reset();
         capture->analysis->error.reset();
     }
-    m_hub.replaceBug(*capture);
+    m_library.updateBug(*capture);
 
-    const auto problem = m_hub.problem(FixableProblem::Key::aiProvider);
-    if (problem && problem->isAgentFailure())
-        m_hub.clearProblem(FixableProblem::Key::aiProvider);
+    const ProblemsController::ProblemMap &problems = m_problems.problems();
+    const auto problem = problems.constFind(FixableProblem::Key::aiProvider);
+    if (problem != problems.constEnd() && problem->isAgentFailure())
+        m_problems.clearProblem(FixableProblem::Key::aiProvider);
     if (provider.id() == agentProviderID) {
-        m_hub.setAnalysisAgentStatus(
+        emit agentStatusReported(
             AgentStatus::ok(provider.modelLabel() + QStringLiteral(" answered.")), true);
     }
 
@@ -462,10 +470,10 @@ void AnalysisRunController::applyAnalysisResult(const QUuid &id, const AIAnalysi
 
     if (stored.outcome != ReportOutcome::confirmed)
         return;
-    const BugCapture current = m_hub.bug(id).value_or(*capture);
+    const BugCapture current = m_library.bug(id).value_or(*capture);
     const bool filed = !current.issues.isEmpty();
     if (!current.action) {
-        if (!filed && autoFilingOn(m_hub.projectOf(current), m_settings))
+        if (!filed && autoFilingOn(m_library.projectOf(current), m_settings))
             fileIssue(self, id, false);
         return;
     }
@@ -491,16 +499,16 @@ void AnalysisRunController::applyAnalysisResult(const QUuid &id, const AIAnalysi
 void AnalysisRunController::handleAnalysisFailure(const QUuid &id, const QString &description,
                                                   bool cancelled, const AIProvider &provider)
 {
-    const QString message = m_hub.redactedFailure(description);
+    const QString message = m_filing.redactedFailure(description);
     AppLog::ai().error(QStringLiteral("Analysis failed: %1"), message);
-    m_hub.setBugStatus(id, BugStatus::failed(message));
+    m_library.setBugStatus(id, BugStatus::failed(message));
     if (provider.id() != agentProviderID || cancelled)
         return;
 
-    m_hub.setAnalysisAgentStatus(AgentStatus::failed(message), false);
+    emit agentStatusReported(AgentStatus::failed(message), false);
     std::optional<QUuid> projectID;
-    if (const auto capture = m_hub.bug(id)) {
-        if (const auto project = m_hub.projectOf(*capture))
+    if (const auto capture = m_library.bug(id)) {
+        if (const auto project = m_library.projectOf(*capture))
             projectID = project->id;
     }
     FixableProblem problem;
@@ -512,19 +520,19 @@ void AnalysisRunController::handleAnalysisFailure(const QUuid &id, const QString
     problem.place = FixableProblem::ProjectPlace{ProjectSection::analysis, projectID};
     problem.chip = FixableProblem::agentFailureChip;
     problem.symbol = QStringLiteral("terminal");
-    m_hub.reportProblem(problem);
+    m_problems.reportProblem(problem, false, 10);
 }
 
 QCoro::Task<void> AnalysisRunController::makeEvidence(QUuid id)
 {
-    const auto capture = m_hub.bug(id);
+    const auto capture = m_library.bug(id);
     if (!capture || !capture->clip || !capture->report)
         co_return;
-    const auto owner = m_hub.session(capture->sessionID);
+    const auto owner = m_library.session(capture->sessionID);
     if (!owner)
         co_return;
-    const std::optional<QString> clip = m_store.clipURL(*capture, *owner);
-    const std::optional<QString> found = m_store.bugFolderPath(*capture, *owner);
+    const std::optional<QString> clip = m_library.store().clipURL(*capture, *owner);
+    const std::optional<QString> found = m_library.store().bugFolderPath(*capture, *owner);
     if (!clip || !found)
         co_return;
     const QString folder = *found;
@@ -574,7 +582,7 @@ QCoro::Task<void> AnalysisRunController::makeEvidence(QUuid id)
 
     if (!self)
         co_return;
-    auto current = self->m_hub.bug(id);
+    auto current = self->m_library.bug(id);
     if (!current)
         co_return;
     if (choice != EvidenceChoice::screenshot && clipMade) {
@@ -595,12 +603,12 @@ QCoro::Task<void> AnalysisRunController::makeEvidence(QUuid id)
             removeFile(current->evidenceImageFileName, folder);
         current->evidenceImageFileName = evidenceImageName;
     }
-    self->m_hub.replaceBug(*current);
+    self->m_library.updateBug(*current);
 }
 
 void AnalysisRunController::trimToBugWindow(const QUuid &id)
 {
-    auto capture = m_hub.bug(id);
+    auto capture = m_library.bug(id);
     if (!capture || !capture->clip || capture->trimStart || !capture->report ||
         !capture->report->bugWindow)
         return;
@@ -610,12 +618,12 @@ void AnalysisRunController::trimToBugWindow(const QUuid &id)
         return;
     capture->trimStart = trim->start;
     capture->trimEnd = trim->end;
-    m_hub.replaceBug(*capture);
+    m_library.updateBug(*capture);
 }
 
 void AnalysisRunController::pruneSplitItems(const QUuid &parentID)
 {
-    const QList<BugCapture> captures = m_hub.bugs();
+    const QList<BugCapture> captures = m_library.bugs();
     for (const BugCapture &capture : captures) {
         if (capture.parentID != parentID)
             continue;
@@ -625,30 +633,30 @@ void AnalysisRunController::pruneSplitItems(const QUuid &parentID)
                 capture.number);
             continue;
         }
-        m_hub.deleteBug(capture.id);
+        m_library.deleteBug(capture.id);
     }
 }
 
 QCoro::Task<void> AnalysisRunController::fanOutAdditionalItems(QUuid parentID,
                                                                QList<BugReport> items)
 {
-    const auto parent = m_hub.bug(parentID);
+    const auto parent = m_library.bug(parentID);
     if (!parent)
         co_return;
-    const auto owner = m_hub.session(parent->sessionID);
+    const auto owner = m_library.session(parent->sessionID);
     if (!owner || !parent->clip)
         co_return;
-    const std::optional<QString> clip = m_store.clipURL(*parent, *owner);
-    const std::optional<QString> parentFolder = m_store.bugFolderPath(*parent, *owner);
+    const std::optional<QString> clip = m_library.store().clipURL(*parent, *owner);
+    const std::optional<QString> parentFolder = m_library.store().bugFolderPath(*parent, *owner);
     if (!clip || !parentFolder)
         co_return;
     const Session session = *owner;
-    const QList<InputEvent> parentEvents = m_hub.events(*parent);
+    const QList<InputEvent> parentEvents = m_captureEvents.events(*parent);
 
     pruneSplitItems(parentID);
 
     QStringList knownTitles;
-    for (const BugCapture &capture : m_hub.bugs()) {
+    for (const BugCapture &capture : m_library.bugs()) {
         if (capture.sessionID == session.id && capture.report && !capture.report->title.isEmpty())
             knownTitles.append(capture.report->title);
     }
@@ -667,7 +675,7 @@ QCoro::Task<void> AnalysisRunController::fanOutAdditionalItems(QUuid parentID,
         knownTitles.append(item.title);
 
         qint64 highest = 0;
-        for (const BugCapture &capture : self->m_hub.bugs()) {
+        for (const BugCapture &capture : self->m_library.bugs()) {
             if (capture.sessionID == session.id)
                 highest = std::max(highest, capture.number);
         }
@@ -682,15 +690,16 @@ QCoro::Task<void> AnalysisRunController::fanOutAdditionalItems(QUuid parentID,
                                .arg(json::uuidText(split.id).left(8));
 
         try {
-            self->m_store.bugFolder(split, session);
-            const std::optional<QString> folder = self->m_store.bugFolderPath(split, session);
+            self->m_library.store().bugFolder(split, session);
+            const std::optional<QString> folder =
+                self->m_library.store().bugFolderPath(split, session);
             if (!folder)
                 throw std::runtime_error("The split item's folder name is not usable");
             shareClip(*clip, *folder + QStringLiteral("/capture.mp4"));
             if (parent->thumbnailFileName && LibraryStore::isPlainName(*parent->thumbnailFileName))
                 QFile::copy(*parentFolder + u'/' + *parent->thumbnailFileName,
                             *folder + u'/' + *parent->thumbnailFileName);
-            self->m_store.saveEvents(parentEvents, split, session);
+            self->m_library.store().saveEvents(parentEvents, split, session);
         } catch (const LibraryError &error) {
             AppLog::ai().error(QStringLiteral("Fan-out for item '%1' failed: %2"), item.title,
                                error.description());
@@ -719,7 +728,9 @@ QCoro::Task<void> AnalysisRunController::fanOutAdditionalItems(QUuid parentID,
 
         // A failed write is the library problem: the item would be gone at
         // the next start.
-        self->m_hub.addBug(split, parentEvents);
+        self->m_captureEvents.keepEvents(split.id, parentEvents);
+        self->m_library.addBug(split);
+        self->m_library.saveBug(split);
         self->trimToBugWindow(split.id);
         co_await self->makeEvidence(split.id);
         if (!self)

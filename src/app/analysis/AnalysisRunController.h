@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/analysis/AgentStatus.h"
 #include "model/BugCapture.h"
 #include "model/CancellationToken.h"
 
@@ -17,9 +18,11 @@ namespace tollix {
 
 class AIProvider;
 class AnalysisProviders;
-class AnalysisRunHub;
 class AppSettings;
-class LibraryStore;
+class CaptureEventsController;
+class CaptureLibrary;
+class FilingController;
+class ProblemsController;
 class ToastSink;
 struct AIAnalysisResult;
 struct KnownReport;
@@ -40,9 +43,11 @@ class AnalysisRunController : public QObject
 
 public:
     // providers and toasts may be null: no analysis can run, nothing is shown.
-    AnalysisRunController(AnalysisRunHub &hub, const LibraryStore &store, AppSettings &settings,
-                          AnalysisProviders *providers, const platform::Clock &clock,
-                          ToastSink *toasts, QObject *parent = nullptr);
+    AnalysisRunController(CaptureLibrary &library, ProblemsController &problems,
+                          CaptureEventsController &captureEvents, FilingController &filing,
+                          AppSettings &settings, AnalysisProviders *providers,
+                          const platform::Clock &clock, ToastSink *toasts,
+                          QObject *parent = nullptr);
     ~AnalysisRunController() override;
 
     // The provider the settings choose now; none when it cannot be made.
@@ -77,6 +82,9 @@ public:
 signals:
     // A confirmed report whose capture is to be handed to a coding agent.
     void handoffRequested(const QUuid &id);
+    // What the analysis agent's last run said; answered also counts as a
+    // passed check of the agent, a failure leaves the check as it was.
+    void agentStatusReported(const AgentStatus &status, bool answered);
 
 private:
     // Files the capture; with handOff, hands it to an agent once filed.
@@ -84,8 +92,10 @@ private:
                                        bool handOff);
     void showToast(const Toast &toast);
 
-    AnalysisRunHub &m_hub;
-    const LibraryStore &m_store;
+    CaptureLibrary &m_library;
+    ProblemsController &m_problems;
+    CaptureEventsController &m_captureEvents;
+    FilingController &m_filing;
     AppSettings &m_settings;
     AnalysisProviders *m_providers;
     const platform::Clock &m_clock;

@@ -1,7 +1,11 @@
 #include "app/filing/FilingController.h"
 
+#include "ai/SecretRedactor.h"
 #include "app/Toasts.h"
-#include "app/filing/FilingHub.h"
+#include "app/library/BugFilesController.h"
+#include "app/library/CaptureEventsController.h"
+#include "app/library/CaptureLibrary.h"
+#include "app/problems/ProblemsController.h"
 #include "model/AppLog.h"
 #include "model/CaptureEvidence.h"
 #include "model/HexColor.h"
@@ -124,6 +128,10 @@ bool isEarlier(const BugCapture &a, const BugCapture &b)
     return json::uuidText(a.id) < json::uuidText(b.id);
 }
 
+const QString secretMask = QStringLiteral("•••");
+// Shorter stored values are not masked: they would mask ordinary words.
+constexpr qsizetype shortestSecret = 6;
+
 // Newest first by createdAt; equal dates keep their order.
 void sortNewestFirst(QList<BugCapture> &captures)
 {
@@ -134,10 +142,12 @@ void sortNewestFirst(QList<BugCapture> &captures)
 
 } // namespace
 
-FilingController::FilingController(FilingHub &hub, const LibraryStore &store, AppSettings &settings,
+FilingController::FilingController(CaptureLibrary &library, ProblemsController &problems,
+                                   CaptureEventsController &captureEvents,
+                                   BugFilesController &bugFiles, AppSettings &settings,
                                    const platform::Clock &clock, ToastSink *toasts, QObject *parent)
-    : QObject(parent), m_hub(hub), m_store(store), m_settings(settings), m_clock(clock),
-      m_toasts(toasts)
+    : QObject(parent), m_library(library), m_problems(problems), m_captureEvents(captureEvents),
+      m_bugFiles(bugFiles), m_settings(settings), m_clock(clock), m_toasts(toasts)
 {}
 
 FilingController::~FilingController() = default;
@@ -197,11 +207,12 @@ QString FilingController::filingFailureText(const std::exception_ptr &failure)
 
 QCoro::Task<IssueLink> FilingController::performIssueFiling(QUuid id)
 {
-    const auto capture = m_hub.bug(id);
+    const auto capture = m_library.bug(id);
     if (!capture)
         throw IssueTrackerError::notConfigured(QStringLiteral("Bug not found"));
-    const auto owner = m_hub.session(capture->sessionID);
-    const std::optional<Project> project = owner ? m_hub.projectForSession(*owner) : std::nullopt;
+    const auto owner = m_library.session(capture->sessionID);
+    const std::optional<Project> project =
+        owner ? m_library.projectForSession(*owner) : std::nullopt;
     const std::optional<IssueProvider> tracker = chosenTracker(project);
     if (!tracker)
         throw IssueTrackerError::notConfigured(
@@ -222,21 +233,21 @@ QCoro::Task<IssueLink> FilingController::performIssueFiling(QUuid id)
         throw IssueTrackerError::notConfigured(QStringLiteral("Bug not found"));
 
     if (*tracker == IssueProvider::github) {
-        const IssueLink filed = co_await m_hub.fileGitHubIssue(id);
+        const IssueLink filed = co_await m_bugFiles.fileGitHubIssue(id);
         co_return filed;
     }
 
     const std::shared_ptr<TrackerClient> client = co_await makeTracker(*tracker);
     if (!controller)
         throw IssueTrackerError::notConfigured(QStringLiteral("Bug not found"));
-    FilingHub &hub = controller->m_hub;
+    CaptureLibrary &library = controller->m_library;
 
-    const auto current = hub.bug(id);
+    const auto current = library.bug(id);
     if (!current)
         throw IssueTrackerError::notConfigured(QStringLiteral("Bug not found"));
-    const auto currentOwner = hub.session(current->sessionID);
+    const auto currentOwner = library.session(current->sessionID);
     const std::optional<Project> currentProject =
-        currentOwner ? hub.projectForSession(*currentOwner) : std::nullopt;
+        currentOwner ? library.projectForSession(*currentOwner) : std::nullopt;
     std::optional<TrackerDefault> projectDefault;
     if (currentProject)
         projectDefault = currentProject->trackerDefault(*tracker);
@@ -251,11 +262,12 @@ QCoro::Task<IssueLink> FilingController::performIssueFiling(QUuid id)
                                           QStringLiteral(" for ") + trackerDisplayName(*tracker) +
                                           QStringLiteral(" under Issues."));
 
-    const LibraryStore &store = controller->m_store;
+    const LibraryStore &store = library.store();
     const std::optional<QString> clip =
         currentOwner ? store.clipURL(*current, *currentOwner) : std::nullopt;
-    const QList<InputEvent> kept = CaptureEvidence::filterEvents(
-        hub.events(*current), current->evidence, current->attachedErrorKeys);
+    const QList<InputEvent> kept =
+        CaptureEvidence::filterEvents(controller->m_captureEvents.events(*current),
+                                      current->evidence, current->attachedErrorKeys);
     const IssueMarkdown::TrackerBody text = IssueMarkdown::trackerBody(*current, kept, {});
 
     TrackerIssueDraft draft;
@@ -268,11 +280,13 @@ QCoro::Task<IssueLink> FilingController::performIssueFiling(QUuid id)
         std::optional<QString> thumbnail;
         if (currentOwner && current->thumbnailFileName)
             thumbnail = store.bugFile(*current, *currentOwner, *current->thumbnailFileName);
-        if (const auto file = firstExisting({hub.evidenceImageURL(*current), thumbnail}))
+        if (const auto file =
+                firstExisting({controller->m_bugFiles.evidenceImageURL(*current), thumbnail}))
             draft.attachments.append(attachment(*file));
     }
     if (video) {
-        if (const auto file = firstExisting({hub.evidenceClipURL(*current), clip}))
+        if (const auto file =
+                firstExisting({controller->m_bugFiles.evidenceClipURL(*current), clip}))
             draft.attachments.append(attachment(*file));
     }
     for (const QString &pasted : controller->pastedImageURLs(*current)) {
@@ -287,11 +301,11 @@ QCoro::Task<IssueLink> FilingController::performIssueFiling(QUuid id)
     const IssueLink link = IssueLink::create(trackerName, created.identifier, created.url);
     if (!controller)
         co_return link;
-    if (auto filed = controller->m_hub.bug(id)) {
+    if (auto filed = controller->m_library.bug(id)) {
         filed->issues.append(link);
-        controller->m_hub.updateBug(*filed);
+        controller->m_library.updateBug(*filed);
     }
-    controller->m_hub.clearProblem(FixableProblem::Key::github);
+    controller->m_problems.clearProblem(FixableProblem::Key::github);
     if (!created.warnings.isEmpty()) {
         // Filed, but with something the user should know about.
         controller->showToast(Toasts(controller->m_settings.toastPosition())
@@ -306,32 +320,32 @@ void FilingController::reportIssueFilingFailure(const QUuid &id, const QString &
 {
     std::optional<IssueProvider> tracker;
     std::optional<QUuid> projectID;
-    if (const auto capture = m_hub.bug(id)) {
-        if (const auto owner = m_hub.session(capture->sessionID)) {
-            const std::optional<Project> project = m_hub.projectForSession(*owner);
+    if (const auto capture = m_library.bug(id)) {
+        if (const auto owner = m_library.session(capture->sessionID)) {
+            const std::optional<Project> project = m_library.projectForSession(*owner);
             if (project)
                 projectID = project->id;
             tracker = chosenTracker(project);
         }
     }
-    const QString message = m_hub.redactedFailure(description);
+    const QString message = redactedFailure(description);
     FixableProblem problem;
     problem.key = FixableProblem::Key::github;
     problem.title = trackerDisplayName(tracker) + QStringLiteral(" issue not created");
     problem.message = message;
     problem.place = FixableProblem::ProjectPlace{ProjectSection::issues, projectID};
     problem.symbol = QStringLiteral("arrow.up.right.square");
-    m_hub.reportProblem(problem, true, 10);
+    m_problems.reportProblem(problem, true, 10);
 }
 
 QStringList FilingController::pastedImageURLs(const BugCapture &capture) const
 {
-    const auto owner = m_hub.session(capture.sessionID);
+    const auto owner = m_library.session(capture.sessionID);
     if (!owner)
         return {};
     QStringList paths;
     for (const QString &name : capture.pastedImageFileNames) {
-        if (const auto path = m_store.bugFile(capture, *owner, name))
+        if (const auto path = m_library.store().bugFile(capture, *owner, name))
             paths.append(*path);
     }
     return paths;
@@ -343,16 +357,16 @@ QList<BugCapture> FilingController::knownReportCaptures(const BugCapture &captur
                                                         qsizetype maximum) const
 {
     const auto projectOf = [this](const QUuid &sessionID) -> std::optional<QUuid> {
-        const auto owner = m_hub.session(sessionID);
+        const auto owner = m_library.session(sessionID);
         if (!owner)
             return std::nullopt;
-        const auto project = m_hub.projectForSession(*owner);
+        const auto project = m_library.projectForSession(*owner);
         return project ? std::optional<QUuid>(project->id) : std::nullopt;
     };
     const std::optional<QUuid> projectID = projectOf(capture.sessionID);
 
     QList<BugCapture> known;
-    const QList<BugCapture> captures = m_hub.bugs();
+    const QList<BugCapture> captures = m_library.bugs();
     for (const BugCapture &other : captures) {
         if (other.id == capture.id || other.parentID == capture.id || capture.parentID == other.id)
             continue;
@@ -371,11 +385,11 @@ QList<BugCapture> FilingController::knownReportCaptures(const BugCapture &captur
 QCoro::Task<std::optional<IssueLink>> FilingController::linkFiledDuplicate(QUuid id,
                                                                            QString tracker)
 {
-    const auto capture = m_hub.bug(id);
+    const auto capture = m_library.bug(id);
     if (!capture)
         co_return std::nullopt;
     QPointer<FilingController> controller(this);
-    const QList<BugCapture> group = BugCapture::duplicateGroup(*capture, m_hub.bugs());
+    const QList<BugCapture> group = BugCapture::duplicateGroup(*capture, m_library.bugs());
     for (const BugCapture &member : group) {
         if (!controller)
             co_return std::nullopt;
@@ -402,11 +416,11 @@ QCoro::Task<std::optional<IssueLink>> FilingController::linkFiledDuplicate(QUuid
     if (!controller)
         co_return std::nullopt;
 
-    FilingHub &hub = controller->m_hub;
-    auto current = hub.bug(id);
+    CaptureLibrary &library = controller->m_library;
+    auto current = library.bug(id);
     if (!current)
         co_return std::nullopt;
-    const auto found = BugCapture::duplicateIssueLink(*current, hub.bugs(), tracker);
+    const auto found = BugCapture::duplicateIssueLink(*current, library.bugs(), tracker);
     if (!found)
         co_return std::nullopt;
     const IssueLink &link = found->first;
@@ -418,7 +432,7 @@ QCoro::Task<std::optional<IssueLink>> FilingController::linkFiledDuplicate(QUuid
         copy.id = QUuid::createUuid();
         copy.createdAt = controller->m_clock.now();
         current->issues.append(copy);
-        hub.updateBug(*current);
+        library.updateBug(*current);
     }
     AppLog::app().info(QStringLiteral("Bug #%1 repeats #%2: linked to %3 instead of filing again"),
                        current->number, earlier.number, link.identifier);
@@ -566,10 +580,10 @@ std::optional<QString> FilingController::disconnectTracker(IssueProvider tracker
     m_settings.changeIssueTrackerDefaults(
         [&name](IssueTrackerDefaults &defaults) { defaults.remove(name); });
 
-    for (const Project &listed : m_hub.projects()) {
+    for (const Project &listed : m_library.projects()) {
         if (listed.issueProvider != tracker && !listed.trackerDefaults.contains(name))
             continue;
-        m_hub.editProject(listed.id, [&](Project &project) {
+        m_library.editProject(listed.id, [&](Project &project) {
             if (project.issueProvider == tracker)
                 project.issueProvider.reset();
             project.trackerDefaults.remove(name);
@@ -579,9 +593,18 @@ std::optional<QString> FilingController::disconnectTracker(IssueProvider tracker
     return std::nullopt;
 }
 
-void FilingController::requestTrackerConnection(IssueProvider tracker)
+QString FilingController::redactedFailure(const QString &text) const
 {
-    emit trackerConnectionRequested(tracker);
+    QString redacted = SecretRedactor::redact(text);
+    QStringList secrets = trackerCredentialStore()->storedSecrets();
+    // The longest first, so a secret that contains another is masked whole.
+    std::sort(secrets.begin(), secrets.end(),
+              [](const QString &a, const QString &b) { return a.size() > b.size(); });
+    for (const QString &secret : std::as_const(secrets)) {
+        if (secret.size() >= shortestSecret)
+            redacted.replace(secret, secretMask);
+    }
+    return redacted;
 }
 
 } // namespace tollix

@@ -22,8 +22,10 @@
 namespace tollix {
 
 class AppSettings;
-class FilingHub;
-class LibraryStore;
+class BugFilesController;
+class CaptureEventsController;
+class CaptureLibrary;
+class ProblemsController;
 class ToastSink;
 class TrackerClient;
 class TrackerCredentialStore;
@@ -39,15 +41,18 @@ class Clock;
 // one already filed gets that issue's link instead of a second issue. A
 // tracker counts as connected while its stored credential reads back (for
 // GitHub, while a non-empty token is stored); nothing is asked of the
-// service. Main thread.
+// service. Failure texts are redacted here, with the secrets it stores.
+// Main thread.
 class FilingController : public QObject
 {
     Q_OBJECT
 
 public:
     // toasts may be null: nothing is shown then.
-    FilingController(FilingHub &hub, const LibraryStore &store, AppSettings &settings,
-                     const platform::Clock &clock, ToastSink *toasts, QObject *parent = nullptr);
+    FilingController(CaptureLibrary &library, ProblemsController &problems,
+                     CaptureEventsController &captureEvents, BugFilesController &bugFiles,
+                     AppSettings &settings, const platform::Clock &clock, ToastSink *toasts,
+                     QObject *parent = nullptr);
     ~FilingController() override;
 
     // --- Filing
@@ -83,12 +88,11 @@ public:
     // to it. When the keyring refuses the deletion nothing else changes
     // (the secret is still there) and the keyring's reason comes back.
     std::optional<QString> disconnectTracker(IssueProvider tracker);
-    // Asks the shell for the connect sheet of tracker
-    // (trackerConnectionRequested).
-    void requestTrackerConnection(IssueProvider tracker);
 
-signals:
-    void trackerConnectionRequested(IssueProvider tracker);
+    // A provider's or tracker's failure text as it may be stored, logged and
+    // shown: the keyring's and the trackers' stored secrets and token-shaped
+    // texts masked.
+    QString redactedFailure(const QString &text) const;
 
 private:
     // One filing; fileIssue starts it and shares it with concurrent callers.
@@ -99,8 +103,10 @@ private:
     QStringList pastedImageURLs(const BugCapture &capture) const;
     void showToast(const Toast &toast);
 
-    FilingHub &m_hub;
-    const LibraryStore &m_store;
+    CaptureLibrary &m_library;
+    ProblemsController &m_problems;
+    CaptureEventsController &m_captureEvents;
+    BugFilesController &m_bugFiles;
     AppSettings &m_settings;
     const platform::Clock &m_clock;
     ToastSink *m_toasts;

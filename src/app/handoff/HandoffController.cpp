@@ -3,7 +3,9 @@
 #include "ai/AgentCLIScanner.h"
 #include "ai/ProcessRunner.h"
 #include "app/Toasts.h"
-#include "app/handoff/HandoffHub.h"
+#include "app/handoff/LibraryHandoffCaptures.h"
+#include "app/library/CaptureLibrary.h"
+#include "app/problems/ProblemsController.h"
 #include "handoff/AmpInstallation.h"
 #include "handoff/AmpOrbRunner.h"
 #include "handoff/ClaudeFixRunner.h"
@@ -83,11 +85,16 @@ std::optional<QString> locateClaudeOnSearchPath()
 
 } // namespace
 
-HandoffController::HandoffController(HandoffHub &hub, AppSettings &settings,
+HandoffController::HandoffController(CaptureLibrary &library, ProblemsController &problems,
+                                     CaptureEventsController &captureEvents, AppSettings &settings,
                                      const platform::Clock &clock, ToastSink *toasts,
                                      QObject *parent)
-    : QObject(parent), m_hub(hub), m_settings(settings), m_clock(clock), m_toasts(toasts)
-{}
+    : QObject(parent), m_library(library), m_problems(problems),
+      m_captures(std::make_unique<LibraryHandoffCaptures>(library, captureEvents)),
+      m_settings(settings), m_clock(clock), m_toasts(toasts)
+{
+    connect(&library, &CaptureLibrary::bugDeleted, this, &HandoffController::stopFixRuns);
+}
 
 HandoffController::~HandoffController()
 {
@@ -122,22 +129,22 @@ void HandoffController::setMcpListening(bool value)
 QList<BugCapture> HandoffController::pendingHandoffs(bool includeAll) const
 {
     QList<BugCapture> queue;
-    for (const BugCapture *capture : m_hub.pendingHandoffs(includeAll))
+    for (const BugCapture *capture : m_captures->pendingHandoffs(includeAll))
         queue.append(*capture);
     return queue;
 }
 
 std::optional<QString> HandoffController::handoffMarkdown(const QUuid &id) const
 {
-    return m_hub.handoffMarkdown(id);
+    return m_captures->handoffMarkdown(id);
 }
 
 void HandoffController::startHandoff(const QUuid &id)
 {
-    const auto capture = m_hub.bug(id);
+    const auto capture = m_library.bug(id);
     if (!capture)
         return;
-    const std::optional<Project> project = m_hub.projectOfCapture(*capture);
+    const std::optional<Project> project = m_library.projectOf(*capture);
     std::optional<FixTarget> target = capture->fixTarget;
     if (!target && project)
         target = project->fixTarget;
@@ -151,7 +158,7 @@ void HandoffController::startHandoff(const QUuid &id)
     HandoffInfo record = changed.handoff.value_or(HandoffInfo{});
     record.state = HandoffInfo::State::pending;
     changed.handoff = record;
-    m_hub.replaceBug(changed);
+    m_library.updateBug(changed);
 
     if (target && target->isLocal() && target->agentID() == u"claude") {
         startClaudeCodeFix(id, project);
@@ -187,28 +194,30 @@ void HandoffController::stopAllFixRuns()
 
 void HandoffController::startClaudeCodeFix(const QUuid &id, const std::optional<Project> &project)
 {
-    const auto capture = m_hub.bug(id);
+    const auto capture = m_library.bug(id);
     if (!capture)
         return;
     const QString number = QString::number(capture->number);
     const QString waits = QStringLiteral(" waits in the handoff queue.");
     const QString folder = project ? project->workingDirectory.trimmed() : QString();
     if (folder.isEmpty() || !QFileInfo(folder).isDir()) {
-        m_hub.reportProblem(
+        m_problems.reportProblem(
             fixProblem(QStringLiteral("Choose the project folder under Fix so Claude "
                                       "Code knows which repository to work in. Bug #") +
                            number + waits,
-                       ProjectSection::fix, project));
+                       ProjectSection::fix, project),
+            true);
         return;
     }
     // The agent reads the bug through the server: a run without it listening
     // would only fail later, with the capture claimed by nobody.
     if (!m_mcpListening) {
-        m_hub.reportProblem(
+        m_problems.reportProblem(
             fixProblem(QStringLiteral("Turn on Tollix's MCP server under Agent handoff — "
                                       "Claude Code reads the bug through it. Bug #") +
                            number + waits,
-                       ProjectSection::handoff, project));
+                       ProjectSection::handoff, project),
+            true);
         return;
     }
 
@@ -254,11 +263,12 @@ QCoro::Task<void> HandoffController::runClaudeCodeFix(QPointer<HandoffController
     const QString bugNumber = QString::number(number);
     if (!executable) {
         controller->m_localRuns.remove(id);
-        controller->m_hub.reportProblem(
+        controller->m_problems.reportProblem(
             fixProblem(QStringLiteral("Claude Code isn't installed on this computer, so Tollix "
                                       "can't start the fix. Bug #") +
                            bugNumber + QStringLiteral(" waits in the handoff queue."),
-                       ProjectSection::fix, project));
+                       ProjectSection::fix, project),
+            true);
         co_return;
     }
 
@@ -282,10 +292,11 @@ QCoro::Task<void> HandoffController::runClaudeCodeFix(QPointer<HandoffController
     controller->m_localRuns.remove(id);
 
     if (outcome.failed) {
-        controller->m_hub.reportProblem(fixProblem(QStringLiteral("Claude Code stopped on bug #") +
-                                                       bugNumber + QStringLiteral(": ") +
-                                                       outcome.text.value_or(QString()),
-                                                   ProjectSection::fix, project));
+        controller->m_problems.reportProblem(
+            fixProblem(QStringLiteral("Claude Code stopped on bug #") + bugNumber +
+                           QStringLiteral(": ") + outcome.text.value_or(QString()),
+                       ProjectSection::fix, project),
+            true);
         co_return;
     }
     controller->showToast(Toasts(controller->m_settings.toastPosition())
@@ -299,18 +310,19 @@ QCoro::Task<void> HandoffController::runClaudeCodeFix(QPointer<HandoffController
 
 void HandoffController::startAmpOrbFix(const QUuid &id, const std::optional<Project> &project)
 {
-    const auto capture = m_hub.bug(id);
+    const auto capture = m_library.bug(id);
     if (!capture)
         return;
     const QString configured = m_settings.ampCLIPath();
     if (configured.isEmpty()) {
-        m_hub.reportProblem(
+        m_problems.reportProblem(
             fixProblem(QStringLiteral("Connect the amp CLI under Fix to start fixes on an Orb."),
-                       ProjectSection::fix, project));
+                       ProjectSection::fix, project),
+            true);
         return;
     }
     const QString repository = project ? project->ampProject : QString();
-    const QString prompt = m_hub.handoffMarkdown(id).value_or(QString());
+    const QString prompt = m_captures->handoffMarkdown(id).value_or(QString());
     const std::optional<AmpOrbSize> size =
         project ? fromText<AmpOrbSize>(project->ampOrbSize) : std::nullopt;
 
@@ -331,7 +343,7 @@ void HandoffController::startAmpOrbFix(const QUuid &id, const std::optional<Proj
         QString message = error.description();
         if (repository.trimmed().isEmpty())
             message += QStringLiteral(" Set the project's AmpCode repository in its setup.");
-        m_hub.reportProblem(fixProblem(message, ProjectSection::fix, project));
+        m_problems.reportProblem(fixProblem(message, ProjectSection::fix, project), true);
         return;
     }
 
@@ -358,13 +370,13 @@ void HandoffController::startAmpOrbFix(const QUuid &id, const std::optional<Proj
 void HandoffController::changeHandoff(const QUuid &id,
                                       const std::function<void(HandoffInfo &)> &change)
 {
-    auto capture = m_hub.bug(id);
+    auto capture = m_library.bug(id);
     if (!capture)
         return;
     HandoffInfo record = capture->handoff.value_or(HandoffInfo{});
     change(record);
     capture->handoff = record;
-    m_hub.replaceBug(*capture);
+    m_library.updateBug(*capture);
 }
 
 void HandoffController::followAmpOrbRun(const QUuid &id, quint64 serial)
@@ -391,7 +403,7 @@ void HandoffController::followAmpOrbRun(const QUuid &id, quint64 serial)
         if (!isOwn())
             return;
         m_ampRuns.remove(id);
-        const auto capture = m_hub.bug(id);
+        const auto capture = m_library.bug(id);
         if (state.kind == AmpOrbState::Kind::finished) {
             const QString pullRequest = state.url;
             changeHandoff(id, [this, &pullRequest](HandoffInfo &record) {
@@ -411,14 +423,15 @@ void HandoffController::followAmpOrbRun(const QUuid &id, quint64 serial)
             if (capture) {
                 BugCapture changed = *capture;
                 changed.handoff = std::nullopt;
-                m_hub.replaceBug(changed);
+                m_library.updateBug(changed);
             }
             const std::optional<Project> project =
-                capture ? m_hub.projectOfCapture(*capture) : std::nullopt;
+                capture ? m_library.projectOf(*capture) : std::nullopt;
             const QString number = capture ? QString::number(capture->number) : QString();
-            m_hub.reportProblem(fixProblem(QStringLiteral("The Orb run for Bug #") + number +
-                                               QStringLiteral(" failed: ") + state.message,
-                                           ProjectSection::fix, project));
+            m_problems.reportProblem(fixProblem(QStringLiteral("The Orb run for Bug #") + number +
+                                                    QStringLiteral(" failed: ") + state.message,
+                                                ProjectSection::fix, project),
+                                     true);
         }
     });
 }
@@ -432,7 +445,7 @@ void HandoffController::startMCPServer()
     if (m_server)
         return;
     const qint64 port = std::clamp<qint64>(m_settings.mcpPort(), 0, 65535);
-    auto server = std::make_unique<MCPServer>(m_hub);
+    auto server = std::make_unique<MCPServer>(*m_captures);
     const quint64 generation = ++m_serverGeneration;
     QPointer<HandoffController> controller(this);
     server->setOnStateChange([controller, generation](const MCPServer::State &serverState) {
@@ -452,7 +465,8 @@ void HandoffController::startMCPServer()
     } catch (const MCPServer::ServerError &error) {
         AppLog::integrations().error(QStringLiteral("MCP server failed to start: %1"),
                                      logPublic(error.description()));
-        m_hub.reportProblem(mcpProblem(asSentence(error.description()) + portHint(port)));
+        m_problems.reportProblem(mcpProblem(asSentence(error.description()) + portHint(port)),
+                                 true);
         return;
     }
     m_server = std::move(server);
@@ -473,11 +487,12 @@ void HandoffController::handleMCPState(quint64 generation, bool ready, bool fail
             QStringLiteral("MCP server listening on 127.0.0.1:%1"),
             logPublic(QString::number(std::clamp<qint64>(m_settings.mcpPort(), 0, 65535))));
         setMcpListening(true);
-        m_hub.clearProblem(FixableProblem::Key::mcp);
+        m_problems.clearProblem(FixableProblem::Key::mcp);
     } else if (failed) {
         setMcpListening(false);
         stopMCPServer();
-        m_hub.reportProblem(mcpProblem(asSentence(message) + portHint(m_settings.mcpPort())));
+        m_problems.reportProblem(mcpProblem(asSentence(message) + portHint(m_settings.mcpPort())),
+                                 true);
     } else {
         setMcpListening(false);
     }
@@ -490,7 +505,7 @@ void HandoffController::stopMCPServer()
         server->stop();
     }
     setMcpListening(false);
-    m_hub.clearProblem(FixableProblem::Key::mcp);
+    m_problems.clearProblem(FixableProblem::Key::mcp);
 }
 
 } // namespace tollix

@@ -20,9 +20,12 @@ namespace tollix {
 
 class AmpOrbRun;
 class AppSettings;
-class HandoffHub;
+class CaptureEventsController;
+class CaptureLibrary;
+class LibraryHandoffCaptures;
 class LineProcessRunning;
 class MCPServer;
+class ProblemsController;
 class ToastSink;
 struct BugCapture;
 struct HandoffInfo;
@@ -34,7 +37,8 @@ class Clock;
 
 // Hand-off to coding agents: the MCP server agents read the queue through,
 // and the fix runs the application starts itself (Claude Code in the
-// project's folder, Amp on an orb). Main thread.
+// project's folder, Amp on an orb). A deleted capture's runs are stopped.
+// Main thread.
 class HandoffController : public QObject
 {
     Q_OBJECT
@@ -53,8 +57,9 @@ public:
     };
 
     // toasts may be null: nothing is shown then.
-    HandoffController(HandoffHub &hub, AppSettings &settings, const platform::Clock &clock,
-                      ToastSink *toasts, QObject *parent = nullptr);
+    HandoffController(CaptureLibrary &library, ProblemsController &problems,
+                      CaptureEventsController &captureEvents, AppSettings &settings,
+                      const platform::Clock &clock, ToastSink *toasts, QObject *parent = nullptr);
     ~HandoffController() override;
 
     void setHandoffTools(HandoffTools tools);
@@ -112,7 +117,10 @@ private:
                                               qint64 number, std::optional<Project> project,
                                               QString folder, quint64 serial);
 
-    HandoffHub &m_hub;
+    CaptureLibrary &m_library;
+    ProblemsController &m_problems;
+    // What the server's tools read.
+    std::unique_ptr<LibraryHandoffCaptures> m_captures;
     AppSettings &m_settings;
     const platform::Clock &m_clock;
     ToastSink *m_toasts;

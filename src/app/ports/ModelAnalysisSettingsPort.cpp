@@ -5,6 +5,7 @@
 #include "app/AppModel.h"
 #include "app/analysis/AnalysisController.h"
 #include "app/analysis/AnalysisRunController.h"
+#include "app/filing/FilingController.h"
 #include "app/filing/KeyringQueue.h"
 #include "app/problems/ProblemsController.h"
 
@@ -84,7 +85,7 @@ void ModelAnalysisSettingsPort::scheduleAnalysisRetry()
 
 QString ModelAnalysisSettingsPort::redacted(const QString &text) const
 {
-    return m_model.redactedFailure(text);
+    return m_model.filing().redactedFailure(text);
 }
 
 void ModelAnalysisSettingsPort::readKey(KeychainStore::Key key,

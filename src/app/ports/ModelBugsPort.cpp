@@ -21,7 +21,8 @@ ModelBugsPort::ModelBugsPort(AppModel &model, QObject *parent) : BugsPort(parent
             &BugsPort::permissionStatusChanged);
     connect(&model.browserCapture(), &BrowserCaptureController::browserConnectedChanged, this,
             &BugsPort::browserConnectedChanged);
-    connect(&model, &AppModel::aiCredentialsChanged, this, &BugsPort::aiCredentialsChanged);
+    connect(&model.analysis(), &AnalysisController::aiCredentialsChanged, this,
+            &BugsPort::aiCredentialsChanged);
 }
 
 double ModelBugsPort::bufferedSeconds() const

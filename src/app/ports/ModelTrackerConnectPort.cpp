@@ -60,7 +60,7 @@ std::optional<QString> ModelTrackerConnectPort::disconnectTracker(IssueProvider 
 
 QString ModelTrackerConnectPort::redactedFailure(const QString &text) const
 {
-    return m_model.redactedFailure(text);
+    return m_model.filing().redactedFailure(text);
 }
 
 } // namespace tollix

@@ -2,7 +2,6 @@
 
 #include "trackers/credentials/KeychainTrackerSecretStorage.h"
 #include "trackers/model/TrackerError.h"
-#include "trackers/oauth/OAuthRefreshCoordinator.h"
 
 namespace tollix {
 
@@ -41,6 +40,12 @@ TrackerCredentialStore::TrackerCredentialStore(std::shared_ptr<TrackerSecretStor
     : m_storage(std::move(storage)), m_apps(std::move(apps)), m_endpoints(std::move(endpoints)),
       m_clock(clock), m_clients(std::move(clients))
 {}
+
+SharedRefresh<OAuthGrant> &TrackerCredentialStore::refreshes()
+{
+    static SharedRefresh<OAuthGrant> shared;
+    return shared;
+}
 
 QDateTime TrackerCredentialStore::now() const
 {
@@ -94,13 +99,9 @@ TrackerCredentialStore::currentGrantWith(TrackerCredentialStore store, OAuthProv
 {
     const QDateTime moment = store.now();
     const QString key = Record::keychainAccount();
-    OAuthRefreshCoordinator &coordinator = OAuthRefreshCoordinator::shared();
-    const std::shared_ptr<OAuthRefresh> running = coordinator.running(key);
-    if (running) {
-        co_await running->finished.wait();
-        if (running->failure)
-            std::rethrow_exception(running->failure);
-        const OAuthGrant joined = *running->grant;
+    SharedRefresh<OAuthGrant> &renewals = refreshes();
+    if (renewals.isRefreshing(key)) {
+        const OAuthGrant joined = co_await renewals.join(key);
         co_return joined;
     }
     const std::optional<Record> record = store.load<Record>();
@@ -112,12 +113,12 @@ TrackerCredentialStore::currentGrantWith(TrackerCredentialStore store, OAuthProv
     if (!due)
         co_return grant;
     // Named before awaiting: the compiler mishandles temporaries inside co_await.
-    OAuthRefreshCoordinator::Work work = [store, provider, http, grant] {
+    SharedRefresh<OAuthGrant>::Work work = [store, provider, http, grant] {
         return renew(provider, http, grant, store.m_clock, [store](const OAuthGrant &renewed) {
             store.storeRefreshedGrant<Record>(renewed);
         });
     };
-    const OAuthGrant renewed = co_await coordinator.start(key, std::move(work));
+    const OAuthGrant renewed = co_await renewals.start(key, std::move(work));
     co_return renewed;
 }
 

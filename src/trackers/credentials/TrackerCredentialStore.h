@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/SharedRefresh.h"
 #include "trackers/credentials/TrackerCredentials.h"
 #include "trackers/credentials/TrackerSecretStorage.h"
 #include "trackers/gitlab/GitLabTracker.h"
@@ -69,6 +70,10 @@ public:
     // Writes a renewed grant into the stored record, keeping its other
     // fields; does nothing when the record was removed meanwhile.
     template<class Record> void storeRefreshedGrant(const OAuthGrant &grant) const;
+
+    // The renewals running now, by the credential's keyring account, shared
+    // by every store: concurrent builds of one tracker's client share one.
+    static SharedRefresh<OAuthGrant> &refreshes();
 
     // Every stored token, key and refresh token of the three trackers, for
     // masking in texts that leave the program. Never fails.

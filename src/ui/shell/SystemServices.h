@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/AppModel.h"
-#include "app/analysis/AnalysisProviders.h"
+#include "app/analysis/RegistryAnalysisProviders.h"
 #include "app/browser/SystemBrowserBridge.h"
 #include "app/hotkeys/HotKeyRegistry.h"
 #include "app/library/FileManagerReveal.h"
@@ -60,7 +60,7 @@ private:
     ToastPresenter m_toasts;
     SystemHotKeys m_hotKeys;
     SystemPermissionProbe m_permissions;
-    AgentProviderRegistry m_providers;
+    RegistryAnalysisProviders m_providers;
     SystemCaptureEngines m_capture;
     SystemSpeechEngines m_speech;
     SystemMarkupOverlays m_markup;

@@ -5,7 +5,6 @@
 #include "app/analysis/AgentScanController.h"
 #include "app/analysis/AnalysisController.h"
 #include "app/analysis/AnalysisRunController.h"
-#include "app/filing/FilingController.h"
 #include "app/handoff/HandoffController.h"
 #include "app/hotkeys/MicrophoneHotKey.h"
 #include "app/library/BugFilesController.h"
@@ -233,8 +232,6 @@ void TollixApplication::launch()
         if (m_newProject)
             m_newProject->show();
     });
-    connect(&m_model->filing(), &FilingController::trackerConnectionRequested, this,
-            &TollixApplication::showTrackerConnectSheet);
     m_windows.registerWindow(QStringLiteral("setup"), [this]() -> QWidget * {
         auto *setup =
             new SetupWindow(*m_setupPort, SetupWindow::standardEnvironment(*m_setupPort), nullptr);
@@ -572,18 +569,6 @@ void TollixApplication::openArguments(const QStringList &arguments)
         if (!platform::BrowserSignIn::deliverRedirect(url))
             AppLog::app().info(QStringLiteral("Refused a tollix: link no sign-in waits for"));
     }
-}
-
-void TollixApplication::showTrackerConnectSheet(IssueProvider tracker)
-{
-    auto *sheet =
-        new TrackerConnectSheet(*m_trackerConnectPort, tracker, {}, TrackerOAuthApps::current(),
-                                TrackerConnectServices::standard());
-    auto *view = new TrackerConnectSheetView(sheet);
-    view->setAttribute(Qt::WA_DeleteOnClose);
-    view->show();
-    view->raise();
-    view->activateWindow();
 }
 
 bool TollixApplication::eventFilter(QObject *watched, QEvent *event)

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "app/hotkeys/HotKeyRegistry.h"
-#include "model/IssueProvider.h"
 #include "platform/process/OrphanReaper.h"
 #include "platform/process/TerminationSignals.h"
 #include "storage/LibraryStore.h"
@@ -97,7 +96,6 @@ protected:
 
 private:
     void handOverReceived(const QStringList &arguments);
-    void showTrackerConnectSheet(IssueProvider tracker);
     void openSetupWhenNeeded();
     // The Bugs window and the window that chooses what to record, made when
     // first shown.

@@ -1,137 +1,142 @@
-// The analysis queue on its own, over a small stand-in for the rest of the
-// model: one capture at a time, parking without a provider, failed runs,
-// analysing again, deleted captures, and the agent's check.
+// The analysis queue over a library in a temporary folder, its runs made by
+// the real runs controller with a provider whose analyses last until the
+// test ends them: one capture at a time, parking without a provider, failed
+// runs, analysing again, deleted captures, and the agent's check.
 
 #include "app/analysis/AnalysisController.h"
-#include "app/analysis/AnalysisHub.h"
+#include "ai/AIAnalysisResult.h"
+#include "app/analysis/AnalysisRunController.h"
+#include "app/filing/FilingController.h"
+#include "app/library/CaptureLibrary.h"
+#include "app/problems/ProblemsController.h"
 #include "platform/defaults/UserDefaults.h"
+#include "platform/secrets/MemorySecretStore.h"
 #include "storage/AppSettings.h"
+#include "storage/KeychainStore.h"
 #include "support/AppFakes.h"
-#include "support/FindByID.h"
+#include "support/LibraryPeers.h"
 #include "support/LibraryRecords.h"
+#include "support/ManualClock.h"
+#include "support/TemporaryLibrary.h"
 #include "support/WaitFor.h"
 
-#include <QPromise>
-
-#include <QCoro/QCoroFuture>
+#include <QSignalSpy>
 
 #include <gtest/gtest.h>
 
 #include <stdexcept>
+#include <utility>
 
 using namespace tollix;
 
 namespace {
 
-// The rest of the model as the queue sees it: captures in memory, and runs
-// that last until the test ends them.
-class FakeAnalysisHub final : public AnalysisHub
+// A key the keyring holds: failure texts show it masked.
+const QString storedKey = QStringLiteral("sk-secret-0123456789");
+
+// The fake provider, failing once outside its analysis: that run itself
+// ends with the error instead of recording an outcome.
+class FailingOnceProvider final : public AIProvider
 {
 public:
-    struct Run
-    {
-        QUuid id;
-        std::shared_ptr<QPromise<void>> done;
-        // The run's cancellation, as the hub was handed it.
-        CancellationToken cancellation;
-        // Set: the run throws this instead of recording an outcome.
-        std::optional<QString> thrown;
-        BugStatus outcome = BugStatus::analyzed();
-    };
+    FailingOnceProvider(std::shared_ptr<test::FakeProvider> provider, QString failure)
+        : m_provider(std::move(provider)), m_failure(std::move(failure))
+    {}
 
-    std::optional<BugCapture> bug(const QUuid &id) const override
+    QString id() const override { return m_provider->id(); }
+    QString displayName() const override { return m_provider->displayName(); }
+    QString modelLabel() const override
     {
-        return test::withID(captures, id);
+        if (!std::exchange(m_failed, true))
+            throw std::runtime_error(m_failure.toStdString());
+        return m_provider->modelLabel();
     }
-    QList<BugCapture> bugs() const override { return captures; }
-    void replaceBug(const BugCapture &capture) override
+    AIProviderCapabilities capabilities() const override { return m_provider->capabilities(); }
+    QCoro::Task<AIAnalysisResult> analyze(BugAnalysisRequest request, ProgressCallback progress,
+                                          CancellationToken cancellation) const override
     {
-        for (BugCapture &stored : captures) {
-            if (stored.id == capture.id)
-                stored = capture;
-        }
+        return m_provider->analyze(std::move(request), std::move(progress),
+                                   std::move(cancellation));
     }
-    void setBugStatus(const QUuid &id, const BugStatus &status) override
-    {
-        if (auto capture = bug(id)) {
-            capture->status = status;
-            replaceBug(*capture);
-        }
-    }
-    bool trimMatchesBugWindow(const BugCapture &) const override { return false; }
-    std::shared_ptr<const AIProvider> makeProvider() const override { return provider; }
-    QCoro::Task<void> runAnalysis(QUuid id, CancellationToken cancellation) override
-    {
-        const qsizetype index = runs.size();
-        Run run;
-        run.id = id;
-        run.cancellation = cancellation;
-        run.done = std::make_shared<QPromise<void>>();
-        runs.append(run);
-        const std::shared_ptr<QPromise<void>> done = runs.last().done;
-        done->start();
-        co_await done->future();
-        const Run &ended = runs.at(index);
-        if (ended.thrown)
-            throw std::runtime_error(ended.thrown->toStdString());
-        setBugStatus(id, ended.outcome);
-    }
-    std::optional<FixableProblem> problem(FixableProblem::Key key) const override
-    {
-        return problems.contains(key) ? std::optional(problems.value(key)) : std::nullopt;
-    }
-    void reportProblem(const FixableProblem &problem, bool) override
-    {
-        problems.insert(problem.key, problem);
-    }
-    void clearProblem(FixableProblem::Key key) override { problems.remove(key); }
-    QString redactedFailure(const QString &text) const override
-    {
-        return QString(text).replace(QStringLiteral("sk-secret"), QStringLiteral("[redacted]"));
-    }
-    std::optional<QUuid> activeProjectID() const override { return std::nullopt; }
-    void notifyCredentialsChanged() override { ++credentialNotices; }
+    QCoro::Task<QString> testConnection() const override { return m_provider->testConnection(); }
+    QCoro::Task<QStringList> listModels() const override { return m_provider->listModels(); }
+    QCoro::Task<void> preflight() const override { return m_provider->preflight(); }
 
-    // Ends the run with index, recording its outcome.
-    void finish(qsizetype index, const BugStatus &outcome = BugStatus::analyzed())
-    {
-        runs[index].outcome = outcome;
-        runs[index].done->finish();
-    }
-    void throwFrom(qsizetype index, const QString &message)
-    {
-        runs[index].thrown = message;
-        runs[index].done->finish();
-    }
-
-    QList<BugCapture> captures;
-    std::shared_ptr<const AIProvider> provider;
-    QList<Run> runs;
-    QMap<FixableProblem::Key, FixableProblem> problems;
-    int credentialNotices = 0;
+private:
+    std::shared_ptr<test::FakeProvider> m_provider;
+    QString m_failure;
+    mutable bool m_failed = false;
 };
+
+// Makes the provider the test chose, else nothing.
+class ChosenProvider final : public AnalysisProviders
+{
+public:
+    std::shared_ptr<const AIProvider> makeProvider(const AppSettings &) const override
+    {
+        return chosen;
+    }
+    std::shared_ptr<const AIProvider> chosen;
+};
+
+AIAnalysisResult answer()
+{
+    AIAnalysisResult result;
+    result.report.title = QStringLiteral("Checkout button is dead");
+    result.report.outcome = ReportOutcome::unclear;
+    result.report.confidence = 0.9;
+    return result;
+}
 
 class AnalysisQueue : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
-        session.id = QUuid::createUuid();
-        for (qint64 number = 1; number <= 3; ++number) {
-            BugCapture capture = test::makeCapture(session, number, BugStatus::savedForLater());
-            capture.clip = ClipInfo();
-            capture.clip->durationSeconds = 30;
-            hub.captures.append(capture);
-        }
-        hub.provider = std::make_shared<test::FakeProvider>(QStringLiteral("cloud"));
+        KeychainStore::setSecretStore(secrets);
+        KeychainStore::save(storedKey, KeychainStore::Key::openAIAPIKey);
+        settings.setHasCompletedOnboarding(true);
+        session = test::writeSession(store, QStringLiteral("S"),
+                                     QDateTime(QDate(2026, 3, 1), QTime(9, 0), Qt::UTC));
+        captures.setSessions({session});
+        for (int count = 0; count < 3; ++count)
+            addCapture();
+        useProvider(std::make_shared<test::FakeProvider>(QStringLiteral("cloud")));
         analysis.runAnalysesInModel();
     }
+    void TearDown() override { KeychainStore::setSecretStore(nullptr); }
 
-    QUuid id(qsizetype index) const { return hub.captures.at(index).id; }
-    BugStatus status(qsizetype index) const { return hub.captures.at(index).status; }
+    // A capture saved for later with a 30-second clip (the file itself is
+    // not needed: the fake provider takes the video and reads nothing).
+    QUuid addCapture()
+    {
+        BugCapture capture =
+            test::makeCapture(session, m_ids.size() + 1, BugStatus::savedForLater());
+        capture.clip = ClipInfo();
+        capture.clip->fileName = QStringLiteral("capture.mp4");
+        capture.clip->durationSeconds = 30;
+        captures.addBug(capture);
+        captures.saveBug(capture);
+        m_ids.append(capture.id);
+        return capture.id;
+    }
+
+    void useProvider(std::shared_ptr<test::FakeProvider> made)
+    {
+        provider = made;
+        providers.chosen = std::move(made);
+    }
+
+    QUuid id(qsizetype index) const { return m_ids.at(index); }
+    BugStatus status(qsizetype index) const { return captures.bug(id(index))->status; }
+    // The capture the provider was asked to analyse in run.
+    QUuid runOf(qsizetype run) const
+    {
+        return m_ids.at(provider->analysisRequest(run).bugNumber - 1);
+    }
     bool runsStarted(qsizetype count)
     {
-        return test::waitFor([&] { return hub.runs.size() >= count; });
+        return test::waitFor([&] { return provider->pendingAnalyses() >= count; });
     }
     bool idle()
     {
@@ -139,13 +144,30 @@ protected:
             return !analysis.analysisActiveBugID() && analysis.analysisPending().isEmpty();
         });
     }
+    void finish(qsizetype run) { provider->finishAnalysis(run, answer()); }
 
-    Session session;
-    FakeAnalysisHub hub;
+    std::shared_ptr<platform::MemorySecretStore> secrets =
+        std::make_shared<platform::MemorySecretStore>();
+    test::TemporaryLibrary library;
+    LibraryStore store{library.root()};
     platform::UserDefaults defaults;
     AppSettings settings{defaults};
+    test::ManualClock clock;
     test::ManualTimers timers;
-    AnalysisController analysis{hub, settings, timers};
+    ProblemsController problems{settings, nullptr, nullptr, [](const FixableProblem::Place &) {}};
+    CaptureLibrary captures{store, settings, problems, timers, clock};
+    test::LibraryPeers peers{captures, problems, settings};
+    FilingController filing{captures, problems, peers.captureEvents(), peers.bugFiles(), settings,
+                            clock,    nullptr};
+    std::shared_ptr<test::FakeProvider> provider;
+    ChosenProvider providers;
+    AnalysisRunController runs{
+        captures, problems, peers.captureEvents(), filing, settings, &providers, clock, nullptr};
+    AnalysisController analysis{captures, problems, filing, runs, settings, timers};
+    Session session;
+
+private:
+    QList<QUuid> m_ids;
 };
 
 TEST_F(AnalysisQueue, RunsOneCaptureAtATimeInTheOrderQueued)
@@ -159,15 +181,15 @@ TEST_F(AnalysisQueue, RunsOneCaptureAtATimeInTheOrderQueued)
     EXPECT_EQ(analysis.analysisPending(), QList<QUuid>{id(1)});
     EXPECT_EQ(status(1), BugStatus::queued());
 
-    hub.finish(0);
+    finish(0);
     ASSERT_TRUE(runsStarted(2));
-    EXPECT_EQ(hub.runs.at(1).id, id(1));
+    EXPECT_EQ(runOf(1), id(1));
     EXPECT_EQ(analysis.analysisActiveBugID(), id(1));
     EXPECT_TRUE(analysis.analysisPending().isEmpty());
 
-    hub.finish(1);
+    finish(1);
     ASSERT_TRUE(idle());
-    EXPECT_EQ(hub.runs.size(), 2);
+    EXPECT_EQ(provider->pendingAnalyses(), 2);
     EXPECT_EQ(status(0), BugStatus::analyzed());
     EXPECT_EQ(status(1), BugStatus::analyzed());
 }
@@ -176,11 +198,11 @@ TEST_F(AnalysisQueue, TheRunsCancellationOutlivesTheRunWhereverItIsKept)
 {
     analysis.queueAnalysis(id(0));
     ASSERT_TRUE(runsStarted(1));
-    hub.finish(0);
+    finish(0);
     ASSERT_TRUE(idle());
 
-    // The queue let go of its token; the copy the hub kept still works.
-    CancellationToken &kept = hub.runs[0].cancellation;
+    // The queue let go of its token; the copy the provider kept still works.
+    const CancellationToken &kept = provider->analysisCancellation(0);
     EXPECT_FALSE(kept.isCancelled());
     kept.cancel();
     EXPECT_TRUE(kept.isCancelled());
@@ -188,18 +210,19 @@ TEST_F(AnalysisQueue, TheRunsCancellationOutlivesTheRunWhereverItIsKept)
 
 TEST_F(AnalysisQueue, ParksCapturesWithoutAProviderUntilSettingsSettle)
 {
-    hub.provider.reset();
+    providers.chosen.reset();
     analysis.queueAnalysis(id(0));
     analysis.queueAnalysis(id(1));
 
     EXPECT_EQ(status(0), BugStatus::waitingForProvider());
     EXPECT_EQ(status(1), BugStatus::waitingForProvider());
     EXPECT_TRUE(analysis.analysisPending().isEmpty());
-    EXPECT_EQ(hub.problem(FixableProblem::Key::aiProvider), FixableProblem::aiProviderMissing());
+    EXPECT_EQ(problems.problems().value(FixableProblem::Key::aiProvider),
+              FixableProblem::aiProviderMissing());
 
     // A burst of credential edits resumes the waiting captures once, after
     // the edits pause.
-    hub.provider = std::make_shared<test::FakeProvider>(QStringLiteral("cloud"));
+    useProvider(std::make_shared<test::FakeProvider>(QStringLiteral("cloud")));
     analysis.scheduleAnalysisRetry();
     timers.advance(1.0);
     analysis.scheduleAnalysisRetry();
@@ -207,7 +230,7 @@ TEST_F(AnalysisQueue, ParksCapturesWithoutAProviderUntilSettingsSettle)
     EXPECT_EQ(status(0), BugStatus::waitingForProvider());
     timers.advance(0.3);
 
-    EXPECT_FALSE(hub.problem(FixableProblem::Key::aiProvider));
+    EXPECT_FALSE(problems.problems().contains(FixableProblem::Key::aiProvider));
     EXPECT_EQ(analysis.analysisActiveBugID(), id(0));
     EXPECT_EQ(analysis.analysisPending(), QList<QUuid>{id(1)});
     EXPECT_EQ(status(2), BugStatus::savedForLater());
@@ -215,27 +238,39 @@ TEST_F(AnalysisQueue, ParksCapturesWithoutAProviderUntilSettingsSettle)
 
 TEST_F(AnalysisQueue, AFailedRunIsRecordedAndTheQueueMovesOn)
 {
+    const QString refused = QStringLiteral("Key ") + storedKey + QStringLiteral(" was refused");
     struct Case
     {
         const char *name;
         bool throws;
+        QString recorded;
     };
-    for (const Case &c : {Case{"run records its failure", false}, Case{"run throws", true}}) {
+    const Case cases[] = {
+        {"run records its failure", false,
+         QStringLiteral("Unexpected response: Key ••• was refused")},
+        {"run throws", true, QStringLiteral("Key ••• was refused")},
+    };
+    for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        hub.runs.clear();
-        analysis.queueAnalysis(id(0));
-        analysis.queueAnalysis(id(1));
-        ASSERT_TRUE(runsStarted(1));
-
+        const QUuid failing = addCapture();
+        const QUuid next = addCapture();
+        useProvider(std::make_shared<test::FakeProvider>(QStringLiteral("cloud")));
         if (c.throws)
-            hub.throwFrom(0, QStringLiteral("Key sk-secret was refused"));
-        else
-            hub.finish(0, BugStatus::failed(QStringLiteral("Key [redacted] was refused")));
+            providers.chosen = std::make_shared<FailingOnceProvider>(provider, refused);
+        analysis.queueAnalysis(failing);
+        analysis.queueAnalysis(next);
 
-        ASSERT_TRUE(runsStarted(2));
-        EXPECT_EQ(status(0), BugStatus::failed(QStringLiteral("Key [redacted] was refused")));
-        EXPECT_EQ(analysis.analysisActiveBugID(), id(1));
-        hub.finish(1);
+        if (!c.throws) {
+            ASSERT_TRUE(runsStarted(1));
+            provider->failAnalysis(0, refused);
+        }
+
+        const qsizetype nextRun = c.throws ? 0 : 1;
+        ASSERT_TRUE(runsStarted(nextRun + 1));
+        EXPECT_EQ(captures.bug(failing)->status, BugStatus::failed(c.recorded));
+        EXPECT_EQ(analysis.analysisActiveBugID(), next);
+        EXPECT_EQ(runOf(nextRun), next);
+        finish(nextRun);
         ASSERT_TRUE(idle());
     }
 }
@@ -251,72 +286,123 @@ TEST_F(AnalysisQueue, ACaptureAddedToDuringItsRunIsAnalysedAgainAfterIt)
     EXPECT_EQ(analysis.analysisPending(), QList<QUuid>{id(1)});
 
     analysis.reanalyzeAfterRun(id(0));
-    hub.finish(0);
+    finish(0);
 
     // It goes to the back of the queue.
     ASSERT_TRUE(runsStarted(2));
-    EXPECT_EQ(hub.runs.at(1).id, id(1));
+    EXPECT_EQ(runOf(1), id(1));
     EXPECT_EQ(analysis.analysisPending(), QList<QUuid>{id(0)});
     EXPECT_EQ(status(0), BugStatus::queued());
-    hub.finish(1);
+    finish(1);
     ASSERT_TRUE(runsStarted(3));
-    EXPECT_EQ(hub.runs.at(2).id, id(0));
-    hub.finish(2);
+    EXPECT_EQ(runOf(2), id(0));
+    finish(2);
     ASSERT_TRUE(idle());
-    EXPECT_EQ(hub.runs.size(), 3);
+    EXPECT_EQ(provider->pendingAnalyses(), 3);
 }
 
+// Whether it was deleted from the library or taken out by hand, a capture
+// that left the queue is never run.
 TEST_F(AnalysisQueue, ACaptureDeletedWhileQueuedIsNeverRun)
 {
-    analysis.queueAnalysis(id(0));
-    analysis.queueAnalysis(id(1));
-    analysis.queueAnalysis(id(2));
-    ASSERT_TRUE(runsStarted(1));
+    for (const bool deleted : {true, false}) {
+        SCOPED_TRACE(deleted ? "deleted from the library" : "taken out of the queue");
+        useProvider(std::make_shared<test::FakeProvider>(QStringLiteral("cloud")));
+        const QUuid running = addCapture();
+        const QUuid leaving = addCapture();
+        const QUuid last = addCapture();
+        analysis.queueAnalysis(running);
+        analysis.queueAnalysis(leaving);
+        analysis.queueAnalysis(last);
+        ASSERT_TRUE(runsStarted(1));
 
-    EXPECT_TRUE(analysis.dequeue(id(1)));
-    hub.captures.removeAt(1);
-    EXPECT_FALSE(analysis.dequeue(id(0)));
+        if (deleted) {
+            ASSERT_TRUE(captures.deleteBug(leaving));
+            EXPECT_EQ(analysis.analysisPending(), QList<QUuid>{last});
+            EXPECT_FALSE(analysis.dequeue(leaving));
+        } else {
+            EXPECT_TRUE(analysis.dequeue(leaving));
+        }
+        EXPECT_FALSE(analysis.dequeue(running));
 
-    hub.finish(0);
-    ASSERT_TRUE(runsStarted(2));
-    EXPECT_EQ(hub.runs.at(1).id, hub.captures.at(1).id);
-    hub.finish(1);
-    ASSERT_TRUE(idle());
-    EXPECT_EQ(hub.runs.size(), 2);
+        finish(0);
+        ASSERT_TRUE(runsStarted(2));
+        EXPECT_EQ(runOf(1), last);
+        finish(1);
+        ASSERT_TRUE(idle());
+        EXPECT_EQ(provider->pendingAnalyses(), 2);
+    }
 }
 
 TEST_F(AnalysisQueue, AFailingAgentCheckIsReportedRedactedUntilRechecked)
 {
     settings.setAiProviderID(QStringLiteral("agent"));
     auto agent = std::make_shared<test::FakeProvider>();
-    hub.provider = agent;
+    useProvider(agent);
+    QSignalSpy credentialNotices(&analysis, &AnalysisController::aiCredentialsChanged);
+    const auto providerProblem = [this] {
+        return problems.problems().value(FixableProblem::Key::aiProvider);
+    };
 
     analysis.checkAnalysisAgent(false);
     ASSERT_TRUE(test::waitFor([&] { return agent->pendingTests() == 1; }));
     EXPECT_EQ(analysis.analysisAgentStatus(), AgentStatus::checking());
-    agent->fail(0, QStringLiteral("token sk-secret rejected"));
-    ASSERT_TRUE(
-        test::waitFor([&] { return hub.problem(FixableProblem::Key::aiProvider).has_value(); }));
+    agent->fail(0, QStringLiteral("token ") + storedKey + QStringLiteral(" rejected"));
+    ASSERT_TRUE(test::waitFor(
+        [&] { return problems.problems().contains(FixableProblem::Key::aiProvider); }));
 
     const auto status = analysis.analysisAgentStatus();
     ASSERT_TRUE(status);
     EXPECT_EQ(status->state(), AgentStatus::State::failed);
-    const QString problem = hub.problem(FixableProblem::Key::aiProvider)->message;
+    const QString problem = providerProblem().message;
     for (const QString &shown : {status->text(), problem}) {
-        EXPECT_FALSE(shown.contains(QStringLiteral("sk-secret"))) << shown.toStdString();
-        EXPECT_TRUE(shown.contains(QStringLiteral("token [redacted] rejected")))
-            << shown.toStdString();
+        EXPECT_FALSE(shown.contains(storedKey)) << shown.toStdString();
+        EXPECT_TRUE(shown.contains(QStringLiteral("token ••• rejected"))) << shown.toStdString();
     }
     EXPECT_FALSE(analysis.analysisAgentPreflightPassed());
 
     analysis.recheckAIProvider();
-    EXPECT_FALSE(hub.problem(FixableProblem::Key::aiProvider));
+    EXPECT_FALSE(problems.problems().contains(FixableProblem::Key::aiProvider));
     EXPECT_EQ(analysis.analysisAgentStatus(), AgentStatus::checking());
-    EXPECT_EQ(hub.credentialNotices, 1);
+    EXPECT_EQ(credentialNotices.size(), 1);
     ASSERT_TRUE(test::waitFor([&] { return agent->pendingTests() == 2; }));
     agent->answer(1, QStringLiteral("ready"));
     ASSERT_TRUE(test::waitFor([&] { return analysis.analysisAgentPreflightPassed(); }));
     EXPECT_EQ(analysis.analysisAgentStatus(), AgentStatus::ok(QStringLiteral("ready")));
+}
+
+// What a run says of the agent is the agent's status here.
+TEST_F(AnalysisQueue, TheAgentsLastRunSetsItsStatus)
+{
+    auto agent = std::make_shared<test::FakeProvider>();
+    useProvider(agent);
+    struct Case
+    {
+        const char *name;
+        bool answers;
+        AgentStatus status;
+        bool preflightPassed;
+    };
+    const Case cases[] = {
+        {"it failed", false, AgentStatus::failed(QStringLiteral("Unexpected response: gone")),
+         false},
+        {"it answered", true, AgentStatus::ok(QStringLiteral("fake answered.")), true},
+    };
+    qsizetype run = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        analysis.setAnalysisAgentPreflightPassed(false);
+        analysis.queueAnalysis(addCapture());
+        ASSERT_TRUE(runsStarted(run + 1));
+        if (c.answers)
+            finish(run);
+        else
+            agent->failAnalysis(run, QStringLiteral("gone"));
+        ++run;
+        ASSERT_TRUE(idle());
+        EXPECT_EQ(analysis.analysisAgentStatus(), c.status);
+        EXPECT_EQ(analysis.analysisAgentPreflightPassed(), c.preflightPassed);
+    }
 }
 
 } // namespace

@@ -2,8 +2,9 @@
 // provider (a stand-in agent tool answering a canned report), real clips cut
 // with FFmpeg and the loopback fake trackers.
 #include "FakeAgentTools.h"
-#include "app/library/CaptureLibrary.h"
+#include "app/analysis/RegistryAnalysisProviders.h"
 #include "app/filing/FilingController.h"
+#include "app/library/CaptureLibrary.h"
 #include "storage/KeychainStore.h"
 #include "support/AnalysisRoadFixture.h"
 #include "support/FakeHttpServer.h"
@@ -132,7 +133,7 @@ protected:
     }
 
     test::FakeAgentTools tools;
-    AgentProviderRegistry registry;
+    RegistryAnalysisProviders registry;
     FakeHttpServer github;
     FakeHttpServer gitlab;
 };

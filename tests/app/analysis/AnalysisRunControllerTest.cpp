@@ -1,16 +1,22 @@
-// One analysis run and its outcome on their own, over a small stand-in for
-// the rest of the model: what a run needs before it starts, the report's
-// filing and hand-off, hidden automatic captures, the agent's state and its
-// problem, and progress kept out of bug.json.
+// One analysis run and its outcome on their own, over a library in a
+// temporary folder, filing in GitHub through a fake service: what a run
+// needs before it starts, the report's filing and hand-off, hidden
+// automatic captures, the agent's state and its problem, and progress kept
+// out of bug.json.
 
 #include "app/analysis/AnalysisRunController.h"
 #include "ai/AIAnalysisResult.h"
-#include "app/analysis/AnalysisRunHub.h"
+#include "app/filing/FilingController.h"
+#include "app/library/CaptureLibrary.h"
+#include "app/problems/ProblemsController.h"
 #include "platform/defaults/UserDefaults.h"
+#include "platform/secrets/MemorySecretStore.h"
 #include "storage/AppSettings.h"
+#include "storage/KeychainStore.h"
 #include "storage/LibraryStore.h"
 #include "support/AppFakes.h"
-#include "support/FindByID.h"
+#include "support/FakeHttpServer.h"
+#include "support/LibraryPeers.h"
 #include "support/LibraryRecords.h"
 #include "support/ManualClock.h"
 #include "support/TemporaryLibrary.h"
@@ -21,104 +27,16 @@
 
 #include <gtest/gtest.h>
 
-#include <stdexcept>
-
 using namespace tollix;
+using test::FakeHttpServer;
+using test::FakeResponse;
+using test::RecordedRequest;
 using State = BugStatus::State;
 
 namespace {
 
-// The rest of the model as a run sees it: captures in memory, writes
-// counted, filings that answer at once.
-class FakeAnalysisRunHub final : public AnalysisRunHub
-{
-public:
-    std::optional<BugCapture> bug(const QUuid &id) const override
-    {
-        return test::withID(captures, id);
-    }
-    QList<BugCapture> bugs() const override { return captures; }
-    std::optional<Session> session(const QUuid &id) const override
-    {
-        return id == knownSession.id ? std::optional(knownSession) : std::nullopt;
-    }
-    void replaceBug(const BugCapture &capture) override
-    {
-        showBug(capture);
-        ++writes;
-    }
-    void showBug(const BugCapture &capture) override
-    {
-        for (BugCapture &stored : captures) {
-            if (stored.id == capture.id)
-                stored = capture;
-        }
-    }
-    void setBugStatus(const QUuid &id, const BugStatus &status) override
-    {
-        if (auto capture = bug(id)) {
-            capture->status = status;
-            // As the model does: a failure is also the analysis record's error.
-            if (status.isFailed() && capture->analysis)
-                capture->analysis->error = status.message();
-            replaceBug(*capture);
-        }
-    }
-    void addBug(const BugCapture &capture, const QList<InputEvent> &) override
-    {
-        captures.append(capture);
-    }
-    void deleteBug(const QUuid &id) override
-    {
-        captures.removeIf([&id](const BugCapture &capture) { return capture.id == id; });
-    }
-    QList<InputEvent> events(const BugCapture &) override { return {}; }
-    std::optional<Project> projectOf(const BugCapture &) const override { return project; }
-    QList<BugCapture> knownReportCaptures(const BugCapture &, qsizetype) const override
-    {
-        return {};
-    }
-    QCoro::Task<IssueLink> fileIssue(QUuid id) override
-    {
-        filed.append(id);
-        if (filingFails)
-            throw std::runtime_error("The tracker refused the issue");
-        co_return IssueLink();
-    }
-    void reportIssueFilingFailure(const QUuid &id, const std::exception_ptr &) override
-    {
-        filingFailures.append(id);
-    }
-    std::optional<FixableProblem> problem(FixableProblem::Key key) const override
-    {
-        return problems.contains(key) ? std::optional(problems.value(key)) : std::nullopt;
-    }
-    void reportProblem(const FixableProblem &problem) override
-    {
-        problems.insert(problem.key, problem);
-    }
-    void clearProblem(FixableProblem::Key key) override { problems.remove(key); }
-    QString redactedFailure(const QString &text) const override
-    {
-        return QString(text).replace(QStringLiteral("sk-secret"), QStringLiteral("[redacted]"));
-    }
-    void setAnalysisAgentStatus(const AgentStatus &status, bool answered) override
-    {
-        agentStatus = status;
-        agentAnswered = answered;
-    }
-
-    Session knownSession;
-    QList<BugCapture> captures;
-    std::optional<Project> project;
-    int writes = 0;
-    QList<QUuid> filed;
-    bool filingFails = false;
-    QList<QUuid> filingFailures;
-    QMap<FixableProblem::Key, FixableProblem> problems;
-    std::optional<AgentStatus> agentStatus;
-    std::optional<bool> agentAnswered;
-};
+// A key the keyring holds: failure texts show it masked.
+const QString storedKey = QStringLiteral("sk-secret-0123456789");
 
 BugReport report(const QString &title, ReportOutcome outcome, double confidence = 0.9)
 {
@@ -141,21 +59,43 @@ class AnalysisRun : public ::testing::Test
 protected:
     void SetUp() override
     {
-        hub.knownSession = test::writeSession(store, QStringLiteral("S"),
-                                              QDateTime(QDate(2026, 3, 1), QTime(9, 0), Qt::UTC),
-                                              std::nullopt, true);
+        KeychainStore::setSecretStore(secrets);
+        KeychainStore::save(storedKey, KeychainStore::Key::openAIAPIKey);
+        KeychainStore::save(QStringLiteral("ghp_token"), KeychainStore::Key::githubToken);
+        settings.setHasCompletedOnboarding(true);
+        settings.setGithubAPIBase(github.baseUrl().toString());
+        github.route("POST", QStringLiteral("/repos/shop/web/issues"),
+                     [this](const RecordedRequest &) {
+                         return gitHubRefuses ? FakeResponse::json(403, R"({"message":"Refused"})")
+                                              : FakeResponse::json(201, R"({"number":41,
+                                        "html_url":"https://github.com/shop/web/issues/41"})");
+                     });
+        project = test::makeProject(QStringLiteral("Shop"), clock.now());
+        project.issueRepository = QStringLiteral("shop/web");
+        session = test::writeSession(store, QStringLiteral("S"),
+                                     QDateTime(QDate(2026, 3, 1), QTime(9, 0), Qt::UTC), project.id,
+                                     true);
+        captures.setProjects({project});
+        captures.setSessions({session});
         providers.provider = std::make_shared<test::FakeProvider>();
+        QObject::connect(&runs, &AnalysisRunController::agentStatusReported,
+                         [this](const AgentStatus &status, bool answered) {
+                             agentStatus = status;
+                             agentAnswered = answered;
+                         });
     }
+    void TearDown() override { KeychainStore::setSecretStore(nullptr); }
 
     // A capture being analysed, without a clip: nothing to cut evidence from.
     BugCapture analysing(const std::function<void(BugCapture &)> &shape = {})
     {
         BugCapture capture =
-            test::makeCapture(hub.knownSession, hub.captures.size() + 1, BugStatus::analyzing());
+            test::makeCapture(session, captures.bugs().size() + 1, BugStatus::analyzing());
         capture.analysis = AnalysisInfo();
         if (shape)
             shape(capture);
-        hub.captures.append(capture);
+        captures.addBug(capture);
+        captures.saveBug(capture);
         return capture;
     }
 
@@ -167,20 +107,35 @@ protected:
 
     QString folder(const BugCapture &capture) const
     {
-        return *store.bugFolderPath(capture, hub.knownSession);
+        return *store.bugFolderPath(capture, session);
     }
 
-    State stateOf(const QUuid &id) const { return hub.bug(id)->status.state(); }
+    State stateOf(const QUuid &id) const { return captures.bug(id)->status.state(); }
 
+    std::shared_ptr<platform::MemorySecretStore> secrets =
+        std::make_shared<platform::MemorySecretStore>();
+    FakeHttpServer github;
+    bool gitHubRefuses = false;
     test::TemporaryLibrary library;
     LibraryStore store{library.root()};
     platform::UserDefaults defaults;
     AppSettings settings{defaults};
     test::ManualClock clock;
+    test::ManualTimers timers;
     test::FakeProviders providers;
     test::FakeToasts toasts;
-    FakeAnalysisRunHub hub;
-    AnalysisRunController runs{hub, store, settings, &providers, clock, &toasts};
+    ProblemsController problems{settings, nullptr, nullptr, [](const FixableProblem::Place &) {}};
+    CaptureLibrary captures{store, settings, problems, timers, clock};
+    test::LibraryPeers peers{captures, problems, settings};
+    FilingController filing{captures, problems, peers.captureEvents(), peers.bugFiles(), settings,
+                            clock,    nullptr};
+    AnalysisRunController runs{
+        captures, problems, peers.captureEvents(), filing, settings, &providers, clock, &toasts};
+    Project project;
+    Session session;
+    // What the runs last said of the analysis agent.
+    std::optional<AgentStatus> agentStatus;
+    std::optional<bool> agentAnswered;
 };
 
 } // namespace
@@ -204,7 +159,7 @@ TEST_F(AnalysisRun, ACaptureThatCannotBeAnalysedFailsWithTheReasonOrWaitsForAPro
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         providers.provider = c.provider ? std::make_shared<test::FakeProvider>() : nullptr;
-        BugCapture capture = test::makeCapture(hub.knownSession, 1, BugStatus::queued());
+        BugCapture capture = test::makeCapture(session, 1, BugStatus::queued());
         if (!c.knownSession)
             capture.sessionID = QUuid::createUuid();
         if (c.clip) {
@@ -212,7 +167,7 @@ TEST_F(AnalysisRun, ACaptureThatCannotBeAnalysedFailsWithTheReasonOrWaitsForAPro
             capture.clip->fileName = QStringLiteral("capture.mp4");
             capture.clip->durationSeconds = 30;
         }
-        hub.captures = {capture};
+        captures.setBugs({capture});
 
         bool done = false;
         auto run = [](AnalysisRunController &controller, QUuid id,
@@ -223,7 +178,8 @@ TEST_F(AnalysisRun, ACaptureThatCannotBeAnalysedFailsWithTheReasonOrWaitsForAPro
 
         ASSERT_TRUE(test::waitFor([&done] { return done; }));
         EXPECT_EQ(stateOf(capture.id), c.state);
-        EXPECT_TRUE(hub.captures[0].status.message().contains(QString::fromUtf8(c.reason)));
+        EXPECT_TRUE(
+            captures.bug(capture.id)->status.message().contains(QString::fromUtf8(c.reason)));
     }
 }
 
@@ -261,9 +217,9 @@ TEST_F(AnalysisRun, AConfirmedReportIsFiledOrHandedOffAsTheCapturesActionAsks)
         {"not confirmed", CaptureAction::fix, false, false, true, ReportOutcome::unclear, false,
          false},
     };
+    qsizetype filings = 0;
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        hub.filed.clear();
         settings.setGithubAutoCreate(c.autoFiling);
         const BugCapture capture = analysing([&c](BugCapture &shaped) {
             shaped.action = c.action;
@@ -275,9 +231,19 @@ TEST_F(AnalysisRun, AConfirmedReportIsFiledOrHandedOffAsTheCapturesActionAsks)
 
         apply(capture, report(QStringLiteral("Checkout button is dead"), c.outcome));
         QCoreApplication::processEvents();
+        // A filing ends with GitHub's issue on the capture.
+        if (c.files) {
+            ++filings;
+            ASSERT_TRUE(test::waitFor([&] {
+                return captures.bug(capture.id)->issues.size() == 1 &&
+                       handOffs.size() == (c.handsOff ? 1 : 0);
+            }));
+            EXPECT_EQ(captures.bug(capture.id)->issues[0].url,
+                      QUrl(QStringLiteral("https://github.com/shop/web/issues/41")));
+        }
 
         EXPECT_EQ(stateOf(capture.id), State::analyzed);
-        EXPECT_EQ(hub.filed, c.files ? QList<QUuid>{capture.id} : QList<QUuid>{});
+        EXPECT_EQ(github.requestCount(), filings);
         ASSERT_EQ(handOffs.size(), c.handsOff ? 1 : 0);
         if (c.handsOff) {
             EXPECT_EQ(handOffs.at(0).at(0).value<QUuid>(), capture.id);
@@ -287,7 +253,7 @@ TEST_F(AnalysisRun, AConfirmedReportIsFiledOrHandedOffAsTheCapturesActionAsks)
 
 TEST_F(AnalysisRun, AFailedFilingIsReportedAndHandsNothingOff)
 {
-    hub.filingFails = true;
+    gitHubRefuses = true;
     const BugCapture capture = analysing([](BugCapture &shaped) {
         shaped.action = CaptureAction::issue;
         shaped.issueThenFix = true;
@@ -295,9 +261,16 @@ TEST_F(AnalysisRun, AFailedFilingIsReportedAndHandsNothingOff)
     QSignalSpy handOffs(&runs, &AnalysisRunController::handoffRequested);
 
     apply(capture, report(QStringLiteral("Checkout button is dead"), ReportOutcome::confirmed));
-    QCoreApplication::processEvents();
+    ASSERT_TRUE(
+        test::waitFor([&] { return problems.problems().contains(FixableProblem::Key::github); }));
 
-    EXPECT_EQ(hub.filingFailures, QList<QUuid>{capture.id});
+    const FixableProblem failure = problems.problems().value(FixableProblem::Key::github);
+    EXPECT_EQ(failure.message, QStringLiteral("HTTP 403: Refused"));
+    EXPECT_EQ(failure.place, FixableProblem::Place(
+                                 FixableProblem::ProjectPlace{ProjectSection::issues, project.id}));
+    EXPECT_EQ(github.requestCount(), 1);
+    EXPECT_TRUE(captures.bug(capture.id)->issues.isEmpty());
+    QCoreApplication::processEvents();
     EXPECT_TRUE(handOffs.isEmpty());
 }
 
@@ -345,7 +318,7 @@ TEST_F(AnalysisRun, OnlyAnUntouchedAutomaticCaptureWithNothingToReportIsHidden)
 
         apply(capture, c.answered);
 
-        const BugCapture stored = *hub.bug(capture.id);
+        const BugCapture stored = *captures.bug(capture.id);
         EXPECT_EQ(stored.status.state(), State::analyzed);
         EXPECT_EQ(stored.report->outcome == ReportOutcome::noIssue, c.hidden);
         EXPECT_EQ(toasts.shown.size(), c.toasts);
@@ -354,30 +327,29 @@ TEST_F(AnalysisRun, OnlyAnUntouchedAutomaticCaptureWithNothingToReportIsHidden)
 
 TEST_F(AnalysisRun, TheAgentsAnswerAndFailureSetItsStateAndProblem)
 {
-    Project project;
-    project.id = QUuid::createUuid();
-    hub.project = project;
     const BugCapture failing = analysing();
 
-    runs.handleAnalysisFailure(failing.id, QStringLiteral("Agent exited: key sk-secret rejected"),
-                               false, *providers.provider);
+    runs.handleAnalysisFailure(
+        failing.id, QStringLiteral("Agent exited: key ") + storedKey + QStringLiteral(" rejected"),
+        false, *providers.provider);
 
-    const QString redacted = QStringLiteral("Agent exited: key [redacted] rejected");
-    EXPECT_EQ(hub.bug(failing.id)->status, BugStatus::failed(redacted));
-    EXPECT_EQ(hub.bug(failing.id)->analysis->error, redacted);
-    EXPECT_EQ(hub.agentStatus, AgentStatus::failed(redacted));
-    EXPECT_EQ(hub.agentAnswered, false);
-    ASSERT_TRUE(hub.problems.contains(FixableProblem::Key::aiProvider));
-    const FixableProblem problem = hub.problems.value(FixableProblem::Key::aiProvider);
+    const QString redacted = QStringLiteral("Agent exited: key ••• rejected");
+    EXPECT_EQ(captures.bug(failing.id)->status, BugStatus::failed(redacted));
+    EXPECT_EQ(captures.bug(failing.id)->analysis->error, redacted);
+    EXPECT_EQ(test::readCapture(store, failing, session)->analysis->error, redacted);
+    EXPECT_EQ(agentStatus, AgentStatus::failed(redacted));
+    EXPECT_EQ(agentAnswered, false);
+    ASSERT_TRUE(problems.problems().contains(FixableProblem::Key::aiProvider));
+    const FixableProblem problem = problems.problems().value(FixableProblem::Key::aiProvider);
     EXPECT_TRUE(problem.isAgentFailure());
     EXPECT_EQ(problem.place, FixableProblem::Place(FixableProblem::ProjectPlace{
                                  ProjectSection::analysis, project.id}));
 
     // The next answer clears the agent's failure and says it answered.
     apply(analysing(), report(QStringLiteral("Dead button"), ReportOutcome::unclear));
-    EXPECT_FALSE(hub.problems.contains(FixableProblem::Key::aiProvider));
-    EXPECT_EQ(hub.agentStatus, AgentStatus::ok(QStringLiteral("fake answered.")));
-    EXPECT_EQ(hub.agentAnswered, true);
+    EXPECT_FALSE(problems.problems().contains(FixableProblem::Key::aiProvider));
+    EXPECT_EQ(agentStatus, AgentStatus::ok(QStringLiteral("fake answered.")));
+    EXPECT_EQ(agentAnswered, true);
 }
 
 TEST_F(AnalysisRun, ACancelledRunOrAnotherProviderLeavesTheAgentAlone)
@@ -390,8 +362,8 @@ TEST_F(AnalysisRun, ACancelledRunOrAnotherProviderLeavesTheAgentAlone)
         const BugCapture capture = analysing();
         runs.handleAnalysisFailure(capture.id, QStringLiteral("Stopped"), cancelled, *provider);
         EXPECT_EQ(stateOf(capture.id), State::failed);
-        EXPECT_FALSE(hub.agentStatus);
-        EXPECT_TRUE(hub.problems.isEmpty());
+        EXPECT_FALSE(agentStatus);
+        EXPECT_TRUE(problems.problems().isEmpty());
     }
 }
 
@@ -405,7 +377,8 @@ TEST_F(AnalysisRun, ProgressShowsOnlyOnARunningAnalysisAndIsNotWritten)
     runs.applyAnalysisProgress(queued.id, QStringLiteral("Sampling frames"));
     runs.applyAnalysisProgress(QUuid::createUuid(), QStringLiteral("Sampling frames"));
 
-    EXPECT_EQ(hub.bug(running.id)->analysis->progressMessage, "Sampling frames");
-    EXPECT_FALSE(hub.bug(queued.id)->analysis->progressMessage);
-    EXPECT_EQ(hub.writes, 0);
+    EXPECT_EQ(captures.bug(running.id)->analysis->progressMessage, "Sampling frames");
+    EXPECT_FALSE(captures.bug(queued.id)->analysis->progressMessage);
+    // Nothing was written: bug.json holds the capture as it was saved.
+    EXPECT_FALSE(test::readCapture(store, running, session)->analysis->progressMessage);
 }

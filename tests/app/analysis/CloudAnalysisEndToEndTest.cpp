@@ -2,9 +2,10 @@
 // frames or the video go out, the report comes back into bug.json, and no key
 // reaches a log line or an error text.
 #include "ai/ChatGPTAccountSetup.h"
-#include "app/library/CaptureLibrary.h"
 #include "ai/ChatGPTAuth.h"
 #include "app/analysis/AnalysisModelName.h"
+#include "app/analysis/RegistryAnalysisProviders.h"
+#include "app/library/CaptureLibrary.h"
 #include "storage/KeychainStore.h"
 #include "support/AnalysisRoadFixture.h"
 #include "support/FakeHttpServer.h"
@@ -47,7 +48,7 @@ protected:
         chatgpt.redirectURI = QStringLiteral("http://localhost:1/auth/callback");
         chatgpt.backendURL = service.baseUrl().toString();
         addresses.chatgpt = chatgpt;
-        registry = std::make_unique<AgentProviderRegistry>(addresses);
+        registry = std::make_unique<RegistryAnalysisProviders>(addresses);
         openRoad(*registry);
     }
 
@@ -79,7 +80,7 @@ protected:
 
     test::LogCapture log;
     FakeHttpServer service;
-    std::unique_ptr<AgentProviderRegistry> registry;
+    std::unique_ptr<RegistryAnalysisProviders> registry;
 };
 
 } // namespace

@@ -1,30 +1,39 @@
-// Filing on its own, over a small stand-in for the rest of the model whose
-// GitHub filings wait for the test: which tracker a capture goes to, one
+// Filing on its own, over a library in a temporary folder, with GitHub's
+// filings answered by a fake service: which tracker a capture goes to, one
 // filing shared by every caller, and repeats of one problem ending in one
 // issue.
 
 #include "app/filing/FilingController.h"
-#include "filing/FakeFilingHub.h"
+#include "app/library/CaptureLibrary.h"
+#include "app/problems/ProblemsController.h"
 #include "model/JsonCoding.h"
 #include "platform/defaults/UserDefaults.h"
 #include "platform/secrets/MemorySecretStore.h"
 #include "storage/AppSettings.h"
 #include "storage/KeychainStore.h"
+#include "support/AppFakes.h"
+#include "support/FakeHttpServer.h"
 #include "support/FilingFollower.h"
+#include "support/LibraryPeers.h"
 #include "support/LibraryRecords.h"
 #include "support/ManualClock.h"
 #include "support/TemporaryLibrary.h"
 #include "support/ToastRecorder.h"
 #include "support/WaitFor.h"
-#include "trackers/github/IssueTrackerError.h"
+#include "trackers/credentials/TrackerCredentialStore.h"
 
 #include <gtest/gtest.h>
 
 using namespace tollix;
+using test::FakeHttpServer;
+using test::FakeResponse;
 using test::follow;
+using test::RecordedRequest;
 using Key = FixableProblem::Key;
 
 namespace {
+
+const QString issuesPath = QStringLiteral("/repos/shop/web/issues");
 
 class FilingControllerTest : public ::testing::Test
 {
@@ -32,10 +41,17 @@ protected:
     void SetUp() override
     {
         KeychainStore::setSecretStore(secrets);
+        settings.setGithubAPIBase(github.baseUrl().toString());
+        // Each filing sent to GitHub takes the next answer the test gave.
+        github.route("POST", issuesPath, [this](const RecordedRequest &) {
+            return gitHubAnswers.isEmpty() ? FakeResponse::json(500, R"({"message":"unexpected"})")
+                                           : gitHubAnswers.takeFirst();
+        });
         project = test::makeProject(QStringLiteral("Shop"), clock.now());
+        project.issueRepository = QStringLiteral("shop/web");
         session = test::writeSession(store, QStringLiteral("S"), clock.now(), project.id);
-        hub.projectList = {project};
-        hub.sessions = {session};
+        captures.setProjects({project});
+        captures.setSessions({session});
     }
     void TearDown() override { KeychainStore::setSecretStore(nullptr); }
 
@@ -52,32 +68,45 @@ protected:
         if (repeats)
             report.duplicateOf = json::uuidText(*repeats);
         capture.report = report;
-        hub.captures.append(capture);
+        captures.addBug(capture);
+        captures.saveBug(capture);
         return capture;
     }
 
-    static IssueLink gitHubIssue(int number)
+    static FakeResponse gitHubIssue(int number)
     {
-        return IssueLink::create(
-            QStringLiteral("github"), QStringLiteral("#%1").arg(number),
-            QUrl(QStringLiteral("https://github.com/shop/web/issues/%1").arg(number)));
+        return FakeResponse::json(
+            201,
+            QStringLiteral(R"({"number":%1,"html_url":"https://github.com/shop/web/issues/%1"})")
+                .arg(number)
+                .toUtf8());
+    }
+    static QUrl gitHubIssueURL(int number)
+    {
+        return QUrl(QStringLiteral("https://github.com/shop/web/issues/%1").arg(number));
     }
 
-    bool startedGitHubFilings(qsizetype count)
-    {
-        return test::waitFor([&] { return hub.gitHubFilings.size() == count; });
-    }
+    // The problems the user was told of with a toast.
+    qsizetype problemToasts() const { return problemToastsShown.shown.size(); }
 
     std::shared_ptr<platform::MemorySecretStore> secrets =
         std::make_shared<platform::MemorySecretStore>();
+    FakeHttpServer github;
+    QList<FakeResponse> gitHubAnswers;
     test::TemporaryLibrary library;
     LibraryStore store{library.root()};
     platform::UserDefaults defaults;
     AppSettings settings{defaults};
     test::ManualClock clock;
+    test::ManualTimers timers;
     test::ToastRecorder toasts;
-    test::FakeFilingHub hub;
-    FilingController filing{hub, store, settings, clock, &toasts};
+    test::ToastRecorder problemToastsShown;
+    ProblemsController problems{settings, nullptr, &problemToastsShown,
+                                [](const FixableProblem::Place &) {}};
+    CaptureLibrary captures{store, settings, problems, timers, clock};
+    test::LibraryPeers peers{captures, problems, settings};
+    FilingController filing{captures, problems, peers.captureEvents(), peers.bugFiles(), settings,
+                            clock,    &toasts};
     Project project;
     Session session;
 };
@@ -88,36 +117,35 @@ TEST_F(FilingControllerTest, CallersOfOneCaptureShareOneFilingAndItsFailure)
 {
     connectGitHub();
     const BugCapture capture = reported(1);
+    gitHubAnswers = {gitHubIssue(41)};
 
     const auto first = follow(filing.fileIssue(capture.id));
     const auto second = follow(filing.fileIssue(capture.id));
-    ASSERT_TRUE(startedGitHubFilings(1));
-    const IssueLink issue = gitHubIssue(41);
-    hub.fileOnGitHub(0, issue);
     ASSERT_TRUE(test::waitFor([&] { return first->done && second->done; }));
 
-    EXPECT_EQ(first->link, issue);
+    ASSERT_TRUE(first->link) << first->error.toStdString();
+    EXPECT_EQ(first->link->identifier, QStringLiteral("#41"));
+    EXPECT_EQ(first->link->url, gitHubIssueURL(41));
     EXPECT_EQ(second->link, first->link);
-    EXPECT_EQ(hub.gitHubFilings.size(), 1);
+    EXPECT_EQ(github.requestCount(), 1);
 
     // A failure reaches every caller; the next call files afresh.
     const BugCapture other = reported(2);
+    gitHubAnswers = {FakeResponse::json(403, R"({"message":"Rate limited"})")};
     const auto failing = follow(filing.fileIssue(other.id));
     const auto joining = follow(filing.fileIssue(other.id));
-    ASSERT_TRUE(startedGitHubFilings(2));
-    hub.failOnGitHub(1, std::make_exception_ptr(
-                            IssueTrackerError::notConfigured(QStringLiteral("Rate limited"))));
     ASSERT_TRUE(test::waitFor([&] { return failing->done && joining->done; }));
     EXPECT_FALSE(failing->link || joining->link);
-    EXPECT_EQ(failing->error, QStringLiteral("Rate limited"));
+    EXPECT_EQ(failing->error, QStringLiteral("HTTP 403: Rate limited"));
     EXPECT_EQ(joining->error, failing->error);
+    EXPECT_EQ(github.requestCount(), 2);
 
+    gitHubAnswers = {gitHubIssue(42)};
     const auto again = follow(filing.fileIssue(other.id));
-    ASSERT_TRUE(startedGitHubFilings(3));
-    const IssueLink afresh = gitHubIssue(42);
-    hub.fileOnGitHub(2, afresh);
     ASSERT_TRUE(test::waitFor([&] { return again->done; }));
-    EXPECT_EQ(again->link, afresh);
+    ASSERT_TRUE(again->link) << again->error.toStdString();
+    EXPECT_EQ(again->link->url, gitHubIssueURL(42));
+    EXPECT_EQ(github.requestCount(), 3);
 }
 
 // Whichever of two repeats is filed first, the other waits for it and gets
@@ -127,30 +155,32 @@ TEST_F(FilingControllerTest, RepeatsFiledTogetherEndInOneIssue)
     connectGitHub();
     for (const bool laterFirst : {false, true}) {
         SCOPED_TRACE(laterFirst ? "the later capture filed first" : "the earlier filed first");
-        hub.captures.clear();
+        captures.setBugs({});
         toasts.shown.clear();
-        hub.gitHubFilings.clear();
+        const qsizetype sentBefore = github.requestCount();
         const BugCapture earlier = reported(1);
         const BugCapture later = reported(2, earlier.id);
         const BugCapture &filedFirst = laterFirst ? later : earlier;
         const BugCapture &linked = laterFirst ? earlier : later;
         clock.advance(60);
+        gitHubAnswers = {gitHubIssue(41)};
 
         const auto first = follow(filing.fileIssue(filedFirst.id));
         const auto second = follow(filing.fileIssue(linked.id));
-        ASSERT_TRUE(startedGitHubFilings(1));
-        EXPECT_EQ(hub.gitHubFilings[0].id, filedFirst.id);
-        hub.fileOnGitHub(0, gitHubIssue(41));
         ASSERT_TRUE(test::waitFor([&] { return first->done && second->done; }));
 
-        EXPECT_EQ(hub.gitHubFilings.size(), 1);
+        EXPECT_EQ(github.requestCount(), sentBefore + 1);
+        ASSERT_TRUE(first->link) << first->error.toStdString();
+        // GitHub filed the capture filed first.
+        EXPECT_EQ(captures.bug(filedFirst.id)->issues, QList<IssueLink>{*first->link});
         ASSERT_TRUE(second->link) << second->error.toStdString();
         EXPECT_EQ(second->link, first->link);
-        const QList<IssueLink> copied = hub.bug(linked.id)->issues;
+        const QList<IssueLink> copied = captures.bug(linked.id)->issues;
         ASSERT_EQ(copied.size(), 1);
-        EXPECT_EQ(copied[0].url, gitHubIssue(41).url);
+        EXPECT_EQ(copied[0].url, gitHubIssueURL(41));
         EXPECT_NE(copied[0].id, first->link->id);
         EXPECT_EQ(copied[0].createdAt, clock.now());
+        EXPECT_EQ(test::readCapture(store, linked, session)->issues, copied);
         ASSERT_EQ(toasts.shown.size(), 1);
         EXPECT_EQ(toasts.shown[0].title, QStringLiteral("Already filed as #41"));
         EXPECT_EQ(toasts.shown[0].subtitle,
@@ -162,9 +192,17 @@ TEST_F(FilingControllerTest, RepeatsFiledTogetherEndInOneIssue)
 }
 
 // A capture goes only where its project chose, never to another tracker in
-// its place; the refusal becomes the tracker problem, redacted.
+// its place; the refusal becomes the tracker problem, with the secrets filing
+// stores masked.
 TEST_F(FilingControllerTest, ARefusedFilingBecomesTheTrackerProblem)
 {
+    const QString storedSecret = QStringLiteral("jira-api-token-1234");
+    JiraCredentials jira;
+    jira.siteURL = QStringLiteral("https://shop.atlassian.net");
+    jira.email = QStringLiteral("tester@shop.example");
+    jira.token = storedSecret;
+    TrackerCredentialStore().save(jira);
+
     struct Case
     {
         const char *name;
@@ -196,22 +234,23 @@ TEST_F(FilingControllerTest, ARefusedFilingBecomesTheTrackerProblem)
         KeychainStore::remove(KeychainStore::Key::githubToken);
         if (c.gitHubToken)
             connectGitHub(*c.gitHubToken);
-        hub.projectList[0].issueProvider = c.chosen;
-        hub.problems.clear();
+        captures.editProject(project.id,
+                             [&c](Project &changed) { changed.issueProvider = c.chosen; });
+        problems.clearProblem(Key::github);
         const BugCapture capture = reported(++number);
 
         const auto refused = follow(filing.fileIssue(capture.id));
         ASSERT_TRUE(test::waitFor([&] { return refused->done; }));
         EXPECT_EQ(refused->error, c.error);
-        EXPECT_TRUE(hub.gitHubFilings.isEmpty());
-        EXPECT_TRUE(hub.bug(capture.id)->issues.isEmpty());
+        EXPECT_EQ(github.requestCount(), 0);
+        EXPECT_TRUE(captures.bug(capture.id)->issues.isEmpty());
 
-        filing.reportIssueFilingFailure(capture.id, refused->error + QStringLiteral(" ghp_secret"));
-        const FixableProblem problem = hub.problems.value(Key::github);
+        filing.reportIssueFilingFailure(capture.id, refused->error + u' ' + storedSecret);
+        const FixableProblem problem = problems.problems().value(Key::github);
         EXPECT_EQ(problem.title, c.problemTitle);
         EXPECT_EQ(problem.message, c.error + QStringLiteral(" •••"));
         EXPECT_EQ(problem.place, FixableProblem::Place(FixableProblem::ProjectPlace{
                                      ProjectSection::issues, project.id}));
     }
-    EXPECT_EQ(hub.problemToasts, static_cast<int>(std::size(cases)));
+    EXPECT_EQ(problemToasts(), static_cast<qsizetype>(std::size(cases)));
 }

@@ -3,7 +3,7 @@
 
 #include "FakeAgentTools.h"
 #include "app/analysis/AnalysisController.h"
-#include "app/analysis/AnalysisProviders.h"
+#include "app/analysis/RegistryAnalysisProviders.h"
 #include "app/ports/ModelAnalysisSettingsPort.h"
 #include "support/ModelFixture.h"
 #include "ui/settings/CodingAgentSettingsController.h"
@@ -32,7 +32,7 @@ TEST_F(CodingAgentWithAStandIn, ChoosingItAndTestingItReportsSuccess)
     tools.setReply("claude", R"({"type":"result","subtype":"success","is_error":false,
         "result":"OK","modelUsage":{"claude-sonnet-4-5":{"inputTokens":12}}})");
     settings.setAiProviderID(QStringLiteral("agent"));
-    AgentProviderRegistry registry;
+    RegistryAnalysisProviders registry;
     AppModel::Services made = services();
     made.providers = &registry;
     AppModel model(settings, *store, made);

@@ -1,13 +1,16 @@
-// The hand-off controller on its own, over a small stand-in for the rest of
-// the model: routing, the queue, the MCP server and the fix runs it starts.
+// The hand-off controller on its own, over a library in a temporary folder:
+// routing, the queue, the MCP server and the fix runs it starts.
 
 #include "app/handoff/HandoffController.h"
-#include "handoff/FakeHandoffHub.h"
+#include "app/library/CaptureLibrary.h"
+#include "app/problems/ProblemsController.h"
 #include "handoff/MCPServer.h"
 #include "handoff/McpTestServer.h"
 #include "platform/defaults/UserDefaults.h"
 #include "storage/AppSettings.h"
+#include "support/AppFakes.h"
 #include "support/HandoffAgents.h"
+#include "support/LibraryPeers.h"
 #include "support/LibraryRecords.h"
 #include "support/LogCapture.h"
 #include "support/ManualClock.h"
@@ -40,27 +43,25 @@ protected:
         session =
             test::writeSession(store, QStringLiteral("Checkout"),
                                QDateTime(QDate(2026, 3, 2), QTime(9, 0), Qt::UTC), project.id);
-        hub.setProjects({project});
-        hub.setSessions({session});
+        captures.setProjects({project});
+        captures.setSessions({session});
         controller.setHandoffTools(tools());
     }
 
     HandoffController &handoff() { return controller; }
 
-    // An analysed capture that found an issue, on disk and in the hub.
+    // An analysed capture that found an issue, on disk and in the library.
     BugCapture analysed(qint64 number, std::optional<FixTarget> target = std::nullopt)
     {
         const BugCapture capture = test::writeAnalysedCapture(store, session, number, target);
-        QList<BugCapture> bugs = hub.bugs();
-        bugs.append(capture);
-        hub.setBugs(bugs);
+        captures.addBug(capture);
         return capture;
     }
 
     void setProject(const Project &changed)
     {
         project = changed;
-        hub.setProjects({project});
+        captures.setProjects({project});
     }
 
     void listen()
@@ -71,9 +72,9 @@ protected:
 
     std::optional<FixableProblem> problem(Key key)
     {
-        if (!hub.problems().contains(key))
+        if (!problems.problems().contains(key))
             return std::nullopt;
-        return hub.problems().value(key);
+        return problems.problems().value(key);
     }
 
     std::optional<Toast> toastTitled(const QString &title) const
@@ -94,12 +95,16 @@ protected:
     platform::UserDefaults defaults;
     AppSettings settings{defaults};
     test::ManualClock clock;
+    test::ManualTimers timers;
     test::ToastRecorder toasts;
-    test::FakeHandoffHub hub{store};
+    ProblemsController problems{settings, nullptr, nullptr, [](const FixableProblem::Place &) {}};
+    CaptureLibrary captures{store, settings, problems, timers, clock};
+    test::LibraryPeers peers{captures, problems, settings};
     Project project;
     Session session;
     // Last, so that its runs and server go before what they use.
-    HandoffController controller{hub, settings, clock, &toasts};
+    HandoffController controller{captures, problems, peers.captureEvents(),
+                                 settings, clock,    &toasts};
 };
 
 } // namespace
@@ -145,12 +150,12 @@ TEST_F(Handoff, TheCapturesOwnTargetWinsOverTheProjectsAndOnlyTheQueueToasts)
         changed.fixTarget = each.projectTarget;
         setProject(changed);
         toasts.shown.clear();
-        hub.clearProblem(Key::fix);
+        problems.clearProblem(Key::fix);
         const BugCapture capture = analysed(7, each.captureTarget);
 
         handoff().startHandoff(capture.id);
 
-        const auto stored = hub.bug(capture.id);
+        const auto stored = captures.bug(capture.id);
         EXPECT_EQ(stored->handoff.has_value(), each.markedPending);
         if (each.markedPending) {
             EXPECT_EQ(stored->handoff->state, HandoffInfo::State::pending);
@@ -176,7 +181,7 @@ TEST_F(Handoff, HandingOnAgainQueuesTheCaptureAndKeepsWhatTheAgentReported)
     capture.handoff = HandoffInfo{HandoffInfo::State::done,         QStringLiteral("codex"), {},
                                   QDateTime::currentDateTimeUtc(),  QStringLiteral("fix/a"), {},
                                   QStringLiteral("Changed cart.js")};
-    hub.replaceBug(capture);
+    captures.updateBug(capture);
 
     handoff().startHandoff(capture.id);
 
@@ -194,20 +199,20 @@ TEST_F(Handoff, TheQueueListsAnalysedFindingsOldestFirstAndEverythingAnalysedOnR
     const BugCapture later = analysed(5);
     BugCapture noIssue = analysed(2);
     noIssue.report->outcome = ReportOutcome::noIssue;
-    hub.replaceBug(noIssue);
+    captures.updateBug(noIssue);
     BugCapture claimed = analysed(3);
     claimed.handoff = HandoffInfo{HandoffInfo::State::claimed, {}, {}, {}, {}, {}, {}};
-    hub.replaceBug(claimed);
+    captures.updateBug(claimed);
     BugCapture pending = analysed(4);
     pending.handoff = HandoffInfo{};
-    hub.replaceBug(pending);
+    captures.updateBug(pending);
     BugCapture queued = analysed(1);
     queued.status = BugStatus::queued();
-    hub.replaceBug(queued);
+    captures.updateBug(queued);
     // Made at the same instant as later: the stored order decides.
     BugCapture twin = analysed(6);
     twin.createdAt = later.createdAt;
-    hub.replaceBug(twin);
+    captures.updateBug(twin);
 
     auto numbers = [](const QList<BugCapture> &captures) {
         QList<qint64> list;
@@ -316,7 +321,7 @@ TEST_F(Handoff, AClaudeRunNeedsAFolderAndAListeningServer)
             listen();
         if (!each.serverOn)
             handoff().stopMCPServer();
-        hub.clearProblem(Key::fix);
+        problems.clearProblem(Key::fix);
         Project changed = project;
         changed.workingDirectory = each.folder;
 
@@ -345,7 +350,7 @@ TEST_F(Handoff, ClaudeNotInstalledLeavesTheCaptureQueuedAndALaterStartTriesAgain
     EXPECT_EQ(problem(Key::fix)->message,
               "Claude Code isn't installed on this computer, so Tollix can't start the fix. "
               "Bug #4 waits in the handoff queue.");
-    EXPECT_EQ(hub.bug(capture.id)->handoff->state, HandoffInfo::State::pending);
+    EXPECT_EQ(captures.bug(capture.id)->handoff->state, HandoffInfo::State::pending);
     EXPECT_FALSE(toastTitled(QStringLiteral("Claude Code is fixing bug #4")));
 }
 
@@ -359,7 +364,7 @@ TEST_F(Handoff, ClaudeCodeClaimsAndResolvesTheCaptureThroughTheRealServer)
     ASSERT_TRUE(test::waitFor(
         [&] {
             return !handoff().hasClaudeCodeRun(capture.id) ||
-                   hub.bug(capture.id)->handoff->state == HandoffInfo::State::done;
+                   captures.bug(capture.id)->handoff->state == HandoffInfo::State::done;
         },
         std::chrono::seconds(30)));
     ASSERT_TRUE(test::waitFor([&] { return !handoff().hasClaudeCodeRun(capture.id); }));
@@ -369,7 +374,7 @@ TEST_F(Handoff, ClaudeCodeClaimsAndResolvesTheCaptureThroughTheRealServer)
     EXPECT_EQ(record.agent, "claude-code (started by Tollix)");
     EXPECT_EQ(record.branch, "fix/cart-total");
     EXPECT_EQ(record.notes, "Changed cart.js");
-    EXPECT_EQ(hub.bug(capture.id)->handoff, record);
+    EXPECT_EQ(captures.bug(capture.id)->handoff, record);
 
     const Toast started = *toastTitled(QStringLiteral("Claude Code is fixing bug #4"));
     EXPECT_EQ(started.subtitle, QFileInfo(folder.path()).fileName());
@@ -386,7 +391,7 @@ TEST_F(Handoff, AnAmpRunNeedsTheToolAndARepository)
     handoff().startAmpOrbFix(capture.id, project);
     EXPECT_EQ(problem(Key::fix)->message,
               "Connect the amp CLI under Fix to start fixes on an Orb.");
-    EXPECT_EQ(hub.bug(capture.id)->handoff, std::nullopt);
+    EXPECT_EQ(captures.bug(capture.id)->handoff, std::nullopt);
     EXPECT_FALSE(handoff().hasAmpOrbRun(capture.id));
 
     settings.setAmpCLIPath(test::handoffFakes + "/amp");
@@ -400,7 +405,7 @@ TEST_F(Handoff, AnAmpRunNeedsTheToolAndARepository)
         changed.ampProject = repository;
         handoff().startAmpOrbFix(capture.id, changed);
         EXPECT_EQ(problem(Key::fix)->message, message);
-        EXPECT_EQ(hub.bug(capture.id)->handoff, std::nullopt);
+        EXPECT_EQ(captures.bug(capture.id)->handoff, std::nullopt);
         EXPECT_FALSE(handoff().hasAmpOrbRun(capture.id));
     }
 }
@@ -417,7 +422,7 @@ TEST_F(Handoff, AnAmpRunRecordsItsThreadAndPullRequestAndEndsDone)
 
     handoff().startHandoff(capture.id);
 
-    const HandoffInfo claimed = *hub.bug(capture.id)->handoff;
+    const HandoffInfo claimed = *captures.bug(capture.id)->handoff;
     EXPECT_EQ(claimed.state, HandoffInfo::State::claimed);
     EXPECT_EQ(claimed.agent, "amp-orbs");
     EXPECT_EQ(claimed.claimedAt, clock.now());
@@ -463,7 +468,7 @@ TEST_F(Handoff, AReplacedAmpRunLeavesTheNewRunsRecordAlone)
     handoff().startAmpOrbFix(capture.id, project);
     ASSERT_TRUE(test::waitFor(
         [&] {
-            return hub.bug(capture.id)->handoff->notes ==
+            return captures.bug(capture.id)->handoff->notes ==
                    QStringLiteral("https://ampcode.com/threads/T-slow-1");
         },
         std::chrono::seconds(60)));

@@ -38,13 +38,14 @@ bool FakeHotKeys::press(Slot slot)
 
 QCoro::Task<AIAnalysisResult> FakeProvider::analyze(BugAnalysisRequest request,
                                                     ProgressCallback progress,
-                                                    CancellationToken) const
+                                                    CancellationToken cancellation) const
 {
     auto promise = std::make_shared<QPromise<AIAnalysisResult>>();
     promise->start();
     m_analyses.append(promise);
     m_requests.append(request);
     m_progress.append(progress);
+    m_cancellations.append(cancellation);
     QFuture<AIAnalysisResult> future = promise->future();
     co_return co_await future;
 }

@@ -90,6 +90,11 @@ public:
     {
         return m_requests.at(analysis);
     }
+    // The cancellation the analysis was handed.
+    const CancellationToken &analysisCancellation(qsizetype analysis) const
+    {
+        return m_cancellations.at(analysis);
+    }
     void finishAnalysis(qsizetype analysis, const AIAnalysisResult &result);
     void failAnalysis(qsizetype analysis, const QString &message);
     void cancelAnalysis(qsizetype analysis);
@@ -102,6 +107,7 @@ private:
     mutable QList<std::shared_ptr<QPromise<AIAnalysisResult>>> m_analyses;
     mutable QList<BugAnalysisRequest> m_requests;
     mutable QList<ProgressCallback> m_progress;
+    mutable QList<CancellationToken> m_cancellations;
 };
 
 // Makes `provider` when it is set, else nothing.

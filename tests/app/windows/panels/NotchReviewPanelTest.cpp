@@ -1,6 +1,7 @@
 #include "app/analysis/AnalysisController.h"
 #include "app/library/CaptureLibrary.h"
 #include "app/ports/ModelNotchPort.h"
+#include "model/AgentCLI.h"
 #include "ports/FakeNotchPort.h"
 #include "support/ModelFixture.h"
 #include "ui/notch/NotchReviewModel.h"

@@ -1,9 +1,9 @@
-#include "app/analysis/AnalysisProviders.h"
+#include "app/analysis/RegistryAnalysisProviders.h"
 
 namespace tollix {
 
 std::shared_ptr<const AIProvider>
-AgentProviderRegistry::makeProvider(const AppSettings &settings) const
+RegistryAnalysisProviders::makeProvider(const AppSettings &settings) const
 {
     return AIProviderRegistry::makeProvider(settings, m_addresses);
 }
