@@ -1,3 +1,4 @@
+#include "app/AppModel.h"
 #include "model/AppLog.h"
 #include "platform/process/ChildProcess.h"
 #include "platform/queue/OwnThreads.h"
@@ -64,7 +65,8 @@ int main(int argc, char **argv)
     application.openArguments(arguments);
     QObject::connect(&updates.updater(), &tollix::AppUpdater::quitRequested, &application,
                      [&application] { application.quit().requestQuit(QStringLiteral("update")); });
-    updates.start(application.updatesPort());
+    tollix::AppModel &model = application.model();
+    updates.start(model.activeRecording(), model.marking(), tollix::AppSettings::shared());
     const int status = app.exec();
     // Tools, agents and scans still running are stopped and waited for.
     tollix::platform::OwnThreads::stopAll();

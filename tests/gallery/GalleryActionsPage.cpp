@@ -1,3 +1,4 @@
+#include "GalleryPageModel.h"
 #include "GalleryPages.h"
 #include "GallerySettingsPage.h"
 #include "ports/FakeActionsPort.h"
@@ -29,14 +30,14 @@ QHash<IssueProvider, QString> notConnectedTexts()
             {IssueProvider::jira, QStringLiteral("Projects and issue types")}};
 }
 
-bool savePanel(test::FakeActionsPort &port, std::optional<ActionsPanel::Filter> filter,
-               const QList<AgentCLI> &agents, const QString &folder, const QString &name,
-               int width = 1000)
+bool savePanel(PageModel &model, test::FakeActionsPort &trackers,
+               std::optional<ActionsPanel::Filter> filter, const QList<AgentCLI> &agents,
+               const QString &folder, const QString &name, int width = 1000)
 {
     // The view scans for agents in the background as it opens: the scan
     // finds the same ones, so the picture is the same whenever it is back.
-    port.installed = agents;
-    ActionsPanel panel(port, filter, {QStringLiteral("/home/dana"), {}});
+    ActionsPanel panel(trackers, model.library, model.settings, filter,
+                       {QStringLiteral("/home/dana"), {}, [agents] { return agents; }});
     panel.setAgents(agents);
     return saveSettingsPage(new ActionsPanelView(panel, {}), folder, name, width);
 }
@@ -45,40 +46,51 @@ bool render(const QString &folder)
 {
     bool ok = true;
     {
-        test::FakeActionsPort nothing;
-        nothing.statusTexts = notConnectedTexts();
-        ok &= savePanel(nothing, std::nullopt, {}, folder, QStringLiteral("actions-no-project"));
+        PageModel nothing;
+        test::FakeActionsPort trackers;
+        trackers.statusTexts = notConnectedTexts();
+        ok &= savePanel(nothing, trackers, std::nullopt, {}, folder,
+                        QStringLiteral("actions-no-project"));
     }
 
-    test::FakeActionsPort port;
-    port.statusTexts = notConnectedTexts();
-    Project &shop = port.add(QStringLiteral("Checkout flow"));
-    ok &= savePanel(port, std::nullopt, {}, folder, QStringLiteral("actions-nothing-connected"));
+    PageModel model;
+    test::FakeActionsPort trackers;
+    trackers.statusTexts = notConnectedTexts();
+    const QUuid shop = model.addProject(QStringLiteral("Checkout flow"));
+    ok &= savePanel(model, trackers, std::nullopt, {}, folder,
+                    QStringLiteral("actions-nothing-connected"));
 
-    port.connected = {IssueProvider::github, IssueProvider::linear};
-    port.statusTexts[IssueProvider::github] = QStringLiteral("dana/checkout");
-    port.statusTexts[IssueProvider::linear] = QStringLiteral("Connected · choose a team");
-    port.ampConnected = true;
-    shop.fixTarget = FixTarget::local(QStringLiteral("claude"));
-    shop.workingDirectory = QStringLiteral("/home/dana/src/checkout");
-    shop.shellCommand = QStringLiteral("./scripts/fix.sh --quiet");
+    trackers.connected = {IssueProvider::github, IssueProvider::linear};
+    trackers.statusTexts[IssueProvider::github] = QStringLiteral("dana/checkout");
+    trackers.statusTexts[IssueProvider::linear] = QStringLiteral("Connected · choose a team");
+    model.settings.setAmpCLIPath(QStringLiteral("/home/dana/.local/bin/amp"));
+    model.changeProject(shop, [](Project &project) {
+        project.fixTarget = FixTarget::local(QStringLiteral("claude"));
+        project.workingDirectory = QStringLiteral("/home/dana/src/checkout");
+        project.shellCommand = QStringLiteral("./scripts/fix.sh --quiet");
+    });
     const QList<AgentCLI> agents{found(QStringLiteral("claude")), found(QStringLiteral("codex")),
                                  found(QStringLiteral("opencode"), false)};
-    ok &= savePanel(port, std::nullopt, agents, folder, QStringLiteral("actions-connected"));
-    ok &= savePanel(port, ActionsPanel::Filter::issues, agents, folder,
+    ok &= savePanel(model, trackers, std::nullopt, agents, folder,
+                    QStringLiteral("actions-connected"));
+    ok &= savePanel(model, trackers, ActionsPanel::Filter::issues, agents, folder,
                     QStringLiteral("actions-issues"), 640);
-    ok &= savePanel(port, ActionsPanel::Filter::fix, agents, folder, QStringLiteral("actions-fix"),
-                    640);
+    ok &= savePanel(model, trackers, ActionsPanel::Filter::fix, agents, folder,
+                    QStringLiteral("actions-fix"), 640);
 
-    shop.name = QStringLiteral("A project with a very long name that runs on past the card's edge");
-    shop.fixTarget = FixTarget::ampOrbs();
-    shop.ampProject = QStringLiteral("dana-and-friends/an-unusually-long-repository-name");
-    ok &= savePanel(port, std::nullopt, agents, folder, QStringLiteral("actions-long-names"));
+    model.changeProject(shop, [](Project &project) {
+        project.name =
+            QStringLiteral("A project with a very long name that runs on past the card's edge");
+        project.fixTarget = FixTarget::ampOrbs();
+        project.ampProject = QStringLiteral("dana-and-friends/an-unusually-long-repository-name");
+    });
+    ok &= savePanel(model, trackers, std::nullopt, agents, folder,
+                    QStringLiteral("actions-long-names"));
 
     {
-        ShellCommandSheetView empty(new ShellCommandSheet(port, {}));
+        ShellCommandSheetView empty(new ShellCommandSheet(model.library, {}));
         ok &= save(empty, folder, QStringLiteral("shell-command-sheet-no-project"));
-        ShellCommandSheetView sheet(new ShellCommandSheet(port, {}));
+        ShellCommandSheetView sheet(new ShellCommandSheet(model.library, {}));
         sheet.sheet().loadProject();
         sheet.sheet().setCommand(QStringLiteral("./scripts/fix.sh --quiet"));
         ok &= save(sheet, folder, QStringLiteral("shell-command-sheet"));

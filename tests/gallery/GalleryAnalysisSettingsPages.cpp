@@ -17,6 +17,7 @@
 #include <QtCore/qtestsupport_core.h>
 
 using namespace tollix;
+using test::AnalysisPageModel;
 using test::FakeAnalysisSettingsPort;
 using test::ScriptedProvider;
 
@@ -96,15 +97,16 @@ bool renderAgent(const QString &folder)
     };
     bool ok = true;
     for (const Case &c : cases) {
-        FakeAnalysisSettingsPort port;
+        AnalysisPageModel model;
+        FakeAnalysisSettingsPort &port = model.port;
         port.scanned = c.scanned;
         if (!c.chosen.isEmpty()) {
-            port.store.setAnalysisAgentID(c.chosen);
-            port.store.setAnalysisAgentPath(installedTool(c.chosen));
+            model.settings.setAnalysisAgentID(c.chosen);
+            model.settings.setAnalysisAgentPath(installedTool(c.chosen));
             port.provider = std::make_shared<ScriptedProvider>(
                 QStringLiteral("agent"), AgentCLI::find(c.chosen)->name + " on this computer");
         }
-        auto *page = new AISettingsView(port);
+        auto *page = new AISettingsView(port, model.settings, model.problems);
         ok &= settled(*page);
         if (port.provider && !port.provider->lists.isEmpty())
             ScriptedProvider::answer(*port.provider->lists[0], QStringList{"opus", "sonnet"});
@@ -122,10 +124,11 @@ bool renderAgent(const QString &folder)
         ok &= savePage(page, folder, c.name);
     }
     // Scanning, with the free check still running.
-    FakeAnalysisSettingsPort port;
+    AnalysisPageModel model;
+    FakeAnalysisSettingsPort &port = model.port;
     port.agentStatus = AgentStatus::checking();
     port.scanGate = std::make_shared<QSemaphore>();
-    auto *page = new AISettingsView(port);
+    auto *page = new AISettingsView(port, model.settings, model.problems);
     ok &= savePage(page, folder, QStringLiteral("settings-ai-agent-scanning"));
     // The scan ends before its port goes.
     port.scanGate->release();
@@ -137,11 +140,12 @@ bool renderHosted(const QString &folder)
 {
     bool ok = true;
     {
-        FakeAnalysisSettingsPort port;
-        port.store.setAiProviderID(QStringLiteral("openai"));
+        AnalysisPageModel model;
+        FakeAnalysisSettingsPort &port = model.port;
+        model.settings.setAiProviderID(QStringLiteral("openai"));
         port.keyring.insert(KeychainStore::Key::openAIAPIKey, QStringLiteral("sk-proj-abc123"));
         port.provider = std::make_shared<ScriptedProvider>(QStringLiteral("openai"));
-        auto *page = new AISettingsView(port);
+        auto *page = new AISettingsView(port, model.settings, model.problems);
         ok &= settled(*page);
         page->controller().testConnection();
         ScriptedProvider::answer(*port.provider->tests[0],
@@ -153,20 +157,22 @@ bool renderHosted(const QString &folder)
         ok &= savePage(page, folder, QStringLiteral("settings-ai-openai-tested"));
     }
     {
-        FakeAnalysisSettingsPort port;
-        port.store.setAiProviderID(QStringLiteral("openai"));
-        auto *page = new AISettingsView(port);
+        AnalysisPageModel model;
+        FakeAnalysisSettingsPort &port = model.port;
+        model.settings.setAiProviderID(QStringLiteral("openai"));
+        auto *page = new AISettingsView(port, model.settings, model.problems);
         ok &= settled(*page);
         page->baseURLField()->setText(QStringLiteral("http://models.example.com/v1"));
         page->controller().commitBaseURL(page->baseURLField()->text());
         ok &= savePage(page, folder, QStringLiteral("settings-ai-openai-refused-address"));
     }
     {
-        FakeAnalysisSettingsPort port;
-        port.store.setAiProviderID(QStringLiteral("gemini"));
+        AnalysisPageModel model;
+        FakeAnalysisSettingsPort &port = model.port;
+        model.settings.setAiProviderID(QStringLiteral("gemini"));
         port.keyring.insert(KeychainStore::Key::geminiAPIKey, QStringLiteral("AIzaSyExample"));
         port.provider = std::make_shared<ScriptedProvider>(QStringLiteral("gemini"));
-        auto *page = new AISettingsView(port);
+        auto *page = new AISettingsView(port, model.settings, model.problems);
         ok &= settled(*page);
         page->controller().testConnection();
         ScriptedProvider::fail(*port.provider->tests[0],
@@ -176,22 +182,24 @@ bool renderHosted(const QString &folder)
         ok &= savePage(page, folder, QStringLiteral("settings-ai-gemini-failed"));
     }
     {
-        FakeAnalysisSettingsPort port;
-        port.store.setAiProviderID(QStringLiteral("chatgpt"));
-        auto *page = new AISettingsView(port);
+        AnalysisPageModel model;
+        FakeAnalysisSettingsPort &port = model.port;
+        model.settings.setAiProviderID(QStringLiteral("chatgpt"));
+        auto *page = new AISettingsView(port, model.settings, model.problems);
         ok &= settled(*page);
         ok &= savePage(page, folder, QStringLiteral("settings-ai-chatgpt-signed-out"));
     }
     {
-        FakeAnalysisSettingsPort port;
-        port.store.setAiProviderID(QStringLiteral("chatgpt"));
+        AnalysisPageModel model;
+        FakeAnalysisSettingsPort &port = model.port;
+        model.settings.setAiProviderID(QStringLiteral("chatgpt"));
         ChatGPTTokens tokens;
         tokens.accessToken = QStringLiteral("a");
         tokens.refreshToken = QStringLiteral("r");
         tokens.expiresAt = QDateTime(QDate(2026, 6, 1), QTime(0, 0), Qt::UTC);
         tokens.email = QStringLiteral("alice@example.com");
         port.keyring.insert(KeychainStore::Key::chatgptTokens, QString::fromUtf8(tokens.toJson()));
-        auto *page = new AISettingsView(port);
+        auto *page = new AISettingsView(port, model.settings, model.problems);
         ok &= settled(*page);
         ok &= savePage(page, folder, QStringLiteral("settings-ai-chatgpt-signed-in"));
     }

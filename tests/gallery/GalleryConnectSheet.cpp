@@ -4,12 +4,12 @@
 #include "GalleryPages.h"
 #include "app/AppModel.h"
 #include "app/library/CaptureLibrary.h"
-#include "app/ports/ModelTrackerConnectPort.h"
 #include "platform/defaults/UserDefaults.h"
 #include "platform/secrets/MemorySecretStore.h"
 #include "storage/AppSettings.h"
 #include "storage/KeychainStore.h"
 #include "storage/LibraryStore.h"
+#include "support/TrackerSheetModel.h"
 #include "trackers/credentials/TrackerCredentialStore.h"
 #include "ui/trackers/TrackerConnectSheet.h"
 #include "ui/trackers/TrackerConnectSheetView.h"
@@ -96,7 +96,6 @@ bool renderConnectSheets(const QString &folder)
     shop.name = QStringLiteral("Checkout flow");
     model.library().setProjects({shop});
     model.library().setActiveProjectID(shop.id);
-    ModelTrackerConnectPort port(model);
 
     bool ok = true;
     const auto render = [&](IssueProvider tracker, const TrackerOAuthApps &apps,
@@ -104,7 +103,8 @@ bool renderConnectSheets(const QString &folder)
                             const char *state) {
         TrackerConnectServices services;
         services.opener = [](const QUrl &) { return false; };
-        auto *sheet = new TrackerConnectSheet(port, tracker, {}, apps, services);
+        auto *sheet =
+            new TrackerConnectSheet(test::trackerSheetModel(model), tracker, {}, apps, services);
         sheet->loadStoredConnection();
         arrange(*sheet);
         TrackerConnectSheetView view(sheet);

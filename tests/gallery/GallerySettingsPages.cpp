@@ -1,10 +1,11 @@
 // The application's own settings pages: agent hand-off, updates,
 // permissions and storage, and the shortcut recorder.
 
+#include "GalleryPageModel.h"
 #include "GalleryPages.h"
 #include "GallerySettingsPage.h"
 #include "platform/clock/Clock.h"
-#include "ports/FakeAmpConnectPort.h"
+#include "ports/FakeAmpSearch.h"
 #include "ports/FakeApplicationSettingsPort.h"
 #include "ui/settings/AgentHandoffSettingsView.h"
 #include "ui/settings/AmpConnectSheet.h"
@@ -40,27 +41,31 @@ bool renderHandoff(const QString &folder)
 {
     bool ok = true;
     {
-        test::FakeApplicationSettingsPort port;
+        gallery::PageModel model;
+        test::FakeApplicationSettingsPort port(model.settings);
         port.server = true;
         port.listening = true;
-        ok &= savePage(new AgentHandoffSettingsView(port), ProjectSection::handoff, folder,
-                       QStringLiteral("settings-handoff-listening"));
+        ok &=
+            savePage(new AgentHandoffSettingsView(port, model.settings, model.problems),
+                     ProjectSection::handoff, folder, QStringLiteral("settings-handoff-listening"));
     }
     {
-        test::FakeApplicationSettingsPort port;
+        gallery::PageModel model;
+        test::FakeApplicationSettingsPort port(model.settings);
         FixableProblem failure;
         failure.key = FixableProblem::Key::mcp;
         failure.message = QStringLiteral("The address is already in use. Port 8437 may be in use — "
                                          "pick another under Agent handoff.");
-        port.problems.insert(FixableProblem::Key::mcp, failure);
-        ok &= savePage(new AgentHandoffSettingsView(port), ProjectSection::handoff, folder,
-                       QStringLiteral("settings-handoff-failed"));
+        model.problems.reportProblem(failure, false);
+        ok &= savePage(new AgentHandoffSettingsView(port, model.settings, model.problems),
+                       ProjectSection::handoff, folder, QStringLiteral("settings-handoff-failed"));
     }
     {
-        test::FakeApplicationSettingsPort port;
-        port.store.setMcpEnabled(false);
-        ok &= savePage(new AgentHandoffSettingsView(port), ProjectSection::handoff, folder,
-                       QStringLiteral("settings-handoff-off"));
+        gallery::PageModel model;
+        test::FakeApplicationSettingsPort port(model.settings);
+        model.settings.setMcpEnabled(false);
+        ok &= savePage(new AgentHandoffSettingsView(port, model.settings, model.problems),
+                       ProjectSection::handoff, folder, QStringLiteral("settings-handoff-off"));
     }
     return ok;
 }
@@ -94,26 +99,32 @@ bool renderUpdates(const QString &folder)
 bool renderPermissions(const QString &folder)
 {
     bool ok = true;
-    test::FakeApplicationSettingsPort port;
+    gallery::PageModel model;
+    test::FakeApplicationSettingsPort port(model.settings);
     port.granted = {{PermissionKind::screenRecording, true},
                     {PermissionKind::inputMonitoring, true},
                     {PermissionKind::accessibility, false},
                     {PermissionKind::microphone, true},
                     {PermissionKind::speechRecognition, false}};
-    ok &= savePage(new PermissionsStorageSettingsView(port), ProjectSection::permissions, folder,
-                   QStringLiteral("settings-permissions-some-missing"));
+    ok &=
+        savePage(new PermissionsStorageSettingsView(port, model.store), ProjectSection::permissions,
+                 folder, QStringLiteral("settings-permissions-some-missing"));
     for (PermissionKind kind : allPermissionKinds())
         port.granted.insert(kind, true);
-    ok &= savePage(new PermissionsStorageSettingsView(port), ProjectSection::permissions, folder,
-                   QStringLiteral("settings-permissions-all-granted"));
+    ok &=
+        savePage(new PermissionsStorageSettingsView(port, model.store), ProjectSection::permissions,
+                 folder, QStringLiteral("settings-permissions-all-granted"));
     return ok;
 }
 
 bool renderRecorder(const QString &folder)
 {
-    test::FakeApplicationSettingsPort port;
-    auto *capture = new HotKeyRecorderView(port, HotKeyRecorderController::Target::capture);
-    auto *wheel = new HotKeyRecorderView(port, HotKeyRecorderController::Target::toolWheel);
+    gallery::PageModel model;
+    test::FakeApplicationSettingsPort port(model.settings);
+    auto *capture =
+        new HotKeyRecorderView(port, model.settings, HotKeyRecorderController::Target::capture);
+    auto *wheel =
+        new HotKeyRecorderView(port, model.settings, HotKeyRecorderController::Target::toolWheel);
     wheel->controller().toggleRecording();
     std::unique_ptr<QWidget> backdrop(gallery::row({capture, wheel}));
     const bool ok = gallery::save(*backdrop, folder, QStringLiteral("settings-hotkey-recorder"));
@@ -141,20 +152,23 @@ bool renderAmpSheet(const QString &folder)
     };
     bool ok = true;
     for (const Case &c : cases) {
-        test::FakeAmpConnectPort port;
-        port.tool = c.tool;
-        port.holdSearches = c.hold;
-        port.store.setAmpCLIPath(c.storedPath);
-        port.addProject(QStringLiteral("Storefront"), QStringLiteral("acme/storefront"),
-                        QStringLiteral("a1.large"));
-        AmpConnectSheet sheet(port, c.projectFields);
+        gallery::PageModel model;
+        test::FakeAmpSearch search;
+        search.tool = c.tool;
+        search.holdSearches = c.hold;
+        model.settings.setAmpCLIPath(c.storedPath);
+        model.changeProject(model.addProject(QStringLiteral("Storefront")), [](Project &project) {
+            project.ampProject = QStringLiteral("acme/storefront");
+            project.ampOrbSize = QStringLiteral("a1.large");
+        });
+        AmpConnectSheet sheet(model.settings, model.library, search.detector(), c.projectFields);
         sheet.show();
         if (!c.hold)
             ok &= QTest::qWaitFor([&sheet] { return !sheet.controller().isChecking(); }, 10000);
         ok &= gallery::save(sheet, folder, c.name);
         sheet.hide();
-        // The held search ends before its port goes.
-        port.answerSearch();
+        // The held search ends before the search goes.
+        search.answerSearch();
         ok &= QTest::qWaitFor([&sheet] { return !sheet.controller().isChecking(); }, 10000);
     }
     return ok;

@@ -4,10 +4,9 @@
 #include "app/recording/ActiveRecording.h"
 
 #include "app/AppModel.h"
-#include "app/ports/ModelActionsPort.h"
+#include "app/filing/FilingController.h"
 #include "app/ports/ModelAnalysisSettingsPort.h"
 #include "app/ports/ModelApplicationSettingsPort.h"
-#include "app/ports/ModelBrowserErrorsPort.h"
 #include "app/ports/ModelProjectWindowPort.h"
 #include "app/ports/ModelRecordingPort.h"
 #include "platform/defaults/UserDefaults.h"
@@ -88,19 +87,8 @@ struct SettingsFixture
 class FixedStorageRecordingPort final : public RecordingPort
 {
 public:
-    explicit FixedStorageRecordingPort(AppModel &model) : m_model(model)
-    {
-        connect(&m_model, &RecordingPort::recordingStateChanged, this,
-                &RecordingPort::recordingStateChanged);
-        connect(&m_model, &RecordingPort::sourceChanged, this, &RecordingPort::sourceChanged);
-    }
+    explicit FixedStorageRecordingPort(AppModel &model) : m_model(model) {}
 
-    RecordingState recordingState() const override
-    {
-        return m_model.recordingState();
-    }
-    QString sourceName() const override { return m_model.sourceName(); }
-    QString projectSourceDescription() const override { return m_model.projectSourceDescription(); }
     std::function<StorageFigures()> storageMeasurer() const override
     {
         return [] { return StorageFigures{1'340'000'000, 48'200'000'000}; };
@@ -119,8 +107,8 @@ class FixturePages
 {
 public:
     explicit FixturePages(AppModel &model)
-        : m_window(model), m_application(model), m_analysis(model), m_actions(model),
-          m_recording(model), m_browser(model)
+        : m_model(model), m_window(model), m_application(model), m_analysis(model),
+          m_recording(model)
     {}
 
     ProjectWindowPort &port() { return m_window; }
@@ -128,11 +116,17 @@ public:
     ProjectWindow::Environment environment()
     {
         SettingsPages::Sources sources;
+        sources.settings = &m_model.settings();
+        sources.library = &m_model.library();
+        sources.store = &m_model.store();
+        sources.activeRecording = &m_model.activeRecording();
+        sources.problems = &m_model.fixableProblems();
+        sources.projects = &m_model.projectsController();
+        sources.browserCapture = &m_model.browserCapture();
         sources.application = &m_application;
         sources.analysis = &m_analysis;
-        sources.actions = &m_actions;
+        sources.actions = &m_model.filing();
         sources.recording = &m_recording;
-        sources.browser = &m_browser;
         sources.updater = &m_updater;
         ProjectWindow::Environment made;
         made.page = [pages = SettingsPages(sources)](ProjectSection section,
@@ -143,12 +137,11 @@ public:
     }
 
 private:
+    AppModel &m_model;
     ModelProjectWindowPort m_window;
     ModelApplicationSettingsPort m_application;
     ModelAnalysisSettingsPort m_analysis;
-    ModelActionsPort m_actions;
     FixedStorageRecordingPort m_recording;
-    ModelBrowserErrorsPort m_browser;
     AppUpdater m_updater{nullptr, QUrl(QStringLiteral("https://updates.example.com/feed.json"))};
 };
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/ports/ActionsPort.h"
 #include "model/BugCapture.h"
 #include "model/IssueLink.h"
 #include "model/IssueProvider.h"
@@ -43,7 +44,7 @@ class Clock;
 // GitHub, while a non-empty token is stored); nothing is asked of the
 // service. Failure texts are redacted here, with the secrets it stores.
 // Main thread.
-class FilingController : public QObject
+class FilingController : public QObject, public ActionsPort
 {
     Q_OBJECT
 
@@ -74,12 +75,14 @@ public:
     // unless set.
     void setTrackerCredentials(std::shared_ptr<const TrackerCredentialStore> store);
     std::shared_ptr<const TrackerCredentialStore> trackerCredentialStore() const;
-    bool isTrackerConnected(IssueProvider tracker) const;
+    bool isTrackerConnected(IssueProvider tracker) const override;
     // The project's tracker when it is connected, else GitHub when GitHub is.
-    std::optional<IssueProvider> connectedTracker(const std::optional<Project> &project) const;
+    std::optional<IssueProvider>
+    connectedTracker(const std::optional<Project> &project) const override;
     // The line shown beside a tracker in the settings: what it files into,
     // or what connecting it offers.
-    QString trackerStatusText(IssueProvider tracker, const std::optional<Project> &project) const;
+    QString trackerStatusText(IssueProvider tracker,
+                              const std::optional<Project> &project) const override;
     // A fresh client from the stored credential, its sign-in renewed when
     // due. Throws TrackerError; GitHub files through its own connection.
     QCoro::Task<std::shared_ptr<TrackerClient>> makeTracker(IssueProvider tracker);

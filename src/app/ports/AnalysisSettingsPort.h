@@ -3,7 +3,6 @@
 #include "ai/AIProvider.h"
 #include "ai/ChatGPTTokens.h"
 #include "app/analysis/AgentStatus.h"
-#include "app/problems/FixableProblem.h"
 #include "model/AgentCLI.h"
 #include "storage/KeychainStore.h"
 
@@ -19,19 +18,16 @@
 
 namespace tollix {
 
-class AppSettings;
-
-// What the AI analysis page and its coding agent block ask of the model.
-// Main thread; the keys and the agent scan are reached off it.
+// What the AI analysis page and its coding agent block do beyond the
+// settings and the problems: the provider and the analyses, the agent's
+// status, the keyring, the agent scan and the ChatGPT sign-in. Main thread;
+// the keys and the agent scan are reached off it.
 class AnalysisSettingsPort : public QObject
 {
     Q_OBJECT
 
 public:
     using QObject::QObject;
-
-    // The one settings object; the pages bind their controls to it.
-    virtual AppSettings &settings() = 0;
 
     // The provider the settings choose now; none when it cannot be made yet.
     virtual std::shared_ptr<const AIProvider> makeProvider() const = 0;
@@ -41,10 +37,6 @@ public:
 
     virtual std::optional<AgentStatus> analysisAgentStatus() const = 0;
     virtual void setAnalysisAgentStatus(const std::optional<AgentStatus> &status) = 0;
-    virtual std::optional<FixableProblem> problem(FixableProblem::Key key) const = 0;
-    // Without a toast: the page shows the failure itself.
-    virtual void reportProblem(const FixableProblem &problem) = 0;
-    virtual void clearProblem(FixableProblem::Key key) = 0;
     // The free status check of the chosen agent, without a toast.
     virtual void checkAnalysisAgent() = 0;
     virtual void recheckAIProvider() = 0;
@@ -68,7 +60,6 @@ public:
 
 signals:
     void analysisAgentStatusChanged();
-    void problemsChanged();
 };
 
 } // namespace tollix

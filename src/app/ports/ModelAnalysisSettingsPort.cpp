@@ -7,7 +7,6 @@
 #include "app/analysis/AnalysisRunController.h"
 #include "app/filing/FilingController.h"
 #include "app/filing/KeyringQueue.h"
-#include "app/problems/ProblemsController.h"
 
 namespace tollix {
 
@@ -16,13 +15,6 @@ ModelAnalysisSettingsPort::ModelAnalysisSettingsPort(AppModel &model, QObject *p
 {
     connect(&model.analysis(), &AnalysisController::analysisAgentStatusChanged, this,
             &AnalysisSettingsPort::analysisAgentStatusChanged);
-    connect(&model.fixableProblems(), &ProblemsController::problemsChanged, this,
-            &AnalysisSettingsPort::problemsChanged);
-}
-
-AppSettings &ModelAnalysisSettingsPort::settings()
-{
-    return m_model.settings();
 }
 
 std::shared_ptr<const AIProvider> ModelAnalysisSettingsPort::makeProvider() const
@@ -43,24 +35,6 @@ std::optional<AgentStatus> ModelAnalysisSettingsPort::analysisAgentStatus() cons
 void ModelAnalysisSettingsPort::setAnalysisAgentStatus(const std::optional<AgentStatus> &status)
 {
     m_model.analysis().setAnalysisAgentStatus(status);
-}
-
-std::optional<FixableProblem> ModelAnalysisSettingsPort::problem(FixableProblem::Key key) const
-{
-    const auto found = m_model.fixableProblems().problems().constFind(key);
-    if (found == m_model.fixableProblems().problems().constEnd())
-        return std::nullopt;
-    return *found;
-}
-
-void ModelAnalysisSettingsPort::reportProblem(const FixableProblem &problem)
-{
-    m_model.fixableProblems().reportProblem(problem, false);
-}
-
-void ModelAnalysisSettingsPort::clearProblem(FixableProblem::Key key)
-{
-    m_model.fixableProblems().clearProblem(key);
 }
 
 void ModelAnalysisSettingsPort::checkAnalysisAgent()

@@ -16,14 +16,10 @@ class ModelAnalysisSettingsPort final : public AnalysisSettingsPort
 public:
     explicit ModelAnalysisSettingsPort(AppModel &model, QObject *parent = nullptr);
 
-    AppSettings &settings() override;
     std::shared_ptr<const AIProvider> makeProvider() const override;
     std::function<QList<AgentCLI>()> agentScanner() const override;
     std::optional<AgentStatus> analysisAgentStatus() const override;
     void setAnalysisAgentStatus(const std::optional<AgentStatus> &status) override;
-    std::optional<FixableProblem> problem(FixableProblem::Key key) const override;
-    void reportProblem(const FixableProblem &problem) override;
-    void clearProblem(FixableProblem::Key key) override;
     void checkAnalysisAgent() override;
     void recheckAIProvider() override;
     void resumeWaitingAnalyses() override;

@@ -1,12 +1,10 @@
 #include "app/ports/ModelApplicationSettingsPort.h"
-#include "app/permissions/PermissionsController.h"
 
 #include "app/AppModel.h"
 #include "app/handoff/HandoffController.h"
 #include "app/hotkeys/HotKeysController.h"
 #include "app/library/FileManagerReveal.h"
-#include "app/problems/ProblemsController.h"
-#include "storage/LibraryStore.h"
+#include "app/permissions/PermissionsController.h"
 
 namespace tollix {
 
@@ -15,15 +13,8 @@ ModelApplicationSettingsPort::ModelApplicationSettingsPort(AppModel &model, QObj
 {
     connect(&model.handoff(), &HandoffController::mcpListeningChanged, this,
             &ApplicationSettingsPort::mcpStateChanged);
-    connect(&model.fixableProblems(), &ProblemsController::problemsChanged, this,
-            &ApplicationSettingsPort::problemsChanged);
     connect(&model.permissions(), &PermissionsController::permissionStatusChanged, this,
             &ApplicationSettingsPort::permissionStatusChanged);
-}
-
-AppSettings &ModelApplicationSettingsPort::settings()
-{
-    return m_model.settings();
 }
 
 bool ModelApplicationSettingsPort::mcpServerExists() const
@@ -48,14 +39,6 @@ void ModelApplicationSettingsPort::stopMCPServer()
     emit mcpStateChanged();
 }
 
-std::optional<FixableProblem> ModelApplicationSettingsPort::problem(FixableProblem::Key key) const
-{
-    const auto found = m_model.fixableProblems().problems().constFind(key);
-    if (found == m_model.fixableProblems().problems().constEnd())
-        return std::nullopt;
-    return *found;
-}
-
 QMap<PermissionKind, bool> ModelApplicationSettingsPort::permissionStatus() const
 {
     return m_model.permissions().permissionStatus();
@@ -64,11 +47,6 @@ QMap<PermissionKind, bool> ModelApplicationSettingsPort::permissionStatus() cons
 void ModelApplicationSettingsPort::refreshPermissions()
 {
     m_model.permissions().refreshPermissions();
-}
-
-QString ModelApplicationSettingsPort::libraryRoot() const
-{
-    return m_model.store().root();
 }
 
 void ModelApplicationSettingsPort::revealInFileManager(const QString &path)

@@ -6,7 +6,8 @@ namespace tollix {
 
 class AppModel;
 
-// The application settings pages' port, answered by the model.
+// The application settings pages' port, answered by the hand-off,
+// permissions and hot keys of the model.
 class ModelApplicationSettingsPort final : public ApplicationSettingsPort
 {
     Q_OBJECT
@@ -14,15 +15,12 @@ class ModelApplicationSettingsPort final : public ApplicationSettingsPort
 public:
     explicit ModelApplicationSettingsPort(AppModel &model, QObject *parent = nullptr);
 
-    AppSettings &settings() override;
     bool mcpServerExists() const override;
     bool mcpListening() const override;
     void startMCPServer() override;
     void stopMCPServer() override;
-    std::optional<FixableProblem> problem(FixableProblem::Key key) const override;
     QMap<PermissionKind, bool> permissionStatus() const override;
     void refreshPermissions() override;
-    QString libraryRoot() const override;
     void revealInFileManager(const QString &path) override;
     void setCaptureHotKey(const HotKeyCombo &combo) override;
     void setToolWheelHotKey(const HotKeyCombo &combo) override;

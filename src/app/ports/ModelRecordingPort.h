@@ -9,14 +9,9 @@ class AppModel;
 // The recording page's port, answered by the model.
 class ModelRecordingPort final : public RecordingPort
 {
-    Q_OBJECT
-
 public:
-    explicit ModelRecordingPort(AppModel &model, QObject *parent = nullptr);
+    explicit ModelRecordingPort(AppModel &model);
 
-    RecordingState recordingState() const override;
-    QString sourceName() const override;
-    QString projectSourceDescription() const override;
     std::function<StorageFigures()> storageMeasurer() const override;
     void revealLibrary() override;
     void chooseSource() override;

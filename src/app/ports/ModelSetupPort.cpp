@@ -5,16 +5,15 @@
 #include "app/AppModel.h"
 #include "app/analysis/AnalysisController.h"
 #include "app/filing/FilingController.h"
-#include "app/ports/ModelAmpConnectPort.h"
 #include "app/problems/ProblemsController.h"
 #include "app/projects/ProjectsController.h"
 #include "app/recording/RecordingController.h"
 #include "storage/LibraryStore.h"
+#include "trackers/model/TrackerClient.h"
 
 namespace tollix {
 
-ModelSetupPort::ModelSetupPort(AppModel &model, QObject *parent)
-    : SetupPort(parent), m_model(model), m_trackerConnect(model)
+ModelSetupPort::ModelSetupPort(AppModel &model, QObject *parent) : SetupPort(parent), m_model(model)
 {
     connect(&model.library(), &CaptureLibrary::projectsChanged, this, &SetupPort::projectsChanged);
     connect(&model.permissions(), &PermissionsController::permissionStatusChanged, this,
@@ -102,14 +101,19 @@ void ModelSetupPort::refreshPermissions()
     m_model.permissions().refreshPermissions();
 }
 
-TrackerConnectPort &ModelSetupPort::trackerConnect()
+bool ModelSetupPort::isTrackerConnected(IssueProvider tracker) const
 {
-    return m_trackerConnect;
+    return m_model.filing().isTrackerConnected(tracker);
 }
 
-AmpConnectPort *ModelSetupPort::newAmpConnectPort()
+QCoro::Task<std::shared_ptr<TrackerClient>> ModelSetupPort::makeTracker(IssueProvider tracker)
 {
-    return new ModelAmpConnectPort(m_model);
+    return m_model.filing().makeTracker(tracker);
+}
+
+QString ModelSetupPort::redactedFailure(const QString &text) const
+{
+    return m_model.filing().redactedFailure(text);
 }
 
 } // namespace tollix

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "app/ports/ModelTrackerConnectPort.h"
 #include "app/ports/SetupPort.h"
 
 namespace tollix {
@@ -32,12 +31,12 @@ public:
     loadCaptureSourceChoices(const QList<BrowserTab> &tabs) override;
     QMap<PermissionKind, bool> permissionStatus() const override;
     void refreshPermissions() override;
-    TrackerConnectPort &trackerConnect() override;
-    AmpConnectPort *newAmpConnectPort() override;
+    bool isTrackerConnected(IssueProvider tracker) const override;
+    QCoro::Task<std::shared_ptr<TrackerClient>> makeTracker(IssueProvider tracker) override;
+    QString redactedFailure(const QString &text) const override;
 
 private:
     AppModel &m_model;
-    ModelTrackerConnectPort m_trackerConnect;
 };
 
 } // namespace tollix

@@ -1,9 +1,6 @@
 #pragma once
 
-#include "input/RecordingState.h"
-
-#include <QObject>
-#include <QString>
+#include <QtGlobal>
 
 #include <functional>
 #include <optional>
@@ -20,21 +17,14 @@ struct StorageFigures
     bool operator==(const StorageFigures &) const = default;
 };
 
-// What the settings window's recording page asks of the model beyond the
-// settings: what is being recorded, the library's figures, and the
-// operations behind its buttons and talk switches. Main thread.
-class RecordingPort : public QObject
+// What the settings window's recording page does beyond the settings, the
+// library and the recording: measuring the library's folder, the file
+// manager, the Bugs window's choice of source and the talk switches. Main
+// thread.
+class RecordingPort
 {
-    Q_OBJECT
-
 public:
-    using QObject::QObject;
-
-    virtual RecordingState recordingState() const = 0;
-    // The name of the source being recorded or chosen; empty without one.
-    virtual QString sourceName() const = 0;
-    // The active project's remembered source; empty without one.
-    virtual QString projectSourceDescription() const = 0;
+    virtual ~RecordingPort() = default;
 
     // Measures the library folder (symbolic links not followed) and its
     // volume's free space. Blocks: run it off the main thread. It needs
@@ -47,10 +37,6 @@ public:
     // Turns talk to capture, and the transcript of the session, on or off.
     virtual void setTalkToCapture(bool on) = 0;
     virtual void setSessionNarration(bool on) = 0;
-
-signals:
-    void recordingStateChanged();
-    void sourceChanged();
 };
 
 } // namespace tollix

@@ -11,19 +11,20 @@
 #include <QString>
 #include <QUuid>
 
+#include <QCoro/QCoroTask>
+
 #include <functional>
+#include <memory>
 #include <optional>
 
 namespace tollix {
 
-class AmpConnectPort;
 class AppSettings;
-class TrackerConnectPort;
+class TrackerClient;
 
 // What the setup window and the new-project window ask of the model: the
 // settings, the projects and making one, the permissions, the sources a
-// project can record, and the ports of the connect sheets they open. Main
-// thread.
+// project can record, and the trackers' connections. Main thread.
 class SetupPort : public QObject
 {
     Q_OBJECT
@@ -64,10 +65,12 @@ public:
     // Reads the permissions again; permissionStatusChanged follows a change.
     virtual void refreshPermissions() = 0;
 
-    // The tracker connect sheet's port; lives as long as this one.
-    virtual TrackerConnectPort &trackerConnect() = 0;
-    // A fresh port for one Amp connect sheet; the caller owns it.
-    virtual AmpConnectPort *newAmpConnectPort() = 0;
+    // Whether the tracker's stored credential reads back.
+    virtual bool isTrackerConnected(IssueProvider tracker) const = 0;
+    // A client from the stored credential. Throws TrackerError.
+    virtual QCoro::Task<std::shared_ptr<TrackerClient>> makeTracker(IssueProvider tracker) = 0;
+    // A failure's text with secrets taken out, fit to show.
+    virtual QString redactedFailure(const QString &text) const = 0;
 
 signals:
     void projectsChanged();

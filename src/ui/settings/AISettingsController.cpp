@@ -18,10 +18,10 @@ const QString agentID = QStringLiteral("agent");
 
 } // namespace
 
-AISettingsController::AISettingsController(AnalysisSettingsPort &port, QObject *parent)
-    : QObject(parent), m_port(port)
+AISettingsController::AISettingsController(AnalysisSettingsPort &port, AppSettings &settings,
+                                           QObject *parent)
+    : QObject(parent), m_port(port), m_settings(settings)
 {
-    AppSettings &settings = port.settings();
     connect(&settings, &AppSettings::aiProviderIDChanged, this,
             &AISettingsController::providerChanged);
     for (const auto signal :
@@ -35,7 +35,7 @@ AISettingsController::AISettingsController(AnalysisSettingsPort &port, QObject *
 
 QString AISettingsController::providerID() const
 {
-    return m_port.settings().aiProviderID();
+    return m_settings.aiProviderID();
 }
 
 AISettingsController::Part AISettingsController::partFor(const QString &providerID)
@@ -84,7 +84,7 @@ QString AISettingsController::providerCaption() const
 
 QString AISettingsController::model() const
 {
-    const AppSettings &settings = m_port.settings();
+    const AppSettings &settings = m_settings;
     switch (part()) {
     case Part::openai:
         return settings.openAIModel();
@@ -101,7 +101,7 @@ QString AISettingsController::model() const
 
 void AISettingsController::setModel(const QString &model)
 {
-    AppSettings &settings = m_port.settings();
+    AppSettings &settings = m_settings;
     switch (part()) {
     case Part::openai:
         settings.setOpenAIModel(model);
@@ -185,7 +185,7 @@ QString AISettingsController::frameCaption() const
     return QStringLiteral("Tollix sizes each analysis automatically: it sends a frame wherever the "
                           "screen changes — up to 2 per second, dense during action and sparse "
                           "when nothing moves — keeps them downscaled to ") +
-           QString::number(m_port.settings().frameMaxWidth()) +
+           QString::number(m_settings.frameMaxWidth()) +
            QStringLiteral(" px wide, and the AI marks where the bug starts and ends so the "
                           "evidence clip is cut to fit.");
 }
@@ -253,7 +253,7 @@ void AISettingsController::chooseProvider(const QString &providerID)
 {
     // The divider between the agent and the hosted providers is no choice.
     if (!providerID.isEmpty())
-        m_port.settings().setAiProviderID(providerID);
+        m_settings.setAiProviderID(providerID);
 }
 
 void AISettingsController::providerChanged()
@@ -305,7 +305,7 @@ void AISettingsController::commitBaseURL(const QString &address)
 {
     m_baseURLError = baseURLProblem(address);
     if (!m_baseURLError)
-        m_port.settings().setOpenAIBaseURL(address.trimmed());
+        m_settings.setOpenAIBaseURL(address.trimmed());
     emit changed();
 }
 

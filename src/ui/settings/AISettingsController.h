@@ -20,6 +20,7 @@ namespace tollix {
 
 class AIProvider;
 class AnalysisSettingsPort;
+class AppSettings;
 
 // The rules of the AI analysis page: which provider analyses captures, its
 // key or ChatGPT sign-in, its model, the connection test and the limits of
@@ -34,9 +35,11 @@ public:
     enum class Part { agent, chatgpt, openai, gemini, none };
     using Entry = std::pair<QVariant, QString>;
 
-    explicit AISettingsController(AnalysisSettingsPort &port, QObject *parent = nullptr);
+    AISettingsController(AnalysisSettingsPort &port, AppSettings &settings,
+                         QObject *parent = nullptr);
 
     AnalysisSettingsPort &port() const { return m_port; }
+    AppSettings &settings() const { return m_settings; }
     QString providerID() const;
     Part part() const;
     static Part partFor(const QString &providerID);
@@ -112,6 +115,7 @@ private:
     static QCoro::Task<void> runSignIn(QPointer<AISettingsController> self);
 
     AnalysisSettingsPort &m_port;
+    AppSettings &m_settings;
     bool m_keysLoaded = false;
     int m_keysPending = 0;
     QString m_apiKey;

@@ -57,16 +57,16 @@ KeychainStore::Key keyOf(Part part)
 
 } // namespace
 
-AISettingsView::AISettingsView(AnalysisSettingsPort &port, QWidget *parent)
-    : QWidget(parent), m_controller(new AISettingsController(port, this)),
-      m_provider(new KitPicker),
+AISettingsView::AISettingsView(AnalysisSettingsPort &port, AppSettings &settings,
+                               ProblemsController &problems, QWidget *parent)
+    : QWidget(parent), m_controller(new AISettingsController(port, settings, this)),
+      m_problems(problems), m_provider(new KitPicker),
       m_providerCaption(SettingsForm::caption(QString(), SettingsForm::secondaryInk())),
       m_part(new QWidget), m_partLayout(new QVBoxLayout(m_part)), m_autoAnalyze(new SettingsSwitch),
       m_timeline(new SettingsSwitch),
       m_frameCaption(SettingsForm::caption(QString(), SettingsForm::secondaryInk())),
       m_maxFrames(nullptr), m_frameDetail(nullptr)
 {
-    AppSettings &settings = port.settings();
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->setSpacing(18);
@@ -165,7 +165,8 @@ void AISettingsView::buildPart()
     const Part part = m_controller->part();
     if (part == Part::agent) {
         m_partTitles << QStringLiteral("Coding agent");
-        m_agent = new CodingAgentSettingsView(m_controller->port());
+        m_agent =
+            new CodingAgentSettingsView(m_controller->port(), m_controller->settings(), m_problems);
         m_partLayout->addWidget(m_agent);
     } else if (part != Part::none) {
         auto *form = new SettingsForm;
@@ -224,7 +225,7 @@ void AISettingsView::buildKeySection(SettingsForm *form)
     const Part part = m_controller->part();
     const bool openAI = part == Part::openai;
     const KeychainStore::Key key = keyOf(part);
-    AppSettings &settings = m_controller->port().settings();
+    AppSettings &settings = m_controller->settings();
     m_partTitles << (openAI ? QStringLiteral("OpenAI") : QStringLiteral("Gemini"));
     form->addSection(m_partTitles.last());
 
@@ -331,7 +332,7 @@ void AISettingsView::refreshModelControl()
 
 void AISettingsView::refresh()
 {
-    AppSettings &settings = m_controller->port().settings();
+    AppSettings &settings = m_controller->settings();
     m_provider->setCurrentIndex(m_provider->findData(m_controller->providerID()));
     SettingRows::setText(m_providerCaption, m_controller->providerCaption());
     SettingRows::showChecked(m_autoAnalyze, settings.autoAnalyze());

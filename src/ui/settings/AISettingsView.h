@@ -12,9 +12,11 @@ namespace tollix {
 
 class AISettingsController;
 class AnalysisSettingsPort;
+class AppSettings;
 class BusyButton;
 class CodingAgentSettingsView;
 class KitButton;
+class ProblemsController;
 class ProjectButton;
 class SettingsForm;
 class SettingsSwitch;
@@ -26,7 +28,9 @@ class AISettingsView final : public QWidget
     Q_OBJECT
 
 public:
-    explicit AISettingsView(AnalysisSettingsPort &port, QWidget *parent = nullptr);
+    // The problems are the coding agent block's.
+    AISettingsView(AnalysisSettingsPort &port, AppSettings &settings, ProblemsController &problems,
+                   QWidget *parent = nullptr);
 
     AISettingsController &controller() { return *m_controller; }
     QComboBox *providerPicker() const { return m_provider; }
@@ -62,6 +66,7 @@ private:
     void refreshModelControl();
 
     AISettingsController *m_controller;
+    ProblemsController &m_problems;
     QComboBox *m_provider;
     QLabel *m_providerCaption;
     QWidget *m_part;

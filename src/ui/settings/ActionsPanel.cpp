@@ -1,8 +1,11 @@
 #include "ui/settings/ActionsPanel.h"
 
+#include "ai/AgentCLIScanner.h"
+#include "app/library/CaptureLibrary.h"
 #include "app/marking/QuickCaptureState.h"
 #include "app/ports/ActionsPort.h"
 #include "model/AppLog.h"
+#include "storage/AppSettings.h"
 #include "ui/kit/FolderDialog.h"
 #include "ui/settings/HomePath.h"
 
@@ -31,12 +34,14 @@ const ActionsPanel::Pill connectedPill{QStringLiteral("Connected"), StatusPill::
 
 ActionsPanel::Environment ActionsPanel::standardEnvironment()
 {
-    return Environment{QDir::homePath(), &FolderDialog::choose};
+    return Environment{QDir::homePath(), &FolderDialog::choose, &AgentCLIScanner::scan};
 }
 
-ActionsPanel::ActionsPanel(ActionsPort &port, std::optional<Filter> filter, Environment environment,
-                           QObject *parent)
-    : QObject(parent), m_port(port), m_filter(filter), m_environment(std::move(environment))
+ActionsPanel::ActionsPanel(ActionsPort &trackers, CaptureLibrary &library,
+                           const AppSettings &settings, std::optional<Filter> filter,
+                           Environment environment, QObject *parent)
+    : QObject(parent), m_trackers(trackers), m_library(library), m_settings(settings),
+      m_filter(filter), m_environment(std::move(environment))
 {}
 
 // --- Default action ----------------------------------------------------------
@@ -63,22 +68,22 @@ QString ActionsPanel::label(CaptureAction action)
 
 std::optional<CaptureAction> ActionsPanel::defaultAction() const
 {
-    if (const auto project = m_port.activeProject())
+    if (const auto project = m_library.activeProject())
         return project->defaultAction;
     return std::nullopt;
 }
 
 QString ActionsPanel::defaultActionDetail() const
 {
-    const auto project = m_port.activeProject();
+    const auto project = m_library.activeProject();
     return QStringLiteral("What a capture in ") + (project ? project->name : QString()) +
            QStringLiteral(" starts on in the quick window. Other projects keep their own.");
 }
 
 void ActionsPanel::setDefaultAction(CaptureAction action)
 {
-    if (const auto project = m_port.activeProject())
-        m_port.editProject(project->id, [action](Project &p) { p.defaultAction = action; });
+    if (const auto project = m_library.activeProject())
+        m_library.editProject(project->id, [action](Project &p) { p.defaultAction = action; });
 }
 
 // --- Issues ------------------------------------------------------------------
@@ -100,17 +105,17 @@ QString ActionsPanel::trackerTitle(IssueProvider tracker)
 
 QList<ActionsPanel::Row> ActionsPanel::trackerRows() const
 {
-    const std::optional<Project> project = m_port.activeProject();
-    const std::optional<IssueProvider> defaultTracker = m_port.connectedTracker(project);
+    const std::optional<Project> project = m_library.activeProject();
+    const std::optional<IssueProvider> defaultTracker = m_trackers.connectedTracker(project);
     QList<Row> rows;
     for (IssueProvider tracker : trackerOrder) {
-        const bool connected = m_port.isTrackerConnected(tracker);
+        const bool connected = m_trackers.isTrackerConnected(tracker);
         const bool isDefault = defaultTracker == tracker;
         Row row;
         row.id = toText(tracker);
         row.tile = ProviderTile::tracker(tracker);
         row.title = trackerTitle(tracker);
-        row.detail = m_port.trackerStatusText(tracker, project);
+        row.detail = m_trackers.trackerStatusText(tracker, project);
         if (isDefault)
             row.detail += QStringLiteral(" · default");
         row.dividerAbove = !rows.isEmpty();
@@ -155,7 +160,7 @@ void ActionsPanel::scanAgents()
 
 QCoro::Task<void> ActionsPanel::scanWith(QPointer<ActionsPanel> panel)
 {
-    std::function<QList<AgentCLI>()> scan = panel->m_port.agentScanner();
+    std::function<QList<AgentCLI>()> scan = panel->m_environment.scanAgents;
     if (!scan)
         co_return;
     // Awaited from a variable: a temporary future in co_await is destroyed
@@ -185,8 +190,8 @@ ActionsPanel::Button ActionsPanel::useButton(const FixTarget &target, const Proj
 
 ActionsPanel::Row ActionsPanel::ampRow() const
 {
-    const std::optional<Project> project = m_port.activeProject();
-    const bool connected = m_port.isAmpConnected();
+    const std::optional<Project> project = m_library.activeProject();
+    const bool connected = !m_settings.ampCLIPath().isEmpty();
     const bool isDefault = project && project->fixTarget == FixTarget::ampOrbs();
     Row row;
     row.id = QStringLiteral("amp");
@@ -211,7 +216,7 @@ ActionsPanel::Row ActionsPanel::ampRow() const
 
 QList<ActionsPanel::Row> ActionsPanel::localRows() const
 {
-    const std::optional<Project> project = m_port.activeProject();
+    const std::optional<Project> project = m_library.activeProject();
     QList<Row> rows;
     if (m_agents.isEmpty()) {
         Row none;
@@ -274,13 +279,13 @@ void ActionsPanel::press(const Button &button)
 {
     switch (button.kind) {
     case Button::Kind::useTracker:
-        m_port.editProject(button.projectID,
-                           [&button](Project &p) { p.issueProvider = button.tracker; });
+        m_library.editProject(button.projectID,
+                              [&button](Project &p) { p.issueProvider = button.tracker; });
         bumpRefresh();
         return;
     case Button::Kind::useFixTarget:
-        m_port.editProject(button.projectID,
-                           [&button](Project &p) { p.fixTarget = button.target; });
+        m_library.editProject(button.projectID,
+                              [&button](Project &p) { p.fixTarget = button.target; });
         bumpRefresh();
         return;
     case Button::Kind::chooseFolder:
@@ -296,7 +301,7 @@ void ActionsPanel::press(const Button &button)
 
 void ActionsPanel::chooseFolder()
 {
-    const std::optional<Project> project = m_port.activeProject();
+    const std::optional<Project> project = m_library.activeProject();
     if (!project || !m_environment.chooseFolder)
         return;
     // The chooser runs an event loop of its own, in which the page may go.
@@ -304,7 +309,7 @@ void ActionsPanel::chooseFolder()
     const std::optional<QString> chosen = m_environment.chooseFolder(project->workingDirectory);
     if (!self || !chosen)
         return;
-    m_port.editProject(project->id, [&chosen](Project &p) { p.workingDirectory = *chosen; });
+    m_library.editProject(project->id, [&chosen](Project &p) { p.workingDirectory = *chosen; });
     bumpRefresh();
 }
 

@@ -21,12 +21,15 @@
 namespace tollix {
 
 class ActionsPort;
+class AppSettings;
+class CaptureLibrary;
 
 // The rules of the settings window's actions page: the active project's
 // default action, the trackers its issues can go to and the targets its
 // fixes can run on, each row with its detail, pill and buttons. The page
-// holds no copy of a project: every row is read from the port when asked
-// for, and every change goes through the port's project edit. Main thread.
+// holds no copy of a project: every row is read from the library when asked
+// for, and every change goes through the library's project edit. Main
+// thread.
 class ActionsPanel final : public QObject
 {
     Q_OBJECT
@@ -86,13 +89,19 @@ public:
         QString home;
         // A modal folder chooser opened at start; none when cancelled.
         std::function<std::optional<QString>(const QString &start)> chooseFolder;
+        // Finds the catalogue's agent tools, each with where it was found.
+        // Blocks: the page runs it off the main thread, and it may outlive
+        // the page.
+        std::function<QList<AgentCLI>()> scanAgents;
     };
     static Environment standardEnvironment();
 
-    ActionsPanel(ActionsPort &port, std::optional<Filter> filter, Environment environment,
-                 QObject *parent = nullptr);
+    // The trackers' connections are read through trackers.
+    ActionsPanel(ActionsPort &trackers, CaptureLibrary &library, const AppSettings &settings,
+                 std::optional<Filter> filter, Environment environment, QObject *parent = nullptr);
 
-    ActionsPort &port() const { return m_port; }
+    CaptureLibrary &library() const { return m_library; }
+    const AppSettings &settings() const { return m_settings; }
     const Environment &environment() const { return m_environment; }
     std::optional<Filter> filter() const { return m_filter; }
     bool showsIssues() const { return m_filter != Filter::fix; }
@@ -144,7 +153,9 @@ private:
     void chooseFolder();
     void bumpRefresh();
 
-    ActionsPort &m_port;
+    ActionsPort &m_trackers;
+    CaptureLibrary &m_library;
+    const AppSettings &m_settings;
     std::optional<Filter> m_filter;
     Environment m_environment;
     QList<AgentCLI> m_agents;

@@ -1,6 +1,7 @@
 #include "ui/settings/ActionsPanelView.h"
 
-#include "app/ports/ActionsPort.h"
+#include "app/library/CaptureLibrary.h"
+#include "storage/AppSettings.h"
 #include "ui/kit/KitPicker.h"
 #include "ui/settings/SettingsControls.h"
 #include "ui/settings/SettingsSheet.h"
@@ -24,13 +25,13 @@ ActionsPanelView::ActionsPanelView(ActionsPanel &panel, Sheets sheets, QWidget *
     : QWidget(parent), m_panel(panel), m_sheets(std::move(sheets)), m_layout(new QVBoxLayout(this))
 {
     m_layout->setContentsMargins(0, 0, 0, 0);
-    ActionsPort &port = panel.port();
     connect(&panel, &ActionsPanel::refreshChanged, this, &ActionsPanelView::rebuild);
     connect(&panel, &ActionsPanel::agentsChanged, this, &ActionsPanelView::rebuild);
     connect(&panel, &ActionsPanel::sheetRequested, this, &ActionsPanelView::showSheet);
-    connect(&port, &ActionsPort::projectsChanged, this, &ActionsPanelView::rebuild);
-    connect(&port, &ActionsPort::activeProjectChanged, this, &ActionsPanelView::rebuild);
-    connect(&port, &ActionsPort::ampConnectionChanged, this, &ActionsPanelView::rebuild);
+    connect(&panel.library(), &CaptureLibrary::projectsChanged, this, &ActionsPanelView::rebuild);
+    connect(&panel.library(), &CaptureLibrary::activeProjectIDChanged, this,
+            &ActionsPanelView::rebuild);
+    connect(&panel.settings(), &AppSettings::ampCLIPathChanged, this, &ActionsPanelView::rebuild);
     rebuild();
     panel.scanAgents();
 }
@@ -163,7 +164,7 @@ void ActionsPanelView::showSheet(const ActionsPanel::Button &button)
         break;
     case ActionsPanel::Button::Kind::openShell:
         sheet = new ShellCommandSheetView(
-            new ShellCommandSheet(m_panel.port(), m_panel.environment().chooseFolder), window());
+            new ShellCommandSheet(m_panel.library(), m_panel.environment().chooseFolder), window());
         break;
     default:
         break;

@@ -1,6 +1,7 @@
 #include "ui/settings/AgentHandoffSettingsController.h"
 
 #include "app/ports/ApplicationSettingsPort.h"
+#include "app/problems/ProblemsController.h"
 #include "storage/AppSettings.h"
 
 #include <algorithm>
@@ -8,28 +9,29 @@
 namespace tollix {
 
 AgentHandoffSettingsController::AgentHandoffSettingsController(ApplicationSettingsPort &port,
+                                                               AppSettings &settings,
+                                                               const ProblemsController &problems,
                                                                QObject *parent)
-    : QObject(parent), m_port(port)
+    : QObject(parent), m_port(port), m_settings(settings), m_problems(problems)
 {
-    AppSettings &settings = port.settings();
     connect(&settings, &AppSettings::mcpEnabledChanged, this,
             &AgentHandoffSettingsController::changed);
     connect(&settings, &AppSettings::mcpPortChanged, this,
             &AgentHandoffSettingsController::changed);
     connect(&port, &ApplicationSettingsPort::mcpStateChanged, this,
             &AgentHandoffSettingsController::changed);
-    connect(&port, &ApplicationSettingsPort::problemsChanged, this,
+    connect(&problems, &ProblemsController::problemsChanged, this,
             &AgentHandoffSettingsController::changed);
 }
 
 bool AgentHandoffSettingsController::isEnabled() const
 {
-    return m_port.settings().mcpEnabled();
+    return m_settings.mcpEnabled();
 }
 
 qint64 AgentHandoffSettingsController::port() const
 {
-    return m_port.settings().mcpPort();
+    return m_settings.mcpPort();
 }
 
 AgentHandoffSettingsController::Status AgentHandoffSettingsController::status() const
@@ -37,7 +39,8 @@ AgentHandoffSettingsController::Status AgentHandoffSettingsController::status() 
     if (m_port.mcpServerExists() && m_port.mcpListening())
         return {Status::Kind::listening,
                 QStringLiteral("Listening on 127.0.0.1:") + QString::number(port())};
-    if (const auto failure = m_port.problem(FixableProblem::Key::mcp))
+    const auto failure = m_problems.problems().constFind(FixableProblem::Key::mcp);
+    if (failure != m_problems.problems().constEnd())
         return {Status::Kind::failed, failure->message};
     return {Status::Kind::notRunning, QStringLiteral("Not running")};
 }
@@ -46,7 +49,7 @@ void AgentHandoffSettingsController::setEnabled(bool enabled)
 {
     if (enabled == isEnabled())
         return;
-    m_port.settings().setMcpEnabled(enabled);
+    m_settings.setMcpEnabled(enabled);
     if (enabled)
         m_port.startMCPServer();
     else
@@ -58,7 +61,7 @@ void AgentHandoffSettingsController::commitPort(qint64 typed, Restart when)
     const qint64 clamped = clampedPort(typed);
     const bool moved = clamped != port();
     if (moved)
-        m_port.settings().setMcpPort(clamped);
+        m_settings.setMcpPort(clamped);
     else
         emit changed(); // the field shows the stored value again
     // The status line names the stored port, so a running server moves

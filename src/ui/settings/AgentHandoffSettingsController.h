@@ -5,7 +5,9 @@
 
 namespace tollix {
 
+class AppSettings;
 class ApplicationSettingsPort;
+class ProblemsController;
 
 // The rules of the agent hand-off page: switching the local MCP server,
 // its port and the status line. Main thread.
@@ -25,8 +27,8 @@ public:
         bool operator==(const Status &) const = default;
     };
 
-    explicit AgentHandoffSettingsController(ApplicationSettingsPort &port,
-                                            QObject *parent = nullptr);
+    AgentHandoffSettingsController(ApplicationSettingsPort &port, AppSettings &settings,
+                                   const ProblemsController &problems, QObject *parent = nullptr);
 
     bool isEnabled() const;
     qint64 port() const;
@@ -54,6 +56,8 @@ signals:
 
 private:
     ApplicationSettingsPort &m_port;
+    AppSettings &m_settings;
+    const ProblemsController &m_problems;
 };
 
 } // namespace tollix

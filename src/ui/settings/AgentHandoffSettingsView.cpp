@@ -14,8 +14,12 @@
 
 namespace tollix {
 
-AgentHandoffSettingsView::AgentHandoffSettingsView(ApplicationSettingsPort &port, QWidget *parent)
-    : QWidget(parent), m_controller(new AgentHandoffSettingsController(port, this)),
+AgentHandoffSettingsView::AgentHandoffSettingsView(ApplicationSettingsPort &port,
+                                                   AppSettings &settings,
+                                                   const ProblemsController &problems,
+                                                   QWidget *parent)
+    : QWidget(parent),
+      m_controller(new AgentHandoffSettingsController(port, settings, problems, this)),
       m_switch(new SettingsSwitch), m_portField(new QLineEdit),
       m_restart(new ProjectButton(QStringLiteral("Restart"), false)), m_statusHolder(new QWidget),
       m_statusLayout(new QVBoxLayout(m_statusHolder))

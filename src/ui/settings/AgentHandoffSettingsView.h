@@ -10,7 +10,9 @@ class QVBoxLayout;
 
 namespace tollix {
 
+class AppSettings;
 class ApplicationSettingsPort;
+class ProblemsController;
 class ProjectButton;
 class SettingsSwitch;
 
@@ -20,7 +22,8 @@ class AgentHandoffSettingsView final : public QWidget
     Q_OBJECT
 
 public:
-    explicit AgentHandoffSettingsView(ApplicationSettingsPort &port, QWidget *parent = nullptr);
+    AgentHandoffSettingsView(ApplicationSettingsPort &port, AppSettings &settings,
+                             const ProblemsController &problems, QWidget *parent = nullptr);
 
     AgentHandoffSettingsController &controller() { return *m_controller; }
     SettingsSwitch *enabledSwitch() const { return m_switch; }

@@ -32,8 +32,11 @@ QWidget *busyIndicator()
 
 } // namespace
 
-AmpConnectSheet::AmpConnectSheet(AmpConnectPort &port, bool showsProjectFields, QWidget *parent)
-    : QDialog(parent), m_controller(new AmpConnectSheetController(port, showsProjectFields, this)),
+AmpConnectSheet::AmpConnectSheet(AppSettings &settings, CaptureLibrary &library,
+                                 AmpConnectSheetController::Detector detect,
+                                 bool showsProjectFields, QWidget *parent)
+    : QDialog(parent), m_controller(new AmpConnectSheetController(
+                           settings, library, std::move(detect), showsProjectFields, this)),
       m_title(plainTextLabel(QString(), pixelFont(15, QFont::DemiBold), SettingsPalette::ink())),
       m_tool(new QStackedWidget),
       m_path(plainTextLabel(QString(), pixelFont(12), SettingsPalette::ink())),
@@ -167,10 +170,8 @@ AmpConnectSheet::AmpConnectSheet(AmpConnectPort &port, bool showsProjectFields, 
     refresh();
 }
 
-AmpConnectSheet *AmpConnectSheet::present(AmpConnectPort &port, bool showsProjectFields,
-                                          QWidget *parent, std::function<void()> done)
+AmpConnectSheet *AmpConnectSheet::present(AmpConnectSheet *sheet, std::function<void()> done)
 {
-    auto *sheet = new AmpConnectSheet(port, showsProjectFields, parent);
     sheet->setAttribute(Qt::WA_DeleteOnClose);
     connect(sheet, &QDialog::finished, sheet, [done = std::move(done)] {
         if (done)

@@ -1,6 +1,10 @@
 #pragma once
 
+#include "ui/settings/AmpConnectSheetController.h"
+
 #include <QDialog>
+
+#include <functional>
 
 class QComboBox;
 class QLabel;
@@ -10,8 +14,6 @@ class QVBoxLayout;
 
 namespace tollix {
 
-class AmpConnectPort;
-class AmpConnectSheetController;
 class ProjectButton;
 
 // The sheet that connects the amp tool found on this computer; with project
@@ -22,11 +24,15 @@ class AmpConnectSheet final : public QDialog
     Q_OBJECT
 
 public:
-    AmpConnectSheet(AmpConnectPort &port, bool showsProjectFields, QWidget *parent = nullptr);
+    AmpConnectSheet(AppSettings &settings, CaptureLibrary &library,
+                    AmpConnectSheetController::Detector detect, bool showsProjectFields,
+                    QWidget *parent = nullptr);
 
-    // Opens a sheet over parent that deletes itself when it ends, then done.
-    static AmpConnectSheet *present(AmpConnectPort &port, bool showsProjectFields, QWidget *parent,
-                                    std::function<void()> done);
+    // A sheet over parent, not yet shown, as the application makes it.
+    using Maker = std::function<AmpConnectSheet *(bool showsProjectFields, QWidget *parent)>;
+
+    // Opens the sheet; it deletes itself when it ends, then done runs.
+    static AmpConnectSheet *present(AmpConnectSheet *sheet, std::function<void()> done);
 
     AmpConnectSheetController &controller() { return *m_controller; }
     QLineEdit *repositoryField() const { return m_repository; }

@@ -1,22 +1,26 @@
 #include "ui/settings/AmpConnectSheetController.h"
 
-#include "app/ports/AmpConnectPort.h"
+#include "ai/AgentCLIScanner.h"
+#include "app/library/CaptureLibrary.h"
+#include "handoff/LineProcessRunner.h"
 #include "storage/AppSettings.h"
 #include "trackers/model/TrackerError.h"
 
+#include <QDir>
 #include <QPointer>
 
 namespace tollix {
 
 namespace {
 
-QCoro::Task<void> runCheck(QPointer<AmpConnectSheetController> sheet, AmpConnectPort &port,
+QCoro::Task<void> runCheck(QPointer<AmpConnectSheetController> sheet,
+                           AmpConnectSheetController::Detector detect,
                            std::function<void(std::optional<AmpInstallation>, QString)> finish)
 {
     std::optional<AmpInstallation> found;
     QString problem;
     try {
-        found = co_await port.detectAmp();
+        found = co_await detect();
     } catch (const TrackerError &error) {
         problem = error.description();
     } catch (const std::exception &error) {
@@ -28,13 +32,28 @@ QCoro::Task<void> runCheck(QPointer<AmpConnectSheetController> sheet, AmpConnect
 
 } // namespace
 
-AmpConnectSheetController::AmpConnectSheetController(AmpConnectPort &port, bool showsProjectFields,
+AmpConnectSheetController::AmpConnectSheetController(AppSettings &settings, CaptureLibrary &library,
+                                                     Detector detect, bool showsProjectFields,
                                                      QObject *parent)
-    : QObject(parent), m_port(port), m_showsProjectFields(showsProjectFields)
+    : QObject(parent), m_settings(settings), m_library(library), m_detect(std::move(detect)),
+      m_showsProjectFields(showsProjectFields)
 {
-    connect(&port, &AmpConnectPort::projectsChanged, this, &AmpConnectSheetController::changed);
-    connect(&port.settings(), &AppSettings::ampCLIPathChanged, this,
-            &AmpConnectSheetController::changed);
+    connect(&library, &CaptureLibrary::projectsChanged, this, &AmpConnectSheetController::changed);
+    connect(&settings, &AppSettings::ampCLIPathChanged, this, &AmpConnectSheetController::changed);
+}
+
+QCoro::Task<AmpInstallation> AmpConnectSheetController::detectOnThisComputer()
+{
+    AmpOrbRunner runner;
+    // Always searched for: the stored path is what is being replaced.
+    runner.locate = [] {
+        return AmpInstallation::locate(std::nullopt, AgentCLIScanner::searchPath(),
+                                       QDir::homePath());
+    };
+    runner.runner = std::make_shared<LineProcessRunner>();
+    runner.baseEnvironment = [] { return AmpOrbRunner::defaultBaseEnvironment(); };
+    co_return co_await AmpInstallation::detect(std::move(runner),
+                                               AmpInstallation::defaultInstallScript);
 }
 
 QString AmpConnectSheetController::notFoundText() const
@@ -45,7 +64,7 @@ QString AmpConnectSheetController::notFoundText() const
 
 bool AmpConnectSheetController::isConnected() const
 {
-    return !m_port.settings().ampCLIPath().isEmpty();
+    return !m_settings.ampCLIPath().isEmpty();
 }
 
 QString AmpConnectSheetController::title() const
@@ -57,7 +76,7 @@ std::optional<QString> AmpConnectSheetController::projectName() const
 {
     if (!m_projectID)
         return std::nullopt;
-    const auto project = m_port.project(*m_projectID);
+    const auto project = m_library.projectWithID(*m_projectID);
     if (!project)
         return std::nullopt;
     return project->name;
@@ -73,7 +92,7 @@ void AmpConnectSheetController::loadProject()
 {
     if (!m_showsProjectFields)
         return;
-    const auto project = m_port.activeProject();
+    const auto project = m_library.activeProject();
     if (!project)
         return;
     m_projectID = project->id;
@@ -90,7 +109,7 @@ void AmpConnectSheetController::check()
     // A later check replaces the outcome of an earlier one still running.
     const quint64 number = ++m_check;
     QPointer<AmpConnectSheetController> self(this);
-    runCheck(self, m_port, [self, number](std::optional<AmpInstallation> found, QString problem) {
+    runCheck(self, m_detect, [self, number](std::optional<AmpInstallation> found, QString problem) {
         if (!self || number != self->m_check)
             return;
         self->m_installation = std::move(found);
@@ -105,11 +124,11 @@ void AmpConnectSheetController::save()
 {
     if (!m_installation)
         return;
-    m_port.settings().setAmpCLIPath(m_installation->executable);
+    m_settings.setAmpCLIPath(m_installation->executable);
     if (m_projectID) {
         const QString repository = m_repository.trimmed();
         const QString size = toText(m_orbSize);
-        m_port.editProject(*m_projectID, [&](Project &project) {
+        m_library.editProject(*m_projectID, [&](Project &project) {
             project.ampProject = repository;
             project.ampOrbSize = size;
         });
@@ -119,7 +138,7 @@ void AmpConnectSheetController::save()
 
 void AmpConnectSheetController::disconnectAmp()
 {
-    m_port.settings().setAmpCLIPath(QString());
+    m_settings.setAmpCLIPath(QString());
     emit done();
 }
 

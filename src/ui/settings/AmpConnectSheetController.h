@@ -7,11 +7,15 @@
 #include <QString>
 #include <QUuid>
 
+#include <QCoro/QCoroTask>
+
+#include <functional>
 #include <optional>
 
 namespace tollix {
 
-class AmpConnectPort;
+class AppSettings;
+class CaptureLibrary;
 
 // The rules of the Amp connect sheet: it finds the amp tool on this
 // computer, and Save stores where it is (and, when asked, the active
@@ -22,8 +26,15 @@ class AmpConnectSheetController final : public QObject
     Q_OBJECT
 
 public:
-    AmpConnectSheetController(AmpConnectPort &port, bool showsProjectFields,
-                              QObject *parent = nullptr);
+    // Searches for the amp tool and runs it once, off the main thread.
+    // Throws TrackerError with what is wrong and how to fix it.
+    using Detector = std::function<QCoro::Task<AmpInstallation>()>;
+
+    AmpConnectSheetController(AppSettings &settings, CaptureLibrary &library, Detector detect,
+                              bool showsProjectFields, QObject *parent = nullptr);
+
+    // The search on this computer, whatever path is stored.
+    static QCoro::Task<AmpInstallation> detectOnThisComputer();
 
     bool isChecking() const { return m_checking; }
     const std::optional<AmpInstallation> &installation() const { return m_installation; }
@@ -58,7 +69,9 @@ signals:
 private:
     void loadProject();
 
-    AmpConnectPort &m_port;
+    AppSettings &m_settings;
+    CaptureLibrary &m_library;
+    Detector m_detect;
     bool m_showsProjectFields;
     bool m_checking = true;
     quint64 m_check = 0;

@@ -1,6 +1,6 @@
 #include "ui/settings/BrowserErrorsPanel.h"
 
-#include "app/ports/BrowserErrorsPort.h"
+#include "app/browser/BrowserCaptureController.h"
 #include "storage/AppSettings.h"
 
 #include <QClipboard>
@@ -11,14 +11,13 @@
 
 namespace tollix {
 
-BrowserErrorsPanel::BrowserErrorsPanel(BrowserErrorsPort &port, QObject *parent)
-    : QObject(parent), m_port(port)
+BrowserErrorsPanel::BrowserErrorsPanel(AppSettings &settings,
+                                       const BrowserCaptureController &browser,
+                                       const CaptureLibrary &library, ProjectsController &projects,
+                                       QObject *parent)
+    : QObject(parent), m_settings(settings), m_browser(browser), m_library(library),
+      m_projects(projects)
 {}
-
-AppSettings &BrowserErrorsPanel::settings() const
-{
-    return m_port.settings();
-}
 
 QString BrowserErrorsPanel::bridgeDetail(qint64 port)
 {
@@ -65,7 +64,7 @@ std::optional<bool> BrowserErrorsPanel::connectionShown() const
 {
     if (!settings().browserBridgeEnabled())
         return std::nullopt;
-    return m_port.browserConnected();
+    return m_browser.browserConnected();
 }
 
 bool BrowserErrorsPanel::canManageMuted() const
@@ -90,7 +89,7 @@ void BrowserErrorsPanel::findBrowser()
     m_searching = true;
     emit startCommandChanged();
     QPointer<BrowserErrorsPanel> self(this);
-    m_port.startCommand().then(this, [self](const std::optional<BrowserStartCommand> &command) {
+    m_browser.startCommand().then(this, [self](const std::optional<BrowserStartCommand> &command) {
         if (!self)
             return;
         self->m_searching = false;

@@ -10,7 +10,9 @@
 namespace tollix {
 
 class AppSettings;
-class BrowserErrorsPort;
+class BrowserCaptureController;
+class CaptureLibrary;
+class ProjectsController;
 
 // The rules of the settings window's browser errors page: the texts of its
 // rows, which rows can be used, and the command that opens the browser found
@@ -21,10 +23,15 @@ class BrowserErrorsPanel final : public QObject
     Q_OBJECT
 
 public:
-    explicit BrowserErrorsPanel(BrowserErrorsPort &port, QObject *parent = nullptr);
+    // The library and projects are the muted errors sheet's.
+    BrowserErrorsPanel(AppSettings &settings, const BrowserCaptureController &browser,
+                       const CaptureLibrary &library, ProjectsController &projects,
+                       QObject *parent = nullptr);
 
-    BrowserErrorsPort &port() const { return m_port; }
-    AppSettings &settings() const;
+    AppSettings &settings() const { return m_settings; }
+    const BrowserCaptureController &browser() const { return m_browser; }
+    const CaptureLibrary &library() const { return m_library; }
+    ProjectsController &projects() const { return m_projects; }
 
     // The bridge's row, naming the port it listens on.
     static QString bridgeDetail(qint64 port);
@@ -54,7 +61,10 @@ signals:
     void startCommandChanged();
 
 private:
-    BrowserErrorsPort &m_port;
+    AppSettings &m_settings;
+    const BrowserCaptureController &m_browser;
+    const CaptureLibrary &m_library;
+    ProjectsController &m_projects;
     std::optional<BrowserStartCommand> m_command;
     bool m_searching = false;
 };

@@ -1,6 +1,6 @@
 #include "ui/settings/BrowserErrorsPanelView.h"
 
-#include "app/ports/BrowserErrorsPort.h"
+#include "app/browser/BrowserCaptureController.h"
 #include "storage/AppSettings.h"
 #include "ui/settings/BrowserErrorsPanel.h"
 #include "ui/settings/MutedErrorsSheet.h"
@@ -87,7 +87,7 @@ BrowserErrorsPanelView::BrowserErrorsPanelView(BrowserErrorsPanel &panel, QWidge
           &AppSettings::autoMarkOnBrowserErrorChanged,
           &AppSettings::autoMarkCooldownSecondsChanged})
         connect(&settings, signal, this, &BrowserErrorsPanelView::refresh);
-    connect(&panel.port(), &BrowserErrorsPort::browserConnectedChanged, this,
+    connect(&panel.browser(), &BrowserCaptureController::browserConnectedChanged, this,
             &BrowserErrorsPanelView::refresh);
     connect(&panel, &BrowserErrorsPanel::startCommandChanged, this,
             &BrowserErrorsPanelView::refresh);
@@ -123,8 +123,8 @@ void BrowserErrorsPanelView::openMutedSheet()
 {
     if (m_sheet)
         return;
-    SettingsSheet::present(new MutedErrorsSheetView(new MutedErrorsSheet(m_panel.port()), window()),
-                           m_sheet, this);
+    auto *sheet = new MutedErrorsSheet(m_panel.settings(), m_panel.library(), m_panel.projects());
+    SettingsSheet::present(new MutedErrorsSheetView(sheet, window()), m_sheet, this);
 }
 
 } // namespace tollix

@@ -2,6 +2,7 @@
 
 #include "ai/AIProviderRegistry.h"
 #include "app/ports/AnalysisSettingsPort.h"
+#include "app/problems/ProblemsController.h"
 #include "model/AppLog.h"
 #include "storage/AppSettings.h"
 #include "ui/settings/TaskOutcome.h"
@@ -22,10 +23,11 @@ const QString &theAgent()
 } // namespace
 
 CodingAgentSettingsController::CodingAgentSettingsController(AnalysisSettingsPort &port,
+                                                             AppSettings &settings,
+                                                             ProblemsController &problems,
                                                              QObject *parent)
-    : QObject(parent), m_port(port)
+    : QObject(parent), m_port(port), m_settings(settings), m_problems(problems)
 {
-    AppSettings &settings = port.settings();
     for (const auto signal :
          {&AppSettings::analysisAgentIDChanged, &AppSettings::analysisAgentPathChanged,
           &AppSettings::analysisAgentModelChanged})
@@ -36,7 +38,7 @@ CodingAgentSettingsController::CodingAgentSettingsController(AnalysisSettingsPor
 
 std::optional<AgentCLI> CodingAgentSettingsController::selectedAgent() const
 {
-    return AIProviderRegistry::selectedAgent(m_port.settings());
+    return AIProviderRegistry::selectedAgent(m_settings);
 }
 
 QString CodingAgentSettingsController::agentName() const
@@ -47,12 +49,12 @@ QString CodingAgentSettingsController::agentName() const
 
 QString CodingAgentSettingsController::currentAgentID() const
 {
-    return m_port.settings().analysisAgentID();
+    return m_settings.analysisAgentID();
 }
 
 QString CodingAgentSettingsController::model() const
 {
-    return m_port.settings().analysisAgentModel();
+    return m_settings.analysisAgentModel();
 }
 
 QList<AgentCLI> CodingAgentSettingsController::choices() const
@@ -150,7 +152,7 @@ QString CodingAgentSettingsController::footnote()
 
 CodingAgentSettingsController::Choice CodingAgentSettingsController::currentChoice() const
 {
-    const AppSettings &settings = m_port.settings();
+    const AppSettings &settings = m_settings;
     return {settings.analysisAgentID(), settings.analysisAgentPath()};
 }
 
@@ -177,7 +179,7 @@ void CodingAgentSettingsController::choose(const QString &agentID)
                                     [&agentID](const auto &a) { return a.id == agentID; });
     if (agentID.isEmpty() || agent == offered.end())
         return;
-    AppSettings &settings = m_port.settings();
+    AppSettings &settings = m_settings;
     settings.setAnalysisAgentID(agent->id);
     settings.setAnalysisAgentPath(agent->path.value_or(QString()));
     settings.setAnalysisAgentModel(QString());
@@ -190,7 +192,7 @@ void CodingAgentSettingsController::choose(const QString &agentID)
 
 void CodingAgentSettingsController::setModel(const QString &model)
 {
-    m_port.settings().setAnalysisAgentModel(model);
+    m_settings.setAnalysisAgentModel(model);
 }
 
 void CodingAgentSettingsController::rescan()
@@ -230,7 +232,7 @@ void CodingAgentSettingsController::applyScan(const QList<AgentCLI> &found)
     const QString chosen = currentAgentID();
     for (const AgentCLI &agent : std::as_const(m_agents)) {
         if (agent.id == chosen) {
-            m_port.settings().setAnalysisAgentPath(*agent.path);
+            m_settings.setAnalysisAgentPath(*agent.path);
             m_port.recheckAIProvider();
             return;
         }
@@ -307,9 +309,9 @@ CodingAgentSettingsController::runTest(QPointer<CodingAgentSettingsController> s
     }
     self->m_testResult = TestResult{*answer, false};
     self->m_port.setAnalysisAgentStatus(AgentStatus::ok(*answer));
-    const auto problem = self->m_port.problem(FixableProblem::Key::aiProvider);
-    if (problem && problem->isAgentFailure())
-        self->m_port.clearProblem(FixableProblem::Key::aiProvider);
+    const auto problem = self->m_problems.problems().constFind(FixableProblem::Key::aiProvider);
+    if (problem != self->m_problems.problems().constEnd() && problem->isAgentFailure())
+        self->m_problems.clearProblem(FixableProblem::Key::aiProvider);
     self->m_port.resumeWaitingAnalyses();
     self->m_testing = false;
     emit self->changed();
@@ -330,7 +332,8 @@ void CodingAgentSettingsController::applyTestFailure(const QString &description,
     problem.place = FixableProblem::ProjectPlace{ProjectSection::analysis, std::nullopt};
     problem.chip = FixableProblem::agentFailureChip;
     problem.symbol = QStringLiteral("terminal");
-    m_port.reportProblem(problem);
+    // Without a toast: the block shows the failure itself.
+    m_problems.reportProblem(problem, false);
     m_testing = false;
     emit changed();
 }

@@ -19,6 +19,8 @@ namespace tollix {
 
 class AIProvider;
 class AnalysisSettingsPort;
+class AppSettings;
+class ProblemsController;
 
 // The rules of the coding agent block: the agents found on this computer,
 // choosing one, its model and the paid one-line test. Main thread; the scan
@@ -37,7 +39,8 @@ public:
     // One entry of a menu or picker: its value and what it shows.
     using Entry = std::pair<QString, QString>;
 
-    explicit CodingAgentSettingsController(AnalysisSettingsPort &port, QObject *parent = nullptr);
+    CodingAgentSettingsController(AnalysisSettingsPort &port, AppSettings &settings,
+                                  ProblemsController &problems, QObject *parent = nullptr);
 
     const QList<AgentCLI> &agents() const { return m_agents; }
     bool isScanning() const { return m_scanning; }
@@ -102,6 +105,8 @@ private:
     void applyTestFailure(const QString &description, const QString &providerName);
 
     AnalysisSettingsPort &m_port;
+    AppSettings &m_settings;
+    ProblemsController &m_problems;
     QList<AgentCLI> m_agents;
     bool m_scanning = false;
     QStringList m_models;

@@ -46,8 +46,10 @@ variantEntries(const QList<CodingAgentSettingsController::Entry> &entries)
 
 } // namespace
 
-CodingAgentSettingsView::CodingAgentSettingsView(AnalysisSettingsPort &port, QWidget *parent)
-    : QWidget(parent), m_controller(new CodingAgentSettingsController(port, this)),
+CodingAgentSettingsView::CodingAgentSettingsView(AnalysisSettingsPort &port, AppSettings &settings,
+                                                 ProblemsController &problems, QWidget *parent)
+    : QWidget(parent),
+      m_controller(new CodingAgentSettingsController(port, settings, problems, this)),
       m_agentHolder(new QWidget), m_agentLayout(new QVBoxLayout(m_agentHolder)),
       m_noneFound(SettingsForm::caption(CodingAgentSettingsController::noneFoundCaption(),
                                         SettingsForm::secondaryInk())),

@@ -11,6 +11,8 @@ namespace tollix {
 
 class KitButton;
 class AnalysisSettingsPort;
+class AppSettings;
+class ProblemsController;
 class BusyButton;
 class CodingAgentSettingsController;
 
@@ -22,7 +24,8 @@ class CodingAgentSettingsView final : public QWidget
     Q_OBJECT
 
 public:
-    explicit CodingAgentSettingsView(AnalysisSettingsPort &port, QWidget *parent = nullptr);
+    CodingAgentSettingsView(AnalysisSettingsPort &port, AppSettings &settings,
+                            ProblemsController &problems, QWidget *parent = nullptr);
 
     CodingAgentSettingsController &controller() { return *m_controller; }
     // None while the scan found nothing to offer.

@@ -15,11 +15,11 @@ constexpr quint32 globalModifiers =
 
 } // namespace
 
-HotKeyRecorderController::HotKeyRecorderController(ApplicationSettingsPort &port, Target target,
+HotKeyRecorderController::HotKeyRecorderController(ApplicationSettingsPort &port,
+                                                   const AppSettings &settings, Target target,
                                                    QObject *parent)
-    : QObject(parent), m_port(port), m_target(target)
+    : QObject(parent), m_port(port), m_settings(settings), m_target(target)
 {
-    AppSettings &settings = port.settings();
     if (target == Target::capture)
         connect(&settings, &AppSettings::hotKeyChanged, this,
                 &HotKeyRecorderController::currentChanged);
@@ -30,8 +30,7 @@ HotKeyRecorderController::HotKeyRecorderController(ApplicationSettingsPort &port
 
 HotKeyCombo HotKeyRecorderController::current() const
 {
-    const AppSettings &settings = m_port.settings();
-    return m_target == Target::capture ? settings.hotKey() : settings.toolWheelHotKey();
+    return m_target == Target::capture ? m_settings.hotKey() : m_settings.toolWheelHotKey();
 }
 
 QString HotKeyRecorderController::displayText() const

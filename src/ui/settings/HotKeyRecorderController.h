@@ -8,11 +8,12 @@
 
 namespace tollix {
 
+class AppSettings;
 class ApplicationSettingsPort;
 
 // The rules of a click-to-record shortcut field: it waits for the next key
 // press, refuses a combination that would take a key from every other
-// program, and stores and grabs an accepted one through the model. Main
+// program, and stores and grabs an accepted one through the port. Main
 // thread.
 class HotKeyRecorderController final : public QObject
 {
@@ -32,8 +33,8 @@ public:
         stored,
     };
 
-    HotKeyRecorderController(ApplicationSettingsPort &port, Target target,
-                             QObject *parent = nullptr);
+    HotKeyRecorderController(ApplicationSettingsPort &port, const AppSettings &settings,
+                             Target target, QObject *parent = nullptr);
 
     Target target() const { return m_target; }
     bool isRecording() const { return m_recording; }
@@ -63,6 +64,7 @@ signals:
 
 private:
     ApplicationSettingsPort &m_port;
+    const AppSettings &m_settings;
     Target m_target;
     bool m_recording = false;
 };

@@ -48,9 +48,10 @@ quint32 keysymOf(const QKeyEvent &key)
 
 } // namespace
 
-HotKeyRecorderView::HotKeyRecorderView(ApplicationSettingsPort &port,
+HotKeyRecorderView::HotKeyRecorderView(ApplicationSettingsPort &port, const AppSettings &settings,
                                        HotKeyRecorderController::Target target, QWidget *parent)
-    : QAbstractButton(parent), m_controller(new HotKeyRecorderController(port, target, this)),
+    : QAbstractButton(parent),
+      m_controller(new HotKeyRecorderController(port, settings, target, this)),
       m_cap(new KeyCap(QString(), this))
 {
     auto *layout = new QVBoxLayout(this);

@@ -16,8 +16,8 @@ class HotKeyRecorderView final : public QAbstractButton
     Q_OBJECT
 
 public:
-    HotKeyRecorderView(ApplicationSettingsPort &port, HotKeyRecorderController::Target target,
-                       QWidget *parent = nullptr);
+    HotKeyRecorderView(ApplicationSettingsPort &port, const AppSettings &settings,
+                       HotKeyRecorderController::Target target, QWidget *parent = nullptr);
     ~HotKeyRecorderView() override;
 
     HotKeyRecorderController &controller() { return *m_controller; }

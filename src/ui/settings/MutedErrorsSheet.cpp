@@ -1,6 +1,7 @@
 #include "ui/settings/MutedErrorsSheet.h"
 
-#include "app/ports/BrowserErrorsPort.h"
+#include "app/library/CaptureLibrary.h"
+#include "app/projects/ProjectsController.h"
 #include "storage/AppSettings.h"
 
 #include <algorithm>
@@ -8,11 +9,12 @@
 
 namespace tollix {
 
-MutedErrorsSheet::MutedErrorsSheet(BrowserErrorsPort &port, QObject *parent)
-    : QObject(parent), m_port(port)
+MutedErrorsSheet::MutedErrorsSheet(AppSettings &settings, const CaptureLibrary &library,
+                                   ProjectsController &projects, QObject *parent)
+    : QObject(parent), m_settings(settings), m_library(library), m_projects(projects)
 {
-    connect(&port.settings(), &AppSettings::mutedErrorsChanged, this, &MutedErrorsSheet::changed);
-    connect(&port, &BrowserErrorsPort::projectsChanged, this, &MutedErrorsSheet::changed);
+    connect(&settings, &AppSettings::mutedErrorsChanged, this, &MutedErrorsSheet::changed);
+    connect(&library, &CaptureLibrary::projectsChanged, this, &MutedErrorsSheet::changed);
 }
 
 QStringList MutedErrorsSheet::sortedKeys(const MutedErrors &muted)
@@ -37,21 +39,24 @@ QStringList MutedErrorsSheet::sortedKeys(const MutedErrors &muted)
 
 QList<MutedErrorsSheet::Row> MutedErrorsSheet::rows() const
 {
-    const auto projectName = [this](const QUuid &id) { return m_port.projectName(id); };
+    const auto projectName = [this](const QUuid &id) -> std::optional<QString> {
+        const auto project = m_library.projectWithID(id);
+        return project ? std::optional(project->name) : std::nullopt;
+    };
     QList<Row> rows;
-    for (const QString &key : sortedKeys(m_port.settings().mutedErrors()))
+    for (const QString &key : sortedKeys(m_settings.mutedErrors()))
         rows.append({key, MutedErrors::describe(key, projectName)});
     return rows;
 }
 
 void MutedErrorsSheet::unmute(const QString &key)
 {
-    m_port.unmute(key);
+    m_projects.persistMutedErrors(key);
 }
 
 void MutedErrorsSheet::unmuteAll()
 {
-    m_port.unmuteAll();
+    m_settings.changeMutedErrors([](MutedErrors &muted) { muted.keys.clear(); });
 }
 
 void MutedErrorsSheet::finish()

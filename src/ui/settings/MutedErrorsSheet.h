@@ -8,7 +8,9 @@
 
 namespace tollix {
 
-class BrowserErrorsPort;
+class AppSettings;
+class CaptureLibrary;
+class ProjectsController;
 
 // The rules of the sheet that lists the muted browser errors and takes them
 // back: the keys sorted by their text, each labelled with what it covers,
@@ -27,7 +29,8 @@ public:
         bool operator==(const Row &) const = default;
     };
 
-    explicit MutedErrorsSheet(BrowserErrorsPort &port, QObject *parent = nullptr);
+    MutedErrorsSheet(AppSettings &settings, const CaptureLibrary &library,
+                     ProjectsController &projects, QObject *parent = nullptr);
 
     // By code point, canonically equivalent keys side by side: the project
     // mutes first, then the exact errors, then the scripts and requests.
@@ -43,7 +46,9 @@ signals:
     void done();
 
 private:
-    BrowserErrorsPort &m_port;
+    AppSettings &m_settings;
+    const CaptureLibrary &m_library;
+    ProjectsController &m_projects;
 };
 
 } // namespace tollix

@@ -12,8 +12,9 @@
 namespace tollix {
 
 PermissionsStorageController::PermissionsStorageController(ApplicationSettingsPort &port,
+                                                           const LibraryStore &store,
                                                            QObject *parent)
-    : QObject(parent), m_port(port)
+    : QObject(parent), m_port(port), m_store(store)
 {
     connect(&port, &ApplicationSettingsPort::permissionStatusChanged, this,
             &PermissionsStorageController::rowsChanged);
@@ -65,13 +66,13 @@ void PermissionsStorageController::appeared()
         m_librarySize = watcher->result();
         emit librarySizeChanged();
     });
-    watcher->setFuture(QtConcurrent::run(
-        [root = m_port.libraryRoot()] { return LibraryStore::directorySize(root); }));
+    watcher->setFuture(
+        QtConcurrent::run([root = m_store.root()] { return LibraryStore::directorySize(root); }));
 }
 
 void PermissionsStorageController::showLibrary()
 {
-    m_port.revealInFileManager(m_port.libraryRoot());
+    m_port.revealInFileManager(m_store.root());
 }
 
 QString PermissionsStorageController::sizeText(qint64 bytes)

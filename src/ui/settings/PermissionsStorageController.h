@@ -11,6 +11,7 @@
 namespace tollix {
 
 class ApplicationSettingsPort;
+class LibraryStore;
 
 // The rules of the "Permissions & storage" page: a row per facility Tollix
 // uses, as last probed, and the library's size, measured off the main
@@ -31,7 +32,8 @@ public:
         bool operator==(const Row &) const = default;
     };
 
-    explicit PermissionsStorageController(ApplicationSettingsPort &port, QObject *parent = nullptr);
+    PermissionsStorageController(ApplicationSettingsPort &port, const LibraryStore &store,
+                                 QObject *parent = nullptr);
 
     QList<Row> rows() const;
     // Probes every facility again.
@@ -56,6 +58,7 @@ signals:
 
 private:
     ApplicationSettingsPort &m_port;
+    const LibraryStore &m_store;
     qint64 m_librarySize = 0;
     quint64 m_measurement = 0;
 };

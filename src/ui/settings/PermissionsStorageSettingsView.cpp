@@ -12,8 +12,9 @@
 namespace tollix {
 
 PermissionsStorageSettingsView::PermissionsStorageSettingsView(ApplicationSettingsPort &port,
+                                                               const LibraryStore &store,
                                                                QWidget *parent)
-    : QWidget(parent), m_controller(new PermissionsStorageController(port, this)),
+    : QWidget(parent), m_controller(new PermissionsStorageController(port, store, this)),
       m_rows(new QWidget), m_rowsLayout(new QVBoxLayout(m_rows)),
       m_size(SettingsForm::caption(PermissionsStorageController::sizeText(0),
                                    SettingsForm::secondaryInk()))

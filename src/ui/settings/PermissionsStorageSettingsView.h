@@ -8,6 +8,7 @@ class QVBoxLayout;
 namespace tollix {
 
 class ApplicationSettingsPort;
+class LibraryStore;
 class PermissionsStorageController;
 
 // The "Permissions & storage" page: what works on this computer, with
@@ -17,8 +18,8 @@ class PermissionsStorageSettingsView final : public QWidget
     Q_OBJECT
 
 public:
-    explicit PermissionsStorageSettingsView(ApplicationSettingsPort &port,
-                                            QWidget *parent = nullptr);
+    PermissionsStorageSettingsView(ApplicationSettingsPort &port, const LibraryStore &store,
+                                   QWidget *parent = nullptr);
 
     PermissionsStorageController &controller() { return *m_controller; }
     QLabel *librarySizeLabel() const { return m_size; }

@@ -1,5 +1,8 @@
 #include "ui/settings/RecordingPanel.h"
 
+#include "app/library/CaptureLibrary.h"
+#include "app/recording/ActiveRecording.h"
+#include "app/recording/RecordingController.h"
 #include "model/AppLog.h"
 #include "storage/AppSettings.h"
 
@@ -39,8 +42,11 @@ QList<RecordingPanel::Choice> withStored(QList<RecordingPanel::Choice> choices, 
 
 } // namespace
 
-RecordingPanel::RecordingPanel(RecordingPort &port, AppSettings &settings, QObject *parent)
-    : QObject(parent), m_port(port), m_settings(settings)
+RecordingPanel::RecordingPanel(RecordingPort &port, AppSettings &settings,
+                               const ActiveRecording &recording, const CaptureLibrary &library,
+                               QObject *parent)
+    : QObject(parent), m_port(port), m_settings(settings), m_recording(recording),
+      m_library(library)
 {}
 
 QString RecordingPanel::bufferDetail(qint64 minutes)
@@ -145,8 +151,11 @@ QString RecordingPanel::sourceSummary(RecordingState state, const QString &sourc
 
 QString RecordingPanel::sourceSummary() const
 {
-    return sourceSummary(m_port.recordingState(), m_port.sourceName(),
-                         m_port.projectSourceDescription());
+    const auto &source = m_recording.activeSource();
+    const auto project = m_library.activeProject();
+    return sourceSummary(m_recording.recordingState(),
+                         source ? RecordingController::displayName(*source) : QString(),
+                         project ? project->sourceDescription : QString());
 }
 
 QString RecordingPanel::byteCount(qint64 bytes)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/ports/RecordingPort.h"
+#include "input/RecordingState.h"
 #include "model/ToastPosition.h"
 #include "model/ToolWheelStyle.h"
 
@@ -14,12 +15,14 @@
 
 namespace tollix {
 
+class ActiveRecording;
 class AppSettings;
+class CaptureLibrary;
 
 // The rules of the settings window's recording page: the texts of its rows,
 // the entries of its pickers, and the library's figures, measured off the
 // main thread each time the page is made. Every control writes its setting
-// at once; the talk switches go through the model. Main thread.
+// at once; the talk switches go through the port. Main thread.
 class RecordingPanel final : public QObject
 {
     Q_OBJECT
@@ -34,10 +37,13 @@ public:
         bool operator==(const Choice &) const = default;
     };
 
-    RecordingPanel(RecordingPort &port, AppSettings &settings, QObject *parent = nullptr);
+    RecordingPanel(RecordingPort &port, AppSettings &settings, const ActiveRecording &recording,
+                   const CaptureLibrary &library, QObject *parent = nullptr);
 
     RecordingPort &port() const { return m_port; }
     AppSettings &settings() const { return m_settings; }
+    const ActiveRecording &recording() const { return m_recording; }
+    const CaptureLibrary &library() const { return m_library; }
 
     // "Keep the last 5 minutes locally".
     static QString bufferDetail(qint64 minutes);
@@ -80,6 +86,8 @@ private:
 
     RecordingPort &m_port;
     AppSettings &m_settings;
+    const ActiveRecording &m_recording;
+    const CaptureLibrary &m_library;
     StorageFigures m_storage;
     // Until the first measurement is back, the figures are coming.
     bool m_measuring = true;

@@ -1,5 +1,7 @@
 #include "ui/settings/RecordingPanelView.h"
 
+#include "app/library/CaptureLibrary.h"
+#include "app/recording/ActiveRecording.h"
 #include "storage/AppSettings.h"
 #include "ui/settings/RecordingPanel.h"
 #include "ui/settings/SettingRows.h"
@@ -61,9 +63,14 @@ RecordingPanelView::RecordingPanelView(RecordingPanel &panel, QWidget *parent)
           &AppSettings::showNotchReviewChanged, &AppSettings::postRollSecondsChanged,
           &AppSettings::handsFreePauseSecondsChanged})
         connect(&settings, signal, this, &RecordingPanelView::refresh);
-    connect(&panel.port(), &RecordingPort::recordingStateChanged, this,
+    connect(&panel.recording(), &ActiveRecording::recordingStateChanged, this,
             &RecordingPanelView::refresh);
-    connect(&panel.port(), &RecordingPort::sourceChanged, this, &RecordingPanelView::refresh);
+    connect(&panel.recording(), &ActiveRecording::activeSourceChanged, this,
+            &RecordingPanelView::refresh);
+    // The project's remembered source.
+    connect(&panel.library(), &CaptureLibrary::projectsChanged, this, &RecordingPanelView::refresh);
+    connect(&panel.library(), &CaptureLibrary::activeProjectIDChanged, this,
+            &RecordingPanelView::refresh);
     connect(&panel, &RecordingPanel::storageChanged, this, &RecordingPanelView::refresh);
     refresh();
     panel.measureStorage();
@@ -196,7 +203,7 @@ QWidget *RecordingPanelView::captureCard()
 void RecordingPanelView::refresh()
 {
     const AppSettings &settings = m_panel.settings();
-    const bool recording = m_panel.port().recordingState() == RecordingState::recording;
+    const bool recording = m_panel.recording().recordingState() == RecordingState::recording;
     SettingRows::setText(m_sourceDetail, m_panel.sourceSummary());
     m_recordingPill->setVisible(recording);
     m_choose->setVisible(!recording);

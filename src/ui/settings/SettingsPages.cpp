@@ -1,9 +1,5 @@
 #include "ui/settings/SettingsPages.h"
 
-#include "app/ports/ActionsPort.h"
-#include "app/ports/ApplicationSettingsPort.h"
-#include "app/ports/BrowserErrorsPort.h"
-#include "app/ports/RecordingPort.h"
 #include "platform/clock/Clock.h"
 #include "ui/settings/AISettingsView.h"
 #include "ui/settings/ActionsPanelView.h"
@@ -35,51 +31,56 @@ template<class Rules> QWidget *owning(Rules *rules, QWidget *view)
 
 QWidget *SettingsPages::make(ProjectSection section, ProjectWindowState *window) const
 {
-    ApplicationSettingsPort *application = m_sources.application;
-    if (!application)
+    const Sources &sources = m_sources;
+    if (!sources.settings)
         return nullptr;
+    AppSettings &settings = *sources.settings;
     switch (section) {
     case ProjectSection::overview:
     case ProjectSection::issues:
     case ProjectSection::fix:
         return actionsPage(section);
     case ProjectSection::recording: {
-        if (!m_sources.recording)
+        if (!sources.recording || !sources.activeRecording || !sources.library)
             return nullptr;
-        auto *panel = new RecordingPanel(*m_sources.recording, application->settings());
+        auto *panel = new RecordingPanel(*sources.recording, settings, *sources.activeRecording,
+                                         *sources.library);
         return owning(panel, new RecordingPanelView(*panel));
     }
     case ProjectSection::dictation: {
-        auto *panel = new DictationPanel(application->settings(), m_sources.toasts);
+        auto *panel = new DictationPanel(settings, sources.toasts);
         return owning(panel, new DictationPanelView(*panel, window));
     }
     case ProjectSection::browser: {
-        if (!m_sources.browser)
+        if (!sources.browserCapture || !sources.library || !sources.projects)
             return nullptr;
-        auto *panel = new BrowserErrorsPanel(*m_sources.browser);
+        auto *panel = new BrowserErrorsPanel(settings, *sources.browserCapture, *sources.library,
+                                             *sources.projects);
         return owning(panel, new BrowserErrorsPanelView(*panel));
     }
     case ProjectSection::privacy:
-        return new PrivacyPanelView(application->settings());
+        return new PrivacyPanelView(settings);
     case ProjectSection::shortcuts: {
-        auto *panel =
-            new ShortcutsPanel(application->settings(), ShortcutsPanel::standardEnvironment());
-        return owning(panel, new ShortcutsPanelView(*panel, application));
+        auto *panel = new ShortcutsPanel(settings, ShortcutsPanel::standardEnvironment());
+        return owning(panel, new ShortcutsPanelView(*panel, sources.application));
     }
     case ProjectSection::analysis:
-        if (!m_sources.analysis)
+        if (!sources.analysis || !sources.problems)
             return nullptr;
-        return new AISettingsView(*m_sources.analysis);
+        return new AISettingsView(*sources.analysis, settings, *sources.problems);
     case ProjectSection::handoff:
-        return new AgentHandoffSettingsView(*application);
-    case ProjectSection::permissions:
-        return new PermissionsStorageSettingsView(*application);
-    case ProjectSection::updates:
-        if (!m_sources.updater)
+        if (!sources.application || !sources.problems)
             return nullptr;
-        return new UpdatesSettingsView(*m_sources.updater, application->settings(),
-                                       m_sources.clock ? *m_sources.clock
-                                                       : platform::Clock::system());
+        return new AgentHandoffSettingsView(*sources.application, settings, *sources.problems);
+    case ProjectSection::permissions:
+        if (!sources.application || !sources.store)
+            return nullptr;
+        return new PermissionsStorageSettingsView(*sources.application, *sources.store);
+    case ProjectSection::updates:
+        if (!sources.updater)
+            return nullptr;
+        return new UpdatesSettingsView(*sources.updater, settings,
+                                       sources.clock ? *sources.clock : platform::Clock::system());
     default:
         return nullptr;
     }
@@ -87,14 +88,15 @@ QWidget *SettingsPages::make(ProjectSection section, ProjectWindowState *window)
 
 QWidget *SettingsPages::actionsPage(ProjectSection section) const
 {
-    if (!m_sources.actions)
+    if (!m_sources.actions || !m_sources.library)
         return nullptr;
     std::optional<ActionsPanel::Filter> filter;
     if (section == ProjectSection::issues)
         filter = ActionsPanel::Filter::issues;
     else if (section == ProjectSection::fix)
         filter = ActionsPanel::Filter::fix;
-    auto *panel = new ActionsPanel(*m_sources.actions, filter, ActionsPanel::standardEnvironment());
+    auto *panel = new ActionsPanel(*m_sources.actions, *m_sources.library, *m_sources.settings,
+                                   filter, ActionsPanel::standardEnvironment());
     ActionsPanelView::Sheets sheets{m_sources.trackerSheet, m_sources.ampSheet};
     return owning(panel, new ActionsPanelView(*panel, std::move(sheets)));
 }

@@ -11,11 +11,17 @@ class QWidget;
 namespace tollix {
 
 class ActionsPort;
+class ActiveRecording;
 class AnalysisSettingsPort;
+class AppSettings;
 class AppUpdater;
 class ApplicationSettingsPort;
-class BrowserErrorsPort;
+class BrowserCaptureController;
+class CaptureLibrary;
+class LibraryStore;
+class ProblemsController;
 class ProjectWindowState;
+class ProjectsController;
 class RecordingPort;
 class ToastSink;
 
@@ -29,11 +35,21 @@ class SettingsPages
 public:
     struct Sources
     {
+        // What every page reads and writes; none makes no page.
+        AppSettings *settings = nullptr;
+        // The model's objects the pages read: a page whose object is missing is
+        // not made.
+        CaptureLibrary *library = nullptr;
+        const LibraryStore *store = nullptr;
+        const ActiveRecording *activeRecording = nullptr;
+        ProblemsController *problems = nullptr;
+        ProjectsController *projects = nullptr;
+        const BrowserCaptureController *browserCapture = nullptr;
+        // What the pages do beyond them.
         ApplicationSettingsPort *application = nullptr;
         AnalysisSettingsPort *analysis = nullptr;
         ActionsPort *actions = nullptr;
         RecordingPort *recording = nullptr;
-        BrowserErrorsPort *browser = nullptr;
         // Where pages confirm what they saved; none shows nothing.
         ToastSink *toasts = nullptr;
         // None when this build runs without an updater.

@@ -1,15 +1,16 @@
 #include "ui/settings/ShellCommandSheet.h"
 
-#include "app/ports/ActionsPort.h"
+#include "app/library/CaptureLibrary.h"
 
 #include <QPointer>
 
 namespace tollix {
 
-ShellCommandSheet::ShellCommandSheet(ActionsPort &port, FolderChooser chooseFolder, QObject *parent)
-    : QObject(parent), m_port(port), m_chooseFolder(std::move(chooseFolder))
+ShellCommandSheet::ShellCommandSheet(CaptureLibrary &library, FolderChooser chooseFolder,
+                                     QObject *parent)
+    : QObject(parent), m_library(library), m_chooseFolder(std::move(chooseFolder))
 {
-    connect(&port, &ActionsPort::projectsChanged, this, &ShellCommandSheet::changed);
+    connect(&library, &CaptureLibrary::projectsChanged, this, &ShellCommandSheet::changed);
 }
 
 void ShellCommandSheet::setCommand(const QString &command)
@@ -23,7 +24,7 @@ void ShellCommandSheet::setCommand(const QString &command)
 QString ShellCommandSheet::projectName() const
 {
     if (m_projectID) {
-        if (const auto project = m_port.project(*m_projectID))
+        if (const auto project = m_library.projectWithID(*m_projectID))
             return project->name;
     }
     return QStringLiteral("this project");
@@ -42,7 +43,7 @@ QString ShellCommandSheet::folderText() const
 
 void ShellCommandSheet::loadProject()
 {
-    const std::optional<Project> project = m_port.activeProject();
+    const std::optional<Project> project = m_library.activeProject();
     if (!project)
         return;
     m_projectID = project->id;
@@ -70,7 +71,7 @@ void ShellCommandSheet::save()
         return;
     const QString command = m_command.trimmed();
     const QString folder = m_folder;
-    m_port.editProject(*m_projectID, [&](Project &project) {
+    m_library.editProject(*m_projectID, [&](Project &project) {
         project.shellCommand = command;
         project.workingDirectory = folder;
     });

@@ -9,7 +9,7 @@
 
 namespace tollix {
 
-class ActionsPort;
+class CaptureLibrary;
 
 // The rules of the sheet that sets the active project's shell fix command
 // and the folder it runs in. It remembers the project's id when it loads,
@@ -24,7 +24,8 @@ public:
     // place); none when cancelled.
     using FolderChooser = std::function<std::optional<QString>(const QString &start)>;
 
-    ShellCommandSheet(ActionsPort &port, FolderChooser chooseFolder, QObject *parent = nullptr);
+    ShellCommandSheet(CaptureLibrary &library, FolderChooser chooseFolder,
+                      QObject *parent = nullptr);
 
     const std::optional<QUuid> &projectID() const { return m_projectID; }
     const QString &command() const { return m_command; }
@@ -51,7 +52,7 @@ signals:
     void done();
 
 private:
-    ActionsPort &m_port;
+    CaptureLibrary &m_library;
     FolderChooser m_chooseFolder;
     std::optional<QUuid> m_projectID;
     QString m_command;

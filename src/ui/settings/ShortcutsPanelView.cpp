@@ -294,7 +294,8 @@ QWidget *ShortcutsPanelView::keybindingTable()
         line->addWidget(plainTextLabel(binding.action, pixelFont(10), hexColor(u"29262D"), row));
         line->addStretch(1);
         if (binding.recorder && m_recorders) {
-            line->addWidget(new HotKeyRecorderView(*m_recorders, *binding.recorder, row));
+            line->addWidget(
+                new HotKeyRecorderView(*m_recorders, m_panel.settings(), *binding.recorder, row));
         } else {
             for (qsizetype index = 0; index < binding.keys.size(); ++index) {
                 if (index > 0 && binding.kind == ShortcutsPanel::Binding::Keys::alternatives)

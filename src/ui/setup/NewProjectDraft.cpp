@@ -2,7 +2,6 @@
 
 #include "ai/AgentCLIScanner.h"
 #include "app/ports/SetupPort.h"
-#include "app/ports/TrackerConnectPort.h"
 #include "browser/BrowserTabList.h"
 #include "model/AppLog.h"
 #include "model/CancellationError.h"
@@ -36,7 +35,7 @@ const QList<RecordingSourceKind> kindOrder{RecordingSourceKind::tab, RecordingSo
 
 QCoro::Task<std::shared_ptr<TrackerClient>> makeModelTracker(SetupPort &port, IssueProvider tracker)
 {
-    return port.trackerConnect().makeTracker(tracker);
+    return port.makeTracker(tracker);
 }
 
 } // namespace
@@ -108,7 +107,7 @@ QSet<IssueProvider> NewProjectDraft::readConnections() const
 {
     QSet<IssueProvider> connected;
     for (IssueProvider tracker : trackerOrder) {
-        if (m_port.trackerConnect().isTrackerConnected(tracker))
+        if (m_port.isTrackerConnected(tracker))
             connected.insert(tracker);
     }
     return connected;
@@ -240,9 +239,8 @@ QCoro::Task<void> NewProjectDraft::loadDestinations(QPointer<NewProjectDraft> dr
         co_return;
     if (failure && draft->m_issueProvider == tracker) {
         // Tracker errors may quote a request or a token back.
-        draft->assign(
-            draft->m_destinationError,
-            std::optional<QString>(draft->m_port.trackerConnect().redactedFailure(*failure)));
+        draft->assign(draft->m_destinationError,
+                      std::optional<QString>(draft->m_port.redactedFailure(*failure)));
     }
     draft->finishLoading(tracker);
 }

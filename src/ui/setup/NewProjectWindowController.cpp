@@ -1,7 +1,6 @@
 #include "ui/setup/NewProjectWindowController.h"
 
 #include "app/Toasts.h"
-#include "app/ports/AmpConnectPort.h"
 #include "app/ports/SetupPort.h"
 #include "model/AppLog.h"
 #include "storage/AppSettings.h"
@@ -43,20 +42,18 @@ private:
     std::function<void()> m_closed;
 };
 
-void showTrackerSheet(TrackerConnectPort &port, QWidget *parent, IssueProvider tracker,
-                      std::function<void()> done, std::function<void()> dismissed)
+void showTrackerSheet(const TrackerConnectSheet::Maker &makeSheet, QWidget *parent,
+                      IssueProvider tracker, std::function<void()> done,
+                      std::function<void()> dismissed)
 {
     // Both ends of the sheet meet here: its own buttons run done, any other
     // way of closing only dismisses.
     auto finished = std::make_shared<bool>(false);
-    auto *sheet = new TrackerConnectSheet(
-        port, tracker,
-        [finished, done] {
-            *finished = true;
-            if (done)
-                done();
-        },
-        TrackerOAuthApps::current(), TrackerConnectServices::standard());
+    auto *sheet = makeSheet(tracker, [finished, done] {
+        *finished = true;
+        if (done)
+            done();
+    });
     auto *view = new TrackerConnectSheetView(sheet, parent);
     view->setAttribute(Qt::WA_DeleteOnClose);
     view->setWindowModality(Qt::WindowModal);
@@ -69,19 +66,12 @@ void showTrackerSheet(TrackerConnectPort &port, QWidget *parent, IssueProvider t
     view->activateWindow();
 }
 
-// Without a sheet of its own for Amp, the connection is the path of the
-// amp tool, chosen as a file.
-void presentAmpSheet(SetupPort &setup, QWidget *parent, std::function<void()> done)
-{
-    AmpConnectPort *port = setup.newAmpConnectPort();
-    port->setParent(AmpConnectSheet::present(*port, true, parent, std::move(done)));
-}
-
 } // namespace
 
 NewProjectWindowController::Environment
-NewProjectWindowController::Environment::standard(SetupPort &port, ShellWindows &windows,
-                                                  ToastSink *toasts)
+NewProjectWindowController::Environment::standard(ShellWindows &windows, ToastSink *toasts,
+                                                  TrackerConnectSheet::Maker makeTrackerSheet,
+                                                  AmpConnectSheet::Maker makeAmpSheet)
 {
     Environment environment;
     environment.toasts = toasts;
@@ -94,14 +84,14 @@ NewProjectWindowController::Environment::standard(SetupPort &port, ShellWindows 
         if (shell)
             shell->showProjectWindow(ProjectSection::overview);
     };
-    environment.connectTracker = [&port](QWidget *parent, IssueProvider tracker,
-                                         std::function<void()> done,
-                                         std::function<void()> dismissed) {
-        showTrackerSheet(port.trackerConnect(), parent, tracker, std::move(done),
-                         std::move(dismissed));
+    environment.connectTracker = [makeTrackerSheet = std::move(makeTrackerSheet)](
+                                     QWidget *parent, IssueProvider tracker,
+                                     std::function<void()> done, std::function<void()> dismissed) {
+        showTrackerSheet(makeTrackerSheet, parent, tracker, std::move(done), std::move(dismissed));
     };
-    environment.connectAmp = [&port](QWidget *parent, std::function<void()> done) {
-        presentAmpSheet(port, parent, std::move(done));
+    environment.connectAmp = [makeAmpSheet = std::move(makeAmpSheet)](QWidget *parent,
+                                                                      std::function<void()> done) {
+        AmpConnectSheet::present(makeAmpSheet(true, parent), std::move(done));
     };
     return environment;
 }

@@ -2,8 +2,10 @@
 
 #include "model/IssueProvider.h"
 #include "model/NewProjectChoices.h"
+#include "ui/settings/AmpConnectSheet.h"
 #include "ui/setup/NewProjectDraft.h"
 #include "ui/setup/NewProjectSetupView.h"
+#include "ui/trackers/TrackerConnectSheet.h"
 
 #include <QObject>
 #include <QPointer>
@@ -47,9 +49,11 @@ public:
         std::function<std::optional<int>()> screenHeight;
         NewProjectDraft::Environment draft = NewProjectDraft::Environment::standard();
 
-        // The running application's: its project window, the tracker
-        // connect sheet, and a chooser of the amp tool for its connection.
-        static Environment standard(SetupPort &port, ShellWindows &windows, ToastSink *toasts);
+        // The running application's: its project window, and the connect
+        // sheets the makers make.
+        static Environment standard(ShellWindows &windows, ToastSink *toasts,
+                                    TrackerConnectSheet::Maker makeTrackerSheet,
+                                    AmpConnectSheet::Maker makeAmpSheet);
     };
 
     static constexpr int windowWidth = 760;

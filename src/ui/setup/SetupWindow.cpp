@@ -1,6 +1,5 @@
 #include "ui/setup/SetupWindow.h"
 
-#include "app/ports/AmpConnectPort.h"
 #include "app/ports/SetupPort.h"
 #include "model/HexColor.h"
 #include "platform/clock/TimerSource.h"
@@ -56,7 +55,7 @@ SetupWindow::SetupWindow(SetupPort &port, Environment environment, QWidget *pare
 
 SetupWindow::~SetupWindow() = default;
 
-SetupWindow::Environment SetupWindow::standardEnvironment(SetupPort &port)
+SetupWindow::Environment SetupWindow::standardEnvironment(AmpConnectSheet::Maker makeAmpSheet)
 {
     Environment environment;
     environment.timers = &platform::TimerSource::system();
@@ -66,13 +65,9 @@ SetupWindow::Environment SetupWindow::standardEnvironment(SetupPort &port)
         clipboard->setText(text);
     };
     environment.openUrl = [](const QUrl &url) { QDesktopServices::openUrl(url); };
-    QPointer<SetupPort> owner(&port);
-    environment.connectAmp = [owner](std::function<void()> done) {
-        if (!owner)
-            return;
-        AmpConnectPort *port = owner->newAmpConnectPort();
-        port->setParent(
-            AmpConnectSheet::present(*port, false, QApplication::activeWindow(), std::move(done)));
+    environment.connectAmp = [makeAmpSheet = std::move(makeAmpSheet)](std::function<void()> done) {
+        AmpConnectSheet::present(makeAmpSheet(false, QApplication::activeWindow()),
+                                 std::move(done));
     };
     environment.agents = AgentPicker::Services::standard();
     return environment;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/settings/AmpConnectSheet.h"
 #include "ui/setup/AgentPicker.h"
 #include "ui/setup/OnboardingFlow.h"
 
@@ -40,8 +41,9 @@ public:
     SetupWindow(SetupPort &port, Environment environment, QWidget *parent = nullptr);
     ~SetupWindow() override;
 
-    // The real clipboard, browser, Amp sheet, timers and agent checks.
-    static Environment standardEnvironment(SetupPort &port);
+    // The real clipboard, browser, timers and agent checks, and the Amp
+    // sheets makeAmpSheet makes.
+    static Environment standardEnvironment(AmpConnectSheet::Maker makeAmpSheet);
 
     OnboardingFlow *flow() const { return m_flow; }
     QWidget *stepView() const { return m_stepView; }

@@ -16,11 +16,8 @@
 #include "app/markup/MarkupController.h"
 #include "app/narration/Microphones.h"
 #include "app/permissions/PermissionProbe.h"
-#include "app/ports/ModelActionsPort.h"
-#include "app/ports/ModelAmpConnectPort.h"
 #include "app/ports/ModelAnalysisSettingsPort.h"
 #include "app/ports/ModelApplicationSettingsPort.h"
-#include "app/ports/ModelBrowserErrorsPort.h"
 #include "app/ports/ModelBugsPort.h"
 #include "app/ports/ModelCaptureBarPort.h"
 #include "app/ports/ModelMarkupStripPort.h"
@@ -29,9 +26,7 @@
 #include "app/ports/ModelQuitPort.h"
 #include "app/ports/ModelRecordingPort.h"
 #include "app/ports/ModelSetupPort.h"
-#include "app/ports/ModelTrackerConnectPort.h"
 #include "app/ports/ModelTrayPort.h"
-#include "app/ports/ModelUpdatesPort.h"
 #include "app/problems/ProblemsController.h"
 #include "app/projects/ProjectsController.h"
 #include "app/recording/ActiveRecording.h"
@@ -129,7 +124,6 @@ TollixApplication::TollixApplication(AppSettings &settings, SingleInstance *inst
         showQuickWindow(id, number, bufferSeconds);
     };
     m_model = std::make_unique<AppModel>(m_settings, m_store, services);
-    m_trackerConnectPort = std::make_unique<ModelTrackerConnectPort>(*m_model);
     m_setupPort = std::make_unique<ModelSetupPort>(*m_model);
     m_quitPort = std::make_unique<ModelQuitPort>(*m_model);
     m_trayPort = std::make_unique<ModelTrayPort>(*m_model);
@@ -233,8 +227,12 @@ void TollixApplication::launch()
             m_newProject->show();
     });
     m_windows.registerWindow(QStringLiteral("setup"), [this]() -> QWidget * {
-        auto *setup =
-            new SetupWindow(*m_setupPort, SetupWindow::standardEnvironment(*m_setupPort), nullptr);
+        auto *setup = new SetupWindow(
+            *m_setupPort,
+            SetupWindow::standardEnvironment([this](bool showsProjectFields, QWidget *parent) {
+                return makeAmpSheet(showsProjectFields, parent);
+            }),
+            nullptr);
         connect(&m_windows, &ShellWindows::onboardingStepRequested, setup, &SetupWindow::showStep);
         return setup;
     });
@@ -272,30 +270,28 @@ void TollixApplication::launch()
         environment.toasts = &m_system.toasts();
         environment.openURL = [](const QUrl &url) { QDesktopServices::openUrl(url); };
         m_applicationSettingsPort = std::make_unique<ModelApplicationSettingsPort>(*m_model);
-        m_actionsPort = std::make_unique<ModelActionsPort>(*m_model);
         m_recordingPort = std::make_unique<ModelRecordingPort>(*m_model);
-        m_browserErrorsPort = std::make_unique<ModelBrowserErrorsPort>(*m_model);
-        SettingsPages::Sources sources;
-        sources.application = m_applicationSettingsPort.get();
         m_analysisSettingsPort = std::make_unique<ModelAnalysisSettingsPort>(*m_model);
+        SettingsPages::Sources sources;
+        sources.settings = &m_settings;
+        sources.library = &m_model->library();
+        sources.store = &m_store;
+        sources.activeRecording = &m_model->activeRecording();
+        sources.problems = &m_model->fixableProblems();
+        sources.projects = &m_model->projectsController();
+        sources.browserCapture = &m_model->browserCapture();
+        sources.application = m_applicationSettingsPort.get();
         sources.analysis = m_analysisSettingsPort.get();
-        sources.actions = m_actionsPort.get();
+        sources.actions = &m_model->filing();
         sources.recording = m_recordingPort.get();
-        sources.browser = m_browserErrorsPort.get();
         sources.toasts = &m_system.toasts();
         if (auto *updates = dynamic_cast<ApplicationUpdates *>(m_updates))
             sources.updater = &updates->updater();
         sources.trackerSheet = [this](IssueProvider tracker, QWidget *parent) -> QDialog * {
-            auto *sheet = new TrackerConnectSheet(*m_trackerConnectPort, tracker, {},
-                                                  TrackerOAuthApps::current(),
-                                                  TrackerConnectServices::standard());
-            return new TrackerConnectSheetView(sheet, parent);
+            return new TrackerConnectSheetView(makeTrackerSheet(tracker, {}), parent);
         };
         sources.ampSheet = [this](QWidget *parent) -> QDialog * {
-            auto *port = new ModelAmpConnectPort(*m_model);
-            auto *sheet = new AmpConnectSheet(*port, true, parent);
-            port->setParent(sheet);
-            return sheet;
+            return makeAmpSheet(true, parent);
         };
         environment.page = [pages = SettingsPages(sources)](ProjectSection section,
                                                             ProjectWindowState &state) {
@@ -319,8 +315,14 @@ void TollixApplication::launch()
     hooks.openSetup = [this] { m_windows.showSetupWindow(OnboardingStep::fixHandoff); };
     hooks.openSettings = [this] { m_windows.showProjectWindow(std::nullopt); };
     m_newProject = std::make_unique<NewProjectWindowController>(
-        *m_setupPort, NewProjectWindowController::Environment::standard(*m_setupPort, m_windows,
-                                                                        &m_system.toasts()));
+        *m_setupPort, NewProjectWindowController::Environment::standard(
+                          m_windows, &m_system.toasts(),
+                          [this](IssueProvider tracker, std::function<void()> onDone) {
+                              return makeTrackerSheet(tracker, std::move(onDone));
+                          },
+                          [this](bool showsProjectFields, QWidget *parent) {
+                              return makeAmpSheet(showsProjectFields, parent);
+                          }));
     hooks.newProject = [this] { m_newProject->show(); };
     hooks.startFakeRecording = [this] { m_model->recording().startFakeRecording(); };
     hooks.quit = [this] { m_quit->requestQuit(QStringLiteral("Quit Tollix")); };
@@ -425,13 +427,6 @@ void TollixApplication::registerBugsWindows()
                                            model.settings(), model.bugList(), *m_bugsPort));
         return window;
     });
-}
-
-UpdatesPort &TollixApplication::updatesPort()
-{
-    if (!m_updatesPort)
-        m_updatesPort = std::make_unique<ModelUpdatesPort>(*m_model);
-    return *m_updatesPort;
 }
 
 void TollixApplication::startAgentServer()
@@ -569,6 +564,24 @@ void TollixApplication::openArguments(const QStringList &arguments)
         if (!platform::BrowserSignIn::deliverRedirect(url))
             AppLog::app().info(QStringLiteral("Refused a tollix: link no sign-in waits for"));
     }
+}
+
+TrackerConnectSheet *TollixApplication::makeTrackerSheet(IssueProvider tracker,
+                                                         std::function<void()> onDone)
+{
+    const AppModel *model = m_model.get();
+    TrackerConnectSheet::Model sheetModel{
+        model->library(), m_settings, model->filing(), model->projectsController(),
+        [model](const QString &text) { return model->filing().redactedFailure(text); }};
+    return new TrackerConnectSheet(std::move(sheetModel), tracker, std::move(onDone),
+                                   TrackerOAuthApps::current(), TrackerConnectServices::standard());
+}
+
+AmpConnectSheet *TollixApplication::makeAmpSheet(bool showsProjectFields, QWidget *parent)
+{
+    return new AmpConnectSheet(m_settings, m_model->library(),
+                               &AmpConnectSheetController::detectOnThisComputer, showsProjectFields,
+                               parent);
 }
 
 bool TollixApplication::eventFilter(QObject *watched, QEvent *event)

@@ -15,10 +15,12 @@
 #include <QStringList>
 #include <QUrl>
 
+#include <functional>
 #include <memory>
 
 namespace tollix {
 
+class AmpConnectSheet;
 class AppModel;
 class MarkupStripController;
 class NewProjectWindowController;
@@ -26,24 +28,20 @@ class RecordingControlBar;
 class AppSettings;
 class QuickWindowController;
 class LatestPanelController;
-class ModelActionsPort;
 class ModelAnalysisSettingsPort;
 class ModelApplicationSettingsPort;
-class ModelBrowserErrorsPort;
 class ModelCaptureBarPort;
 class ModelRecordingPort;
 class ModelBugsPort;
 class ModelNotchPort;
 class ModelMarkupStripPort;
-class ModelUpdatesPort;
 class ModelSetupPort;
 class ModelQuitPort;
 class ModelTrayPort;
-class ModelTrackerConnectPort;
 class NotchReviewBar;
 class SingleInstance;
+class TrackerConnectSheet;
 class UpdateCommands;
-class UpdatesPort;
 class ShellShortcuts;
 class MicrophoneHotKey;
 
@@ -83,9 +81,6 @@ public:
     NewProjectWindowController *newProjectWindow() { return m_newProject.get(); }
     // The review bar at the top centre of the primary screen.
     NotchReviewBar *notchBar() { return m_notchBar.get(); }
-    // What the updater reads of the model, made on first use; it goes with
-    // the application, and the updater reads nothing of it after that.
-    UpdatesPort &updatesPort();
 
 signals:
     // A tollix: URL that a later start handed over (a sign-in's redirect).
@@ -96,6 +91,9 @@ protected:
 
 private:
     void handOverReceived(const QStringList &arguments);
+    // The connect sheets over the model, not yet shown.
+    TrackerConnectSheet *makeTrackerSheet(IssueProvider tracker, std::function<void()> onDone);
+    AmpConnectSheet *makeAmpSheet(bool showsProjectFields, QWidget *parent);
     void openSetupWhenNeeded();
     // The Bugs window and the window that chooses what to record, made when
     // first shown.
@@ -117,7 +115,6 @@ private:
     ShellWindows m_windows;
     std::unique_ptr<ToolWheelController> m_toolWheel;
     std::unique_ptr<AppModel> m_model;
-    std::unique_ptr<ModelTrackerConnectPort> m_trackerConnectPort;
     std::unique_ptr<ModelSetupPort> m_setupPort;
     std::unique_ptr<ModelQuitPort> m_quitPort;
     // The tray icon, its menu and the in-application shortcuts.
@@ -126,12 +123,9 @@ private:
     std::unique_ptr<platform::TerminationSignals> m_signals;
     std::unique_ptr<platform::OrphanReaper> m_orphans;
     std::unique_ptr<ModelBugsPort> m_bugsPort;
-    std::unique_ptr<ModelUpdatesPort> m_updatesPort;
     std::unique_ptr<ModelApplicationSettingsPort> m_applicationSettingsPort;
     std::unique_ptr<ModelAnalysisSettingsPort> m_analysisSettingsPort;
-    std::unique_ptr<ModelActionsPort> m_actionsPort;
     std::unique_ptr<ModelRecordingPort> m_recordingPort;
-    std::unique_ptr<ModelBrowserErrorsPort> m_browserErrorsPort;
     std::unique_ptr<LatestPanelController> m_latest;
     std::unique_ptr<StatusMenuController> m_menu;
     std::unique_ptr<StatusItemController> m_statusItem;

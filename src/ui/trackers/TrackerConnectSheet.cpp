@@ -1,6 +1,8 @@
 #include "ui/trackers/TrackerConnectSheet.h"
 
-#include "app/ports/TrackerConnectPort.h"
+#include "app/filing/FilingController.h"
+#include "app/library/CaptureLibrary.h"
+#include "app/projects/ProjectsController.h"
 #include "model/AppLog.h"
 #include "model/CancellationError.h"
 #include "model/IssueDestinationName.h"
@@ -91,10 +93,10 @@ TrackerConnectServices TrackerConnectServices::standard()
     return services;
 }
 
-TrackerConnectSheet::TrackerConnectSheet(TrackerConnectPort &port, IssueProvider provider,
+TrackerConnectSheet::TrackerConnectSheet(Model model, IssueProvider provider,
                                          std::function<void()> onDone, TrackerOAuthApps apps,
                                          TrackerConnectServices services, QObject *parent)
-    : QObject(parent), m_port(port), m_provider(provider), m_onDone(std::move(onDone)),
+    : QObject(parent), m_model(std::move(model)), m_provider(provider), m_onDone(std::move(onDone)),
       m_apps(std::move(apps)), m_services(std::move(services))
 {
     if (m_services.gitLabCloud.isEmpty())
@@ -171,7 +173,7 @@ std::optional<QString> TrackerConnectSheet::projectName() const
 {
     if (!m_projectID)
         return std::nullopt;
-    for (const Project &project : m_port.projects()) {
+    for (const Project &project : m_model.library.projects()) {
         if (project.id == *m_projectID)
             return project.name;
     }
@@ -180,7 +182,7 @@ std::optional<QString> TrackerConnectSheet::projectName() const
 
 bool TrackerConnectSheet::isConnected() const
 {
-    return m_port.isTrackerConnected(m_provider);
+    return m_model.filing.isTrackerConnected(m_provider);
 }
 
 bool TrackerConnectSheet::hasStoredCloudConnection() const
@@ -456,7 +458,7 @@ void TrackerConnectSheet::showIssueTypesFailure(const std::optional<QString> &fa
 {
     if (failure) {
         m_errorText =
-            QStringLiteral("Couldn't load the issue types: ") + m_port.redactedFailure(*failure);
+            QStringLiteral("Couldn't load the issue types: ") + m_model.redactedFailure(*failure);
         m_issueTypesError = m_errorText;
         emit changed();
         return;
@@ -499,9 +501,10 @@ void TrackerConnectSheet::applyPreview(const Preview &preview)
 void TrackerConnectSheet::loadStoredConnection()
 {
     m_loaded = true;
-    const std::shared_ptr<const TrackerCredentialStore> store = m_port.trackerCredentialStore();
-    const std::optional<Project> project = m_port.activeProject();
-    AppSettings &settings = m_port.settings();
+    const std::shared_ptr<const TrackerCredentialStore> store =
+        m_model.filing.trackerCredentialStore();
+    const std::optional<Project> project = m_model.library.activeProject();
+    AppSettings &settings = m_model.settings;
     m_projectID = project ? std::optional<QUuid>(project->id) : std::nullopt;
     m_autoCreate = project && project->autoCreateIssues ? *project->autoCreateIssues
                                                         : settings.githubAutoCreate();
@@ -602,8 +605,8 @@ TrackerConnectSheet::makeClientWith(QPointer<TrackerConnectSheet> sheet)
     const QString token = sheet->m_secret.trimmed();
     if (sheet->usesSignIn()) {
         if (!sheet->m_grant) {
-            TrackerConnectPort &port = sheet->m_port;
-            std::shared_ptr<TrackerClient> stored = co_await port.makeTracker(provider);
+            FilingController &filing = sheet->m_model.filing;
+            std::shared_ptr<TrackerClient> stored = co_await filing.makeTracker(provider);
             co_return stored;
         }
         co_return signedInClient(*sheet, http);
@@ -711,7 +714,7 @@ QCoro::Task<void> TrackerConnectSheet::refreshWith(QPointer<TrackerConnectSheet>
         failure = QString::fromUtf8(error.what());
     }
     if (sheet)
-        sheet->fail(sheet->m_port.redactedFailure(failure));
+        sheet->fail(sheet->m_model.redactedFailure(failure));
 }
 
 QCoro::Task<void> TrackerConnectSheet::loadIssueTypes()
@@ -797,7 +800,7 @@ void TrackerConnectSheet::submit()
 
 void TrackerConnectSheet::disconnect()
 {
-    if (const std::optional<QString> kept = m_port.disconnectTracker(m_provider)) {
+    if (const std::optional<QString> kept = m_model.filing.disconnectTracker(m_provider)) {
         m_errorText = QStringLiteral("Could not remove the secret from the keyring: ") + *kept;
         emit changed();
         return;
@@ -851,7 +854,7 @@ QCoro::Task<void> TrackerConnectSheet::signInWith(QPointer<TrackerConnectSheet> 
     if (!sheet)
         co_return;
     if (failure)
-        sheet->m_errorText = sheet->m_port.redactedFailure(*failure);
+        sheet->m_errorText = sheet->m_model.redactedFailure(*failure);
     sheet->m_signIn.reset();
     sheet->m_deviceCode.reset();
     emit sheet->changed();
@@ -943,7 +946,7 @@ QCoro::Task<void> TrackerConnectSheet::browserSignInWith(QPointer<TrackerConnect
 
 void TrackerConnectSheet::saveGitHub()
 {
-    AppSettings &settings = m_port.settings();
+    AppSettings &settings = m_model.settings;
     const QString token = m_secret.trimmed();
     if (!token.isEmpty()) {
         try {
@@ -960,7 +963,7 @@ void TrackerConnectSheet::saveGitHub()
         settings.setGithubRepository(repository);
         settings.setGithubLabels(m_labels);
     } else {
-        m_port.editProject(*m_projectID, [&](Project &project) {
+        m_model.library.editProject(*m_projectID, [&](Project &project) {
             project.issueRepository = repository;
             project.issueLabels = m_labels;
         });
@@ -981,7 +984,7 @@ QCoro::Task<void> TrackerConnectSheet::verifyGitHubWith(QPointer<TrackerConnectS
     QString account;
     try {
         const GitHubIssueTracker tracker = GitHubIssueTracker::make(
-            sheet->m_port.settings(), repository, sheet->m_services.session);
+            sheet->m_model.settings, repository, sheet->m_services.session);
         account = co_await tracker.verify();
     } catch (const IssueTrackerError &error) {
         failure = describe(error);
@@ -993,7 +996,7 @@ QCoro::Task<void> TrackerConnectSheet::verifyGitHubWith(QPointer<TrackerConnectS
     if (!sheet)
         co_return;
     if (failure) {
-        sheet->m_errorText = sheet->m_port.redactedFailure(*failure);
+        sheet->m_errorText = sheet->m_model.redactedFailure(*failure);
         sheet->m_busy = false;
         emit sheet->changed();
         co_return;
@@ -1007,7 +1010,8 @@ QCoro::Task<void> TrackerConnectSheet::verifyGitHubWith(QPointer<TrackerConnectS
 
 void TrackerConnectSheet::saveConnection()
 {
-    const std::shared_ptr<const TrackerCredentialStore> store = m_port.trackerCredentialStore();
+    const std::shared_ptr<const TrackerCredentialStore> store =
+        m_model.filing.trackerCredentialStore();
     const QString token = m_secret.trimmed();
     const bool signIn = usesSignIn();
     try {
@@ -1070,11 +1074,11 @@ void TrackerConnectSheet::saveConnection()
         }
         const QString key = toText(m_provider);
         if (m_projectID) {
-            m_port.editProject(*m_projectID, [&](Project &project) {
+            m_model.library.editProject(*m_projectID, [&](Project &project) {
                 project.trackerDefaults.insert(key, destination);
             });
         }
-        AppSettings &settings = m_port.settings();
+        AppSettings &settings = m_model.settings;
         if (!m_projectID || !settings.issueTrackerDefaults().contains(key))
             settings.changeIssueTrackerDefaults(
                 [&](IssueTrackerDefaults &defaults) { defaults.insert(key, destination); });
@@ -1087,21 +1091,21 @@ void TrackerConnectSheet::saveConnection()
 void TrackerConnectSheet::saveAutoCreate()
 {
     if (!m_projectID) {
-        m_port.settings().setGithubAutoCreate(m_autoCreate);
+        m_model.settings.setGithubAutoCreate(m_autoCreate);
         return;
     }
-    m_port.editProject(*m_projectID,
-                       [this](Project &project) { project.autoCreateIssues = m_autoCreate; });
+    m_model.library.editProject(
+        *m_projectID, [this](Project &project) { project.autoCreateIssues = m_autoCreate; });
 }
 
 void TrackerConnectSheet::adoptTrackerIfUnset()
 {
     if (!m_projectID)
         return;
-    for (const Project &project : m_port.projects()) {
+    for (const Project &project : m_model.library.projects()) {
         if (project.id == *m_projectID) {
             if (!project.issueProvider)
-                m_port.setIssueTracker(m_provider, project.id);
+                m_model.projects.setIssueTracker(m_provider, project.id);
             return;
         }
     }

@@ -29,8 +29,11 @@ class QNetworkAccessManager;
 
 namespace tollix {
 
+class AppSettings;
+class CaptureLibrary;
+class FilingController;
+class ProjectsController;
 class TrackerClient;
-class TrackerConnectPort;
 
 // Where the connect sheet reaches the trackers and the desktop; the real
 // services by default, loopback fakes in tests.
@@ -84,9 +87,26 @@ public:
         QUrl address;
     };
 
-    TrackerConnectSheet(TrackerConnectPort &port, IssueProvider provider,
-                        std::function<void()> onDone, TrackerOAuthApps apps,
-                        TrackerConnectServices services, QObject *parent = nullptr);
+    // What the sheet reads and changes of the model: the projects, the
+    // settings, the stored credentials and the tracker clients made of them.
+    struct Model
+    {
+        CaptureLibrary &library;
+        AppSettings &settings;
+        FilingController &filing;
+        ProjectsController &projects;
+        // A failure's text with secrets taken out, fit to show.
+        std::function<QString(const QString &)> redactedFailure;
+    };
+
+    // A sheet of tracker as the application makes it; onDone runs when its
+    // own buttons end it.
+    using Maker =
+        std::function<TrackerConnectSheet *(IssueProvider tracker, std::function<void()> onDone)>;
+
+    TrackerConnectSheet(Model model, IssueProvider provider, std::function<void()> onDone,
+                        TrackerOAuthApps apps, TrackerConnectServices services,
+                        QObject *parent = nullptr);
     // Ends a running sign-in.
     ~TrackerConnectSheet() override;
 
@@ -247,7 +267,7 @@ private:
     static QCoro::Task<void> verifyGitHubWith(QPointer<TrackerConnectSheet> sheet,
                                               QString repository);
 
-    TrackerConnectPort &m_port;
+    Model m_model;
     IssueProvider m_provider;
     std::function<void()> m_onDone;
     TrackerOAuthApps m_apps;

@@ -33,9 +33,10 @@ ApplicationUpdates::~ApplicationUpdates()
     m_updater.reset();
 }
 
-void ApplicationUpdates::start(const UpdatesPort &port)
+void ApplicationUpdates::start(const ActiveRecording &recording, const MarkingController &marking,
+                               const AppSettings &settings)
 {
-    UpdatePrompts::attach(*m_updater, port);
+    UpdatePrompts::attach(*m_updater, recording, marking, settings);
     m_updater->start();
 }
 

@@ -7,8 +7,10 @@
 
 namespace tollix {
 
+class ActiveRecording;
+class AppSettings;
 class FeedUpdateDriver;
-class UpdatesPort;
+class MarkingController;
 
 // The updater of the running application: the feed and key from the
 // configuration file (none: updates are off and the commands disabled), the
@@ -25,9 +27,11 @@ public:
 
     AppUpdater &updater() { return *m_updater; }
 
-    // Lets the updater see the recording through the port and ask the
-    // user, then starts it; a configured updater checks a few seconds later.
-    void start(const UpdatesPort &port);
+    // Lets the updater see the recording and the captures being saved and
+    // ask the user, then starts it; a configured updater checks a few
+    // seconds later.
+    void start(const ActiveRecording &recording, const MarkingController &marking,
+               const AppSettings &settings);
 
     bool updateReady() const override;
     void restartToUpdate() override;

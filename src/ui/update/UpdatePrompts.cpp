@@ -1,7 +1,8 @@
 #include "ui/update/UpdatePrompts.h"
 
-#include "app/ports/UpdatesPort.h"
-
+#include "app/marking/MarkingController.h"
+#include "app/recording/ActiveRecording.h"
+#include "storage/AppSettings.h"
 #include "ui/kit/KitAlertDialog.h"
 
 #include <QPointer>
@@ -49,17 +50,23 @@ bool confirmRestart(const AppUpdater::RestartQuestion &question, QWidget *parent
     return box->exec() == QDialog::Accepted;
 }
 
-void attach(AppUpdater &updater, const UpdatesPort &port)
+void attach(AppUpdater &updater, const ActiveRecording &recording, const MarkingController &marking,
+            const AppSettings &settings)
 {
-    QPointer<const UpdatesPort> guarded(&port);
-    updater.setActivityProbe([guarded] {
-        return guarded ? activity(guarded->recordingState(), guarded->pendingCaptureCount())
-                       : AppUpdater::Activity::none;
+    QPointer<const ActiveRecording> guardedRecording(&recording);
+    QPointer<const MarkingController> guardedMarking(&marking);
+    QPointer<const AppSettings> guardedSettings(&settings);
+    updater.setActivityProbe([guardedRecording, guardedMarking] {
+        return guardedRecording && guardedMarking ? activity(guardedRecording->recordingState(),
+                                                             guardedMarking->pendingCaptureCount())
+                                                  : AppUpdater::Activity::none;
     });
-    updater.setDevelopmentBuilds(
-        [guarded] { return guarded && guarded->receiveDevelopmentBuilds(); });
-    updater.setAutomaticChecks(
-        [guarded] { return !guarded || guarded->checkForUpdatesAutomatically(); });
+    updater.setDevelopmentBuilds([guardedSettings] {
+        return guardedSettings && guardedSettings->receiveDevelopmentBuilds();
+    });
+    updater.setAutomaticChecks([guardedSettings] {
+        return !guardedSettings || guardedSettings->checkForUpdatesAutomatically();
+    });
     updater.setRestartConfirmation(
         [](const AppUpdater::RestartQuestion &question) { return confirmRestart(question); });
     QObject::connect(&updater, &AppUpdater::checkAnswered, &updater, [](const QString &message) {

@@ -11,8 +11,10 @@ class QWidget;
 
 namespace tollix {
 
+class ActiveRecording;
+class AppSettings;
 class KitAlertDialog;
-class UpdatesPort;
+class MarkingController;
 
 // Where the updater meets the application: what a restart would cost, and
 // the questions and answers it shows the user.
@@ -31,11 +33,12 @@ std::unique_ptr<KitAlertDialog> checkAnswer(const QString &message);
 // front; true for the confirming answer.
 bool confirmRestart(const AppUpdater::RestartQuestion &question, QWidget *parent = nullptr);
 
-// Lets the updater read the recording and saving before a restart and the
-// update settings through the port, ask the user, and tell the answers of
-// checks the user asked for. Once the port is gone nothing is interrupted
-// and the settings read as their defaults.
-void attach(AppUpdater &updater, const UpdatesPort &port);
+// Lets the updater read the recording and the captures being saved before
+// a restart and the update settings, ask the user, and tell the answers of
+// checks the user asked for. Once the model's objects are gone nothing is
+// interrupted and the settings read as their defaults.
+void attach(AppUpdater &updater, const ActiveRecording &recording, const MarkingController &marking,
+            const AppSettings &settings);
 
 } // namespace UpdatePrompts
 

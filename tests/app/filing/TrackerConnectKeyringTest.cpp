@@ -2,10 +2,10 @@
 
 #include "app/filing/FilingController.h"
 #include "app/library/CaptureLibrary.h"
-#include "app/ports/ModelTrackerConnectPort.h"
 #include "storage/KeychainStore.h"
 #include "support/FakeHttpServer.h"
 #include "support/TestKeyring.h"
+#include "support/TrackerSheetModel.h"
 #include "support/WaitFor.h"
 #include "ui/trackers/TrackerConnectSheet.h"
 
@@ -41,11 +41,11 @@ protected:
         TrackerConnectServices services;
         services.session = &session;
         services.opener = [](const QUrl &) { return false; };
-        if (!trackerPort)
-            trackerPort = std::make_unique<ModelTrackerConnectPort>(model());
+        // The model is made with the first sheet: it reads the keyring chosen
+        // in SetUp.
         auto made = std::make_unique<TrackerConnectSheet>(
-            *trackerPort, IssueProvider::gitlab, [this] { ++doneCalls; }, TrackerOAuthApps(),
-            services);
+            test::trackerSheetModel(model()), IssueProvider::gitlab, [this] { ++doneCalls; },
+            TrackerOAuthApps(), services);
         made->loadStoredConnection();
         return made;
     }
@@ -53,8 +53,6 @@ protected:
     FakeHttpServer gitlab;
     QNetworkAccessManager session;
     int doneCalls = 0;
-    // Made with the sheet: the model reads the keyring chosen in SetUp.
-    std::unique_ptr<ModelTrackerConnectPort> trackerPort;
 };
 
 TEST_F(TrackerConnectKeyring, ConnectingGitLabStoresTheItemAndDisconnectingRemovesIt)

@@ -38,7 +38,7 @@ TEST_F(CodingAgentWithAStandIn, ChoosingItAndTestingItReportsSuccess)
     AppModel model(settings, *store, made);
     ModelAnalysisSettingsPort port(model);
 
-    CodingAgentSettingsView view(port);
+    CodingAgentSettingsView view(port, settings, model.fixableProblems());
     auto &block = view.controller();
     ASSERT_TRUE(QTest::qWaitFor([&block] { return !block.isScanning(); }, 60000));
     ASSERT_TRUE(view.agentPicker());

@@ -1,11 +1,11 @@
 // The actions page over the real model: what its buttons and the shell
-// command sheet change reaches projects.json, through the model's one
-// project edit.
+// command sheet change reaches projects.json, through the library's one
+// project edit, and filing answers for the trackers.
 
 #include "support/ModelFixture.h"
 
+#include "app/filing/FilingController.h"
 #include "app/library/CaptureLibrary.h"
-#include "app/ports/ModelActionsPort.h"
 #include "storage/KeychainStore.h"
 #include "support/WaitFor.h"
 #include "ui/settings/ActionsPanel.h"
@@ -42,8 +42,8 @@ protected:
 TEST_F(ActionsPortTest, UseHereAndTheShellSheetWriteProjectsJson)
 {
     KeychainStore::save(QStringLiteral("ghp_token"), KeychainStore::Key::githubToken);
-    ModelActionsPort port(model());
-    ActionsPanel panel(port, std::nullopt, {QStringLiteral("/home/al"), {}});
+    ActionsPanel panel(model().filing(), model().library(), settings, std::nullopt,
+                       {QStringLiteral("/home/al"), {}, {}});
 
     const ActionsPanel::Row github = panel.trackerRows()[1];
     EXPECT_TRUE(github.detail.endsWith(QStringLiteral(" · default")));
@@ -51,7 +51,8 @@ TEST_F(ActionsPortTest, UseHereAndTheShellSheetWriteProjectsJson)
 
     const ActionsPanel::Row shell = panel.localRows().last();
     EXPECT_EQ(shell.buttons.size(), 1); // no command yet: Configure alone
-    ShellCommandSheet sheet(port, [](const QString &) { return QStringLiteral("/srv/shop"); });
+    ShellCommandSheet sheet(model().library(),
+                            [](const QString &) { return QStringLiteral("/srv/shop"); });
     sheet.loadProject();
     sheet.setCommand(QStringLiteral(" make fix "));
     sheet.chooseFolder();

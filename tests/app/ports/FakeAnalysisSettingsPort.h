@@ -2,6 +2,7 @@
 
 #include "ai/AIProviderError.h"
 #include "app/ports/AnalysisSettingsPort.h"
+#include "app/problems/ProblemsController.h"
 #include "platform/defaults/UserDefaults.h"
 #include "storage/AppSettings.h"
 
@@ -73,20 +74,17 @@ private:
     QString m_name;
 };
 
-// The AI analysis page's port over plain fields: a settings object in
-// memory, a keyring map written at once, and calls recorded by name.
+// The AI analysis page's port over plain fields: a keyring map written at
+// once, and calls recorded by name.
 class FakeAnalysisSettingsPort final : public AnalysisSettingsPort
 {
 public:
-    platform::UserDefaults defaults;
-    AppSettings store{defaults};
     // What makeProvider answers.
     std::shared_ptr<ScriptedProvider> provider;
     QList<AgentCLI> scanned;
     // When set, a scan answers only once the test released it.
     std::shared_ptr<QSemaphore> scanGate;
     std::optional<AgentStatus> agentStatus;
-    QMap<FixableProblem::Key, FixableProblem> problems;
     QMap<KeychainStore::Key, QString> keyring;
     // "check", "recheck", "resume", "retry", "save <key> <text>", in order.
     QStringList calls;
@@ -96,7 +94,6 @@ public:
     // The sign-in's answer, waited for until settled.
     std::shared_ptr<QPromise<ChatGPTTokens>> signIn;
 
-    AppSettings &settings() override { return store; }
     std::shared_ptr<const AIProvider> makeProvider() const override { return provider; }
     std::function<QList<AgentCLI>()> agentScanner() const override
     {
@@ -111,22 +108,6 @@ public:
     {
         agentStatus = status;
         emit analysisAgentStatusChanged();
-    }
-    std::optional<FixableProblem> problem(FixableProblem::Key key) const override
-    {
-        if (!problems.contains(key))
-            return std::nullopt;
-        return problems.value(key);
-    }
-    void reportProblem(const FixableProblem &problem) override
-    {
-        problems.insert(problem.key, problem);
-        emit problemsChanged();
-    }
-    void clearProblem(FixableProblem::Key key) override
-    {
-        problems.remove(key);
-        emit problemsChanged();
     }
     void checkAnalysisAgent() override { calls << QStringLiteral("check"); }
     void recheckAIProvider() override { calls << QStringLiteral("recheck"); }
@@ -182,6 +163,26 @@ private:
         else
             job();
     }
+};
+
+// What the AI analysis page reads: settings in memory of a user who has
+// finished setup, the problems, and the port's fake.
+struct AnalysisPageModel
+{
+    AnalysisPageModel() { settings.setHasCompletedOnboarding(true); }
+
+    std::optional<FixableProblem> problem(FixableProblem::Key key) const
+    {
+        const auto found = problems.problems().constFind(key);
+        if (found == problems.problems().constEnd())
+            return std::nullopt;
+        return *found;
+    }
+
+    platform::UserDefaults defaults;
+    AppSettings settings{defaults};
+    ProblemsController problems{settings, nullptr, nullptr, [](const FixableProblem::Place &) {}};
+    FakeAnalysisSettingsPort port;
 };
 
 } // namespace tollix::test

@@ -1,25 +1,23 @@
 #pragma once
 
 #include "app/ports/ApplicationSettingsPort.h"
-#include "platform/defaults/UserDefaults.h"
 #include "storage/AppSettings.h"
 
 #include <QStringList>
 
 namespace tollix::test {
 
-// The application settings pages' port over plain fields, with a settings
-// object in memory; the server starts and stops as the model's does.
+// The application settings pages' port over plain fields and the given
+// settings; the server starts and stops as the model's does, and a hot key
+// is stored as the model stores it.
 class FakeApplicationSettingsPort final : public ApplicationSettingsPort
 {
 public:
-    platform::UserDefaults defaults;
-    AppSettings store{defaults};
+    explicit FakeApplicationSettingsPort(AppSettings &settings) : m_settings(settings) {}
+
     bool server = false;
     bool listening = false;
-    QMap<FixableProblem::Key, FixableProblem> problems;
     QMap<PermissionKind, bool> granted;
-    QString root;
     // "start", "stop" and "refresh", in order.
     QStringList calls;
     // The port each start that made a server listened on.
@@ -28,16 +26,15 @@ public:
     QList<HotKeyCombo> wheelKeys;
     QStringList revealed;
 
-    AppSettings &settings() override { return store; }
     bool mcpServerExists() const override { return server; }
     bool mcpListening() const override { return listening; }
     void startMCPServer() override
     {
         calls << QStringLiteral("start");
-        if (!store.mcpEnabled() || server)
+        if (!m_settings.mcpEnabled() || server)
             return;
         server = true;
-        startedPorts << store.mcpPort();
+        startedPorts << m_settings.mcpPort();
         emit mcpStateChanged();
     }
     void stopMCPServer() override
@@ -47,30 +44,26 @@ public:
         listening = false;
         emit mcpStateChanged();
     }
-    std::optional<FixableProblem> problem(FixableProblem::Key key) const override
-    {
-        if (!problems.contains(key))
-            return std::nullopt;
-        return problems.value(key);
-    }
     QMap<PermissionKind, bool> permissionStatus() const override { return granted; }
     void refreshPermissions() override
     {
         calls << QStringLiteral("refresh");
         emit permissionStatusChanged();
     }
-    QString libraryRoot() const override { return root; }
     void revealInFileManager(const QString &path) override { revealed << path; }
     void setCaptureHotKey(const HotKeyCombo &combo) override
     {
         captureKeys << combo;
-        store.setHotKey(combo);
+        m_settings.setHotKey(combo);
     }
     void setToolWheelHotKey(const HotKeyCombo &combo) override
     {
         wheelKeys << combo;
-        store.setToolWheelHotKey(combo);
+        m_settings.setToolWheelHotKey(combo);
     }
+
+private:
+    AppSettings &m_settings;
 };
 
 } // namespace tollix::test

@@ -2,25 +2,21 @@
 
 #include "app/ports/RecordingPort.h"
 
+#include <QList>
+
 namespace tollix::test {
 
-// The recording page's port over plain fields; the measurer hands back
-// figures as they are set when it runs.
+// The recording page's port recording what it is asked to do; the measurer
+// hands back figures as they are set when it runs.
 class FakeRecordingPort final : public RecordingPort
 {
 public:
-    RecordingState state = RecordingState::idle;
-    QString source;
-    QString projectSource;
     std::function<StorageFigures()> measure = [] { return StorageFigures{}; };
     int reveals = 0;
     int sourceChoices = 0;
     QList<bool> talkCalls;
     QList<bool> narrationCalls;
 
-    RecordingState recordingState() const override { return state; }
-    QString sourceName() const override { return source; }
-    QString projectSourceDescription() const override { return projectSource; }
     std::function<StorageFigures()> storageMeasurer() const override { return measure; }
     void revealLibrary() override { ++reveals; }
     void chooseSource() override { ++sourceChoices; }

@@ -1,9 +1,8 @@
 #pragma once
 
 #include "app/ports/SetupPort.h"
-#include "app/ports/TrackerConnectPort.h"
-#include "ports/FakeAmpConnectPort.h"
 #include "support/FakeProjectList.h"
+#include "trackers/model/TrackerClient.h"
 #include "trackers/model/TrackerError.h"
 
 #include <QHash>
@@ -92,55 +91,26 @@ public:
             emit permissionStatusChanged();
         }
     }
-    TrackerConnectPort &trackerConnect() override { return m_trackers; }
-    AmpConnectPort *newAmpConnectPort() override { return new FakeAmpConnectPort; }
+    // Knows which trackers are connected; makes no clients.
+    bool isTrackerConnected(IssueProvider tracker) const override
+    {
+        return connected.contains(tracker);
+    }
+    QCoro::Task<std::shared_ptr<TrackerClient>> makeTracker(IssueProvider) override
+    {
+        throw TrackerError::notConfigured(QStringLiteral("Not connected."));
+        co_return std::shared_ptr<TrackerClient>();
+    }
+    QString redactedFailure(const QString &text) const override
+    {
+        QString redacted = text;
+        for (const QString &secret : storedSecrets)
+            redacted.replace(secret, QStringLiteral("••••"));
+        return redacted;
+    }
 
 private:
-    // Knows which trackers are connected; makes no clients.
-    class Trackers final : public TrackerConnectPort
-    {
-    public:
-        explicit Trackers(FakeSetupPort &setup) : m_setup(setup) {}
-        AppSettings &settings() override { return m_setup.settings(); }
-        const QList<Project> &projects() const override { return m_setup.projects(); }
-        std::optional<Project> activeProject() const override { return m_setup.activeProject(); }
-        void editProject(const QUuid &id, const std::function<void(Project &)> &change) override
-        {
-            m_setup.editProject(id, change);
-        }
-        void setIssueTracker(IssueProvider provider, const QUuid &projectID) override
-        {
-            editProject(projectID,
-                        [provider](Project &project) { project.issueProvider = provider; });
-        }
-        bool isTrackerConnected(IssueProvider tracker) const override
-        {
-            return m_setup.connected.contains(tracker);
-        }
-        std::shared_ptr<const TrackerCredentialStore> trackerCredentialStore() const override
-        {
-            return nullptr;
-        }
-        QCoro::Task<std::shared_ptr<TrackerClient>> makeTracker(IssueProvider) override
-        {
-            throw TrackerError::notConfigured(QStringLiteral("Not connected."));
-            co_return std::shared_ptr<TrackerClient>();
-        }
-        std::optional<QString> disconnectTracker(IssueProvider) override { return std::nullopt; }
-        QString redactedFailure(const QString &text) const override
-        {
-            QString redacted = text;
-            for (const QString &secret : m_setup.storedSecrets)
-                redacted.replace(secret, QStringLiteral("••••"));
-            return redacted;
-        }
-
-    private:
-        FakeSetupPort &m_setup;
-    };
-
     AppSettings &m_settings;
-    Trackers m_trackers{*this};
 };
 
 } // namespace tollix::test

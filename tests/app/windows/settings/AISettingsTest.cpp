@@ -96,9 +96,10 @@ TEST(AISettings, ThePagePerProvider)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.id);
-        FakeAnalysisSettingsPort port;
-        port.store.setAiProviderID(QString::fromLatin1(c.id));
-        AISettingsView view(port);
+        test::AnalysisPageModel model;
+        FakeAnalysisSettingsPort &port = model.port;
+        model.settings.setAiProviderID(QString::fromLatin1(c.id));
+        AISettingsView view(port, model.settings, model.problems);
         ASSERT_TRUE(QTest::qWaitFor([&view] { return view.controller().keysLoaded(); }, 10000));
         EXPECT_EQ(view.sectionTitles(), c.sections);
         EXPECT_EQ(view.agentBlock() != nullptr, c.sections.contains("Coding agent"));
@@ -115,11 +116,12 @@ TEST(AISettings, ThePagePerProvider)
 
 TEST(AISettings, ChangingTheProviderRebuildsThePageAndDropsTheOldList)
 {
-    FakeAnalysisSettingsPort port;
-    port.store.setAiProviderID(QStringLiteral("openai"));
+    test::AnalysisPageModel model;
+    FakeAnalysisSettingsPort &port = model.port;
+    model.settings.setAiProviderID(QStringLiteral("openai"));
     port.keyring.insert(Key::openAIAPIKey, QStringLiteral("sk-live"));
     port.provider = std::make_shared<ScriptedProvider>(QStringLiteral("openai"));
-    AISettingsView view(port);
+    AISettingsView view(port, model.settings, model.problems);
     ASSERT_TRUE(QTest::qWaitFor([&port] { return port.provider->lists.size() == 1; }, 10000));
     EXPECT_EQ(view.keyField()->text(), QStringLiteral("sk-live"));
     EXPECT_EQ(view.keyField()->echoMode(), QLineEdit::Password);
@@ -127,7 +129,7 @@ TEST(AISettings, ChangingTheProviderRebuildsThePageAndDropsTheOldList)
     port.provider = std::make_shared<ScriptedProvider>(QStringLiteral("gemini"));
     view.providerPicker()->setCurrentIndex(view.providerPicker()->findData("gemini"));
     emit view.providerPicker()->activated(view.providerPicker()->currentIndex());
-    EXPECT_EQ(port.store.aiProviderID(), QStringLiteral("gemini"));
+    EXPECT_EQ(model.settings.aiProviderID(), QStringLiteral("gemini"));
     EXPECT_EQ(view.sectionTitles()[1], QStringLiteral("Gemini"));
     EXPECT_TRUE(port.calls.contains(QStringLiteral("recheck")));
     ASSERT_EQ(port.provider->lists.size(), 1);
@@ -141,15 +143,16 @@ TEST(AISettings, ChangingTheProviderRebuildsThePageAndDropsTheOldList)
 
 TEST(AISettings, ALateModelListForAnEarlierProviderIsDropped)
 {
-    FakeAnalysisSettingsPort port;
-    port.store.setAiProviderID(QStringLiteral("openai"));
+    test::AnalysisPageModel model;
+    FakeAnalysisSettingsPort &port = model.port;
+    model.settings.setAiProviderID(QStringLiteral("openai"));
     const auto openAI = std::make_shared<ScriptedProvider>(QStringLiteral("openai"));
     port.provider = openAI;
-    AISettingsController page(port);
+    AISettingsController page(port, model.settings);
     page.appear();
     ASSERT_TRUE(QTest::qWaitFor([&openAI] { return openAI->lists.size() == 1; }, 10000));
     port.provider = std::make_shared<ScriptedProvider>(QStringLiteral("gemini"));
-    port.store.setAiProviderID(QStringLiteral("gemini"));
+    model.settings.setAiProviderID(QStringLiteral("gemini"));
     ASSERT_EQ(port.provider->lists.size(), 1);
     ScriptedProvider::answer(*port.provider->lists[0], QStringList{"gemini-2.5-flash"});
     ASSERT_TRUE(QTest::qWaitFor([&page] { return !page.models().isEmpty(); }, 10000));
@@ -205,9 +208,10 @@ TEST(AISettings, WaitingCapturesResumeWhenEditingAKeyEndsNotWhileTyping)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        FakeAnalysisSettingsPort port;
-        port.store.setAiProviderID(QStringLiteral("openai"));
-        AISettingsView view(port);
+        test::AnalysisPageModel model;
+        FakeAnalysisSettingsPort &port = model.port;
+        model.settings.setAiProviderID(QStringLiteral("openai"));
+        AISettingsView view(port, model.settings, model.problems);
         ASSERT_TRUE(QTest::qWaitFor([&view] { return view.controller().keysLoaded(); }, 10000));
         port.calls.clear();
         // Writes land late: nothing resumes until the last one did.
@@ -233,9 +237,10 @@ TEST(AISettings, WaitingCapturesResumeWhenEditingAKeyEndsNotWhileTyping)
 
 TEST(AISettings, TheConnectionTest)
 {
-    FakeAnalysisSettingsPort port;
-    port.store.setAiProviderID(QStringLiteral("gemini"));
-    AISettingsView view(port);
+    test::AnalysisPageModel model;
+    FakeAnalysisSettingsPort &port = model.port;
+    model.settings.setAiProviderID(QStringLiteral("gemini"));
+    AISettingsView view(port, model.settings, model.problems);
     ASSERT_TRUE(QTest::qWaitFor([&view] { return view.controller().keysLoaded(); }, 10000));
     auto &page = view.controller();
     EXPECT_FALSE(view.testButton()->button()->isEnabled());
@@ -268,7 +273,7 @@ TEST(AISettings, TheConnectionTest)
     ASSERT_TRUE(QTest::qWaitFor([&port] { return port.provider->lists.size() == 1; }, 10000));
     EXPECT_EQ(view.statusText(), QStringLiteral("Connected to Gemini."));
     EXPECT_TRUE(page.isTesting());
-    port.store.setGeminiModel(QStringLiteral("gemini-custom"));
+    model.settings.setGeminiModel(QStringLiteral("gemini-custom"));
     ScriptedProvider::answer(*port.provider->lists[0],
                              QStringList{"gemini-2.5-pro", "gemini-2.5-flash"});
     ASSERT_TRUE(QTest::qWaitFor([&page] { return !page.isTesting(); }, 10000));
@@ -298,13 +303,14 @@ TEST(AISettings, BaseAddressesThatWouldSendTheKeyInTheClearAreRefused)
     };
     for (const auto &[address, accepted] : cases) {
         SCOPED_TRACE(address.toStdString());
-        FakeAnalysisSettingsPort port;
-        port.store.setAiProviderID(QStringLiteral("openai"));
-        port.store.setOpenAIBaseURL(start);
-        AISettingsView view(port);
+        test::AnalysisPageModel model;
+        FakeAnalysisSettingsPort &port = model.port;
+        model.settings.setAiProviderID(QStringLiteral("openai"));
+        model.settings.setOpenAIBaseURL(start);
+        AISettingsView view(port, model.settings, model.problems);
         view.baseURLField()->setText(address);
         emit view.baseURLField()->editingFinished();
-        EXPECT_EQ(port.store.openAIBaseURL(), accepted ? address.trimmed() : start);
+        EXPECT_EQ(model.settings.openAIBaseURL(), accepted ? address.trimmed() : start);
         EXPECT_EQ(view.baseURLErrorText().isEmpty(), accepted);
         // A refused address stays in the field to be corrected.
         EXPECT_EQ(view.baseURLField()->text(), accepted ? address.trimmed() : address);
@@ -313,9 +319,10 @@ TEST(AISettings, BaseAddressesThatWouldSendTheKeyInTheClearAreRefused)
 
 TEST(AISettings, ChatGPTSignInAndModels)
 {
-    FakeAnalysisSettingsPort port;
-    port.store.setAiProviderID(QStringLiteral("chatgpt"));
-    AISettingsView view(port);
+    test::AnalysisPageModel model;
+    FakeAnalysisSettingsPort &port = model.port;
+    model.settings.setAiProviderID(QStringLiteral("chatgpt"));
+    AISettingsView view(port, model.settings, model.problems);
     ASSERT_TRUE(QTest::qWaitFor([&view] { return view.controller().keysLoaded(); }, 10000));
     auto &page = view.controller();
     EXPECT_EQ(menuTexts(view.modelMenuButton()),
@@ -346,7 +353,7 @@ TEST(AISettings, ChatGPTSignInAndModels)
     ASSERT_TRUE(QTest::qWaitFor([&page] { return !page.isSigningIn(); }, 10000));
     EXPECT_EQ(menuTexts(view.modelMenuButton()), (QStringList{"gpt-5.5", "gpt-5.5-pro"}));
     view.modelMenuButton()->menu()->actions().last()->trigger();
-    EXPECT_EQ(port.store.chatgptModel(), QStringLiteral("gpt-5.5-pro"));
+    EXPECT_EQ(model.settings.chatgptModel(), QStringLiteral("gpt-5.5-pro"));
 
     // Signing out deletes the tokens and keeps the loaded ids.
     ASSERT_TRUE(view.signOutButton()->isVisibleTo(&view));
@@ -366,10 +373,11 @@ TEST(AISettings, StoredTokensShowAsSignedIn)
         {QStringLiteral("ada@example.com"), "Signed in as ada@example.com."},
     };
     for (const auto &[email, text] : cases) {
-        FakeAnalysisSettingsPort port;
-        port.store.setAiProviderID(QStringLiteral("chatgpt"));
+        test::AnalysisPageModel model;
+        FakeAnalysisSettingsPort &port = model.port;
+        model.settings.setAiProviderID(QStringLiteral("chatgpt"));
         port.keyring.insert(Key::chatgptTokens, QString::fromUtf8(tokens(email).toJson()));
-        AISettingsView view(port);
+        AISettingsView view(port, model.settings, model.problems);
         ASSERT_TRUE(QTest::qWaitFor([&view] { return view.controller().keysLoaded(); }, 10000));
         EXPECT_EQ(view.signInText(), text);
         EXPECT_TRUE(view.signOutButton()->isVisibleTo(&view));
@@ -378,9 +386,10 @@ TEST(AISettings, StoredTokensShowAsSignedIn)
 
 TEST(AISettings, TheAnalysisSection)
 {
-    FakeAnalysisSettingsPort port;
-    port.store.setFrameMaxWidth(1024);
-    AISettingsController page(port);
+    test::AnalysisPageModel model;
+    FakeAnalysisSettingsPort &port = model.port;
+    model.settings.setFrameMaxWidth(1024);
+    AISettingsController page(port, model.settings);
     EXPECT_TRUE(page.frameCaption().contains(QStringLiteral(" 1024 px wide")));
     QStringList frames;
     for (const auto &entry : AISettingsController::maxFrameEntries())
@@ -394,8 +403,9 @@ TEST(AISettings, TheAnalysisSection)
 
 TEST(AISettings, AdvancedOpensAndClosesTheLimitsWithItsChevron)
 {
-    FakeAnalysisSettingsPort port;
-    AISettingsView view(port);
+    test::AnalysisPageModel model;
+    FakeAnalysisSettingsPort &port = model.port;
+    AISettingsView view(port, model.settings, model.problems);
     KitButton *advanced = view.advancedToggle();
     EXPECT_EQ(advanced->text(), u"Advanced");
     EXPECT_FALSE(view.limitsShown());

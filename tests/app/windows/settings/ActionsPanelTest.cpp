@@ -1,8 +1,10 @@
-// The actions page's rules over a fake port: tracker and fix-target rows in
-// every connection and default state, the buttons' project edits, the
-// folder chooser, the shell command sheet; and the page's widgets off screen.
+// The actions page's rules over a library of its own and a fake of the
+// trackers' connections: tracker and fix-target rows in every connection and
+// default state, the buttons' project edits, the folder chooser, the shell
+// command sheet; and the page's widgets off screen.
 
 #include "ports/FakeActionsPort.h"
+#include "support/SettingsPageModel.h"
 #include "windows/shell/PlainControls.h"
 
 #include "support/QtTextPrinting.h"
@@ -17,6 +19,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -56,12 +59,26 @@ protected:
                 chooserStarts.append(start);
                 return chosenFolder;
             };
-            m_panel = std::make_unique<ActionsPanel>(port, filter, environment);
+            environment.scanAgents = [this] { return installed; };
+            m_panel = std::make_unique<ActionsPanel>(trackers, model.library, model.settings,
+                                                     filter, environment);
         }
         return *m_panel;
     }
 
-    test::FakeActionsPort port;
+    // Shop alone in the library, shaped by shape.
+    Project onlyShop(const std::function<void(Project &)> &shape = {})
+    {
+        model.library.setProjects({});
+        const Project shop = model.addProject(QStringLiteral("Shop"));
+        if (shape)
+            model.changeProject(shop.id, shape);
+        return model.project(shop.id);
+    }
+
+    test::SettingsPageModel model;
+    test::FakeActionsPort trackers;
+    QList<AgentCLI> installed;
     std::optional<QString> chosenFolder;
     QStringList chooserStarts;
 
@@ -133,11 +150,10 @@ TEST_F(ActionsPanelTest, TrackerRowsFollowConnectionDefaultAndProject)
           "Jira line |  | Connect"}},
     };
     for (const auto &each : cases) {
-        port.projects.clear();
-        port.activeID.reset();
-        port.connected = each.connected;
+        model.library.setProjects({});
+        trackers.connected = each.connected;
         if (each.withProject)
-            port.add(QStringLiteral("Shop")).issueProvider = each.projectTracker;
+            onlyShop([&each](Project &shop) { shop.issueProvider = each.projectTracker; });
         QStringList rows;
         for (const ActionsPanel::Row &row : panel().trackerRows())
             rows.append(summary(row));
@@ -155,24 +171,26 @@ TEST_F(ActionsPanelTest, TrackerRowsFollowConnectionDefaultAndProject)
 
 TEST_F(ActionsPanelTest, UseHereChangesOnlyTheTrackerOfTheProjectShownAndRebuilds)
 {
-    Project &shop = port.add(QStringLiteral("Shop"));
-    shop.issueRepository = QStringLiteral("al/shop");
-    port.connected = {IssueProvider::github, IssueProvider::jira};
+    const Project shop =
+        onlyShop([](Project &project) { project.issueRepository = QStringLiteral("al/shop"); });
+    trackers.connected = {IssueProvider::github, IssueProvider::jira};
     const ActionsPanel::Button use = panel().trackerRows()[3].buttons.first();
     EXPECT_EQ(use.title, QStringLiteral("Use here"));
     EXPECT_EQ(use.tooltip, QStringLiteral("Create Shop's issues in Jira"));
 
     panel().press(use);
-    EXPECT_EQ(port.projects[0].issueProvider, IssueProvider::jira);
-    EXPECT_EQ(port.projects[0].issueRepository, QStringLiteral("al/shop"));
+    EXPECT_EQ(model.project(shop.id).issueProvider, IssueProvider::jira);
+    EXPECT_EQ(model.project(shop.id).issueRepository, QStringLiteral("al/shop"));
+    EXPECT_TRUE(model.projectsStored());
     EXPECT_EQ(panel().refresh(), 1);
     EXPECT_EQ(summary(panel().trackerRows()[1]),
               QStringLiteral("GitHub line |  | Use here,Configure"));
 
     // Pressed after the project went: nothing changes, the page still rebuilds.
-    port.projects.clear();
+    model.library.setProjects({});
     panel().press(use);
-    EXPECT_EQ(port.edits, 1);
+    EXPECT_TRUE(model.library.projects().isEmpty());
+    EXPECT_FALSE(model.projectsStored());
     EXPECT_EQ(panel().refresh(), 2);
 }
 
@@ -180,17 +198,18 @@ TEST_F(ActionsPanelTest, DefaultActionIsStoredEveryTimeAndNeedsAProject)
 {
     EXPECT_EQ(panel().defaultAction(), std::nullopt);
     panel().setDefaultAction(CaptureAction::fix);
-    EXPECT_EQ(port.edits, 0);
+    EXPECT_FALSE(model.projectsStored());
 
-    port.add(QStringLiteral("Shop"));
+    const Project shop = model.addProject(QStringLiteral("Shop"));
     EXPECT_EQ(panel().defaultAction(), CaptureAction::issue);
     EXPECT_EQ(panel().defaultActionDetail(),
               QStringLiteral("What a capture in Shop starts on in the quick window. Other "
                              "projects keep their own."));
     panel().setDefaultAction(CaptureAction::issue);
+    EXPECT_TRUE(model.projectsStored());
     panel().setDefaultAction(CaptureAction::saveForLater);
-    EXPECT_EQ(port.edits, 2);
-    EXPECT_EQ(port.projects[0].defaultAction, CaptureAction::saveForLater);
+    EXPECT_TRUE(model.projectsStored());
+    EXPECT_EQ(model.project(shop.id).defaultAction, CaptureAction::saveForLater);
     EXPECT_EQ(panel().refresh(), 0);
 }
 
@@ -213,13 +232,13 @@ TEST_F(ActionsPanelTest, AmpRowByConnectionAndDefault)
         {true, std::nullopt, "", false, "Remote target · runs in Amp's cloud |  | Configure"},
     };
     for (const auto &each : cases) {
-        port.projects.clear();
-        port.activeID.reset();
-        port.ampConnected = each.connected;
+        model.library.setProjects({});
+        model.settings.setAmpCLIPath(each.connected ? QStringLiteral("/usr/bin/amp") : QString());
         if (each.withProject) {
-            Project &shop = port.add(QStringLiteral("Shop"));
-            shop.fixTarget = each.target;
-            shop.ampProject = QString::fromUtf8(each.ampProject);
+            onlyShop([&each](Project &shop) {
+                shop.fixTarget = each.target;
+                shop.ampProject = QString::fromUtf8(each.ampProject);
+            });
         }
         EXPECT_EQ(summary(panel().ampRow()), QString::fromUtf8(each.row)) << each.row;
     }
@@ -227,7 +246,7 @@ TEST_F(ActionsPanelTest, AmpRowByConnectionAndDefault)
 
 TEST_F(ActionsPanelTest, LocalRowsListTheAgentsFoundThenTheShell)
 {
-    Project &shop = port.add(QStringLiteral("Shop"));
+    const QUuid shop = model.addProject(QStringLiteral("Shop")).id;
     auto local = [this] {
         QStringList rows;
         for (const ActionsPanel::Row &row : panel().localRows())
@@ -246,24 +265,32 @@ TEST_F(ActionsPanelTest, LocalRowsListTheAgentsFoundThenTheShell)
     AgentCLI missing = *AgentCLI::find(QStringLiteral("codex"));
     panel().setAgents(
         {agent(QStringLiteral("claude")), missing, agent(QStringLiteral("opencode"), false)});
-    shop.fixTarget = FixTarget::local(QStringLiteral("claude"));
-    shop.workingDirectory = QStringLiteral("/home/al/src/shop");
-    shop.shellCommand = QStringLiteral("make fix");
+    model.changeProject(shop, [](Project &project) {
+        project.fixTarget = FixTarget::local(QStringLiteral("claude"));
+        project.workingDirectory = QStringLiteral("/home/al/src/shop");
+        project.shellCommand = QStringLiteral("make fix");
+    });
     EXPECT_EQ(local(), QStringList({
                            "Claude Code: ~/src/shop · default | Ready | Folder…",
                            "OpenCode: Local CLI | Can't run | Use here (divider)",
                            "Shell command: make fix |  | Use here,Configure",
                        }));
 
-    shop.fixTarget = FixTarget::shell();
-    shop.workingDirectory.clear();
+    model.changeProject(shop, [](Project &project) {
+        project.fixTarget = FixTarget::shell();
+        project.workingDirectory.clear();
+    });
     EXPECT_EQ(local()[2], QStringLiteral("Shell command: make fix · default |  | Configure"));
-    shop.fixTarget = FixTarget::local(QStringLiteral("opencode"));
+    model.changeProject(shop, [](Project &project) {
+        project.fixTarget = FixTarget::local(QStringLiteral("opencode"));
+    });
     EXPECT_EQ(local()[1],
               QStringLiteral("OpenCode: No project folder chosen · default | Can't run | Folder… "
                              "(divider)"));
-    shop.fixTarget = FixTarget::shell();
-    shop.shellCommand.clear();
+    model.changeProject(shop, [](Project &project) {
+        project.fixTarget = FixTarget::shell();
+        project.shellCommand.clear();
+    });
     EXPECT_EQ(local()[2],
               QStringLiteral("Shell command: Your own command, in the project's folder |  | "
                              "Configure"));
@@ -271,32 +298,34 @@ TEST_F(ActionsPanelTest, LocalRowsListTheAgentsFoundThenTheShell)
     const ActionsPanel::Row claude = panel().localRows()[0];
     EXPECT_EQ(claude.buttons[0].tooltip, QStringLiteral("Run Shop's fixes with Claude Code"));
     panel().press(claude.buttons[0]);
-    EXPECT_EQ(port.projects[0].fixTarget, FixTarget::local(QStringLiteral("claude")));
+    EXPECT_EQ(model.project(shop).fixTarget, FixTarget::local(QStringLiteral("claude")));
 }
 
 TEST_F(ActionsPanelTest, ChoosingAFolderStoresItAndACancelChangesNothing)
 {
-    Project &shop = port.add(QStringLiteral("Shop"));
-    shop.fixTarget = FixTarget::local(QStringLiteral("claude"));
-    shop.workingDirectory = QStringLiteral("/home/al/old");
+    const Project shop = onlyShop([](Project &project) {
+        project.fixTarget = FixTarget::local(QStringLiteral("claude"));
+        project.workingDirectory = QStringLiteral("/home/al/old");
+    });
     panel().setAgents({agent(QStringLiteral("claude"))});
     const ActionsPanel::Button folder = panel().localRows()[0].buttons[0];
 
     panel().press(folder);
     EXPECT_EQ(chooserStarts, QStringList({"/home/al/old"}));
-    EXPECT_EQ(port.edits, 0);
+    EXPECT_FALSE(model.projectsStored());
     EXPECT_EQ(panel().refresh(), 0);
 
     chosenFolder = QStringLiteral("/home/al/new");
     panel().press(folder);
-    EXPECT_EQ(port.projects[0].workingDirectory, QStringLiteral("/home/al/new"));
-    EXPECT_EQ(port.projects[0].fixTarget, FixTarget::local(QStringLiteral("claude")));
+    EXPECT_TRUE(model.projectsStored());
+    EXPECT_EQ(model.project(shop.id).workingDirectory, QStringLiteral("/home/al/new"));
+    EXPECT_EQ(model.project(shop.id).fixTarget, FixTarget::local(QStringLiteral("claude")));
     EXPECT_EQ(panel().refresh(), 1);
 }
 
 TEST_F(ActionsPanelTest, TheScanKeepsOnlyAgentsWithAnExecutable)
 {
-    port.installed = {agent(QStringLiteral("claude")), *AgentCLI::find(QStringLiteral("codex"))};
+    installed = {agent(QStringLiteral("claude")), *AgentCLI::find(QStringLiteral("codex"))};
     panel().scanAgents();
     ASSERT_TRUE(test::waitFor([this] { return !panel().agents().isEmpty(); }));
     ASSERT_EQ(panel().agents().size(), 1);
@@ -305,11 +334,13 @@ TEST_F(ActionsPanelTest, TheScanKeepsOnlyAgentsWithAnExecutable)
 
 TEST_F(ActionsPanelTest, ShellSheetStoresTheTrimmedCommandAndTheFolderAsChosen)
 {
-    Project &shop = port.add(QStringLiteral("Shop"));
-    shop.shellCommand = QStringLiteral("  make  ");
-    shop.fixTarget = FixTarget::ampOrbs();
+    const Project shop = onlyShop([](Project &project) {
+        project.shellCommand = QStringLiteral("  make  ");
+        project.fixTarget = FixTarget::ampOrbs();
+    });
     int done = 0;
-    ShellCommandSheet sheet(port, [](const QString &) { return QStringLiteral(" /srv/shop "); });
+    ShellCommandSheet sheet(model.library,
+                            [](const QString &) { return QStringLiteral(" /srv/shop "); });
     QObject::connect(&sheet, &ShellCommandSheet::done, [&done] { ++done; });
     EXPECT_FALSE(sheet.canSave());
 
@@ -321,22 +352,23 @@ TEST_F(ActionsPanelTest, ShellSheetStoresTheTrimmedCommandAndTheFolderAsChosen)
     sheet.setCommand(QStringLiteral("\n ./fix.sh --all \t"));
     sheet.chooseFolder();
     sheet.save();
-    EXPECT_EQ(port.projects[0].shellCommand, QStringLiteral("./fix.sh --all"));
-    EXPECT_EQ(port.projects[0].workingDirectory, QStringLiteral(" /srv/shop "));
-    EXPECT_EQ(port.projects[0].fixTarget, FixTarget::ampOrbs());
+    EXPECT_TRUE(model.projectsStored());
+    EXPECT_EQ(model.project(shop.id).shellCommand, QStringLiteral("./fix.sh --all"));
+    EXPECT_EQ(model.project(shop.id).workingDirectory, QStringLiteral(" /srv/shop "));
+    EXPECT_EQ(model.project(shop.id).fixTarget, FixTarget::ampOrbs());
     EXPECT_EQ(done, 1);
 
     // The project went while the sheet was open: nothing stored, closed.
-    port.projects.clear();
+    model.library.setProjects({});
     EXPECT_EQ(sheet.projectName(), QStringLiteral("this project"));
     sheet.save();
-    EXPECT_EQ(port.edits, 1);
+    EXPECT_FALSE(model.projectsStored());
     EXPECT_EQ(done, 2);
 }
 
 TEST_F(ActionsPanelTest, ShellSheetWithoutProjectCannotSave)
 {
-    ShellCommandSheetView view(new ShellCommandSheet(port, {}));
+    ShellCommandSheetView view(new ShellCommandSheet(model.library, {}));
     view.show();
     EXPECT_EQ(test::plainControls(&view), QStringList());
     EXPECT_FALSE(view.saveButton()->isEnabled());
@@ -345,23 +377,26 @@ TEST_F(ActionsPanelTest, ShellSheetWithoutProjectCannotSave)
 
 TEST_F(ActionsPanelTest, ReturnInTheCommandFieldSavesOnce)
 {
-    port.add(QStringLiteral("Shop"));
-    auto *view = new ShellCommandSheetView(new ShellCommandSheet(port, {}));
+    const QUuid shop = model.addProject(QStringLiteral("Shop")).id;
+    auto *view = new ShellCommandSheetView(new ShellCommandSheet(model.library, {}));
     int finished = 0;
     QObject::connect(view, &QDialog::finished, [&finished] { ++finished; });
+    // Every save of the sheet stores once and finishes it.
+    QSignalSpy saves(&view->sheet(), &ShellCommandSheet::done);
     view->show();
     view->commandField()->setFocus();
     QTest::keyClicks(view->commandField(), QStringLiteral("make fix"));
     QTest::keyClick(view->commandField(), Qt::Key_Return);
-    EXPECT_EQ(port.projects[0].shellCommand, QStringLiteral("make fix"));
-    EXPECT_EQ(port.edits, 1);
+    EXPECT_EQ(model.project(shop).shellCommand, QStringLiteral("make fix"));
+    EXPECT_TRUE(model.projectsStored());
+    EXPECT_EQ(saves.count(), 1);
     EXPECT_EQ(finished, 1);
     delete view;
 }
 
 TEST_F(ActionsPanelTest, PageShowsTheCardsOfItsFilterAndRebuildsAfterASheet)
 {
-    port.add(QStringLiteral("Shop"));
+    model.addProject(QStringLiteral("Shop"));
     panel(ActionsPanel::Filter::issues);
     ActionsPanelView view(panel(), {});
     view.resize(900, 700);

@@ -1,5 +1,6 @@
 #include "ui/settings/AmpConnectSheet.h"
-#include "ports/FakeAmpConnectPort.h"
+#include "ports/FakeAmpSearch.h"
+#include "support/SettingsPageModel.h"
 #include "ui/settings/AmpConnectSheetController.h"
 #include "ui/settings/SettingsControls.h"
 
@@ -11,7 +12,7 @@
 #include <gtest/gtest.h>
 
 using namespace tollix;
-using test::FakeAmpConnectPort;
+using test::FakeAmpSearch;
 
 namespace {
 
@@ -23,6 +24,18 @@ bool searchEnds(const AmpConnectSheetController &sheet)
 
 const AmpInstallation found{QStringLiteral("/home/al/.local/bin/amp"),
                             QStringLiteral("0.0.1747 (released 2026-05-01)")};
+
+// A project in the library with its Amp repository and orb size.
+QUuid addProject(test::SettingsPageModel &model, const QString &name, const QString &repository,
+                 const QString &size)
+{
+    const QUuid id = model.addProject(name).id;
+    model.changeProject(id, [&](Project &project) {
+        project.ampProject = repository;
+        project.ampOrbSize = size;
+    });
+    return id;
+}
 
 } // namespace
 
@@ -47,11 +60,13 @@ TEST(AmpConnectSheet, WhichProjectFieldsTheSheetEdits)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        FakeAmpConnectPort port;
-        port.tool = found;
+        test::SettingsPageModel model;
+        FakeAmpSearch search;
+        search.tool = found;
         if (c.withProject)
-            port.addProject(QStringLiteral("Shop"), QStringLiteral(" acme/shop "), c.storedSize);
-        AmpConnectSheetController sheet(port, c.showsProjectFields);
+            addProject(model, QStringLiteral("Shop"), QStringLiteral(" acme/shop "), c.storedSize);
+        AmpConnectSheetController sheet(model.settings, model.library, search.detector(),
+                                        c.showsProjectFields);
         sheet.appeared();
         ASSERT_TRUE(searchEnds(sheet));
         EXPECT_EQ(sheet.projectName(), c.projectName);
@@ -63,10 +78,11 @@ TEST(AmpConnectSheet, WhichProjectFieldsTheSheetEdits)
 
 TEST(AmpConnectSheet, SaveStoresThePathAndTheTrimmedProjectFieldsDisconnectOnlyThePath)
 {
-    FakeAmpConnectPort port;
-    port.tool = found;
-    const QUuid id = port.addProject(QStringLiteral("Shop"), QString(), QString()).id;
-    AmpConnectSheetController sheet(port, true);
+    test::SettingsPageModel model;
+    FakeAmpSearch search;
+    search.tool = found;
+    const QUuid id = addProject(model, QStringLiteral("Shop"), QString(), QString());
+    AmpConnectSheetController sheet(model.settings, model.library, search.detector(), true);
     QSignalSpy done(&sheet, &AmpConnectSheetController::done);
     sheet.appeared();
     ASSERT_TRUE(searchEnds(sheet));
@@ -75,13 +91,14 @@ TEST(AmpConnectSheet, SaveStoresThePathAndTheTrimmedProjectFieldsDisconnectOnlyT
     sheet.setOrbSize(AmpOrbSize::small);
     sheet.save();
     EXPECT_EQ(done.count(), 1);
-    EXPECT_EQ(port.store.ampCLIPath(), found.executable);
-    EXPECT_EQ(port.project(id)->ampProject, "acme/shop");
-    EXPECT_EQ(port.project(id)->ampOrbSize, "a1.small");
+    EXPECT_EQ(model.settings.ampCLIPath(), found.executable);
+    EXPECT_TRUE(model.projectsStored());
+    EXPECT_EQ(model.project(id).ampProject, "acme/shop");
+    EXPECT_EQ(model.project(id).ampOrbSize, "a1.small");
     EXPECT_EQ(sheet.title(), "AmpCode Orbs");
 
     // Disconnect forgets the tool only; the project keeps its fields.
-    AmpConnectSheetController again(port, true);
+    AmpConnectSheetController again(model.settings, model.library, search.detector(), true);
     QSignalSpy doneAgain(&again, &AmpConnectSheetController::done);
     again.appeared();
     ASSERT_TRUE(searchEnds(again));
@@ -89,34 +106,34 @@ TEST(AmpConnectSheet, SaveStoresThePathAndTheTrimmedProjectFieldsDisconnectOnlyT
     EXPECT_EQ(again.orbSize(), AmpOrbSize::small);
     again.disconnectAmp();
     EXPECT_EQ(doneAgain.count(), 1);
-    EXPECT_TRUE(port.store.ampCLIPath().isEmpty());
-    EXPECT_EQ(port.project(id)->ampProject, "acme/shop");
-    EXPECT_EQ(port.saves, 1);
+    EXPECT_TRUE(model.settings.ampCLIPath().isEmpty());
+    EXPECT_EQ(model.project(id).ampProject, "acme/shop");
+    EXPECT_FALSE(model.projectsStored());
 
     // The project removed while the sheet is open: the path alone is stored.
-    AmpConnectSheetController orphan(port, true);
+    AmpConnectSheetController orphan(model.settings, model.library, search.detector(), true);
     QSignalSpy orphanDone(&orphan, &AmpConnectSheetController::done);
     orphan.appeared();
     ASSERT_TRUE(searchEnds(orphan));
-    port.projects.clear();
-    emit port.projectsChanged();
+    model.library.setProjects({});
     EXPECT_FALSE(orphan.projectName().has_value());
     orphan.save();
     EXPECT_EQ(orphanDone.count(), 1);
-    EXPECT_EQ(port.store.ampCLIPath(), found.executable);
-    EXPECT_EQ(port.saves, 1);
+    EXPECT_EQ(model.settings.ampCLIPath(), found.executable);
+    EXPECT_FALSE(model.projectsStored());
 }
 
 TEST(AmpConnectSheet, AFailedSearchKeepsSaveOffAndCheckAgainFindsTheTool)
 {
-    FakeAmpConnectPort port;
-    port.holdSearches = true;
-    AmpConnectSheetController sheet(port, false);
+    test::SettingsPageModel model;
+    FakeAmpSearch search;
+    search.holdSearches = true;
+    AmpConnectSheetController sheet(model.settings, model.library, search.detector(), false);
     EXPECT_TRUE(sheet.isChecking());
     sheet.appeared();
     EXPECT_TRUE(sheet.isChecking());
     EXPECT_FALSE(sheet.canSave());
-    port.answerSearch();
+    search.answerSearch();
     ASSERT_TRUE(searchEnds(sheet));
     EXPECT_FALSE(sheet.canSave());
     EXPECT_TRUE(sheet.notFoundText().startsWith("The Amp CLI isn't installed"));
@@ -124,24 +141,25 @@ TEST(AmpConnectSheet, AFailedSearchKeepsSaveOffAndCheckAgainFindsTheTool)
     QSignalSpy done(&sheet, &AmpConnectSheetController::done);
     sheet.save();
     EXPECT_EQ(done.count(), 0);
-    EXPECT_TRUE(port.store.ampCLIPath().isEmpty());
+    EXPECT_TRUE(model.settings.ampCLIPath().isEmpty());
 
-    port.tool = found;
+    search.tool = found;
     sheet.check();
     EXPECT_TRUE(sheet.isChecking());
-    port.answerSearch();
+    search.answerSearch();
     ASSERT_TRUE(searchEnds(sheet));
     EXPECT_EQ(sheet.installation(), found);
     EXPECT_TRUE(sheet.canSave());
-    EXPECT_EQ(port.searches, 2);
+    EXPECT_EQ(search.searches, 2);
 }
 
 TEST(AmpConnectSheet, ReturnInTheRepositoryFieldNeverSaves)
 {
-    FakeAmpConnectPort port;
-    port.tool = found;
-    port.addProject(QStringLiteral("Shop"), QString(), QString());
-    AmpConnectSheet sheet(port, true);
+    test::SettingsPageModel model;
+    FakeAmpSearch search;
+    search.tool = found;
+    const QUuid id = addProject(model, QStringLiteral("Shop"), QString(), QString());
+    AmpConnectSheet sheet(model.settings, model.library, search.detector(), true);
     QSignalSpy finished(&sheet, &QDialog::finished);
     sheet.show();
     ASSERT_TRUE(searchEnds(sheet.controller()));
@@ -152,10 +170,10 @@ TEST(AmpConnectSheet, ReturnInTheRepositoryFieldNeverSaves)
     QTest::keyClicks(sheet.repositoryField(), QStringLiteral("acme/shop"));
     QTest::keyClick(sheet.repositoryField(), Qt::Key_Return);
     EXPECT_EQ(finished.count(), 0);
-    EXPECT_TRUE(port.store.ampCLIPath().isEmpty());
+    EXPECT_TRUE(model.settings.ampCLIPath().isEmpty());
     sheet.orbSizePicker()->setFocus();
     QTest::keyClick(&sheet, Qt::Key_Return);
     EXPECT_EQ(finished.count(), 1);
-    EXPECT_EQ(port.store.ampCLIPath(), found.executable);
-    EXPECT_EQ(port.projects.first().ampProject, "acme/shop");
+    EXPECT_EQ(model.settings.ampCLIPath(), found.executable);
+    EXPECT_EQ(model.project(id).ampProject, "acme/shop");
 }

@@ -1,5 +1,8 @@
+#include "app/problems/ProblemsController.h"
 #include "platform/clock/Clock.h"
+#include "platform/defaults/UserDefaults.h"
 #include "ports/FakeApplicationSettingsPort.h"
+#include "storage/LibraryStore.h"
 #include "ui/settings/AgentHandoffSettingsController.h"
 #include "ui/settings/AgentHandoffSettingsView.h"
 #include "ui/settings/HotKeyRecorderView.h"
@@ -31,6 +34,16 @@ constexpr quint32 ctrl = HotKeyCombo::ctrlModifier;
 constexpr quint32 shift = HotKeyCombo::shiftModifier;
 constexpr quint32 alt = HotKeyCombo::altModifier;
 constexpr quint32 super = HotKeyCombo::superModifier;
+
+// Settings in memory with the port over them, and the problems the pages
+// read.
+struct Pages
+{
+    platform::UserDefaults defaults;
+    AppSettings settings{defaults};
+    ProblemsController problems{settings, nullptr, nullptr, [](const FixableProblem::Place &) {}};
+    test::FakeApplicationSettingsPort port{settings};
+};
 
 } // namespace
 
@@ -64,10 +77,11 @@ TEST(HotKeyRecorder, WhatEachKeyPressComesTo)
     for (const Target target : {Target::capture, Target::toolWheel}) {
         for (const Case &c : cases) {
             SCOPED_TRACE(c.name);
-            test::FakeApplicationSettingsPort port;
-            const HotKeyCombo before =
-                target == Target::capture ? port.store.hotKey() : port.store.toolWheelHotKey();
-            HotKeyRecorderController recorder(port, target);
+            Pages pages;
+            test::FakeApplicationSettingsPort &port = pages.port;
+            const HotKeyCombo before = target == Target::capture ? pages.settings.hotKey()
+                                                                 : pages.settings.toolWheelHotKey();
+            HotKeyRecorderController recorder(port, pages.settings, target);
             recorder.toggleRecording();
 
             EXPECT_EQ(recorder.handleKey(c.keysym, c.modifiers), c.outcome);
@@ -92,8 +106,8 @@ TEST(HotKeyRecorder, KeyCapTextAndRecordingLabel)
     EXPECT_EQ(HotKeyRecorderController::keyCapText({quint16(XK_space), ctrl | shift}),
               "Ctrl Shift Space");
 
-    test::FakeApplicationSettingsPort port;
-    HotKeyRecorderController recorder(port, Target::toolWheel);
+    Pages pages;
+    HotKeyRecorderController recorder(pages.port, pages.settings, Target::toolWheel);
     EXPECT_EQ(recorder.displayText(), "Alt T");
     recorder.toggleRecording();
     EXPECT_EQ(recorder.displayText(), "Press keys…");
@@ -105,10 +119,11 @@ TEST(HotKeyRecorder, KeyCapTextAndRecordingLabel)
 
 TEST(HotKeyRecorder, WhileRecordingTheFieldTakesEveryKeyOfTheApplicationAndHidingEndsIt)
 {
-    test::FakeApplicationSettingsPort port;
+    Pages pages;
+    test::FakeApplicationSettingsPort &port = pages.port;
     QWidget window;
     auto *field = new QLineEdit(&window);
-    auto *recorder = new HotKeyRecorderView(port, Target::capture, &window);
+    auto *recorder = new HotKeyRecorderView(port, pages.settings, Target::capture, &window);
     window.show();
 
     QTest::mouseClick(recorder, Qt::LeftButton);
@@ -158,12 +173,12 @@ TEST(AgentHandoffSettings, TheStatusLineListeningFirstThenTheFailureThenNotRunni
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        test::FakeApplicationSettingsPort port;
-        port.server = c.server;
-        port.listening = c.listening;
+        Pages pages;
+        pages.port.server = c.server;
+        pages.port.listening = c.listening;
         if (c.failed)
-            port.problems.insert(FixableProblem::Key::mcp, failure);
-        AgentHandoffSettingsController page(port);
+            pages.problems.reportProblem(failure, false);
+        AgentHandoffSettingsController page(pages.port, pages.settings, pages.problems);
         EXPECT_EQ(page.status(), (AgentHandoffSettingsController::Status{c.kind, c.text}));
     }
 }
@@ -176,11 +191,11 @@ TEST(AgentHandoffSettings, PortsAreKeptWithinTheUserRange)
     };
     for (const auto &[typed, kept] : cases) {
         SCOPED_TRACE(typed);
-        test::FakeApplicationSettingsPort port;
-        AgentHandoffSettingsController page(port);
+        Pages pages;
+        AgentHandoffSettingsController page(pages.port, pages.settings, pages.problems);
         QSignalSpy changed(&page, &AgentHandoffSettingsController::changed);
         page.commitPort(typed);
-        EXPECT_EQ(port.store.mcpPort(), kept);
+        EXPECT_EQ(pages.settings.mcpPort(), kept);
         // Even an unchanged value redraws the field with what is stored.
         EXPECT_GE(changed.count(), 1);
     }
@@ -188,18 +203,20 @@ TEST(AgentHandoffSettings, PortsAreKeptWithinTheUserRange)
 
 TEST(AgentHandoffSettings, TheSwitchAndRestartDriveTheServer)
 {
-    test::FakeApplicationSettingsPort port;
-    AgentHandoffSettingsView page(port);
+    Pages pages;
+    test::FakeApplicationSettingsPort &port = pages.port;
+    AppSettings &settings = pages.settings;
+    AgentHandoffSettingsView page(port, settings, pages.problems);
     page.portField()->setText(QStringLiteral("9100"));
     QTest::keyClick(page.portField(), Qt::Key_Return);
     // Stored before the restart, so the server comes back on the new port.
-    EXPECT_EQ(port.store.mcpPort(), 9100);
+    EXPECT_EQ(settings.mcpPort(), 9100);
     EXPECT_EQ(port.calls, (QStringList{"stop", "start"}));
     EXPECT_EQ(port.startedPorts, QList<qint64>{9100});
 
     port.calls.clear();
     page.enabledSwitch()->click();
-    EXPECT_FALSE(port.store.mcpEnabled());
+    EXPECT_FALSE(settings.mcpEnabled());
     EXPECT_FALSE(page.restartButton()->isEnabled());
     EXPECT_EQ(port.calls, QStringList{"stop"});
     // Switched off, Return only stops: nothing starts.
@@ -208,7 +225,7 @@ TEST(AgentHandoffSettings, TheSwitchAndRestartDriveTheServer)
 
     port.calls.clear();
     page.enabledSwitch()->click();
-    EXPECT_TRUE(port.store.mcpEnabled());
+    EXPECT_TRUE(settings.mcpEnabled());
     EXPECT_EQ(port.calls, QStringList{"start"});
     port.listening = true;
     emit port.mcpStateChanged();
@@ -217,7 +234,7 @@ TEST(AgentHandoffSettings, TheSwitchAndRestartDriveTheServer)
     page.portField()->setText(QStringLiteral("80"));
     QTest::keyClick(page.portField(), Qt::Key_Tab);
     emit page.portField()->editingFinished();
-    EXPECT_EQ(port.store.mcpPort(), 1024);
+    EXPECT_EQ(settings.mcpPort(), 1024);
     EXPECT_EQ(page.portField()->text(), "1024");
 }
 
@@ -239,22 +256,24 @@ TEST(AgentHandoffSettings, ANewPortLeftInTheFieldMovesTheServer)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        test::FakeApplicationSettingsPort port;
-        port.store.setMcpEnabled(c.enabled);
+        Pages pages;
+        test::FakeApplicationSettingsPort &port = pages.port;
+        pages.settings.setMcpEnabled(c.enabled);
         port.server = c.enabled;
         port.listening = c.enabled;
-        AgentHandoffSettingsView page(port);
+        AgentHandoffSettingsView page(port, pages.settings, pages.problems);
         page.portField()->setText(c.typed);
         emit page.portField()->editingFinished();
         EXPECT_EQ(port.calls, c.calls);
         EXPECT_EQ(port.startedPorts, c.startedPorts);
-        EXPECT_EQ(port.store.mcpPort(), c.typed.toLongLong());
+        EXPECT_EQ(pages.settings.mcpPort(), c.typed.toLongLong());
     }
 
     // Return with a new port moves the server once, not twice.
-    test::FakeApplicationSettingsPort port;
+    Pages pages;
+    test::FakeApplicationSettingsPort &port = pages.port;
     port.server = true;
-    AgentHandoffSettingsView page(port);
+    AgentHandoffSettingsView page(port, pages.settings, pages.problems);
     page.portField()->setText(QStringLiteral("9300"));
     QTest::keyClick(page.portField(), Qt::Key_Return);
     EXPECT_EQ(port.calls, (QStringList{"stop", "start"}));
@@ -352,11 +371,13 @@ TEST_F(UpdatesPage, Texts)
 
 TEST(PermissionsStorage, ARowPerFacilityInOrder)
 {
-    test::FakeApplicationSettingsPort port;
-    port.granted = {{PermissionKind::screenRecording, false},
-                    {PermissionKind::inputMonitoring, true},
-                    {PermissionKind::microphone, false}};
-    PermissionsStorageController page(port);
+    Pages pages;
+    pages.port.granted = {{PermissionKind::screenRecording, false},
+                          {PermissionKind::inputMonitoring, true},
+                          {PermissionKind::microphone, false}};
+    QTemporaryDir folder;
+    const LibraryStore store(folder.path());
+    PermissionsStorageController page(pages.port, store);
     const auto rows = page.rows();
     ASSERT_EQ(rows.size(), 5);
     const std::tuple<const char *, bool, const char *, const char *> expected[] = {
@@ -394,9 +415,10 @@ TEST(PermissionsStorage, ShowingThePageProbesAgainAndMeasuresTheLibraryOffTheMai
     big.close();
     ASSERT_TRUE(QFile::link(elsewhere.path(), root + QStringLiteral("/linked")));
 
-    test::FakeApplicationSettingsPort port;
-    port.root = root;
-    PermissionsStorageController page(port);
+    Pages pages;
+    test::FakeApplicationSettingsPort &port = pages.port;
+    const LibraryStore store(root);
+    PermissionsStorageController page(port, store);
     EXPECT_EQ(page.librarySizeText(), PermissionsStorageController::sizeText(0));
     QSignalSpy measured(&page, &PermissionsStorageController::librarySizeChanged);
     page.appeared();

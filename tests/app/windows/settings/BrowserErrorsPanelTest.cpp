@@ -4,15 +4,13 @@
 // with Return and Escape closing it like Done.
 
 #include "app/library/CaptureLibrary.h"
-#include "ports/FakeApplicationSettingsPort.h"
-#include "ports/FakeBrowserErrorsPort.h"
 #include "support/ModelFixture.h"
 #include "windows/shell/PlainControls.h"
 
 #include "app/browser/BrowserCaptureController.h"
-#include "app/ports/ModelBrowserErrorsPort.h"
 #include "app/ports/ModelProjectWindowPort.h"
 #include "app/problems/FixableProblem.h"
+#include "app/projects/ProjectsController.h"
 #include "platform/defaults/UserDefaults.h"
 #include "storage/AppSettings.h"
 #include "support/QtTextPrinting.h"
@@ -49,12 +47,28 @@ QSet<QString> keys(std::initializer_list<const char *> texts)
     return set;
 }
 
-class BrowserErrorsPanelTest : public ::testing::Test
+// A project of the library with the given id.
+Project projectWithID(const QUuid &id, const QString &name)
+{
+    Project project;
+    project.id = id;
+    project.name = name;
+    return project;
+}
+
+class BrowserErrorsPanelTest : public test::ModelFixture
 {
 protected:
-    platform::UserDefaults defaults;
-    AppSettings settings{defaults};
-    test::FakeBrowserErrorsPort port{settings};
+    // The page's rules over the fixture's model.
+    std::unique_ptr<BrowserErrorsPanel> makePanel()
+    {
+        return std::make_unique<BrowserErrorsPanel>(
+            settings, model().browserCapture(), model().library(), model().projectsController());
+    }
+    MutedErrorsSheet *makeSheet()
+    {
+        return new MutedErrorsSheet(settings, model().library(), model().projectsController());
+    }
 };
 
 TEST(BrowserErrorsTexts, RowDetails)
@@ -89,8 +103,8 @@ TEST(BrowserErrorsTexts, RowDetails)
 
 TEST_F(BrowserErrorsPanelTest, RowsFollowTheBridgeAndAutomaticCapture)
 {
-    BrowserErrorsPanel panel(port);
-    BrowserErrorsPanelView view(panel);
+    const auto panel = makePanel();
+    BrowserErrorsPanelView view(*panel);
     const struct
     {
         bool bridge;
@@ -111,7 +125,7 @@ TEST_F(BrowserErrorsPanelTest, RowsFollowTheBridgeAndAutomaticCapture)
     for (const auto &c : cases) {
         settings.setBrowserBridgeEnabled(c.bridge);
         settings.setAutoMarkOnBrowserError(c.autoMark);
-        port.setConnected(c.connected);
+        model().browserCapture().setBrowserConnected(c.connected);
         const std::string name = QStringLiteral("bridge %1, auto %2, connected %3")
                                      .arg(c.bridge)
                                      .arg(c.autoMark)
@@ -130,8 +144,8 @@ TEST_F(BrowserErrorsPanelTest, RowsFollowTheBridgeAndAutomaticCapture)
 
 TEST_F(BrowserErrorsPanelTest, ControlsStoreTheirSettings)
 {
-    BrowserErrorsPanel panel(port);
-    BrowserErrorsPanelView view(panel);
+    const auto panel = makePanel();
+    BrowserErrorsPanelView view(*panel);
     view.bridgeSwitch()->click();
     EXPECT_FALSE(settings.browserBridgeEnabled());
     view.attachSwitch()->click();
@@ -170,25 +184,26 @@ TEST_F(BrowserErrorsPanelTest, CopiesTheCommandForTheBrowserFoundHere)
     QGuiApplication::clipboard()->setText(QStringLiteral("before"));
     {
         // Nothing installed: nothing to copy, and the button says why.
-        BrowserErrorsPanel panel(port);
-        BrowserErrorsPanelView view(panel);
-        ASSERT_TRUE(test::waitFor([&] { return !panel.isSearching(); }));
+        const auto panel = makePanel();
+        BrowserErrorsPanelView view(*panel);
+        ASSERT_TRUE(test::waitFor([&] { return !panel->isSearching(); }));
         EXPECT_FALSE(view.copyButton()->isEnabled());
         EXPECT_EQ(view.copyButton()->toolTip(),
                   QStringLiteral("No Chrome, Chromium, Brave, Edge or Vivaldi found on this "
                                  "computer"));
-        EXPECT_FALSE(panel.copyStartCommand());
+        EXPECT_FALSE(panel->copyStartCommand());
         EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("before"));
     }
-    port.command = BrowserStartCommand{QStringLiteral("Chromium"),
-                                       QStringLiteral("chromium --remote-debugging-port=9222 "
-                                                      "--user-data-dir=/data/browser-profile")};
-    BrowserErrorsPanel panel(port);
-    BrowserErrorsPanelView view(panel);
+    browser.installed =
+        DebuggingBrowser{QStringLiteral("Chromium"), QStringLiteral("/usr/bin/chromium")};
+    const auto panel = makePanel();
+    BrowserErrorsPanelView view(*panel);
     ASSERT_TRUE(test::waitFor([&] { return view.copyButton()->isEnabled(); }));
     EXPECT_TRUE(view.copyButton()->toolTip().startsWith(QStringLiteral("Start Chromium yourself")));
     view.copyButton()->click();
-    EXPECT_EQ(QGuiApplication::clipboard()->text(), port.command->command);
+    ASSERT_TRUE(panel->startCommand());
+    EXPECT_TRUE(panel->startCommand()->command.startsWith(QStringLiteral("/usr/bin/chromium ")));
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), panel->startCommand()->command);
 }
 
 TEST_F(BrowserErrorsPanelTest, ManageOpensTheSheetWhoseUnmutingThePageFollows)
@@ -196,8 +211,8 @@ TEST_F(BrowserErrorsPanelTest, ManageOpensTheSheetWhoseUnmutingThePageFollows)
     settings.changeMutedErrors(
         [](MutedErrors &muted) { muted.keys = keys({"src:https://a/x.js"}); });
     QWidget window;
-    BrowserErrorsPanel panel(port);
-    auto *view = new BrowserErrorsPanelView(panel, &window);
+    const auto panel = makePanel();
+    auto *view = new BrowserErrorsPanelView(*panel, &window);
     EXPECT_EQ(view->mutedDetail()->text(), QStringLiteral("1 error signature or sources muted"));
     ASSERT_TRUE(view->manageButton()->isEnabled());
     view->manageButton()->click();
@@ -222,7 +237,7 @@ TEST_F(BrowserErrorsPanelTest, SheetListsKeysByCodePointWithTheirLabels)
 {
     const QUuid kept = QUuid::createUuid();
     const QUuid gone = QUuid::createUuid();
-    port.projects.insert(kept, QStringLiteral("Storefront"));
+    model().library().setProjects({projectWithID(kept, QStringLiteral("Storefront"))});
     const QString keptKey = QStringLiteral("prj:") + kept.toString(QUuid::WithoutBraces).toUpper();
     const QString goneKey = QStringLiteral("prj:") + gone.toString(QUuid::WithoutBraces).toUpper();
     // U+FB01 sorts before U+1F600 by code point, after it by UTF-16 unit.
@@ -238,7 +253,7 @@ TEST_F(BrowserErrorsPanelTest, SheetListsKeysByCodePointWithTheirLabels)
                       emoji,
                       ligature};
     });
-    MutedErrorsSheet sheet(port);
+    MutedErrorsSheet sheet(settings, model().library(), model().projectsController());
     QList<MutedErrorsSheet::Row> rows = sheet.rows();
     QStringList order;
     for (const auto &row : rows)
@@ -285,9 +300,9 @@ TEST_F(BrowserErrorsPanelTest, SheetListsKeysByCodePointWithTheirLabels)
     }
     // The window shows the rows in that order, and a project made since
     // names its row.
-    MutedErrorsSheetView view(new MutedErrorsSheet(port));
-    port.projects.insert(gone, QStringLiteral("Checkout"));
-    emit port.projectsChanged();
+    MutedErrorsSheetView view(makeSheet());
+    model().library().setProjects({projectWithID(kept, QStringLiteral("Storefront")),
+                                   projectWithID(gone, QStringLiteral("Checkout"))});
     EXPECT_EQ(view.shownKeys(), order);
     EXPECT_EQ(test::plainControls(&view), QStringList());
     const QList<QLabel *> shown = view.findChildren<QLabel *>();
@@ -301,7 +316,7 @@ TEST_F(BrowserErrorsPanelTest, SheetUnmutesOneOrAllAndCloses)
     settings.changeMutedErrors([](MutedErrors &muted) {
         muted.keys = keys({"src:https://a/x.js", "sig:exception|page|boom", "odd"});
     });
-    MutedErrorsSheetView view(new MutedErrorsSheet(port));
+    MutedErrorsSheetView view(makeSheet());
     int finished = 0;
     QObject::connect(&view, &QDialog::finished, [&finished] { ++finished; });
     view.show();
@@ -345,8 +360,8 @@ TEST_F(BrowserErrorsWithModel, CopiedCommandIsTheBrowserProblemsOwn)
     settings.setBrowserDebuggingPort(9333);
     browser.installed =
         DebuggingBrowser{QStringLiteral("Chromium"), QStringLiteral("/usr/bin/chromium")};
-    ModelBrowserErrorsPort port(model());
-    BrowserErrorsPanel panel(port);
+    BrowserErrorsPanel panel(settings, model().browserCapture(), model().library(),
+                             model().projectsController());
     panel.findBrowser();
     ASSERT_TRUE(test::waitFor([&] { return panel.startCommand().has_value(); }));
     const QString folder = model().browserCapture().browserProfileFolder();
@@ -360,34 +375,48 @@ TEST_F(BrowserErrorsWithModel, CopiedCommandIsTheBrowserProblemsOwn)
     EXPECT_EQ(QGuiApplication::clipboard()->text(), panel.startCommand()->command);
 }
 
-TEST_F(BrowserErrorsWithModel, PortFollowsTheModel)
+TEST_F(BrowserErrorsWithModel, PageAndSheetFollowTheModel)
 {
     const Project shop = makeProject(QStringLiteral("Shop"));
     model().library().setProjects({shop});
-    ModelBrowserErrorsPort port(model());
-    EXPECT_EQ(port.projectName(shop.id), QStringLiteral("Shop"));
-    EXPECT_EQ(port.projectName(QUuid::createUuid()), std::nullopt);
+    const QString shopKey =
+        QStringLiteral("prj:") + shop.id.toString(QUuid::WithoutBraces).toUpper();
+    const QString goneKey =
+        QStringLiteral("prj:") + QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
+    settings.changeMutedErrors([&](MutedErrors &muted) { muted.keys = {shopKey, goneKey}; });
+    MutedErrorsSheet names(settings, model().library(), model().projectsController());
+    QHash<QString, QString> details;
+    for (const MutedErrorsSheet::Row &row : names.rows())
+        details.insert(row.key, row.label.detail);
+    EXPECT_EQ(details.value(shopKey), QStringLiteral("Shop"));
+    EXPECT_EQ(details.value(goneKey), QStringLiteral("A deleted project"));
 
+    BrowserErrorsPanel panel(settings, model().browserCapture(), model().library(),
+                             model().projectsController());
+    BrowserErrorsPanelView view(panel);
     int changes = 0;
-    QObject::connect(&port, &BrowserErrorsPort::browserConnectedChanged, [&changes] { ++changes; });
+    QObject::connect(&model().browserCapture(), &BrowserCaptureController::browserConnectedChanged,
+                     [&changes] { ++changes; });
     model().browserCapture().handleConnectionChanged(1);
-    EXPECT_TRUE(port.browserConnected());
+    EXPECT_EQ(panel.connectionShown(), true);
+    EXPECT_TRUE(view.connectedPill()->isVisibleTo(&view));
     EXPECT_EQ(changes, 1);
 
     settings.changeMutedErrors([](MutedErrors &muted) { muted.keys = keys({"odd", "src:a"}); });
-    port.unmute(QStringLiteral("odd"));
+    MutedErrorsSheet sheet(settings, model().library(), model().projectsController());
+    sheet.unmute(QStringLiteral("odd"));
     EXPECT_EQ(AppSettings(defaults).mutedErrors().keys, keys({"src:a"}));
-    port.unmuteAll();
+    sheet.unmuteAll();
     EXPECT_TRUE(AppSettings(defaults).mutedErrors().keys.isEmpty());
 }
 
 TEST_F(BrowserErrorsWithModel, TheBrowserProblemsFixLandsOnItsPage)
 {
-    ModelBrowserErrorsPort browserPort(model());
     SettingsPages::Sources sources;
-    test::FakeApplicationSettingsPort application;
-    sources.application = &application;
-    sources.browser = &browserPort;
+    sources.settings = &settings;
+    sources.library = &model().library();
+    sources.projects = &model().projectsController();
+    sources.browserCapture = &model().browserCapture();
     ProjectWindow::Environment environment;
     environment.page = [pages = SettingsPages(sources)](ProjectSection section,
                                                         ProjectWindowState &state) {

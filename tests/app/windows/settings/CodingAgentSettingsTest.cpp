@@ -128,11 +128,12 @@ TEST(CodingAgentSettings, AgentRowsFromTheStoredChoiceAndTheScan)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        FakeAnalysisSettingsPort port;
-        port.store.setAnalysisAgentID(c.storedID);
-        port.store.setAnalysisAgentPath(c.storedPath);
+        test::AnalysisPageModel model;
+        FakeAnalysisSettingsPort &port = model.port;
+        model.settings.setAnalysisAgentID(c.storedID);
+        model.settings.setAnalysisAgentPath(c.storedPath);
         port.scanned = c.scanned;
-        CodingAgentSettingsView view(port);
+        CodingAgentSettingsView view(port, model.settings, model.problems);
         ASSERT_TRUE(settled(view));
 
         EXPECT_EQ(pickerTexts(view.agentPicker()), c.entries);
@@ -148,9 +149,10 @@ TEST(CodingAgentSettings, AgentRowsFromTheStoredChoiceAndTheScan)
 
 TEST(CodingAgentSettings, WhileTheFirstScanRunsNothingIsOfferedYet)
 {
-    FakeAnalysisSettingsPort port;
+    test::AnalysisPageModel model;
+    FakeAnalysisSettingsPort &port = model.port;
     port.scanGate = std::make_shared<QSemaphore>();
-    CodingAgentSettingsView view(port);
+    CodingAgentSettingsView view(port, model.settings, model.problems);
     EXPECT_EQ(view.agentRowText(), QStringLiteral("Scanning this computer…"));
     EXPECT_FALSE(view.agentPicker());
     port.scanGate->release();
@@ -160,8 +162,9 @@ TEST(CodingAgentSettings, WhileTheFirstScanRunsNothingIsOfferedYet)
 
 TEST(CodingAgentSettings, TheStatusLineFollowsTheModel)
 {
-    FakeAnalysisSettingsPort port;
-    CodingAgentSettingsView view(port);
+    test::AnalysisPageModel model;
+    FakeAnalysisSettingsPort &port = model.port;
+    CodingAgentSettingsView view(port, model.settings, model.problems);
     ASSERT_TRUE(settled(view));
     const QList<std::pair<std::optional<AgentStatus>, QString>> cases{
         {std::nullopt, "Not checked yet"},
@@ -180,13 +183,14 @@ TEST(CodingAgentSettings, ARescanRewritesThePathOfTheChosenAgentAndChecksAgain)
     QTemporaryDir folder;
     const QString before = tool(folder, QStringLiteral("old-claude"));
     const QString after = tool(folder, QStringLiteral("claude"));
-    FakeAnalysisSettingsPort port;
-    port.store.setAnalysisAgentID(QStringLiteral("claude"));
-    port.store.setAnalysisAgentPath(before);
+    test::AnalysisPageModel model;
+    FakeAnalysisSettingsPort &port = model.port;
+    model.settings.setAnalysisAgentID(QStringLiteral("claude"));
+    model.settings.setAnalysisAgentPath(before);
     port.scanned = {found("claude", after)};
-    CodingAgentSettingsView view(port);
+    CodingAgentSettingsView view(port, model.settings, model.problems);
     ASSERT_TRUE(settled(view));
-    EXPECT_EQ(port.store.analysisAgentPath(), after);
+    EXPECT_EQ(model.settings.analysisAgentPath(), after);
     EXPECT_EQ(port.calls, (QStringList{"check", "recheck"}));
 
     port.scanned = {};
@@ -200,7 +204,7 @@ TEST(CodingAgentSettings, ARescanRewritesThePathOfTheChosenAgentAndChecksAgain)
     ASSERT_TRUE(settled(view));
     EXPECT_TRUE(view.rescanButton()->button()->isEnabled());
     // Not found again: the choice stays as it is.
-    EXPECT_EQ(port.store.analysisAgentPath(), after);
+    EXPECT_EQ(model.settings.analysisAgentPath(), after);
     EXPECT_EQ(pickerTexts(view.agentPicker()), QStringList{"Claude Code"});
 }
 
@@ -209,13 +213,14 @@ TEST(CodingAgentSettings, ChoosingAnAgentResetsItsModelAndLoadsTheNewList)
     QTemporaryDir folder;
     const QString claude = tool(folder, QStringLiteral("claude"));
     const QString codex = tool(folder, QStringLiteral("codex"));
-    FakeAnalysisSettingsPort port;
-    port.store.setAnalysisAgentID(QStringLiteral("claude"));
-    port.store.setAnalysisAgentPath(claude);
-    port.store.setAnalysisAgentModel(QStringLiteral("opus"));
+    test::AnalysisPageModel model;
+    FakeAnalysisSettingsPort &port = model.port;
+    model.settings.setAnalysisAgentID(QStringLiteral("claude"));
+    model.settings.setAnalysisAgentPath(claude);
+    model.settings.setAnalysisAgentModel(QStringLiteral("opus"));
     port.scanned = {found("claude", claude), found("codex", codex)};
     port.provider = std::make_shared<ScriptedProvider>(QStringLiteral("agent"));
-    CodingAgentSettingsView view(port);
+    CodingAgentSettingsView view(port, model.settings, model.problems);
     ASSERT_TRUE(settled(view));
     auto &block = view.controller();
     ASSERT_TRUE(QTest::qWaitFor([&port] { return port.provider->lists.size() == 1; }, 10000));
@@ -225,13 +230,13 @@ TEST(CodingAgentSettings, ChoosingAnAgentResetsItsModelAndLoadsTheNewList)
     // "Choose…" is not offered once an agent is chosen; an unknown value does nothing.
     block.choose(QString());
     block.choose(QStringLiteral("kiro"));
-    EXPECT_EQ(port.store.analysisAgentModel(), QStringLiteral("opus"));
+    EXPECT_EQ(model.settings.analysisAgentModel(), QStringLiteral("opus"));
 
     port.calls.clear();
     block.choose(QStringLiteral("codex"));
-    EXPECT_EQ(port.store.analysisAgentID(), QStringLiteral("codex"));
-    EXPECT_EQ(port.store.analysisAgentPath(), codex);
-    EXPECT_EQ(port.store.analysisAgentModel(), QString());
+    EXPECT_EQ(model.settings.analysisAgentID(), QStringLiteral("codex"));
+    EXPECT_EQ(model.settings.analysisAgentPath(), codex);
+    EXPECT_EQ(model.settings.analysisAgentModel(), QString());
     EXPECT_TRUE(block.models().isEmpty());
     EXPECT_EQ(port.calls, QStringList{"recheck"});
     EXPECT_EQ(port.provider->lists.size(), 2);
@@ -243,10 +248,11 @@ TEST(CodingAgentSettings, AModelListForAnEarlierChoiceIsDropped)
     QTemporaryDir folder;
     const QString claude = tool(folder, QStringLiteral("claude"));
     const QString opencode = tool(folder, QStringLiteral("opencode"));
-    FakeAnalysisSettingsPort port;
+    test::AnalysisPageModel model;
+    FakeAnalysisSettingsPort &port = model.port;
     port.scanned = {found("claude", claude), found("opencode", opencode)};
     port.provider = std::make_shared<ScriptedProvider>(QStringLiteral("agent"));
-    CodingAgentSettingsController block(port);
+    CodingAgentSettingsController block(port, model.settings, model.problems);
     block.choose(QStringLiteral("claude")); // no choices before a scan
     EXPECT_TRUE(port.provider->lists.isEmpty());
     block.rescan();
@@ -301,15 +307,16 @@ TEST(CodingAgentSettings, TheModelMenuAndItsCaption)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.id);
-        FakeAnalysisSettingsPort port;
+        test::AnalysisPageModel model;
+        FakeAnalysisSettingsPort &port = model.port;
         const QString id = QString::fromLatin1(c.id);
         if (!id.isEmpty()) {
-            port.store.setAnalysisAgentID(id);
-            port.store.setAnalysisAgentPath(tool(folder, id));
+            model.settings.setAnalysisAgentID(id);
+            model.settings.setAnalysisAgentPath(tool(folder, id));
         }
         port.provider = std::make_shared<ScriptedProvider>(QStringLiteral("agent"));
         port.scanned = {};
-        CodingAgentSettingsView view(port);
+        CodingAgentSettingsView view(port, model.settings, model.problems);
         ASSERT_TRUE(settled(view));
         if (!c.models.isEmpty()) {
             ASSERT_TRUE(
@@ -326,13 +333,13 @@ TEST(CodingAgentSettings, TheModelMenuAndItsCaption)
         EXPECT_EQ(view.controller().modelCaption(), c.caption);
 
         // The first item empties the model; the others write their name.
-        port.store.setAnalysisAgentModel(QStringLiteral("typed"));
+        model.settings.setAnalysisAgentModel(QStringLiteral("typed"));
         EXPECT_EQ(view.modelField()->text(), QStringLiteral("typed"));
         view.modelMenuButton()->menu()->actions().first()->trigger();
-        EXPECT_EQ(port.store.analysisAgentModel(), QString());
+        EXPECT_EQ(model.settings.analysisAgentModel(), QString());
         if (c.models.size() > 1) {
             view.modelMenuButton()->menu()->actions().last()->trigger();
-            EXPECT_EQ(port.store.analysisAgentModel(), c.models.last());
+            EXPECT_EQ(model.settings.analysisAgentModel(), c.models.last());
         }
     }
 }
@@ -345,11 +352,13 @@ TEST(CodingAgentSettings, TestAgentOutcomes)
     agentDown.key = FixableProblem::Key::aiProvider;
     agentDown.chip = FixableProblem::agentFailureChip;
 
-    FakeAnalysisSettingsPort port;
-    port.store.setAnalysisAgentID(QStringLiteral("claude"));
-    port.store.setAnalysisAgentPath(claude);
+    test::AnalysisPageModel model;
+
+    FakeAnalysisSettingsPort &port = model.port;
+    model.settings.setAnalysisAgentID(QStringLiteral("claude"));
+    model.settings.setAnalysisAgentPath(claude);
     port.scanned = {found("claude", claude)};
-    CodingAgentSettingsView view(port);
+    CodingAgentSettingsView view(port, model.settings, model.problems);
     ASSERT_TRUE(settled(view));
     auto &block = view.controller();
 
@@ -375,7 +384,7 @@ TEST(CodingAgentSettings, TestAgentOutcomes)
     EXPECT_FALSE(shown.contains(QStringLiteral("sk-secret-123")));
     EXPECT_TRUE(shown.contains(QStringLiteral("••••")));
     EXPECT_EQ(view.statusText(), shown);
-    const auto problem = port.problem(FixableProblem::Key::aiProvider);
+    const auto problem = model.problem(FixableProblem::Key::aiProvider);
     ASSERT_TRUE(problem);
     EXPECT_EQ(problem->title,
               QStringLiteral("Claude Code on this computer can't analyze captures right now"));
@@ -392,6 +401,6 @@ TEST(CodingAgentSettings, TestAgentOutcomes)
     ASSERT_TRUE(QTest::qWaitFor([&block] { return !block.isTesting(); }, 10000));
     EXPECT_EQ(view.testResultText(), QStringLiteral("Claude Code answered."));
     EXPECT_EQ(view.statusText(), QStringLiteral("Claude Code answered."));
-    EXPECT_FALSE(port.problem(FixableProblem::Key::aiProvider));
+    EXPECT_FALSE(model.problem(FixableProblem::Key::aiProvider));
     EXPECT_EQ(port.calls, QStringList{"resume"});
 }

@@ -4,6 +4,7 @@
 
 #include "ports/FakeRecordingPort.h"
 #include "support/ModelFixture.h"
+#include "support/SettingsPageModel.h"
 
 #include "app/ports/ModelRecordingPort.h"
 
@@ -123,8 +124,8 @@ TEST(RecordingPanel, SourceAndStorageSummaries)
 class RecordingPanelTest : public ::testing::Test
 {
 protected:
-    platform::UserDefaults defaults;
-    AppSettings settings{defaults};
+    test::SettingsPageModel model;
+    AppSettings &settings = model.settings;
     test::FakeRecordingPort port;
 };
 
@@ -137,7 +138,7 @@ TEST_F(RecordingPanelTest, TheLibraryIsMeasuredOffTheMainThread)
         release.acquire();
         return StorageFigures{2'000'000, 9'000'000'000};
     };
-    RecordingPanel panel(port, settings);
+    RecordingPanel panel(port, settings, model.recording, model.library);
     RecordingPanelView view(panel);
     // The view asked for the walk and came back while it still runs.
     ASSERT_TRUE(walking.tryAcquire(1, 10'000));
@@ -152,7 +153,7 @@ TEST_F(RecordingPanelTest, ControlsFollowAndWriteTheirSettings)
 {
     settings.setFramesPerSecond(12);
     settings.setHandsFreeCapture(false);
-    RecordingPanel panel(port, settings);
+    RecordingPanel panel(port, settings, model.recording, model.library);
     RecordingPanelView view(panel);
 
     EXPECT_EQ(view.frameRatePicker()->currentText(), QStringLiteral("12 fps"));
@@ -176,9 +177,9 @@ TEST_F(RecordingPanelTest, ControlsFollowAndWriteTheirSettings)
     EXPECT_TRUE(view.keywordSwitch()->isEnabledTo(&view));
 
     // Recording shows the pill and the source in place of Choose….
-    port.state = RecordingState::recording;
-    port.source = QStringLiteral("DP-1");
-    emit port.recordingStateChanged();
+    model.recording.setActiveSource(
+        CaptureSource{DisplayItem{QStringLiteral("DP-1"), QStringLiteral("DP-1"), true}});
+    model.recording.setRecordingState(RecordingState::recording);
     EXPECT_EQ(view.sourceDetail()->text(), QStringLiteral("DP-1"));
     EXPECT_TRUE(view.chooseButton()->isHidden());
 }
@@ -224,7 +225,7 @@ class ModelRecordingPortTest : public test::ModelFixture
 TEST_F(ModelRecordingPortTest, MeasuresTheLibraryAndItsVolume)
 {
     ModelRecordingPort port(model());
-    RecordingPanel panel(port, settings);
+    RecordingPanel panel(port, settings, model().activeRecording(), model().library());
     panel.measureStorage();
     ASSERT_TRUE(test::waitFor([&panel] { return !panel.isMeasuring(); }));
     EXPECT_TRUE(panel.storage().librarySize.has_value());

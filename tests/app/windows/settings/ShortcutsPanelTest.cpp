@@ -213,8 +213,10 @@ TEST_F(ShortcutsPanelTest, TheTableFollowsTheLeaderKey)
 
 TEST(ShortcutsPanelView, TheTwoGlobalShortcutsAreRecordedWhereTheyAreListed)
 {
-    test::FakeApplicationSettingsPort port;
-    ShortcutsPanel panel(port.settings(), {QStringLiteral("/home/al"), {}, {}});
+    platform::UserDefaults defaults;
+    AppSettings settings(defaults);
+    test::FakeApplicationSettingsPort port(settings);
+    ShortcutsPanel panel(settings, {QStringLiteral("/home/al"), {}, {}});
     ShortcutsPanelView view(panel, &port);
     const QList<HotKeyRecorderView *> recorders = view.findChildren<HotKeyRecorderView *>();
     ASSERT_EQ(recorders.size(), 2);
@@ -237,8 +239,10 @@ TEST(ShortcutsPanelView, ARecordingGoesOnWhenTheLeaderKeyScanEnds)
         release.acquire();
         return typicalScan();
     };
-    test::FakeApplicationSettingsPort port;
-    ShortcutsPanel panel(port.settings(), environment);
+    platform::UserDefaults defaults;
+    AppSettings settings(defaults);
+    test::FakeApplicationSettingsPort port(settings);
+    ShortcutsPanel panel(settings, environment);
     ShortcutsPanelView view(panel, &port);
     view.show();
     QPointer<HotKeyRecorderView> recorder = view.findChild<HotKeyRecorderView *>();

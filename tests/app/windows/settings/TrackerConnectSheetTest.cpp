@@ -1,10 +1,10 @@
 #include "app/library/CaptureLibrary.h"
 #include "support/ModelFixture.h"
+#include "support/TrackerSheetModel.h"
 #include "support/TypeInto.h"
 #include "windows/shell/PlainControls.h"
 
 #include "app/filing/FilingController.h"
-#include "app/ports/ModelTrackerConnectPort.h"
 #include "storage/KeychainStore.h"
 #include "support/FakeHttpServer.h"
 #include "support/LinearFake.h"
@@ -101,7 +101,7 @@ protected:
         services.copyText = [this](const QString &text) { copied.append(text); };
         services.sleep = [](double) -> QCoro::Task<> { co_return; };
         auto made = std::make_unique<TrackerConnectSheet>(
-            trackerPort, tracker, [this] { ++doneCalls; }, apps, services);
+            test::trackerSheetModel(model()), tracker, [this] { ++doneCalls; }, apps, services);
         made->loadStoredConnection();
         return made;
     }
@@ -166,7 +166,6 @@ protected:
     QStringList copied;
     int doneCalls = 0;
     Project project;
-    ModelTrackerConnectPort trackerPort{model()};
 };
 
 TEST_F(TrackerConnectSheetTest, TextsAndFieldsFollowTheTrackerAndTheServer)
@@ -490,7 +489,7 @@ TEST_F(TrackerConnectSheetTest, StoppingOrClosingEndsASignInQuietly)
 {
     FollowingBrowser still(false);
     auto waiting = std::make_unique<TrackerConnectSheet>(
-        trackerPort, IssueProvider::gitlab, [] {}, gitLabApp(),
+        test::trackerSheetModel(model()), IssueProvider::gitlab, [] {}, gitLabApp(),
         [&] {
             TrackerConnectServices s;
             s.session = &session;
