@@ -19,12 +19,9 @@
 #include "app/library/RecoveryController.h"
 #include "app/library/SavedCapturesController.h"
 #include "app/marking/MarkingController.h"
-#include "app/marking/ModelMarkingHub.h"
 #include "app/marking/TrayStatusController.h"
 #include "app/markup/MarkupController.h"
 #include "app/markup/ModelMarkupHub.h"
-#include "app/narration/ModelNarrationHub.h"
-#include "app/narration/ModelVoiceNoteHub.h"
 #include "app/narration/NarrationController.h"
 #include "app/narration/SpeechEngines.h"
 #include "app/narration/VoiceNoteController.h"
@@ -80,23 +77,19 @@ struct AppModel::Features
     std::unique_ptr<ProjectsController> projectsController;
     std::unique_ptr<AnalysisRunController> analysisRuns;
     std::unique_ptr<AnalysisController> analysis;
-    // Each controller comes after the hub it reads, so that it goes first.
-    std::unique_ptr<ModelVoiceNoteHub> voiceNoteHub;
     std::unique_ptr<VoiceNoteController> voiceNotes;
-    std::unique_ptr<ModelNarrationHub> narrationHub;
-    std::unique_ptr<NarrationController> narration;
+    // Each controller comes after the hub it reads, so that it goes first.
+    std::unique_ptr<ModelBrowserCaptureHub> browserCaptureHub;
+    std::unique_ptr<BrowserCaptureController> browserCapture;
     std::unique_ptr<ModelMarkupHub> markupHub;
     std::unique_ptr<MarkupController> markup;
-    std::unique_ptr<ModelMarkingHub> markingHub;
+    std::unique_ptr<NarrationController> narration;
+    std::unique_ptr<TrayStatusController> trayStatus;
     std::unique_ptr<MarkingController> marking;
     std::unique_ptr<ModelHotKeysHub> hotKeysHub;
     std::unique_ptr<HotKeysController> hotKeys;
-    std::unique_ptr<TrayStatusController> trayStatus;
     std::unique_ptr<ModelRecordingHub> recordingHub;
     std::unique_ptr<RecordingController> recording;
-    // The browser's hooks stop before anything they reach.
-    std::unique_ptr<ModelBrowserCaptureHub> browserCaptureHub;
-    std::unique_ptr<BrowserCaptureController> browserCapture;
     std::unique_ptr<SavedCapturesController> savedCaptures;
     std::unique_ptr<RecoveryController> recovery;
 };
@@ -145,21 +138,32 @@ AppModel::AppModel(AppSettings &settings, const LibraryStore &store, Services se
     m_features->analysis = std::make_unique<AnalysisController>(
         *m_features->library, *m_features->problems, *m_features->filing, *m_features->analysisRuns,
         m_settings, *m_services.timers);
-    m_features->voiceNoteHub = std::make_unique<ModelVoiceNoteHub>(*this);
     m_features->voiceNotes = std::make_unique<VoiceNoteController>(
-        *m_features->voiceNoteHub, m_store, m_settings, m_services.speech, *m_services.timers,
-        m_services.toasts);
-    m_features->narrationHub = std::make_unique<ModelNarrationHub>(*this);
-    m_features->narration = std::make_unique<NarrationController>(
-        *m_features->narrationHub, m_store, m_settings, m_services.speech, *m_services.timers,
-        *m_services.clock, m_services.toasts);
+        *m_features->library, *m_features->bugList, m_settings, m_services.speech,
+        *m_services.timers, m_services.toasts);
+    m_features->browserCaptureHub = std::make_unique<ModelBrowserCaptureHub>(*this);
+    m_features->browserCapture = std::make_unique<BrowserCaptureController>(
+        *m_features->browserCaptureHub, m_settings, m_store,
+        BrowserCaptureController::Services{m_services.browser, m_services.input, m_services.clock,
+                                           m_services.timers, m_services.markup});
     m_features->markupHub = std::make_unique<ModelMarkupHub>(*this);
     m_features->markup =
         std::make_unique<MarkupController>(*m_features->markupHub, m_settings, m_services.markup,
                                            m_services.toolWheel, m_services.toasts);
-    m_features->markingHub = std::make_unique<ModelMarkingHub>(*this);
+    m_features->narration = std::make_unique<NarrationController>(
+        *m_features->library, *m_features->activeRecording, *m_features->problems,
+        *m_features->voiceNotes, m_settings,
+        NarrationController::Services{m_services.speech, m_services.input, m_services.windows,
+                                      m_services.toasts},
+        *m_services.timers, *m_services.clock);
+    m_features->trayStatus = std::make_unique<TrayStatusController>(*m_services.timers);
     m_features->marking = std::make_unique<MarkingController>(
-        *m_features->markingHub, m_store, m_settings,
+        *m_features->library, *m_features->activeRecording,
+        MarkingController::Peers{*m_features->agentScan, *m_features->analysis,
+                                 *m_features->browserCapture, *m_features->captureEvents,
+                                 *m_features->markup, *m_features->narration,
+                                 *m_features->voiceNotes, *m_features->trayStatus},
+        m_settings,
         MarkingController::Services{m_services.windows, m_services.toasts, m_services.capture,
                                     m_services.input, m_services.markup, m_services.beep,
                                     m_services.playSound},
@@ -167,18 +171,12 @@ AppModel::AppModel(AppSettings &settings, const LibraryStore &store, Services se
     m_features->hotKeysHub = std::make_unique<ModelHotKeysHub>(*this);
     m_features->hotKeys = std::make_unique<HotKeysController>(*m_features->hotKeysHub, m_settings,
                                                               m_services.hotKeys);
-    m_features->trayStatus = std::make_unique<TrayStatusController>(*m_services.timers);
     m_features->recordingHub = std::make_unique<ModelRecordingHub>(*this);
     m_features->recording = std::make_unique<RecordingController>(
         *m_features->recordingHub, *m_features->activeRecording, m_store, m_settings,
         RecordingController::Services{m_services.capture, m_services.input, m_services.permissions,
                                       m_services.hotKeys, m_services.toasts},
         *m_services.timers, *m_services.clock);
-    m_features->browserCaptureHub = std::make_unique<ModelBrowserCaptureHub>(*this);
-    m_features->browserCapture = std::make_unique<BrowserCaptureController>(
-        *m_features->browserCaptureHub, m_settings, m_store,
-        BrowserCaptureController::Services{m_services.browser, m_services.input, m_services.clock,
-                                           m_services.timers, m_services.markup});
     m_features->savedCaptures = std::make_unique<SavedCapturesController>(
         *m_features->library, *m_features->problems, *m_features->captureEvents,
         *m_features->filing, *m_features->agentScan, *m_features->handoff, *m_features->analysis,
@@ -195,6 +193,12 @@ AppModel::AppModel(AppSettings &settings, const LibraryStore &store, Services se
             [this] { captureEvents().releaseAllBut(bugList().selectedBugID()); });
     connect(m_features->bugList.get(), &BugListController::bugsWindowRequested, this,
             &AppModel::bugsWindowRequested);
+    // What was said is marked, and a narration failure is the recording's
+    // last error: both live in controllers made after narration.
+    connect(m_features->narration.get(), &NarrationController::markRequested,
+            m_features->marking.get(), &MarkingController::markBug);
+    connect(m_features->narration.get(), &NarrationController::errorReported,
+            m_features->recording.get(), &RecordingController::setLastError);
 
     connect(m_features->library.get(), &CaptureLibrary::bugDeleted, this,
             &AppModel::forgetDeletedBug);

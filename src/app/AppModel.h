@@ -204,11 +204,8 @@ private:
 
     void loadLibraryInBackground();
     void loadLibraryNow();
-    // A capture whose clip is saved: saved for later or queued, and queued
-    // for analysis when that runs by itself.
-    void settleSavedCapture(BugCapture capture);
-    // Takes a deleted capture out of the last mark and the review bar's seen
-    // captures; the features forget it themselves.
+    // Takes a deleted capture out of the review bar's seen captures; the
+    // features forget it themselves.
     void forgetDeletedBug(const QUuid &id);
 
     AppSettings &m_settings;
@@ -220,9 +217,7 @@ private:
     std::unique_ptr<Features> m_features;
     // The hubs reach the model's own parts: session writes, the recorder,
     // the input log, the windows, the tool wheel and captures stored in place.
-    friend class ModelNarrationHub;
     friend class ModelMarkupHub;
-    friend class ModelMarkingHub;
     friend class ModelHotKeysHub;
     friend class ModelRecordingHub;
     friend class ModelProjectsHub;

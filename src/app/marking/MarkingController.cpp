@@ -2,8 +2,17 @@
 
 #include "app/AppWindows.h"
 #include "app/Toasts.h"
-#include "app/marking/MarkingHub.h"
+#include "app/analysis/AgentScanController.h"
+#include "app/analysis/AnalysisController.h"
+#include "app/browser/BrowserCaptureController.h"
+#include "app/library/CaptureEventsController.h"
+#include "app/library/CaptureLibrary.h"
+#include "app/marking/TrayStatusController.h"
+#include "app/markup/MarkupController.h"
 #include "app/markup/MarkupOverlays.h"
+#include "app/narration/NarrationController.h"
+#include "app/narration/VoiceNoteController.h"
+#include "app/recording/ActiveRecording.h"
 #include "app/recording/RecordingEngines.h"
 #include "capture/RecorderError.h"
 #include "model/AppLog.h"
@@ -118,13 +127,24 @@ QStringList writePastedScreenshots(const QList<PastedScreenshot> &pictures, cons
 
 } // namespace
 
-MarkingController::MarkingController(MarkingHub &hub, const LibraryStore &store,
-                                     AppSettings &settings, Services services,
+MarkingController::MarkingController(CaptureLibrary &library, const ActiveRecording &recording,
+                                     Peers peers, AppSettings &settings, Services services,
                                      platform::TimerSource &timers, const platform::Clock &clock,
                                      QObject *parent)
-    : QObject(parent), m_hub(hub), m_store(store), m_settings(settings),
-      m_services(std::move(services)), m_timers(timers), m_clock(clock)
-{}
+    : QObject(parent), m_library(library), m_store(library.store()), m_recording(recording),
+      m_agentScan(peers.agentScan), m_analysis(peers.analysis),
+      m_browserCapture(peers.browserCapture), m_captureEvents(peers.captureEvents),
+      m_markup(peers.markup), m_narration(peers.narration), m_voiceNotes(peers.voiceNotes),
+      m_trayStatus(peers.trayStatus), m_settings(settings), m_services(std::move(services)),
+      m_timers(timers), m_clock(clock)
+{
+    connect(&m_library, &CaptureLibrary::bugDeleted, this, [this](const QUuid &id) {
+        if (m_lastMarkedBugID == id)
+            setLastMarkedBugID(std::nullopt);
+    });
+    connect(this, &MarkingController::lastMarkedBugIDChanged, &m_voiceNotes,
+            [this] { m_voiceNotes.setLastMarkedBugID(m_lastMarkedBugID); });
+}
 
 MarkingController::~MarkingController() = default;
 
@@ -162,14 +182,25 @@ QDateTime MarkingController::now() const
     return m_clock.now();
 }
 
+std::optional<Session> MarkingController::activeSession() const
+{
+    const std::optional<QUuid> &id = m_recording.activeSessionID();
+    return id ? m_library.session(*id) : std::nullopt;
+}
+
 void MarkingController::settleSavedCapture(const BugCapture &capture)
 {
-    m_hub.settleSavedCapture(capture);
+    BugCapture settled = capture;
+    const bool later = settled.action == CaptureAction::saveForLater;
+    settled.status = later ? BugStatus::savedForLater() : BugStatus::queued();
+    m_library.updateBug(settled);
+    if (!later && m_settings.autoAnalyze())
+        m_analysis.queueAnalysis(settled.id);
 }
 
 void MarkingController::markBug(const MarkRequest &request)
 {
-    if (m_hub.isFakeRecording()) {
+    if (m_recording.isFakeRecording()) {
         if (request.browserError || request.spoken || request.sweep)
             return;
         if (m_services.windows)
@@ -179,10 +210,10 @@ void MarkingController::markBug(const MarkRequest &request)
             playSound(QStringLiteral("Tink"));
         return;
     }
-    const RecordingState state = m_hub.recordingState();
+    const RecordingState state = m_recording.recordingState();
     const bool recording = state == RecordingState::recording || state == RecordingState::stopping;
-    const std::shared_ptr<RecordingEngine> recorder = m_hub.recorder();
-    const std::optional<Session> active = m_hub.activeSession();
+    const std::shared_ptr<RecordingEngine> recorder = m_recording.recorder();
+    const std::optional<Session> active = activeSession();
     if (!recording || !recorder || !active) {
         showToast(toasts().refusal(QStringLiteral("Not recording"),
                                    QStringLiteral("Start a recording in Tollix first"),
@@ -195,16 +226,17 @@ void MarkingController::markBug(const MarkRequest &request)
     const QDateTime createdAt = now();
     if (m_services.input)
         m_services.input->recordBugMark(markHost);
-    m_hub.unfreeze();
+    if (m_markup.isFrozen())
+        m_markup.toggleFreeze(false);
     // Kept drawings belong to this bug: from now on they fade.
     if (m_services.markup)
         m_services.markup->unpinAll();
-    m_hub.pulseCaptureJustTaken();
+    m_trayStatus.pulseCaptureJustTaken();
 
     BugCapture capture;
     capture.id = QUuid::createUuid();
     capture.sessionID = active->id;
-    capture.number = nextNumber(m_hub.bugs(), active->id);
+    capture.number = nextNumber(m_library.bugs(), active->id);
     capture.createdAt = createdAt;
     capture.status = BugStatus::saving();
     capture.folderName = QStringLiteral("bug-%1_%2")
@@ -216,7 +248,8 @@ void MarkingController::markBug(const MarkRequest &request)
     if (request.sweep)
         capture.sweep = true;
     // A failed write is reported: the user must not believe the capture is kept.
-    m_hub.addBug(capture);
+    m_library.addBug(capture);
+    m_library.saveBug(capture);
     setLastMarkedBugID(capture.id);
 
     const double bufferSeconds = double(m_settings.bufferMinutes()) * 60.0;
@@ -284,9 +317,9 @@ MarkingController::saveMarkedCapture(QPointer<MarkingController> controller, QUu
     if (failure) {
         AppLog::capture().error(QStringLiteral("Capture #%1 failed: %2"), number, *failure);
         // A stop that gave up on this capture already said why it failed.
-        const auto current = controller->m_hub.bug(id);
+        const auto current = controller->m_library.bug(id);
         if (current && current->status == BugStatus::saving()) {
-            controller->m_hub.setBugStatus(id, BugStatus::failed(*failure));
+            controller->m_library.setBugStatus(id, BugStatus::failed(*failure));
             controller->showToast(
                 controller->toasts().failure(QStringLiteral("Capture #") + QString::number(number) +
                                                  QStringLiteral(" could not be saved"),
@@ -318,7 +351,7 @@ QCoro::Task<void> MarkingController::exportCapture(QUuid id, Session session,
         ids.append(segment.id);
     const SegmentPins pins(store, ids);
 
-    std::optional<BugCapture> capture = m_hub.bug(id);
+    std::optional<BugCapture> capture = m_library.bug(id);
     if (!capture)
         co_return;
     m_store.bugFolder(*capture, session);
@@ -357,7 +390,7 @@ QCoro::Task<void> MarkingController::exportCapture(QUuid id, Session session,
             event.endTime = clip.clipTime(*event.endTime);
     }
     m_store.saveEvents(events, *capture, session);
-    m_hub.cacheEvents(id, events);
+    m_captureEvents.keepEvents(id, events);
 
     // Every shape drawn during the clip becomes an annotation of its own.
     QList<Annotation> annotations;
@@ -381,7 +414,7 @@ QCoro::Task<void> MarkingController::exportCapture(QUuid id, Session session,
     if (!self)
         co_return;
 
-    capture = m_hub.bug(id);
+    capture = m_library.bug(id);
     if (!capture) {
         discardIfDeleted(id, folder);
         co_return;
@@ -397,15 +430,15 @@ QCoro::Task<void> MarkingController::exportCapture(QUuid id, Session session,
         capture->thumbnailFileName.reset();
     capture->eventCount = events.size();
     capture->annotations.append(annotations);
-    capture->environment =
-        EnvironmentInfo::snapshot(m_hub.activeSource(), session.sourceDescription, info, events);
-    m_hub.addPageEntries(capture->environment);
+    capture->environment = EnvironmentInfo::snapshot(m_recording.activeSource(),
+                                                     session.sourceDescription, info, events);
+    m_browserCapture.addPageEntries(capture->environment);
     settleSavedCapture(*capture);
 }
 
 bool MarkingController::gaveUpOn(const QUuid &id) const
 {
-    const auto capture = m_hub.bug(id);
+    const auto capture = m_library.bug(id);
     if (!capture || capture->status == BugStatus::saving())
         return false;
     // The stop stopped waiting and marked it failed: a late clip must not
@@ -417,10 +450,10 @@ bool MarkingController::gaveUpOn(const QUuid &id) const
 
 bool MarkingController::discardIfDeleted(const QUuid &id, const QString &folder)
 {
-    if (m_hub.bug(id))
+    if (m_library.bug(id))
         return false;
     QDir(folder).removeRecursively();
-    m_hub.releaseEvents(id);
+    m_captureEvents.releaseEvents(id);
     AppLog::capture().info(
         QStringLiteral("Capture %1 was deleted while exporting — discarded its folder"),
         json::uuidText(id));
@@ -430,8 +463,8 @@ bool MarkingController::discardIfDeleted(const QUuid &id, const QString &folder)
 std::unique_ptr<QuickCaptureState>
 MarkingController::quickCaptureState(const QUuid &bugID, qint64 number, double bufferSeconds) const
 {
-    const std::optional<Session> active = m_hub.activeSession();
-    const std::optional<Project> project = m_hub.activeProject();
+    const std::optional<Session> active = activeSession();
+    const std::optional<Project> project = m_library.activeProject();
     std::optional<QString> second;
     if (project)
         second = project->name;
@@ -453,7 +486,7 @@ QList<InputEvent> MarkingController::recentBrowserErrors(double seconds, qsizety
         return {};
     const double nowHost = hostTime();
     std::optional<QUuid> projectID;
-    if (const auto project = m_hub.activeProject())
+    if (const auto project = m_library.activeProject())
         projectID = project->id;
     const MutedErrors muted = m_settings.mutedErrors();
     QList<InputEvent> errors;
@@ -471,7 +504,7 @@ QList<InputEvent> MarkingController::recentBrowserErrors(double seconds, qsizety
 
 void MarkingController::commitQuickCapture(const QuickCaptureState &state)
 {
-    auto capture = m_hub.bug(state.bugID());
+    auto capture = m_library.bug(state.bugID());
     if (!capture)
         return;
     const QString note = state.note().trimmed();
@@ -502,22 +535,22 @@ void MarkingController::commitQuickCapture(const QuickCaptureState &state)
     const bool analysisStarted =
         status == BugStatus::State::analyzing || status == BugStatus::State::analyzed;
     if (later) {
-        m_hub.dequeueAnalysis(capture->id);
+        m_analysis.dequeue(capture->id);
         // A capture still saving takes its status from the save; one whose
         // analysis started keeps it.
         if (capture->status == BugStatus::queued() ||
             capture->status == BugStatus::waitingForProvider())
             capture->status = BugStatus::savedForLater();
     }
-    m_hub.replaceBug(*capture);
+    m_library.updateBug(*capture);
     // The running or finished analysis read the capture before the tester
     // added to it: it runs again with what was added.
     const bool analyzesAgain = added && analysisStarted && !capture->reportEditedByUser;
     if (analyzesAgain) {
         if (status == BugStatus::State::analyzing)
-            m_hub.reanalyzeAfterRun(capture->id);
+            m_analysis.reanalyzeAfterRun(capture->id);
         else
-            m_hub.reanalyze(capture->id);
+            m_analysis.reanalyze(capture->id);
     }
     AppLog::app().info(QStringLiteral("Quick capture of bug #%1 committed: %2"),
                        logPublic(QString::number(capture->number)),
@@ -551,15 +584,14 @@ void MarkingController::commitQuickCapture(const QuickCaptureState &state)
 MarkingController::FixTargetChoices MarkingController::fixTargetChoices()
 {
     FixTargetChoices choices;
-    choices.targets =
-        FixTarget::choices(!m_settings.ampCLIPath().isEmpty(), m_hub.installedAgentIDs());
+    choices.targets = FixTarget::choices(!m_settings.ampCLIPath().isEmpty(), installedAgentIDs());
     choices.preferred = FixTarget::preferred(choices.targets, m_settings.analysisAgentID());
     return choices;
 }
 
 std::optional<FixTarget> MarkingController::defaultFixTarget(const QList<FixTarget> &targets) const
 {
-    if (const std::optional<Project> project = m_hub.activeProject()) {
+    if (const std::optional<Project> project = m_library.activeProject()) {
         if (project->fixTarget && targets.contains(*project->fixTarget))
             return project->fixTarget;
     }
@@ -593,7 +625,7 @@ MarkingController::newQuickCaptureState(const QUuid &bugID, qint64 number, doubl
 void MarkingController::prepareQuickCaptureState(QuickCaptureState &state)
 {
     state.setFixTargets(fixTargetChoices().targets);
-    const std::optional<Project> project = m_hub.activeProject();
+    const std::optional<Project> project = m_library.activeProject();
     const QuickActionSelection selection{
         project ? project->defaultAction : state.selection().action, false};
     state.setSelection(selection);
@@ -604,7 +636,7 @@ void MarkingController::prepareQuickCaptureState(QuickCaptureState &state)
     const MicrophoneChoices microphones = dictationMicrophones();
     state.setMicrophones(microphones.devices);
     state.setMicrophoneUID(microphones.chosen);
-    state.setDictatesOnOpen(m_hub.handsFreeActive());
+    state.setDictatesOnOpen(m_narration.handsFreeActive());
 
     QPointer<MarkingController> controller(this);
     const QUuid bugID = state.bugID();
@@ -617,12 +649,12 @@ void MarkingController::prepareQuickCaptureState(QuickCaptureState &state)
 
 QuickProjectDefaults MarkingController::quickProjectDefaults(const QuickCaptureState &state) const
 {
-    std::optional<Session> owner = m_hub.activeSession();
+    std::optional<Session> owner = activeSession();
     if (!owner) {
-        if (const std::optional<BugCapture> capture = m_hub.bug(state.bugID()))
-            owner = m_hub.session(capture->sessionID);
+        if (const std::optional<BugCapture> capture = m_library.bug(state.bugID()))
+            owner = m_library.session(capture->sessionID);
     }
-    const std::optional<Project> project = m_hub.activeProject();
+    const std::optional<Project> project = m_library.activeProject();
     std::optional<QString> detail;
     if (project)
         detail = project->name;
@@ -650,9 +682,9 @@ QuickWindowActions MarkingController::makeQuickWindowActions()
             return;
         if (!state.isDictating()) {
             state.setSendWhenDictationEnds(false);
-            controller->m_hub.startDictation(state);
+            controller->m_voiceNotes.startDictation(state);
         } else {
-            controller->m_hub.stopDictation(state);
+            controller->m_voiceNotes.stopDictation(state);
         }
     };
     actions.holdDictation = [controller](QuickCaptureState &state, bool down) {
@@ -661,9 +693,9 @@ QuickWindowActions MarkingController::makeQuickWindowActions()
         state.setSendWhenDictationEnds(true);
         if (down) {
             if (!state.isDictating())
-                controller->m_hub.startDictation(state);
+                controller->m_voiceNotes.startDictation(state);
         } else {
-            controller->m_hub.stopDictation(state);
+            controller->m_voiceNotes.stopDictation(state);
         }
     };
     actions.selectMicrophone = [controller](QuickCaptureState &state,
@@ -681,14 +713,14 @@ QuickWindowActions MarkingController::makeQuickWindowActions()
     actions.openMarkupStrip = [controller](const QRect &keyRect, const QRect &windowFrame) {
         if (!controller)
             return;
-        if (controller->m_hub.recordingState() == RecordingState::recording &&
+        if (controller->m_recording.recordingState() == RecordingState::recording &&
             controller->m_services.windows)
             controller->m_services.windows->openMarkupStrip(keyRect, windowFrame);
         else
             controller->toggleMarkupFromQuickWindow(false);
     };
     actions.activeProjectID = [controller]() -> std::optional<QUuid> {
-        return controller ? controller->m_hub.activeProjectID() : std::nullopt;
+        return controller ? controller->m_library.activeProjectID() : std::nullopt;
     };
     actions.projectDefaults =
         [controller](QuickCaptureState &state) -> std::optional<QuickProjectDefaults> {
@@ -699,15 +731,21 @@ QuickWindowActions MarkingController::makeQuickWindowActions()
     return actions;
 }
 
+QStringList MarkingController::installedAgentIDs()
+{
+    m_agentScan.warmUpAgentScan(now());
+    return m_agentScan.installedAgentIDs();
+}
+
 void MarkingController::toggleMarkupFromQuickWindow(bool keepOn)
 {
-    if (m_hub.isDrawing()) {
-        m_hub.setDrawingActive(false);
+    if (m_markup.isDrawing()) {
+        m_markup.setDrawingActive(false);
         return;
     }
     // Drawing needs a recording; the overlay's start says so itself.
-    m_hub.setSketchOnce(!keepOn);
-    m_hub.setDrawingActive(true);
+    m_markup.setSketchOnce(!keepOn);
+    m_markup.setDrawingActive(true);
 }
 
 QStringList MarkingController::savePastedScreenshots(const QList<QImage> &images,
@@ -715,7 +753,7 @@ QStringList MarkingController::savePastedScreenshots(const QList<QImage> &images
 {
     if (images.isEmpty())
         return {};
-    const std::optional<Session> owner = m_hub.session(capture.sessionID);
+    const std::optional<Session> owner = m_library.session(capture.sessionID);
     if (!owner)
         return {};
     try {
@@ -754,7 +792,7 @@ void MarkingController::dropUnwrittenScreenshots(const QUuid &id, const QStringL
 {
     if (written.size() == planned.size())
         return;
-    std::optional<BugCapture> capture = m_hub.bug(id);
+    std::optional<BugCapture> capture = m_library.bug(id);
     if (!capture)
         return;
     qsizetype dropped = 0;
@@ -763,7 +801,7 @@ void MarkingController::dropUnwrittenScreenshots(const QUuid &id, const QStringL
             dropped += capture->pastedImageFileNames.removeAll(name);
     }
     if (dropped > 0)
-        m_hub.replaceBug(*capture);
+        m_library.updateBug(*capture);
 }
 
 } // namespace tollix

@@ -28,16 +28,25 @@
 
 namespace tollix {
 
+class ActiveRecording;
+class AgentScanController;
+class AnalysisController;
 class AppSettings;
 class AppWindows;
+class BrowserCaptureController;
 class CaptureEngines;
+class CaptureEventsController;
+class CaptureLibrary;
 class InputLog;
 class LibraryStore;
-class MarkingHub;
+class MarkupController;
 class MarkupOverlays;
+class NarrationController;
 class RecordingEngine;
 class ToastSink;
 class Toasts;
+class TrayStatusController;
+class VoiceNoteController;
 struct Toast;
 
 namespace platform {
@@ -73,11 +82,30 @@ public:
         std::function<void(const QString &name)> playSound;
     };
 
-    MarkingController(MarkingHub &hub, const LibraryStore &store, AppSettings &settings,
-                      Services services, platform::TimerSource &timers,
+    // The features a mark and the quick capture window call on: the agents
+    // the window offers, the analysis queue a commit changes, the browser's
+    // pages, the events held for the views, the markup tools a mark puts
+    // away or the window toggles, talk to capture, dictation, and the tray
+    // that shows a mark for a moment.
+    struct Peers
+    {
+        AgentScanController &agentScan;
+        AnalysisController &analysis;
+        BrowserCaptureController &browserCapture;
+        CaptureEventsController &captureEvents;
+        MarkupController &markup;
+        NarrationController &narration;
+        VoiceNoteController &voiceNotes;
+        TrayStatusController &trayStatus;
+    };
+
+    // Hands voice notes the last marked capture whenever it changes.
+    MarkingController(CaptureLibrary &library, const ActiveRecording &recording, Peers peers,
+                      AppSettings &settings, Services services, platform::TimerSource &timers,
                       const platform::Clock &clock, QObject *parent = nullptr);
     ~MarkingController() override;
 
+    // Cleared when the capture is deleted.
     TOLLIX_OBSERVABLE(std::optional<QUuid>, lastMarkedBugID, setLastMarkedBugID)
     // Captures still being exported and saved.
     TOLLIX_OBSERVABLE(qint64, pendingCaptureCount, setPendingCaptureCount, 0)
@@ -151,6 +179,10 @@ private:
     bool discardIfDeleted(const QUuid &id, const QString &folder);
     // Whether the capture is no longer being saved: a stop gave up on it.
     bool gaveUpOn(const QUuid &id) const;
+    // The running recording's session; none while nothing records.
+    std::optional<Session> activeSession() const;
+    // The agents the last scan found installed; a stale scan starts again.
+    QStringList installedAgentIDs();
     void toggleMarkupFromQuickWindow(bool keepOn);
     void dropUnwrittenScreenshots(const QUuid &id, const QStringList &planned,
                                   const QStringList &written);
@@ -161,8 +193,17 @@ private:
     double hostTime() const;
     QDateTime now() const;
 
-    MarkingHub &m_hub;
+    CaptureLibrary &m_library;
     const LibraryStore &m_store;
+    const ActiveRecording &m_recording;
+    AgentScanController &m_agentScan;
+    AnalysisController &m_analysis;
+    BrowserCaptureController &m_browserCapture;
+    CaptureEventsController &m_captureEvents;
+    MarkupController &m_markup;
+    NarrationController &m_narration;
+    VoiceNoteController &m_voiceNotes;
+    TrayStatusController &m_trayStatus;
     AppSettings &m_settings;
     Services m_services;
     platform::TimerSource &m_timers;

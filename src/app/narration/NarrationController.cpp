@@ -1,9 +1,15 @@
 #include "app/narration/NarrationController.h"
 
+#include "app/AppWindows.h"
 #include "app/Toasts.h"
+#include "app/library/CaptureLibrary.h"
+#include "app/marking/QuickCaptureState.h"
 #include "app/narration/Microphones.h"
-#include "app/narration/NarrationHub.h"
 #include "app/narration/SpeechEngines.h"
+#include "app/narration/VoiceNoteController.h"
+#include "app/problems/ProblemsController.h"
+#include "app/recording/ActiveRecording.h"
+#include "app/recording/RecordingEngines.h"
 #include "capture/SpeechIntent.h"
 #include "input/PermissionKind.h"
 #include "model/AppLog.h"
@@ -49,18 +55,19 @@ QColor accentTint()
 
 } // namespace
 
-NarrationController::NarrationController(NarrationHub &hub, const LibraryStore &store,
-                                         AppSettings &settings, SpeechEngines *speech,
-                                         platform::TimerSource &timers,
-                                         const platform::Clock &clock, ToastSink *toasts,
-                                         QObject *parent)
-    : QObject(parent), m_hub(hub), m_store(store), m_settings(settings), m_speech(speech),
-      m_timers(timers), m_clock(clock), m_toasts(toasts)
+NarrationController::NarrationController(CaptureLibrary &library, const ActiveRecording &recording,
+                                         ProblemsController &problems,
+                                         VoiceNoteController &voiceNotes, AppSettings &settings,
+                                         Services services, platform::TimerSource &timers,
+                                         const platform::Clock &clock, QObject *parent)
+    : QObject(parent), m_library(library), m_recording(recording), m_problems(problems),
+      m_voiceNotes(voiceNotes), m_settings(settings), m_services(services), m_timers(timers),
+      m_clock(clock)
 {
-    if (!m_speech)
+    if (!m_services.speech)
         return;
     QPointer<NarrationController> controller(this);
-    m_speech->setNoSoundHandler([controller](const QString &deviceName) {
+    m_services.speech->setNoSoundHandler([controller](const QString &deviceName) {
         if (controller)
             controller->reportNoSound(deviceName);
     });
@@ -68,20 +75,38 @@ NarrationController::NarrationController(NarrationHub &hub, const LibraryStore &
 
 NarrationController::~NarrationController() = default;
 
+std::optional<Session> NarrationController::activeSession() const
+{
+    const std::optional<QUuid> &id = m_recording.activeSessionID();
+    return id ? m_library.session(*id) : std::nullopt;
+}
+
+std::optional<QRectF> NarrationController::recordedFrame() const
+{
+    const std::optional<AvailableContent> &content = m_recording.availableContent();
+    const std::optional<CaptureSource> &source = m_recording.activeSource();
+    if (!content || !source)
+        return std::nullopt;
+    const QRect frame = content->frameRect(*source);
+    if (frame.isEmpty())
+        return std::nullopt;
+    return QRectF(frame);
+}
+
 bool NarrationController::isNarrating() const
 {
-    return m_speech && m_speech->narrator().isRunning();
+    return m_services.speech && m_services.speech->narrator().isRunning();
 }
 
 void NarrationController::startNarration(const Session &session, bool announce)
 {
-    if (!m_speech)
+    if (!m_services.speech)
         return;
     if (m_narrationStarting) {
         AppLog::input().info(QStringLiteral("Narration is still starting — not started again"));
         return;
     }
-    NarrationEngine &narrator = m_speech->narrator();
+    NarrationEngine &narrator = m_services.speech->narrator();
     QPointer<NarrationController> controller(this);
     narrator.setHandlers(
         [controller](const InputEvent &event) {
@@ -95,11 +120,11 @@ void NarrationController::startNarration(const Session &session, bool announce)
         [controller]() -> std::optional<QRectF> {
             if (!controller)
                 return std::nullopt;
-            return controller->m_hub.recordedFrame();
+            return controller->recordedFrame();
         });
     setHandsFreeActive(m_settings.handsFreeCapture());
 
-    const std::optional<QString> folder = m_store.sessionFolder(session);
+    const std::optional<QString> folder = m_library.store().sessionFolder(session);
     if (!folder)
         return;
     const QString path = *folder + QLatin1Char('/') + narrationFileName();
@@ -116,12 +141,12 @@ QCoro::Task<void> NarrationController::runNarrationStart(QPointer<NarrationContr
                                                          QString path, QUuid sessionID,
                                                          bool announce)
 {
-    NarrationEngine &narrator = controller->m_speech->narrator();
+    NarrationEngine &narrator = controller->m_services.speech->narrator();
     co_await narrator.start(path);
     if (!controller)
         co_return;
     controller->m_narrationStarting = false;
-    const RecordingState state = controller->m_hub.recordingState();
+    const RecordingState state = controller->m_recording.recordingState();
     if (controller->m_activeNarrationSessionID != sessionID ||
         (state != RecordingState::starting && state != RecordingState::recording)) {
         if (narrator.isRunning())
@@ -132,18 +157,18 @@ QCoro::Task<void> NarrationController::runNarrationStart(QPointer<NarrationContr
     }
     if (const std::optional<QString> error = narrator.lastError()) {
         controller->setHandsFreeActive(false);
-        controller->m_hub.setLastError(QStringLiteral("Talk to capture couldn't start: ") + *error);
+        emit controller->errorReported(QStringLiteral("Talk to capture couldn't start: ") + *error);
         AppLog::input().error(QStringLiteral("Narration failed to start: %1"), logPublic(*error));
         // Linux has no settings page for the microphone or speech: the
         // problem points at the section that shows what Tollix may record,
         // and its text says what to check.
-        controller->m_hub.reportProblem(FixableProblem::narrationOff(*error), true, 10);
+        controller->m_problems.reportProblem(FixableProblem::narrationOff(*error), true, 10);
         controller->setActiveNarrationURL(std::nullopt);
         co_return;
     }
     if (!narrator.isRunning())
         co_return;
-    controller->m_hub.clearProblem(FixableProblem::Key::narration);
+    controller->m_problems.clearProblem(FixableProblem::Key::narration);
     AppLog::input().info(
         QStringLiteral("Narration running; hands-free capture %1"),
         logPublic(controller->m_handsFreeActive ? QStringLiteral("on") : QStringLiteral("off")));
@@ -169,7 +194,8 @@ void NarrationController::reportNoSound(const QString &deviceName)
 void NarrationController::handleUtterance(const InputEvent &event)
 {
     // Every utterance is on the timeline, whatever talk to capture makes of it.
-    m_hub.appendInputEvent(event);
+    if (m_services.input)
+        m_services.input->append(event);
     handleSpokenUtterance(event);
 }
 
@@ -178,7 +204,7 @@ void NarrationController::handleSpokenUtterance(const InputEvent &event)
     if (!m_settings.handsFreeCapture() || !event.text || event.text->isEmpty())
         return;
     // A voice note or dictation has the microphone.
-    if (m_hub.isRecordingVoiceNote())
+    if (m_voiceNotes.isRecordingVoiceNote())
         return;
     if (m_narrationGroup.isEmpty())
         setNarrationGroupStartHost(event.time);
@@ -206,7 +232,7 @@ void NarrationController::flushNarrationGroup(bool force)
     setNarrationGroup({});
     if (text.isEmpty())
         return;
-    if (!force && m_hub.recordingState() != RecordingState::recording)
+    if (!force && m_recording.recordingState() != RecordingState::recording)
         return;
     const SpeechIntentResult result = SpeechIntentClassifier::classify(text);
     if (result.intent == SpeechIntent::chatter ||
@@ -219,12 +245,12 @@ void NarrationController::flushNarrationGroup(bool force)
     request.transcript = text;
     request.intent = result.intent;
     request.spokenStartHost = m_narrationGroupStartHost;
-    m_hub.markBug(request);
+    emit markRequested(request);
 }
 
 void NarrationController::stopHandsFree()
 {
-    const RecordingState state = m_hub.recordingState();
+    const RecordingState state = m_recording.recordingState();
     flushNarrationGroup(state == RecordingState::starting || state == RecordingState::recording);
     setHandsFreeActive(false);
     cancelDebounce();
@@ -234,9 +260,9 @@ void NarrationController::stopHandsFree()
 void NarrationController::handleNarrationFailure(const QString &message)
 {
     stopHandsFree();
-    m_hub.setLastError(message);
+    emit errorReported(message);
     closeNarrationSegment();
-    m_hub.reportProblem(FixableProblem::narrationOff(message), true, 12);
+    m_problems.reportProblem(FixableProblem::narrationOff(message), true, 12);
 }
 
 void NarrationController::closeNarrationSegment()
@@ -245,12 +271,12 @@ void NarrationController::closeNarrationSegment()
     const std::optional<QUuid> sessionID = m_activeNarrationSessionID;
     setActiveNarrationURL(std::nullopt);
     setActiveNarrationSessionID(std::nullopt);
-    if (!path || !sessionID || !m_speech)
+    if (!path || !sessionID || !m_services.speech)
         return;
-    const std::optional<double> firstSample = m_speech->narrator().firstSampleHost();
+    const std::optional<double> firstSample = m_services.speech->narrator().firstSampleHost();
     if (!firstSample || !QFileInfo::exists(*path))
         return;
-    std::optional<Session> session = m_hub.session(*sessionID);
+    std::optional<Session> session = m_library.session(*sessionID);
     if (!session)
         return;
     const QDateTime end = m_clock.now();
@@ -263,14 +289,14 @@ void NarrationController::closeNarrationSegment()
         session->narrationSegments.value_or(QList<NarrationSegment>());
     segments.append(segment);
     session->narrationSegments = segments;
-    m_hub.replaceSession(*session);
+    m_library.replaceSession(*session);
 }
 
 void NarrationController::takeDownNarration()
 {
     cancelDebounce();
     if (isNarrating())
-        m_speech->narrator().stop();
+        m_services.speech->narrator().stop();
     flushNarrationGroup(true);
     closeNarrationSegment();
     setHandsFreeActive(false);
@@ -282,7 +308,7 @@ void NarrationController::toggleTalkToCapture(bool on)
     setHandsFreeActive(on);
     const Toasts toasts(m_settings.toastPosition());
     if (on) {
-        const std::optional<Session> running = m_hub.activeSession();
+        const std::optional<Session> running = activeSession();
         if (running && !isNarrating())
             startNarration(*running, false);
         showToast(toasts.notice(
@@ -294,7 +320,7 @@ void NarrationController::toggleTalkToCapture(bool on)
     cancelDebounce();
     setNarrationGroup({});
     if (!m_settings.narrateSessions() && isNarrating()) {
-        m_speech->narrator().stop();
+        m_services.speech->narrator().stop();
         closeNarrationSegment();
     }
     showToast(toasts.notice(QStringLiteral("Talk to capture: off"), std::nullopt,
@@ -304,7 +330,7 @@ void NarrationController::toggleTalkToCapture(bool on)
 void NarrationController::setSessionNarration(bool on)
 {
     m_settings.setNarrateSessions(on);
-    const std::optional<Session> running = m_hub.activeSession();
+    const std::optional<Session> running = activeSession();
     if (!running)
         return;
     if (on) {
@@ -313,7 +339,7 @@ void NarrationController::setSessionNarration(bool on)
         return;
     }
     if (!m_settings.handsFreeCapture() && isNarrating()) {
-        m_speech->narrator().stop();
+        m_services.speech->narrator().stop();
         closeNarrationSegment();
         stopHandsFree();
     }
@@ -322,11 +348,11 @@ void NarrationController::setSessionNarration(bool on)
 void NarrationController::selectAudioSource(const std::optional<QString> &uid)
 {
     m_settings.setDictationMicrophoneUID(uid.value_or(QString()));
-    const std::optional<Session> running = m_hub.activeSession();
+    const std::optional<Session> running = activeSession();
     if (!running || !isNarrating())
         return;
     // One file per microphone: the session gets a segment for each.
-    m_speech->narrator().stop();
+    m_services.speech->narrator().stop();
     closeNarrationSegment();
     startNarration(*running, false);
 }
@@ -334,7 +360,7 @@ void NarrationController::selectAudioSource(const std::optional<QString> &uid)
 void NarrationController::toggleMicrophone(const std::optional<QString> &deviceUID)
 {
     // An open quick capture window takes the dictation first.
-    m_hub.dictateInQuickCapture(deviceUID);
+    dictateInQuickCapture(deviceUID);
     if (!deviceUID) {
         if (m_handsFreeActive)
             toggleTalkToCapture(!m_settings.handsFreeCapture());
@@ -368,10 +394,10 @@ QCoro::Task<void> NarrationController::enableTalkToCapture(QPointer<NarrationCon
         co_return;
     if (missing) {
         controller->setHandsFreeActive(false);
-        controller->m_hub.reportProblem(FixableProblem::narrationOff(*missing), false, 10);
+        controller->m_problems.reportProblem(FixableProblem::narrationOff(*missing), false, 10);
         co_return;
     }
-    if (controller->m_hub.recordingState() == RecordingState::recording)
+    if (controller->m_recording.recordingState() == RecordingState::recording)
         controller->toggleTalkToCapture(true);
 }
 
@@ -410,13 +436,13 @@ NarrationController::narrationURL(const BugCapture &capture, double offset) cons
 {
     if (!capture.clip)
         return std::nullopt;
-    const std::optional<Session> owner = m_hub.session(capture.sessionID);
+    const std::optional<Session> owner = m_library.session(capture.sessionID);
     if (!owner || !owner->narrationSegments)
         return std::nullopt;
     const QDateTime moment = capture.clip->startDate.addMSecs(qint64(offset * 1000.0));
     const std::optional<NarrationPosition> position =
         tollix::narrationPosition(*owner->narrationSegments, moment);
-    const std::optional<QString> folder = m_store.sessionFolder(*owner);
+    const std::optional<QString> folder = m_library.store().sessionFolder(*owner);
     if (!position || !folder)
         return std::nullopt;
     const QString path = *folder + QLatin1Char('/') + position->fileName;
@@ -433,10 +459,27 @@ bool NarrationController::hasNarration(const BugCapture &capture) const
     return narrationURL(capture, probe) || narrationURL(capture, 0);
 }
 
+void NarrationController::dictateInQuickCapture(const std::optional<QString> &deviceUID)
+{
+    QuickCaptureState *state =
+        m_services.windows ? m_services.windows->openQuickCapture() : nullptr;
+    if (!state)
+        return;
+    if (!deviceUID) {
+        if (state->isDictating())
+            m_voiceNotes.stopDictation(*state);
+        return;
+    }
+    m_settings.setDictationMicrophoneUID(*deviceUID);
+    state->setMicrophoneUID(*deviceUID);
+    if (!state->isDictating())
+        m_voiceNotes.startDictation(*state);
+}
+
 void NarrationController::showToast(const Toast &toast)
 {
-    if (m_toasts)
-        m_toasts->show(toast);
+    if (m_services.toasts)
+        m_services.toasts->show(toast);
 }
 
 } // namespace tollix

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/marking/MarkRequest.h"
 #include "model/BugCapture.h"
 #include "model/InputEvent.h"
 #include "model/ObservableProperty.h"
@@ -8,6 +9,7 @@
 #include <QList>
 #include <QObject>
 #include <QPointer>
+#include <QRectF>
 #include <QString>
 #include <QStringList>
 #include <QUuid>
@@ -21,11 +23,15 @@
 
 namespace tollix {
 
+class ActiveRecording;
 class AppSettings;
-class LibraryStore;
-class NarrationHub;
+class AppWindows;
+class CaptureLibrary;
+class InputLog;
+class ProblemsController;
 class SpeechEngines;
 class ToastSink;
+class VoiceNoteController;
 struct Toast;
 
 namespace platform {
@@ -44,10 +50,22 @@ class NarrationController : public QObject
     Q_OBJECT
 
 public:
-    // speech and toasts may be null: nothing is narrated or shown then.
-    NarrationController(NarrationHub &hub, const LibraryStore &store, AppSettings &settings,
-                        SpeechEngines *speech, platform::TimerSource &timers,
-                        const platform::Clock &clock, ToastSink *toasts, QObject *parent = nullptr);
+    // The collaborators, owned by whoever made the controller and outliving
+    // it. A missing one leaves out what it does: nothing is narrated, put on
+    // the timeline, dictated into the quick capture window or shown.
+    struct Services
+    {
+        SpeechEngines *speech = nullptr;
+        InputLog *input = nullptr;
+        AppWindows *windows = nullptr;
+        ToastSink *toasts = nullptr;
+    };
+
+    // A voice note or dictation takes the microphone from talk to capture.
+    NarrationController(CaptureLibrary &library, const ActiveRecording &recording,
+                        ProblemsController &problems, VoiceNoteController &voiceNotes,
+                        AppSettings &settings, Services services, platform::TimerSource &timers,
+                        const platform::Clock &clock, QObject *parent = nullptr);
     ~NarrationController() override;
 
     // Talk to capture listens during this narration.
@@ -97,6 +115,12 @@ public:
                                                            double offset) const;
     bool hasNarration(const BugCapture &capture) const;
 
+signals:
+    // What was said, to be marked as a spoken capture.
+    void markRequested(const MarkRequest &request);
+    // Narration failed; the message is the recording's last error.
+    void errorReported(const QString &message);
+
 private:
     // Every utterance: onto the event timeline, then to talk to capture.
     void handleUtterance(const InputEvent &event);
@@ -122,14 +146,22 @@ private:
     void cancelDebounce();
     void showToast(const Toast &toast);
     QList<std::pair<QString, QString>> audioDevices() const;
+    // The running recording's session; none while nothing records.
+    std::optional<Session> activeSession() const;
+    // The recorded area in root-window coordinates, or none.
+    std::optional<QRectF> recordedFrame() const;
+    // With a device, an open quick capture window dictates from it; without
+    // one, its dictation stops. Nothing while no such window is open.
+    void dictateInQuickCapture(const std::optional<QString> &deviceUID);
 
-    NarrationHub &m_hub;
-    const LibraryStore &m_store;
+    CaptureLibrary &m_library;
+    const ActiveRecording &m_recording;
+    ProblemsController &m_problems;
+    VoiceNoteController &m_voiceNotes;
     AppSettings &m_settings;
-    SpeechEngines *m_speech;
+    Services m_services;
     platform::TimerSource &m_timers;
     const platform::Clock &m_clock;
-    ToastSink *m_toasts;
     // Flushes the gathered speech once the user pauses.
     std::shared_ptr<platform::ScheduledCall> m_narrationDebounce;
     bool m_narrationStarting = false;

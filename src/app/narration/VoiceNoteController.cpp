@@ -1,9 +1,10 @@
 #include "app/narration/VoiceNoteController.h"
 
 #include "app/Toasts.h"
+#include "app/library/BugListController.h"
+#include "app/library/CaptureLibrary.h"
 #include "app/narration/DictationTarget.h"
 #include "app/narration/SpeechEngines.h"
-#include "app/narration/VoiceNoteHub.h"
 #include "model/HexColor.h"
 #include "model/TextCut.h"
 #include "platform/clock/TimerSource.h"
@@ -32,12 +33,12 @@ bool isRecording(VoiceNoteEngine &recorder)
 
 } // namespace
 
-VoiceNoteController::VoiceNoteController(VoiceNoteHub &hub, const LibraryStore &store,
+VoiceNoteController::VoiceNoteController(CaptureLibrary &library, const BugListController &bugList,
                                          AppSettings &settings, SpeechEngines *speech,
                                          platform::TimerSource &timers, ToastSink *toasts,
                                          QObject *parent)
-    : QObject(parent), m_hub(hub), m_store(store), m_settings(settings), m_speech(speech),
-      m_timers(timers), m_toasts(toasts)
+    : QObject(parent), m_library(library), m_bugList(bugList), m_settings(settings),
+      m_speech(speech), m_timers(timers), m_toasts(toasts)
 {}
 
 VoiceNoteController::~VoiceNoteController() = default;
@@ -58,6 +59,11 @@ void VoiceNoteController::showToast(const Toast &toast)
 
 // --- Voice notes
 
+std::optional<QUuid> VoiceNoteController::defaultVoiceNoteBugID() const
+{
+    return m_lastMarkedBugID ? m_lastMarkedBugID : m_bugList.selectedBugID();
+}
+
 bool VoiceNoteController::isRecordingVoiceNote() const
 {
     return m_speech && isRecording(m_speech->voiceRecorder());
@@ -71,11 +77,12 @@ void VoiceNoteController::toggleVoiceNote(const std::optional<QUuid> &id)
         transcribeVoiceNote();
         return;
     }
-    const std::optional<QUuid> target = id ? id : m_hub.defaultVoiceNoteBugID();
-    const std::optional<BugCapture> capture = target ? m_hub.bug(*target) : std::nullopt;
-    const std::optional<Session> owner = capture ? m_hub.session(capture->sessionID) : std::nullopt;
+    const std::optional<QUuid> target = id ? id : defaultVoiceNoteBugID();
+    const std::optional<BugCapture> capture = target ? m_library.bug(*target) : std::nullopt;
+    const std::optional<Session> owner =
+        capture ? m_library.session(capture->sessionID) : std::nullopt;
     const std::optional<QString> folder =
-        owner ? m_store.bugFolderPath(*capture, *owner) : std::nullopt;
+        owner ? m_library.store().bugFolderPath(*capture, *owner) : std::nullopt;
     if (!owner || !folder) {
         showToast(Toasts(m_settings.toastPosition())
                       .refusal(QStringLiteral("No bug to attach the note to"), std::nullopt,
@@ -84,7 +91,7 @@ void VoiceNoteController::toggleVoiceNote(const std::optional<QUuid> &id)
     }
     setVoiceNoteBugID(capture->id);
     try {
-        m_store.bugFolder(*capture, *owner);
+        m_library.store().bugFolder(*capture, *owner);
     } catch (const LibraryError &) {
         // The recorder's start reports the file it cannot create.
     }
@@ -158,13 +165,13 @@ QCoro::Task<void> VoiceNoteController::transcribeVoiceNote()
 void VoiceNoteController::attachVoiceNote(const QUuid &id, const QString &path,
                                           const QString &transcript)
 {
-    std::optional<BugCapture> capture = m_hub.bug(id);
+    std::optional<BugCapture> capture = m_library.bug(id);
     if (!capture)
         return;
     capture->voiceNoteFileName = QFileInfo(path).fileName();
     if (!transcript.isEmpty())
         capture->voiceTranscript = transcript;
-    m_hub.replaceBug(*capture);
+    m_library.updateBug(*capture);
 
     showToast(Toasts(m_settings.toastPosition())
                   .confirmation(QStringLiteral("Voice note saved"),
@@ -183,16 +190,17 @@ void VoiceNoteController::startDictation(DictationTarget &target)
     VoiceNoteEngine &recorder = m_speech->voiceRecorder();
     if (isRecording(recorder))
         return;
-    const std::optional<BugCapture> capture = m_hub.bug(target.dictationBugID());
-    const std::optional<Session> owner = capture ? m_hub.session(capture->sessionID) : std::nullopt;
+    const std::optional<BugCapture> capture = m_library.bug(target.dictationBugID());
+    const std::optional<Session> owner =
+        capture ? m_library.session(capture->sessionID) : std::nullopt;
     const std::optional<QString> folder =
-        owner ? m_store.bugFolderPath(*capture, *owner) : std::nullopt;
+        owner ? m_library.store().bugFolderPath(*capture, *owner) : std::nullopt;
     if (!folder) {
         failDictation(target, QStringLiteral("The capture's folder is missing."));
         return;
     }
     try {
-        m_store.bugFolder(*capture, *owner);
+        m_library.store().bugFolder(*capture, *owner);
     } catch (const LibraryError &) {
         // The recorder's start reports the file it cannot create.
     }

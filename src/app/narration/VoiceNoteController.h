@@ -16,11 +16,11 @@
 namespace tollix {
 
 class AppSettings;
+class BugListController;
+class CaptureLibrary;
 class DictationTarget;
-class LibraryStore;
 class SpeechEngines;
 class ToastSink;
-class VoiceNoteHub;
 struct BugCapture;
 struct Toast;
 
@@ -37,10 +37,14 @@ class VoiceNoteController : public QObject
 
 public:
     // speech and toasts may be null: nothing is recorded or shown then.
-    VoiceNoteController(VoiceNoteHub &hub, const LibraryStore &store, AppSettings &settings,
-                        SpeechEngines *speech, platform::TimerSource &timers, ToastSink *toasts,
-                        QObject *parent = nullptr);
+    VoiceNoteController(CaptureLibrary &library, const BugListController &bugList,
+                        AppSettings &settings, SpeechEngines *speech, platform::TimerSource &timers,
+                        ToastSink *toasts, QObject *parent = nullptr);
     ~VoiceNoteController() override;
+
+    // The capture marked last, which marking hands over as it changes: a
+    // note goes to it before the Bugs window's selection.
+    void setLastMarkedBugID(const std::optional<QUuid> &id) { m_lastMarkedBugID = id; }
 
     // Finishes the note being recorded; otherwise starts one for the
     // capture id, else the last marked, else the selected capture.
@@ -72,13 +76,16 @@ private:
                                              QPointer<DictationTarget> target);
     void failDictation(DictationTarget &target, const QString &reason);
     void showToast(const Toast &toast);
+    // The capture a note goes to when none is named.
+    std::optional<QUuid> defaultVoiceNoteBugID() const;
 
-    VoiceNoteHub &m_hub;
-    const LibraryStore &m_store;
+    CaptureLibrary &m_library;
+    const BugListController &m_bugList;
     AppSettings &m_settings;
     SpeechEngines *m_speech;
     platform::TimerSource &m_timers;
     ToastSink *m_toasts;
+    std::optional<QUuid> m_lastMarkedBugID;
     std::optional<QUuid> m_voiceNoteBugID;
     // The capture of a note whose stop is under way.
     std::optional<QUuid> m_voiceNoteFinishingID;

@@ -1,17 +1,26 @@
-// Marking and the quick capture window's model side on their own, over a
-// small stand-in for the rest of the model: which marks are taken, the save
-// of a mark's clip after the post-roll and its failures, the commit of the
-// window's choices and the window's markup actions.
+// Marking and the quick capture window's model side over a library in a
+// temporary folder, the recording being made and the real features a mark
+// calls: which marks are taken, the save of a mark's clip after the
+// post-roll and its failures, the commit of the window's choices, the
+// window's markup actions and the last marked capture voice notes take.
 
 #include "app/marking/MarkingController.h"
+#include "app/library/CaptureLibrary.h"
+#include "app/marking/TrayStatusController.h"
+#include "app/narration/NarrationController.h"
+#include "app/narration/VoiceNoteController.h"
+#include "app/problems/ProblemsController.h"
+#include "app/recording/ActiveRecording.h"
 #include "capture/RecorderError.h"
-#include "marking/FakeMarkingHub.h"
 #include "platform/defaults/UserDefaults.h"
 #include "storage/AppSettings.h"
+#include "storage/LibraryStore.h"
 #include "support/AppFakes.h"
 #include "support/LibraryRecords.h"
 #include "support/ManualClock.h"
+#include "support/PeerControllers.h"
 #include "support/RecordingFakes.h"
+#include "support/SpeechFakes.h"
 #include "support/TemporaryLibrary.h"
 #include "support/WaitFor.h"
 
@@ -29,12 +38,14 @@ protected:
     void SetUp() override
     {
         session = test::writeSession(store, "Checkout", clock.now(), std::nullopt, false);
-        hub.sessions = {session};
-        hub.activeSessionID = session.id;
+        captures.setSessions({session});
+        recording.setRecordingState(RecordingState::recording);
+        recording.setActiveSessionID(session.id);
         recorder->bufferDirectory = library.root() + QStringLiteral("/buffer");
         recorder->addSegment(clock.hostTime() - 10, clock.hostTime() + 2);
-        hub.engine = recorder;
+        recording.setRecorder(recorder);
         settings.setPostRollSeconds(1);
+        peers.provider = std::make_shared<test::FakeProvider>();
     }
 
     // Lets seconds pass on the clock and the timers together.
@@ -51,7 +62,7 @@ protected:
         const QUuid id = *marking.lastMarkedBugID();
         pass(settings.postRollSeconds() + 0.1);
         EXPECT_TRUE(test::waitFor([this] { return marking.pendingCaptureCount() == 0; }));
-        return hub.bug(id).value_or(BugCapture{});
+        return captures.bug(id).value_or(BugCapture{});
     }
 
     QStringList toastTitles() const
@@ -60,6 +71,11 @@ protected:
         for (const Toast &toast : toasts.shown)
             titles.append(toast.title);
         return titles;
+    }
+
+    bool waitsForAnalysis(const QUuid &id) const
+    {
+        return peers.analysis.analysisPending().contains(id);
     }
 
     test::TemporaryLibrary library;
@@ -73,12 +89,30 @@ protected:
     test::FakeCapture capture;
     test::FakeInput input;
     test::FakeMarkup markup;
+    test::FakeSpeech speech{clock};
     int beeps = 0;
     QStringList sounds;
     std::shared_ptr<test::FakeRecorder> recorder = std::make_shared<test::FakeRecorder>();
-    test::FakeMarkingHub hub;
-    MarkingController marking{hub,
-                              store,
+    ProblemsController problems{settings, nullptr, nullptr, [](const FixableProblem::Place &) {}};
+    CaptureLibrary captures{store, settings, problems, timers, clock};
+    ActiveRecording recording;
+    test::PeerControllers peers{
+        captures,
+        recording,
+        problems,
+        settings,
+        timers,
+        clock,
+        {&capture, &input, &markup, nullptr, &windows, &toasts, [this] { ++beeps; }}};
+    VoiceNoteController voiceNotes{captures, peers.bugList, settings, &speech, timers, &toasts};
+    NarrationController narration{captures,   recording, problems,
+                                  voiceNotes, settings,  {&speech, &input, &windows, &toasts},
+                                  timers,     clock};
+    TrayStatusController tray{timers};
+    MarkingController marking{captures,
+                              recording,
+                              {peers.agentScan, peers.analysis, peers.browserCapture,
+                               peers.captureEvents, peers.markup, narration, voiceNotes, tray},
                               settings,
                               {&windows, &toasts, &capture, &input, &markup, [this] { ++beeps; },
                                [this](const QString &name) { sounds.append(name); }},
@@ -124,13 +158,13 @@ TEST_F(MarkingControllerTest, AMarkWithoutARunningRecordingIsRefused)
         SCOPED_TRACE(c.name);
         toasts.shown.clear();
         beeps = 0;
-        hub.state = c.state;
-        hub.engine = c.recorder ? recorder : nullptr;
-        hub.activeSessionID = c.session ? std::optional<QUuid>(session.id) : std::nullopt;
+        recording.setRecordingState(c.state);
+        recording.setRecorder(c.recorder ? recorder : nullptr);
+        recording.setActiveSessionID(c.session ? std::optional<QUuid>(session.id) : std::nullopt);
 
         marking.markBug();
 
-        EXPECT_TRUE(hub.captures.isEmpty());
+        EXPECT_TRUE(captures.bugs().isEmpty());
         EXPECT_EQ(toastTitles(), QStringList{"Not recording"});
         EXPECT_EQ(beeps, 1);
         EXPECT_EQ(marking.pendingCaptureCount(), 0);
@@ -141,7 +175,7 @@ TEST_F(MarkingControllerTest, AMarkWithoutARunningRecordingIsRefused)
 
 TEST_F(MarkingControllerTest, AFakeRecordingShowsTheWindowForTheUsersMarkOnly)
 {
-    hub.fakeRecording = true;
+    recording.setIsFakeRecording(true);
     settings.setPlayCaptureSound(true);
 
     marking.markBug(browserMark());
@@ -152,17 +186,20 @@ TEST_F(MarkingControllerTest, AFakeRecordingShowsTheWindowForTheUsersMarkOnly)
     ASSERT_EQ(windows.quickWindows.size(), 1);
     EXPECT_EQ(windows.quickWindows.first().second, 1);
     EXPECT_EQ(sounds, QStringList{"Tink"});
-    EXPECT_TRUE(hub.captures.isEmpty());
+    EXPECT_TRUE(captures.bugs().isEmpty());
     EXPECT_EQ(marking.pendingCaptureCount(), 0);
 }
 
 TEST_F(MarkingControllerTest, AMarkMakesTheNextCaptureAndSavesItsClipAfterThePostRoll)
 {
     const Session other = test::writeSession(store, "Other", clock.now().addDays(-1));
-    hub.sessions.append(other);
-    hub.captures = {test::makeCapture(session, 3, BugStatus::analyzed()),
-                    test::makeCapture(other, 7, BugStatus::analyzed())};
-    hub.frozen = true;
+    captures.setSessions({session, other});
+    captures.setBugs({test::makeCapture(session, 3, BugStatus::analyzed()),
+                      test::makeCapture(other, 7, BugStatus::analyzed())});
+    recording.setAvailableContent(AvailableContent{});
+    recording.setActiveSource(CaptureSource{DisplayItem{"screen-0", "Screen", true}});
+    peers.markup.toggleFreeze(true);
+    ASSERT_TRUE(peers.markup.isFrozen());
     InputEvent click;
     click.id = QUuid::createUuid();
     click.kind = InputEventKind::click;
@@ -173,35 +210,43 @@ TEST_F(MarkingControllerTest, AMarkMakesTheNextCaptureAndSavesItsClipAfterThePos
 
     ASSERT_TRUE(marking.lastMarkedBugID());
     const QUuid id = *marking.lastMarkedBugID();
-    const BugCapture marked = *hub.bug(id);
+    const BugCapture marked = *captures.bug(id);
     EXPECT_EQ(marked.number, 4);
     EXPECT_EQ(marked.sessionID, session.id);
     EXPECT_EQ(marked.status, BugStatus::saving());
     EXPECT_TRUE(marked.folderName.startsWith("bug-04_"));
+    // Kept on disk from the mark on.
+    EXPECT_EQ(test::readCapture(store, marked, session).value_or(BugCapture{}).status,
+              BugStatus::saving());
     ASSERT_EQ(windows.quickWindows.size(), 1);
     EXPECT_EQ(windows.quickWindows.first(), std::make_pair(id, qint64(4)));
     // The mark takes the frozen picture and kept drawings with it.
-    EXPECT_FALSE(hub.frozen);
+    EXPECT_FALSE(peers.markup.isFrozen());
+    EXPECT_FALSE(recorder->frozen);
     EXPECT_EQ(markup.unpinAllCalls, 1);
-    EXPECT_EQ(hub.pulses, 1);
+    EXPECT_EQ(tray.captureJustTakenGeneration(), 1);
     EXPECT_EQ(marking.pendingCaptureCount(), 1);
 
     // Nothing is cut before the post-roll has passed.
     pass(0.5);
     EXPECT_TRUE(capture.exported.isEmpty());
-    EXPECT_TRUE(hub.settled.isEmpty());
+    EXPECT_EQ(captures.bug(id)->status, BugStatus::saving());
 
     pass(0.6);
     ASSERT_TRUE(test::waitFor([this] { return marking.pendingCaptureCount() == 0; }));
-    EXPECT_EQ(hub.settled, QList<QUuid>{id});
-    const BugCapture saved = *hub.bug(id);
+    // Saved, it waits for its analysis.
+    const BugCapture saved = *captures.bug(id);
+    EXPECT_EQ(saved.status, BugStatus::queued());
+    EXPECT_EQ(peers.analysis.analysisPending(), QList<QUuid>{id});
+    EXPECT_EQ(test::readCapture(store, saved, session).value_or(BugCapture{}).status,
+              BugStatus::queued());
     ASSERT_TRUE(saved.clip);
     EXPECT_EQ(saved.clip->fileName, "capture.mp4");
     EXPECT_EQ(saved.clip->preRollSeconds, settings.bufferMinutes() * 60.0);
     EXPECT_EQ(saved.clip->postRollSeconds, 1.0);
     EXPECT_EQ(recorder->finalizeCalls, 1);
     // The mark itself and the click before it are the capture's events.
-    EXPECT_EQ(saved.eventCount, hub.eventCache.value(id).size());
+    EXPECT_EQ(saved.eventCount, peers.captureEvents.eventCache().value(id).size());
     EXPECT_GE(saved.eventCount, 2);
 }
 
@@ -235,7 +280,7 @@ TEST_F(MarkingControllerTest, EachTriggerSaysWhatItCapturedItsOwnWay)
     settings.setBufferMinutes(1);
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        hub.captures.clear();
+        captures.setBugs({});
         toasts.shown.clear();
         windows.quickWindows.clear();
         sounds.clear();
@@ -249,7 +294,8 @@ TEST_F(MarkingControllerTest, EachTriggerSaysWhatItCapturedItsOwnWay)
                   c.toastTitle.isEmpty() ? QStringList() : QStringList{c.toastTitle});
         EXPECT_EQ(windows.quickWindows.size(), c.window ? 1 : 0);
         EXPECT_EQ(sounds, c.sounds);
-        EXPECT_EQ(hub.settled.constLast(), saved.id);
+        EXPECT_EQ(saved.status, BugStatus::queued());
+        EXPECT_TRUE(waitsForAnalysis(saved.id));
     }
 }
 
@@ -270,8 +316,7 @@ TEST_F(MarkingControllerTest, ASaveThatFailsMarksTheCaptureFailedUnlessAStopGave
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        hub.captures.clear();
-        hub.settled.clear();
+        captures.setBugs({});
         toasts.shown.clear();
         capture.exported.clear();
         if (c.noSegments)
@@ -287,15 +332,15 @@ TEST_F(MarkingControllerTest, ASaveThatFailsMarksTheCaptureFailedUnlessAStopGave
         pass(1.1);
         if (c.stopGaveUp) {
             ASSERT_TRUE(test::waitFor([this] { return !capture.exported.isEmpty(); }));
-            hub.setBugStatus(id, BugStatus::failed("Stopped before the capture was saved"));
+            captures.setBugStatus(id, BugStatus::failed("Stopped before the capture was saved"));
             capture.finishExports();
         }
         ASSERT_TRUE(test::waitFor([this] { return marking.pendingCaptureCount() == 0; }));
 
-        const BugCapture left = *hub.bug(id);
+        const BugCapture left = *captures.bug(id);
         EXPECT_EQ(left.status.state(), BugStatus::State::failed);
         EXPECT_FALSE(left.clip);
-        EXPECT_TRUE(hub.settled.isEmpty());
+        EXPECT_FALSE(waitsForAnalysis(id));
         EXPECT_EQ(toastTitles(),
                   c.toast ? QStringList{QString("Capture #1 could not be saved")} : QStringList());
     }
@@ -306,20 +351,22 @@ TEST_F(MarkingControllerTest, ACaptureDeletedWhileItsClipIsCutLeavesNothingBehin
     capture.holdExports = true;
     marking.markBug();
     const QUuid id = *marking.lastMarkedBugID();
-    const BugCapture marked = *hub.bug(id);
+    const BugCapture marked = *captures.bug(id);
     pass(1.1);
     ASSERT_TRUE(test::waitFor([this] { return !capture.exported.isEmpty(); }));
     const QString folder = *store.bugFolderPath(marked, session);
     ASSERT_TRUE(QDir(folder).exists());
 
-    hub.captures.clear();
-    hub.eventCache.insert(id, {});
+    // Gone from the library while its folder stays, and its events still held.
+    captures.setBugs({});
+    peers.captureEvents.keepEvents(id, {});
     capture.finishExports();
     ASSERT_TRUE(test::waitFor([this] { return marking.pendingCaptureCount() == 0; }));
 
     EXPECT_FALSE(QDir(folder).exists());
-    EXPECT_FALSE(hub.eventCache.contains(id));
-    EXPECT_TRUE(hub.settled.isEmpty());
+    EXPECT_FALSE(peers.captureEvents.eventCache().contains(id));
+    EXPECT_FALSE(captures.bug(id));
+    EXPECT_FALSE(waitsForAnalysis(id));
 }
 
 TEST_F(MarkingControllerTest, ACommitAnalysesAgainOnlyWhatTheRunDidNotSee)
@@ -332,8 +379,11 @@ TEST_F(MarkingControllerTest, ACommitAnalysesAgainOnlyWhatTheRunDidNotSee)
         QString note;
         bool edited;
         BugStatus::State stored;
+        // Waits in the analysis queue before the commit, and leaves it.
         bool dequeued;
+        // Queued for analysis again at once.
         bool reanalyzed;
+        // Analysed again once its running analysis ends.
         bool afterRun;
         QString toast;
     };
@@ -345,7 +395,7 @@ TEST_F(MarkingControllerTest, ACommitAnalysesAgainOnlyWhatTheRunDidNotSee)
         {"a note while analysing", BugStatus::analyzing(), CaptureAction::issue, "Total is 0",
          false, BugStatus::State::analyzing, false, false, true, "Bug #1 captured ✓"},
         {"a note after the analysis", BugStatus::analyzed(), CaptureAction::issue, "Total is 0",
-         false, BugStatus::State::analyzed, false, true, false, "Bug #1 captured ✓"},
+         false, BugStatus::State::queued, false, true, false, "Bug #1 captured ✓"},
         {"a note on an edited report", BugStatus::analyzed(), CaptureAction::issue, "Total is 0",
          true, BugStatus::State::analyzed, false, false, false, "Bug #1 captured ✓"},
         {"no note after the analysis", BugStatus::analyzed(), CaptureAction::issue, "", false,
@@ -353,57 +403,88 @@ TEST_F(MarkingControllerTest, ACommitAnalysesAgainOnlyWhatTheRunDidNotSee)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        hub.dequeued.clear();
-        hub.reanalyzed.clear();
-        hub.reanalyzedAfterRun.clear();
+        peers.analysis.setAnalysisRunner({});
+        peers.analysis.setAnalysisPending({});
+        peers.analysed.clear();
         toasts.shown.clear();
-        BugCapture stored = test::makeCapture(session, 1, c.status);
+        BugCapture stored = test::writeCapture(store, session, 1, c.status, true);
         stored.reportEditedByUser = c.edited;
-        hub.captures = {stored};
+        captures.setBugs({stored});
+        if (c.dequeued)
+            peers.analysis.queueAnalysis(stored.id);
+        if (c.status == BugStatus::analyzing()) {
+            peers.analysis.runAnalysesInModel();
+            peers.analysis.queueAnalysis(stored.id);
+            ASSERT_EQ(peers.analysis.analysisActiveBugID(), stored.id);
+        }
+        captures.setBugStatus(stored.id, c.status);
         QuickCaptureState state(stored.id, 1, QStringLiteral("Checkout"), 60);
         state.setNote(c.note);
         state.setSelection({c.action, false});
 
         marking.commitQuickCapture(state);
 
-        const BugCapture committed = *hub.bug(stored.id);
+        const BugCapture committed = *captures.bug(stored.id);
         EXPECT_EQ(committed.status.state(), c.stored);
         EXPECT_EQ(committed.action, c.action);
         EXPECT_EQ(committed.comment, c.note);
-        EXPECT_EQ(hub.dequeued.size(), c.dequeued ? 1 : 0);
-        EXPECT_EQ(hub.reanalyzed.size(), c.reanalyzed ? 1 : 0);
-        EXPECT_EQ(hub.reanalyzedAfterRun.size(), c.afterRun ? 1 : 0);
+        EXPECT_EQ(test::readCapture(store, stored, session).value_or(BugCapture{}).comment, c.note);
+        EXPECT_EQ(waitsForAnalysis(stored.id), c.reanalyzed);
+        // The running analysis ends; what it did not see is analysed once more.
+        ASSERT_TRUE(test::waitFor([this] { return !peers.analysis.analysisActiveBugID(); }));
+        EXPECT_EQ(peers.analysed.count(stored.id) > 1, c.afterRun);
         EXPECT_EQ(toastTitles(), QStringList{c.toast});
     }
 }
 
 TEST_F(MarkingControllerTest, TheWindowsMarkupKeyTurnsDrawingOnOrOffOrOpensTheStrip)
 {
+    const BugCapture marked = test::writeCapture(store, session, 1, BugStatus::queued());
+    captures.setBugs({marked});
     QuickWindowActions actions = marking.makeQuickWindowActions();
-    QuickCaptureState state(QUuid::createUuid(), 1, QStringLiteral("Checkout"), 60);
+    QuickCaptureState state(marked.id, 1, QStringLiteral("Checkout"), 60);
 
     // Without a modifier the overlay goes after one sketch.
     actions.markup();
-    EXPECT_TRUE(hub.drawing);
-    EXPECT_TRUE(hub.sketchOnce);
+    EXPECT_TRUE(peers.markup.isDrawing());
+    EXPECT_TRUE(peers.markup.sketchOnce());
     actions.markup();
-    EXPECT_FALSE(hub.drawing);
+    EXPECT_FALSE(peers.markup.isDrawing());
 
     const QRect key(10, 10, 20, 20);
     const QRect frame(0, 0, 400, 300);
     actions.openMarkupStrip(key, frame);
     ASSERT_EQ(windows.markupStrips.size(), 1);
     EXPECT_EQ(windows.markupStrips.first(), std::make_pair(key, frame));
-    EXPECT_FALSE(hub.drawing);
+    EXPECT_FALSE(peers.markup.isDrawing());
 
-    // Not recording: the key toggles the overlay, which says why it cannot.
-    hub.state = RecordingState::stopping;
-    hub.sketchOnce = false;
+    // Not recording: the key asks for the overlay, which refuses with a beep.
+    recording.setRecordingState(RecordingState::stopping);
+    peers.markup.setSketchOnce(false);
     actions.openMarkupStrip(key, frame);
     EXPECT_EQ(windows.markupStrips.size(), 1);
-    EXPECT_TRUE(hub.drawing);
-    EXPECT_TRUE(hub.sketchOnce);
+    EXPECT_FALSE(peers.markup.isDrawing());
+    EXPECT_TRUE(peers.markup.sketchOnce());
+    EXPECT_EQ(beeps, 1);
 
     actions.toggleDictation(state);
-    EXPECT_EQ(hub.dictationStarts, 1);
+    EXPECT_TRUE(state.isDictating());
+    EXPECT_EQ(speech.voiceNotes.starts, 1);
+}
+
+TEST_F(MarkingControllerTest, TheLastMarkedCaptureTakesVoiceNotesUntilItIsDeleted)
+{
+    const BugCapture saved = markAndSave();
+
+    voiceNotes.toggleVoiceNote();
+    EXPECT_EQ(voiceNotes.voiceNoteBugID(), saved.id);
+    speech.voiceNotes.cancel();
+    voiceNotes.setVoiceNoteBugID(std::nullopt);
+
+    ASSERT_TRUE(captures.deleteBug(saved.id));
+    EXPECT_FALSE(marking.lastMarkedBugID());
+    toasts.shown.clear();
+    voiceNotes.toggleVoiceNote();
+    EXPECT_FALSE(voiceNotes.voiceNoteBugID());
+    EXPECT_EQ(toastTitles(), QStringList{"No bug to attach the note to"});
 }

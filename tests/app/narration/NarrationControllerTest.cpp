@@ -1,15 +1,23 @@
-// Narration and talk to capture on their own, over a small stand-in for the
-// rest of the model: starting the narrator and what its outcome leaves,
-// gathering speech into spoken captures, and switching talk to capture.
+// Narration and talk to capture over a library in a temporary folder, the
+// recording being made and real voice notes: starting the narrator and what
+// its outcome leaves, gathering speech into spoken captures, and switching
+// talk to capture.
 
 #include "app/narration/NarrationController.h"
-#include "narration/FakeNarrationHub.h"
+#include "app/library/CaptureLibrary.h"
+#include "app/marking/QuickCaptureState.h"
+#include "app/narration/VoiceNoteController.h"
+#include "app/problems/ProblemsController.h"
+#include "app/recording/ActiveRecording.h"
 #include "platform/defaults/UserDefaults.h"
 #include "storage/AppSettings.h"
+#include "storage/LibraryStore.h"
 #include "support/AppFakes.h"
 #include "support/LibraryRecords.h"
 #include "support/LogCapture.h"
 #include "support/ManualClock.h"
+#include "support/PeerControllers.h"
+#include "support/RecordingFakes.h"
 #include "support/SpeechFakes.h"
 #include "support/TemporaryLibrary.h"
 #include "support/ToastRecorder.h"
@@ -30,12 +38,38 @@ protected:
     void SetUp() override
     {
         session = test::writeSession(store, "narrated", clock.now(), std::nullopt, false);
-        hub.sessions = {session};
-        hub.activeSessionID = session.id;
+        captures.setSessions({session});
+        recording.setRecordingState(RecordingState::recording);
+        recording.setActiveSessionID(session.id);
         settings.setHandsFreePauseSeconds(2.0);
+        QObject::connect(&narration, &NarrationController::markRequested,
+                         [this](const MarkRequest &request) { marks.append(request); });
+        QObject::connect(&narration, &NarrationController::errorReported,
+                         [this](const QString &message) { lastError = message; });
     }
 
     test::FakeNarrator &narrator() { return speech.narration; }
+
+    // Records a window as the recording's source, lying at frame.
+    void recordWindowAt(const QRect &frame)
+    {
+        // No window of the test display has this id: its frame is the one listed.
+        const WindowItem window{0x1fffff00, QStringLiteral("Shop"), QStringLiteral("Browser"),
+                                QStringLiteral("Browser"), 42};
+        AvailableContent content;
+        content.windows = {window};
+        content.windowFrames.insert(window.window, frame);
+        recording.setAvailableContent(content);
+        recording.setActiveSource(CaptureSource{window});
+    }
+
+    // A voice note or dictation has the microphone, or lets it go.
+    void holdMicrophone(bool held)
+    {
+        speech.voiceNotes.current =
+            held ? VoiceNoteEngine::State{VoiceNoteEngine::Status::recording, {}}
+                 : VoiceNoteEngine::State{};
+    }
 
     // Lets seconds pass on the clock and the timers together.
     void pass(double seconds)
@@ -54,7 +88,12 @@ protected:
 
     QList<NarrationSegment> segments() const
     {
-        return hub.session(session.id)->narrationSegments.value_or(QList<NarrationSegment>());
+        return captures.session(session.id)->narrationSegments.value_or(QList<NarrationSegment>());
+    }
+
+    bool hasNarrationProblem() const
+    {
+        return problems.problems().contains(FixableProblem::Key::narration);
     }
 
     test::TemporaryLibrary library;
@@ -65,9 +104,21 @@ protected:
     test::ManualTimers timers;
     test::FakeSpeech speech{clock};
     test::ToastRecorder toasts;
-    test::FakeNarrationHub hub;
-    NarrationController narration{hub, store, settings, &speech, timers, clock, &toasts};
+    test::FakeToasts problemToasts;
+    test::FakeInput input;
+    test::FakeWindows windows;
+    ProblemsController problems{settings, nullptr, &problemToasts,
+                                [](const FixableProblem::Place &) {}};
+    CaptureLibrary captures{store, settings, problems, timers, clock};
+    ActiveRecording recording;
+    test::PeerControllers peers{captures, recording, problems, settings, timers, clock, {}};
+    VoiceNoteController voiceNotes{captures, peers.bugList, settings, &speech, timers, &toasts};
+    NarrationController narration{captures,   recording, problems,
+                                  voiceNotes, settings,  {&speech, &input, &windows, &toasts},
+                                  timers,     clock};
     Session session;
+    QList<MarkRequest> marks;
+    std::optional<QString> lastError;
 };
 
 } // namespace
@@ -93,8 +144,8 @@ TEST_F(NarrationControllerTest, AStartWritesANewFileInTheSessionFolderAndClearsA
         toasts.shown.clear();
         settings.setHandsFreeCapture(c.handsFree);
         settings.setDictationMicrophoneUID(c.microphone);
-        hub.reportProblem(FixableProblem::narrationOff("No microphone"), false, 10);
-        hub.frame = QRectF(10, 20, 800, 600);
+        problems.reportProblem(FixableProblem::narrationOff("No microphone"), false, 10);
+        recordWindowAt(QRect(10, 20, 800, 600));
 
         narration.startNarration(session, c.announce);
 
@@ -108,11 +159,11 @@ TEST_F(NarrationControllerTest, AStartWritesANewFileInTheSessionFolderAndClearsA
         EXPECT_EQ(narrator().deviceUID,
                   c.microphone.isEmpty() ? std::nullopt : std::optional<QString>(c.microphone));
         EXPECT_TRUE(narration.isNarrating());
-        EXPECT_FALSE(hub.problems.contains(FixableProblem::Key::narration));
+        EXPECT_FALSE(hasNarrationProblem());
         EXPECT_EQ(toastTitles().contains("Narration on"), c.announce);
         // The narrator reads the recorded area through the model.
         ASSERT_TRUE(narrator().frameRect);
-        EXPECT_EQ(narrator().frameRect(), hub.frame);
+        EXPECT_EQ(narrator().frameRect(), QRectF(10, 20, 800, 600));
     }
 }
 
@@ -127,12 +178,11 @@ TEST_F(NarrationControllerTest, AStartThatFailsTurnsTalkToCaptureOffAndSaysWhy)
     EXPECT_FALSE(narration.isNarrating());
     EXPECT_FALSE(narration.handsFreeActive());
     EXPECT_FALSE(narration.activeNarrationURL());
-    EXPECT_EQ(hub.lastError,
-              "Talk to capture couldn't start: No microphone is available to Tollix.");
-    ASSERT_TRUE(hub.problems.contains(FixableProblem::Key::narration));
-    EXPECT_EQ(hub.problems[FixableProblem::Key::narration].message,
+    EXPECT_EQ(lastError, "Talk to capture couldn't start: No microphone is available to Tollix.");
+    ASSERT_TRUE(hasNarrationProblem());
+    EXPECT_EQ(problems.problems().value(FixableProblem::Key::narration).message,
               "No microphone is available to Tollix.");
-    EXPECT_EQ(hub.problemToasts, 1);
+    EXPECT_EQ(problemToasts.shown.size(), 1);
     EXPECT_FALSE(toastTitles().contains("Narration on"));
     EXPECT_TRUE(log.contains(LogLevel::Error, "input",
                              "Narration failed to start: No microphone is available to Tollix."));
@@ -158,7 +208,7 @@ TEST_F(NarrationControllerTest, AStartStillUnderWayIsNotRepeatedAndIsUndoneWhenI
         narrator().running = false;
         narrator().stops = 0;
         narrator().holdStart = true;
-        hub.state = RecordingState::recording;
+        recording.setRecordingState(RecordingState::recording);
         test::LogCapture log;
 
         narration.startNarration(session, false);
@@ -168,7 +218,7 @@ TEST_F(NarrationControllerTest, AStartStillUnderWayIsNotRepeatedAndIsUndoneWhenI
                                  "Narration is still starting — not started again"));
 
         if (c.end == End::recordingStopped)
-            hub.state = RecordingState::idle;
+            recording.setRecordingState(RecordingState::idle);
         if (c.end == End::narrationTakenDown)
             narration.takeDownNarration();
         narrator().holdStart = false;
@@ -221,13 +271,13 @@ TEST_F(NarrationControllerTest, SpeechIsGatheredUntilThePauseAndThenMarked)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        hub.marks.clear();
-        hub.events.clear();
-        hub.state = RecordingState::recording;
+        marks.clear();
+        input.events.clear();
+        recording.setRecordingState(RecordingState::recording);
         narrator().running = false;
         settings.setHandsFreeCapture(true);
         narration.startNarration(session, false);
-        hub.voiceNoteRecording = c.meanwhile == Meanwhile::voiceNote;
+        holdMicrophone(c.meanwhile == Meanwhile::voiceNote);
         if (c.meanwhile == Meanwhile::settingOff)
             settings.setHandsFreeCapture(false);
 
@@ -244,24 +294,24 @@ TEST_F(NarrationControllerTest, SpeechIsGatheredUntilThePauseAndThenMarked)
             EXPECT_EQ(narration.narrationGroupStartHost(), first);
         }
         if (c.meanwhile == Meanwhile::recordingStopping)
-            hub.state = RecordingState::stopping;
+            recording.setRecordingState(RecordingState::stopping);
         if (c.meanwhile == Meanwhile::talkSwitchedOff)
             narration.toggleTalkToCapture(false);
-        EXPECT_TRUE(hub.marks.isEmpty());
+        EXPECT_TRUE(marks.isEmpty());
         pass(2.0);
 
         // Every utterance is on the timeline, whatever became of it.
-        EXPECT_EQ(hub.events.size(), c.said.size());
+        EXPECT_EQ(input.events.size(), c.said.size());
         EXPECT_TRUE(narration.narrationGroup().isEmpty());
-        ASSERT_EQ(hub.marks.size(), c.marked ? 1 : 0);
+        ASSERT_EQ(marks.size(), c.marked ? 1 : 0);
         if (c.marked) {
-            const MarkRequest &mark = hub.marks.first();
+            const MarkRequest &mark = marks.first();
             EXPECT_TRUE(mark.spoken);
             EXPECT_EQ(mark.transcript, c.said.join(' '));
             EXPECT_EQ(mark.spokenStartHost, first);
         }
         narration.takeDownNarration();
-        hub.voiceNoteRecording = false;
+        holdMicrophone(false);
     }
 }
 
@@ -279,11 +329,11 @@ TEST_F(NarrationControllerTest, StoppingNarrationCapturesTheSentenceStillWaiting
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        hub.sessions = {session};
-        hub.marks.clear();
-        hub.state = RecordingState::recording;
-        hub.lastError.reset();
-        hub.problems.clear();
+        captures.setSessions({session});
+        marks.clear();
+        recording.setRecordingState(RecordingState::recording);
+        lastError.reset();
+        problems.setProblems({});
         narrator().running = false;
         settings.setHandsFreeCapture(true);
         narration.startNarration(session, false);
@@ -296,12 +346,12 @@ TEST_F(NarrationControllerTest, StoppingNarrationCapturesTheSentenceStillWaiting
         if (c.narratorGivesUp) {
             narrator().failFatally("Mic unplugged");
         } else {
-            hub.state = RecordingState::stopping;
+            recording.setRecordingState(RecordingState::stopping);
             narration.takeDownNarration();
         }
 
-        ASSERT_EQ(hub.marks.size(), 2);
-        EXPECT_EQ(hub.marks.last().transcript, "the export hangs");
+        ASSERT_EQ(marks.size(), 2);
+        EXPECT_EQ(marks.last().transcript, "the export hangs");
         EXPECT_FALSE(narration.isNarrating());
         EXPECT_FALSE(narration.handsFreeActive());
         EXPECT_FALSE(narration.activeNarrationURL());
@@ -310,8 +360,8 @@ TEST_F(NarrationControllerTest, StoppingNarrationCapturesTheSentenceStillWaiting
         EXPECT_EQ(segments().first().fileName, QFileInfo(path).fileName());
         EXPECT_EQ(segments().first().startDate, started);
         EXPECT_EQ(segments().first().endDate, clock.now());
-        EXPECT_EQ(hub.lastError, c.lastError);
-        EXPECT_EQ(hub.problems.contains(FixableProblem::Key::narration), c.lastError.has_value());
+        EXPECT_EQ(lastError, c.lastError);
+        EXPECT_EQ(hasNarrationProblem(), c.lastError.has_value());
     }
 }
 
@@ -325,7 +375,7 @@ TEST_F(NarrationControllerTest, TalkToCaptureSwitchesTheNarratorOnlyWhenSessionN
     const Case cases[] = {{"talk to capture alone", false}, {"with session narration", true}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        hub.sessions = {session};
+        captures.setSessions({session});
         toasts.shown.clear();
         settings.setNarrateSessions(c.narrateSessions);
         narrator().running = false;
@@ -375,12 +425,39 @@ TEST_F(NarrationControllerTest,
     EXPECT_FALSE(narration.handsFreeActive());
     EXPECT_FALSE(narration.isNarrating());
     EXPECT_EQ(narration.talkToCaptureMicrophoneName(), std::nullopt);
-    // An open quick capture window was offered each press first.
-    EXPECT_EQ(hub.quickCaptureDictation,
-              (QList<std::optional<QString>>{"desk", "desk", std::nullopt}));
 
     // A silent microphone is named; listening goes on.
     ASSERT_TRUE(speech.noSound);
     speech.noSound("Desk Mic");
     EXPECT_EQ(toastTitles().last(), "No sound from Desk Mic");
+}
+
+TEST_F(NarrationControllerTest, AnOpenQuickCaptureWindowIsOfferedEachMicrophonePressFirst)
+{
+    const BugCapture marked = test::writeCapture(store, session, 1, BugStatus::saving());
+    captures.setBugs({marked});
+    QuickCaptureState window(marked.id, 1, QStringLiteral("narrated"), 60);
+    windows.quickCapture = [&window] { return &window; };
+    narration.toggleTalkToCapture(true);
+    ASSERT_TRUE(narration.isNarrating());
+
+    // The window dictates from the device, which is the microphone setting now.
+    narration.toggleMicrophone(QStringLiteral("desk"));
+    EXPECT_EQ(settings.dictationMicrophoneUID(), "desk");
+    EXPECT_EQ(window.microphoneUID(), "desk");
+    EXPECT_TRUE(window.isDictating());
+    EXPECT_EQ(speech.voiceNotes.starts, 1);
+    ASSERT_TRUE(speech.voiceNotes.startedDevice);
+    EXPECT_EQ(*speech.voiceNotes.startedDevice, "desk");
+
+    // Pressed again, the dictation under way goes on.
+    narration.toggleMicrophone(QStringLiteral("desk"));
+    EXPECT_TRUE(window.isDictating());
+    EXPECT_EQ(speech.voiceNotes.starts, 1);
+
+    // Without a device the window's dictation ends, and talk to capture too.
+    narration.toggleMicrophone(std::nullopt);
+    EXPECT_FALSE(window.isDictating());
+    EXPECT_FALSE(narration.handsFreeActive());
+    EXPECT_FALSE(narration.isNarrating());
 }

@@ -1,13 +1,19 @@
-// Voice notes on their own, over a small stand-in for the rest of the model:
-// which capture a note goes to, what a finished note leaves, and failures.
+// Voice notes over a library in a temporary folder and the bug list's
+// selection: which capture a note goes to, what a finished note leaves, and
+// failures.
 
 #include "app/narration/VoiceNoteController.h"
-#include "narration/FakeVoiceNoteHub.h"
+#include "app/library/CaptureLibrary.h"
+#include "app/problems/ProblemsController.h"
+#include "app/recording/ActiveRecording.h"
 #include "platform/clock/TimerSource.h"
 #include "platform/defaults/UserDefaults.h"
 #include "storage/AppSettings.h"
+#include "storage/LibraryStore.h"
+#include "support/AppFakes.h"
 #include "support/LibraryRecords.h"
 #include "support/ManualClock.h"
+#include "support/PeerControllers.h"
 #include "support/SpeechFakes.h"
 #include "support/TemporaryLibrary.h"
 #include "support/ToastRecorder.h"
@@ -29,10 +35,10 @@ protected:
     void SetUp() override
     {
         session = test::writeSession(store, "notes", clock.now());
-        hub.sessions = {session};
+        captures.setSessions({session});
         first = test::writeCapture(store, session, 1, BugStatus::analyzed());
         second = test::writeCapture(store, session, 2, BugStatus::analyzed());
-        hub.bugs = {first, second};
+        captures.setBugs({first, second});
     }
 
     test::FakeVoiceRecorder &recorder() { return speech.voiceNotes; }
@@ -63,11 +69,15 @@ protected:
     platform::UserDefaults defaults;
     AppSettings settings{defaults};
     test::ManualClock clock;
+    test::ManualTimers timers;
     test::FakeSpeech speech{clock};
     test::ToastRecorder toasts;
-    test::FakeVoiceNoteHub hub{store};
-    VoiceNoteController notes{hub,    store, settings, &speech, platform::TimerSource::system(),
-                              &toasts};
+    ProblemsController problems{settings, nullptr, nullptr, [](const FixableProblem::Place &) {}};
+    CaptureLibrary captures{store, settings, problems, timers, clock};
+    ActiveRecording recording;
+    test::PeerControllers peers{captures, recording, problems, settings, timers, clock, {}};
+    VoiceNoteController notes{
+        captures, peers.bugList, settings, &speech, platform::TimerSource::system(), &toasts};
     Session session;
     BugCapture first;
     BugCapture second;
@@ -93,8 +103,8 @@ TEST_F(VoiceNotes, TheNoteGoesToTheGivenThenTheLastMarkedThenTheSelectedCapture)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        hub.lastMarkedBugID = c.lastMarked ? std::optional(second.id) : std::nullopt;
-        hub.selectedBugID = c.selected ? std::optional(first.id) : std::nullopt;
+        notes.setLastMarkedBugID(c.lastMarked ? std::optional(second.id) : std::nullopt);
+        peers.bugList.setSelectedBugID(c.selected ? std::optional(first.id) : std::nullopt);
         toasts.shown.clear();
         const int startsBefore = recorder().starts;
         notes.toggleVoiceNote(c.given ? std::optional(first.id) : std::nullopt);
@@ -143,13 +153,13 @@ TEST_F(VoiceNotes, AFinishedNoteIsAttachedAndShownAsAPreview)
         notes.toggleVoiceNote(first.id);
         ASSERT_EQ(recorder().current.status, Status::recording);
         // A second toggle finishes the note, whichever capture is selected now.
-        hub.selectedBugID = second.id;
+        peers.bugList.setSelectedBugID(second.id);
         notes.toggleVoiceNote();
         ASSERT_TRUE(test::waitFor([&] { return recorder().current.status == Status::idle; }));
         QCoreApplication::processEvents();
 
         EXPECT_FALSE(notes.voiceNoteBugID());
-        const BugCapture saved = *hub.bug(first.id);
+        const BugCapture saved = *captures.bug(first.id);
         EXPECT_EQ(saved.voiceNoteFileName, "voice-note.m4a");
         EXPECT_EQ(saved.voiceTranscript, c.stored);
         EXPECT_EQ(readCapture(first, session)->voiceTranscript, c.stored);
@@ -172,7 +182,7 @@ TEST_F(VoiceNotes, AFailedStartIsShownAndTheNextToggleStartsAfresh)
     // Stop after a failed start: the recorder is cancelled, nothing saved.
     finish();
     EXPECT_EQ(recorder().cancels, 1);
-    EXPECT_FALSE(hub.bug(first.id)->voiceNoteFileName);
+    EXPECT_FALSE(captures.bug(first.id)->voiceNoteFileName);
 
     recorder().failReason.reset();
     notes.toggleVoiceNote(first.id);
@@ -183,10 +193,11 @@ TEST_F(VoiceNotes, AFailedStartIsShownAndTheNextToggleStartsAfresh)
 TEST_F(VoiceNotes, ACaptureDeletedWhileRecordingGetsNothing)
 {
     notes.toggleVoiceNote(second.id);
-    hub.removeBug(second.id);
+    // Gone from the library, as a deletion takes it.
+    captures.setBugs({first});
     const qsizetype toastsBefore = toasts.shown.size();
     finish();
-    EXPECT_FALSE(hub.bug(second.id));
+    EXPECT_FALSE(captures.bug(second.id));
     EXPECT_EQ(toasts.shown.size(), toastsBefore);
     EXPECT_FALSE(notes.voiceNoteBugID());
 }
@@ -198,8 +209,8 @@ TEST_F(VoiceNotes, ANoteEndedByTheTimeLimitStillReachesItsCapture)
     recorder().reachLimit();
 
     EXPECT_FALSE(notes.voiceNoteBugID());
-    EXPECT_EQ(hub.bug(first.id)->voiceNoteFileName, "voice-note.m4a");
-    EXPECT_EQ(hub.bug(first.id)->voiceTranscript, "the dialog never closes");
+    EXPECT_EQ(captures.bug(first.id)->voiceNoteFileName, "voice-note.m4a");
+    EXPECT_EQ(captures.bug(first.id)->voiceTranscript, "the dialog never closes");
     EXPECT_EQ(toasts.shown.last().title, "Voice note saved");
     // The next toggle starts a new note rather than finishing the old one.
     notes.toggleVoiceNote(second.id);
@@ -213,5 +224,5 @@ TEST_F(VoiceNotes, ANoteEndedByTheTimeLimitStillReachesItsCapture)
     recorder().reachLimit();
     recorder().releaseStop();
     QCoreApplication::processEvents();
-    EXPECT_EQ(hub.bug(second.id)->voiceTranscript, "the list jumps");
+    EXPECT_EQ(captures.bug(second.id)->voiceTranscript, "the list jumps");
 }
