@@ -5,6 +5,7 @@
 #include "app/analysis/AgentScanController.h"
 #include "app/analysis/AnalysisController.h"
 #include "app/analysis/AnalysisRunController.h"
+#include "app/filing/FilingController.h"
 #include "app/handoff/HandoffController.h"
 #include "app/hotkeys/MicrophoneHotKey.h"
 #include "app/library/BugFilesController.h"
