@@ -5,11 +5,9 @@
 #include "app/analysis/AnalysisController.h"
 #include "app/analysis/AnalysisRunController.h"
 #include "app/browser/BrowserCaptureController.h"
-#include "app/browser/ModelBrowserCaptureHub.h"
 #include "app/filing/FilingController.h"
 #include "app/handoff/HandoffController.h"
 #include "app/hotkeys/HotKeysController.h"
-#include "app/hotkeys/ModelHotKeysHub.h"
 #include "app/library/BugEditsController.h"
 #include "app/library/BugFilesController.h"
 #include "app/library/BugListController.h"
@@ -21,7 +19,6 @@
 #include "app/marking/MarkingController.h"
 #include "app/marking/TrayStatusController.h"
 #include "app/markup/MarkupController.h"
-#include "app/markup/ModelMarkupHub.h"
 #include "app/narration/NarrationController.h"
 #include "app/narration/SpeechEngines.h"
 #include "app/narration/VoiceNoteController.h"
@@ -29,7 +26,6 @@
 #include "app/problems/ProblemsController.h"
 #include "app/projects/ProjectsController.h"
 #include "app/recording/ActiveRecording.h"
-#include "app/recording/ModelRecordingHub.h"
 #include "app/recording/RecordingController.h"
 #include "app/recording/RecordingEngines.h"
 #include "capture/AudioInputDevices.h"
@@ -78,17 +74,12 @@ struct AppModel::Features
     std::unique_ptr<AnalysisRunController> analysisRuns;
     std::unique_ptr<AnalysisController> analysis;
     std::unique_ptr<VoiceNoteController> voiceNotes;
-    // Each controller comes after the hub it reads, so that it goes first.
-    std::unique_ptr<ModelBrowserCaptureHub> browserCaptureHub;
     std::unique_ptr<BrowserCaptureController> browserCapture;
-    std::unique_ptr<ModelMarkupHub> markupHub;
     std::unique_ptr<MarkupController> markup;
     std::unique_ptr<NarrationController> narration;
     std::unique_ptr<TrayStatusController> trayStatus;
     std::unique_ptr<MarkingController> marking;
-    std::unique_ptr<ModelHotKeysHub> hotKeysHub;
     std::unique_ptr<HotKeysController> hotKeys;
-    std::unique_ptr<ModelRecordingHub> recordingHub;
     std::unique_ptr<RecordingController> recording;
     std::unique_ptr<SavedCapturesController> savedCaptures;
     std::unique_ptr<RecoveryController> recovery;
@@ -141,15 +132,14 @@ AppModel::AppModel(AppSettings &settings, const LibraryStore &store, Services se
     m_features->voiceNotes = std::make_unique<VoiceNoteController>(
         *m_features->library, *m_features->bugList, m_settings, m_services.speech,
         *m_services.timers, m_services.toasts);
-    m_features->browserCaptureHub = std::make_unique<ModelBrowserCaptureHub>(*this);
     m_features->browserCapture = std::make_unique<BrowserCaptureController>(
-        *m_features->browserCaptureHub, m_settings, m_store,
+        *m_features->activeRecording, *m_features->problems, m_settings, m_store,
         BrowserCaptureController::Services{m_services.browser, m_services.input, m_services.clock,
                                            m_services.timers, m_services.markup});
-    m_features->markupHub = std::make_unique<ModelMarkupHub>(*this);
-    m_features->markup =
-        std::make_unique<MarkupController>(*m_features->markupHub, m_settings, m_services.markup,
-                                           m_services.toolWheel, m_services.toasts);
+    m_features->markup = std::make_unique<MarkupController>(
+        *m_features->activeRecording, *m_features->browserCapture, m_settings,
+        MarkupController::Services{m_services.capture, m_services.input, m_services.markup,
+                                   m_services.toolWheel, m_services.toasts, m_services.beep});
     m_features->narration = std::make_unique<NarrationController>(
         *m_features->library, *m_features->activeRecording, *m_features->problems,
         *m_features->voiceNotes, m_settings,
@@ -168,12 +158,16 @@ AppModel::AppModel(AppSettings &settings, const LibraryStore &store, Services se
                                     m_services.input, m_services.markup, m_services.beep,
                                     m_services.playSound},
         *m_services.timers, *m_services.clock);
-    m_features->hotKeysHub = std::make_unique<ModelHotKeysHub>(*this);
-    m_features->hotKeys = std::make_unique<HotKeysController>(*m_features->hotKeysHub, m_settings,
-                                                              m_services.hotKeys);
-    m_features->recordingHub = std::make_unique<ModelRecordingHub>(*this);
+    m_features->hotKeys = std::make_unique<HotKeysController>(
+        *m_features->problems, *m_features->marking, *m_features->markup, m_settings,
+        m_services.hotKeys, m_services.toolWheel);
     m_features->recording = std::make_unique<RecordingController>(
-        *m_features->recordingHub, *m_features->activeRecording, m_store, m_settings,
+        *m_features->library, *m_features->activeRecording, *m_features->problems,
+        RecordingController::Features{*m_features->libraryHealth, *m_features->permissions,
+                                      *m_features->bugList, *m_features->voiceNotes,
+                                      *m_features->browserCapture, *m_features->markup,
+                                      *m_features->narration, *m_features->marking},
+        m_settings,
         RecordingController::Services{m_services.capture, m_services.input, m_services.permissions,
                                       m_services.hotKeys, m_services.toasts},
         *m_services.timers, *m_services.clock);
@@ -202,6 +196,11 @@ AppModel::AppModel(AppSettings &settings, const LibraryStore &store, Services se
 
     connect(m_features->library.get(), &CaptureLibrary::bugDeleted, this,
             &AppModel::forgetDeletedBug);
+    // The browser is made before marking: its marks reach marking as requests.
+    connect(m_features->browserCapture.get(), &BrowserCaptureController::markRequested,
+            m_features->marking.get(), &MarkingController::markBug);
+    connect(m_features->recording.get(), &RecordingController::sourcePickerRequested, this,
+            &AppModel::sourcePickerRequested);
 
     if (deferLibraryLoad) {
         library().setActiveProjectID(parseProjectID(m_settings.activeProjectID()));
@@ -353,12 +352,6 @@ void AppModel::showToast(const Toast &toast)
 Toasts AppModel::toasts() const
 {
     return Toasts(m_settings.toastPosition());
-}
-
-void AppModel::beep()
-{
-    if (m_services.beep)
-        m_services.beep();
 }
 
 void AppModel::playSound(const QString &name)

@@ -197,7 +197,6 @@ public:
 private:
     void showToast(const Toast &toast);
     Toasts toasts() const;
-    void beep();
     void playSound(const QString &name);
     double hostTime() const;
     QDateTime now() const;
@@ -211,16 +210,10 @@ private:
     AppSettings &m_settings;
     const LibraryStore &m_store;
     Services m_services;
-    // The feature controllers and the hubs they reach the model through, in
-    // the order they are made (AppModel.cpp).
+    // The feature controllers, in the order they are made (AppModel.cpp)
+    // and let go in the reverse.
     struct Features;
     std::unique_ptr<Features> m_features;
-    // The hubs reach the model's own parts: session writes, the recorder,
-    // the input log, the windows, the tool wheel and captures stored in place.
-    friend class ModelMarkupHub;
-    friend class ModelHotKeysHub;
-    friend class ModelRecordingHub;
-    friend class ModelProjectsHub;
 
     QFutureWatcher<LibraryContents> *m_libraryLoad = nullptr;
 };

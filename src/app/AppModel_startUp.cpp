@@ -8,6 +8,7 @@
 #include "app/library/LibraryHealthController.h"
 #include "app/library/RecoveryController.h"
 #include "app/permissions/PermissionsController.h"
+#include "app/recording/RecordingController.h"
 #include "model/AppLog.h"
 #include "storage/AppSettings.h"
 #include "storage/LibraryError.h"
@@ -68,11 +69,13 @@ void AppModel::loadLibraryInBackground()
     // A child of the model: a model that goes away takes the watcher along,
     // and the result is dropped.
     m_libraryLoad = new QFutureWatcher<LibraryContents>(this);
+    recording().setLibraryLoading(true);
     connect(m_libraryLoad, &QFutureWatcherBase::finished, this, [this] {
         const LibraryContents contents = m_libraryLoad->result();
         m_libraryLoad->deleteLater();
         m_libraryLoad = nullptr;
         applyLoadedLibrary(contents.sessions, contents.captures, contents.projects);
+        recording().setLibraryLoading(false);
         libraryHealth().setUnreadableFiles(contents.unreadable);
         finishStartUp();
     });

@@ -1,10 +1,10 @@
 #include "app/browser/BrowserCaptureController.h"
 
 #include "app/browser/BrowserBridge.h"
-#include "app/browser/BrowserCaptureHub.h"
-#include "app/marking/MarkRequest.h"
 #include "app/markup/MarkupOverlays.h"
 #include "app/problems/FixableProblem.h"
+#include "app/problems/ProblemsController.h"
+#include "app/recording/ActiveRecording.h"
 #include "app/recording/RecordingEngines.h"
 #include "capture/AvailableContent.h"
 #include "capture/CaptureSources.h"
@@ -51,12 +51,13 @@ const QStringList &BrowserCaptureController::clickedBrowserNames()
     return names;
 }
 
-BrowserCaptureController::BrowserCaptureController(BrowserCaptureHub &hub,
+BrowserCaptureController::BrowserCaptureController(const ActiveRecording &activeRecording,
+                                                   ProblemsController &problems,
                                                    const AppSettings &settings,
                                                    const LibraryStore &store, Services services,
                                                    QObject *parent)
-    : QObject(parent), m_hub(hub), m_settings(settings), m_store(store), m_services(services),
-      m_link(std::make_shared<Link>())
+    : QObject(parent), m_activeRecording(activeRecording), m_problems(problems),
+      m_settings(settings), m_store(store), m_services(services), m_link(std::make_shared<Link>())
 {
     m_link->controller = this;
     m_link->input = m_services.input;
@@ -154,14 +155,14 @@ void BrowserCaptureController::handleConnectionChanged(int count)
     setCdpTabs(count);
     setBrowserConnected(count > 0);
     if (count > 0)
-        m_hub.clearProblem(FixableProblem::Key::browser);
+        m_problems.clearProblem(FixableProblem::Key::browser);
 }
 
 void BrowserCaptureController::autoMarkBrowserError(const InputEvent &event)
 {
     if (!m_settings.autoMarkOnBrowserError())
         return;
-    if (m_hub.recordingState() != RecordingState::recording)
+    if (m_activeRecording.recordingState() != RecordingState::recording)
         return;
     const double now = m_services.clock->hostTime();
     // Counted from the last mark, not the last error: a steady stream of
@@ -174,7 +175,7 @@ void BrowserCaptureController::autoMarkBrowserError(const InputEvent &event)
     MarkRequest request;
     request.browserError = true;
     request.errorSummary = summary;
-    m_hub.markBug(request);
+    emit markRequested(request);
 }
 
 void BrowserCaptureController::attachDomClick(const DomClick &click)
@@ -241,13 +242,14 @@ void BrowserCaptureController::nameNoteElement(const QPointF &point, const QUuid
 void BrowserCaptureController::checkConnection(const QUuid &sessionID)
 {
     const auto stillWanted = [this, sessionID] {
-        const std::optional<CaptureSource> &source = m_hub.activeSource();
-        return m_hub.recordingState() == RecordingState::recording &&
-               m_hub.activeSessionID() == sessionID && m_settings.browserBridgeEnabled() &&
-               source && followsBrowserFor(*source) && !m_browserConnected;
+        const std::optional<CaptureSource> &source = m_activeRecording.activeSource();
+        return m_activeRecording.recordingState() == RecordingState::recording &&
+               m_activeRecording.activeSessionID() == sessionID &&
+               m_settings.browserBridgeEnabled() && source && followsBrowserFor(*source) &&
+               !m_browserConnected;
     };
     if (!stillWanted() || !m_services.bridge) {
-        m_hub.clearProblem(FixableProblem::Key::browser);
+        m_problems.clearProblem(FixableProblem::Key::browser);
         return;
     }
     QPointer<BrowserCaptureController> self(this);
@@ -259,7 +261,7 @@ void BrowserCaptureController::checkConnection(const QUuid &sessionID)
         if (running && stillWanted())
             self->reportNotConnected(stillWanted);
         else
-            self->m_hub.clearProblem(FixableProblem::Key::browser);
+            self->m_problems.clearProblem(FixableProblem::Key::browser);
     });
 }
 
@@ -271,8 +273,9 @@ void BrowserCaptureController::reportNotConnected(std::function<bool()> stillWan
             if (!self || !stillWanted())
                 return;
             const int port = int(self->m_settings.browserDebuggingPort());
-            self->m_hub.reportProblem(
-                FixableProblem::browserNotConnected(browser, port, self->browserProfileFolder()));
+            self->m_problems.reportProblem(
+                FixableProblem::browserNotConnected(browser, port, self->browserProfileFolder()),
+                true, 10);
         });
 }
 

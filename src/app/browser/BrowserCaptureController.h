@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/browser/BrowserStartCommand.h"
+#include "app/marking/MarkRequest.h"
 #include "browser/DomClick.h"
 #include "model/CaptureSource.h"
 #include "model/InputEvent.h"
@@ -19,13 +20,14 @@
 
 namespace tollix {
 
+class ActiveRecording;
 class AppSettings;
 class BrowserBridge;
-class BrowserCaptureHub;
 struct EnvironmentInfo;
 class InputLog;
 class LibraryStore;
 class MarkupOverlays;
+class ProblemsController;
 
 namespace platform {
 class Clock;
@@ -36,9 +38,9 @@ class TimerSource;
 // The browser's part of a recording: starts and stops the bridge with the
 // recording, puts what the pages report into the input-event log (console
 // messages, errors, requests with their bodies, navigations and the element
-// under each click), keeps the model's connection state, marks a bug by
-// itself after a browser error when the user wants it, and checks a while
-// after the start that a browser that runs is also connected.
+// under each click), keeps the model's connection state, asks for a mark
+// by itself after a browser error when the user wants it, and checks a
+// while after the start that a browser that runs is also connected.
 //
 // Lives on the main thread with the model that owns it. The bridge's hooks
 // run on the bridge's thread: they touch only the thread-safe event log and
@@ -76,9 +78,9 @@ public:
     static constexpr int clickSearches = 5;
 
     // The browser's profile folder lies in the store's root.
-    BrowserCaptureController(BrowserCaptureHub &hub, const AppSettings &settings,
-                             const LibraryStore &store, Services services,
-                             QObject *parent = nullptr);
+    BrowserCaptureController(const ActiveRecording &activeRecording, ProblemsController &problems,
+                             const AppSettings &settings, const LibraryStore &store,
+                             Services services, QObject *parent = nullptr);
     ~BrowserCaptureController() override;
 
     // Whether recording source follows the browser: a display always, a
@@ -123,6 +125,10 @@ public:
     // note's selector.
     void nameNoteElement(const QPointF &point, const QUuid &noteID);
 
+signals:
+    // A browser error asks for a bug to be marked.
+    void markRequested(const MarkRequest &request);
+
 private:
     struct Link;
 
@@ -131,7 +137,8 @@ private:
     void searchRecordedClick(const DomClick &click, int searchesMade);
     std::optional<QUuid> recordedClickNear(double time) const;
 
-    BrowserCaptureHub &m_hub;
+    const ActiveRecording &m_activeRecording;
+    ProblemsController &m_problems;
     const AppSettings &m_settings;
     const LibraryStore &m_store;
     Services m_services;

@@ -1,7 +1,10 @@
 #include "app/hotkeys/HotKeysController.h"
 
+#include "app/AppWindows.h"
 #include "app/hotkeys/HotKeyRegistry.h"
-#include "app/hotkeys/HotKeysHub.h"
+#include "app/marking/MarkingController.h"
+#include "app/markup/MarkupController.h"
+#include "app/problems/ProblemsController.h"
 #include "input/KeyLabels.h"
 #include "model/AppLog.h"
 #include "storage/AppSettings.h"
@@ -30,9 +33,12 @@ FixableProblem hotKeyRefused(const HotKeyCombo &combo)
 
 } // namespace
 
-HotKeysController::HotKeysController(HotKeysHub &hub, AppSettings &settings,
-                                     HotKeyRegistry *registry, QObject *parent)
-    : QObject(parent), m_hub(hub), m_settings(settings), m_registry(registry)
+HotKeysController::HotKeysController(ProblemsController &problems, MarkingController &marking,
+                                     MarkupController &markup, AppSettings &settings,
+                                     HotKeyRegistry *registry, ToolWheelPanel *toolWheel,
+                                     QObject *parent)
+    : QObject(parent), m_problems(problems), m_marking(marking), m_markup(markup),
+      m_settings(settings), m_registry(registry), m_toolWheel(toolWheel)
 {}
 
 HotKeysController::~HotKeysController() = default;
@@ -58,9 +64,9 @@ void HotKeysController::registerCaptureHotKey()
 {
     const HotKeyCombo combo = m_settings.hotKey();
     if (registerCaptureSlot(combo))
-        m_hub.clearProblem(FixableProblem::Key::hotKey);
+        m_problems.clearProblem(FixableProblem::Key::hotKey);
     else if (m_registry)
-        m_hub.reportProblem(hotKeyRefused(combo), true, 10);
+        m_problems.reportProblem(hotKeyRefused(combo), true, 10);
     registerToolWheelHotKey();
 }
 
@@ -88,12 +94,12 @@ void HotKeysController::setCaptureHotKey(const HotKeyCombo &combo)
     const HotKeyCombo previous = m_settings.hotKey();
     m_settings.setHotKey(combo);
     if (registerCaptureSlot(combo)) {
-        m_hub.clearProblem(FixableProblem::Key::hotKey);
+        m_problems.clearProblem(FixableProblem::Key::hotKey);
         return;
     }
     m_settings.setHotKey(previous);
     registerCaptureSlot(previous);
-    m_hub.reportProblem(hotKeyRefused(combo), true, 10);
+    m_problems.reportProblem(hotKeyRefused(combo), true, 10);
 }
 
 void HotKeysController::setToolWheelHotKey(const HotKeyCombo &combo)
@@ -108,15 +114,15 @@ void HotKeysController::setToolWheelHotKey(const HotKeyCombo &combo)
 
 void HotKeysController::captureHotKeyHandler()
 {
-    m_hub.markBug();
+    m_marking.markBug(MarkRequest{});
 }
 
 void HotKeysController::handleToolWheelHotKey()
 {
-    if (m_hub.isToolWheelOpen())
-        m_hub.closeToolWheel();
+    if (m_toolWheel && m_toolWheel->isOpen())
+        m_toolWheel->close();
     else
-        m_hub.showToolWheel();
+        m_markup.showToolWheel();
 }
 
 } // namespace tollix

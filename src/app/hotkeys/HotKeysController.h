@@ -9,7 +9,10 @@ namespace tollix {
 
 class AppSettings;
 class HotKeyRegistry;
-class HotKeysHub;
+class MarkingController;
+class MarkupController;
+class ProblemsController;
+class ToolWheelPanel;
 
 // The global hot keys: the capture key, which marks a bug, and the tool
 // wheel's key, which opens or closes the wheel. Registers the combinations
@@ -20,9 +23,11 @@ class HotKeysController : public QObject
     Q_OBJECT
 
 public:
-    // registry may be null: no key is registered then.
-    HotKeysController(HotKeysHub &hub, AppSettings &settings, HotKeyRegistry *registry,
-                      QObject *parent = nullptr);
+    // registry may be null: no key is registered then; without toolWheel
+    // its key only ever opens the wheel.
+    HotKeysController(ProblemsController &problems, MarkingController &marking,
+                      MarkupController &markup, AppSettings &settings, HotKeyRegistry *registry,
+                      ToolWheelPanel *toolWheel, QObject *parent = nullptr);
     ~HotKeysController() override;
 
     // Registers the capture hot key (a refusal is the hotKey problem), then
@@ -47,9 +52,12 @@ private:
     bool registerCaptureSlot(const HotKeyCombo &combo);
     bool registerToolWheelSlot(const HotKeyCombo &combo);
 
-    HotKeysHub &m_hub;
+    ProblemsController &m_problems;
+    MarkingController &m_marking;
+    MarkupController &m_markup;
     AppSettings &m_settings;
     HotKeyRegistry *m_registry;
+    ToolWheelPanel *m_toolWheel;
 };
 
 } // namespace tollix

@@ -1,6 +1,5 @@
 #include "app/hotkeys/MicrophoneHotKey.h"
 
-#include "app/AppModel.h"
 #include "app/Toasts.h"
 #include "app/hotkeys/HotKeyRegistry.h"
 #include "app/narration/Microphones.h"
@@ -34,15 +33,16 @@ HotKeyCombo microphoneKey()
 
 } // namespace
 
-MicrophoneHotKey::MicrophoneHotKey(AppModel &model, HotKeyRegistry &hotKeys,
-                                   platform::TimerSource &timers, Environment environment,
-                                   QObject *parent)
-    : QObject(parent), m_model(model), m_hotKeys(hotKeys), m_timers(timers),
-      m_env(std::move(environment))
+MicrophoneHotKey::MicrophoneHotKey(const ActiveRecording &activeRecording,
+                                   NarrationController &narration, const AppSettings &settings,
+                                   HotKeyRegistry &hotKeys, platform::TimerSource &timers,
+                                   Environment environment, QObject *parent)
+    : QObject(parent), m_activeRecording(activeRecording), m_narration(narration),
+      m_settings(settings), m_hotKeys(hotKeys), m_timers(timers), m_env(std::move(environment))
 {
-    connect(&m_model.activeRecording(), &ActiveRecording::recordingStateChanged, this,
+    connect(&m_activeRecording, &ActiveRecording::recordingStateChanged, this,
             &MicrophoneHotKey::recordingStateChanged);
-    if (m_model.activeRecording().recordingState() == RecordingState::recording)
+    if (m_activeRecording.recordingState() == RecordingState::recording)
         registerKey();
 }
 
@@ -50,7 +50,7 @@ MicrophoneHotKey::~MicrophoneHotKey() = default;
 
 void MicrophoneHotKey::recordingStateChanged()
 {
-    switch (m_model.activeRecording().recordingState()) {
+    switch (m_activeRecording.recordingState()) {
     case RecordingState::recording:
         registerKey();
         break;
@@ -68,7 +68,7 @@ void MicrophoneHotKey::recordingStateChanged()
 
 void MicrophoneHotKey::registerKey()
 {
-    if (!isStartingOrRecording(m_model.activeRecording().recordingState()))
+    if (!isStartingOrRecording(m_activeRecording.recordingState()))
         return;
     if (isQuickWindowVisible()) {
         waitForQuickWindowToClose();
@@ -86,7 +86,7 @@ void MicrophoneHotKey::registerKey()
 void MicrophoneHotKey::quickWindowOpening()
 {
     m_hotKeys.unregister(Slot::microphone);
-    if (isStartingOrRecording(m_model.activeRecording().recordingState()))
+    if (isStartingOrRecording(m_activeRecording.recordingState()))
         waitForQuickWindowToClose();
 }
 
@@ -111,21 +111,19 @@ bool MicrophoneHotKey::isQuickWindowVisible() const
 
 void MicrophoneHotKey::handlePress()
 {
-    if (!isStartingOrRecording(m_model.activeRecording().recordingState()) ||
-        isQuickWindowVisible())
+    if (!isStartingOrRecording(m_activeRecording.recordingState()) || isQuickWindowVisible())
         return;
-    NarrationController &narration = m_model.narration();
-    if (narration.handsFreeActive()) {
-        narration.toggleMicrophone(std::nullopt);
+    if (m_narration.handsFreeActive()) {
+        m_narration.toggleMicrophone(std::nullopt);
         return;
     }
     if (const std::optional<QString> device = chosenMicrophone()) {
-        narration.toggleMicrophone(*device);
+        m_narration.toggleMicrophone(*device);
         return;
     }
     if (!m_env.toasts)
         return;
-    m_env.toasts->show(Toasts(m_model.settings().toastPosition())
+    m_env.toasts->show(Toasts(m_settings.toastPosition())
                            .refusal(QStringLiteral("No microphone connected"), std::nullopt,
                                     QStringLiteral("mic.slash")));
 }
@@ -133,7 +131,7 @@ void MicrophoneHotKey::handlePress()
 std::optional<QString> MicrophoneHotKey::chosenMicrophone() const
 {
     const QList<std::pair<QString, QString>> listed = devices();
-    const QString last = m_model.settings().lastAudioSourceUID();
+    const QString last = m_settings.lastAudioSourceUID();
     if (!last.isEmpty()) {
         for (const auto &[id, name] : listed) {
             if (id == last)

@@ -13,8 +13,10 @@
 
 namespace tollix {
 
-class AppModel;
+class ActiveRecording;
+class AppSettings;
 class HotKeyRegistry;
+class NarrationController;
 class ToastSink;
 
 // F5, the global microphone key. It is taken while a recording (or a fake
@@ -40,8 +42,10 @@ public:
 
     static constexpr double quickWindowPollSeconds = 0.15;
 
-    MicrophoneHotKey(AppModel &model, HotKeyRegistry &hotKeys, platform::TimerSource &timers,
-                     Environment environment, QObject *parent = nullptr);
+    MicrophoneHotKey(const ActiveRecording &activeRecording, NarrationController &narration,
+                     const AppSettings &settings, HotKeyRegistry &hotKeys,
+                     platform::TimerSource &timers, Environment environment,
+                     QObject *parent = nullptr);
     ~MicrophoneHotKey() override;
 
     // Takes F5 while a recording starts or runs; while the quick capture
@@ -60,7 +64,9 @@ private:
     std::optional<QString> chosenMicrophone() const;
     QList<std::pair<QString, QString>> devices() const;
 
-    AppModel &m_model;
+    const ActiveRecording &m_activeRecording;
+    NarrationController &m_narration;
+    const AppSettings &m_settings;
     HotKeyRegistry &m_hotKeys;
     platform::TimerSource &m_timers;
     Environment m_env;

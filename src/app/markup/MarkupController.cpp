@@ -3,7 +3,8 @@
 #include "app/AppWindows.h"
 #include "app/Toast.h"
 #include "app/Toasts.h"
-#include "app/markup/MarkupHub.h"
+#include "app/browser/BrowserCaptureController.h"
+#include "app/recording/ActiveRecording.h"
 #include "app/recording/RecordingEngines.h"
 #include "model/AppLog.h"
 #include "model/HexColor.h"
@@ -59,46 +60,68 @@ QList<WheelTool> wheelTools(ToolWheelStyle style)
 
 } // namespace
 
-MarkupController::MarkupController(MarkupHub &hub, AppSettings &settings, MarkupOverlays *overlays,
-                                   ToolWheelPanel *toolWheel, ToastSink *toasts, QObject *parent)
-    : QObject(parent), m_hub(hub), m_settings(settings), m_overlays(overlays),
-      m_toolWheel(toolWheel), m_toasts(toasts)
+MarkupController::MarkupController(const ActiveRecording &activeRecording,
+                                   BrowserCaptureController &browserCapture, AppSettings &settings,
+                                   Services services, QObject *parent)
+    : QObject(parent), m_activeRecording(activeRecording), m_browserCapture(browserCapture),
+      m_settings(settings), m_services(std::move(services))
 {}
 
 MarkupController::~MarkupController() = default;
 
+std::optional<QRect> MarkupController::recordedFrame() const
+{
+    const std::optional<AvailableContent> &content = m_activeRecording.availableContent();
+    const std::optional<CaptureSource> &source = m_activeRecording.activeSource();
+    if (!content || !source || !m_services.capture)
+        return std::nullopt;
+    return m_services.capture->frameRect(*content, *source);
+}
+
+void MarkupController::setInputPaused(bool paused)
+{
+    if (m_services.input)
+        m_services.input->setPaused(paused);
+}
+
+void MarkupController::beep()
+{
+    if (m_services.beep)
+        m_services.beep();
+}
+
 void MarkupController::showToast(const Toast &toast)
 {
-    if (m_toasts)
-        m_toasts->show(toast);
+    if (m_services.toasts)
+        m_services.toasts->show(toast);
 }
 
 // --- Freezing and drawing
 
 void MarkupController::toggleFreeze(bool freeze)
 {
-    const std::shared_ptr<RecordingEngine> recorder = m_hub.recorder();
+    const std::shared_ptr<RecordingEngine> recorder = m_activeRecording.recorder();
     if (!freeze) {
         setIsFrozen(false);
         if (recorder)
             recorder->setFrozen(false);
-        if (m_overlays)
-            m_overlays->hideFreeze();
+        if (m_services.overlays)
+            m_services.overlays->hideFreeze();
         return;
     }
-    const RecordingState state = m_hub.recordingState();
+    const RecordingState state = m_activeRecording.recordingState();
     if (state != RecordingState::recording || !recorder) {
         AppLog::capture().error(QStringLiteral("freeze refused: state=%1 recorder=%2"),
                                 logPublic(stateName(state)),
                                 logPublic(boolText(recorder != nullptr)));
-        m_hub.beep();
+        beep();
         return;
     }
-    const std::optional<QRect> frame = m_hub.recordedFrame();
+    const std::optional<QRect> frame = recordedFrame();
     if (!frame) {
         AppLog::capture().error(QStringLiteral("freeze refused: no frame rect (activeSource=%1)"),
-                                logPublic(boolText(m_hub.hasActiveSource())));
-        m_hub.beep();
+                                logPublic(boolText(m_activeRecording.activeSource().has_value())));
+        beep();
         return;
     }
     recorder->setFrozen(true);
@@ -124,39 +147,39 @@ QCoro::Task<void> MarkupController::showFreezeSnapshot(QPointer<MarkupController
     }
     AppLog::capture().info(QStringLiteral("Freeze snapshot %1x%2"), image.width(), image.height());
     // The user may have thawed the screen while the picture was taken.
-    if (controller->m_isFrozen && controller->m_overlays)
-        controller->m_overlays->showFreeze(image, frame);
+    if (controller->m_isFrozen && controller->m_services.overlays)
+        controller->m_services.overlays->showFreeze(image, frame);
 }
 
 void MarkupController::setDrawingActive(bool active)
 {
-    if (active && m_hub.recordingState() != RecordingState::recording) {
-        m_hub.beep();
+    if (active && m_activeRecording.recordingState() != RecordingState::recording) {
+        beep();
         return;
     }
     configureDrawingOverlay();
     setIsDrawing(active);
     if (active) {
-        if (m_overlays) {
-            m_overlays->setDrawingPassive(m_drawClickThrough);
-            m_overlays->setPinNewStrokes(m_drawKeepVisible);
+        if (m_services.overlays) {
+            m_services.overlays->setDrawingPassive(m_drawClickThrough);
+            m_services.overlays->setPinNewStrokes(m_drawKeepVisible);
         }
         // Drawing on the overlay is not input to the recorded applications;
         // clicking through it is.
-        m_hub.setInputPaused(!m_drawClickThrough);
-        if (m_overlays)
-            m_overlays->showDrawing();
+        setInputPaused(!m_drawClickThrough);
+        if (m_services.overlays)
+            m_services.overlays->showDrawing();
         return;
     }
     setDrawClickThrough(false);
     setSketchOnce(false);
-    if (m_overlays) {
-        m_overlays->setDrawingPassive(false);
-        m_overlays->setPinNewStrokes(m_drawKeepVisible);
+    if (m_services.overlays) {
+        m_services.overlays->setDrawingPassive(false);
+        m_services.overlays->setPinNewStrokes(m_drawKeepVisible);
     }
-    m_hub.setInputPaused(false);
-    if (m_overlays)
-        m_overlays->hideDrawing();
+    setInputPaused(false);
+    if (m_services.overlays)
+        m_services.overlays->hideDrawing();
 }
 
 MarkupOverlays::DrawingTool MarkupController::currentDrawingTool() const
@@ -179,12 +202,12 @@ void MarkupController::configureDrawingOverlay()
     if (m_drawingConfigured)
         return;
     m_drawingConfigured = true;
-    if (!m_overlays)
+    if (!m_services.overlays)
         return;
     QPointer<MarkupController> self(this);
     MarkupOverlays::DrawingHooks hooks;
     hooks.frameRect = [self]() -> std::optional<QRect> {
-        return self ? self->m_hub.recordedFrame() : std::nullopt;
+        return self ? self->recordedFrame() : std::nullopt;
     };
     hooks.tool = [self] {
         return self ? self->currentDrawingTool()
@@ -201,19 +224,19 @@ void MarkupController::configureDrawingOverlay()
     };
     hooks.notePlaced = [self](const QPointF &point, const QUuid &noteID) {
         if (self)
-            self->m_hub.nameNoteElement(point, noteID);
+            self->m_browserCapture.nameNoteElement(point, noteID);
     };
-    m_overlays->setDrawingHooks(std::move(hooks));
-    m_overlays->setErasing(m_activeWheelTool == WheelTool::eraser);
+    m_services.overlays->setDrawingHooks(std::move(hooks));
+    m_services.overlays->setErasing(m_activeWheelTool == WheelTool::eraser);
     connect(this, &MarkupController::activeWheelToolChanged, this,
-            [this] { m_overlays->setErasing(m_activeWheelTool == WheelTool::eraser); });
+            [this] { m_services.overlays->setErasing(m_activeWheelTool == WheelTool::eraser); });
 }
 
 // --- The capture bar and the markup strip
 
 void MarkupController::toggleMarkup(bool keepOn)
 {
-    if (m_hub.recordingState() != RecordingState::recording) {
+    if (m_activeRecording.recordingState() != RecordingState::recording) {
         showToast(Toasts(m_settings.toastPosition())
                       .refusal(QStringLiteral("Start recording first to use markup tools"),
                                std::nullopt, QStringLiteral("pencil.tip")));
@@ -241,15 +264,15 @@ void MarkupController::toggleMarkup(bool keepOn)
 void MarkupController::changeDrawKeepVisible(bool on)
 {
     setDrawKeepVisible(on);
-    if (m_overlays)
-        m_overlays->setPinNewStrokes(on);
+    if (m_services.overlays)
+        m_services.overlays->setPinNewStrokes(on);
     if (on) {
-        if (m_overlays)
-            m_overlays->pinVisibleStrokes();
+        if (m_services.overlays)
+            m_services.overlays->pinVisibleStrokes();
         return;
     }
-    if (m_overlays)
-        m_overlays->unpinAll();
+    if (m_services.overlays)
+        m_services.overlays->unpinAll();
     if (m_drawClickThrough)
         changeDrawClickThrough(false);
 }
@@ -259,26 +282,26 @@ void MarkupController::changeDrawClickThrough(bool on)
     setDrawClickThrough(on);
     if (on && !m_drawKeepVisible) {
         setDrawKeepVisible(true);
-        if (m_overlays) {
-            m_overlays->setPinNewStrokes(true);
-            m_overlays->pinVisibleStrokes();
+        if (m_services.overlays) {
+            m_services.overlays->setPinNewStrokes(true);
+            m_services.overlays->pinVisibleStrokes();
         }
     }
-    if (m_overlays)
-        m_overlays->setDrawingPassive(on);
-    m_hub.setInputPaused(m_isDrawing && !on);
+    if (m_services.overlays)
+        m_services.overlays->setDrawingPassive(on);
+    setInputPaused(m_isDrawing && !on);
 }
 
 void MarkupController::undoDrawing()
 {
-    if (m_overlays)
-        m_overlays->undoDrawing();
+    if (m_services.overlays)
+        m_services.overlays->undoDrawing();
 }
 
 void MarkupController::clearDrawings()
 {
-    if (m_overlays)
-        m_overlays->clearDrawing();
+    if (m_services.overlays)
+        m_services.overlays->clearDrawing();
 }
 
 void MarkupController::announceMarkup(const QString &title)
@@ -290,20 +313,20 @@ void MarkupController::announceMarkup(const QString &title)
 
 void MarkupController::showToolWheel()
 {
-    if (m_hub.recordingState() != RecordingState::recording) {
+    if (m_activeRecording.recordingState() != RecordingState::recording) {
         showToast(Toasts(m_settings.toastPosition())
                       .refusal(QStringLiteral("Not recording"),
                                QStringLiteral("The tool wheel is for annotating a live recording"),
                                QStringLiteral("record.circle")));
-        m_hub.beep();
+        beep();
         return;
     }
-    if (!m_toolWheel) {
-        m_hub.beep();
+    if (!m_services.toolWheel) {
+        beep();
         return;
     }
     // Clicks on the wheel are not input to the recorded applications.
-    m_hub.setInputPaused(true);
+    setInputPaused(true);
 
     const ToolWheelStyle style = m_settings.toolWheelStyle();
     if (style == ToolWheelStyle::pie) {
@@ -337,7 +360,7 @@ void MarkupController::showToolWheel()
         if (self)
             self->toolWheelDidClose();
     };
-    m_toolWheel->open(request);
+    m_services.toolWheel->open(request);
 }
 
 void MarkupController::selectWheelTool(WheelTool tool)
@@ -346,19 +369,19 @@ void MarkupController::selectWheelTool(WheelTool tool)
     if (const std::optional<ShapeKind> kind = wheelToolShape(tool))
         setDrawTool(*kind);
     setDrawErasing(tool == WheelTool::eraser);
-    if (m_overlays)
-        m_overlays->setErasing(tool == WheelTool::eraser);
+    if (m_services.overlays)
+        m_services.overlays->setErasing(tool == WheelTool::eraser);
     if (!m_isDrawing)
         setDrawingActive(true);
 }
 
 void MarkupController::pickCustomSketchColor()
 {
-    if (!m_toolWheel)
+    if (!m_services.toolWheel)
         return;
-    m_toolWheel->close();
+    m_services.toolWheel->close();
     QPointer<MarkupController> self(this);
-    m_toolWheel->chooseColor(m_drawColorHex, [self](const QString &hex) {
+    m_services.toolWheel->chooseColor(m_drawColorHex, [self](const QString &hex) {
         if (self)
             self->setDrawColorHex(hex);
     });
@@ -366,7 +389,7 @@ void MarkupController::pickCustomSketchColor()
 
 void MarkupController::toolWheelDidClose()
 {
-    m_hub.setInputPaused(m_isDrawing && !m_drawClickThrough);
+    setInputPaused(m_isDrawing && !m_drawClickThrough);
 }
 
 } // namespace tollix

@@ -12,12 +12,17 @@
 
 #include <QCoro/QCoroTask>
 
+#include <functional>
 #include <memory>
+#include <optional>
 
 namespace tollix {
 
+class ActiveRecording;
 class AppSettings;
-class MarkupHub;
+class BrowserCaptureController;
+class CaptureEngines;
+class InputLog;
 class RecordingEngine;
 class ToastSink;
 class ToolWheelPanel;
@@ -32,9 +37,25 @@ class MarkupController : public QObject
     Q_OBJECT
 
 public:
-    // overlays, toolWheel and toasts may be null: that part is not shown then.
-    MarkupController(MarkupHub &hub, AppSettings &settings, MarkupOverlays *overlays,
-                     ToolWheelPanel *toolWheel, ToastSink *toasts, QObject *parent = nullptr);
+    // Any of them may be missing: that part is not there (without capture
+    // the recorded area is unknown).
+    struct Services
+    {
+        // Tells the recorded area.
+        CaptureEngines *capture = nullptr;
+        // Paused while the user draws.
+        InputLog *input = nullptr;
+        MarkupOverlays *overlays = nullptr;
+        ToolWheelPanel *toolWheel = nullptr;
+        ToastSink *toasts = nullptr;
+        // The system's beep for refused actions.
+        std::function<void()> beep;
+    };
+
+    // The browser names the page element under a note.
+    MarkupController(const ActiveRecording &activeRecording,
+                     BrowserCaptureController &browserCapture, AppSettings &settings,
+                     Services services, QObject *parent = nullptr);
     ~MarkupController() override;
 
     // The drawing overlay takes strokes.
@@ -108,13 +129,18 @@ private:
     static QCoro::Task<void> showFreezeSnapshot(QPointer<MarkupController> controller,
                                                 std::shared_ptr<RecordingEngine> recorder,
                                                 QRect frame);
+    // The recorded area in root-window coordinates; none when it cannot be
+    // told.
+    std::optional<QRect> recordedFrame() const;
+    // A paused input log keeps what the user does out of the timeline.
+    void setInputPaused(bool paused);
+    void beep();
     void showToast(const Toast &toast);
 
-    MarkupHub &m_hub;
+    const ActiveRecording &m_activeRecording;
+    BrowserCaptureController &m_browserCapture;
     AppSettings &m_settings;
-    MarkupOverlays *m_overlays;
-    ToolWheelPanel *m_toolWheel;
-    ToastSink *m_toasts;
+    Services m_services;
     bool m_drawingConfigured = false;
 };
 

@@ -1,12 +1,20 @@
 #include "app/recording/RecordingController.h"
 
-#include "app/recording/ActiveRecording.h"
-
 #include "app/Toasts.h"
+#include "app/browser/BrowserCaptureController.h"
 #include "app/hotkeys/HotKeyRegistry.h"
+#include "app/library/BugListController.h"
+#include "app/library/CaptureLibrary.h"
+#include "app/library/LibraryHealthController.h"
+#include "app/marking/MarkingController.h"
+#include "app/markup/MarkupController.h"
+#include "app/narration/NarrationController.h"
+#include "app/narration/VoiceNoteController.h"
 #include "app/permissions/PermissionProbe.h"
+#include "app/permissions/PermissionsController.h"
+#include "app/problems/ProblemsController.h"
+#include "app/recording/ActiveRecording.h"
 #include "app/recording/RecordingEngines.h"
-#include "app/recording/RecordingHub.h"
 #include "app/recording/SourceChoices.h"
 #include "capture/CaptureSources.h"
 #include "capture/RecorderError.h"
@@ -26,6 +34,7 @@
 #include <QtConcurrent>
 
 #include <cmath>
+#include <utility>
 
 namespace tollix {
 
@@ -71,12 +80,14 @@ QString comboLabel(const HotKeyCombo &combo)
 
 } // namespace
 
-RecordingController::RecordingController(RecordingHub &hub, ActiveRecording &activeRecording,
-                                         const LibraryStore &store, AppSettings &settings,
-                                         Services services, platform::TimerSource &timers,
+RecordingController::RecordingController(CaptureLibrary &library, ActiveRecording &activeRecording,
+                                         ProblemsController &problems, Features features,
+                                         AppSettings &settings, Services services,
+                                         platform::TimerSource &timers,
                                          const platform::Clock &clock, QObject *parent)
-    : QObject(parent), m_hub(hub), m_activeRecording(activeRecording), m_store(store),
-      m_settings(settings), m_services(services), m_timers(timers), m_clock(clock)
+    : QObject(parent), m_library(library), m_activeRecording(activeRecording), m_problems(problems),
+      m_features(features), m_store(library.store()), m_settings(settings), m_services(services),
+      m_timers(timers), m_clock(clock)
 {}
 
 RecordingController::~RecordingController() = default;
@@ -108,7 +119,7 @@ AvailableContent RecordingController::loadAvailableContent()
         throw RecorderError::noDisplays();
     AvailableContent content = m_services.capture->loadContent();
     m_activeRecording.setAvailableContent(content);
-    m_hub.refreshPermissions();
+    m_features.permissions.refreshPermissions();
     return content;
 }
 
@@ -137,7 +148,7 @@ void RecordingController::listAvailableContent(QObject *context,
             [this, receiver, done, result] {
                 if (result.content) {
                     m_activeRecording.setAvailableContent(*result.content);
-                    m_hub.refreshPermissions();
+                    m_features.permissions.refreshPermissions();
                 }
                 if (receiver && done)
                     done(result);
@@ -160,7 +171,7 @@ QString RecordingController::screenRecordingMissingText() const
 
 Project RecordingController::recordingProject(const QString &sourceDescription)
 {
-    if (const auto project = m_hub.activeProject())
+    if (const auto project = m_library.activeProject())
         return *project;
     Project project;
     project.id = QUuid::createUuid();
@@ -168,7 +179,11 @@ Project RecordingController::recordingProject(const QString &sourceDescription)
     project.createdAt = m_clock.now();
     project.defaultAction = CaptureAction::issue;
     project.sourceDescription = sourceDescription;
-    m_hub.addActiveProject(project);
+    QList<Project> projects = m_library.projects();
+    projects.append(project);
+    m_library.setProjects(projects);
+    m_library.setActiveProjectID(project.id);
+    m_library.saveProjects();
     return project;
 }
 
@@ -182,18 +197,14 @@ std::optional<double> RecordingController::retentionFloor(const SegmentStore &st
 
 void RecordingController::startRecording(const CaptureSource &source)
 {
-    if (m_hub.isLoadingLibrary()) {
+    if (m_libraryLoading) {
         // Checked only once the library is in, so a start during start-up
         // sees the library's real state.
-        QPointer<RecordingController> self(this);
-        m_hub.whenLibraryLoaded([self, source] {
-            if (self)
-                self->startRecording(source);
-        });
+        m_startsAfterLoad.append(source);
         return;
     }
-    const RecordingState state = m_hub.recordingState();
-    if (state == RecordingState::stopping || m_hub.pendingCaptureCount() > 0) {
+    const RecordingState state = m_activeRecording.recordingState();
+    if (state == RecordingState::stopping || m_features.marking.pendingCaptureCount() > 0) {
         showStillFinishingToast();
         return;
     }
@@ -211,7 +222,7 @@ void RecordingController::startRecording(const CaptureSource &source)
         m_startListing = true;
         listAvailableContent(this, [this, source](const ContentListing &listing) {
             m_startListing = false;
-            if (m_hub.recordingState() != RecordingState::idle)
+            if (m_activeRecording.recordingState() != RecordingState::idle)
                 return;
             if (listing.content)
                 startRecording(source);
@@ -221,7 +232,7 @@ void RecordingController::startRecording(const CaptureSource &source)
         return;
     }
     setLastError(std::nullopt);
-    m_hub.setRecordingState(RecordingState::starting);
+    m_activeRecording.setRecordingState(RecordingState::starting);
 
     std::shared_ptr<RecordingEngine> recorder;
     try {
@@ -229,7 +240,7 @@ void RecordingController::startRecording(const CaptureSource &source)
         if (m_services.permissions &&
             !m_services.permissions->isGranted(PermissionKind::screenRecording))
             throw RecorderError::permissionDenied();
-        m_hub.clearProblem(FixableProblem::Key::screenRecording);
+        m_problems.clearProblem(FixableProblem::Key::screenRecording);
         if (!m_services.capture)
             throw RecorderError::noDisplays();
         recorder = m_services.capture->makeRecorder(m_store.bufferDirectory(),
@@ -241,7 +252,7 @@ void RecordingController::startRecording(const CaptureSource &source)
         });
         recorder->setWriteHealthHandler([self](const std::optional<QString> &failure) {
             if (self)
-                self->m_hub.recordingWritesChanged(failure);
+                self->m_features.libraryHealth.recordingWritesChanged(failure);
         });
         recorder->start(content, source, m_settings.excludeTollixFromCapture());
     } catch (const RecorderError &error) {
@@ -253,7 +264,7 @@ void RecordingController::startRecording(const CaptureSource &source)
     }
 
     m_activeRecording.setRecorder(recorder);
-    m_hub.setActiveSource(source);
+    m_activeRecording.setActiveSource(source);
     setRecordingStartHost(hostTime());
     setRecordedElapsedSeconds(0);
     m_settings.setLastSourceKey(CaptureSources::key(source));
@@ -264,7 +275,10 @@ void RecordingController::startRecording(const CaptureSource &source)
     const Project project = recordingProject(label);
     const QString key = CaptureSources::key(source);
     if (project.sourceKey != key || project.sourceDescription != label)
-        m_hub.setProjectSource(project.id, key, label);
+        m_library.editProject(project.id, [&](Project &stored) {
+            stored.sourceKey = key;
+            stored.sourceDescription = label;
+        });
 
     Session session;
     session.id = QUuid::createUuid();
@@ -280,7 +294,7 @@ void RecordingController::startRecording(const CaptureSource &source)
         failStart(error.description(), false);
         return;
     }
-    m_hub.addSession(session);
+    addSession(session);
 
     if (m_services.input) {
         const std::shared_ptr<SegmentStore> segments = recorder->segments();
@@ -296,13 +310,14 @@ void RecordingController::startRecording(const CaptureSource &source)
             });
     }
     setInputLoggingActive(true);
-    m_hub.startBrowserCapture(source);
-    m_hub.resetAutoMark();
+    m_features.browserCapture.startRecording(source);
+    // A new recording may mark on browser errors at once.
+    m_features.browserCapture.setLastAutoMarkHost(0);
     if (m_settings.narrateSessions() || m_settings.handsFreeCapture())
-        m_hub.startNarration(session);
-    m_hub.setRecordingState(RecordingState::recording);
+        m_features.narration.startNarration(session, false);
+    m_activeRecording.setRecordingState(RecordingState::recording);
     scheduleBufferTick();
-    m_hub.refreshPermissions();
+    m_features.permissions.refreshPermissions();
 
     showToast(Toasts(m_settings.toastPosition())
                   .notice(QStringLiteral("Recording ") + displayName(source),
@@ -312,14 +327,23 @@ void RecordingController::startRecording(const CaptureSource &source)
     scheduleStartChecks(session.id);
 }
 
+void RecordingController::setLibraryLoading(bool loading)
+{
+    m_libraryLoading = loading;
+    if (loading)
+        return;
+    for (const CaptureSource &source : std::exchange(m_startsAfterLoad, {}))
+        startRecording(source);
+}
+
 void RecordingController::startRecordingWithProjectSource()
 {
-    if (m_hub.recordingState() != RecordingState::idle || m_startListing)
+    if (m_activeRecording.recordingState() != RecordingState::idle || m_startListing)
         return;
-    const std::optional<Project> project = m_hub.activeProject();
+    const std::optional<Project> project = m_library.activeProject();
     const QString key = project ? project->sourceKey : QString();
     if (key.isEmpty()) {
-        m_hub.requestSourcePicker();
+        emit sourcePickerRequested();
         return;
     }
     // Listing every window can take long on a busy X server: it runs off
@@ -330,8 +354,8 @@ void RecordingController::startRecordingWithProjectSource()
         m_startListing = false;
         // Something else started meanwhile, or the user switched to another
         // project or source: this request is out of date.
-        const std::optional<Project> current = m_hub.activeProject();
-        if (m_hub.recordingState() != RecordingState::idle || !current ||
+        const std::optional<Project> current = m_library.activeProject();
+        if (m_activeRecording.recordingState() != RecordingState::idle || !current ||
             current->id != projectID || current->sourceKey != key)
             return;
         // A window whose title changed, or a display or application that
@@ -341,13 +365,14 @@ void RecordingController::startRecordingWithProjectSource()
         if (source)
             startRecording(*source);
         else
-            m_hub.requestSourcePicker();
+            emit sourcePickerRequested();
     });
 }
 
 QCoro::Task<void> RecordingController::startRecordingByPointing()
 {
-    if (m_hub.recordingState() != RecordingState::idle || m_hub.pendingCaptureCount() > 0) {
+    if (m_activeRecording.recordingState() != RecordingState::idle ||
+        m_features.marking.pendingCaptureCount() > 0) {
         showStillFinishingToast();
         co_return;
     }
@@ -357,7 +382,7 @@ QCoro::Task<void> RecordingController::startRecordingByPointing()
     if (m_services.permissions &&
         !m_services.permissions->isGranted(PermissionKind::screenRecording)) {
         setLastError(RecorderError::permissionDenied().description());
-        m_hub.reportProblem(
+        m_problems.reportProblem(
             FixableProblem::screenRecordingOff(m_services.permissions->isWaylandWithoutX()), true,
             10);
         co_return;
@@ -399,7 +424,7 @@ QCoro::Task<void> RecordingController::startRecordingByPointing()
         setLastError(listing->error);
         co_return;
     }
-    if (m_hub.recordingState() != RecordingState::idle)
+    if (m_activeRecording.recordingState() != RecordingState::idle)
         co_return;
     const AvailableContent &content = *listing->content;
 
@@ -431,7 +456,7 @@ void RecordingController::failStart(const QString &description, bool permissionD
     AppLog::app().error(QStringLiteral("Start recording failed: %1"), description);
     setLastError(description);
     if (permissionDenied) {
-        m_hub.reportProblem(
+        m_problems.reportProblem(
             FixableProblem::screenRecordingOff(m_services.permissions &&
                                                m_services.permissions->isWaylandWithoutX()),
             true, 10);
@@ -449,7 +474,7 @@ void RecordingController::failStart(const QString &description, bool permissionD
     if (m_services.input)
         m_services.input->stop(true);
     resetRecordingToIdle();
-    m_hub.refreshPermissions();
+    m_features.permissions.refreshPermissions();
 }
 
 void RecordingController::scheduleBufferTick()
@@ -489,36 +514,37 @@ void RecordingController::scheduleStartChecks(const QUuid &sessionID)
 
 void RecordingController::checkInputCapture(const QUuid &sessionID)
 {
-    if (m_hub.recordingState() != RecordingState::recording || m_hub.activeSessionID() != sessionID)
+    if (m_activeRecording.recordingState() != RecordingState::recording ||
+        m_activeRecording.activeSessionID() != sessionID)
         return;
     setInputTapInstalled(m_services.input && m_services.input->tapInstalled());
     const auto granted = [this](PermissionKind kind) {
         return m_services.permissions && m_services.permissions->isGranted(kind);
     };
     if (wantsInputLogging(m_settings) && !m_inputTapInstalled) {
-        m_hub.reportProblem(granted(PermissionKind::inputMonitoring)
-                                ? FixableProblem::inputMonitoringInactive()
-                                : FixableProblem::inputMonitoringOff(),
-                            true, 10);
+        m_problems.reportProblem(granted(PermissionKind::inputMonitoring)
+                                     ? FixableProblem::inputMonitoringInactive()
+                                     : FixableProblem::inputMonitoringOff(),
+                                 true, 10);
     } else {
-        m_hub.clearProblem(FixableProblem::Key::inputMonitoring);
+        m_problems.clearProblem(FixableProblem::Key::inputMonitoring);
     }
     if (m_settings.accessibilityEnrichment() && m_settings.logMouse() &&
         !granted(PermissionKind::accessibility)) {
-        m_hub.reportProblem(FixableProblem::accessibilityOff(), false, 10);
+        m_problems.reportProblem(FixableProblem::accessibilityOff(), false, 10);
         return;
     }
-    m_hub.clearProblem(FixableProblem::Key::accessibility);
+    m_problems.clearProblem(FixableProblem::Key::accessibility);
 }
 
 void RecordingController::checkBrowserConnection(const QUuid &sessionID)
 {
-    m_hub.checkBrowserConnection(sessionID);
+    m_features.browserCapture.checkConnection(sessionID);
 }
 
 void RecordingController::handleStreamStopped(const std::optional<QString> &reason)
 {
-    if (m_hub.recordingState() != RecordingState::recording)
+    if (m_activeRecording.recordingState() != RecordingState::recording)
         return;
     setLastError(QStringLiteral("Recording stopped: ") +
                  reason.value_or(QStringLiteral("the captured content went away")));
@@ -528,45 +554,51 @@ void RecordingController::handleStreamStopped(const std::optional<QString> &reas
 QCoro::Task<void> RecordingController::stopRecording()
 {
     if (m_activeRecording.isFakeRecording() &&
-        m_hub.recordingState() == RecordingState::recording) {
+        m_activeRecording.recordingState() == RecordingState::recording) {
         stopFakeRecording();
         co_return;
     }
-    if (m_hub.recordingState() != RecordingState::recording || !m_activeRecording.recorder())
+    if (m_activeRecording.recordingState() != RecordingState::recording ||
+        !m_activeRecording.recorder())
         co_return;
     QPointer<RecordingController> self(this);
     const std::shared_ptr<RecordingEngine> recorder = m_activeRecording.recorder();
-    m_hub.setRecordingState(RecordingState::stopping);
-    co_await m_hub.finishVoiceNote();
+    m_activeRecording.setRecordingState(RecordingState::stopping);
+    // A running voice note ends with its text transcribed.
+    if (m_features.voiceNotes.isRecordingVoiceNote())
+        co_await m_features.voiceNotes.transcribeVoiceNote();
     if (!self)
         co_return;
-    m_hub.takeDownNarration();
+    m_features.narration.takeDownNarration();
     // Nothing is drawn or heard while the last captures are saved.
-    m_hub.putAwayRecordingTools();
+    putAwayRecordingTools();
     for (FixableProblem::Key key :
          {FixableProblem::Key::narration, FixableProblem::Key::inputMonitoring,
           FixableProblem::Key::accessibility, FixableProblem::Key::browser,
           FixableProblem::Key::recordingStorage})
-        m_hub.clearProblem(key);
-    m_hub.stopBrowserCapture();
+        m_problems.clearProblem(key);
+    stopBrowserCapture();
     if (m_services.input)
         m_services.input->stop(false);
     setInputLoggingActive(false);
     recorder->stop();
 
     const double deadline = hostTime() + pendingCaptureWaitLimit;
-    while (m_hub.pendingCaptureCount() > 0 && hostTime() < deadline) {
+    while (m_features.marking.pendingCaptureCount() > 0 && hostTime() < deadline) {
         co_await m_delays.delay(0.2);
         if (!self)
             co_return;
     }
-    if (m_hub.pendingCaptureCount() > 0) {
+    if (m_features.marking.pendingCaptureCount() > 0) {
         // Bounded, so a stuck export cannot hold the stop (and a quit) forever.
-        const std::optional<QUuid> sessionID = m_hub.activeSessionID();
-        for (const BugCapture &capture : m_hub.bugs()) {
+        const std::optional<QUuid> sessionID = m_activeRecording.activeSessionID();
+        // A copy: each status set replaces the library's list.
+        const QList<BugCapture> captures = m_library.bugs();
+        for (const BugCapture &capture : captures) {
             if (capture.status == BugStatus::saving() && capture.sessionID == sessionID)
-                m_hub.markFailed(capture.id, QStringLiteral("Recording was not saved (app quit "
-                                                            "during capture)"));
+                m_library.setBugStatus(capture.id, BugStatus::failed(QStringLiteral(
+                                                       "Recording was not saved (app quit "
+                                                       "during capture)")));
         }
     }
 
@@ -580,13 +612,14 @@ QCoro::Task<void> RecordingController::stopRecording()
 QCoro::Task<void> RecordingController::stopForQuit(double deadline)
 {
     QPointer<RecordingController> self(this);
-    if (m_hub.recordingState() == RecordingState::recording ||
+    if (m_activeRecording.recordingState() == RecordingState::recording ||
         m_activeRecording.isFakeRecording()) {
         co_await stopRecording();
         if (!self)
             co_return;
     }
-    while ((m_hub.recordingState() != RecordingState::idle || m_hub.pendingCaptureCount() > 0) &&
+    while ((m_activeRecording.recordingState() != RecordingState::idle ||
+            m_features.marking.pendingCaptureCount() > 0) &&
            hostTime() < deadline) {
         co_await m_delays.delay(quitPollInterval);
         if (!self)
@@ -594,28 +627,48 @@ QCoro::Task<void> RecordingController::stopForQuit(double deadline)
     }
 }
 
+void RecordingController::addSession(const Session &session)
+{
+    m_library.addSession(session);
+    m_activeRecording.setActiveSessionID(session.id);
+    m_features.bugList.setSelectedSessionID(session.id);
+}
+
 void RecordingController::closeActiveSession()
 {
-    const std::optional<QUuid> id = m_hub.activeSessionID();
+    const std::optional<QUuid> id = m_activeRecording.activeSessionID();
     if (!id)
         return;
-    std::optional<Session> session = m_hub.session(*id);
+    std::optional<Session> session = m_library.session(*id);
     if (!session)
         return;
     session->endedAt = m_clock.now();
-    m_hub.replaceSession(*session);
+    m_library.replaceSession(*session);
+}
+
+void RecordingController::stopBrowserCapture()
+{
+    m_features.browserCapture.setBrowserConnected(false);
+    m_features.browserCapture.stopRecording();
+}
+
+void RecordingController::putAwayRecordingTools()
+{
+    m_features.markup.putAwayRecordingTools();
+    m_features.narration.setHandsFreeActive(false);
 }
 
 void RecordingController::startFakeRecording()
 {
-    if (m_hub.recordingState() != RecordingState::idle || m_hub.pendingCaptureCount() > 0)
+    if (m_activeRecording.recordingState() != RecordingState::idle ||
+        m_features.marking.pendingCaptureCount() > 0)
         return;
     setLastError(std::nullopt);
     m_activeRecording.setIsFakeRecording(true);
     setRecordingStartHost(hostTime());
     setRecordedElapsedSeconds(0);
     setBufferedSeconds(0);
-    m_hub.setRecordingState(RecordingState::recording);
+    m_activeRecording.setRecordingState(RecordingState::recording);
     if (m_bufferTimer)
         m_bufferTimer->cancel();
     scheduleBufferTick();
@@ -633,21 +686,21 @@ void RecordingController::stopFakeRecording()
 
 void RecordingController::resetRecordingToIdle()
 {
-    m_hub.putAwayRecordingTools();
+    putAwayRecordingTools();
     if (m_bufferTimer)
         m_bufferTimer->cancel();
     m_bufferTimer.reset();
-    m_hub.clearDrawings();
+    m_features.markup.clearDrawings();
     m_activeRecording.setRecorder(nullptr);
     m_activeRecording.setIsFakeRecording(false);
-    m_hub.setActiveSessionID(std::nullopt);
-    m_hub.setActiveSource(std::nullopt);
+    m_activeRecording.setActiveSessionID(std::nullopt);
+    m_activeRecording.setActiveSource(std::nullopt);
     setRecordingStartHost(std::nullopt);
     setBufferedSeconds(0);
     setRecordedElapsedSeconds(0);
     if (m_services.hotKeys)
         m_services.hotKeys->unregister(HotKeyManager::Slot::microphone);
-    m_hub.setRecordingState(RecordingState::idle);
+    m_activeRecording.setRecordingState(RecordingState::idle);
 }
 
 void RecordingController::showStillFinishingToast()

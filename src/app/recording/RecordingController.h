@@ -5,12 +5,12 @@
 #include "model/NewProjectChoices.h"
 #include "model/ObservableProperty.h"
 #include "model/Project.h"
-
+#include "model/Session.h"
 #include "platform/clock/TimedCalls.h"
+
 #include <QFuture>
 #include <QList>
 #include <QMap>
-
 #include <QObject>
 #include <QString>
 #include <QUuid>
@@ -25,15 +25,24 @@ namespace tollix {
 
 class ActiveRecording;
 class AppSettings;
+class BrowserCaptureController;
+class BugListController;
 class CaptureEngines;
+class CaptureLibrary;
 class HotKeyRegistry;
 class InputLog;
+class LibraryHealthController;
 class LibraryStore;
+class MarkingController;
+class MarkupController;
+class NarrationController;
 class PermissionProbe;
+class PermissionsController;
+class ProblemsController;
 class RecordingEngine;
-class RecordingHub;
 class SegmentStore;
 class ToastSink;
+class VoiceNoteController;
 struct Toast;
 
 namespace platform {
@@ -46,8 +55,8 @@ class TimerSource;
 // lists, a project's remembered source, pointing at a window), starting
 // and stopping it with the input log beside it, its running times, and the
 // fake recording that shows the recording's interface without recording.
-// The recording's state, session and source are the hub's, which every
-// feature reads. Main thread.
+// The recording's state, session and source are kept in ActiveRecording,
+// which every feature reads and only this controller writes. Main thread.
 class RecordingController : public QObject
 {
     Q_OBJECT
@@ -64,10 +73,26 @@ public:
         ToastSink *toasts = nullptr;
     };
 
-    RecordingController(RecordingHub &hub, ActiveRecording &activeRecording,
-                        const LibraryStore &store, AppSettings &settings, Services services,
-                        platform::TimerSource &timers, const platform::Clock &clock,
-                        QObject *parent = nullptr);
+    // The features that run beside a recording, started and put away with
+    // it, and those it reads.
+    struct Features
+    {
+        LibraryHealthController &libraryHealth;
+        PermissionsController &permissions;
+        // Shows a new recording's session.
+        BugListController &bugList;
+        VoiceNoteController &voiceNotes;
+        BrowserCaptureController &browserCapture;
+        MarkupController &markup;
+        NarrationController &narration;
+        // Counts the captures still being saved.
+        MarkingController &marking;
+    };
+
+    RecordingController(CaptureLibrary &library, ActiveRecording &activeRecording,
+                        ProblemsController &problems, Features features, AppSettings &settings,
+                        Services services, platform::TimerSource &timers,
+                        const platform::Clock &clock, QObject *parent = nullptr);
     ~RecordingController() override;
 
     // The longest a stop waits for captures still being saved; captures
@@ -87,7 +112,11 @@ public:
     // Starts a rolling recording of source. Refused while the last one is
     // still being saved; every failure is shown and leaves the recording
     // idle. Without cached lists it reads them off the main thread first.
+    // While the library loads, it waits for the library.
     void startRecording(const CaptureSource &source);
+    // Whether the library is being loaded at start-up. Once it is in, the
+    // starts that waited for it run, in the order they were asked for.
+    void setLibraryLoading(bool loading);
     // Records the active project's remembered source; asks for a source
     // when there is none or it is not on screen now. Nothing unless idle.
     // The lists are read off the main thread; a second request while they
@@ -152,20 +181,33 @@ public:
     // a window's title.
     static QString displayName(const CaptureSource &source);
 
+signals:
+    // The user is to choose what to record.
+    void sourcePickerRequested();
+
 private:
     void failStart(const QString &description, bool permissionDenied);
     // Where every recording ends, stopped, fake or failed: idle, nothing left.
     void resetRecordingToIdle();
     void scheduleBufferTick();
     void scheduleStartChecks(const QUuid &sessionID);
+    // Puts the new session first in the library, as the recording's and the
+    // one the bug list shows.
+    void addSession(const Session &session);
     // Closes the recording's session with the stop's time.
     void closeActiveSession();
+    // The browser lets go of the recording, shown disconnected.
+    void stopBrowserCapture();
+    // Puts away the frozen picture, the drawing overlay and talk to capture.
+    void putAwayRecordingTools();
     void showStillFinishingToast();
     void showToast(const Toast &toast);
     double hostTime() const;
 
-    RecordingHub &m_hub;
+    CaptureLibrary &m_library;
     ActiveRecording &m_activeRecording;
+    ProblemsController &m_problems;
+    Features m_features;
     const LibraryStore &m_store;
     AppSettings &m_settings;
     Services m_services;
@@ -177,6 +219,9 @@ private:
     // A recording start is waiting for the screen's lists; other start
     // requests meanwhile are dropped, so a double press starts one recording.
     bool m_startListing = false;
+    bool m_libraryLoading = false;
+    // The sources of the starts asked for while the library loads.
+    QList<CaptureSource> m_startsAfterLoad;
 };
 
 } // namespace tollix

@@ -140,7 +140,8 @@ TollixApplication::TollixApplication(AppSettings &settings, SingleInstance *inst
     microphone.quickWindowVisible = [quick] { return quick && quick->isOpen(); };
     microphone.toasts = &m_system.toasts();
     m_microphoneKey = std::make_unique<MicrophoneHotKey>(
-        *m_model, m_hotKeys, platform::TimerSource::system(), std::move(microphone));
+        m_model->activeRecording(), m_model->narration(), m_settings, m_hotKeys,
+        platform::TimerSource::system(), std::move(microphone));
     m_quit = std::make_unique<QuitCoordinator>(*m_quitPort, platform::TimerSource::system());
 }
 

@@ -1,11 +1,12 @@
-// The browser's part of a recording on its own, over a small stand-in for
-// the rest of the model: errors mark a bug once per cooldown and only while
+// The browser's part of a recording over a real recording state and the
+// real problems: errors ask for a mark once per cooldown and only while
 // recording, the tab count is the connection, and the browser problem is
 // reported only for a running browser the recording should follow.
 
 #include "app/browser/BrowserCaptureController.h"
-#include "app/browser/BrowserCaptureHub.h"
 #include "app/marking/MarkRequest.h"
+#include "app/problems/ProblemsController.h"
+#include "app/recording/ActiveRecording.h"
 #include "platform/defaults/UserDefaults.h"
 #include "storage/AppSettings.h"
 #include "storage/LibraryStore.h"
@@ -15,6 +16,8 @@
 #include "support/TemporaryLibrary.h"
 #include "support/WaitFor.h"
 
+#include <QSignalSpy>
+
 #include <gtest/gtest.h>
 
 using namespace tollix;
@@ -22,23 +25,15 @@ using Key = FixableProblem::Key;
 
 namespace {
 
-class FakeBrowserCaptureHub final : public BrowserCaptureHub
+// A browser problem the test puts in place first, to see it cleared or
+// replaced.
+FixableProblem earlierBrowserProblem()
 {
-public:
-    RecordingState recordingState() const override { return state; }
-    std::optional<QUuid> activeSessionID() const override { return sessionID; }
-    std::optional<CaptureSource> activeSource() const override { return source; }
-    void markBug(const MarkRequest &request) override { marks.append(request); }
-    void reportProblem(const FixableProblem &problem) override { reported.append(problem); }
-    void clearProblem(Key key) override { cleared.append(key); }
-
-    RecordingState state = RecordingState::recording;
-    std::optional<QUuid> sessionID = QUuid::createUuid();
-    std::optional<CaptureSource> source;
-    QList<MarkRequest> marks;
-    QList<FixableProblem> reported;
-    QList<Key> cleared;
-};
+    FixableProblem problem;
+    problem.key = Key::browser;
+    problem.title = QStringLiteral("earlier");
+    return problem;
+}
 
 class BrowserCaptureControllerTest : public ::testing::Test
 {
@@ -46,8 +41,14 @@ protected:
     BrowserCaptureControllerTest()
     {
         clock.setHostTime(1000);
-        hub.source.emplace(CaptureSource{screen});
+        activeRecording.setRecordingState(RecordingState::recording);
+        activeRecording.setActiveSessionID(QUuid::createUuid());
+        activeRecording.setActiveSource(CaptureSource{screen});
+        QObject::connect(&browser, &BrowserCaptureController::markRequested, &browser,
+                         [this](const MarkRequest &request) { marks.append(request); });
     }
+
+    bool hasBrowserProblem() const { return problems.problems().contains(Key::browser); }
 
     InputEvent errorEvent() const
     {
@@ -67,10 +68,12 @@ protected:
     test::ManualTimers timers;
     test::FakeBrowserBridge bridge;
     test::FakeInput input;
-    FakeBrowserCaptureHub hub;
+    ProblemsController problems{settings, nullptr, nullptr, {}};
+    ActiveRecording activeRecording;
     BrowserCaptureController browser{
-        hub, settings, store,
+        activeRecording, problems, settings, store,
         BrowserCaptureController::Services{&bridge, &input, &clock, &timers, nullptr}};
+    QList<MarkRequest> marks;
 };
 
 TEST_F(BrowserCaptureControllerTest, ErrorsMarkOncePerCooldownAndOnlyWhileRecording)
@@ -78,39 +81,41 @@ TEST_F(BrowserCaptureControllerTest, ErrorsMarkOncePerCooldownAndOnlyWhileRecord
     settings.setAutoMarkOnBrowserError(true);
     const double cooldown = settings.autoMarkCooldownSeconds();
     browser.autoMarkBrowserError(errorEvent());
-    ASSERT_EQ(hub.marks.size(), 1);
-    EXPECT_TRUE(hub.marks.first().browserError);
-    EXPECT_EQ(hub.marks.first().errorSummary, errorEvent().summary());
+    ASSERT_EQ(marks.size(), 1);
+    EXPECT_TRUE(marks.first().browserError);
+    EXPECT_EQ(marks.first().errorSummary, errorEvent().summary());
 
     clock.advance(cooldown / 2);
     browser.autoMarkBrowserError(errorEvent());
     clock.advance(cooldown / 2);
     browser.autoMarkBrowserError(errorEvent());
-    EXPECT_EQ(hub.marks.size(), 1) << "counted from the mark, not from the last error";
+    EXPECT_EQ(marks.size(), 1) << "counted from the mark, not from the last error";
     clock.advance(1);
     browser.autoMarkBrowserError(errorEvent());
-    EXPECT_EQ(hub.marks.size(), 2);
+    EXPECT_EQ(marks.size(), 2);
 
     clock.advance(cooldown * 2);
-    hub.state = RecordingState::idle;
+    activeRecording.setRecordingState(RecordingState::idle);
     browser.autoMarkBrowserError(errorEvent());
-    hub.state = RecordingState::recording;
+    activeRecording.setRecordingState(RecordingState::recording);
     settings.setAutoMarkOnBrowserError(false);
     browser.autoMarkBrowserError(errorEvent());
-    EXPECT_EQ(hub.marks.size(), 2);
+    EXPECT_EQ(marks.size(), 2);
 }
 
 TEST_F(BrowserCaptureControllerTest, TheTabCountIsTheConnection)
 {
+    problems.reportProblem(earlierBrowserProblem(), false);
     browser.handleConnectionChanged(3);
     EXPECT_EQ(browser.cdpTabs(), 3);
     EXPECT_TRUE(browser.browserConnected());
-    EXPECT_EQ(hub.cleared, QList<Key>{Key::browser});
+    EXPECT_FALSE(hasBrowserProblem());
 
+    problems.reportProblem(earlierBrowserProblem(), false);
     browser.handleConnectionChanged(0);
     EXPECT_EQ(browser.cdpTabs(), 0);
     EXPECT_FALSE(browser.browserConnected());
-    EXPECT_EQ(hub.cleared.size(), 1) << "losing the browser is not a fix";
+    EXPECT_TRUE(hasBrowserProblem()) << "losing the browser is not a fix";
 }
 
 TEST_F(BrowserCaptureControllerTest, OnlyARunningBrowserTheRecordingShouldFollowIsReported)
@@ -118,8 +123,7 @@ TEST_F(BrowserCaptureControllerTest, OnlyARunningBrowserTheRecordingShouldFollow
     struct Case
     {
         const char *name;
-        std::function<void(FakeBrowserCaptureHub &, AppSettings &, test::FakeBrowserBridge &)>
-            change;
+        std::function<void(ActiveRecording &, AppSettings &, test::FakeBrowserBridge &)> change;
         bool reported;
     };
     WindowItem terminal;
@@ -133,36 +137,45 @@ TEST_F(BrowserCaptureControllerTest, OnlyARunningBrowserTheRecordingShouldFollow
          [this](auto &, auto &, auto &) { browser.setBrowserConnected(true); }, false},
         {"the bridge is off",
          [](auto &, auto &settings, auto &) { settings.setBrowserBridgeEnabled(false); }, false},
-        {"nothing records", [](auto &hub, auto &, auto &) { hub.state = RecordingState::idle; },
+        {"nothing records",
+         [](auto &recording, auto &, auto &) { recording.setRecordingState(RecordingState::idle); },
          false},
         {"a later recording",
-         [](auto &hub, auto &, auto &) { hub.sessionID = QUuid::createUuid(); }, false},
+         [](auto &recording, auto &, auto &) { recording.setActiveSessionID(QUuid::createUuid()); },
+         false},
         {"a window of another application",
-         [terminal](auto &hub, auto &, auto &) { hub.source = CaptureSource{terminal}; }, false},
+         [terminal](auto &recording, auto &, auto &) {
+             recording.setActiveSource(CaptureSource{terminal});
+         },
+         false},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         const QUuid session = QUuid::createUuid();
-        hub.sessionID = session;
-        hub.state = RecordingState::recording;
-        hub.source.emplace(CaptureSource{screen});
+        activeRecording.setActiveSessionID(session);
+        activeRecording.setRecordingState(RecordingState::recording);
+        activeRecording.setActiveSource(CaptureSource{screen});
         browser.setBrowserConnected(false);
-        hub.reported.clear();
-        hub.cleared.clear();
+        problems.reportProblem(earlierBrowserProblem(), false);
         settings.setBrowserBridgeEnabled(true);
         bridge.browserRuns = true;
         bridge.installed = DebuggingBrowser{QStringLiteral("Chromium"), QStringLiteral("chromium")};
-        c.change(hub, settings, bridge);
+        c.change(activeRecording, settings, bridge);
 
+        QSignalSpy changes(&problems, &ProblemsController::problemsChanged);
         browser.checkConnection(session);
-        ASSERT_TRUE(
-            test::waitFor([&] { return !hub.reported.isEmpty() || !hub.cleared.isEmpty(); }));
+        // Reported (the earlier one replaced) or cleared.
+        ASSERT_TRUE(test::waitFor([&] {
+            return !hasBrowserProblem() ||
+                   problems.problems().value(Key::browser) != earlierBrowserProblem();
+        }));
 
-        EXPECT_EQ(hub.reported.size(), c.reported ? 1 : 0);
-        EXPECT_EQ(hub.cleared.isEmpty(), c.reported);
+        EXPECT_EQ(changes.count(), 1);
+        EXPECT_EQ(hasBrowserProblem(), c.reported);
         if (c.reported) {
-            EXPECT_EQ(hub.reported.first().key, Key::browser);
-            EXPECT_TRUE(hub.reported.first().message.contains(
+            const FixableProblem reported = problems.problems().value(Key::browser);
+            EXPECT_EQ(reported.key, Key::browser);
+            EXPECT_TRUE(reported.message.contains(
                 QStringLiteral("chromium --remote-debugging-port=9222 --user-data-dir=") +
                 library.root() + QStringLiteral("/browser-profile")));
         }

@@ -1,12 +1,10 @@
-// The global hot keys on their own, over a small stand-in for the rest of the
-// model: registering the stored keys, changing them, and what a press does.
+// The global hot keys over the real problems, marking and markup:
+// registering the stored keys, changing them, and what a press does.
 
 #include "app/hotkeys/HotKeysController.h"
-#include "app/hotkeys/HotKeysHub.h"
-#include "platform/defaults/UserDefaults.h"
-#include "storage/AppSettings.h"
 #include "support/AppFakes.h"
 #include "support/LogCapture.h"
+#include "support/RecordingPeers.h"
 
 #include <X11/keysym.h>
 
@@ -23,47 +21,44 @@ namespace {
 const HotKeyCombo ctrlAltB{quint16(XK_b), HotKeyCombo::ctrlModifier | HotKeyCombo::altModifier};
 const HotKeyCombo ctrlAltK{quint16(XK_k), HotKeyCombo::ctrlModifier | HotKeyCombo::altModifier};
 
-// The problems kept by key, the toast each report allowed, and the presses.
-class FakeHotKeysHub final : public HotKeysHub
+FixableProblem hotKeyProblem(const QString &title)
 {
-public:
-    void markBug() override { ++marks; }
-    bool isToolWheelOpen() const override { return wheelOpen; }
-    void closeToolWheel() override { wheelOpen = false; }
-    void showToolWheel() override
-    {
-        ++wheelShows;
-        wheelOpen = true;
-    }
-    void reportProblem(const FixableProblem &problem, bool toastAllowed, double duration) override
-    {
-        problems.insert(problem.key, problem);
-        reports.append({toastAllowed, duration});
-    }
-    void clearProblem(Key key) override { problems.remove(key); }
+    FixableProblem problem;
+    problem.key = Key::hotKey;
+    problem.title = title;
+    return problem;
+}
 
-    int marks = 0;
-    int wheelShows = 0;
-    bool wheelOpen = false;
-    QMap<Key, FixableProblem> problems;
-    QList<std::pair<bool, double>> reports;
-};
-
-class HotKeysControllerTest : public ::testing::Test
+class HotKeysControllerTest : public ::testing::Test, public test::RecordingPeers
 {
 protected:
     HotKeysController &controller()
     {
         if (!m_controller)
-            m_controller = std::make_unique<HotKeysController>(hub, settings, &registry);
+            m_controller = std::make_unique<HotKeysController>(problems, marking(), markup(),
+                                                               settings, &registry, &toolWheel);
         return *m_controller;
     }
     void dropController() { m_controller.reset(); }
 
-    platform::UserDefaults defaults;
-    AppSettings settings{defaults};
+    // How long each toast of a reported problem shows.
+    QList<double> problemToastDurations() const
+    {
+        QList<double> durations;
+        for (const Toast &toast : problemToasts.shown)
+            durations.append(toast.duration);
+        return durations;
+    }
+
+    // A fake recording: a mark only asks for the quick capture window.
+    void fakeRecord()
+    {
+        activeRecording.setIsFakeRecording(true);
+        activeRecording.setRecordingState(RecordingState::recording);
+    }
+    qsizetype marks() const { return windows.quickWindows.size(); }
+
     test::FakeHotKeys registry;
-    FakeHotKeysHub hub;
 
 private:
     std::unique_ptr<HotKeysController> m_controller;
@@ -105,9 +100,8 @@ TEST_F(HotKeysControllerTest, ARefusedCaptureKeyIsAProblemAndTheWheelKeyIsStillT
         SCOPED_TRACE(c.name);
         registry.taken.clear();
         registry.attempts.clear();
-        hub.reports.clear();
-        hub.problems.insert(Key::hotKey,
-                            FixableProblem{Key::hotKey, QStringLiteral("earlier"), {}, {}, {}, {}});
+        problemToasts.shown.clear();
+        problems.setProblems({{Key::hotKey, hotKeyProblem(QStringLiteral("earlier"))}});
         if (c.captureTaken)
             registry.taken.append(settings.hotKey());
         if (c.wheelTaken)
@@ -116,7 +110,7 @@ TEST_F(HotKeysControllerTest, ARefusedCaptureKeyIsAProblemAndTheWheelKeyIsStillT
 
         controller().registerCaptureHotKey();
 
-        EXPECT_EQ(hub.problems.contains(Key::hotKey), c.problem);
+        EXPECT_EQ(problems.problems().contains(Key::hotKey), c.problem);
         ASSERT_EQ(registry.attempts.size(), 2);
         EXPECT_EQ(registry.attempts.last().first, Slot::toolWheel);
         EXPECT_EQ(bool(log.contains(platform::LogLevel::Error, QStringLiteral("app"),
@@ -125,14 +119,14 @@ TEST_F(HotKeysControllerTest, ARefusedCaptureKeyIsAProblemAndTheWheelKeyIsStillT
                   c.wheelLogged);
         if (!c.problem)
             continue;
-        const FixableProblem problem = hub.problems.value(Key::hotKey);
+        const FixableProblem problem = problems.problems().value(Key::hotKey);
         EXPECT_EQ(problem.title, "Shortcut Alt+Super+B is not available");
         EXPECT_EQ(problem.symbol, "keyboard");
         ASSERT_TRUE(problem.place);
         const auto *place = std::get_if<FixableProblem::ProjectPlace>(&*problem.place);
         ASSERT_TRUE(place);
         EXPECT_EQ(place->section, ProjectSection::shortcuts);
-        EXPECT_EQ(hub.reports, (QList<std::pair<bool, double>>{{true, 10.0}}));
+        EXPECT_EQ(problemToastDurations(), QList<double>{10.0});
     }
 }
 
@@ -147,49 +141,50 @@ TEST_F(HotKeysControllerTest, ARefusedNewKeyPutsThePreviousOneBack)
     controller().setCaptureHotKey(ctrlAltK);
     EXPECT_EQ(settings.hotKey(), capture);
     EXPECT_EQ(registry.registered.value(Slot::capture), capture);
-    EXPECT_EQ(hub.problems.value(Key::hotKey).title, "Shortcut Ctrl+Alt+K is not available");
-    hub.problems.clear();
+    EXPECT_EQ(problems.problems().value(Key::hotKey).title, "Shortcut Ctrl+Alt+K is not available");
+    problems.setProblems({});
     controller().setToolWheelHotKey(ctrlAltK);
     EXPECT_EQ(settings.toolWheelHotKey(), wheel);
     EXPECT_EQ(registry.registered.value(Slot::toolWheel), wheel);
-    EXPECT_TRUE(hub.problems.isEmpty());
+    EXPECT_TRUE(problems.problems().isEmpty());
 
-    hub.problems.insert(Key::hotKey, FixableProblem{Key::hotKey, {}, {}, {}, {}, {}});
+    problems.setProblems({{Key::hotKey, hotKeyProblem({})}});
     controller().setCaptureHotKey(ctrlAltB);
     controller().setToolWheelHotKey(HotKeyCombo{quint16(XK_F6), HotKeyCombo::ctrlModifier});
     EXPECT_EQ(settings.hotKey(), ctrlAltB);
     EXPECT_EQ(registry.registered.value(Slot::capture), ctrlAltB);
     EXPECT_EQ(registry.registered.value(Slot::toolWheel).keyCode, quint16(XK_F6));
-    EXPECT_FALSE(hub.problems.contains(Key::hotKey));
+    EXPECT_FALSE(problems.problems().contains(Key::hotKey));
 }
 
 TEST_F(HotKeysControllerTest, PressesMarkAndToggleTheWheelWhileTheControllerLives)
 {
+    fakeRecord();
     controller().registerCaptureHotKey();
     // A changed key keeps its handler.
     controller().setToolWheelHotKey(ctrlAltK);
 
     ASSERT_TRUE(registry.press(Slot::capture));
-    EXPECT_EQ(hub.marks, 1);
+    EXPECT_EQ(marks(), 1);
     registry.press(Slot::toolWheel);
-    EXPECT_TRUE(hub.wheelOpen);
+    EXPECT_TRUE(toolWheel.isOpen());
     registry.press(Slot::toolWheel);
-    EXPECT_FALSE(hub.wheelOpen);
-    EXPECT_EQ(hub.wheelShows, 1);
+    EXPECT_FALSE(toolWheel.isOpen());
+    EXPECT_EQ(toolWheel.openings, 1);
 
     dropController();
     registry.press(Slot::capture);
     registry.press(Slot::toolWheel);
-    EXPECT_EQ(hub.marks, 1);
-    EXPECT_EQ(hub.wheelShows, 1);
+    EXPECT_EQ(marks(), 1);
+    EXPECT_EQ(toolWheel.openings, 1);
 }
 
 TEST_F(HotKeysControllerTest, WithoutARegistryNothingIsRegisteredOrReported)
 {
-    HotKeysController alone(hub, settings, nullptr);
+    HotKeysController alone(problems, marking(), markup(), settings, nullptr, &toolWheel);
     alone.registerCaptureHotKey();
     alone.setToolWheelHotKey(ctrlAltK);
-    EXPECT_TRUE(hub.problems.isEmpty());
-    EXPECT_TRUE(hub.reports.isEmpty());
+    EXPECT_TRUE(problems.problems().isEmpty());
+    EXPECT_TRUE(problemToastDurations().isEmpty());
     EXPECT_EQ(settings.toolWheelHotKey(), ctrlAltK);
 }

@@ -34,7 +34,8 @@ protected:
         environment.devices = [this] { return devices; };
         environment.defaultDevice = [this] { return defaultDevice; };
         environment.toasts = &toasts;
-        key = std::make_unique<MicrophoneHotKey>(model(), hotKeys, timers, std::move(environment));
+        key = std::make_unique<MicrophoneHotKey>(model().activeRecording(), model().narration(),
+                                                 settings, hotKeys, timers, std::move(environment));
     }
 
     bool f5Registered() const { return hotKeys.registered.contains(Slot::microphone); }

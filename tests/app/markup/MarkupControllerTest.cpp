@@ -1,14 +1,20 @@
-// The markup on its own, over a small stand-in for the rest of the model:
-// freezing the recorded picture, the drawing overlay and what its hooks
-// reach, the strip's switches, the capture bar's toggle and the tool wheel.
+// The markup over a real recording state and the real browser capture that
+// names notes: freezing the recorded picture, the drawing overlay and what
+// its hooks reach, the strip's switches, the capture bar's toggle and the
+// tool wheel.
 
 #include "app/markup/MarkupController.h"
-#include "markup/FakeMarkupHub.h"
+#include "app/browser/BrowserCaptureController.h"
+#include "app/problems/ProblemsController.h"
+#include "app/recording/ActiveRecording.h"
 #include "platform/defaults/UserDefaults.h"
 #include "storage/AppSettings.h"
+#include "storage/LibraryStore.h"
 #include "support/AppFakes.h"
 #include "support/LogCapture.h"
+#include "support/ManualClock.h"
 #include "support/RecordingFakes.h"
+#include "support/TemporaryLibrary.h"
 #include "support/ToastRecorder.h"
 #include "support/WaitFor.h"
 
@@ -52,12 +58,16 @@ public:
 class MarkupControllerTest : public ::testing::Test
 {
 protected:
+    CaptureSource display() const { return CaptureSource{capture.content.displays.first()}; }
+
     // A recording of a known area with a recorder whose still is ready.
     void record()
     {
-        hub.state = RecordingState::recording;
-        hub.recording = recorder;
-        hub.frame = QRect(10, 20, 800, 600);
+        activeRecording.setRecordingState(RecordingState::recording);
+        activeRecording.setRecorder(recorder);
+        activeRecording.setAvailableContent(capture.content);
+        activeRecording.setActiveSource(display());
+        capture.frame = QRect(10, 20, 800, 600);
     }
 
     QStringList toastTitles() const
@@ -68,14 +78,28 @@ protected:
         return titles;
     }
 
+    test::TemporaryLibrary folder;
+    LibraryStore store{folder.root()};
     platform::UserDefaults defaults;
     AppSettings settings{defaults};
-    test::FakeMarkupHub hub;
+    test::ManualClock clock;
+    test::ManualTimers timers;
+    test::FakeCapture capture;
+    test::FakeInput input;
+    test::FakeBrowserBridge bridge;
     test::FakeMarkup overlays;
     test::FakeToolWheel toolWheel;
     test::ToastRecorder toasts;
+    int beeps = 0;
     std::shared_ptr<test::FakeRecorder> recorder = std::make_shared<test::FakeRecorder>();
-    MarkupController markup{hub, settings, &overlays, &toolWheel, &toasts};
+    ProblemsController problems{settings, nullptr, nullptr, {}};
+    ActiveRecording activeRecording;
+    BrowserCaptureController browserCapture{
+        activeRecording, problems, settings, store,
+        BrowserCaptureController::Services{&bridge, &input, &clock, &timers, &overlays}};
+    MarkupController markup{activeRecording, browserCapture, settings,
+                            MarkupController::Services{&capture, &input, &overlays, &toolWheel,
+                                                       &toasts, [this] { ++beeps; }}};
 };
 
 } // namespace
@@ -100,15 +124,18 @@ TEST_F(MarkupControllerTest, FreezingIsRefusedWithABeepWithoutARecordingItsRecor
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        hub.beeps = 0;
-        hub.state = c.state;
-        hub.recording = c.withRecorder ? recorder : nullptr;
-        hub.frame = c.frame;
+        beeps = 0;
+        activeRecording.setRecordingState(c.state);
+        activeRecording.setRecorder(c.withRecorder ? recorder : nullptr);
+        activeRecording.setAvailableContent(capture.content);
+        // A recording whose source is unknown has no known area.
+        activeRecording.setActiveSource(c.frame ? std::optional(display()) : std::nullopt);
+        capture.frame = c.frame;
         test::LogCapture log;
         markup.toggleFreeze(true);
         EXPECT_FALSE(markup.isFrozen());
         EXPECT_FALSE(recorder->frozen);
-        EXPECT_EQ(hub.beeps, 1);
+        EXPECT_EQ(beeps, 1);
         EXPECT_TRUE(log.contains(platform::LogLevel::Error, "capture", c.logLine));
         EXPECT_FALSE(overlays.freezeFrame);
     }
@@ -128,7 +155,7 @@ TEST_F(MarkupControllerTest, AFrozenRecordingShowsItsStillOverTheRecordedAreaUnt
     EXPECT_FALSE(markup.isFrozen());
     EXPECT_FALSE(recorder->frozen);
     EXPECT_FALSE(overlays.freezeFrame);
-    EXPECT_EQ(hub.beeps, 0);
+    EXPECT_EQ(beeps, 0);
     EXPECT_TRUE(toasts.shown.isEmpty());
 }
 
@@ -136,7 +163,7 @@ TEST_F(MarkupControllerTest, AStillThatArrivesAfterAThawIsNotShown)
 {
     record();
     const auto held = std::make_shared<HeldStillRecorder>();
-    hub.recording = held;
+    activeRecording.setRecorder(held);
     markup.toggleFreeze(true);
     ASSERT_TRUE(held->frozen);
     markup.toggleFreeze(false);
@@ -166,27 +193,29 @@ TEST_F(MarkupControllerTest, AFailedStillThawsAndSaysSo)
     EXPECT_EQ(toastTitles(), QStringList{"Couldn't freeze the screen"});
 }
 
-TEST_F(MarkupControllerTest, TheOverlayAsksTheHubForTheAreaAndNamesNotesThere)
+TEST_F(MarkupControllerTest, TheOverlayAsksForTheRecordedAreaAndNamesNotesThere)
 {
     markup.setDrawingActive(true);
-    EXPECT_EQ(hub.beeps, 1);
+    EXPECT_EQ(beeps, 1);
     EXPECT_FALSE(markup.isDrawing());
 
     record();
     markup.setDrawingActive(true);
     EXPECT_TRUE(markup.isDrawing());
     EXPECT_TRUE(overlays.drawingShown);
-    EXPECT_TRUE(hub.inputPaused);
+    EXPECT_TRUE(input.paused);
     ASSERT_TRUE(overlays.hooks.frameRect);
     EXPECT_EQ(overlays.hooks.frameRect(), QRect(10, 20, 800, 600));
-    hub.frame.reset();
+    capture.frame.reset();
     EXPECT_FALSE(overlays.hooks.frameRect());
 
+    // The browser looks up the page element under the note.
+    bridge.element = ElementHit{QStringLiteral("#buy"), QStringLiteral("button"), std::nullopt};
     const QUuid note = QUuid::createUuid();
     overlays.hooks.notePlaced(QPointF(40, 50), note);
-    ASSERT_EQ(hub.namedNotes.size(), 1);
-    EXPECT_EQ(hub.namedNotes.first().first, QPointF(40, 50));
-    EXPECT_EQ(hub.namedNotes.first().second, note);
+    EXPECT_EQ(bridge.probes, QList{QPointF(40, 50)});
+    ASSERT_TRUE(test::waitFor([&] { return overlays.noteSelectors.contains(note); }));
+    EXPECT_EQ(overlays.noteSelectors.value(note), "#buy");
 
     // The overlay erases whenever the eraser becomes the tool, however it
     // was chosen.
@@ -198,14 +227,14 @@ TEST_F(MarkupControllerTest, TheOverlayAsksTheHubForTheAreaAndNamesNotesThere)
     overlays.hooks.escapePressed();
     EXPECT_FALSE(markup.isDrawing());
     EXPECT_FALSE(overlays.drawingShown);
-    EXPECT_FALSE(hub.inputPaused);
+    EXPECT_FALSE(input.paused);
 }
 
 TEST_F(MarkupControllerTest, ClickThroughComesWithKeptDrawingsAndLetsInputThrough)
 {
     record();
     markup.setDrawingActive(true);
-    ASSERT_TRUE(hub.inputPaused);
+    ASSERT_TRUE(input.paused);
 
     markup.changeDrawClickThrough(true);
     EXPECT_TRUE(markup.drawClickThrough());
@@ -213,7 +242,7 @@ TEST_F(MarkupControllerTest, ClickThroughComesWithKeptDrawingsAndLetsInputThroug
     EXPECT_TRUE(overlays.pinNewStrokes);
     EXPECT_EQ(overlays.pinVisibleCalls, 1);
     EXPECT_TRUE(overlays.passive);
-    EXPECT_FALSE(hub.inputPaused);
+    EXPECT_FALSE(input.paused);
 
     // Letting drawings fade takes click-through with it.
     markup.changeDrawKeepVisible(false);
@@ -222,7 +251,7 @@ TEST_F(MarkupControllerTest, ClickThroughComesWithKeptDrawingsAndLetsInputThroug
     EXPECT_FALSE(overlays.pinNewStrokes);
     EXPECT_EQ(overlays.unpinAllCalls, 1);
     EXPECT_FALSE(overlays.passive);
-    EXPECT_TRUE(hub.inputPaused);
+    EXPECT_TRUE(input.paused);
 }
 
 TEST_F(MarkupControllerTest, TheBarsToggleSaysWhatItDid)
@@ -256,14 +285,14 @@ TEST_F(MarkupControllerTest, TheWheelNeedsARecordingAndKeepsItsClicksOutOfTheLog
 {
     markup.showToolWheel();
     EXPECT_FALSE(toolWheel.open_);
-    EXPECT_EQ(hub.beeps, 1);
+    EXPECT_EQ(beeps, 1);
     EXPECT_EQ(toastTitles(), QStringList{"Not recording"});
 
     record();
     settings.setToolWheelStyle(ToolWheelStyle::classic);
     markup.showToolWheel();
     ASSERT_TRUE(toolWheel.open_);
-    EXPECT_TRUE(hub.inputPaused);
+    EXPECT_TRUE(input.paused);
     toolWheel.request.pickTool(WheelTool::rectangle);
     toolWheel.request.pickTool(WheelTool::eraser);
     EXPECT_EQ(markup.drawTool(), ShapeKind::rectangle);
@@ -271,12 +300,12 @@ TEST_F(MarkupControllerTest, TheWheelNeedsARecordingAndKeepsItsClicksOutOfTheLog
     EXPECT_EQ(markup.currentDrawingTool().kind, ShapeKind::rectangle);
     EXPECT_TRUE(markup.isDrawing());
     toolWheel.close();
-    EXPECT_TRUE(hub.inputPaused);
+    EXPECT_TRUE(input.paused);
 
     markup.setDrawClickThrough(true);
     markup.showToolWheel();
     toolWheel.close();
-    EXPECT_FALSE(hub.inputPaused);
+    EXPECT_FALSE(input.paused);
 }
 
 TEST_F(MarkupControllerTest, PuttingTheToolsAwayThawsAndEndsTheDrawing)
@@ -291,7 +320,7 @@ TEST_F(MarkupControllerTest, PuttingTheToolsAwayThawsAndEndsTheDrawing)
     EXPECT_FALSE(markup.isDrawing());
     EXPECT_FALSE(markup.drawClickThrough());
     EXPECT_FALSE(overlays.drawingShown);
-    EXPECT_FALSE(hub.inputPaused);
+    EXPECT_FALSE(input.paused);
     // The strokes stay for the recording's end to clear.
     EXPECT_EQ(overlays.clears, 0);
 }

@@ -1,21 +1,20 @@
-// The recording on its own, over a small stand-in for the rest of the
-// model: starting into a new session, the starts it refuses, a project's
-// remembered source, stopping with captures still being saved, the fake
-// recording and the quit's wait.
+// The recording over a library in a temporary folder and the real features
+// it runs beside: starting into a new session, the starts it refuses, a
+// project's remembered source, stopping with captures still being saved,
+// the fake recording and the quit's wait.
 
 #include "app/recording/RecordingController.h"
-#include "app/recording/ActiveRecording.h"
+#include "app/browser/BrowserCaptureController.h"
+#include "app/library/BugListController.h"
+#include "app/marking/MarkingController.h"
+#include "app/markup/MarkupController.h"
+#include "app/narration/NarrationController.h"
+#include "app/narration/VoiceNoteController.h"
 #include "capture/CaptureSources.h"
 #include "capture/RecorderError.h"
-#include "platform/defaults/UserDefaults.h"
-#include "recording/FakeRecordingHub.h"
-#include "storage/AppSettings.h"
-#include "storage/LibraryStore.h"
 #include "support/AppFakes.h"
 #include "support/LogCapture.h"
-#include "support/ManualClock.h"
-#include "support/RecordingFakes.h"
-#include "support/TemporaryLibrary.h"
+#include "support/RecordingPeers.h"
 #include "support/WaitFor.h"
 
 #include <QCoreApplication>
@@ -24,7 +23,6 @@
 #include <gtest/gtest.h>
 
 using namespace tollix;
-using Key = FixableProblem::Key;
 
 namespace {
 
@@ -34,10 +32,43 @@ QCoro::Task<void> quit(RecordingController *recording, double deadline, bool *do
     *done = true;
 }
 
-class RecordingControllerTest : public ::testing::Test
+class RecordingControllerTest : public ::testing::Test, public test::RecordingPeers
 {
 public:
-    void SetUp() override { permissions.granted[PermissionKind::screenRecording] = true; }
+    RecordingControllerTest()
+    {
+        QObject::connect(&activeRecording, &ActiveRecording::recordingStateChanged, &recording,
+                         [this] { states.append(activeRecording.recordingState()); });
+        QObject::connect(&recording, &RecordingController::sourcePickerRequested, &recording,
+                         [this] { ++sourcePickerRequests; });
+        // What the features beside do, in the order they do it.
+        QObject::connect(&browserCapture(), &BrowserCaptureController::lastAutoMarkHostChanged,
+                         &recording, [this] {
+                             if (browserCapture().lastAutoMarkHost() == 0)
+                                 calls.append("auto-mark reset");
+                         });
+        QObject::connect(&browserCapture(), &BrowserCaptureController::browserConnectedChanged,
+                         &recording, [this] {
+                             if (!browserCapture().browserConnected())
+                                 calls.append("browser off");
+                         });
+        QObject::connect(&narration(), &NarrationController::activeNarrationSessionIDChanged,
+                         &recording, [this] {
+                             calls.append(narration().activeNarrationSessionID() ? "narration on"
+                                                                                 : "narration off");
+                         });
+        QObject::connect(&markup(), &MarkupController::isDrawingChanged, &recording, [this] {
+            if (!markup().isDrawing())
+                calls.append("tools away");
+        });
+        QObject::connect(&voiceNotes(), &VoiceNoteController::voiceNoteBugIDChanged, &recording,
+                         [this] {
+                             if (!voiceNotes().voiceNoteBugID())
+                                 calls.append("voice note done");
+                         });
+    }
+
+    void SetUp() override { permissionProbe.granted[PermissionKind::screenRecording] = true; }
 
     CaptureSource display() const { return CaptureSource{capture.content.displays.first()}; }
 
@@ -46,7 +77,7 @@ public:
     {
         recording.loadAvailableContent();
         recording.startRecording(display());
-        ASSERT_EQ(hub.state, RecordingState::recording);
+        ASSERT_EQ(activeRecording.recordingState(), RecordingState::recording);
     }
 
     // Lets seconds pass on the clock and the timers, the event loop turning.
@@ -76,56 +107,76 @@ public:
         capture.sessionID = sessionID;
         capture.createdAt = clock.now();
         capture.status = BugStatus::saving();
+        capture.folderName = QStringLiteral("bug-01_") + capture.id.toString(QUuid::Id128).left(8);
         return capture;
     }
 
-    test::TemporaryLibrary library;
-    LibraryStore store{library.root()};
-    platform::UserDefaults defaults;
-    AppSettings settings{defaults};
-    test::ManualClock clock;
-    test::ManualTimers timers;
-    test::FakeCapture capture;
-    test::FakeInput input;
-    test::FakePermissions permissions;
+    // Back to no recording, no project, nothing saving and nothing said.
+    void resetToIdle()
+    {
+        activeRecording.setRecordingState(RecordingState::idle);
+        marking().setPendingCaptureCount(0);
+        library.setProjects({});
+        library.setActiveProjectID(std::nullopt);
+        library.setSessions({});
+        toasts.shown.clear();
+        windows.setupSteps.clear();
+        sourcePickerRequests = 0;
+    }
+
     test::FakeHotKeys hotKeys;
     test::FakeToasts toasts;
-    test::FakeRecordingHub hub;
-    ActiveRecording active;
+    QList<RecordingState> states;
+    QStringList calls;
+    int sourcePickerRequests = 0;
     RecordingController recording{
-        hub,    active, store, settings, {&capture, &input, &permissions, &hotKeys, &toasts},
-        timers, clock};
+        library,
+        activeRecording,
+        problems,
+        RecordingController::Features{libraryHealth, permissions, bugList(), voiceNotes(),
+                                      browserCapture(), markup(), narration(), marking()},
+        settings,
+        {&capture, &input, &permissionProbe, &hotKeys, &toasts},
+        timers,
+        clock};
 };
 
 } // namespace
 
 TEST_F(RecordingControllerTest, AFirstStartMakesAProjectAndASessionAndStartsWhatRunsBeside)
 {
+    browserCapture().setLastAutoMarkHost(5);
     startDisplayRecording();
 
-    ASSERT_EQ(hub.projects.size(), 1);
-    const Project project = hub.projects.first();
+    ASSERT_EQ(library.projects().size(), 1);
+    const Project project = library.projects().first();
     EXPECT_EQ(project.name, "My Project");
-    EXPECT_EQ(hub.activeProjectID, project.id);
+    EXPECT_EQ(library.activeProjectID(), project.id);
     EXPECT_EQ(project.sourceKey, CaptureSources::key(display()));
     EXPECT_EQ(project.sourceDescription, capture.content.label(display()));
+    EXPECT_EQ(store.loadProjects(), library.projects());
 
-    ASSERT_EQ(hub.sessions.size(), 1);
-    const Session session = hub.sessions.first();
-    EXPECT_EQ(hub.sessionID, session.id);
+    ASSERT_EQ(library.sessions().size(), 1);
+    const Session session = library.sessions().first();
+    EXPECT_EQ(activeRecording.activeSessionID(), session.id);
+    EXPECT_EQ(bugList().selectedSessionID(), session.id);
     EXPECT_EQ(session.projectID, project.id);
     EXPECT_EQ(session.sourceDescription, capture.content.label(display()));
     EXPECT_TRUE(QFileInfo::exists(*store.sessionFolder(session) + "/session.json"));
 
-    EXPECT_EQ(hub.states, (QList{RecordingState::starting, RecordingState::recording}));
-    EXPECT_EQ(hub.source, display());
-    EXPECT_TRUE(active.hasRecorder());
+    EXPECT_EQ(states, (QList{RecordingState::starting, RecordingState::recording}));
+    EXPECT_EQ(activeRecording.activeSource(), display());
+    EXPECT_TRUE(activeRecording.hasRecorder());
     EXPECT_TRUE(capture.last->running);
     EXPECT_TRUE(input.running);
     EXPECT_TRUE(recording.inputLoggingActive());
     EXPECT_EQ(recording.recordingStartHost(), clock.hostTime());
-    // Talk to capture is on by default, so narration runs beside.
-    EXPECT_EQ(hub.calls, (QStringList{"browser on", "auto-mark reset", "narration on"}));
+    // The browser follows the recorded display; talk to capture is on by
+    // default, so narration runs beside.
+    EXPECT_TRUE(bridge.running);
+    EXPECT_EQ(bridge.startedPorts, QList<int>{int(settings.browserDebuggingPort())});
+    EXPECT_EQ(calls, (QStringList{"auto-mark reset", "narration on"}));
+    EXPECT_EQ(speech.narration.startedPaths.size(), 1);
     EXPECT_EQ(toastTitles(), QStringList{"Recording Main Screen"});
     EXPECT_EQ(settings.lastSourceKey(), CaptureSources::key(display()));
 
@@ -150,13 +201,13 @@ TEST_F(RecordingControllerTest, NarrationStartsWithTheRecordingWhenEitherSetting
     for (const Case &c : {Case{false, false, false}, Case{true, false, true},
                           Case{false, true, true}, Case{true, true, true}}) {
         SCOPED_TRACE(testing::Message() << c.narrate << c.handsFree);
-        hub.calls.clear();
+        calls.clear();
         settings.setNarrateSessions(c.narrate);
         settings.setHandsFreeCapture(c.handsFree);
         startDisplayRecording();
-        EXPECT_EQ(hub.calls.contains("narration on"), c.narrates);
+        EXPECT_EQ(calls.contains("narration on"), c.narrates);
         recording.stopRecording();
-        ASSERT_EQ(hub.state, RecordingState::idle);
+        ASSERT_EQ(activeRecording.recordingState(), RecordingState::idle);
     }
 }
 
@@ -167,57 +218,58 @@ TEST_F(RecordingControllerTest, ARefusedOrFailedStartLeavesNothingRunning)
         const char *name;
         std::function<void(RecordingControllerTest &)> arrange;
         QStringList toasts;
-        std::optional<Key> problem;
+        // The screen recording problem: setup opens at its permissions.
+        bool screenProblem;
         bool error;
     };
     const QList<Case> cases = {
         {"while stopping",
-         [](auto &t) { t.hub.state = RecordingState::stopping; },
+         [](auto &t) { t.activeRecording.setRecordingState(RecordingState::stopping); },
          {"Still finishing the last recording"},
-         std::nullopt,
+         false,
          false},
         {"while captures are saved",
-         [](auto &t) { t.hub.pendingCaptures = 1; },
+         [](auto &t) { t.marking().setPendingCaptureCount(1); },
          {"Still finishing the last recording"},
-         std::nullopt,
+         false,
          false},
         {"while starting",
-         [](auto &t) { t.hub.state = RecordingState::starting; },
+         [](auto &t) { t.activeRecording.setRecordingState(RecordingState::starting); },
          {},
-         std::nullopt,
+         false,
          false},
         {"without the screen",
-         [](auto &t) { t.permissions.granted[PermissionKind::screenRecording] = false; },
+         [](auto &t) { t.permissionProbe.granted[PermissionKind::screenRecording] = false; },
          {},
-         Key::screenRecording,
+         true,
          true},
         {"when the recorder fails",
          [](auto &t) { t.capture.startError = RecorderError::noDisplays(); },
          {"Couldn't start recording"},
-         std::nullopt,
+         false,
          true},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         test::LogCapture logs;
-        test::FakeRecordingHub stand;
-        hub = stand;
-        toasts.shown.clear();
-        permissions.granted[PermissionKind::screenRecording] = true;
+        resetToIdle();
+        permissionProbe.granted[PermissionKind::screenRecording] = true;
         capture.startError.reset();
         c.arrange(*this);
-        const RecordingState before = hub.state;
+        const RecordingState before = activeRecording.recordingState();
 
         recording.loadAvailableContent();
         recording.startRecording(display());
 
         EXPECT_EQ(toastTitles(), c.toasts);
-        EXPECT_EQ(hub.problems.keys(), c.problem ? QList{*c.problem} : QList<Key>());
+        EXPECT_EQ(windows.setupSteps,
+                  c.screenProblem ? QList{OnboardingStep::permissions} : QList<OnboardingStep>());
+        EXPECT_TRUE(problems.problems().isEmpty());
         EXPECT_EQ(bool(recording.lastError()), c.error);
-        EXPECT_FALSE(active.hasRecorder());
+        EXPECT_FALSE(activeRecording.hasRecorder());
         EXPECT_FALSE(input.running);
-        EXPECT_TRUE(hub.sessions.isEmpty());
-        EXPECT_EQ(hub.state, c.error ? RecordingState::idle : before);
+        EXPECT_TRUE(library.sessions().isEmpty());
+        EXPECT_EQ(activeRecording.recordingState(), c.error ? RecordingState::idle : before);
     }
 }
 
@@ -225,24 +277,25 @@ TEST_F(RecordingControllerTest, AStartReadsTheListsFirstAndADoublePressStartsOnc
 {
     recording.startRecording(display());
     recording.startRecording(display());
-    EXPECT_EQ(hub.state, RecordingState::idle);
+    EXPECT_EQ(activeRecording.recordingState(), RecordingState::idle);
 
-    ASSERT_TRUE(test::waitFor([this] { return hub.state == RecordingState::recording; }));
-    EXPECT_TRUE(active.availableContent());
+    ASSERT_TRUE(test::waitFor(
+        [this] { return activeRecording.recordingState() == RecordingState::recording; }));
+    EXPECT_TRUE(activeRecording.availableContent());
     EXPECT_EQ(capture.options.size(), 1);
-    EXPECT_EQ(hub.sessions.size(), 1);
+    EXPECT_EQ(library.sessions().size(), 1);
 }
 
 TEST_F(RecordingControllerTest, AStartDuringTheLibraryLoadWaitsForTheLibrary)
 {
-    hub.loadingLibrary = true;
+    recording.setLibraryLoading(true);
     recording.loadAvailableContent();
     recording.startRecording(display());
-    EXPECT_EQ(hub.state, RecordingState::idle);
+    EXPECT_EQ(activeRecording.recordingState(), RecordingState::idle);
     EXPECT_FALSE(capture.last);
 
-    hub.finishLibraryLoad();
-    EXPECT_EQ(hub.state, RecordingState::recording);
+    recording.setLibraryLoading(false);
+    EXPECT_EQ(activeRecording.recordingState(), RecordingState::recording);
 }
 
 TEST_F(RecordingControllerTest, TheProjectsSourceIsRecordedWhenOnScreenElseTheUserChooses)
@@ -264,25 +317,30 @@ TEST_F(RecordingControllerTest, TheProjectsSourceIsRecordedWhenOnScreenElseTheUs
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        test::FakeRecordingHub stand;
-        hub = stand;
+        resetToIdle();
         Project project;
         project.id = QUuid::createUuid();
         project.name = QStringLiteral("Shop");
         project.sourceKey = c.sourceKey;
-        hub.addActiveProject(project);
+        Project other = project;
+        other.id = QUuid::createUuid();
+        other.name = QStringLiteral("Other");
+        library.setProjects({project, other});
+        library.setActiveProjectID(project.id);
+        permissions.setPermissionStatus({});
 
         recording.startRecordingWithProjectSource();
         if (c.switchProject)
-            hub.activeProjectID = QUuid::createUuid();
+            library.setActiveProjectID(other.id);
         // The lists are in once the permissions are read again with them.
         if (!c.sourceKey.isEmpty()) {
-            ASSERT_TRUE(test::waitFor([this] { return hub.permissionReads > 0; }));
+            ASSERT_TRUE(
+                test::waitFor([this] { return !permissions.permissionStatus().isEmpty(); }));
         }
 
-        EXPECT_EQ(hub.state == RecordingState::recording, c.records);
-        EXPECT_EQ(hub.sourcePickerRequests, c.pickerRequests);
-        if (hub.state == RecordingState::recording)
+        EXPECT_EQ(activeRecording.recordingState() == RecordingState::recording, c.records);
+        EXPECT_EQ(sourcePickerRequests, c.pickerRequests);
+        if (activeRecording.recordingState() == RecordingState::recording)
             recording.stopRecording();
     }
 }
@@ -290,35 +348,47 @@ TEST_F(RecordingControllerTest, TheProjectsSourceIsRecordedWhenOnScreenElseTheUs
 TEST_F(RecordingControllerTest, AStopWaitsBoundedForSavesThenClosesTheSession)
 {
     startDisplayRecording();
-    const QUuid sessionID = *hub.sessionID;
+    const QUuid sessionID = *activeRecording.activeSessionID();
     const BugCapture ours = savingCapture(sessionID);
     const BugCapture other = savingCapture(QUuid::createUuid());
-    hub.captures = {ours, other};
-    hub.pendingCaptures = 1;
-    hub.calls.clear();
+    library.setBugs({ours, other});
+    marking().setPendingCaptureCount(1);
+    // Running beside: a voice note on the capture, a drawing, the browser.
+    voiceNotes().toggleVoiceNote(ours.id);
+    ASSERT_TRUE(voiceNotes().isRecordingVoiceNote());
+    markup().setDrawingActive(true);
+    browserCapture().handleConnectionChanged(1);
+    calls.clear();
 
     auto stop = recording.stopRecording();
-    EXPECT_EQ(hub.state, RecordingState::stopping);
+    EXPECT_EQ(activeRecording.recordingState(), RecordingState::stopping);
     EXPECT_FALSE(input.running);
     EXPECT_FALSE(recording.inputLoggingActive());
     EXPECT_FALSE(capture.last->running);
-    EXPECT_EQ(hub.calls,
+    EXPECT_EQ(calls,
               (QStringList{"voice note done", "narration off", "tools away", "browser off"}));
+    EXPECT_EQ(library.bug(ours.id)->voiceNoteFileName, "voice-note.m4a");
+    EXPECT_FALSE(speech.narration.running);
+    EXPECT_FALSE(narration().handsFreeActive());
+    EXPECT_FALSE(bridge.running);
 
     pass(RecordingController::pendingCaptureWaitLimit - 1);
-    EXPECT_EQ(hub.state, RecordingState::stopping);
-    EXPECT_TRUE(hub.failed.isEmpty());
+    EXPECT_EQ(activeRecording.recordingState(), RecordingState::stopping);
+    EXPECT_EQ(library.bug(ours.id)->status, BugStatus::saving());
     pass(1.5);
 
-    EXPECT_EQ(hub.state, RecordingState::idle);
-    EXPECT_EQ(hub.failed.keys(), QList{ours.id});
-    EXPECT_TRUE(hub.session(sessionID)->endedAt);
-    EXPECT_FALSE(hub.sessionID);
-    EXPECT_FALSE(hub.source);
-    EXPECT_FALSE(active.hasRecorder());
+    EXPECT_EQ(activeRecording.recordingState(), RecordingState::idle);
+    EXPECT_EQ(
+        library.bug(ours.id)->status,
+        BugStatus::failed(QStringLiteral("Recording was not saved (app quit during capture)")));
+    EXPECT_EQ(library.bug(other.id)->status, BugStatus::saving());
+    EXPECT_TRUE(library.session(sessionID)->endedAt);
+    EXPECT_FALSE(activeRecording.activeSessionID());
+    EXPECT_FALSE(activeRecording.activeSource());
+    EXPECT_FALSE(activeRecording.hasRecorder());
     EXPECT_FALSE(recording.recordingStartHost());
     EXPECT_EQ(recording.bufferedSeconds(), 0);
-    EXPECT_TRUE(hub.calls.contains("drawings cleared"));
+    EXPECT_GE(overlays.clears, 1) << "the drawings are cleared";
 }
 
 TEST_F(RecordingControllerTest, AStreamThatEndsByItselfSaysWhyAndStops)
@@ -326,7 +396,7 @@ TEST_F(RecordingControllerTest, AStreamThatEndsByItselfSaysWhyAndStops)
     startDisplayRecording();
     capture.last->onStreamStopped(QStringLiteral("the window closed"));
 
-    EXPECT_EQ(hub.state, RecordingState::idle);
+    EXPECT_EQ(activeRecording.recordingState(), RecordingState::idle);
     EXPECT_EQ(recording.lastError(), "Recording stopped: the window closed");
 
     // Once stopped, a late report changes nothing.
@@ -337,22 +407,22 @@ TEST_F(RecordingControllerTest, AStreamThatEndsByItselfSaysWhyAndStops)
 
 TEST_F(RecordingControllerTest, AFakeRecordingRunsTheInterfaceWithoutARecorder)
 {
-    hub.pendingCaptures = 1;
+    marking().setPendingCaptureCount(1);
     recording.startFakeRecording();
-    EXPECT_EQ(hub.state, RecordingState::idle);
+    EXPECT_EQ(activeRecording.recordingState(), RecordingState::idle);
 
-    hub.pendingCaptures = 0;
+    marking().setPendingCaptureCount(0);
     recording.startFakeRecording();
-    EXPECT_EQ(hub.state, RecordingState::recording);
-    EXPECT_TRUE(active.isFakeRecording());
-    EXPECT_FALSE(active.hasRecorder());
+    EXPECT_EQ(activeRecording.recordingState(), RecordingState::recording);
+    EXPECT_TRUE(activeRecording.isFakeRecording());
+    EXPECT_FALSE(activeRecording.hasRecorder());
     EXPECT_EQ(toastTitles(), QStringList{"Fake recording"});
     pass(2.05);
     EXPECT_NEAR(recording.recordedElapsedSeconds(), 2.0, 0.01);
 
     recording.stopRecording();
-    EXPECT_EQ(hub.state, RecordingState::idle);
-    EXPECT_FALSE(active.isFakeRecording());
+    EXPECT_EQ(activeRecording.recordingState(), RecordingState::idle);
+    EXPECT_FALSE(activeRecording.isFakeRecording());
     EXPECT_EQ(recording.recordedElapsedSeconds(), 0);
 }
 
@@ -360,19 +430,19 @@ TEST_F(RecordingControllerTest, TheQuitStopsTheRecordingAndWaitsNoLongerThanItsD
 {
     // A recording whose last capture is saved in time.
     startDisplayRecording();
-    hub.pendingCaptures = 1;
+    marking().setPendingCaptureCount(1);
     bool done = false;
     quit(&recording, clock.hostTime() + 5, &done);
     pass(4.5);
     EXPECT_FALSE(done);
-    EXPECT_EQ(hub.state, RecordingState::stopping);
-    hub.pendingCaptures = 0;
+    EXPECT_EQ(activeRecording.recordingState(), RecordingState::stopping);
+    marking().setPendingCaptureCount(0);
     pass(0.5);
     EXPECT_TRUE(done);
-    EXPECT_EQ(hub.state, RecordingState::idle);
+    EXPECT_EQ(activeRecording.recordingState(), RecordingState::idle);
 
     // A stop that never ends: the quit goes on at its deadline.
-    hub.state = RecordingState::stopping;
+    activeRecording.setRecordingState(RecordingState::stopping);
     done = false;
     quit(&recording, clock.hostTime() + 5, &done);
     pass(4.5);
