@@ -1,6 +1,5 @@
 #include "app/AppModel.h"
 
-
 namespace tollix {
 
 void AppModel::forgetDeletedBug(const QUuid &id)

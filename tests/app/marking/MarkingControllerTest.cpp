@@ -45,7 +45,14 @@ protected:
         recorder->addSegment(clock.hostTime() - 10, clock.hostTime() + 2);
         recording.setRecorder(recorder);
         settings.setPostRollSeconds(1);
-        peers.provider = std::make_shared<test::FakeProvider>();
+        peers.provider = provider;
+    }
+
+    // Ends every analysis the provider was asked for so far.
+    void endAnalyses()
+    {
+        for (; endedAnalyses < provider->pendingAnalyses(); ++endedAnalyses)
+            provider->cancelAnalysis(endedAnalyses);
     }
 
     // Lets seconds pass on the clock and the timers together.
@@ -91,6 +98,8 @@ protected:
     test::FakeMarkup markup;
     test::FakeSpeech speech{clock};
     int beeps = 0;
+    const std::shared_ptr<test::FakeProvider> provider = std::make_shared<test::FakeProvider>();
+    qsizetype endedAnalyses = 0;
     QStringList sounds;
     std::shared_ptr<test::FakeRecorder> recorder = std::make_shared<test::FakeRecorder>();
     ProblemsController problems{settings, nullptr, nullptr, [](const FixableProblem::Place &) {}};
@@ -431,7 +440,10 @@ TEST_F(MarkingControllerTest, ACommitAnalysesAgainOnlyWhatTheRunDidNotSee)
         EXPECT_EQ(test::readCapture(store, stored, session).value_or(BugCapture{}).comment, c.note);
         EXPECT_EQ(waitsForAnalysis(stored.id), c.reanalyzed);
         // The running analysis ends; what it did not see is analysed once more.
-        ASSERT_TRUE(test::waitFor([this] { return !peers.analysis.analysisActiveBugID(); }));
+        ASSERT_TRUE(test::waitFor([this] {
+            endAnalyses();
+            return !peers.analysis.analysisActiveBugID();
+        }));
         EXPECT_EQ(peers.analysed.count(stored.id) > 1, c.afterRun);
         EXPECT_EQ(toastTitles(), QStringList{c.toast});
     }

@@ -2,7 +2,11 @@
 
 #include "app/analysis/AgentScanController.h"
 #include "app/analysis/AnalysisController.h"
+#include "app/analysis/AnalysisProviders.h"
+#include "app/analysis/AnalysisRunController.h"
 #include "app/browser/BrowserCaptureController.h"
+#include "app/filing/FilingController.h"
+#include "app/library/BugFilesController.h"
 #include "app/library/BugListController.h"
 #include "app/library/CaptureEventsController.h"
 #include "app/markup/MarkupController.h"
@@ -26,6 +30,7 @@ class InputLog;
 class MarkupOverlays;
 class ProblemsController;
 class ToastSink;
+class ToolWheelPanel;
 
 namespace platform {
 class Clock;
@@ -37,9 +42,7 @@ class TimerSource;
 namespace tollix::test {
 
 // The real controllers that marking, narration and voice notes call, made
-// in the model's order over a test's library, recording and problems. Where
-// one still reads the model through an interface of its own, it is answered
-// from those same objects, as the model answers it.
+// in the model's order over a test's library, recording and problems.
 class PeerControllers
 {
 public:
@@ -53,6 +56,7 @@ public:
         AppWindows *windows = nullptr;
         ToastSink *toasts = nullptr;
         std::function<void()> beep;
+        ToolWheelPanel *toolWheel = nullptr;
     };
 
     PeerControllers(CaptureLibrary &library, ActiveRecording &recording,
@@ -62,21 +66,34 @@ public:
     PeerControllers(const PeerControllers &) = delete;
     PeerControllers &operator=(const PeerControllers &) = delete;
 
-    // The provider the analysis queue is given; without one, queued captures
-    // wait for a provider.
+    // The provider the analyses are given; without one, queued captures wait
+    // for a provider.
     std::shared_ptr<const AIProvider> provider;
-    // The captures whose analysis ran, in order; a run ends as soon as it
-    // starts, without changing its capture.
+    // The captures whose analysis started, in order.
     QList<QUuid> analysed;
 
 private:
-    struct Answers;
-    std::unique_ptr<Answers> m_answers;
+    class Providers final : public AnalysisProviders
+    {
+    public:
+        explicit Providers(const PeerControllers &peers) : m_peers(peers) {}
+        std::shared_ptr<const AIProvider> makeProvider(const AppSettings &) const override
+        {
+            return m_peers.provider;
+        }
+
+    private:
+        const PeerControllers &m_peers;
+    };
+    Providers m_providers{*this};
 
 public:
     CaptureEventsController captureEvents;
-    BugListController bugList;
+    BugFilesController bugFiles;
+    FilingController filing;
     AgentScanController agentScan;
+    BugListController bugList;
+    AnalysisRunController analysisRuns;
     AnalysisController analysis;
     BrowserCaptureController browserCapture;
     MarkupController markup;
