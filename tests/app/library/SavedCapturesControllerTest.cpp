@@ -207,14 +207,16 @@ TEST_F(SavedCapturesControllerTest, ThePanelOffersTheAgentsFoundAndAMicrophoneTh
         // The last scan has gone stale by now.
         clock.advance(AgentScanController::agentScanFreshness + 1);
 
+        const int scansBefore = scans.load();
         const auto state = saved->makeSavedCaptureState(capture);
 
-        EXPECT_TRUE(model().agentScan().agentScanRunning()) << "each panel asks for a fresh scan";
         EXPECT_EQ(state->fixTargets(), (QList<FixTarget>{codex, claude}));
         EXPECT_EQ(state->fixTarget(), c.target);
         EXPECT_EQ(state->microphones(), devices);
         EXPECT_EQ(state->microphoneUID(), c.chosenMicrophone);
+        // The scan may end before the panel is back: it is counted once done.
         finishScan();
+        EXPECT_EQ(scans.load(), scansBefore + 1) << "each panel asks for a fresh scan";
     }
     EXPECT_EQ(scans.load(), 4);
 }
