@@ -1,0 +1,62 @@
+#include "platform/screen/DesktopSession.h"
+
+#include <gtest/gtest.h>
+
+using tollix::platform::DesktopSession;
+using tollix::platform::desktopSession;
+
+namespace {
+
+QProcessEnvironment environment(const char *sessionType, const char *waylandDisplay,
+                                const char *display)
+{
+    QProcessEnvironment environment;
+    if (sessionType)
+        environment.insert(QStringLiteral("XDG_SESSION_TYPE"), QString::fromUtf8(sessionType));
+    if (waylandDisplay)
+        environment.insert(QStringLiteral("WAYLAND_DISPLAY"), QString::fromUtf8(waylandDisplay));
+    if (display)
+        environment.insert(QStringLiteral("DISPLAY"), QString::fromUtf8(display));
+    return environment;
+}
+
+} // namespace
+
+// Desktops set DISPLAY for XWayland in a Wayland session, so DISPLAY alone
+// never decides; every combination of the three variables.
+TEST(DesktopSession, WaylandWhenTheSessionTypeOrAWaylandDisplaySaysSoWhateverDisplaySays)
+{
+    struct Case
+    {
+        const char *sessionType;
+        const char *waylandDisplay;
+        const char *display;
+        DesktopSession expected;
+    };
+    const Case cases[] = {
+        {nullptr, nullptr, nullptr, DesktopSession::none},
+        {nullptr, nullptr, ":0", DesktopSession::x11},
+        {nullptr, "wayland-0", nullptr, DesktopSession::wayland},
+        {nullptr, "wayland-0", ":0", DesktopSession::wayland},
+        {"x11", nullptr, nullptr, DesktopSession::none},
+        {"x11", nullptr, ":0", DesktopSession::x11},
+        {"x11", "wayland-0", nullptr, DesktopSession::wayland},
+        {"x11", "wayland-0", ":0", DesktopSession::wayland},
+        {"wayland", nullptr, nullptr, DesktopSession::wayland},
+        {"wayland", nullptr, ":0", DesktopSession::wayland},
+        {"wayland", "wayland-0", nullptr, DesktopSession::wayland},
+        {"wayland", "wayland-0", ":0", DesktopSession::wayland},
+        {"Wayland", nullptr, ":1", DesktopSession::wayland},
+        {"tty", nullptr, ":0", DesktopSession::x11},
+        {"", "", ":0", DesktopSession::x11},
+        {"", "", "", DesktopSession::none},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message()
+                     << "XDG_SESSION_TYPE=" << (c.sessionType ? c.sessionType : "(unset)")
+                     << " WAYLAND_DISPLAY=" << (c.waylandDisplay ? c.waylandDisplay : "(unset)")
+                     << " DISPLAY=" << (c.display ? c.display : "(unset)"));
+        EXPECT_EQ(desktopSession(environment(c.sessionType, c.waylandDisplay, c.display)),
+                  c.expected);
+    }
+}
