@@ -2,6 +2,7 @@
 #include "model/AppLog.h"
 #include "platform/process/ChildProcess.h"
 #include "platform/queue/OwnThreads.h"
+#include "platform/screen/DesktopSession.h"
 #include "storage/AppSettings.h"
 #include "storage/LibraryLock.h"
 #include "storage/LibraryStore.h"
@@ -23,6 +24,9 @@ int main(int argc, char **argv)
     // the recorder's H.264 files without further system packages.
     if (!qEnvironmentVariableIsSet("QT_MEDIA_BACKEND"))
         qputenv("QT_MEDIA_BACKEND", "ffmpeg");
+    // Chosen before the application object exists, which reads it once.
+    if (const QByteArray platform = tollix::platform::qtPlatformFor(); !platform.isEmpty())
+        qputenv("QT_QPA_PLATFORM", platform);
     QApplication app(argc, argv);
     app.setApplicationName(QStringLiteral("tollix"));
     app.setOrganizationName(QStringLiteral("tollix"));

@@ -37,7 +37,7 @@ class GalleryPermissions final : public PermissionProbe
 public:
     bool isGranted(PermissionKind kind) const override { return granted.value(kind); }
     bool wasAsked(PermissionKind) const override { return true; }
-    bool isWaylandWithoutX() const override { return false; }
+    bool isWaylandSession() const override { return false; }
     QHash<PermissionKind, bool> granted;
 };
 

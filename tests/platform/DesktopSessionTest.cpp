@@ -60,3 +60,34 @@ TEST(DesktopSession, WaylandWhenTheSessionTypeOrAWaylandDisplaySaysSoWhateverDis
                   c.expected);
     }
 }
+
+// Tollix's windows go through XWayland in a Wayland session that has it, and
+// nowhere else; a platform the user names always stands.
+TEST(DesktopSession, AsksForTheX11PlatformOnlyInAWaylandSessionWithXWayland)
+{
+    struct Case
+    {
+        const char *sessionType;
+        const char *waylandDisplay;
+        const char *display;
+        const char *userPlatform;
+        QByteArray expected;
+    };
+    const Case cases[] = {
+        {"wayland", "wayland-0", ":0", nullptr, "xcb"},
+        {nullptr, "wayland-0", ":1", nullptr, "xcb"},
+        {"wayland", nullptr, ":0", nullptr, "xcb"},
+        {"wayland", "wayland-0", nullptr, nullptr, {}},
+        {"wayland", "wayland-0", ":0", "wayland", {}},
+        {"wayland", "wayland-0", ":0", "offscreen", {}},
+        {"x11", nullptr, ":0", nullptr, {}},
+        {nullptr, nullptr, nullptr, nullptr, {}},
+    };
+    for (const Case &c : cases) {
+        QProcessEnvironment env = environment(c.sessionType, c.waylandDisplay, c.display);
+        if (c.userPlatform)
+            env.insert(QStringLiteral("QT_QPA_PLATFORM"), QString::fromUtf8(c.userPlatform));
+        SCOPED_TRACE(env.toStringList().join(u' ').toStdString());
+        EXPECT_EQ(tollix::platform::qtPlatformFor(env), c.expected);
+    }
+}

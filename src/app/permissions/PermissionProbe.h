@@ -2,6 +2,8 @@
 
 #include "input/PermissionKind.h"
 
+#include <QString>
+
 namespace tollix {
 
 // Reads whether the facilities behind each permission work. Never asks the
@@ -13,20 +15,26 @@ public:
     virtual bool isGranted(PermissionKind kind) const = 0;
     // Whether the system has an answer for the kind.
     virtual bool wasAsked(PermissionKind kind) const = 0;
-    // A Wayland session that offers no X display: why the screen is missing.
-    virtual bool isWaylandWithoutX() const = 0;
+    // A Wayland session, whatever DISPLAY says: the X layer sees only
+    // XWayland's own clients there.
+    virtual bool isWaylandSession() const = 0;
+    // Why the kind cannot work on this desktop at all, in words; empty where
+    // it can (working or not).
+    virtual QString unavailableReason(PermissionKind) const { return {}; }
 };
 
-// The real facilities: the screen counts when an X display answers and
-// offers shared-memory or composite grabs; input monitoring when it has
-// XInput 2; accessibility when the AT-SPI bus is up; the microphone when an
-// input device exists; speech when the speech model is installed.
+// The real facilities: the screen counts when an X display answers, offers
+// shared-memory or composite grabs and a copy of its root window really
+// reads the screen; input monitoring when it has XInput 2; neither in a
+// Wayland session; accessibility when the AT-SPI bus is up; the microphone
+// when an input device exists; speech when the speech model is installed.
 class SystemPermissionProbe final : public PermissionProbe
 {
 public:
     bool isGranted(PermissionKind kind) const override;
     bool wasAsked(PermissionKind kind) const override;
-    bool isWaylandWithoutX() const override;
+    bool isWaylandSession() const override;
+    QString unavailableReason(PermissionKind kind) const override;
 };
 
 } // namespace tollix

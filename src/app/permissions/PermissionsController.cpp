@@ -12,6 +12,7 @@ void PermissionsController::refreshPermissions()
 {
     if (!m_probe)
         return;
+    ReasonMap unavailable;
     for (PermissionKind kind : allPermissionKinds()) {
         const bool granted = m_probe->isGranted(kind);
         const bool asked = m_probe->wasAsked(kind);
@@ -23,7 +24,10 @@ void PermissionsController::refreshPermissions()
             m_permissionAsked.insert(kind, asked);
             emit permissionAskedChanged();
         }
+        if (const QString reason = m_probe->unavailableReason(kind); !reason.isEmpty())
+            unavailable.insert(kind, reason);
     }
+    setPermissionUnavailable(unavailable);
 }
 
 } // namespace tollix

@@ -5,6 +5,7 @@
 
 #include <QMap>
 #include <QObject>
+#include <QString>
 
 namespace tollix {
 
@@ -19,6 +20,7 @@ class PermissionsController : public QObject
 
 public:
     using PermissionMap = QMap<PermissionKind, bool>;
+    using ReasonMap = QMap<PermissionKind, QString>;
 
     // Without a probe nothing is ever read.
     explicit PermissionsController(PermissionProbe *probe, QObject *parent = nullptr);
@@ -27,6 +29,9 @@ public:
     TOLLIX_OBSERVABLE(PermissionMap, permissionStatus, setPermissionStatus)
     // Whether the system holds an answer for each permission.
     TOLLIX_OBSERVABLE(PermissionMap, permissionAsked, setPermissionAsked)
+    // Why a permission cannot work on this desktop at all, in words, for the
+    // kinds that cannot (none in an X11 session).
+    TOLLIX_OBSERVABLE(ReasonMap, permissionUnavailable, setPermissionUnavailable)
 
     // Reads every permission again; each map signals when it changed.
     void refreshPermissions();

@@ -1,7 +1,7 @@
 #include "app/permissions/PermissionProbe.h"
+#include "platform/screen/DesktopSession.h"
 #include "platform/screen/ScreenError.h"
-
-#include <QtGlobal>
+#include "platform/screen/ScreenReadCheck.h"
 
 // Xlib after every Qt header: its macros clash with Qt's names.
 #include "platform/x11/XConnection.h"
@@ -11,7 +11,9 @@ namespace tollix {
 namespace {
 
 // A display Tollix can grab from: the screen recorder reads it with shared
-// memory, or through a composite pixmap when shared memory is refused.
+// memory, or through a composite pixmap when shared memory is refused, and
+// a copy of its root window changes what it is copied into (a rootless
+// XWayland takes the copy without an error and writes nothing).
 bool recordableDisplay()
 {
     // Through the connection type that sets Xlib up for threads first: a
@@ -19,7 +21,8 @@ bool recordableDisplay()
     try {
         const std::unique_ptr<platform::x11::XConnection> connection =
             platform::x11::XConnection::open();
-        return !connection->isBroken() && (connection->hasShm() || connection->hasComposite());
+        return !connection->isBroken() && (connection->hasShm() || connection->hasComposite()) &&
+               platform::readsRootWindow(*connection);
     } catch (const platform::ScreenError &) {
         return false;
     }
@@ -29,6 +32,8 @@ bool recordableDisplay()
 
 bool SystemPermissionProbe::isGranted(PermissionKind kind) const
 {
+    if (!unavailableReason(kind).isEmpty())
+        return false;
     if (kind == PermissionKind::screenRecording)
         return recordableDisplay();
     return tollix::isGranted(kind);
@@ -41,10 +46,26 @@ bool SystemPermissionProbe::wasAsked(PermissionKind kind) const
     return tollix::wasAsked(kind);
 }
 
-bool SystemPermissionProbe::isWaylandWithoutX() const
+bool SystemPermissionProbe::isWaylandSession() const
 {
-    return !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") &&
-           qEnvironmentVariableIsEmpty("DISPLAY");
+    return platform::desktopSession() == platform::DesktopSession::wayland;
+}
+
+QString SystemPermissionProbe::unavailableReason(PermissionKind kind) const
+{
+    if (!isWaylandSession())
+        return {};
+    switch (kind) {
+    case PermissionKind::screenRecording:
+        return QStringLiteral("Not available in a Wayland session: Tollix records the screen "
+                              "through X11, which sees only XWayland's own windows there. Log in "
+                              "to an X11 session to record.");
+    case PermissionKind::inputMonitoring:
+        return QStringLiteral("Not available in a Wayland session: it lets no application "
+                              "watch the clicks and keys of other applications.");
+    default:
+        return {};
+    }
 }
 
 } // namespace tollix

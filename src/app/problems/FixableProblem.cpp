@@ -49,16 +49,17 @@ bool FixableProblem::isAgentFailure() const
     return key == Key::aiProvider && chip == agentFailureChip;
 }
 
-FixableProblem FixableProblem::screenRecordingOff(bool waylandWithoutX)
+FixableProblem FixableProblem::screenRecordingOff(bool waylandSession)
 {
     const QString message =
-        waylandWithoutX
-            ? QStringLiteral("This is a Wayland session without XWayland, so Tollix has no X "
-                             "display to record. Turn on XWayland or log in to an X11 session, "
-                             "then start again.")
+        waylandSession
+            ? QStringLiteral("This is a Wayland session: Tollix records the screen through "
+                             "X11, which sees only XWayland's own windows there, so every frame "
+                             "would come out black. Log in to an X11 session, then start again.")
             : QStringLiteral("Tollix can't reach an X display that it can record (with shared "
-                             "memory or composite grabs), so it doesn't see the screen. Start "
-                             "Tollix in an X11 session, then start again.");
+                             "memory or composite grabs, and a copy that really reads the "
+                             "screen), so it doesn't see the screen. Start Tollix in an X11 "
+                             "session, then start again.");
     return makeProblem(Key::screenRecording, QStringLiteral("Tollix can't see the screen"), message,
                        systemPlace(), std::nullopt, shieldSymbol);
 }

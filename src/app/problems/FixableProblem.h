@@ -81,7 +81,7 @@ struct FixableProblem
     // The ready-made problems.
     // No X display to record; in a Wayland session without XWayland the
     // message says so.
-    static FixableProblem screenRecordingOff(bool waylandWithoutX = false);
+    static FixableProblem screenRecordingOff(bool waylandSession = false);
     static const FixableProblem &inputMonitoringOff();
     static const FixableProblem &inputMonitoringInactive();
     static const FixableProblem &accessibilityOff();

@@ -165,7 +165,7 @@ bool RecordingController::screenRecordingPermitted() const
 
 QString RecordingController::screenRecordingMissingText() const
 {
-    const bool wayland = m_services.permissions && m_services.permissions->isWaylandWithoutX();
+    const bool wayland = m_services.permissions && m_services.permissions->isWaylandSession();
     return FixableProblem::screenRecordingOff(wayland).message;
 }
 
@@ -383,7 +383,7 @@ QCoro::Task<void> RecordingController::startRecordingByPointing()
         !m_services.permissions->isGranted(PermissionKind::screenRecording)) {
         setLastError(RecorderError::permissionDenied().description());
         m_problems.reportProblem(
-            FixableProblem::screenRecordingOff(m_services.permissions->isWaylandWithoutX()), true,
+            FixableProblem::screenRecordingOff(m_services.permissions->isWaylandSession()), true,
             10);
         co_return;
     }
@@ -458,7 +458,7 @@ void RecordingController::failStart(const QString &description, bool permissionD
     if (permissionDenied) {
         m_problems.reportProblem(
             FixableProblem::screenRecordingOff(m_services.permissions &&
-                                               m_services.permissions->isWaylandWithoutX()),
+                                               m_services.permissions->isWaylandSession()),
             true, 10);
     } else {
         showToast(Toasts(m_settings.toastPosition())

@@ -13,4 +13,14 @@ DesktopSession desktopSession(const QProcessEnvironment &environment)
     return DesktopSession::none;
 }
 
+QByteArray qtPlatformFor(const QProcessEnvironment &environment)
+{
+    if (!environment.value(QStringLiteral("QT_QPA_PLATFORM")).isEmpty())
+        return {};
+    if (desktopSession(environment) != DesktopSession::wayland ||
+        environment.value(QStringLiteral("DISPLAY")).isEmpty())
+        return {};
+    return QByteArrayLiteral("xcb");
+}
+
 } // namespace tollix::platform

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QProcessEnvironment>
 
 namespace tollix::platform {
@@ -19,5 +20,13 @@ enum class DesktopSession {
 // display is named, whatever DISPLAY says: desktops set DISPLAY for XWayland.
 DesktopSession
 desktopSession(const QProcessEnvironment &environment = QProcessEnvironment::systemEnvironment());
+
+// The Qt platform plugin Tollix asks for before its application object
+// exists, or empty to leave Qt's own choice. In a Wayland session with
+// XWayland its windows go through X11 ("xcb"): the capture bar, the toasts
+// and the overlays place, stack and fade themselves there, which Qt's
+// Wayland plugin cannot. A plugin the user names is kept.
+QByteArray
+qtPlatformFor(const QProcessEnvironment &environment = QProcessEnvironment::systemEnvironment());
 
 } // namespace tollix::platform

@@ -172,20 +172,33 @@ TEST(SystemPermissionProbe, TheTestDisplayCanBeRecorded)
     SystemPermissionProbe probe;
     EXPECT_TRUE(probe.isGranted(PermissionKind::screenRecording));
     EXPECT_TRUE(probe.wasAsked(PermissionKind::screenRecording));
-    EXPECT_FALSE(probe.isWaylandWithoutX());
+    EXPECT_FALSE(probe.isWaylandSession());
+    EXPECT_TRUE(probe.unavailableReason(PermissionKind::screenRecording).isEmpty());
 }
 
-TEST(SystemPermissionProbe, AWaylandSessionWithoutXHasNoScreen)
+// Desktops set DISPLAY for XWayland in a Wayland session, and a copy of a
+// rootless XWayland's root reads nothing: the session alone decides, with
+// the reason in words for the screen and for input, whether XWayland is
+// there (the test display stands in for it) or not.
+TEST(SystemPermissionProbe, AWaylandSessionHasNoScreenOrInputEvenWithXWayland)
 {
     // The environment is changed only in a child of its own: changing it
     // while library threads read it is a data race.
     if (!test::inIsolatedRun()) {
+        EXPECT_TRUE(test::runCurrentTestIsolated({"env", "WAYLAND_DISPLAY=wayland-0"}));
+        EXPECT_TRUE(test::runCurrentTestIsolated(
+            {"env", "-u", "WAYLAND_DISPLAY", "XDG_SESSION_TYPE=wayland"}));
         EXPECT_TRUE(
             test::runCurrentTestIsolated({"env", "-u", "DISPLAY", "WAYLAND_DISPLAY=wayland-0"}));
         return;
     }
     SystemPermissionProbe probe;
-    EXPECT_FALSE(probe.isGranted(PermissionKind::screenRecording));
-    EXPECT_FALSE(probe.isGranted(PermissionKind::inputMonitoring));
-    EXPECT_TRUE(probe.isWaylandWithoutX());
+    EXPECT_TRUE(probe.isWaylandSession());
+    for (const PermissionKind kind :
+         {PermissionKind::screenRecording, PermissionKind::inputMonitoring}) {
+        SCOPED_TRACE(toText(kind).toStdString());
+        EXPECT_FALSE(probe.isGranted(kind));
+        EXPECT_TRUE(probe.unavailableReason(kind).contains(u"Wayland session"));
+    }
+    EXPECT_TRUE(probe.unavailableReason(PermissionKind::accessibility).isEmpty());
 }

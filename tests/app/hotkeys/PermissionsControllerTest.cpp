@@ -38,6 +38,15 @@ TEST(PermissionsControllerTest, EachMapSignalsOnlyWhenAReadChangesIt)
     EXPECT_EQ(asked.count(), firstAsked);
     EXPECT_TRUE(permissions.permissionStatus().value(PermissionKind::microphone));
 
+    EXPECT_TRUE(permissions.permissionUnavailable().isEmpty());
+    QSignalSpy unavailable(&permissions, &PermissionsController::permissionUnavailableChanged);
+    probe.unavailable = {{PermissionKind::inputMonitoring, QStringLiteral("not here")}};
+    permissions.refreshPermissions();
+    permissions.refreshPermissions();
+    EXPECT_EQ(unavailable.count(), 1);
+    EXPECT_EQ(permissions.permissionUnavailable().value(PermissionKind::inputMonitoring),
+              QStringLiteral("not here"));
+
     PermissionsController withoutProbe(nullptr);
     withoutProbe.refreshPermissions();
     EXPECT_TRUE(withoutProbe.permissionStatus().isEmpty());

@@ -50,10 +50,16 @@ class FakePermissions final : public PermissionProbe
 public:
     bool isGranted(PermissionKind kind) const override { return granted.value(kind); }
     bool wasAsked(PermissionKind kind) const override { return asked.value(kind); }
-    bool isWaylandWithoutX() const override { return false; }
+    bool isWaylandSession() const override { return !unavailable.isEmpty(); }
+    QString unavailableReason(PermissionKind kind) const override
+    {
+        return unavailable.value(kind);
+    }
 
     QHash<PermissionKind, bool> granted;
     QHash<PermissionKind, bool> asked;
+    // Kinds this desktop cannot offer, with why; a Wayland session has some.
+    QHash<PermissionKind, QString> unavailable;
 };
 
 // A provider whose connection tests wait until the test answers them.
