@@ -5,6 +5,7 @@
 //   bench_settings_window
 
 #include "app/AppModel.h"
+#include "app/library/BugListController.h"
 #include "app/library/CaptureLibrary.h"
 #include "app/ports/ModelProjectWindowPort.h"
 #include "platform/defaults/UserDefaults.h"
@@ -48,7 +49,7 @@ int main(int argc, char **argv)
     ModelProjectWindowPort port(model);
     QElapsedTimer timer;
     timer.start();
-    ProjectWindow window(port, {});
+    ProjectWindow window({model.library(), settings, model.bugList(), port}, {});
     window.resize(ProjectWindow::defaultSize);
     const QPixmap first = window.grab();
     const double open = timer.nsecsElapsed() / 1e6;

@@ -8,7 +8,6 @@
 #include "app/markup/MarkupController.h"
 #include "app/narration/NarrationController.h"
 #include "app/ports/ModelCaptureBarPort.h"
-#include "app/ports/ModelMarkupStripPort.h"
 #include "app/recording/ActiveRecording.h"
 #include "platform/defaults/UserDefaults.h"
 #include "storage/AppSettings.h"
@@ -50,8 +49,10 @@ bool render(const QString &folder)
     };
     environment.pointer = [] { return QPointF(-100, -100); };
     environment.animate = false;
-    ModelCaptureBarPort port(model);
-    RecordingControlBar bar(port, environment);
+    ModelCaptureBarPort port(model.recording(), model.marking(), model.narration());
+    RecordingControlBar bar({settings, model.library(), model.activeRecording(),
+                             model.fixableProblems(), model.markup(), model.narration(), port},
+                            environment);
     CaptureBarWindow *panel = bar.panel();
     if (!panel)
         return false;
@@ -144,15 +145,14 @@ bool render(const QString &folder)
     // freeze on with the white colour.
     model.markup().setActiveWheelTool(WheelTool::rectangle);
     model.markup().setDrawColorHex(QStringLiteral("FF4554"));
-    ModelMarkupStripPort markup(model);
-    MarkupStripView strip(markup);
+    MarkupStripView strip(model.markup());
     ok &= saveWindow(strip, folder, QStringLiteral("markup-strip"));
     model.markup().setActiveWheelTool(WheelTool::text);
     model.markup().setDrawColorHex(QStringLiteral("FFFFFF"));
     model.markup().setDrawClickThrough(true);
     model.markup().setDrawKeepVisible(true);
     model.markup().setIsFrozen(true);
-    MarkupStripView switched(markup);
+    MarkupStripView switched(model.markup());
     ok &= saveWindow(switched, folder, QStringLiteral("markup-strip-switches-on"));
     return ok;
 }

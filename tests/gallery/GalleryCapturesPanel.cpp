@@ -8,6 +8,7 @@
 #include "platform/defaults/UserDefaults.h"
 #include "storage/AppSettings.h"
 #include "storage/LibraryStore.h"
+#include "support/SourcesOverModel.h"
 #include "ui/project/CapturesPanel.h"
 #include "ui/project/CapturesPanelWidget.h"
 #include "ui/project/ProjectWindow.h"
@@ -107,8 +108,8 @@ bool savePage(CapturesFixture &fixture, const QString &folder, const QString &na
 {
     ProjectWindowState state;
     ModelProjectWindowPort port(fixture.model);
-    CapturesPanel panel(port, state, platform::Clock::system(), platform::TimerSource::system(),
-                        {});
+    CapturesPanel panel(test::projectWindowOver(fixture.model, port), state,
+                        platform::Clock::system(), platform::TimerSource::system(), {});
     prepare(panel);
     QScrollArea scroll;
     scroll.setWidgetResizable(true);
@@ -158,7 +159,7 @@ bool render(const QString &folder)
         CapturesFixture window(QStringLiteral("Storefront"));
         window.fill();
         ModelProjectWindowPort port(window.model);
-        ProjectWindow project(port, {});
+        ProjectWindow project(test::projectWindowOver(window.model, port), {});
         project.showSection(ProjectSection::captures);
         ok &= save(project, folder, QStringLiteral("project-window-captures"));
     }

@@ -6,11 +6,11 @@
 #include "app/AppModel.h"
 #include "app/Toast.h"
 #include "app/library/CaptureLibrary.h"
-#include "app/ports/ModelTrayPort.h"
 #include "app/recording/ActiveRecording.h"
 #include "platform/defaults/UserDefaults.h"
 #include "storage/AppSettings.h"
 #include "storage/LibraryStore.h"
+#include "support/SourcesOverModel.h"
 #include "ui/kit/BrandMark.h"
 #include "ui/kit/DogfoodOuterAppearance.h"
 #include "ui/kit/KitAlertDialog.h"
@@ -233,8 +233,7 @@ bool renderStatusMenus(const QString &folder)
     docs.name = QStringLiteral("Docs site with a rather long project name");
     model.library().setProjects({shop, docs});
     model.library().setActiveProjectID(shop.id);
-    ModelTrayPort tray(model);
-    StatusMenuController controller(tray, nullptr, nullptr, {});
+    StatusMenuController controller(test::trayOver(model), nullptr, nullptr, {});
     bool ok = true;
     for (bool recording : {false, true}) {
         model.activeRecording().setRecordingState(recording ? RecordingState::recording

@@ -4,6 +4,7 @@
 
 #include "GalleryPages.h"
 #include "app/AppModel.h"
+#include "app/library/CaptureLibrary.h"
 #include "app/ports/ModelSetupPort.h"
 #include "platform/defaults/UserDefaults.h"
 #include "storage/AppSettings.h"
@@ -77,11 +78,11 @@ bool renderNewProject(const QString &folder)
     bool ok = true;
 
     {
-        NewProjectDraft empty(port, still());
+        NewProjectDraft empty(settings, model.library(), port, still());
         ok &= render(empty, folder, QStringLiteral("new-project-empty"));
     }
     {
-        NewProjectDraft issue(port, still());
+        NewProjectDraft issue(settings, model.library(), port, still());
         issue.applySources(sources());
         issue.applyDestinations(
             IssueProvider::linear, {IssueProvider::linear, IssueProvider::github},
@@ -93,7 +94,7 @@ bool renderNewProject(const QString &folder)
         ok &= render(issue, folder, QStringLiteral("new-project-filled-issue"));
     }
     {
-        NewProjectDraft cloud(port, still());
+        NewProjectDraft cloud(settings, model.library(), port, still());
         cloud.setMode(NewProjectMode::cloud);
         cloud.setAmpConnected(true);
         cloud.setAmpProject(QStringLiteral("acme/storefront"));
@@ -102,7 +103,7 @@ bool renderNewProject(const QString &folder)
         ok &= render(cloud, folder, QStringLiteral("new-project-filled-cloud"));
     }
     {
-        NewProjectDraft local(port, still());
+        NewProjectDraft local(settings, model.library(), port, still());
         local.setMode(NewProjectMode::local);
         local.applyAgents({agent(QStringLiteral("claude"), QStringLiteral("Claude Code")),
                            agent(QStringLiteral("codex"), QStringLiteral("Codex")),
@@ -113,19 +114,19 @@ bool renderNewProject(const QString &folder)
         ok &= render(local, folder, QStringLiteral("new-project-filled-local"));
     }
     {
-        NewProjectDraft scanning(port, still());
+        NewProjectDraft scanning(settings, model.library(), port, still());
         scanning.setMode(NewProjectMode::local);
         ok &= render(scanning, folder, QStringLiteral("new-project-local-scanning"));
     }
     {
-        NewProjectDraft menu(port, still());
+        NewProjectDraft menu(settings, model.library(), port, still());
         menu.setMode(NewProjectMode::cloud);
         menu.applySources(sources());
         menu.setOpenMenu(SetupMenu::orbSize);
         ok &= render(menu, folder, QStringLiteral("new-project-menu-open"));
     }
     {
-        NewProjectDraft errors(port, still());
+        NewProjectDraft errors(settings, model.library(), port, still());
         errors.applySources(sources());
         errors.chooseSourceKind(RecordingSourceKind::tab);
         errors.applyDestinations(IssueProvider::gitlab, {IssueProvider::gitlab}, {}, {},
@@ -136,7 +137,7 @@ bool renderNewProject(const QString &folder)
     {
         // No debugging browser answers: the tab kind names the browser found
         // here and the port to start it on.
-        NewProjectDraft tabs(port, still());
+        NewProjectDraft tabs(settings, model.library(), port, still());
         tabs.applySources(sources());
         tabs.chooseSourceKind(RecordingSourceKind::tab);
         tabs.applyBrowser(

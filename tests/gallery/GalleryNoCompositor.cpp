@@ -7,7 +7,6 @@
 
 #include "app/AppModel.h"
 #include "app/ports/ModelCaptureBarPort.h"
-#include "app/ports/ModelMarkupStripPort.h"
 #include "platform/clock/Clock.h"
 #include "platform/defaults/UserDefaults.h"
 #include "platform/x11/CompositorWatch.h"
@@ -86,8 +85,10 @@ bool render(const QString &folder)
     environment.pointer = [] { return QPointF(-100, -100); };
     environment.animate = false;
     model.activeRecording().setRecordingState(RecordingState::recording);
-    ModelCaptureBarPort port(model);
-    RecordingControlBar bar(port, environment);
+    ModelCaptureBarPort port(model.recording(), model.marking(), model.narration());
+    RecordingControlBar bar({settings, model.library(), model.activeRecording(),
+                             model.fixableProblems(), model.markup(), model.narration(), port},
+                            environment);
     bar.state().setIntro(true);
     bar.refresh();
     if (bar.panel())
@@ -102,8 +103,7 @@ bool render(const QString &folder)
                            {QStringLiteral("pci"), QStringLiteral("Built-in Audio")}},
                           QStringLiteral("pci"));
     ok &= saveOnDesktop(audio, folder, QStringLiteral("no-compositor-audio-menu"));
-    ModelMarkupStripPort markup(model);
-    MarkupStripView strip(markup);
+    MarkupStripView strip(model.markup());
     ok &= saveOnDesktop(strip, folder, QStringLiteral("no-compositor-markup-strip"));
 
     ok &=

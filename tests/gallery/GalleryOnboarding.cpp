@@ -12,6 +12,7 @@
 #include "platform/defaults/UserDefaults.h"
 #include "storage/AppSettings.h"
 #include "storage/LibraryStore.h"
+#include "support/SourcesOverModel.h"
 #include "ui/setup/AgentPickerStepView.h"
 #include "ui/setup/AgentSetupGuideView.h"
 #include "ui/setup/FixHandoffStepView.h"
@@ -126,7 +127,7 @@ bool renderOnboarding(const QString &folder)
 
     const auto window = [&](OnboardingStep step, const QString &name,
                             const std::function<void(SetupWindow &)> &prepare) {
-        SetupWindow setup(port, environment);
+        SetupWindow setup(test::setupOver(model, port), environment);
         setup.restart();
         setup.showStep(step);
         if (prepare)
@@ -157,7 +158,7 @@ bool renderOnboarding(const QString &folder)
                             bool settleChecks) {
         SetupWindow::Environment pickerEnvironment = environment;
         pickerEnvironment.agents = std::move(pickerServices);
-        SetupWindow setup(port, pickerEnvironment);
+        SetupWindow setup(test::setupOver(model, port), pickerEnvironment);
         setup.restart();
         setup.showStep(OnboardingStep::agent);
         auto *view = qobject_cast<AgentPickerStepView *>(setup.stepView());
@@ -217,7 +218,7 @@ bool renderOnboarding(const QString &folder)
            });
     model.library().setProjects({});
     {
-        SetupWindow setup(port, environment);
+        SetupWindow setup(test::setupOver(model, port), environment);
         setup.restart();
         setup.flow()->chooseRemote({QStringLiteral("acme/storefront")});
         auto *view = qobject_cast<ProjectStepView *>(setup.stepView());

@@ -111,7 +111,10 @@ public:
           m_recording(model)
     {}
 
-    ProjectWindowPort &port() { return m_window; }
+    ProjectWindowSources sources()
+    {
+        return {m_model.library(), m_model.settings(), m_model.bugList(), m_window};
+    }
 
     ProjectWindow::Environment environment()
     {
@@ -177,20 +180,20 @@ bool render(const QString &folder)
     SettingsFixture fixture;
     FixturePages pages(fixture.model);
     {
-        ProjectWindow window(pages.port(), pages.environment());
+        ProjectWindow window(pages.sources(), pages.environment());
         for (ProjectSection section : sectionNavigationOrder()) {
             window.state().setSection(section);
             ok &= saveWindow(window, folder, QStringLiteral("settings-") + toText(section));
         }
     }
     {
-        ProjectWindow window(pages.port(), pages.environment());
+        ProjectWindow window(pages.sources(), pages.environment());
         window.resize(ProjectWindow::defaultSize);
         window.state().openSwitcher(SwitcherFocus::current);
         ok &= saveWindow(window, folder, QStringLiteral("settings-switcher"));
     }
     {
-        ProjectWindow window(pages.port(), pages.environment());
+        ProjectWindow window(pages.sources(), pages.environment());
         window.resize(ProjectWindow::defaultSize);
         window.state().setSection(ProjectSection::recording);
         window.state().setSearchOpen(true);

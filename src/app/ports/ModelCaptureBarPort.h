@@ -4,39 +4,27 @@
 
 namespace tollix {
 
-class AppModel;
+class MarkingController;
+class NarrationController;
+class RecordingController;
 
-// The capture bar's port, answered by the model.
+// The capture bar's buttons, carried out by the recording, marking and
+// narration controllers.
 class ModelCaptureBarPort final : public CaptureBarPort
 {
-    Q_OBJECT
-
 public:
-    explicit ModelCaptureBarPort(AppModel &model, QObject *parent = nullptr);
+    ModelCaptureBarPort(RecordingController &recording, MarkingController &marking,
+                        NarrationController &narration);
 
-    RecordingState recordingState() const override;
-    bool setupFinished() const override;
-    bool projectHasSource() const override;
-    bool isDrawing() const override;
-    WheelTool activeWheelTool() const override;
-    QString drawColorHex() const override;
-    std::optional<NotSaving> notSaving() const override;
-    bool talkToCaptureActive() const override;
-    std::optional<QString> talkToCaptureMicrophoneName() const override;
-    QString talkToCaptureMicrophoneID() const override;
-    void toggleMicrophone(const std::optional<QString> &deviceID) override;
-    QString leaderKey() const override;
-    QString captureKeysLabel() const override;
-    QString toolWheelKeysLabel() const override;
-    QList<double> savedPlace() const override;
-    void savePlace(const QList<double> &place) override;
-    void toggleMarkup(bool keepOn) override;
     void startRecording() override;
     void stopRecording() override;
     void markBug() override;
+    void toggleMicrophone(const std::optional<QString> &deviceID) override;
 
 private:
-    AppModel &m_model;
+    RecordingController &m_recording;
+    MarkingController &m_marking;
+    NarrationController &m_narration;
 };
 
 } // namespace tollix

@@ -2,7 +2,6 @@
 #include "model/SketchPalette.h"
 
 #include "app/markup/MarkupTools.h"
-#include "app/ports/CaptureBarPort.h"
 
 namespace tollix::CaptureBarTooltips {
 
@@ -14,23 +13,6 @@ QString leaderText(const QString &leader)
 }
 
 } // namespace
-
-Inputs inputs(const CaptureBarPort &port)
-{
-    Inputs in;
-    in.state = port.recordingState();
-    in.hasSource = port.projectHasSource();
-    in.isDrawing = port.isDrawing();
-    in.tool = port.activeWheelTool();
-    in.colorHex = port.drawColorHex();
-    in.microphoneName = port.talkToCaptureMicrophoneName();
-    in.leaderKey = port.leaderKey();
-    in.captureKeys = port.captureKeysLabel();
-    in.toolWheelKeys = port.toolWheelKeysLabel();
-    if (const std::optional<CaptureBarPort::NotSaving> problem = port.notSaving())
-        in.notSaving = Tooltip{problem->title, problem->message};
-    return in;
-}
 
 Tooltip stopButtonTooltip(RecordingState state, bool hasSource, const QString &leader,
                           const std::optional<Tooltip> &notSaving)

@@ -9,8 +9,6 @@
 
 namespace tollix {
 
-class CaptureBarPort;
-
 // The tooltip of each capture bar button: what a press does now, or why it
 // is unavailable, and the keys that do the same.
 namespace CaptureBarTooltips {
@@ -23,7 +21,7 @@ struct Tooltip
     bool operator==(const Tooltip &) const = default;
 };
 
-// What the texts depend on, read from the bar's port.
+// What the texts depend on, as the bar reads them.
 struct Inputs
 {
     RecordingState state = RecordingState::idle;
@@ -42,8 +40,6 @@ struct Inputs
     // The problem of a recording whose segments do not reach the disk.
     std::optional<Tooltip> notSaving;
 };
-
-Inputs inputs(const CaptureBarPort &port);
 
 // While notSaving is given and the recording runs, the stop button tells it.
 Tooltip stopButtonTooltip(RecordingState state, bool hasSource, const QString &leader,

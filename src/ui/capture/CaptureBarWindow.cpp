@@ -1,7 +1,11 @@
 #include "ui/capture/CaptureBarWindow.h"
 #include "ui/wheel/ToolGlyphs.h"
 
+#include "app/markup/MarkupController.h"
+#include "app/narration/NarrationController.h"
 #include "app/ports/CaptureBarPort.h"
+#include "app/problems/ProblemsController.h"
+#include "app/recording/ActiveRecording.h"
 #include "model/HexColor.h"
 #include "ui/capture/RecordingControlBar.h"
 #include "ui/kit/CompositorFallback.h"
@@ -64,10 +68,13 @@ CaptureBarWindow::CaptureBarWindow(RecordingControlBar &bar, platform::TimerSour
     setWindowTitle(QStringLiteral("Tollix capture bar"));
     setAccessibleName(QStringLiteral("Capture bar"));
     auto redraw = [this] { update(); };
+    const RecordingControlBar::Sources &sources = bar.sources();
+    connect(&sources.recording, &ActiveRecording::recordingStateChanged, this, redraw);
+    connect(&sources.narration, &NarrationController::handsFreeActiveChanged, this, redraw);
     for (auto changed :
-         {&CaptureBarPort::recordingStateChanged, &CaptureBarPort::talkToCaptureChanged,
-          &CaptureBarPort::markupChanged, &CaptureBarPort::notSavingChanged})
-        connect(&bar.port(), changed, this, redraw);
+         {&MarkupController::isDrawingChanged, &MarkupController::activeWheelToolChanged})
+        connect(&sources.markup, changed, this, redraw);
+    connect(&sources.problems, &ProblemsController::problemsChanged, this, redraw);
     CaptureBarState &state = bar.state();
     for (auto changed : {&CaptureBarState::hoveringChanged, &CaptureBarState::introChanged,
                          &CaptureBarState::menuOpenChanged, &CaptureBarState::focusedChanged})
@@ -80,14 +87,14 @@ CaptureBarWindow::~CaptureBarWindow() = default;
 
 QList<BarButtonSpec> CaptureBarWindow::buttons() const
 {
-    const CaptureBarPort &port = m_bar.port();
+    const RecordingControlBar::Sources &sources = m_bar.sources();
     BarButtonInputs in;
-    in.state = port.recordingState();
-    in.handsFree = port.talkToCaptureActive();
-    in.isDrawing = port.isDrawing();
+    in.state = sources.recording.recordingState();
+    in.handsFree = sources.narration.handsFreeActive();
+    in.isDrawing = sources.markup.isDrawing();
     in.pressing = m_gesture.pressing();
     in.expanded = m_bar.state().isExpanded();
-    in.notSaving = port.notSaving().has_value();
+    in.notSaving = m_bar.notSaving().has_value();
     return CaptureBarButtons::buttons(in);
 }
 
@@ -131,14 +138,14 @@ void CaptureBarWindow::followHighlight()
 
 void CaptureBarWindow::press(const QString &id, bool ctrl)
 {
-    CaptureBarPort &port = m_bar.port();
+    const RecordingControlBar::Sources &sources = m_bar.sources();
     m_bar.hoverButton(std::nullopt, {});
     const QList<BarButtonSpec> specs = buttons();
     const auto spec = std::find_if(specs.begin(), specs.end(),
                                    [&](const BarButtonSpec &b) { return b.id == id; });
     if (id == QLatin1String("markup")) {
         // Refused with its own message while nothing records.
-        port.toggleMarkup(ctrl);
+        sources.markup.toggleMarkup(ctrl);
         return;
     }
     if (spec == specs.end() || !spec->enabled)
@@ -146,12 +153,12 @@ void CaptureBarWindow::press(const QString &id, bool ctrl)
     if (id == QLatin1String("audio")) {
         m_bar.toggleAudioMenu(m_bar.state().buttonFrames.value(id));
     } else if (id == QLatin1String("stop")) {
-        if (port.recordingState() == RecordingState::idle)
-            port.startRecording();
+        if (sources.recording.recordingState() == RecordingState::idle)
+            sources.actions.startRecording();
         else
-            port.stopRecording();
+            sources.actions.stopRecording();
     } else if (id == QLatin1String("bug")) {
-        port.markBug();
+        sources.actions.markBug();
     }
 }
 
@@ -262,7 +269,7 @@ void CaptureBarWindow::mouseReleaseEvent(QMouseEvent *event)
         const bool inside = buttonFrame(2).contains(event->position());
         const bool ctrl = event->modifiers() & Qt::ControlModifier;
         if (const std::optional<bool> keepOn = m_gesture.release(inside, ctrl))
-            m_bar.port().toggleMarkup(*keepOn);
+            m_bar.sources().markup.toggleMarkup(*keepOn);
         update();
         return;
     }
@@ -336,7 +343,7 @@ void CaptureBarWindow::paintEvent(QPaintEvent *)
     painter.setClipPath(shape);
     painter.fillPath(shape, hexColor(u"F8F6F2", 0.95));
 
-    const CaptureBarPort &port = m_bar.port();
+    const RecordingControlBar::Sources &sources = m_bar.sources();
     const QList<BarButtonSpec> specs = buttons();
     const std::optional<QString> hovered = m_bar.state().pointerButton();
     for (int i = 0; i < specs.size(); ++i) {
@@ -358,12 +365,12 @@ void CaptureBarWindow::paintEvent(QPaintEvent *)
         } else if (spec.id == QLatin1String("stop")) {
             painter.setPen(Qt::NoPen);
             painter.setBrush(look.foreground);
-            if (port.recordingState() == RecordingState::idle)
+            if (sources.recording.recordingState() == RecordingState::idle)
                 painter.drawEllipse(QRectF(c.x() - 5, c.y() - 5, 10, 10));
             else
                 painter.drawRoundedRect(QRectF(c.x() - 5, c.y() - 5, 10, 10), 3, 3);
         } else if (spec.id == QLatin1String("markup")) {
-            ToolGlyphs::paintTool(painter, port.activeWheelTool(),
+            ToolGlyphs::paintTool(painter, sources.markup.activeWheelTool(),
                                   QRectF(c.x() - 8.5, c.y() - 8.5, 17, 17), 1.1, look.foreground);
         } else {
             TollixLogo::paintMark(painter, QPointF(c.x() - 7.5, c.y() - 7.5), 15, 1.1,

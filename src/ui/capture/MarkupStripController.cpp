@@ -1,7 +1,7 @@
 #include "ui/capture/MarkupStripController.h"
 
+#include "app/markup/MarkupController.h"
 #include "app/markup/MarkupTools.h"
-#include "app/ports/MarkupStripPort.h"
 #include "platform/input/InputTap.h"
 #include "platform/queue/OwnThreads.h"
 #include "ui/capture/MarkupStripItems.h"
@@ -40,7 +40,7 @@ MarkupStripController *MarkupStripController::shared()
     return sharedStrip;
 }
 
-void MarkupStripController::show(MarkupStripPort &markup, double midX, double top, double bottom)
+void MarkupStripController::show(MarkupController &markup, double midX, double top, double bottom)
 {
     if (isOpen()) {
         close();

@@ -15,7 +15,7 @@ class QKeyEvent;
 
 namespace tollix {
 
-class MarkupStripPort;
+class MarkupController;
 class MarkupStripView;
 
 namespace platform {
@@ -48,7 +48,7 @@ public:
 
     // Opens the strip over markup below the anchor (centre x, top and
     // bottom edge, root coordinates), or closes it when it is open.
-    void show(MarkupStripPort &markup, double midX, double top, double bottom);
+    void show(MarkupController &markup, double midX, double top, double bottom);
     // Harmless when closed.
     void close();
     bool isOpen() const { return m_view != nullptr; }
@@ -69,7 +69,7 @@ private:
     void pickTool(WheelTool tool);
 
     Environment m_environment;
-    QPointer<MarkupStripPort> m_markup;
+    QPointer<MarkupController> m_markup;
     MarkupStripView *m_view = nullptr;
     std::unique_ptr<platform::InputTap> m_tap;
 };

@@ -1,8 +1,8 @@
 #include "ui/capture/MarkupStripItems.h"
 #include "model/SketchPalette.h"
 
+#include "app/markup/MarkupController.h"
 #include "app/markup/MarkupTools.h"
-#include "app/ports/MarkupStripPort.h"
 
 #include <QRegularExpression>
 
@@ -21,7 +21,7 @@ constexpr double colourPadding = 12;
 
 } // namespace
 
-Snapshot snapshot(const MarkupStripPort &markup)
+Snapshot snapshot(const MarkupController &markup)
 {
     return {markup.activeWheelTool(), markup.drawColorHex(), markup.drawClickThrough(),
             markup.drawKeepVisible(), markup.isFrozen()};

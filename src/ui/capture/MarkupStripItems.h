@@ -10,7 +10,7 @@
 
 namespace tollix {
 
-class MarkupStripPort;
+class MarkupController;
 
 // What the markup strip shows: tool tiles, the sketch colours and the
 // action tiles, with their highlights, read from the model.
@@ -50,7 +50,7 @@ struct Snapshot
     bool frozen = false;
 };
 
-Snapshot snapshot(const MarkupStripPort &markup);
+Snapshot snapshot(const MarkupController &markup);
 QList<Tile> toolTiles(const Snapshot &snapshot);
 QList<Tile> actionTiles(const Snapshot &snapshot);
 QList<Swatch> swatches(const Snapshot &snapshot);

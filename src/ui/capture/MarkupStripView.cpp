@@ -1,8 +1,8 @@
 #include "ui/capture/MarkupStripView.h"
 #include "ui/wheel/ToolGlyphs.h"
 
+#include "app/markup/MarkupController.h"
 #include "app/markup/MarkupTools.h"
-#include "app/ports/MarkupStripPort.h"
 #include "model/HexColor.h"
 #include "ui/capture/MarkupStripItems.h"
 #include "ui/kit/CompositorFallback.h"
@@ -89,7 +89,7 @@ void paintActionGlyph(QPainter &painter, Action action, bool on, const QRectF &b
 
 } // namespace
 
-MarkupStripView::MarkupStripView(MarkupStripPort &markup, QWidget *parent)
+MarkupStripView::MarkupStripView(MarkupController &markup, QWidget *parent)
     : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint),
       m_markup(&markup)
 {
@@ -101,14 +101,19 @@ MarkupStripView::MarkupStripView(MarkupStripPort &markup, QWidget *parent)
     setWindowTitle(QStringLiteral("Markup tools"));
     setAccessibleName(QStringLiteral("Markup tools"));
     setFixedSize(MarkupStripItems::layout().size.toSize());
-    connect(&markup, &MarkupStripPort::markupChanged, this, [this] { update(); });
+    // The tool, the colour, the pointer, keep or freeze changed.
+    for (auto changed :
+         {&MarkupController::activeWheelToolChanged, &MarkupController::drawColorHexChanged,
+          &MarkupController::drawClickThroughChanged, &MarkupController::drawKeepVisibleChanged,
+          &MarkupController::isFrozenChanged})
+        connect(&markup, changed, this, [this] { update(); });
 }
 
 void MarkupStripView::activate(const QString &id)
 {
     if (!m_markup)
         return;
-    MarkupStripPort &markup = *m_markup;
+    MarkupController &markup = *m_markup;
     const Snapshot now = snapshot(markup);
     for (const Tile &tile : toolTiles(now)) {
         if (tile.id != id)

@@ -9,7 +9,7 @@
 
 namespace tollix {
 
-class MarkupStripPort;
+class MarkupController;
 
 // The markup strip's window: one row of tool tiles, sketch colours and
 // action tiles on a light card. Every control acts on the model at once;
@@ -19,7 +19,7 @@ class MarkupStripView : public QWidget
     Q_OBJECT
 
 public:
-    explicit MarkupStripView(MarkupStripPort &markup, QWidget *parent = nullptr);
+    explicit MarkupStripView(MarkupController &markup, QWidget *parent = nullptr);
 
     // Runs after a tool tile was picked.
     std::function<void()> onPickTool;
@@ -42,7 +42,7 @@ protected:
 private:
     void setHovered(const std::optional<QString> &id);
 
-    QPointer<MarkupStripPort> m_markup;
+    QPointer<MarkupController> m_markup;
     std::optional<QString> m_hovered;
 };
 

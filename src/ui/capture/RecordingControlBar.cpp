@@ -1,8 +1,15 @@
 #include "ui/capture/RecordingControlBar.h"
 
 #include "app/AppWindows.h"
+#include "app/hotkeys/HotKeysController.h"
+#include "app/library/CaptureLibrary.h"
+#include "app/markup/MarkupController.h"
+#include "app/narration/NarrationController.h"
 #include "app/ports/CaptureBarPort.h"
+#include "app/problems/ProblemsController.h"
+#include "app/recording/ActiveRecording.h"
 #include "platform/clock/TimerSource.h"
+#include "storage/AppSettings.h"
 #include "ui/capture/BarTooltipWindow.h"
 #include "ui/capture/CaptureBarTooltips.h"
 #include "ui/capture/CaptureBarWindow.h"
@@ -21,22 +28,23 @@ RecordingControlBar *currentBar = nullptr;
 
 } // namespace
 
-RecordingControlBar::RecordingControlBar(CaptureBarPort &port, Environment environment,
-                                         QObject *parent)
-    : QObject(parent), m_port(port), m_env(std::move(environment)),
+RecordingControlBar::RecordingControlBar(Sources sources, Environment environment, QObject *parent)
+    : QObject(parent), m_sources(sources), m_env(std::move(environment)),
       m_tooltip(std::make_unique<BarTooltipWindow>())
 {
     currentBar = this;
-    for (auto changed :
-         {&CaptureBarPort::recordingStateChanged, &CaptureBarPort::setupFinishedChanged})
-        connect(&m_port, changed, this, &RecordingControlBar::scheduleRefresh);
+    connect(&m_sources.recording, &ActiveRecording::recordingStateChanged, this,
+            &RecordingControlBar::scheduleRefresh);
+    for (auto changed : {&AppSettings::hasCompletedOnboardingChanged,
+                         &AppSettings::onboardingAtPermissionsChanged})
+        connect(&m_sources.settings, changed, this, &RecordingControlBar::scheduleRefresh);
     for (auto changed : {&CaptureBarState::hoveringChanged, &CaptureBarState::introChanged,
                          &CaptureBarState::menuOpenChanged, &CaptureBarState::focusedChanged})
         connect(&m_state, changed, this, &RecordingControlBar::scheduleRefresh);
     if (m_env.strip)
         connect(m_env.strip, &MarkupStripController::openChanged, this,
                 &RecordingControlBar::followMenus);
-    if (m_port.recordingState() != RecordingState::recording)
+    if (m_sources.recording.recordingState() != RecordingState::recording)
         closeStripAndWheel();
     if (shouldShow()) {
         showPanel();
@@ -68,11 +76,50 @@ std::optional<QRect> RecordingControlBar::barFrame() const
     return m_panel->geometry();
 }
 
+bool RecordingControlBar::setupFinished() const
+{
+    const AppSettings &settings = m_sources.settings;
+    return settings.hasCompletedOnboarding() && !settings.onboardingAtPermissions();
+}
+
 bool RecordingControlBar::shouldShow() const
 {
-    if (!m_port.setupFinished())
+    if (!setupFinished())
         return false;
     return !m_env.screenCaptureAllowed || m_env.screenCaptureAllowed();
+}
+
+bool RecordingControlBar::projectHasSource() const
+{
+    const std::optional<QUuid> &id = m_sources.library.activeProjectID();
+    const std::optional<Project> project = m_sources.library.projectWithID(id);
+    return project && !project->sourceKey.isEmpty();
+}
+
+std::optional<CaptureBarTooltips::Tooltip> RecordingControlBar::notSaving() const
+{
+    const auto &problems = m_sources.problems.problems();
+    const auto problem = problems.constFind(FixableProblem::Key::recordingStorage);
+    if (problem == problems.constEnd())
+        return std::nullopt;
+    return CaptureBarTooltips::Tooltip{problem->title, problem->message};
+}
+
+CaptureBarTooltips::Inputs RecordingControlBar::tooltipInputs() const
+{
+    const AppSettings &settings = m_sources.settings;
+    CaptureBarTooltips::Inputs in;
+    in.state = m_sources.recording.recordingState();
+    in.hasSource = projectHasSource();
+    in.isDrawing = m_sources.markup.isDrawing();
+    in.tool = m_sources.markup.activeWheelTool();
+    in.colorHex = m_sources.markup.drawColorHex();
+    in.microphoneName = m_sources.narration.talkToCaptureMicrophoneName();
+    in.leaderKey = settings.leaderKey();
+    in.captureKeys = HotKeysController::hotKeyLabel(settings.hotKey());
+    in.toolWheelKeys = HotKeysController::hotKeyLabel(settings.toolWheelHotKey());
+    in.notSaving = notSaving();
+    return in;
 }
 
 void RecordingControlBar::scheduleRefresh()
@@ -92,7 +139,7 @@ void RecordingControlBar::scheduleRefresh()
 
 void RecordingControlBar::refresh()
 {
-    if (m_port.recordingState() != RecordingState::recording)
+    if (m_sources.recording.recordingState() != RecordingState::recording)
         closeStripAndWheel();
     if (shouldShow()) {
         showPanel();
@@ -131,7 +178,8 @@ void RecordingControlBar::showPanel()
         new CaptureBarWindow(*this, m_env.timers ? *m_env.timers : platform::TimerSource::system());
     const QSizeF size(collapsedWidth, barHeight);
     const QPointF pointer = m_env.pointer ? m_env.pointer() : QPointF();
-    const QPointF origin = initialOrigin(screens(), pointer, size, m_port.savedPlace());
+    const QPointF origin =
+        initialOrigin(screens(), pointer, size, m_sources.settings.captureBarCenter());
     panel->setGeometry(QRectF(origin, size).toRect());
     m_panel = panel;
     panel->show();
@@ -229,7 +277,7 @@ void RecordingControlBar::hoverButton(const std::optional<QString> &id, const QR
 {
     std::optional<CaptureBarTooltips::Tooltip> content;
     if (id && m_panel && !m_concealed && !m_state.menuOpen())
-        content = CaptureBarTooltips::tooltipContent(*id, CaptureBarTooltips::inputs(m_port));
+        content = CaptureBarTooltips::tooltipContent(*id, tooltipInputs());
     if (!content) {
         m_tooltip->hide();
         return;
@@ -246,12 +294,12 @@ void RecordingControlBar::hoverButton(const std::optional<QString> &id, const QR
 
 void RecordingControlBar::openMarkupStrip(const QRectF &rect)
 {
-    if (!m_panel || !m_env.strip || !m_env.markup)
+    if (!m_panel || !m_env.strip)
         return;
     m_tooltip->hide();
     const QRectF anchor = screenRect(rect);
     const QRect bar = m_panel->geometry();
-    m_env.strip->show(*m_env.markup, anchor.center().x(), bar.top(), bar.top() + bar.height());
+    m_env.strip->show(m_sources.markup, anchor.center().x(), bar.top(), bar.top() + bar.height());
     followMenus();
 }
 
@@ -270,7 +318,7 @@ void RecordingControlBar::openAudioMenuFromKeyboard()
 
 void RecordingControlBar::toggleAudioMenu(const QRectF &rect)
 {
-    if (m_port.recordingState() != RecordingState::recording || !m_panel)
+    if (m_sources.recording.recordingState() != RecordingState::recording || !m_panel)
         return;
     m_tooltip->hide();
     if (m_audioMenu) {
@@ -279,8 +327,8 @@ void RecordingControlBar::toggleAudioMenu(const QRectF &rect)
     }
     // Talk to capture's microphone; an empty id stands for the default one.
     std::optional<QString> selected;
-    if (m_port.talkToCaptureActive()) {
-        selected = m_port.talkToCaptureMicrophoneID();
+    if (m_sources.narration.handsFreeActive()) {
+        selected = m_sources.settings.dictationMicrophoneUID();
         if (selected->isEmpty())
             selected = m_env.defaultAudioDevice ? m_env.defaultAudioDevice() : std::nullopt;
     }
@@ -290,7 +338,7 @@ void RecordingControlBar::toggleAudioMenu(const QRectF &rect)
     QPointer<RecordingControlBar> self(this);
     menu->onPick = [self](const std::optional<QString> &id) {
         if (self)
-            self->m_port.toggleMicrophone(id);
+            self->m_sources.actions.toggleMicrophone(id);
     };
     menu->onClose = [self] {
         if (self)
@@ -392,7 +440,8 @@ void RecordingControlBar::savePosition()
 {
     if (!m_panel)
         return;
-    m_port.savePlace(CaptureBarPlacement::storedPlace(QRectF(m_panel->geometry())));
+    m_sources.settings.setCaptureBarCenter(
+        CaptureBarPlacement::storedPlace(QRectF(m_panel->geometry())));
 }
 
 } // namespace tollix

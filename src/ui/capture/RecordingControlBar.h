@@ -3,6 +3,7 @@
 #include "ui/capture/AudioSourceMenu.h"
 #include "ui/capture/CaptureBarPlacement.h"
 #include "ui/capture/CaptureBarState.h"
+#include "ui/capture/CaptureBarTooltips.h"
 #include "ui/capture/CaptureBarWindow.h"
 
 #include <QObject>
@@ -15,10 +16,15 @@
 
 namespace tollix {
 
+class ActiveRecording;
+class AppSettings;
 class BarTooltipWindow;
 class CaptureBarPort;
+class CaptureLibrary;
+class MarkupController;
 class MarkupStripController;
-class MarkupStripPort;
+class NarrationController;
+class ProblemsController;
 namespace platform {
 class ScheduledCall;
 class TimerSource;
@@ -38,6 +44,19 @@ public:
     static constexpr double introSeconds = 1.6;
     static constexpr double collapseGrace = 0.15;
 
+    // What the bar shows and changes; each outlives the bar.
+    struct Sources
+    {
+        AppSettings &settings;
+        const CaptureLibrary &library;
+        const ActiveRecording &recording;
+        const ProblemsController &problems;
+        // What the markup button and the strip show and change.
+        MarkupController &markup;
+        const NarrationController &narration;
+        CaptureBarPort &actions;
+    };
+
     struct Environment
     {
         platform::TimerSource *timers = nullptr;
@@ -51,21 +70,20 @@ public:
         // Whether the quick capture window is on screen.
         std::function<bool()> quickWindowVisible;
         ToastPresenter *toasts = nullptr;
+        // The strip opens only with it.
         MarkupStripController *strip = nullptr;
-        // What the strip shows and changes; the strip opens only with it.
-        MarkupStripPort *markup = nullptr;
         ToolWheelPanel *toolWheel = nullptr;
         // The width follows the pointer with a short animation.
         bool animate = true;
     };
 
-    RecordingControlBar(CaptureBarPort &port, Environment environment, QObject *parent = nullptr);
+    RecordingControlBar(Sources sources, Environment environment, QObject *parent = nullptr);
     ~RecordingControlBar() override;
 
     // The live controller, if any.
     static RecordingControlBar *current();
 
-    CaptureBarPort &port() const { return m_port; }
+    const Sources &sources() const { return m_sources; }
     CaptureBarState &state() { return m_state; }
     CaptureBarWindow *panel() const { return m_panel; }
     BarTooltipWindow *tooltip() const { return m_tooltip.get(); }
@@ -74,9 +92,18 @@ public:
     // capture window anchors to it).
     std::optional<QRect> barFrame() const;
 
-    // Onboarding is finished (and not paused at the permissions) and the
-    // screen can be recorded.
+    // Onboarding is finished and not paused at the permissions.
+    bool setupFinished() const;
+    // Setup is finished and the screen can be recorded.
     bool shouldShow() const;
+    // The active project remembers what to record; without an active
+    // project the first one's source does not count.
+    bool projectHasSource() const;
+    // Why the running recording does not reach the disk, as its problem
+    // tells it.
+    std::optional<CaptureBarTooltips::Tooltip> notSaving() const;
+    // What the buttons' tooltips read now.
+    CaptureBarTooltips::Inputs tooltipInputs() const;
     void refresh();
     // The application was opened again: brings the bar to the front.
     void reveal();
@@ -109,7 +136,7 @@ private:
     QList<CaptureBarPlacement::Screen> screens() const;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
-    CaptureBarPort &m_port;
+    Sources m_sources;
     Environment m_env;
     CaptureBarState m_state;
     QPointer<CaptureBarWindow> m_panel;

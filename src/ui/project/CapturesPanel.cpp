@@ -1,14 +1,19 @@
 #include "ui/project/CapturesPanel.h"
 
 #include "app/Toasts.h"
+#include "app/library/BugListController.h"
+#include "app/library/CaptureLibrary.h"
 #include "app/ports/ProjectWindowPort.h"
 #include "model/TimeFormat.h"
 #include "platform/clock/Clock.h"
 #include "platform/clock/TimerSource.h"
+#include "storage/AppSettings.h"
+#include "storage/LibraryStore.h"
 #include "ui/kit/Palette.h"
 #include "ui/latest/CaptureListFormat.h"
 #include "ui/project/ProjectWindowState.h"
 
+#include <QDir>
 #include <QPointer>
 #include <QTimer>
 
@@ -84,16 +89,16 @@ QList<QUuid> CapturesPanel::Groups::inProgressIDs() const
     return ids;
 }
 
-CapturesPanel::CapturesPanel(ProjectWindowPort &port, ProjectWindowState &state,
+CapturesPanel::CapturesPanel(ProjectWindowSources sources, ProjectWindowState &state,
                              const platform::Clock &clock, platform::TimerSource &timers,
                              Hooks hooks, QObject *parent)
-    : QObject(parent), m_port(port), m_state(state), m_clock(clock), m_timers(timers),
+    : QObject(parent), m_sources(sources), m_state(state), m_clock(clock), m_timers(timers),
       m_hooks(std::move(hooks))
 {
-    for (auto signal :
-         {&ProjectWindowPort::capturesChanged, &ProjectWindowPort::projectsChanged,
-          &ProjectWindowPort::sessionsChanged, &ProjectWindowPort::activeProjectChanged})
-        connect(&m_port, signal, this, &CapturesPanel::changed);
+    // The captures, and the sessions and projects they belong to.
+    for (auto signal : {&CaptureLibrary::bugsChanged, &CaptureLibrary::projectsChanged,
+                        &CaptureLibrary::sessionsChanged, &CaptureLibrary::activeProjectIDChanged})
+        connect(&m_sources.library, signal, this, &CapturesPanel::changed);
     connect(&m_state, &ProjectWindowState::focusRequestChanged, this,
             &CapturesPanel::focusRequestChanged);
 }
@@ -152,22 +157,22 @@ QString CapturesPanel::emptyLine(CaptureGroup group) const
 
 QString CapturesPanel::activeProjectName() const
 {
-    const std::optional<Project> project = m_port.activeProject();
+    const std::optional<Project> project = m_sources.library.activeProject();
     return project ? project->name : noProjectName;
 }
 
 QString CapturesPanel::projectName(const BugCapture &capture) const
 {
-    return m_port.captureProjectName(capture).value_or(noProjectName);
+    return captureProjectName(m_sources.library, capture).value_or(noProjectName);
 }
 
 CapturesPanel::Groups CapturesPanel::groupedCaptures() const
 {
     Groups groups;
-    const std::optional<Project> project = m_port.activeProject();
+    const std::optional<Project> project = m_sources.library.activeProject();
     if (!project)
         return groups;
-    for (const BugCapture &capture : m_port.visibleCaptures(project->id)) {
+    for (const BugCapture &capture : m_sources.bugList.visibleBugsInProject(project->id)) {
         switch (captureGroup(capture)) {
         case CaptureGroup::inProgress:
             groups.inProgress.append(capture);
@@ -242,7 +247,16 @@ QString CapturesPanel::timeLine(const BugCapture &capture)
 
 std::optional<QString> CapturesPanel::thumbnailPath(const BugCapture &capture) const
 {
-    return m_port.thumbnailPath(capture);
+    if (!capture.thumbnailFileName)
+        return std::nullopt;
+    const std::optional<Session> session = m_sources.library.session(capture.sessionID);
+    if (!session)
+        return std::nullopt;
+    const std::optional<QString> folder =
+        m_sources.library.store().bugFolderPath(capture, *session);
+    if (!folder)
+        return std::nullopt;
+    return QDir(*folder).filePath(*capture.thumbnailFileName);
 }
 
 QString CapturesPanel::orderHelp(CaptureGroup group)
@@ -280,7 +294,7 @@ void CapturesPanel::openLink(const BugCapture &capture)
             link->isPullRequest, capture.issues.isEmpty()
                                      ? std::nullopt
                                      : std::optional<QString>(capture.issues.last().tracker));
-        m_hooks.toasts->show(Toasts(m_port.toastPosition())
+        m_hooks.toasts->show(Toasts(m_sources.settings.toastPosition())
                                  .notice(title, std::nullopt,
                                          QStringLiteral("arrow.up.right.square"),
                                          Palette::inkSecondary()));
@@ -291,12 +305,12 @@ void CapturesPanel::openLink(const BugCapture &capture)
 
 void CapturesPanel::openCapture(const BugCapture &capture)
 {
-    m_port.showInBugsWindow(capture);
+    m_sources.windows.showInBugsWindow(capture);
 }
 
 void CapturesPanel::revealCapture(const BugCapture &capture)
 {
-    m_port.revealCapture(capture);
+    m_sources.windows.revealCapture(capture);
 }
 
 void CapturesPanel::setOpen(CaptureGroup group, bool open)
@@ -479,7 +493,7 @@ bool CapturesPanel::handleKey(const CapturesPanelKey &key)
     const std::optional<QUuid> pending = m_pendingLink;
     cancelPendingLink();
     if (key.text == u"f" && pending && m_focusedItem == CapturesFocusItem::row(*pending)) {
-        if (const std::optional<BugCapture> capture = m_port.capture(*pending)) {
+        if (const std::optional<BugCapture> capture = m_sources.library.bug(*pending)) {
             openLink(*capture);
             return true;
         }
@@ -515,7 +529,7 @@ bool CapturesPanel::handleKey(const CapturesPanelKey &key)
     }
     if (key.text == u"o") {
         if (item.kind == CapturesFocusItem::Kind::row) {
-            const std::optional<BugCapture> capture = m_port.capture(item.id);
+            const std::optional<BugCapture> capture = m_sources.library.bug(item.id);
             if (capture && captureLink(*capture)) {
                 armPendingLink(item.id, group);
                 return true;
@@ -531,11 +545,11 @@ bool CapturesPanel::handleKey(const CapturesPanelKey &key)
             toggleGroup(group);
             break;
         case CapturesFocusItem::Kind::row:
-            if (const std::optional<BugCapture> capture = m_port.capture(item.id))
+            if (const std::optional<BugCapture> capture = m_sources.library.bug(item.id))
                 openCapture(*capture);
             break;
         case CapturesFocusItem::Kind::saved:
-            if (const std::optional<BugCapture> capture = m_port.capture(item.id))
+            if (const std::optional<BugCapture> capture = m_sources.library.bug(item.id))
                 revealCapture(*capture);
             break;
         }

@@ -4,6 +4,7 @@
 #include "ui/latest/CaptureGroup.h"
 #include "ui/latest/CapturesFocusItem.h"
 #include "ui/latest/ListKeyNavigator.h"
+#include "ui/project/ProjectWindowSources.h"
 
 #include <QHash>
 #include <QList>
@@ -18,7 +19,6 @@
 
 namespace tollix {
 
-class ProjectWindowPort;
 class ProjectWindowState;
 class ToastSink;
 
@@ -83,11 +83,12 @@ public:
     // How long "o" on a row with a link waits for "f".
     static constexpr double linkWindow = 1.0;
 
-    CapturesPanel(ProjectWindowPort &port, ProjectWindowState &state, const platform::Clock &clock,
-                  platform::TimerSource &timers, Hooks hooks, QObject *parent = nullptr);
+    CapturesPanel(ProjectWindowSources sources, ProjectWindowState &state,
+                  const platform::Clock &clock, platform::TimerSource &timers, Hooks hooks,
+                  QObject *parent = nullptr);
     ~CapturesPanel() override;
 
-    ProjectWindowPort &port() const { return m_port; }
+    const ProjectWindowSources &sources() const { return m_sources; }
 
     // The groups in the order the page stacks them.
     static const QList<CaptureGroup> &shownGroups();
@@ -188,7 +189,7 @@ private:
     QList<CapturesFocusItem> focusItems(const Groups &groups) const;
     void setOpen(CaptureGroup group, bool open);
 
-    ProjectWindowPort &m_port;
+    ProjectWindowSources m_sources;
     ProjectWindowState &m_state;
     const platform::Clock &m_clock;
     platform::TimerSource &m_timers;

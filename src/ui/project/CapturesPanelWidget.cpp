@@ -1,6 +1,6 @@
 #include "ui/project/CapturesPanelWidget.h"
 
-#include "app/ports/ProjectWindowPort.h"
+#include "app/library/CaptureLibrary.h"
 #include "ui/bugs/ThumbnailView.h"
 #include "ui/kit/TollixBadge.h"
 #include "ui/latest/LatestDrawing.h"
@@ -411,7 +411,7 @@ void CapturesPanelWidget::mousePressEvent(QMouseEvent *event)
     const std::optional<Hit> hit = hitAt(event->position());
     if (!hit)
         return;
-    const auto capture = [&] { return m_panel.port().capture(hit->id); };
+    const auto capture = [&] { return m_panel.sources().library.bug(hit->id); };
     switch (hit->kind) {
     case Hit::Kind::menuEntry:
         m_panel.chooseOrder(hit->order);
@@ -508,7 +508,7 @@ bool CapturesPanelWidget::event(QEvent *event)
                 text = QStringLiteral("Open in the Tollix window");
                 break;
             case Hit::Kind::link:
-                if (const auto found = m_panel.port().capture(hit->id)) {
+                if (const auto found = m_panel.sources().library.bug(hit->id)) {
                     if (const auto link = CapturesPanel::captureLink(*found))
                         text = CapturesPanel::linkHelp(*link).toHtmlEscaped();
                 }

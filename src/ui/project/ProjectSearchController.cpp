@@ -1,15 +1,18 @@
 #include "ui/project/ProjectSearchController.h"
 
+#include "app/library/CaptureLibrary.h"
 #include "app/ports/ProjectWindowPort.h"
 #include "platform/clock/Clock.h"
+#include "ui/project/ProjectWindowSources.h"
 #include "ui/project/ProjectWindowState.h"
 
 namespace tollix {
 
-ProjectSearchController::ProjectSearchController(ProjectWindowState &state, ProjectWindowPort &port,
+ProjectSearchController::ProjectSearchController(ProjectWindowState &state, CaptureLibrary &library,
+                                                 ProjectWindowPort &windows,
                                                  const platform::Clock &clock,
                                                  std::function<void()> closeWindow, QObject *parent)
-    : QObject(parent), m_state(state), m_port(port), m_clock(clock),
+    : QObject(parent), m_state(state), m_library(library), m_windows(windows), m_clock(clock),
       m_closeWindow(std::move(closeWindow))
 {
     connect(&m_state, &ProjectWindowState::queryChanged, this, [this] {
@@ -23,8 +26,8 @@ ProjectSearchController::ProjectSearchController(ProjectWindowState &state, Proj
 void ProjectSearchController::open()
 {
     m_entries = ProjectSearchEntry::allEntries(
-        m_port.projects(), m_port.captures(),
-        [this](const BugCapture &capture) { return m_port.captureProjectName(capture); });
+        m_library.projects(), m_library.bugs(),
+        [this](const BugCapture &capture) { return captureProjectName(m_library, capture); });
     m_keys = {};
     setFocus(Focus::field);
     m_state.setSelectedResult(0);
@@ -126,20 +129,20 @@ void ProjectSearchController::choose(int index)
         m_state.setSection(*section);
         m_state.requestFocus(ProjectFocusTarget::content);
     } else if (const auto *project = std::get_if<ProjectSearchEntry::Project>(&target)) {
-        m_port.setActiveProjectID(project->id);
+        m_library.setActiveProjectID(project->id);
         m_state.setSection(ProjectSection::overview);
         m_state.requestFocus(ProjectFocusTarget::content);
     } else {
-        const auto capture = m_port.capture(std::get<ProjectSearchEntry::Capture>(target).id);
+        const auto capture = m_library.bug(std::get<ProjectSearchEntry::Capture>(target).id);
         if (!capture)
             return;
         // Either way the capture comes up in another window, in front.
         if (m_closeWindow)
             m_closeWindow();
         if (capture->status == BugStatus::savedForLater())
-            m_port.revealCapture(*capture);
+            m_windows.revealCapture(*capture);
         else
-            m_port.showInBugsWindow(*capture);
+            m_windows.showInBugsWindow(*capture);
     }
 }
 

@@ -10,6 +10,7 @@
 
 namespace tollix {
 
+class CaptureLibrary;
 class ProjectWindowPort;
 class ProjectWindowState;
 
@@ -28,9 +29,9 @@ class ProjectSearchController final : public QObject
 public:
     enum class Focus { none, field, results };
 
-    ProjectSearchController(ProjectWindowState &state, ProjectWindowPort &port,
-                            const platform::Clock &clock, std::function<void()> closeWindow,
-                            QObject *parent = nullptr);
+    ProjectSearchController(ProjectWindowState &state, CaptureLibrary &library,
+                            ProjectWindowPort &windows, const platform::Clock &clock,
+                            std::function<void()> closeWindow, QObject *parent = nullptr);
 
     // Takes the snapshot, gives the field the keyboard and selects the first
     // result.
@@ -59,7 +60,8 @@ private:
     void closeSearch();
 
     ProjectWindowState &m_state;
-    ProjectWindowPort &m_port;
+    CaptureLibrary &m_library;
+    ProjectWindowPort &m_windows;
     const platform::Clock &m_clock;
     std::function<void()> m_closeWindow;
     QList<ProjectSearchEntry> m_entries;

@@ -1,6 +1,8 @@
 #include "ui/project/ProjectSidebarView.h"
 
-#include "app/ports/ProjectWindowPort.h"
+#include "app/library/BugListController.h"
+#include "app/library/CaptureLibrary.h"
+#include "storage/AppSettings.h"
 #include "ui/kit/KitFont.h"
 #include "ui/kit/TollixLogo.h"
 #include "ui/latest/CaptureListFormat.h"
@@ -97,8 +99,8 @@ QFont letterSpaced(qreal pixels)
 
 ProjectSidebarView::ProjectSidebarView(ProjectWindowState &state,
                                        ProjectSidebarController &controller,
-                                       ProjectWindowPort &port, QWidget *parent)
-    : QWidget(parent), m_state(state), m_controller(controller), m_port(port)
+                                       ProjectWindowSources sources, QWidget *parent)
+    : QWidget(parent), m_state(state), m_controller(controller), m_sources(sources)
 {
     setObjectName(QStringLiteral("projectSidebar"));
     setFixedWidth(width);
@@ -110,9 +112,9 @@ ProjectSidebarView::ProjectSidebarView(ProjectWindowState &state,
     const auto repaint = [this] { update(); };
     connect(&state, &ProjectWindowState::sectionChanged, this, repaint);
     connect(&state, &ProjectWindowState::switcherOpenChanged, this, repaint);
-    connect(&port, &ProjectWindowPort::activeProjectChanged, this, repaint);
-    connect(&port, &ProjectWindowPort::projectsChanged, this, repaint);
-    connect(&port, &ProjectWindowPort::capturesChanged, this, repaint);
+    for (auto changed : {&CaptureLibrary::activeProjectIDChanged, &CaptureLibrary::projectsChanged,
+                         &CaptureLibrary::bugsChanged})
+        connect(&sources.library, changed, this, repaint);
     connect(&state, &ProjectWindowState::focusRequestChanged, this, [this] {
         if (m_state.focusRequest().target == ProjectFocusTarget::sidebar)
             setFocus(Qt::OtherFocusReason);
@@ -136,16 +138,16 @@ QRect ProjectSidebarView::rowRect(ProjectSection section) const
 
 QString ProjectSidebarView::projectName() const
 {
-    const auto active = m_port.activeProject();
+    const auto active = m_sources.library.activeProject();
     return active ? active->name : QStringLiteral("My Project");
 }
 
 std::optional<int> ProjectSidebarView::capturesCount() const
 {
-    const auto active = m_port.activeProject();
+    const auto active = m_sources.library.activeProject();
     if (!active)
         return std::nullopt;
-    return m_port.savedForLaterCount(active->id);
+    return int(m_sources.bugList.savedForLaterBugsInProject(active->id).size());
 }
 
 void ProjectSidebarView::paintEvent(QPaintEvent *)
@@ -291,7 +293,8 @@ bool ProjectSidebarView::event(QEvent *event)
         const auto *help = static_cast<QHelpEvent *>(event);
         if (rowRect(ProjectSection::overview).contains(help->pos()))
             QToolTip::showText(help->globalPos(),
-                               CaptureListFormat::changeProjectHint(m_port.leaderKey()), this);
+                               CaptureListFormat::changeProjectHint(m_sources.settings.leaderKey()),
+                               this);
         else
             QToolTip::hideText();
         return true;

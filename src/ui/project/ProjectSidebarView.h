@@ -2,6 +2,7 @@
 
 #include "model/ProjectSection.h"
 #include "ui/project/ProjectWindowShortcuts.h"
+#include "ui/project/ProjectWindowSources.h"
 
 #include <QWidget>
 
@@ -10,7 +11,6 @@
 namespace tollix {
 
 class ProjectSidebarController;
-class ProjectWindowPort;
 class ProjectWindowState;
 
 // The settings window's left column: the brand, the active project's row,
@@ -24,7 +24,7 @@ public:
     static constexpr int width = 205;
 
     ProjectSidebarView(ProjectWindowState &state, ProjectSidebarController &controller,
-                       ProjectWindowPort &port, QWidget *parent = nullptr);
+                       ProjectWindowSources sources, QWidget *parent = nullptr);
 
     // The row of a section; the overview's row is the project's.
     QRect rowRect(ProjectSection section) const;
@@ -54,7 +54,7 @@ private:
 
     ProjectWindowState &m_state;
     ProjectSidebarController &m_controller;
-    ProjectWindowPort &m_port;
+    ProjectWindowSources m_sources;
 };
 
 } // namespace tollix

@@ -1,7 +1,9 @@
 #include "ui/project/ProjectSwitcherController.h"
 
 #include "app/Toasts.h"
+#include "app/library/CaptureLibrary.h"
 #include "app/ports/ProjectWindowPort.h"
+#include "storage/AppSettings.h"
 #include "ui/kit/Palette.h"
 #include "ui/project/ProjectWindowState.h"
 
@@ -10,9 +12,12 @@
 namespace tollix {
 
 ProjectSwitcherController::ProjectSwitcherController(ProjectWindowState &state,
-                                                     ProjectWindowPort &port, ToastSink *toasts,
+                                                     CaptureLibrary &library,
+                                                     const AppSettings &settings,
+                                                     ProjectWindowPort &windows, ToastSink *toasts,
                                                      QObject *parent)
-    : QObject(parent), m_state(state), m_port(port), m_toasts(toasts)
+    : QObject(parent), m_state(state), m_library(library), m_settings(settings), m_windows(windows),
+      m_toasts(toasts)
 {}
 
 void ProjectSwitcherController::startHighlight()
@@ -20,11 +25,11 @@ void ProjectSwitcherController::startHighlight()
     const auto focus = m_state.switcherFocus();
     if (!focus)
         return;
-    const QList<Project> &projects = m_port.projects();
+    const QList<Project> &projects = m_library.projects();
     std::optional<QUuid> start;
     switch (*focus) {
     case SwitcherFocus::current:
-        if (const auto active = m_port.activeProject())
+        if (const auto active = m_library.activeProject())
             start = active->id;
         else if (!projects.isEmpty())
             start = projects.first().id;
@@ -69,7 +74,7 @@ bool ProjectSwitcherController::handleKey(const ProjectKeyPress &press)
         return true;
     }
     if (press.key == Qt::Key_Return || press.key == Qt::Key_Enter) {
-        const QList<Project> &projects = m_port.projects();
+        const QList<Project> &projects = m_library.projects();
         const bool listed =
             m_highlighted && std::any_of(projects.begin(), projects.end(),
                                          [&](const Project &p) { return p.id == *m_highlighted; });
@@ -83,7 +88,7 @@ bool ProjectSwitcherController::handleKey(const ProjectKeyPress &press)
 
 void ProjectSwitcherController::moveHighlight(int step)
 {
-    const QList<Project> &projects = m_port.projects();
+    const QList<Project> &projects = m_library.projects();
     const int count = int(projects.size());
     if (count == 0)
         return;
@@ -118,14 +123,14 @@ void ProjectSwitcherController::setHoveringNew(bool hovering)
 void ProjectSwitcherController::choose(const QUuid &id)
 {
     std::optional<Project> chosen;
-    for (const Project &project : m_port.projects())
+    for (const Project &project : m_library.projects())
         if (project.id == id)
             chosen = project;
     if (!chosen)
         return;
-    m_port.setActiveProjectID(id);
+    m_library.setActiveProjectID(id);
     if (m_toasts) {
-        m_toasts->show(Toasts(m_port.toastPosition())
+        m_toasts->show(Toasts(m_settings.toastPosition())
                            .notice(QStringLiteral("Switched to ") + chosen->name, std::nullopt,
                                    QStringLiteral("folder"), Palette::inkSecondary()));
     }
@@ -137,7 +142,7 @@ void ProjectSwitcherController::choose(const QUuid &id)
 void ProjectSwitcherController::startNewProject()
 {
     m_state.setSwitcherOpen(false);
-    m_port.openNewProject();
+    m_windows.openNewProject();
 }
 
 QPointF ProjectSwitcherController::placement(const QRectF &anchor, const QSizeF &size,

@@ -12,6 +12,8 @@
 
 namespace tollix {
 
+class AppSettings;
+class CaptureLibrary;
 class ProjectWindowPort;
 class ProjectWindowState;
 class ToastSink;
@@ -26,8 +28,9 @@ class ProjectSwitcherController final : public QObject
     Q_OBJECT
 
 public:
-    ProjectSwitcherController(ProjectWindowState &state, ProjectWindowPort &port, ToastSink *toasts,
-                              QObject *parent = nullptr);
+    ProjectSwitcherController(ProjectWindowState &state, CaptureLibrary &library,
+                              const AppSettings &settings, ProjectWindowPort &windows,
+                              ToastSink *toasts, QObject *parent = nullptr);
 
     std::optional<QUuid> highlighted() const { return m_highlighted; }
     bool hasKeyboard() const { return m_keyboard; }
@@ -61,7 +64,9 @@ private:
     void moveHighlight(int step);
 
     ProjectWindowState &m_state;
-    ProjectWindowPort &m_port;
+    CaptureLibrary &m_library;
+    const AppSettings &m_settings;
+    ProjectWindowPort &m_windows;
     ToastSink *m_toasts;
     std::optional<QUuid> m_highlighted;
     bool m_keyboard = false;

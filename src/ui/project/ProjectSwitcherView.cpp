@@ -1,6 +1,6 @@
 #include "ui/project/ProjectSwitcherView.h"
 
-#include "app/ports/ProjectWindowPort.h"
+#include "app/library/CaptureLibrary.h"
 #include "ui/kit/KitFont.h"
 #include "ui/latest/LatestDrawing.h"
 #include "ui/project/ProjectSwitcherController.h"
@@ -26,8 +26,8 @@ QColor hex(QStringView text, double opacity = 1.0)
 } // namespace
 
 ProjectSwitcherView::ProjectSwitcherView(ProjectSwitcherController &controller,
-                                         ProjectWindowPort &port, QWidget *parent)
-    : QWidget(parent), m_controller(controller), m_port(port)
+                                         const CaptureLibrary &library, QWidget *parent)
+    : QWidget(parent), m_controller(controller), m_library(library)
 {
     setObjectName(QStringLiteral("projectSwitcher"));
     setFocusPolicy(Qt::StrongFocus);
@@ -35,17 +35,17 @@ ProjectSwitcherView::ProjectSwitcherView(ProjectSwitcherController &controller,
     const auto repaint = [this] { update(); };
     connect(&controller, &ProjectSwitcherController::highlightChanged, this, repaint);
     connect(&controller, &ProjectSwitcherController::hoveringNewChanged, this, repaint);
-    connect(&port, &ProjectWindowPort::projectsChanged, this, [this] {
+    connect(&library, &CaptureLibrary::projectsChanged, this, [this] {
         resize(sizeHint());
         update();
     });
-    connect(&port, &ProjectWindowPort::activeProjectChanged, this, repaint);
+    connect(&library, &CaptureLibrary::activeProjectIDChanged, this, repaint);
     resize(sizeHint());
 }
 
 QSize ProjectSwitcherView::sizeHint() const
 {
-    const int rows = int(m_port.projects().size());
+    const int rows = int(m_library.projects().size());
     return {menuWidth,
             padding + headingHeight + rows * rowHeight + dividerHeight + rowHeight + padding};
 }
@@ -58,7 +58,7 @@ QRect ProjectSwitcherView::projectRowRect(int index) const
 
 QRect ProjectSwitcherView::newProjectRowRect() const
 {
-    const QRect last = projectRowRect(int(m_port.projects().size()));
+    const QRect last = projectRowRect(int(m_library.projects().size()));
     return last.translated(0, dividerHeight);
 }
 
@@ -74,8 +74,8 @@ void ProjectSwitcherView::paintEvent(QPaintEvent *)
         painter, QRectF(padding + 8, padding, menuWidth - 2 * padding - 16, headingHeight),
         QStringLiteral("PROJECTS"), KitFont::sized(10, QFont::Bold), hex(u"8A858D"));
 
-    const auto active = m_port.activeProject();
-    const QList<Project> &projects = m_port.projects();
+    const auto active = m_library.activeProject();
+    const QList<Project> &projects = m_library.projects();
     for (int i = 0; i < projects.size(); ++i) {
         const Project &project = projects[i];
         const QRectF row = projectRowRect(i);
@@ -117,7 +117,7 @@ void ProjectSwitcherView::paintEvent(QPaintEvent *)
 void ProjectSwitcherView::pointerAt(const QPoint &point)
 {
     std::optional<QUuid> under;
-    const QList<Project> &projects = m_port.projects();
+    const QList<Project> &projects = m_library.projects();
     for (int i = 0; i < projects.size(); ++i)
         if (projectRowRect(i).contains(point))
             under = projects[i].id;
@@ -145,7 +145,7 @@ void ProjectSwitcherView::mousePressEvent(QMouseEvent *event)
 {
     event->accept();
     const QPoint point = event->position().toPoint();
-    const QList<Project> &projects = m_port.projects();
+    const QList<Project> &projects = m_library.projects();
     for (int i = 0; i < projects.size(); ++i) {
         if (projectRowRect(i).contains(point)) {
             m_controller.choose(projects[i].id);

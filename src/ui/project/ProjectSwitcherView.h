@@ -7,8 +7,8 @@
 
 namespace tollix {
 
+class CaptureLibrary;
 class ProjectSwitcherController;
-class ProjectWindowPort;
 
 // The switcher's menu, drawn inside the settings window over its content:
 // "PROJECTS", one row per project with the active one checked, and "New
@@ -20,7 +20,7 @@ class ProjectSwitcherView final : public QWidget
 public:
     static constexpr int menuWidth = 205;
 
-    ProjectSwitcherView(ProjectSwitcherController &controller, ProjectWindowPort &port,
+    ProjectSwitcherView(ProjectSwitcherController &controller, const CaptureLibrary &library,
                         QWidget *parent = nullptr);
 
     QSize sizeHint() const override;
@@ -39,7 +39,7 @@ private:
     void pointerAt(const QPoint &point);
 
     ProjectSwitcherController &m_controller;
-    ProjectWindowPort &m_port;
+    const CaptureLibrary &m_library;
     std::optional<QUuid> m_underPointer;
 };
 

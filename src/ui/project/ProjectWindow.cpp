@@ -1,8 +1,8 @@
 #include "ui/project/ProjectWindow.h"
 
-#include "app/ports/ProjectWindowPort.h"
 #include "platform/clock/Clock.h"
 #include "platform/clock/TimerSource.h"
+#include "storage/AppSettings.h"
 #include "ui/bugs/ThumbnailCache.h"
 #include "ui/kit/KitFont.h"
 #include "ui/kit/OverlayScrollBar.h"
@@ -88,8 +88,8 @@ ProjectWindowKeyController::FocusKind focusKind(const QWidget *focus)
 
 } // namespace
 
-ProjectWindow::ProjectWindow(ProjectWindowPort &port, Environment environment, QWidget *parent)
-    : QWidget(parent), m_port(port), m_environment(std::move(environment))
+ProjectWindow::ProjectWindow(ProjectWindowSources sources, Environment environment, QWidget *parent)
+    : QWidget(parent), m_sources(sources), m_environment(std::move(environment))
 {
     if (!m_environment.clock)
         m_environment.clock = &platform::Clock::system();
@@ -109,14 +109,17 @@ ProjectWindow::ProjectWindow(ProjectWindowPort &port, Environment environment, Q
     light.setColor(QPalette::Highlight, hex(u"8B5CF6"));
     setPalette(light);
     setAutoFillBackground(true);
-    if (const QByteArray saved = m_port.windowGeometry(); !saved.isEmpty())
+    if (const QByteArray saved =
+            QByteArray::fromBase64(m_sources.settings.projectWindowGeometry().toLatin1());
+        !saved.isEmpty())
         restoreGeometry(saved);
 
     m_keys = new ProjectWindowKeyController(
         m_state, [this] { close(); }, this);
     m_sidebarRules = new ProjectSidebarController(m_state, *m_environment.clock, this);
     m_searchRules = new ProjectSearchController(
-        m_state, m_port, *m_environment.clock, [this] { close(); }, this);
+        m_state, m_sources.library, m_sources.windows, *m_environment.clock, [this] { close(); },
+        this);
 
     auto *header = new HeaderBar(this);
     auto *button = new ProjectSearchButtonView(header);
@@ -130,7 +133,7 @@ ProjectWindow::ProjectWindow(ProjectWindowPort &port, Environment environment, Q
         m_state.requestFocus(ProjectFocusTarget::searchField);
     });
 
-    m_sidebar = new ProjectSidebarView(m_state, *m_sidebarRules, m_port, this);
+    m_sidebar = new ProjectSidebarView(m_state, *m_sidebarRules, m_sources, this);
 
     m_scroll = new QScrollArea(this);
     m_scroll->setObjectName(QStringLiteral("projectPage"));
@@ -214,7 +217,7 @@ void ProjectWindow::buildPage()
         CapturesPanel::Hooks hooks;
         hooks.openURL = m_environment.openURL;
         hooks.toasts = m_environment.toasts;
-        m_panel = new CapturesPanel(m_port, m_state, *m_environment.clock, *m_environment.timers,
+        m_panel = new CapturesPanel(m_sources, m_state, *m_environment.clock, *m_environment.timers,
                                     hooks, this);
         m_panelWidget = new CapturesPanelWidget(*m_panel, nullptr, &ThumbnailCache::shared());
         m_panelWidget->setObjectName(QStringLiteral("capturesPanel"));
@@ -280,8 +283,9 @@ void ProjectWindow::syncSwitcher()
         delete m_switcherView;
         delete m_switcherRules;
         m_switcherRules =
-            new ProjectSwitcherController(m_state, m_port, m_environment.toasts, this);
-        m_switcherView = new ProjectSwitcherView(*m_switcherRules, m_port, this);
+            new ProjectSwitcherController(m_state, m_sources.library, m_sources.settings,
+                                          m_sources.windows, m_environment.toasts, this);
+        m_switcherView = new ProjectSwitcherView(*m_switcherRules, m_sources.library, this);
         layOutOverlays();
         m_switcherCatcher->show();
         m_switcherCatcher->raise();
@@ -375,14 +379,19 @@ void ProjectWindow::closeEvent(QCloseEvent *event)
 {
     m_state.closeTransients();
     m_state.runCloseTransient();
-    m_port.setWindowGeometry(saveGeometry());
+    saveFrame();
     QWidget::closeEvent(event);
 }
 
 void ProjectWindow::hideEvent(QHideEvent *event)
 {
-    m_port.setWindowGeometry(saveGeometry());
+    saveFrame();
     QWidget::hideEvent(event);
+}
+
+void ProjectWindow::saveFrame()
+{
+    m_sources.settings.setProjectWindowGeometry(QString::fromLatin1(saveGeometry().toBase64()));
 }
 
 } // namespace tollix

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/ProjectSection.h"
+#include "ui/project/ProjectWindowSources.h"
 #include "ui/project/ProjectWindowState.h"
 
 #include <QPointer>
@@ -22,7 +23,6 @@ class ProjectSidebarView;
 class ProjectSwitcherController;
 class ProjectSwitcherView;
 class ProjectWindowKeyController;
-class ProjectWindowPort;
 class ToastSink;
 
 namespace platform {
@@ -55,7 +55,7 @@ public:
         std::function<QWidget *(ProjectSection, ProjectWindowState &)> page;
     };
 
-    ProjectWindow(ProjectWindowPort &port, Environment environment, QWidget *parent = nullptr);
+    ProjectWindow(ProjectWindowSources sources, Environment environment, QWidget *parent = nullptr);
     ~ProjectWindow() override;
 
     ProjectWindowState &state() { return m_state; }
@@ -88,8 +88,10 @@ private:
     void layOutOverlays();
     bool handleWindowKey(QObject *watched, QKeyEvent *event);
     bool handleKey(QKeyEvent *event);
+    // Keeps the window's frame, in Qt's saved-geometry form, in the settings.
+    void saveFrame();
 
-    ProjectWindowPort &m_port;
+    ProjectWindowSources m_sources;
     Environment m_environment;
     ProjectWindowState m_state;
     ProjectWindowKeyController *m_keys = nullptr;

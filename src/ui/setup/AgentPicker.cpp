@@ -44,9 +44,9 @@ AgentPicker::Services AgentPicker::Services::standard()
     return services;
 }
 
-AgentPicker::AgentPicker(SetupPort &port, Services services, std::function<void()> onContinue,
-                         QObject *parent)
-    : QObject(parent), m_port(port), m_services(std::move(services)),
+AgentPicker::AgentPicker(AppSettings &settings, SetupPort &port, Services services,
+                         std::function<void()> onContinue, QObject *parent)
+    : QObject(parent), m_settings(settings), m_port(port), m_services(std::move(services)),
       m_onContinue(std::move(onContinue))
 {}
 
@@ -243,7 +243,7 @@ void AgentPicker::selectAutomatically()
         const AgentCLI *candidate = agent(id);
         return candidate && isReady(*candidate);
     };
-    const QString saved = m_port.settings().analysisAgentID();
+    const QString saved = m_settings.analysisAgentID();
     if (m_selectedID && readyWithID(*m_selectedID)) {
         chosen = m_selectedID;
     } else if (!saved.isEmpty() && readyWithID(saved)) {
@@ -291,10 +291,9 @@ void AgentPicker::continueToProject()
     if (!canContinue())
         return;
     const AgentCLI chosen = *agent(*m_selectedID);
-    AppSettings &settings = m_port.settings();
-    settings.setAnalysisAgentID(chosen.id);
-    settings.setAnalysisAgentPath(chosen.path.value_or(QString()));
-    settings.setAiProviderID(QStringLiteral("agent"));
+    m_settings.setAnalysisAgentID(chosen.id);
+    m_settings.setAnalysisAgentPath(chosen.path.value_or(QString()));
+    m_settings.setAiProviderID(QStringLiteral("agent"));
     m_port.recheckAIProvider();
     if (m_onContinue)
         m_onContinue();

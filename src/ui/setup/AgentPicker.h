@@ -17,6 +17,7 @@
 
 namespace tollix {
 
+class AppSettings;
 class SetupPort;
 
 // The setup step that chooses the coding agent that analyses captures: it
@@ -47,8 +48,9 @@ public:
 
     static constexpr int columns = 3;
 
-    AgentPicker(SetupPort &port, Services services, std::function<void()> onContinue,
-                QObject *parent = nullptr);
+    // The chosen agent is stored in settings; port checks it anew.
+    AgentPicker(AppSettings &settings, SetupPort &port, Services services,
+                std::function<void()> onContinue, QObject *parent = nullptr);
     ~AgentPicker() override;
 
     const QList<AgentCLI> &agents() const { return m_agents; }
@@ -95,6 +97,7 @@ private:
     const AgentCLI *agent(const QString &id) const;
     static bool isReady(const AgentCLI &agent) { return agent.path && !agent.problem; }
 
+    AppSettings &m_settings;
     SetupPort &m_port;
     Services m_services;
     std::function<void()> m_onContinue;

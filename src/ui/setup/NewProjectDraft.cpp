@@ -1,6 +1,7 @@
 #include "ui/setup/NewProjectDraft.h"
 
 #include "ai/AgentCLIScanner.h"
+#include "app/library/CaptureLibrary.h"
 #include "app/ports/SetupPort.h"
 #include "browser/BrowserTabList.h"
 #include "model/AppLog.h"
@@ -54,15 +55,17 @@ NewProjectDraft::Environment NewProjectDraft::Environment::standard()
     return environment;
 }
 
-NewProjectDraft::NewProjectDraft(SetupPort &port, Environment environment, QObject *parent)
-    : QObject(parent), m_port(port), m_environment(std::move(environment))
+NewProjectDraft::NewProjectDraft(AppSettings &settings, const CaptureLibrary &library,
+                                 SetupPort &port, Environment environment, QObject *parent)
+    : QObject(parent), m_settings(settings), m_library(library), m_port(port),
+      m_environment(std::move(environment))
 {}
 
 QCoro::Task<void> NewProjectDraft::loadSourcesWith(QPointer<NewProjectDraft> self)
 {
     QList<BrowserTab> tabs;
     if (self->m_environment.fetchTabs) {
-        const int port = int(self->m_port.settings().browserDebuggingPort());
+        const int port = int(self->m_settings.browserDebuggingPort());
         // Made before the co_await: GCC 12 mishandles temporaries built inside one.
         QCoro::Task<QList<BrowserTab>> fetching = self->m_environment.fetchTabs(port);
         tabs = co_await std::move(fetching);
@@ -75,7 +78,7 @@ QCoro::Task<void> NewProjectDraft::loadSourcesWith(QPointer<NewProjectDraft> sel
 void NewProjectDraft::setConnecting(const std::optional<IssueProvider> &tracker)
 {
     if (tracker && !m_connecting)
-        m_repositoryBeforeSheet = m_port.settings().githubRepository();
+        m_repositoryBeforeSheet = m_settings.githubRepository();
     assign(m_connecting, tracker);
 }
 
@@ -120,9 +123,9 @@ void NewProjectDraft::prepare()
     m_prepared = true;
     assign(m_connectedProviders, readConnections());
     refreshAmpConnection();
-    assign(m_githubRepository, m_port.settings().githubRepository());
+    assign(m_githubRepository, m_settings.githubRepository());
 
-    std::optional<IssueProvider> initial = m_port.connectedTracker(m_port.activeProject());
+    std::optional<IssueProvider> initial = m_port.connectedTracker(m_library.activeProject());
     if (!initial) {
         for (IssueProvider tracker : trackerOrder) {
             if (m_connectedProviders.contains(tracker)) {
@@ -156,24 +159,24 @@ QString NewProjectDraft::noTabsText() const
 {
     return QStringLiteral("No tabs found · start %1 with remote debugging on port %2")
         .arg(m_browser ? m_browser->name : QStringLiteral("Chrome"))
-        .arg(m_port.settings().browserDebuggingPort());
+        .arg(m_settings.browserDebuggingPort());
 }
 
 QString NewProjectDraft::browserStartHelp() const
 {
     if (!m_browser)
         return {};
-    const QString profile = QDir(m_port.libraryRoot()).filePath(QStringLiteral("browser-profile"));
+    const QString profile =
+        QDir(m_library.store().root()).filePath(QStringLiteral("browser-profile"));
     return QStringLiteral("Quit %1, then start it with:\n%2\nIt opens with a profile folder of "
                           "its own in Tollix's data folder, because %1 ignores remote debugging "
                           "on your usual profile.")
-        .arg(m_browser->name,
-             m_browser->command(int(m_port.settings().browserDebuggingPort()), profile));
+        .arg(m_browser->name, m_browser->command(int(m_settings.browserDebuggingPort()), profile));
 }
 
 void NewProjectDraft::refreshAmpConnection()
 {
-    assign(m_ampConnected, !m_port.settings().ampCLIPath().isEmpty());
+    assign(m_ampConnected, !m_settings.ampCLIPath().isEmpty());
 }
 
 void NewProjectDraft::selectProvider(IssueProvider tracker)
@@ -187,7 +190,7 @@ void NewProjectDraft::selectProvider(IssueProvider tracker)
         return;
 
     std::optional<TrackerDefault> stored;
-    const IssueTrackerDefaults defaults = m_port.settings().issueTrackerDefaults();
+    const IssueTrackerDefaults defaults = m_settings.issueTrackerDefaults();
     const auto found = defaults.constFind(toText(tracker));
     if (found != defaults.constEnd())
         stored = *found;
@@ -310,7 +313,7 @@ void NewProjectDraft::finishLoading(IssueProvider tracker)
 void NewProjectDraft::refreshConnections(IssueProvider tracker)
 {
     assign(m_connectedProviders, readConnections());
-    const QString stored = m_port.settings().githubRepository();
+    const QString stored = m_settings.githubRepository();
     if (stored != m_repositoryBeforeSheet)
         assign(m_githubRepository, stored);
     if (m_connectedProviders.contains(tracker))
@@ -401,7 +404,7 @@ void NewProjectDraft::applyAgents(const QList<AgentCLI> &scanned)
     assign(m_scanningAgents, false);
     if (m_localChoice)
         return;
-    const QString saved = m_port.settings().analysisAgentID();
+    const QString saved = m_settings.analysisAgentID();
     const auto savedAgent = std::find_if(ready.begin(), ready.end(),
                                          [&saved](const AgentCLI &a) { return a.id == saved; });
     if (savedAgent != ready.end())

@@ -25,6 +25,8 @@
 
 namespace tollix {
 
+class AppSettings;
+class CaptureLibrary;
 class SetupPort;
 class TrackerClient;
 
@@ -71,10 +73,12 @@ public:
     static inline const QString defaultShellCommand = QStringLiteral("./capture-fix.sh");
     static constexpr int containerPages = 20;
 
-    NewProjectDraft(SetupPort &port, Environment environment = Environment::standard(),
-                    QObject *parent = nullptr);
+    // Reads the settings and the active project; the trackers, the agent
+    // check and the sources come through port.
+    NewProjectDraft(AppSettings &settings, const CaptureLibrary &library, SetupPort &port,
+                    Environment environment = Environment::standard(), QObject *parent = nullptr);
 
-    SetupPort &port() const { return m_port; }
+    AppSettings &settings() const { return m_settings; }
 
     // --- Fields ----------------------------------------------------------
     NewProjectMode mode() const { return m_mode; }
@@ -210,6 +214,8 @@ private:
     static QCoro::Task<void> scanAgentsWith(QPointer<NewProjectDraft> draft);
     static QCoro::Task<void> loadSourcesWith(QPointer<NewProjectDraft> self);
 
+    AppSettings &m_settings;
+    const CaptureLibrary &m_library;
     SetupPort &m_port;
     Environment m_environment;
     bool m_prepared = false;

@@ -1,6 +1,5 @@
 #include "ui/setup/NewProjectSetupView.h"
 
-#include "app/ports/SetupPort.h"
 #include "model/HexColor.h"
 #include "storage/AppSettings.h"
 #include "ui/kit/OverlayScrollBar.h"
@@ -955,7 +954,7 @@ void NewProjectSetupView::refreshIssue()
     m_gitHubRow->setVisible(chosen == IssueProvider::github);
     m_trackerRow->setVisible(chosen && *chosen != IssueProvider::github);
     m_repository->showText(m_draft.githubRepository());
-    const QString labels = m_draft.port().settings().githubLabels();
+    const QString labels = m_draft.settings().githubLabels();
     m_labels->setText(labels.isEmpty() ? QStringLiteral("No labels") : labels);
     if (!chosen || *chosen == IssueProvider::github)
         return;

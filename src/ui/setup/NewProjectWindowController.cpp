@@ -2,6 +2,8 @@
 
 #include "app/Toasts.h"
 #include "app/ports/SetupPort.h"
+#include "app/problems/ProblemsController.h"
+#include "app/projects/ProjectsController.h"
 #include "model/AppLog.h"
 #include "storage/AppSettings.h"
 #include "ui/kit/Palette.h"
@@ -96,9 +98,9 @@ NewProjectWindowController::Environment::standard(ShellWindows &windows, ToastSi
     return environment;
 }
 
-NewProjectWindowController::NewProjectWindowController(SetupPort &port, Environment environment,
-                                                       QObject *parent)
-    : QObject(parent), m_port(port), m_environment(std::move(environment))
+NewProjectWindowController::NewProjectWindowController(SetupSources sources,
+                                                       Environment environment, QObject *parent)
+    : QObject(parent), m_sources(sources), m_environment(std::move(environment))
 {}
 
 NewProjectWindowController::~NewProjectWindowController()
@@ -124,7 +126,8 @@ void NewProjectWindowController::show(NewProjectMode mode, bool openSourceMenuWh
         return;
     }
 
-    auto *draft = new NewProjectDraft(m_port, m_environment.draft);
+    auto *draft = new NewProjectDraft(m_sources.settings, m_sources.library, m_sources.port,
+                                      m_environment.draft);
     draft->setMode(mode);
     draft->setOpenSourceMenuWhenLoaded(openSourceMenuWhenLoaded);
     m_draft = draft;
@@ -223,17 +226,17 @@ void NewProjectWindowController::create()
     if (!m_draft)
         return;
     const NewProjectChoices choices = m_draft->choices();
-    const Project project = m_port.createProject(choices);
+    const Project project = m_sources.projects.createProject(choices);
     close();
     // A failed write is already the library problem, which says why; a
     // confirmation would contradict it.
-    if (m_port.libraryWriteFailed()) {
+    if (m_sources.problems.problems().contains(FixableProblem::Key::library)) {
         AppLog::app().error(QStringLiteral("Project %1 was created but not saved"), project.name);
         return;
     }
     if (!m_environment.toasts)
         return;
-    m_environment.toasts->show(Toasts(m_port.settings().toastPosition())
+    m_environment.toasts->show(Toasts(m_sources.settings.toastPosition())
                                    .notice(project.name + QStringLiteral(" created"), std::nullopt,
                                            QStringLiteral("folder.badge.plus"),
                                            Palette::inkSecondary()));

@@ -5,6 +5,7 @@
 #include "ui/settings/AmpConnectSheet.h"
 #include "ui/setup/NewProjectDraft.h"
 #include "ui/setup/NewProjectSetupView.h"
+#include "ui/setup/SetupSources.h"
 #include "ui/trackers/TrackerConnectSheet.h"
 
 #include <QObject>
@@ -59,7 +60,8 @@ public:
     static constexpr int windowWidth = 760;
     static constexpr int tallestWindow = 650;
 
-    NewProjectWindowController(SetupPort &port, Environment environment, QObject *parent = nullptr);
+    NewProjectWindowController(SetupSources sources, Environment environment,
+                               QObject *parent = nullptr);
     ~NewProjectWindowController() override;
 
     // Opens the window with a fresh draft, or brings the open one forward
@@ -92,7 +94,7 @@ private:
     void forget();
     void handleEscape();
 
-    SetupPort &m_port;
+    SetupSources m_sources;
     Environment m_environment;
     QPointer<QWidget> m_window;
     QPointer<NewProjectDraft> m_draft;

@@ -1,6 +1,6 @@
 #include "ui/setup/PermissionsStep.h"
 
-#include "app/ports/SetupPort.h"
+#include "app/permissions/PermissionsController.h"
 #include "platform/clock/TimerSource.h"
 #include "storage/AppSettings.h"
 
@@ -8,12 +8,15 @@
 
 namespace tollix {
 
-PermissionsStep::PermissionsStep(SetupPort &port, platform::TimerSource &timers,
-                                 std::function<void()> onFinish, QObject *parent)
-    : QObject(parent), m_port(port), m_timers(timers), m_onFinish(std::move(onFinish))
+PermissionsStep::PermissionsStep(PermissionsController &permissions, const AppSettings &settings,
+                                 platform::TimerSource &timers, std::function<void()> onFinish,
+                                 QObject *parent)
+    : QObject(parent), m_permissions(permissions), m_settings(settings), m_timers(timers),
+      m_onFinish(std::move(onFinish))
 {
-    connect(&port, &SetupPort::permissionStatusChanged, this, &PermissionsStep::changed);
-    connect(&port.settings(), &AppSettings::hotKeyChanged, this, &PermissionsStep::changed);
+    connect(&permissions, &PermissionsController::permissionStatusChanged, this,
+            &PermissionsStep::changed);
+    connect(&settings, &AppSettings::hotKeyChanged, this, &PermissionsStep::changed);
 }
 
 PermissionsStep::~PermissionsStep()
@@ -23,7 +26,7 @@ PermissionsStep::~PermissionsStep()
 
 void PermissionsStep::start()
 {
-    m_port.refreshPermissions();
+    m_permissions.refreshPermissions();
     armTick();
 }
 
@@ -40,7 +43,7 @@ void PermissionsStep::armTick()
     m_tick = m_timers.schedule(refreshInterval, [self] {
         if (!self || !self->m_tick)
             return;
-        self->m_port.refreshPermissions();
+        self->m_permissions.refreshPermissions();
         self->armTick();
     });
 }
@@ -49,13 +52,13 @@ QList<PermissionRow> PermissionsStep::rows() const
 {
     QList<PermissionRow> rows;
     for (PermissionKind kind : allPermissionKinds())
-        rows.append(PermissionRow::read(kind, m_port.permissionStatus().value(kind, false)));
+        rows.append(PermissionRow::read(kind, m_permissions.permissionStatus().value(kind, false)));
     return rows;
 }
 
 bool PermissionsStep::screenGranted() const
 {
-    return m_port.permissionStatus().value(PermissionKind::screenRecording, false);
+    return m_permissions.permissionStatus().value(PermissionKind::screenRecording, false);
 }
 
 QString PermissionsStep::finishTitle() const
@@ -72,7 +75,7 @@ QString PermissionsStep::warningText()
 
 QString PermissionsStep::summary() const
 {
-    return QStringLiteral("Notice a bug → press ") + m_port.settings().hotKey().label() +
+    return QStringLiteral("Notice a bug → press ") + m_settings.hotKey().label() +
            QStringLiteral(" → keep testing. Tollix keeps the last minutes of screen and writes "
                           "the report.");
 }
@@ -86,7 +89,7 @@ QString PermissionsStep::privacyNote()
 
 void PermissionsStep::checkAgain()
 {
-    m_port.refreshPermissions();
+    m_permissions.refreshPermissions();
 }
 
 void PermissionsStep::finish()

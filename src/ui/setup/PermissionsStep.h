@@ -11,7 +11,8 @@
 
 namespace tollix {
 
-class SetupPort;
+class AppSettings;
+class PermissionsController;
 namespace platform {
 class ScheduledCall;
 class TimerSource;
@@ -28,7 +29,8 @@ class PermissionsStep final : public QObject
 public:
     static constexpr double refreshInterval = 1.5;
 
-    PermissionsStep(SetupPort &port, platform::TimerSource &timers, std::function<void()> onFinish,
+    PermissionsStep(PermissionsController &permissions, const AppSettings &settings,
+                    platform::TimerSource &timers, std::function<void()> onFinish,
                     QObject *parent = nullptr);
     ~PermissionsStep() override;
 
@@ -60,7 +62,8 @@ signals:
 private:
     void armTick();
 
-    SetupPort &m_port;
+    PermissionsController &m_permissions;
+    const AppSettings &m_settings;
     platform::TimerSource &m_timers;
     std::function<void()> m_onFinish;
     std::shared_ptr<platform::ScheduledCall> m_tick;

@@ -1,15 +1,15 @@
 #include "ui/setup/ProjectStep.h"
 
-#include "app/ports/SetupPort.h"
+#include "app/library/CaptureLibrary.h"
 
 namespace tollix {
 
-ProjectStep::ProjectStep(SetupPort &port, std::optional<RemoteFixChoice> remoteFix,
+ProjectStep::ProjectStep(CaptureLibrary &library, std::optional<RemoteFixChoice> remoteFix,
                          std::function<void()> onContinue, QObject *parent)
-    : QObject(parent), m_port(port), m_remoteFix(std::move(remoteFix)),
+    : QObject(parent), m_library(library), m_remoteFix(std::move(remoteFix)),
       m_onContinue(std::move(onContinue))
 {
-    connect(&port, &SetupPort::projectsChanged, this, &ProjectStep::changed);
+    connect(&library, &CaptureLibrary::projectsChanged, this, &ProjectStep::changed);
 }
 
 void ProjectStep::setName(const QString &name)
@@ -30,7 +30,7 @@ std::optional<Project> ProjectStep::existingProject() const
     const QString title = m_name.trimmed();
     if (title.isEmpty())
         return std::nullopt;
-    for (const Project &project : m_port.projects()) {
+    for (const Project &project : m_library.projects()) {
         if (project.name.compare(title, Qt::CaseInsensitive) == 0)
             return project;
     }
@@ -69,19 +69,24 @@ void ProjectStep::submit()
     if (const std::optional<Project> existing = existingProject()) {
         // The project the user named is where new captures go from now on.
         targetID = existing->id;
-        if (m_port.activeProjectID() != targetID)
-            m_port.setActiveProjectID(targetID);
+        if (m_library.activeProjectID() != targetID)
+            m_library.setActiveProjectID(targetID);
     } else {
         Project project;
         project.id = QUuid::createUuid();
         project.name = m_name.trimmed();
         project.createdAt = QDateTime::currentDateTimeUtc();
         project.defaultAction = CaptureAction::issue;
-        m_port.addProject(project);
+        // Appended, made active and stored.
+        QList<Project> projects = m_library.projects();
+        projects.append(project);
+        m_library.setProjects(projects);
+        m_library.setActiveProjectID(project.id);
+        m_library.saveProjects();
         targetID = project.id;
     }
     if (m_remoteFix) {
-        m_port.editProject(targetID, [&](Project &project) {
+        m_library.editProject(targetID, [&](Project &project) {
             project.fixTarget = FixTarget::ampOrbs();
             project.ampProject = m_remoteFix->repository;
             project.defaultAction = CaptureAction::fix;

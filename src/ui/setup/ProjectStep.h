@@ -11,7 +11,7 @@
 
 namespace tollix {
 
-class SetupPort;
+class CaptureLibrary;
 
 // The setup step that names the first project: a new one is created and
 // made active, an existing one with the same name (any case) is reused and
@@ -21,7 +21,7 @@ class ProjectStep final : public QObject
     Q_OBJECT
 
 public:
-    ProjectStep(SetupPort &port, std::optional<RemoteFixChoice> remoteFix,
+    ProjectStep(CaptureLibrary &library, std::optional<RemoteFixChoice> remoteFix,
                 std::function<void()> onContinue, QObject *parent = nullptr);
 
     const QString &name() const { return m_name; }
@@ -48,7 +48,7 @@ signals:
     void changed();
 
 private:
-    SetupPort &m_port;
+    CaptureLibrary &m_library;
     std::optional<RemoteFixChoice> m_remoteFix;
     std::function<void()> m_onContinue;
     QString m_name;

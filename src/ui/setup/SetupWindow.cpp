@@ -22,8 +22,8 @@
 
 namespace tollix {
 
-SetupWindow::SetupWindow(SetupPort &port, Environment environment, QWidget *parent)
-    : QWidget(parent), m_port(port), m_environment(std::move(environment))
+SetupWindow::SetupWindow(SetupSources sources, Environment environment, QWidget *parent)
+    : QWidget(parent), m_sources(sources), m_environment(std::move(environment))
 {
     setWindowTitle(QStringLiteral("Set Up Tollix"));
     setObjectName(QStringLiteral("setup"));
@@ -85,8 +85,8 @@ void SetupWindow::restart()
     m_needsRestart = false;
     if (m_flow)
         m_flow->deleteLater();
-    m_flow =
-        new OnboardingFlow(m_port.settings(), OnboardingFlow::openingStep(m_port.settings()), this);
+    m_flow = new OnboardingFlow(m_sources.settings, OnboardingFlow::openingStep(m_sources.settings),
+                                this);
     connect(m_flow, &OnboardingFlow::stepChanged, this, &SetupWindow::buildStep);
     connect(m_flow, &OnboardingFlow::finished, this, [this] {
         m_needsRestart = true;
@@ -130,25 +130,27 @@ QWidget *SetupWindow::makeStepView(OnboardingStep step)
         };
         FixHandoffStep::Hooks hooks{m_environment.copyText, m_environment.connectAmp};
         return new FixHandoffStepView(
-            new FixHandoffStep(m_port.settings(), std::move(callbacks), std::move(hooks)));
+            new FixHandoffStep(m_sources.settings, std::move(callbacks), std::move(hooks)));
     }
     case OnboardingStep::agent: {
-        auto *picker = new AgentPicker(m_port, m_environment.agents, [flow] {
-            if (flow)
-                flow->agentChosen();
-        });
+        auto *picker =
+            new AgentPicker(m_sources.settings, m_sources.port, m_environment.agents, [flow] {
+                if (flow)
+                    flow->agentChosen();
+            });
         return new AgentPickerStepView(picker, {m_environment.copyText, m_environment.openUrl});
     }
     case OnboardingStep::project:
-        return new ProjectStepView(new ProjectStep(m_port, m_flow->remoteFix(), [flow] {
+        return new ProjectStepView(new ProjectStep(m_sources.library, m_flow->remoteFix(), [flow] {
             if (flow)
                 flow->projectDone();
         }));
     case OnboardingStep::permissions:
-        return new PermissionsStepView(new PermissionsStep(m_port, *m_environment.timers, [flow] {
-            if (flow)
-                flow->finish();
-        }));
+        return new PermissionsStepView(new PermissionsStep(
+            m_sources.permissions, m_sources.settings, *m_environment.timers, [flow] {
+                if (flow)
+                    flow->finish();
+            }));
     }
     return new QWidget;
 }

@@ -3,6 +3,7 @@
 #include "ui/settings/AmpConnectSheet.h"
 #include "ui/setup/AgentPicker.h"
 #include "ui/setup/OnboardingFlow.h"
+#include "ui/setup/SetupSources.h"
 
 #include <QPointer>
 #include <QUrl>
@@ -27,7 +28,7 @@ class SetupWindow final : public QWidget
     Q_OBJECT
 
 public:
-    // What the steps reach outside the port.
+    // What the steps reach outside the model.
     struct Environment
     {
         platform::TimerSource *timers = nullptr;
@@ -38,7 +39,7 @@ public:
         AgentPicker::Services agents;
     };
 
-    SetupWindow(SetupPort &port, Environment environment, QWidget *parent = nullptr);
+    SetupWindow(SetupSources sources, Environment environment, QWidget *parent = nullptr);
     ~SetupWindow() override;
 
     // The real clipboard, browser, timers and agent checks, and the Amp
@@ -65,7 +66,7 @@ private:
     QWidget *makeStepView(OnboardingStep step);
     void fitToStep();
 
-    SetupPort &m_port;
+    SetupSources m_sources;
     Environment m_environment;
     QPointer<OnboardingFlow> m_flow;
     QPointer<QWidget> m_stepView;

@@ -1,6 +1,9 @@
 #include "ui/shell/QuitCoordinator.h"
 
-#include "app/ports/QuitPort.h"
+#include "app/AppModel.h"
+#include "app/library/CaptureLibrary.h"
+#include "app/marking/MarkingController.h"
+#include "app/recording/ActiveRecording.h"
 #include "model/AppLog.h"
 #include "platform/clock/TimerSource.h"
 
@@ -31,22 +34,22 @@ void closeApplicationModals()
     }
 }
 
-QCoro::Task<void> prepareThenFinish(QPointer<QuitPort> port, QPointer<QuitCoordinator> quit,
+QCoro::Task<void> prepareThenFinish(QPointer<AppModel> model, QPointer<QuitCoordinator> quit,
                                     std::function<void()> finish)
 {
-    if (!port)
+    if (!model)
         co_return;
-    co_await port->prepareForQuit();
+    co_await model->prepareForQuit();
     if (quit)
         finish();
 }
 
 } // namespace
 
-QuitCoordinator::QuitCoordinator(QuitPort &port, platform::TimerSource &timers,
+QuitCoordinator::QuitCoordinator(AppModel &model, platform::TimerSource &timers,
                                  std::function<void(int)> exit, QObject *parent)
     : QObject(parent), modalShown(applicationModalShown), closeModals(closeApplicationModals),
-      m_port(port), m_timers(timers), m_exit(std::move(exit))
+      m_model(model), m_timers(timers), m_exit(std::move(exit))
 {
     if (!m_exit)
         m_exit = [](int status) { QCoreApplication::exit(status); };
@@ -84,27 +87,34 @@ void QuitCoordinator::waitForSheets(int attemptsLeft)
 
 void QuitCoordinator::terminate()
 {
-    if (m_port.recordingState() == RecordingState::idle && m_port.pendingCaptureCount() < 1) {
-        m_port.flushPendingSaves();
+    if (m_model.activeRecording().recordingState() == RecordingState::idle &&
+        m_model.marking().pendingCaptureCount() < 1) {
+        m_model.flushPendingSaves();
         finish();
         return;
     }
-    const QSet<QUuid> saving = m_port.savingCaptures();
+    // The captures whose status says they are being saved.
+    QSet<QUuid> saving;
+    for (const BugCapture &capture : m_model.library().bugs()) {
+        if (capture.status.state() == BugStatus::State::saving)
+            saving.insert(capture.id);
+    }
     QPointer<QuitCoordinator> self(this);
-    QPointer<QuitPort> port(&m_port);
-    prepareThenFinish(port, self, [self, port, saving] {
-        if (!self || !port)
+    QPointer<AppModel> model(&m_model);
+    prepareThenFinish(model, self, [self, model, saving] {
+        if (!self || !model)
             return;
         // What the bound cut off is said by number, and no record is left
         // claiming to be saving.
+        CaptureLibrary &library = model->library();
         for (const QUuid &id : saving) {
-            const std::optional<BugCapture> capture = port->bug(id);
+            const std::optional<BugCapture> capture = library.bug(id);
             if (!capture)
                 continue;
             const BugStatus::State state = capture->status.state();
             if (state == BugStatus::State::saving) {
-                port->setBugStatus(id, BugStatus::failed(QStringLiteral(
-                                           "Recording was not saved (app quit during capture)")));
+                library.setBugStatus(id, BugStatus::failed(QStringLiteral(
+                                             "Recording was not saved (app quit during capture)")));
             }
             if (state == BugStatus::State::saving || capture->status.isFailed())
                 AppLog::capture().error(QStringLiteral("Quit went ahead without capture #%1"),

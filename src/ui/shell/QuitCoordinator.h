@@ -8,7 +8,7 @@
 
 namespace tollix {
 
-class QuitPort;
+class AppModel;
 namespace platform {
 class ScheduledCall;
 class TimerSource;
@@ -18,7 +18,7 @@ class TimerSource;
 // the session manager): modal dialogs are closed first (at most 40 checks
 // 0.05 s apart), then a running recording is stopped and the captures
 // being saved are waited for, within the model's bound, and only then does
-// the process exit. Main thread.
+// the process exit. It drives the model's own quit. Main thread.
 class QuitCoordinator final : public QObject
 {
     Q_OBJECT
@@ -29,7 +29,7 @@ public:
 
     // exit ends the event loop with a status; the default is
     // QCoreApplication::exit.
-    QuitCoordinator(QuitPort &port, platform::TimerSource &timers,
+    QuitCoordinator(AppModel &model, platform::TimerSource &timers,
                     std::function<void(int)> exit = nullptr, QObject *parent = nullptr);
     ~QuitCoordinator() override;
 
@@ -51,7 +51,7 @@ private:
     void terminate();
     void finish();
 
-    QuitPort &m_port;
+    AppModel &m_model;
     platform::TimerSource &m_timers;
     std::function<void(int)> m_exit;
     bool m_quitting = false;

@@ -1,6 +1,10 @@
 #include "ui/shell/ShellShortcuts.h"
 
-#include "app/ports/TrayPort.h"
+#include "app/marking/MarkingController.h"
+#include "app/markup/MarkupController.h"
+#include "app/recording/ActiveRecording.h"
+#include "app/recording/RecordingController.h"
+#include "storage/AppSettings.h"
 #include "ui/project/ProjectWindow.h"
 
 #include <QAbstractSpinBox>
@@ -16,11 +20,11 @@ namespace tollix {
 
 namespace {
 
-QCoro::Task<void> stopWithoutWaiting(QPointer<TrayPort> tray)
+QCoro::Task<void> stopWithoutWaiting(QPointer<RecordingController> recording)
 {
-    if (!tray)
+    if (!recording)
         co_return;
-    co_await tray->stopRecording();
+    co_await recording->stopRecording();
 }
 
 bool isVisibleWindow(const QWidget *window)
@@ -30,38 +34,38 @@ bool isVisibleWindow(const QWidget *window)
 
 } // namespace
 
-ShellShortcuts::ShellShortcuts(TrayPort &tray, Panels panels, platform::Clock &clock)
+ShellShortcuts::ShellShortcuts(TraySources tray, Panels panels, platform::Clock &clock)
     : m_tray(tray), m_panels(std::move(panels)), m_router(*this, *this, clock)
 {}
 
 void ShellShortcuts::markBug()
 {
-    m_tray.markBug();
+    m_tray.marking.markBug();
 }
 
 void ShellShortcuts::stopRecording()
 {
-    stopWithoutWaiting(QPointer<TrayPort>(&m_tray));
+    stopWithoutWaiting(QPointer<RecordingController>(&m_tray.recording));
 }
 
 void ShellShortcuts::startRecordingWithProjectSource()
 {
-    m_tray.startRecordingWithProjectSource();
+    m_tray.recording.startRecordingWithProjectSource();
 }
 
 void ShellShortcuts::showToolWheel()
 {
-    m_tray.showToolWheel();
+    m_tray.markup.showToolWheel();
 }
 
 RecordingState ShellShortcuts::recordingState() const
 {
-    return m_tray.recordingState();
+    return m_tray.activeRecording.recordingState();
 }
 
 QString ShellShortcuts::leaderKey() const
 {
-    return m_tray.leaderKey();
+    return m_tray.settings.leaderKey();
 }
 
 bool ShellShortcuts::hasTextFocus() const

@@ -4,6 +4,7 @@
 #include "input/ShortcutRouter.h"
 #include "input/ShortcutWindows.h"
 #include "platform/clock/Clock.h"
+#include "ui/shell/TraySources.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -11,8 +12,6 @@
 #include <functional>
 
 namespace tollix {
-
-class TrayPort;
 
 // The in-application shortcuts of the running application: the router over
 // the tray's commands and the shell's windows and panels. Each panel is reached
@@ -47,7 +46,7 @@ public:
         std::function<void()> quit;
     };
 
-    ShellShortcuts(TrayPort &tray, Panels panels,
+    ShellShortcuts(TraySources tray, Panels panels,
                    platform::Clock &clock = platform::Clock::system());
 
     ShortcutRouter &router() { return m_router; }
@@ -103,7 +102,7 @@ private:
         return hook ? hook() : nullptr;
     }
 
-    TrayPort &m_tray;
+    TraySources m_tray;
     Panels m_panels;
     ShortcutRouter m_router;
 };

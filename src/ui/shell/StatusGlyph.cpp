@@ -1,8 +1,12 @@
 #include "ui/shell/StatusGlyph.h"
 
-#include "app/ports/TrayPort.h"
+#include "app/library/CaptureLibrary.h"
+#include "app/marking/MarkingController.h"
+#include "app/marking/TrayStatusController.h"
+#include "app/recording/ActiveRecording.h"
 #include "model/HexColor.h"
 #include "ui/kit/TollixLogo.h"
+#include "ui/shell/TraySources.h"
 
 #include <QEasingCurve>
 #include <QFontMetricsF>
@@ -12,10 +16,18 @@
 
 #include <algorithm>
 #include <cmath>
+#include <initializer_list>
 
 namespace tollix {
 
 namespace {
+
+bool hasStatus(const QList<BugCapture> &bugs, std::initializer_list<BugStatus::State> states)
+{
+    return std::any_of(bugs.cbegin(), bugs.cend(), [&](const BugCapture &capture) {
+        return std::find(states.begin(), states.end(), capture.status.state()) != states.end();
+    });
+}
 
 const QColor &glyphInk()
 {
@@ -56,13 +68,19 @@ double badgeTextAdvance(qint64 count)
 
 } // namespace
 
-StatusGlyphState StatusGlyphState::of(const TrayPort &tray)
+StatusGlyphState StatusGlyphState::of(const TraySources &tray)
 {
+    const QList<BugCapture> &bugs = tray.library.bugs();
     StatusGlyphState state;
-    state.recordingState = tray.recordingState();
-    state.captureActivity = tray.hasCaptureActivity();
-    state.analysisInProgress = tray.hasAnalysisInProgress();
-    state.savedForLater = tray.savedForLaterBugs();
+    state.recordingState = tray.activeRecording.recordingState();
+    state.captureActivity = tray.trayStatus.captureJustTaken() ||
+                            tray.marking.pendingCaptureCount() > 0 ||
+                            hasStatus(bugs, {BugStatus::State::saving});
+    state.analysisInProgress =
+        hasStatus(bugs, {BugStatus::State::queued, BugStatus::State::analyzing});
+    state.savedForLater = std::count_if(bugs.cbegin(), bugs.cend(), [](const BugCapture &capture) {
+        return capture.status.state() == BugStatus::State::savedForLater;
+    });
     return state;
 }
 

@@ -12,7 +12,7 @@ class QPainter;
 
 namespace tollix {
 
-class TrayPort;
+struct TraySources;
 
 // What the tray's picture shows: the bug mark, a state dot beside it, the
 // number of captures saved for later, and the two activity animations at
@@ -30,7 +30,10 @@ struct StatusGlyphState
 
     bool operator==(const StatusGlyphState &) const = default;
 
-    static StatusGlyphState of(const TrayPort &tray);
+    // What the tray shows now: a capture just marked or being saved, one
+    // queued for or in analysis, and the captures saved for later, hidden
+    // automatic ones included.
+    static StatusGlyphState of(const TraySources &tray);
     // Whether a shown animation needs frames.
     bool isAnimated() const { return captureActivity || analysisInProgress; }
 };

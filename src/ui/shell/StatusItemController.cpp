@@ -1,7 +1,11 @@
 #include "ui/shell/StatusItemController.h"
 
-#include "app/ports/TrayPort.h"
+#include "app/library/CaptureLibrary.h"
+#include "app/marking/MarkingController.h"
+#include "app/marking/TrayStatusController.h"
+#include "app/recording/ActiveRecording.h"
 #include "input/ShortcutRouter.h"
+#include "storage/AppSettings.h"
 #include "ui/kit/DogfoodMode.h"
 #include "ui/kit/DogfoodOuterAppearance.h"
 #include "ui/shell/StatusMenuController.h"
@@ -24,14 +28,24 @@ constexpr int animationFrameMs = 80;
 
 } // namespace
 
-StatusItemController::StatusItemController(TrayPort &tray, StatusMenuController &menu,
+StatusItemController::StatusItemController(TraySources tray, StatusMenuController &menu,
                                            Panels panels, QObject *parent)
     : QObject(parent), m_tray(tray), m_menu(menu), m_panels(std::move(panels))
 {
     m_animation.setInterval(animationFrameMs);
     connect(&m_animation, &QTimer::timeout, this, &StatusItemController::drawGlyph);
-    connect(&m_tray, &TrayPort::statusChanged, this, &StatusItemController::refreshGlyph);
-    connect(&m_tray, &TrayPort::leaderKeyChanged, this, &StatusItemController::updateToolTip);
+    // The recording, the captures or the mark pulse changed: what the icon
+    // shows may have.
+    connect(&m_tray.activeRecording, &ActiveRecording::recordingStateChanged, this,
+            &StatusItemController::refreshGlyph);
+    connect(&m_tray.library, &CaptureLibrary::bugsChanged, this,
+            &StatusItemController::refreshGlyph);
+    connect(&m_tray.marking, &MarkingController::pendingCaptureCountChanged, this,
+            &StatusItemController::refreshGlyph);
+    connect(&m_tray.trayStatus, &TrayStatusController::captureJustTakenChanged, this,
+            &StatusItemController::refreshGlyph);
+    connect(&m_tray.settings, &AppSettings::leaderKeyChanged, this,
+            &StatusItemController::updateToolTip);
     connect(&m_icon, &QSystemTrayIcon::activated, this, &StatusItemController::activated);
     refreshGlyph();
     updateToolTip();
@@ -42,7 +56,7 @@ StatusItemController::~StatusItemController() = default;
 
 void StatusItemController::updateToolTip()
 {
-    m_icon.setToolTip(ShortcutRouter::statusItemToolTip(m_tray.leaderKey()));
+    m_icon.setToolTip(ShortcutRouter::statusItemToolTip(m_tray.settings.leaderKey()));
 }
 
 void StatusItemController::activated(QSystemTrayIcon::ActivationReason reason)
@@ -65,7 +79,7 @@ void StatusItemController::handleClick(bool secondary, bool alternate)
     TrayClick click;
     click.secondary = secondary;
     click.alternate = alternate;
-    click.recording = m_tray.recordingState() == RecordingState::recording;
+    click.recording = m_tray.activeRecording.recordingState() == RecordingState::recording;
     click.quickWindowVisible = m_panels.quickWindowVisible && m_panels.quickWindowVisible();
     click.anchoredLatestVisible =
         m_panels.anchoredLatestVisible && m_panels.anchoredLatestVisible();
@@ -92,7 +106,7 @@ void StatusItemController::handleClick(bool secondary, bool alternate)
             run(m_panels.showLatest);
             break;
         case TrayStep::markBug:
-            m_tray.markBug();
+            m_tray.marking.markBug();
             break;
         }
     }

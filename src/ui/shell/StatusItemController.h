@@ -2,6 +2,7 @@
 
 #include "ui/shell/StatusGlyph.h"
 #include "ui/shell/TrayClick.h"
+#include "ui/shell/TraySources.h"
 
 #include <QElapsedTimer>
 #include <QIcon>
@@ -14,7 +15,6 @@
 
 namespace tollix {
 
-class TrayPort;
 class StatusMenuController;
 
 // The application's icon in the tray: its picture follows the model, a
@@ -35,7 +35,7 @@ public:
         std::function<void()> showLatest;
     };
 
-    StatusItemController(TrayPort &tray, StatusMenuController &menu, Panels panels = {},
+    StatusItemController(TraySources tray, StatusMenuController &menu, Panels panels = {},
                          QObject *parent = nullptr);
     ~StatusItemController() override;
 
@@ -57,7 +57,7 @@ private:
     void drawGlyph();
     void updateToolTip();
 
-    TrayPort &m_tray;
+    TraySources m_tray;
     StatusMenuController &m_menu;
     Panels m_panels;
     QSystemTrayIcon m_icon;

@@ -1,7 +1,12 @@
 #include "ui/shell/StatusMenuController.h"
 
 #include "app/Toast.h"
-#include "app/ports/TrayPort.h"
+#include "app/Toasts.h"
+#include "app/library/CaptureLibrary.h"
+#include "app/marking/MarkingController.h"
+#include "app/recording/ActiveRecording.h"
+#include "app/recording/RecordingController.h"
+#include "storage/AppSettings.h"
 #include "ui/kit/Palette.h"
 #include "ui/kit/SymbolIcons.h"
 #include "ui/kit/TollixLogo.h"
@@ -44,19 +49,19 @@ QIcon symbolIcon(const QString &symbol, const QColor &color)
     return QIcon(SymbolIcons::pixmap(symbol, color, iconSize, screenScale()));
 }
 
-QCoro::Task<void> stopAndTell(QPointer<TrayPort> tray, QPointer<StatusMenuController> menu,
-                              std::function<void()> tell)
+QCoro::Task<void> stopAndTell(QPointer<RecordingController> recording,
+                              QPointer<StatusMenuController> menu, std::function<void()> tell)
 {
-    if (!tray)
+    if (!recording)
         co_return;
-    co_await tray->stopRecording();
-    if (tray && menu && tell)
+    co_await recording->stopRecording();
+    if (recording && menu && tell)
         tell();
 }
 
 } // namespace
 
-StatusMenuController::StatusMenuController(TrayPort &tray, ToastSink *toasts,
+StatusMenuController::StatusMenuController(TraySources tray, ToastSink *toasts,
                                            UpdateCommands *updates, Hooks hooks, QObject *parent)
     : QObject(parent), m_tray(tray), m_toasts(toasts), m_updates(updates), m_hooks(std::move(hooks))
 {}
@@ -78,10 +83,10 @@ QMenu *StatusMenuController::makeMenu()
 {
     auto *menu = new QMenu;
     menu->setToolTipsVisible(true);
-    const bool isRecording = m_tray.recordingState() == RecordingState::recording;
+    const bool isRecording = m_tray.activeRecording.recordingState() == RecordingState::recording;
     const bool updateReady = m_updates && m_updates->updateReady();
-    const QString leader = m_tray.leaderKey();
-    const std::optional<Project> project = m_tray.activeProject();
+    const QString leader = m_tray.settings.leaderKey();
+    const std::optional<Project> project = m_tray.library.activeProject();
     const QColor ink = menu->palette().color(QPalette::WindowText);
     using K = StatusMenuEntry::Kind;
     for (const StatusMenuEntry &entry : StatusMenuEntry::entries(isRecording, updateReady)) {
@@ -164,8 +169,8 @@ QMenu *StatusMenuController::makeProjectsMenu(bool withHeader)
     menu->setToolTipsVisible(true);
     if (withHeader)
         menu->addSection(QStringLiteral("Projects"));
-    const std::optional<Project> active = m_tray.activeProject();
-    const QList<Project> projects = m_tray.projects();
+    const std::optional<Project> active = m_tray.library.activeProject();
+    const QList<Project> projects = m_tray.library.projects();
     for (const Project &project : projects) {
         QAction *action = menu->addAction(menuText(project.name));
         action->setCheckable(true);
@@ -176,7 +181,7 @@ QMenu *StatusMenuController::makeProjectsMenu(bool withHeader)
     }
     menu->addSeparator();
     QAction *add = menu->addAction(QStringLiteral("New Project…"));
-    const QString hint = StatusMenuItem::hint(m_tray.leaderKey(), u'A');
+    const QString hint = StatusMenuItem::hint(m_tray.settings.leaderKey(), u'A');
     add->setToolTip(hint.isEmpty() ? add->text() : hint);
     runLater(add, [this] {
         closeMenu();
@@ -248,19 +253,19 @@ void StatusMenuController::menuClosed(QMenu *menu)
 
 void StatusMenuController::openQuickWindow()
 {
-    m_tray.markBug();
+    m_tray.marking.markBug();
 }
 
 void StatusMenuController::startRecording()
 {
-    m_tray.startRecordingWithProjectSource();
+    m_tray.recording.startRecordingWithProjectSource();
 }
 
 void StatusMenuController::stopRecording()
 {
-    const bool fake = m_tray.isFakeRecording();
+    const bool fake = m_tray.activeRecording.isFakeRecording();
     QPointer<StatusMenuController> self(this);
-    stopAndTell(&m_tray, self, [self, fake] {
+    stopAndTell(&m_tray.recording, self, [self, fake] {
         if (self && !fake)
             self->showToast(QStringLiteral("Recording stopped"),
                             QStringLiteral("Captured buffer kept locally"),
@@ -270,8 +275,8 @@ void StatusMenuController::stopRecording()
 
 void StatusMenuController::switchProject(const QUuid &id)
 {
-    m_tray.setActiveProjectID(id);
-    const QList<Project> projects = m_tray.projects();
+    m_tray.library.setActiveProjectID(id);
+    const QList<Project> projects = m_tray.library.projects();
     const auto project = std::find_if(projects.cbegin(), projects.cend(),
                                       [&](const Project &candidate) { return candidate.id == id; });
     if (project != projects.cend())
@@ -284,7 +289,8 @@ void StatusMenuController::showToast(const QString &title, const std::optional<Q
 {
     if (!m_toasts)
         return;
-    m_toasts->show(m_tray.toasts().notice(title, subtitle, symbol, Palette::inkSecondary()));
+    m_toasts->show(Toasts(m_tray.settings.toastPosition())
+                       .notice(title, subtitle, symbol, Palette::inkSecondary()));
 }
 
 } // namespace tollix

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/shell/TraySources.h"
+
 #include <QMenu>
 #include <QObject>
 #include <QPointer>
@@ -11,7 +13,6 @@
 
 namespace tollix {
 
-class TrayPort;
 class ToastSink;
 class UpdateCommands;
 
@@ -38,7 +39,7 @@ public:
         std::function<void()> startFakeRecording;
     };
 
-    StatusMenuController(TrayPort &tray, ToastSink *toasts, UpdateCommands *updates, Hooks hooks,
+    StatusMenuController(TraySources tray, ToastSink *toasts, UpdateCommands *updates, Hooks hooks,
                          QObject *parent = nullptr);
     ~StatusMenuController() override;
 
@@ -71,7 +72,7 @@ private:
     void showToast(const QString &title, const std::optional<QString> &subtitle,
                    const QString &symbol);
 
-    TrayPort &m_tray;
+    TraySources m_tray;
     ToastSink *m_toasts;
     UpdateCommands *m_updates;
     Hooks m_hooks;

@@ -14,20 +14,20 @@
 #include "app/library/CaptureLibrary.h"
 #include "app/library/LibraryHealthController.h"
 #include "app/marking/MarkingController.h"
+#include "app/marking/TrayStatusController.h"
 #include "app/markup/MarkupController.h"
 #include "app/narration/Microphones.h"
+#include "app/narration/NarrationController.h"
 #include "app/permissions/PermissionProbe.h"
+#include "app/permissions/PermissionsController.h"
 #include "app/ports/ModelAnalysisSettingsPort.h"
 #include "app/ports/ModelApplicationSettingsPort.h"
 #include "app/ports/ModelBugsPort.h"
 #include "app/ports/ModelCaptureBarPort.h"
-#include "app/ports/ModelMarkupStripPort.h"
 #include "app/ports/ModelNotchPort.h"
 #include "app/ports/ModelProjectWindowPort.h"
-#include "app/ports/ModelQuitPort.h"
 #include "app/ports/ModelRecordingPort.h"
 #include "app/ports/ModelSetupPort.h"
-#include "app/ports/ModelTrayPort.h"
 #include "app/problems/ProblemsController.h"
 #include "app/projects/ProjectsController.h"
 #include "app/recording/ActiveRecording.h"
@@ -126,8 +126,6 @@ TollixApplication::TollixApplication(AppSettings &settings, SingleInstance *inst
     };
     m_model = std::make_unique<AppModel>(m_settings, m_store, services);
     m_setupPort = std::make_unique<ModelSetupPort>(*m_model);
-    m_quitPort = std::make_unique<ModelQuitPort>(*m_model);
-    m_trayPort = std::make_unique<ModelTrayPort>(*m_model);
     if (const std::optional<QString> keptAt = m_settings.damagedFileKeptAt()) {
         // Settings that could not be read are no first start: setup does
         // not open as if nothing had been set up.
@@ -142,7 +140,7 @@ TollixApplication::TollixApplication(AppSettings &settings, SingleInstance *inst
     m_microphoneKey = std::make_unique<MicrophoneHotKey>(
         m_model->activeRecording(), m_model->narration(), m_settings, m_hotKeys,
         platform::TimerSource::system(), std::move(microphone));
-    m_quit = std::make_unique<QuitCoordinator>(*m_quitPort, platform::TimerSource::system());
+    m_quit = std::make_unique<QuitCoordinator>(*m_model, platform::TimerSource::system());
 }
 
 void TollixApplication::makeQuickWindow()
@@ -230,7 +228,7 @@ void TollixApplication::launch()
     });
     m_windows.registerWindow(QStringLiteral("setup"), [this]() -> QWidget * {
         auto *setup = new SetupWindow(
-            *m_setupPort,
+            setupSources(),
             SetupWindow::standardEnvironment([this](bool showsProjectFields, QWidget *parent) {
                 return makeAmpSheet(showsProjectFields, parent);
             }),
@@ -299,11 +297,11 @@ void TollixApplication::launch()
                                                             ProjectWindowState &state) {
             return pages.make(section, &state);
         };
-        // The window's port lives as long as the window.
-        auto *port = new ModelProjectWindowPort(*m_model);
-        auto *window = new ProjectWindow(*port, std::move(environment));
-        port->setParent(window);
-        return window;
+        if (!m_projectWindowPort)
+            m_projectWindowPort = std::make_unique<ModelProjectWindowPort>(*m_model);
+        const ProjectWindowSources shown{m_model->library(), m_settings, m_model->bugList(),
+                                         *m_projectWindowPort};
+        return new ProjectWindow(shown, std::move(environment));
     });
     connect(&m_windows, &ShellWindows::projectSectionRequested, this,
             [this](std::optional<ProjectSection> section) {
@@ -317,18 +315,18 @@ void TollixApplication::launch()
     hooks.openSetup = [this] { m_windows.showSetupWindow(OnboardingStep::fixHandoff); };
     hooks.openSettings = [this] { m_windows.showProjectWindow(std::nullopt); };
     m_newProject = std::make_unique<NewProjectWindowController>(
-        *m_setupPort, NewProjectWindowController::Environment::standard(
-                          m_windows, &m_system.toasts(),
-                          [this](IssueProvider tracker, std::function<void()> onDone) {
-                              return makeTrackerSheet(tracker, std::move(onDone));
-                          },
-                          [this](bool showsProjectFields, QWidget *parent) {
-                              return makeAmpSheet(showsProjectFields, parent);
-                          }));
+        setupSources(), NewProjectWindowController::Environment::standard(
+                            m_windows, &m_system.toasts(),
+                            [this](IssueProvider tracker, std::function<void()> onDone) {
+                                return makeTrackerSheet(tracker, std::move(onDone));
+                            },
+                            [this](bool showsProjectFields, QWidget *parent) {
+                                return makeAmpSheet(showsProjectFields, parent);
+                            }));
     hooks.newProject = [this] { m_newProject->show(); };
     hooks.startFakeRecording = [this] { m_model->recording().startFakeRecording(); };
     hooks.quit = [this] { m_quit->requestQuit(QStringLiteral("Quit Tollix")); };
-    m_menu = std::make_unique<StatusMenuController>(*m_trayPort, &m_system.toasts(), m_updates,
+    m_menu = std::make_unique<StatusMenuController>(traySources(), &m_system.toasts(), m_updates,
                                                     std::move(hooks));
     StatusItemController::Panels panels;
     panels.anchoredLatestVisible = [this] { return m_latest->isAnchoredVisible(); };
@@ -339,7 +337,8 @@ void TollixApplication::launch()
         if (m_quickWindow)
             m_quickWindow->dismiss();
     };
-    m_statusItem = std::make_unique<StatusItemController>(*m_trayPort, *m_menu, std::move(panels));
+    m_statusItem =
+        std::make_unique<StatusItemController>(traySources(), *m_menu, std::move(panels));
 
     startAgentServer();
     showCaptureBar();
@@ -449,8 +448,6 @@ void TollixApplication::showCaptureBar()
         const std::optional<QRect> bar = m_captureBar ? m_captureBar->barFrame() : std::nullopt;
         return bar && QRectF(*bar).contains(point);
     };
-    if (!m_markupStripPort)
-        m_markupStripPort = std::make_unique<ModelMarkupStripPort>(*m_model);
     m_markupStrip = std::make_unique<MarkupStripController>(std::move(strip));
 
     RecordingControlBar::Environment bar;
@@ -469,11 +466,18 @@ void TollixApplication::showCaptureBar()
     bar.defaultAudioDevice = &Microphones::defaultID;
     bar.toasts = &m_system.toasts();
     bar.strip = m_markupStrip.get();
-    bar.markup = m_markupStripPort.get();
     bar.toolWheel = m_toolWheel.get();
     if (!m_captureBarPort)
-        m_captureBarPort = std::make_unique<ModelCaptureBarPort>(*m_model);
-    m_captureBar = std::make_unique<RecordingControlBar>(*m_captureBarPort, std::move(bar));
+        m_captureBarPort = std::make_unique<ModelCaptureBarPort>(
+            m_model->recording(), m_model->marking(), m_model->narration());
+    const RecordingControlBar::Sources sources{m_settings,
+                                               m_model->library(),
+                                               m_model->activeRecording(),
+                                               m_model->fixableProblems(),
+                                               m_model->markup(),
+                                               m_model->narration(),
+                                               *m_captureBarPort};
+    m_captureBar = std::make_unique<RecordingControlBar>(sources, std::move(bar));
     connectCaptureBar();
 }
 
@@ -499,7 +503,7 @@ void TollixApplication::connectCaptureBar()
     }
     m_windows.panels().openMarkupStrip = [this](const QRect &keyRect, const QRect &) {
         if (m_markupStrip)
-            m_markupStrip->show(*m_markupStripPort, keyRect.center().x(), keyRect.top(),
+            m_markupStrip->show(m_model->markup(), keyRect.center().x(), keyRect.top(),
                                 keyRect.bottom());
     };
 }
@@ -532,8 +536,23 @@ void TollixApplication::makeShortcuts()
             m_newProject->show();
     };
     panels.quit = [this] { m_quit->requestQuit(QStringLiteral("Quit Tollix")); };
-    m_shortcuts = std::make_unique<ShellShortcuts>(*m_trayPort, std::move(panels));
+    m_shortcuts = std::make_unique<ShellShortcuts>(traySources(), std::move(panels));
     m_shortcuts->install();
+}
+
+SetupSources TollixApplication::setupSources() const
+{
+    AppModel &model = *m_model;
+    return {
+        m_settings,          model.library(), model.projectsController(), model.fixableProblems(),
+        model.permissions(), *m_setupPort};
+}
+
+TraySources TollixApplication::traySources() const
+{
+    AppModel &model = *m_model;
+    return {model.library(), m_settings,        model.activeRecording(), model.trayStatus(),
+            model.marking(), model.recording(), model.markup()};
 }
 
 void TollixApplication::openSetupWhenNeeded()

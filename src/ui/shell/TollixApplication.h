@@ -4,6 +4,7 @@
 #include "platform/process/OrphanReaper.h"
 #include "platform/process/TerminationSignals.h"
 #include "storage/LibraryStore.h"
+#include "ui/setup/SetupSources.h"
 #include "ui/shell/QuitCoordinator.h"
 #include "ui/shell/ShellWindows.h"
 #include "ui/shell/StatusItemController.h"
@@ -34,10 +35,8 @@ class ModelCaptureBarPort;
 class ModelRecordingPort;
 class ModelBugsPort;
 class ModelNotchPort;
-class ModelMarkupStripPort;
+class ModelProjectWindowPort;
 class ModelSetupPort;
-class ModelQuitPort;
-class ModelTrayPort;
 class NotchReviewBar;
 class SingleInstance;
 class TrackerConnectSheet;
@@ -106,6 +105,10 @@ private:
     void connectCaptureBar();
     // The in-application shortcuts over the tray, panels and windows.
     void makeShortcuts();
+    // What the tray's icon, its menu and the shortcuts show and drive.
+    TraySources traySources() const;
+    // What the setup and new-project windows show and change.
+    SetupSources setupSources() const;
 
     AppSettings &m_settings;
     SingleInstance *m_instance;
@@ -116,9 +119,6 @@ private:
     std::unique_ptr<ToolWheelController> m_toolWheel;
     std::unique_ptr<AppModel> m_model;
     std::unique_ptr<ModelSetupPort> m_setupPort;
-    std::unique_ptr<ModelQuitPort> m_quitPort;
-    // The tray icon, its menu and the in-application shortcuts.
-    std::unique_ptr<ModelTrayPort> m_trayPort;
     std::unique_ptr<QuitCoordinator> m_quit;
     std::unique_ptr<platform::TerminationSignals> m_signals;
     std::unique_ptr<platform::OrphanReaper> m_orphans;
@@ -126,11 +126,11 @@ private:
     std::unique_ptr<ModelApplicationSettingsPort> m_applicationSettingsPort;
     std::unique_ptr<ModelAnalysisSettingsPort> m_analysisSettingsPort;
     std::unique_ptr<ModelRecordingPort> m_recordingPort;
+    std::unique_ptr<ModelProjectWindowPort> m_projectWindowPort;
     std::unique_ptr<LatestPanelController> m_latest;
     std::unique_ptr<StatusMenuController> m_menu;
     std::unique_ptr<StatusItemController> m_statusItem;
     std::unique_ptr<QuickWindowController> m_quickWindow;
-    std::unique_ptr<ModelMarkupStripPort> m_markupStripPort;
     std::unique_ptr<ModelCaptureBarPort> m_captureBarPort;
     std::unique_ptr<MarkupStripController> m_markupStrip;
     std::unique_ptr<RecordingControlBar> m_captureBar;

@@ -14,6 +14,7 @@
 #include "display/OnDisplayHost.h"
 #include "display/XdotoolQueries.h"
 #include "support/FolderSnapshot.h"
+#include "support/SourcesOverModel.h"
 #include "support/WaitFor.h"
 #include "windows/shell/ShownWindows.h"
 
@@ -304,7 +305,7 @@ protected:
             return QList<AgentCLI>{claude};
         };
         environment.agents.check = &agentIsReady;
-        SetupWindow window(port, environment);
+        SetupWindow window(test::setupOver(model, port), environment);
         window.restart();
         window.showStep(step);
         window.show();

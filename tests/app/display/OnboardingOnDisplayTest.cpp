@@ -5,6 +5,7 @@
 #include "TestXClient.h"
 #include "display/OnDisplayHost.h"
 #include "display/XdotoolQueries.h"
+#include "support/SourcesOverModel.h"
 #include "support/WaitFor.h"
 
 #include "app/AppModel.h"
@@ -61,7 +62,7 @@ QPoint skipButtonPoint()
     ModelSetupPort port(model);
     SetupWindow::Environment environment;
     environment.timers = &platform::TimerSource::system();
-    SetupWindow window(port, environment);
+    SetupWindow window(test::setupOver(model, port), environment);
     window.restart();
     window.show();
     auto *view = qobject_cast<FixHandoffStepView *>(window.stepView());

@@ -4,11 +4,11 @@
 #include "TestXClient.h"
 #include "app/library/CaptureLibrary.h"
 #include "display/OnDisplayHost.h"
+#include "support/SourcesOverModel.h"
 #include "support/WaitFor.h"
 #include "windows/shell/ShownWindows.h"
 
 #include "app/AppModel.h"
-#include "app/ports/ModelTrayPort.h"
 #include "model/Project.h"
 #include "platform/defaults/UserDefaults.h"
 #include "storage/AppSettings.h"
@@ -148,8 +148,7 @@ protected:
         LibraryStore store(host.homePath(QStringLiteral("layout")));
         AppModel model(settings, store, {}, false);
         model.library().setProjects({m_project});
-        ModelTrayPort tray(model);
-        StatusMenuController controller(tray, nullptr, nullptr, {});
+        StatusMenuController controller(test::trayOver(model), nullptr, nullptr, {});
         std::unique_ptr<QMenu> laidOut(controller.makeMenu());
         laidOut->adjustSize();
         m_menuSize = laidOut->size();

@@ -1,16 +1,17 @@
 #include "app/library/CaptureLibrary.h"
 #include "app/recording/ActiveRecording.h"
 #include "support/ModelFixture.h"
+#include "support/SourcesOverModel.h"
 #include "support/WaitFor.h"
 
 #include "app/library/BugListController.h"
 #include "app/marking/MarkingController.h"
 #include "app/marking/TrayStatusController.h"
-#include "app/ports/ModelTrayPort.h"
 #include "app/projects/ProjectsController.h"
 #include "app/recording/RecordingController.h"
 #include "app/recording/SourceChoices.h"
 #include "capture/CaptureSources.h"
+#include "ui/shell/StatusGlyph.h"
 
 #include <QGuiApplication>
 #include <QScreen>
@@ -211,14 +212,14 @@ TEST_F(MenuBarModel, ACaptureMarkedWhileRecordingPulsesTheTray)
     startDisplayRecording();
     model().marking().markBug();
     EXPECT_TRUE(model().trayStatus().captureJustTaken());
-    EXPECT_TRUE(ModelTrayPort(model()).hasCaptureActivity());
+    EXPECT_TRUE(StatusGlyphState::of(test::trayOver(model())).captureActivity);
 }
 
 TEST_F(MenuBarModel, CountersReadEveryCaptureByItsStatus)
 {
     const Session session = writeSession(QStringLiteral("S"), QDateTime::currentDateTimeUtc());
     AppModel &m = model();
-    const ModelTrayPort tray(m);
+    const TraySources tray = test::trayOver(m);
     m.library().setSessions({session});
     struct Case
     {
@@ -241,9 +242,10 @@ TEST_F(MenuBarModel, CountersReadEveryCaptureByItsStatus)
         const Case &c = cases[i];
         m.library().setBugs({});
         addCapture(session, 1, c.status);
-        EXPECT_EQ(tray.savedForLaterBugs(), c.savedForLater);
-        EXPECT_EQ(tray.hasCaptureActivity(), c.activity);
-        EXPECT_EQ(tray.hasAnalysisInProgress(), c.analysis);
+        const StatusGlyphState shown = StatusGlyphState::of(tray);
+        EXPECT_EQ(shown.savedForLater, c.savedForLater);
+        EXPECT_EQ(shown.captureActivity, c.activity);
+        EXPECT_EQ(shown.analysisInProgress, c.analysis);
     }
 
     // Hidden automatic captures count too; so do pending saves.
@@ -252,10 +254,10 @@ TEST_F(MenuBarModel, CountersReadEveryCaptureByItsStatus)
     hidden.autoTriggered = true;
     m.library().updateBug(hidden);
     addCapture(session, 3, BugStatus::savedForLater());
-    EXPECT_EQ(tray.savedForLaterBugs(), 2);
-    EXPECT_FALSE(tray.hasCaptureActivity());
+    EXPECT_EQ(StatusGlyphState::of(tray).savedForLater, 2);
+    EXPECT_FALSE(StatusGlyphState::of(tray).captureActivity);
     m.marking().setPendingCaptureCount(1);
-    EXPECT_TRUE(tray.hasCaptureActivity());
+    EXPECT_TRUE(StatusGlyphState::of(tray).captureActivity);
 }
 
 TEST_F(MenuBarModel, ShortTitlesKeepThePageName)

@@ -2,6 +2,7 @@
 
 #include "ports/FakeSetupPort.h"
 #include "support/ModelFixture.h"
+#include "support/SourcesOverModel.h"
 
 #include "app/ports/ModelSetupPort.h"
 #include "trackers/model/TrackerClient.h"
@@ -68,8 +69,6 @@ public:
 class NewProjectFixture : public ModelFixture
 {
 protected:
-    NewProjectFixture() { port.root = library.root(); }
-
     NewProjectDraft::Environment environment()
     {
         NewProjectDraft::Environment made;
@@ -103,10 +102,11 @@ protected:
         return made;
     }
 
-    // A draft over the fake port.
+    // A draft over the model's library and the fake port.
     std::unique_ptr<NewProjectDraft> makeDraft()
     {
-        return std::make_unique<NewProjectDraft>(port, environment());
+        return std::make_unique<NewProjectDraft>(settings, model().library(), port(),
+                                                 environment());
     }
     // Lists the tracker as connected in the fake port, its secret as stored.
     void connectLinear()
@@ -120,8 +120,8 @@ protected:
     void connectGitHub() { connectTracker(IssueProvider::github, QStringLiteral("ghp_token")); }
     void connectTracker(IssueProvider tracker, const QString &secret)
     {
-        port.connected.insert(tracker);
-        port.storedSecrets.append(secret);
+        port().connected.insert(tracker);
+        port().storedSecrets.append(secret);
     }
 
     static AgentCLI agent(const QString &id, const QString &name, bool ready = true)
@@ -150,14 +150,19 @@ protected:
         return made;
     }
 
-    // The drafts' port; the window's port over the fixture's model, made
-    // with it.
-    FakeSetupPort port{settings};
-    SetupPort &setupPort()
+    // The drafts' port, over the fixture's model; the window's, over the
+    // model, made with it.
+    FakeSetupPort &port()
+    {
+        if (!m_port)
+            m_port = std::make_unique<FakeSetupPort>(settings, model().library());
+        return *m_port;
+    }
+    SetupSources setupSources()
     {
         if (!m_setupPort)
             m_setupPort = std::make_unique<ModelSetupPort>(model());
-        return *m_setupPort;
+        return setupOver(model(), *m_setupPort);
     }
 
     QList<AgentCLI> scanned;
@@ -168,6 +173,7 @@ protected:
     QHash<int, std::shared_ptr<FakeTracker>> trackers;
 
 private:
+    std::unique_ptr<FakeSetupPort> m_port;
     std::unique_ptr<ModelSetupPort> m_setupPort;
 };
 

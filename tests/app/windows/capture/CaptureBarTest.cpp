@@ -1,10 +1,14 @@
 // The capture bar's texts, placement, buttons and controller, off screen.
 
 #include "ports/FakeCaptureBarPort.h"
-#include "support/AppFakes.h"
+#include "support/ModelFixture.h"
 #include "support/WaitFor.h"
 
-#include "app/ports/MarkupStripPort.h"
+#include "app/library/CaptureLibrary.h"
+#include "app/markup/MarkupController.h"
+#include "app/narration/NarrationController.h"
+#include "app/problems/ProblemsController.h"
+#include "app/recording/ActiveRecording.h"
 #include "ui/capture/AudioSourceMenu.h"
 #include "ui/capture/BarTooltipWindow.h"
 #include "ui/capture/CaptureBarButtons.h"
@@ -405,27 +409,10 @@ TEST(CaptureBarButtons, TabSkipsDisabledButtonsAndGoesRound)
     EXPECT_EQ(CaptureBarButtons::nextFocus(none, QStringLiteral("stop"), true), std::nullopt);
 }
 
-// What the markup strip shows, over plain fields; nothing it changes.
-class StillMarkup final : public MarkupStripPort
-{
-public:
-    WheelTool activeWheelTool() const override { return WheelTool::pen; }
-    QString drawColorHex() const override { return QStringLiteral("FF3B30"); }
-    bool drawClickThrough() const override { return false; }
-    bool drawKeepVisible() const override { return false; }
-    bool isFrozen() const override { return false; }
-    void selectWheelTool(WheelTool) override {}
-    void setDrawColorHex(const QString &) override {}
-    void changeDrawClickThrough(bool) override {}
-    void changeDrawKeepVisible(bool) override {}
-    void toggleFreeze(bool) override {}
-    void undoDrawing() override {}
-    void clearDrawings() override {}
-    void announceMarkup(const QString &) override {}
-};
-
-// The controller over a fake port, with a fake screen and pointer.
-class CaptureBarController : public ::testing::Test
+// The controller over the model, its buttons' actions recorded, with a
+// fake screen and pointer; setup is finished and the active project
+// remembers what to record.
+class CaptureBarController : public ModelFixture
 {
 protected:
     CaptureBarController()
@@ -434,6 +421,11 @@ protected:
         stripEnvironment.globalInput = false;
         stripEnvironment.screens = [] { return QList<Screen>{left}; };
         strip = std::make_unique<MarkupStripController>(stripEnvironment);
+        settings.setHasCompletedOnboarding(true);
+        Project shop = makeProject(QStringLiteral("Shop"));
+        shop.sourceKey = QStringLiteral("display:0");
+        model().library().setProjects({shop});
+        model().library().setActiveProjectID(shop.id);
     }
 
     RecordingControlBar &bar()
@@ -450,9 +442,12 @@ protected:
             };
             environment.defaultAudioDevice = [] { return QStringLiteral("built-in"); };
             environment.strip = strip.get();
-            environment.markup = &markup;
             environment.animate = false;
-            m_bar = std::make_unique<RecordingControlBar>(port, environment);
+            AppModel &m = model();
+            m_bar = std::make_unique<RecordingControlBar>(
+                RecordingControlBar::Sources{settings, m.library(), m.activeRecording(),
+                                             m.fixableProblems(), m.markup(), m.narration(), port},
+                environment);
         }
         return *m_bar;
     }
@@ -463,9 +458,17 @@ protected:
         QCoreApplication::processEvents();
     }
 
+    void setRecordingState(RecordingState state)
+    {
+        model().activeRecording().setRecordingState(state);
+    }
+    bool isDrawing() { return model().markup().isDrawing(); }
+    QString lastToast() const
+    {
+        return toasts.shown.isEmpty() ? QString() : toasts.shown.last().title;
+    }
+
     FakeCaptureBarPort port;
-    StillMarkup markup;
-    ManualTimers timers;
     QPointF pointer{5, 500};
     bool screenAllowed = true;
     std::unique_ptr<MarkupStripController> strip;
@@ -476,9 +479,9 @@ private:
 
 TEST_F(CaptureBarController, ShowsAfterSetupAndExpandsForTheIntroAndThePointer)
 {
-    port.setSetupFinished(false);
+    settings.setHasCompletedOnboarding(false);
     EXPECT_EQ(bar().panel(), nullptr);
-    port.setSetupFinished(true);
+    settings.setHasCompletedOnboarding(true);
     settle();
     ASSERT_NE(bar().panel(), nullptr);
     // Wide during the intro, around the centre of the default place.
@@ -510,15 +513,15 @@ TEST_F(CaptureBarController, ShowsAfterSetupAndExpandsForTheIntroAndThePointer)
     EXPECT_FALSE(bar().state().hovering());
 
     // Back at the permissions step: gone, its place kept.
-    port.setSetupFinished(false);
+    settings.setOnboardingAtPermissions(true);
     settle();
     EXPECT_EQ(bar().panel(), nullptr);
-    EXPECT_EQ(port.place, (QList<double>{960.5, 88}));
+    EXPECT_EQ(settings.captureBarCenter(), (QList<double>{960.5, 88}));
 }
 
 TEST_F(CaptureBarController, TooltipsAudioMenuAndStrip)
 {
-    port.setRecordingState(RecordingState::recording);
+    setRecordingState(RecordingState::recording);
     bar();
     timers.advance(2);
     settle();
@@ -551,28 +554,28 @@ TEST_F(CaptureBarController, TooltipsAudioMenuAndStrip)
     EXPECT_TRUE(bar().state().menuOpen());
     EXPECT_GT(strip->frame().top(), panel->geometry().top());
     // Recording stops: the strip closes.
-    port.setRecordingState(RecordingState::idle);
+    setRecordingState(RecordingState::idle);
     ASSERT_TRUE(test::waitFor([&] { return !strip->isOpen(); }, std::chrono::seconds(30)));
     EXPECT_FALSE(bar().state().menuOpen());
 }
 
 TEST_F(CaptureBarController, MarkupButtonTogglesMarkup)
 {
-    port.setRecordingState(RecordingState::recording);
+    setRecordingState(RecordingState::recording);
     bar();
     settle();
     CaptureBarWindow *panel = bar().panel();
     ASSERT_NE(panel, nullptr);
     const QPoint centre = panel->buttonFrame(2).center().toPoint();
     QTest::mouseClick(panel, Qt::LeftButton, {}, centre);
-    EXPECT_TRUE(port.isDrawing());
-    EXPECT_EQ(port.markupToggles, QList<bool>{false}) << "once";
+    EXPECT_TRUE(isDrawing());
+    EXPECT_TRUE(model().markup().sketchOnce()) << "once";
     QTest::mouseClick(panel, Qt::LeftButton, {}, centre);
-    EXPECT_FALSE(port.isDrawing());
+    EXPECT_FALSE(isDrawing());
     // A Ctrl-click keeps it on.
     QTest::mouseClick(panel, Qt::LeftButton, Qt::ControlModifier, centre);
-    EXPECT_TRUE(port.isDrawing());
-    EXPECT_EQ(port.markupToggles.last(), true) << "kept on";
+    EXPECT_TRUE(isDrawing());
+    EXPECT_FALSE(model().markup().sketchOnce()) << "kept on";
     // A plain drag does not move the bar.
     const QPoint before = panel->pos();
     QTest::mousePress(panel, Qt::LeftButton, {}, QPoint(3, 3));
@@ -588,24 +591,110 @@ TEST_F(CaptureBarController, RecordAndBugButtonsReachThePort)
     CaptureBarWindow *panel = bar().panel();
     ASSERT_NE(panel, nullptr);
     // Idle, only the record button acts: it starts, and markup is refused
-    // by the port with its own message.
+    // by the model with its own message.
     panel->press(QStringLiteral("bug"), false);
     panel->press(QStringLiteral("stop"), false);
     panel->press(QStringLiteral("markup"), false);
     EXPECT_EQ(port.marks, 0);
     EXPECT_EQ(port.starts, 1);
-    EXPECT_EQ(port.markupToggles, QList<bool>{false});
-    EXPECT_FALSE(port.isDrawing());
-    port.setRecordingState(RecordingState::recording);
+    EXPECT_EQ(lastToast(), QStringLiteral("Start recording first to use markup tools"));
+    EXPECT_FALSE(isDrawing());
+    setRecordingState(RecordingState::recording);
     panel->press(QStringLiteral("bug"), false);
     panel->press(QStringLiteral("stop"), false);
     EXPECT_EQ(port.marks, 1);
     EXPECT_EQ(port.stops, 1);
 }
 
+TEST_F(CaptureBarController, SetupIsFinishedOnlyWhenCompletedAndPastThePermissions)
+{
+    struct Case
+    {
+        bool completed;
+        bool atPermissions;
+        bool finished;
+    };
+    const Case cases[] = {
+        {false, false, false},
+        {true, false, true},
+        {true, true, false},
+        {false, true, false},
+    };
+    bar();
+    for (const Case &c : cases) {
+        settings.setHasCompletedOnboarding(c.completed);
+        settings.setOnboardingAtPermissions(c.atPermissions);
+        EXPECT_EQ(bar().setupFinished(), c.finished) << c.completed << c.atPermissions;
+        // The bar hears of each change and comes or goes.
+        settle();
+        EXPECT_EQ(bar().panel() != nullptr, c.finished) << c.completed << c.atPermissions;
+    }
+}
+
+TEST_F(CaptureBarController, TheSourceIsTheActiveProjectsAlone)
+{
+    Project withSource = makeProject(QStringLiteral("Shop"));
+    withSource.sourceKey = QStringLiteral("display:0");
+    const Project bare = makeProject(QStringLiteral("Blog"));
+    model().library().setProjects({withSource, bare});
+    struct Case
+    {
+        std::optional<QUuid> active;
+        bool hasSource;
+    };
+    // Without an active project the first one's source does not count: a
+    // press asks what to record instead of recording it.
+    const Case cases[] = {{std::nullopt, false}, {bare.id, false}, {withSource.id, true}};
+    for (const Case &c : cases) {
+        model().library().setActiveProjectID(c.active);
+        EXPECT_EQ(bar().projectHasSource(), c.hasSource)
+            << (c.active ? c.active->toString().toStdString() : "none");
+    }
+}
+
+// Counts the paints a widget receives.
+class PaintCounter final : public QObject
+{
+public:
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++paints;
+        return false;
+    }
+};
+
+TEST_F(CaptureBarController, ARecordingThatDoesNotReachTheDiskTellsWhy)
+{
+    setRecordingState(RecordingState::recording);
+    bar();
+    settle();
+    CaptureBarWindow *panel = bar().panel();
+    ASSERT_NE(panel, nullptr);
+    PaintCounter painted;
+    panel->installEventFilter(&painted);
+    settle();
+    painted.paints = 0;
+    EXPECT_FALSE(bar().notSaving());
+    const FixableProblem problem = FixableProblem::recordingNotSaved(QStringLiteral("Disk full"));
+    model().fixableProblems().reportProblem(problem, false);
+    ASSERT_TRUE(bar().notSaving());
+    EXPECT_EQ(bar().notSaving()->label, problem.title);
+    EXPECT_EQ(bar().notSaving()->secondary, problem.message);
+    EXPECT_EQ(bar().tooltipInputs().notSaving, bar().notSaving());
+    // The bar hears of it: its stop button warns.
+    EXPECT_EQ(panel->buttons().at(1).kind, BarButtonKind::warning);
+    ASSERT_TRUE(test::waitFor([&] { return painted.paints > 0; }, std::chrono::seconds(30)));
+    model().fixableProblems().clearProblem(FixableProblem::Key::recordingStorage);
+    EXPECT_FALSE(bar().notSaving());
+}
+
 TEST_F(CaptureBarController, TalkToCaptureMarksItsMicrophoneInTheMenu)
 {
-    port.setRecordingState(RecordingState::recording);
+    setRecordingState(RecordingState::recording);
     bar();
     settle();
     CaptureBarWindow *panel = bar().panel();
@@ -624,8 +713,8 @@ TEST_F(CaptureBarController, TalkToCaptureMarksItsMicrophoneInTheMenu)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.chosen.toStdString() + (c.talking ? " talking" : ""));
-        port.talkToCapture = c.talking;
-        port.microphoneID = c.chosen;
+        model().narration().setHandsFreeActive(c.talking);
+        settings.setDictationMicrophoneUID(c.chosen);
         bar().toggleAudioMenu(bar().state().buttonFrames.value("audio"));
         ASSERT_NE(bar().audioMenu(), nullptr);
         QList<std::optional<QString>> marked;
@@ -640,7 +729,7 @@ TEST_F(CaptureBarController, TalkToCaptureMarksItsMicrophoneInTheMenu)
 
 TEST_F(CaptureBarController, TabMovesTheFocusAlongTheButtonsAndSpacePressesIt)
 {
-    port.setRecordingState(RecordingState::recording);
+    setRecordingState(RecordingState::recording);
     bar();
     timers.advance(2);
     settle();
@@ -675,9 +764,9 @@ TEST_F(CaptureBarController, TabMovesTheFocusAlongTheButtonsAndSpacePressesIt)
 
     // Space runs the focused button as a click would.
     key(Qt::Key_Space);
-    EXPECT_TRUE(port.isDrawing());
+    EXPECT_TRUE(isDrawing());
     key(Qt::Key_Return);
-    EXPECT_FALSE(port.isDrawing());
+    EXPECT_FALSE(isDrawing());
 
     // Leaving the window drops the focus and lets the bar collapse.
     QFocusEvent out(QEvent::FocusOut, Qt::ActiveWindowFocusReason);

@@ -8,7 +8,6 @@
 
 #include "app/library/SavedCaptureState.h"
 #include "app/ports/ModelCaptureBarPort.h"
-#include "app/ports/ModelMarkupStripPort.h"
 #include "platform/clock/Clock.h"
 #include "platform/x11/CompositorWatch.h"
 #include "ui/capture/AudioSourceMenu.h"
@@ -96,8 +95,10 @@ TEST_F(CompositorFallbackTest, EveryFloatingWindowIsOpaqueAndShapedToWhatItDraws
              };
              environment.pointer = [] { return QPointF(-100, -100); };
              environment.animate = false;
-             ModelCaptureBarPort port(app);
-             RecordingControlBar bar(port, environment);
+             ModelCaptureBarPort port(app.recording(), app.marking(), app.narration());
+             RecordingControlBar bar({settings, app.library(), app.activeRecording(),
+                                      app.fixableProblems(), app.markup(), app.narration(), port},
+                                     environment);
              bar.state().setIntro(true);
              bar.refresh();
              check(bar.panel());
@@ -118,8 +119,7 @@ TEST_F(CompositorFallbackTest, EveryFloatingWindowIsOpaqueAndShapedToWhatItDraws
          }},
         {"markup strip",
          [&app](const auto &check) {
-             ModelMarkupStripPort markup(app);
-             MarkupStripView strip(markup);
+             MarkupStripView strip(app.markup());
              check(&strip);
          }},
         {"classic tool wheel", picker(ToolWheelStyle::classic)},

@@ -7,7 +7,6 @@
 #include "app/markup/MarkupController.h"
 #include "app/markup/MarkupTools.h"
 #include "app/narration/NarrationController.h"
-#include "app/ports/ModelMarkupStripPort.h"
 #include "ui/capture/MarkupStripController.h"
 #include "ui/capture/MarkupStripItems.h"
 #include "ui/capture/MarkupStripView.h"
@@ -133,23 +132,14 @@ protected:
         return titles;
     }
 
-    // The strip's port over the model, made with the model.
-    MarkupStripPort &stripPort()
-    {
-        if (!markupPort)
-            markupPort = std::make_unique<ModelMarkupStripPort>(model());
-        return *markupPort;
-    }
-
     QRectF bar{900, 48, 157, 40};
-    std::unique_ptr<ModelMarkupStripPort> markupPort;
     std::unique_ptr<MarkupStripController> strip;
 };
 
 TEST_F(MarkupStrip, DigitsAndTilesPickToolsAndClose)
 {
     startDisplayRecording();
-    strip->show(stripPort(), 960, 48, 88);
+    strip->show(model().markup(), 960, 48, 88);
     ASSERT_TRUE(strip->isOpen());
     // 6 (the eraser), a letter and 0 pass the strip by.
     for (const char *text : {"6", "x", "0"})
@@ -163,10 +153,10 @@ TEST_F(MarkupStrip, DigitsAndTilesPickToolsAndClose)
     EXPECT_EQ(toastTitles().last(), "Rectangle sketch on");
 
     // A second show closes an open strip; a third opens it again.
-    strip->show(stripPort(), 960, 48, 88);
-    strip->show(stripPort(), 960, 48, 88);
+    strip->show(model().markup(), 960, 48, 88);
+    strip->show(model().markup(), 960, 48, 88);
     EXPECT_FALSE(strip->isOpen());
-    strip->show(stripPort(), 960, 48, 88);
+    strip->show(model().markup(), 960, 48, 88);
     ASSERT_TRUE(strip->isOpen());
 
     // A colour leaves it open; a tool tile closes it.
@@ -180,13 +170,13 @@ TEST_F(MarkupStrip, DigitsAndTilesPickToolsAndClose)
     EXPECT_EQ(model().markup().drawTool(), ShapeKind::ellipse);
 
     // Clicks on the bar keep it open; one elsewhere, or Esc, closes it.
-    strip->show(stripPort(), 960, 48, 88);
+    strip->show(model().markup(), 960, 48, 88);
     strip->handleGlobalPress({950, 60});
     strip->handleGlobalPress(strip->frame().center());
     EXPECT_TRUE(strip->isOpen());
     strip->handleGlobalPress({100, 900});
     EXPECT_FALSE(strip->isOpen());
-    strip->show(stripPort(), 960, 48, 88);
+    strip->show(model().markup(), 960, 48, 88);
     QTest::keyClick(strip->view(), Qt::Key_Escape);
     EXPECT_FALSE(strip->isOpen());
     strip->close();
@@ -198,7 +188,7 @@ TEST_F(MarkupStrip, SwitchesKeepClickThroughWithKeptDrawings)
     startDisplayRecording();
     model().markup().selectWheelTool(WheelTool::pen);
     ASSERT_TRUE(model().markup().isDrawing());
-    strip->show(stripPort(), 960, 48, 88);
+    strip->show(model().markup(), 960, 48, 88);
     MarkupStripView *view = strip->view();
 
     // Pointer mode on also keeps the drawings.

@@ -423,7 +423,8 @@ TEST_F(BrowserErrorsWithModel, TheBrowserProblemsFixLandsOnItsPage)
         return pages.make(section, &state);
     };
     ModelProjectWindowPort windowPort(model());
-    ProjectWindow window(windowPort, std::move(environment));
+    ProjectWindow window({model().library(), settings, model().bugList(), windowPort},
+                         std::move(environment));
     const auto &place = FixableProblem::browserNotConnected().place;
     ASSERT_TRUE(place && std::holds_alternative<FixableProblem::ProjectPlace>(*place));
     window.showSection(std::get<FixableProblem::ProjectPlace>(*place).section);

@@ -1,12 +1,16 @@
 #include "ports/FakeProjectWindowPort.h"
-#include "support/AppFakes.h"
 #include "support/LibraryRecords.h"
+#include "support/ModelFixture.h"
+#include "support/SourcesOverModel.h"
 
+#include "app/library/BugListController.h"
+#include "app/library/CaptureLibrary.h"
 #include "ui/project/CapturesPanel.h"
 #include "ui/project/ProjectWindowState.h"
 
-#include "support/ManualClock.h"
 #include "support/WaitFor.h"
+
+#include <QSignalSpy>
 
 #include <gtest/gtest.h>
 
@@ -15,18 +19,21 @@ using namespace tollix;
 namespace {
 
 // The active project "Alpha" with one session; captures are added per test.
-class CapturesPanelTest : public ::testing::Test
+class CapturesPanelTest : public test::ModelFixture
 {
 protected:
     CapturesPanelTest()
     {
-        alpha = port.addProject(QStringLiteral("Alpha"));
-        port.setActiveProjectID(alpha.id);
+        alpha = makeProject(QStringLiteral("Alpha"));
+        library().setProjects({alpha});
+        library().setActiveProjectID(alpha.id);
         session.id = QUuid::createUuid();
         session.startedAt = clock.now().addSecs(-36000);
-        port.sessionProjects.insert(session.id, alpha.id);
-        port.projectNames.insert(session.id, alpha.name);
+        session.projectID = alpha.id;
+        library().setSessions({session});
     }
+
+    CaptureLibrary &library() { return model().library(); }
 
     CapturesPanel &panel()
     {
@@ -34,7 +41,8 @@ protected:
             CapturesPanel::Hooks hooks;
             hooks.openURL = [this](const QUrl &url) { opened.append(url); };
             hooks.toasts = &toasts;
-            m_panel = std::make_unique<CapturesPanel>(port, state, clock, timers, hooks);
+            m_panel = std::make_unique<CapturesPanel>(
+                test::projectWindowOver(model(), otherWindows), state, clock, timers, hooks);
         }
         return *m_panel;
     }
@@ -45,19 +53,11 @@ protected:
         BugCapture capture = test::makeCapture(session, number, status);
         if (edit)
             edit(capture);
-        port.captureList.append(capture);
-        emit port.capturesChanged();
+        library().addBug(capture);
         return capture;
     }
 
-    void replace(const BugCapture &capture)
-    {
-        for (BugCapture &bug : port.captureList) {
-            if (bug.id == capture.id)
-                bug = capture;
-        }
-        emit port.capturesChanged();
-    }
+    void replace(const BugCapture &capture) { library().storeBugInPlace(capture); }
 
     static IssueLink issue(const QString &tracker, const QString &url)
     {
@@ -111,7 +111,7 @@ protected:
         if (!item)
             return QStringLiteral("none");
         const auto number = [&] {
-            const auto capture = port.capture(item->id);
+            const auto capture = library().bug(item->id);
             return capture ? QString::number(capture->number) : QStringLiteral("?");
         };
         switch (item->kind) {
@@ -135,10 +135,7 @@ protected:
         return out;
     }
 
-    test::FakeProjectWindowPort port;
-    test::ManualClock clock;
-    test::ManualTimers timers;
-    test::FakeToasts toasts;
+    test::FakeProjectWindowPort otherWindows;
     Project alpha;
     Session session;
     ProjectWindowState state;
@@ -150,8 +147,8 @@ private:
 
 TEST_F(CapturesPanelTest, WithoutAnActiveProjectTheGroupsAreEmpty)
 {
-    port.projectList.clear();
-    port.setActiveProjectID({});
+    library().setProjects({});
+    library().setActiveProjectID(std::nullopt);
     const CapturesPanel::Groups groups = panel().groupedCaptures();
     for (CaptureGroup group : CapturesPanel::shownGroups()) {
         EXPECT_TRUE(groups.list(group).isEmpty());
@@ -204,7 +201,7 @@ TEST_F(CapturesPanelTest, EachGroupHasItsOwnOrder)
     // project order falls back on the newest first.
     panel().setOrder(CaptureGroup::savedForLater, CaptureOrder::project);
     EXPECT_EQ(numbers(panel().groupedCaptures().saved), (QList<qint64>{3, 2, 1}));
-    EXPECT_EQ(panel().projectName(port.captureList.first()), "Alpha");
+    EXPECT_EQ(panel().projectName(library().bugs().first()), "Alpha");
     EXPECT_EQ(panel().order(CaptureGroup::savedForLater), CaptureOrder::project);
     EXPECT_EQ(panel().order(CaptureGroup::done), CaptureOrder::date);
     EXPECT_EQ(panel().order(CaptureGroup::inProgress), CaptureOrder::date);
@@ -491,10 +488,10 @@ TEST_F(CapturesPanelKeys, FoldingAndReturn)
     EXPECT_EQ(focus(), "row:4") << "a fold elsewhere leaves the focus";
 
     run({"[return]"});
-    EXPECT_EQ(port.shownInBugs, QList<QUuid>{linked.id});
+    EXPECT_EQ(otherWindows.shownInBugs, QList<QUuid>{linked.id});
 
     run({"G", "[return]"});
-    EXPECT_EQ(port.revealed.size(), 1);
+    EXPECT_EQ(otherWindows.revealed.size(), 1);
     run({"k", "k", "[return]"});
     EXPECT_EQ(focus(), "savedCollapse");
     EXPECT_FALSE(panel().isOpen(CaptureGroup::savedForLater));
@@ -513,9 +510,52 @@ TEST_F(CapturesPanelKeys, FoldingAndReturn)
     replace(moved);
     EXPECT_FALSE(press("[return]"));
     EXPECT_FALSE(press("z"));
-    EXPECT_EQ(port.shownInBugs.size(), 1);
+    EXPECT_EQ(otherWindows.shownInBugs.size(), 1);
     run({"j"});
     EXPECT_EQ(focus(), "toggle:inProgress");
+}
+
+TEST_F(CapturesPanelTest, ThumbnailsLieInTheirCapturesFolder)
+{
+    const Session written = writeSession("Session", clock.now().addSecs(-36000), alpha.id);
+    library().setSessions({written});
+    const BugCapture bare = addCapture(written, 1, BugStatus::analyzed());
+
+    EXPECT_FALSE(panel().thumbnailPath(bare)) << "no thumbnail file";
+    BugCapture thumbnailed = bare;
+    thumbnailed.thumbnailFileName = QStringLiteral("thumb.jpg");
+    ASSERT_TRUE(panel().thumbnailPath(thumbnailed));
+    EXPECT_TRUE(panel().thumbnailPath(thumbnailed)->endsWith("/" + bare.folderName + "/thumb.jpg"));
+    thumbnailed.sessionID = QUuid::createUuid();
+    EXPECT_FALSE(panel().thumbnailPath(thumbnailed)) << "no session";
+}
+
+TEST_F(CapturesPanelTest, CapturesFollowTheirSessionsProject)
+{
+    const Project beta = makeProject(QStringLiteral("Beta"));
+    library().setProjects({alpha, beta});
+    const BugCapture capture = add(1, BugStatus::analyzed());
+    const auto listed = [this] {
+        const CapturesPanel::Groups groups = panel().groupedCaptures();
+        qsizetype count = 0;
+        for (CaptureGroup group : CapturesPanel::shownGroups())
+            count += groups.count(group);
+        return count;
+    };
+    EXPECT_EQ(listed(), 1);
+    library().setActiveProjectID(beta.id);
+    EXPECT_EQ(listed(), 0);
+    EXPECT_EQ(panel().projectName(capture), "Alpha");
+
+    // The session moves to the other project: the page hears of it and
+    // finds the capture there.
+    QSignalSpy changed(&panel(), &CapturesPanel::changed);
+    Session moved = session;
+    moved.projectID = beta.id;
+    library().setSessions({moved});
+    EXPECT_GE(changed.count(), 1);
+    EXPECT_EQ(panel().projectName(capture), "Beta");
+    EXPECT_EQ(listed(), 1);
 }
 
 TEST_F(CapturesPanelTest, ContentFocusRequestsFocusTheFirstCapture)

@@ -1,4 +1,5 @@
 #include "support/ModelFixture.h"
+#include "support/SourcesOverModel.h"
 
 #include "app/library/BugListController.h"
 #include "app/library/CaptureLibrary.h"
@@ -39,7 +40,8 @@ protected:
         environment.timers = &timers;
         environment.toasts = &toasts;
         port = std::make_unique<ModelProjectWindowPort>(model());
-        window = std::make_unique<ProjectWindow>(*port, environment);
+        window =
+            std::make_unique<ProjectWindow>(test::projectWindowOver(model(), *port), environment);
         window->resize(760, 520);
         window->show();
         QApplication::setActiveWindow(window.get());

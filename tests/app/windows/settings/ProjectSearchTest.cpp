@@ -1,4 +1,5 @@
 #include "ports/FakeProjectWindowPort.h"
+#include "support/LibraryAlone.h"
 
 #include "ui/project/ProjectSearchController.h"
 #include "ui/project/ProjectSearchEntry.h"
@@ -196,27 +197,29 @@ TEST_F(ProjectSearch, ResultsListSettingsThenProjectsThenTheNewestCaptures)
 
 namespace {
 
-// The open search over a port with one project and three captures.
+// The open search over a library with two projects and two captures.
 struct OpenSearch
 {
     ProjectWindowState state;
-    test::FakeProjectWindowPort port;
+    test::LibraryAlone alone;
+    // The other windows a chosen capture comes up in.
+    test::FakeProjectWindowPort windows;
     test::ManualClock clock{QDateTime(QDate(2026, 3, 5), QTime(14, 3), Qt::UTC), 100};
     int closes = 0;
-    ProjectSearchController search{state, port, clock, [this] { ++closes; }};
+    ProjectSearchController search{state, alone.library, windows, clock, [this] { ++closes; }};
     ProjectWindowKeyController keys{state, [this] { ++closes; }};
     BugCapture saved;
     BugCapture filed;
 
     OpenSearch()
     {
-        port.addProject(QStringLiteral("Checkout"));
-        port.addProject(QStringLiteral("Billing"));
+        alone.addProject(QStringLiteral("Checkout"));
+        alone.addProject(QStringLiteral("Billing"));
         const QDateTime start(QDate(2026, 3, 5), QTime(9, 0), Qt::UTC);
         saved = capture(1, start, QStringLiteral("Coupon ignored"));
         saved.status = BugStatus::savedForLater();
         filed = capture(2, start.addSecs(60), QStringLiteral("Coupon crash"));
-        port.captureList = {saved, filed};
+        alone.library.setBugs({saved, filed});
         keys.openSearch();
         search.open();
     }
@@ -330,7 +333,7 @@ TEST_F(ProjectSearch, ChoosingOpensWhatTheHitNames)
         s.type(QString::fromUtf8(c.query));
         ASSERT_EQ(s.search.results().size(), 1) << c.name;
         if (c.hit == Hit::goneCapture)
-            s.port.captureList.clear();
+            s.alone.library.setBugs({});
         const int serial = s.state.focusRequest().serial;
         EXPECT_TRUE(s.search.handleFieldKey({Qt::Key_Return, Qt::NoModifier, {}})) << c.name;
         EXPECT_FALSE(s.state.searchOpen()) << c.name;
@@ -345,13 +348,14 @@ TEST_F(ProjectSearch, ChoosingOpensWhatTheHitNames)
             EXPECT_EQ(s.state.focusRequest().serial, serial) << c.name;
         }
         EXPECT_EQ(s.closes, c.windowCloses) << c.name;
-        EXPECT_EQ(s.port.activeID,
-                  c.hit == Hit::project ? std::optional(s.port.projectList[1].id) : std::nullopt)
+        EXPECT_EQ(s.alone.library.activeProjectID(),
+                  c.hit == Hit::project ? std::optional(s.alone.library.projects()[1].id)
+                                        : std::nullopt)
             << c.name;
-        EXPECT_EQ(s.port.revealed,
+        EXPECT_EQ(s.windows.revealed,
                   c.hit == Hit::savedCapture ? QList<QUuid>{s.saved.id} : QList<QUuid>())
             << c.name;
-        EXPECT_EQ(s.port.shownInBugs,
+        EXPECT_EQ(s.windows.shownInBugs,
                   c.hit == Hit::filedCapture ? QList<QUuid>{s.filed.id} : QList<QUuid>())
             << c.name;
     }
@@ -372,7 +376,7 @@ TEST_F(ProjectSearch, APressOutsideClosesWithoutChoosing)
 TEST_F(ProjectSearch, TheSnapshotIsTakenWhenTheSearchOpens)
 {
     OpenSearch s;
-    s.port.addProject(QStringLiteral("Marketing site"));
+    s.alone.addProject(QStringLiteral("Marketing site"));
     s.type(QStringLiteral("marketing"));
     EXPECT_TRUE(s.search.results().isEmpty());
     s.search.dismiss();

@@ -1,5 +1,6 @@
 #include "ports/FakeProjectWindowPort.h"
 #include "support/AppFakes.h"
+#include "support/LibraryAlone.h"
 
 #include "ui/project/ProjectContentController.h"
 #include "ui/project/ProjectSidebarController.h"
@@ -434,11 +435,15 @@ namespace {
 struct Switcher
 {
     ProjectWindowState state;
-    test::FakeProjectWindowPort port;
+    test::LibraryAlone alone;
+    // The other windows, where a new project opens.
+    test::FakeProjectWindowPort windows;
     test::FakeToasts toasts;
-    ProjectSwitcherController switcher{state, port, &toasts};
+    ProjectSwitcherController switcher{state, alone.library, alone.settings, windows, &toasts};
 
-    QUuid id(int index) const { return port.projectList[index].id; }
+    QUuid id(int index) const { return alone.library.projects()[index].id; }
+    void makeActive(int index) { alone.library.setActiveProjectID(id(index)); }
+    std::optional<QUuid> activeID() const { return alone.library.activeProjectID(); }
 };
 
 } // namespace
@@ -465,9 +470,9 @@ TEST(ProjectSwitcher, KeysMoveTheHighlightAroundTheProjects)
     for (const auto &c : cases) {
         Switcher s;
         for (int i = 0; i < c.projects; ++i)
-            s.port.addProject(QStringLiteral("Project %1").arg(i + 1));
+            s.alone.addProject(QStringLiteral("Project %1").arg(i + 1));
         if (c.projects > 1)
-            s.port.activeID = s.id(1);
+            s.makeActive(1);
         s.state.openSwitcher(c.focus);
         s.switcher.startHighlight();
         EXPECT_TRUE(s.switcher.hasKeyboard()) << c.name;
@@ -482,28 +487,28 @@ TEST(ProjectSwitcher, KeysMoveTheHighlightAroundTheProjects)
 TEST(ProjectSwitcher, PassesCommandKeysAndUnknownKeysOn)
 {
     Switcher s;
-    s.port.addProject(QStringLiteral("Checkout"));
+    s.alone.addProject(QStringLiteral("Checkout"));
     s.state.openSwitcher(SwitcherFocus::current);
     s.switcher.startHighlight();
     for (const char *name : {"Ctrl+a", "Super+j", "Alt+k", "x"})
         EXPECT_FALSE(s.switcher.handleKey(named(QString::fromUtf8(name)))) << name;
     EXPECT_FALSE(s.switcher.handleKey(key(Qt::Key_Escape)));
     EXPECT_TRUE(s.state.switcherOpen());
-    EXPECT_EQ(s.port.newProjects, 0);
+    EXPECT_EQ(s.windows.newProjects, 0);
 }
 
 TEST(ProjectSwitcher, ChoosingMakesTheProjectActiveAndSaysSo)
 {
     Switcher s;
-    s.port.addProject(QStringLiteral("Checkout"));
-    s.port.addProject(QStringLiteral("Billing"));
-    s.port.activeID = s.id(0);
+    s.alone.addProject(QStringLiteral("Checkout"));
+    s.alone.addProject(QStringLiteral("Billing"));
+    s.makeActive(0);
     s.state.setSection(ProjectSection::privacy);
     s.state.openSwitcher(SwitcherFocus::current);
     s.switcher.startHighlight();
     EXPECT_TRUE(s.switcher.handleKey(named("j")));
     EXPECT_TRUE(s.switcher.handleKey(named("Return")));
-    EXPECT_EQ(s.port.activeID, s.id(1));
+    EXPECT_EQ(s.activeID(), s.id(1));
     ASSERT_EQ(s.toasts.shown.size(), 1);
     EXPECT_EQ(s.toasts.shown[0].title, "Switched to Billing");
     EXPECT_EQ(s.toasts.shown[0].symbol, "folder");
@@ -523,11 +528,11 @@ TEST(ProjectSwitcher, ChoosingMakesTheProjectActiveAndSaysSo)
 TEST(ProjectSwitcher, ReturnOnAProjectGoneMeanwhilePassesOn)
 {
     Switcher s;
-    s.port.addProject(QStringLiteral("Checkout"));
-    s.port.addProject(QStringLiteral("Billing"));
+    s.alone.addProject(QStringLiteral("Checkout"));
+    s.alone.addProject(QStringLiteral("Billing"));
     s.state.openSwitcher(SwitcherFocus::last);
     s.switcher.startHighlight();
-    s.port.projectList.removeLast();
+    s.alone.library.setProjects({s.alone.library.projects().first()});
     EXPECT_FALSE(s.switcher.handleKey(named("Return")));
     EXPECT_TRUE(s.state.switcherOpen());
     EXPECT_TRUE(s.toasts.shown.isEmpty());
@@ -539,7 +544,7 @@ TEST(ProjectSwitcher, LettersForANewProjectAndForLeaving)
     s.state.setSection(ProjectSection::overview);
     s.state.openSwitcher(SwitcherFocus::current);
     EXPECT_TRUE(s.switcher.handleKey(named("A")));
-    EXPECT_EQ(s.port.newProjects, 1);
+    EXPECT_EQ(s.windows.newProjects, 1);
     EXPECT_FALSE(s.state.switcherOpen());
 
     s.state.openSwitcher(SwitcherFocus::current);
@@ -553,7 +558,7 @@ TEST(ProjectSwitcher, LettersForANewProjectAndForLeaving)
 TEST(ProjectSwitcher, ThePointersHighlightGoesWithItUnlessTheKeysHaveTheMenu)
 {
     Switcher s;
-    s.port.addProject(QStringLiteral("Checkout"));
+    s.alone.addProject(QStringLiteral("Checkout"));
     s.state.openSwitcher(std::nullopt);
     s.switcher.startHighlight();
     EXPECT_FALSE(s.switcher.hasKeyboard());

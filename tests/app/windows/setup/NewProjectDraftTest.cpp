@@ -410,7 +410,7 @@ TEST_F(NewProjectDraftTest, WithoutTabsTheBrowserKindSaysHowToStartTheBrowserFou
         return std::optional(DebuggingBrowser{QStringLiteral("Brave"), QStringLiteral("brave")});
     };
     settings.setBrowserDebuggingPort(9333);
-    NewProjectDraft found(port, withBrowser);
+    NewProjectDraft found(settings, model().library(), port(), withBrowser);
     found.prepare();
     ASSERT_TRUE(waitFor([&] { return !found.browserStartHelp().isEmpty(); }));
     EXPECT_EQ(found.noTabsText(),
@@ -439,7 +439,7 @@ TEST_F(NewProjectDraftTest, TheDebuggingBrowsersPagesAreTheTabsToChooseFrom)
         return options;
     };
     settings.setBrowserDebuggingPort(9333);
-    NewProjectDraft draft(port, withTabs);
+    NewProjectDraft draft(settings, model().library(), port(), withTabs);
     draft.prepare();
     ASSERT_TRUE(waitFor([&] { return draft.sourcesLoaded(); }));
     EXPECT_EQ(askedPorts, QList<int>{9333});

@@ -46,8 +46,8 @@ protected:
             };
             environment.screenHeight = [this] { return screenHeight; };
             environment.draft = this->environment();
-            m_controller =
-                std::make_unique<NewProjectWindowController>(setupPort(), std::move(environment));
+            m_controller = std::make_unique<NewProjectWindowController>(setupSources(),
+                                                                        std::move(environment));
         }
         return *m_controller;
     }

@@ -82,7 +82,7 @@ class OnboardingAgentPickerTest : public ModelFixture
 protected:
     std::unique_ptr<AgentPicker> makePicker(const QList<AgentCLI> &agents)
     {
-        return std::make_unique<AgentPicker>(port, checks.services(agents),
+        return std::make_unique<AgentPicker>(settings, port, checks.services(agents),
                                              [this] { ++continued; });
     }
     static QList<State> states(const AgentPicker &picker)
@@ -93,7 +93,7 @@ protected:
         return found;
     }
 
-    FakeSetupPort port{settings};
+    FakeSetupPort port{settings, model().library()};
     HeldChecks checks;
     int continued = 0;
 };
@@ -243,7 +243,7 @@ TEST_F(OnboardingAgentPickerTest, RefreshEndsTheRunningChecksOfRealTools)
         agents[1] = claude;
         return agents;
     };
-    auto picker = std::make_unique<AgentPicker>(port, services, [] {});
+    auto picker = std::make_unique<AgentPicker>(settings, port, services, [] {});
     picker->refresh();
     std::optional<pid_t> group;
     ASSERT_TRUE(waitFor([&] { return bool(group = tools.runProcess("claude")); }, 60s));

@@ -1,13 +1,17 @@
 // The rules of the setup steps: the fix hand-off's paths and continue
 // button, the first project's creation or reuse, and the permission rows.
 
-#include "ports/FakeSetupPort.h"
 #include "support/ModelFixture.h"
 
+#include "app/library/CaptureLibrary.h"
+#include "app/permissions/PermissionsController.h"
 #include "handoff/MCPPrompts.h"
+#include "storage/LibraryStore.h"
 #include "ui/setup/FixHandoffStep.h"
 #include "ui/setup/PermissionsStep.h"
 #include "ui/setup/ProjectStep.h"
+
+#include <QFile>
 
 using namespace tollix;
 using namespace tollix::test;
@@ -132,30 +136,32 @@ protected:
     bool submit(const QString &title, std::optional<RemoteFixChoice> remoteFix = std::nullopt)
     {
         bool moved = false;
-        ProjectStep step(port, std::move(remoteFix), [&] { moved = true; });
+        ProjectStep step(library(), std::move(remoteFix), [&] { moved = true; });
         step.appear();
         if (!title.isNull())
             step.setName(title);
         step.submit();
         return moved;
     }
+    CaptureLibrary &library() { return model().library(); }
+    QList<Project> projects() { return library().projects(); }
+    // Whether the project list was ever stored.
+    bool wasStored() const { return QFile::exists(store->projectsPath()); }
     // The project list as last stored; empty when it never was.
-    QList<Project> stored() const { return port.storedProjects.value_or(QList<Project>()); }
-
-    FakeSetupPort port{settings};
+    QList<Project> stored() const { return store->loadProjects(); }
 };
 
 TEST_F(ProjectStepTest, ANewTitleMakesAnActiveIssueProjectAndSavesIt)
 {
     ASSERT_TRUE(submit(QStringLiteral("  Checkout QA ")));
-    ASSERT_EQ(port.projects().size(), 1);
-    const Project project = port.projects().first();
+    ASSERT_EQ(projects().size(), 1);
+    const Project project = projects().first();
     EXPECT_EQ(project.name, QStringLiteral("Checkout QA"));
     EXPECT_EQ(project.defaultAction, CaptureAction::issue);
     EXPECT_FALSE(project.fixTarget);
     EXPECT_TRUE(project.createdAt.isValid());
-    EXPECT_EQ(port.activeProjectID(), project.id);
-    EXPECT_EQ(stored(), port.projects());
+    EXPECT_EQ(library().activeProjectID(), project.id);
+    EXPECT_EQ(stored(), projects());
 }
 
 TEST_F(ProjectStepTest, AnExistingNameInAnyCaseIsReusedAndMadeActive)
@@ -163,10 +169,10 @@ TEST_F(ProjectStepTest, AnExistingNameInAnyCaseIsReusedAndMadeActive)
     Project other = makeProject(QStringLiteral("Other"));
     Project first = makeProject(QStringLiteral("Checkout QA"));
     Project second = makeProject(QStringLiteral("CHECKOUT qa"));
-    port.projectList = {other, first, second};
-    port.setActiveProjectID(other.id);
+    library().setProjects({other, first, second});
+    library().setActiveProjectID(other.id);
 
-    ProjectStep step(port, std::nullopt, [] {});
+    ProjectStep step(library(), std::nullopt, [] {});
     const QList<std::pair<const char *, const char *>> hints{
         {"", "You can change this later."},
         {"   ", "You can change this later."},
@@ -180,47 +186,45 @@ TEST_F(ProjectStepTest, AnExistingNameInAnyCaseIsReusedAndMadeActive)
     EXPECT_FALSE(step.showsPlaceholder());
 
     ASSERT_TRUE(submit(QStringLiteral(" checkout qa ")));
-    EXPECT_EQ(port.projects(), (QList<Project>{other, first, second}));
-    EXPECT_EQ(port.activeProjectID(), first.id);
-    EXPECT_FALSE(port.storedProjects);
+    EXPECT_EQ(projects(), (QList<Project>{other, first, second}));
+    EXPECT_EQ(library().activeProjectID(), first.id);
+    EXPECT_FALSE(wasStored());
 }
 
 TEST_F(ProjectStepTest, ARemoteFixSuggestsTheNameAndHandsFixesToTheOrb)
 {
     ASSERT_TRUE(submit(QString(), RemoteFixChoice{QStringLiteral("team/checkout")}));
-    ASSERT_EQ(port.projects().size(), 1);
-    Project project = port.projects().first();
+    ASSERT_EQ(projects().size(), 1);
+    Project project = projects().first();
     EXPECT_EQ(project.name, QStringLiteral("checkout"));
     EXPECT_EQ(project.fixTarget, FixTarget::ampOrbs());
     EXPECT_EQ(project.ampProject, QStringLiteral("team/checkout"));
     EXPECT_EQ(project.defaultAction, CaptureAction::fix);
-    EXPECT_EQ(stored(), port.projects());
+    EXPECT_EQ(stored(), projects());
 
     // A typed title is kept, and an existing project gets the Orb too.
-    ProjectStep typed(port, RemoteFixChoice{QStringLiteral("team/other")}, [] {});
+    ProjectStep typed(library(), RemoteFixChoice{QStringLiteral("team/other")}, [] {});
     typed.setName(QStringLiteral("CHECKOUT"));
     typed.appear();
     EXPECT_EQ(typed.name(), QStringLiteral("CHECKOUT"));
     EXPECT_EQ(typed.remoteFixLine(),
               QStringLiteral("Fixes run on an AmpCode Orb with team/other."));
     typed.submit();
-    ASSERT_EQ(port.projects().size(), 1);
-    EXPECT_EQ(port.projects().first().ampProject, QStringLiteral("team/other"));
-    EXPECT_EQ(stored(), port.projects());
+    ASSERT_EQ(projects().size(), 1);
+    EXPECT_EQ(projects().first().ampProject, QStringLiteral("team/other"));
+    EXPECT_EQ(stored(), projects());
 }
 
 TEST_F(ProjectStepTest, ABlankTitleDoesNothing)
 {
     EXPECT_FALSE(submit(QStringLiteral("   ")));
-    EXPECT_TRUE(port.projects().isEmpty());
-    EXPECT_FALSE(port.storedProjects);
+    EXPECT_TRUE(projects().isEmpty());
+    EXPECT_FALSE(wasStored());
 }
 
-class PermissionsStepTest : public ModelFixture
-{
-protected:
-    FakeSetupPort port{settings};
-};
+// What the desktop grants is the fake probe's; the model's permissions
+// read it.
+using PermissionsStepTest = ModelFixture;
 
 TEST_F(PermissionsStepTest, RowsFollowWhatWorksOnThisDesktop)
 {
@@ -259,7 +263,7 @@ TEST_F(PermissionsStepTest, RowsFollowWhatWorksOnThisDesktop)
 TEST_F(PermissionsStepTest, RefreshesWhileShownAndFinishesWithOrWithoutTheScreen)
 {
     int finishes = 0;
-    PermissionsStep step(port, timers, [&] { ++finishes; });
+    PermissionsStep step(model().permissions(), settings, timers, [&] { ++finishes; });
 
     // Nothing read yet counts as missing.
     EXPECT_EQ(step.rows().size(), 5);
@@ -268,30 +272,30 @@ TEST_F(PermissionsStepTest, RefreshesWhileShownAndFinishesWithOrWithoutTheScreen
     EXPECT_TRUE(step.showsWarning());
     EXPECT_TRUE(step.summary().contains(settings.hotKey().label()));
 
-    port.granted[PermissionKind::microphone] = true;
+    permissions.granted[PermissionKind::microphone] = true;
     step.start();
     EXPECT_TRUE(step.rows().at(3).granted);
 
     // The screen starts working: the next tick shows it; then it goes again.
-    port.granted[PermissionKind::screenRecording] = true;
+    permissions.granted[PermissionKind::screenRecording] = true;
     timers.advance(1.4);
     EXPECT_FALSE(step.screenGranted());
     timers.advance(0.2);
     EXPECT_EQ(step.finishTitle(), QStringLiteral("Start using Tollix"));
     EXPECT_FALSE(step.showsWarning());
-    port.granted[PermissionKind::screenRecording] = false;
+    permissions.granted[PermissionKind::screenRecording] = false;
     timers.advance(1.5);
     EXPECT_TRUE(step.showsWarning());
 
     // Check Again reads at once.
-    port.granted[PermissionKind::accessibility] = true;
+    permissions.granted[PermissionKind::accessibility] = true;
     step.checkAgain();
     EXPECT_TRUE(step.rows().at(2).granted);
 
     step.finish();
     EXPECT_EQ(finishes, 1);
     EXPECT_FALSE(step.isRefreshing());
-    port.granted[PermissionKind::screenRecording] = true;
+    permissions.granted[PermissionKind::screenRecording] = true;
     timers.advance(10);
     EXPECT_FALSE(step.screenGranted());
 }

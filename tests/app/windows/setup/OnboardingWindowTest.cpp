@@ -3,6 +3,7 @@
 
 #include "app/library/CaptureLibrary.h"
 #include "support/ModelFixture.h"
+#include "support/SourcesOverModel.h"
 #include "support/TypeInto.h"
 #include "support/WaitFor.h"
 #include "windows/shell/PixelContrast.h"
@@ -48,7 +49,7 @@ protected:
         };
         if (!port)
             port = std::make_unique<ModelSetupPort>(model());
-        auto window = std::make_unique<SetupWindow>(*port, environment);
+        auto window = std::make_unique<SetupWindow>(test::setupOver(model(), *port), environment);
         window->show();
         return window;
     }

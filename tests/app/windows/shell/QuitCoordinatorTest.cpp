@@ -6,7 +6,6 @@
 
 #include "app/library/BugEditsController.h"
 #include "app/marking/MarkingController.h"
-#include "app/ports/ModelQuitPort.h"
 
 #include "ui/shell/QuitCoordinator.h"
 
@@ -27,9 +26,8 @@ protected:
     QuitCoordinator &quit()
     {
         if (!m_quit) {
-            m_port = std::make_unique<ModelQuitPort>(model());
             m_quit = std::make_unique<QuitCoordinator>(
-                *m_port, timers, [this](int status) { exits.append(status); });
+                model(), timers, [this](int status) { exits.append(status); });
             m_quit->modalShown = [this] { return modalChecksLeft-- > 0; };
             m_quit->closeModals = [] {};
         }
@@ -52,7 +50,6 @@ protected:
     int modalChecksLeft = 0;
 
 private:
-    std::unique_ptr<ModelQuitPort> m_port;
     std::unique_ptr<QuitCoordinator> m_quit;
 };
 

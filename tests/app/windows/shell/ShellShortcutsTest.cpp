@@ -2,8 +2,8 @@
 // typed into any of its windows reach the router, which acts on the tray
 // menu, the panels and the windows through the shell's hooks.
 
-#include "ports/FakeTrayPort.h"
-#include "support/ManualClock.h"
+#include "support/ModelFixture.h"
+#include "support/SourcesOverModel.h"
 
 #include "ui/shell/ShellShortcuts.h"
 
@@ -20,7 +20,7 @@ using namespace tollix;
 
 namespace {
 
-class ShellShortcutsTest : public ::testing::Test
+class ShellShortcutsTest : public test::ModelFixture
 {
 protected:
     ShellShortcutsTest()
@@ -48,7 +48,8 @@ protected:
             latestVisible = false;
         };
         panels.quit = [this] { calls << "quit"; };
-        shortcuts = std::make_unique<ShellShortcuts>(tray, std::move(panels), clock);
+        shortcuts =
+            std::make_unique<ShellShortcuts>(test::trayOver(model()), std::move(panels), clock);
         shortcuts->install();
 
         window.setAttribute(Qt::WA_DontShowOnScreen);
@@ -72,8 +73,6 @@ protected:
         QApplication::sendEvent(widget, &event);
     }
 
-    test::ManualClock clock;
-    test::FakeTrayPort tray;
     quint64 stamp = 1000;
     QStringList calls;
     bool menuOpen = false;
@@ -86,7 +85,7 @@ protected:
 
 TEST_F(ShellShortcutsTest, TheLeaderChordAndItsLettersReachThePanels)
 {
-    tray.leader = QStringLiteral("ctrl + space");
+    settings.setLeaderKey(QStringLiteral("ctrl + space"));
 
     // The chord arms the letters for a second: L opens the Latest panel.
     press(&window, Qt::Key_Space, Qt::ControlModifier);

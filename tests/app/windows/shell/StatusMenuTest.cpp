@@ -1,12 +1,12 @@
 #include "app/library/CaptureLibrary.h"
 #include "app/recording/ActiveRecording.h"
 #include "support/ModelFixture.h"
+#include "support/SourcesOverModel.h"
 #include "support/WaitFor.h"
 
 #include "app/hotkeys/HotKeysController.h"
 #include "app/marking/MarkingController.h"
 #include "app/marking/TrayStatusController.h"
-#include "app/ports/ModelTrayPort.h"
 
 #include "ui/shell/AppCommands.h"
 #include "ui/shell/StatusItemController.h"
@@ -106,12 +106,7 @@ protected:
         return *m_menu;
     }
 
-    ModelTrayPort &tray()
-    {
-        if (!m_tray)
-            m_tray = std::make_unique<ModelTrayPort>(model());
-        return *m_tray;
-    }
+    TraySources tray() { return test::trayOver(model()); }
 
     FakeUpdates updates;
     int latestOpened = 0;
@@ -120,7 +115,6 @@ protected:
     int setupsOpened = 0;
 
 private:
-    std::unique_ptr<ModelTrayPort> m_tray;
     std::unique_ptr<StatusMenuController> m_menu;
 };
 
