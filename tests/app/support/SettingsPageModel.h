@@ -1,15 +1,8 @@
 #pragma once
 
-#include "app/library/CaptureLibrary.h"
-#include "app/problems/ProblemsController.h"
 #include "app/projects/ProjectsController.h"
 #include "app/recording/ActiveRecording.h"
-#include "platform/defaults/UserDefaults.h"
-#include "storage/AppSettings.h"
-#include "storage/LibraryStore.h"
-#include "support/AppFakes.h"
-#include "support/ManualClock.h"
-#include "support/TemporaryLibrary.h"
+#include "support/LibraryAlone.h"
 
 #include <QFile>
 #include <QUuid>
@@ -19,30 +12,10 @@ namespace tollix::test {
 // What of the model a settings page reads, over a library in a
 // temporary folder and settings in memory: the library with its projects,
 // what is being recorded, the problems and the projects' operations.
-struct SettingsPageModel
+struct SettingsPageModel : LibraryAlone
 {
-    TemporaryLibrary folder;
-    LibraryStore store{folder.root()};
-    platform::UserDefaults defaults;
-    AppSettings settings{defaults};
-    ProblemsController problems{settings, nullptr, nullptr, [](const FixableProblem::Place &) {}};
-    ManualTimers timers;
-    ManualClock clock;
-    CaptureLibrary library{store, settings, problems, timers, clock};
     ActiveRecording recording;
     ProjectsController projects{library, problems, recording, settings, clock, nullptr};
-
-    // A project named name at the end of the list, in memory only.
-    Project addProject(const QString &name)
-    {
-        Project project;
-        project.id = QUuid::createUuid();
-        project.name = name;
-        QList<Project> list = library.projects();
-        list.append(project);
-        library.setProjects(list);
-        return project;
-    }
 
     // Changes a project in memory, as if it had been loaded so.
     void changeProject(const QUuid &id, const std::function<void(Project &)> &change)
