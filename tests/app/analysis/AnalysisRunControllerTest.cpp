@@ -91,7 +91,7 @@ protected:
     {
         BugCapture capture =
             test::makeCapture(session, captures.bugs().size() + 1, BugStatus::analyzing());
-        capture.analysis = AnalysisInfo();
+        capture.analysis.emplace();
         if (shape)
             shape(capture);
         captures.addBug(capture);
