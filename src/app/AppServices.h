@@ -37,18 +37,18 @@ struct AppServices
     platform::TimerSource *timers = nullptr;
     const platform::Clock *clock = nullptr;
     // The system's beep for refused actions.
-    std::function<void()> beep;
+    std::function<void()> beep = {};
     // The screen recorder, the clip cutter and the input-event log.
     CaptureEngines *capture = nullptr;
     InputLog *input = nullptr;
     // The drawing overlay and the freeze picture.
     MarkupOverlays *markup = nullptr;
     // Shows a file or folder selected in the file manager.
-    std::function<void(const QString &path)> revealFile;
+    std::function<void(const QString &path)> revealFile = {};
     // The session narrator and the voice-note recorder.
     SpeechEngines *speech = nullptr;
     // Plays a named sound ("Tink", "Morse").
-    std::function<void(const QString &name)> playSound;
+    std::function<void(const QString &name)> playSound = {};
     // The debugging browser's bridge.
     BrowserBridge *browser = nullptr;
 };

@@ -7,17 +7,12 @@
 #include "ai/AIAnalysisResult.h"
 #include "app/analysis/AnalysisRunController.h"
 #include "app/filing/FilingController.h"
-#include "app/library/CaptureLibrary.h"
-#include "app/problems/ProblemsController.h"
-#include "platform/defaults/UserDefaults.h"
 #include "platform/secrets/MemorySecretStore.h"
-#include "storage/AppSettings.h"
 #include "storage/KeychainStore.h"
 #include "support/AppFakes.h"
+#include "support/LibraryAlone.h"
 #include "support/LibraryPeers.h"
 #include "support/LibraryRecords.h"
-#include "support/ManualClock.h"
-#include "support/TemporaryLibrary.h"
 #include "support/WaitFor.h"
 
 #include <QSignalSpy>
@@ -88,7 +83,7 @@ AIAnalysisResult answer()
     return result;
 }
 
-class AnalysisQueue : public ::testing::Test
+class AnalysisQueue : public ::testing::Test, protected test::LibraryAlone
 {
 protected:
     void SetUp() override
@@ -98,7 +93,7 @@ protected:
         settings.setHasCompletedOnboarding(true);
         session = test::writeSession(store, QStringLiteral("S"),
                                      QDateTime(QDate(2026, 3, 1), QTime(9, 0), Qt::UTC));
-        captures.setSessions({session});
+        library.setSessions({session});
         for (int count = 0; count < 3; ++count)
             addCapture();
         useProvider(std::make_shared<test::FakeProvider>(QStringLiteral("cloud")));
@@ -115,8 +110,8 @@ protected:
         capture.clip = ClipInfo();
         capture.clip->fileName = QStringLiteral("capture.mp4");
         capture.clip->durationSeconds = 30;
-        captures.addBug(capture);
-        captures.saveBug(capture);
+        library.addBug(capture);
+        library.saveBug(capture);
         m_ids.append(capture.id);
         return capture.id;
     }
@@ -128,7 +123,7 @@ protected:
     }
 
     QUuid id(qsizetype index) const { return m_ids.at(index); }
-    BugStatus status(qsizetype index) const { return captures.bug(id(index))->status; }
+    BugStatus status(qsizetype index) const { return library.bug(id(index))->status; }
     // The capture the provider was asked to analyse in run.
     QUuid runOf(qsizetype run) const
     {
@@ -148,22 +143,14 @@ protected:
 
     std::shared_ptr<platform::MemorySecretStore> secrets =
         std::make_shared<platform::MemorySecretStore>();
-    test::TemporaryLibrary library;
-    LibraryStore store{library.root()};
-    platform::UserDefaults defaults;
-    AppSettings settings{defaults};
-    test::ManualClock clock;
-    test::ManualTimers timers;
-    ProblemsController problems{settings, nullptr, nullptr, [](const FixableProblem::Place &) {}};
-    CaptureLibrary captures{store, settings, problems, timers, clock};
-    test::LibraryPeers peers{captures, problems, settings};
-    FilingController filing{captures, problems, peers.captureEvents(), peers.bugFiles(), settings,
-                            clock,    nullptr};
+    test::LibraryPeers peers{library, problems, settings};
+    FilingController filing{library, problems, peers.captureEvents(), peers.bugFiles(), settings,
+                            clock,   nullptr};
     std::shared_ptr<test::FakeProvider> provider;
     ChosenProvider providers;
     AnalysisRunController runs{
-        captures, problems, peers.captureEvents(), filing, settings, &providers, clock, nullptr};
-    AnalysisController analysis{captures, problems, filing, runs, settings, timers};
+        library, problems, peers.captureEvents(), filing, settings, &providers, clock, nullptr};
+    AnalysisController analysis{library, problems, filing, runs, settings, timers};
     Session session;
 
 private:
@@ -267,7 +254,7 @@ TEST_F(AnalysisQueue, AFailedRunIsRecordedAndTheQueueMovesOn)
 
         const qsizetype nextRun = c.throws ? 0 : 1;
         ASSERT_TRUE(runsStarted(nextRun + 1));
-        EXPECT_EQ(captures.bug(failing)->status, BugStatus::failed(c.recorded));
+        EXPECT_EQ(library.bug(failing)->status, BugStatus::failed(c.recorded));
         EXPECT_EQ(analysis.analysisActiveBugID(), next);
         EXPECT_EQ(runOf(nextRun), next);
         finish(nextRun);
@@ -317,7 +304,7 @@ TEST_F(AnalysisQueue, ACaptureDeletedWhileQueuedIsNeverRun)
         ASSERT_TRUE(runsStarted(1));
 
         if (deleted) {
-            ASSERT_TRUE(captures.deleteBug(leaving));
+            ASSERT_TRUE(library.deleteBug(leaving));
             EXPECT_EQ(analysis.analysisPending(), QList<QUuid>{last});
             EXPECT_FALSE(analysis.dequeue(leaving));
         } else {

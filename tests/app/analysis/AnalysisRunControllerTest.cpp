@@ -7,19 +7,13 @@
 #include "app/analysis/AnalysisRunController.h"
 #include "ai/AIAnalysisResult.h"
 #include "app/filing/FilingController.h"
-#include "app/library/CaptureLibrary.h"
-#include "app/problems/ProblemsController.h"
-#include "platform/defaults/UserDefaults.h"
 #include "platform/secrets/MemorySecretStore.h"
-#include "storage/AppSettings.h"
 #include "storage/KeychainStore.h"
-#include "storage/LibraryStore.h"
 #include "support/AppFakes.h"
 #include "support/FakeHttpServer.h"
+#include "support/LibraryAlone.h"
 #include "support/LibraryPeers.h"
 #include "support/LibraryRecords.h"
-#include "support/ManualClock.h"
-#include "support/TemporaryLibrary.h"
 #include "support/WaitFor.h"
 
 #include <QCoreApplication>
@@ -54,7 +48,7 @@ AIAnalysisResult answer(const BugReport &report)
     return result;
 }
 
-class AnalysisRun : public ::testing::Test
+class AnalysisRun : public ::testing::Test, protected test::LibraryAlone
 {
 protected:
     void SetUp() override
@@ -75,8 +69,8 @@ protected:
         session = test::writeSession(store, QStringLiteral("S"),
                                      QDateTime(QDate(2026, 3, 1), QTime(9, 0), Qt::UTC), project.id,
                                      true);
-        captures.setProjects({project});
-        captures.setSessions({session});
+        library.setProjects({project});
+        library.setSessions({session});
         providers.provider = std::make_shared<test::FakeProvider>();
         QObject::connect(&runs, &AnalysisRunController::agentStatusReported,
                          [this](const AgentStatus &status, bool answered) {
@@ -90,12 +84,12 @@ protected:
     BugCapture analysing(const std::function<void(BugCapture &)> &shape = {})
     {
         BugCapture capture =
-            test::makeCapture(session, captures.bugs().size() + 1, BugStatus::analyzing());
+            test::makeCapture(session, library.bugs().size() + 1, BugStatus::analyzing());
         capture.analysis.emplace();
         if (shape)
             shape(capture);
-        captures.addBug(capture);
-        captures.saveBug(capture);
+        library.addBug(capture);
+        library.saveBug(capture);
         return capture;
     }
 
@@ -110,27 +104,19 @@ protected:
         return *store.bugFolderPath(capture, session);
     }
 
-    State stateOf(const QUuid &id) const { return captures.bug(id)->status.state(); }
+    State stateOf(const QUuid &id) const { return library.bug(id)->status.state(); }
 
     std::shared_ptr<platform::MemorySecretStore> secrets =
         std::make_shared<platform::MemorySecretStore>();
     FakeHttpServer github;
     bool gitHubRefuses = false;
-    test::TemporaryLibrary library;
-    LibraryStore store{library.root()};
-    platform::UserDefaults defaults;
-    AppSettings settings{defaults};
-    test::ManualClock clock;
-    test::ManualTimers timers;
     test::FakeProviders providers;
     test::FakeToasts toasts;
-    ProblemsController problems{settings, nullptr, nullptr, [](const FixableProblem::Place &) {}};
-    CaptureLibrary captures{store, settings, problems, timers, clock};
-    test::LibraryPeers peers{captures, problems, settings};
-    FilingController filing{captures, problems, peers.captureEvents(), peers.bugFiles(), settings,
-                            clock,    nullptr};
+    test::LibraryPeers peers{library, problems, settings};
+    FilingController filing{library, problems, peers.captureEvents(), peers.bugFiles(), settings,
+                            clock,   nullptr};
     AnalysisRunController runs{
-        captures, problems, peers.captureEvents(), filing, settings, &providers, clock, &toasts};
+        library, problems, peers.captureEvents(), filing, settings, &providers, clock, &toasts};
     Project project;
     Session session;
     // What the runs last said of the analysis agent.
@@ -167,7 +153,7 @@ TEST_F(AnalysisRun, ACaptureThatCannotBeAnalysedFailsWithTheReasonOrWaitsForAPro
             capture.clip->fileName = QStringLiteral("capture.mp4");
             capture.clip->durationSeconds = 30;
         }
-        captures.setBugs({capture});
+        library.setBugs({capture});
 
         bool done = false;
         auto run = [](AnalysisRunController &controller, QUuid id,
@@ -179,7 +165,7 @@ TEST_F(AnalysisRun, ACaptureThatCannotBeAnalysedFailsWithTheReasonOrWaitsForAPro
         ASSERT_TRUE(test::waitFor([&done] { return done; }));
         EXPECT_EQ(stateOf(capture.id), c.state);
         EXPECT_TRUE(
-            captures.bug(capture.id)->status.message().contains(QString::fromUtf8(c.reason)));
+            library.bug(capture.id)->status.message().contains(QString::fromUtf8(c.reason)));
     }
 }
 
@@ -235,10 +221,10 @@ TEST_F(AnalysisRun, AConfirmedReportIsFiledOrHandedOffAsTheCapturesActionAsks)
         if (c.files) {
             ++filings;
             ASSERT_TRUE(test::waitFor([&] {
-                return captures.bug(capture.id)->issues.size() == 1 &&
+                return library.bug(capture.id)->issues.size() == 1 &&
                        handOffs.size() == (c.handsOff ? 1 : 0);
             }));
-            EXPECT_EQ(captures.bug(capture.id)->issues[0].url,
+            EXPECT_EQ(library.bug(capture.id)->issues[0].url,
                       QUrl(QStringLiteral("https://github.com/shop/web/issues/41")));
         }
 
@@ -269,7 +255,7 @@ TEST_F(AnalysisRun, AFailedFilingIsReportedAndHandsNothingOff)
     EXPECT_EQ(failure.place, FixableProblem::Place(
                                  FixableProblem::ProjectPlace{ProjectSection::issues, project.id}));
     EXPECT_EQ(github.requestCount(), 1);
-    EXPECT_TRUE(captures.bug(capture.id)->issues.isEmpty());
+    EXPECT_TRUE(library.bug(capture.id)->issues.isEmpty());
     QCoreApplication::processEvents();
     EXPECT_TRUE(handOffs.isEmpty());
 }
@@ -318,7 +304,7 @@ TEST_F(AnalysisRun, OnlyAnUntouchedAutomaticCaptureWithNothingToReportIsHidden)
 
         apply(capture, c.answered);
 
-        const BugCapture stored = *captures.bug(capture.id);
+        const BugCapture stored = *library.bug(capture.id);
         EXPECT_EQ(stored.status.state(), State::analyzed);
         EXPECT_EQ(stored.report->outcome == ReportOutcome::noIssue, c.hidden);
         EXPECT_EQ(toasts.shown.size(), c.toasts);
@@ -334,8 +320,8 @@ TEST_F(AnalysisRun, TheAgentsAnswerAndFailureSetItsStateAndProblem)
         false, *providers.provider);
 
     const QString redacted = QStringLiteral("Agent exited: key ••• rejected");
-    EXPECT_EQ(captures.bug(failing.id)->status, BugStatus::failed(redacted));
-    EXPECT_EQ(captures.bug(failing.id)->analysis->error, redacted);
+    EXPECT_EQ(library.bug(failing.id)->status, BugStatus::failed(redacted));
+    EXPECT_EQ(library.bug(failing.id)->analysis->error, redacted);
     EXPECT_EQ(test::readCapture(store, failing, session)->analysis->error, redacted);
     EXPECT_EQ(agentStatus, AgentStatus::failed(redacted));
     EXPECT_EQ(agentAnswered, false);
@@ -377,8 +363,8 @@ TEST_F(AnalysisRun, ProgressShowsOnlyOnARunningAnalysisAndIsNotWritten)
     runs.applyAnalysisProgress(queued.id, QStringLiteral("Sampling frames"));
     runs.applyAnalysisProgress(QUuid::createUuid(), QStringLiteral("Sampling frames"));
 
-    EXPECT_EQ(captures.bug(running.id)->analysis->progressMessage, "Sampling frames");
-    EXPECT_FALSE(captures.bug(queued.id)->analysis->progressMessage);
+    EXPECT_EQ(library.bug(running.id)->analysis->progressMessage, "Sampling frames");
+    EXPECT_FALSE(library.bug(queued.id)->analysis->progressMessage);
     // Nothing was written: bug.json holds the capture as it was saved.
     EXPECT_FALSE(test::readCapture(store, running, session)->analysis->progressMessage);
 }

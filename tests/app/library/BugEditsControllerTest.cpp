@@ -4,15 +4,8 @@
 // back.
 
 #include "app/library/BugEditsController.h"
-#include "app/library/CaptureLibrary.h"
-#include "app/problems/ProblemsController.h"
-#include "platform/defaults/UserDefaults.h"
-#include "storage/AppSettings.h"
-#include "storage/LibraryStore.h"
-#include "support/AppFakes.h"
+#include "support/LibraryAlone.h"
 #include "support/LibraryRecords.h"
-#include "support/ManualClock.h"
-#include "support/TemporaryLibrary.h"
 
 #include <QDir>
 #include <QFile>
@@ -23,13 +16,13 @@ using namespace tollix;
 
 namespace {
 
-class BugEditsControllerTest : public ::testing::Test
+class BugEditsControllerTest : public ::testing::Test, protected test::LibraryAlone
 {
 protected:
     BugEditsControllerTest()
     {
-        captures.setSessions({session});
-        captures.setBugs({first, second});
+        library.setSessions({session});
+        library.setBugs({first, second});
     }
 
     // A capture of the session in memory, not yet written.
@@ -56,15 +49,7 @@ protected:
         QFile::remove(*store.bugFile(capture, session, QStringLiteral("bug.json")));
     }
 
-    test::TemporaryLibrary library;
-    LibraryStore store{library.root()};
-    platform::UserDefaults defaults;
-    AppSettings settings{defaults};
-    ProblemsController problems{settings, nullptr, nullptr, [](const FixableProblem::Place &) {}};
-    test::ManualTimers timers;
-    test::ManualClock clock;
-    CaptureLibrary captures{store, settings, problems, timers, clock};
-    BugEditsController edits{captures, timers, clock};
+    BugEditsController edits{library, timers, clock};
     Session session = test::writeSession(store, QStringLiteral("Edits"), clock.now());
     qint64 numbers = 0;
     BugCapture first = capture("first");
@@ -95,8 +80,8 @@ TEST_F(BugEditsControllerTest, WhatStillWaitsIsWrittenAtQuitOnlyForCapturesStill
 {
     const BugCapture alreadyWritten = capture("already written");
     const BugCapture goneUnnoticed = capture("gone");
-    captures.addBug(alreadyWritten);
-    captures.addBug(goneUnnoticed);
+    library.addBug(alreadyWritten);
+    library.addBug(goneUnnoticed);
     edits.setBugFromBinding(edited(alreadyWritten, "already written, edited"));
     pass(BugEditsController::editSaveDelay);
     ASSERT_EQ(written(alreadyWritten), QStringLiteral("already written, edited"));
@@ -105,11 +90,11 @@ TEST_F(BugEditsControllerTest, WhatStillWaitsIsWrittenAtQuitOnlyForCapturesStill
     edits.setBugFromBinding(edited(second, "deleted"));
     edits.setBugFromBinding(edited(goneUnnoticed, "gone, edited"));
     // Deleting a capture drops its save; one may also go without a word.
-    ASSERT_TRUE(captures.deleteBug(second.id));
+    ASSERT_TRUE(library.deleteBug(second.id));
     EXPECT_FALSE(edits.hasPendingSave(second.id));
-    QList<BugCapture> left = captures.bugs();
+    QList<BugCapture> left = library.bugs();
     left.removeIf([&](const BugCapture &stored) { return stored.id == goneUnnoticed.id; });
-    captures.setBugs(left);
+    library.setBugs(left);
 
     edits.writePendingSaves();
 
@@ -129,7 +114,7 @@ TEST_F(BugEditsControllerTest, AGoneCaptureReadsAsABlankAndTakesNoWrite)
     EXPECT_EQ(edits.bugBinding(QUuid::createUuid()), std::nullopt);
     const std::optional<BugBinding> binding = edits.bugBinding(first.id);
     ASSERT_TRUE(binding);
-    captures.setBugs({second});
+    library.setBugs({second});
 
     EXPECT_NE(binding->get().id, first.id);
     EXPECT_TRUE(binding->get().comment.isEmpty());

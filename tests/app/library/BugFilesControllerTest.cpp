@@ -4,19 +4,13 @@
 
 #include "app/library/BugFilesController.h"
 #include "app/library/CaptureEventsController.h"
-#include "app/library/CaptureLibrary.h"
-#include "app/problems/ProblemsController.h"
-#include "platform/defaults/UserDefaults.h"
 #include "platform/secrets/MemorySecretStore.h"
-#include "storage/AppSettings.h"
 #include "storage/KeychainStore.h"
-#include "storage/LibraryStore.h"
 #include "support/AppFakes.h"
 #include "support/FakeHttpServer.h"
+#include "support/LibraryAlone.h"
 #include "support/LibraryRecords.h"
-#include "support/ManualClock.h"
 #include "support/TaskResult.h"
-#include "support/TemporaryLibrary.h"
 #include "trackers/github/IssueTrackerError.h"
 
 #include <QDir>
@@ -37,15 +31,15 @@ using test::FakeResponse;
 
 namespace {
 
-class BugFilesControllerTest : public ::testing::Test
+class BugFilesControllerTest : public ::testing::Test, protected test::LibraryAlone
 {
 protected:
     BugFilesControllerTest()
     {
         session = test::writeSession(store, "files", clock.now());
         capture = test::writeCapture(store, session, 1, BugStatus::analyzed());
-        captures.setSessions({session});
-        captures.setBugs({capture});
+        library.setSessions({session});
+        library.setBugs({capture});
         folder = *store.bugFolderPath(capture, session);
         KeychainStore::setSecretStore(secrets);
     }
@@ -57,22 +51,14 @@ protected:
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     }
     // The capture as the library holds it, and as its bug.json holds it.
-    BugCapture stored() const { return *captures.bug(capture.id); }
+    BugCapture stored() const { return *library.bug(capture.id); }
     BugCapture written() const { return *test::readCapture(store, capture, session); }
 
-    test::TemporaryLibrary library;
-    LibraryStore store{library.root()};
     std::shared_ptr<platform::MemorySecretStore> secrets =
         std::make_shared<platform::MemorySecretStore>();
-    platform::UserDefaults defaults;
-    AppSettings settings{defaults};
-    test::ManualClock clock;
-    test::ManualTimers timers;
-    ProblemsController problems{settings, nullptr, nullptr, [](const FixableProblem::Place &) {}};
-    CaptureLibrary captures{store, settings, problems, timers, clock};
-    CaptureEventsController events{captures, store};
+    CaptureEventsController events{library, store};
     QStringList revealed;
-    BugFilesController files{captures, problems,
+    BugFilesController files{library,  problems,
                              events,   store,
                              settings, [this](const QString &path) { revealed.append(path); }};
     Session session;
@@ -100,7 +86,7 @@ TEST_F(BugFilesControllerTest, TheTrimStaysInsideTheClipAndLastsHalfASecond)
     };
     capture.clip = ClipInfo{};
     capture.clip->durationSeconds = 10;
-    captures.setBugs({capture});
+    library.setBugs({capture});
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         files.setTrim(capture.id, c.start, c.end);
@@ -113,8 +99,8 @@ TEST_F(BugFilesControllerTest, TheTrimStaysInsideTheClipAndLastsHalfASecond)
     // Without a clip, or for an unknown capture, nothing is stored.
     capture.clip.reset();
     capture.trimStart.reset();
-    captures.setBugs({capture});
-    QSignalSpy changes(&captures, &CaptureLibrary::bugsChanged);
+    library.setBugs({capture});
+    QSignalSpy changes(&library, &CaptureLibrary::bugsChanged);
     files.setTrim(QUuid::createUuid(), 1, 2);
     files.setTrim(capture.id, 1, 2);
     EXPECT_EQ(changes.count(), 0);
@@ -126,7 +112,7 @@ TEST_F(BugFilesControllerTest, FilesLieInTheCaptureFolderAndTheVoiceNoteCanGo)
     capture.voiceNoteFileName = "voice.m4a";
     capture.voiceTranscript = "it broke";
     capture.evidenceImageFileName = "evidence.jpg";
-    captures.setBugs({capture});
+    library.setBugs({capture});
     EXPECT_EQ(files.voiceNoteURL(capture), folder + "/voice.m4a");
     EXPECT_EQ(files.evidenceImageURL(capture), folder + "/evidence.jpg");
     EXPECT_FALSE(files.evidenceClipURL(capture)) << "no name, no place";
@@ -140,9 +126,9 @@ TEST_F(BugFilesControllerTest, FilesLieInTheCaptureFolderAndTheVoiceNoteCanGo)
     EXPECT_FALSE(written().voiceTranscript);
 
     // A capture whose session is gone has no files and keeps its note.
-    captures.setSessions({});
+    library.setSessions({});
     capture.voiceNoteFileName = "voice.m4a";
-    captures.setBugs({capture});
+    library.setBugs({capture});
     EXPECT_FALSE(files.voiceNoteURL(capture));
     files.deleteVoiceNote(capture.id);
     EXPECT_EQ(stored().voiceNoteFileName, "voice.m4a");
@@ -171,16 +157,16 @@ TEST_F(BugFilesControllerTest, RevealShowsTheClipElseTheFolder)
     files.revealInFinder(capture.id);
     capture.clip = ClipInfo{};
     capture.clip->fileName = "capture.mp4";
-    captures.setBugs({capture});
+    library.setBugs({capture});
     files.revealInFinder(capture.id);
     files.revealInFinder(QUuid::createUuid());
-    captures.setSessions({});
+    library.setSessions({});
     files.revealInFinder(capture.id);
     EXPECT_EQ(revealed, (QStringList{folder, folder + "/capture.mp4"}));
 
     // Without a file manager nothing is shown and nothing fails.
-    BugFilesController blind(captures, problems, events, store, settings, nullptr);
-    captures.setSessions({session});
+    BugFilesController blind(library, problems, events, store, settings, nullptr);
+    library.setSessions({session});
     blind.revealInFinder(capture.id);
     EXPECT_EQ(revealed.size(), 2);
 }
@@ -198,9 +184,9 @@ TEST_F(BugFilesControllerTest, AGitHubIssueTakesTheProjectsLabelsOverTheSettings
     Project project = test::makeProject("Widgets", clock.now());
     project.issueRepository = "octo/widgets";
     project.issueLabels = " bug , ui ,,";
-    captures.setProjects({test::makeProject("First", clock.now()), project});
+    library.setProjects({test::makeProject("First", clock.now()), project});
     session.projectID = project.id;
-    captures.setSessions({session});
+    library.setSessions({session});
     // The problem of an earlier failed filing goes with this one; another stays.
     for (const FixableProblem::Key key : {FixableProblem::Key::github, FixableProblem::Key::fix}) {
         FixableProblem earlier;

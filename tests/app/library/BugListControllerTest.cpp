@@ -3,15 +3,8 @@
 // project, showing a capture, and a deleted capture leaving the selection.
 
 #include "app/library/BugListController.h"
-#include "app/library/CaptureLibrary.h"
-#include "app/problems/ProblemsController.h"
 #include "app/recording/ActiveRecording.h"
-#include "platform/defaults/UserDefaults.h"
-#include "storage/AppSettings.h"
-#include "storage/LibraryStore.h"
-#include "support/AppFakes.h"
-#include "support/ManualClock.h"
-#include "support/TemporaryLibrary.h"
+#include "support/LibraryAlone.h"
 
 #include <QSignalSpy>
 
@@ -53,28 +46,20 @@ BugCapture capture(const Session &owner, bool nothingFound = false)
     return made;
 }
 
-class BugListControllerTest : public ::testing::Test
+class BugListControllerTest : public ::testing::Test, protected test::LibraryAlone
 {
 protected:
     BugListControllerTest()
     {
-        captures.setProjects({first, second});
-        captures.setSessions({ofFirst, ofSecond, ofNone, ofDeleted});
-        captures.setBugs({capture(ofSecond), capture(ofFirst), capture(ofNone),
-                          capture(ofSecond, true), capture(ofDeleted), capture(ofSecond)});
+        library.setProjects({first, second});
+        library.setSessions({ofFirst, ofSecond, ofNone, ofDeleted});
+        library.setBugs({capture(ofSecond), capture(ofFirst), capture(ofNone),
+                         capture(ofSecond, true), capture(ofDeleted), capture(ofSecond)});
     }
 
-    test::TemporaryLibrary library;
-    LibraryStore store{library.root()};
-    platform::UserDefaults defaults;
-    AppSettings settings{defaults};
-    ProblemsController problems{settings, nullptr, nullptr, [](const FixableProblem::Place &) {}};
-    test::ManualTimers timers;
-    test::ManualClock clock;
-    CaptureLibrary captures{store, settings, problems, timers, clock};
     ActiveRecording recording;
     test::FakeWindows windows;
-    BugListController bugList{captures, recording, store, &windows};
+    BugListController bugList{library, recording, store, &windows};
 
     Project first = project("First");
     Project second = project("Second");
@@ -105,18 +90,18 @@ TEST_F(BugListControllerTest, PositionsAndCountsAgreeAndLeaveOutWhatFoundNothing
     EXPECT_EQ(bugList.visibleBugPositionsInProject(second.id), (QList<qsizetype>{0, 5}));
     EXPECT_EQ(bugList.visibleBugPositionsInProject(first.id), (QList<qsizetype>{1, 2, 4}));
     const QHash<QUuid, qsizetype> counts = bugList.visibleBugCountsByProject();
-    for (const Project &project : captures.projects()) {
+    for (const Project &project : library.projects()) {
         SCOPED_TRACE(project.name.toStdString());
         const QList<qsizetype> positions = bugList.visibleBugPositionsInProject(project.id);
         EXPECT_EQ(counts.value(project.id), positions.size());
         const QList<BugCapture> visible = bugList.visibleBugsInProject(project.id);
         ASSERT_EQ(visible.size(), positions.size());
         for (qsizetype i = 0; i < positions.size(); ++i)
-            EXPECT_EQ(visible.at(i).id, captures.bugs().at(positions.at(i)).id);
+            EXPECT_EQ(visible.at(i).id, library.bugs().at(positions.at(i)).id);
     }
     EXPECT_EQ(bugList.visibleBugs().size(), 5);
 
-    captures.setProjects({});
+    library.setProjects({});
     EXPECT_TRUE(bugList.visibleBugCountsByProject().isEmpty());
 }
 
@@ -144,7 +129,7 @@ TEST_F(BugListControllerTest, TheRecordingsProjectComesFromItsSession)
 
 TEST_F(BugListControllerTest, ACaptureIsShownInTheLatestPanelElseSelectedInTheBugsWindow)
 {
-    const BugCapture shown = captures.bugs().at(0);
+    const BugCapture shown = library.bugs().at(0);
     QList<QUuid> revealed;
     windows.latestReveal = [&revealed](const BugCapture &capture) { revealed.append(capture.id); };
     QSignalSpy bugsWindowRequests(&bugList, &BugListController::bugsWindowRequested);
@@ -167,26 +152,26 @@ TEST_F(BugListControllerTest, ACaptureIsShownInTheLatestPanelElseSelectedInTheBu
 
 TEST_F(BugListControllerTest, ADeletedCaptureLeavesTheSelectionAndAnotherDoesNot)
 {
-    const BugCapture selected = captures.bugs().at(0);
-    const BugCapture other = captures.bugs().at(5);
+    const BugCapture selected = library.bugs().at(0);
+    const BugCapture other = library.bugs().at(5);
     bugList.selectBug(selected);
 
-    ASSERT_TRUE(captures.deleteBug(other.id));
+    ASSERT_TRUE(library.deleteBug(other.id));
     EXPECT_EQ(bugList.selectedBugID(), selected.id);
 
-    ASSERT_TRUE(captures.deleteBug(selected.id));
+    ASSERT_TRUE(library.deleteBug(selected.id));
     EXPECT_EQ(bugList.selectedBugID(), std::nullopt);
     EXPECT_EQ(bugList.selectedSessionID(), ofSecond.id) << "its session stays selected";
 }
 
 TEST_F(BugListControllerTest, AThumbnailNeedsItsFileNameAndItsSession)
 {
-    BugCapture withThumbnail = captures.bugs().at(0);
+    BugCapture withThumbnail = library.bugs().at(0);
     EXPECT_FALSE(bugList.thumbnailPath(withThumbnail));
     withThumbnail.thumbnailFileName = QStringLiteral("thumbnail.jpg");
     EXPECT_EQ(bugList.thumbnailPath(withThumbnail),
-              library.path(QStringLiteral("Sessions/%1/Bugs/%2/thumbnail.jpg")
-                               .arg(ofSecond.folderName, withThumbnail.folderName)));
+              folder.path(QStringLiteral("Sessions/%1/Bugs/%2/thumbnail.jpg")
+                              .arg(ofSecond.folderName, withThumbnail.folderName)));
     withThumbnail.sessionID = QUuid::createUuid();
     EXPECT_FALSE(bugList.thumbnailPath(withThumbnail));
 }

@@ -4,15 +4,8 @@
 // capture's events go.
 
 #include "app/library/CaptureEventsController.h"
-#include "app/library/CaptureLibrary.h"
-#include "app/problems/ProblemsController.h"
-#include "platform/defaults/UserDefaults.h"
-#include "storage/AppSettings.h"
-#include "storage/LibraryStore.h"
-#include "support/AppFakes.h"
+#include "support/LibraryAlone.h"
 #include "support/LibraryRecords.h"
-#include "support/ManualClock.h"
-#include "support/TemporaryLibrary.h"
 #include "support/WaitFor.h"
 
 #include <QSignalSpy>
@@ -38,21 +31,21 @@ QCoro::Task<void> loadThenMark(CaptureEventsController *events, BugCapture captu
     *done = true;
 }
 
-class CaptureEventsControllerTest : public ::testing::Test
+class CaptureEventsControllerTest : public ::testing::Test, protected test::LibraryAlone
 {
 protected:
     CaptureEventsControllerTest()
     {
         const Session session = test::writeSession(
             store, QStringLiteral("S"), QDateTime(QDate(2026, 3, 2), QTime(9, 0), Qt::UTC));
-        captures.setSessions({session});
+        library.setSessions({session});
         for (int number = 1; number <= 3; ++number) {
             const BugCapture capture =
                 test::writeCapture(store, session, number, BugStatus::analyzed());
             store.saveEvents({clickAt(number)}, capture, session);
-            captures.addBug(capture);
+            library.addBug(capture);
         }
-        written = captures.bugs();
+        written = library.bugs();
     }
 
     const BugCapture &capture(int index) const { return written.at(index); }
@@ -65,15 +58,7 @@ protected:
         return test::waitFor([&] { return done; });
     }
 
-    test::TemporaryLibrary library;
-    LibraryStore store{library.root()};
-    platform::UserDefaults defaults;
-    AppSettings settings{defaults};
-    ProblemsController problems{settings, nullptr, nullptr, [](const FixableProblem::Place &) {}};
-    test::ManualTimers timers;
-    test::ManualClock clock;
-    CaptureLibrary captures{store, settings, problems, timers, clock};
-    CaptureEventsController events{captures, store};
+    CaptureEventsController events{library, store};
     QList<BugCapture> written;
 };
 
@@ -91,7 +76,7 @@ TEST_F(CaptureEventsControllerTest, AReadIsDroppedWhenItsCaptureWentOrTheEventsC
     events.releaseEvents(id);
     const BugCapture gone = capture(0);
     // Gone from the list without a word: the read itself finds it missing.
-    captures.setBugs(written.mid(1));
+    library.setBugs(written.mid(1));
     bool done = false;
     auto load = loadThenMark(&events, gone, &done);
     ASSERT_TRUE(test::waitFor([&] { return done; }));
@@ -122,8 +107,8 @@ TEST_F(CaptureEventsControllerTest, ADeletedCapturesEventsGoAndItsRunningReadIsN
     bool done = false;
     auto load = loadThenMark(&events, capture(0), &done);
 
-    ASSERT_TRUE(captures.deleteBug(capture(0).id));
-    ASSERT_TRUE(captures.deleteBug(capture(1).id));
+    ASSERT_TRUE(library.deleteBug(capture(0).id));
+    ASSERT_TRUE(library.deleteBug(capture(1).id));
     EXPECT_TRUE(events.eventCache().isEmpty());
     ASSERT_TRUE(test::waitFor([&] { return done; }));
     EXPECT_TRUE(events.eventCache().isEmpty());

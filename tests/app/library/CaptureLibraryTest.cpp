@@ -2,15 +2,8 @@
 // wait and are tried again, a capture of no known session fails at once,
 // and a deleted capture leaves the list and its folder together.
 
-#include "app/library/CaptureLibrary.h"
-#include "app/problems/ProblemsController.h"
-#include "platform/defaults/UserDefaults.h"
-#include "storage/AppSettings.h"
-#include "storage/LibraryStore.h"
-#include "support/AppFakes.h"
+#include "support/LibraryAlone.h"
 #include "support/LibraryRecords.h"
-#include "support/ManualClock.h"
-#include "support/TemporaryLibrary.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -23,19 +16,19 @@ using Key = FixableProblem::Key;
 
 namespace {
 
-class CaptureLibraryTest : public ::testing::Test
+class CaptureLibraryTest : public ::testing::Test, protected test::LibraryAlone
 {
 protected:
     CaptureLibraryTest()
     {
         const Session session = test::writeSession(
             store, QStringLiteral("Checkout"), QDateTime(QDate(2026, 3, 2), QTime(9, 0), Qt::UTC));
-        captures.setSessions({session});
-        captures.setBugs({test::makeCapture(session, 1, BugStatus::savedForLater())});
+        library.setSessions({session});
+        library.setBugs({test::makeCapture(session, 1, BugStatus::savedForLater())});
     }
 
-    const Session &session() const { return captures.sessions().first(); }
-    BugCapture capture() const { return captures.bugs().first(); }
+    const Session &session() const { return library.sessions().first(); }
+    BugCapture capture() const { return library.bugs().first(); }
     QString bugFilePath() const
     {
         return *store.bugFile(capture(), session(), QStringLiteral("bug.json"));
@@ -48,15 +41,6 @@ protected:
     static void unblock(const QString &path) { ASSERT_TRUE(QDir(path).removeRecursively()); }
     bool onDisk() const { return test::readCapture(store, capture(), session()).has_value(); }
     void passRetryTime() { timers.advance(CaptureLibrary::unsavedRetrySeconds + 0.5); }
-
-    test::TemporaryLibrary library;
-    LibraryStore store{library.root()};
-    platform::UserDefaults defaults;
-    AppSettings settings{defaults};
-    ProblemsController problems{settings, nullptr, nullptr, [](const FixableProblem::Place &) {}};
-    test::ManualTimers timers;
-    test::ManualClock clock;
-    CaptureLibrary captures{store, settings, problems, timers, clock};
 };
 
 TEST_F(CaptureLibraryTest, AFailedWriteWaitsAndIsWrittenOnceThereIsRoom)
@@ -64,18 +48,18 @@ TEST_F(CaptureLibraryTest, AFailedWriteWaitsAndIsWrittenOnceThereIsRoom)
     block(bugFilePath());
     BugCapture changed = capture();
     changed.comment = QStringLiteral("Typed while the disk was full");
-    captures.updateBug(changed);
-    EXPECT_TRUE(captures.unsavedBugIDs().contains(changed.id));
+    library.updateBug(changed);
+    EXPECT_TRUE(library.unsavedBugIDs().contains(changed.id));
     EXPECT_TRUE(problems.problems().contains(Key::library));
 
     // Still no room: it keeps waiting, and so does the problem.
     passRetryTime();
-    EXPECT_TRUE(captures.unsavedBugIDs().contains(changed.id));
+    EXPECT_TRUE(library.unsavedBugIDs().contains(changed.id));
     EXPECT_TRUE(problems.problems().contains(Key::library));
 
     unblock(bugFilePath());
     passRetryTime();
-    EXPECT_TRUE(captures.unsavedBugIDs().isEmpty());
+    EXPECT_TRUE(library.unsavedBugIDs().isEmpty());
     EXPECT_TRUE(onDisk());
     EXPECT_EQ(test::readCapture(store, capture(), session())->comment, changed.comment);
     EXPECT_FALSE(problems.problems().contains(Key::library));
@@ -86,15 +70,15 @@ TEST_F(CaptureLibraryTest, TheProblemStaysWhileAnythingIsLeftUnsaved)
     // A capture gone meanwhile has nothing left to write; the projects'
     // write still waits.
     block(bugFilePath());
-    captures.saveBug(capture());
-    ASSERT_TRUE(captures.unsavedBugIDs().contains(capture().id));
+    library.saveBug(capture());
+    ASSERT_TRUE(library.unsavedBugIDs().contains(capture().id));
     block(store.projectsPath());
-    captures.setProjects({Project{}});
-    captures.saveProjects();
-    captures.setBugs({});
+    library.setProjects({Project{}});
+    library.saveProjects();
+    library.setBugs({});
 
-    EXPECT_FALSE(captures.retryUnsavedWrites());
-    EXPECT_TRUE(captures.unsavedBugIDs().isEmpty());
+    EXPECT_FALSE(library.retryUnsavedWrites());
+    EXPECT_TRUE(library.unsavedBugIDs().isEmpty());
     EXPECT_TRUE(problems.problems().contains(Key::library));
 
     unblock(store.projectsPath());
@@ -105,28 +89,29 @@ TEST_F(CaptureLibraryTest, TheProblemStaysWhileAnythingIsLeftUnsaved)
 
 TEST_F(CaptureLibraryTest, ACaptureOfNoKnownSessionFailsWithoutWaiting)
 {
-    captures.setSessions({});
-    captures.saveBug(capture());
-    EXPECT_TRUE(problems.problems().value(Key::library).message.contains(
-        u"its recording session is not in the library"));
-    EXPECT_TRUE(captures.unsavedBugIDs().isEmpty());
+    library.setSessions({});
+    library.saveBug(capture());
+    EXPECT_TRUE(problems.problems()
+                    .value(Key::library)
+                    .message.contains(u"its recording session is not in the library"));
+    EXPECT_TRUE(library.unsavedBugIDs().isEmpty());
 }
 
 TEST_F(CaptureLibraryTest, ADeletedCaptureGoesWithItsFolderOrStaysWithIt)
 {
-    captures.saveBug(capture());
-    const QString folder = *captures.bugFolderURL(capture());
+    library.saveBug(capture());
+    const QString folder = *library.bugFolderURL(capture());
     ASSERT_TRUE(QFileInfo(folder).isDir());
-    QSignalSpy deleted(&captures, &CaptureLibrary::bugDeleted);
+    QSignalSpy deleted(&library, &CaptureLibrary::bugDeleted);
 
     const QUuid id = capture().id;
-    ASSERT_TRUE(captures.deleteBug(id));
-    EXPECT_TRUE(captures.bugs().isEmpty());
+    ASSERT_TRUE(library.deleteBug(id));
+    EXPECT_TRUE(library.bugs().isEmpty());
     EXPECT_FALSE(QFileInfo::exists(folder));
     ASSERT_EQ(deleted.size(), 1);
     EXPECT_EQ(deleted.first().first().value<QUuid>(), id);
 
-    EXPECT_FALSE(captures.deleteBug(id));
+    EXPECT_FALSE(library.deleteBug(id));
     EXPECT_EQ(deleted.size(), 1);
 }
 
@@ -140,27 +125,26 @@ QList<Project> threeProjects()
 TEST_F(CaptureLibraryTest, AProjectEditIsStoredOnceAndAnUnknownProjectStoresNothing)
 {
     const QList<Project> projects = threeProjects();
-    captures.setProjects(projects);
-    QSignalSpy changed(&captures, &CaptureLibrary::projectsChanged);
+    library.setProjects(projects);
+    QSignalSpy changed(&library, &CaptureLibrary::projectsChanged);
 
-    const auto edited = captures.editProject(
+    const auto edited = library.editProject(
         projects[1].id, [](Project &project) { project.name = QStringLiteral("Checkout"); });
 
     ASSERT_TRUE(edited);
     EXPECT_EQ(edited->name, u"Checkout");
     EXPECT_EQ(changed.count(), 1);
-    EXPECT_EQ(store.loadProjects(), captures.projects());
-    EXPECT_EQ(captures.projects()[1].name, u"Checkout");
+    EXPECT_EQ(store.loadProjects(), library.projects());
+    EXPECT_EQ(library.projects()[1].name, u"Checkout");
 
-    const QList<Project> before = captures.projects();
+    const QList<Project> before = library.projects();
     ASSERT_TRUE(QFile::remove(store.projectsPath()));
     bool called = false;
-    EXPECT_FALSE(
-        captures.editProject(QUuid::createUuid(), [&called](Project &) { called = true; }));
+    EXPECT_FALSE(library.editProject(QUuid::createUuid(), [&called](Project &) { called = true; }));
     EXPECT_FALSE(called);
     EXPECT_EQ(changed.count(), 1);
     EXPECT_FALSE(QFile::exists(store.projectsPath()));
-    EXPECT_EQ(captures.projects(), before);
+    EXPECT_EQ(library.projects(), before);
 }
 
 TEST_F(CaptureLibraryTest, TheActiveProjectFallsBackToTheFirst)
@@ -181,9 +165,9 @@ TEST_F(CaptureLibraryTest, TheActiveProjectFallsBackToTheFirst)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        captures.setProjects(c.projects);
-        captures.setActiveProjectID(c.active);
-        const auto active = captures.activeProject();
+        library.setProjects(c.projects);
+        library.setActiveProjectID(c.active);
+        const auto active = library.activeProject();
         EXPECT_EQ(active ? std::optional<QUuid>(active->id) : std::nullopt, c.expected);
         // The setting keeps what was chosen, not the fallback.
         EXPECT_EQ(settings.activeProjectID(),
@@ -193,24 +177,24 @@ TEST_F(CaptureLibraryTest, TheActiveProjectFallsBackToTheFirst)
 
 TEST_F(CaptureLibraryTest, AFailedProjectsWriteIsTheLibraryProblemAndIsWrittenLater)
 {
-    captures.setProjects(threeProjects());
+    library.setProjects(threeProjects());
     block(store.projectsPath());
 
-    captures.saveProjects();
+    library.saveProjects();
 
     const QString message = problems.problems().value(Key::library).message;
     EXPECT_TRUE(message.startsWith(u"Saving your projects failed: "));
     EXPECT_TRUE(message.endsWith(u". Your edits may not be saved. Check the disk has "
                                  u"space and that the library folder is writable."));
-    EXPECT_FALSE(captures.retryUnsavedWrites());
+    EXPECT_FALSE(library.retryUnsavedWrites());
 
     unblock(store.projectsPath());
     passRetryTime();
-    EXPECT_EQ(store.loadProjects(), captures.projects());
+    EXPECT_EQ(store.loadProjects(), library.projects());
     EXPECT_FALSE(problems.problems().contains(Key::library));
     // Nothing is left to write: a later retry writes nothing.
     ASSERT_TRUE(QFile::remove(store.projectsPath()));
-    EXPECT_TRUE(captures.retryUnsavedWrites());
+    EXPECT_TRUE(library.retryUnsavedWrites());
     EXPECT_FALSE(QFile::exists(store.projectsPath()));
 }
 

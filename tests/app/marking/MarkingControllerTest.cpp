@@ -5,23 +5,17 @@
 // window's markup actions and the last marked capture voice notes take.
 
 #include "app/marking/MarkingController.h"
-#include "app/library/CaptureLibrary.h"
 #include "app/marking/TrayStatusController.h"
 #include "app/narration/NarrationController.h"
 #include "app/narration/VoiceNoteController.h"
-#include "app/problems/ProblemsController.h"
 #include "app/recording/ActiveRecording.h"
 #include "capture/RecorderError.h"
-#include "platform/defaults/UserDefaults.h"
-#include "storage/AppSettings.h"
-#include "storage/LibraryStore.h"
 #include "support/AppFakes.h"
+#include "support/LibraryAlone.h"
 #include "support/LibraryRecords.h"
-#include "support/ManualClock.h"
 #include "support/PeerControllers.h"
 #include "support/RecordingFakes.h"
 #include "support/SpeechFakes.h"
-#include "support/TemporaryLibrary.h"
 #include "support/WaitFor.h"
 
 #include <QDir>
@@ -32,16 +26,16 @@ using namespace tollix;
 
 namespace {
 
-class MarkingControllerTest : public ::testing::Test
+class MarkingControllerTest : public ::testing::Test, protected test::LibraryAlone
 {
 protected:
     void SetUp() override
     {
         session = test::writeSession(store, "Checkout", clock.now(), std::nullopt, false);
-        captures.setSessions({session});
+        library.setSessions({session});
         recording.setRecordingState(RecordingState::recording);
         recording.setActiveSessionID(session.id);
-        recorder->bufferDirectory = library.root() + QStringLiteral("/buffer");
+        recorder->bufferDirectory = folder.root() + QStringLiteral("/buffer");
         recorder->addSegment(clock.hostTime() - 10, clock.hostTime() + 2);
         recording.setRecorder(recorder);
         settings.setPostRollSeconds(1);
@@ -69,7 +63,7 @@ protected:
         const QUuid id = *marking.lastMarkedBugID();
         pass(settings.postRollSeconds() + 0.1);
         EXPECT_TRUE(test::waitFor([this] { return marking.pendingCaptureCount() == 0; }));
-        return captures.bug(id).value_or(BugCapture{});
+        return library.bug(id).value_or(BugCapture{});
     }
 
     QStringList toastTitles() const
@@ -85,12 +79,6 @@ protected:
         return peers.analysis.analysisPending().contains(id);
     }
 
-    test::TemporaryLibrary library;
-    LibraryStore store{library.root()};
-    platform::UserDefaults defaults;
-    AppSettings settings{defaults};
-    test::ManualClock clock;
-    test::ManualTimers timers;
     test::FakeToasts toasts;
     test::FakeWindows windows;
     test::FakeCapture capture;
@@ -102,23 +90,25 @@ protected:
     qsizetype endedAnalyses = 0;
     QStringList sounds;
     std::shared_ptr<test::FakeRecorder> recorder = std::make_shared<test::FakeRecorder>();
-    ProblemsController problems{settings, nullptr, nullptr, [](const FixableProblem::Place &) {}};
-    CaptureLibrary captures{store, settings, problems, timers, clock};
     ActiveRecording recording;
-    test::PeerControllers peers{
-        captures,
-        recording,
-        problems,
-        settings,
-        timers,
-        clock,
-        {&capture, &input, &markup, nullptr, &windows, &toasts, [this] { ++beeps; }}};
-    VoiceNoteController voiceNotes{captures, peers.bugList, settings, &speech, timers, &toasts};
-    NarrationController narration{captures,   recording, problems,
+    test::PeerControllers peers{library,
+                                recording,
+                                problems,
+                                settings,
+                                timers,
+                                clock,
+                                AppServices{.toasts = &toasts,
+                                            .windows = &windows,
+                                            .beep = [this] { ++beeps; },
+                                            .capture = &capture,
+                                            .input = &input,
+                                            .markup = &markup}};
+    VoiceNoteController voiceNotes{library, peers.bugList, settings, &speech, timers, &toasts};
+    NarrationController narration{library,    recording, problems,
                                   voiceNotes, settings,  {&speech, &input, &windows, &toasts},
                                   timers,     clock};
     TrayStatusController tray{timers};
-    MarkingController marking{captures,
+    MarkingController marking{library,
                               recording,
                               {peers.agentScan, peers.analysis, peers.browserCapture,
                                peers.captureEvents, peers.markup, narration, voiceNotes, tray},
@@ -173,7 +163,7 @@ TEST_F(MarkingControllerTest, AMarkWithoutARunningRecordingIsRefused)
 
         marking.markBug();
 
-        EXPECT_TRUE(captures.bugs().isEmpty());
+        EXPECT_TRUE(library.bugs().isEmpty());
         EXPECT_EQ(toastTitles(), QStringList{"Not recording"});
         EXPECT_EQ(beeps, 1);
         EXPECT_EQ(marking.pendingCaptureCount(), 0);
@@ -195,16 +185,16 @@ TEST_F(MarkingControllerTest, AFakeRecordingShowsTheWindowForTheUsersMarkOnly)
     ASSERT_EQ(windows.quickWindows.size(), 1);
     EXPECT_EQ(windows.quickWindows.first().second, 1);
     EXPECT_EQ(sounds, QStringList{"Tink"});
-    EXPECT_TRUE(captures.bugs().isEmpty());
+    EXPECT_TRUE(library.bugs().isEmpty());
     EXPECT_EQ(marking.pendingCaptureCount(), 0);
 }
 
 TEST_F(MarkingControllerTest, AMarkMakesTheNextCaptureAndSavesItsClipAfterThePostRoll)
 {
     const Session other = test::writeSession(store, "Other", clock.now().addDays(-1));
-    captures.setSessions({session, other});
-    captures.setBugs({test::makeCapture(session, 3, BugStatus::analyzed()),
-                      test::makeCapture(other, 7, BugStatus::analyzed())});
+    library.setSessions({session, other});
+    library.setBugs({test::makeCapture(session, 3, BugStatus::analyzed()),
+                     test::makeCapture(other, 7, BugStatus::analyzed())});
     recording.setAvailableContent(AvailableContent{});
     recording.setActiveSource(CaptureSource{DisplayItem{"screen-0", "Screen", true}});
     peers.markup.toggleFreeze(true);
@@ -219,7 +209,7 @@ TEST_F(MarkingControllerTest, AMarkMakesTheNextCaptureAndSavesItsClipAfterThePos
 
     ASSERT_TRUE(marking.lastMarkedBugID());
     const QUuid id = *marking.lastMarkedBugID();
-    const BugCapture marked = *captures.bug(id);
+    const BugCapture marked = *library.bug(id);
     EXPECT_EQ(marked.number, 4);
     EXPECT_EQ(marked.sessionID, session.id);
     EXPECT_EQ(marked.status, BugStatus::saving());
@@ -239,12 +229,12 @@ TEST_F(MarkingControllerTest, AMarkMakesTheNextCaptureAndSavesItsClipAfterThePos
     // Nothing is cut before the post-roll has passed.
     pass(0.5);
     EXPECT_TRUE(capture.exported.isEmpty());
-    EXPECT_EQ(captures.bug(id)->status, BugStatus::saving());
+    EXPECT_EQ(library.bug(id)->status, BugStatus::saving());
 
     pass(0.6);
     ASSERT_TRUE(test::waitFor([this] { return marking.pendingCaptureCount() == 0; }));
     // Saved, it waits for its analysis.
-    const BugCapture saved = *captures.bug(id);
+    const BugCapture saved = *library.bug(id);
     EXPECT_EQ(saved.status, BugStatus::queued());
     EXPECT_EQ(peers.analysis.analysisPending(), QList<QUuid>{id});
     EXPECT_EQ(test::readCapture(store, saved, session).value_or(BugCapture{}).status,
@@ -289,7 +279,7 @@ TEST_F(MarkingControllerTest, EachTriggerSaysWhatItCapturedItsOwnWay)
     settings.setBufferMinutes(1);
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        captures.setBugs({});
+        library.setBugs({});
         toasts.shown.clear();
         windows.quickWindows.clear();
         sounds.clear();
@@ -325,7 +315,7 @@ TEST_F(MarkingControllerTest, ASaveThatFailsMarksTheCaptureFailedUnlessAStopGave
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        captures.setBugs({});
+        library.setBugs({});
         toasts.shown.clear();
         capture.exported.clear();
         if (c.noSegments)
@@ -341,12 +331,12 @@ TEST_F(MarkingControllerTest, ASaveThatFailsMarksTheCaptureFailedUnlessAStopGave
         pass(1.1);
         if (c.stopGaveUp) {
             ASSERT_TRUE(test::waitFor([this] { return !capture.exported.isEmpty(); }));
-            captures.setBugStatus(id, BugStatus::failed("Stopped before the capture was saved"));
+            library.setBugStatus(id, BugStatus::failed("Stopped before the capture was saved"));
             capture.finishExports();
         }
         ASSERT_TRUE(test::waitFor([this] { return marking.pendingCaptureCount() == 0; }));
 
-        const BugCapture left = *captures.bug(id);
+        const BugCapture left = *library.bug(id);
         EXPECT_EQ(left.status.state(), BugStatus::State::failed);
         EXPECT_FALSE(left.clip);
         EXPECT_FALSE(waitsForAnalysis(id));
@@ -360,21 +350,21 @@ TEST_F(MarkingControllerTest, ACaptureDeletedWhileItsClipIsCutLeavesNothingBehin
     capture.holdExports = true;
     marking.markBug();
     const QUuid id = *marking.lastMarkedBugID();
-    const BugCapture marked = *captures.bug(id);
+    const BugCapture marked = *library.bug(id);
     pass(1.1);
     ASSERT_TRUE(test::waitFor([this] { return !capture.exported.isEmpty(); }));
     const QString folder = *store.bugFolderPath(marked, session);
     ASSERT_TRUE(QDir(folder).exists());
 
     // Gone from the library while its folder stays, and its events still held.
-    captures.setBugs({});
+    library.setBugs({});
     peers.captureEvents.keepEvents(id, {});
     capture.finishExports();
     ASSERT_TRUE(test::waitFor([this] { return marking.pendingCaptureCount() == 0; }));
 
     EXPECT_FALSE(QDir(folder).exists());
     EXPECT_FALSE(peers.captureEvents.eventCache().contains(id));
-    EXPECT_FALSE(captures.bug(id));
+    EXPECT_FALSE(library.bug(id));
     EXPECT_FALSE(waitsForAnalysis(id));
 }
 
@@ -418,7 +408,7 @@ TEST_F(MarkingControllerTest, ACommitAnalysesAgainOnlyWhatTheRunDidNotSee)
         toasts.shown.clear();
         BugCapture stored = test::writeCapture(store, session, 1, c.status, true);
         stored.reportEditedByUser = c.edited;
-        captures.setBugs({stored});
+        library.setBugs({stored});
         if (c.dequeued)
             peers.analysis.queueAnalysis(stored.id);
         if (c.status == BugStatus::analyzing()) {
@@ -426,14 +416,14 @@ TEST_F(MarkingControllerTest, ACommitAnalysesAgainOnlyWhatTheRunDidNotSee)
             peers.analysis.queueAnalysis(stored.id);
             ASSERT_EQ(peers.analysis.analysisActiveBugID(), stored.id);
         }
-        captures.setBugStatus(stored.id, c.status);
+        library.setBugStatus(stored.id, c.status);
         QuickCaptureState state(stored.id, 1, QStringLiteral("Checkout"), 60);
         state.setNote(c.note);
         state.setSelection({c.action, false});
 
         marking.commitQuickCapture(state);
 
-        const BugCapture committed = *captures.bug(stored.id);
+        const BugCapture committed = *library.bug(stored.id);
         EXPECT_EQ(committed.status.state(), c.stored);
         EXPECT_EQ(committed.action, c.action);
         EXPECT_EQ(committed.comment, c.note);
@@ -452,7 +442,7 @@ TEST_F(MarkingControllerTest, ACommitAnalysesAgainOnlyWhatTheRunDidNotSee)
 TEST_F(MarkingControllerTest, TheWindowsMarkupKeyTurnsDrawingOnOrOffOrOpensTheStrip)
 {
     const BugCapture marked = test::writeCapture(store, session, 1, BugStatus::queued());
-    captures.setBugs({marked});
+    library.setBugs({marked});
     QuickWindowActions actions = marking.makeQuickWindowActions();
     QuickCaptureState state(marked.id, 1, QStringLiteral("Checkout"), 60);
 
@@ -493,7 +483,7 @@ TEST_F(MarkingControllerTest, TheLastMarkedCaptureTakesVoiceNotesUntilItIsDelete
     speech.voiceNotes.cancel();
     voiceNotes.setVoiceNoteBugID(std::nullopt);
 
-    ASSERT_TRUE(captures.deleteBug(saved.id));
+    ASSERT_TRUE(library.deleteBug(saved.id));
     EXPECT_FALSE(marking.lastMarkedBugID());
     toasts.shown.clear();
     voiceNotes.toggleVoiceNote();

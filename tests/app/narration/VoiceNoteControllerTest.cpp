@@ -3,19 +3,13 @@
 // failures.
 
 #include "app/narration/VoiceNoteController.h"
-#include "app/library/CaptureLibrary.h"
-#include "app/problems/ProblemsController.h"
 #include "app/recording/ActiveRecording.h"
 #include "platform/clock/TimerSource.h"
-#include "platform/defaults/UserDefaults.h"
-#include "storage/AppSettings.h"
-#include "storage/LibraryStore.h"
 #include "support/AppFakes.h"
+#include "support/LibraryAlone.h"
 #include "support/LibraryRecords.h"
-#include "support/ManualClock.h"
 #include "support/PeerControllers.h"
 #include "support/SpeechFakes.h"
-#include "support/TemporaryLibrary.h"
 #include "support/ToastRecorder.h"
 #include "support/WaitFor.h"
 
@@ -29,16 +23,16 @@ using Status = VoiceNoteEngine::Status;
 
 namespace {
 
-class VoiceNotes : public ::testing::Test
+class VoiceNotes : public ::testing::Test, protected test::LibraryAlone
 {
 protected:
     void SetUp() override
     {
         session = test::writeSession(store, "notes", clock.now());
-        captures.setSessions({session});
+        library.setSessions({session});
         first = test::writeCapture(store, session, 1, BugStatus::analyzed());
         second = test::writeCapture(store, session, 2, BugStatus::analyzed());
-        captures.setBugs({first, second});
+        library.setBugs({first, second});
     }
 
     test::FakeVoiceRecorder &recorder() { return speech.voiceNotes; }
@@ -64,20 +58,12 @@ protected:
         return test::readCapture(store, capture, of);
     }
 
-    test::TemporaryLibrary library;
-    LibraryStore store{library.root()};
-    platform::UserDefaults defaults;
-    AppSettings settings{defaults};
-    test::ManualClock clock;
-    test::ManualTimers timers;
     test::FakeSpeech speech{clock};
     test::ToastRecorder toasts;
-    ProblemsController problems{settings, nullptr, nullptr, [](const FixableProblem::Place &) {}};
-    CaptureLibrary captures{store, settings, problems, timers, clock};
     ActiveRecording recording;
-    test::PeerControllers peers{captures, recording, problems, settings, timers, clock, {}};
+    test::PeerControllers peers{library, recording, problems, settings, timers, clock, {}};
     VoiceNoteController notes{
-        captures, peers.bugList, settings, &speech, platform::TimerSource::system(), &toasts};
+        library, peers.bugList, settings, &speech, platform::TimerSource::system(), &toasts};
     Session session;
     BugCapture first;
     BugCapture second;
@@ -159,7 +145,7 @@ TEST_F(VoiceNotes, AFinishedNoteIsAttachedAndShownAsAPreview)
         QCoreApplication::processEvents();
 
         EXPECT_FALSE(notes.voiceNoteBugID());
-        const BugCapture saved = *captures.bug(first.id);
+        const BugCapture saved = *library.bug(first.id);
         EXPECT_EQ(saved.voiceNoteFileName, "voice-note.m4a");
         EXPECT_EQ(saved.voiceTranscript, c.stored);
         EXPECT_EQ(readCapture(first, session)->voiceTranscript, c.stored);
@@ -182,7 +168,7 @@ TEST_F(VoiceNotes, AFailedStartIsShownAndTheNextToggleStartsAfresh)
     // Stop after a failed start: the recorder is cancelled, nothing saved.
     finish();
     EXPECT_EQ(recorder().cancels, 1);
-    EXPECT_FALSE(captures.bug(first.id)->voiceNoteFileName);
+    EXPECT_FALSE(library.bug(first.id)->voiceNoteFileName);
 
     recorder().failReason.reset();
     notes.toggleVoiceNote(first.id);
@@ -194,10 +180,10 @@ TEST_F(VoiceNotes, ACaptureDeletedWhileRecordingGetsNothing)
 {
     notes.toggleVoiceNote(second.id);
     // Gone from the library, as a deletion takes it.
-    captures.setBugs({first});
+    library.setBugs({first});
     const qsizetype toastsBefore = toasts.shown.size();
     finish();
-    EXPECT_FALSE(captures.bug(second.id));
+    EXPECT_FALSE(library.bug(second.id));
     EXPECT_EQ(toasts.shown.size(), toastsBefore);
     EXPECT_FALSE(notes.voiceNoteBugID());
 }
@@ -209,8 +195,8 @@ TEST_F(VoiceNotes, ANoteEndedByTheTimeLimitStillReachesItsCapture)
     recorder().reachLimit();
 
     EXPECT_FALSE(notes.voiceNoteBugID());
-    EXPECT_EQ(captures.bug(first.id)->voiceNoteFileName, "voice-note.m4a");
-    EXPECT_EQ(captures.bug(first.id)->voiceTranscript, "the dialog never closes");
+    EXPECT_EQ(library.bug(first.id)->voiceNoteFileName, "voice-note.m4a");
+    EXPECT_EQ(library.bug(first.id)->voiceTranscript, "the dialog never closes");
     EXPECT_EQ(toasts.shown.last().title, "Voice note saved");
     // The next toggle starts a new note rather than finishing the old one.
     notes.toggleVoiceNote(second.id);
@@ -224,5 +210,5 @@ TEST_F(VoiceNotes, ANoteEndedByTheTimeLimitStillReachesItsCapture)
     recorder().reachLimit();
     recorder().releaseStop();
     QCoreApplication::processEvents();
-    EXPECT_EQ(captures.bug(second.id)->voiceTranscript, "the list jumps");
+    EXPECT_EQ(library.bug(second.id)->voiceTranscript, "the list jumps");
 }

@@ -3,16 +3,10 @@
 
 #include "app/projects/ProjectsController.h"
 #include "app/Toast.h"
-#include "app/library/CaptureLibrary.h"
-#include "app/problems/ProblemsController.h"
 #include "app/recording/ActiveRecording.h"
-#include "platform/defaults/UserDefaults.h"
-#include "storage/AppSettings.h"
-#include "storage/LibraryStore.h"
 #include "support/AppFakes.h"
+#include "support/LibraryAlone.h"
 #include "support/LibraryRecords.h"
-#include "support/ManualClock.h"
-#include "support/TemporaryLibrary.h"
 #include "support/ToastRecorder.h"
 
 #include <QDir>
@@ -24,7 +18,7 @@ using namespace tollix;
 
 namespace {
 
-class ProjectsControllerTest : public ::testing::Test
+class ProjectsControllerTest : public ::testing::Test, protected test::LibraryAlone
 {
 protected:
     QList<Project> threeProjects()
@@ -37,16 +31,16 @@ protected:
     // A folder where projects.json should go: no write can replace it.
     void blockProjectsFile()
     {
-        ASSERT_TRUE(QDir(library.root()).mkpath(QStringLiteral("projects.json/blocker")));
+        ASSERT_TRUE(QDir(folder.root()).mkpath(QStringLiteral("projects.json/blocker")));
     }
 
     // A session of project, written to the library and kept in it.
     Session addSession(const Project &project)
     {
         const Session session =
-            test::writeSession(store, QStringLiteral("Session %1").arg(captures.sessions().size()),
+            test::writeSession(store, QStringLiteral("Session %1").arg(library.sessions().size()),
                                QDateTime(QDate(2024, 3, 1), QTime(9, 0), Qt::UTC), project.id);
-        captures.addSession(session);
+        library.addSession(session);
         return session;
     }
     // The session's project as its session.json holds it.
@@ -59,22 +53,14 @@ protected:
         return std::nullopt;
     }
 
-    test::TemporaryLibrary library;
-    LibraryStore store{library.root()};
-    platform::UserDefaults defaults;
-    AppSettings settings{defaults};
     test::ToastRecorder toasts;
-    ProblemsController problems{settings, nullptr, nullptr, [](const FixableProblem::Place &) {}};
-    test::ManualTimers timers;
-    test::ManualClock clock;
-    CaptureLibrary captures{store, settings, problems, timers, clock};
     ActiveRecording recording;
-    ProjectsController controller{captures, problems, recording, settings, clock, &toasts};
+    ProjectsController controller{library, problems, recording, settings, clock, &toasts};
 };
 
 TEST_F(ProjectsControllerTest, ANewProjectIsDatedActiveAndStoredWithItsChoices)
 {
-    captures.setProjects(threeProjects());
+    library.setProjects(threeProjects());
     NewProjectChoices choices;
     choices.name = QStringLiteral(" \t ");
     choices.source = RecordingSourceOption{QStringLiteral("display:screen-0"),
@@ -86,7 +72,7 @@ TEST_F(ProjectsControllerTest, ANewProjectIsDatedActiveAndStoredWithItsChoices)
     EXPECT_EQ(made.createdAt, clock.now());
     EXPECT_EQ(made.defaultAction, CaptureAction::issue);
     EXPECT_EQ(made.sourceKey, u"display:screen-0");
-    EXPECT_EQ(captures.activeProjectID(), made.id);
+    EXPECT_EQ(library.activeProjectID(), made.id);
     EXPECT_EQ(settings.activeProjectID(), made.id.toString(QUuid::WithoutBraces).toUpper());
     const QList<Project> stored = store.loadProjects();
     ASSERT_EQ(stored.size(), 4);
@@ -96,18 +82,18 @@ TEST_F(ProjectsControllerTest, ANewProjectIsDatedActiveAndStoredWithItsChoices)
 TEST_F(ProjectsControllerTest, DeletingAProjectMovesItsSessionsToTheFirstLeft)
 {
     const QList<Project> projects = threeProjects();
-    captures.setProjects(projects);
-    captures.setActiveProjectID(projects[0].id);
+    library.setProjects(projects);
+    library.setActiveProjectID(projects[0].id);
     const Session moved = addSession(projects[0]);
     const Session kept = addSession(projects[2]);
 
     controller.deleteProject(projects[0].id);
 
-    EXPECT_EQ(captures.projects(), projects.mid(1));
-    EXPECT_EQ(captures.session(moved.id)->projectID, projects[1].id);
-    EXPECT_EQ(captures.session(kept.id)->projectID, projects[2].id);
+    EXPECT_EQ(library.projects(), projects.mid(1));
+    EXPECT_EQ(library.session(moved.id)->projectID, projects[1].id);
+    EXPECT_EQ(library.session(kept.id)->projectID, projects[2].id);
     EXPECT_EQ(storedProjectID(moved), projects[1].id);
-    EXPECT_EQ(captures.activeProjectID(), projects[1].id);
+    EXPECT_EQ(library.activeProjectID(), projects[1].id);
     EXPECT_EQ(store.loadProjects(), projects.mid(1));
     EXPECT_FALSE(problems.problems().contains(FixableProblem::Key::library));
 }
@@ -131,15 +117,15 @@ TEST_F(ProjectsControllerTest, ADeletionIsRefusedForTheLastProjectAndTheOneRecor
     const Session recorded = addSession(projects[1]);
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        captures.setProjects(c.projects);
+        library.setProjects(c.projects);
         recording.setActiveSessionID(c.recording ? std::optional<QUuid>(recorded.id)
                                                  : std::nullopt);
         toasts.shown.clear();
 
         controller.deleteProject(c.deleted);
 
-        EXPECT_EQ(captures.projects(), c.projects);
-        EXPECT_EQ(captures.session(recorded.id)->projectID, projects[1].id);
+        EXPECT_EQ(library.projects(), c.projects);
+        EXPECT_EQ(library.session(recorded.id)->projectID, projects[1].id);
         EXPECT_FALSE(QFile::exists(store.projectsPath()));
         ASSERT_EQ(toasts.shown.size(), c.toast ? 1 : 0);
         if (c.toast) {
@@ -151,7 +137,7 @@ TEST_F(ProjectsControllerTest, ADeletionIsRefusedForTheLastProjectAndTheOneRecor
 TEST_F(ProjectsControllerTest, ASessionThatCouldNotMoveIsReportedAfterTheProjectsAreSaved)
 {
     const QList<Project> projects = threeProjects();
-    captures.setProjects(projects);
+    library.setProjects(projects);
     const Session stuck = addSession(projects[2]);
     // A folder where the session's file should go: its move cannot be written.
     const QString sessionFile = *store.sessionFolder(stuck) + QStringLiteral("/session.json");

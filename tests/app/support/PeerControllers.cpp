@@ -9,7 +9,7 @@ namespace tollix::test {
 PeerControllers::PeerControllers(CaptureLibrary &library, ActiveRecording &recording,
                                  ProblemsController &problems, AppSettings &settings,
                                  platform::TimerSource &timers, const platform::Clock &clock,
-                                 Services services)
+                                 const AppServices &services)
     : captureEvents(library, library.store()),
       bugFiles(library, problems, captureEvents, library.store(), settings, {}),
       filing(library, problems, captureEvents, bugFiles, settings, clock, nullptr),

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/AppServices.h"
 #include "app/analysis/AgentScanController.h"
 #include "app/analysis/AnalysisController.h"
 #include "app/analysis/AnalysisProviders.h"
@@ -22,15 +23,8 @@ namespace tollix {
 class AIProvider;
 class ActiveRecording;
 class AppSettings;
-class AppWindows;
-class BrowserBridge;
-class CaptureEngines;
 class CaptureLibrary;
-class InputLog;
-class MarkupOverlays;
 class ProblemsController;
-class ToastSink;
-class ToolWheelPanel;
 
 namespace platform {
 class Clock;
@@ -42,26 +36,15 @@ class TimerSource;
 namespace tollix::test {
 
 // The real controllers that marking, narration and voice notes call, made
-// in the model's order over a test's library, recording and problems.
+// in the model's order over a test's library, recording and problems, with
+// the model's services; a missing service leaves out what it does.
 class PeerControllers
 {
 public:
-    // The services the peers use; a missing one leaves out what it does.
-    struct Services
-    {
-        CaptureEngines *capture = nullptr;
-        InputLog *input = nullptr;
-        MarkupOverlays *markup = nullptr;
-        BrowserBridge *browser = nullptr;
-        AppWindows *windows = nullptr;
-        ToastSink *toasts = nullptr;
-        std::function<void()> beep;
-        ToolWheelPanel *toolWheel = nullptr;
-    };
-
     PeerControllers(CaptureLibrary &library, ActiveRecording &recording,
                     ProblemsController &problems, AppSettings &settings,
-                    platform::TimerSource &timers, const platform::Clock &clock, Services services);
+                    platform::TimerSource &timers, const platform::Clock &clock,
+                    const AppServices &services);
     ~PeerControllers();
     PeerControllers(const PeerControllers &) = delete;
     PeerControllers &operator=(const PeerControllers &) = delete;

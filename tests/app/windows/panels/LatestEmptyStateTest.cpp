@@ -13,7 +13,7 @@ class LatestEmptyState : public ::testing::Test
 {
 protected:
     test::ManualClock clock;
-    test::LatestLibrary library;
+    test::LatestLibrary latest;
 };
 
 } // namespace
@@ -52,11 +52,11 @@ TEST_F(LatestEmptyState, SaysWhereFinishedCapturesAre)
     test::ManualTimers inboxTimers;
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        library.captures.setBugs({});
+        latest.library.setBugs({});
         qint64 number = 0;
         for (const BugStatus &status : c.statuses)
-            library.addCapture(++number, status, clock.now());
-        LatestInboxController inbox(library.captures, clock, inboxTimers, {});
+            latest.addCapture(++number, status, clock.now());
+        LatestInboxController inbox(latest.library, clock, inboxTimers, {});
         EXPECT_EQ(inbox.isEmpty(), c.empty);
         EXPECT_EQ(inbox.emptyTitle(), c.title);
         EXPECT_EQ(inbox.emptyWhereHint(), c.hint);

@@ -25,25 +25,25 @@ protected:
         link.tracker = QStringLiteral("github");
         link.url = QUrl(QStringLiteral("https://github.com/o/r/issues/5"));
         linked.issues = {link};
-        QList<BugCapture> bugs = library.captures.bugs();
+        QList<BugCapture> bugs = latest.library.bugs();
         for (BugCapture &bug : bugs) {
             if (bug.id == linked.id)
                 bug = linked;
         }
-        library.captures.setBugs(bugs);
+        latest.library.setBugs(bugs);
 
         LatestInboxController::Hooks hooks;
         hooks.openURL = [this](const QUrl &url) { opened.append(url); };
         hooks.onSelect = [this](const BugCapture &capture, const QRectF &frame) {
             selected.append({capture.id, frame});
         };
-        inbox = std::make_unique<LatestInboxController>(library.captures, clock, timers, hooks);
+        inbox = std::make_unique<LatestInboxController>(latest.library, clock, timers, hooks);
         inbox->resetFocus();
     }
 
     BugCapture addCapture(qint64 number, const BugStatus &status)
     {
-        return library.addCapture(number, status, clock.now().addSecs(-3600));
+        return latest.addCapture(number, status, clock.now().addSecs(-3600));
     }
 
     // Presses keys given as text: a word in brackets names a special key
@@ -99,7 +99,7 @@ protected:
 
     test::ManualClock clock;
     test::ManualTimers timers;
-    test::LatestLibrary library;
+    test::LatestLibrary latest;
     BugCapture working1;
     BugCapture working2;
     QList<BugCapture> saved;
@@ -275,12 +275,12 @@ TEST_F(LatestInboxKeys, ListingAndStretching)
     const BugCapture done = addCapture(20, BugStatus::analyzed());
     EXPECT_FALSE(inbox->captures(CaptureGroup::savedForLater).contains(done));
     EXPECT_FALSE(inbox->isEmpty());
-    library.captures.setBugs({done});
+    latest.library.setBugs({done});
     EXPECT_TRUE(inbox->isEmpty());
     inbox->resetFocus();
     EXPECT_EQ(focus(), "header:inProgress");
 
-    library.captures.setBugs({working1, saved[0]});
+    latest.library.setBugs({working1, saved[0]});
     inbox->setFillsHeight(true);
     EXPECT_TRUE(inbox->expandsToFill(CaptureGroup::savedForLater));
     EXPECT_FALSE(inbox->expandsToFill(CaptureGroup::inProgress));
