@@ -128,6 +128,15 @@ int main(int argc, char **argv)
     environment.insert(QStringLiteral("TOLLIX_LIBRARY_ROOT"), library);
     environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("config")));
     environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), home.filePath(QStringLiteral("run")));
+#ifdef TOLLIX_TEST_TRAY
+    QProcess tray;
+    tray.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    tray.start(QStringLiteral(TOLLIX_TEST_TRAY), {});
+    if (!tray.waitForStarted())
+        std::fprintf(stderr, "bench_idle: no tray: the Bugs window opens at start\n");
+    // The tray takes its selection before the application looks for it.
+    QThread::sleep(1);
+#endif
     QProcess tollix;
     tollix.setProcessEnvironment(environment);
     tollix.setProcessChannelMode(QProcess::ForwardedChannels);

@@ -20,6 +20,7 @@
 #include "ui/kit/TollixBadge.h"
 #include "ui/kit/TollixLogo.h"
 #include "ui/shell/StatusGlyph.h"
+#include "ui/shell/StatusItemController.h"
 #include "ui/shell/StatusMenuController.h"
 #include "ui/update/UpdatePrompts.h"
 #include "ui/update/UpdateReadyBanner.h"
@@ -73,7 +74,9 @@ bool renderToasts(const QString &folder)
     const QList<Case> cases = {{QStringLiteral("toast-plain"), plain},
                                {QStringLiteral("toast-subtitle"), withSubtitle},
                                {QStringLiteral("toast-action"), withAction},
-                               {QStringLiteral("toast-long-texts"), longTexts}};
+                               {QStringLiteral("toast-long-texts"), longTexts},
+                               {QStringLiteral("toast-no-tray"),
+                                StatusItemController::missingTrayToast(ToastPosition::topCenter)}};
     bool ok = true;
     for (const Case &c : cases) {
         ToastCard card(c.toast, [] {});

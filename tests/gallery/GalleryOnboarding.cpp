@@ -36,10 +36,22 @@ namespace {
 class GalleryPermissions final : public PermissionProbe
 {
 public:
-    bool isGranted(PermissionKind kind) const override { return granted.value(kind); }
+    bool isGranted(PermissionKind kind) const override
+    {
+        return granted.value(kind) && unavailableReason(kind).isEmpty();
+    }
     bool wasAsked(PermissionKind) const override { return true; }
-    bool isWaylandSession() const override { return false; }
+    bool isWaylandSession() const override { return wayland; }
+    QString unavailableReason(PermissionKind kind) const override
+    {
+        return wayland ? SystemPermissionProbe::waylandReason(kind) : QString();
+    }
+    QString hotKeyUnavailableReason() const override
+    {
+        return wayland ? SystemPermissionProbe::waylandHotKeyReason() : QString();
+    }
     QHash<PermissionKind, bool> granted;
+    bool wayland = false;
 };
 
 // Time that never moves: the permissions step's refresh stays armed.
@@ -233,6 +245,12 @@ bool renderOnboarding(const QString &folder)
         permissions.granted[kind] = true;
     model.permissions().refreshPermissions();
     window(OnboardingStep::permissions, QStringLiteral("onboarding-permissions-granted"), {});
+    // A Wayland session: what X11 cannot do there says why.
+    permissions.wayland = true;
+    model.permissions().refreshPermissions();
+    window(OnboardingStep::permissions, QStringLiteral("onboarding-permissions-wayland"), {});
+    permissions.wayland = false;
+    model.permissions().refreshPermissions();
     settings.setOnboardingAtPermissions(false);
     return ok;
 }

@@ -4,6 +4,7 @@
 #include "GalleryPageModel.h"
 #include "GalleryPages.h"
 #include "GallerySettingsPage.h"
+#include "app/permissions/PermissionProbe.h"
 #include "platform/clock/Clock.h"
 #include "ports/FakeAmpSearch.h"
 #include "ports/FakeApplicationSettingsPort.h"
@@ -114,6 +115,11 @@ bool renderPermissions(const QString &folder)
     ok &=
         savePage(new PermissionsStorageSettingsView(port, model.store), ProjectSection::permissions,
                  folder, QStringLiteral("settings-permissions-all-granted"));
+    for (PermissionKind kind : {PermissionKind::screenRecording, PermissionKind::inputMonitoring})
+        port.unavailable.insert(kind, SystemPermissionProbe::waylandReason(kind));
+    ok &=
+        savePage(new PermissionsStorageSettingsView(port, model.store), ProjectSection::permissions,
+                 folder, QStringLiteral("settings-permissions-wayland"));
     return ok;
 }
 

@@ -1,7 +1,9 @@
 #include "GalleryPages.h"
 #include "GallerySettingsPage.h"
+#include "ports/FakeApplicationSettingsPort.h"
 #include "support/LeaderDetectionFixture.h"
 
+#include "app/permissions/PermissionProbe.h"
 #include "platform/defaults/UserDefaults.h"
 #include "storage/AppSettings.h"
 #include "ui/settings/ShortcutsPanel.h"
@@ -28,7 +30,7 @@ LeaderKeyScan fixtureScan()
 }
 
 bool saveShortcuts(AppSettings &settings, bool scanned, bool folded, const QString &folder,
-                   const QString &name)
+                   const QString &name, ApplicationSettingsPort *recorders = nullptr)
 {
     ShortcutsPanel::Environment environment;
     environment.home = QStringLiteral("/home/dana");
@@ -37,7 +39,7 @@ bool saveShortcuts(AppSettings &settings, bool scanned, bool folded, const QStri
             return fixtureScan();
         };
     ShortcutsPanel panel(settings, environment);
-    auto *view = new ShortcutsPanelView(panel);
+    auto *view = new ShortcutsPanelView(panel, recorders);
     if (scanned && !waitUntil([&panel] { return panel.scan().has_value(); }))
         return false;
     if (folded)
@@ -56,6 +58,10 @@ bool render(const QString &folder)
     ok &= saveShortcuts(settings, true, false, folder, QStringLiteral("shortcuts-space-detected"));
     settings.setLeaderKey(QStringLiteral("Ctrl + Shift + F12"));
     ok &= saveShortcuts(settings, true, true, folder, QStringLiteral("shortcuts-custom-folded"));
+    test::FakeApplicationSettingsPort wayland(settings);
+    wayland.hotKeyUnavailable = SystemPermissionProbe::waylandHotKeyReason();
+    ok &=
+        saveShortcuts(settings, true, true, folder, QStringLiteral("shortcuts-wayland"), &wayland);
     return ok;
 }
 

@@ -21,6 +21,9 @@ public:
     // Why the kind cannot work on this desktop at all, in words; empty where
     // it can (working or not).
     virtual QString unavailableReason(PermissionKind) const { return {}; }
+    // Why a global hot key cannot reach Tollix from every application here,
+    // in words; empty where it can.
+    virtual QString hotKeyUnavailableReason() const { return {}; }
 };
 
 // The real facilities: the screen counts when an X display answers, offers
@@ -35,6 +38,12 @@ public:
     bool wasAsked(PermissionKind kind) const override;
     bool isWaylandSession() const override;
     QString unavailableReason(PermissionKind kind) const override;
+    QString hotKeyUnavailableReason() const override;
+
+    // What a Wayland session lacks, in words: for the kind (empty for the
+    // kinds it offers) and for the capture hot key.
+    static QString waylandReason(PermissionKind kind);
+    static QString waylandHotKeyReason();
 };
 
 } // namespace tollix

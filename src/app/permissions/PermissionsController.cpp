@@ -28,6 +28,7 @@ void PermissionsController::refreshPermissions()
             unavailable.insert(kind, reason);
     }
     setPermissionUnavailable(unavailable);
+    setHotKeyUnavailable(m_probe->hotKeyUnavailableReason());
 }
 
 } // namespace tollix

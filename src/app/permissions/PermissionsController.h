@@ -32,6 +32,9 @@ public:
     // Why a permission cannot work on this desktop at all, in words, for the
     // kinds that cannot (none in an X11 session).
     TOLLIX_OBSERVABLE(ReasonMap, permissionUnavailable, setPermissionUnavailable)
+    // Why the capture hot key cannot work from every application here, in
+    // words; empty where it can.
+    TOLLIX_OBSERVABLE(QString, hotKeyUnavailable, setHotKeyUnavailable)
 
     // Reads every permission again; each map signals when it changed.
     void refreshPermissions();

@@ -53,8 +53,16 @@ bool SystemPermissionProbe::isWaylandSession() const
 
 QString SystemPermissionProbe::unavailableReason(PermissionKind kind) const
 {
-    if (!isWaylandSession())
-        return {};
+    return isWaylandSession() ? waylandReason(kind) : QString();
+}
+
+QString SystemPermissionProbe::hotKeyUnavailableReason() const
+{
+    return isWaylandSession() ? waylandHotKeyReason() : QString();
+}
+
+QString SystemPermissionProbe::waylandReason(PermissionKind kind)
+{
     switch (kind) {
     case PermissionKind::screenRecording:
         return QStringLiteral("Not available in a Wayland session: Tollix records the screen "
@@ -66,6 +74,13 @@ QString SystemPermissionProbe::unavailableReason(PermissionKind kind) const
     default:
         return {};
     }
+}
+
+QString SystemPermissionProbe::waylandHotKeyReason()
+{
+    return QStringLiteral("Not available in a Wayland session: the key reaches Tollix only while "
+                          "one of XWayland's windows has focus. Mark bugs from the Tollix menu "
+                          "instead.");
 }
 
 } // namespace tollix

@@ -28,6 +28,11 @@ public:
 
     // Which facilities work, as last read; a kind missing counts as not.
     virtual QMap<PermissionKind, bool> permissionStatus() const = 0;
+    // Why a facility cannot work on this desktop at all, for those that
+    // cannot; and why the capture hot key cannot reach Tollix from every
+    // application (empty where it can).
+    virtual QMap<PermissionKind, QString> permissionUnavailable() const = 0;
+    virtual QString captureHotKeyUnavailable() const = 0;
     virtual void refreshPermissions() = 0;
 
     virtual void revealInFileManager(const QString &path) = 0;
@@ -39,6 +44,7 @@ public:
 
 signals:
     void mcpStateChanged();
+    // Any of the permissions' answers changed.
     void permissionStatusChanged();
 };
 

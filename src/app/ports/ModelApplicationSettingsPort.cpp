@@ -13,8 +13,11 @@ ModelApplicationSettingsPort::ModelApplicationSettingsPort(AppModel &model, QObj
 {
     connect(&model.handoff(), &HandoffController::mcpListeningChanged, this,
             &ApplicationSettingsPort::mcpStateChanged);
-    connect(&model.permissions(), &PermissionsController::permissionStatusChanged, this,
-            &ApplicationSettingsPort::permissionStatusChanged);
+    for (auto changed : {&PermissionsController::permissionStatusChanged,
+                         &PermissionsController::permissionUnavailableChanged,
+                         &PermissionsController::hotKeyUnavailableChanged})
+        connect(&model.permissions(), changed, this,
+                &ApplicationSettingsPort::permissionStatusChanged);
 }
 
 bool ModelApplicationSettingsPort::mcpServerExists() const
@@ -42,6 +45,16 @@ void ModelApplicationSettingsPort::stopMCPServer()
 QMap<PermissionKind, bool> ModelApplicationSettingsPort::permissionStatus() const
 {
     return m_model.permissions().permissionStatus();
+}
+
+QMap<PermissionKind, QString> ModelApplicationSettingsPort::permissionUnavailable() const
+{
+    return m_model.permissions().permissionUnavailable();
+}
+
+QString ModelApplicationSettingsPort::captureHotKeyUnavailable() const
+{
+    return m_model.permissions().hotKeyUnavailable();
 }
 
 void ModelApplicationSettingsPort::refreshPermissions()

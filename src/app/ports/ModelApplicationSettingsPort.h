@@ -20,6 +20,8 @@ public:
     void startMCPServer() override;
     void stopMCPServer() override;
     QMap<PermissionKind, bool> permissionStatus() const override;
+    QMap<PermissionKind, QString> permissionUnavailable() const override;
+    QString captureHotKeyUnavailable() const override;
     void refreshPermissions() override;
     void revealInFileManager(const QString &path) override;
     void setCaptureHotKey(const HotKeyCombo &combo) override;

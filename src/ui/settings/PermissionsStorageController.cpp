@@ -23,20 +23,26 @@ PermissionsStorageController::PermissionsStorageController(ApplicationSettingsPo
 QList<PermissionsStorageController::Row> PermissionsStorageController::rows() const
 {
     const QMap<PermissionKind, bool> status = m_port.permissionStatus();
+    const QMap<PermissionKind, QString> unavailable = m_port.permissionUnavailable();
     QList<Row> rows;
     for (PermissionKind kind : allPermissionKinds())
-        rows.append(row(kind, status.value(kind, false)));
+        rows.append(row(kind, status.value(kind, false), unavailable.value(kind)));
     return rows;
 }
 
-PermissionsStorageController::Row PermissionsStorageController::row(PermissionKind kind,
-                                                                    bool granted)
+PermissionsStorageController::Row
+PermissionsStorageController::row(PermissionKind kind, bool granted,
+                                  const QString &unavailableReason)
 {
     Row row;
     row.kind = kind;
     row.title = PermissionRow::read(kind, granted).title();
-    row.granted = granted;
-    if (granted) {
+    row.unavailableReason = unavailableReason;
+    row.granted = granted && unavailableReason.isEmpty();
+    if (!unavailableReason.isEmpty()) {
+        row.stateText = QStringLiteral("Not available");
+        row.symbol = QStringLiteral("xmark.circle");
+    } else if (granted) {
         row.stateText = QStringLiteral("Granted");
         row.symbol = QStringLiteral("checkmark.circle.fill");
     } else {

@@ -26,9 +26,11 @@ public:
         PermissionKind kind = PermissionKind::screenRecording;
         QString title;
         bool granted = false;
-        // "Granted", "Required" or "Not granted".
+        // "Granted", "Required", "Not granted" or "Not available".
         QString stateText;
         QString symbol;
+        // Why it cannot work on this desktop at all; empty where it can.
+        QString unavailableReason;
         bool operator==(const Row &) const = default;
     };
 
@@ -46,7 +48,7 @@ public:
     QString librarySizeText() const { return sizeText(m_librarySize); }
     void showLibrary();
 
-    static Row row(PermissionKind kind, bool granted);
+    static Row row(PermissionKind kind, bool granted, const QString &unavailableReason = {});
     // Bytes the way file sizes are shown: decimal units.
     static QString sizeText(qint64 bytes);
     static QString permissionsNote();

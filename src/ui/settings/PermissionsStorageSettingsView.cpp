@@ -85,7 +85,7 @@ void PermissionsStorageSettingsView::rebuildRows()
         layout->addWidget(SettingsForm::symbolLabel(
             row.symbol, row.stateText, row.granted ? SettingsForm::green() : SettingsForm::orange(),
             line));
-        if (!row.granted) {
+        if (!row.granted && row.unavailableReason.isEmpty()) {
             auto *check = new ProjectButton(QStringLiteral("Check Again"), false, line);
             check->setObjectName(QStringLiteral("checkAgain"));
             connect(check, &QAbstractButton::clicked, m_controller,
@@ -93,6 +93,13 @@ void PermissionsStorageSettingsView::rebuildRows()
             layout->addWidget(check);
         }
         m_rowsLayout->addWidget(line);
+        if (!row.unavailableReason.isEmpty()) {
+            QLabel *reason =
+                SettingsForm::caption(row.unavailableReason, SettingsForm::secondaryInk(), m_rows);
+            reason->setObjectName(QStringLiteral("unavailableReason"));
+            reason->setContentsMargins(14, 0, 14, 8);
+            m_rowsLayout->addWidget(reason);
+        }
     }
 }
 

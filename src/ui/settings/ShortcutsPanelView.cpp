@@ -1,5 +1,6 @@
 #include "ui/settings/ShortcutsPanelView.h"
 
+#include "app/ports/ApplicationSettingsPort.h"
 #include "model/HexColor.h"
 #include "storage/AppSettings.h"
 #include "ui/kit/PlainWidgets.h"
@@ -7,6 +8,7 @@
 #include "ui/settings/HotKeyRecorderView.h"
 #include "ui/settings/LeaderKeySection.h"
 #include "ui/settings/SettingsControls.h"
+#include "ui/settings/SettingsForm.h"
 #include "ui/settings/ShortcutsPanel.h"
 
 #include <QHBoxLayout>
@@ -308,6 +310,14 @@ QWidget *ShortcutsPanelView::keybindingTable()
             line->addWidget(new KeyCap(*chord, row));
         }
         stack->addWidget(row);
+        if (binding.recorder == HotKeyRecorderController::Target::capture && m_recorders &&
+            !m_recorders->captureHotKeyUnavailable().isEmpty()) {
+            QLabel *reason = SettingsForm::caption(m_recorders->captureHotKeyUnavailable(),
+                                                   SettingsForm::orange(), table);
+            reason->setObjectName(QStringLiteral("captureHotKeyUnavailable"));
+            reason->setContentsMargins(14, 0, 14, 8);
+            stack->addWidget(reason);
+        }
     }
     return table;
 }

@@ -54,6 +54,8 @@ QString PermissionRow::symbol() const
 {
     if (granted)
         return QStringLiteral("checkmark.circle.fill");
+    if (isUnavailable())
+        return QStringLiteral("xmark.circle");
     return kind == PermissionKind::screenRecording ? QStringLiteral("exclamationmark.circle.fill")
                                                    : QStringLiteral("circle");
 }
@@ -67,21 +69,21 @@ QString PermissionRow::symbolHex() const
 
 std::optional<QString> PermissionRow::buttonTitle() const
 {
-    if (granted)
+    if (granted || isUnavailable())
         return std::nullopt;
     return QStringLiteral("Check Again");
 }
 
 QString PermissionRow::buttonToolTip() const
 {
-    if (granted)
+    if (granted || isUnavailable())
         return {};
     return QStringLiteral("Checks again whether this works now.");
 }
 
 std::optional<QString> PermissionRow::relaunchHint() const
 {
-    if (granted || !requiresRelaunch(kind))
+    if (granted || isUnavailable() || !requiresRelaunch(kind))
         return std::nullopt;
     return QStringLiteral("After fixing this, quit and reopen Tollix — a running Tollix keeps "
                           "the display it was started with.");

@@ -10,11 +10,17 @@ namespace tollix {
 
 // One line of the permissions step: what a facility is for, what Linux needs
 // for it to work, and whether it works now. Linux asks the user nothing, so
-// a missing facility offers "Check Again" instead of a request.
+// a missing facility offers "Check Again" instead of a request. A facility
+// that cannot work on this desktop at all says why instead, and offers
+// nothing to check.
 struct PermissionRow
 {
     PermissionKind kind = PermissionKind::screenRecording;
     bool granted = false;
+    // Why it cannot work here, in words; empty where it can.
+    QString unavailableReason;
+
+    bool isUnavailable() const { return !unavailableReason.isEmpty(); }
 
     QString title() const;
     QString explanation() const;
@@ -30,7 +36,11 @@ struct PermissionRow
     // Under the explanation of a missing facility that Tollix binds at start.
     std::optional<QString> relaunchHint() const;
 
-    static PermissionRow read(PermissionKind kind, bool granted) { return {kind, granted}; }
+    static PermissionRow read(PermissionKind kind, bool granted,
+                              const QString &unavailableReason = {})
+    {
+        return {kind, granted && unavailableReason.isEmpty(), unavailableReason};
+    }
 };
 
 } // namespace tollix

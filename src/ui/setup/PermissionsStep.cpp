@@ -16,6 +16,10 @@ PermissionsStep::PermissionsStep(PermissionsController &permissions, const AppSe
 {
     connect(&permissions, &PermissionsController::permissionStatusChanged, this,
             &PermissionsStep::changed);
+    connect(&permissions, &PermissionsController::permissionUnavailableChanged, this,
+            &PermissionsStep::changed);
+    connect(&permissions, &PermissionsController::hotKeyUnavailableChanged, this,
+            &PermissionsStep::changed);
     connect(&settings, &AppSettings::hotKeyChanged, this, &PermissionsStep::changed);
 }
 
@@ -52,7 +56,8 @@ QList<PermissionRow> PermissionsStep::rows() const
 {
     QList<PermissionRow> rows;
     for (PermissionKind kind : allPermissionKinds())
-        rows.append(PermissionRow::read(kind, m_permissions.permissionStatus().value(kind, false)));
+        rows.append(PermissionRow::read(kind, m_permissions.permissionStatus().value(kind, false),
+                                        m_permissions.permissionUnavailable().value(kind)));
     return rows;
 }
 
@@ -75,7 +80,11 @@ QString PermissionsStep::warningText()
 
 QString PermissionsStep::summary() const
 {
-    return QStringLiteral("Notice a bug → press ") + m_settings.hotKey().label() +
+    // Where the hot key cannot reach Tollix, the menu is the way to mark.
+    const QString mark = m_permissions.hotKeyUnavailable().isEmpty()
+                             ? QStringLiteral("press ") + m_settings.hotKey().label()
+                             : QStringLiteral("mark it from the Tollix menu");
+    return QStringLiteral("Notice a bug → ") + mark +
            QStringLiteral(" → keep testing. Tollix keeps the last minutes of screen and writes "
                           "the report.");
 }

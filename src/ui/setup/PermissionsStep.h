@@ -47,7 +47,8 @@ public:
     // Shown while the screen cannot be recorded.
     bool showsWarning() const { return !screenGranted(); }
     static QString warningText();
-    // The line under the title, naming the capture hot key.
+    // The line under the title, naming the capture hot key (the menu where
+    // the key cannot reach Tollix).
     QString summary() const;
     static QString privacyNote();
 

@@ -61,6 +61,11 @@ PermissionRowView::PermissionRowView(const PermissionRow &row, QWidget *parent)
     titleLine->addStretch(1);
     texts->addLayout(titleLine);
     texts->addWidget(wrapping(row.explanation(), 12, secondaryHex()));
+    if (row.isUnavailable()) {
+        QLabel *reason = wrapping(row.unavailableReason, 11, QStringLiteral("FF9500"));
+        reason->setObjectName(QStringLiteral("unavailableReason"));
+        texts->addWidget(reason);
+    }
     if (const std::optional<QString> hint = row.relaunchHint()) {
         const QString orange = QStringLiteral("FF9500");
         QLabel *relaunch = wrapping(*hint, 10, orange);

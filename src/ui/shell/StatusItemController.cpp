@@ -1,5 +1,6 @@
 #include "ui/shell/StatusItemController.h"
 
+#include "app/Toasts.h"
 #include "app/library/CaptureLibrary.h"
 #include "app/marking/MarkingController.h"
 #include "app/marking/TrayStatusController.h"
@@ -110,6 +111,15 @@ void StatusItemController::handleClick(bool secondary, bool alternate)
             break;
         }
     }
+}
+
+Toast StatusItemController::missingTrayToast(ToastPosition position)
+{
+    return Toasts(position).refusal(
+        QStringLiteral("No system tray"),
+        QStringLiteral("Tollix opened its Bugs window instead. For the tray icon on GNOME, turn "
+                       "on the AppIndicator extension, then start Tollix again."),
+        QStringLiteral("exclamationmark.triangle.fill"), 10.0);
 }
 
 void StatusItemController::showMenu(bool projectsOnly)

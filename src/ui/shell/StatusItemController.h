@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/Toast.h"
 #include "ui/shell/StatusGlyph.h"
 #include "ui/shell/TrayClick.h"
 #include "ui/shell/TraySources.h"
@@ -50,6 +51,10 @@ public:
     // Opens the menu (or the projects alone) at the icon; a second request
     // for the full menu closes it.
     void showMenu(bool projectsOnly);
+
+    // What a desktop without a tray host is told at start: where Tollix
+    // went, and how to get a tray.
+    static Toast missingTrayToast(ToastPosition position);
 
 private:
     void activated(QSystemTrayIcon::ActivationReason reason);

@@ -353,8 +353,10 @@ void TollixApplication::launch()
 
     QPointer<TollixApplication> self(this);
     QTimer::singleShot(0, this, [self] {
-        if (self)
-            self->openSetupWhenNeeded();
+        if (!self)
+            return;
+        self->openSetupWhenNeeded();
+        self->openBugsWindowWithoutTray();
     });
     AppLog::app().info(QStringLiteral("Tollix started with its library at %1"), m_store.root());
 }
@@ -565,6 +567,16 @@ void TollixApplication::openSetupWhenNeeded()
                                       : OnboardingStep::fixHandoff);
     else if (m_settings.onboardingAtPermissions() || !screenPermitted)
         m_windows.showSetupWindow(OnboardingStep::permissions);
+}
+
+void TollixApplication::openBugsWindowWithoutTray()
+{
+    if (QSystemTrayIcon::isSystemTrayAvailable())
+        return;
+    AppLog::app().notice(
+        QStringLiteral("No system tray on this desktop: the Bugs window opens instead"));
+    m_windows.show(QStringLiteral("bugs"));
+    m_system.toasts().show(StatusItemController::missingTrayToast(m_settings.toastPosition()));
 }
 
 void TollixApplication::handOverReceived(const QStringList &arguments)

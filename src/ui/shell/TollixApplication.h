@@ -94,6 +94,9 @@ private:
     TrackerConnectSheet *makeTrackerSheet(IssueProvider tracker, std::function<void()> onDone);
     AmpConnectSheet *makeAmpSheet(bool showsProjectFields, QWidget *parent);
     void openSetupWhenNeeded();
+    // Without a tray host the icon and its menu are nowhere: the Bugs window
+    // opens instead, and a toast says why once.
+    void openBugsWindowWithoutTray();
     // The Bugs window and the window that chooses what to record, made when
     // first shown.
     void registerBugsWindows();

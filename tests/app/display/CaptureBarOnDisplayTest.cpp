@@ -50,6 +50,8 @@ protected:
     {
         ASSERT_TRUE(test::hasTestDisplay());
         ASSERT_TRUE(host.isValid());
+        // A desktop with a tray, as most are.
+        ASSERT_TRUE(host.startTray());
         library = host.library();
         // The application's log, on standard error, is where it says what
         // it did.

@@ -69,6 +69,8 @@ protected:
                            [](AppSettings &settings) { settings.setMcpEnabled(false); });
 
         m_host.setChannels(QProcess::MergedChannels);
+        // A desktop with a tray, as most are.
+        ASSERT_TRUE(m_host.startTray());
         ASSERT_TRUE(m_host.start(QStringLiteral(TOLLIX_CAPTURES_HOST)));
         ASSERT_TRUE(waitForOutput(QStringLiteral("shown"), 120s)) << "the window did not open";
     }

@@ -55,6 +55,8 @@ protected:
     {
         ASSERT_TRUE(test::hasTestDisplay());
         ASSERT_TRUE(host.isValid());
+        // A desktop with a tray, as most are.
+        ASSERT_TRUE(host.startTray());
         display.reset(XOpenDisplay(nullptr));
         ASSERT_TRUE(display);
         // The review bar shows while analysis can run: a stand-in agent.

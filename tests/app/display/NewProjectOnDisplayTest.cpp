@@ -58,7 +58,12 @@ protected:
 
     QString settingsFile() const { return m_host.settingsFile(); }
 
-    void startHost() { ASSERT_TRUE(m_host.start(QStringLiteral(TOLLIX_NEW_PROJECT_HOST))); }
+    void startHost()
+    {
+        // A desktop with a tray, as most are.
+        ASSERT_TRUE(m_host.startTray());
+        ASSERT_TRUE(m_host.start(QStringLiteral(TOLLIX_NEW_PROJECT_HOST)));
+    }
 
     // The next whole line the host prints that starts with prefix.
     std::optional<QString> lineStarting(const QString &prefix,

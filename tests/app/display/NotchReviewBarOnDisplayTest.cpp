@@ -52,6 +52,8 @@ protected:
     {
         ASSERT_TRUE(test::hasTestDisplay());
         ASSERT_TRUE(host.isValid());
+        // A desktop with a tray, as most are.
+        ASSERT_TRUE(host.startTray());
         library = host.library();
         host.useFfmpegMedia();
 

@@ -1,6 +1,7 @@
 #include "display/OnDisplayHost.h"
 
 #include "support/WaitFor.h"
+#include "windows/shell/ShownWindows.h"
 
 #include "capture/AvailableContent.h"
 #include "capture/CaptureSources.h"
@@ -196,7 +197,13 @@ bool OnDisplayHost::startTray()
 {
     m_tray.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     m_tray.start(QStringLiteral(TOLLIX_TEST_TRAY), {});
-    return m_tray.waitForStarted();
+    if (!m_tray.waitForStarted())
+        return false;
+    // The application looks for a tray when it starts: the tray holds its
+    // selection first.
+    ShownWindows windows;
+    return waitFor([&] { return windows.hasSelectionOwner("_NET_SYSTEM_TRAY_S0"); },
+                   std::chrono::seconds(30));
 }
 
 std::optional<Project> projectRecordingTheDisplay(const QString &name)

@@ -97,7 +97,7 @@ public:
     void stop(std::chrono::milliseconds grace = {});
 
     // The tests' XEmbed tray as the host of the tray icon, in the tests'
-    // own surroundings; whether it started.
+    // own surroundings; whether it started and holds the tray's selection.
     [[nodiscard]] bool startTray();
 
 private:

@@ -81,6 +81,8 @@ protected:
     {
         ASSERT_TRUE(test::hasTestDisplay());
         ASSERT_TRUE(host.isValid());
+        // A desktop with a tray, as most are.
+        ASSERT_TRUE(host.startTray());
         library = host.library();
         // No agent tools to look for: the start-up scan stays quick.
         host.setPath(QStringLiteral("/usr/bin:/bin"));

@@ -91,6 +91,8 @@ protected:
 
         // The log comes with the output: each commit says so there.
         m_host.setChannels(QProcess::MergedChannels);
+        // A desktop with a tray, as most are.
+        ASSERT_TRUE(m_host.startTray());
         ASSERT_TRUE(m_host.start(QStringLiteral(TOLLIX_QUICK_HOST)));
         ASSERT_TRUE(m_host.waitForOutput(QStringLiteral("recording"), 120s))
             << "the recording did not start";

@@ -11,7 +11,9 @@ using namespace std::chrono_literals;
 bool SettingsHostDriver::start()
 {
     m_host.setChannels(QProcess::MergedChannels);
-    if (!m_host.start(QStringLiteral(TOLLIX_SETTINGS_HOST)))
+    // A desktop with a tray, as most are: without one the Bugs window opens
+    // at start and takes the focus.
+    if (!m_host.startTray() || !m_host.start(QStringLiteral(TOLLIX_SETTINGS_HOST)))
         return false;
     return lineStarting(QStringLiteral("shown"), 120s).has_value();
 }

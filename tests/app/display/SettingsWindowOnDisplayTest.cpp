@@ -49,6 +49,8 @@ protected:
             });
         });
         m_host.setChannels(QProcess::MergedChannels);
+        // A desktop with a tray, as most are.
+        ASSERT_TRUE(m_host.startTray());
         ASSERT_TRUE(m_host.start(QStringLiteral(TOLLIX_SETTINGS_HOST)));
         ASSERT_TRUE(m_host.waitForOutput(QStringLiteral("shown"), 120s))
             << "the window did not open: " << m_host.output().toStdString();

@@ -174,12 +174,13 @@ TEST(SystemPermissionProbe, TheTestDisplayCanBeRecorded)
     EXPECT_TRUE(probe.wasAsked(PermissionKind::screenRecording));
     EXPECT_FALSE(probe.isWaylandSession());
     EXPECT_TRUE(probe.unavailableReason(PermissionKind::screenRecording).isEmpty());
+    EXPECT_TRUE(probe.hotKeyUnavailableReason().isEmpty());
 }
 
 // Desktops set DISPLAY for XWayland in a Wayland session, and a copy of a
 // rootless XWayland's root reads nothing: the session alone decides, with
-// the reason in words for the screen and for input, whether XWayland is
-// there (the test display stands in for it) or not.
+// the reason in words for the screen, for input and for the capture hot key,
+// whether XWayland is there (the test display stands in for it) or not.
 TEST(SystemPermissionProbe, AWaylandSessionHasNoScreenOrInputEvenWithXWayland)
 {
     // The environment is changed only in a child of its own: changing it
@@ -201,4 +202,5 @@ TEST(SystemPermissionProbe, AWaylandSessionHasNoScreenOrInputEvenWithXWayland)
         EXPECT_TRUE(probe.unavailableReason(kind).contains(u"Wayland session"));
     }
     EXPECT_TRUE(probe.unavailableReason(PermissionKind::accessibility).isEmpty());
+    EXPECT_TRUE(probe.hotKeyUnavailableReason().contains(u"Wayland session"));
 }

@@ -46,6 +46,10 @@ TEST(PermissionsControllerTest, EachMapSignalsOnlyWhenAReadChangesIt)
     EXPECT_EQ(unavailable.count(), 1);
     EXPECT_EQ(permissions.permissionUnavailable().value(PermissionKind::inputMonitoring),
               QStringLiteral("not here"));
+    EXPECT_TRUE(permissions.hotKeyUnavailable().isEmpty());
+    probe.hotKeyUnavailable = QStringLiteral("no key here");
+    permissions.refreshPermissions();
+    EXPECT_EQ(permissions.hotKeyUnavailable(), QStringLiteral("no key here"));
 
     PermissionsController withoutProbe(nullptr);
     withoutProbe.refreshPermissions();

@@ -18,6 +18,8 @@ public:
     bool server = false;
     bool listening = false;
     QMap<PermissionKind, bool> granted;
+    QMap<PermissionKind, QString> unavailable;
+    QString hotKeyUnavailable;
     // "start", "stop" and "refresh", in order.
     QStringList calls;
     // The port each start that made a server listened on.
@@ -45,6 +47,8 @@ public:
         emit mcpStateChanged();
     }
     QMap<PermissionKind, bool> permissionStatus() const override { return granted; }
+    QMap<PermissionKind, QString> permissionUnavailable() const override { return unavailable; }
+    QString captureHotKeyUnavailable() const override { return hotKeyUnavailable; }
     void refreshPermissions() override
     {
         calls << QStringLiteral("refresh");

@@ -55,11 +55,13 @@ public:
     {
         return unavailable.value(kind);
     }
+    QString hotKeyUnavailableReason() const override { return hotKeyUnavailable; }
 
     QHash<PermissionKind, bool> granted;
     QHash<PermissionKind, bool> asked;
     // Kinds this desktop cannot offer, with why; a Wayland session has some.
     QHash<PermissionKind, QString> unavailable;
+    QString hotKeyUnavailable;
 };
 
 // A provider whose connection tests wait until the test answers them.

@@ -7,6 +7,7 @@
 #include "ui/settings/AgentHandoffSettingsView.h"
 #include "ui/settings/HotKeyRecorderView.h"
 #include "ui/settings/PermissionsStorageController.h"
+#include "ui/settings/PermissionsStorageSettingsView.h"
 #include "ui/settings/SettingsControls.h"
 #include "ui/settings/SettingsSwitch.h"
 #include "ui/settings/UpdatesSettingsController.h"
@@ -15,6 +16,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -395,6 +397,33 @@ TEST(PermissionsStorage, ARowPerFacilityInOrder)
         EXPECT_EQ(rows[i].stateText, state);
         EXPECT_EQ(rows[i].symbol, symbol);
     }
+}
+
+TEST(PermissionsStorage, AFacilityThisDesktopLacksSaysWhyAndOffersNoCheck)
+{
+    Pages pages;
+    pages.port.granted = {{PermissionKind::screenRecording, true},
+                          {PermissionKind::accessibility, false}};
+    pages.port.unavailable = {{PermissionKind::screenRecording, QStringLiteral("not here")}};
+    QTemporaryDir folder;
+    const LibraryStore store(folder.path());
+    PermissionsStorageSettingsView view(pages.port, store);
+    const QList<PermissionsStorageController::Row> rows = view.controller().rows();
+    EXPECT_FALSE(rows[0].granted) << "a stale answer does not count";
+    EXPECT_EQ(rows[0].stateText, QStringLiteral("Not available"));
+    EXPECT_EQ(rows[0].unavailableReason, QStringLiteral("not here"));
+
+    const auto checks = [&](PermissionKind kind) {
+        return view.findChild<QWidget *>(toText(kind))
+            ->findChildren<QWidget *>(QStringLiteral("checkAgain"))
+            .size();
+    };
+    EXPECT_EQ(checks(PermissionKind::screenRecording), 0);
+    EXPECT_EQ(checks(PermissionKind::accessibility), 1);
+    const QList<QLabel *> reasons =
+        view.findChildren<QLabel *>(QStringLiteral("unavailableReason"));
+    ASSERT_EQ(reasons.size(), 1);
+    EXPECT_EQ(reasons[0]->text(), QStringLiteral("not here"));
 }
 
 TEST(PermissionsStorage, ShowingThePageProbesAgainAndMeasuresTheLibraryOffTheMainThread)

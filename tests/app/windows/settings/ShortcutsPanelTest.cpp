@@ -226,6 +226,15 @@ TEST(ShortcutsPanelView, TheTwoGlobalShortcutsAreRecordedWhereTheyAreListed)
                   ->findChildren<HotKeyRecorderView *>()
                   .size(),
               1);
+    EXPECT_FALSE(view.findChild<QLabel *>(QStringLiteral("captureHotKeyUnavailable")));
+
+    // Where the key cannot reach Tollix from every application, the page
+    // says why under it.
+    port.hotKeyUnavailable = QStringLiteral("Not available in a Wayland session");
+    ShortcutsPanelView wayland(panel, &port);
+    const QLabel *reason = wayland.findChild<QLabel *>(QStringLiteral("captureHotKeyUnavailable"));
+    ASSERT_TRUE(reason);
+    EXPECT_EQ(reason->text(), port.hotKeyUnavailable);
 }
 
 TEST(ShortcutsPanelView, ARecordingGoesOnWhenTheLeaderKeyScanEnds)

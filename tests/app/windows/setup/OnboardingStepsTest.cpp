@@ -236,6 +236,8 @@ TEST_F(PermissionsStepTest, RowsFollowWhatWorksOnThisDesktop)
         const char *hex;
         bool button;
         bool relaunchHint;
+        // Why this desktop cannot offer it at all.
+        const char *unavailable = "";
     };
     const QList<Case> cases{
         {PermissionKind::screenRecording, false, "exclamationmark.circle.fill", "FF9500", true,
@@ -245,9 +247,16 @@ TEST_F(PermissionsStepTest, RowsFollowWhatWorksOnThisDesktop)
         {PermissionKind::accessibility, false, "circle", "", true, false},
         {PermissionKind::microphone, false, "circle", "", true, false},
         {PermissionKind::speechRecognition, true, "checkmark.circle.fill", "34C759", false, false},
+        // Nothing to check again, and no relaunch helps; a stale grant
+        // does not count.
+        {PermissionKind::screenRecording, false, "xmark.circle", "FF9500", false, false,
+         "not in this session"},
+        {PermissionKind::inputMonitoring, true, "xmark.circle", "", false, false,
+         "not in this session"},
     };
     for (const Case &test : cases) {
-        const PermissionRow row = PermissionRow::read(test.kind, test.granted);
+        const PermissionRow row =
+            PermissionRow::read(test.kind, test.granted, QString::fromUtf8(test.unavailable));
         SCOPED_TRACE(row.title().toStdString());
         EXPECT_EQ(row.symbol(), QString::fromUtf8(test.symbol));
         EXPECT_EQ(row.symbolHex(), QString::fromUtf8(test.hex));
@@ -257,6 +266,7 @@ TEST_F(PermissionsStepTest, RowsFollowWhatWorksOnThisDesktop)
         }
         EXPECT_EQ(row.relaunchHint().has_value(), test.relaunchHint);
         EXPECT_EQ(row.showsRequiredBadge(), test.kind == PermissionKind::screenRecording);
+        EXPECT_EQ(row.unavailableReason, QString::fromUtf8(test.unavailable));
     }
 }
 
@@ -291,6 +301,17 @@ TEST_F(PermissionsStepTest, RefreshesWhileShownAndFinishesWithOrWithoutTheScreen
     permissions.granted[PermissionKind::accessibility] = true;
     step.checkAgain();
     EXPECT_TRUE(step.rows().at(2).granted);
+
+    // In a Wayland session the rows say why, and the summary points to the
+    // menu instead of a hot key that cannot reach Tollix.
+    permissions.unavailable = {{PermissionKind::inputMonitoring, QStringLiteral("not here")}};
+    permissions.hotKeyUnavailable = QStringLiteral("no key here");
+    step.checkAgain();
+    EXPECT_EQ(step.rows().at(1).unavailableReason, QStringLiteral("not here"));
+    EXPECT_FALSE(step.summary().contains(settings.hotKey().label()));
+    EXPECT_TRUE(step.summary().contains(u"Tollix menu"));
+    permissions.unavailable.clear();
+    permissions.hotKeyUnavailable.clear();
 
     step.finish();
     EXPECT_EQ(finishes, 1);
