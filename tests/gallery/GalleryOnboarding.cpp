@@ -48,7 +48,9 @@ public:
     }
     QString hotKeyUnavailableReason() const override
     {
-        return wayland ? SystemPermissionProbe::waylandHotKeyReason() : QString();
+        return wayland
+                   ? SystemPermissionProbe::waylandHotKeyReason(QStringLiteral("/usr/bin/tollix"))
+                   : QString();
     }
     QHash<PermissionKind, bool> granted;
     bool wayland = false;

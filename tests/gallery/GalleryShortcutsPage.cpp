@@ -59,7 +59,8 @@ bool render(const QString &folder)
     settings.setLeaderKey(QStringLiteral("Ctrl + Shift + F12"));
     ok &= saveShortcuts(settings, true, true, folder, QStringLiteral("shortcuts-custom-folded"));
     test::FakeApplicationSettingsPort wayland(settings);
-    wayland.hotKeyUnavailable = SystemPermissionProbe::waylandHotKeyReason();
+    wayland.hotKeyUnavailable =
+        SystemPermissionProbe::waylandHotKeyReason(QStringLiteral("/usr/bin/tollix"));
     ok &=
         saveShortcuts(settings, true, true, folder, QStringLiteral("shortcuts-wayland"), &wayland);
     return ok;

@@ -41,9 +41,10 @@ public:
     QString hotKeyUnavailableReason() const override;
 
     // What a Wayland session lacks, in words: for the kind (empty for the
-    // kinds it offers) and for the capture hot key.
+    // kinds it offers) and for the capture hot key, with the command line
+    // that marks a bug through program.
     static QString waylandReason(PermissionKind kind);
-    static QString waylandHotKeyReason();
+    static QString waylandHotKeyReason(const QString &program);
 };
 
 } // namespace tollix

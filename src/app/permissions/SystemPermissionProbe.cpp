@@ -3,6 +3,8 @@
 #include "platform/screen/ScreenError.h"
 #include "platform/screen/ScreenReadCheck.h"
 
+#include <QCoreApplication>
+
 // Xlib after every Qt header: its macros clash with Qt's names.
 #include "platform/x11/XConnection.h"
 
@@ -58,7 +60,8 @@ QString SystemPermissionProbe::unavailableReason(PermissionKind kind) const
 
 QString SystemPermissionProbe::hotKeyUnavailableReason() const
 {
-    return isWaylandSession() ? waylandHotKeyReason() : QString();
+    return isWaylandSession() ? waylandHotKeyReason(QCoreApplication::applicationFilePath())
+                              : QString();
 }
 
 QString SystemPermissionProbe::waylandReason(PermissionKind kind)
@@ -76,11 +79,13 @@ QString SystemPermissionProbe::waylandReason(PermissionKind kind)
     }
 }
 
-QString SystemPermissionProbe::waylandHotKeyReason()
+QString SystemPermissionProbe::waylandHotKeyReason(const QString &program)
 {
     return QStringLiteral("Not available in a Wayland session: the key reaches Tollix only while "
-                          "one of XWayland's windows has focus. Mark bugs from the Tollix menu "
-                          "instead.");
+                          "one of XWayland's windows has focus. Mark bugs from the Tollix menu, "
+                          "or add a custom shortcut in the desktop's keyboard settings that "
+                          "runs: ") +
+           program + QStringLiteral(" --mark");
 }
 
 } // namespace tollix

@@ -89,6 +89,11 @@ QString PermissionsStep::summary() const
                           "the report.");
 }
 
+QString PermissionsStep::hotKeyNote() const
+{
+    return m_permissions.hotKeyUnavailable();
+}
+
 QString PermissionsStep::privacyNote()
 {
     return QStringLiteral("Tollix records only while you tell it to, keeps only a rolling buffer, "

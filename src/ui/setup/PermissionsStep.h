@@ -50,6 +50,9 @@ public:
     // The line under the title, naming the capture hot key (the menu where
     // the key cannot reach Tollix).
     QString summary() const;
+    // Why the capture hot key cannot reach Tollix here, with the command a
+    // desktop's custom shortcut can run instead; empty where it can.
+    QString hotKeyNote() const;
     static QString privacyNote();
 
     // "Check Again" on a row.

@@ -107,6 +107,10 @@ PermissionsStepView::PermissionsStepView(PermissionsStep *step, QWidget *parent)
                                             QStringLiteral("1D1D1F")));
     m_summary = wrapping(QString(), 14, secondaryHex());
     heading->addWidget(m_summary);
+    m_hotKeyNote = wrapping(QString(), 11, QStringLiteral("FF9500"));
+    m_hotKeyNote->setObjectName(QStringLiteral("hotKeyUnavailable"));
+    m_hotKeyNote->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    heading->addWidget(m_hotKeyNote);
     stack->addLayout(heading);
 
     m_rowsLayout = new QVBoxLayout;
@@ -151,11 +155,14 @@ void PermissionsStepView::hideEvent(QHideEvent *event)
 void PermissionsStepView::refresh()
 {
     m_summary->setText(m_step->summary());
+    m_hotKeyNote->setText(m_step->hotKeyNote());
+    m_hotKeyNote->setVisible(!m_step->hotKeyNote().isEmpty());
     const QList<PermissionRow> rows = m_step->rows();
     bool same = rows.size() == m_rows.size();
     for (qsizetype index = 0; same && index < rows.size(); ++index) {
         const auto *shown = static_cast<PermissionRowView *>(m_rows.at(index));
-        same = shown->row().granted == rows.at(index).granted;
+        same = shown->row().granted == rows.at(index).granted &&
+               shown->row().unavailableReason == rows.at(index).unavailableReason;
     }
     if (!same) {
         // A row may be the sender of the click that got here.

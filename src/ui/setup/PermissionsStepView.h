@@ -38,6 +38,7 @@ protected:
 private:
     PermissionsStep *m_step;
     QLabel *m_summary = nullptr;
+    QLabel *m_hotKeyNote = nullptr;
     QVBoxLayout *m_rowsLayout = nullptr;
     QList<QWidget *> m_rows;
     ContinueButton *m_finish = nullptr;

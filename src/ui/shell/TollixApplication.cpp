@@ -7,6 +7,7 @@
 #include "app/analysis/AnalysisRunController.h"
 #include "app/filing/FilingController.h"
 #include "app/handoff/HandoffController.h"
+#include "app/hotkeys/HotKeysController.h"
 #include "app/hotkeys/MicrophoneHotKey.h"
 #include "app/library/BugFilesController.h"
 #include "app/library/BugListController.h"
@@ -582,7 +583,11 @@ void TollixApplication::openBugsWindowWithoutTray()
 void TollixApplication::handOverReceived(const QStringList &arguments)
 {
     AppLog::app().info(QStringLiteral("A second start handed over %1 arguments"), arguments.size());
-    if (m_captureBar)
+    // A plain second start brings the bar back; a shortcut's command only
+    // does what it asks.
+    const bool command = arguments.contains(QLatin1String(markArgument)) ||
+                         arguments.contains(QLatin1String(toolWheelArgument));
+    if (m_captureBar && !command)
         m_captureBar->reveal();
     openArguments(arguments);
 }
@@ -590,6 +595,15 @@ void TollixApplication::handOverReceived(const QStringList &arguments)
 void TollixApplication::openArguments(const QStringList &arguments)
 {
     for (const QString &argument : arguments) {
+        if (argument == QLatin1String(markArgument)) {
+            AppLog::app().info(QStringLiteral("Marking a bug, as a start asked"));
+            m_model->hotKeys().captureHotKeyHandler();
+            continue;
+        }
+        if (argument == QLatin1String(toolWheelArgument)) {
+            m_model->hotKeys().handleToolWheelHotKey();
+            continue;
+        }
         const QUrl url(argument);
         if (!url.isValid() || url.scheme() != QStringLiteral("tollix"))
             continue;

@@ -63,9 +63,14 @@ public:
     // screen cannot be recorded.
     void launch();
 
-    // Acts on the tollix: URLs among a start's arguments: a sign-in's
-    // redirect reaches the sign-in waiting for it; any other is refused.
+    // Acts on a start's arguments: "--mark" marks a bug and "--tool-wheel"
+    // opens or closes the tool wheel, as their hot keys do (a desktop's own
+    // custom shortcut runs them where Tollix cannot grab a key); of the
+    // tollix: URLs, a sign-in's redirect reaches the sign-in waiting for it
+    // and any other is refused.
     void openArguments(const QStringList &arguments);
+    static constexpr const char *markArgument = "--mark";
+    static constexpr const char *toolWheelArgument = "--tool-wheel";
 
     AppModel &model() { return *m_model; }
     ShellWindows &windows() { return m_windows; }

@@ -601,9 +601,14 @@ TEST_F(DayInTheLifeOnDisplay, ANewUsersDayKeepsEveryCapture)
     ASSERT_TRUE(test::waitFor([&] { return !recording(); }, 60s)) << "the recording did not stop";
     expectAnswers("stopped");
 
-    // Recording again, a mark, and quitting from the tray while it saves.
+    // Recording again, a mark from the command line a desktop's custom
+    // shortcut runs, and quitting from the tray while it saves.
     ASSERT_NO_FATAL_FAILURE(startRecordingFromTheTray());
-    ASSERT_TRUE(test::xdotool({"key", "alt+super+b"}));
+    QProcess mark;
+    mark.setProcessEnvironment(host->environment());
+    mark.start(QStringLiteral(TOLLIX_BINARY), {QStringLiteral("--mark")});
+    ASSERT_TRUE(mark.waitForFinished(120'000));
+    EXPECT_EQ(mark.exitCode(), 0) << mark.readAllStandardError().toStdString();
     ASSERT_NO_FATAL_FAILURE(waitForCaptures(4, "mark before quitting"));
     const qint64 firstRun = host->processId();
     ASSERT_NO_FATAL_FAILURE(chooseFromTrayMenu(true, QStringLiteral("Quit Tollix")));

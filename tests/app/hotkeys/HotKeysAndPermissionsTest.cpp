@@ -6,6 +6,8 @@
 #include "support/LogCapture.h"
 #include "support/ModelFixture.h"
 
+#include <QCoreApplication>
+
 #include <X11/keysym.h>
 
 #include <gtest/gtest.h>
@@ -203,4 +205,7 @@ TEST(SystemPermissionProbe, AWaylandSessionHasNoScreenOrInputEvenWithXWayland)
     }
     EXPECT_TRUE(probe.unavailableReason(PermissionKind::accessibility).isEmpty());
     EXPECT_TRUE(probe.hotKeyUnavailableReason().contains(u"Wayland session"));
+    // The line a desktop's custom shortcut runs, exactly.
+    EXPECT_TRUE(probe.hotKeyUnavailableReason().endsWith(QCoreApplication::applicationFilePath() +
+                                                         QStringLiteral(" --mark")));
 }

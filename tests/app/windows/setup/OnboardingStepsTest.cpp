@@ -310,6 +310,7 @@ TEST_F(PermissionsStepTest, RefreshesWhileShownAndFinishesWithOrWithoutTheScreen
     EXPECT_EQ(step.rows().at(1).unavailableReason, QStringLiteral("not here"));
     EXPECT_FALSE(step.summary().contains(settings.hotKey().label()));
     EXPECT_TRUE(step.summary().contains(u"Tollix menu"));
+    EXPECT_EQ(step.hotKeyNote(), QStringLiteral("no key here"));
     permissions.unavailable.clear();
     permissions.hotKeyUnavailable.clear();
 

@@ -102,6 +102,21 @@ TEST_F(OnboardingWindowTest, SkippingToTheEndCreatesTheProjectAndCompletesSetup)
     EXPECT_EQ(permissionsView->rowWidgets().size(), 5);
     EXPECT_EQ(plainControls(window.get()), QStringList());
 
+    // A Wayland session's answer changes no grant, only why: the next read
+    // shows the reason on its row and the hot key's note.
+    permissions.unavailable = {{PermissionKind::inputMonitoring, QStringLiteral("not here")}};
+    permissions.hotKeyUnavailable = QStringLiteral("no key here");
+    timers.advance(1.5);
+    const auto *reason = permissionsView->findChild<QLabel *>(QStringLiteral("unavailableReason"));
+    ASSERT_TRUE(reason);
+    EXPECT_EQ(reason->text(), QStringLiteral("not here"));
+    const auto *note = permissionsView->findChild<QLabel *>(QStringLiteral("hotKeyUnavailable"));
+    ASSERT_TRUE(note);
+    EXPECT_EQ(note->text(), QStringLiteral("no key here"));
+    EXPECT_TRUE(note->isVisible());
+    permissions.unavailable.clear();
+    permissions.hotKeyUnavailable.clear();
+
     permissions.granted[PermissionKind::screenRecording] = true;
     timers.advance(1.5);
     EXPECT_EQ(permissionsView->finishButton()->text(), QStringLiteral("Start using Tollix"));
