@@ -177,6 +177,10 @@ int main(int argc, char **argv)
     const auto resident = residentMegabytes(tollix.processId());
     tollix.terminate();
     tollix.waitForFinished(120'000);
+#ifdef TOLLIX_TEST_TRAY
+    tray.terminate();
+    tray.waitForFinished(10'000);
+#endif
     if (!cpuBefore || !cpuAfter || !runBefore || !runAfter || !resident) {
         std::fprintf(stderr, "bench_idle: the application ended early\n");
         return 1;
