@@ -99,14 +99,26 @@ platform::StreamConfiguration ScreenRecorder::makeConfiguration(const QSize &siz
 
 void ScreenRecorder::start(const platform::ContentFilter &filter, bool isWindowOrApp)
 {
+    start(
+        [filter](platform::SerialQueue &queue, const platform::StreamConfiguration &configuration)
+            -> std::unique_ptr<platform::FrameStream> {
+            return std::make_unique<platform::ScreenStream>(queue, filter, configuration);
+        },
+        filter.contentRect.size(), isWindowOrApp);
+    m_currentFilter = filter;
+}
+
+void ScreenRecorder::start(const StreamFactory &makeStream, const QSize &contentSize,
+                           bool isWindowOrApp)
+{
     if (m_running)
         throw RecorderError::writerSetup(QStringLiteral("A recording is already running"));
     if (!QDir().mkpath(m_bufferDirectory))
         throw RecorderError::writerSetup(
             QStringLiteral("Could not create the folder %1").arg(m_bufferDirectory));
 
-    const QSize size = scaledOutputSize(filter.contentRect.width(), filter.contentRect.height(),
-                                        m_pixelScale, m_options.maxDimension);
+    const QSize size = scaledOutputSize(contentSize.width(), contentSize.height(), m_pixelScale,
+                                        m_options.maxDimension);
     const quint64 recording = ++m_recording;
     m_queue->sync([&] {
         m_isWindowOrApp = isWindowOrApp;
@@ -132,8 +144,7 @@ void ScreenRecorder::start(const platform::ContentFilter &filter, bool isWindowO
         m_isFrozen = false;
     });
 
-    auto stream =
-        std::make_unique<platform::ScreenStream>(*m_queue, filter, makeConfiguration(size));
+    std::unique_ptr<platform::FrameStream> stream = makeStream(*m_queue, makeConfiguration(size));
     stream->setFrameHandler([this](const QImage &frame, const QRegion &changed, double time) {
         handleFrame(frame, changed, time);
     });
@@ -150,7 +161,7 @@ void ScreenRecorder::start(const platform::ContentFilter &filter, bool isWindowO
         releaseFailedStart();
         throw RecorderError::writerSetup(error.description());
     }
-    m_currentFilter = filter;
+    m_currentFilter.reset();
     m_running = true;
     scheduleHeartbeat(recording);
     AppLog::capture().info(QStringLiteral("Recording started at %1x%2 @%3fps, segment %4s, "
@@ -159,10 +170,10 @@ void ScreenRecorder::start(const platform::ContentFilter &filter, bool isWindowO
                            m_options.bufferSeconds);
 }
 
-std::unique_ptr<platform::ScreenStream> ScreenRecorder::takeStream()
+std::unique_ptr<platform::FrameStream> ScreenRecorder::takeStream()
 {
     // Moved out on the queue, where the heartbeat reads it.
-    std::unique_ptr<platform::ScreenStream> stream;
+    std::unique_ptr<platform::FrameStream> stream;
     m_queue->sync([&] { stream = std::move(m_stream); });
     return stream;
 }
@@ -253,9 +264,14 @@ QSize ScreenRecorder::outputSize() const
 
 QImage ScreenRecorder::captureStill() const
 {
-    if (!m_currentFilter)
-        return {};
-    return platform::ScreenStream::captureStill(*m_currentFilter);
+    if (m_currentFilter)
+        return platform::ScreenStream::captureStill(*m_currentFilter);
+    QImage last;
+    m_queue->sync([&] {
+        if (m_writer && m_writer->lastPixelBuffer())
+            last = SegmentWriter::copyPixelBuffer(*m_writer->lastPixelBuffer()).value_or(QImage());
+    });
+    return last;
 }
 
 void ScreenRecorder::handleFrame(const QImage &frame, const QRegion &changed,

@@ -20,7 +20,7 @@
 namespace tollix {
 
 namespace platform {
-class ScreenStream;
+class FrameStream;
 class SerialQueue;
 } // namespace platform
 
@@ -59,6 +59,10 @@ public:
     // Told on the main thread when segments stop reaching the disk (with
     // why) and when they do again (none).
     using WriteHealthHandler = std::function<void(const std::optional<QString> &failure)>;
+    // Makes the stream a recording reads, on the recorder's queue, shaped
+    // by configuration.
+    using StreamFactory = std::function<std::unique_ptr<platform::FrameStream>(
+        platform::SerialQueue &queue, const platform::StreamConfiguration &configuration)>;
 
     // A frame rate, maximum dimension or segment length that is zero or
     // negative is replaced by its default.
@@ -80,6 +84,9 @@ public:
     // already runs, the buffer folder cannot be made, or the stream cannot
     // start (then whatever the start had made is released again).
     void start(const platform::ContentFilter &filter, bool isWindowOrApp);
+    // The same for a stream of another kind, whose pictures are
+    // contentSize pixels.
+    void start(const StreamFactory &makeStream, const QSize &contentSize, bool isWindowOrApp);
     // Stops the stream and files the open segment; returns at once when not
     // running.
     void stop();
@@ -90,8 +97,9 @@ public:
     // Returns at once; done runs on the capture queue once the open segment
     // has been filed in the store or dropped.
     void finalizeCurrentSegment(std::function<void()> done);
-    // A still picture of the last started filter, without the pointer; null
-    // before any start. Throws platform::ScreenError.
+    // A still picture of the last started filter, without the pointer; for
+    // another kind of stream the last frame written; null before any start.
+    // Throws platform::ScreenError.
     QImage captureStill() const;
 
     // Whether delivered frames are dropped for the frozen picture; read on
@@ -110,7 +118,7 @@ public:
 
 private:
     platform::StreamConfiguration makeConfiguration(const QSize &size) const;
-    std::unique_ptr<platform::ScreenStream> takeStream();
+    std::unique_ptr<platform::FrameStream> takeStream();
     void releaseFailedStart();
     void handleFrame(const QImage &frame, const QRegion &changed, double presentationTime);
     void scheduleHeartbeat(quint64 generation);
@@ -132,7 +140,7 @@ private:
 
     // Touched on the capture queue only (and while no stream runs).
     std::unique_ptr<SegmentWriter> m_writer;
-    std::unique_ptr<platform::ScreenStream> m_stream;
+    std::unique_ptr<platform::FrameStream> m_stream;
     bool m_calibrated = false;
     QSize m_outputSize;
     bool m_isWindowOrApp = false;

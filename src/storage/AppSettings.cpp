@@ -123,6 +123,14 @@ void AppSettings::store(const QString &key, const IssueTrackerDefaults &value)
     storeJSON(key, json::encodeCompact(object));
 }
 
+void AppSettings::store(const QString &key, const ScreenShareTokens &value)
+{
+    QJsonObject object;
+    for (auto entry = value.constBegin(); entry != value.constEnd(); ++entry)
+        object.insert(entry.key(), entry.value());
+    storeJSON(key, json::encodeCompact(object));
+}
+
 void AppSettings::storeJSON(const QString &key, const QByteArray &json)
 {
     if (m_loading)
@@ -158,6 +166,21 @@ void AppSettings::changeIssueTrackerDefaults(
     change(m_issueTrackerDefaults);
     store(u"issueTrackerDefaults"_s, m_issueTrackerDefaults);
     emit issueTrackerDefaultsChanged();
+}
+
+QString AppSettings::screenShareToken(const QString &projectID) const
+{
+    return m_screenShareTokens.value(projectID);
+}
+
+void AppSettings::setScreenShareToken(const QString &projectID, const QString &token)
+{
+    ScreenShareTokens tokens = m_screenShareTokens;
+    if (token.isEmpty())
+        tokens.remove(projectID);
+    else
+        tokens.insert(projectID, token);
+    setScreenShareTokens(tokens);
 }
 
 std::optional<QString> AppSettings::damagedFileKeptAt() const

@@ -36,6 +36,16 @@ IssueTrackerDefaults decodeTrackerDefaults(const QJsonValue &value)
     return decoded;
 }
 
+ScreenShareTokens decodeScreenShareTokens(const QJsonValue &value)
+{
+    const QJsonObject object = json::decodeObject(value);
+    ScreenShareTokens decoded;
+    for (auto member = object.constBegin(); member != object.constEnd(); ++member)
+        if (member.value().isString() && !member.value().toString().isEmpty())
+            decoded.insert(member.key(), member.value().toString());
+    return decoded;
+}
+
 void AppSettingsLoader::integer(const QString &key, Setter<qint64> set,
                                 std::optional<Bounds<qint64>> bounds)
 {

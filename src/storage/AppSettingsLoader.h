@@ -29,6 +29,7 @@ double clamp(double value, Bounds<double> bounds);
 QStringList decodeStrings(const QJsonValue &value);
 QList<double> decodeNumbers(const QJsonValue &value);
 IssueTrackerDefaults decodeTrackerDefaults(const QJsonValue &value);
+ScreenShareTokens decodeScreenShareTokens(const QJsonValue &value);
 
 // Each reader leaves the built-in default in place when the stored value is
 // absent, of another kind or unreadable, and otherwise assigns it through the

@@ -28,7 +28,8 @@ public:
 
 // The real facilities: the screen counts when an X display answers, offers
 // shared-memory or composite grabs and a copy of its root window really
-// reads the screen; input monitoring when it has XInput 2; neither in a
+// reads the screen, and in a Wayland session when the desktop portal is
+// there to share it; input monitoring when it has XInput 2, never in a
 // Wayland session; accessibility when the AT-SPI bus is up; the microphone
 // when an input device exists; speech when the speech model is installed.
 class SystemPermissionProbe final : public PermissionProbe

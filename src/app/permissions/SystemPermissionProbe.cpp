@@ -4,6 +4,8 @@
 #include "platform/screen/ScreenReadCheck.h"
 
 #include <QCoreApplication>
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
 
 // Xlib after every Qt header: its macros clash with Qt's names.
 #include "platform/x11/XConnection.h"
@@ -30,12 +32,30 @@ bool recordableDisplay()
     }
 }
 
+// The desktop portal runs or starts on demand. Only the bus itself is
+// asked, which answers at once; the portal's own answers come when a
+// recording starts.
+bool desktopPortalOffered()
+{
+    QDBusConnectionInterface *bus = QDBusConnection::sessionBus().interface();
+    if (!bus)
+        return false;
+    const QString portal = QStringLiteral("org.freedesktop.portal.Desktop");
+    if (bus->isServiceRegistered(portal).value())
+        return true;
+    const QDBusReply<QStringList> activatable = bus->activatableServiceNames();
+    return activatable.isValid() && activatable.value().contains(portal);
+}
+
 } // namespace
 
 bool SystemPermissionProbe::isGranted(PermissionKind kind) const
 {
     if (!unavailableReason(kind).isEmpty())
         return false;
+    // The desktop asks the user when a recording starts.
+    if (kind == PermissionKind::screenRecording && isWaylandSession())
+        return true;
     if (kind == PermissionKind::screenRecording)
         return recordableDisplay();
     return tollix::isGranted(kind);
@@ -55,7 +75,11 @@ bool SystemPermissionProbe::isWaylandSession() const
 
 QString SystemPermissionProbe::unavailableReason(PermissionKind kind) const
 {
-    return isWaylandSession() ? waylandReason(kind) : QString();
+    if (!isWaylandSession())
+        return {};
+    if (kind == PermissionKind::screenRecording && desktopPortalOffered())
+        return {};
+    return waylandReason(kind);
 }
 
 QString SystemPermissionProbe::hotKeyUnavailableReason() const
@@ -68,9 +92,9 @@ QString SystemPermissionProbe::waylandReason(PermissionKind kind)
 {
     switch (kind) {
     case PermissionKind::screenRecording:
-        return QStringLiteral("Not available in a Wayland session: Tollix records the screen "
-                              "through X11, which sees only XWayland's own windows there. Log in "
-                              "to an X11 session to record.");
+        return QStringLiteral("Not available in this Wayland session: the desktop offers no "
+                              "screen sharing portal (xdg-desktop-portal with a backend for this "
+                              "desktop). Install one, or log in to an X11 session to record.");
     case PermissionKind::inputMonitoring:
         return QStringLiteral("Not available in a Wayland session: it lets no application "
                               "watch the clicks and keys of other applications.");

@@ -53,9 +53,9 @@ FixableProblem FixableProblem::screenRecordingOff(bool waylandSession)
 {
     const QString message =
         waylandSession
-            ? QStringLiteral("This is a Wayland session: Tollix records the screen through "
-                             "X11, which sees only XWayland's own windows there, so every frame "
-                             "would come out black. Log in to an X11 session, then start again.")
+            ? QStringLiteral("This Wayland session offers no screen sharing portal, so Tollix "
+                             "can't record it. Install xdg-desktop-portal with a backend for "
+                             "this desktop, or log in to an X11 session, then start again.")
             : QStringLiteral("Tollix can't reach an X display that it can record (with shared "
                              "memory or composite grabs, and a copy that really reads the "
                              "screen), so it doesn't see the screen. Start Tollix in an X11 "

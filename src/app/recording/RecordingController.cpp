@@ -92,6 +92,24 @@ RecordingController::RecordingController(CaptureLibrary &library, ActiveRecordin
 
 RecordingController::~RecordingController() = default;
 
+bool RecordingController::desktopChoosesSource() const
+{
+    return m_services.capture && m_services.capture->desktopChoosesSource();
+}
+
+CaptureSource RecordingController::screenShareSource()
+{
+    DisplayItem share;
+    share.display = QStringLiteral("screen-share");
+    share.name = QStringLiteral("screen share");
+    return CaptureSource{share};
+}
+
+QString RecordingController::screenShareLabel()
+{
+    return QStringLiteral("What the desktop shares");
+}
+
 QString RecordingController::displayName(const CaptureSource &source)
 {
     if (const auto *display = std::get_if<DisplayItem>(&source.item))
@@ -195,8 +213,10 @@ std::optional<double> RecordingController::retentionFloor(const SegmentStore &st
     return all.first().startHost - 5.0;
 }
 
-void RecordingController::startRecording(const CaptureSource &source)
+void RecordingController::startRecording(const CaptureSource &requested)
 {
+    // The desktop's own dialog offers its screens and windows instead.
+    const CaptureSource source = desktopChoosesSource() ? screenShareSource() : requested;
     if (m_libraryLoading) {
         // Checked only once the library is in, so a start during start-up
         // sees the library's real state.
@@ -235,6 +255,11 @@ void RecordingController::startRecording(const CaptureSource &source)
     m_activeRecording.setRecordingState(RecordingState::starting);
 
     std::shared_ptr<RecordingEngine> recorder;
+    // The project whose screen share token the desktop's answer replaces;
+    // known once the recording's project is.
+    const auto activeProject = m_library.activeProject();
+    const auto shareProject =
+        std::make_shared<QString>(activeProject ? activeProject->id.toString() : QString());
     try {
         const AvailableContent content = *m_activeRecording.availableContent();
         if (m_services.permissions &&
@@ -254,6 +279,15 @@ void RecordingController::startRecording(const CaptureSource &source)
             if (self)
                 self->m_features.libraryHealth.recordingWritesChanged(failure);
         });
+        if (desktopChoosesSource()) {
+            QPointer<RecordingController> self(this);
+            recorder->setScreenShareToken(
+                shareProject ? m_settings.screenShareToken(*shareProject) : QString(),
+                [self, shareProject](const QString &token) {
+                    if (self && shareProject && !shareProject->isEmpty())
+                        self->m_settings.setScreenShareToken(*shareProject, token);
+                });
+        }
         recorder->start(content, source, m_settings.excludeTollixFromCapture());
     } catch (const RecorderError &error) {
         failStart(error.description(), error.kind() == RecorderError::Kind::permissionDenied);
@@ -269,10 +303,12 @@ void RecordingController::startRecording(const CaptureSource &source)
     setRecordedElapsedSeconds(0);
     m_settings.setLastSourceKey(CaptureSources::key(source));
 
-    const QString label = m_activeRecording.availableContent()
+    const QString label = desktopChoosesSource() ? screenShareLabel()
+                          : m_activeRecording.availableContent()
                               ? m_activeRecording.availableContent()->label(source)
                               : displayName(source);
     const Project project = recordingProject(label);
+    *shareProject = project.id.toString();
     const QString key = CaptureSources::key(source);
     if (project.sourceKey != key || project.sourceDescription != label)
         m_library.editProject(project.id, [&](Project &stored) {
@@ -340,6 +376,8 @@ void RecordingController::startRecordingWithProjectSource()
 {
     if (m_activeRecording.recordingState() != RecordingState::idle || m_startListing)
         return;
+    if (desktopChoosesSource())
+        return startRecording(screenShareSource());
     const std::optional<Project> project = m_library.activeProject();
     const QString key = project ? project->sourceKey : QString();
     if (key.isEmpty()) {

@@ -180,6 +180,12 @@ public:
     // The recording's name for the user: a display's or application's name,
     // a window's title.
     static QString displayName(const CaptureSource &source);
+    // Where the desktop asks what to share (a Wayland session), every
+    // start records its screen share: the source the model keeps for it,
+    // and how it is named.
+    bool desktopChoosesSource() const;
+    static CaptureSource screenShareSource();
+    static QString screenShareLabel();
 
 signals:
     // The user is to choose what to record.

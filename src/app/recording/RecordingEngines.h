@@ -40,6 +40,16 @@ public:
     // another std::exception); a failed start leaves nothing running.
     virtual void start(const AvailableContent &content, const CaptureSource &source,
                        bool excludeSelf) = 0;
+    // Where the desktop shares its screen through a dialog of its own (see
+    // CaptureEngines::desktopChoosesSource): the token that restores the
+    // last share without asking, and what keeps the token of this share.
+    // Set before start().
+    virtual void setScreenShareToken(const QString &token,
+                                     std::function<void(const QString &token)> keep)
+    {
+        Q_UNUSED(token);
+        Q_UNUSED(keep);
+    }
     virtual void stop() = 0;
     virtual bool isRunning() const = 0;
     // The finished segments, shared with the capture saves.
@@ -65,6 +75,9 @@ public:
 
     // Reads what can be recorded. Throws on failure.
     virtual AvailableContent loadContent() = 0;
+    // The desktop asks the user what to share when a recording starts (a
+    // Wayland session's screen cast portal), whatever source is passed.
+    virtual bool desktopChoosesSource() const { return false; }
     virtual std::shared_ptr<RecordingEngine>
     makeRecorder(const QString &bufferDirectory, const ScreenRecorder::Options &options) = 0;
     // Joins segments into a clip at output (ExportedClip::exportClip).

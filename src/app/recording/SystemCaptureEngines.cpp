@@ -4,8 +4,12 @@
 #include "input/EventRing.h"
 #include "model/AppLog.h"
 #include "platform/media/FrameGrabber.h"
+#include "platform/pipewire/PipeWireStream.h"
+#include "platform/portal/ScreenCastSession.h"
+#include "platform/screen/DesktopSession.h"
 #include "storage/LibraryStore.h"
 
+#include <QPointer>
 #include <QPromise>
 #include <QtConcurrent>
 
@@ -15,15 +19,34 @@ namespace {
 
 constexpr int thumbnailSize = 640;
 
+// The size a share is recorded at when the desktop does not say.
+constexpr QSize unknownShareSize(1920, 1080);
+
 class ScreenRecordingEngine final : public RecordingEngine
 {
 public:
-    ScreenRecordingEngine(const QString &bufferDirectory, const ScreenRecorder::Options &options)
-        : m_recorder(bufferDirectory, options)
+    ScreenRecordingEngine(const QString &bufferDirectory, const ScreenRecorder::Options &options,
+                          bool sharesThroughDesktop)
+        : m_recorder(bufferDirectory, options), m_sharesThroughDesktop(sharesThroughDesktop)
     {}
+
+    ~ScreenRecordingEngine() override
+    {
+        // The recorder's stream reads the share's remote: it ends first.
+        m_recorder.stop();
+    }
+
+    void setScreenShareToken(const QString &token,
+                             std::function<void(const QString &token)> keep) override
+    {
+        m_shareToken = token;
+        m_keepShareToken = std::move(keep);
+    }
 
     void start(const AvailableContent &content, const CaptureSource &source, bool) override
     {
+        if (m_sharesThroughDesktop)
+            return askForShare();
         // X has no way to leave single windows out of a stream, so the
         // application's own windows are recorded like any other.
         const platform::ContentFilter filter = content.contentFilter(source);
@@ -35,8 +58,13 @@ public:
         });
         m_recorder.start(filter, source.kind() != CaptureSource::Kind::display);
     }
-    void stop() override { m_recorder.stop(); }
-    bool isRunning() const override { return m_recorder.isRunning(); }
+    void stop() override
+    {
+        m_asking = false;
+        m_recorder.stop();
+        m_share.reset();
+    }
+    bool isRunning() const override { return m_asking || m_recorder.isRunning(); }
     std::shared_ptr<SegmentStore> segments() const override { return m_recorder.store(); }
     // Flushing the encoder and writing the file take a while: the caller
     // awaits them instead of waiting on its thread.
@@ -50,8 +78,11 @@ public:
     }
     void setStreamStoppedHandler(StreamStoppedHandler handler) override
     {
-        m_recorder.setStreamStoppedHandler(
-            [handler](const RecorderError &error) { handler(error.description()); });
+        m_onStreamStopped = handler;
+        m_recorder.setStreamStoppedHandler([this, handler](const RecorderError &error) {
+            m_share.reset();
+            handler(error.description());
+        });
     }
     void setWriteHealthHandler(WriteHealthHandler handler) override
     {
@@ -74,7 +105,74 @@ public:
     }
 
 private:
+    // The desktop's dialog may stay up as long as the user likes: the
+    // recording counts as started meanwhile, and a refusal or failure ends
+    // it as a stream that stopped by itself would.
+    void askForShare()
+    {
+        platform::ScreenCastRequest request;
+        request.restoreToken = m_shareToken;
+        m_asking = true;
+        platform::ScreenCastSession::open(
+            request,
+            [this](std::unique_ptr<platform::ScreenCastSession> share, const QString &error,
+                   bool cancelled) {
+                if (!m_asking)
+                    return;
+                m_asking = false;
+                if (!share)
+                    return endShare(cancelled ? QStringLiteral("The screen share was cancelled.")
+                                              : error);
+                recordShare(std::move(share));
+            },
+            &m_context);
+    }
+
+    void recordShare(std::unique_ptr<platform::ScreenCastSession> share)
+    {
+        if (m_keepShareToken)
+            m_keepShareToken(share->restoreToken());
+        const int remote = share->pipeWireFd();
+        const quint32 node = share->nodeId();
+        const QSize size = share->size().isEmpty() ? unknownShareSize : share->size();
+        const bool window = share->sourceType() == platform::ScreenCastRequest::window;
+        QObject::connect(share.get(), &platform::ScreenCastSession::closed, &m_context, [this] {
+            if (!m_share)
+                return;
+            m_recorder.stop();
+            endShare(QStringLiteral("The desktop ended the screen share."));
+        });
+        m_share = std::move(share);
+        try {
+            m_recorder.start(
+                [remote, node](platform::SerialQueue &queue,
+                               const platform::StreamConfiguration &configuration) {
+                    return std::make_unique<platform::PipeWireStream>(queue, remote, node,
+                                                                      configuration);
+                },
+                size, window);
+        } catch (const RecorderError &error) {
+            endShare(error.description());
+        }
+    }
+
+    void endShare(const QString &reason)
+    {
+        m_share.reset();
+        AppLog::capture().error(QStringLiteral("Screen share ended: %1"), logPublic(reason));
+        if (m_onStreamStopped)
+            m_onStreamStopped(reason);
+    }
+
     ScreenRecorder m_recorder;
+    const bool m_sharesThroughDesktop;
+    QString m_shareToken;
+    std::function<void(const QString &)> m_keepShareToken;
+    StreamStoppedHandler m_onStreamStopped;
+    bool m_asking = false;
+    // Receives the portal's answers; they go with the engine.
+    QObject m_context;
+    std::unique_ptr<platform::ScreenCastSession> m_share;
 };
 
 } // namespace
@@ -92,7 +190,13 @@ std::shared_ptr<RecordingEngine>
 SystemCaptureEngines::makeRecorder(const QString &bufferDirectory,
                                    const ScreenRecorder::Options &options)
 {
-    return std::make_shared<ScreenRecordingEngine>(bufferDirectory, options);
+    return std::make_shared<ScreenRecordingEngine>(bufferDirectory, options,
+                                                   desktopChoosesSource());
+}
+
+bool SystemCaptureEngines::desktopChoosesSource() const
+{
+    return platform::desktopSession() == platform::DesktopSession::wayland;
 }
 
 QFuture<ExportedClip> SystemCaptureEngines::exportClip(const QList<SegmentInfo> &segments,

@@ -15,6 +15,8 @@ public:
     ~SystemCaptureEngines() override;
 
     AvailableContent loadContent() override;
+    // In a Wayland session, through the screen cast portal's dialog.
+    bool desktopChoosesSource() const override;
     std::shared_ptr<RecordingEngine> makeRecorder(const QString &bufferDirectory,
                                                   const ScreenRecorder::Options &options) override;
     QFuture<ExportedClip> exportClip(const QList<SegmentInfo> &segments,

@@ -181,10 +181,13 @@ TEST(SystemPermissionProbe, TheTestDisplayCanBeRecorded)
 
 // Desktops set DISPLAY for XWayland in a Wayland session, and a copy of a
 // rootless XWayland's root reads nothing: the session alone decides, with
-// the reason in words for the screen, for input and for the capture hot key,
-// whether XWayland is there (the test display stands in for it) or not.
-TEST(SystemPermissionProbe, AWaylandSessionHasNoScreenOrInputEvenWithXWayland)
+// the reason in words for input and for the capture hot key, whether
+// XWayland is there (the test display stands in for it) or not. The screen
+// is shared through the desktop portal, which the tests' session bus can
+// start; on a bus without it the screen is not available either.
+TEST(SystemPermissionProbe, AWaylandSessionHasNoInputAndSharesTheScreenThroughThePortal)
 {
+    const QString noBus = QStringLiteral("unix:path=/nonexistent/tollix-no-bus");
     // The environment is changed only in a child of its own: changing it
     // while library threads read it is a data race.
     if (!test::inIsolatedRun()) {
@@ -193,15 +196,22 @@ TEST(SystemPermissionProbe, AWaylandSessionHasNoScreenOrInputEvenWithXWayland)
             {"env", "-u", "WAYLAND_DISPLAY", "XDG_SESSION_TYPE=wayland"}));
         EXPECT_TRUE(
             test::runCurrentTestIsolated({"env", "-u", "DISPLAY", "WAYLAND_DISPLAY=wayland-0"}));
+        EXPECT_TRUE(test::runCurrentTestIsolated(
+            {"env", "WAYLAND_DISPLAY=wayland-0", "DBUS_SESSION_BUS_ADDRESS=" + noBus}));
         return;
     }
     SystemPermissionProbe probe;
     EXPECT_TRUE(probe.isWaylandSession());
-    for (const PermissionKind kind :
-         {PermissionKind::screenRecording, PermissionKind::inputMonitoring}) {
-        SCOPED_TRACE(toText(kind).toStdString());
-        EXPECT_FALSE(probe.isGranted(kind));
-        EXPECT_TRUE(probe.unavailableReason(kind).contains(u"Wayland session"));
+    EXPECT_FALSE(probe.isGranted(PermissionKind::inputMonitoring));
+    EXPECT_TRUE(
+        probe.unavailableReason(PermissionKind::inputMonitoring).contains(u"Wayland session"));
+    if (qEnvironmentVariable("DBUS_SESSION_BUS_ADDRESS") == noBus) {
+        EXPECT_FALSE(probe.isGranted(PermissionKind::screenRecording));
+        EXPECT_TRUE(probe.unavailableReason(PermissionKind::screenRecording)
+                        .contains(u"no screen sharing portal"));
+    } else {
+        EXPECT_TRUE(probe.isGranted(PermissionKind::screenRecording));
+        EXPECT_TRUE(probe.unavailableReason(PermissionKind::screenRecording).isEmpty());
     }
     EXPECT_TRUE(probe.unavailableReason(PermissionKind::accessibility).isEmpty());
     EXPECT_TRUE(probe.hotKeyUnavailableReason().contains(u"Wayland session"));

@@ -345,6 +345,60 @@ TEST_F(RecordingControllerTest, TheProjectsSourceIsRecordedWhenOnScreenElseTheUs
     }
 }
 
+// A Wayland session's desktop asks what to share in a dialog of its own: no
+// list of Tollix's, and the desktop's answer is kept per project so that the
+// dialog asks once.
+TEST_F(RecordingControllerTest, WhereTheDesktopAsksWhatToShareEachProjectKeepsItsAnswer)
+{
+    capture.desktopChooses = true;
+    Project shop;
+    shop.id = QUuid::createUuid();
+    shop.name = QStringLiteral("Shop");
+    shop.sourceKey = QStringLiteral("window:gone");
+    Project other = shop;
+    other.id = QUuid::createUuid();
+    other.name = QStringLiteral("Other");
+    other.sourceKey.clear();
+    library.setProjects({shop, other});
+
+    struct Step
+    {
+        const char *name;
+        const Project &project;
+        QString tokenGiven;
+        QString tokenReturned;
+    };
+    const QList<Step> steps = {
+        {"first share of a project", shop, {}, QStringLiteral("shop-1")},
+        {"the project's kept answer", shop, QStringLiteral("shop-1"), QStringLiteral("shop-2")},
+        {"another project asks afresh", other, {}, QStringLiteral("other-1")},
+        {"each token is used once", shop, QStringLiteral("shop-2"), QStringLiteral("shop-3")},
+    };
+    for (const Step &step : steps) {
+        SCOPED_TRACE(step.name);
+        library.setActiveProjectID(step.project.id);
+        recording.startRecordingWithProjectSource();
+        ASSERT_TRUE(test::waitFor(
+            [this] { return activeRecording.recordingState() == RecordingState::recording; }));
+        EXPECT_EQ(sourcePickerRequests, 0);
+        ASSERT_TRUE(capture.last->started);
+        EXPECT_EQ(*capture.last->started, RecordingController::screenShareSource());
+        EXPECT_EQ(capture.last->shareToken, step.tokenGiven);
+        ASSERT_TRUE(capture.last->keepShareToken);
+        capture.last->keepShareToken(step.tokenReturned);
+        EXPECT_EQ(settings.screenShareToken(step.project.id.toString()), step.tokenReturned);
+        recording.stopRecording();
+        ASSERT_TRUE(test::waitFor(
+            [this] { return activeRecording.recordingState() == RecordingState::idle; }));
+    }
+    EXPECT_EQ(settings.screenShareToken(other.id.toString()), QStringLiteral("other-1"));
+    // A source picked from a list records the desktop's share all the same.
+    recording.startRecording(display());
+    ASSERT_TRUE(capture.last->started);
+    EXPECT_EQ(*capture.last->started, RecordingController::screenShareSource());
+    recording.stopRecording();
+}
+
 TEST_F(RecordingControllerTest, AStopWaitsBoundedForSavesThenClosesTheSession)
 {
     startDisplayRecording();

@@ -20,6 +20,12 @@ class FakeRecorder final : public RecordingEngine
 {
 public:
     void start(const AvailableContent &, const CaptureSource &source, bool) override;
+    void setScreenShareToken(const QString &token,
+                             std::function<void(const QString &token)> keep) override
+    {
+        shareToken = token;
+        keepShareToken = std::move(keep);
+    }
     void stop() override { running = false; }
     bool isRunning() const override { return running; }
     std::shared_ptr<SegmentStore> segments() const override { return store; }
@@ -40,6 +46,8 @@ public:
 
     std::optional<RecorderError> startError;
     std::optional<CaptureSource> started;
+    QString shareToken;
+    std::function<void(const QString &token)> keepShareToken;
     bool running = false;
     // A successful start files one segment at once.
     bool segmentOnStart = false;
@@ -62,6 +70,7 @@ public:
     ~FakeCapture() override;
     // Runs on a worker thread: set content and loadError while no listing runs.
     AvailableContent loadContent() override;
+    bool desktopChoosesSource() const override { return desktopChooses; }
     std::shared_ptr<RecordingEngine> makeRecorder(const QString &bufferDirectory,
                                                   const ScreenRecorder::Options &options) override;
     QFuture<ExportedClip> exportClip(const QList<SegmentInfo> &segments,
@@ -102,6 +111,8 @@ public:
     int waitingLoads() const;
 
     AvailableContent content;
+    // A desktop that asks what to share itself (a Wayland session).
+    bool desktopChooses = false;
     std::optional<QString> loadError;
     std::optional<RecorderError> startError;
     std::optional<RecorderError> exportError;
