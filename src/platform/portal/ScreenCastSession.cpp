@@ -400,7 +400,8 @@ private:
     {
         const QString token = newToken();
         options.insert(QStringLiteral("handle_token"), token);
-        listen(requestPath(m_bus, token));
+        const QString predicted = requestPath(m_bus, token);
+        listen(predicted);
         m_next = next;
         m_limit.start(limit);
 
@@ -410,9 +411,11 @@ private:
         call.setArguments(arguments);
         auto *watcher = new QDBusPendingCallWatcher(
             m_bus.asyncCall(call, static_cast<int>(limit.count())), this);
-        connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, watcher] {
+        connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, watcher, predicted] {
             watcher->deleteLater();
-            if (m_finished)
+            // A quick portal answers before its reply arrives: by then the
+            // next step may be waiting already.
+            if (m_finished || m_requestPath != predicted)
                 return;
             const QDBusPendingReply<QDBusObjectPath> reply = *watcher;
             if (reply.isError()) {
@@ -424,7 +427,7 @@ private:
             // Portals before version 0.9 chose their own path; the answer
             // then comes there.
             const QString path = reply.value().path();
-            if (!m_requestPath.isEmpty() && path != m_requestPath)
+            if (path != predicted)
                 listen(path);
         });
     }
