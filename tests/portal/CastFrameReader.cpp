@@ -1,0 +1,274 @@
+// PipeWire comes before Qt, whose keywords its headers do not expect.
+#include <pipewire/pipewire.h>
+#include <spa/param/video/format-utils.h>
+
+#include "portal/CastFrameReader.h"
+
+#include "waylandpattern/PatternColours.h"
+
+#include <atomic>
+#include <cstdlib>
+#include <mutex>
+#include <stdexcept>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace tollix::test {
+
+namespace {
+
+// Every how many pixels across and down a frame is sampled.
+constexpr int sampleStep = 16;
+// The share of samples that must be pattern colours: the pattern covers the
+// whole monitor, but a cursor or a bar edge may sit on a sample.
+constexpr double patternShare = 0.8;
+constexpr int colourTolerance = 24;
+
+bool near(int a, int b)
+{
+    return std::abs(a - b) <= colourTolerance;
+}
+
+// The index of the pattern colour that the pixel shows, or -1.
+int patternColourIndex(int red, int green, int blue)
+{
+    for (std::size_t i = 0; i < patternColours.size(); ++i) {
+        const unsigned colour = patternColours[i];
+        if (near(red, int(colour >> 16) & 0xff) && near(green, int(colour >> 8) & 0xff) &&
+            near(blue, int(colour) & 0xff))
+            return static_cast<int>(i);
+    }
+    return -1;
+}
+
+const char *stateName(pw_stream_state state)
+{
+    return pw_stream_state_as_string(state);
+}
+
+} // namespace
+
+struct CastFrameReader::State
+{
+    pw_thread_loop *loop = nullptr;
+    pw_context *context = nullptr;
+    pw_core *core = nullptr;
+    pw_stream *stream = nullptr;
+    spa_hook listener{};
+
+    State() = default;
+    State(const State &) = delete;
+    State &operator=(const State &) = delete;
+    ~State()
+    {
+        if (loop)
+            pw_thread_loop_lock(loop);
+        if (stream)
+            pw_stream_destroy(stream);
+        if (core)
+            pw_core_disconnect(core);
+        if (loop) {
+            pw_thread_loop_unlock(loop);
+            pw_thread_loop_stop(loop);
+        }
+        if (context)
+            pw_context_destroy(context);
+        if (loop)
+            pw_thread_loop_destroy(loop);
+    }
+
+    // Written on PipeWire's thread.
+    std::atomic<int> frames{0};
+    std::atomic<int> patternFrames{0};
+    mutable std::mutex mutex;
+    spa_video_format format = SPA_VIDEO_FORMAT_UNKNOWN;
+    QSize size;
+    QString state = QStringLiteral("unconnected");
+    bool streaming = false;
+
+    bool showsPattern(const uint8_t *pixels, int stride, spa_video_format pixelFormat,
+                      QSize frame) const
+    {
+        const bool redFirst =
+            pixelFormat == SPA_VIDEO_FORMAT_RGBx || pixelFormat == SPA_VIDEO_FORMAT_RGBA;
+        int samples = 0;
+        int matches = 0;
+        unsigned coloursSeen = 0;
+        for (int y = sampleStep / 2; y < frame.height(); y += sampleStep) {
+            const uint8_t *row = pixels + std::ptrdiff_t(y) * stride;
+            for (int x = sampleStep / 2; x < frame.width(); x += sampleStep) {
+                const uint8_t *pixel = row + x * 4;
+                const int red = redFirst ? pixel[0] : pixel[2];
+                const int blue = redFirst ? pixel[2] : pixel[0];
+                const int index = patternColourIndex(red, pixel[1], blue);
+                ++samples;
+                if (index >= 0) {
+                    ++matches;
+                    coloursSeen |= 1u << index;
+                }
+            }
+        }
+        // Several bars, not one colour that happens to be a pattern colour.
+        return samples > 0 && matches >= samples * patternShare &&
+               __builtin_popcount(coloursSeen) >= 3;
+    }
+
+    void process()
+    {
+        pw_buffer *buffer = pw_stream_dequeue_buffer(stream);
+        if (!buffer)
+            return;
+        const spa_data &data = buffer->buffer->datas[0];
+        spa_video_format pixelFormat;
+        QSize frame;
+        {
+            const std::lock_guard lock(mutex);
+            pixelFormat = format;
+            frame = size;
+        }
+        if (data.data && data.chunk && data.chunk->size > 0 &&
+            !(data.chunk->flags & SPA_CHUNK_FLAG_CORRUPTED) && !frame.isEmpty()) {
+            const int stride = data.chunk->stride > 0 ? data.chunk->stride : frame.width() * 4;
+            const auto *pixels = static_cast<const uint8_t *>(data.data) + data.chunk->offset;
+            ++frames;
+            if (showsPattern(pixels, stride, pixelFormat, frame))
+                ++patternFrames;
+        }
+        pw_stream_queue_buffer(stream, buffer);
+    }
+
+    void formatChanged(const spa_pod *param)
+    {
+        spa_video_info_raw info{};
+        if (spa_format_video_raw_parse(param, &info) < 0)
+            return;
+        {
+            const std::lock_guard lock(mutex);
+            format = info.format;
+            size = QSize(int(info.size.width), int(info.size.height));
+        }
+        // Buffers the reader can map: mutter without a GPU sends shared
+        // memory.
+        uint8_t space[256];
+        spa_pod_builder builder = SPA_POD_BUILDER_INIT(space, sizeof(space));
+        const spa_pod *params[] = {static_cast<const spa_pod *>(spa_pod_builder_add_object(
+            &builder, SPA_TYPE_OBJECT_ParamBuffers, SPA_PARAM_Buffers, SPA_PARAM_BUFFERS_buffers,
+            SPA_POD_CHOICE_RANGE_Int(8, 2, 16), SPA_PARAM_BUFFERS_blocks, SPA_POD_Int(1),
+            SPA_PARAM_BUFFERS_dataType,
+            SPA_POD_CHOICE_FLAGS_Int((1 << SPA_DATA_MemPtr) | (1 << SPA_DATA_MemFd))))};
+        pw_stream_update_params(stream, params, 1);
+    }
+
+    void stateChanged(pw_stream_state now, const char *error)
+    {
+        const std::lock_guard lock(mutex);
+        streaming = now == PW_STREAM_STATE_STREAMING;
+        state = QString::fromUtf8(stateName(now));
+        if (error)
+            state += QStringLiteral(": ") + QString::fromUtf8(error);
+    }
+};
+
+CastFrameReader::CastFrameReader(int pipeWireFd, unsigned nodeId) : m_state(new State)
+{
+    static const bool initialised = [] {
+        pw_init(nullptr, nullptr);
+        return true;
+    }();
+    (void)initialised;
+
+    State &state = *m_state;
+    state.loop = pw_thread_loop_new("cast-reader", nullptr);
+    state.context = pw_context_new(pw_thread_loop_get_loop(state.loop), nullptr, 0);
+    if (!state.loop || !state.context || pw_thread_loop_start(state.loop) < 0)
+        throw std::runtime_error("PipeWire's loop does not start");
+
+    pw_thread_loop_lock(state.loop);
+    state.core =
+        pw_context_connect_fd(state.context, fcntl(pipeWireFd, F_DUPFD_CLOEXEC, 3), nullptr, 0);
+    if (!state.core) {
+        pw_thread_loop_unlock(state.loop);
+        throw std::runtime_error("PipeWire refuses the screen cast's connection");
+    }
+    state.stream =
+        pw_stream_new(state.core, "tollix-cast-reader",
+                      pw_properties_new(PW_KEY_MEDIA_TYPE, "Video", PW_KEY_MEDIA_CATEGORY,
+                                        "Capture", PW_KEY_MEDIA_ROLE, "Screen", nullptr));
+    static const pw_stream_events events = [] {
+        pw_stream_events handlers{};
+        handlers.version = PW_VERSION_STREAM_EVENTS;
+        handlers.state_changed = [](void *data, pw_stream_state, pw_stream_state now,
+                                    const char *error) {
+            static_cast<State *>(data)->stateChanged(now, error);
+        };
+        handlers.param_changed = [](void *data, uint32_t id, const spa_pod *param) {
+            if (param && id == SPA_PARAM_Format)
+                static_cast<State *>(data)->formatChanged(param);
+        };
+        handlers.process = [](void *data) { static_cast<State *>(data)->process(); };
+        return handlers;
+    }();
+    pw_stream_add_listener(state.stream, &state.listener, &events, &state);
+
+    uint8_t space[1024];
+    spa_pod_builder builder = SPA_POD_BUILDER_INIT(space, sizeof(space));
+    spa_rectangle sizeDefault{1024, 640};
+    spa_rectangle sizeLeast{1, 1};
+    spa_rectangle sizeMost{8192, 8192};
+    spa_fraction rateDefault{30, 1};
+    spa_fraction rateLeast{0, 1};
+    spa_fraction rateMost{1000, 1};
+    const spa_pod *params[] = {static_cast<const spa_pod *>(spa_pod_builder_add_object(
+        &builder, SPA_TYPE_OBJECT_Format, SPA_PARAM_EnumFormat, SPA_FORMAT_mediaType,
+        SPA_POD_Id(SPA_MEDIA_TYPE_video), SPA_FORMAT_mediaSubtype,
+        SPA_POD_Id(SPA_MEDIA_SUBTYPE_raw), SPA_FORMAT_VIDEO_format,
+        SPA_POD_CHOICE_ENUM_Id(5, SPA_VIDEO_FORMAT_BGRx, SPA_VIDEO_FORMAT_BGRx,
+                               SPA_VIDEO_FORMAT_BGRA, SPA_VIDEO_FORMAT_RGBx, SPA_VIDEO_FORMAT_RGBA),
+        SPA_FORMAT_VIDEO_size, SPA_POD_CHOICE_RANGE_Rectangle(&sizeDefault, &sizeLeast, &sizeMost),
+        SPA_FORMAT_VIDEO_framerate,
+        SPA_POD_CHOICE_RANGE_Fraction(&rateDefault, &rateLeast, &rateMost)))};
+    const int connected = pw_stream_connect(
+        state.stream, PW_DIRECTION_INPUT, nodeId,
+        pw_stream_flags(PW_STREAM_FLAG_AUTOCONNECT | PW_STREAM_FLAG_MAP_BUFFERS), params, 1);
+    pw_thread_loop_unlock(state.loop);
+    if (connected < 0)
+        throw std::runtime_error("PipeWire does not connect the stream to the node");
+}
+
+CastFrameReader::~CastFrameReader() = default;
+
+int CastFrameReader::frames() const
+{
+    return m_state->frames;
+}
+
+int CastFrameReader::patternFrames() const
+{
+    return m_state->patternFrames;
+}
+
+bool CastFrameReader::isStreaming() const
+{
+    const std::lock_guard lock(m_state->mutex);
+    return m_state->streaming;
+}
+
+QSize CastFrameReader::frameSize() const
+{
+    const std::lock_guard lock(m_state->mutex);
+    return m_state->size;
+}
+
+QString CastFrameReader::describe() const
+{
+    const std::lock_guard lock(m_state->mutex);
+    return QStringLiteral("stream %1, %2 frames, %3 with the pattern, size %4x%5")
+        .arg(m_state->state)
+        .arg(m_state->frames.load())
+        .arg(m_state->patternFrames.load())
+        .arg(m_state->size.width())
+        .arg(m_state->size.height());
+}
+
+} // namespace tollix::test
