@@ -4,7 +4,7 @@
 
 #include "portal/CastFrameReader.h"
 
-#include "waylandpattern/PatternColours.h"
+#include "portal/PatternCheck.h"
 
 #include <atomic>
 #include <cstdlib>
@@ -17,30 +17,6 @@
 namespace tollix::test {
 
 namespace {
-
-// Every how many pixels across and down a frame is sampled.
-constexpr int sampleStep = 16;
-// The share of samples that must be pattern colours: the pattern covers the
-// whole monitor, but a cursor or a bar edge may sit on a sample.
-constexpr double patternShare = 0.8;
-constexpr int colourTolerance = 24;
-
-bool near(int a, int b)
-{
-    return std::abs(a - b) <= colourTolerance;
-}
-
-// The index of the pattern colour that the pixel shows, or -1.
-int patternColourIndex(int red, int green, int blue)
-{
-    for (std::size_t i = 0; i < patternColours.size(); ++i) {
-        const unsigned colour = patternColours[i];
-        if (near(red, int(colour >> 16) & 0xff) && near(green, int(colour >> 8) & 0xff) &&
-            near(blue, int(colour) & 0xff))
-            return static_cast<int>(i);
-    }
-    return -1;
-}
 
 const char *stateName(pw_stream_state state)
 {
@@ -87,33 +63,6 @@ struct CastFrameReader::State
     QString state = QStringLiteral("unconnected");
     bool streaming = false;
 
-    bool showsPattern(const uint8_t *pixels, int stride, spa_video_format pixelFormat,
-                      QSize frame) const
-    {
-        const bool redFirst =
-            pixelFormat == SPA_VIDEO_FORMAT_RGBx || pixelFormat == SPA_VIDEO_FORMAT_RGBA;
-        int samples = 0;
-        int matches = 0;
-        unsigned coloursSeen = 0;
-        for (int y = sampleStep / 2; y < frame.height(); y += sampleStep) {
-            const uint8_t *row = pixels + std::ptrdiff_t(y) * stride;
-            for (int x = sampleStep / 2; x < frame.width(); x += sampleStep) {
-                const uint8_t *pixel = row + x * 4;
-                const int red = redFirst ? pixel[0] : pixel[2];
-                const int blue = redFirst ? pixel[2] : pixel[0];
-                const int index = patternColourIndex(red, pixel[1], blue);
-                ++samples;
-                if (index >= 0) {
-                    ++matches;
-                    coloursSeen |= 1u << index;
-                }
-            }
-        }
-        // Several bars, not one colour that happens to be a pattern colour.
-        return samples > 0 && matches >= samples * patternShare &&
-               __builtin_popcount(coloursSeen) >= 3;
-    }
-
     void process()
     {
         pw_buffer *buffer = pw_stream_dequeue_buffer(stream);
@@ -132,7 +81,9 @@ struct CastFrameReader::State
             const int stride = data.chunk->stride > 0 ? data.chunk->stride : frame.width() * 4;
             const auto *pixels = static_cast<const uint8_t *>(data.data) + data.chunk->offset;
             ++frames;
-            if (showsPattern(pixels, stride, pixelFormat, frame))
+            const bool redFirst =
+                pixelFormat == SPA_VIDEO_FORMAT_RGBx || pixelFormat == SPA_VIDEO_FORMAT_RGBA;
+            if (showsPattern(pixels, stride, redFirst, frame))
                 ++patternFrames;
         }
         pw_stream_queue_buffer(stream, buffer);

@@ -3,9 +3,8 @@
 #include "portal/CastFrameReader.h"
 #include "portal/CastNodeWatch.h"
 #include "portal/OpenOutcome.h"
+#include "portal/PortalSession.h"
 #include "support/WaitFor.h"
-
-#include <QProcess>
 
 #include <gtest/gtest.h>
 
@@ -16,75 +15,8 @@ using namespace std::chrono_literals;
 namespace tollix::platform {
 namespace {
 
-// Long enough for a loaded machine that runs many tests at once; a healthy
-// session takes a second or two.
-constexpr auto sessionLimit = 60s;
-
-class ScreenCastPortalTest : public ::testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        ASSERT_FALSE(qEnvironmentVariableIsEmpty("TOLLIX_WAYLAND_SESSION_DIR"))
-            << "run the test under scripts/with-wayland-session";
-    }
-
-    void TearDown() override
-    {
-        for (QProcess *process : {&m_approver, &m_pattern}) {
-            if (process->state() != QProcess::NotRunning) {
-                process->kill();
-                process->waitForFinished();
-            }
-        }
-    }
-
-    // A request that gives up on the dialog long before the five minutes a
-    // person gets, so that a dialog nobody answers fails the test in time.
-    static ScreenCastRequest request(QString restoreToken = {})
-    {
-        ScreenCastRequest request;
-        request.restoreToken = std::move(restoreToken);
-        request.choiceLimit = sessionLimit;
-        return request;
-    }
-
-    std::unique_ptr<ScreenCastSession> openThroughDialog(QString restoreToken = {})
-    {
-        startApprover({});
-        const auto outcome = test::startOpening(request(std::move(restoreToken)), &m_context);
-        EXPECT_TRUE(test::waitFor([&] { return outcome->done; }, sessionLimit + 10s));
-        EXPECT_TRUE(outcome->session) << outcome->error.toStdString();
-        expectApproverSucceeded();
-        return std::move(outcome->session);
-    }
-
-    void startApprover(const QStringList &arguments)
-    {
-        m_approver.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        m_approver.start(QStringLiteral(TOLLIX_TEST_SHARE_APPROVER), arguments);
-        ASSERT_TRUE(m_approver.waitForStarted());
-    }
-
-    void expectApproverSucceeded()
-    {
-        ASSERT_TRUE(test::waitFor([&] { return m_approver.state() == QProcess::NotRunning; },
-                                  sessionLimit + 10s));
-        EXPECT_EQ(m_approver.exitStatus(), QProcess::NormalExit);
-        EXPECT_EQ(m_approver.exitCode(), 0);
-    }
-
-    void startPattern()
-    {
-        m_pattern.setProcessChannelMode(QProcess::ForwardedChannels);
-        m_pattern.start(QStringLiteral(TOLLIX_TEST_WAYLAND_PATTERN), {});
-        ASSERT_TRUE(m_pattern.waitForStarted());
-    }
-
-    QObject m_context;
-    QProcess m_approver;
-    QProcess m_pattern;
-};
+using ScreenCastPortalTest = test::PortalSession;
+using test::sessionLimit;
 
 TEST_F(ScreenCastPortalTest, OfferNamesTheSourcesAndCursorModesOfTheDesktop)
 {

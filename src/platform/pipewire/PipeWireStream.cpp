@@ -108,6 +108,7 @@ struct PipeWireStream::State : std::enable_shared_from_this<State>
     static void onParamChanged(void *data, uint32_t id, const spa_pod *param);
     static void onProcess(void *data);
     static void onCoreError(void *data, uint32_t id, int seq, int result, const char *message);
+    static void onGlobalRemoved(void *data, uint32_t id);
     void askForBuffers();
     void readBuffer(const spa_buffer &buffer);
     bool readPicture(const spa_buffer &buffer);
@@ -135,7 +136,9 @@ struct PipeWireStream::State : std::enable_shared_from_this<State>
     pw_context *context = nullptr;
     pw_core *core = nullptr;
     pw_stream *stream = nullptr;
+    pw_registry *registry = nullptr;
     spa_hook coreListener{};
+    spa_hook registryListener{};
     spa_hook streamListener{};
     spa_video_format format = SPA_VIDEO_FORMAT_UNKNOWN;
     bool streamed = false;
@@ -201,6 +204,18 @@ void PipeWireStream::State::setUp()
         return events;
     }();
     pw_core_add_listener(core, &coreListener, &coreEvents, this);
+    // A share the desktop ends takes its node away; the stream itself only
+    // waits for another one.
+    registry = pw_core_get_registry(core, PW_VERSION_REGISTRY, 0);
+    if (registry) {
+        static const pw_registry_events registryEvents = [] {
+            pw_registry_events events{};
+            events.version = PW_VERSION_REGISTRY_EVENTS;
+            events.global_remove = &State::onGlobalRemoved;
+            return events;
+        }();
+        pw_registry_add_listener(registry, &registryListener, &registryEvents, this);
+    }
 
     stream = pw_stream_new(core, "Tollix",
                            pw_properties_new(PW_KEY_MEDIA_TYPE, "Video", PW_KEY_MEDIA_CATEGORY,
@@ -258,6 +273,11 @@ void PipeWireStream::State::tearDown()
             pw_stream_destroy(stream);
             stream = nullptr;
         }
+        if (registry) {
+            spa_hook_remove(&registryListener);
+            pw_proxy_destroy(reinterpret_cast<pw_proxy *>(registry));
+            registry = nullptr;
+        }
         if (core) {
             spa_hook_remove(&coreListener);
             pw_core_disconnect(core);
@@ -298,6 +318,13 @@ void PipeWireStream::State::onCoreError(void *data, uint32_t id, int, int result
     else
         self->end(QStringLiteral("The screen share failed: %1")
                       .arg(QString::fromUtf8(message ? message : spa_strerror(result))));
+}
+
+void PipeWireStream::State::onGlobalRemoved(void *data, uint32_t id)
+{
+    auto *self = static_cast<State *>(data);
+    if (id == self->nodeId)
+        self->end(QStringLiteral("The desktop ended the screen share."));
 }
 
 void PipeWireStream::State::onParamChanged(void *data, uint32_t id, const spa_pod *param)
