@@ -220,7 +220,7 @@ void TollixApplication::launch()
 
     registerBugsWindows();
     connect(m_model.get(), &AppModel::sourcePickerRequested, this,
-            [this] { m_windows.show(QStringLiteral("sourcePicker")); });
+            [this] { openWindow(QStringLiteral("sourcePicker")); });
     connect(m_model.get(), &AppModel::bugsWindowRequested, this,
             [this] { m_windows.show(QStringLiteral("bugs")); });
     connect(m_model.get(), &AppModel::newProjectWindowRequested, this, [this] {
@@ -362,6 +362,16 @@ void TollixApplication::launch()
     AppLog::app().info(QStringLiteral("Tollix started with its library at %1"), m_store.root());
 }
 
+// Where the desktop asks what to share in a dialog of its own (a Wayland
+// session), that dialog is the list of what to record.
+void TollixApplication::openWindow(const QString &id)
+{
+    RecordingController &recording = m_model->recording();
+    if (id == QStringLiteral("sourcePicker") && recording.desktopChoosesSource())
+        return recording.startRecording(RecordingController::screenShareSource());
+    m_windows.show(id);
+}
+
 void TollixApplication::registerBugsWindows()
 {
     m_windows.registerWindow(QStringLiteral("sourcePicker"), [this] {
@@ -371,7 +381,7 @@ void TollixApplication::registerBugsWindows()
     m_bugsPort = std::make_unique<ModelBugsPort>(*m_model);
     m_windows.registerWindow(QStringLiteral("bugs"), [this] {
         BugsWindow::Environment environment;
-        environment.openWindow = [this](const QString &id) { m_windows.show(id); };
+        environment.openWindow = [this](const QString &id) { openWindow(id); };
         environment.showProjectWindow = [this](std::optional<ProjectSection> section) {
             m_windows.showProjectWindow(section);
         };

@@ -104,6 +104,7 @@ private:
     void openBugsWindowWithoutTray();
     // The Bugs window and the window that chooses what to record, made when
     // first shown.
+    void openWindow(const QString &id);
     void registerBugsWindows();
     // The local server that coding agents talk to, when it is switched on.
     void startAgentServer();

@@ -6,6 +6,12 @@
 //
 //     tollix_test_share_approver [--cancel] [--announce] [--limit SECONDS]
 //
+// With --window and --press it presses the named button of another window
+// instead, the way a person would click it (Tollix's own windows on a
+// desktop whose input the tests cannot drive):
+//
+//     tollix_test_share_approver --window TITLE --press LABEL [--limit SECONDS]
+//
 // Exits 0 once the button is pressed within the limit; otherwise 1, with the
 // dialog's accessible tree (when one was found) on standard error.
 #include <atspi/atspi.h>
@@ -122,7 +128,7 @@ void describe(AtspiAccessible *object, int depth = 0)
     }
 }
 
-Accessible findDialog()
+Accessible findWindow(const std::string &title)
 {
     const Accessible desktop(atspi_get_desktop(0));
     if (!desktop)
@@ -133,8 +139,7 @@ Accessible findDialog()
             // A dialog answered a moment ago may linger, defunct.
             if ((role == ATSPI_ROLE_DIALOG || role == ATSPI_ROLE_FRAME ||
                  role == ATSPI_ROLE_WINDOW) &&
-                nameOf(window.get()) == "Screen Share" &&
-                !hasState(window.get(), ATSPI_STATE_DEFUNCT))
+                nameOf(window.get()) == title && !hasState(window.get(), ATSPI_STATE_DEFUNCT))
                 return glib::ref(window.get());
         }
     }
@@ -226,11 +231,36 @@ int waitUntilClosed(AtspiAccessible *dialog, Clock::time_point deadline)
 
 } // namespace
 
+Accessible findDialog()
+{
+    return findWindow("Screen Share");
+}
+
+// Presses the button once it is there and can be pressed.
+int pressIn(const std::string &title, const std::string &label, Clock::time_point deadline)
+{
+    Accessible window;
+    while (true) {
+        window = findWindow(title);
+        const Accessible button =
+            window ? findByRole(window.get(), ATSPI_ROLE_PUSH_BUTTON, label) : nullptr;
+        if (button && hasState(button.get(), ATSPI_STATE_SENSITIVE))
+            return press(button.get())
+                       ? 0
+                       : failWith("the button did not take the press", window.get());
+        if (Clock::now() >= deadline)
+            return failWith("no such button to press", window.get());
+        std::this_thread::sleep_for(pollInterval);
+    }
+}
+
 int main(int argc, char **argv)
 {
     bool cancel = false;
     bool announce = false;
     int limitSeconds = 60;
+    std::string window;
+    std::string button;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--cancel") == 0) {
             cancel = true;
@@ -238,8 +268,15 @@ int main(int argc, char **argv)
             announce = true;
         } else if (std::strcmp(argv[i], "--limit") == 0 && i + 1 < argc) {
             limitSeconds = std::atoi(argv[++i]);
+        } else if (std::strcmp(argv[i], "--window") == 0 && i + 1 < argc) {
+            window = argv[++i];
+        } else if (std::strcmp(argv[i], "--press") == 0 && i + 1 < argc) {
+            button = argv[++i];
         } else {
-            std::fprintf(stderr, "usage: %s [--cancel] [--announce] [--limit SECONDS]\n", argv[0]);
+            std::fprintf(stderr,
+                         "usage: %s [--cancel] [--announce] [--limit SECONDS]\n"
+                         "       %s --window TITLE --press LABEL [--limit SECONDS]\n",
+                         argv[0], argv[0]);
             return 2;
         }
     }
@@ -248,6 +285,8 @@ int main(int argc, char **argv)
         return 1;
     }
     auto deadline = Clock::now() + std::chrono::seconds(limitSeconds);
+    if (!window.empty() || !button.empty())
+        return pressIn(window, button, deadline);
 
     Accessible dialog;
     while (!(dialog = findDialog())) {
