@@ -22,10 +22,36 @@
 // recorder asks for (High profile, a key frame every 2 seconds, no
 // B-frames). Prints CPU seconds per second of pictures (reading the raw
 // pictures subtracted), MB per minute and SSIM against the raw pictures.
+//
+// --portal measures the recorder over a GNOME desktop's screen share instead,
+// inside a private headless GNOME Wayland session with one 1024x640 monitor:
+//
+//   ninja -C build bench_capture tollix_test_share_approver tollix_test_wayland_pattern
+//   scripts/with-test-services scripts/with-wayland-session build/bench/bench_capture --portal
+//
+// With --seconds as above. For a still desktop and for colour bars moving
+// over all of it (a Wayland window redrawn about 30 times a second),
+// Tollix's ScreenRecorder records the share that the portal grants (its
+// dialog answered over the accessibility bus the first time, the grant
+// restored after) over PipeWire; then, on an Xvfb of the same size
+// (mutter's Xwayland does not let its root window be read), the same kind of
+// picture drawn over X, as above. Each recording runs in a process of its
+// own. Prints, for each: CPU seconds per recorded second from start to stop
+// (PipeWire's thread included), the display server's CPU seconds per second
+// over the same span (mutter and PipeWire, or Xvfb, drawing the picture
+// included), peak resident MB, the pictures per second that the desktop
+// sent, the frames per second the stream delivered to the recorder and
+// those written (ffprobe), and MB of video per minute. mutter sends a
+// picture only when the screen changed; the X server's stream reads one only
+// when it did.
 
 #include "capture/AvailableContent.h"
+#include "capture/RecorderError.h"
 #include "capture/ScreenRecorder.h"
 #include "platform/clock/HostClock.h"
+#include "platform/pipewire/PipeWireStream.h"
+#include "platform/portal/ScreenCastSession.h"
+#include "platform/screen/ScreenStream.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -41,6 +67,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <cmath>
 #include <cstdio>
 #include <thread>
 #include <vector>
@@ -81,17 +109,18 @@ void drawBars(Display *display, Window window, GC gc, int frame, int w, int h)
     }
 }
 
-int animate(const QByteArray &kind)
+int animate(const QByteArray &kind, const QSize &size)
 {
     Display *display = XOpenDisplay(nullptr);
     if (!display)
         return 1;
-    const Window screen = fullScreenWindow(display, 0, 0, width, height);
+    const Window screen = fullScreenWindow(display, 0, 0, size.width(), size.height());
     GC gc = XCreateGC(display, screen, 0, nullptr);
-    drawBars(display, screen, gc, 0, width, height);
+    drawBars(display, screen, gc, 0, size.width(), size.height());
     Window small = 0;
     if (kind == "window")
-        small = fullScreenWindow(display, 760, 390, 400, 300);
+        small = fullScreenWindow(display, (size.width() - 400) / 2, (size.height() - 300) / 2, 400,
+                                 300);
     XSync(display, False);
     std::printf("ready\n");
     std::fflush(stdout);
@@ -101,10 +130,10 @@ int animate(const QByteArray &kind)
     for (int frame = 1;; ++frame) {
         if (kind == "motion") {
             // Bars scrolling sideways under a square that crosses the screen.
-            drawBars(display, screen, gc, frame, width, height);
+            drawBars(display, screen, gc, frame, size.width(), size.height());
             XSetForeground(display, gc, 0xffffff);
-            XFillRectangle(display, screen, gc, (frame * 17) % width, (frame * 7) % height, 200,
-                           200);
+            XFillRectangle(display, screen, gc, (frame * 17) % size.width(),
+                           (frame * 7) % size.height(), 200, 200);
         } else if (kind == "window") {
             drawBars(display, small, gc, frame, 400, 300);
             XSetForeground(display, gc, 0xffffff);
@@ -147,21 +176,107 @@ double processCpuSeconds()
            double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
 }
 
-// Records the display for seconds into directory, keeping every segment;
-// prints resident memory after 60 s and at the end, and the CPU time of the
-// recording itself (from start to stop, without starting the process).
-int record(int argc, char **argv, const QString &directory, double seconds)
+// Counts the frames that a stream hands the recorder, whichever stream it is.
+class CountedStream final : public platform::FrameStream
 {
-    QCoreApplication app(argc, argv);
+public:
+    CountedStream(std::unique_ptr<platform::FrameStream> stream, std::atomic<quint64> &count)
+        : m_stream(std::move(stream)), m_count(count)
+    {}
+
+    void setFrameHandler(FrameHandler handler) override
+    {
+        m_stream->setFrameHandler([this, handler = std::move(handler)](
+                                      const QImage &frame, const QRegion &changed, double time) {
+            ++m_count;
+            handler(frame, changed, time);
+        });
+    }
+    void setStopHandler(StopHandler handler) override
+    {
+        m_stream->setStopHandler(std::move(handler));
+    }
+    void start() override { m_stream->start(); }
+    void stop() override { m_stream->stop(); }
+    bool isRunning() const override { return m_stream->isRunning(); }
+    void updateConfiguration(const platform::StreamConfiguration &configuration) override
+    {
+        m_stream->updateConfiguration(configuration);
+    }
+
+private:
+    std::unique_ptr<platform::FrameStream> m_stream;
+    std::atomic<quint64> &m_count;
+};
+
+// CPU seconds that the processes have used so far, all their threads
+// included; the kernel counts in clock ticks.
+double cpuSecondsOf(const QList<qint64> &pids)
+{
+    double ticks = 0;
+    for (const qint64 pid : pids) {
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+        if (!stat.open(QIODevice::ReadOnly))
+            continue;
+        // The command's name may hold spaces and parentheses; the fields
+        // after it start with the state, and user and system time are the
+        // 12th and 13th of them.
+        const QByteArray line = stat.readAll();
+        const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+        if (fields.size() > 12)
+            ticks += fields[11].toDouble() + fields[12].toDouble();
+    }
+    return ticks / double(sysconf(_SC_CLK_TCK));
+}
+
+// The processes of the given names: inside the Wayland session's own process
+// namespace, the session's and no one else's.
+QList<qint64> processesNamed(const QList<QByteArray> &names)
+{
+    QList<qint64> pids;
+    for (const QString &entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+        bool isPid = false;
+        const qint64 pid = entry.toLongLong(&isPid);
+        QFile name(QStringLiteral("/proc/%1/comm").arg(entry));
+        if (isPid && name.open(QIODevice::ReadOnly) && names.contains(name.readAll().trimmed()))
+            pids.append(pid);
+    }
+    return pids;
+}
+
+ScreenRecorder::Options recordingOptions(double seconds)
+{
     ScreenRecorder::Options options;
     options.fps = framesPerSecond;
     options.segmentSeconds = 10;
     options.bufferSeconds = seconds + 60;
-    ScreenRecorder recorder(directory, options);
+    return options;
+}
+
+// Records the display for seconds into directory, keeping every segment;
+// prints resident memory after 60 s and at the end, and the CPU time of the
+// recording itself (from start to stop, without starting the process), the
+// frames the stream delivered and, given the X server's process, the X
+// server's CPU time over the same span.
+int record(int argc, char **argv, const QString &directory, double seconds, qint64 serverPid)
+{
+    QCoreApplication app(argc, argv);
+    std::atomic<quint64> delivered{0};
+    ScreenRecorder recorder(directory, recordingOptions(seconds));
     const AvailableContent content = AvailableContent::read();
+    const platform::ContentFilter filter =
+        content.contentFilter(CaptureSource{content.displays.first()});
+    const double serverBefore = cpuSecondsOf({serverPid});
     const double cpuBefore = processCpuSeconds();
     const double started = platform::hostTimeSeconds();
-    recorder.start(content.contentFilter(CaptureSource{content.displays.first()}), false);
+    // What start(filter) makes, counted.
+    recorder.start(
+        [&](platform::SerialQueue &queue, const platform::StreamConfiguration &configuration)
+            -> std::unique_ptr<platform::FrameStream> {
+            return std::make_unique<CountedStream>(
+                std::make_unique<platform::ScreenStream>(queue, filter, configuration), delivered);
+        },
+        filter.contentRect.size(), false);
     runEventLoopFor(std::min(seconds, 60.0));
     std::printf("rss %.0f %.1f\n", std::min(seconds, 60.0), residentMegabytes());
     if (seconds > 60) {
@@ -171,6 +286,9 @@ int record(int argc, char **argv, const QString &directory, double seconds)
     const double stopped = platform::hostTimeSeconds();
     recorder.stop();
     std::printf("cpu %.3f\n", processCpuSeconds() - cpuBefore);
+    std::printf("delivered %llu\n", static_cast<unsigned long long>(delivered.load()));
+    if (serverPid > 0)
+        std::printf("server %.3f\n", cpuSecondsOf({serverPid}) - serverBefore);
     // Where the footage starts and ends against the recording's start and
     // stop, and how many frames each segment holds: frames that go missing
     // at the start, the end or between segments show here.
@@ -178,6 +296,86 @@ int record(int argc, char **argv, const QString &directory, double seconds)
         std::printf("segment %.3f %.3f %lld\n", segment.startHost - started,
                     segment.endHost - started, static_cast<long long>(segment.frameCount));
     std::printf("stopped %.3f\n", stopped - started);
+    std::fflush(stdout);
+    return 0;
+}
+
+// Records the desktop's screen share for seconds into directory. The
+// portal restores the grant of token; without one its dialog asks, and the
+// approver answers it. Prints the token of this grant, the CPU time of the
+// recording (from start to stop: PipeWire's thread, the recorder's queue and
+// the encoder), the pictures the desktop sent and the frames the stream
+// delivered, and the CPU time of mutter and PipeWire over the same span.
+int recordShare(int argc, char **argv, const QString &directory, double seconds,
+                const QString &token)
+{
+    QCoreApplication app(argc, argv);
+    QProcess approver;
+    if (token.isEmpty()) {
+        approver.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        approver.start(QStringLiteral(TOLLIX_TEST_SHARE_APPROVER), QStringList{});
+    }
+    platform::ScreenCastRequest request;
+    request.restoreToken = token;
+    request.choiceLimit = std::chrono::minutes(1);
+    std::unique_ptr<platform::ScreenCastSession> share;
+    QString error;
+    bool answered = false;
+    QEventLoop opening;
+    platform::ScreenCastSession::open(
+        request,
+        [&](std::unique_ptr<platform::ScreenCastSession> session, QString why, bool) {
+            share = std::move(session);
+            error = std::move(why);
+            answered = true;
+            opening.quit();
+        },
+        &app);
+    if (!answered)
+        opening.exec();
+    approver.waitForFinished();
+    if (!share) {
+        std::fprintf(stderr, "The desktop did not share its screen: %s\n", qPrintable(error));
+        return 1;
+    }
+    std::printf("token %s\n", qPrintable(share->restoreToken()));
+    // The dialog fading out would be motion on a still screen.
+    runEventLoopFor(1);
+
+    std::atomic<quint64> delivered{0};
+    std::atomic<platform::PipeWireStream *> stream{nullptr};
+    ScreenRecorder recorder(directory, recordingOptions(seconds));
+    recorder.setStreamStoppedHandler([](const RecorderError &stop) {
+        std::fprintf(stderr, "The share ended: %s\n", qPrintable(stop.description()));
+    });
+    const int remote = share->pipeWireFd();
+    const quint32 node = share->nodeId();
+    const QList<qint64> desktop = processesNamed({"mutter", "pipewire"});
+    const double desktopBefore = cpuSecondsOf(desktop);
+    const double cpuBefore = processCpuSeconds();
+    try {
+        recorder.start(
+            [&](platform::SerialQueue &queue, const platform::StreamConfiguration &configuration)
+                -> std::unique_ptr<platform::FrameStream> {
+                auto made =
+                    std::make_unique<platform::PipeWireStream>(queue, remote, node, configuration);
+                stream = made.get();
+                return std::make_unique<CountedStream>(std::move(made), delivered);
+            },
+            share->size(), false);
+    } catch (const RecorderError &failure) {
+        std::fprintf(stderr, "The recording did not start: %s\n",
+                     qPrintable(failure.description()));
+        return 1;
+    }
+    runEventLoopFor(seconds);
+    // The stream goes with the stop.
+    const quint64 received = recorder.isRunning() ? stream.load()->receivedPictures() : 0;
+    recorder.stop();
+    std::printf("cpu %.3f\n", processCpuSeconds() - cpuBefore);
+    std::printf("server %.3f\n", cpuSecondsOf(desktop) - desktopBefore);
+    std::printf("received %llu\n", static_cast<unsigned long long>(received));
+    std::printf("delivered %llu\n", static_cast<unsigned long long>(delivered.load()));
     std::fflush(stdout);
     return 0;
 }
@@ -309,19 +507,23 @@ QString freeDisplay()
     return QStringLiteral(":%1").arg(number);
 }
 
-// A private X server showing one kind of content while it lives.
+// A private X server showing one kind of content while it lives; it is the
+// DISPLAY meanwhile.
 class Scene
 {
 public:
-    explicit Scene(const QByteArray &kind) : m_display(freeDisplay())
+    explicit Scene(const QByteArray &kind, const QSize &size = QSize(width, height))
+        : m_display(freeDisplay()), m_displayBefore(qgetenv("DISPLAY"))
     {
         m_xvfb.start(QStringLiteral("Xvfb"),
-                     {m_display, "-screen", "0", QStringLiteral("%1x%2x24").arg(width).arg(height),
-                      "-nolisten", "tcp", "-noreset"});
+                     {m_display, "-screen", "0",
+                      QStringLiteral("%1x%2x24").arg(size.width()).arg(size.height()), "-nolisten",
+                      "tcp", "-noreset"});
         qputenv("DISPLAY", m_display.toUtf8());
         for (int attempt = 0; attempt < 100; ++attempt) {
             m_animator.start(QCoreApplication::applicationFilePath(),
-                             {"--animate", QString::fromLatin1(kind)});
+                             {"--animate", QString::fromLatin1(kind),
+                              QStringLiteral("%1x%2").arg(size.width()).arg(size.height())});
             m_animator.waitForFinished(100);
             if (m_animator.state() == QProcess::Running)
                 break;
@@ -334,13 +536,16 @@ public:
         m_animator.waitForFinished();
         m_xvfb.kill();
         m_xvfb.waitForFinished();
+        qputenv("DISPLAY", m_displayBefore);
     }
 
     bool isReady() const { return m_ready; }
     const QString &display() const { return m_display; }
+    qint64 serverPid() const { return m_xvfb.processId(); }
 
 private:
     QString m_display;
+    QByteArray m_displayBefore;
     QProcess m_xvfb;
     QProcess m_animator;
     bool m_ready = false;
@@ -446,18 +651,149 @@ void printRatio(const char *peer, const Result &tollix, const Result &other)
                 tollix.megabytesPerMinute / other.megabytesPerMinute);
 }
 
+// A cell of the screen share's table: "-" where there is no value.
+QByteArray cell(double value, int decimals)
+{
+    return (std::isfinite(value) ? QByteArray::number(value, 'f', decimals) : QByteArray("-"))
+        .rightJustified(12);
+}
+
+struct ShareResult
+{
+    Result written;
+    double processCpuPerSecond = 0;
+    double serverCpuPerSecond = NAN;
+    double sentPerSecond = NAN;
+    double deliveredPerSecond = NAN;
+};
+
+ShareResult measureShare(const Cost &cost, const QString &directory, double seconds)
+{
+    ShareResult result;
+    result.written = measure(cost, directory, seconds);
+    result.processCpuPerSecond = result.written.cpuPerSecond;
+    for (const QByteArray &line : cost.output.split('\n')) {
+        const QList<QByteArray> words = line.split(' ');
+        if (words.size() != 2)
+            continue;
+        const double perSecond = words[1].toDouble() / seconds;
+        if (words[0] == "cpu")
+            result.written.cpuPerSecond = perSecond;
+        else if (words[0] == "server")
+            result.serverCpuPerSecond = perSecond;
+        else if (words[0] == "received")
+            result.sentPerSecond = perSecond;
+        else if (words[0] == "delivered")
+            result.deliveredPerSecond = perSecond;
+    }
+    return result;
+}
+
+void printShareRow(const char *name, const ShareResult &result)
+{
+    std::printf("  %-14s%s%s%s%s%s%s%s\n", name, cell(result.written.cpuPerSecond, 3).constData(),
+                cell(result.serverCpuPerSecond, 3).constData(),
+                cell(result.written.peakMegabytes, 1).constData(),
+                cell(result.sentPerSecond, 1).constData(),
+                cell(result.deliveredPerSecond, 1).constData(),
+                cell(result.written.framesPerSecond, 1).constData(),
+                cell(result.written.megabytesPerMinute, 2).constData());
+}
+
+// The desktop's screen share against the X server's picture, both through
+// Tollix's recorder, for a still screen and for motion. Runs inside
+// scripts/with-wayland-session, whose mutter shows one 1024x640 monitor; the
+// X side has an Xvfb of its own of that size, because mutter's Xwayland does
+// not let its root window be read.
+int compareShare(const QDir &work, double seconds)
+{
+    if (qEnvironmentVariableIsEmpty("TOLLIX_WAYLAND_SESSION_DIR")) {
+        std::fprintf(stderr, "--portal runs inside scripts/with-wayland-session\n");
+        return 2;
+    }
+    if (QByteArray(TOLLIX_TEST_SHARE_APPROVER).isEmpty()) {
+        std::fprintf(stderr, "--portal needs the tests' helpers: build with TOLLIX_BUILD_TESTS\n");
+        return 2;
+    }
+    const QSize size(1024, 640);
+    const QString self = QCoreApplication::applicationFilePath();
+    std::printf("%dx%d at %d fps, 10-s segments, %.0f s per run: the GNOME desktop's screen share\n"
+                "(portal, PipeWire) and an X server (Xvfb), each through Tollix's recorder\n\n",
+                size.width(), size.height(), framesPerSecond, seconds);
+    std::printf("  %-14s%12s%12s%12s%12s%12s%12s%12s\n", "", "CPU s/s", "server s/s", "peak MB",
+                "sent/s", "delivered/s", "written/s", "MB/min");
+    QString token;
+    for (const char *kind : {"still", "motion"}) {
+        const QString base = work.filePath(QString::fromLatin1(kind));
+        QProcess pattern;
+        if (QByteArray(kind) == "motion") {
+            pattern.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+            pattern.start(QStringLiteral(TOLLIX_TEST_WAYLAND_PATTERN), QStringList{});
+            if (!pattern.waitForStarted()) {
+                std::fprintf(stderr, "The moving pattern did not start\n");
+                return 1;
+            }
+        }
+        QStringList command{self, "--record-share", base + "/share", QString::number(seconds)};
+        if (!token.isEmpty())
+            command.append(token);
+        const Cost shareCost = run(command);
+        pattern.kill();
+        pattern.waitForFinished();
+        if (shareCost.exitCode != 0) {
+            std::fprintf(stderr, "Recording the screen share failed\n");
+            return 1;
+        }
+        // Each grant's token restores it once, without the dialog.
+        for (const QByteArray &line : shareCost.output.split('\n')) {
+            if (line.startsWith("token "))
+                token = QString::fromUtf8(line.mid(6));
+        }
+        const ShareResult share = measureShare(shareCost, base + "/share", seconds);
+
+        Scene scene(kind, size);
+        if (!scene.isReady()) {
+            std::fprintf(stderr, "The %s picture did not start\n", kind);
+            return 1;
+        }
+        const ShareResult x11 =
+            measureShare(run({self, "--record", base + "/x11", QString::number(seconds),
+                              QString::number(scene.serverPid())}),
+                         base + "/x11", seconds);
+
+        std::printf("%s\n", kind);
+        printShareRow("screen share", share);
+        printShareRow("X11", x11);
+        std::printf("  (whole processes, starting included: screen share %.3f, X11 %.3f CPU s/s)\n",
+                    share.processCpuPerSecond, x11.processCpuPerSecond);
+        std::fflush(stdout);
+    }
+    std::printf("\nserver: mutter and PipeWire, or Xvfb, over the recording, drawing the moving\n"
+                "picture included. sent: the pictures the desktop sent.\n");
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
-    if (argc > 2 && QByteArray(argv[1]) == "--animate")
-        return animate(argv[2]);
+    if (argc > 2 && QByteArray(argv[1]) == "--animate") {
+        const QList<QByteArray> size = QByteArray(argc > 3 ? argv[3] : "").split('x');
+        return animate(argv[2], size.size() == 2 ? QSize(size[0].toInt(), size[1].toInt())
+                                                 : QSize(width, height));
+    }
     if (argc > 3 && QByteArray(argv[1]) == "--record")
-        return record(argc, argv, QString::fromLocal8Bit(argv[2]), QByteArray(argv[3]).toDouble());
+        return record(argc, argv, QString::fromLocal8Bit(argv[2]), QByteArray(argv[3]).toDouble(),
+                      argc > 4 ? QByteArray(argv[4]).toLongLong() : 0);
+    if (argc > 3 && QByteArray(argv[1]) == "--record-share")
+        return recordShare(argc, argv, QString::fromLocal8Bit(argv[2]),
+                           QByteArray(argv[3]).toDouble(),
+                           argc > 4 ? QString::fromLocal8Bit(argv[4]) : QString());
     double seconds = 60;
     bool longRun = false;
     bool memoryOnly = false;
     bool sweepOnly = false;
+    bool share = false;
     for (int i = 1; i < argc; ++i) {
         if (QByteArray(argv[i]) == "--seconds" && i + 1 < argc)
             seconds = QByteArray(argv[++i]).toDouble();
@@ -467,11 +803,15 @@ int main(int argc, char **argv)
             memoryOnly = true;
         else if (QByteArray(argv[i]) == "--sweep")
             sweepOnly = true;
+        else if (QByteArray(argv[i]) == "--portal")
+            share = true;
     }
     QCoreApplication app(argc, argv);
     QTemporaryDir work;
     if (sweepOnly)
         return sweep(QDir(work.path()), std::min(seconds, 5.0));
+    if (share)
+        return compareShare(QDir(work.path()), seconds);
     const QString self = QCoreApplication::applicationFilePath();
     std::printf("%dx%d at %d fps, 10-s segments, %.0f s per run\n\n", width, height,
                 framesPerSecond, seconds);
