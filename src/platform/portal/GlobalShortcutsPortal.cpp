@@ -159,10 +159,12 @@ void GlobalShortcutsPortal::check()
             fail(QStringLiteral("The portal's global shortcuts have version %1").arg(version));
             return;
         }
-        // Everything after this goes to the portal that answered; so do its
-        // signals, which it sends to this connection alone.
+        // Everything after this goes to the portal that answered, and only
+        // its signals count. They are matched by sender in the slots: a
+        // subscription naming the sender makes Qt ask the bus for its owner,
+        // waiting on this thread.
         m_owner = reply.service();
-        QDBusConnection::sessionBus().connect(m_owner, portalPath, shortcutsInterface,
+        QDBusConnection::sessionBus().connect(QString(), portalPath, shortcutsInterface,
                                               QStringLiteral("Activated"), this,
                                               SLOT(shortcutActivated(QDBusMessage)));
         createSession();
@@ -230,7 +232,7 @@ void GlobalShortcutsPortal::request(Step step, QDBusMessage call, std::chrono::m
 void GlobalShortcutsPortal::listenOn(const QString &requestPath)
 {
     m_requestPath = requestPath;
-    QDBusConnection::sessionBus().connect(m_owner, m_requestPath, requestInterface,
+    QDBusConnection::sessionBus().connect(QString(), m_requestPath, requestInterface,
                                           QStringLiteral("Response"), this,
                                           SLOT(requestAnswered(uint, QVariantMap, QDBusMessage)));
 }
@@ -240,7 +242,7 @@ void GlobalShortcutsPortal::stopListening()
     if (m_requestPath.isEmpty())
         return;
     QDBusConnection::sessionBus().disconnect(
-        m_owner, m_requestPath, requestInterface, QStringLiteral("Response"), this,
+        QString(), m_requestPath, requestInterface, QStringLiteral("Response"), this,
         SLOT(requestAnswered(uint, QVariantMap, QDBusMessage)));
     m_requestPath.clear();
 }
@@ -248,7 +250,8 @@ void GlobalShortcutsPortal::stopListening()
 void GlobalShortcutsPortal::requestAnswered(uint response, const QVariantMap &results,
                                             const QDBusMessage &message)
 {
-    if (m_state != State::opening || message.path() != m_requestPath)
+    if (m_state != State::opening || message.service() != m_owner ||
+        message.path() != m_requestPath)
         return;
     stopListening();
     m_deadline.stop();
@@ -279,7 +282,7 @@ void GlobalShortcutsPortal::answered(uint response, const QVariantMap &results)
 // arguments typed (an object path first).
 void GlobalShortcutsPortal::shortcutActivated(const QDBusMessage &message)
 {
-    if (!message.signature().startsWith(QStringLiteral("os")))
+    if (message.service() != m_owner || !message.signature().startsWith(QStringLiteral("os")))
         return;
     const QString session = message.arguments().value(0).value<QDBusObjectPath>().path();
     const QString id = message.arguments().value(1).toString();
