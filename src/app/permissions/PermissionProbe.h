@@ -4,6 +4,8 @@
 
 #include <QString>
 
+#include <functional>
+
 namespace tollix {
 
 // Reads whether the facilities behind each permission work. Never asks the
@@ -32,9 +34,16 @@ public:
 // there to share it; input monitoring when it has XInput 2, never in a
 // Wayland session; accessibility when the AT-SPI bus is up; the microphone
 // when an input device exists; speech when the speech model is installed.
+// The capture hot key reaches Tollix in a Wayland session only where the
+// desktop binds it.
 class SystemPermissionProbe final : public PermissionProbe
 {
 public:
+    SystemPermissionProbe() = default;
+    // desktopBindsHotKeys says whether the desktop binds the global hot keys
+    // itself (its global shortcuts portal took them).
+    explicit SystemPermissionProbe(std::function<bool()> desktopBindsHotKeys);
+
     bool isGranted(PermissionKind kind) const override;
     bool wasAsked(PermissionKind kind) const override;
     bool isWaylandSession() const override;
@@ -46,6 +55,9 @@ public:
     // that marks a bug through program.
     static QString waylandReason(PermissionKind kind);
     static QString waylandHotKeyReason(const QString &program);
+
+private:
+    std::function<bool()> m_desktopBindsHotKeys;
 };
 
 } // namespace tollix

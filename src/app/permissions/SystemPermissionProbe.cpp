@@ -49,6 +49,10 @@ bool desktopPortalOffered()
 
 } // namespace
 
+SystemPermissionProbe::SystemPermissionProbe(std::function<bool()> desktopBindsHotKeys)
+    : m_desktopBindsHotKeys(std::move(desktopBindsHotKeys))
+{}
+
 bool SystemPermissionProbe::isGranted(PermissionKind kind) const
 {
     if (!unavailableReason(kind).isEmpty())
@@ -84,8 +88,9 @@ QString SystemPermissionProbe::unavailableReason(PermissionKind kind) const
 
 QString SystemPermissionProbe::hotKeyUnavailableReason() const
 {
-    return isWaylandSession() ? waylandHotKeyReason(QCoreApplication::applicationFilePath())
-                              : QString();
+    if (!isWaylandSession() || (m_desktopBindsHotKeys && m_desktopBindsHotKeys()))
+        return {};
+    return waylandHotKeyReason(QCoreApplication::applicationFilePath());
 }
 
 QString SystemPermissionProbe::waylandReason(PermissionKind kind)

@@ -126,6 +126,12 @@ TollixApplication::TollixApplication(AppSettings &settings, SingleInstance *inst
         showQuickWindow(id, number, bufferSeconds);
     };
     m_model = std::make_unique<AppModel>(m_settings, m_store, services);
+    // Once the desktop binds the hot keys, the capture key reaches Tollix
+    // from every application, and a refused X grab no longer matters.
+    connect(&m_system.hotKeys(), &SessionHotKeys::desktopBindsKeysChanged, this, [this] {
+        m_model->permissions().refreshPermissions();
+        m_model->hotKeys().registerCaptureHotKey();
+    });
     m_setupPort = std::make_unique<ModelSetupPort>(*m_model);
     if (const std::optional<QString> keptAt = m_settings.damagedFileKeptAt()) {
         // Settings that could not be read are no first start: setup does
