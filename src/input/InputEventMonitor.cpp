@@ -1,6 +1,7 @@
 #include "input/InputEventMonitor.h"
 
 #include "model/AppLog.h"
+#include "model/SensitiveText.h"
 
 #include <chrono>
 
@@ -208,6 +209,12 @@ void InputEventMonitor::refreshFocus(bool emitEvents)
     event.appName = front->name;
     event.bundleID = front->bundleID;
     event.windowTitle = front->windowTitle;
+    if (front->focusedElement) {
+        ElementInfo element = *front->focusedElement;
+        if (element.title && !element.title->isEmpty())
+            element.title = SensitiveText::scrub(*element.title);
+        event.element = element;
+    }
     m_ring->append(event);
 }
 

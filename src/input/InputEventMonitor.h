@@ -37,7 +37,8 @@ public:
         KeystrokeLoggingMode keystrokeMode = KeystrokeLoggingMode::text;
         // Each new click is described through the accessibility bus.
         bool accessibilityEnrichment = true;
-        // The focus poll records appFocus and windowFocus events.
+        // The focus poll records appFocus and windowFocus events, with the
+        // focused element where the desktop names it.
         bool logWindowFocus = true;
         double retentionSeconds = 400.0;
         // When set, typing is recorded only while this application is in front.

@@ -1,6 +1,6 @@
 // The bug detail in its main states: a typical capture, a long event list,
-// a capture whose clip is still being saved or missing, drawing on a frame,
-// and cinema mode.
+// a capture without input events from a Wayland session, a capture whose
+// clip is still being saved or missing, drawing on a frame, and cinema mode.
 
 #include "GalleryPages.h"
 #include "app/AppModel.h"
@@ -13,6 +13,7 @@
 #include "storage/LibraryStore.h"
 #include "ui/detail/AnnotationEditor.h"
 #include "ui/detail/BugDetailView.h"
+#include "ui/detail/EventListView.h"
 #include "ui/detail/PlayerController.h"
 #include "ui/detail/VideoPane.h"
 #include "ui/kit/KitAlertDialog.h"
@@ -247,7 +248,9 @@ bool renderBugDetail(const QString &folder)
     saving.status = BugStatus::saving();
     BugCapture missing = library.capture(6, false);
     missing.status = BugStatus::failed(QStringLiteral("The clip could not be exported"));
-    library.model.library().setBugs({typical, longCapture, saving, missing});
+    BugCapture quiet = library.capture(7, true);
+    quiet.report->title = QStringLiteral("The basket empties itself after signing in");
+    library.model.library().setBugs({typical, longCapture, saving, missing, quiet});
 
     {
         std::unique_ptr<BugDetailView> view(makeDetail(library, typical, typicalEvents()));
@@ -258,6 +261,11 @@ bool renderBugDetail(const QString &folder)
         std::unique_ptr<BugDetailView> view(makeDetail(library, longCapture, longEvents()));
         view->controller().player().seek(20, true);
         ok &= gallery::save(*view, folder, QStringLiteral("bug-detail-long-events"));
+    }
+    {
+        std::unique_ptr<BugDetailView> view(makeDetail(library, quiet, {}));
+        view->eventList()->setWaylandSession(true);
+        ok &= gallery::save(*view, folder, QStringLiteral("bug-detail-wayland-no-events"));
     }
     {
         std::unique_ptr<BugDetailView> view(makeDetail(library, saving, {}));

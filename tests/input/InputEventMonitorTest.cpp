@@ -144,6 +144,39 @@ TEST_F(InputEventMonitorLifecycle, FocusChangesBecomeAppAndWindowFocusEvents)
     EXPECT_EQ(recorded[1].time, clock.hostTime());
 }
 
+TEST_F(InputEventMonitorLifecycle, FocusEventsCarryTheFocusedElementTheDesktopNames)
+{
+    const auto element = [](const QString &role, const QString &title) {
+        ElementInfo info;
+        info.role = role;
+        info.title = title;
+        return info;
+    };
+    const struct
+    {
+        const char *name;
+        std::optional<ElementInfo> focused;
+        std::optional<ElementInfo> recorded;
+    } cases[] = {
+        {"none named", std::nullopt, std::nullopt},
+        {"a button", element(QStringLiteral("push button"), QStringLiteral("Save")),
+         element(QStringLiteral("push button"), QStringLiteral("Save"))},
+        {"a secret in its name", element(QStringLiteral("label"), QStringLiteral("token=abcdefgh")),
+         element(QStringLiteral("label"), QStringLiteral("token=«redacted»"))},
+    };
+    for (const auto &c : cases) {
+        auto fake = std::make_shared<test::FakeInputDesktop>();
+        InputEventMonitor subject(fake, clock);
+        fake->setFront(test::frontApplication(1, QStringLiteral("Editor"), QStringLiteral("a")));
+        subject.start({});
+        FrontApplication next = test::frontApplication(2, QStringLiteral("Viewer"), "b");
+        next.focusedElement = c.focused;
+        fake->setFront(next);
+        ASSERT_TRUE(test::waitFor([&] { return subject.ring().events().size() == 1; })) << c.name;
+        EXPECT_EQ(subject.ring().events()[0].element, c.recorded) << c.name;
+    }
+}
+
 TEST_F(InputEventMonitorLifecycle, WithoutFocusEventsAFocusChangeStillEndsTheTypingRun)
 {
     desktop->setFront(test::frontApplication(1, QStringLiteral("Term"), QStringLiteral("sh")));

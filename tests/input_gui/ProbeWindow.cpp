@@ -4,10 +4,12 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSocketNotifier>
 #include <QTimer>
 #include <QVBoxLayout>
 
 #include <cstdio>
+#include <unistd.h>
 
 namespace tollix::test {
 
@@ -58,6 +60,27 @@ int runProbeWindowProcess(int argc, char **argv)
         }
         std::printf("ready\n");
         std::fflush(stdout);
+    });
+    // "focus <widget>" lines on standard input move the keyboard focus.
+    const QHash<QString, QWidget *> focusable{{QStringLiteral("button"), window.button},
+                                              {QStringLiteral("name"), window.name},
+                                              {QStringLiteral("password"), window.password}};
+    QByteArray pending;
+    QSocketNotifier commands(STDIN_FILENO, QSocketNotifier::Read);
+    QObject::connect(&commands, &QSocketNotifier::activated, [&] {
+        char buffer[256];
+        const ssize_t size = ::read(STDIN_FILENO, buffer, sizeof buffer);
+        if (size <= 0) {
+            commands.setEnabled(false);
+            return;
+        }
+        pending.append(buffer, size);
+        for (qsizetype end = pending.indexOf('\n'); end >= 0; end = pending.indexOf('\n')) {
+            const QStringList words = QString::fromUtf8(pending.left(end)).split(u' ');
+            pending.remove(0, end + 1);
+            if (words.value(0) == u"focus" && focusable.contains(words.value(1)))
+                focusable.value(words.value(1))->setFocus(Qt::OtherFocusReason);
+        }
     });
     return app.exec();
 }

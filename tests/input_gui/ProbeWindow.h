@@ -25,7 +25,8 @@ public:
 };
 
 // Shows a probe window in this process and prints where its widgets are,
-// one "<widget> <x> <y>" line each, then "ready"; runs until killed. The
+// one "<widget> <x> <y>" line each, then "ready"; a "focus <widget>" line on
+// its standard input gives that widget the focus. Runs until killed. The
 // tests start their own executable this way to have another application.
 int runProbeWindowProcess(int argc, char **argv);
 

@@ -112,4 +112,13 @@ QString rowText(const InputEvent &event)
     return event.summary() + event.contextSuffix().value_or(QString());
 }
 
+QString emptyDescription(bool waylandSession)
+{
+    if (waylandSession)
+        return QStringLiteral("In a Wayland session Tollix records focus changes, its own "
+                              "windows' input, spoken notes and the browser's log, not other "
+                              "applications' clicks and keys.");
+    return QStringLiteral("Grant Input Monitoring to log clicks and keys for future captures.");
+}
+
 } // namespace tollix::EventListRules

@@ -32,7 +32,8 @@ QString symbolName(InputEventKind kind);
 QString rowText(const InputEvent &event);
 
 inline constexpr const char *emptyTitle = "No input events";
-inline constexpr const char *emptyDescription =
-    "Grant Input Monitoring to log clicks and keys for future captures.";
+// Under the title: how later captures get clicks and keys, or, in a Wayland
+// session, where no permission gives them, what such a session records.
+QString emptyDescription(bool waylandSession);
 
 } // namespace tollix::EventListRules

@@ -1,6 +1,7 @@
 #include "ui/detail/EventListView.h"
 
 #include "model/TimeFormat.h"
+#include "platform/screen/DesktopSession.h"
 #include "ui/detail/DetailIcons.h"
 #include "ui/detail/EventListRules.h"
 #include "ui/detail/PlayerController.h"
@@ -158,7 +159,8 @@ QVariant EventListModel::data(const QModelIndex &index, int role) const
 
 EventListView::EventListView(std::function<void(double)> onSelect, QWidget *parent)
     : QWidget(parent), m_onSelect(std::move(onSelect)), m_model(new EventListModel(this)),
-      m_list(new QListView(this)), m_empty(new QWidget(this))
+      m_list(new QListView(this)), m_empty(new QWidget(this)),
+      m_emptyDescription(new QLabel(m_empty))
 {
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -187,13 +189,13 @@ EventListView::EventListView(std::function<void(double)> onSelect, QWidget *pare
     titleFont.setBold(true);
     title->setFont(titleFont);
     title->setAlignment(Qt::AlignCenter);
-    auto *description = new QLabel(QString::fromLatin1(EventListRules::emptyDescription), m_empty);
-    description->setWordWrap(true);
-    description->setAlignment(Qt::AlignCenter);
-    description->setStyleSheet(QStringLiteral("color: #8a8a8e;"));
+    setWaylandSession(platform::desktopSession() == platform::DesktopSession::wayland);
+    m_emptyDescription->setWordWrap(true);
+    m_emptyDescription->setAlignment(Qt::AlignCenter);
+    m_emptyDescription->setStyleSheet(QStringLiteral("color: #8a8a8e;"));
     emptyLayout->addWidget(icon);
     emptyLayout->addWidget(title);
-    emptyLayout->addWidget(description);
+    emptyLayout->addWidget(m_emptyDescription);
     emptyLayout->addStretch();
     layout->addWidget(m_empty);
     m_empty->setVisible(true);
@@ -211,6 +213,16 @@ void EventListView::setEvents(const QList<InputEvent> &events)
 bool EventListView::showsEmptyState() const
 {
     return m_model->shown().isEmpty();
+}
+
+QString EventListView::emptyDescription() const
+{
+    return m_emptyDescription->text();
+}
+
+void EventListView::setWaylandSession(bool wayland)
+{
+    m_emptyDescription->setText(EventListRules::emptyDescription(wayland));
 }
 
 void EventListView::setPlayhead(double currentTime, bool isPlaying)

@@ -58,12 +58,17 @@ public:
     EventListModel &model() const { return *m_model; }
     QListView &list() const { return *m_list; }
     bool showsEmptyState() const;
+    QString emptyDescription() const;
+    // Whether the empty list speaks of a Wayland session; the session Tollix
+    // runs in by default.
+    void setWaylandSession(bool wayland);
 
 private:
     std::function<void(double)> m_onSelect;
     EventListModel *m_model;
     QListView *m_list;
     QWidget *m_empty;
+    QLabel *m_emptyDescription;
 };
 
 // The event list bound to the clip player: it follows the player's time ten

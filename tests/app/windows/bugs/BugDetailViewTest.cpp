@@ -268,6 +268,26 @@ TEST_F(BugDetailViewTest, AClickOnAnEventPausesJustBeforeIt)
     EXPECT_EQ(view->eventList()->model().activeRow(), 1) << "12.14 + 0.2 reaches the event";
 }
 
+TEST_F(BugDetailViewTest, AnEmptyEventListSaysWhatItsSessionRecords)
+{
+    const BugCapture capture = storedCapture(true);
+    auto view = makeView(capture.id);
+    ASSERT_TRUE(view->eventList()->showsEmptyState());
+    const struct
+    {
+        bool wayland;
+        const char *says;
+    } cases[] = {
+        {false, "Grant Input Monitoring to log clicks and keys for future captures."},
+        {true, "In a Wayland session Tollix records focus changes, its own windows' input, "
+               "spoken notes and the browser's log, not other applications' clicks and keys."},
+    };
+    for (const auto &c : cases) {
+        view->eventList()->setWaylandSession(c.wayland);
+        EXPECT_EQ(view->eventList()->emptyDescription(), c.says);
+    }
+}
+
 TEST_F(BugDetailViewTest, EscapeClosesTheDrawingBeforeAnythingElse)
 {
     const BugCapture capture = storedCapture(true);
