@@ -128,7 +128,6 @@ struct PipeWireStream::State : std::enable_shared_from_this<State>
     const quint32 nodeId;
     FrameHandler onFrame;
     StopHandler onStop;
-    PointerHandler onPointer;
 
     // PipeWire's objects: touched with the loop's lock held, or on its
     // thread.
@@ -565,7 +564,6 @@ void PipeWireStream::State::deliver()
     nextTick = slot + interval;
 
     QRegion area;
-    bool pointerMoved = false;
     {
         std::lock_guard lock(shared);
         if (staging.isNull())
@@ -581,15 +579,12 @@ void PipeWireStream::State::deliver()
         area = stagingChanged;
         stagingChanged = QRegion();
         if (std::exchange(pointerChanged, false)) {
-            pointerMoved = shownPointer != pointer || shownPointerVisible != pointerVisible;
             shownPointer = pointer;
             shownPointerVisible = pointerVisible;
             shownCursor = cursor;
             shownHotSpot = cursorHotSpot;
         }
     }
-    if (pointerMoved && onPointer)
-        onPointer(shownPointer, shownPointerVisible, hostSeconds(slot));
     area += cursorArea;
     const QRect drawn = drawCursor();
     area += drawn;
@@ -663,11 +658,6 @@ void PipeWireStream::setFrameHandler(FrameHandler handler)
 void PipeWireStream::setStopHandler(StopHandler handler)
 {
     m_state->onStop = std::move(handler);
-}
-
-void PipeWireStream::setPointerHandler(PointerHandler handler)
-{
-    m_state->onPointer = std::move(handler);
 }
 
 void PipeWireStream::start()

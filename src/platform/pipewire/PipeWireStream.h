@@ -2,9 +2,6 @@
 
 #include "platform/screen/FrameStream.h"
 
-#include <QPoint>
-
-#include <functional>
 #include <memory>
 
 namespace tollix::platform {
@@ -24,10 +21,6 @@ class SerialQueue;
 class PipeWireStream final : public FrameStream
 {
 public:
-    // Where the pointer is, in the share's own pixels, and whether it is
-    // over the shared picture at all; told on the queue when it moves.
-    using PointerHandler = std::function<void(QPoint position, bool visible, double hostTime)>;
-
     // Takes remoteFd (the descriptor of the portal's PipeWire remote; a
     // copy the stream owns and closes) and the node to read.
     PipeWireStream(SerialQueue &queue, int remoteFd, quint32 nodeId,
@@ -40,8 +33,6 @@ public:
 
     void setFrameHandler(FrameHandler handler) override;
     void setStopHandler(StopHandler handler) override;
-    // Set before start().
-    void setPointerHandler(PointerHandler handler);
     // Connects to the remote and asks for the node; the first frame
     // follows once the desktop sends one.
     void start() override;
