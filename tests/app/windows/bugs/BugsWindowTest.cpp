@@ -1,5 +1,6 @@
 #include "ui/bugs/BugsWindow.h"
 #include "app/library/BugListController.h"
+#include "app/library/CaptureEventsController.h"
 #include "app/library/CaptureLibrary.h"
 #include "app/marking/MarkingController.h"
 #include "app/problems/ProblemsController.h"
@@ -687,19 +688,28 @@ TEST_F(BugsWindowTest, LooksTheSameOnADarkDesktop)
         // A view added to a shown window shows on the loop's next turn; the
         // sidebar's status lines are made again once the application is
         // active, which the first window makes it a few turns later.
+        // An open capture reads its events off the main thread and rebuilds
+        // its activity list when they arrive.
         EXPECT_TRUE(test::waitFor([&] {
             const auto *footer = window.findChild<SidebarFooter *>();
             return window.shownDetail()->isVisible() &&
                    QGuiApplication::applicationState() == Qt::ApplicationActive && footer &&
                    !footer->chipWidgets().isEmpty() &&
                    std::ranges::all_of(footer->chipWidgets(),
-                                       [](const QWidget *chip) { return chip->isVisible(); });
+                                       [](const QWidget *chip) { return chip->isVisible(); }) &&
+                   (!selected || model().captureEvents().eventCache().contains(*selected));
         }));
-        // The picture once the window has settled: layouts and refreshes that
-        // showing asked for may take several turns of a busy machine's loop.
-        QImage settled = window.grab().toImage();
+        // The picture once the window has settled: layouts, refreshes and the
+        // showing of views put in place of others are posted, and a busy
+        // machine's loop may turn without delivering them, so each picture is
+        // taken once everything posted so far has arrived.
+        const auto grab = [&window] {
+            QCoreApplication::sendPostedEvents();
+            return window.grab().toImage();
+        };
+        QImage settled = grab();
         EXPECT_TRUE(test::waitFor([&] {
-            QImage next = window.grab().toImage();
+            QImage next = grab();
             const bool same = next == settled;
             settled = std::move(next);
             return same;
