@@ -36,6 +36,26 @@ TEST(SerialQueue, RunsJobsInOrderOnItsOwnThread)
     EXPECT_EQ(order, (std::vector<int>{0, 1, 2, 10, 3}));
 }
 
+TEST(SerialQueue, ASharedQueuesLastReleaseWaitsForNoJob)
+{
+    std::promise<void> started;
+    std::promise<void> go;
+    std::shared_future<void> goSignal = go.get_future().share();
+    std::promise<void> laterRan;
+    std::shared_ptr<SerialQueue> queue = SerialQueue::shared(QStringLiteral("com.tollix.test"));
+    queue->async([&] {
+        started.set_value();
+        goSignal.wait();
+    });
+    queue->async([&] { laterRan.set_value(); });
+    ASSERT_EQ(started.get_future().wait_for(10s), std::future_status::ready);
+    // Joining here would wait for the job, which waits for go.
+    queue.reset();
+    go.set_value();
+    // The jobs already due still run once the queue is released.
+    EXPECT_EQ(laterRan.get_future().wait_for(10s), std::future_status::ready);
+}
+
 TEST(SerialQueue, DestructionRunsDueJobsAndDropsLaterOnes)
 {
     std::atomic<int> ran = 0;

@@ -8,6 +8,14 @@
 
 namespace tollix::test {
 
+namespace {
+
+// A browser on a loaded machine may take many seconds to answer a navigation
+// or an evaluation; the tests' own limits say when waiting has been too long.
+constexpr std::chrono::milliseconds answerLimit{60'000};
+
+} // namespace
+
 DevToolsPageClient::DevToolsPageClient(const QUrl &debuggerUrl)
 {
     m_socket.setProxy(QNetworkProxy::NoProxy);
@@ -18,10 +26,12 @@ DevToolsPageClient::DevToolsPageClient(const QUrl &debuggerUrl)
             m_answers.insert(message.value(QLatin1StringView("id")).toInt(), message);
     });
     m_socket.open(debuggerUrl);
-    waitFor([this] {
-        return m_socket.state() == QAbstractSocket::ConnectedState ||
-               m_socket.state() == QAbstractSocket::UnconnectedState;
-    });
+    waitFor(
+        [this] {
+            return m_socket.state() == QAbstractSocket::ConnectedState ||
+                   m_socket.state() == QAbstractSocket::UnconnectedState;
+        },
+        answerLimit);
 }
 
 bool DevToolsPageClient::isConnected() const
@@ -36,11 +46,16 @@ std::optional<QJsonObject> DevToolsPageClient::call(const QString &method,
     m_socket.sendTextMessage(QString::fromUtf8(
         QJsonDocument(QJsonObject{{"id", id}, {"method", method}, {"params", params}})
             .toJson(QJsonDocument::Compact)));
-    if (!waitFor([&] { return m_answers.contains(id) || !isConnected(); }))
+    if (!waitFor([&] { return m_answers.contains(id) || !isConnected(); }, answerLimit)) {
+        qWarning("No answer to %s", qPrintable(method));
         return std::nullopt;
+    }
     const QJsonObject answer = m_answers.take(id);
-    if (!answer.value(QLatin1StringView("result")).isObject())
+    if (!answer.value(QLatin1StringView("result")).isObject()) {
+        qWarning("%s answered %s", qPrintable(method),
+                 QJsonDocument(answer).toJson(QJsonDocument::Compact).constData());
         return std::nullopt;
+    }
     return answer.value(QLatin1StringView("result")).toObject();
 }
 

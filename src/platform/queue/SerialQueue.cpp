@@ -24,6 +24,13 @@ SerialQueue::~SerialQueue()
     m_thread.join();
 }
 
+std::shared_ptr<SerialQueue> SerialQueue::shared(QString label)
+{
+    return std::shared_ptr<SerialQueue>(new SerialQueue(std::move(label)), [](SerialQueue *queue) {
+        std::thread([queue] { delete queue; }).detach();
+    });
+}
+
 void SerialQueue::async(Job job)
 {
     enqueue(std::chrono::milliseconds(0), std::move(job));

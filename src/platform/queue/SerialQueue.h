@@ -6,6 +6,7 @@
 #include <condition_variable>
 #include <functional>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <thread>
 
@@ -26,6 +27,11 @@ public:
 
     explicit SerialQueue(QString label);
     ~SerialQueue();
+
+    // A queue owned by whoever holds it, released on any thread: the last
+    // release hands the queue's end (its due jobs and the join) to a thread of
+    // its own, so a holder on the main thread never waits for a long job.
+    static std::shared_ptr<SerialQueue> shared(QString label);
 
     SerialQueue(const SerialQueue &) = delete;
     SerialQueue &operator=(const SerialQueue &) = delete;

@@ -274,7 +274,7 @@ class PocketSphinxRecognizer final : public SpeechRecognizer
 {
 public:
     PocketSphinxRecognizer()
-        : m_queue(std::make_shared<SerialQueue>(QStringLiteral("com.tollix.speech"))),
+        : m_queue(SerialQueue::shared(QStringLiteral("com.tollix.speech"))),
           m_decoder(std::make_shared<Decoder>())
     {}
 
