@@ -2,10 +2,12 @@
 // portal's name on a session bus of each test's own.
 
 #include "platform/portal/GlobalShortcutsPortal.h"
+#include "platform/portal/PortalShortcutEntry.h"
 #include "support/FakeShortcutsPortal.h"
 #include "support/IsolatedRun.h"
 #include "support/WaitFor.h"
 
+#include <QDBusMetaType>
 #include <QSignalSpy>
 #include <QTimer>
 
@@ -52,6 +54,17 @@ GlobalShortcutsPortal::Limits testLimits()
 
 } // namespace
 
+// The client and the stand-in share this type: what the portal publishes is
+// the only check on it.
+TEST(GlobalShortcutsPortal, ShortcutListsTravelAsThePortalPublishesThem)
+{
+    qDBusRegisterMetaType<platform::PortalShortcutEntry>();
+    qDBusRegisterMetaType<QList<platform::PortalShortcutEntry>>();
+    EXPECT_STREQ(
+        QDBusMetaType::typeToSignature(QMetaType::fromType<QList<platform::PortalShortcutEntry>>()),
+        "a(sa{sv})");
+}
+
 TEST(GlobalShortcutsPortal, MakesTheSessionWithTheShortcutsInBothCallsUnderAFixedToken)
 {
     if (!onBusOfItsOwn())
@@ -75,6 +88,41 @@ TEST(GlobalShortcutsPortal, MakesTheSessionWithTheShortcutsInBothCallsUnderAFixe
     EXPECT_EQ(client.sessionHandle(), portal.sessionHandle());
     EXPECT_TRUE(portal.sessionHandle().endsWith(QStringLiteral("/tollix")));
     EXPECT_TRUE(calls.closedSessions.isEmpty());
+}
+
+// KDE opens its settings dialog at every binding: a start that finds its
+// shortcuts listed already binds nothing, and reads their keys from the list.
+TEST(GlobalShortcutsPortal, ASecondStartFindsItsShortcutsListedAndBindsNothing)
+{
+    if (!onBusOfItsOwn())
+        return;
+    FakeShortcutsPortal portal;
+    ASSERT_TRUE(portal.isRunning());
+    const QMap<QString, QString> asked = {{QStringLiteral("capture"), QStringLiteral("CTRL+ALT+B")},
+                                          {QStringLiteral("toolWheel"), QStringLiteral("ALT+T")}};
+    {
+        GlobalShortcutsPortal first(testLimits());
+        first.open(shortcuts);
+        ASSERT_TRUE(test::waitFor([&] { return first.state() != State::opening; }));
+        ASSERT_EQ(first.state(), State::open) << first.failure().toStdString();
+        EXPECT_EQ(portal.calls().bound.size(), 1);
+        EXPECT_EQ(first.triggers(), asked);
+    }
+
+    GlobalShortcutsPortal second(testLimits());
+    QSignalSpy pressed(&second, &GlobalShortcutsPortal::activated);
+    second.open(shortcuts);
+    ASSERT_TRUE(test::waitFor([&] { return second.state() != State::opening; }));
+    ASSERT_EQ(second.state(), State::open) << second.failure().toStdString();
+    const FakeShortcutsPortal::Calls &calls = portal.calls();
+    EXPECT_EQ(calls.created.size(), 2);
+    EXPECT_EQ(calls.listedSessions, QStringList(2, portal.sessionHandle()));
+    EXPECT_EQ(calls.bound.size(), 1);
+    EXPECT_EQ(second.triggers(), asked);
+
+    portal.activate(QStringLiteral("toolWheel"));
+    ASSERT_TRUE(test::waitFor([&] { return !pressed.isEmpty(); }));
+    EXPECT_EQ(pressed.first().value(0).toString(), QStringLiteral("toolWheel"));
 }
 
 // The portal may answer a request before the call's reply reaches the

@@ -5,14 +5,11 @@
 #include "portal/CastFrameReader.h"
 
 #include "portal/PatternCheck.h"
+#include "portal/PipeWireThread.h"
 
 #include <atomic>
-#include <cstdlib>
 #include <mutex>
 #include <stdexcept>
-
-#include <fcntl.h>
-#include <unistd.h>
 
 namespace tollix::test {
 
@@ -27,31 +24,18 @@ const char *stateName(pw_stream_state state)
 
 struct CastFrameReader::State
 {
-    pw_thread_loop *loop = nullptr;
-    pw_context *context = nullptr;
-    pw_core *core = nullptr;
+    PipeWireThread pipeWire;
     pw_stream *stream = nullptr;
     spa_hook listener{};
 
-    State() = default;
+    explicit State(int pipeWireFd) : pipeWire("cast-reader", pipeWireFd) {}
     State(const State &) = delete;
     State &operator=(const State &) = delete;
     ~State()
     {
-        if (loop)
-            pw_thread_loop_lock(loop);
+        const std::lock_guard lock(pipeWire);
         if (stream)
             pw_stream_destroy(stream);
-        if (core)
-            pw_core_disconnect(core);
-        if (loop) {
-            pw_thread_loop_unlock(loop);
-            pw_thread_loop_stop(loop);
-        }
-        if (context)
-            pw_context_destroy(context);
-        if (loop)
-            pw_thread_loop_destroy(loop);
     }
 
     // Written on PipeWire's thread.
@@ -121,29 +105,12 @@ struct CastFrameReader::State
     }
 };
 
-CastFrameReader::CastFrameReader(int pipeWireFd, unsigned nodeId) : m_state(new State)
+CastFrameReader::CastFrameReader(int pipeWireFd, unsigned nodeId) : m_state(new State(pipeWireFd))
 {
-    static const bool initialised = [] {
-        pw_init(nullptr, nullptr);
-        return true;
-    }();
-    (void)initialised;
-
     State &state = *m_state;
-    state.loop = pw_thread_loop_new("cast-reader", nullptr);
-    state.context = pw_context_new(pw_thread_loop_get_loop(state.loop), nullptr, 0);
-    if (!state.loop || !state.context || pw_thread_loop_start(state.loop) < 0)
-        throw std::runtime_error("PipeWire's loop does not start");
-
-    pw_thread_loop_lock(state.loop);
-    state.core =
-        pw_context_connect_fd(state.context, fcntl(pipeWireFd, F_DUPFD_CLOEXEC, 3), nullptr, 0);
-    if (!state.core) {
-        pw_thread_loop_unlock(state.loop);
-        throw std::runtime_error("PipeWire refuses the screen cast's connection");
-    }
+    const std::lock_guard lock(state.pipeWire);
     state.stream =
-        pw_stream_new(state.core, "tollix-cast-reader",
+        pw_stream_new(state.pipeWire.core(), "tollix-cast-reader",
                       pw_properties_new(PW_KEY_MEDIA_TYPE, "Video", PW_KEY_MEDIA_CATEGORY,
                                         "Capture", PW_KEY_MEDIA_ROLE, "Screen", nullptr));
     static const pw_stream_events events = [] {
@@ -182,7 +149,6 @@ CastFrameReader::CastFrameReader(int pipeWireFd, unsigned nodeId) : m_state(new 
     const int connected = pw_stream_connect(
         state.stream, PW_DIRECTION_INPUT, nodeId,
         pw_stream_flags(PW_STREAM_FLAG_AUTOCONNECT | PW_STREAM_FLAG_MAP_BUFFERS), params, 1);
-    pw_thread_loop_unlock(state.loop);
     if (connected < 0)
         throw std::runtime_error("PipeWire does not connect the stream to the node");
 }

@@ -2,18 +2,18 @@
 
 #include "portal/CastNodeWatch.h"
 
+#include "portal/PipeWireThread.h"
+
 #include <atomic>
 #include <cstring>
+#include <mutex>
 #include <set>
-#include <stdexcept>
 
 namespace tollix::test {
 
 struct CastNodeWatch::State
 {
-    pw_thread_loop *loop = nullptr;
-    pw_context *context = nullptr;
-    pw_core *core = nullptr;
+    PipeWireThread pipeWire{"cast-node-watch", -1};
     pw_registry *registry = nullptr;
     spa_hook registryListener{};
     spa_hook coreListener{};
@@ -30,20 +30,9 @@ struct CastNodeWatch::State
     State &operator=(const State &) = delete;
     ~State()
     {
-        if (loop)
-            pw_thread_loop_lock(loop);
+        const std::lock_guard lock(pipeWire);
         if (registry)
             pw_proxy_destroy(reinterpret_cast<pw_proxy *>(registry));
-        if (core)
-            pw_core_disconnect(core);
-        if (loop) {
-            pw_thread_loop_unlock(loop);
-            pw_thread_loop_stop(loop);
-        }
-        if (context)
-            pw_context_destroy(context);
-        if (loop)
-            pw_thread_loop_destroy(loop);
     }
 
     void added(uint32_t id, const char *type, const spa_dict *properties)
@@ -68,24 +57,8 @@ struct CastNodeWatch::State
 
 CastNodeWatch::CastNodeWatch() : m_state(new State)
 {
-    static const bool initialised = [] {
-        pw_init(nullptr, nullptr);
-        return true;
-    }();
-    (void)initialised;
-
     State &state = *m_state;
-    state.loop = pw_thread_loop_new("cast-node-watch", nullptr);
-    state.context = pw_context_new(pw_thread_loop_get_loop(state.loop), nullptr, 0);
-    if (!state.loop || !state.context || pw_thread_loop_start(state.loop) < 0)
-        throw std::runtime_error("PipeWire's loop does not start");
-
-    pw_thread_loop_lock(state.loop);
-    state.core = pw_context_connect(state.context, nullptr, 0);
-    if (!state.core) {
-        pw_thread_loop_unlock(state.loop);
-        throw std::runtime_error("the PipeWire server cannot be reached");
-    }
+    const std::lock_guard lock(state.pipeWire);
     static const pw_registry_events registryEvents = [] {
         pw_registry_events handlers{};
         handlers.version = PW_VERSION_REGISTRY_EVENTS;
@@ -110,11 +83,10 @@ CastNodeWatch::CastNodeWatch() : m_state(new State)
         };
         return handlers;
     }();
-    state.registry = pw_core_get_registry(state.core, PW_VERSION_REGISTRY, 0);
+    state.registry = pw_core_get_registry(state.pipeWire.core(), PW_VERSION_REGISTRY, 0);
     pw_registry_add_listener(state.registry, &state.registryListener, &registryEvents, &state);
-    pw_core_add_listener(state.core, &state.coreListener, &coreEvents, &state);
-    state.syncSeq = pw_core_sync(state.core, PW_ID_CORE, 0);
-    pw_thread_loop_unlock(state.loop);
+    pw_core_add_listener(state.pipeWire.core(), &state.coreListener, &coreEvents, &state);
+    state.syncSeq = pw_core_sync(state.pipeWire.core(), PW_ID_CORE, 0);
 }
 
 CastNodeWatch::~CastNodeWatch() = default;

@@ -61,22 +61,6 @@ Q_DECLARE_METATYPE(tollix::test::FakePair)
 
 namespace tollix::test {
 
-namespace {
-
-QString portalService()
-{
-    return QStringLiteral("org.freedesktop.portal.Desktop");
-}
-
-QString callerElement(const QString &caller)
-{
-    QString element = caller.mid(1);
-    element.replace(QLatin1Char('.'), QLatin1Char('_'));
-    return element;
-}
-
-} // namespace
-
 // The Request object of one call: the caller may withdraw it.
 class FakePortalRequest : public QObject
 {
@@ -107,9 +91,7 @@ private:
     FakeScreenCastPortal &m_portal;
 };
 
-FakeScreenCastPortal::FakeScreenCastPortal(FakePortalSettings settings)
-    : m_settings(settings), m_bus(QDBusConnection::connectToBus(
-                                QDBusConnection::SessionBus, QStringLiteral("tollix-fake-portal")))
+FakeScreenCastPortal::FakeScreenCastPortal(FakePortalSettings settings) : m_settings(settings)
 {
     qDBusRegisterMetaType<FakeStream>();
     qDBusRegisterMetaType<QList<FakeStream>>();
@@ -120,10 +102,6 @@ FakeScreenCastPortal::FakeScreenCastPortal(FakePortalSettings settings)
 
 FakeScreenCastPortal::~FakeScreenCastPortal()
 {
-    m_bus.unregisterService(portalService());
-    m_bus.unregisterObject(QStringLiteral("/org/freedesktop/portal/desktop"));
-    m_objects.clear();
-    QDBusConnection::disconnectFromBus(QStringLiteral("tollix-fake-portal"));
     for (int end : m_pipe) {
         if (end >= 0)
             close(end);
@@ -132,21 +110,19 @@ FakeScreenCastPortal::~FakeScreenCastPortal()
 
 bool FakeScreenCastPortal::publish()
 {
-    return m_bus.registerObject(QStringLiteral("/org/freedesktop/portal/desktop"), this,
-                                QDBusConnection::ExportAllSlots |
-                                    QDBusConnection::ExportAllProperties) &&
-           m_bus.registerService(portalService());
+    return m_bus.publish(this);
 }
 
 QDBusObjectPath FakeScreenCastPortal::CreateSession(const QVariantMap &options,
                                                     const QDBusMessage &call)
 {
     m_caller = call.service();
-    m_sessionPath = QStringLiteral("/org/freedesktop/portal/desktop/session/%1/%2")
-                        .arg(callerElement(m_caller),
-                             options.value(QStringLiteral("session_handle_token")).toString());
+    m_sessionPath =
+        FakePortalBus::handlePath(QStringLiteral("session"), m_caller,
+                                  options.value(QStringLiteral("session_handle_token")).toString());
     m_objects.push_back(std::make_unique<FakePortalSession>(*this));
-    m_bus.registerObject(m_sessionPath, m_objects.back().get(), QDBusConnection::ExportAllSlots);
+    m_bus.connection().registerObject(m_sessionPath, m_objects.back().get(),
+                                      QDBusConnection::ExportAllSlots);
     const QString path = request(options, call);
     respond(path, 0, {{QStringLiteral("session_handle"), m_sessionPath}});
     return QDBusObjectPath(path);
@@ -189,26 +165,21 @@ void FakeScreenCastPortal::endSession()
         m_caller, m_sessionPath, QStringLiteral("org.freedesktop.portal.Session"),
         QStringLiteral("Closed"));
     closed << QVariantMap();
-    m_bus.send(closed);
+    m_bus.connection().send(closed);
 }
 
 QString FakeScreenCastPortal::request(const QVariantMap &options, const QDBusMessage &call)
 {
-    const QString path = QStringLiteral("/org/freedesktop/portal/desktop/request/%1/%2")
-                             .arg(callerElement(call.service()),
-                                  options.value(QStringLiteral("handle_token")).toString());
+    const QString path = FakePortalBus::requestPath(call, options);
     m_objects.push_back(std::make_unique<FakePortalRequest>(*this));
-    m_bus.registerObject(path, m_objects.back().get(), QDBusConnection::ExportAllSlots);
+    m_bus.connection().registerObject(path, m_objects.back().get(),
+                                      QDBusConnection::ExportAllSlots);
     return path;
 }
 
 void FakeScreenCastPortal::respond(const QString &path, uint response, const QVariantMap &results)
 {
-    QDBusMessage signal = QDBusMessage::createTargetedSignal(
-        m_caller, path, QStringLiteral("org.freedesktop.portal.Request"),
-        QStringLiteral("Response"));
-    signal << response << results;
-    m_bus.send(signal);
+    m_bus.respond(m_caller, path, response, results);
 }
 
 void FakeScreenCastPortal::answer(StartAnswer answer)

@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QDBusConnection>
+#include "support/FakePortalBus.h"
+
 #include <QDBusMessage>
 #include <QDBusObjectPath>
 #include <QDBusUnixFileDescriptor>
@@ -85,11 +86,12 @@ private:
     void answer(StartAnswer answer);
 
     FakePortalSettings m_settings;
-    QDBusConnection m_bus;
     QString m_caller;
     QString m_sessionPath;
     QString m_startPath;
     std::vector<std::unique_ptr<QObject>> m_objects;
+    // After the objects it serves, so that it goes first.
+    FakePortalBus m_bus{QStringLiteral("tollix-fake-portal")};
     QVariantMap m_selectedOptions;
     int m_startCalls = 0;
     int m_sessionCloses = 0;

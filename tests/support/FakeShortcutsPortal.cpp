@@ -1,8 +1,10 @@
 #include "support/FakeShortcutsPortal.h"
 
+#include "platform/portal/PortalShortcutEntry.h"
+
 #include <QDBusArgument>
-#include <QDBusConnectionInterface>
 #include <QDBusContext>
+#include <QDBusError>
 #include <QDBusMessage>
 #include <QDBusMetaType>
 #include <QDBusObjectPath>
@@ -11,56 +13,29 @@
 
 namespace tollix::test {
 
-// One element of an a(sa{sv}) shortcut list as it travels.
-struct FakePortalEntry
-{
-    QString id;
-    QVariantMap properties;
-};
-
-} // namespace tollix::test
-
-Q_DECLARE_METATYPE(tollix::test::FakePortalEntry)
-
-namespace tollix::test {
-
-QDBusArgument &operator<<(QDBusArgument &argument, const FakePortalEntry &entry)
-{
-    argument.beginStructure();
-    argument << entry.id << entry.properties;
-    argument.endStructure();
-    return argument;
-}
-
-const QDBusArgument &operator>>(const QDBusArgument &argument, FakePortalEntry &entry)
-{
-    argument.beginStructure();
-    argument >> entry.id >> entry.properties;
-    argument.endStructure();
-    return argument;
-}
+using platform::PortalShortcutEntry;
 
 namespace {
 
-const QString portalService = QStringLiteral("org.freedesktop.portal.Desktop");
-const QString portalPath = QStringLiteral("/org/freedesktop/portal/desktop");
-
-QList<FakeShortcutsPortal::Shortcut> shortcutsOf(const QList<FakePortalEntry> &entries)
+QList<FakeShortcutsPortal::Shortcut> shortcutsOf(const QList<PortalShortcutEntry> &entries)
 {
     QList<FakeShortcutsPortal::Shortcut> shortcuts;
-    for (const FakePortalEntry &entry : entries)
+    for (const PortalShortcutEntry &entry : entries)
         shortcuts.append({entry.id,
                           entry.properties.value(QStringLiteral("description")).toString(),
                           entry.properties.value(QStringLiteral("preferred_trigger")).toString()});
     return shortcuts;
 }
 
-// The object path element the portal makes of a caller and a token.
-QString handlePath(const QString &kind, const QString &sender, const QString &token)
+// As the desktop lists shortcuts it holds, each with the keys it binds.
+QVariant heldList(const QList<FakeShortcutsPortal::Shortcut> &shortcuts)
 {
-    QString element = sender.mid(1);
-    element.replace(u'.', u'_');
-    return portalPath + u'/' + kind + u'/' + element + u'/' + token;
+    QList<PortalShortcutEntry> entries;
+    for (const FakeShortcutsPortal::Shortcut &shortcut : shortcuts)
+        entries.append({shortcut.id,
+                        {{QStringLiteral("description"), shortcut.description},
+                         {QStringLiteral("trigger_description"), shortcut.preferredTrigger}}});
+    return QVariant::fromValue(entries);
 }
 
 int connections = 0;
@@ -87,13 +62,19 @@ public slots:
     }
 
     QDBusObjectPath BindShortcuts(const QDBusObjectPath &session,
-                                  const QList<tollix::test::FakePortalEntry> &shortcuts,
+                                  const QList<tollix::platform::PortalShortcutEntry> &shortcuts,
                                   const QString &parentWindow, const QVariantMap &options)
     {
         Q_UNUSED(parentWindow);
         setDelayedReply(true);
         return QDBusObjectPath(
             m_portal.bindShortcuts(session.path(), shortcutsOf(shortcuts), options, message()));
+    }
+
+    QDBusObjectPath ListShortcuts(const QDBusObjectPath &session, const QVariantMap &options)
+    {
+        setDelayedReply(true);
+        return QDBusObjectPath(m_portal.listShortcuts(session.path(), options, message()));
     }
 
 private:
@@ -122,32 +103,19 @@ private:
 FakeShortcutsPortal::FakeShortcutsPortal() : FakeShortcutsPortal(Options{}) {}
 
 FakeShortcutsPortal::FakeShortcutsPortal(Options options)
-    : m_options(options),
-      m_connectionName(QStringLiteral("fake-shortcuts-portal-%1").arg(++connections)),
-      m_bus(QDBusConnection::connectToBus(QDBusConnection::SessionBus, m_connectionName))
+    : m_options(options), m_bus(QStringLiteral("fake-shortcuts-portal-%1").arg(++connections)),
+      m_held(options.held)
 {
-    qDBusRegisterMetaType<FakePortalEntry>();
-    qDBusRegisterMetaType<QList<FakePortalEntry>>();
-    if (!m_bus.isConnected())
-        return;
-    if (m_options.offersShortcuts) {
+    qDBusRegisterMetaType<PortalShortcutEntry>();
+    qDBusRegisterMetaType<QList<PortalShortcutEntry>>();
+    if (m_options.offersShortcuts)
         m_object = std::make_unique<FakePortalObject>(*this);
-        if (!m_bus.registerObject(portalPath, m_object.get(),
-                                  QDBusConnection::ExportAllSlots |
-                                      QDBusConnection::ExportAllProperties))
-            return;
-    }
-    m_running = m_bus.registerService(portalService);
+    m_running = m_bus.publish(m_object.get());
 }
 
 FakeShortcutsPortal::~FakeShortcutsPortal()
 {
-    if (m_bus.isConnected()) {
-        m_bus.unregisterService(portalService);
-        m_bus.unregisterObject(portalPath, QDBusConnection::UnregisterTree);
-    }
     qDeleteAll(m_sessions);
-    QDBusConnection::disconnectFromBus(m_connectionName);
 }
 
 QStringList FakeShortcutsPortal::busOfItsOwn()
@@ -162,21 +130,18 @@ QString FakeShortcutsPortal::createSession(const QVariantMap &options, const QDB
 {
     m_calls.createOptions.append(options);
     m_calls.created.append(shortcutsOf(
-        qdbus_cast<QList<FakePortalEntry>>(options.value(QStringLiteral("shortcuts")))));
-    const QString token = options
-                              .value(QStringLiteral("handle_token"),
-                                     QStringLiteral("create%1").arg(m_calls.created.size()))
-                              .toString();
-    const QString requestPath = handlePath(QStringLiteral("request"), call.service(), token);
-    const QString sessionPath =
-        handlePath(QStringLiteral("session"), call.service(),
-                   options.value(QStringLiteral("session_handle_token"), QStringLiteral("session"))
-                       .toString());
+        qdbus_cast<QList<PortalShortcutEntry>>(options.value(QStringLiteral("shortcuts")))));
+    const QString requestPath = FakePortalBus::requestPath(
+        call, options, QStringLiteral("create%1").arg(m_calls.created.size()));
+    const QString sessionPath = FakePortalBus::handlePath(
+        QStringLiteral("session"), call.service(),
+        options.value(QStringLiteral("session_handle_token"), QStringLiteral("session"))
+            .toString());
     if (m_options.createSession == Answer::normally ||
         m_options.createSession == Answer::responseFirst) {
         auto *session = new FakeSessionObject(*this, sessionPath);
         m_sessions.append(session);
-        m_bus.registerObject(sessionPath, session, QDBusConnection::ExportAllSlots);
+        m_bus.connection().registerObject(sessionPath, session, QDBusConnection::ExportAllSlots);
         m_sessionHandle = sessionPath;
         m_sessionOwner = call.service();
     }
@@ -191,18 +156,24 @@ QString FakeShortcutsPortal::bindShortcuts(const QString &session, const QList<S
 {
     m_calls.bound.append(shortcuts);
     m_calls.boundSessions.append(session);
-    const QString token = options
-                              .value(QStringLiteral("handle_token"),
-                                     QStringLiteral("bind%1").arg(m_calls.bound.size()))
-                              .toString();
-    const QString requestPath = handlePath(QStringLiteral("request"), call.service(), token);
-    QList<FakePortalEntry> bound;
-    for (const Shortcut &shortcut : shortcuts)
-        bound.append({shortcut.id,
-                      {{QStringLiteral("description"), shortcut.description},
-                       {QStringLiteral("trigger_description"), shortcut.preferredTrigger}}});
+    const QString requestPath = FakePortalBus::requestPath(
+        call, options, QStringLiteral("bind%1").arg(m_calls.bound.size()));
+    if (m_options.bindShortcuts == Answer::normally ||
+        m_options.bindShortcuts == Answer::responseFirst)
+        m_held = shortcuts;
     answer(m_options.bindShortcuts, call, requestPath,
-           {{QStringLiteral("shortcuts"), QVariant::fromValue(bound)}});
+           {{QStringLiteral("shortcuts"), heldList(shortcuts)}});
+    return requestPath;
+}
+
+QString FakeShortcutsPortal::listShortcuts(const QString &session, const QVariantMap &options,
+                                           const QDBusMessage &call)
+{
+    m_calls.listedSessions.append(session);
+    const QString requestPath = FakePortalBus::requestPath(
+        call, options, QStringLiteral("list%1").arg(m_calls.listedSessions.size()));
+    answer(m_options.listShortcuts, call, requestPath,
+           {{QStringLiteral("shortcuts"), heldList(m_held)}});
     return requestPath;
 }
 
@@ -218,43 +189,41 @@ void FakeShortcutsPortal::answer(Answer answer, const QDBusMessage &call,
     switch (answer) {
     case Answer::never:
         return;
+    case Answer::refused:
+        m_bus.connection().send(call.createErrorReply(
+            QDBusError::UnknownMethod, QStringLiteral("No such method on this portal")));
+        return;
     case Answer::responseFirst:
-        sendResponse(call, requestPath, 0, results);
-        m_bus.send(reply);
+        m_bus.respond(call.service(), requestPath, 0, results);
+        m_bus.connection().send(reply);
         return;
     case Answer::noResponse:
-        m_bus.send(reply);
+        m_bus.connection().send(reply);
         return;
     case Answer::normally:
     case Answer::cancelled:
-        m_bus.send(reply);
+    case Answer::failed:
+        m_bus.connection().send(reply);
         // Like the portal, the answer comes later than the reply.
         QTimer::singleShot(0, this, [this, call, requestPath, answer, results] {
-            sendResponse(call, requestPath, answer == Answer::cancelled ? 1 : 0,
-                         answer == Answer::cancelled ? QVariantMap() : results);
+            const uint response = answer == Answer::normally    ? 0
+                                  : answer == Answer::cancelled ? 1
+                                                                : 2;
+            m_bus.respond(call.service(), requestPath, response,
+                          response == 0 ? results : QVariantMap());
         });
         return;
     }
 }
 
-void FakeShortcutsPortal::sendResponse(const QDBusMessage &call, const QString &requestPath,
-                                       uint response, const QVariantMap &results)
-{
-    QDBusMessage signal = QDBusMessage::createTargetedSignal(
-        call.service(), requestPath, QStringLiteral("org.freedesktop.portal.Request"),
-        QStringLiteral("Response"));
-    signal << response << results;
-    m_bus.send(signal);
-}
-
 void FakeShortcutsPortal::activate(const QString &id, const QString &session)
 {
     QDBusMessage signal = QDBusMessage::createTargetedSignal(
-        m_sessionOwner, portalPath, QStringLiteral("org.freedesktop.portal.GlobalShortcuts"),
-        QStringLiteral("Activated"));
+        m_sessionOwner, QStringLiteral("/org/freedesktop/portal/desktop"),
+        QStringLiteral("org.freedesktop.portal.GlobalShortcuts"), QStringLiteral("Activated"));
     signal << QVariant::fromValue(QDBusObjectPath(session.isEmpty() ? m_sessionHandle : session))
            << id << qulonglong(QDateTime::currentMSecsSinceEpoch()) << QVariantMap();
-    m_bus.send(signal);
+    m_bus.connection().send(signal);
 }
 
 } // namespace tollix::test

@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QDBusConnection>
+#include "support/FakePortalBus.h"
+
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -14,9 +15,10 @@ namespace tollix::test {
 // A stand-in for the desktop's portal service offering
 // org.freedesktop.portal.GlobalShortcuts version 1 as published: it owns
 // org.freedesktop.portal.Desktop on a session-bus connection of its own,
-// answers CreateSession and BindShortcuts with the request's object path and
-// then a Response signal on it, records the shortcuts each call carried, and
-// sends Activated to the session's owner. Owning the portal's name, it needs
+// answers CreateSession, ListShortcuts and BindShortcuts with the request's
+// object path and then a Response signal on it, records the shortcuts each
+// call carried, lists the shortcuts it holds (those bound last), and sends
+// Activated to the session's owner. Owning the portal's name, it needs
 // a bus of the test's own (see IsolatedRun and
 // tests/data/dbus/session-without-services.conf).
 //
@@ -42,15 +44,10 @@ public:
         noResponse,
         // Response 1: the user cancelled the desktop's dialog.
         cancelled,
-    };
-
-    struct Options
-    {
-        // False for a portal service without global shortcuts (GNOME 43):
-        // the name is there, the interface is not.
-        bool offersShortcuts = true;
-        Answer createSession = Answer::normally;
-        Answer bindShortcuts = Answer::normally;
+        // Response 2: the desktop failed.
+        failed,
+        // An error instead of the reply: the portal has no such method.
+        refused,
     };
 
     struct Shortcut
@@ -60,6 +57,20 @@ public:
         QString preferredTrigger;
 
         bool operator==(const Shortcut &) const = default;
+    };
+
+    struct Options
+    {
+        // False for a portal service without global shortcuts (GNOME 43):
+        // the name is there, the interface is not.
+        bool offersShortcuts = true;
+        Answer createSession = Answer::normally;
+        Answer bindShortcuts = Answer::normally;
+        Answer listShortcuts = Answer::normally;
+        // What the desktop holds from an earlier start, listed until a
+        // binding replaces it; each one's preferredTrigger stands for the
+        // keys the desktop binds.
+        QList<Shortcut> held = {};
     };
 
     FakeShortcutsPortal();
@@ -84,6 +95,8 @@ public:
         QList<QList<Shortcut>> bound;
         // The session each BindShortcuts named.
         QStringList boundSessions;
+        // The session each ListShortcuts named.
+        QStringList listedSessions;
         // The sessions closed through their Session object.
         QStringList closedSessions;
     };
@@ -102,6 +115,8 @@ public:
     QString createSession(const QVariantMap &options, const QDBusMessage &call);
     QString bindShortcuts(const QString &session, const QList<Shortcut> &shortcuts,
                           const QVariantMap &options, const QDBusMessage &call);
+    QString listShortcuts(const QString &session, const QVariantMap &options,
+                          const QDBusMessage &call);
     void sessionClosed(const QString &session);
 
 private:
@@ -109,14 +124,12 @@ private:
     // path, sending the Response as answer says.
     void answer(Answer answer, const QDBusMessage &call, const QString &requestPath,
                 const QVariantMap &results);
-    void sendResponse(const QDBusMessage &call, const QString &requestPath, uint response,
-                      const QVariantMap &results);
 
     Options m_options;
-    QString m_connectionName;
-    QDBusConnection m_bus;
     std::unique_ptr<QObject> m_object;
     QList<QObject *> m_sessions;
+    FakePortalBus m_bus;
+    QList<Shortcut> m_held;
     bool m_running = false;
     Calls m_calls;
     QString m_sessionHandle;

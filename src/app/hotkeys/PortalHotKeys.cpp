@@ -117,8 +117,8 @@ void PortalHotKeys::stateChanged()
 {
     switch (m_portal.state()) {
     case platform::GlobalShortcutsPortal::State::open:
-        AppLog::app().info(QStringLiteral("The desktop binds the global hot keys (session %1)"),
-                           logPublic(m_portal.sessionHandle()));
+        AppLog::app().info(QStringLiteral("The desktop binds the global hot keys (session %1): %2"),
+                           logPublic(m_portal.sessionHandle()), logPublic(boundKeys()));
         emit opened();
         break;
     case platform::GlobalShortcutsPortal::State::unavailable:
@@ -130,6 +130,15 @@ void PortalHotKeys::stateChanged()
     default:
         break;
     }
+}
+
+QString PortalHotKeys::boundKeys() const
+{
+    QStringList keys;
+    const QMap<QString, QString> &triggers = m_portal.triggers();
+    for (auto trigger = triggers.begin(); trigger != triggers.end(); ++trigger)
+        keys.append(trigger.key() + u' ' + trigger.value());
+    return keys.isEmpty() ? QStringLiteral("keys not told") : keys.join(QStringLiteral(", "));
 }
 
 void PortalHotKeys::activated(const QString &id)

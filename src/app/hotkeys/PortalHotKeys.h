@@ -66,6 +66,8 @@ signals:
 private:
     void stateChanged();
     void activated(const QString &id);
+    // The desktop's keys for the session's shortcuts, for the log.
+    QString boundKeys() const;
 
     struct Registration
     {

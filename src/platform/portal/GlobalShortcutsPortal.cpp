@@ -1,6 +1,8 @@
 #include "platform/portal/GlobalShortcutsPortal.h"
 
-#include <QDBusArgument>
+#include "platform/portal/PortalRequest.h"
+#include "platform/portal/PortalShortcutEntry.h"
+
 #include <QDBusConnection>
 #include <QDBusMetaType>
 #include <QDBusObjectPath>
@@ -9,41 +11,9 @@
 
 namespace tollix::platform {
 
-// One element of the portal's a(sa{sv}) shortcut lists.
-struct PortalShortcutEntry
-{
-    QString id;
-    QVariantMap properties;
-};
-
-} // namespace tollix::platform
-
-Q_DECLARE_METATYPE(tollix::platform::PortalShortcutEntry)
-
-namespace tollix::platform {
-
-QDBusArgument &operator<<(QDBusArgument &argument, const PortalShortcutEntry &entry)
-{
-    argument.beginStructure();
-    argument << entry.id << entry.properties;
-    argument.endStructure();
-    return argument;
-}
-
-const QDBusArgument &operator>>(const QDBusArgument &argument, PortalShortcutEntry &entry)
-{
-    argument.beginStructure();
-    argument >> entry.id >> entry.properties;
-    argument.endStructure();
-    return argument;
-}
-
 namespace {
 
-const QString portalService = QStringLiteral("org.freedesktop.portal.Desktop");
-const QString portalPath = QStringLiteral("/org/freedesktop/portal/desktop");
 const QString shortcutsInterface = QStringLiteral("org.freedesktop.portal.GlobalShortcuts");
-const QString requestInterface = QStringLiteral("org.freedesktop.portal.Request");
 const QString sessionInterface = QStringLiteral("org.freedesktop.portal.Session");
 
 QVariant shortcutList(const QList<GlobalShortcutsPortal::Shortcut> &shortcuts)
@@ -59,6 +29,22 @@ QVariant shortcutList(const QList<GlobalShortcutsPortal::Shortcut> &shortcuts)
     return QVariant::fromValue(entries);
 }
 
+// The "shortcuts" of an answer: each id with its trigger_description, which
+// is empty where the desktop gives none.
+QMap<QString, QString> triggersOf(const QVariant &shortcuts)
+{
+    QMap<QString, QString> triggers;
+    if (shortcuts.metaType() != QMetaType::fromType<QDBusArgument>())
+        return triggers;
+    const QDBusArgument argument = shortcuts.value<QDBusArgument>();
+    if (argument.currentSignature() != QStringLiteral("a(sa{sv})"))
+        return triggers;
+    for (const PortalShortcutEntry &entry : qdbus_cast<QList<PortalShortcutEntry>>(argument))
+        triggers.insert(entry.id,
+                        entry.properties.value(QStringLiteral("trigger_description")).toString());
+    return triggers;
+}
+
 // The portal documents session_handle as a string; an object path is taken
 // too.
 QString pathText(const QVariant &value)
@@ -68,18 +54,25 @@ QString pathText(const QVariant &value)
     return value.toString();
 }
 
-// The caller's unique bus name as the portal puts it into object paths:
-// ":1.42" becomes "1_42".
-QString senderElement()
-{
-    QString sender = QDBusConnection::sessionBus().baseService().mid(1);
-    sender.replace(u'.', u'_');
-    return sender;
-}
-
 QString seconds(std::chrono::milliseconds limit)
 {
     return QString::number(double(limit.count()) / 1000.0);
+}
+
+QString failureText(const QString &step, std::chrono::milliseconds limit,
+                    const PortalRequest::Outcome &outcome)
+{
+    switch (outcome.kind) {
+    case PortalRequest::Outcome::Kind::callFailed:
+        return step + QStringLiteral(" failed (%1: %2)")
+                          .arg(outcome.error.name(), outcome.error.message());
+    case PortalRequest::Outcome::Kind::timedOut:
+        return step + QStringLiteral(": no answer within ") + seconds(limit) + QStringLiteral(" s");
+    case PortalRequest::Outcome::Kind::answered:
+        break;
+    }
+    // 1 is the user cancelled, 2 anything else.
+    return step + QStringLiteral(" answered %1").arg(outcome.response);
 }
 
 } // namespace
@@ -89,6 +82,8 @@ QString GlobalShortcutsPortal::stepName(Step step)
     switch (step) {
     case Step::create:
         return QStringLiteral("CreateSession");
+    case Step::list:
+        return QStringLiteral("ListShortcuts");
     case Step::bind:
         return QStringLiteral("BindShortcuts");
     default:
@@ -105,18 +100,9 @@ GlobalShortcutsPortal::GlobalShortcutsPortal(Limits limits, QObject *parent)
 {
     qDBusRegisterMetaType<PortalShortcutEntry>();
     qDBusRegisterMetaType<QList<PortalShortcutEntry>>();
-    m_deadline.setSingleShot(true);
-    connect(&m_deadline, &QTimer::timeout, this, [this] {
-        fail(stepName(m_step) + QStringLiteral(": no answer within ") +
-             seconds(m_step == Step::bind ? m_limits.binding : m_limits.answer) +
-             QStringLiteral(" s"));
-    });
 }
 
-GlobalShortcutsPortal::~GlobalShortcutsPortal()
-{
-    stopListening();
-}
+GlobalShortcutsPortal::~GlobalShortcutsPortal() = default;
 
 void GlobalShortcutsPortal::open(const QList<Shortcut> &shortcuts)
 {
@@ -129,16 +115,14 @@ void GlobalShortcutsPortal::open(const QList<Shortcut> &shortcuts)
 
 QDBusMessage GlobalShortcutsPortal::portalCall(const QString &method) const
 {
-    return QDBusMessage::createMethodCall(m_owner.isEmpty() ? portalService : m_owner, portalPath,
-                                          shortcutsInterface, method);
+    return PortalRequest::portalCall(shortcutsInterface, method, m_owner);
 }
 
 void GlobalShortcutsPortal::check()
 {
-    m_step = Step::check;
     QDBusMessage call = QDBusMessage::createMethodCall(
-        portalService, portalPath, QStringLiteral("org.freedesktop.DBus.Properties"),
-        QStringLiteral("Get"));
+        PortalRequest::desktopService(), PortalRequest::desktopPath(),
+        QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"));
     call << shortcutsInterface << QStringLiteral("version");
     // Starting the portal service may take a moment: the limit covers it.
     const QDBusPendingCall pending =
@@ -146,7 +130,7 @@ void GlobalShortcutsPortal::check()
     auto *watcher = new QDBusPendingCallWatcher(pending, this);
     connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, watcher] {
         watcher->deleteLater();
-        if (m_state != State::opening || m_step != Step::check)
+        if (m_state != State::opening)
             return;
         const QDBusMessage reply = watcher->reply();
         if (reply.type() != QDBusMessage::ReplyMessage) {
@@ -164,8 +148,8 @@ void GlobalShortcutsPortal::check()
         // subscription naming the sender makes Qt ask the bus for its owner,
         // waiting on this thread.
         m_owner = reply.service();
-        QDBusConnection::sessionBus().connect(QString(), portalPath, shortcutsInterface,
-                                              QStringLiteral("Activated"), this,
+        QDBusConnection::sessionBus().connect(QString(), PortalRequest::desktopPath(),
+                                              shortcutsInterface, QStringLiteral("Activated"), this,
                                               SLOT(shortcutActivated(QDBusMessage)));
         createSession();
     });
@@ -181,6 +165,13 @@ void GlobalShortcutsPortal::createSession()
     request(Step::create, call, m_limits.answer);
 }
 
+void GlobalShortcutsPortal::listShortcuts()
+{
+    QDBusMessage call = portalCall(QStringLiteral("ListShortcuts"));
+    call << QVariant::fromValue(QDBusObjectPath(m_sessionHandle)) << QVariantMap();
+    request(Step::list, call, m_limits.answer);
+}
+
 void GlobalShortcutsPortal::bindShortcuts()
 {
     QDBusMessage call = portalCall(QStringLiteral("BindShortcuts"));
@@ -189,92 +180,76 @@ void GlobalShortcutsPortal::bindShortcuts()
     request(Step::bind, call, m_limits.binding);
 }
 
-QString GlobalShortcutsPortal::requestPath(const QString &token) const
-{
-    return portalPath + QStringLiteral("/request/") + senderElement() + u'/' + token;
-}
-
 void GlobalShortcutsPortal::request(Step step, QDBusMessage call, std::chrono::milliseconds limit)
 {
-    const QString token = QStringLiteral("tollix%1").arg(++m_tokens);
-    QList<QVariant> arguments = call.arguments();
-    QVariantMap options = arguments.takeLast().toMap();
-    options.insert(QStringLiteral("handle_token"), token);
-    arguments.append(options);
-    call.setArguments(arguments);
-
-    m_step = step;
-    // The answer may come before the call's reply: listen first.
-    listenOn(requestPath(token));
-    const QDBusPendingCall pending =
-        QDBusConnection::sessionBus().asyncCall(call, int(m_limits.answer.count()));
-    auto *watcher = new QDBusPendingCallWatcher(pending, this);
-    connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, watcher, step, token, limit] {
-        watcher->deleteLater();
-        if (m_state != State::opening || m_step != step || !m_requestPath.endsWith(token))
-            return;
-        const QDBusMessage reply = watcher->reply();
-        if (reply.type() != QDBusMessage::ReplyMessage) {
-            fail(stepName(step) +
-                 QStringLiteral(" failed (%1: %2)").arg(reply.errorName(), reply.errorMessage()));
-            return;
-        }
-        // Portals older than the request-path convention name another path.
-        const QString handle = reply.arguments().value(0).value<QDBusObjectPath>().path();
-        if (!handle.isEmpty() && handle != m_requestPath) {
-            stopListening();
-            listenOn(handle);
-        }
-        m_deadline.start(limit);
-    });
+    m_request = PortalRequest::send(
+        std::move(call), {m_limits.answer, limit},
+        [this, step, limit](const PortalRequest::Outcome &outcome) {
+            answered(step, limit, outcome);
+        },
+        this);
 }
 
-void GlobalShortcutsPortal::listenOn(const QString &requestPath)
+void GlobalShortcutsPortal::answered(Step step, std::chrono::milliseconds limit,
+                                     const PortalRequest::Outcome &outcome)
 {
-    m_requestPath = requestPath;
-    QDBusConnection::sessionBus().connect(QString(), m_requestPath, requestInterface,
-                                          QStringLiteral("Response"), this,
-                                          SLOT(requestAnswered(uint, QVariantMap, QDBusMessage)));
-}
-
-void GlobalShortcutsPortal::stopListening()
-{
-    if (m_requestPath.isEmpty())
-        return;
-    QDBusConnection::sessionBus().disconnect(
-        QString(), m_requestPath, requestInterface, QStringLiteral("Response"), this,
-        SLOT(requestAnswered(uint, QVariantMap, QDBusMessage)));
-    m_requestPath.clear();
-}
-
-void GlobalShortcutsPortal::requestAnswered(uint response, const QVariantMap &results,
-                                            const QDBusMessage &message)
-{
-    if (m_state != State::opening || message.service() != m_owner ||
-        message.path() != m_requestPath)
-        return;
-    stopListening();
-    m_deadline.stop();
-    answered(response, results);
-}
-
-void GlobalShortcutsPortal::answered(uint response, const QVariantMap &results)
-{
-    // 0 is success, 1 the user cancelled, 2 anything else.
-    if (response != 0) {
-        fail(stepName(m_step) + QStringLiteral(" answered %1").arg(response));
+    if (!outcome.succeeded()) {
+        // A desktop whose list fails, or that has none, still binds.
+        if (step == Step::list)
+            bindShortcuts();
+        else
+            fail(failureText(stepName(step), limit, outcome));
         return;
     }
-    if (m_step == Step::create) {
-        m_sessionHandle = pathText(results.value(QStringLiteral("session_handle")));
-        if (m_sessionHandle.isEmpty()) {
-            m_sessionHandle = portalPath + QStringLiteral("/session/") + senderElement() + u'/' +
-                              QString::fromLatin1(sessionToken);
-        }
+    switch (step) {
+    case Step::create:
+        created(outcome.results);
+        return;
+    case Step::list:
+        listed(outcome.results);
+        return;
+    default:
+        opened(triggersOf(outcome.results.value(QStringLiteral("shortcuts"))));
+        return;
+    }
+}
+
+void GlobalShortcutsPortal::created(const QVariantMap &results)
+{
+    m_sessionHandle = pathText(results.value(QStringLiteral("session_handle")));
+    if (m_sessionHandle.isEmpty()) {
+        m_sessionHandle =
+            PortalRequest::handlePath(QStringLiteral("session"), QString::fromLatin1(sessionToken));
+    }
+    listShortcuts();
+}
+
+void GlobalShortcutsPortal::listed(const QVariantMap &results)
+{
+    const QMap<QString, QString> triggers = triggersOf(results.value(QStringLiteral("shortcuts")));
+    if (holdsEveryShortcut(triggers))
+        opened(triggers);
+    else
         bindShortcuts();
-        return;
+}
+
+bool GlobalShortcutsPortal::holdsEveryShortcut(const QMap<QString, QString> &listed) const
+{
+    for (const Shortcut &shortcut : m_shortcuts) {
+        if (!listed.contains(shortcut.id))
+            return false;
     }
-    m_step = Step::none;
+    return true;
+}
+
+void GlobalShortcutsPortal::opened(const QMap<QString, QString> &triggers)
+{
+    m_triggers.clear();
+    for (const Shortcut &shortcut : m_shortcuts) {
+        const QString trigger = triggers.value(shortcut.id);
+        if (!trigger.isEmpty())
+            m_triggers.insert(shortcut.id, trigger);
+    }
     setState(State::open);
 }
 
@@ -294,9 +269,8 @@ void GlobalShortcutsPortal::shortcutActivated(const QDBusMessage &message)
 
 void GlobalShortcutsPortal::fail(const QString &reason)
 {
-    stopListening();
-    m_deadline.stop();
-    m_step = Step::none;
+    if (m_request)
+        m_request->drop();
     if (!m_sessionHandle.isEmpty()) {
         // A session that was made but not bound holds nothing for anyone.
         QDBusMessage close = QDBusMessage::createMethodCall(

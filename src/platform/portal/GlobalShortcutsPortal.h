@@ -2,10 +2,13 @@
 
 #include <QDBusMessage>
 #include <QList>
+#include <QMap>
 #include <QObject>
+#include <QPointer>
 #include <QString>
-#include <QTimer>
 #include <QVariantMap>
+
+#include "platform/portal/PortalRequest.h"
 
 #include <chrono>
 
@@ -65,8 +68,10 @@ public:
     // Asks whether the portal offers global shortcuts (version 1 or later),
     // creates the session with the shortcuts and binds them; state() follows.
     // The shortcuts go into both calls: some desktops take them only when the
-    // session is created, others only when it is bound. Only the first call
-    // does anything.
+    // session is created, others only when it is bound. Binding is left out
+    // when the session lists every shortcut already: KDE opens its settings
+    // dialog at every binding, which the user would see at every start. Only
+    // the first call does anything.
     void open(const QList<Shortcut> &shortcuts);
 
     State state() const { return m_state; }
@@ -74,6 +79,9 @@ public:
     const QString &failure() const { return m_failure; }
     // The session's object path once created.
     const QString &sessionHandle() const { return m_sessionHandle; }
+    // The keys that press each shortcut, in the desktop's words ("Ctrl+Alt+B"),
+    // by id, once open; a shortcut the desktop says nothing of is left out.
+    const QMap<QString, QString> &triggers() const { return m_triggers; }
 
 signals:
     void stateChanged(State state);
@@ -81,26 +89,27 @@ signals:
     void activated(const QString &id);
 
 private slots:
-    void requestAnswered(uint response, const QVariantMap &results, const QDBusMessage &message);
     void shortcutActivated(const QDBusMessage &message);
 
 private:
-    enum class Step { none, check, create, bind };
+    enum class Step { none, check, create, list, bind };
 
     void check();
     void createSession();
+    void listShortcuts();
     void bindShortcuts();
-    // Sends call with a fresh handle token in its options (the last
-    // argument), listening for the answer on the request's object path
-    // first. The reply must come within the answer limit, the answer within
-    // limit after it; the answer goes to answered().
+    // Sends call (its options last) as the step's request; the reply must
+    // come within the answer limit, the answer within limit after it.
     void request(Step step, QDBusMessage call, std::chrono::milliseconds limit);
-    void listenOn(const QString &requestPath);
-    void stopListening();
-    void answered(uint response, const QVariantMap &results);
+    void answered(Step step, std::chrono::milliseconds limit,
+                  const PortalRequest::Outcome &outcome);
+    void created(const QVariantMap &results);
+    void listed(const QVariantMap &results);
+    // Whether the listed shortcuts hold every one asked for.
+    bool holdsEveryShortcut(const QMap<QString, QString> &listed) const;
+    void opened(const QMap<QString, QString> &triggers);
     void fail(const QString &reason);
     void setState(State state);
-    QString requestPath(const QString &token) const;
     static QString stepName(Step step);
     QDBusMessage portalCall(const QString &method) const;
 
@@ -111,10 +120,8 @@ private:
     State m_state = State::idle;
     QString m_failure;
     QString m_sessionHandle;
-    Step m_step = Step::none;
-    QString m_requestPath;
-    QTimer m_deadline;
-    quint32 m_tokens = 0;
+    QMap<QString, QString> m_triggers;
+    QPointer<PortalRequest> m_request;
 };
 
 } // namespace tollix::platform

@@ -1,6 +1,7 @@
 #include "platform/portal/ScreenCastSession.h"
 
-#include <QAtomicInteger>
+#include "platform/portal/PortalRequest.h"
+
 #include <QCoreApplication>
 #include <QDBusArgument>
 #include <QDBusConnection>
@@ -10,7 +11,6 @@
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
 #include <QPointer>
-#include <QRandomGenerator>
 #include <QThread>
 #include <QTimer>
 
@@ -21,30 +21,14 @@ namespace tollix::platform {
 
 namespace {
 
-QString portalService()
-{
-    return QStringLiteral("org.freedesktop.portal.Desktop");
-}
-QString portalPath()
-{
-    return QStringLiteral("/org/freedesktop/portal/desktop");
-}
 QString screenCastInterface()
 {
     return QStringLiteral("org.freedesktop.portal.ScreenCast");
-}
-QString requestInterface()
-{
-    return QStringLiteral("org.freedesktop.portal.Request");
 }
 QString sessionInterface()
 {
     return QStringLiteral("org.freedesktop.portal.Session");
 }
-
-// The portal's answers in Request::Response.
-constexpr uint responseSuccess = 0;
-constexpr uint responseCancelled = 1;
 
 QString missingText()
 {
@@ -94,28 +78,6 @@ QString describe(const QDBusError &error)
     return failedText() + QStringLiteral(" (%1)").arg(error.message());
 }
 
-// Handle tokens must be unique for the connection and valid object path
-// elements.
-QString newToken()
-{
-    static QAtomicInteger<quint32> counter;
-    return QStringLiteral("tollix_%1_%2")
-        .arg(counter.fetchAndAddRelaxed(1))
-        .arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
-}
-
-// The portal makes its Request objects at a path made of the caller's
-// unique name and the handle token, so the caller can listen for the answer
-// before asking: the portal may answer before its reply to the call arrives.
-QString requestPath(const QDBusConnection &bus, const QString &token)
-{
-    QString sender = bus.baseService();
-    if (sender.startsWith(QLatin1Char(':')))
-        sender.remove(0, 1);
-    sender.replace(QLatin1Char('.'), QLatin1Char('_'));
-    return QStringLiteral("/org/freedesktop/portal/desktop/request/%1/%2").arg(sender, token);
-}
-
 QString objectPathText(const QVariant &value)
 {
     // Early portals hand the session handle out as a string.
@@ -150,8 +112,8 @@ void readOffer(std::function<void(const ScreenCastOffer &)> done, QObject *conte
         return;
     }
     QDBusMessage call = QDBusMessage::createMethodCall(
-        portalService(), portalPath(), QStringLiteral("org.freedesktop.DBus.Properties"),
-        QStringLiteral("GetAll"));
+        PortalRequest::desktopService(), PortalRequest::desktopPath(),
+        QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("GetAll"));
     call << screenCastInterface();
     auto *watcher =
         new QDBusPendingCallWatcher(bus.asyncCall(call, static_cast<int>(limit.count())), context);
@@ -225,8 +187,7 @@ QList<StreamDescription> streamsFrom(const QVariant &value)
 // When the caller's context goes, the opening stops at the portal's next
 // answer and closes whatever the portal granted by then, without calling
 // back. A dialog on screen stays until the person answers it or the choice
-// limit passes: GNOME 43's portal backend crashes when a dialog it shows is
-// withdrawn, and the desktop's next request then fails.
+// limit passes (see PortalRequest).
 class ScreenCastOpening : public QObject
 {
     Q_OBJECT
@@ -238,16 +199,8 @@ public:
     {
         if (context)
             connect(context, &QObject::destroyed, this, [this] { abandon(); });
-        m_limit.setSingleShot(true);
-        // Past the limit nobody waits for the dialog any more: it goes.
-        connect(&m_limit, &QTimer::timeout, this, [this] {
-            closeRequest();
-            fail(timedOutText());
-        });
         connect(m_session.get(), &ScreenCastSession::closed, this, [this] { fail(endedText()); });
     }
-
-    ~ScreenCastOpening() override { stopListening(); }
 
     void begin()
     {
@@ -261,26 +214,32 @@ public:
             this, m_request.stepLimit);
     }
 
-private slots:
-    void answered(uint response, const QVariantMap &results)
-    {
-        if (m_finished)
-            return;
-        stopListening();
-        m_limit.stop();
-        if (m_abandoned) {
-            stop();
-        } else if (response == responseSuccess) {
-            (this->*m_next)(results);
-        } else if (response == responseCancelled) {
-            fail(cancelledText(), true);
-        } else {
-            fail(failedText());
-        }
-    }
-
 private:
     using Step = void (ScreenCastOpening::*)(const QVariantMap &results);
+
+    void answered(Step next, const PortalRequest::Outcome &outcome)
+    {
+        if (m_abandoned) {
+            stop();
+            return;
+        }
+        switch (outcome.kind) {
+        case PortalRequest::Outcome::Kind::callFailed:
+            fail(describe(outcome.error));
+            return;
+        case PortalRequest::Outcome::Kind::timedOut:
+            fail(timedOutText());
+            return;
+        case PortalRequest::Outcome::Kind::answered:
+            break;
+        }
+        if (outcome.response == PortalRequest::success)
+            (this->*next)(outcome.results);
+        else if (outcome.response == PortalRequest::cancelled)
+            fail(cancelledText(), true);
+        else
+            fail(failedText());
+    }
 
     void abandon()
     {
@@ -296,8 +255,8 @@ private:
         }
         m_offer = offer;
         ask(QStringLiteral("CreateSession"), {},
-            {{QStringLiteral("session_handle_token"), newToken()}}, m_request.stepLimit,
-            &ScreenCastOpening::created);
+            {{QStringLiteral("session_handle_token"), PortalRequest::newToken()}},
+            m_request.stepLimit, &ScreenCastOpening::created);
     }
 
     void created(const QVariantMap &results)
@@ -366,8 +325,7 @@ private:
             return;
         }
         QDBusMessage call =
-            QDBusMessage::createMethodCall(portalService(), portalPath(), screenCastInterface(),
-                                           QStringLiteral("OpenPipeWireRemote"));
+            PortalRequest::portalCall(screenCastInterface(), QStringLiteral("OpenPipeWireRemote"));
         call << QVariant::fromValue(QDBusObjectPath(m_session->m_handle)) << QVariantMap();
         auto *watcher = new QDBusPendingCallWatcher(
             m_bus.asyncCall(call, static_cast<int>(m_request.stepLimit.count())), this);
@@ -395,72 +353,15 @@ private:
 
     // Calls a portal method whose outcome comes in the Response signal of
     // the Request object it makes; next runs with the results on success.
-    void ask(const QString &method, QVariantList arguments, QVariantMap options,
+    void ask(const QString &method, QVariantList arguments, const QVariantMap &options,
              std::chrono::milliseconds limit, Step next)
     {
-        const QString token = newToken();
-        options.insert(QStringLiteral("handle_token"), token);
-        const QString predicted = requestPath(m_bus, token);
-        listen(predicted);
-        m_next = next;
-        m_limit.start(limit);
-
-        QDBusMessage call = QDBusMessage::createMethodCall(portalService(), portalPath(),
-                                                           screenCastInterface(), method);
+        QDBusMessage call = PortalRequest::portalCall(screenCastInterface(), method);
         arguments.append(options);
         call.setArguments(arguments);
-        auto *watcher = new QDBusPendingCallWatcher(
-            m_bus.asyncCall(call, static_cast<int>(limit.count())), this);
-        connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, watcher, predicted] {
-            watcher->deleteLater();
-            // A quick portal answers before its reply arrives: by then the
-            // next step may be waiting already.
-            if (m_finished || m_requestPath != predicted)
-                return;
-            const QDBusPendingReply<QDBusObjectPath> reply = *watcher;
-            if (reply.isError()) {
-                m_limit.stop();
-                stopListening();
-                fail(describe(reply.error()));
-                return;
-            }
-            // Portals before version 0.9 chose their own path; the answer
-            // then comes there.
-            const QString path = reply.value().path();
-            if (path != predicted)
-                listen(path);
-        });
-    }
-
-    // Signals are matched by path alone: naming the portal's service would
-    // make Qt ask the bus for its owner and wait for the answer. The paths
-    // hold this connection's name and a fresh token.
-    void listen(const QString &path)
-    {
-        stopListening();
-        m_requestPath = path;
-        m_bus.connect(QString(), path, requestInterface(), QStringLiteral("Response"), this,
-                      SLOT(answered(uint, QVariantMap)));
-    }
-
-    void stopListening()
-    {
-        if (m_requestPath.isEmpty())
-            return;
-        m_bus.disconnect(QString(), m_requestPath, requestInterface(), QStringLiteral("Response"),
-                         this, SLOT(answered(uint, QVariantMap)));
-        m_requestPath.clear();
-    }
-
-    // Withdraws the question still open, so the desktop's dialog goes.
-    void closeRequest()
-    {
-        if (m_requestPath.isEmpty())
-            return;
-        const QString path = m_requestPath;
-        stopListening();
-        m_bus.asyncCall(QDBusMessage::createMethodCall(portalService(), path, requestInterface(),
-                                                       QStringLiteral("Close")));
+        m_question = PortalRequest::send(
+            call, {m_request.stepLimit, limit},
+            [this, next](const PortalRequest::Outcome &outcome) { answered(next, outcome); }, this);
     }
 
     void succeed() { finish(std::move(m_session), QString(), false); }
@@ -483,8 +384,8 @@ private:
     void stop()
     {
         m_finished = true;
-        m_limit.stop();
-        stopListening();
+        if (m_question)
+            m_question->drop();
         deleteLater();
     }
 
@@ -493,9 +394,7 @@ private:
     QDBusConnection m_bus;
     std::unique_ptr<ScreenCastSession> m_session;
     ScreenCastOffer m_offer;
-    QString m_requestPath;
-    Step m_next = nullptr;
-    QTimer m_limit;
+    QPointer<PortalRequest> m_question;
     bool m_finished = false;
     bool m_abandoned = false;
 };
@@ -521,8 +420,8 @@ ScreenCastSession::~ScreenCastSession()
     bus.disconnect(QString(), m_handle, sessionInterface(), QStringLiteral("Closed"), this,
                    SLOT(portalClosed()));
     if (!m_closed)
-        bus.asyncCall(QDBusMessage::createMethodCall(portalService(), m_handle, sessionInterface(),
-                                                     QStringLiteral("Close")));
+        bus.asyncCall(QDBusMessage::createMethodCall(PortalRequest::desktopService(), m_handle,
+                                                     sessionInterface(), QStringLiteral("Close")));
 }
 
 int ScreenCastSession::pipeWireFd() const

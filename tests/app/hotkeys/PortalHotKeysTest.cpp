@@ -147,6 +147,62 @@ TEST(PortalHotKeys, TheSessionHoldsTheSlotsRegisteredBeforeItAndPassesOnTheirPre
     EXPECT_EQ(pressed, (QList<Slot>{Slot::capture, Slot::toolWheel, Slot::capture}));
 }
 
+// KDE opens its settings dialog at every binding; a desktop that holds
+// every shortcut from an earlier start is not asked again. Whichever way the
+// session opens, the desktop's presses reach the hot keys.
+TEST(PortalHotKeys, BindsOnlyWhatTheDesktopDoesNotHoldAndPressesArriveEitherWay)
+{
+    if (!inWaylandOnBusOfItsOwn())
+        return;
+    using Answer = FakeShortcutsPortal::Answer;
+    const FakeShortcutsPortal::Shortcut heldCapture{
+        QStringLiteral("capture"), QStringLiteral("Capture bug"), QStringLiteral("CTRL+SHIFT+X")};
+    const FakeShortcutsPortal::Shortcut heldWheel{
+        QStringLiteral("toolWheel"), QStringLiteral("Open tool wheel"), QStringLiteral("ALT+W")};
+    const struct
+    {
+        const char *name;
+        FakeShortcutsPortal::Options stand;
+        qsizetype bindings;
+    } cases[] = {
+        {"a first start: the desktop holds nothing", {}, 1},
+        {"a later start: the desktop holds every shortcut", {.held = {heldCapture, heldWheel}}, 0},
+        {"the desktop lacks one shortcut", {.held = {heldCapture}}, 1},
+        {"ListShortcuts is missing",
+         {.listShortcuts = Answer::refused, .held = {heldCapture, heldWheel}},
+         1},
+        {"ListShortcuts fails",
+         {.listShortcuts = Answer::failed, .held = {heldCapture, heldWheel}},
+         1},
+        {"ListShortcuts never answers",
+         {.listShortcuts = Answer::noResponse, .held = {heldCapture, heldWheel}},
+         1},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeShortcutsPortal stand(c.stand);
+        ASSERT_TRUE(stand.isRunning());
+        GlobalShortcutsPortal portal(testLimits());
+        PortalHotKeys keys(portal);
+        QList<Slot> pressed;
+        keys.registerHotKey(ctrlAltB, Slot::capture, [&pressed] { pressed.append(Slot::capture); });
+        keys.registerHotKey(HotKeyCombo::defaultToolWheelHotKey(), Slot::toolWheel,
+                            [&pressed] { pressed.append(Slot::toolWheel); });
+        QSignalSpy opened(&keys, &PortalHotKeys::opened);
+
+        keys.open();
+        ASSERT_TRUE(test::waitFor([&] { return !opened.isEmpty(); }))
+            << portal.failure().toStdString();
+        EXPECT_EQ(stand.calls().listedSessions, QStringList{stand.sessionHandle()});
+        EXPECT_EQ(stand.calls().bound.size(), c.bindings);
+
+        stand.activate(QStringLiteral("toolWheel"));
+        stand.activate(QStringLiteral("capture"));
+        ASSERT_TRUE(test::waitFor([&] { return pressed.size() >= 2; }));
+        EXPECT_EQ(pressed, (QList<Slot>{Slot::toolWheel, Slot::capture}));
+    }
+}
+
 // The capture key's X grab is refused at first; once the desktop binds the
 // keys, the grabs are let go, the refusal and the reason why the key cannot
 // reach Tollix go away, and presses from the desktop mark and open the wheel.
