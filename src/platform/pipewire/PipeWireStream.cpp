@@ -156,6 +156,7 @@ struct PipeWireStream::State : std::enable_shared_from_this<State>
 
     std::atomic<quint64> pictures{0};
     std::atomic<quint64> frames{0};
+    std::atomic<quint64> refused{0};
 
     // On the queue only.
     StreamConfiguration configuration;
@@ -426,12 +427,17 @@ bool PipeWireStream::State::readPicture(const spa_buffer &buffer)
         return false;
     const int width = staging.width();
     const int height = staging.height();
-    const qint64 stride = plane.chunk->stride > 0 ? plane.chunk->stride : qint64(width) * 4;
-    const qint64 offset = plane.chunk->offset % std::max<uint32_t>(plane.maxsize, 1);
-    // A buffer too small for the negotiated picture is skipped, not read past.
-    if (stride < qint64(width) * 4 ||
-        offset + stride * (height - 1) + qint64(width) * 4 > qint64(plane.maxsize))
+    const spa_chunk &chunk = *plane.chunk;
+    const qint64 stride = chunk.stride != 0 ? chunk.stride : qint64(width) * 4;
+    const qint64 memory = plane.maxsize;
+    const qint64 offset = chunk.offset % std::max<qint64>(memory, 1);
+    const qint64 pictureBytes = stride * (height - 1) + qint64(width) * 4;
+    // A chunk that does not hold the negotiated picture inside the memory is
+    // skipped, not read past: what lies outside it is stale or not ours.
+    if (stride < qint64(width) * 4 || chunk.size > memory - offset || pictureBytes > chunk.size) {
+        refused += 1;
         return false;
+    }
     const auto *pixels = static_cast<const uchar *>(plane.data) + offset;
 
     QRegion damage;
@@ -734,6 +740,11 @@ quint64 PipeWireStream::deliveredFrames() const
 quint64 PipeWireStream::receivedPictures() const
 {
     return m_state->pictures;
+}
+
+quint64 PipeWireStream::refusedPictures() const
+{
+    return m_state->refused;
 }
 
 } // namespace tollix::platform
