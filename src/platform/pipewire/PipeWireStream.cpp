@@ -1,5 +1,7 @@
 #include "platform/pipewire/PipeWireStream.h"
 
+#include "platform/pipewire/PointerPicture.h"
+
 #include "platform/queue/SerialQueue.h"
 #include "platform/screen/FrameScaler.h"
 #include "platform/screen/ScreenError.h"
@@ -28,9 +30,6 @@ namespace {
 
 using SteadyClock = std::chrono::steady_clock;
 
-// The largest pointer picture asked for; desktops draw theirs at 24 to 64
-// pixels, bigger at high scales.
-constexpr int largestCursor = 256;
 // Damage rectangles a buffer may carry; more are merged by the desktop.
 constexpr int damageRegions = 16;
 constexpr int largestSide = 16384;
@@ -65,24 +64,6 @@ void copyArea(const QImage &from, QImage &to, const QRect &area)
     for (int row = clipped.top(); row <= clipped.bottom(); ++row)
         std::memcpy(to.scanLine(row) + clipped.left() * 4,
                     from.constScanLine(row) + clipped.left() * 4, bytes);
-}
-
-QImage cursorPicture(const spa_meta_bitmap &bitmap)
-{
-    const auto format = spa_video_format(bitmap.format);
-    QImage::Format imageFormat = QImage::Format_Invalid;
-    if (format == SPA_VIDEO_FORMAT_RGBA)
-        imageFormat = QImage::Format_RGBA8888;
-    else if (format == SPA_VIDEO_FORMAT_BGRA)
-        imageFormat = QImage::Format_ARGB32;
-    const int width = int(bitmap.size.width);
-    const int height = int(bitmap.size.height);
-    if (imageFormat == QImage::Format_Invalid || width <= 0 || height <= 0 ||
-        width > largestCursor || height > largestCursor || bitmap.stride < width * 4)
-        return {};
-    const auto *pixels = SPA_PTROFF(&bitmap, bitmap.offset, const uchar);
-    return QImage(pixels, width, height, bitmap.stride, imageFormat)
-        .convertToFormat(QImage::Format_ARGB32_Premultiplied);
 }
 
 } // namespace
@@ -370,8 +351,9 @@ void PipeWireStream::State::askForBuffers()
     params[1] = static_cast<const spa_pod *>(spa_pod_builder_add_object(
         &builder, SPA_TYPE_OBJECT_ParamMeta, SPA_PARAM_Meta, SPA_PARAM_META_type,
         SPA_POD_Id(SPA_META_Cursor), SPA_PARAM_META_size,
-        SPA_POD_CHOICE_RANGE_Int(int(cursorMetaSize(64, 64)), int(cursorMetaSize(1, 1)),
-                                 int(cursorMetaSize(largestCursor, largestCursor)))));
+        SPA_POD_CHOICE_RANGE_Int(
+            int(cursorMetaSize(64, 64)), int(cursorMetaSize(1, 1)),
+            int(cursorMetaSize(largestPointerPicture, largestPointerPicture)))));
     params[2] = static_cast<const spa_pod *>(spa_pod_builder_add_object(
         &builder, SPA_TYPE_OBJECT_ParamMeta, SPA_PARAM_Meta, SPA_PARAM_META_type,
         SPA_POD_Id(SPA_META_VideoDamage), SPA_PARAM_META_size,
@@ -476,10 +458,10 @@ bool PipeWireStream::State::readPicture(const spa_buffer &buffer)
 
 void PipeWireStream::State::readCursor(const spa_buffer &buffer)
 {
-    const auto *meta = static_cast<const spa_meta_cursor *>(
-        spa_buffer_find_meta_data(&buffer, SPA_META_Cursor, sizeof(spa_meta_cursor)));
-    if (!meta)
+    const spa_meta *found = spa_buffer_find_meta(&buffer, SPA_META_Cursor);
+    if (!found || !found->data || found->size < sizeof(spa_meta_cursor))
         return;
+    const auto *meta = static_cast<const spa_meta_cursor *>(found->data);
     if (!spa_meta_cursor_is_valid(meta)) {
         pointerChanged = pointerChanged || pointerVisible;
         pointerVisible = false;
@@ -490,12 +472,7 @@ void PipeWireStream::State::readCursor(const spa_buffer &buffer)
         pointerChanged = true;
     pointer = position;
     pointerVisible = true;
-    if (meta->bitmap_offset < sizeof(spa_meta_cursor))
-        return;
-    const auto *bitmap = SPA_PTROFF(meta, meta->bitmap_offset, const spa_meta_bitmap);
-    if (bitmap->format == SPA_VIDEO_FORMAT_UNKNOWN || bitmap->size.width == 0)
-        return;
-    const QImage picture = cursorPicture(*bitmap);
+    const QImage picture = pointerPicture(*meta, found->size);
     if (picture.isNull())
         return;
     cursor = picture;

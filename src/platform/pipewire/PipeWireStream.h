@@ -44,7 +44,8 @@ public:
     quint64 deliveredFrames() const;
     quint64 receivedPictures() const;
     // Pictures skipped because their buffer did not hold what it claimed
-    // (a picture outside the memory, rows narrower than the picture).
+    // (a chunk outside the memory or smaller than the picture, rows narrower
+    // than the picture).
     quint64 refusedPictures() const;
 
 private:
