@@ -1,5 +1,7 @@
 #include "platform/pipewire/PipeWireStream.h"
 
+#include "platform/pipewire/PointerPicture.h"
+
 #include "platform/queue/SerialQueue.h"
 #include "platform/screen/FrameScaler.h"
 #include "platform/screen/ScreenError.h"
@@ -28,9 +30,6 @@ namespace {
 
 using SteadyClock = std::chrono::steady_clock;
 
-// The largest pointer picture asked for; desktops draw theirs at 24 to 64
-// pixels, bigger at high scales.
-constexpr int largestCursor = 256;
 // Damage rectangles a buffer may carry; more are merged by the desktop.
 constexpr int damageRegions = 16;
 constexpr int largestSide = 16384;
@@ -65,24 +64,6 @@ void copyArea(const QImage &from, QImage &to, const QRect &area)
     for (int row = clipped.top(); row <= clipped.bottom(); ++row)
         std::memcpy(to.scanLine(row) + clipped.left() * 4,
                     from.constScanLine(row) + clipped.left() * 4, bytes);
-}
-
-QImage cursorPicture(const spa_meta_bitmap &bitmap)
-{
-    const auto format = spa_video_format(bitmap.format);
-    QImage::Format imageFormat = QImage::Format_Invalid;
-    if (format == SPA_VIDEO_FORMAT_RGBA)
-        imageFormat = QImage::Format_RGBA8888;
-    else if (format == SPA_VIDEO_FORMAT_BGRA)
-        imageFormat = QImage::Format_ARGB32;
-    const int width = int(bitmap.size.width);
-    const int height = int(bitmap.size.height);
-    if (imageFormat == QImage::Format_Invalid || width <= 0 || height <= 0 ||
-        width > largestCursor || height > largestCursor || bitmap.stride < width * 4)
-        return {};
-    const auto *pixels = SPA_PTROFF(&bitmap, bitmap.offset, const uchar);
-    return QImage(pixels, width, height, bitmap.stride, imageFormat)
-        .convertToFormat(QImage::Format_ARGB32_Premultiplied);
 }
 
 } // namespace
@@ -156,6 +137,7 @@ struct PipeWireStream::State : std::enable_shared_from_this<State>
 
     std::atomic<quint64> pictures{0};
     std::atomic<quint64> frames{0};
+    std::atomic<quint64> refused{0};
 
     // On the queue only.
     StreamConfiguration configuration;
@@ -369,8 +351,9 @@ void PipeWireStream::State::askForBuffers()
     params[1] = static_cast<const spa_pod *>(spa_pod_builder_add_object(
         &builder, SPA_TYPE_OBJECT_ParamMeta, SPA_PARAM_Meta, SPA_PARAM_META_type,
         SPA_POD_Id(SPA_META_Cursor), SPA_PARAM_META_size,
-        SPA_POD_CHOICE_RANGE_Int(int(cursorMetaSize(64, 64)), int(cursorMetaSize(1, 1)),
-                                 int(cursorMetaSize(largestCursor, largestCursor)))));
+        SPA_POD_CHOICE_RANGE_Int(
+            int(cursorMetaSize(64, 64)), int(cursorMetaSize(1, 1)),
+            int(cursorMetaSize(largestPointerPicture, largestPointerPicture)))));
     params[2] = static_cast<const spa_pod *>(spa_pod_builder_add_object(
         &builder, SPA_TYPE_OBJECT_ParamMeta, SPA_PARAM_Meta, SPA_PARAM_META_type,
         SPA_POD_Id(SPA_META_VideoDamage), SPA_PARAM_META_size,
@@ -426,12 +409,17 @@ bool PipeWireStream::State::readPicture(const spa_buffer &buffer)
         return false;
     const int width = staging.width();
     const int height = staging.height();
-    const qint64 stride = plane.chunk->stride > 0 ? plane.chunk->stride : qint64(width) * 4;
-    const qint64 offset = plane.chunk->offset % std::max<uint32_t>(plane.maxsize, 1);
-    // A buffer too small for the negotiated picture is skipped, not read past.
-    if (stride < qint64(width) * 4 ||
-        offset + stride * (height - 1) + qint64(width) * 4 > qint64(plane.maxsize))
+    const spa_chunk &chunk = *plane.chunk;
+    const qint64 stride = chunk.stride != 0 ? chunk.stride : qint64(width) * 4;
+    const qint64 memory = plane.maxsize;
+    const qint64 offset = chunk.offset % std::max<qint64>(memory, 1);
+    const qint64 pictureBytes = stride * (height - 1) + qint64(width) * 4;
+    // A chunk that does not hold the negotiated picture inside the memory is
+    // skipped, not read past: what lies outside it is stale or not ours.
+    if (stride < qint64(width) * 4 || chunk.size > memory - offset || pictureBytes > chunk.size) {
+        refused += 1;
         return false;
+    }
     const auto *pixels = static_cast<const uchar *>(plane.data) + offset;
 
     QRegion damage;
@@ -470,10 +458,10 @@ bool PipeWireStream::State::readPicture(const spa_buffer &buffer)
 
 void PipeWireStream::State::readCursor(const spa_buffer &buffer)
 {
-    const auto *meta = static_cast<const spa_meta_cursor *>(
-        spa_buffer_find_meta_data(&buffer, SPA_META_Cursor, sizeof(spa_meta_cursor)));
-    if (!meta)
+    const spa_meta *found = spa_buffer_find_meta(&buffer, SPA_META_Cursor);
+    if (!found || !found->data || found->size < sizeof(spa_meta_cursor))
         return;
+    const auto *meta = static_cast<const spa_meta_cursor *>(found->data);
     if (!spa_meta_cursor_is_valid(meta)) {
         pointerChanged = pointerChanged || pointerVisible;
         pointerVisible = false;
@@ -484,12 +472,7 @@ void PipeWireStream::State::readCursor(const spa_buffer &buffer)
         pointerChanged = true;
     pointer = position;
     pointerVisible = true;
-    if (meta->bitmap_offset < sizeof(spa_meta_cursor))
-        return;
-    const auto *bitmap = SPA_PTROFF(meta, meta->bitmap_offset, const spa_meta_bitmap);
-    if (bitmap->format == SPA_VIDEO_FORMAT_UNKNOWN || bitmap->size.width == 0)
-        return;
-    const QImage picture = cursorPicture(*bitmap);
+    const QImage picture = pointerPicture(*meta, found->size);
     if (picture.isNull())
         return;
     cursor = picture;
@@ -734,6 +717,11 @@ quint64 PipeWireStream::deliveredFrames() const
 quint64 PipeWireStream::receivedPictures() const
 {
     return m_state->pictures;
+}
+
+quint64 PipeWireStream::refusedPictures() const
+{
+    return m_state->refused;
 }
 
 } // namespace tollix::platform

@@ -43,6 +43,10 @@ public:
     // Frames delivered and pictures received since start; read anywhere.
     quint64 deliveredFrames() const;
     quint64 receivedPictures() const;
+    // Pictures skipped because their buffer did not hold what it claimed
+    // (a chunk outside the memory or smaller than the picture, rows narrower
+    // than the picture).
+    quint64 refusedPictures() const;
 
 private:
     struct State;
