@@ -4,17 +4,19 @@
 #include "ai/FrameSampler.h"
 #include "ai/ImageBudget.h"
 #include "model/AppLog.h"
+#include "model/FileError.h"
 #include "model/RecorderError.h"
-#include "platform/files/AtomicWrite.h"
+#include "platform/files/FolderDescriptor.h"
 #include "platform/media/FrameGrabber.h"
 #include "platform/media/JpegEncoder.h"
 
-#include <QDir>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <qcoro/qcorofuture.h>
 
 #include <cmath>
+
+#include <sys/stat.h>
 
 namespace tollix {
 
@@ -39,11 +41,20 @@ QString renderingText(qsizetype count)
         .arg(count == 1 ? QString() : QStringLiteral("s"));
 }
 
+// The annotations folder, made when missing; throws FileError when it cannot
+// be made or is a link.
+void makeAnnotationsFolder(const QString &root, const QString &folder)
+{
+    QString error;
+    if (!platform::FolderDescriptor::openBelow(root, folder, S_IRWXU, &error).isValid())
+        throw FileError::creatingFolder(folder, error);
+}
+
 // The annotation drawn over the clip's frame at its moment, written into
 // folder; nothing when the frame cannot be decoded, drawn on or encoded.
 std::optional<AnnotatedFrame> renderAnnotation(const QString &clipPath,
                                                const Annotation &annotation, qint64 frameMaxWidth,
-                                               const QString &folder)
+                                               const QString &root, const QString &folder)
 {
     const int box = int(std::clamp<qint64>(std::max(frameMaxWidth, smallestAnnotationFrame), 0,
                                            std::numeric_limits<int>::max()));
@@ -61,8 +72,9 @@ std::optional<AnnotatedFrame> renderAnnotation(const QString &clipPath,
     AnnotatedFrame rendered{annotation, *jpeg, AnnotatedFrame::fileNameFor(annotation.id)};
     // The model gets the frame even when its copy on disk cannot be written.
     QString error;
-    if (!platform::writeFileAtomically(QDir(folder).filePath(rendered.fileName), rendered.jpeg,
-                                       &error))
+    const platform::FolderDescriptor written =
+        platform::FolderDescriptor::openBelow(root, folder, std::nullopt, &error);
+    if (!written.isValid() || !written.writeFile(rendered.fileName, rendered.jpeg, &error))
         AppLog::ai().error("Could not save frame %1: %2", logPublic(rendered.fileName),
                            logPublic(error));
     return rendered;
@@ -78,7 +90,8 @@ QCoro::Task<QList<SampledFrame>> sampleFrames(BugAnalysisContext context, Progre
         context.events, changes, context.maxFrames, context.clipDuration, context.markOffset);
     report(progress, QStringLiteral("Extracting %1 frames…").arg(moments.size()));
     QList<SampledFrame> frames = co_await FrameSampler::extractFrames(
-        clipPath, moments, context.frameMaxWidth, context.framesFolder.toLocalFile(), progress);
+        clipPath, moments, context.frameMaxWidth, context.framesFolder.toLocalFile(), progress,
+        context.libraryRoot);
     if (frames.isEmpty())
         throw RecorderError::noFrames();
     co_return frames;
@@ -96,13 +109,12 @@ QCoro::Task<QList<AnnotatedFrame>> renderAnnotations(BugAnalysisContext context,
         co_return {};
     report(progress, renderingText(drawn.size()));
     const QString folder = context.annotationsFolder.toLocalFile();
-    // When the folder cannot be made, only the copies on disk are missing.
-    QDir().mkpath(folder);
+    co_await QtConcurrent::run(makeAnnotationsFolder, context.libraryRoot, folder);
     QList<AnnotatedFrame> rendered;
     for (const Annotation &annotation : drawn) {
         const std::optional<AnnotatedFrame> frame =
             co_await QtConcurrent::run(renderAnnotation, context.clipURL.toLocalFile(), annotation,
-                                       context.frameMaxWidth, folder);
+                                       context.frameMaxWidth, context.libraryRoot, folder);
         if (frame)
             rendered.append(*frame);
     }

@@ -35,6 +35,9 @@ struct BugAnalysisContext
     QUrl framesFolder;
     // The capture's "annotations" folder: rendered drawings are written here.
     QUrl annotationsFolder;
+    // The library's root: both folders are reached from it without following
+    // a link. Empty, from each folder's parent.
+    QString libraryRoot;
     // As filtered by the capture's evidence choices.
     QList<InputEvent> events;
     EnvironmentInfo environment;
@@ -63,7 +66,8 @@ struct BugAnalysisContext
     // Runs one analysis of the capture with provider: checks the provider,
     // samples frames (unless it takes the video), renders the drawings, cuts
     // the images to what the provider accepts and awaits its answer. Fails
-    // with the provider's errors, the frames folder's file-system error,
+    // with the provider's errors, FileError when the frames or annotations
+    // folder cannot be made or is a link,
     // RecorderError::noFrames when no frame can be decoded, or
     // CancellationError. Call it from a thread with an event loop; the
     // blocking steps run on the thread pool.

@@ -56,12 +56,13 @@ public:
 
     // Decodes the candidates' moments scaled to fit maxWidth × maxWidth,
     // writes them as JPEG files into folder (created when missing and
-    // emptied first) and returns them sorted by time. Fails with
-    // FileError when the folder cannot be created. Runs on the thread
-    // pool and calls progress there.
+    // emptied first) and returns them sorted by time. folder is reached from
+    // root (its parent when empty) without following a link. Fails with
+    // FileError when the folder cannot be created or is a link. Runs on the
+    // thread pool and calls progress there.
     static QFuture<QList<SampledFrame>> extractFrames(QString clipPath, QList<Candidate> candidates,
                                                       qint64 maxWidth, QString folder,
-                                                      ProgressCallback progress);
+                                                      ProgressCallback progress, QString root = {});
 
     // The scan's sample times: 0.5 s and then every max(duration /
     // sampleLimit, 0.5) s below the duration; none for a clip of 2 s or less.

@@ -2,22 +2,20 @@
 #include "model/AppLog.h"
 #include "model/FileError.h"
 #include "model/TimeFormat.h"
-#include "platform/files/AtomicWrite.h"
+#include "platform/files/FolderDescriptor.h"
 #include "platform/media/FrameGrabber.h"
 #include "platform/media/JpegEncoder.h"
 
-#include <QDir>
-#include <QFileInfo>
 #include <QHash>
 #include <QImage>
 #include <QThreadPool>
 #include <QtConcurrent/QtConcurrentRun>
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cmath>
-#include <filesystem>
 #include <functional>
-#include <system_error>
 
 namespace tollix {
 
@@ -139,30 +137,27 @@ QByteArray encodedFrame(const QImage &image)
     return platform::JpegEncoder::encode(image, frameQuality).value_or(QByteArray());
 }
 
-void makeEmptyFolder(const QString &folder)
+// The frames folder, emptied; nothing outside it is removed, even where a
+// link stands inside.
+platform::FolderDescriptor makeEmptyFolder(const QString &root, const QString &folder)
 {
-    std::error_code error;
-    std::filesystem::create_directories(std::filesystem::path(folder.toStdString()), error);
-    if (error || !QFileInfo(folder).isDir())
-        throw FileError::creatingFolder(
-            folder, error ? QString::fromStdString(error.message())
-                          : QStringLiteral("A file of that name is in the way."));
+    QString error;
+    platform::FolderDescriptor made =
+        platform::FolderDescriptor::openBelow(root, folder, S_IRWXU, &error);
+    if (!made.isValid())
+        throw FileError::creatingFolder(folder, error);
     // Whatever cannot be removed stays; the new frames are written all the same.
-    const QFileInfoList items = QDir(folder).entryInfoList(QDir::AllEntries | QDir::Hidden |
-                                                           QDir::System | QDir::NoDotAndDotDot);
-    for (const QFileInfo &item : items) {
-        if (item.isDir() && !item.isSymLink())
-            QDir(item.filePath()).removeRecursively();
-        else
-            QFile::remove(item.filePath());
-    }
+    if (!made.empty(&error))
+        AppLog::ai().error("Could not empty the frames folder: %1", logPublic(error));
+    return made;
 }
 
 QList<SampledFrame> extract(const QString &clipPath,
                             const QList<FrameSampler::Candidate> &candidates, qint64 maxWidth,
-                            const QString &folder, const ProgressCallback &progress)
+                            const QString &folder, const ProgressCallback &progress,
+                            const QString &root)
 {
-    makeEmptyFolder(folder);
+    const platform::FolderDescriptor frameFolder = makeEmptyFolder(root, folder);
     QList<double> times;
     QHash<qint64, FrameSampler::Candidate> byTick;
     for (const FrameSampler::Candidate &candidate : candidates) {
@@ -191,8 +186,7 @@ QList<SampledFrame> extract(const QString &clipPath,
             frame.fileName = FrameSampler::frameFileName(frames.size() + 1, frame.time);
             // A frame whose file cannot be written still goes to the model.
             QString error;
-            if (!platform::writeFileAtomically(QDir(folder).filePath(frame.fileName), frame.jpeg,
-                                               &error))
+            if (!frameFolder.writeFile(frame.fileName, frame.jpeg, &error))
                 AppLog::ai().error("Could not save frame %1: %2", logPublic(frame.fileName),
                                    logPublic(error));
             frames.append(frame);
@@ -259,10 +253,10 @@ FrameSampler::detectSceneChanges(QString clipPath, double duration, qint64 sampl
 QFuture<QList<SampledFrame>> FrameSampler::extractFrames(QString clipPath,
                                                          QList<Candidate> candidates,
                                                          qint64 maxWidth, QString folder,
-                                                         ProgressCallback progress)
+                                                         ProgressCallback progress, QString root)
 {
     return QtConcurrent::run(extract, std::move(clipPath), std::move(candidates), maxWidth,
-                             std::move(folder), std::move(progress));
+                             std::move(folder), std::move(progress), std::move(root));
 }
 
 } // namespace tollix

@@ -6,7 +6,10 @@
 
 #include "AiTestPrinting.h"
 #include "ClipMaker.h"
+#include "model/FileError.h"
+#include "support/FolderSnapshot.h"
 #include "support/LogCapture.h"
+#include "support/TestFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -22,6 +25,7 @@
 using namespace tollix;
 using tollix::platform::LogLevel;
 using tollix::test::ClipMaker;
+using tollix::test::FolderSnapshot;
 using tollix::test::LogCapture;
 
 namespace {
@@ -382,6 +386,60 @@ TEST_F(AnalysisRunTest, DrawingsWithoutShapesNeedNoRendering)
     for (const QString &step : progress())
         EXPECT_FALSE(step.startsWith(QStringLiteral("Rendering"))) << step.toStdString();
     EXPECT_EQ(provider->requests().value(0).annotations, analysed.annotations);
+}
+
+// A folder the run writes into that is a link to a folder of the user's
+// (with a file and a sub-folder) is refused: the run fails naming it and
+// nothing outside the capture's folder is written or removed.
+TEST_F(AnalysisRunTest, AFolderThatIsALinkStopsTheRunAndLeavesWhereItLeadsAlone)
+{
+    const struct
+    {
+        const char *name;
+        // Where the link stands, relative to the capture's folder.
+        const char *link;
+        const char *framesFolder;
+        bool fromLibraryRoot;
+    } cases[] = {
+        {"frames", "frames", "frames", true},
+        {"annotations", "annotations", "frames", true},
+        {"a folder on the way to frames", "deep", "deep/frames", true},
+        {"frames without a library root", "frames", "frames", false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir library;
+        QTemporaryDir outside;
+        test::writeTestFile(outside.filePath(QStringLiteral("notes.txt")), "the user's notes");
+        test::writeTestFile(outside.filePath(QStringLiteral("sub/photo.jpg")), "a photo");
+        // Frames already written by an earlier run, as a resumed run finds them.
+        test::writeTestFile(outside.filePath(QStringLiteral("frames/frame-001_00m00s5.jpg")),
+                            "old");
+        const FolderSnapshot before = FolderSnapshot::of(outside.path());
+        const QString link = library.filePath(QString::fromUtf8(c.link));
+        ASSERT_TRUE(QFile::link(outside.path(), link));
+
+        BugAnalysisContext analysed = context();
+        analysed.maxFrames = 4;
+        analysed.framesFolder =
+            QUrl::fromLocalFile(library.filePath(QString::fromUtf8(c.framesFolder)));
+        analysed.annotationsFolder =
+            QUrl::fromLocalFile(library.filePath(QStringLiteral("annotations")));
+        analysed.libraryRoot = c.fromLibraryRoot ? library.path() : QString();
+        analysed.annotations = {annotation(10, true)};
+        const auto provider = agentLike();
+        const auto failure = failureOf<FileError>(run(analysed, provider));
+
+        EXPECT_TRUE(failure);
+        const QString description = failure ? failure->description() : QString();
+        EXPECT_TRUE(description.contains(link)) << description.toStdString();
+        EXPECT_TRUE(description.contains(QStringLiteral("symbolic link")))
+            << description.toStdString();
+        const FolderSnapshot after = FolderSnapshot::of(outside.path());
+        EXPECT_EQ(after, before) << before.differencesFrom(after).toStdString();
+        EXPECT_TRUE(QFileInfo(link).isSymLink());
+        EXPECT_TRUE(provider->requests().isEmpty());
+    }
 }
 
 TEST_F(AnalysisRunTest, APreflightFailureOrACancellationStopsTheRun)

@@ -2,6 +2,10 @@
 #include "platform/audio/AudioFileWriter.h"
 
 #include "AudioFileProbe.h"
+#include "support/FolderSnapshot.h"
+#include "support/TestFiles.h"
+
+#include <QFile>
 
 #include <QTemporaryDir>
 
@@ -66,6 +70,28 @@ TEST(AacFileWriter, RefusesWhatItCannotWrite)
                  platform::AudioError);
     EXPECT_THROW(platform::openAacFile(dir.filePath(QStringLiteral("c.m4a")), {48000, 6}),
                  platform::AudioError);
+}
+
+// A voice note or narration file whose name a link holds is refused, and the
+// file the link leads to keeps its bytes.
+TEST(AacFileWriter, RefusesALinkWhereTheFileBelongs)
+{
+    QTemporaryDir library;
+    QTemporaryDir outside;
+    test::writeTestFile(outside.filePath(QStringLiteral("notes.txt")), "the user's notes");
+    const test::FolderSnapshot before = test::FolderSnapshot::of(outside.path());
+    const QString path = library.filePath(QStringLiteral("voice-note.m4a"));
+    ASSERT_TRUE(QFile::link(outside.filePath(QStringLiteral("notes.txt")), path));
+
+    try {
+        platform::openAacFile(path, {48000, 1});
+        ADD_FAILURE() << "the link was followed";
+    } catch (const platform::AudioError &error) {
+        EXPECT_TRUE(error.description().contains(QStringLiteral("symbolic link")))
+            << error.description().toStdString();
+    }
+    const test::FolderSnapshot after = test::FolderSnapshot::of(outside.path());
+    EXPECT_EQ(after, before) << before.differencesFrom(after).toStdString();
 }
 
 TEST(AacFileWriter, ShortRecordingStillMakesAReadableFile)

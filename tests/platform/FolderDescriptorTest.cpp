@@ -101,6 +101,94 @@ TEST(FolderDescriptor, NothingOutsideIsReadWrittenOrRemovedThroughALink)
     }
 }
 
+TEST(FolderDescriptor, PathHelpersFollowNoLinkBelowWhereTheyStart)
+{
+    const struct
+    {
+        const char *name;
+        // True when the helper went ahead where it had to stop, or stopped
+        // where it could go ahead without leaving the folder.
+        std::function<bool(const LinkedFolder &, QString *)> act;
+    } cases[] = {
+        {"make a folder inside a linked folder",
+         [](const LinkedFolder &s, QString *error) {
+             return FolderDescriptor::openBelow(s.inside.path(),
+                                                s.inside.filePath("linkedFolder/new"), 0700, error)
+                 .isValid();
+         }},
+        {"open a folder through a link on the way",
+         [](const LinkedFolder &s, QString *error) {
+             return FolderDescriptor::openBelow(s.inside.path(),
+                                                s.inside.filePath("linkedFolder/Sessions"),
+                                                std::nullopt, error)
+                 .isValid();
+         }},
+        {"make folders down a link deeper inside",
+         [](const LinkedFolder &s, QString *error) {
+             return FolderDescriptor::openBelow(
+                        s.inside.path(), s.inside.filePath("real/linkedInside/a/b"), 0700, error)
+                 .isValid();
+         }},
+        {"make a linked folder from its parent",
+         [](const LinkedFolder &s, QString *error) {
+             return FolderDescriptor::openBelow({}, s.inside.filePath("linkedFolder"), 0700, error)
+                 .isValid();
+         }},
+        {"a path outside where the walk starts",
+         [](const LinkedFolder &s, QString *error) {
+             return FolderDescriptor::openBelow(s.inside.filePath("real"), s.outside.path(),
+                                                std::nullopt, error)
+                 .isValid();
+         }},
+        {"create a file where a link stands",
+         [](const LinkedFolder &s, QString *error) {
+             const int descriptor = s.folder.createFile("linkedFile", 0600, error);
+             if (descriptor >= 0)
+                 ::close(descriptor);
+             return descriptor >= 0;
+         }},
+        {"empty a folder holding a link",
+         [](const LinkedFolder &s, QString *error) {
+             return !s.folder.folder("real").empty(error) ||
+                    !s.folder.folder("real").entries(true).isEmpty();
+         }},
+        {"remove a linked folder by its path",
+         [](const LinkedFolder &s, QString *error) {
+             return !FolderDescriptor::removePath(s.inside.filePath("linkedFolder"), error) ||
+                    s.folder.kind("linkedFolder") != FolderDescriptor::Kind::missing;
+         }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const LinkedFolder scene;
+        QString error;
+        EXPECT_FALSE(c.act(scene, &error)) << error.toStdString();
+        const FolderSnapshot after = FolderSnapshot::of(scene.outside.path());
+        EXPECT_EQ(after, scene.before) << scene.before.differencesFrom(after).toStdString();
+    }
+}
+
+TEST(FolderDescriptor, AWalkMakesWhatIsMissingAndNamesTheLinkItStopsAt)
+{
+    const LinkedFolder scene;
+    const FolderDescriptor made =
+        FolderDescriptor::openBelow(scene.inside.path(), scene.inside.filePath("real/a/b"), 0700);
+    ASSERT_TRUE(made.isValid());
+    EXPECT_EQ(scene.folder.folder("real").folder("a").kind("b"), FolderDescriptor::Kind::folder);
+    EXPECT_EQ(test::entryMode(scene.inside.filePath("real/a")), mode_t(0700));
+    EXPECT_FALSE(FolderDescriptor::openBelow(scene.inside.path(), scene.inside.filePath("real/c"),
+                                             std::nullopt)
+                     .isValid());
+
+    QString error;
+    EXPECT_FALSE(FolderDescriptor::openBelow(
+                     scene.inside.path(), scene.inside.filePath("linkedFolder/new"), 0700, &error)
+                     .isValid());
+    EXPECT_TRUE(error.contains(QStringLiteral("“%1” is a symbolic link")
+                                   .arg(QDir::cleanPath(scene.inside.filePath("linkedFolder")))))
+        << error.toStdString();
+}
+
 TEST(FolderDescriptor, ARefusedLinkSaysSo)
 {
     const LinkedFolder scene;

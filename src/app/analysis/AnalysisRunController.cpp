@@ -20,15 +20,16 @@
 #include "model/KnownReport.h"
 #include "model/TimestampNote.h"
 #include "platform/clock/Clock.h"
+#include "platform/files/FolderDescriptor.h"
 #include "platform/media/FrameGrabber.h"
 #include "storage/AppSettings.h"
 #include "storage/LibraryError.h"
 #include "storage/LibraryStore.h"
 
 #include <QCoreApplication>
-#include <QDir>
+
 #include <QFile>
-#include <QFileInfo>
+
 #include <QMetaObject>
 #include <QtConcurrent>
 
@@ -110,11 +111,8 @@ void removeFile(const std::optional<QString> &fileName, const QString &folder)
 {
     if (!fileName || !LibraryStore::isPlainName(*fileName))
         return;
-    const QString path = folder + QLatin1Char('/') + *fileName;
-    if (QFileInfo(path).isDir() && !QFileInfo(path).isSymLink())
-        QDir(path).removeRecursively();
-    else
-        QFile::remove(path);
+    static_cast<void>(
+        platform::FolderDescriptor::removePath(folder + QLatin1Char('/') + *fileName));
 }
 
 bool autoFilingOn(const std::optional<Project> &project, const AppSettings &settings)
@@ -317,6 +315,7 @@ QCoro::Task<void> AnalysisRunController::runAnalysis(QUuid id, CancellationToken
     context.markOffset = analysing.clip->markOffset;
     context.framesFolder = QUrl::fromLocalFile(*folder + QStringLiteral("/frames"));
     context.annotationsFolder = QUrl::fromLocalFile(*folder + QStringLiteral("/annotations"));
+    context.libraryRoot = m_library.store().root();
     context.events = CaptureEvidence::filterEvents(m_captureEvents.events(analysing),
                                                    analysing.evidence, analysing.attachedErrorKeys);
     context.environment = analysing.environment;
@@ -395,7 +394,7 @@ void AnalysisRunController::applyAnalysisResult(const QUuid &id, const AIAnalysi
     auto capture = m_library.bug(id);
     if (!capture) {
         // The run wrote frames into the folder of a capture deleted meanwhile.
-        static_cast<void>(QDir(folder).removeRecursively());
+        static_cast<void>(platform::FolderDescriptor::removePath(folder));
         AppLog::ai().info(
             QStringLiteral("Analysis finished for a deleted capture — discarded its folder"));
         return;

@@ -5,6 +5,7 @@
 #include "app/problems/ProblemsController.h"
 #include "model/AppLog.h"
 #include "model/CaptureEvidence.h"
+#include "platform/files/FolderDescriptor.h"
 #include "storage/AppSettings.h"
 #include "storage/LibraryStore.h"
 #include "trackers/bundle/BugBundle.h"
@@ -13,9 +14,6 @@
 #include "trackers/markdown/IssueMarkdown.h"
 
 #include <QCoro/QCoroFuture>
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
 #include <QPointer>
 #include <QtConcurrent>
 
@@ -82,11 +80,8 @@ void BugFilesController::removeFile(const std::optional<QString> &fileName, cons
     if (!fileName || fileName->isEmpty() || fileName->contains(QLatin1Char('/')) ||
         *fileName == QStringLiteral(".") || *fileName == QStringLiteral(".."))
         return;
-    const QString path = folder + QLatin1Char('/') + *fileName;
-    if (QFileInfo(path).isDir() && !QFileInfo(path).isSymLink())
-        QDir(path).removeRecursively();
-    else
-        QFile::remove(path);
+    static_cast<void>(
+        platform::FolderDescriptor::removePath(folder + QLatin1Char('/') + *fileName));
 }
 
 void BugFilesController::deleteVoiceNote(const QUuid &id)

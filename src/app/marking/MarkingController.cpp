@@ -24,12 +24,12 @@
 #include "model/TimeFormat.h"
 #include "platform/clock/Clock.h"
 #include "platform/clock/TimerSource.h"
+#include "platform/files/FolderDescriptor.h"
 #include "storage/AppSettings.h"
 #include "storage/LibraryError.h"
 #include "storage/LibraryStore.h"
 
 #include <QBuffer>
-#include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QPromise>
@@ -452,7 +452,7 @@ bool MarkingController::discardIfDeleted(const QUuid &id, const QString &folder)
 {
     if (m_library.bug(id))
         return false;
-    QDir(folder).removeRecursively();
+    static_cast<void>(platform::FolderDescriptor::removePath(folder));
     m_captureEvents.releaseEvents(id);
     AppLog::capture().info(
         QStringLiteral("Capture %1 was deleted while exporting — discarded its folder"),

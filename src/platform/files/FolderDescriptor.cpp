@@ -2,7 +2,9 @@
 
 #include "platform/files/FileErrorText.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRandomGenerator>
 
 #include <algorithm>
@@ -33,6 +35,12 @@ QString openFailure(int errorNumber, const QString &name)
     if (errorNumber == ELOOP || errorNumber == ENOTDIR)
         return QStringLiteral("“%1” is not a real folder (a link or a file)").arg(name);
     return fileErrorText(errorNumber);
+}
+
+QString linkRefusal(const QString &path)
+{
+    return QStringLiteral("“%1” is a symbolic link; nothing is written or removed through it")
+        .arg(path);
 }
 
 bool removeEntry(int parent, const QByteArray &name, int *errorNumber);
@@ -168,6 +176,52 @@ FolderDescriptor FolderDescriptor::open(const QString &path, QString *error)
     if (descriptor < 0)
         setError(error, openFailure(errno, path));
     return FolderDescriptor(descriptor);
+}
+
+FolderDescriptor FolderDescriptor::openBelow(const QString &root, const QString &path,
+                                             std::optional<mode_t> makeMode, QString *error)
+{
+    const QString target = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+    const QString top = root.isEmpty() ? QFileInfo(target).absolutePath()
+                                       : QDir::cleanPath(QFileInfo(root).absoluteFilePath());
+    // Without a root only the last name is guarded; the folders above it
+    // are made as any path would be.
+    if (root.isEmpty() && makeMode)
+        QDir().mkpath(top);
+    const QString relative = QDir(top).relativeFilePath(target);
+    if (relative == u'.')
+        return open(top, error);
+    if (relative == u".." || relative.startsWith(QStringLiteral("../")) ||
+        QDir::isAbsolutePath(relative)) {
+        setError(error, QStringLiteral("“%1” is not inside “%2”").arg(target, top));
+        return {};
+    }
+    FolderDescriptor current = open(top, error);
+    QString reached = top;
+    for (const QString &name : relative.split(u'/', Qt::SkipEmptyParts)) {
+        if (!current.isValid())
+            return {};
+        reached = QDir(reached).filePath(name);
+        QString reason;
+        FolderDescriptor next =
+            makeMode ? current.makeFolder(name, *makeMode, &reason) : current.folder(name, &reason);
+        if (!next.isValid()) {
+            const Kind found = current.kind(name);
+            setError(error, found == Kind::link ? linkRefusal(reached)
+                            : found == Kind::missing || found == Kind::folder
+                                ? QStringLiteral("“%1”: %2").arg(reached, reason)
+                                : QStringLiteral("“%1” is not a folder").arg(reached));
+        }
+        current = std::move(next);
+    }
+    return current;
+}
+
+bool FolderDescriptor::removePath(const QString &path, QString *error)
+{
+    const QFileInfo entry(path);
+    const FolderDescriptor parent = open(entry.absolutePath(), error);
+    return parent.isValid() && parent.remove(entry.fileName(), error);
 }
 
 FolderDescriptor::Kind FolderDescriptor::kind(const QString &name) const
@@ -307,6 +361,36 @@ bool FolderDescriptor::remove(const QString &name, QString *error) const
         return true;
     setError(error, fileErrorText(failure));
     return false;
+}
+
+bool FolderDescriptor::empty(QString *error) const
+{
+    int failure = 0;
+    if (removeContents(m_descriptor, &failure))
+        return true;
+    setError(error, fileErrorText(failure));
+    return false;
+}
+
+int FolderDescriptor::createFile(const QString &name, mode_t mode, QString *error) const
+{
+    // Non-blocking until it is known to be a regular file, as when reading.
+    const int descriptor = ::openat(m_descriptor, QFile::encodeName(name).constData(),
+                                    O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, mode);
+    if (descriptor < 0) {
+        setError(error, errno == ELOOP ? linkRefusal(name) : fileErrorText(errno));
+        return -1;
+    }
+    struct stat info
+    {};
+    if (::fstat(descriptor, &info) != 0 || !S_ISREG(info.st_mode) ||
+        ::ftruncate(descriptor, 0) != 0 ||
+        ::fcntl(descriptor, F_SETFL, ::fcntl(descriptor, F_GETFL) & ~O_NONBLOCK) != 0) {
+        setError(error, QStringLiteral("“%1” is not a file that can be written").arg(name));
+        ::close(descriptor);
+        return -1;
+    }
+    return descriptor;
 }
 
 bool FolderDescriptor::rename(const QString &from, const QString &to, QString *error) const

@@ -34,6 +34,16 @@ public:
     // user chose may well be reached through one). Not open on failure, with
     // the reason in error.
     static FolderDescriptor open(const QString &path, QString *error = nullptr);
+    // The folder at path, which is root or lies below it: root is opened as
+    // open does, every name after it without following a link, and with
+    // makeMode the missing ones are made on the way. An empty root stands
+    // for the parent of path, made as any path is when missing. Not open on
+    // failure, with the reason in error naming path.
+    static FolderDescriptor openBelow(const QString &root, const QString &path,
+                                      std::optional<mode_t> makeMode, QString *error = nullptr);
+    // Removes the entry at path as remove does, never following its last
+    // name; the folders on the way are reached as open reaches them.
+    [[nodiscard]] static bool removePath(const QString &path, QString *error = nullptr);
 
     bool isValid() const { return m_descriptor >= 0; }
     // The open descriptor, for calls this class does not offer.
@@ -68,6 +78,13 @@ public:
     // (links inside are removed, never followed). A missing entry is no
     // failure.
     [[nodiscard]] bool remove(const QString &name, QString *error = nullptr) const;
+    // Removes everything inside this folder, hidden entries too, as remove
+    // does. Returns false with the reason when something stays.
+    [[nodiscard]] bool empty(QString *error = nullptr) const;
+    // A descriptor open for writing on the file name, made with mode when
+    // missing and cut to nothing; -1 with the reason when name is a link or
+    // not a regular file. The caller closes it.
+    [[nodiscard]] int createFile(const QString &name, mode_t mode, QString *error = nullptr) const;
     // Renames from to to inside this folder, replacing a file at to.
     [[nodiscard]] bool rename(const QString &from, const QString &to,
                               QString *error = nullptr) const;

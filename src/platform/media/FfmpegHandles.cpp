@@ -1,6 +1,9 @@
 #include "platform/media/FfmpegHandles.h"
 
 #include "platform/files/FileErrorText.h"
+#include "platform/files/FolderDescriptor.h"
+
+#include <QFileInfo>
 
 #include <cerrno>
 #include <mutex>
@@ -81,15 +84,22 @@ OutputFile createMp4Output(const QString &path)
 void openOutputFile(AVFormatContext *output, const QString &path)
 {
     // Recordings of the screen are their user's alone: the file is made
-    // private before the muxer opens it, which then keeps its mode.
-    const int descriptor = ::open(path.toUtf8().constData(),
-                                  O_WRONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC, S_IRUSR | S_IWUSR);
-    if (descriptor >= 0) {
-        ::fchmod(descriptor, S_IRUSR | S_IWUSR);
-        ::close(descriptor);
-    }
-    check(avio_open(&output->pb, path.toUtf8().constData(), AVIO_FLAG_WRITE),
-          QStringLiteral("Cannot create %1").arg(path));
+    // private before the muxer opens it, which then keeps its mode. A link
+    // planted where the file belongs is refused, and the muxer opens the
+    // very file made here (through its descriptor), never a path that could
+    // have been swapped for a link since.
+    const QFileInfo target(path);
+    QString reason;
+    const FolderDescriptor folder = FolderDescriptor::open(target.absolutePath(), &reason);
+    const int descriptor =
+        folder.isValid() ? folder.createFile(target.fileName(), S_IRUSR | S_IWUSR, &reason) : -1;
+    if (descriptor < 0)
+        throw MediaError(QStringLiteral("Cannot create %1: %2").arg(path, reason));
+    ::fchmod(descriptor, S_IRUSR | S_IWUSR);
+    const QByteArray opened = QByteArrayLiteral("/proc/self/fd/") + QByteArray::number(descriptor);
+    const int code = avio_open(&output->pb, opened.constData(), AVIO_FLAG_WRITE);
+    ::close(descriptor);
+    check(code, QStringLiteral("Cannot create %1").arg(path));
 }
 
 } // namespace tollix::platform::ffmpeg
