@@ -2,16 +2,26 @@
 
 #include "app/library/CaptureLibrary.h"
 
+#include "app/filing/FilingController.h"
 #include "app/handoff/HandoffController.h"
 #include "app/library/BugEditsController.h"
 #include "app/library/LibraryHealthController.h"
 #include "app/recording/RecordingController.h"
+#include "model/AppLog.h"
+#include "platform/clock/TimedCalls.h"
 #include "platform/clock/TimerSource.h"
 
 #include <QCoro/QCoroFuture>
 #include <QPointer>
 
 namespace tollix {
+
+namespace {
+
+// How often the quit looks again at the filings it waits for.
+constexpr double filingPollInterval = 0.15;
+
+} // namespace
 
 QCoro::Task<void> AppModel::prepareForQuit()
 {
@@ -24,6 +34,19 @@ QCoro::Task<void> AppModel::prepareForQuit()
     co_await recording().stopForQuit(deadline);
     if (!self)
         co_return;
+    // An issue created on a tracker must reach its capture, or filing the
+    // capture again would make a second one.
+    platform::TimedCalls delays(*m_services.timers);
+    while (filing().hasFilingsInFlight() && hostTime() < deadline) {
+        co_await delays.delay(filingPollInterval);
+        if (!self)
+            co_return;
+    }
+    for (const QUuid &id : filing().filingsInFlight()) {
+        const std::optional<BugCapture> capture = library().bug(id);
+        AppLog::app().error(QStringLiteral("Quit went ahead while bug #%1 was being filed"),
+                            capture ? capture->number : 0);
+    }
     flushPendingSaves();
 }
 

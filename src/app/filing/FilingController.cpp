@@ -5,6 +5,7 @@
 #include "app/library/BugFilesController.h"
 #include "app/library/CaptureEventsController.h"
 #include "app/library/CaptureLibrary.h"
+#include "app/library/IssueLinkRecorder.h"
 #include "app/problems/ProblemsController.h"
 #include "model/AppLog.h"
 #include "model/CaptureEvidence.h"
@@ -132,6 +133,13 @@ const QString secretMask = QStringLiteral("•••");
 // Shorter stored values are not masked: they would mask ordinary words.
 constexpr qsizetype shortestSecret = 6;
 
+// What a filing says when the model ended before anything was sent.
+IssueTrackerError filingStoppedByQuit()
+{
+    return IssueTrackerError::notConfigured(
+        QStringLiteral("Tollix quit before the issue was filed; nothing was sent to the tracker."));
+}
+
 // Newest first by createdAt; equal dates keep their order.
 void sortNewestFirst(QList<BugCapture> &captures)
 {
@@ -194,6 +202,16 @@ QCoro::Task<IssueLink> FilingController::fileIssue(QUuid id)
     co_return link;
 }
 
+bool FilingController::hasFilingsInFlight() const
+{
+    return !m_runningFilings.isEmpty();
+}
+
+QList<QUuid> FilingController::filingsInFlight() const
+{
+    return m_filingStarts;
+}
+
 QString FilingController::filingFailureText(const std::exception_ptr &failure)
 {
     try {
@@ -230,7 +248,7 @@ QCoro::Task<IssueLink> FilingController::performIssueFiling(QUuid id)
     if (linked)
         co_return *linked;
     if (!controller)
-        throw IssueTrackerError::notConfigured(QStringLiteral("Bug not found"));
+        throw filingStoppedByQuit();
 
     if (*tracker == IssueProvider::github) {
         const IssueLink filed = co_await m_bugFiles.fileGitHubIssue(id);
@@ -239,7 +257,7 @@ QCoro::Task<IssueLink> FilingController::performIssueFiling(QUuid id)
 
     const std::shared_ptr<TrackerClient> client = co_await makeTracker(*tracker);
     if (!controller)
-        throw IssueTrackerError::notConfigured(QStringLiteral("Bug not found"));
+        throw filingStoppedByQuit();
     CaptureLibrary &library = controller->m_library;
 
     const auto current = library.bug(id);
@@ -296,15 +314,13 @@ QCoro::Task<IssueLink> FilingController::performIssueFiling(QUuid id)
 
     const TrackerContainer container = target->container;
     const std::optional<TrackerIssueType> issueType = target->issueType;
+    const IssueLinkRecorder recorder(library, id);
     const CreatedIssue created = co_await client->createIssue(draft, container, issueType);
 
     const IssueLink link = IssueLink::create(trackerName, created.identifier, created.url);
+    recorder.record(link);
     if (!controller)
         co_return link;
-    if (auto filed = controller->m_library.bug(id)) {
-        filed->issues.append(link);
-        controller->m_library.updateBug(*filed);
-    }
     controller->m_problems.clearProblem(FixableProblem::Key::github);
     if (!created.warnings.isEmpty()) {
         // Filed, but with something the user should know about.

@@ -62,6 +62,11 @@ public:
     // earlier capture of the same problem has. Concurrent calls for one
     // capture share one filing.
     QCoro::Task<IssueLink> fileIssue(QUuid id);
+    // Whether a filing has been started and has not ended; quitting waits
+    // for them, or the issues they create would not be known.
+    bool hasFilingsInFlight() const;
+    // The captures being filed, in the order their filings started.
+    QList<QUuid> filingsInFlight() const;
     // What a failed filing says to the user.
     static QString filingFailureText(const std::exception_ptr &failure);
     // The tracker problem for a failed filing; description is redacted here.

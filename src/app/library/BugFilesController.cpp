@@ -2,6 +2,7 @@
 
 #include "app/library/CaptureEventsController.h"
 #include "app/library/CaptureLibrary.h"
+#include "app/library/IssueLinkRecorder.h"
 #include "app/problems/ProblemsController.h"
 #include "model/AppLog.h"
 #include "model/CaptureEvidence.h"
@@ -156,14 +157,11 @@ QCoro::Task<IssueLink> BugFilesController::fileGitHubIssue(QUuid id)
     const QString title = issue.title;
     const QString body = issue.body;
     const QStringList issueLabelList = issue.labels;
+    const IssueLinkRecorder recorder(m_library, id);
     const IssueLink link = co_await tracker.createIssue(title, body, issueLabelList);
+    recorder.record(link);
     if (!self)
         co_return link;
-    // Edits made while the request ran are kept; a deleted capture gets nothing.
-    if (auto current = m_library.bug(id)) {
-        current->issues.append(link);
-        m_library.updateBug(*current);
-    }
     m_problems.clearProblem(FixableProblem::Key::github);
     co_return link;
 }

@@ -297,6 +297,19 @@ void SavedCapturePanelController::send()
     close();
 }
 
+void SavedCapturePanelController::commitForQuit()
+{
+    if (m_state && m_state->isDictating()) {
+        // What was heard so far stays in the note; the dictation's own end
+        // comes too late.
+        m_state->setSendWhenDictationEnds(false);
+        m_state->appendHeardText(m_state->dictationText());
+        m_state->setDictationText(QString());
+        m_model.captures.stopSavedCaptureDictation(*m_state);
+    }
+    close();
+}
+
 void SavedCapturePanelController::close()
 {
     if (!m_panel)

@@ -62,6 +62,9 @@ public:
     // closing the one open before.
     void open(const BugCapture &capture, QWidget *latest, const QRectF &row);
     void close();
+    // Tollix is quitting: the note, with what a running dictation heard so
+    // far, is written, and the panel closes.
+    void commitForQuit();
     void move();
     void send();
     void setRow(const QRectF &row) { m_row = row; }

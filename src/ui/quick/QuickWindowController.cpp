@@ -310,12 +310,10 @@ void QuickWindowController::sendIfShowing(const QUuid &bugID)
         send();
 }
 
-void QuickWindowController::dismiss()
+bool QuickWindowController::commitSavedForLater()
 {
-    if (!m_state || m_state->hasCommitted() || !m_actions) {
-        close();
-        return;
-    }
+    if (!m_state || m_state->hasCommitted() || !m_actions)
+        return false;
     if (m_state->isDictating()) {
         m_state->setSendWhenDictationEnds(false);
         m_state->appendHeardText(m_state->dictationText());
@@ -324,6 +322,21 @@ void QuickWindowController::dismiss()
     m_state->setSelection({CaptureAction::saveForLater, false});
     m_state->setHasCommitted(true);
     m_actions->commit(*m_state);
+    return true;
+}
+
+void QuickWindowController::commitForQuit()
+{
+    commitSavedForLater();
+    close();
+}
+
+void QuickWindowController::dismiss()
+{
+    if (!commitSavedForLater()) {
+        close();
+        return;
+    }
 
     const std::optional<QRect> bar = m_env.captureBarFrame ? m_env.captureBarFrame() : std::nullopt;
     const bool animate = m_panel && bar && m_env.hasCompositor && m_env.hasCompositor() &&

@@ -24,7 +24,7 @@ class QuickWindowView;
 
 // Shows the quick capture window after a mark and takes it away again.
 // Every way out commits the window's state at most once: send commits the
-// chosen outcome, dismiss commits it as saved for later. While open, the
+// chosen outcome, dismiss and quitting commit it as saved for later. While open, the
 // window conceals the capture bar, reads its own keys (dictation, the
 // microphone menu, pasting pictures, Esc) and closes its fix-target menu on
 // clicks elsewhere. It takes the keyboard when it opens and hands it back
@@ -79,6 +79,10 @@ public:
     // Commits once as saved for later, keeping a running dictation's text,
     // and closes.
     void dismiss();
+    // Tollix is quitting: commits once as dismiss does (nothing the user
+    // did not send goes anywhere), keeping the note and a running
+    // dictation's text, and closes at once.
+    void commitForQuit();
     // Takes the window away without committing.
     void close();
 
@@ -110,6 +114,9 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // Commits the window's state as saved for later unless it was
+    // committed already; whether it committed now.
+    bool commitSavedForLater();
     bool handleKey(QKeyEvent *event);
     void queueRefit();
     void refit();

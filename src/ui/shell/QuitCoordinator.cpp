@@ -1,6 +1,7 @@
 #include "ui/shell/QuitCoordinator.h"
 
 #include "app/AppModel.h"
+#include "app/filing/FilingController.h"
 #include "app/library/CaptureLibrary.h"
 #include "app/marking/MarkingController.h"
 #include "app/recording/ActiveRecording.h"
@@ -66,6 +67,8 @@ void QuitCoordinator::requestQuit(const QString &why)
     }
     m_quitting = true;
     AppLog::app().info(QStringLiteral("Quitting: %1"), logPublic(why));
+    // Before anything is written for the last time.
+    emit commitOpenEditsRequested();
     emit dismissSheetsRequested();
     if (closeModals)
         closeModals();
@@ -88,7 +91,7 @@ void QuitCoordinator::waitForSheets(int attemptsLeft)
 void QuitCoordinator::terminate()
 {
     if (m_model.activeRecording().recordingState() == RecordingState::idle &&
-        m_model.marking().pendingCaptureCount() < 1) {
+        m_model.marking().pendingCaptureCount() < 1 && !m_model.filing().hasFilingsInFlight()) {
         m_model.flushPendingSaves();
         finish();
         return;

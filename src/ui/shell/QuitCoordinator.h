@@ -15,10 +15,11 @@ class TimerSource;
 } // namespace platform
 
 // The one way Tollix ends, whoever asks (the menu, a termination signal,
-// the session manager): modal dialogs are closed first (at most 40 checks
-// 0.05 s apart), then a running recording is stopped and the captures
-// being saved are waited for, within the model's bound, and only then does
-// the process exit. It drives the model's own quit. Main thread.
+// the session manager): the windows commit what they hold, modal dialogs
+// are closed (at most 40 checks 0.05 s apart), then a running recording is
+// stopped and the captures being saved and the issues being filed are
+// waited for, within the model's bound, and only then does the process
+// exit. It drives the model's own quit. Main thread.
 class QuitCoordinator final : public QObject
 {
     Q_OBJECT
@@ -43,6 +44,9 @@ public:
     std::function<void()> closeModals;
 
 signals:
+    // Windows holding typed text the library does not have yet (a note)
+    // put it into the library now, as they would when closed.
+    void commitOpenEditsRequested();
     // Open sheets and dialogs should end now.
     void dismissSheetsRequested();
 

@@ -270,6 +270,14 @@ void TollixApplication::launch()
     m_windows.panels().revealInLatest = [this](const BugCapture &capture) {
         m_latest->reveal(capture);
     };
+    // A note typed into a panel reaches the library before the quit writes
+    // for the last time; the report pane's edits are saved by the quit itself.
+    connect(m_quit.get(), &QuitCoordinator::commitOpenEditsRequested, this, [this] {
+        if (m_quickWindow)
+            m_quickWindow->commitForQuit();
+        if (m_latest)
+            m_latest->saved().commitForQuit();
+    });
 
     // The project window, made the first time a section is asked for.
     m_windows.registerWindow(QStringLiteral("project"), [this]() -> QWidget * {

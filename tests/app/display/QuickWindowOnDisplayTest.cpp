@@ -145,6 +145,7 @@ protected:
 
     // Everything the application printed so far.
     QString hostOutput() { return m_host.output(); }
+    void stopHost(std::chrono::milliseconds grace) { m_host.stop(grace); }
 
     // How often the window committed capture number.
     int commitsOf(int number)
@@ -246,4 +247,23 @@ TEST_F(QuickWindowOnDisplay, TypedNoteReturnEscapeAndAPastedPicture)
     const QImage saved(pasted);
     ASSERT_FALSE(saved.isNull());
     EXPECT_EQ(saved.size(), QSize(64, 40));
+}
+
+TEST_F(QuickWindowOnDisplay, ATerminatedApplicationKeepsTheTypedNote)
+{
+    mark(1);
+    ASSERT_TRUE(test::xdotool({"type", "--delay", "20", "Crash on quit"}));
+    // Copied from the note: the application has taken every typed key.
+    ASSERT_TRUE(test::xdotool({"key", "ctrl+a", "ctrl+c"}));
+    ASSERT_TRUE(test::waitFor([] {
+        return test::commandOutput("xclip", {"-selection", "clipboard", "-o"}, true)
+                   .value_or(QString())
+                   .trimmed() == QStringLiteral("Crash on quit");
+    }));
+    // As the session ends: SIGTERM, then the time a quit may take.
+    stopHost(120s);
+    const QJsonObject record = captures(library).value(1);
+    EXPECT_EQ(record.value("comment").toString(), "Crash on quit");
+    EXPECT_EQ(record.value("action").toString(), "saveForLater");
+    EXPECT_EQ(commitsOf(1), 1);
 }

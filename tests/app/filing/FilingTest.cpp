@@ -5,6 +5,7 @@
 #include "storage/KeychainStore.h"
 #include "support/FakeHttpServer.h"
 #include "support/FilingFollower.h"
+#include "support/HeldAnswers.h"
 #include "support/LinearFake.h"
 #include "support/LogCapture.h"
 #include "support/ModelFixture.h"
@@ -553,6 +554,89 @@ TEST_F(Filings, RepeatsOfOneProblemFiledTogetherEndInOneIssue)
     const auto again = fileNow(later.id);
     EXPECT_EQ(model().library().bug(later.id)->issues.size(), 1);
     EXPECT_EQ(issueRequests(gitlab).size(), 1);
+}
+
+TEST_F(Filings, AnIssueCreatedAfterTheModelWentIsStillRecordedOnItsCapture)
+{
+    struct Case
+    {
+        const char *name;
+        std::optional<IssueProvider> tracker;
+        QString path;
+        FakeResponse answer;
+        QString url;
+    };
+    const Case cases[] = {
+        {"GitHub", std::nullopt, QStringLiteral("/repos/shop/web/issues"),
+         FakeResponse::json(201, R"({"number":41,
+             "html_url":"https://github.com/shop/web/issues/41"})"),
+         QStringLiteral("https://github.com/shop/web/issues/41")},
+        {"GitLab", IssueProvider::gitlab, QStringLiteral("/api/v4/projects/7/issues"),
+         FakeResponse::json(201, R"({"iid":12,"id":901,
+             "web_url":"https://gitlab.example.com/shop/web/-/issues/12"})"),
+         QStringLiteral("https://gitlab.example.com/shop/web/-/issues/12")},
+    };
+    qint64 number = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        test::HeldAnswers tracker;
+        tracker.route("POST", c.path, c.answer);
+        settings.setGithubAPIBase(tracker.server().baseUrl().toString());
+        connectGitHub();
+        GitLabCredentials credentials;
+        credentials.host = tracker.server().baseUrl().toString();
+        credentials.token = gitLabToken;
+        TrackerCredentialStore().save(credentials);
+        // The model before went with its filing.
+        model().library().setSessions({session});
+        setTracker(c.tracker);
+        const BugCapture capture = reported(++number);
+
+        const auto filing = follow(model().filing().fileIssue(capture.id));
+        ASSERT_TRUE(tracker.server().waitForRequests(1));
+        // Tollix ends while the tracker creates the issue.
+        resetModel();
+        tracker.release();
+        ASSERT_TRUE(test::waitFor([&] { return filing->done; }));
+
+        ASSERT_TRUE(filing->link) << filing->error.toStdString();
+        const std::optional<BugCapture> onDisk = readCapture(capture, session);
+        ASSERT_TRUE(onDisk);
+        ASSERT_EQ(onDisk->issues.size(), 1);
+        EXPECT_EQ(onDisk->issues[0].url, QUrl(c.url));
+        EXPECT_EQ(onDisk->report, capture.report) << "the rest of the record is kept";
+    }
+}
+
+TEST_F(Filings, ARepeatWaitingWhenTheModelWentSaysNothingWasSentNotBugNotFound)
+{
+    test::HeldAnswers tracker;
+    tracker.route("POST", "/api/v4/projects/7/issues",
+                  FakeResponse::json(201, R"({"iid":12,"id":901,
+                      "web_url":"https://gitlab.example.com/shop/web/-/issues/12"})"));
+    GitLabCredentials credentials;
+    credentials.host = tracker.server().baseUrl().toString();
+    credentials.token = gitLabToken;
+    TrackerCredentialStore().save(credentials);
+    const BugCapture earlier = reported(1, QStringLiteral("Coupon ignored"));
+    BugCapture later = reported(2, QStringLiteral("Coupon not applied"));
+    later.report->duplicateOf = json::uuidText(earlier.id);
+    model().library().updateBug(later);
+
+    const auto first = follow(model().filing().fileIssue(earlier.id));
+    const auto second = follow(model().filing().fileIssue(later.id));
+    ASSERT_TRUE(tracker.server().waitForRequests(1));
+    resetModel();
+    tracker.release();
+    ASSERT_TRUE(test::waitFor([&] { return first->done && second->done; }));
+
+    ASSERT_TRUE(first->link) << first->error.toStdString();
+    EXPECT_EQ(readCapture(earlier, session)->issues.size(), 1);
+    EXPECT_FALSE(second->link);
+    EXPECT_EQ(second->error,
+              "Tollix quit before the issue was filed; nothing was sent to the tracker.");
+    EXPECT_TRUE(readCapture(later, session)->issues.isEmpty());
+    EXPECT_EQ(tracker.server().requestCount(), 1);
 }
 
 TEST_F(Filings, KnownReportsAreTheProjectsEarlierConfirmedReports)

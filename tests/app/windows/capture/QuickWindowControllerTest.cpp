@@ -118,6 +118,27 @@ TEST_F(QuickWindowControllerTest, EveryWayOutCommitsExactlyOnce)
          },
          1, CaptureAction::fix, false},
         {"close alone", [](QuickWindowController &c) { c.close(); }, 0, std::nullopt, false},
+        {"quit", [](QuickWindowController &c) { c.commitForQuit(); }, 1,
+         CaptureAction::saveForLater, false},
+        {"quit after a send",
+         [](QuickWindowController &c) {
+             c.send();
+             c.commitForQuit();
+         },
+         1, CaptureAction::fix, false},
+        {"quit after a dismiss",
+         [](QuickWindowController &c) {
+             c.dismiss();
+             c.commitForQuit();
+         },
+         1, CaptureAction::saveForLater, false},
+        {"send and dismiss after a quit",
+         [](QuickWindowController &c) {
+             c.commitForQuit();
+             c.send();
+             c.dismiss();
+         },
+         1, CaptureAction::saveForLater, false},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -168,11 +189,13 @@ TEST_F(QuickWindowControllerTest, LeavingWhileDictatingKeepsTheTranscript)
     struct Case
     {
         const char *name;
-        bool dismiss;
+        void (QuickWindowController::*leave)();
         CaptureAction committedAs;
     };
-    for (const Case &c : {Case{"send", false, CaptureAction::issue},
-                          Case{"dismiss", true, CaptureAction::saveForLater}}) {
+    for (const Case &c :
+         {Case{"send", &QuickWindowController::send, CaptureAction::issue},
+          Case{"dismiss", &QuickWindowController::dismiss, CaptureAction::saveForLater},
+          Case{"quit", &QuickWindowController::commitForQuit, CaptureAction::saveForLater}}) {
         SCOPED_TRACE(c.name);
         recorder = {};
         controller->show(newState(), ToastPosition::topCenter, recorder.actions());
@@ -180,10 +203,7 @@ TEST_F(QuickWindowControllerTest, LeavingWhileDictatingKeepsTheTranscript)
         state->setNote("Crash");
         state->setIsDictating(true);
         state->setDictationText("on save");
-        if (c.dismiss)
-            controller->dismiss();
-        else
-            controller->send();
+        (controller.get()->*c.leave)();
         ASSERT_EQ(recorder.commits.size(), 1);
         EXPECT_EQ(recorder.commits.first().note, "Crash on save");
         EXPECT_EQ(recorder.commits.first().selection.action, c.committedAs);

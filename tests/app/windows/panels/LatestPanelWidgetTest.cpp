@@ -104,6 +104,40 @@ TEST_F(LatestPanelWidgets, KeysSelectASavedCaptureAndItsNoteIsStored)
     EXPECT_FALSE(controller->saved().isVisible());
 }
 
+TEST_F(LatestPanelWidgets, QuittingWritesTheTypedNoteWithWhatADictationHeardSoFar)
+{
+    ASSERT_TRUE(test::waitFor([this] { return model().library().bugs().size() == 3; }));
+    struct Case
+    {
+        const char *name;
+        QString heard;
+        QString comment;
+    };
+    const Case cases[] = {
+        {"typed only", QString(), QStringLiteral("Total is wrong")},
+        {"while dictating", QStringLiteral("after the coupon"),
+         QStringLiteral("Total is wrong after the coupon")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        controller->show();
+        controller->inbox().select(*model().library().bug(saved[0].id));
+        ASSERT_TRUE(controller->saved().isVisible());
+        QPlainTextEdit *note = controller->saved().panel()->noteField();
+        note->clear();
+        QTest::keyClicks(note, QStringLiteral("Total is wrong"));
+        if (!c.heard.isEmpty()) {
+            SavedCaptureState *state = controller->saved().state();
+            state->setDictating(true);
+            state->setDictationText(c.heard);
+        }
+        controller->saved().commitForQuit();
+        EXPECT_FALSE(controller->saved().isVisible());
+        EXPECT_EQ(readCapture(saved[0], session)->comment, c.comment);
+        controller->close();
+    }
+}
+
 TEST_F(LatestPanelWidgets, OtherCapturesOpenTheBugsWindowAndEscCloses)
 {
     ASSERT_TRUE(test::waitFor([this] { return model().library().bugs().size() == 3; }));

@@ -4,8 +4,12 @@
 #include "support/ModelFixture.h"
 #include "support/WaitFor.h"
 
+#include "app/filing/FilingController.h"
 #include "app/library/BugEditsController.h"
 #include "app/marking/MarkingController.h"
+#include "storage/KeychainStore.h"
+#include "support/FilingFollower.h"
+#include "support/HeldAnswers.h"
 
 #include "ui/shell/QuitCoordinator.h"
 
@@ -46,8 +50,29 @@ protected:
         return *model().library().bug(*model().marking().lastMarkedBugID());
     }
 
+    // A capture of a project that files to GitHub, whose filing has
+    // reached the held tracker.
+    std::shared_ptr<test::Filing> fileIntoHeldTracker(test::HeldAnswers &tracker)
+    {
+        tracker.route("POST", "/repos/shop/web/issues",
+                      test::FakeResponse::json(201, R"({"number":41,
+                          "html_url":"https://github.com/shop/web/issues/41"})"));
+        settings.setGithubAPIBase(tracker.server().baseUrl().toString());
+        KeychainStore::save(QStringLiteral("ghp_token"), KeychainStore::Key::githubToken);
+        Project project = makeProject(QStringLiteral("Shop"));
+        project.issueRepository = QStringLiteral("shop/web");
+        filedSession = writeSession(QStringLiteral("S"), clock.now(), project.id);
+        filed = writeCapture(filedSession, 1, BugStatus::analyzed());
+        model(false).library().setProjects({project});
+        auto filing = test::follow(model().filing().fileIssue(filed.id));
+        EXPECT_TRUE(tracker.server().waitForRequests(1));
+        return filing;
+    }
+
     QList<int> exits;
     int modalChecksLeft = 0;
+    Session filedSession;
+    BugCapture filed;
 
 private:
     std::unique_ptr<QuitCoordinator> m_quit;
@@ -69,6 +94,63 @@ TEST_F(QuitCoordination, WhileIdleItWritesDeferredEditsAndExitsAtOnce)
     EXPECT_EQ(exits, QList<int>{0});
     EXPECT_EQ(dismiss.size(), 1);
     EXPECT_EQ(readCapture(written, session)->comment, QStringLiteral("typed just before quitting"));
+}
+
+TEST_F(QuitCoordination, WindowsCommitWhatTheyHoldBeforeTheLastWrites)
+{
+    const Session session = writeSession(QStringLiteral("S"), clock.now());
+    const BugCapture written = writeCapture(session, 1, BugStatus::savedForLater());
+    model(false);
+    // A window that hands its note over only when asked, as the quick
+    // window does; the edit's own save waits for a pause in typing.
+    QObject::connect(&quit(), &QuitCoordinator::commitOpenEditsRequested, &quit(), [&] {
+        BugCapture edited = *model().library().bug(written.id);
+        edited.comment = QStringLiteral("typed in a panel");
+        model().bugEdits().setBugFromBinding(edited);
+    });
+    quit().requestQuit(QStringLiteral("SIGTERM"));
+    EXPECT_EQ(exits, QList<int>{0});
+    EXPECT_EQ(readCapture(written, session)->comment, QStringLiteral("typed in a panel"));
+}
+
+TEST_F(QuitCoordination, AnIssueBeingFiledIsWaitedForAndRecorded)
+{
+    test::HeldAnswers tracker;
+    const auto filing = fileIntoHeldTracker(tracker);
+    quit().requestQuit(QStringLiteral("Quit Tollix"));
+    pass(1);
+    EXPECT_TRUE(exits.isEmpty()) << "the quit did not wait for the filing";
+    tracker.release();
+    ASSERT_TRUE(test::waitFor([&] {
+        pass(0.2);
+        return !exits.isEmpty();
+    }));
+    EXPECT_EQ(exits, QList<int>{0});
+    ASSERT_TRUE(filing->done);
+    ASSERT_TRUE(filing->link) << filing->error.toStdString();
+    const auto onDisk = readCapture(filed, filedSession);
+    ASSERT_TRUE(onDisk);
+    ASSERT_EQ(onDisk->issues.size(), 1);
+    EXPECT_EQ(onDisk->issues[0].url, QUrl("https://github.com/shop/web/issues/41"));
+}
+
+TEST_F(QuitCoordination, AFilingThatOutlastsTheBoundIsLoggedAndTheQuitGoesOn)
+{
+    test::LogCapture log;
+    test::HeldAnswers tracker;
+    const auto filing = fileIntoHeldTracker(tracker);
+    quit().requestQuit(QStringLiteral("SIGTERM"));
+    pass(89);
+    EXPECT_TRUE(exits.isEmpty());
+    pass(2);
+    ASSERT_TRUE(test::waitFor([&] {
+        pass(0.2);
+        return !exits.isEmpty();
+    }));
+    EXPECT_TRUE(log.contains(LogLevel::Error, QStringLiteral("app"),
+                             QStringLiteral("Quit went ahead while bug #1 was being filed")));
+    tracker.release();
+    ASSERT_TRUE(test::waitFor([&] { return filing->done; }));
 }
 
 TEST_F(QuitCoordination, OpenDialogsAreWaitedForAtMostFortyChecks)
