@@ -23,6 +23,13 @@
 // B-frames). Prints CPU seconds per second of pictures (reading the raw
 // pictures subtracted), MB per minute and SSIM against the raw pictures.
 //
+// --fragments measures what crash-safe segments cost: the same pictures
+// (bars moving over a third of a still 1920x1080 screen, 30 fps, --seconds
+// long) go through the segment writer twice in one run, once into plain MP4
+// segments and once into fragmented ones, every frame encoded. Prints, for
+// each, CPU seconds of the whole process per recorded second and MB of
+// video per minute, and the fragmented ones' ratio to the plain ones.
+//
 // --portal measures the recorder over a GNOME desktop's screen share instead,
 // inside a private headless GNOME Wayland session with one 1024x640 monitor:
 //
@@ -48,7 +55,9 @@
 #include "capture/AvailableContent.h"
 #include "capture/RecorderError.h"
 #include "capture/ScreenRecorder.h"
+#include "capture/SegmentWriter.h"
 #include "platform/clock/HostClock.h"
+#include "platform/media/Mp4VideoWriter.h"
 #include "platform/pipewire/PipeWireStream.h"
 #include "platform/portal/ScreenCastSession.h"
 #include "platform/screen/ScreenStream.h"
@@ -58,6 +67,7 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
+#include <QPainter>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -775,6 +785,71 @@ int compareShare(const QDir &work, double seconds)
 
 } // namespace
 
+// --- Fragmented against plain segments ---
+
+struct SegmentCost
+{
+    double cpuPerSecond = 0;
+    double megabytesPerMinute = 0;
+};
+
+SegmentCost writeSegments(const QString &directory, double seconds, bool fragmented)
+{
+    QDir().mkpath(directory);
+    auto store = std::make_shared<SegmentStore>();
+    SegmentWriter::Settings settings;
+    settings.directory = directory;
+    settings.fps = framesPerSecond;
+    SegmentWriter writer(settings, store,
+                         [fragmented](const QString &path, platform::VideoEncoderSettings encoder) {
+                             encoder.realTime = false;
+                             encoder.fragmented = fragmented;
+                             return std::make_unique<platform::Mp4VideoWriter>(path, encoder);
+                         });
+    QImage frame(width, height, QImage::Format_RGB32);
+    frame.fill(QColor(0xf0, 0xf0, 0xf0));
+    const QRect moving(0, height / 3, width, height / 3);
+    const int frames = int(seconds * framesPerSecond);
+    const double cpuBefore = processCpuSeconds();
+    for (int index = 0; index < frames; ++index) {
+        {
+            QPainter painter(&frame);
+            const int bar = 120;
+            for (int x = -bar; x < width; x += bar)
+                painter.fillRect(x + (index * 12) % bar, moving.top(), bar, moving.height(),
+                                 QColor::fromRgb(QRgb(colours[((x + bar) / bar + index / 8) % 6])));
+        }
+        writer.append(frame, double(index) / framesPerSecond, moving);
+    }
+    writer.finalize();
+    SegmentCost cost;
+    cost.cpuPerSecond = (processCpuSeconds() - cpuBefore) / seconds;
+    qint64 bytes = 0;
+    for (const QFileInfo &file : QDir(directory).entryInfoList({"*.mp4"}, QDir::Files))
+        bytes += file.size();
+    cost.megabytesPerMinute = double(bytes) / 1e6 / (seconds / 60.0);
+    return cost;
+}
+
+int compareFragments(const QDir &work, double seconds)
+{
+    std::printf("%dx%d at %d fps, bars over a third of the screen, %.0f s per run\n\n", width,
+                height, framesPerSecond, seconds);
+    std::printf("  %-12s %8s %8s\n", "", "CPU s/s", "MB/min");
+    // Plain first, fragmented second, then plain again: a machine that
+    // warms up or gets busier shows as two different plain rows.
+    const SegmentCost plain = writeSegments(work.filePath("plain"), seconds, false);
+    const SegmentCost fragmented = writeSegments(work.filePath("fragmented"), seconds, true);
+    const SegmentCost plainAgain = writeSegments(work.filePath("plain-again"), seconds, false);
+    for (const auto &[name, cost] : {std::pair{"plain", plain}, std::pair{"fragmented", fragmented},
+                                     std::pair{"plain again", plainAgain}})
+        std::printf("  %-12s %8.3f %8.2f\n", name, cost.cpuPerSecond, cost.megabytesPerMinute);
+    const double plainCpu = (plain.cpuPerSecond + plainAgain.cpuPerSecond) / 2;
+    std::printf("  fragmented / plain: CPU %.3f, size %.4f\n", fragmented.cpuPerSecond / plainCpu,
+                fragmented.megabytesPerMinute / plain.megabytesPerMinute);
+    return 0;
+}
+
 int main(int argc, char **argv)
 {
     if (argc > 2 && QByteArray(argv[1]) == "--animate") {
@@ -794,6 +869,7 @@ int main(int argc, char **argv)
     bool memoryOnly = false;
     bool sweepOnly = false;
     bool share = false;
+    bool fragments = false;
     for (int i = 1; i < argc; ++i) {
         if (QByteArray(argv[i]) == "--seconds" && i + 1 < argc)
             seconds = QByteArray(argv[++i]).toDouble();
@@ -805,6 +881,8 @@ int main(int argc, char **argv)
             sweepOnly = true;
         else if (QByteArray(argv[i]) == "--portal")
             share = true;
+        else if (QByteArray(argv[i]) == "--fragments")
+            fragments = true;
     }
     QCoreApplication app(argc, argv);
     QTemporaryDir work;
@@ -812,6 +890,8 @@ int main(int argc, char **argv)
         return sweep(QDir(work.path()), std::min(seconds, 5.0));
     if (share)
         return compareShare(QDir(work.path()), seconds);
+    if (fragments)
+        return compareFragments(QDir(work.path()), seconds);
     const QString self = QCoreApplication::applicationFilePath();
     std::printf("%dx%d at %d fps, 10-s segments, %.0f s per run\n\n", width, height,
                 framesPerSecond, seconds);

@@ -2,8 +2,10 @@
 
 #include "capture/SegmentStore.h"
 #include "platform/media/MediaError.h"
+#include "platform/media/Mp4Salvage.h"
 #include "platform/media/VideoFileInfo.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
 
@@ -18,6 +20,10 @@ QList<SegmentInfo> read(const QString &bufferDirectory)
         QDir(bufferDirectory)
             .entryInfoList({QStringLiteral("*.mp4")}, QDir::Files | QDir::NoSymLinks, QDir::Name);
     for (const QFileInfo &file : files) {
+        // The last modification is when the run wrote the file last, also
+        // when a crash cut the fragment it was writing then.
+        const QDateTime written = file.lastModified();
+        platform::Mp4Salvage::salvage(file.filePath());
         platform::VideoFileInfo video;
         try {
             video = platform::VideoFileInfo::read(file.filePath());
@@ -30,7 +36,7 @@ QList<SegmentInfo> read(const QString &bufferDirectory)
         SegmentInfo segment;
         segment.id = QUuid::createUuid();
         segment.url = file.filePath();
-        segment.endHost = double(file.lastModified().toMSecsSinceEpoch()) / 1000.0;
+        segment.endHost = double(written.toMSecsSinceEpoch()) / 1000.0;
         segment.startHost = segment.endHost - duration;
         segment.width = video.width;
         segment.height = video.height;

@@ -14,8 +14,10 @@ namespace tollix {
 // seconds since the epoch.
 namespace LeftoverSegments {
 
-// Oldest first. Files that are not whole videos (the segment that was being
-// written when the run ended), links and hidden files are left out.
+// Oldest first. A segment that was being written when the run ended is
+// cut back to its last whole fragment and lasts until its last frame; one
+// without a whole fragment, files that are not videos, links and hidden
+// files are left out.
 QList<SegmentInfo> read(const QString &bufferDirectory);
 
 // The segments a clip marked at markTime takes, chosen as the recorder's

@@ -113,6 +113,7 @@ std::unique_ptr<SegmentWriter::ActiveSegment> SegmentWriter::openSegment(int wid
         qMax(recommendedBitrate(width, height, m_settings.fps), m_settings.bitrate);
     encoder.maxKeyFrameInterval = int(qMax<qint64>(2 * m_settings.fps, 1));
     encoder.fastStart = false;
+    encoder.fragmented = true;
     encoder.realTime = true;
     encoder.fillsShortGaps = true;
     segment->writer = reuseEncoder(width, height, segment->url);

@@ -1,5 +1,7 @@
 #include "input/EventRing.h"
 
+#include "input/EventJournal.h"
+
 #include <algorithm>
 
 namespace tollix {
@@ -13,10 +15,28 @@ double endOf(const InputEvent &event)
 
 } // namespace
 
-void EventRing::append(const InputEvent &event)
+void EventRing::setJournal(std::shared_ptr<EventJournal> journal)
 {
     std::lock_guard lock(m_lock);
-    m_entries.append(Entry{event});
+    m_journal = std::move(journal);
+}
+
+std::shared_ptr<EventJournal> EventRing::journal() const
+{
+    std::lock_guard lock(m_lock);
+    return m_journal;
+}
+
+void EventRing::append(const InputEvent &event)
+{
+    std::shared_ptr<EventJournal> journal;
+    {
+        std::lock_guard lock(m_lock);
+        m_entries.append(Entry{event});
+        journal = m_journal;
+    }
+    if (journal)
+        journal->record(event);
 }
 
 QList<InputEvent> EventRing::eventsBetween(double start, double end) const
@@ -45,8 +65,9 @@ qsizetype EventRing::newestIndexOf(const QUuid &id) const
 
 bool EventRing::edit(const QUuid &id, const std::function<void(InputEvent &)> &change)
 {
+    InputEvent changed;
+    std::shared_ptr<EventJournal> journal;
     for (;;) {
-        InputEvent changed;
         quint64 revision = 0;
         {
             std::lock_guard lock(m_lock);
@@ -64,10 +85,14 @@ bool EventRing::edit(const QUuid &id, const std::function<void(InputEvent &)> &c
         Entry &entry = m_entries[index];
         if (entry.revision != revision)
             continue;
-        entry.event = std::move(changed);
+        entry.event = changed;
         ++entry.revision;
-        return true;
+        journal = m_journal;
+        break;
     }
+    if (journal)
+        journal->record(changed);
+    return true;
 }
 
 std::optional<InputEvent> EventRing::newestOf(std::initializer_list<InputEventKind> kinds) const
@@ -94,14 +119,26 @@ QList<InputEvent> EventRing::events() const
 
 void EventRing::clear()
 {
-    std::lock_guard lock(m_lock);
-    m_entries.clear();
+    std::shared_ptr<EventJournal> journal;
+    {
+        std::lock_guard lock(m_lock);
+        m_entries.clear();
+        journal = m_journal;
+    }
+    if (journal)
+        journal->clear();
 }
 
 void EventRing::prune(double cutoff)
 {
-    std::lock_guard lock(m_lock);
-    m_entries.removeIf([cutoff](const Entry &entry) { return endOf(entry.event) < cutoff; });
+    std::shared_ptr<EventJournal> journal;
+    {
+        std::lock_guard lock(m_lock);
+        m_entries.removeIf([cutoff](const Entry &entry) { return endOf(entry.event) < cutoff; });
+        journal = m_journal;
+    }
+    if (journal)
+        journal->forgetBefore(cutoff);
 }
 
 } // namespace tollix

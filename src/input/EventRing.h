@@ -7,10 +7,13 @@
 
 #include <functional>
 #include <initializer_list>
+#include <memory>
 #include <mutex>
 #include <optional>
 
 namespace tollix {
+
+class EventJournal;
 
 // The recorded events of the running recording, in the order they were
 // appended (not always time order: speech and browser events arrive late).
@@ -20,6 +23,11 @@ namespace tollix {
 class EventRing
 {
 public:
+    // Every event appended or edited from now on is also recorded in
+    // journal, and clearing the ring empties it; none stops that.
+    void setJournal(std::shared_ptr<EventJournal> journal);
+    std::shared_ptr<EventJournal> journal() const;
+
     void append(const InputEvent &event);
 
     // Every event that overlaps the closed interval [start, end]: its end
@@ -61,6 +69,7 @@ private:
 
     mutable std::mutex m_lock;
     QList<Entry> m_entries;
+    std::shared_ptr<EventJournal> m_journal;
 };
 
 } // namespace tollix

@@ -3,6 +3,7 @@
 
 #include "VideoTestSupport.h"
 
+#include "capture/ExportedClip.h"
 #include "capture/LeftoverSegments.h"
 #include "capture/SegmentWriter.h"
 
@@ -10,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QtEndian>
 
 #include <gtest/gtest.h>
 
@@ -45,7 +47,106 @@ QList<QString> writeSegments(const QString &folder, int count)
     return files;
 }
 
+struct Box
+{
+    qint64 offset = 0;
+    qint64 size = 0;
+    QByteArray type;
+
+    qint64 end() const { return offset + size; }
+};
+
+// The top-level boxes of an MP4 file, in file order.
+QList<Box> boxesOf(const QByteArray &file)
+{
+    QList<Box> boxes;
+    for (qint64 at = 0; at + 8 <= file.size();) {
+        const qint64 size =
+            qFromBigEndian<quint32>(reinterpret_cast<const uchar *>(file.constData() + at));
+        if (size < 8)
+            break;
+        boxes.append({at, size, file.mid(at + 4, 4)});
+        at += size;
+    }
+    return boxes;
+}
+
 } // namespace
+
+TEST(LeftoverSegments, ASegmentCutByACrashPlaysUpToItsLastWholeFragment)
+{
+    QTemporaryDir folder;
+    // Six seconds at ten frames a second, a key frame every two seconds: a
+    // fragment per two seconds.
+    test::RecordingPlan plan;
+    plan.directory = folder.filePath(QStringLiteral("whole"));
+    ASSERT_TRUE(QDir().mkpath(plan.directory));
+    plan.startHost = 0;
+    plan.seconds = 5.9;
+    const QList<SegmentInfo> recorded = test::record(plan)->segments(-1e9, 1e9);
+    ASSERT_EQ(recorded.size(), 1);
+    QFile source(recorded.first().url);
+    ASSERT_TRUE(source.open(QIODevice::ReadOnly));
+    const QByteArray whole = source.readAll();
+    QList<Box> fragments;
+    qint64 headerEnd = 0;
+    const QList<Box> boxes = boxesOf(whole);
+    for (qsizetype i = 0; i < boxes.size(); ++i) {
+        if (boxes[i].type == "moov")
+            headerEnd = boxes[i].end();
+        if (boxes[i].type == "moof" && i + 1 < boxes.size())
+            fragments.append({boxes[i].offset, boxes[i + 1].end() - boxes[i].offset, "moof"});
+    }
+    ASSERT_EQ(fragments.size(), 3) << "a fragment per key frame interval";
+    ASSERT_EQ(headerEnd, fragments.first().offset) << "the index comes first";
+
+    const struct
+    {
+        const char *name;
+        qint64 length;
+        // None: the segment is left out.
+        std::optional<double> duration;
+    } cases[] = {
+        {"a whole segment", whole.size(), 6.0},
+        {"cut in the frames of the second fragment", fragments[1].offset + fragments[1].size / 2,
+         2.0},
+        {"cut exactly between the second and third fragments", fragments[2].offset, 4.0},
+        {"cut in the third fragment's header", fragments[2].offset + 20, 4.0},
+        {"cut after its first byte of frames", fragments[0].offset + 1, std::nullopt},
+        {"only the header", headerEnd, std::nullopt},
+        {"an empty file", 0, std::nullopt},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir buffer;
+        const QString path = buffer.filePath(QStringLiteral("seg-CUT.mp4"));
+        QFile cut(path);
+        ASSERT_TRUE(cut.open(QIODevice::WriteOnly));
+        cut.write(whole.left(c.length));
+        cut.close();
+        const double end = wallStart + 60;
+        const utimbuf times{time_t(end), time_t(end)};
+        ::utime(QFile::encodeName(path).constData(), &times);
+
+        const QList<SegmentInfo> segments = LeftoverSegments::read(buffer.path());
+        if (!c.duration) {
+            EXPECT_TRUE(segments.isEmpty());
+            continue;
+        }
+        ASSERT_EQ(segments.size(), 1);
+        EXPECT_NEAR(segments[0].endHost, end, 0.001) << "the file's last write";
+        EXPECT_NEAR(segments[0].endHost - segments[0].startHost, *c.duration, 0.15);
+        EXPECT_EQ(segments[0].width, 320);
+
+        const ExportedClip clip =
+            ExportedClip::exportNow(segments, buffer.filePath(QStringLiteral("clip.mp4")));
+        EXPECT_NEAR(clip.durationSeconds, *c.duration, 0.15);
+        const test::VideoProbe probe = test::VideoProbe::of(clip.url);
+        EXPECT_NEAR(probe.duration, *c.duration, 0.15);
+        EXPECT_EQ(probe.packets, qint64(std::llround(*c.duration * 10)));
+        EXPECT_TRUE(test::VideoProbe::decodesCleanly(clip.url));
+    }
+}
 
 TEST(LeftoverSegments, WholeSegmentsComeBackOnTheWallClockAndTheRestIsLeftOut)
 {

@@ -1,6 +1,6 @@
 // Captures that an abrupt end left while their clips were being cut: the
-// segments they need are still in the buffer, so the next start cuts the
-// clips from those.
+// segments they need are still in the buffer and their events in its
+// journal, so the next start cuts the clips from those.
 
 #include "app/library/RecoveryController.h"
 
@@ -9,6 +9,7 @@
 #include "app/marking/MarkingController.h"
 #include "app/recording/RecordingEngines.h"
 #include "capture/LeftoverSegments.h"
+#include "input/EventJournal.h"
 #include "model/AppLog.h"
 #include "model/EnvironmentInfo.h"
 #include "storage/AppSettings.h"
@@ -16,8 +17,10 @@
 #include "storage/LibraryStore.h"
 
 #include <QCoro/QCoroFuture>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QtConcurrent>
 
 namespace tollix {
 
@@ -56,6 +59,7 @@ void RecoveryController::closeOpenSessions()
             continue;
         session.endedAt = session.startedAt;
         changed = true;
+        m_closedAtStart.append(session.id);
         try {
             m_store.saveSession(session);
         } catch (const LibraryError &error) {
@@ -105,7 +109,7 @@ void RecoveryController::recoverSavingCaptures()
         if (capture.status.state() == BugStatus::State::saving)
             saving.append(capture.id);
     }
-    if (saving.isEmpty() || !m_capture) {
+    if ((saving.isEmpty() && m_closedAtStart.isEmpty()) || !m_capture) {
         for (const QUuid &id : saving)
             markFailed(id, notSavedMessage());
         m_store.clearBuffer();
@@ -122,6 +126,21 @@ QCoro::Task<void> RecoveryController::recoverCaptures(QPointer<RecoveryControlle
     const QList<SegmentInfo> segments = co_await leftovers;
     if (!self)
         co_return;
+    const QString journalPath =
+        QDir(self->m_store.bufferDirectory()).filePath(EventJournal::fileName());
+    QFuture<QList<InputEvent>> journalRead =
+        QtConcurrent::run([journalPath] { return EventJournal::read(journalPath); });
+    const QList<InputEvent> journal = co_await journalRead;
+    if (!self)
+        co_return;
+
+    double lastWritten = 0;
+    for (const SegmentInfo &segment : segments)
+        lastWritten = std::max(lastWritten, segment.endHost);
+    for (const InputEvent &event : journal)
+        lastWritten = std::max(lastWritten, event.endTime.value_or(event.time));
+    if (lastWritten > 0)
+        self->endClosedSession(lastWritten);
 
     const double preRoll = double(self->m_settings.bufferMinutes()) * 60.0;
     const double postRoll = self->m_settings.postRollSeconds();
@@ -148,7 +167,7 @@ QCoro::Task<void> RecoveryController::recoverCaptures(QPointer<RecoveryControlle
             failure = notSavedMessage();
         } else {
             try {
-                co_await self->recoverCapture(id, chosen);
+                co_await self->recoverCapture(id, chosen, journal);
             } catch (const std::exception &error) {
                 failure =
                     notSavedMessage() + QStringLiteral(": ") + QString::fromUtf8(error.what());
@@ -167,7 +186,36 @@ QCoro::Task<void> RecoveryController::recoverCaptures(QPointer<RecoveryControlle
     self->addPendingCaptures(-1);
 }
 
-QCoro::Task<void> RecoveryController::recoverCapture(QUuid id, QList<SegmentInfo> segments)
+void RecoveryController::endClosedSession(double end)
+{
+    const QDateTime endDate = QDateTime::fromMSecsSinceEpoch(qRound64(end * 1000.0), Qt::UTC);
+    std::optional<Session> latest;
+    for (const QUuid &id : std::exchange(m_closedAtStart, {})) {
+        const std::optional<Session> closed = m_library.session(id);
+        if (closed && closed->startedAt < endDate &&
+            (!latest || latest->startedAt < closed->startedAt))
+            latest = closed;
+    }
+    if (!latest)
+        return;
+    latest->endedAt = endDate;
+    QList<Session> sessions = m_library.sessions();
+    for (Session &session : sessions) {
+        if (session.id == latest->id)
+            session = *latest;
+    }
+    m_library.setSessions(sessions);
+    try {
+        m_store.saveSession(*latest);
+    } catch (const LibraryError &error) {
+        AppLog::store().error(QStringLiteral("Ending session %1 failed: %2"),
+                              logPublic(latest->folderName), error.description());
+        m_library.keepSessionUnsaved(latest->id);
+    }
+}
+
+QCoro::Task<void> RecoveryController::recoverCapture(QUuid id, QList<SegmentInfo> segments,
+                                                     QList<InputEvent> journal)
 {
     QPointer<RecoveryController> self(this);
     std::optional<BugCapture> capture = m_library.bug(id);
@@ -207,10 +255,24 @@ QCoro::Task<void> RecoveryController::recoverCapture(QUuid id, QList<SegmentInfo
     capture->clip = info;
     if (QFileInfo::exists(thumbnail))
         capture->thumbnailFileName = QStringLiteral("thumbnail.jpg");
-    // The input events of the run that ended went with it.
-    capture->eventCount = 0;
+    // The events of the clip's window, on its clock, as a saved mark gets
+    // them.
+    const double clipEnd = clip.map.isEmpty()
+                               ? clip.startHost + clip.durationSeconds
+                               : clip.map.constLast().startHost + clip.map.constLast().duration;
+    QList<InputEvent> events;
+    for (InputEvent event : journal) {
+        if (event.endTime.value_or(event.time) < clip.startHost || event.time > clipEnd + 0.5)
+            continue;
+        event.time = clip.clipTime(event.time);
+        if (event.endTime)
+            event.endTime = clip.clipTime(*event.endTime);
+        events.append(event);
+    }
+    m_store.saveEvents(events, *capture, *owner);
+    capture->eventCount = events.size();
     capture->environment =
-        EnvironmentInfo::snapshot(std::nullopt, owner->sourceDescription, info, {});
+        EnvironmentInfo::snapshot(std::nullopt, owner->sourceDescription, info, events);
     AppLog::capture().info(QStringLiteral("Capture #%1 got its clip from the buffer the last run "
                                           "left"),
                            capture->number);

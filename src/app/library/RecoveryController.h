@@ -1,6 +1,7 @@
 #pragma once
 
 #include "capture/SegmentInfo.h"
+#include "model/InputEvent.h"
 
 #include <QCoro/QCoroTask>
 #include <QFuture>
@@ -38,10 +39,12 @@ public:
     static QString notSavedMessage();
 
     // A session still recording when the application ended closes at its
-    // own start: the true end is unknown.
+    // own start until recoverSavingCaptures finds a later end.
     void closeOpenSessions();
     // Captures an abrupt end left saving get their clips from the segments
-    // still in the buffer; the buffer's other files go.
+    // still in the buffer and their events from its journal; the buffer's
+    // other files go. The last session closeOpenSessions closed ends where
+    // the buffer's last fragment or the journal's last event does.
     void recoverSavingCaptures();
     // Analyses that were running are queued again when analysis runs by
     // itself, else fail as interrupted; a capture saved and waiting for the
@@ -51,7 +54,11 @@ public:
 private:
     static QCoro::Task<void> recoverCaptures(QPointer<RecoveryController> self, QList<QUuid> ids,
                                              QFuture<QList<SegmentInfo>> leftovers);
-    QCoro::Task<void> recoverCapture(QUuid id, QList<SegmentInfo> segments);
+    QCoro::Task<void> recoverCapture(QUuid id, QList<SegmentInfo> segments,
+                                     QList<InputEvent> journal);
+    // Ends the latest session closed at its start at end, when it began
+    // before it.
+    void endClosedSession(double end);
     void markFailed(const QUuid &id, const QString &message);
     void addPendingCaptures(qint64 change);
 
@@ -61,6 +68,8 @@ private:
     const LibraryStore &m_store;
     const AppSettings &m_settings;
     CaptureEngines *m_capture;
+    // The sessions closeOpenSessions closed at their start.
+    QList<QUuid> m_closedAtStart;
 };
 
 } // namespace tollix

@@ -18,6 +18,7 @@
 #include "app/recording/SourceChoices.h"
 #include "capture/CaptureSources.h"
 #include "capture/RecorderError.h"
+#include "input/EventJournal.h"
 #include "input/KeyLabels.h"
 #include "model/AppLog.h"
 #include "model/HexColor.h"
@@ -29,6 +30,7 @@
 #include "storage/LibraryStore.h"
 
 #include <QCoro/QCoroFuture>
+#include <QDir>
 #include <QPointer>
 #include <QPromise>
 #include <QtConcurrent>
@@ -338,6 +340,8 @@ void RecordingController::startRecording(const CaptureSource &requested)
         CaptureEngines *engines = m_services.capture;
         const AvailableContent frameContent =
             m_activeRecording.availableContent().value_or(AvailableContent());
+        m_services.input->setJournalPath(
+            QDir(m_store.bufferDirectory()).filePath(EventJournal::fileName()));
         m_services.input->start(
             inputOptions(m_settings, source), [segments] { return retentionFloor(*segments); },
             [engines, frameContent, source]() -> std::optional<QRectF> {

@@ -110,6 +110,9 @@ public:
 
     virtual ~InputLog() = default;
 
+    // Keeps the events in a journal file at path (EventJournal) from now
+    // on, so that an abrupt end leaves them behind; an empty path stops it.
+    virtual void setJournalPath(const QString &path) { Q_UNUSED(path); }
     // retentionFloor and frameRect are asked on the monitor's own thread.
     virtual void start(const InputEventMonitor::Options &options, RetentionFloor retentionFloor,
                        FrameRect frameRect) = 0;

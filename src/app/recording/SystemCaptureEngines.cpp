@@ -1,6 +1,7 @@
 #include "app/recording/SystemCaptureEngines.h"
 
 #include "capture/LeftoverSegments.h"
+#include "input/EventJournal.h"
 #include "input/EventRing.h"
 #include "model/AppLog.h"
 #include "platform/media/FrameGrabber.h"
@@ -244,6 +245,11 @@ void SystemCaptureEngines::pickTarget(WindowPickController::Completion completio
         return completion(std::nullopt);
     }
     m_pick->start(std::move(completion));
+}
+
+void SystemCaptureEngines::setJournalPath(const QString &path)
+{
+    m_monitor->ring().setJournal(path.isEmpty() ? nullptr : std::make_shared<EventJournal>(path));
 }
 
 void SystemCaptureEngines::start(const InputEventMonitor::Options &options,

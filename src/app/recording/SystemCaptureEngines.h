@@ -30,6 +30,7 @@ public:
     // The picker of the last pick; none before the first.
     const WindowPickController *picker() const { return m_pick.get(); }
 
+    void setJournalPath(const QString &path) override;
     void start(const InputEventMonitor::Options &options, RetentionFloor retentionFloor,
                FrameRect frameRect) override;
     void stop(bool clearEvents) override;

@@ -225,8 +225,14 @@ bool Mp4VideoWriter::startWriting(double sessionStart)
     try {
         ffmpeg::openOutputFile(d->output.get(), d->path);
         AVDictionary *options = nullptr;
-        if (d->settings.fastStart)
+        if (d->settings.fragmented) {
+            av_dict_set(&options, "movflags", "+frag_keyframe+empty_moov+default_base_moof", 0);
+            // A fragment leaves the muxer in one piece; it goes to the disk
+            // at once, not when the I/O buffer happens to fill.
+            d->output->flush_packets = 1;
+        } else if (d->settings.fastStart) {
             av_dict_set(&options, "movflags", "+faststart", 0);
+        }
         const int result = avformat_write_header(d->output.get(), &options);
         av_dict_free(&options);
         ffmpeg::check(result, QStringLiteral("Cannot write the file header"));

@@ -21,6 +21,25 @@ MediaTime streamDuration(const AVFormatContext *input, const AVStream *stream)
     return {};
 }
 
+// Where the last packet ends, counted from the stream's start: for a file
+// whose container gives no duration (a fragmented file whose writing
+// ended abruptly). Reads the packets without decoding them.
+MediaTime durationOfPackets(AVFormatContext *input, const AVStream *stream)
+{
+    const ffmpeg::Packet packet = ffmpeg::allocatePacket();
+    const qint64 start = stream->start_time != AV_NOPTS_VALUE ? stream->start_time : 0;
+    qint64 end = start;
+    while (av_read_frame(input, packet.get()) >= 0) {
+        if (packet->stream_index == stream->index && packet->pts != AV_NOPTS_VALUE)
+            end = qMax(end, packet->pts + qMax<qint64>(packet->duration, 0));
+        av_packet_unref(packet.get());
+    }
+    if (end <= start)
+        return {};
+    return {av_rescale_q(end - start, stream->time_base, {1, fallbackTimescale}),
+            fallbackTimescale};
+}
+
 } // namespace
 
 VideoFileInfo VideoFileInfo::read(const QString &path)
@@ -33,6 +52,8 @@ VideoFileInfo VideoFileInfo::read(const QString &path)
     const AVStream *stream = input->streams[index];
     info.hasVideo = true;
     info.duration = streamDuration(input.get(), stream);
+    if (info.duration.value <= 0)
+        info.duration = durationOfPackets(input.get(), stream);
     info.width = stream->codecpar->width;
     info.height = stream->codecpar->height;
     return info;

@@ -23,6 +23,12 @@ struct VideoEncoderSettings
     int maxKeyFrameInterval = 20;
     // Puts the file's index at its front, so that players can start at once.
     bool fastStart = false;
+    // Writes the file as an empty index followed by a self-describing
+    // fragment per key-frame interval, each flushed to disk as it closes, so
+    // that a file cut short by a crash still plays up to its last whole
+    // fragment. For files that live only as long as a crash may cut them;
+    // fastStart is ignored then.
+    bool fragmented = false;
     // Frames come live and must not wait for the encoder: a frame that the
     // encoder has not started on when the next one comes is replaced by it.
     // Otherwise every frame is encoded and append waits when it must.

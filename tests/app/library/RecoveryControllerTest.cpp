@@ -7,6 +7,7 @@
 #include "app/analysis/AnalysisController.h"
 #include "app/library/CaptureLibrary.h"
 #include "app/marking/MarkingController.h"
+#include "input/EventJournal.h"
 #include "support/FindByID.h"
 #include "support/LibraryRecords.h"
 #include "support/ModelFixture.h"
@@ -60,6 +61,28 @@ protected:
     QStringList bufferFiles() const
     {
         return QDir(library.path(QStringLiteral("Buffer"))).entryList(QDir::Files);
+    }
+    // An event at seconds after the capture's mark, on the wall clock.
+    static InputEvent eventAt(const BugCapture &saving, double at,
+                              InputEventKind kind = InputEventKind::click)
+    {
+        InputEvent event;
+        event.kind = kind;
+        event.time = double(saving.createdAt.toMSecsSinceEpoch()) / 1000.0 + at;
+        return event;
+    }
+    // The journal the ended run left, its last line cut short.
+    void writeJournal(const QList<InputEvent> &events)
+    {
+        const QString path = library.path(QStringLiteral("Buffer/") + EventJournal::fileName());
+        {
+            EventJournal journal(path);
+            for (const InputEvent &event : events)
+                journal.record(event, 0);
+        }
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::Append));
+        file.write("{\"event\": {\"id\": \"");
     }
     QString sessionFile(const Session &session) const
     {
@@ -180,6 +203,78 @@ TEST_F(RecoveryControllerTest, ACaptureLeftSavingIsCutFromTheBufferAndSettled)
     EXPECT_EQ(settled.clip->fileName, QStringLiteral("capture.mp4"));
     EXPECT_EQ(settled.thumbnailFileName, QStringLiteral("thumbnail.jpg"));
     EXPECT_EQ(settled.eventCount, 0);
+    EXPECT_TRUE(bufferFiles().isEmpty());
+}
+
+TEST_F(RecoveryControllerTest, ARecoveredCaptureGetsItsWindowsEventsItsMarkAndItsSessionAnEnd)
+{
+    const Session earlier =
+        writeSession(QStringLiteral("Earlier"), start().addDays(-1), std::nullopt, false);
+    const Session session = writeSession(QStringLiteral("Crashed"), start(), std::nullopt, false);
+    const BugCapture saving = writeCapture(session, 1, BugStatus::saving());
+    captures().setSessions({earlier, session});
+    captures().setBugs({saving});
+    // Two segments with a gap between them: the clip runs 0 to 9.9 s, then
+    // 9.9 to 19.8 s for the second, which holds the mark 5 s in.
+    engines.leftovers = {leftoverAt(saving, -25), leftoverAt(saving, -5)};
+    InputEvent typing = eventAt(saving, -1, InputEventKind::typing);
+    typing.endTime = typing.time + 2;
+    writeJournal({eventAt(saving, -40), eventAt(saving, -20), typing,
+                  eventAt(saving, 0, InputEventKind::bugMark), eventAt(saving, 4),
+                  eventAt(saving, 30)});
+
+    recovery->closeOpenSessions();
+    recovery->recoverSavingCaptures();
+    ASSERT_TRUE(test::waitFor(
+        [&] { return statusOf(saving.id) != BugStatus::saving() && pending() == 0; }));
+
+    const BugCapture settled = *captures().bug(saving.id);
+    ASSERT_TRUE(settled.clip);
+    EXPECT_NEAR(settled.clip->markOffset, 14.9, 1e-6);
+    const QList<InputEvent> events = store->loadEvents(settled, session);
+    QList<std::pair<InputEventKind, double>> timed;
+    for (const InputEvent &event : events)
+        timed.append({event.kind, event.time});
+    const QList<std::pair<InputEventKind, double>> expected{
+        {InputEventKind::click, 5.0},
+        {InputEventKind::typing, 13.9},
+        {InputEventKind::bugMark, 14.9},
+        {InputEventKind::click, 18.9},
+    };
+    ASSERT_EQ(timed.size(), expected.size());
+    for (qsizetype i = 0; i < expected.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(timed[i].first, expected[i].first);
+        EXPECT_NEAR(timed[i].second, expected[i].second, 1e-3);
+    }
+    ASSERT_TRUE(events[1].endTime);
+    EXPECT_NEAR(*events[1].endTime, 15.9, 1e-3);
+    EXPECT_EQ(settled.eventCount, 4);
+    EXPECT_EQ(readCapture(saving, session)->eventCount, 4);
+
+    // The session ends at the journal's last event, past the last fragment;
+    // an older session left open is no part of that run.
+    const QDateTime lastEvent = saving.createdAt.addSecs(30);
+    EXPECT_EQ(captures().session(session.id)->endedAt, lastEvent);
+    EXPECT_EQ(test::withID(store->load().sessions, session.id)->endedAt, lastEvent);
+    EXPECT_EQ(captures().session(earlier.id)->endedAt, earlier.startedAt);
+    EXPECT_TRUE(bufferFiles().isEmpty());
+}
+
+TEST_F(RecoveryControllerTest, ASessionWithoutACaptureEndsAtItsLastFragment)
+{
+    const Session session = writeSession(QStringLiteral("Crashed"), start(), std::nullopt, false);
+    captures().setSessions({session});
+    BugCapture standIn;
+    standIn.createdAt = start().addSecs(600);
+    engines.leftovers = {leftoverAt(standIn, -20), leftoverAt(standIn, -10)};
+
+    recovery->closeOpenSessions();
+    recovery->recoverSavingCaptures();
+    const QDateTime lastFragment = standIn.createdAt.addMSecs(-100);
+    ASSERT_TRUE(test::waitFor(
+        [&] { return captures().session(session.id)->endedAt == lastFragment && pending() == 0; }));
+    EXPECT_EQ(test::withID(store->load().sessions, session.id)->endedAt, lastFragment);
     EXPECT_TRUE(bufferFiles().isEmpty());
 }
 
