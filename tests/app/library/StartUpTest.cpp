@@ -4,6 +4,7 @@
 #include "support/WaitFor.h"
 
 #include "app/analysis/AnalysisController.h"
+#include "app/marking/MarkingController.h"
 #include "app/permissions/PermissionsController.h"
 
 #include <QDir>
@@ -26,7 +27,12 @@ protected:
     void startUpAndWait(AppModel &m)
     {
         m.startUp();
-        ASSERT_TRUE(test::waitFor([&m] { return m.libraryLoaded() && !m.isLoadingLibrary(); }));
+        // Recovery reads what the buffer left off the main thread, after the
+        // library has loaded.
+        ASSERT_TRUE(test::waitFor([&m] {
+            return m.libraryLoaded() && !m.isLoadingLibrary() &&
+                   m.marking().pendingCaptureCount() == 0;
+        }));
     }
 
     std::optional<Session> readSession(const Session &session) const
@@ -126,7 +132,10 @@ TEST_F(StartUp, ClosesOpenSessionsEmptiesTheBufferAndRestoresTheSelection)
     m.startUp();
     EXPECT_TRUE(m.hasStartedUp());
     m.startUp(); // a second call while loading does nothing
-    ASSERT_TRUE(test::waitFor([&m] { return m.libraryLoaded() && !m.isLoadingLibrary(); }));
+    ASSERT_TRUE(test::waitFor([&m] {
+        return m.libraryLoaded() && !m.isLoadingLibrary() &&
+               m.marking().pendingCaptureCount() == 0;
+    }));
 
     const Session closed = *m.library().session(open.id);
     EXPECT_EQ(closed.endedAt, open.startedAt);
