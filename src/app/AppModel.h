@@ -187,8 +187,9 @@ public:
     // the captures being saved; then it goes on without them.
     static constexpr double quitWaitLimit = 90.0;
 
-    // Before the application ends: stops a running recording, waits
-    // (bounded) until nothing is being saved, then writes the deferred saves.
+    // Before the application ends: cancels the running analysis (its capture
+    // stays resumable), stops a running recording, waits (bounded) until
+    // nothing is being saved, then writes the deferred saves.
     QCoro::Task<void> prepareForQuit();
     // Writes at once every capture whose save after an edit is still
     // waiting, and whatever a full disk held back.

@@ -2,6 +2,7 @@
 
 #include "app/library/CaptureLibrary.h"
 
+#include "app/analysis/AnalysisController.h"
 #include "app/filing/FilingController.h"
 #include "app/handoff/HandoffController.h"
 #include "app/library/BugEditsController.h"
@@ -27,6 +28,9 @@ QCoro::Task<void> AppModel::prepareForQuit()
 {
     // Agents started for captures would go on working with nobody to follow them.
     handoff().stopAllFixRuns();
+    // A running analysis would be cut off mid-way; cancelled, its capture
+    // stays as it is and is analysed again at the next start.
+    analysis().stopForQuit();
     QPointer<AppModel> self(this);
     // One limit for the whole quit, the stop included: the stop's own wait
     // for pending captures counts against it.

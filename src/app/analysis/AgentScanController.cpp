@@ -16,18 +16,20 @@ namespace {
 // Each scan gets a thread of its own: a scan that hangs is given up, and
 // must then hold no thread of the shared pool. Its tools run under time
 // limits, so the wait for it at quit ends.
-QFuture<QList<AgentCLI>> scanOnOwnThread(AgentScanController::AgentScanner scanner)
+QFuture<AgentScanController::ScanAnswer> scanOnOwnThread(AgentScanController::AgentScanner scanner)
 {
     return platform::OwnThreads::run(u"com.tollix.agent-scan", [scanner = std::move(scanner)] {
-        QList<AgentCLI> agents;
+        AgentScanController::ScanAnswer answer;
         try {
-            agents = scanner();
+            answer.agents = scanner();
         } catch (const std::exception &error) {
-            AppLog::app().error("Agent scan failed: %1", QString::fromUtf8(error.what()));
+            answer.failure = QString::fromUtf8(error.what());
         } catch (...) {
-            AppLog::app().error("Agent scan failed");
+            answer.failure = QStringLiteral("The scan stopped for an unknown reason.");
         }
-        return agents;
+        if (answer.failure)
+            AppLog::app().error("Agent scan failed: %1", *answer.failure);
+        return answer;
     });
 }
 
@@ -58,24 +60,32 @@ void AgentScanController::warmUpAgentScan(const QDateTime &now)
 QCoro::Task<void> AgentScanController::runAgentScan(QPointer<AgentScanController> controller,
                                                     AgentScanner scanner, qint64 generation)
 {
-    QFuture<QList<AgentCLI>> scan = scanOnOwnThread(std::move(scanner));
-    const QList<AgentCLI> agents = co_await scan;
+    QFuture<ScanAnswer> scan = scanOnOwnThread(std::move(scanner));
+    const ScanAnswer answer = co_await scan;
     if (controller)
-        controller->finishAgentScan(agents, generation);
+        controller->finishAgentScan(answer, generation);
 }
 
-void AgentScanController::finishAgentScan(const QList<AgentCLI> &agents, qint64 generation)
+QString AgentScanController::scanFailureText(const QString &reason)
+{
+    return QStringLiteral("Couldn't look for coding agents: ") + reason;
+}
+
+void AgentScanController::finishAgentScan(const ScanAnswer &answer, qint64 generation)
 {
     if (generation != m_agentScanGeneration) {
         AppLog::app().info("Dropped the answer of an agent scan that was given up");
         return;
     }
-    QStringList ids;
-    for (const AgentCLI &agent : agents) {
-        if (agent.path)
-            ids.append(agent.id);
+    m_agentScanFailure = answer.failure;
+    if (!answer.failure) {
+        QStringList ids;
+        for (const AgentCLI &agent : answer.agents) {
+            if (agent.path)
+                ids.append(agent.id);
+        }
+        m_installedAgentIDs = ids;
     }
-    m_installedAgentIDs = ids;
     m_lastAgentScanDate = m_clock.now();
     m_agentScanRunning = false;
     m_agentScanStarted.reset();

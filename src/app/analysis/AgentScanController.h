@@ -5,6 +5,7 @@
 #include <QDateTime>
 #include <QObject>
 #include <QPointer>
+#include <QString>
 #include <QStringList>
 
 #include <QCoro/QCoroTask>
@@ -43,20 +44,33 @@ public:
     // The ids of the tools the last scan found, in catalogue order; read
     // without waiting.
     const QStringList &installedAgentIDs() const { return m_installedAgentIDs; }
+    // Why the last scan failed; none when it finished, whether it found
+    // agents or none. A failed scan leaves installedAgentIDs as they were.
+    const std::optional<QString> &agentScanFailure() const { return m_agentScanFailure; }
+    // What the fix target lists say of a failed scan.
+    static QString scanFailureText(const QString &reason);
     bool agentScanRunning() const { return m_agentScanRunning; }
     // When the last scan finished.
     const std::optional<QDateTime> &lastAgentScanDate() const { return m_lastAgentScanDate; }
     // Replaces the real scanner (tests).
     void setAgentScanner(AgentScanner scanner) { m_agentScanner = std::move(scanner); }
 
+    // What one scan gave: the catalogue with the paths found, or why it
+    // failed.
+    struct ScanAnswer
+    {
+        QList<AgentCLI> agents;
+        std::optional<QString> failure;
+    };
+
 signals:
-    // A scan finished and its answer was taken.
+    // A scan finished, or failed, and its answer was taken.
     void installedAgentIDsChanged();
 
 private:
     static QCoro::Task<void> runAgentScan(QPointer<AgentScanController> controller,
                                           AgentScanner scanner, qint64 generation);
-    void finishAgentScan(const QList<AgentCLI> &agents, qint64 generation);
+    void finishAgentScan(const ScanAnswer &answer, qint64 generation);
 
     const platform::Clock &m_clock;
     AgentScanner m_agentScanner;
@@ -64,6 +78,7 @@ private:
     std::optional<QDateTime> m_agentScanStarted;
     std::optional<QDateTime> m_lastAgentScanDate;
     QStringList m_installedAgentIDs;
+    std::optional<QString> m_agentScanFailure;
     // Results of a scan that was given up are dropped.
     qint64 m_agentScanGeneration = 0;
 };

@@ -35,7 +35,7 @@ AnalysisController::AnalysisController(CaptureLibrary &library, ProblemsControll
 {
     connect(&runs, &AnalysisRunController::agentStatusReported, this,
             &AnalysisController::takeAgentStatus);
-    connect(&library, &CaptureLibrary::bugDeleted, this, &AnalysisController::dequeue);
+    connect(&library, &CaptureLibrary::bugDeleted, this, &AnalysisController::forgetDeletedCapture);
 }
 
 AnalysisController::~AnalysisController()
@@ -77,6 +77,22 @@ bool AnalysisController::dequeue(const QUuid &id)
     return true;
 }
 
+void AnalysisController::forgetDeletedCapture(const QUuid &id)
+{
+    dequeue(id);
+    m_reanalyzeAfterRun.remove(id);
+    if (const std::shared_ptr<CancellationToken> running = m_analysisTasks.value(id))
+        running->cancel();
+}
+
+void AnalysisController::stopForQuit()
+{
+    m_stoppedForQuit = true;
+    m_runs.keepCancelledRunsResumable();
+    for (const std::shared_ptr<CancellationToken> &running : std::as_const(m_analysisTasks))
+        running->cancel();
+}
+
 void AnalysisController::setAnalysisRunner(std::function<void(const QUuid &)> runner)
 {
     m_analysisRunner = std::move(runner);
@@ -85,7 +101,8 @@ void AnalysisController::setAnalysisRunner(std::function<void(const QUuid &)> ru
 void AnalysisController::startNextAnalysis()
 {
     // Without a runner the queue keeps its captures until one is installed.
-    if (m_analysisActiveBugID || m_analysisPending.isEmpty() || !m_analysisRunner)
+    if (m_analysisActiveBugID || m_analysisPending.isEmpty() || !m_analysisRunner ||
+        m_stoppedForQuit)
         return;
     const QUuid id = m_analysisPending.takeFirst();
     emit analysisPendingChanged();

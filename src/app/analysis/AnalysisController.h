@@ -34,7 +34,7 @@ class TimerSource;
 // The analysis queue: captures wait in it in order, one at a time is
 // analysed, those without a provider are parked until one is set up; and
 // the check of the chosen analysis agent. A deleted capture leaves the
-// queue. Main thread.
+// queue and its running analysis is cancelled. Main thread.
 class AnalysisController : public QObject
 {
     Q_OBJECT
@@ -87,6 +87,10 @@ public:
     // added to it after the run read it.
     void reanalyzeAfterRun(const QUuid &id);
     bool isAnalysisReady() const;
+    // Before the application ends: cancels the running analysis and starts
+    // no other. The captures keep their state (queued, analysing) and are
+    // analysed again at the next start.
+    void stopForQuit();
 
 signals:
     // The user changed the AI provider's settings (recheckAIProvider).
@@ -103,6 +107,8 @@ private:
     bool hasProviderProblem() const;
     // What a run said of the analysis agent.
     void takeAgentStatus(const AgentStatus &status, bool answered);
+    // The capture is gone: out of the queue, its running analysis cancelled.
+    void forgetDeletedCapture(const QUuid &id);
 
     CaptureLibrary &m_library;
     ProblemsController &m_problems;
@@ -116,6 +122,7 @@ private:
     // Captures to analyse again when their running analysis ends.
     QSet<QUuid> m_reanalyzeAfterRun;
     std::shared_ptr<platform::ScheduledCall> m_retryDebounce;
+    bool m_stoppedForQuit = false;
 };
 
 } // namespace tollix

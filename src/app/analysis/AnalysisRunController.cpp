@@ -358,21 +358,25 @@ QCoro::Task<void> AnalysisRunController::runAnalysis(QUuid id, CancellationToken
     }
     if (!self)
         co_return;
-    if (outcome)
+    if (outcome) {
         applyAnalysisResult(id, outcome->result, outcome->frameCount, *folder, knownReports,
                             *provider);
-    else
+    } else if (!m_library.bug(id)) {
+        // The capture was deleted while it ran: frames written since go too.
+        static_cast<void>(QDir(*folder).removeRecursively());
+        AppLog::ai().info(QStringLiteral("Analysis of a deleted capture stopped"));
+    } else if (cancelled && m_keepCancelledRunsResumable) {
+        AppLog::ai().info(QStringLiteral("Analysis of bug #%1 stopped for quitting; it runs "
+                                         "again at the next start"),
+                          capture->number);
+    } else {
         handleAnalysisFailure(id, failure, cancelled, *provider);
+    }
 }
 
 void AnalysisRunController::applyAnalysisProgress(const QUuid &id, const QString &text)
 {
-    auto capture = m_library.bug(id);
-    if (!capture || capture->status.state() != BugStatus::State::analyzing)
-        return;
-    if (capture->analysis)
-        capture->analysis->progressMessage = text;
-    m_library.storeBugInPlace(*capture);
+    m_library.setAnalysisProgress(id, text);
 }
 
 bool AnalysisRunController::isNothingToReport(const BugReport &report)

@@ -68,6 +68,10 @@ public:
     void handleAnalysisFailure(const QUuid &id, const QString &description, bool cancelled,
                                const AIProvider &provider);
     static bool isNothingToReport(const BugReport &report);
+    // The application quits: a run cancelled from now on leaves its capture
+    // as it stands (analysing), to be analysed again at the next start,
+    // instead of failing it.
+    void keepCancelledRunsResumable() { m_keepCancelledRunsResumable = true; }
 
     // Cuts evidence.mp4 and evidence.jpg around the report's bug window, as
     // the report's evidence choice asks. Never fails to its caller.
@@ -100,6 +104,7 @@ private:
     AnalysisProviders *m_providers;
     const platform::Clock &m_clock;
     ToastSink *m_toasts;
+    bool m_keepCancelledRunsResumable = false;
 };
 
 } // namespace tollix

@@ -18,6 +18,7 @@
 #include "storage/KeychainStore.h"
 #include "storage/LibraryStore.h"
 #include "trackers/credentials/TrackerCredentialStore.h"
+#include "trackers/github/GitHubIssueTracker.h"
 #include "trackers/github/IssueTrackerError.h"
 #include "trackers/gitlab/GitLabTracker.h"
 #include "trackers/markdown/IssueMarkdown.h"
@@ -55,19 +56,11 @@ QString containerWord(IssueProvider tracker)
     return QStringLiteral("project");
 }
 
-// Whether a GitHub token is stored at all: what the settings show as
-// connected.
-bool gitHubTokenStored()
-{
-    const std::optional<QString> token = KeychainStore::read(KeychainStore::Key::githubToken);
-    return token && !token->isEmpty();
-}
-
-// Whether the stored GitHub token can file: blanks cannot.
+// Whether GitHub is connected: the settings show it so exactly when filing
+// can use its token.
 bool gitHubTokenUsable()
 {
-    const std::optional<QString> token = KeychainStore::read(KeychainStore::Key::githubToken);
-    return token && !token->trimmed().isEmpty();
+    return GitHubIssueTracker::storedToken().has_value();
 }
 
 bool credentialsStored(const TrackerCredentialStore &store, IssueProvider tracker)
@@ -321,7 +314,7 @@ QCoro::Task<IssueLink> FilingController::performIssueFiling(QUuid id)
     recorder.record(link);
     if (!controller)
         co_return link;
-    controller->m_problems.clearProblem(FixableProblem::Key::github);
+    controller->m_problems.clearProblem(FixableProblem::trackerKey(*tracker));
     if (!created.warnings.isEmpty()) {
         // Filed, but with something the user should know about.
         controller->showToast(Toasts(controller->m_settings.toastPosition())
@@ -346,7 +339,7 @@ void FilingController::reportIssueFilingFailure(const QUuid &id, const QString &
     }
     const QString message = redactedFailure(description);
     FixableProblem problem;
-    problem.key = FixableProblem::Key::github;
+    problem.key = FixableProblem::trackerKey(tracker);
     problem.title = trackerDisplayName(tracker) + QStringLiteral(" issue not created");
     problem.message = message;
     problem.place = FixableProblem::ProjectPlace{ProjectSection::issues, projectID};
@@ -482,7 +475,7 @@ bool FilingController::isTrackerConnected(IssueProvider tracker) const
     const std::shared_ptr<const TrackerCredentialStore> store = trackerCredentialStore();
     switch (tracker) {
     case IssueProvider::github:
-        return gitHubTokenStored();
+        return gitHubTokenUsable();
     case IssueProvider::linear:
         return store->load<LinearCredentials>().has_value();
     case IssueProvider::gitlab:
@@ -498,7 +491,7 @@ FilingController::connectedTracker(const std::optional<Project> &project) const
 {
     if (project && project->issueProvider && isTrackerConnected(*project->issueProvider))
         return project->issueProvider;
-    if (gitHubTokenStored())
+    if (gitHubTokenUsable())
         return IssueProvider::github;
     return std::nullopt;
 }

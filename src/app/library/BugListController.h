@@ -26,7 +26,8 @@ class LibraryStore;
 //
 // The position reads take the captures where the library holds them rather
 // than copying the records: a library may hold thousands. A position or
-// pointer stays good until the captures next change (bugsChanged); a view
+// pointer stays good until the captures next change (bugsChanged, or
+// bugProgressChanged for a progress text); a view
 // that keeps them longer keeps its own copy of the captures, which shares
 // the storage.
 class BugListController : public QObject

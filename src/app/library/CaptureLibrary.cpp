@@ -26,8 +26,8 @@ template<class Record> std::optional<Record> element(const QList<Record> &record
 CaptureLibrary::CaptureLibrary(const LibraryStore &store, AppSettings &settings,
                                ProblemsController &problems, platform::TimerSource &timers,
                                const platform::Clock &clock, QObject *parent)
-    : QObject(parent), m_store(store), m_settings(settings), m_problems(problems),
-      m_timers(timers), m_clock(clock)
+    : QObject(parent), m_store(store), m_settings(settings), m_problems(problems), m_timers(timers),
+      m_clock(clock)
 {}
 
 CaptureLibrary::~CaptureLibrary() = default;
@@ -162,6 +162,20 @@ void CaptureLibrary::storeBugInPlace(const BugCapture &capture)
             stored = capture;
     }
     emit bugsChanged();
+}
+
+bool CaptureLibrary::setAnalysisProgress(const QUuid &id, const QString &text)
+{
+    const BugCapture *shown = bugInPlace(id);
+    if (!shown || shown->status.state() != BugStatus::State::analyzing || !shown->analysis ||
+        shown->analysis->progressMessage == text)
+        return false;
+    for (BugCapture &stored : m_bugs) {
+        if (stored.id == id)
+            stored.analysis->progressMessage = text;
+    }
+    emit bugProgressChanged(id);
+    return true;
 }
 
 void CaptureLibrary::setBugStatus(const QUuid &id, const BugStatus &status)

@@ -70,8 +70,8 @@ public:
     // Every capture of the library.
     TOLLIX_OBSERVABLE(QList<BugCapture>, bugs, setBugs)
     std::optional<BugCapture> bug(const QUuid &id) const;
-    // The capture with id as bugs() holds it (good until bugsChanged); null
-    // when there is none.
+    // The capture with id as bugs() holds it (good until bugsChanged or
+    // bugProgressChanged); null when there is none.
     const BugCapture *bugInPlace(const QUuid &id) const;
     // The capture's folder; none when its session is unknown.
     std::optional<QString> bugFolderURL(const BugCapture &capture) const;
@@ -87,6 +87,12 @@ public:
     void updateBug(const BugCapture &capture);
     // Replaces the capture with the same id in memory only.
     void storeBugInPlace(const BugCapture &capture);
+    // Shows text as the progress of the capture's running analysis, in
+    // memory only: a progress line changes many times a second while a
+    // provider streams, and bug.json keeps what was last written. Signals
+    // bugProgressChanged alone, and nothing for a text already shown or a
+    // capture that is not being analysed; gives whether it changed.
+    bool setAnalysisProgress(const QUuid &id, const QString &text);
     // Sets the status; a failure is also recorded in the analysis record.
     void setBugStatus(const QUuid &id, const BugStatus &status);
     // The MCP tools' write of a capture: replaces and saves it; returns why
@@ -136,6 +142,8 @@ signals:
     void activeProjectIDChanged();
     // A capture and its folder are gone.
     void bugDeleted(const QUuid &id);
+    // Only the progress text of the capture's running analysis changed.
+    void bugProgressChanged(const QUuid &id);
 
 private:
     // Writes one capture's bug.json; on failure keeps it unsaved and gives

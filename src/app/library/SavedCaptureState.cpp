@@ -70,6 +70,11 @@ void SavedCaptureState::setFixTargets(const QList<FixTarget> &targets)
     assignProperty(this, m_fixTargets, targets, &SavedCaptureState::fixTargetsChanged);
 }
 
+void SavedCaptureState::setAgentScanFailure(const std::optional<QString> &failure)
+{
+    assignProperty(this, m_agentScanFailure, failure, &SavedCaptureState::fixTargetsChanged);
+}
+
 void SavedCaptureState::setFixTarget(const std::optional<FixTarget> &target)
 {
     assignProperty(this, m_fixTarget, target, &SavedCaptureState::fixTargetChanged);

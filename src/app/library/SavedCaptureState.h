@@ -60,6 +60,10 @@ public:
     void setEvidence(const CaptureEvidence &evidence);
     const QList<FixTarget> &fixTargets() const { return m_fixTargets; }
     void setFixTargets(const QList<FixTarget> &targets);
+    // Why the scan for local agents failed, told beside the targets; none
+    // when it worked (also when it found nothing). Signals fixTargetsChanged.
+    const std::optional<QString> &agentScanFailure() const { return m_agentScanFailure; }
+    void setAgentScanFailure(const std::optional<QString> &failure);
     const std::optional<FixTarget> &fixTarget() const { return m_fixTarget; }
     void setFixTarget(const std::optional<FixTarget> &target);
     const QList<InputEvent> &errors() const { return m_errors; }
@@ -163,6 +167,7 @@ private:
     CaptureAction m_action = CaptureAction::issue;
     CaptureEvidence m_evidence;
     QList<FixTarget> m_fixTargets;
+    std::optional<QString> m_agentScanFailure;
     std::optional<FixTarget> m_fixTarget;
     QList<InputEvent> m_errors;
     QSet<QString> m_attachedErrorKeys;

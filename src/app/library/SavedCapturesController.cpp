@@ -141,6 +141,7 @@ SavedCapturesController::makeSavedCaptureState(const BugCapture &capture)
     const QList<FixTarget> targets =
         FixTarget::choices(!m_settings.ampCLIPath().isEmpty(), m_agentScan.installedAgentIDs());
     state->setFixTargets(targets);
+    state->setAgentScanFailure(m_agentScan.agentScanFailure());
     std::optional<FixTarget> target = FixTarget::preferred(targets, m_settings.analysisAgentID());
     if (capture.fixTarget && targets.contains(*capture.fixTarget))
         target = capture.fixTarget;

@@ -586,6 +586,7 @@ MarkingController::FixTargetChoices MarkingController::fixTargetChoices()
     FixTargetChoices choices;
     choices.targets = FixTarget::choices(!m_settings.ampCLIPath().isEmpty(), installedAgentIDs());
     choices.preferred = FixTarget::preferred(choices.targets, m_settings.analysisAgentID());
+    choices.scanFailure = m_agentScan.agentScanFailure();
     return choices;
 }
 
@@ -624,7 +625,9 @@ MarkingController::newQuickCaptureState(const QUuid &bugID, qint64 number, doubl
 
 void MarkingController::prepareQuickCaptureState(QuickCaptureState &state)
 {
-    state.setFixTargets(fixTargetChoices().targets);
+    const FixTargetChoices choices = fixTargetChoices();
+    state.setFixTargets(choices.targets);
+    state.setAgentScanFailure(choices.scanFailure);
     const std::optional<Project> project = m_library.activeProject();
     const QuickActionSelection selection{
         project ? project->defaultAction : state.selection().action, false};

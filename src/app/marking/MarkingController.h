@@ -136,6 +136,8 @@ public:
     {
         QList<FixTarget> targets;
         std::optional<FixTarget> preferred;
+        // Why the last scan for local agents failed.
+        std::optional<QString> scanFailure;
     };
     FixTargetChoices fixTargetChoices();
     // The target preselected among targets: the active project's, else the

@@ -84,6 +84,9 @@ public:
     const QuickActionSelection &selection() const { return m_selection; }
     const CaptureEvidence &evidence() const { return m_evidence; }
     const QList<FixTarget> &fixTargets() const { return m_fixTargets; }
+    // Why the scan for local agents failed, told beside the targets; none
+    // when it worked (also when it found nothing).
+    const std::optional<QString> &agentScanFailure() const { return m_agentScanFailure; }
     const std::optional<FixTarget> &fixTarget() const { return m_fixTarget; }
     const QList<InputEvent> &errors() const { return m_errors; }
     const QSet<QString> &attachedErrorKeys() const { return m_attachedErrorKeys; }
@@ -125,6 +128,10 @@ public:
     void setFixTargets(const QList<FixTarget> &value)
     {
         assignProperty(this, m_fixTargets, value, &QuickCaptureState::fixTargetsChanged);
+    }
+    void setAgentScanFailure(const std::optional<QString> &value)
+    {
+        assignProperty(this, m_agentScanFailure, value, &QuickCaptureState::fixTargetsChanged);
     }
     void setFixTarget(const std::optional<FixTarget> &value)
     {
@@ -258,6 +265,7 @@ private:
     QuickActionSelection m_selection;
     CaptureEvidence m_evidence;
     QList<FixTarget> m_fixTargets;
+    std::optional<QString> m_agentScanFailure;
     std::optional<FixTarget> m_fixTarget;
     QList<InputEvent> m_errors;
     QSet<QString> m_attachedErrorKeys;

@@ -44,6 +44,21 @@ QString FixableProblem::actionTitle(const Place &place)
     return QStringLiteral("Check Again");
 }
 
+FixableProblem::Key FixableProblem::trackerKey(std::optional<IssueProvider> tracker)
+{
+    switch (tracker.value_or(IssueProvider::github)) {
+    case IssueProvider::github:
+        return Key::github;
+    case IssueProvider::gitlab:
+        return Key::gitlab;
+    case IssueProvider::jira:
+        return Key::jira;
+    case IssueProvider::linear:
+        return Key::linear;
+    }
+    return Key::github;
+}
+
 bool FixableProblem::isAgentFailure() const
 {
     return key == Key::aiProvider && chip == agentFailureChip;

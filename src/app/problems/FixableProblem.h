@@ -2,6 +2,7 @@
 
 #include "browser/DebuggingBrowser.h"
 #include "model/EnumText.h"
+#include "model/IssueProvider.h"
 #include "model/ProjectSection.h"
 
 #include <QString>
@@ -32,11 +33,17 @@ struct FixableProblem
         accessibility,
         narration,
         aiProvider,
+        // Filing to a tracker failed; each tracker has its own, so a filing
+        // that works on one leaves another's problem standing. GitHub's
+        // also holds a failure before any tracker was chosen.
         github,
         fix,
         mcp,
         browser,
         hotKey,
+        gitlab,
+        jira,
+        linear,
     };
 
     // A facility of the system (the screen, input events, the accessibility
@@ -73,6 +80,9 @@ struct FixableProblem
     // "Open " and the section's sidebar label ("Open AI analysis").
     static QString actionTitle(const Place &place);
 
+    // The key of a filing problem on tracker; GitHub's when none was chosen.
+    static Key trackerKey(std::optional<IssueProvider> tracker);
+
     // The problem a failing analysis agent is reported as.
     bool isAgentFailure() const;
 
@@ -104,7 +114,7 @@ struct FixableProblem
     static FixableProblem recordingNotSaved(const QString &reason);
 };
 
-inline constexpr EnumText<FixableProblem::Key, 14> fixableProblemKeyText{{{
+inline constexpr EnumText<FixableProblem::Key, 17> fixableProblemKeyText{{{
     {FixableProblem::Key::library, u"library"},
     {FixableProblem::Key::libraryVersion, u"libraryVersion"},
     {FixableProblem::Key::libraryFiles, u"libraryFiles"},
@@ -119,6 +129,9 @@ inline constexpr EnumText<FixableProblem::Key, 14> fixableProblemKeyText{{{
     {FixableProblem::Key::mcp, u"mcp"},
     {FixableProblem::Key::browser, u"browser"},
     {FixableProblem::Key::hotKey, u"hotKey"},
+    {FixableProblem::Key::gitlab, u"gitlab"},
+    {FixableProblem::Key::jira, u"jira"},
+    {FixableProblem::Key::linear, u"linear"},
 }}};
 
 inline QString toText(FixableProblem::Key key)

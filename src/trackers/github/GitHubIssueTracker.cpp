@@ -98,13 +98,21 @@ GitHubIssueTracker::GitHubIssueTracker(QString token, QString repository, QStrin
       m_cancellation(std::move(cancellation))
 {}
 
+std::optional<QString> GitHubIssueTracker::storedToken()
+{
+    const std::optional<QString> token = KeychainStore::read(KeychainStore::Key::githubToken);
+    if (!token || token->trimmed().isEmpty())
+        return std::nullopt;
+    return token->trimmed();
+}
+
 GitHubIssueTracker GitHubIssueTracker::make(const AppSettings &settings,
                                             const std::optional<QString> &repository,
                                             QNetworkAccessManager *session,
                                             CancellationToken cancellation)
 {
-    const std::optional<QString> token = KeychainStore::read(KeychainStore::Key::githubToken);
-    if (!token || token->isEmpty())
+    const std::optional<QString> token = storedToken();
+    if (!token)
         throw IssueTrackerError::notConfigured(QStringLiteral("Sign in to GitHub under Issues."));
     const QString target = chosenRepository(settings, repository);
     if (!isOwnerAndName(target))

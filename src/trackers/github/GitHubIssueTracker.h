@@ -26,9 +26,14 @@ public:
     // GitHub's public REST API, the default of the githubAPIBase setting.
     static const QString &publicAPIBase();
 
+    // The GitHub token the keyring holds, trimmed; none when none is stored
+    // or it is blank. The one rule for whether GitHub is connected and can
+    // file.
+    static std::optional<QString> storedToken();
+
     // The tracker for repository ("owner/name"), or the one in the settings
     // when it is absent or blank. Throws IssueTrackerError (notConfigured)
-    // when no token is stored or the repository is not owner/name.
+    // when no usable token is stored or the repository is not owner/name.
     static GitHubIssueTracker make(const AppSettings &settings,
                                    const std::optional<QString> &repository,
                                    QNetworkAccessManager *session = nullptr,

@@ -22,6 +22,7 @@ BugListModel::BugListModel(CaptureLibrary &library, const ActiveRecording &recor
     for (auto changed : {&CaptureLibrary::bugsChanged, &CaptureLibrary::sessionsChanged,
                          &CaptureLibrary::projectsChanged})
         connect(&library, changed, this, &BugListModel::rebuild);
+    connect(&library, &CaptureLibrary::bugProgressChanged, this, &BugListModel::showProgress);
     connect(&bugList, &BugListController::selectedProjectIDChanged, this, &BugListModel::rebuild);
     connect(&recording, &ActiveRecording::recordingStateChanged, this,
             &BugListModel::emptyStateChanged);
@@ -132,6 +133,17 @@ void BugListModel::rebuild()
     if (m_deleteCandidate && rowOf(m_deleteCandidate->id) < 0 &&
         !m_library.bug(m_deleteCandidate->id))
         cancelDelete();
+}
+
+void BugListModel::showProgress(const QUuid &id)
+{
+    const int row = rowOf(id);
+    if (row < 0)
+        return;
+    // Only a text changed in place: the positions still hold.
+    m_captures = m_library.bugs();
+    m_rows[row].content.reset();
+    emit dataChanged(index(row), index(row));
 }
 
 void BugListModel::countSpinners()

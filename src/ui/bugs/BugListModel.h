@@ -85,6 +85,9 @@ public:
     void confirmDelete();
     void cancelDelete();
 
+    // The capture's progress line changed: its row alone is drawn again.
+    void showProgress(const QUuid &id);
+
 signals:
     void titleChanged();
     void emptyStateChanged();

@@ -229,7 +229,7 @@ void SavedCapturePanelController::syncMenu()
                 if (state)
                     state->pickFixTarget(target);
             },
-            closeIt);
+            closeIt, nullptr, m_state->agentScanFailure());
         m_menu =
             menu->putInWindow(m_panel, Qt::Tool | Qt::FramelessWindowHint |
                                            Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus);

@@ -19,6 +19,8 @@ NotchReviewModel::NotchReviewModel(const Collaborators &model, NotchUIState &ui,
 {
     for (auto signal : {&CaptureLibrary::bugsChanged, &CaptureLibrary::sessionsChanged})
         connect(&m_model.library, signal, this, &NotchReviewModel::changed);
+    connect(&m_model.library, &CaptureLibrary::bugProgressChanged, this,
+            &NotchReviewModel::changed);
     connect(&m_model.port, &NotchPort::seenChanged, this, &NotchReviewModel::changed);
     connect(&m_model.analysis, &AnalysisController::analysisActiveBugIDChanged, this,
             &NotchReviewModel::changed);

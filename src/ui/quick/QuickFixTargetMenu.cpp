@@ -1,5 +1,6 @@
 #include "ui/quick/QuickFixTargetMenu.h"
 
+#include "app/analysis/AgentScanController.h"
 #include "app/marking/QuickCaptureState.h"
 #include "model/HexColor.h"
 #include "ui/kit/CompositorFallback.h"
@@ -34,7 +35,9 @@ const QString emptyMessage =
 
 } // namespace
 
-QList<QuickFixTargetMenu::Entry> QuickFixTargetMenu::entries(const QList<FixTarget> &targets)
+QList<QuickFixTargetMenu::Entry>
+QuickFixTargetMenu::entries(const QList<FixTarget> &targets,
+                            const std::optional<QString> &scanFailure)
 {
     QList<Entry> remote;
     QList<Entry> local;
@@ -51,16 +54,20 @@ QList<QuickFixTargetMenu::Entry> QuickFixTargetMenu::entries(const QList<FixTarg
         all.append({Entry::Kind::header, QStringLiteral("LOCAL"), std::nullopt});
         all.append(local);
     }
-    if (targets.isEmpty())
+    if (scanFailure)
+        all.append({Entry::Kind::message, AgentScanController::scanFailureText(*scanFailure),
+                    std::nullopt});
+    else if (targets.isEmpty())
         all.append({Entry::Kind::message, emptyMessage, std::nullopt});
     return all;
 }
 
 QuickFixTargetMenu::QuickFixTargetMenu(QList<FixTarget> targets, std::optional<FixTarget> selected,
                                        std::function<void(const FixTarget &)> onPick,
-                                       std::function<void()> onClose, QWidget *parent)
-    : QWidget(parent), m_targets(std::move(targets)), m_selected(std::move(selected)),
-      m_onPick(std::move(onPick)), m_onClose(std::move(onClose))
+                                       std::function<void()> onClose, QWidget *parent,
+                                       std::optional<QString> scanFailure)
+    : QWidget(parent), m_targets(std::move(targets)), m_scanFailure(std::move(scanFailure)),
+      m_selected(std::move(selected)), m_onPick(std::move(onPick)), m_onClose(std::move(onClose))
 {
     setMouseTracking(true);
     setFocusPolicy(Qt::StrongFocus);
@@ -74,7 +81,7 @@ QList<QuickFixTargetMenu::Laid> QuickFixTargetMenu::layoutEntries() const
     int y = padding;
     const int x = marginSide + padding;
     const int width = cardWidth - 2 * padding;
-    for (const Entry &entry : entries(m_targets)) {
+    for (const Entry &entry : entries(m_targets, m_scanFailure)) {
         int height = rowHeight;
         if (entry.kind == Entry::Kind::header) {
             height = 5 + QFontMetrics(systemFont(10, QFont::Bold)).height() + 3;

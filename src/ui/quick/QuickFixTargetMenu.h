@@ -33,11 +33,15 @@ public:
 
         bool operator==(const Entry &) const = default;
     };
-    static QList<Entry> entries(const QList<FixTarget> &targets);
+    // scanFailure: why the scan for local agents failed, said in place of
+    // "none found".
+    static QList<Entry> entries(const QList<FixTarget> &targets,
+                                const std::optional<QString> &scanFailure = std::nullopt);
 
     QuickFixTargetMenu(QList<FixTarget> targets, std::optional<FixTarget> selected,
                        std::function<void(const FixTarget &)> onPick, std::function<void()> onClose,
-                       QWidget *parent = nullptr);
+                       QWidget *parent = nullptr,
+                       std::optional<QString> scanFailure = std::nullopt);
 
     QSize sizeHint() const override;
     const std::optional<FixTarget> &hovered() const { return m_hovered; }
@@ -66,6 +70,7 @@ private:
     std::optional<FixTarget> targetAt(const QPoint &point) const;
 
     QList<FixTarget> m_targets;
+    std::optional<QString> m_scanFailure;
     std::optional<FixTarget> m_selected;
     std::function<void(const FixTarget &)> m_onPick;
     std::function<void()> m_onClose;

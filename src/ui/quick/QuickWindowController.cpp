@@ -449,7 +449,8 @@ void QuickWindowController::openFixMenu(const QRect &anchor)
         [state] {
             if (state)
                 state->setIsFixMenuOpen(false);
-        });
+        },
+        nullptr, m_state->agentScanFailure());
     QWidget *panel = menu->putInWindow(m_panel, panelFlags);
     const QRectF onScreen(QRectF(anchor).translated(m_view->mapToGlobal(QPoint(0, 0))));
     const QRectF frame =

@@ -105,6 +105,10 @@ ReportPaneModel::ReportPaneModel(const Collaborators &model, QUuid bugID,
     for (auto signal : {&CaptureLibrary::bugsChanged, &CaptureLibrary::sessionsChanged,
                         &CaptureLibrary::projectsChanged})
         connect(&m_model.library, signal, this, &ReportPaneModel::changed);
+    connect(&m_model.library, &CaptureLibrary::bugProgressChanged, this, [this](const QUuid &id) {
+        if (id == m_bugID)
+            emit changed();
+    });
     connect(&m_model.events, &CaptureEventsController::eventCacheChanged, this,
             &ReportPaneModel::changed);
     connect(&m_model.analysis, &AnalysisController::analysisActiveBugIDChanged, this,

@@ -1,6 +1,7 @@
 #include "ui/settings/ActionsPanel.h"
 
 #include "ai/AgentCLIScanner.h"
+#include "app/analysis/AgentScanController.h"
 #include "app/library/CaptureLibrary.h"
 #include "app/marking/QuickCaptureState.h"
 #include "app/ports/ActionsPort.h"
@@ -147,9 +148,18 @@ void ActionsPanel::setAgents(const QList<AgentCLI> &scanned)
         if (agent.path)
             found.append(agent);
     }
-    if (found == m_agents)
+    if (found == m_agents && !m_agentScanFailure)
         return;
     m_agents = found;
+    m_agentScanFailure.reset();
+    emit agentsChanged();
+}
+
+void ActionsPanel::setAgentScanFailure(const QString &reason)
+{
+    if (m_agentScanFailure == reason)
+        return;
+    m_agentScanFailure = reason;
     emit agentsChanged();
 }
 
@@ -165,17 +175,27 @@ QCoro::Task<void> ActionsPanel::scanWith(QPointer<ActionsPanel> panel)
         co_return;
     // Awaited from a variable: a temporary future in co_await is destroyed
     // twice by this compiler.
-    QFuture<QList<AgentCLI>> running = QtConcurrent::run([scan]() -> QList<AgentCLI> {
+    using Answer = AgentScanController::ScanAnswer;
+    QFuture<Answer> running = QtConcurrent::run([scan]() -> Answer {
+        Answer answer;
         try {
-            return scan();
+            answer.agents = scan();
         } catch (const std::exception &error) {
-            AppLog::app().error("Agent scan failed: %1", QString::fromUtf8(error.what()));
-            return {};
+            answer.failure = QString::fromUtf8(error.what());
+        } catch (...) {
+            answer.failure = QStringLiteral("The scan stopped for an unknown reason.");
         }
+        if (answer.failure)
+            AppLog::app().error("Agent scan failed: %1", *answer.failure);
+        return answer;
     });
-    const QList<AgentCLI> scanned = co_await running;
-    if (panel)
-        panel->setAgents(scanned);
+    const Answer answer = co_await running;
+    if (!panel)
+        co_return;
+    if (answer.failure)
+        panel->setAgentScanFailure(*answer.failure);
+    else
+        panel->setAgents(answer.agents);
 }
 
 ActionsPanel::Button ActionsPanel::useButton(const FixTarget &target, const Project &project) const
@@ -218,7 +238,13 @@ QList<ActionsPanel::Row> ActionsPanel::localRows() const
 {
     const std::optional<Project> project = m_library.activeProject();
     QList<Row> rows;
-    if (m_agents.isEmpty()) {
+    if (m_agentScanFailure) {
+        Row failed;
+        failed.id = QStringLiteral("agent-scan-failed");
+        failed.title = QStringLiteral("Couldn't look for coding agents");
+        failed.detail = *m_agentScanFailure;
+        rows.append(failed);
+    } else if (m_agents.isEmpty()) {
         Row none;
         none.id = QStringLiteral("no-agent");
         none.title = QStringLiteral("No coding agent found");

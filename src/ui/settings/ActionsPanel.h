@@ -128,11 +128,16 @@ public:
     // until the scan is back.
     const QList<AgentCLI> &agents() const { return m_agents; }
     void setAgents(const QList<AgentCLI> &scanned);
+    // Why the last scan failed; none once one worked. A failure keeps the
+    // agents found before and signals agentsChanged.
+    const std::optional<QString> &agentScanFailure() const { return m_agentScanFailure; }
+    void setAgentScanFailure(const QString &reason);
     // Looks for the installed agent tools off the main thread; the result
     // replaces agents when it is back and the panel still lives.
     void scanAgents();
     Row ampRow() const;
-    // The "No coding agent found" row or the agents' rows, then the shell row.
+    // The "No coding agent found" row, or the failed scan's, or the agents'
+    // rows; then the shell row.
     QList<Row> localRows() const;
 
     // --- Buttons and sheets -------------------------------------------------
@@ -159,6 +164,7 @@ private:
     std::optional<Filter> m_filter;
     Environment m_environment;
     QList<AgentCLI> m_agents;
+    std::optional<QString> m_agentScanFailure;
     int m_refresh = 0;
 };
 

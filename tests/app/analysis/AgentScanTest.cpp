@@ -5,9 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <condition_variable>
 #include <map>
 #include <mutex>
+#include <stdexcept>
 
 using namespace tollix;
 
@@ -180,4 +182,39 @@ TEST_F(AgentScan, AScanThatHangsIsGivenUpAfterSixtySeconds)
     EXPECT_EQ(m.installedAgentIDs(), QStringList({"codex"}));
     EXPECT_EQ(m.lastAgentScanDate(), finished);
     EXPECT_FALSE(m.agentScanRunning());
+}
+
+TEST_F(AgentScan, AFailedScanSaysWhyAndKeepsWhatTheLastOneFound)
+{
+    AgentScanController m(clock);
+    auto calls = std::make_shared<std::atomic<int>>(0);
+    m.setAgentScanner([calls]() -> QList<AgentCLI> {
+        switch ((*calls)++) {
+        case 0:
+            return {agent("claude", "/usr/bin/claude")};
+        case 1:
+            throw std::runtime_error("PATH unreadable");
+        default:
+            return {agent("claude", std::nullopt)};
+        }
+    });
+    struct Step
+    {
+        const char *name;
+        std::optional<QString> failure;
+        QStringList installed;
+    };
+    const Step steps[] = {
+        {"found one", std::nullopt, {"claude"}},
+        {"failed", QStringLiteral("PATH unreadable"), {"claude"}},
+        {"found none", std::nullopt, {}},
+    };
+    for (const Step &step : steps) {
+        SCOPED_TRACE(step.name);
+        clock.advance(AgentScanController::agentScanFreshness + 1);
+        m.warmUpAgentScan(clock.now());
+        ASSERT_TRUE(test::waitFor([&] { return !m.agentScanRunning(); }));
+        EXPECT_EQ(m.agentScanFailure(), step.failure);
+        EXPECT_EQ(m.installedAgentIDs(), step.installed);
+    }
 }

@@ -17,6 +17,7 @@
 #include "support/WaitFor.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QSignalSpy>
 
 #include <gtest/gtest.h>
@@ -358,6 +359,8 @@ TEST_F(AnalysisRun, ProgressShowsOnlyOnARunningAnalysisAndIsNotWritten)
     const BugCapture running = analysing();
     const BugCapture queued =
         analysing([](BugCapture &shaped) { shaped.status = BugStatus::queued(); });
+    QSignalSpy wholeLibrary(&library, &CaptureLibrary::bugsChanged);
+    QSignalSpy progressed(&library, &CaptureLibrary::bugProgressChanged);
 
     runs.applyAnalysisProgress(running.id, QStringLiteral("Sampling frames"));
     runs.applyAnalysisProgress(queued.id, QStringLiteral("Sampling frames"));
@@ -365,6 +368,30 @@ TEST_F(AnalysisRun, ProgressShowsOnlyOnARunningAnalysisAndIsNotWritten)
 
     EXPECT_EQ(library.bug(running.id)->analysis->progressMessage, "Sampling frames");
     EXPECT_FALSE(library.bug(queued.id)->analysis->progressMessage);
+    ASSERT_EQ(progressed.size(), 1);
+    EXPECT_EQ(progressed.first().first().toUuid(), running.id);
     // Nothing was written: bug.json holds the capture as it was saved.
     EXPECT_FALSE(test::readCapture(store, running, session)->analysis->progressMessage);
+    EXPECT_EQ(wholeLibrary.size(), 0);
+}
+
+TEST_F(AnalysisRun, AStreamOfEqualProgressTextsStoresAndSignalsNothing)
+{
+    const BugCapture running = analysing();
+    runs.applyAnalysisProgress(running.id, QStringLiteral("Thinking…"));
+    const QString bugFile = folder(running) + QStringLiteral("/bug.json");
+    ASSERT_TRUE(QFile::remove(bugFile));
+    QSignalSpy wholeLibrary(&library, &CaptureLibrary::bugsChanged);
+    QSignalSpy progressed(&library, &CaptureLibrary::bugProgressChanged);
+
+    for (int delta = 0; delta < 50; ++delta)
+        runs.applyAnalysisProgress(running.id, QStringLiteral("Thinking…"));
+    EXPECT_EQ(progressed.size(), 0);
+
+    runs.applyAnalysisProgress(running.id, QStringLiteral("Writing the report…"));
+    EXPECT_EQ(library.bug(running.id)->analysis->progressMessage, "Writing the report…");
+    EXPECT_EQ(progressed.size(), 1);
+
+    EXPECT_EQ(wholeLibrary.size(), 0);
+    EXPECT_FALSE(QFile::exists(bugFile));
 }

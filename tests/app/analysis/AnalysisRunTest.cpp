@@ -17,6 +17,8 @@
 #include "ui/notch/NotchUIState.h"
 #include "windows/panels/PanelCollaborators.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QSignalSpy>
 
 #include <gtest/gtest.h>
@@ -785,4 +787,54 @@ TEST_F(AnalysisRuns, ANoteWrittenAfterTheAnalysisStartedIsAnalysedAgain)
         EXPECT_EQ(provider().pendingAnalyses(), first + runs) << "a run too many";
         EXPECT_FALSE(model().analysis().analysisActiveBugID());
     }
+}
+
+TEST_F(AnalysisRuns, DeletingACaptureCancelsItsRunAndTheQueueMovesOn)
+{
+    AppModel &m = model();
+    const BugCapture running = clipCapture(1);
+    const BugCapture waiting = clipCapture(2);
+    const BugCapture next = clipCapture(3);
+    startRun(running);
+    m.analysis().queueAnalysis(waiting.id);
+    m.analysis().queueAnalysis(next.id);
+    const QString folder = *store->bugFolderPath(running, session);
+
+    ASSERT_TRUE(m.library().deleteBug(waiting.id));
+    EXPECT_EQ(m.analysis().analysisPending(), QList<QUuid>{next.id});
+    EXPECT_FALSE(provider().analysisCancellation(0).isCancelled());
+
+    ASSERT_TRUE(m.library().deleteBug(running.id));
+    EXPECT_TRUE(provider().analysisCancellation(0).isCancelled());
+    // Frames the run wrote after the folder went, then the provider stops at
+    // its next cancellation point.
+    ASSERT_TRUE(QDir().mkpath(folder + QStringLiteral("/frames")));
+    provider().cancelAnalysis(0);
+    ASSERT_TRUE(test::waitFor([&] { return provider().pendingAnalyses() == 2; }));
+    EXPECT_EQ(m.analysis().analysisActiveBugID(), next.id);
+    EXPECT_EQ(provider().analysisRequest(1).bugNumber, 3);
+    EXPECT_FALSE(m.library().bug(running.id));
+    EXPECT_FALSE(QFileInfo::exists(folder));
+}
+
+TEST_F(AnalysisRuns, QuittingCancelsTheRunningAnalysisAndLeavesEveryCaptureResumable)
+{
+    AppModel &m = model();
+    const BugCapture running = clipCapture(1);
+    const BugCapture waiting = clipCapture(2);
+    startRun(running);
+    m.analysis().queueAnalysis(waiting.id);
+
+    auto quit = m.prepareForQuit();
+    EXPECT_TRUE(quit.isReady());
+    EXPECT_TRUE(provider().analysisCancellation(0).isCancelled());
+    provider().cancelAnalysis(0);
+    ASSERT_TRUE(test::waitFor([&m] { return !m.analysis().analysisActiveBugID(); }));
+
+    // Nothing else started, and both are taken up again at the next start.
+    EXPECT_EQ(provider().pendingAnalyses(), 1);
+    EXPECT_EQ(stateOf(running.id), State::analyzing);
+    EXPECT_EQ(readCapture(running, session)->status, BugStatus::analyzing());
+    EXPECT_EQ(stateOf(waiting.id), State::queued);
+    EXPECT_EQ(readCapture(waiting, session)->status, BugStatus::queued());
 }

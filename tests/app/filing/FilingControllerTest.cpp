@@ -236,7 +236,7 @@ TEST_F(FilingControllerTest, ARefusedFilingBecomesTheTrackerProblem)
             connectGitHub(*c.gitHubToken);
         captures.editProject(project.id,
                              [&c](Project &changed) { changed.issueProvider = c.chosen; });
-        problems.clearProblem(Key::github);
+        problems.clearProblem(FixableProblem::trackerKey(c.chosen));
         const BugCapture capture = reported(++number);
 
         const auto refused = follow(filing.fileIssue(capture.id));
@@ -246,11 +246,48 @@ TEST_F(FilingControllerTest, ARefusedFilingBecomesTheTrackerProblem)
         EXPECT_TRUE(captures.bug(capture.id)->issues.isEmpty());
 
         filing.reportIssueFilingFailure(capture.id, refused->error + u' ' + storedSecret);
-        const FixableProblem problem = problems.problems().value(Key::github);
+        const FixableProblem problem =
+            problems.problems().value(FixableProblem::trackerKey(c.chosen));
         EXPECT_EQ(problem.title, c.problemTitle);
         EXPECT_EQ(problem.message, c.error + QStringLiteral(" •••"));
         EXPECT_EQ(problem.place, FixableProblem::Place(FixableProblem::ProjectPlace{
                                      ProjectSection::issues, project.id}));
     }
     EXPECT_EQ(problemToasts(), static_cast<qsizetype>(std::size(cases)));
+}
+
+// The settings show GitHub as connected exactly when filing can use its
+// token: a token of blanks is neither.
+TEST_F(FilingControllerTest, GitHubCountsAsConnectedExactlyWhenItsTokenCanFile)
+{
+    struct Case
+    {
+        const char *name;
+        QString token;
+        bool usable;
+    };
+    const Case cases[] = {
+        {"a token", QStringLiteral("ghp_token"), true},
+        {"spaces around a token", QStringLiteral(" ghp_token\n"), true},
+        {"spaces only", QStringLiteral("   "), false},
+        {"tabs and a line break", QStringLiteral("\t\n"), false},
+    };
+    qint64 number = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        connectGitHub(c.token);
+        gitHubAnswers = {gitHubIssue(41)};
+        const qsizetype sentBefore = github.requestCount();
+
+        EXPECT_EQ(filing.isTrackerConnected(IssueProvider::github), c.usable);
+        EXPECT_EQ(filing.connectedTracker(project),
+                  c.usable ? std::optional(IssueProvider::github) : std::nullopt);
+        const auto filed = follow(filing.fileIssue(reported(++number).id));
+        ASSERT_TRUE(test::waitFor([&] { return filed->done; }));
+        EXPECT_EQ(filed->link.has_value(), c.usable) << filed->error.toStdString();
+        ASSERT_EQ(github.requestCount() - sentBefore, c.usable ? 1 : 0);
+        if (c.usable) {
+            EXPECT_EQ(github.requests().last().header("authorization"), "Bearer ghp_token");
+        }
+    }
 }

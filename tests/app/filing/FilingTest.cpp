@@ -463,7 +463,7 @@ TEST_F(Filings, ACaptureGoesOnlyToTheTrackerItsProjectChose)
         project.issueProvider = c.chosen;
         project.trackerDefaults = c.container ? defaults : QMap<QString, TrackerDefault>{};
         model().library().setProjects({project});
-        model().fixableProblems().clearProblem(Key::github);
+        model().fixableProblems().clearProblem(FixableProblem::trackerKey(c.chosen));
         const qsizetype githubBefore = issueRequests(github).size();
         const qsizetype gitlabBefore = issueRequests(gitlab).size();
         const BugCapture capture = reported(++number);
@@ -480,7 +480,8 @@ TEST_F(Filings, ACaptureGoesOnlyToTheTrackerItsProjectChose)
         }
         EXPECT_TRUE(model().library().bug(capture.id)->issues.isEmpty());
         model().filing().reportIssueFilingFailure(capture.id, filing->error);
-        const FixableProblem problem = model().fixableProblems().problems().value(Key::github);
+        const FixableProblem problem =
+            model().fixableProblems().problems().value(FixableProblem::trackerKey(c.chosen));
         EXPECT_EQ(problem.title, c.problemTitle);
         EXPECT_EQ(problem.message, c.error);
         EXPECT_EQ(problem.place, FixableProblem::Place(FixableProblem::ProjectPlace{
@@ -491,6 +492,39 @@ TEST_F(Filings, ACaptureGoesOnlyToTheTrackerItsProjectChose)
     const QJsonObject sent = QJsonDocument::fromJson(issueRequests(github).last().body).object();
     EXPECT_EQ(sent.value("title").toString(), "Coupon ignored");
     EXPECT_TRUE(sent.value("body").toString().contains(u"The total stays the same."));
+}
+
+TEST_F(Filings, AFilingThatWorksClearsOnlyItsOwnTrackersProblem)
+{
+    connectGitHub();
+    connectGitLab();
+    const auto problemOf = [](Key key) {
+        FixableProblem problem;
+        problem.key = key;
+        problem.title = QStringLiteral("Issue not created");
+        return problem;
+    };
+    struct Case
+    {
+        IssueProvider filedOn;
+        Key cleared;
+        Key kept;
+    };
+    const Case cases[] = {{IssueProvider::gitlab, Key::gitlab, Key::github},
+                          {IssueProvider::github, Key::github, Key::gitlab}};
+    qint64 number = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(toText(c.filedOn).toStdString());
+        setTracker(c.filedOn);
+        for (const Key key : {Key::github, Key::gitlab})
+            model().fixableProblems().reportProblem(problemOf(key), false);
+
+        const auto filing = fileNow(reported(++number).id);
+
+        ASSERT_TRUE(filing->link) << filing->error.toStdString();
+        EXPECT_FALSE(model().fixableProblems().problems().contains(c.cleared));
+        EXPECT_TRUE(model().fixableProblems().problems().contains(c.kept));
+    }
 }
 
 TEST_F(Filings, ATrackersFailureIsShownWithoutSecrets)
@@ -506,7 +540,7 @@ TEST_F(Filings, ATrackersFailureIsShownWithoutSecrets)
     ASSERT_FALSE(filing->link);
     model().filing().reportIssueFilingFailure(capture.id, filing->error);
 
-    const FixableProblem problem = model().fixableProblems().problems().value(Key::github);
+    const FixableProblem problem = model().fixableProblems().problems().value(Key::gitlab);
     EXPECT_TRUE(problem.message.startsWith(u"The tracker answered HTTP 500: upstream said:"))
         << problem.message.toStdString();
     EXPECT_FALSE(problem.message.contains(gitLabToken));

@@ -61,7 +61,22 @@ TEST(FixableProblem, KeysReadOnlyTheirExactNames)
     EXPECT_EQ(fromText<Key>(u"library"), Key::library);
     EXPECT_EQ(fromText<Key>(u"HotKey"), std::nullopt);
     EXPECT_EQ(fromText<Key>(u""), std::nullopt);
-    EXPECT_EQ(fixableProblemKeyText.allCases().size(), 14);
+    EXPECT_EQ(fixableProblemKeyText.allCases().size(), 17);
+}
+
+TEST(FixableProblem, EachTrackerHasAKeyOfItsOwnAndGitHubsNameStillReads)
+{
+    const std::pair<std::optional<IssueProvider>, Key> cases[] = {
+        {IssueProvider::github, Key::github}, {IssueProvider::gitlab, Key::gitlab},
+        {IssueProvider::jira, Key::jira},     {IssueProvider::linear, Key::linear},
+        {std::nullopt, Key::github},
+    };
+    for (const auto &[tracker, key] : cases) {
+        SCOPED_TRACE(tracker ? toText(*tracker).toStdString() : "none");
+        EXPECT_EQ(FixableProblem::trackerKey(tracker), key);
+        EXPECT_EQ(fromText<Key>(toText(key)), key);
+    }
+    EXPECT_EQ(fromText<Key>(u"github"), Key::github);
 }
 
 TEST(FixableProblem, NarrationPointsAtItsSettingsPageOrPermissions)

@@ -242,6 +242,28 @@ TEST_F(BugListTest, AChangedCaptureUpdatesItsRowWithoutResettingTheList)
     EXPECT_EQ(list.rowOf(moved.id), 1);
 }
 
+TEST_F(BugListTest, AProgressTextRedrawsOnlyItsRow)
+{
+    add(1);
+    const BugCapture running = add(2, [](BugCapture &capture) {
+        capture.status = BugStatus::analyzing();
+        capture.analysis = AnalysisInfo{};
+        capture.analysis->progressMessage = QStringLiteral("Starting…");
+    });
+    model().bugList().setSelectedProjectID(first.id);
+    BugListModel list(model().library(), model().activeRecording(), settings, model().bugList(),
+                      port());
+    ASSERT_EQ(list.content(1).summary->text, "Starting…");
+    QSignalSpy resets(&list, &QAbstractItemModel::modelReset);
+    QSignalSpy changed(&list, &QAbstractItemModel::dataChanged);
+
+    ASSERT_TRUE(model().library().setAnalysisProgress(running.id, QStringLiteral("Thinking…")));
+    EXPECT_EQ(resets.size(), 0);
+    ASSERT_EQ(changed.size(), 1);
+    EXPECT_EQ(changed.first().first().toModelIndex().row(), 1);
+    EXPECT_EQ(list.content(1).summary->text, "Thinking…");
+}
+
 TEST_F(BugListTest, RowMenuOffersReanalysisOnlyWithAClipAndDeletesAfterConfirmation)
 {
     const BugCapture withClip = writeCapture(session, 1, BugStatus::analyzed(), true);

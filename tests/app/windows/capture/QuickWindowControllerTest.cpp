@@ -599,6 +599,16 @@ TEST(QuickFixTargetMenuTest, RemoteComesBeforeLocal)
     const QList<E> empty = QuickFixTargetMenu::entries({});
     ASSERT_EQ(empty.size(), 1);
     EXPECT_EQ(empty.first().kind, E::Kind::message);
+    EXPECT_TRUE(empty.first().text.startsWith(u"No coding agent found"));
+    // A scan that failed says so, with its reason, instead of "none found".
+    for (const QList<FixTarget> &targets : {QList<FixTarget>{}, {FixTarget::ampOrbs()}}) {
+        const QList<E> failed = QuickFixTargetMenu::entries(targets, QString("PATH unreadable"));
+        ASSERT_FALSE(failed.isEmpty());
+        EXPECT_EQ(failed.last(),
+                  (E{E::Kind::message, "Couldn't look for coding agents: PATH unreadable",
+                     std::nullopt}));
+        EXPECT_EQ(failed.size(), targets.isEmpty() ? 1 : 3);
+    }
 
     // A click picks, then closes; Esc only closes.
     QStringList calls;

@@ -6,6 +6,7 @@
 #include "windows/panels/PanelCollaborators.h"
 
 #include <QLabel>
+#include <QSignalSpy>
 #include <QTimeZone>
 
 #include <gtest/gtest.h>
@@ -210,4 +211,23 @@ TEST_F(ReportPaneWidget, EachStateShowsItsBannerInTheReportSlot)
             EXPECT_FALSE(visible(text)) << text.toStdString();
         EXPECT_TRUE(pane.editor()->isHidden());
     }
+}
+
+TEST_F(ReportPaneWidget, APaneFollowsTheProgressOfItsOwnCaptureOnly)
+{
+    QList<QUuid> ids;
+    for (qint64 number : {1, 2}) {
+        BugCapture capture = addCapture(session, number, BugStatus::analyzing());
+        capture.analysis = analysisOf(0, QStringLiteral("Starting…"), false);
+        model().library().updateBug(capture);
+        ids.append(capture.id);
+    }
+    ReportPaneModel pane(test::reportPaneCollaborators(model()), ids.first(), {});
+    QSignalSpy changed(&pane, &ReportPaneModel::changed);
+
+    model().library().setAnalysisProgress(ids.last(), QStringLiteral("Thinking…"));
+    EXPECT_EQ(changed.size(), 0);
+    model().library().setAnalysisProgress(ids.first(), QStringLiteral("Thinking…"));
+    EXPECT_EQ(changed.size(), 1);
+    EXPECT_EQ(ReportPaneModel::statusLine(*pane.capture()), "Thinking…");
 }

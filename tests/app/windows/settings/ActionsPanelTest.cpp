@@ -24,6 +24,8 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+
 using namespace tollix;
 
 namespace {
@@ -59,7 +61,11 @@ protected:
                 chooserStarts.append(start);
                 return chosenFolder;
             };
-            environment.scanAgents = [this] { return installed; };
+            environment.scanAgents = [this] {
+                if (scanFailure)
+                    throw std::runtime_error(scanFailure->toStdString());
+                return installed;
+            };
             m_panel = std::make_unique<ActionsPanel>(trackers, model.library, model.settings,
                                                      filter, environment);
         }
@@ -79,6 +85,8 @@ protected:
     test::SettingsPageModel model;
     test::FakeActionsPort trackers;
     QList<AgentCLI> installed;
+    // What the scan throws, when it fails.
+    std::optional<QString> scanFailure;
     std::optional<QString> chosenFolder;
     QStringList chooserStarts;
 
@@ -414,3 +422,29 @@ TEST_F(ActionsPanelTest, PageShowsTheCardsOfItsFilterAndRebuildsAfterASheet)
 }
 
 } // namespace
+
+TEST_F(ActionsPanelTest, AFailedScanSaysWhyInsteadOfFindingNoAgent)
+{
+    struct Case
+    {
+        const char *name;
+        std::optional<QString> failure;
+        QString firstRow;
+    };
+    const Case cases[] = {
+        {"failed", QStringLiteral("PATH unreadable"),
+         "Couldn't look for coding agents: PATH unreadable"},
+        {"found none", std::nullopt,
+         "No coding agent found: Install Claude Code, Codex, OpenCode or another agent CLI"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        scanFailure = c.failure;
+        QSignalSpy changed(&panel(), &ActionsPanel::agentsChanged);
+        panel().scanAgents();
+        ASSERT_TRUE(test::waitFor([&] { return !changed.isEmpty(); }));
+        EXPECT_EQ(panel().agentScanFailure(), c.failure);
+        const ActionsPanel::Row first = panel().localRows().first();
+        EXPECT_EQ(first.title + QStringLiteral(": ") + first.detail, c.firstRow);
+    }
+}
