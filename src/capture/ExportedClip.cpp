@@ -2,6 +2,7 @@
 
 #include "capture/RecorderError.h"
 #include "capture/SegmentWriter.h"
+#include "platform/files/FolderDescriptor.h"
 #include "platform/media/ClipComposer.h"
 #include "platform/media/JpegEncoder.h"
 #include "platform/media/MediaError.h"
@@ -29,9 +30,9 @@ constexpr int composedFps = 30;
 // the export with the file system's reason.
 void removeExisting(const QString &path)
 {
-    QFile file(path);
-    if (file.exists() && !file.remove())
-        throw MediaError(QStringLiteral("Cannot replace %1: %2").arg(path, file.errorString()));
+    QString reason;
+    if (!platform::FolderDescriptor::removePath(path, &reason))
+        throw MediaError(QStringLiteral("Cannot replace %1: %2").arg(path, reason));
 }
 
 // Runs a step that writes output and removes whatever it left when it fails:
@@ -41,7 +42,7 @@ template<class Step> void writeOrRemove(const QString &output, Step step)
     try {
         step();
     } catch (...) {
-        QFile::remove(output);
+        static_cast<void>(platform::FolderDescriptor::removePath(output));
         throw;
     }
 }

@@ -3,6 +3,8 @@
 #include "capture/SegmentWriter.h"
 #include "model/AppLog.h"
 #include "platform/clock/HostClock.h"
+#include "platform/files/FolderDescriptor.h"
+#include "platform/files/GuardedRoots.h"
 #include "platform/queue/SerialQueue.h"
 #include "platform/screen/ScreenError.h"
 #include "platform/screen/ScreenStream.h"
@@ -12,6 +14,7 @@
 
 #include <cmath>
 #include <future>
+#include <sys/stat.h>
 
 namespace tollix {
 
@@ -113,9 +116,10 @@ void ScreenRecorder::start(const StreamFactory &makeStream, const QSize &content
 {
     if (m_running)
         throw RecorderError::writerSetup(QStringLiteral("A recording is already running"));
-    if (!QDir().mkpath(m_bufferDirectory))
+    QString reason;
+    if (!platform::GuardedRoots::openFolder(m_bufferDirectory, S_IRWXU, &reason).isValid())
         throw RecorderError::writerSetup(
-            QStringLiteral("Could not create the folder %1").arg(m_bufferDirectory));
+            QStringLiteral("Could not create the folder %1: %2").arg(m_bufferDirectory, reason));
 
     const QSize size = scaledOutputSize(contentSize.width(), contentSize.height(), m_pixelScale,
                                         m_options.maxDimension);

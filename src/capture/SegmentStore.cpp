@@ -1,4 +1,5 @@
 #include "capture/SegmentStore.h"
+#include "platform/files/FolderDescriptor.h"
 
 #include <QFile>
 
@@ -109,7 +110,7 @@ void SegmentStore::clear(bool deleteFiles)
 void SegmentStore::deleteFiles(const QList<SegmentInfo> &segments)
 {
     for (const SegmentInfo &segment : segments)
-        QFile::remove(segment.url);
+        static_cast<void>(platform::FolderDescriptor::removePath(segment.url));
 }
 
 } // namespace tollix

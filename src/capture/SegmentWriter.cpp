@@ -2,6 +2,7 @@
 
 #include "capture/RecorderError.h"
 #include "model/AppLog.h"
+#include "platform/files/FolderDescriptor.h"
 #include "platform/media/MediaError.h"
 #include "platform/media/Mp4VideoWriter.h"
 
@@ -306,12 +307,12 @@ void SegmentWriter::finalize(std::function<void()> completion)
             writeSucceeded();
         } else {
             writeFailed(QStringLiteral("finishWriting failed"), writer.errorText());
-            QFile::remove(segment->url);
+            static_cast<void>(platform::FolderDescriptor::removePath(segment->url));
         }
     } else {
         if (writer.status() == VideoFileWriter::Status::Writing)
             writer.cancelWriting();
-        QFile::remove(segment->url);
+        static_cast<void>(platform::FolderDescriptor::removePath(segment->url));
     }
     if (completion)
         completion();
@@ -348,7 +349,7 @@ void SegmentWriter::abandonActive()
     const std::unique_ptr<ActiveSegment> segment = std::move(m_active);
     if (segment->writer->status() == VideoFileWriter::Status::Writing)
         segment->writer->cancelWriting();
-    QFile::remove(segment->url);
+    static_cast<void>(platform::FolderDescriptor::removePath(segment->url));
 }
 
 } // namespace tollix

@@ -227,7 +227,7 @@ void VoiceNoteRecorder::cancel()
         // The file closes first, so nothing writes it again after the delete.
         if (m_file)
             m_file->close();
-        QFile::remove(*m_path);
+        static_cast<void>(platform::FolderDescriptor::removePath(*m_path));
     }
     tearDown();
     setState({Status::idle, {}});

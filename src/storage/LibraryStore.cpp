@@ -4,6 +4,7 @@
 #include "model/JsonCoding.h"
 #include "platform/files/AtomicWrite.h"
 #include "platform/files/FolderDescriptor.h"
+#include "platform/files/GuardedRoots.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -32,6 +33,9 @@ LibraryStore::LibraryStore(std::optional<QString> root)
     m_root = root ? *root : locate();
     m_sessionsDirectory = QDir(m_root).filePath(QStringLiteral("Sessions"));
     m_bufferDirectory = QDir(m_root).filePath(QStringLiteral("Buffer"));
+    // Every writer below the root, whichever layer it is in, then reaches
+    // its file from the root without following a link.
+    platform::GuardedRoots::add(m_root);
 
     // Rewriting a newer library would drop what this build does not know.
     if (const std::optional<qint64> stored = storedSchemaVersion(m_root);

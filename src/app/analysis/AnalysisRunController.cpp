@@ -21,15 +21,13 @@
 #include "model/TimestampNote.h"
 #include "platform/clock/Clock.h"
 #include "platform/files/FolderDescriptor.h"
+#include "platform/files/GuardedRoots.h"
 #include "platform/media/FrameGrabber.h"
 #include "storage/AppSettings.h"
 #include "storage/LibraryError.h"
 #include "storage/LibraryStore.h"
 
 #include <QCoreApplication>
-
-#include <QFile>
-
 #include <QMetaObject>
 #include <QtConcurrent>
 
@@ -37,10 +35,6 @@
 
 #include <exception>
 #include <stdexcept>
-
-#include <cerrno>
-#include <cstring>
-#include <unistd.h>
 
 namespace tollix {
 
@@ -174,17 +168,10 @@ constexpr qsizetype splitItemLimit = 5;
 // spans file systems. Throws std::runtime_error when neither works.
 void shareClip(const QString &source, const QString &destination)
 {
-    QFile::remove(destination);
-    if (::link(QFile::encodeName(source).constData(), QFile::encodeName(destination).constData()) ==
-        0)
-        return;
-    const QString reason = QString::fromLocal8Bit(std::strerror(errno));
-    if (!QFile::copy(source, destination))
+    QString reason;
+    if (!platform::GuardedRoots::copyFile(source, destination, true, &reason))
         throw std::runtime_error(
             QStringLiteral("Could not link or copy the recording (%1)").arg(reason).toStdString());
-    AppLog::ai().info(QStringLiteral("Copied the recording for a split item: a hard link "
-                                     "failed (%1)"),
-                      reason);
 }
 
 bool workedOn(const BugCapture &capture)
@@ -363,7 +350,7 @@ QCoro::Task<void> AnalysisRunController::runAnalysis(QUuid id, CancellationToken
                             *provider);
     } else if (!m_library.bug(id)) {
         // The capture was deleted while it ran: frames written since go too.
-        static_cast<void>(QDir(*folder).removeRecursively());
+        static_cast<void>(platform::FolderDescriptor::removePath(*folder));
         AppLog::ai().info(QStringLiteral("Analysis of a deleted capture stopped"));
     } else if (cancelled && m_keepCancelledRunsResumable) {
         AppLog::ai().info(QStringLiteral("Analysis of bug #%1 stopped for quitting; it runs "
@@ -700,8 +687,9 @@ QCoro::Task<void> AnalysisRunController::fanOutAdditionalItems(QUuid parentID,
                 throw std::runtime_error("The split item's folder name is not usable");
             shareClip(*clip, *folder + QStringLiteral("/capture.mp4"));
             if (parent->thumbnailFileName && LibraryStore::isPlainName(*parent->thumbnailFileName))
-                QFile::copy(*parentFolder + u'/' + *parent->thumbnailFileName,
-                            *folder + u'/' + *parent->thumbnailFileName);
+                static_cast<void>(platform::GuardedRoots::copyFile(
+                    *parentFolder + u'/' + *parent->thumbnailFileName,
+                    *folder + u'/' + *parent->thumbnailFileName, false));
             self->m_library.store().saveEvents(parentEvents, split, session);
         } catch (const LibraryError &error) {
             AppLog::ai().error(QStringLiteral("Fan-out for item '%1' failed: %2"), item.title,

@@ -12,6 +12,7 @@
 #include "input/EventJournal.h"
 #include "model/AppLog.h"
 #include "model/EnvironmentInfo.h"
+#include "platform/files/FolderDescriptor.h"
 #include "storage/AppSettings.h"
 #include "storage/LibraryError.h"
 #include "storage/LibraryStore.h"
@@ -181,7 +182,7 @@ QCoro::Task<void> RecoveryController::recoverCaptures(QPointer<RecoveryControlle
     // The recovered clips hold them now.
     for (const SegmentInfo &segment : segments) {
         if (kept.contains(QFileInfo(segment.url).fileName()))
-            QFile::remove(segment.url);
+            static_cast<void>(platform::FolderDescriptor::removePath(segment.url));
     }
     self->addPendingCaptures(-1);
 }

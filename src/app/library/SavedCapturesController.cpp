@@ -17,20 +17,18 @@
 #include "model/TimeFormat.h"
 #include "platform/clock/Clock.h"
 #include "platform/clock/TimerSource.h"
+#include "platform/files/FolderDescriptor.h"
+#include "platform/files/GuardedRoots.h"
 #include "storage/AppSettings.h"
 #include "storage/LibraryError.h"
 #include "storage/LibraryStore.h"
 
 #include <QDir>
-#include <QFile>
 #include <QPromise>
 
 #include <QCoro/QCoroFuture>
 
 #include <algorithm>
-#include <cerrno>
-#include <cstring>
-#include <unistd.h>
 
 namespace tollix {
 
@@ -66,12 +64,10 @@ bool handoffBegan(const std::optional<HandoffInfo> &before, const std::optional<
 // A second name for the same file; a copy where the file system refuses.
 void linkOrCopy(const QString &from, const QString &to)
 {
-    if (::link(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0)
-        return;
-    QFile::remove(to);
-    if (!QFile::copy(from, to))
+    QString reason;
+    if (!platform::GuardedRoots::copyFile(from, to, true, &reason))
         throw LibraryError(QStringLiteral("Copying the recording to ") + to +
-                           QStringLiteral(" failed"));
+                           QStringLiteral(" failed: ") + reason);
 }
 
 } // namespace
@@ -348,7 +344,7 @@ void SavedCapturesController::separateCapture(const InputEvent &error, const QUu
     if (source->thumbnailFileName) {
         const auto from = m_store.bugFile(*source, *owner, *source->thumbnailFileName);
         const auto to = m_store.bugFile(capture, *owner, *source->thumbnailFileName);
-        if (!from || !to || !QFile::copy(*from, *to))
+        if (!from || !to || !platform::GuardedRoots::copyFile(*from, *to, false))
             writeFailure = QStringLiteral("its thumbnail could not be copied");
     }
     const QString text = error.text.value_or(QString()).trimmed();
@@ -473,7 +469,7 @@ SavedCapturesController::endSavedDictation(QPointer<SavedCapturesController> con
         co_return;
     VoiceNoteEngine &recorder = controller->m_speech->voiceRecorder();
     const std::optional<VoiceNoteEngine::Note> note = co_await recorder.stop();
-    QFile::remove(note ? note->path : path);
+    static_cast<void>(platform::FolderDescriptor::removePath(note ? note->path : path));
     if (!state)
         co_return;
     const QString heard =

@@ -8,6 +8,7 @@
 #include "model/HexColor.h"
 #include "model/TextCut.h"
 #include "platform/clock/TimerSource.h"
+#include "platform/files/FolderDescriptor.h"
 #include "storage/AppSettings.h"
 #include "storage/LibraryError.h"
 #include "storage/LibraryStore.h"
@@ -212,7 +213,7 @@ void VoiceNoteController::startDictation(DictationTarget &target)
     recorder.setLimitReachedHandler([controller, weakTarget](const VoiceNoteEngine::Note &note) {
         // The recorder ended the dictation at its time limit: what it heard
         // still goes into the note, its audio does not stay.
-        QFile::remove(note.path);
+        static_cast<void>(platform::FolderDescriptor::removePath(note.path));
         if (!controller || !weakTarget)
             return;
         weakTarget->setIsDictating(false);
@@ -295,7 +296,7 @@ QCoro::Task<void> VoiceNoteController::finishDictation(QPointer<VoiceNoteControl
     VoiceNoteEngine &recorder = controller->m_speech->voiceRecorder();
     const std::optional<VoiceNoteEngine::Note> note = co_await recorder.stop();
     if (note)
-        QFile::remove(note->path);
+        static_cast<void>(platform::FolderDescriptor::removePath(note->path));
     if (!controller || !target)
         co_return;
     target->appendHeardText(note ? note->transcript : target->dictationText());

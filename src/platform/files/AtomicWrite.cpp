@@ -1,6 +1,7 @@
 #include "platform/files/AtomicWrite.h"
 
 #include "platform/files/FolderDescriptor.h"
+#include "platform/files/GuardedRoots.h"
 
 #include <QFileInfo>
 
@@ -10,7 +11,8 @@ bool writeFileAtomically(const QString &path, const QByteArray &data, QString *e
                          std::optional<mode_t> mode)
 {
     const QFileInfo target(path);
-    const FolderDescriptor folder = FolderDescriptor::open(target.absolutePath(), error);
+    const FolderDescriptor folder =
+        GuardedRoots::openFolder(target.absolutePath(), std::nullopt, error);
     return folder.isValid() && folder.writeFile(target.fileName(), data, error, mode);
 }
 

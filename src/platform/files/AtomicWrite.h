@@ -11,7 +11,9 @@ namespace tollix::platform {
 
 // Writes the whole of data to path through a temporary file in the same
 // folder that then replaces the destination: a reader sees the old file or the
-// new one, never a part. The new file gets mode when given, else the mode of
+// new one, never a part. The folder is reached as
+// GuardedRoots::openFolder reaches it, and a link at path is replaced,
+// never followed. The new file gets mode when given, else the mode of
 // the file it replaces, else what the umask allows. Returns false and fills
 // error on failure (a full disk is named as such); the destination is then
 // left as it was.

@@ -1,6 +1,7 @@
 #include "platform/files/FolderDescriptor.h"
 
 #include "platform/files/FileErrorText.h"
+#include "platform/files/GuardedRoots.h"
 
 #include <QDir>
 #include <QFile>
@@ -182,6 +183,10 @@ FolderDescriptor FolderDescriptor::openBelow(const QString &root, const QString 
                                              std::optional<mode_t> makeMode, QString *error)
 {
     const QString target = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+    const std::optional<QString> guarded =
+        root.isEmpty() ? GuardedRoots::rootOf(target) : std::nullopt;
+    if (guarded)
+        return openBelow(*guarded, target, makeMode, error);
     const QString top = root.isEmpty() ? QFileInfo(target).absolutePath()
                                        : QDir::cleanPath(QFileInfo(root).absoluteFilePath());
     // Without a root only the last name is guarded; the folders above it
@@ -220,7 +225,8 @@ FolderDescriptor FolderDescriptor::openBelow(const QString &root, const QString 
 bool FolderDescriptor::removePath(const QString &path, QString *error)
 {
     const QFileInfo entry(path);
-    const FolderDescriptor parent = open(entry.absolutePath(), error);
+    const FolderDescriptor parent =
+        GuardedRoots::openFolder(entry.absolutePath(), std::nullopt, error);
     return parent.isValid() && parent.remove(entry.fileName(), error);
 }
 

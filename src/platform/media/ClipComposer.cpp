@@ -1,5 +1,6 @@
 #include "platform/media/ClipComposer.h"
 
+#include "platform/files/FolderDescriptor.h"
 #include "platform/media/Mp4VideoWriter.h"
 #include "platform/media/PixelConverter.h"
 #include "platform/media/VideoDecoder.h"
@@ -107,7 +108,7 @@ void ClipComposer::compose(const QList<ClipPiece> &pieces, const VideoEncoderSet
             composition.addPiece(piece);
         composition.finish();
     } catch (const MediaError &) {
-        QFile::remove(output);
+        static_cast<void>(FolderDescriptor::removePath(output));
         throw;
     }
 }

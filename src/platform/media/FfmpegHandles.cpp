@@ -2,6 +2,7 @@
 
 #include "platform/files/FileErrorText.h"
 #include "platform/files/FolderDescriptor.h"
+#include "platform/files/GuardedRoots.h"
 
 #include <QFileInfo>
 
@@ -90,7 +91,8 @@ void openOutputFile(AVFormatContext *output, const QString &path)
     // have been swapped for a link since.
     const QFileInfo target(path);
     QString reason;
-    const FolderDescriptor folder = FolderDescriptor::open(target.absolutePath(), &reason);
+    const FolderDescriptor folder =
+        GuardedRoots::openFolder(target.absolutePath(), std::nullopt, &reason);
     const int descriptor =
         folder.isValid() ? folder.createFile(target.fileName(), S_IRUSR | S_IWUSR, &reason) : -1;
     if (descriptor < 0)

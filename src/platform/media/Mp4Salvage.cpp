@@ -1,9 +1,16 @@
 #include "platform/media/Mp4Salvage.h"
 
+#include "platform/files/FolderDescriptor.h"
+#include "platform/files/GuardedRoots.h"
+
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
 #include <QtEndian>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace tollix::platform {
 
@@ -63,12 +70,25 @@ Mp4Salvage::Outcome Mp4Salvage::salvage(const QString &path)
         return Outcome::notSalvageable;
     if (found.wholeLength == found.fileLength)
         return Outcome::whole;
-    QFile file(path);
-    const QDateTime modified = QFileInfo(file).lastModified();
-    if (!file.open(QIODevice::ReadWrite) || !file.resize(found.wholeLength))
+    // Cut through a descriptor of the file itself: a link in its place (or on
+    // the way to it, below a guarded root) is never followed.
+    const QFileInfo target(path);
+    const FolderDescriptor folder = GuardedRoots::openFolder(target.absolutePath(), std::nullopt);
+    const int file = ::openat(folder.descriptor(), QFile::encodeName(target.fileName()).constData(),
+                              O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (file < 0)
         return Outcome::notSalvageable;
-    file.setFileTime(modified, QFileDevice::FileModificationTime);
-    return Outcome::trimmed;
+    struct stat info
+    {};
+    const bool cut = ::fstat(file, &info) == 0 && S_ISREG(info.st_mode) &&
+                     ::ftruncate(file, off_t(found.wholeLength)) == 0;
+    if (cut) {
+        // The modification time dates the segment; cutting it keeps it.
+        const timespec times[2] = {{0, UTIME_OMIT}, info.st_mtim};
+        ::futimens(file, times);
+    }
+    ::close(file);
+    return cut ? Outcome::trimmed : Outcome::notSalvageable;
 }
 
 } // namespace tollix::platform

@@ -1,5 +1,6 @@
 #include "platform/media/StreamCopy.h"
 
+#include "platform/files/FolderDescriptor.h"
 #include "platform/media/FfmpegHandles.h"
 
 #include <QFile>
@@ -69,7 +70,7 @@ public:
     {
         if (m_opened && !m_finished) {
             m_output.reset();
-            QFile::remove(m_path);
+            static_cast<void>(FolderDescriptor::removePath(m_path));
         }
     }
 

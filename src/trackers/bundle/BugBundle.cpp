@@ -5,6 +5,8 @@
 #include "model/JsonCoding.h"
 #include "model/TimeFormat.h"
 #include "platform/files/AtomicWrite.h"
+#include "platform/files/FolderDescriptor.h"
+#include "platform/files/GuardedRoots.h"
 #include "platform/files/ScratchFolder.h"
 #include "trackers/markdown/IssueMarkdown.h"
 
@@ -20,6 +22,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/stat.h>
 
 namespace tollix::BugBundle {
 
@@ -35,28 +38,23 @@ QString systemReason(int error)
     return QString::fromLocal8Bit(std::strerror(error));
 }
 
+using platform::FolderDescriptor;
+using platform::GuardedRoots;
+
 // Removes a staging folder on every way out unless the bundle was put in place.
 class StagingFolder
 {
 public:
     explicit StagingFolder(QString path) : m_path(std::move(path)) {}
-    ~StagingFolder() { QDir(m_path).removeRecursively(); }
+    ~StagingFolder() { static_cast<void>(FolderDescriptor::removePath(m_path)); }
     StagingFolder(const StagingFolder &) = delete;
     StagingFolder &operator=(const StagingFolder &) = delete;
 
     const QString &path() const { return m_path; }
-    QString filePath(const QString &name) const { return QDir(m_path).filePath(name); }
 
 private:
     QString m_path;
 };
-
-QString makeFolder(const QString &path)
-{
-    if (!QDir().mkpath(path))
-        throw FileError::creatingFolder(path, QStringLiteral("The folder could not be made."));
-    return path;
-}
 
 void writeText(const QString &path, const QByteArray &bytes)
 {
@@ -72,28 +70,52 @@ QByteArray encodeRecord(const QJsonValue &value)
     return document.toJson(QJsonDocument::Indented);
 }
 
+// Files of the library are read without following a link, so a link planted
+// in a capture's folder brings nothing from outside into the bundle.
 void copyFile(const QString &source, const QString &target)
 {
-    QFile file(source);
-    if (!file.copy(target))
-        throw FileError::writing(target, file.errorString());
+    QString reason;
+    if (!GuardedRoots::copyFile(source, target, false, &reason))
+        throw FileError::writing(target, reason);
+}
+
+// Copies what source holds into target, folders by descriptor; links and
+// special files are left out, never followed.
+void copyContents(const FolderDescriptor &source, const FolderDescriptor &target,
+                  const QString &shown)
+{
+    for (const QString &name : source.entries(true)) {
+        const QString entryShown = QDir(shown).filePath(name);
+        QString reason;
+        switch (source.kind(name)) {
+        case FolderDescriptor::Kind::folder: {
+            const FolderDescriptor from = source.folder(name, &reason);
+            const FolderDescriptor to = target.makeFolder(name, S_IRWXU, &reason);
+            if (!from.isValid() || !to.isValid())
+                throw FileError::writing(entryShown, reason);
+            copyContents(from, to, entryShown);
+            break;
+        }
+        case FolderDescriptor::Kind::file:
+            if (!GuardedRoots::copyFile(source, name, target, name, false, &reason))
+                throw FileError::writing(entryShown, reason);
+            break;
+        default:
+            break;
+        }
+    }
 }
 
 void copyFolder(const QString &source, const QString &target)
 {
-    makeFolder(target);
-    const QDir folder(source);
-    if (!folder.exists())
-        throw FileError::reading(source, QStringLiteral("The folder could not be read."));
-    const QFileInfoList entries =
-        folder.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-    for (const QFileInfo &entry : entries) {
-        const QString entryTarget = QDir(target).filePath(entry.fileName());
-        if (entry.isDir() && !entry.isSymLink())
-            copyFolder(entry.filePath(), entryTarget);
-        else
-            copyFile(entry.filePath(), entryTarget);
-    }
+    QString reason;
+    const FolderDescriptor from = GuardedRoots::openFolder(source, std::nullopt, &reason);
+    if (!from.isValid())
+        throw FileError::reading(source, reason);
+    const FolderDescriptor to = GuardedRoots::openFolder(target, S_IRWXU, &reason);
+    if (!to.isValid())
+        throw FileError::creatingFolder(target, reason);
+    copyContents(from, to, target);
 }
 
 bool entryExists(const QString &path)
@@ -183,29 +205,48 @@ FileError moveError(const QString &target, int error)
     return FileError::writing(target, systemReason(error));
 }
 
+// An entry of the folder that path lies in, reached as the library's writers
+// reach it.
+struct PlacedEntry
+{
+    explicit PlacedEntry(const QString &path)
+        : name(QFileInfo(path).fileName()),
+          folder(GuardedRoots::openFolder(QFileInfo(path).absolutePath(), std::nullopt, &reason))
+    {}
+
+    QString name;
+    QString reason;
+    FolderDescriptor folder;
+};
+
 // Puts source at target: a plain move when nothing is there (never over an
 // item that appeared meanwhile), else an exchange with the earlier item,
-// which is then removed. Returns false with errno EXDEV when the two lie on
-// different file systems.
+// which is then removed. Both are reached through their folders' descriptors.
+// Returns false with errno EXDEV when the two lie on different file systems.
 bool placeOnSameFileSystem(const QString &source, const QString &target)
 {
-    const QByteArray from = QFile::encodeName(source);
-    const QByteArray to = QFile::encodeName(target);
-    if (!entryExists(target)) {
-        if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) ==
-            0)
+    const PlacedEntry from(source);
+    const PlacedEntry to(target);
+    if (!from.folder.isValid())
+        throw FileError::writing(source, from.reason);
+    if (!to.folder.isValid())
+        throw FileError::writing(target, to.reason);
+    const QByteArray fromName = QFile::encodeName(from.name);
+    const QByteArray toName = QFile::encodeName(to.name);
+    const auto move = [&](unsigned int flags) {
+        return ::renameat2(from.folder.descriptor(), fromName.constData(), to.folder.descriptor(),
+                           toName.constData(), flags) == 0;
+    };
+    if (to.folder.kind(to.name) == FolderDescriptor::Kind::missing) {
+        if (move(RENAME_NOREPLACE))
             return true;
         if (errno == EXDEV)
             return false;
         throw moveError(target, errno);
     }
-    if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_EXCHANGE) == 0) {
+    if (move(RENAME_EXCHANGE)) {
         // source now holds the earlier bundle.
-        QFileInfo earlier(source);
-        if (earlier.isDir() && !earlier.isSymLink())
-            QDir(source).removeRecursively();
-        else
-            QFile::remove(source);
+        static_cast<void>(from.folder.remove(from.name));
         return true;
     }
     if (errno == EXDEV)
