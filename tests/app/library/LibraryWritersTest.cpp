@@ -80,7 +80,7 @@ TEST(LibraryWriters, NothingOutsideTheLibraryChangesThroughALinkInIt)
         {"a thumbnail written into a folder under a linked session", sessionPath,
          [](const Library &library) {
              EXPECT_FALSE(platform::writeFileAtomically(
-                 library.path(capturePath + QStringLiteral("/sub/photo.jpg")), "jpeg"));
+                 library.path(sessionPath + QStringLiteral("/sub/photo.jpg")), "jpeg"));
          }},
         {"a drawing written into a linked annotations folder",
          capturePath + QStringLiteral("/annotations"),
@@ -103,7 +103,7 @@ TEST(LibraryWriters, NothingOutsideTheLibraryChangesThroughALinkInIt)
         {"a folder removed below a linked session", sessionPath,
          [](const Library &library) {
              EXPECT_FALSE(
-                 FolderDescriptor::removePath(library.path(capturePath + QStringLiteral("/sub"))));
+                 FolderDescriptor::removePath(library.path(sessionPath + QStringLiteral("/sub"))));
          }},
         {"frames made below a linked capture folder", capturePath,
          [](const Library &library) {
@@ -123,7 +123,7 @@ TEST(LibraryWriters, NothingOutsideTheLibraryChangesThroughALinkInIt)
              const QString source =
                  library.folder.writeFile(QStringLiteral("Buffer/thumb.jpg"), "thumb");
              EXPECT_FALSE(GuardedRoots::copyFile(
-                 source, library.path(capturePath + QStringLiteral("/sub/photo.jpg")), false));
+                 source, library.path(sessionPath + QStringLiteral("/sub/photo.jpg")), false));
          }},
         {"a copy whose source is a link to an outside file", QString(),
          [](const Library &library) {
