@@ -59,8 +59,10 @@ std::optional<QString> LibraryHandoffCaptures::handoffMarkdown(const QUuid &id) 
     if (const auto owner = m_library.session(capture->sessionID))
         if (const auto path = m_library.store().clipURL(*capture, *owner))
             clip = QUrl::fromLocalFile(*path);
+    // Only events already held: this answers on the main thread, which
+    // never reads a capture's timeline.
     const QList<InputEvent> kept = CaptureEvidence::filterEvents(
-        m_captureEvents.events(*capture), capture->evidence, capture->attachedErrorKeys);
+        m_captureEvents.eventCache().value(id), capture->evidence, capture->attachedErrorKeys);
     return IssueMarkdown::agentBrief(*capture, clip, kept);
 }
 
