@@ -6,6 +6,7 @@
 #include "model/Session.h"
 #include "storage/LibraryStore.h"
 
+#include <QFuture>
 #include <QList>
 #include <QString>
 #include <QUuid>
@@ -31,6 +32,13 @@ public:
     virtual const Session *session(const QUuid &id) const = 0;
     // The Markdown brief a coding agent reads; nothing for an unknown capture.
     virtual std::optional<QString> handoffMarkdown(const QUuid &id) const = 0;
+    // Reads what the capture's brief lists that is not at hand yet (its
+    // input events) elsewhere; a brief written once it finished has it.
+    virtual QFuture<void> loadBrief(const QUuid &id)
+    {
+        Q_UNUSED(id);
+        return QtFuture::makeReadyFuture();
+    }
     virtual const LibraryStore &store() const = 0;
     // Replaces the capture and writes its bug.json. Returns why writing
     // failed (the capture is still replaced), or nothing.

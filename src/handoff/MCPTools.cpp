@@ -321,6 +321,11 @@ std::optional<QString> readOnlyKey(const QString &name, const QJsonObject &argum
     return std::nullopt;
 }
 
+std::optional<QUuid> briefCapture(const QString &name, const QJsonObject &arguments)
+{
+    return name == u"get_report" ? captureID(arguments) : std::nullopt;
+}
+
 std::optional<bool> boolArgument(const QJsonValue &value)
 {
     if (value.isBool())

@@ -67,6 +67,8 @@ ToolAnswer answer(const QString &name, const QJsonObject &arguments, HandoffCapt
 // same key answer alike while the captures stay the same. Nothing for calls
 // that change the captures and for those not worth keeping.
 std::optional<QString> readOnlyKey(const QString &name, const QJsonObject &arguments);
+// The capture whose brief the call answers with, if any.
+std::optional<QUuid> briefCapture(const QString &name, const QJsonObject &arguments);
 
 // A JSON true or false, a number (true unless zero), or one of the texts
 // true/yes/1 and false/no/0 in any case with spaces around; else nothing.

@@ -1,5 +1,8 @@
 #include "handoff/ToolCallHop.h"
 
+#include <QFuture>
+#include <QList>
+
 namespace tollix {
 
 ToolCallHop::ToolCallHop(HandoffCaptures &captures, QObject *serverContext)
@@ -32,6 +35,28 @@ void ToolCallHop::runQueued()
         std::lock_guard lock(m_mutex);
         batch.swap(m_queued);
     }
+    // The briefs' input events are read elsewhere first: this thread reads
+    // no capture's timeline.
+    QList<QFuture<void>> loads;
+    for (const Call *call : batch) {
+        if (const std::optional<QUuid> id =
+                MCPTools::briefCapture(call->m_name, call->m_arguments)) {
+            QFuture<void> load = m_captures.loadBrief(*id);
+            if (!load.isFinished())
+                loads.append(load);
+        }
+    }
+    if (loads.isEmpty())
+        return answer(std::move(batch));
+    QtFuture::whenAll(loads.begin(), loads.end())
+        .then(&m_capturesContext,
+              [this, batch = std::move(batch)](const QList<QFuture<void>> &) mutable {
+                  answer(std::move(batch));
+              });
+}
+
+void ToolCallHop::answer(std::vector<Call *> batch)
+{
     for (Call *call : batch) {
         try {
             call->m_answer = MCPTools::answer(call->m_name, call->m_arguments, m_captures);

@@ -59,6 +59,7 @@ public:
 private:
     void submit(Call *call);
     void runQueued();
+    void answer(std::vector<Call *> batch);
     void resumeAnswered();
 
     HandoffCaptures &m_captures;

@@ -294,6 +294,11 @@ QCoro::Task<void> AnalysisRunController::runAnalysis(QUuid id, CancellationToken
     analysing.analysis = info;
     m_library.updateBug(analysing);
 
+    QPointer<AnalysisRunController> self(this);
+    const QList<InputEvent> heldEvents = co_await m_captureEvents.eventsOf(analysing);
+    if (!self || !m_library.bug(id))
+        co_return;
+
     BugAnalysisContext context;
     context.bugID = analysing.id;
     context.bugNumber = analysing.number;
@@ -303,8 +308,8 @@ QCoro::Task<void> AnalysisRunController::runAnalysis(QUuid id, CancellationToken
     context.framesFolder = QUrl::fromLocalFile(*folder + QStringLiteral("/frames"));
     context.annotationsFolder = QUrl::fromLocalFile(*folder + QStringLiteral("/annotations"));
     context.libraryRoot = m_library.store().root();
-    context.events = CaptureEvidence::filterEvents(m_captureEvents.events(analysing),
-                                                   analysing.evidence, analysing.attachedErrorKeys);
+    context.events =
+        CaptureEvidence::filterEvents(heldEvents, analysing.evidence, analysing.attachedErrorKeys);
     context.environment = analysing.environment;
     context.comment = analysisComment(analysing);
     context.annotations = analysing.annotations;
@@ -316,7 +321,6 @@ QCoro::Task<void> AnalysisRunController::runAnalysis(QUuid id, CancellationToken
         KnownReport::make(m_filing.knownReportCaptures(analysing, knownReportLimit));
     context.knownReports = knownReports;
 
-    QPointer<AnalysisRunController> self(this);
     ProgressCallback progress = [self, id](const QString &text) {
         // Called from any thread; the model is only touched on its own.
         QMetaObject::invokeMethod(
@@ -641,7 +645,10 @@ QCoro::Task<void> AnalysisRunController::fanOutAdditionalItems(QUuid parentID,
     if (!clip || !parentFolder)
         co_return;
     const Session session = *owner;
-    const QList<InputEvent> parentEvents = m_captureEvents.events(*parent);
+    QPointer<AnalysisRunController> self(this);
+    const QList<InputEvent> parentEvents = co_await m_captureEvents.eventsOf(*parent);
+    if (!self || !m_library.bug(parentID))
+        co_return;
 
     pruneSplitItems(parentID);
 
@@ -651,7 +658,6 @@ QCoro::Task<void> AnalysisRunController::fanOutAdditionalItems(QUuid parentID,
             knownTitles.append(capture.report->title);
     }
 
-    QPointer<AnalysisRunController> self(this);
     const QList<BugReport> taken = items.mid(0, splitItemLimit);
     for (const BugReport &item : taken) {
         if (!self)
@@ -719,7 +725,6 @@ QCoro::Task<void> AnalysisRunController::fanOutAdditionalItems(QUuid parentID,
 
         // A failed write is the library problem: the item would be gone at
         // the next start.
-        self->m_captureEvents.keepEvents(split.id, parentEvents);
         self->m_library.addBug(split);
         self->m_library.saveBug(split);
         self->trimToBugWindow(split.id);

@@ -251,6 +251,12 @@ QCoro::Task<IssueLink> FilingController::performIssueFiling(QUuid id)
     const std::shared_ptr<TrackerClient> client = co_await makeTracker(*tracker);
     if (!controller)
         throw filingStoppedByQuit();
+    const auto reading = controller->m_library.bug(id);
+    if (!reading)
+        throw IssueTrackerError::notConfigured(QStringLiteral("Bug not found"));
+    const QList<InputEvent> events = co_await controller->m_captureEvents.eventsOf(*reading);
+    if (!controller)
+        throw filingStoppedByQuit();
     CaptureLibrary &library = controller->m_library;
 
     const auto current = library.bug(id);
@@ -277,8 +283,7 @@ QCoro::Task<IssueLink> FilingController::performIssueFiling(QUuid id)
     const std::optional<QString> clip =
         currentOwner ? store.clipURL(*current, *currentOwner) : std::nullopt;
     const QList<InputEvent> kept =
-        CaptureEvidence::filterEvents(controller->m_captureEvents.events(*current),
-                                      current->evidence, current->attachedErrorKeys);
+        CaptureEvidence::filterEvents(events, current->evidence, current->attachedErrorKeys);
     const IssueMarkdown::TrackerBody text = IssueMarkdown::trackerBody(*current, kept, {});
 
     TrackerIssueDraft draft;

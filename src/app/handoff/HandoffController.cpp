@@ -308,20 +308,25 @@ QCoro::Task<void> HandoffController::runClaudeCodeFix(QPointer<HandoffController
 
 // --- Amp orbs
 
-void HandoffController::startAmpOrbFix(const QUuid &id, const std::optional<Project> &project)
+QCoro::Task<void> HandoffController::startAmpOrbFix(QUuid id, std::optional<Project> project)
 {
     const auto capture = m_library.bug(id);
     if (!capture)
-        return;
+        co_return;
     const QString configured = m_settings.ampCLIPath();
     if (configured.isEmpty()) {
         m_problems.reportProblem(
             fixProblem(QStringLiteral("Connect the amp CLI under Fix to start fixes on an Orb."),
                        ProjectSection::fix, project),
             true);
-        return;
+        co_return;
     }
     const QString repository = project ? project->ampProject : QString();
+    // The brief lists the capture's input events, read elsewhere first.
+    QPointer<HandoffController> self(this);
+    co_await m_captures->loadBrief(id);
+    if (!self || !m_library.bug(id))
+        co_return;
     const QString prompt = m_captures->handoffMarkdown(id).value_or(QString());
     const std::optional<AmpOrbSize> size =
         project ? fromText<AmpOrbSize>(project->ampOrbSize) : std::nullopt;
@@ -344,7 +349,7 @@ void HandoffController::startAmpOrbFix(const QUuid &id, const std::optional<Proj
         if (repository.trimmed().isEmpty())
             message += QStringLiteral(" Set the project's AmpCode repository in its setup.");
         m_problems.reportProblem(fixProblem(message, ProjectSection::fix, project), true);
-        return;
+        co_return;
     }
 
     if (const auto older = m_ampRuns.take(id); older.run)

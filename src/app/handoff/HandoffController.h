@@ -74,7 +74,7 @@ public:
     std::optional<QString> handoffMarkdown(const QUuid &id) const;
     // At most one run per capture: a new start stops the one still running.
     void startClaudeCodeFix(const QUuid &id, const std::optional<Project> &project);
-    void startAmpOrbFix(const QUuid &id, const std::optional<Project> &project);
+    QCoro::Task<void> startAmpOrbFix(QUuid id, std::optional<Project> project);
     bool hasClaudeCodeRun(const QUuid &id) const { return m_localRuns.contains(id); }
     bool hasAmpOrbRun(const QUuid &id) const { return m_ampRuns.contains(id); }
     // Fix runs whose task has not ended yet, stopped and replaced ones too.

@@ -5,6 +5,7 @@
 #include "model/CaptureEvidence.h"
 #include "trackers/markdown/IssueMarkdown.h"
 
+#include <QPromise>
 #include <QUrl>
 
 namespace tollix {
@@ -59,9 +60,48 @@ std::optional<QString> LibraryHandoffCaptures::handoffMarkdown(const QUuid &id) 
     if (const auto owner = m_library.session(capture->sessionID))
         if (const auto path = m_library.store().clipURL(*capture, *owner))
             clip = QUrl::fromLocalFile(*path);
-    const QList<InputEvent> kept = CaptureEvidence::filterEvents(
-        m_captureEvents.events(*capture), capture->evidence, capture->attachedErrorKeys);
+    // Only events at hand: this answers on the main thread, which never
+    // reads a capture's timeline (loadBrief reads them first).
+    const QList<InputEvent> kept =
+        CaptureEvidence::filterEvents(eventsAtHand(id).value_or(QList<InputEvent>()),
+                                      capture->evidence, capture->attachedErrorKeys);
     return IssueMarkdown::agentBrief(*capture, clip, kept);
+}
+
+std::optional<QList<InputEvent>> LibraryHandoffCaptures::eventsAtHand(const QUuid &id) const
+{
+    const auto held = m_captureEvents.eventCache().constFind(id);
+    if (held != m_captureEvents.eventCache().cend())
+        return *held;
+    for (const auto &[briefID, events] : m_briefEvents)
+        if (briefID == id)
+            return events;
+    return std::nullopt;
+}
+
+QFuture<void> LibraryHandoffCaptures::loadBrief(const QUuid &id)
+{
+    const std::optional<BugCapture> capture = m_library.bug(id);
+    if (!capture || eventsAtHand(id))
+        return QtFuture::makeReadyFuture();
+    auto loaded = std::make_shared<QPromise<void>>();
+    loaded->start();
+    readBriefEvents(*capture, loaded);
+    return loaded->future();
+}
+
+QCoro::Task<void> LibraryHandoffCaptures::readBriefEvents(BugCapture capture,
+                                                          std::shared_ptr<QPromise<void>> loaded)
+{
+    const std::weak_ptr<bool> alive = m_alive;
+    const QList<InputEvent> events = co_await m_captureEvents.eventsOf(capture);
+    if (alive.lock()) {
+        m_briefEvents.append({capture.id, events});
+        while (m_briefEvents.size() > keptBriefs)
+            m_briefEvents.removeFirst();
+        m_revision.advance();
+    }
+    loaded->finish();
 }
 
 const LibraryStore &LibraryHandoffCaptures::store() const

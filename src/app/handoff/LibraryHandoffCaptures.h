@@ -1,9 +1,17 @@
 #pragma once
 
 #include "handoff/HandoffCaptures.h"
+#include "model/InputEvent.h"
 
 #include <QList>
 #include <QMetaObject>
+#include <QPromise>
+#include <QUuid>
+
+#include <QCoro/QCoroTask>
+
+#include <memory>
+#include <utility>
 
 namespace tollix {
 
@@ -25,14 +33,26 @@ public:
     std::optional<BugCapture> bug(const QUuid &id) const override;
     const Session *session(const QUuid &id) const override;
     std::optional<QString> handoffMarkdown(const QUuid &id) const override;
+    QFuture<void> loadBrief(const QUuid &id) override;
     const LibraryStore &store() const override;
     std::optional<QString> updateBug(const BugCapture &capture) override;
     const HandoffRevision *revision() const override { return &m_revision; }
 
 private:
+    // How many briefs' events read for the agents are kept.
+    static constexpr qsizetype keptBriefs = 4;
+
+    std::optional<QList<InputEvent>> eventsAtHand(const QUuid &id) const;
+    QCoro::Task<void> readBriefEvents(BugCapture capture, std::shared_ptr<QPromise<void>> loaded);
+
     CaptureLibrary &m_library;
     CaptureEventsController &m_captureEvents;
     HandoffRevision m_revision;
+    // The events of the last briefs read for, which no view holds: a few,
+    // so that the agents' reads of one capture after another stay bounded.
+    QList<std::pair<QUuid, QList<InputEvent>>> m_briefEvents;
+    // Gone with this object: a read that ends later keeps nothing.
+    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
     QList<QMetaObject::Connection> m_connections;
 };
 

@@ -29,6 +29,12 @@ IssueTrackerError bugNotFound()
     return IssueTrackerError::notConfigured(QStringLiteral("Bug not found"));
 }
 
+IssueTrackerError stoppedByQuit()
+{
+    return IssueTrackerError::notConfigured(
+        QStringLiteral("Tollix quit before the capture's events were read."));
+}
+
 } // namespace
 
 BugFilesController::BugFilesController(CaptureLibrary &library, ProblemsController &problems,
@@ -149,11 +155,14 @@ QCoro::Task<IssueLink> BugFilesController::fileGitHubIssue(QUuid id)
     const QString labelText =
         project && project->issueLabels ? *project->issueLabels : m_settings.githubLabels();
     const QStringList labels = issueLabels(labelText);
-    const QList<InputEvent> kept = CaptureEvidence::filterEvents(
-        m_captureEvents.events(*capture), capture->evidence, capture->attachedErrorKeys);
+    QPointer<BugFilesController> self(this);
+    const QList<InputEvent> events = co_await m_captureEvents.eventsOf(*capture);
+    if (!self)
+        throw stoppedByQuit();
+    const QList<InputEvent> kept =
+        CaptureEvidence::filterEvents(events, capture->evidence, capture->attachedErrorKeys);
     const IssueMarkdown::TrackerBody issue = IssueMarkdown::trackerBody(*capture, kept, labels);
 
-    QPointer<BugFilesController> self(this);
     const QString title = issue.title;
     const QString body = issue.body;
     const QStringList issueLabelList = issue.labels;
@@ -174,7 +183,12 @@ QCoro::Task<QString> BugFilesController::exportBugBundle(QUuid id, QString desti
     const auto owner = m_library.session(capture->sessionID);
     if (!owner)
         throw bugNotFound();
-    const QList<InputEvent> captureEvents = m_captureEvents.events(*capture);
+    QPointer<BugFilesController> self(this);
+    const QList<InputEvent> captureEvents = co_await m_captureEvents.eventsOf(*capture);
+    if (!self)
+        throw stoppedByQuit();
+    if (!m_library.bug(id))
+        throw bugNotFound();
     const BugCapture exported = *capture;
     const Session exportedSession = *owner;
     const LibraryStore *store = &m_store;

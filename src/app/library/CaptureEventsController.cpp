@@ -16,17 +16,22 @@ CaptureEventsController::CaptureEventsController(const CaptureLibrary &library,
     connect(&m_library, &CaptureLibrary::bugDeleted, this, &CaptureEventsController::forgetEvents);
 }
 
-QList<InputEvent> CaptureEventsController::events(const BugCapture &capture)
+QCoro::Task<QList<InputEvent>> CaptureEventsController::eventsOf(BugCapture capture)
 {
-    if (m_eventCache.contains(capture.id))
-        return m_eventCache.value(capture.id);
+    if (const auto held = m_eventCache.constFind(capture.id); held != m_eventCache.cend())
+        co_return *held;
     const auto owner = m_library.session(capture.sessionID);
     if (!owner)
-        return {};
-    const QList<InputEvent> loaded = m_store.loadEvents(capture, *owner);
-    m_eventCache.insert(capture.id, loaded);
-    emit eventCacheChanged();
-    return loaded;
+        co_return {};
+
+    QPointer<CaptureEventsController> self(this);
+    const QUuid id = capture.id;
+    const std::shared_ptr<Read> read = sharedRead(capture, *owner);
+    const QFuture<QList<InputEvent>> result = read->result;
+    QList<InputEvent> loaded = co_await result;
+    if (self)
+        self->endRead(id, read);
+    co_return loaded;
 }
 
 QCoro::Task<void> CaptureEventsController::loadEvents(BugCapture capture)
@@ -39,25 +44,38 @@ QCoro::Task<void> CaptureEventsController::loadEvents(BugCapture capture)
 
     QPointer<CaptureEventsController> self(this);
     const QUuid id = capture.id;
-    QFuture<QList<InputEvent>> read = m_loadTasks.value(id);
-    const bool started = !m_loadTasks.contains(id);
-    if (started) {
-        const LibraryStore *store = &m_store;
-        const Session session = *owner;
-        read = QtConcurrent::run(
-            [store, capture, session] { return store->loadEvents(capture, session); });
-        m_loadTasks.insert(id, read);
-    }
-    const QList<InputEvent> loaded = co_await read;
+    const std::shared_ptr<Read> read = sharedRead(capture, *owner);
+    read->held = true;
+    const QFuture<QList<InputEvent>> result = read->result;
+    const QList<InputEvent> loaded = co_await result;
     if (!self)
         co_return;
-    if (started)
-        self->m_loadTasks.remove(id);
-    // Dropped when the capture went meanwhile or another load stored first.
-    if (self->m_library.bug(id) && !self->m_eventCache.contains(id)) {
+    self->endRead(id, read);
+    // Dropped when the capture went meanwhile, no view wants it any more,
+    // or another load stored first.
+    if (read->held && self->m_library.bug(id) && !self->m_eventCache.contains(id)) {
         self->m_eventCache.insert(id, loaded);
         emit self->eventCacheChanged();
     }
+}
+
+std::shared_ptr<CaptureEventsController::Read>
+CaptureEventsController::sharedRead(const BugCapture &capture, const Session &session)
+{
+    if (const std::shared_ptr<Read> running = m_reads.value(capture.id))
+        return running;
+    auto read = std::make_shared<Read>();
+    const LibraryStore *store = &m_store;
+    read->result = QtConcurrent::run(
+        [store, capture, session] { return store->loadEvents(capture, session); });
+    m_reads.insert(capture.id, read);
+    return read;
+}
+
+void CaptureEventsController::endRead(const QUuid &id, const std::shared_ptr<Read> &read)
+{
+    if (m_reads.value(id) == read)
+        m_reads.remove(id);
 }
 
 void CaptureEventsController::keepEvents(const QUuid &id, const QList<InputEvent> &events)
@@ -68,17 +86,19 @@ void CaptureEventsController::keepEvents(const QUuid &id, const QList<InputEvent
 
 void CaptureEventsController::releaseEvents(const QUuid &id)
 {
-    if (auto task = m_loadTasks.find(id); task != m_loadTasks.end()) {
-        task->cancel();
-        m_loadTasks.erase(task);
-    }
+    // A read in flight goes on for whoever works with it, but is not held.
+    if (const std::shared_ptr<Read> running = m_reads.value(id))
+        running->held = false;
     if (m_eventCache.remove(id))
         emit eventCacheChanged();
 }
 
 void CaptureEventsController::releaseAllBut(const std::optional<QUuid> &kept)
 {
-    for (const QUuid &id : m_eventCache.keys()) {
+    // Reads still in flight count too: a view that wanted them shows
+    // another capture now.
+    const QList<QUuid> wanted = m_eventCache.keys() + m_reads.keys();
+    for (const QUuid &id : wanted) {
         if (id != kept)
             releaseEvents(id);
     }
@@ -86,9 +106,10 @@ void CaptureEventsController::releaseAllBut(const std::optional<QUuid> &kept)
 
 void CaptureEventsController::forgetEvents(const QUuid &id)
 {
+    if (const std::shared_ptr<Read> running = m_reads.take(id))
+        running->held = false;
     if (m_eventCache.remove(id))
         emit eventCacheChanged();
-    m_loadTasks.remove(id);
 }
 
 } // namespace tollix

@@ -3,6 +3,7 @@
 #include "model/BugCapture.h"
 #include "model/InputEvent.h"
 #include "model/ObservableProperty.h"
+#include "model/Session.h"
 
 #include <QFuture>
 #include <QHash>
@@ -12,6 +13,7 @@
 
 #include <QCoro/QCoroTask>
 
+#include <memory>
 #include <optional>
 
 namespace tollix {
@@ -20,9 +22,10 @@ class CaptureLibrary;
 class LibraryStore;
 
 // The captures' input events (events.json), held in memory while a view
-// shows them: read when first needed, here or on a worker thread, and let go
-// when no view shows them any more (one capture's timeline can take
-// gigabytes). Main thread.
+// shows them: read on a worker thread when first needed, and let go when no
+// view shows them any more (one capture's timeline can take gigabytes). Work
+// on a capture (analysis, filing, export, hand-off) reads them without
+// holding them. Main thread; never reads a file on it.
 class CaptureEventsController : public QObject
 {
     Q_OBJECT
@@ -37,12 +40,14 @@ public:
     // The events held per capture.
     TOLLIX_OBSERVABLE(EventCache, eventCache, setEventCache)
 
-    // The capture's events, read now when not yet held; none for a capture
-    // of no known session.
-    QList<InputEvent> events(const BugCapture &capture);
-    // Holds the capture's events, read on a worker thread; two loads of one
-    // capture share one read, and a read that ends after its capture went
-    // or after another load stored them is dropped.
+    // The capture's events for work on it: those held, else read on a
+    // worker thread (sharing a read in flight) and handed over without
+    // being held. None for a capture of no known session.
+    QCoro::Task<QList<InputEvent>> eventsOf(BugCapture capture);
+    // Holds the capture's events for a view, read on a worker thread; reads
+    // of one capture share one, and a read that ends after its capture went,
+    // after no view wants it any more or after another load stored them is
+    // dropped.
     QCoro::Task<void> loadEvents(BugCapture capture);
     // Holds events the caller already has (a capture made from another's).
     void keepEvents(const QUuid &id, const QList<InputEvent> &events);
@@ -56,9 +61,21 @@ public:
     void forgetEvents(const QUuid &id);
 
 private:
+    // One read of a capture's events in flight; held: a view wants what it
+    // brings.
+    struct Read
+    {
+        QFuture<QList<InputEvent>> result;
+        bool held = false;
+    };
+
+    // The read in flight for the capture, else a new one.
+    std::shared_ptr<Read> sharedRead(const BugCapture &capture, const Session &session);
+    void endRead(const QUuid &id, const std::shared_ptr<Read> &read);
+
     const CaptureLibrary &m_library;
     const LibraryStore &m_store;
-    QHash<QUuid, QFuture<QList<InputEvent>>> m_loadTasks;
+    QHash<QUuid, std::shared_ptr<Read>> m_reads;
 };
 
 } // namespace tollix

@@ -119,18 +119,9 @@ SavedCapturesController::makeSavedCaptureState(const BugCapture &capture)
         if (const auto project = m_library.projectForSession(*owner))
             projectID = project->id;
     }
-    const MutedErrors muted = m_settings.mutedErrors();
-    state->setErrors(SavedCaptureState::browserErrors(
-        m_captureEvents.events(capture),
-        [&](const ErrorSignature &signature) { return muted.isMuted(signature, projectID); }));
-    QSet<QString> attached;
-    const QSet<QString> stored(capture.attachedErrorKeys.cbegin(),
-                               capture.attachedErrorKeys.cend());
-    for (const InputEvent &error : state->errors()) {
-        if (const auto key = SavedCaptureState::errorKey(error); key && stored.contains(*key))
-            attached.insert(*key);
-    }
-    state->setAttachedErrorKeys(attached);
+    // Events already held fill the errors at once; others when read.
+    listBrowserErrors(QPointer<SavedCapturesController>(this),
+                      QPointer<SavedCaptureState>(state.get()), capture, projectID);
 
     // A stale scan starts again; the panel offers what the last one found.
     m_agentScan.warmUpAgentScan(m_clock.now());
@@ -295,7 +286,41 @@ SavedCapturesController::fileSavedCapture(QPointer<SavedCapturesController> cont
                               .confirmation(QStringLiteral("Issue created"), link->url.toString()));
 }
 
-void SavedCapturesController::separateCapture(const InputEvent &error, const QUuid &sourceID)
+QCoro::Task<void>
+SavedCapturesController::listBrowserErrors(QPointer<SavedCapturesController> controller,
+                                           QPointer<SavedCaptureState> state, BugCapture capture,
+                                           std::optional<QUuid> projectID)
+{
+    const QList<InputEvent> events = co_await controller->m_captureEvents.eventsOf(capture);
+    if (!controller || !state)
+        co_return;
+    const MutedErrors muted = controller->m_settings.mutedErrors();
+    state->setErrors(SavedCaptureState::browserErrors(events, [&](const ErrorSignature &signature) {
+        return muted.isMuted(signature, projectID);
+    }));
+    QSet<QString> attached;
+    const QSet<QString> stored(capture.attachedErrorKeys.cbegin(),
+                               capture.attachedErrorKeys.cend());
+    for (const InputEvent &error : state->errors()) {
+        if (const auto key = SavedCaptureState::errorKey(error); key && stored.contains(*key))
+            attached.insert(*key);
+    }
+    state->setAttachedErrorKeys(attached);
+}
+
+QCoro::Task<void> SavedCapturesController::separateCapture(InputEvent error, QUuid sourceID)
+{
+    const auto source = m_library.bug(sourceID);
+    if (!source)
+        co_return;
+    QPointer<SavedCapturesController> self(this);
+    const QList<InputEvent> sourceEvents = co_await m_captureEvents.eventsOf(*source);
+    if (self)
+        self->separateCapture(error, sourceID, sourceEvents);
+}
+
+void SavedCapturesController::separateCapture(const InputEvent &error, const QUuid &sourceID,
+                                              const QList<InputEvent> &sourceEvents)
 {
     const auto source = m_library.bug(sourceID);
     if (!source)
@@ -328,9 +353,8 @@ void SavedCapturesController::separateCapture(const InputEvent &error, const QUu
         if (!clip)
             throw LibraryError(QStringLiteral("The clip's file name is not a plain name"));
         linkOrCopy(*sourceClip, *clip);
-        const QList<InputEvent> copied = m_captureEvents.events(*source);
-        m_store.saveEvents(copied, capture, *owner);
-        capture.eventCount = copied.size();
+        m_store.saveEvents(sourceEvents, capture, *owner);
+        capture.eventCount = sourceEvents.size();
     } catch (const LibraryError &failure) {
         AppLog::app().error(QStringLiteral("Separate capture from saved #%1 failed: %2"),
                             source->number, failure.description());

@@ -83,8 +83,9 @@ public:
                                    const QSet<QString> &attachedErrorKeys,
                                    const std::optional<FixTarget> &fixTarget);
     // A capture of its own for one browser error of a saved capture, in
-    // the same session, sharing its recording.
-    void separateCapture(const InputEvent &error, const QUuid &sourceID);
+    // the same session, sharing its recording; made once the source's
+    // events are read.
+    QCoro::Task<void> separateCapture(InputEvent error, QUuid sourceID);
     // Starts dictating into the panel's note; nothing while the voice
     // recorder is busy.
     void toggleSavedCaptureDictation(SavedCaptureState &state);
@@ -94,6 +95,12 @@ public:
     void announceErrorAttachment(bool attached);
 
 private:
+    // Lists the capture's browser errors on the panel once its events are read.
+    static QCoro::Task<void> listBrowserErrors(QPointer<SavedCapturesController> controller,
+                                               QPointer<SavedCaptureState> state,
+                                               BugCapture capture, std::optional<QUuid> projectID);
+    void separateCapture(const InputEvent &error, const QUuid &sourceID,
+                         const QList<InputEvent> &sourceEvents);
     static QCoro::Task<void> fileSavedCapture(QPointer<SavedCapturesController> controller,
                                               QUuid id);
     static QCoro::Task<void> runSavedDictation(QPointer<SavedCapturesController> controller,

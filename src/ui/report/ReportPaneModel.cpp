@@ -306,27 +306,29 @@ BugReport ReportPaneModel::copiedReport(const BugCapture &capture)
     return fallback;
 }
 
-QString ReportPaneModel::reportBody(const BugCapture &shown, const BugReport &report) const
+QString ReportPaneModel::reportBody(const BugCapture &shown, const BugReport &report,
+                                    const QList<InputEvent> &events) const
 {
     std::optional<QUrl> clip;
     if (const auto path = CaptureFiles::clipPath(m_model.library, shown))
         clip = QUrl::fromLocalFile(*path);
-    const QList<InputEvent> events = CaptureEvidence::filterEvents(
-        m_model.events.events(shown), shown.evidence, shown.attachedErrorKeys);
-    return IssueMarkdown::render(shown, report, clip, events, true);
+    const QList<InputEvent> kept =
+        CaptureEvidence::filterEvents(events, shown.evidence, shown.attachedErrorKeys);
+    return IssueMarkdown::render(shown, report, clip, kept, true);
 }
 
-QString ReportPaneModel::markdownText() const
+QString ReportPaneModel::markdownText(const QList<InputEvent> &events) const
 {
     const auto shown = capture();
     if (!shown)
         return {};
     const BugReport report = copiedReport(*shown);
     const QString heading = report.title.isEmpty() ? shown->displayTitle() : report.title;
-    return QStringLiteral("# ") + heading + QStringLiteral("\n\n") + reportBody(*shown, report);
+    return QStringLiteral("# ") + heading + QStringLiteral("\n\n") +
+           reportBody(*shown, report, events);
 }
 
-QString ReportPaneModel::agentText() const
+QString ReportPaneModel::agentText(const QList<InputEvent> &events) const
 {
     const auto shown = capture();
     if (!shown)
@@ -337,7 +339,7 @@ QString ReportPaneModel::agentText() const
            QStringLiteral("\n\n_Reproduce and fix this issue. Reproduction steps, "
                           "expected/actual behaviour, and the console/network context captured "
                           "while it happened are below._\n\n") +
-           reportBody(*shown, report);
+           reportBody(*shown, report, events);
 }
 
 QString ReportPaneModel::jsonText() const
@@ -358,21 +360,33 @@ void ReportPaneModel::createIssue()
 
 void ReportPaneModel::copyForAgent()
 {
-    if (!actions().copyForAgentEnabled)
+    const auto shown = capture();
+    if (!shown || !actions().copyForAgentEnabled)
         return;
-    if (m_services.setClipboardText)
-        m_services.setClipboardText(agentText());
-    if (m_services.toasts)
-        m_services.toasts->show(Toasts(m_model.settings.toastPosition())
-                                    .notice(QStringLiteral("Copied for agent"),
-                                            QStringLiteral("Paste into Cursor, Claude Code, …"),
-                                            QStringLiteral("sparkles"), hexColor(u"0A84FF"), 2.0));
+    copyOnceRead(QPointer<ReportPaneModel>(this), m_model.events.eventsOf(*shown), true);
 }
 
 void ReportPaneModel::copyReportMarkdown()
 {
-    if (capture() && m_services.setClipboardText)
-        m_services.setClipboardText(markdownText());
+    if (const auto shown = capture(); shown && m_services.setClipboardText)
+        copyOnceRead(QPointer<ReportPaneModel>(this), m_model.events.eventsOf(*shown), false);
+}
+
+QCoro::Task<void> ReportPaneModel::copyOnceRead(QPointer<ReportPaneModel> pane,
+                                                QCoro::Task<QList<InputEvent>> reading,
+                                                bool forAgent)
+{
+    const QList<InputEvent> events = co_await std::move(reading);
+    if (!pane)
+        co_return;
+    const ReportPaneServices &services = pane->m_services;
+    if (services.setClipboardText)
+        services.setClipboardText(forAgent ? pane->agentText(events) : pane->markdownText(events));
+    if (forAgent && services.toasts)
+        services.toasts->show(Toasts(pane->m_model.settings.toastPosition())
+                                  .notice(QStringLiteral("Copied for agent"),
+                                          QStringLiteral("Paste into Cursor, Claude Code, …"),
+                                          QStringLiteral("sparkles"), hexColor(u"0A84FF"), 2.0));
 }
 
 void ReportPaneModel::copyReportJSON()

@@ -7,10 +7,13 @@
 
 #include <QList>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <QUrl>
 #include <QUuid>
+
+#include <QCoro/QCoroTask>
 
 #include <memory>
 #include <optional>
@@ -152,8 +155,9 @@ public:
     // The report the copies use: the capture's, else a blank one titled
     // with the capture's display title.
     static BugReport copiedReport(const BugCapture &capture);
-    QString markdownText() const;
-    QString agentText() const;
+    // The copies' texts, with the capture's events as read.
+    QString markdownText(const QList<InputEvent> &events) const;
+    QString agentText(const QList<InputEvent> &events) const;
     QString jsonText() const;
     void createIssue();
     void copyForAgent();
@@ -225,7 +229,12 @@ private:
     void pollVoicePlayback();
     void stopNarration();
     std::optional<QString> trackerName() const;
-    QString reportBody(const BugCapture &capture, const BugReport &report) const;
+    QString reportBody(const BugCapture &capture, const BugReport &report,
+                       const QList<InputEvent> &events) const;
+    // Copies the capture's Markdown, or its text for an agent, once its
+    // events are read.
+    static QCoro::Task<void> copyOnceRead(QPointer<ReportPaneModel> pane,
+                                          QCoro::Task<QList<InputEvent>> reading, bool forAgent);
 
     Collaborators m_model;
     QUuid m_bugID;

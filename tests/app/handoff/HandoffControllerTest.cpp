@@ -2,6 +2,8 @@
 // routing, the queue, the MCP server and the fix runs it starts.
 
 #include "app/handoff/HandoffController.h"
+#include "app/handoff/LibraryHandoffCaptures.h"
+#include "app/library/CaptureEventsController.h"
 #include "app/library/CaptureLibrary.h"
 #include "app/problems/ProblemsController.h"
 #include "handoff/MCPServer.h"
@@ -226,6 +228,28 @@ TEST_F(Handoff, TheQueueListsAnalysedFindingsOldestFirstAndEverythingAnalysedOnR
     EXPECT_TRUE(brief.startsWith("# Cart total ignores removed items")) << brief.toStdString();
 }
 
+// The brief lists the capture's input events, which are read on a worker
+// thread first: answering on the main thread reads no timeline.
+TEST_F(Handoff, AnAgentsBriefListsTheEventsReadBeforeIt)
+{
+    const BugCapture capture = analysed(5);
+    InputEvent error;
+    error.kind = InputEventKind::consoleError;
+    error.time = 1.5;
+    error.text = QStringLiteral("TypeError: total is undefined");
+    store.saveEvents({error}, capture, session);
+    LibraryHandoffCaptures briefs(captures, peers.captureEvents());
+
+    EXPECT_FALSE(briefs.handoffMarkdown(capture.id)->contains(*error.text));
+    const QFuture<void> loaded = briefs.loadBrief(capture.id);
+    ASSERT_TRUE(test::waitFor([&] { return loaded.isFinished(); }));
+    EXPECT_TRUE(briefs.handoffMarkdown(capture.id)->contains(*error.text))
+        << briefs.handoffMarkdown(capture.id)->toStdString();
+    EXPECT_FALSE(peers.captureEvents().eventCache().contains(capture.id))
+        << "the brief's read is held for a view";
+    EXPECT_TRUE(briefs.loadBrief(capture.id).isFinished()) << "read again";
+}
+
 // --- The MCP server
 
 TEST_F(Handoff, TheServerStartsOnceAndOnlyWhenSwitchedOn)
@@ -388,7 +412,7 @@ TEST_F(Handoff, ClaudeCodeClaimsAndResolvesTheCaptureThroughTheRealServer)
 TEST_F(Handoff, AnAmpRunNeedsTheToolAndARepository)
 {
     const BugCapture capture = analysed(4);
-    handoff().startAmpOrbFix(capture.id, project);
+    QCoro::waitFor(handoff().startAmpOrbFix(capture.id, project));
     EXPECT_EQ(problem(Key::fix)->message,
               "Connect the amp CLI under Fix to start fixes on an Orb.");
     EXPECT_EQ(captures.bug(capture.id)->handoff, std::nullopt);
@@ -403,7 +427,7 @@ TEST_F(Handoff, AnAmpRunNeedsTheToolAndARepository)
     for (const auto &[repository, message] : cases) {
         Project changed = project;
         changed.ampProject = repository;
-        handoff().startAmpOrbFix(capture.id, changed);
+        QCoro::waitFor(handoff().startAmpOrbFix(capture.id, changed));
         EXPECT_EQ(problem(Key::fix)->message, message);
         EXPECT_EQ(captures.bug(capture.id)->handoff, std::nullopt);
         EXPECT_FALSE(handoff().hasAmpOrbRun(capture.id));
@@ -422,6 +446,8 @@ TEST_F(Handoff, AnAmpRunRecordsItsThreadAndPullRequestAndEndsDone)
 
     handoff().startHandoff(capture.id);
 
+    // The run starts once the brief's events are read.
+    ASSERT_TRUE(test::waitFor([&] { return captures.bug(capture.id)->handoff.has_value(); }));
     const HandoffInfo claimed = *captures.bug(capture.id)->handoff;
     EXPECT_EQ(claimed.state, HandoffInfo::State::claimed);
     EXPECT_EQ(claimed.agent, "amp-orbs");
@@ -448,7 +474,7 @@ TEST_F(Handoff, AFailedAmpRunPutsTheCaptureBackInTheQueue)
     setEnvironment(QStringLiteral("FAKE_AMP"), QStringLiteral("fail"));
     const BugCapture capture = analysed(4);
 
-    handoff().startAmpOrbFix(capture.id, project);
+    QCoro::waitFor(handoff().startAmpOrbFix(capture.id, project));
     ASSERT_TRUE(test::waitFor([&] { return !handoff().hasAmpOrbRun(capture.id); },
                               std::chrono::seconds(30)));
 
@@ -465,7 +491,7 @@ TEST_F(Handoff, AReplacedAmpRunLeavesTheNewRunsRecordAlone)
     settings.setAmpCLIPath(test::handoffFakes + "/amp");
     setEnvironment(QStringLiteral("FAKE_AMP"), QStringLiteral("slow"));
     const BugCapture capture = analysed(4);
-    handoff().startAmpOrbFix(capture.id, project);
+    QCoro::waitFor(handoff().startAmpOrbFix(capture.id, project));
     ASSERT_TRUE(test::waitFor(
         [&] {
             return captures.bug(capture.id)->handoff->notes ==
@@ -474,7 +500,7 @@ TEST_F(Handoff, AReplacedAmpRunLeavesTheNewRunsRecordAlone)
         std::chrono::seconds(60)));
 
     setEnvironment(QStringLiteral("FAKE_AMP"), QStringLiteral("success"));
-    handoff().startAmpOrbFix(capture.id, project);
+    QCoro::waitFor(handoff().startAmpOrbFix(capture.id, project));
     ASSERT_TRUE(test::waitFor([&] { return !handoff().hasAmpOrbRun(capture.id); },
                               std::chrono::seconds(30)));
     // The first run's end ("Cancelled.") has arrived too.

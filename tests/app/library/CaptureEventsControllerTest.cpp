@@ -6,6 +6,7 @@
 #include "app/library/CaptureEventsController.h"
 #include "support/LibraryAlone.h"
 #include "support/LibraryRecords.h"
+#include "support/TaskResult.h"
 #include "support/WaitFor.h"
 
 #include <QSignalSpy>
@@ -86,7 +87,7 @@ TEST_F(CaptureEventsControllerTest, AReadIsDroppedWhenItsCaptureWentOrTheEventsC
 TEST_F(CaptureEventsControllerTest, LettingGoKeepsOnlyTheShownCapturesEvents)
 {
     for (int index = 0; index < 3; ++index)
-        events.events(capture(index));
+        test::awaitTask(events.loadEvents(capture(index)));
     QSignalSpy changed(&events, &CaptureEventsController::eventCacheChanged);
 
     events.releaseAllBut(capture(1).id);
@@ -98,12 +99,12 @@ TEST_F(CaptureEventsControllerTest, LettingGoKeepsOnlyTheShownCapturesEvents)
     EXPECT_EQ(changed.count(), 2) << "nothing held, nothing signalled";
     events.releaseAllBut(std::nullopt);
     EXPECT_TRUE(events.eventCache().isEmpty());
-    EXPECT_EQ(events.events(capture(1)).size(), 1) << "read again when asked";
+    EXPECT_EQ(test::awaitTask(events.eventsOf(capture(1))).size(), 1) << "read again when asked";
 }
 
 TEST_F(CaptureEventsControllerTest, ADeletedCapturesEventsGoAndItsRunningReadIsNotHeard)
 {
-    events.events(capture(1));
+    test::awaitTask(events.loadEvents(capture(1)));
     bool done = false;
     auto load = loadThenMark(&events, capture(0), &done);
 

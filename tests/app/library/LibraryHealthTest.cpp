@@ -10,6 +10,7 @@
 #include "support/FileSizeLimit.h"
 #include "support/FolderSnapshot.h"
 #include "support/ModelFixture.h"
+#include "support/TaskResult.h"
 #include "support/WaitFor.h"
 
 #include "app/Toast.h"
@@ -336,10 +337,10 @@ TEST_F(LibraryHealth, EventsAreLetGoWhenAnotherCaptureIsSelected)
     model(false);
 
     model().bugList().setSelectedBugID(first.id);
-    EXPECT_EQ(model().captureEvents().events(first).size(), 1);
-    EXPECT_TRUE(model().captureEvents().eventCache().contains(first.id));
+    test::awaitTask(model().captureEvents().loadEvents(first));
+    EXPECT_EQ(model().captureEvents().eventCache().value(first.id).size(), 1);
     model().bugList().setSelectedBugID(second.id);
     EXPECT_FALSE(model().captureEvents().eventCache().contains(first.id));
     // Asked again, they are read again.
-    EXPECT_EQ(model().captureEvents().events(first).size(), 1);
+    EXPECT_EQ(test::awaitTask(model().captureEvents().eventsOf(first)).size(), 1);
 }

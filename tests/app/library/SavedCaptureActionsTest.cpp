@@ -6,6 +6,7 @@
 #include "app/library/SavedCapturesController.h"
 #include "app/problems/ProblemsController.h"
 #include "model/MutedErrors.h"
+#include "support/TaskResult.h"
 #include "support/WaitFor.h"
 
 #include <QDir>
@@ -119,6 +120,8 @@ TEST_F(SavedCaptureActions, StateComesFromTheRecord)
     EXPECT_TRUE(evidence.screenshot && evidence.replay && evidence.logs && evidence.network &&
                 evidence.errors);
     EXPECT_EQ(evidence.retain, RetainDuration::fullBuffer);
+    // Listed once the capture's events are read, off the main thread.
+    ASSERT_TRUE(test::waitFor([&] { return !state->errors().isEmpty(); }));
     ASSERT_EQ(state->errors().size(), 2) << "the muted error and the click are not listed";
     EXPECT_EQ(state->attachedErrorKeys(), QSet<QString>{key(1)});
     EXPECT_EQ(state->fixTargets(), QList<FixTarget>{FixTarget::ampOrbs()});
@@ -166,6 +169,7 @@ TEST_F(SavedCaptureActions, NoteAndAttachmentsAreWrittenBackOnlyWhenChanged)
     muted.mute(MutedErrors::signature(events[2]), MutedErrorScope::exactError);
     settings.setMutedErrors(muted);
     state = model().savedCaptures().makeSavedCaptureState(*model().library().bug(source.id));
+    ASSERT_TRUE(test::waitFor([&] { return !state->errors().isEmpty(); }));
     writes.clear();
     CaptureEvidence stored = state->evidence();
     change([&](BugCapture &capture) { capture.evidence = stored; });
@@ -235,7 +239,7 @@ TEST_F(SavedCaptureActions, SeparatingAnErrorSharesTheRecording)
         EXPECT_TRUE(file.open(QIODevice::ReadOnly));
         return file.readAll();
     }();
-    model().savedCaptures().separateCapture(events[0], source.id);
+    test::awaitTask(model().savedCaptures().separateCapture(events[0], source.id));
 
     ASSERT_EQ(model().library().bugs().size(), 3);
     const BugCapture made = model().library().bugs().last();
@@ -267,7 +271,7 @@ TEST_F(SavedCaptureActions, SeparatingAnErrorSharesTheRecording)
     InputEvent request = events[3];
     request.kind = InputEventKind::networkRequest;
     request.text = QStringLiteral("   ");
-    model().savedCaptures().separateCapture(request, source.id);
+    test::awaitTask(model().savedCaptures().separateCapture(request, source.id));
     EXPECT_EQ(model().library().bugs().last().number, 11);
     EXPECT_EQ(model().library().bugs().last().comment, request.summary());
     EXPECT_TRUE(model().library().bugs().last().attachedErrorKeys.isEmpty());
@@ -278,7 +282,7 @@ TEST_F(SavedCaptureActions, AFailedSeparationIsReportedNotAnnounced)
     // The thumbnail cannot be copied: the capture is kept, the library
     // problem says why, and no toast claims it was saved.
     QFile::remove(folder + "/thumbnail.jpg");
-    model().savedCaptures().separateCapture(events[0], source.id);
+    test::awaitTask(model().savedCaptures().separateCapture(events[0], source.id));
     EXPECT_EQ(model().library().bugs().size(), 3);
     EXPECT_TRUE(model().fixableProblems().problems().contains(FixableProblem::Key::library));
     for (const Toast &toast : toasts.shown)
@@ -286,7 +290,7 @@ TEST_F(SavedCaptureActions, AFailedSeparationIsReportedNotAnnounced)
 
     // Without the recording there is nothing to share: no capture at all.
     QFile::remove(folder + "/capture.mp4");
-    model().savedCaptures().separateCapture(events[0], source.id);
+    test::awaitTask(model().savedCaptures().separateCapture(events[0], source.id));
     EXPECT_EQ(model().library().bugs().size(), 3);
     for (const Toast &toast : toasts.shown)
         EXPECT_NE(toast.title, "Separate capture saved");

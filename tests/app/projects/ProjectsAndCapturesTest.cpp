@@ -7,6 +7,7 @@
 #include "app/problems/ProblemsController.h"
 #include "app/projects/ProjectsController.h"
 #include "support/ModelFixture.h"
+#include "support/TaskResult.h"
 #include "support/WaitFor.h"
 
 #include <QCoro/QCoroTask>
@@ -347,15 +348,18 @@ TEST_F(ProjectsAndCaptures, EventsAreReadOnceAndKeptUntilTheCaptureGoes)
     ASSERT_TRUE(test::waitFor([&] { return firstDone && secondDone; }));
     EXPECT_EQ(m.captureEvents().eventCache().value(withEvents.id).size(), 1);
     QFile::remove(*store->bugFolderPath(withEvents, session) + "/events.json");
-    EXPECT_EQ(m.captureEvents().events(withEvents).size(), 1);
+    EXPECT_EQ(test::awaitTask(m.captureEvents().eventsOf(withEvents)).size(), 1);
 
-    EXPECT_TRUE(m.captureEvents().events(withoutFile).isEmpty());
+    bool emptyDone = false;
+    auto empty = loadThenMark(&m, withoutFile, &emptyDone);
+    ASSERT_TRUE(test::waitFor([&] { return emptyDone; }));
     EXPECT_TRUE(m.captureEvents().eventCache().contains(withoutFile.id));
+    EXPECT_TRUE(m.captureEvents().eventCache().value(withoutFile.id).isEmpty());
 
     BugCapture stranger = withEvents;
     stranger.id = QUuid::createUuid();
     stranger.sessionID = QUuid::createUuid();
-    EXPECT_TRUE(m.captureEvents().events(stranger).isEmpty());
+    EXPECT_TRUE(test::awaitTask(m.captureEvents().eventsOf(stranger)).isEmpty());
     EXPECT_FALSE(m.captureEvents().eventCache().contains(stranger.id));
     EXPECT_EQ(m.library().bugFolderURL(stranger), std::nullopt);
 
