@@ -193,21 +193,51 @@ void ScreenRecorder::releaseFailedStart()
 
 void ScreenRecorder::stop()
 {
-    if (!m_running)
+    if (m_queue->isCurrent()) {
+        stop({});
         return;
+    }
+    std::promise<void> stopped;
+    stop([&stopped] { stopped.set_value(); });
+    stopped.get_future().wait();
+}
+
+void ScreenRecorder::stop(std::function<void()> stopped)
+{
+    if (!m_running) {
+        // After whatever an earlier stop left on the queue.
+        m_queue->async([stopped = std::move(stopped)] {
+            if (stopped)
+                stopped();
+        });
+        return;
+    }
     m_running = false;
     m_recording += 1;
-    takeStream();
-    finalizeCurrentSegment();
-    m_queue->sync([this] {
-        if (!m_writer)
-            return;
-        m_writer->releaseEncoder();
-        m_writer->setLastPixelBuffer(std::nullopt);
-        m_writer->setLastAppendHost(0);
-        m_writer->setDroppedFrames(0);
+    m_queue->async([this, stopped = std::move(stopped)]() mutable {
+        endStream([this, stopped = std::move(stopped)] {
+            if (m_writer) {
+                m_writer->setLastPixelBuffer(std::nullopt);
+                m_writer->setLastAppendHost(0);
+                m_writer->setDroppedFrames(0);
+            }
+            if (stopped)
+                stopped();
+        });
     });
     AppLog::capture().info(QStringLiteral("Recording stopped"));
+}
+
+void ScreenRecorder::endStream(std::function<void()> ended)
+{
+    // Its teardown runs here, on its own queue, so no frame follows.
+    m_stream.reset();
+    if (!m_writer)
+        return ended();
+    m_writer->finalize([this, ended = std::move(ended)] {
+        m_writer->releaseEncoder();
+        ended();
+    });
 }
 
 void ScreenRecorder::finalizeCurrentSegment()
@@ -343,13 +373,7 @@ void ScreenRecorder::handleStreamStopped(const QString &reason, quint64 recordin
         return;
     m_running = false;
     m_recording += 1;
-    takeStream();
-    m_queue->async([this] {
-        if (!m_writer)
-            return;
-        m_writer->finalize();
-        m_writer->releaseEncoder();
-    });
+    m_queue->async([this] { endStream([] {}); });
     if (m_onStreamStopped)
         m_onStreamStopped(RecorderError::streamStopped(reason));
 }

@@ -87,9 +87,12 @@ public:
     // The same for a stream of another kind, whose pictures are
     // contentSize pixels.
     void start(const StreamFactory &makeStream, const QSize &contentSize, bool isWindowOrApp);
-    // Stops the stream and files the open segment; returns at once when not
-    // running.
+    // Stops the stream and files the open segment, and returns when both
+    // are done; returns at once when not running.
     void stop();
+    // Returns at once; the stream ends and the open segment is filed on the
+    // capture queue, where stopped runs after them (also when nothing ran).
+    void stop(std::function<void()> stopped);
     // Freezes or thaws the picture; takes effect on the capture queue.
     void setFrozen(bool frozen);
     // Returns when the open segment has been filed in the store or dropped.
@@ -125,6 +128,9 @@ private:
     void heartbeatTick();
     void reconfigureIfNeeded(double width, double height);
     void handleStreamStopped(const QString &reason, quint64 recording);
+    // On the capture queue: ends the stream, files the open segment and
+    // releases the encoder, then runs ended.
+    void endStream(std::function<void()> ended);
 
     const QString m_bufferDirectory;
     const Options m_options;

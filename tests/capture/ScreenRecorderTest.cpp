@@ -5,6 +5,8 @@
 #include "TestWindowProcess.h"
 #include "VideoTestSupport.h"
 #include "platform/clock/HostClock.h"
+#include "platform/queue/SerialQueue.h"
+#include "platform/screen/FrameStream.h"
 #include "support/LogCapture.h"
 #include "support/WaitFor.h"
 
@@ -21,6 +23,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <future>
 #include <thread>
 
 namespace tollix {
@@ -118,6 +121,85 @@ TEST(ScreenRecorderTest, FinalizingWithACompletionLeavesTheWorkToTheCaptureQueue
 
     ASSERT_TRUE(test::waitFor([&] { return done.load(); }));
     EXPECT_NE(ranOn, caller);
+}
+
+// A stream that sends one frame once started and whose end waits until the
+// test lets it go (at most a minute, noting when it had to give up).
+class HeldStream final : public platform::FrameStream
+{
+public:
+    HeldStream(platform::SerialQueue &queue, std::shared_future<void> released,
+               std::atomic<bool> &gaveUp)
+        : m_queue(queue), m_released(std::move(released)), m_gaveUp(gaveUp)
+    {}
+    ~HeldStream() override { stop(); }
+
+    void setFrameHandler(FrameHandler handler) override { m_onFrame = std::move(handler); }
+    void setStopHandler(StopHandler) override {}
+    void start() override
+    {
+        m_running = true;
+        m_queue.async([this] {
+            QImage frame(64, 48, QImage::Format_RGB32);
+            frame.fill(Qt::darkCyan);
+            m_onFrame(frame, QRegion(frame.rect()), platform::hostTimeSeconds());
+        });
+    }
+    void stop() override
+    {
+        if (!m_running.exchange(false))
+            return;
+        if (m_released.wait_for(std::chrono::minutes(1)) != std::future_status::ready)
+            m_gaveUp = true;
+    }
+    bool isRunning() const override { return m_running; }
+    void updateConfiguration(const platform::StreamConfiguration &) override {}
+
+private:
+    platform::SerialQueue &m_queue;
+    std::shared_future<void> m_released;
+    std::atomic<bool> &m_gaveUp;
+    std::atomic<bool> m_running = false;
+    FrameHandler m_onFrame;
+};
+
+// The stop is asked for on the main thread: the stream's end and the last
+// segment's filing happen on the capture queue, and the caller hears when.
+TEST(ScreenRecorderTest, AStopReturnsAtOnceAndFilesTheLastSegmentOnTheCaptureQueue)
+{
+    QTemporaryDir buffer;
+    ScreenRecorder recorder(buffer.path(), {});
+    std::promise<void> release;
+    const std::shared_future<void> released = release.get_future().share();
+    std::atomic<bool> gaveUp = false;
+    recorder.start(
+        [&](platform::SerialQueue &queue, const platform::StreamConfiguration &) {
+            return std::make_unique<HeldStream>(queue, released, gaveUp);
+        },
+        QSize(64, 48), false);
+    ASSERT_TRUE(recorder.isRunning());
+    // A read on the capture queue comes after the frame's job.
+    ASSERT_FALSE(recorder.isFrozen());
+    const std::thread::id caller = std::this_thread::get_id();
+    std::atomic<bool> stopped = false;
+    std::thread::id ranOn;
+
+    recorder.stop([&] {
+        ranOn = std::this_thread::get_id();
+        stopped = true;
+    });
+    EXPECT_FALSE(recorder.isRunning());
+    EXPECT_FALSE(stopped) << "filed before the stream ended";
+    release.set_value();
+
+    ASSERT_TRUE(test::waitFor([&] { return stopped.load(); }));
+    EXPECT_FALSE(gaveUp) << "the caller waited for the stream's end";
+    EXPECT_NE(ranOn, caller);
+    EXPECT_EQ(recorder.store()->segments(-1e12, 1e12).size(), 1);
+    // A stop of a stopped recorder still answers, after what came before.
+    std::atomic<bool> again = false;
+    recorder.stop([&] { again = true; });
+    EXPECT_TRUE(test::waitFor([&] { return again.load(); }));
 }
 
 // --- Against the X server of the test services ---

@@ -43,6 +43,8 @@ namespace tollix {
 namespace {
 
 constexpr double quitPollInterval = 0.15;
+// How often a stop looks again at the captures being saved.
+constexpr double stopPollInterval = 0.2;
 
 using PickResult = std::optional<WindowPickController::Target>;
 
@@ -509,9 +511,8 @@ void RecordingController::failStart(const QString &description, bool permissionD
     // Nothing of the failed start may keep running: a stopped recording
     // holds no recorder.
     if (const std::shared_ptr<RecordingEngine> recorder = m_activeRecording.recorder()) {
-        if (recorder->isRunning())
-            recorder->stop();
-        recorder->segments()->clear(true);
+        clearSegments(*recorder,
+                      recorder->isRunning() ? recorder->stop() : QtFuture::makeReadyFuture());
     }
     if (m_services.input)
         m_services.input->stop(true);
@@ -595,6 +596,11 @@ void RecordingController::handleStreamStopped(const std::optional<QString> &reas
 
 QCoro::Task<void> RecordingController::stopRecording()
 {
+    return stopRecordingBy(std::nullopt);
+}
+
+QCoro::Task<void> RecordingController::stopRecordingBy(std::optional<double> deadline)
+{
     if (m_activeRecording.isFakeRecording() &&
         m_activeRecording.recordingState() == RecordingState::recording) {
         stopFakeRecording();
@@ -623,11 +629,12 @@ QCoro::Task<void> RecordingController::stopRecording()
     if (m_services.input)
         m_services.input->stop(false);
     setInputLoggingActive(false);
-    recorder->stop();
+    const QFuture<void> stopped = recorder->stop();
 
-    const double deadline = hostTime() + pendingCaptureWaitLimit;
-    while (m_features.marking.pendingCaptureCount() > 0 && hostTime() < deadline) {
-        co_await m_delays.delay(0.2);
+    const double limit = deadline.value_or(hostTime() + pendingCaptureWaitLimit);
+    while ((m_features.marking.pendingCaptureCount() > 0 || !stopped.isFinished()) &&
+           hostTime() < limit) {
+        co_await m_delays.delay(stopPollInterval);
         if (!self)
             co_return;
     }
@@ -646,20 +653,27 @@ QCoro::Task<void> RecordingController::stopRecording()
 
     if (m_services.input)
         m_services.input->clearEvents();
-    recorder->segments()->clear(true);
+    clearSegments(*recorder, stopped);
     closeActiveSession();
     resetRecordingToIdle();
+}
+
+void RecordingController::clearSegments(RecordingEngine &recorder, const QFuture<void> &stopped)
+{
+    const std::shared_ptr<SegmentStore> segments = recorder.segments();
+    segments->clear(true);
+    // A stop that outlasted its wait still files the last segment.
+    if (!stopped.isFinished())
+        QFuture<void>(stopped).then(this, [segments] { segments->clear(true); });
 }
 
 QCoro::Task<void> RecordingController::stopForQuit(double deadline)
 {
     QPointer<RecordingController> self(this);
+    // Not awaited: the wait below ends at the deadline, wherever the stop is.
     if (m_activeRecording.recordingState() == RecordingState::recording ||
-        m_activeRecording.isFakeRecording()) {
-        co_await stopRecording();
-        if (!self)
-            co_return;
-    }
+        m_activeRecording.isFakeRecording())
+        stopRecordingBy(deadline);
     while ((m_activeRecording.recordingState() != RecordingState::idle ||
             m_features.marking.pendingCaptureCount() > 0) &&
            hostTime() < deadline) {

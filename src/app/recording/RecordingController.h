@@ -133,7 +133,7 @@ public:
     QCoro::Task<void> stopRecording();
     // The quit's share: stops a running recording, then waits until the
     // recording is idle with nothing being saved, or until deadline (host
-    // seconds).
+    // seconds), also when the stop itself is still waiting.
     QCoro::Task<void> stopForQuit(double deadline);
     // The recording's interface without recording anything. Only when idle
     // with nothing being saved.
@@ -192,6 +192,12 @@ signals:
     void sourcePickerRequested();
 
 private:
+    // stopRecording, its waits ending at deadline when one is given, else
+    // pendingCaptureWaitLimit after the voice note is done.
+    QCoro::Task<void> stopRecordingBy(std::optional<double> deadline);
+    // Deletes the buffer's segments, and once stopped finished, what the
+    // stop filed after.
+    void clearSegments(RecordingEngine &recorder, const QFuture<void> &stopped);
     void failStart(const QString &description, bool permissionDenied);
     // Where every recording ends, stopped, fake or failed: idle, nothing left.
     void resetRecordingToIdle();

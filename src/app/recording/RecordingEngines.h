@@ -50,7 +50,9 @@ public:
         Q_UNUSED(token);
         Q_UNUSED(keep);
     }
-    virtual void stop() = 0;
+    // Returns at once; finishes when the stream has ended and the open
+    // segment is filed in the store.
+    virtual QFuture<void> stop() = 0;
     virtual bool isRunning() const = 0;
     // The finished segments, shared with the capture saves.
     virtual std::shared_ptr<SegmentStore> segments() const = 0;

@@ -59,11 +59,21 @@ public:
         });
         m_recorder.start(filter, source.kind() != CaptureSource::Kind::display);
     }
-    void stop() override
+    QFuture<void> stop() override
     {
         m_asking = false;
-        m_recorder.stop();
-        m_share.reset();
+        auto stopped = std::make_shared<QPromise<void>>();
+        stopped->start();
+        QFuture<void> future = stopped->future();
+        // The recorder's stream reads the share's remote: the share closes
+        // once the stream has ended.
+        if (m_share)
+            m_closingShare = std::move(m_share);
+        m_recorder.stop([this, stopped] {
+            stopped->finish();
+            QMetaObject::invokeMethod(&m_context, [this] { m_closingShare.reset(); });
+        });
+        return future;
     }
     bool isRunning() const override { return m_asking || m_recorder.isRunning(); }
     std::shared_ptr<SegmentStore> segments() const override { return m_recorder.store(); }
@@ -140,7 +150,7 @@ private:
         QObject::connect(share.get(), &platform::ScreenCastSession::closed, &m_context, [this] {
             if (!m_share)
                 return;
-            m_recorder.stop();
+            m_recorder.stop([] {});
             endShare(QStringLiteral("The desktop ended the screen share."));
         });
         m_share = std::move(share);
@@ -174,6 +184,8 @@ private:
     // Receives the portal's answers; they go with the engine.
     QObject m_context;
     std::unique_ptr<platform::ScreenCastSession> m_share;
+    // A stopped recording's share, until its stream has ended.
+    std::unique_ptr<platform::ScreenCastSession> m_closingShare;
 };
 
 } // namespace

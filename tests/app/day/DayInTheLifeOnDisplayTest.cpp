@@ -58,6 +58,7 @@ namespace {
 
 const QString projectName = QStringLiteral("Display QA");
 const QString typedNote = QStringLiteral("Checkout button does nothing");
+const QString noteAtQuit = QStringLiteral("Cart total ignores the coupon");
 
 // What the stand-in agent answers for every capture.
 const QByteArray cannedReport = R"({"type":"result","subtype":"success","is_error":false,
@@ -481,6 +482,18 @@ protected:
         expectAnswers("recording");
     }
 
+    // Whether a segment of the buffer holds a whole fragment of footage.
+    bool bufferHoldsAFragment()
+    {
+        QDirIterator it(library + QStringLiteral("/Buffer"), {QStringLiteral("*.mp4")},
+                        QDir::Files);
+        while (it.hasNext()) {
+            if (test::fileContents(it.next()).contains("moof"))
+                return true;
+        }
+        return false;
+    }
+
     // --- Marks and the quick window
 
     std::optional<test::ShownWindows::Shown> quickWindow()
@@ -610,6 +623,13 @@ TEST_F(DayInTheLifeOnDisplay, ANewUsersDayKeepsEveryCapture)
     ASSERT_TRUE(mark.waitForFinished(120'000));
     EXPECT_EQ(mark.exitCode(), 0) << mark.readAllStandardError().toStdString();
     ASSERT_NO_FATAL_FAILURE(waitForCaptures(4, "mark before quitting"));
+    // A note typed into the open quick window, not yet sent, goes with the quit.
+    const test::ShownWindows::Shown lastQuick = *quickWindow();
+    const QImage unnoted = windows.pixels(lastQuick.window);
+    ASSERT_TRUE(test::xdotool({"windowfocus", "--sync", QString::number(lastQuick.window)}));
+    ASSERT_TRUE(test::xdotool({"type", "--delay", "20", noteAtQuit}));
+    EXPECT_TRUE(test::waitFor([&] { return windows.pixels(lastQuick.window) != unnoted; }, 10s))
+        << "the note typed before quitting was not drawn";
     const qint64 firstRun = host->processId();
     ASSERT_NO_FATAL_FAILURE(chooseFromTrayMenu(true, QStringLiteral("Quit Tollix")));
     ASSERT_TRUE(host->process().waitForFinished(150'000)) << "the application did not quit";
@@ -630,6 +650,9 @@ TEST_F(DayInTheLifeOnDisplay, ANewUsersDayKeepsEveryCapture)
         EXPECT_NE(capture.status.state(), BugStatus::State::saving);
         EXPECT_TRUE(capture.clip);
     }
+    EXPECT_TRUE(std::any_of(kept.begin(), kept.end(),
+                            [](const BugCapture &c) { return c.comment == noteAtQuit; }))
+        << "the note typed before quitting was lost";
     for (const QString &clip : [&] {
              QStringList found;
              QDirIterator it(library + "/Sessions", {"capture.mp4"}, QDir::Files,
@@ -686,4 +709,47 @@ TEST_F(DayInTheLifeOnDisplay, ANewUsersDayKeepsEveryCapture)
     EXPECT_EQ(after, resting) << resting.differencesFrom(after).toStdString();
     EXPECT_EQ(host->process().state(), QProcess::Running);
     expectAnswers("a second copy came and went");
+
+    // Recording again, a mark, and the application killed as soon as the
+    // mark is in the buffer's events journal: the next start cuts the
+    // capture's clip from what the crash left, up to the last whole
+    // fragment before the kill, and gives it its events.
+    ASSERT_NO_FATAL_FAILURE(startRecordingFromTheTray());
+    ASSERT_TRUE(test::waitFor([&] { return bufferHoldsAFragment(); }, 60s))
+        << "no fragment reached the buffer";
+    ASSERT_TRUE(test::xdotool({"key", "alt+super+b"}));
+    ASSERT_NO_FATAL_FAILURE(waitForCaptures(5, "mark before the crash"));
+    const QString journal = library + QStringLiteral("/Buffer/events.jsonl");
+    ASSERT_TRUE(test::waitFor([&] { return test::fileContents(journal).contains("bugMark"); }, 30s))
+        << "the mark did not reach the events journal";
+    ::kill(pid_t(host->processId()), SIGKILL);
+    ASSERT_TRUE(host->process().waitForFinished(30'000));
+
+    ASSERT_TRUE(host->start(QStringLiteral(TOLLIX_BINARY)));
+    steadyTrayIcon();
+    const auto crashed = [&]() -> std::optional<BugCapture> {
+        const QList<BugCapture> all = captures();
+        const auto last = std::max_element(
+            all.begin(), all.end(),
+            [](const BugCapture &a, const BugCapture &b) { return a.createdAt < b.createdAt; });
+        return all.size() == 5 ? std::optional<BugCapture>(*last) : std::nullopt;
+    };
+    ASSERT_TRUE(test::waitFor(
+        [&] {
+            const std::optional<BugCapture> capture = crashed();
+            return capture && capture->status.state() != BugStatus::State::saving;
+        },
+        120s))
+        << "the capture marked before the crash was not recovered";
+    const BugCapture recovered = *crashed();
+    ASSERT_TRUE(recovered.clip) << recovered.status.message().toStdString();
+    EXPECT_FALSE(recovered.status.isFailed()) << recovered.status.message().toStdString();
+    const QDateTime clipEnd = recovered.clip->startDate.addMSecs(
+        qint64(recovered.clip->durationSeconds * 1000));
+    // The fragment the mark falls in may be cut short by the kill: up to a
+    // keyframe interval of footage before the mark may go with it.
+    EXPECT_LE(clipEnd.msecsTo(recovered.createdAt), 3000)
+        << "the clip ends " << clipEnd.msecsTo(recovered.createdAt) << " ms before the mark";
+    EXPECT_GT(recovered.eventCount, 0);
+    expectAnswers("started after the crash");
 }

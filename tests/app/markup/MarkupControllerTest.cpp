@@ -31,7 +31,7 @@ class HeldStillRecorder final : public RecordingEngine
 {
 public:
     void start(const AvailableContent &, const CaptureSource &, bool) override {}
-    void stop() override {}
+    QFuture<void> stop() override { return QtFuture::makeReadyFuture(); }
     bool isRunning() const override { return true; }
     std::shared_ptr<SegmentStore> segments() const override { return nullptr; }
     QFuture<void> finalizeCurrentSegment() override { return QtFuture::makeReadyFuture(); }

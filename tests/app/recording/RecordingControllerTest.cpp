@@ -503,4 +503,39 @@ TEST_F(RecordingControllerTest, TheQuitStopsTheRecordingAndWaitsNoLongerThanItsD
     EXPECT_FALSE(done);
     pass(0.7);
     EXPECT_TRUE(done);
+
+    // A recording whose capture is never saved and whose recorder never
+    // finishes filing: the quit's deadline holds, not the stop's own limit.
+    resetToIdle();
+    startDisplayRecording();
+    capture.last->holdsStop = true;
+    marking().setPendingCaptureCount(1);
+    done = false;
+    quit(&recording, clock.hostTime() + 5, &done);
+    pass(5.3);
+    EXPECT_TRUE(done);
+}
+
+TEST_F(RecordingControllerTest, AStopWaitsBoundedForTheRecorderToFileItsLastSegment)
+{
+    for (const bool filedInTime : {true, false}) {
+        SCOPED_TRACE(filedInTime ? "filed in time" : "filed after the limit");
+        resetToIdle();
+        startDisplayRecording();
+        test::FakeRecorder &recorder = *capture.last;
+        recorder.holdsStop = true;
+        recorder.addSegment(clock.hostTime() - 4, clock.hostTime() - 2);
+
+        auto stop = recording.stopRecording();
+        pass(filedInTime ? 3 : RecordingController::pendingCaptureWaitLimit + 0.5);
+        EXPECT_EQ(activeRecording.recordingState(),
+                  filedInTime ? RecordingState::stopping : RecordingState::idle);
+        recorder.addSegment(clock.hostTime() - 2, clock.hostTime());
+        recorder.heldStop->finish();
+        pass(0.5);
+
+        EXPECT_EQ(activeRecording.recordingState(), RecordingState::idle);
+        EXPECT_TRUE(recorder.store->segments(-1e12, 1e12).isEmpty())
+            << "a segment filed after the stop stays behind";
+    }
 }

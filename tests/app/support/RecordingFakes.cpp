@@ -18,6 +18,16 @@ void FakeRecorder::start(const AvailableContent &, const CaptureSource &source, 
         addSegment(1, 2);
 }
 
+QFuture<void> FakeRecorder::stop()
+{
+    running = false;
+    if (!holdsStop)
+        return QtFuture::makeReadyFuture();
+    heldStop.emplace();
+    heldStop->start();
+    return heldStop->future();
+}
+
 QFuture<void> FakeRecorder::finalizeCurrentSegment()
 {
     ++finalizeCalls;

@@ -26,7 +26,7 @@ public:
         shareToken = token;
         keepShareToken = std::move(keep);
     }
-    void stop() override { running = false; }
+    QFuture<void> stop() override;
     bool isRunning() const override { return running; }
     std::shared_ptr<SegmentStore> segments() const override { return store; }
     QFuture<void> finalizeCurrentSegment() override;
@@ -52,6 +52,10 @@ public:
     // A successful start files one segment at once.
     bool segmentOnStart = false;
     int finalizeCalls = 0;
+    // A stop finishes at once unless the test holds it: then it finishes
+    // when the test finishes heldStop.
+    bool holdsStop = false;
+    std::optional<QPromise<void>> heldStop;
     bool frozen = false;
     // What a snapshot gives; a null image is a failed one.
     QImage still{64, 36, QImage::Format_RGB32};
