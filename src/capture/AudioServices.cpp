@@ -1,8 +1,13 @@
 #include "capture/AudioServices.h"
 
+#include "platform/audio/AudioError.h"
+#include "platform/files/FolderDescriptor.h"
 #include "storage/AppSettings.h"
 
 #include <QCursor>
+#include <QFileInfo>
+
+#include <sys/stat.h>
 
 namespace tollix {
 
@@ -27,6 +32,15 @@ AudioServices AudioServices::system()
     services.vocabulary = [] { return AppSettings::shared().dictationVocabulary(); };
     services.pointerLocation = []() -> std::optional<QPointF> { return QPointF(QCursor::pos()); };
     return services;
+}
+
+void AudioServices::makeFolderFor(const QString &filePath)
+{
+    QString error;
+    if (!platform::FolderDescriptor::openBelow({}, QFileInfo(filePath).absolutePath(), S_IRWXU,
+                                               &error)
+             .isValid())
+        throw platform::AudioError(QStringLiteral("Cannot create %1: %2").arg(filePath, error));
 }
 
 } // namespace tollix

@@ -39,6 +39,10 @@ struct AudioServices
     std::function<std::optional<QPointF>()> pointerLocation;
 
     static AudioServices system();
+    // The folder the audio file at filePath goes into, made when missing; a
+    // link there is refused, so a recording never lands outside the library.
+    // Throws platform::AudioError.
+    static void makeFolderFor(const QString &filePath);
 };
 
 } // namespace tollix

@@ -2,32 +2,13 @@
 
 #include "model/AppLog.h"
 #include "platform/audio/AudioError.h"
-#include "platform/files/FolderDescriptor.h"
 
 #include <QCoreApplication>
-#include <QFile>
-#include <QFileInfo>
 #include <QPointer>
-
-#include <sys/stat.h>
 
 #include <cmath>
 
 namespace tollix {
-
-namespace {
-
-// The folder the audio file goes into, made when missing; a link there is
-// refused, so the recording never lands outside the library.
-void makeParentFolder(const QString &path)
-{
-    QString error;
-    if (!platform::FolderDescriptor::openBelow({}, QFileInfo(path).absolutePath(), S_IRWXU, &error)
-             .isValid())
-        throw platform::AudioError(QStringLiteral("Cannot create %1: %2").arg(path, error));
-}
-
-} // namespace
 
 SessionNarrator::SessionNarrator(AudioServices services, QObject *parent)
     : QObject(parent), m_services(std::move(services)),
@@ -90,7 +71,7 @@ QCoro::Task<> SessionNarrator::start(std::optional<QString> audioPath)
 
     if (audioPath) {
         try {
-            makeParentFolder(*audioPath);
+            AudioServices::makeFolderFor(*audioPath);
             m_sink->setFile(
                 m_services.openFile(*audioPath, {format.sampleRate, std::min(format.channels, 2)}));
         } catch (const platform::AudioError &error) {

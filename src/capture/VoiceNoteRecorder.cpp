@@ -10,23 +10,7 @@
 #include <QFileInfo>
 #include <QPointer>
 
-#include <sys/stat.h>
-
 namespace tollix {
-
-namespace {
-
-// The folder the audio file goes into, made when missing; a link there is
-// refused, so the recording never lands outside the library.
-void makeParentFolder(const QString &path)
-{
-    QString error;
-    if (!platform::FolderDescriptor::openBelow({}, QFileInfo(path).absolutePath(), S_IRWXU, &error)
-             .isValid())
-        throw platform::AudioError(QStringLiteral("Cannot create %1: %2").arg(path, error));
-}
-
-} // namespace
 
 VoiceNoteRecorder::VoiceNoteRecorder(AudioServices services, QObject *parent)
     : QObject(parent), m_services(std::move(services)),
@@ -105,7 +89,7 @@ QCoro::Task<> VoiceNoteRecorder::start(QString path, std::optional<QString> devi
     m_sink->reset();
     std::shared_ptr<platform::AudioFileWriter> file;
     try {
-        makeParentFolder(path);
+        AudioServices::makeFolderFor(path);
         file = m_services.openFile(path, {format.sampleRate, 1});
     } catch (const platform::AudioError &error) {
         AppLog::app().error(QStringLiteral("Voice note file not created: %1"), error.description());
