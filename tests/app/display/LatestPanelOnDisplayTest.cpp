@@ -183,6 +183,8 @@ protected:
         EXPECT_TRUE(capture);
         std::unique_ptr<SavedCaptureState> state =
             model.savedCaptures().makeSavedCaptureState(capture.value_or(older));
+        // Its browser error comes with the capture's events, read on a worker.
+        EXPECT_TRUE(test::waitFor([&] { return !state->errors().isEmpty(); }, 30s));
         state->setErrorsOpen(errorsOpen);
         return state;
     }
