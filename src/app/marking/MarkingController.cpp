@@ -38,6 +38,7 @@
 #include <QCoro/QCoroFuture>
 
 #include <algorithm>
+#include <utility>
 
 namespace tollix {
 
@@ -289,22 +290,24 @@ void MarkingController::markBug(const MarkRequest &request)
     }
 
     setPendingCaptureCount(m_pendingCaptureCount + 1);
-    saveMarkedCapture(this, capture.id, *active, recorder, markHost, bufferSeconds, postRoll,
-                      request.spokenStartHost, capture.number);
+    saveMarkedCapture(this,
+                      MarkedClip{capture.id, *active, markHost, bufferSeconds, postRoll,
+                                 request.spokenStartHost, capture.number},
+                      recorder, false);
 }
 
-QCoro::Task<void>
-MarkingController::saveMarkedCapture(QPointer<MarkingController> controller, QUuid id,
-                                     Session session, std::shared_ptr<RecordingEngine> recorder,
-                                     double markHost, double preRoll, double postRoll,
-                                     std::optional<double> spokenStartHost, qint64 number)
+QCoro::Task<void> MarkingController::saveMarkedCapture(QPointer<MarkingController> controller,
+                                                       MarkedClip clip,
+                                                       std::shared_ptr<RecordingEngine> recorder,
+                                                       bool postRollPassed)
 {
     if (!controller)
         co_return;
+    const QUuid id = clip.id;
+    const qint64 number = clip.number;
     std::optional<QString> failure;
     try {
-        co_await controller->exportCapture(id, session, recorder, markHost, preRoll, postRoll,
-                                           spokenStartHost);
+        co_await controller->exportCapture(clip, recorder, postRollPassed);
     } catch (const RecorderError &error) {
         failure = error.description();
     } catch (const LibraryError &error) {
@@ -324,18 +327,68 @@ MarkingController::saveMarkedCapture(QPointer<MarkingController> controller, QUu
                 controller->toasts().failure(QStringLiteral("Capture #") + QString::number(number) +
                                                  QStringLiteral(" could not be saved"),
                                              *failure));
+            if (controller->m_writesFailing)
+                controller->waitForSpace(clip, recorder);
         }
     }
     controller->setPendingCaptureCount(controller->m_pendingCaptureCount - 1);
 }
 
-QCoro::Task<void> MarkingController::exportCapture(QUuid id, Session session,
-                                                   std::shared_ptr<RecordingEngine> recorder,
-                                                   double markHost, double preRoll, double postRoll,
-                                                   std::optional<double> spokenStartHost)
+void MarkingController::recordingWritesChanged(const std::optional<QString> &failure)
 {
+    const bool wasFailing = m_writesFailing;
+    m_writesFailing = failure.has_value();
+    if (wasFailing && !m_writesFailing)
+        saveAgainWhatWaitedForSpace();
+}
+
+void MarkingController::waitForSpace(const MarkedClip &clip,
+                                     const std::shared_ptr<RecordingEngine> &recorder)
+{
+    const std::shared_ptr<SegmentStore> store = recorder->segments();
+    const double start = store->recordedStart(clip.preRoll, clip.markHost);
+    QList<QUuid> ids;
+    for (const SegmentInfo &segment : store->segments(start, clip.markHost + clip.postRoll))
+        ids.append(segment.id);
+    // Nothing in the buffer to cut from: the failure stands.
+    if (ids.isEmpty())
+        return;
+    AppLog::capture().info(QStringLiteral("Capture #%1 waits for space to be saved again"),
+                           clip.number);
+    m_waitingForSpace.append(
+        WaitingForSpace{clip, recorder, std::make_shared<SegmentPins>(store, ids)});
+}
+
+void MarkingController::saveAgainWhatWaitedForSpace()
+{
+    const QList<WaitingForSpace> waiting = std::exchange(m_waitingForSpace, {});
+    for (const WaitingForSpace &entry : waiting) {
+        const std::shared_ptr<RecordingEngine> recorder = entry.recorder.lock();
+        const std::optional<BugCapture> capture = m_library.bug(entry.clip.id);
+        // Gone, deleted, or changed by the user meanwhile.
+        if (!recorder || !capture || capture->status.state() != BugStatus::State::failed)
+            continue;
+        AppLog::capture().info(QStringLiteral("Capture #%1 is saved again now that there is space"),
+                               entry.clip.number);
+        m_library.setBugStatus(entry.clip.id, BugStatus::saving());
+        setPendingCaptureCount(m_pendingCaptureCount + 1);
+        saveMarkedCapture(this, entry.clip, recorder, true);
+    }
+}
+
+QCoro::Task<void> MarkingController::exportCapture(MarkedClip marked,
+                                                   std::shared_ptr<RecordingEngine> recorder,
+                                                   bool postRollPassed)
+{
+    const QUuid id = marked.id;
+    const Session session = marked.session;
+    const double markHost = marked.markHost;
+    const double preRoll = marked.preRoll;
+    const double postRoll = marked.postRoll;
+    const std::optional<double> spokenStartHost = marked.spokenStartHost;
     QPointer<MarkingController> self(this);
-    co_await m_delays.delay(postRoll);
+    if (!postRollPassed)
+        co_await m_delays.delay(postRoll);
     if (!self)
         co_return;
     co_await recorder->finalizeCurrentSegment();

@@ -163,6 +163,10 @@ public:
     // names it writes, in order. A null picture keeps its number; a name
     // whose write fails later leaves the capture.
     QStringList savePastedScreenshots(const QList<QImage> &images, const BugCapture &capture);
+    // The recording's buffer stopped reaching the disk (with why) or reaches
+    // it again (none). A capture whose save failed while writes failed is
+    // cut again, once they work, from the footage the buffer still holds.
+    void recordingWritesChanged(const std::optional<QString> &failure);
     // Where the microphones come from; the sound server's list unless set.
     void setMicrophoneLister(std::function<QList<AudioInputDevices::Device>()> lister)
     {
@@ -170,14 +174,35 @@ public:
     }
 
 private:
-    static QCoro::Task<void>
-    saveMarkedCapture(QPointer<MarkingController> controller, QUuid id, Session session,
-                      std::shared_ptr<RecordingEngine> recorder, double markHost, double preRoll,
-                      double postRoll, std::optional<double> spokenStartHost, qint64 number);
-    QCoro::Task<void> exportCapture(QUuid id, Session session,
-                                    std::shared_ptr<RecordingEngine> recorder, double markHost,
-                                    double preRoll, double postRoll,
-                                    std::optional<double> spokenStartHost);
+    // What a mark's save needs, kept for a second try.
+    struct MarkedClip
+    {
+        QUuid id;
+        Session session;
+        double markHost = 0;
+        double preRoll = 0;
+        double postRoll = 0;
+        std::optional<double> spokenStartHost;
+        qint64 number = 0;
+    };
+    // A capture whose save failed while the disk refused writes, and the
+    // footage it waits on, held in the buffer meanwhile.
+    struct WaitingForSpace
+    {
+        MarkedClip clip;
+        std::weak_ptr<RecordingEngine> recorder;
+        std::shared_ptr<void> heldFootage;
+    };
+
+    // Waits the post-roll unless it has passed (a second try).
+    static QCoro::Task<void> saveMarkedCapture(QPointer<MarkingController> controller,
+                                               MarkedClip clip,
+                                               std::shared_ptr<RecordingEngine> recorder,
+                                               bool postRollPassed);
+    QCoro::Task<void> exportCapture(MarkedClip clip, std::shared_ptr<RecordingEngine> recorder,
+                                    bool postRollPassed);
+    void waitForSpace(const MarkedClip &clip, const std::shared_ptr<RecordingEngine> &recorder);
+    void saveAgainWhatWaitedForSpace();
     bool discardIfDeleted(const QUuid &id, const QString &folder);
     // Whether the capture is no longer being saved: a stop gave up on it.
     bool gaveUpOn(const QUuid &id) const;
@@ -212,6 +237,8 @@ private:
     const platform::Clock &m_clock;
     platform::TimedCalls m_delays{m_timers};
     std::function<QList<AudioInputDevices::Device>()> m_microphoneLister;
+    bool m_writesFailing = false;
+    QList<WaitingForSpace> m_waitingForSpace;
 };
 
 } // namespace tollix

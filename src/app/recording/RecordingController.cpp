@@ -280,8 +280,10 @@ void RecordingController::startRecording(const CaptureSource &requested)
                 self->handleStreamStopped(reason);
         });
         recorder->setWriteHealthHandler([self](const std::optional<QString> &failure) {
-            if (self)
-                self->m_features.libraryHealth.recordingWritesChanged(failure);
+            if (!self)
+                return;
+            self->m_features.libraryHealth.recordingWritesChanged(failure);
+            self->m_features.marking.recordingWritesChanged(failure);
         });
         if (desktopChoosesSource()) {
             QPointer<RecordingController> self(this);

@@ -345,6 +345,63 @@ TEST_F(MarkingControllerTest, ASaveThatFailsMarksTheCaptureFailedUnlessAStopGave
     }
 }
 
+// A full disk fails the save of a mark; the buffer still holds the footage
+// from before, which is cut once writes work again.
+TEST_F(MarkingControllerTest, ACaptureThatFailedWhileTheDiskWasFullIsSavedOnceThereIsSpace)
+{
+    struct Case
+    {
+        const char *name;
+        bool writesFailing;
+        bool deletedMeanwhile;
+        bool savedAgain;
+    };
+    const Case cases[] = {
+        {"failed while the disk was full", true, false, true},
+        {"failed while writes worked", false, false, false},
+        {"deleted while waiting for space", true, true, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        library.setBugs({});
+        recorder->store = std::make_shared<SegmentStore>();
+        const SegmentInfo before = recorder->addSegment(clock.hostTime() - 10, clock.hostTime());
+        if (c.writesFailing)
+            marking.recordingWritesChanged(QStringLiteral("No space left on device"));
+        capture.exportError = RecorderError::noFrames();
+
+        marking.markBug();
+        const QUuid id = *marking.lastMarkedBugID();
+        pass(1.1);
+        ASSERT_TRUE(test::waitFor([this] { return marking.pendingCaptureCount() == 0; }));
+        ASSERT_EQ(library.bug(id)->status.state(), BugStatus::State::failed);
+        // The buffer moves on meanwhile; the capture's footage stays.
+        recorder->store->prune(0);
+        EXPECT_EQ(recorder->store->segments(-1e12, 1e12).size(), c.writesFailing ? 1 : 0);
+        if (c.deletedMeanwhile)
+            library.setBugs({});
+
+        capture.exportError.reset();
+        marking.recordingWritesChanged(std::nullopt);
+        ASSERT_TRUE(test::waitFor([this] { return marking.pendingCaptureCount() == 0; }));
+
+        const std::optional<BugCapture> left = library.bug(id);
+        if (c.deletedMeanwhile) {
+            EXPECT_FALSE(left);
+        } else if (c.savedAgain) {
+            EXPECT_EQ(left->status, BugStatus::queued());
+            ASSERT_TRUE(left->clip);
+            EXPECT_EQ(capture.exported, QList<SegmentInfo>{before});
+        } else {
+            EXPECT_EQ(left->status.state(), BugStatus::State::failed);
+            EXPECT_FALSE(left->clip);
+        }
+        // Once saved or given up, the footage is let go.
+        recorder->store->prune(0);
+        EXPECT_TRUE(recorder->store->segments(-1e12, 1e12).isEmpty());
+    }
+}
+
 TEST_F(MarkingControllerTest, ACaptureDeletedWhileItsClipIsCutLeavesNothingBehind)
 {
     capture.holdExports = true;
