@@ -86,11 +86,15 @@ QStringList SecretRedactor::storedSecrets()
     return secrets;
 }
 
-QString SecretRedactor::redact(const QString &text)
+QString SecretRedactor::redact(const QString &text, const QStringList &storedSecrets)
 {
     // Longer secrets first: a stored secret that holds a shorter one is
     // masked whole, whatever the order of the keys.
-    QStringList secrets = storedSecrets();
+    QStringList secrets;
+    for (const QString &secret : storedSecrets) {
+        if (characterCount(secret) >= shortestSecret)
+            secrets.append(secret);
+    }
     std::stable_sort(secrets.begin(), secrets.end(),
                      [](const QString &a, const QString &b) { return a.size() > b.size(); });
     QString result = text;

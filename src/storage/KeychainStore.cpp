@@ -5,6 +5,7 @@
 
 #include <QStringDecoder>
 
+#include <map>
 #include <mutex>
 
 namespace tollix {
@@ -21,6 +22,19 @@ StoreSlot &storeSlot()
 {
     static StoreSlot slot;
     return slot;
+}
+
+struct WriteObservers
+{
+    std::mutex mutex;
+    quint64 nextHandle = 1;
+    std::map<quint64, std::function<void()>> observers;
+};
+
+WriteObservers &writeObservers()
+{
+    static WriteObservers observers;
+    return observers;
 }
 
 KeychainStore::KeychainError keychainError(const platform::SecretStoreError &error)
@@ -49,6 +63,7 @@ void removeItem(const QString &service, KeychainStore::Key key)
                             logPublic(account), logPublic(service),
                             logPublic(keychainError(error).description()));
     }
+    KeychainStore::noteWritten();
 }
 
 // Writes the text read under the former service under the current one, then
@@ -126,7 +141,9 @@ void KeychainStore::save(const QString &text, Key key)
 {
     try {
         secretStore()->save(service(), accountName(key), label(key), text.toUtf8());
+        noteWritten();
     } catch (const platform::SecretStoreError &error) {
+        noteWritten();
         const KeychainError failure = keychainError(error);
         AppLog::app().error(QStringLiteral("Saving Keychain item %1 failed: %2"),
                             logPublic(accountName(key)), logPublic(failure.description()));
@@ -159,6 +176,32 @@ std::optional<QString> KeychainStore::readData(Key key, const QString &service,
     if (!bytes)
         return std::nullopt;
     return decodeUtf8(*bytes);
+}
+
+quint64 KeychainStore::observeWrites(std::function<void()> observer)
+{
+    WriteObservers &all = writeObservers();
+    std::lock_guard lock(all.mutex);
+    const quint64 handle = all.nextHandle++;
+    all.observers.emplace(handle, std::move(observer));
+    return handle;
+}
+
+void KeychainStore::stopObservingWrites(quint64 handle)
+{
+    WriteObservers &all = writeObservers();
+    std::lock_guard lock(all.mutex);
+    all.observers.erase(handle);
+}
+
+void KeychainStore::noteWritten()
+{
+    // Held while the observers run, so one that stops observing is never
+    // called afterwards; an observer only posts work and never writes.
+    WriteObservers &all = writeObservers();
+    std::lock_guard lock(all.mutex);
+    for (const auto &[handle, observer] : all.observers)
+        observer();
 }
 
 std::shared_ptr<platform::SecretStore> KeychainStore::secretStore()

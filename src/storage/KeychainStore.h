@@ -7,6 +7,7 @@
 #include <QHashFunctions>
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -59,6 +60,15 @@ public:
     // when its value is not UTF-8, or when the keyring could not answer.
     [[nodiscard]] static std::optional<QString>
     readData(Key key, const QString &service, std::optional<KeychainError> *failure = nullptr);
+
+    // Runs observer after every save or deletion of one of Tollix's keyring
+    // items (the tracker credentials included), on the thread that wrote, also
+    // when the keyring refused. Returns the handle to stop with.
+    static quint64 observeWrites(std::function<void()> observer);
+    static void stopObservingWrites(quint64 handle);
+    // Tells the observers that an item was written; for writers that talk to
+    // the secret store themselves.
+    static void noteWritten();
 
     static std::shared_ptr<platform::SecretStore> secretStore();
     // Puts store in place of the user's Secret Service; nullptr puts the

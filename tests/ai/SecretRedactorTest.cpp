@@ -32,7 +32,8 @@ struct Case
 
 void expectRedacted(const Case &c)
 {
-    EXPECT_EQ(SecretRedactor::redact(QString::fromUtf8(c.input)), QString::fromUtf8(c.expected))
+    EXPECT_EQ(SecretRedactor::redact(QString::fromUtf8(c.input), SecretRedactor::storedSecrets()),
+              QString::fromUtf8(c.expected))
         << c.input;
 }
 

@@ -157,8 +157,6 @@ TEST_F(TrackerCredentialStoreTest, BuildsLinearClientsFromTheStoredRecord)
         bool isOAuthToken;
     } cases[] = {
         {{QStringLiteral(" lin_api_1\n"), std::nullopt}, QStringLiteral("lin_api_1"), false},
-        // The emptiness test looks at the key as stored.
-        {{QStringLiteral("   "), std::nullopt}, QString(), false},
         {{QString(), grantExpiringIn(3600)}, QStringLiteral("old-access"), true},
     };
     for (const auto &c : cases) {
@@ -170,10 +168,12 @@ TEST_F(TrackerCredentialStoreTest, BuildsLinearClientsFromTheStoredRecord)
         EXPECT_EQ(linear.endpoint(), clients.linearGraphQL);
     }
 
-    for (const bool stored : {false, true}) {
+    // A key of blanks cannot file any more than a missing one.
+    for (const std::optional<QString> &stored : {std::optional<QString>(), std::optional(QString()),
+                                                 std::optional(QStringLiteral("   "))}) {
         storage->items.clear();
         if (stored)
-            store().save(LinearCredentials{QString(), std::nullopt});
+            store().save(LinearCredentials{*stored, std::nullopt});
         const auto error = failureOf<TrackerError>(store().linearTracker(TrackerHTTP(&session)));
         ASSERT_TRUE(error);
         EXPECT_EQ(

@@ -1,6 +1,5 @@
 #include "app/filing/FilingController.h"
 
-#include "ai/SecretRedactor.h"
 #include "app/Toasts.h"
 #include "app/library/BugFilesController.h"
 #include "app/library/CaptureEventsController.h"
@@ -56,42 +55,14 @@ QString containerWord(IssueProvider tracker)
     return QStringLiteral("project");
 }
 
-// Whether GitHub is connected: the settings show it so exactly when filing
-// can use its token.
-bool gitHubTokenUsable()
-{
-    return GitHubIssueTracker::storedToken().has_value();
-}
-
-bool credentialsStored(const TrackerCredentialStore &store, IssueProvider tracker)
-{
-    switch (tracker) {
-    case IssueProvider::github:
-        return gitHubTokenUsable();
-    case IssueProvider::gitlab: {
-        const auto record = store.load<GitLabCredentials>();
-        return record && (record->signIn || !record->token.trimmed().isEmpty());
-    }
-    case IssueProvider::linear: {
-        const auto record = store.load<LinearCredentials>();
-        return record && (record->signIn || !record->apiKey.trimmed().isEmpty());
-    }
-    case IssueProvider::jira: {
-        const auto record = store.load<JiraCredentials>();
-        return record &&
-               ((record->signIn && record->cloudID) || !record->token.trimmed().isEmpty());
-    }
-    }
-    return false;
-}
-
 // The tracker a project files to: the one the project chose, else GitHub when
 // it is connected. None when the project chose none and GitHub is not set up.
-std::optional<IssueProvider> chosenTracker(const std::optional<Project> &project)
+std::optional<IssueProvider> chosenTracker(const std::optional<Project> &project,
+                                           const KeyringSnapshot::Contents &keyring)
 {
     if (project && project->issueProvider)
         return project->issueProvider;
-    if (gitHubTokenUsable())
+    if (keyring.connected.contains(IssueProvider::github))
         return IssueProvider::github;
     return std::nullopt;
 }
@@ -122,10 +93,6 @@ bool isEarlier(const BugCapture &a, const BugCapture &b)
     return json::uuidText(a.id) < json::uuidText(b.id);
 }
 
-const QString secretMask = QStringLiteral("•••");
-// Shorter stored values are not masked: they would mask ordinary words.
-constexpr qsizetype shortestSecret = 6;
-
 // What a filing says when the model ended before anything was sent.
 IssueTrackerError filingStoppedByQuit()
 {
@@ -148,7 +115,8 @@ FilingController::FilingController(CaptureLibrary &library, ProblemsController &
                                    BugFilesController &bugFiles, AppSettings &settings,
                                    const platform::Clock &clock, ToastSink *toasts, QObject *parent)
     : QObject(parent), m_library(library), m_problems(problems), m_captureEvents(captureEvents),
-      m_bugFiles(bugFiles), m_settings(settings), m_clock(clock), m_toasts(toasts)
+      m_bugFiles(bugFiles), m_settings(settings), m_clock(clock), m_toasts(toasts),
+      m_keyring(trackerCredentialStore())
 {}
 
 FilingController::~FilingController() = default;
@@ -218,37 +186,44 @@ QString FilingController::filingFailureText(const std::exception_ptr &failure)
 
 QCoro::Task<IssueLink> FilingController::performIssueFiling(QUuid id)
 {
-    const auto capture = m_library.bug(id);
+    if (!m_library.bug(id))
+        throw IssueTrackerError::notConfigured(QStringLiteral("Bug not found"));
+    QPointer<FilingController> controller(this);
+    // Read afresh, off this thread: a credential saved a moment ago counts.
+    QFuture<KeyringSnapshot::Contents> reading = m_keyring.fresh();
+    const KeyringSnapshot::Contents keyring = co_await reading;
+    if (!controller)
+        throw filingStoppedByQuit();
+    const auto capture = controller->m_library.bug(id);
     if (!capture)
         throw IssueTrackerError::notConfigured(QStringLiteral("Bug not found"));
-    const auto owner = m_library.session(capture->sessionID);
+    const auto owner = controller->m_library.session(capture->sessionID);
     const std::optional<Project> project =
-        owner ? m_library.projectForSession(*owner) : std::nullopt;
-    const std::optional<IssueProvider> tracker = chosenTracker(project);
+        owner ? controller->m_library.projectForSession(*owner) : std::nullopt;
+    const std::optional<IssueProvider> tracker = chosenTracker(project, keyring);
     if (!tracker)
         throw IssueTrackerError::notConfigured(
             QStringLiteral("Connect Linear, GitHub, GitLab or Jira under Issues first."));
-    const std::shared_ptr<const TrackerCredentialStore> credentials = trackerCredentialStore();
     // Never another tracker in its place: the recording and the tester's
     // words go only where the user chose to send them.
-    if (!credentialsStored(*credentials, *tracker))
+    if (!keyring.connected.contains(*tracker))
         throw TrackerError::notConfigured(
             TrackerCredentialStore::notConnectedText(tollix::trackerName(*tracker)));
 
-    QPointer<FilingController> controller(this);
     const QString trackerName = toText(*tracker);
-    const std::optional<IssueLink> linked = co_await linkFiledDuplicate(id, trackerName);
+    const std::optional<IssueLink> linked =
+        co_await controller->linkFiledDuplicate(id, trackerName);
     if (linked)
         co_return *linked;
     if (!controller)
         throw filingStoppedByQuit();
 
     if (*tracker == IssueProvider::github) {
-        const IssueLink filed = co_await m_bugFiles.fileGitHubIssue(id);
+        const IssueLink filed = co_await controller->m_bugFiles.fileGitHubIssue(id);
         co_return filed;
     }
 
-    const std::shared_ptr<TrackerClient> client = co_await makeTracker(*tracker);
+    const std::shared_ptr<TrackerClient> client = co_await controller->makeTracker(*tracker);
     if (!controller)
         throw filingStoppedByQuit();
     const auto reading = controller->m_library.bug(id);
@@ -339,7 +314,7 @@ void FilingController::reportIssueFilingFailure(const QUuid &id, const QString &
             const std::optional<Project> project = m_library.projectForSession(*owner);
             if (project)
                 projectID = project->id;
-            tracker = chosenTracker(project);
+            tracker = chosenTracker(project, m_keyring.contents());
         }
     }
     const QString message = redactedFailure(description);
@@ -466,6 +441,7 @@ QCoro::Task<std::optional<IssueLink>> FilingController::linkFiledDuplicate(QUuid
 void FilingController::setTrackerCredentials(std::shared_ptr<const TrackerCredentialStore> store)
 {
     m_trackerCredentials = std::move(store);
+    m_keyring.setTrackerCredentials(trackerCredentialStore());
 }
 
 std::shared_ptr<const TrackerCredentialStore> FilingController::trackerCredentialStore() const
@@ -477,18 +453,12 @@ std::shared_ptr<const TrackerCredentialStore> FilingController::trackerCredentia
 
 bool FilingController::isTrackerConnected(IssueProvider tracker) const
 {
-    const std::shared_ptr<const TrackerCredentialStore> store = trackerCredentialStore();
-    switch (tracker) {
-    case IssueProvider::github:
-        return gitHubTokenUsable();
-    case IssueProvider::linear:
-        return store->load<LinearCredentials>().has_value();
-    case IssueProvider::gitlab:
-        return store->load<GitLabCredentials>().has_value();
-    case IssueProvider::jira:
-        return store->load<JiraCredentials>().has_value();
-    }
-    return false;
+    return m_keyring.isConnected(tracker);
+}
+
+void FilingController::watchConnections(QObject *context, std::function<void()> changed)
+{
+    connect(&m_keyring, &KeyringSnapshot::changed, context, std::move(changed));
 }
 
 std::optional<IssueProvider>
@@ -496,7 +466,7 @@ FilingController::connectedTracker(const std::optional<Project> &project) const
 {
     if (project && project->issueProvider && isTrackerConnected(*project->issueProvider))
         return project->issueProvider;
-    if (gitHubTokenUsable())
+    if (isTrackerConnected(IssueProvider::github))
         return IssueProvider::github;
     return std::nullopt;
 }
@@ -570,6 +540,7 @@ std::optional<QString> FilingController::disconnectTracker(IssueProvider tracker
             KeychainStore::secretStore()->remove(
                 KeychainStore::service(),
                 KeychainStore::accountName(KeychainStore::Key::githubToken));
+            KeychainStore::noteWritten();
             break;
         case IssueProvider::linear:
             store->clear<LinearCredentials>();
@@ -586,6 +557,7 @@ std::optional<QString> FilingController::disconnectTracker(IssueProvider tracker
                             error.description());
         return error.description();
     } catch (const platform::SecretStoreError &error) {
+        KeychainStore::noteWritten();
         AppLog::app().error(QStringLiteral("Disconnecting %1 left its secret stored: %2"), name,
                             error.description());
         return error.description();
@@ -609,16 +581,7 @@ std::optional<QString> FilingController::disconnectTracker(IssueProvider tracker
 
 QString FilingController::redactedFailure(const QString &text) const
 {
-    QString redacted = SecretRedactor::redact(text);
-    QStringList secrets = trackerCredentialStore()->storedSecrets();
-    // The longest first, so a secret that contains another is masked whole.
-    std::sort(secrets.begin(), secrets.end(),
-              [](const QString &a, const QString &b) { return a.size() > b.size(); });
-    for (const QString &secret : std::as_const(secrets)) {
-        if (secret.size() >= shortestSecret)
-            redacted.replace(secret, secretMask);
-    }
-    return redacted;
+    return m_keyring.redact(text);
 }
 
 } // namespace tollix

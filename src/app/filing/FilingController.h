@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/filing/KeyringSnapshot.h"
 #include "app/ports/ActionsPort.h"
 #include "model/BugCapture.h"
 #include "model/IssueLink.h"
@@ -17,6 +18,7 @@
 #include <QCoro/QCoroTask>
 
 #include <exception>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -40,10 +42,10 @@ class Clock;
 // A filing goes only to the tracker the capture's project chose (GitHub when
 // it chose none and GitHub is connected); a capture that repeats an earlier
 // one already filed gets that issue's link instead of a second issue. A
-// tracker counts as connected while its stored credential reads back (for
-// GitHub, while a non-empty token is stored); nothing is asked of the
-// service. Failure texts are redacted here, with the secrets it stores.
-// Main thread.
+// tracker counts as connected while its stored credential can file (a token,
+// key or sign-in that is not blank); nothing is asked of the service.
+// Connections and failure redaction are answered from the keyring as last
+// read (keyring()), never by waiting on it. Main thread.
 class FilingController : public QObject, public ActionsPort
 {
     Q_OBJECT
@@ -81,6 +83,7 @@ public:
     void setTrackerCredentials(std::shared_ptr<const TrackerCredentialStore> store);
     std::shared_ptr<const TrackerCredentialStore> trackerCredentialStore() const;
     bool isTrackerConnected(IssueProvider tracker) const override;
+    void watchConnections(QObject *context, std::function<void()> changed) override;
     // The project's tracker when it is connected, else GitHub when GitHub is.
     std::optional<IssueProvider>
     connectedTracker(const std::optional<Project> &project) const override;
@@ -101,6 +104,8 @@ public:
     // shown: the keyring's and the trackers' stored secrets and token-shaped
     // texts masked.
     QString redactedFailure(const QString &text) const;
+    // The keyring as last read, which the answers above come from.
+    KeyringSnapshot &keyring() { return m_keyring; }
 
 private:
     // One filing; fileIssue starts it and shares it with concurrent callers.
@@ -122,6 +127,7 @@ private:
     QHash<QUuid, QFuture<IssueLink>> m_runningFilings;
     // The captures of the running filings, in the order the filings started.
     QList<QUuid> m_filingStarts;
+    KeyringSnapshot m_keyring;
 };
 
 } // namespace tollix

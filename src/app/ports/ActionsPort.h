@@ -5,7 +5,10 @@
 
 #include <QString>
 
+#include <functional>
 #include <optional>
+
+class QObject;
 
 namespace tollix {
 
@@ -25,6 +28,13 @@ public:
     // The line under a tracker's name: what it files into, or how to connect.
     virtual QString trackerStatusText(IssueProvider tracker,
                                       const std::optional<Project> &project) const = 0;
+    // Calls changed whenever the answers above may have changed, while
+    // context lives. Connections that never change need not call it.
+    virtual void watchConnections(QObject *context, std::function<void()> changed)
+    {
+        Q_UNUSED(context);
+        Q_UNUSED(changed);
+    }
 };
 
 } // namespace tollix

@@ -31,6 +31,11 @@ QCoro::Task<std::shared_ptr<TrackerClient>> ModelSetupPort::makeTracker(IssuePro
     return m_model.filing().makeTracker(tracker);
 }
 
+void ModelSetupPort::watchConnections(QObject *context, std::function<void()> changed)
+{
+    m_model.filing().watchConnections(context, std::move(changed));
+}
+
 QString ModelSetupPort::redactedFailure(const QString &text) const
 {
     return m_model.filing().redactedFailure(text);

@@ -16,6 +16,7 @@ public:
     std::optional<IssueProvider>
     connectedTracker(const std::optional<Project> &project) const override;
     bool isTrackerConnected(IssueProvider tracker) const override;
+    void watchConnections(QObject *context, std::function<void()> changed) override;
     QCoro::Task<std::shared_ptr<TrackerClient>> makeTracker(IssueProvider tracker) override;
     QString redactedFailure(const QString &text) const override;
     QMap<RecordingSourceKind, QList<RecordingSourceOption>>

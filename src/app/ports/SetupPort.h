@@ -10,6 +10,7 @@
 
 #include <QCoro/QCoroTask>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -31,8 +32,15 @@ public:
     // The project's tracker when it is connected, else GitHub when GitHub is.
     virtual std::optional<IssueProvider>
     connectedTracker(const std::optional<Project> &project) const = 0;
-    // Whether the tracker's stored credential reads back.
+    // Whether the tracker's stored credential can file, as last read.
     virtual bool isTrackerConnected(IssueProvider tracker) const = 0;
+    // Calls changed whenever the connections above may have changed, while
+    // context lives. Connections that never change need not call it.
+    virtual void watchConnections(QObject *context, std::function<void()> changed)
+    {
+        Q_UNUSED(context);
+        Q_UNUSED(changed);
+    }
     // A client from the stored credential. Throws TrackerError.
     virtual QCoro::Task<std::shared_ptr<TrackerClient>> makeTracker(IssueProvider tracker) = 0;
     // A failure's text with secrets taken out, fit to show.

@@ -1,7 +1,11 @@
 #include "trackers/credentials/TrackerCredentialStore.h"
 
+#include "storage/KeychainStore.h"
 #include "trackers/credentials/KeychainTrackerSecretStorage.h"
 #include "trackers/model/TrackerError.h"
+
+#include <QCoro/QCoroFuture>
+#include <QtConcurrent/QtConcurrentRun>
 
 namespace tollix {
 
@@ -25,6 +29,16 @@ void appendGrant(QStringList &secrets, const std::optional<OAuthGrant> &grant)
     if (grant->refreshToken)
         secrets.append(*grant->refreshToken);
 }
+
+// Tells the keyring's observers of a write when it goes, however the write
+// ended.
+struct NoteWrite
+{
+    NoteWrite() = default;
+    NoteWrite(const NoteWrite &) = delete;
+    NoteWrite &operator=(const NoteWrite &) = delete;
+    ~NoteWrite() { KeychainStore::noteWritten(); }
+};
 
 } // namespace
 
@@ -65,13 +79,22 @@ template<class Record> std::optional<Record> TrackerCredentialStore::load() cons
     return decodeCredentials<Record>(*data);
 }
 
+template<class Record>
+QFuture<std::optional<Record>> TrackerCredentialStore::loadAway(TrackerCredentialStore store)
+{
+    return QtConcurrent::run([store = std::move(store)] { return store.load<Record>(); });
+}
+
 template<class Record> void TrackerCredentialStore::save(const Record &record) const
 {
+    // Told also when the write failed: whoever keeps a copy reads again.
+    const NoteWrite noted;
     m_storage->write(encodeCredentials(record), Record::keychainAccount());
 }
 
 template<class Record> void TrackerCredentialStore::clear() const
 {
+    const NoteWrite noted;
     m_storage->remove(Record::keychainAccount());
 }
 
@@ -104,7 +127,12 @@ TrackerCredentialStore::currentGrantWith(TrackerCredentialStore store, OAuthProv
         const OAuthGrant joined = co_await renewals.join(key);
         co_return joined;
     }
-    const std::optional<Record> record = store.load<Record>();
+    const std::optional<Record> record = co_await loadAway<Record>(store);
+    // Another build may have started the renewal while the record was read.
+    if (renewals.isRefreshing(key)) {
+        const OAuthGrant joined = co_await renewals.join(key);
+        co_return joined;
+    }
     if (!record || !record->signIn)
         co_return std::nullopt;
     const OAuthGrant grant = *record->signIn;
@@ -131,7 +159,7 @@ QCoro::Task<GitLabTracker> TrackerCredentialStore::gitLabTrackerWith(TrackerCred
                                                                      TrackerHTTP http)
 {
     const QString name = QStringLiteral("GitLab");
-    const std::optional<GitLabCredentials> record = store.load<GitLabCredentials>();
+    const std::optional<GitLabCredentials> record = co_await loadAway<GitLabCredentials>(store);
     if (!record)
         throw TrackerError::notConfigured(notConnectedText(name));
     if (record->signIn) {
@@ -145,7 +173,7 @@ QCoro::Task<GitLabTracker> TrackerCredentialStore::gitLabTrackerWith(TrackerCred
                                 GitLabTracker::normalizedHost(GitLabCredentials::defaultHost()),
                                 grant->accessToken.trimmed(), true, std::move(http));
     }
-    if (record->token.isEmpty())
+    if (!record->canFile())
         throw TrackerError::notConfigured(notConnectedText(name));
     co_return GitLabTracker(name, GitLabTracker::normalizedHost(record->host),
                             record->token.trimmed(), false, std::move(http));
@@ -160,7 +188,7 @@ QCoro::Task<LinearTracker> TrackerCredentialStore::linearTrackerWith(TrackerCred
                                                                      TrackerHTTP http)
 {
     const QString name = QStringLiteral("Linear");
-    const std::optional<LinearCredentials> record = store.load<LinearCredentials>();
+    const std::optional<LinearCredentials> record = co_await loadAway<LinearCredentials>(store);
     if (!record)
         throw TrackerError::notConfigured(notConnectedText(name));
     if (record->signIn) {
@@ -173,7 +201,7 @@ QCoro::Task<LinearTracker> TrackerCredentialStore::linearTrackerWith(TrackerCred
         co_return LinearTracker(name, grant->accessToken.trimmed(), true,
                                 store.m_clients.linearGraphQL, std::move(http));
     }
-    if (record->apiKey.isEmpty())
+    if (!record->canFile())
         throw TrackerError::notConfigured(notConnectedText(name));
     co_return LinearTracker(name, record->apiKey.trimmed(), false, store.m_clients.linearGraphQL,
                             std::move(http));
@@ -188,7 +216,7 @@ QCoro::Task<JiraTracker> TrackerCredentialStore::jiraTrackerWith(TrackerCredenti
                                                                  TrackerHTTP http)
 {
     const QString name = QStringLiteral("Jira");
-    const std::optional<JiraCredentials> record = store.load<JiraCredentials>();
+    const std::optional<JiraCredentials> record = co_await loadAway<JiraCredentials>(store);
     if (!record)
         throw TrackerError::notConfigured(notConnectedText(name));
     const QUrl gateway = store.m_clients.atlassianGateway;
@@ -203,7 +231,7 @@ QCoro::Task<JiraTracker> TrackerCredentialStore::jiraTrackerWith(TrackerCredenti
                               JiraTracker::Auth::oauth(*record->cloudID, grant->accessToken),
                               std::move(http), gateway);
     }
-    if (record->token.isEmpty())
+    if (!record->canFile())
         throw TrackerError::notConfigured(notConnectedText(name));
     const JiraTracker::Auth auth =
         record->deployment == JiraCredentials::Deployment::dataCenter

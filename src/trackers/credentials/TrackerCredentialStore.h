@@ -10,6 +10,7 @@
 #include "trackers/oauth/OAuthProvider.h"
 #include "trackers/oauth/TrackerOAuthApps.h"
 
+#include <QFuture>
 #include <QStringList>
 
 #include <QCoro/QCoroTask>
@@ -92,6 +93,10 @@ private:
     template<class Record>
     static QCoro::Task<std::optional<OAuthGrant>>
     currentGrantWith(TrackerCredentialStore store, OAuthProvider provider, TrackerHTTP http);
+    // The record read on the thread pool: a keyring that is slow to answer
+    // holds up the build, never the thread that awaits it.
+    template<class Record>
+    static QFuture<std::optional<Record>> loadAway(TrackerCredentialStore store);
     QDateTime now() const;
 
     std::shared_ptr<TrackerSecretStorage> m_storage;

@@ -143,4 +143,30 @@ template std::optional<LinearCredentials> decodeCredentials(const QByteArray &);
 template std::optional<GitLabCredentials> decodeCredentials(const QByteArray &);
 template std::optional<JiraCredentials> decodeCredentials(const QByteArray &);
 
+namespace {
+
+bool hasText(const QString &secret)
+{
+    return !secret.trimmed().isEmpty();
+}
+
+} // namespace
+
+// The client builders use the sign-in whenever the record has one, so a
+// blank grant is not made good by a token beside it.
+bool LinearCredentials::canFile() const
+{
+    return signIn ? hasText(signIn->accessToken) : hasText(apiKey);
+}
+
+bool GitLabCredentials::canFile() const
+{
+    return signIn ? hasText(signIn->accessToken) : hasText(token);
+}
+
+bool JiraCredentials::canFile() const
+{
+    return signIn && cloudID ? hasText(signIn->accessToken) : hasText(token);
+}
+
 } // namespace tollix

@@ -24,6 +24,9 @@ struct LinearCredentials
     std::optional<OAuthGrant> signIn;
 
     bool operator==(const LinearCredentials &) const = default;
+    // Whether a client can be built from the record: a sign-in with an
+    // access token, else a key that is not blank.
+    bool canFile() const;
     static QString keychainAccount() { return QStringLiteral("tracker-linear"); }
     QJsonObject toJson() const;
     static std::optional<LinearCredentials> fromJson(const QJsonObject &object);
@@ -38,6 +41,9 @@ struct GitLabCredentials
     std::optional<OAuthGrant> signIn;
 
     bool operator==(const GitLabCredentials &) const = default;
+    // Whether a client can be built from the record: a sign-in with an
+    // access token, else a token that is not blank.
+    bool canFile() const;
     static QString defaultHost();
     static QString keychainAccount() { return QStringLiteral("tracker-gitlab"); }
     QJsonObject toJson() const;
@@ -60,6 +66,9 @@ struct JiraCredentials
     std::optional<QString> cloudID;
 
     bool operator==(const JiraCredentials &) const = default;
+    // Whether a client can be built from the record: a sign-in with an
+    // access token and a chosen site, else a token that is not blank.
+    bool canFile() const;
     static QString keychainAccount() { return QStringLiteral("tracker-jira"); }
     QJsonObject toJson() const;
     static std::optional<JiraCredentials> fromJson(const QJsonObject &object);

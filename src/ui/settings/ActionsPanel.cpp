@@ -43,7 +43,9 @@ ActionsPanel::ActionsPanel(ActionsPort &trackers, CaptureLibrary &library,
                            Environment environment, QObject *parent)
     : QObject(parent), m_trackers(trackers), m_library(library), m_settings(settings),
       m_filter(filter), m_environment(std::move(environment))
-{}
+{
+    m_trackers.watchConnections(this, [this] { emit connectionsChanged(); });
+}
 
 // --- Default action ----------------------------------------------------------
 

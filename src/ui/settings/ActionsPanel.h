@@ -149,6 +149,8 @@ public:
 
 signals:
     void refreshChanged();
+    // The trackers' connections may read differently now.
+    void connectionsChanged();
     void agentsChanged();
     void sheetRequested(const ActionsPanel::Button &button);
 

@@ -27,6 +27,7 @@ ActionsPanelView::ActionsPanelView(ActionsPanel &panel, Sheets sheets, QWidget *
     m_layout->setContentsMargins(0, 0, 0, 0);
     connect(&panel, &ActionsPanel::refreshChanged, this, &ActionsPanelView::rebuild);
     connect(&panel, &ActionsPanel::agentsChanged, this, &ActionsPanelView::rebuild);
+    connect(&panel, &ActionsPanel::connectionsChanged, this, &ActionsPanelView::rebuild);
     connect(&panel, &ActionsPanel::sheetRequested, this, &ActionsPanelView::showSheet);
     connect(&panel.library(), &CaptureLibrary::projectsChanged, this, &ActionsPanelView::rebuild);
     connect(&panel.library(), &CaptureLibrary::activeProjectIDChanged, this,

@@ -2,7 +2,6 @@
 
 #include "ai/AgentCLIProvider.h"
 #include "ai/AgentCLIScanner.h"
-#include "ai/SecretRedactor.h"
 #include "app/ports/SetupPort.h"
 #include "model/AppLog.h"
 #include "model/CancellationError.h"
@@ -215,10 +214,11 @@ QCoro::Task<void> AgentPicker::runCheck(QPointer<AgentPicker> self, Services ser
     } catch (const std::exception &error) {
         problem = QString::fromUtf8(error.what());
     }
+    if (!self)
+        co_return;
     if (problem)
-        problem = SecretRedactor::redact(*problem);
-    if (self)
-        self->applyCheck(agent.id, problem, generation);
+        problem = self->m_port.redactedFailure(*problem);
+    self->applyCheck(agent.id, problem, generation);
 }
 
 void AgentPicker::applyCheck(const QString &agentID, const std::optional<QString> &problem,

@@ -59,7 +59,9 @@ NewProjectDraft::NewProjectDraft(AppSettings &settings, const CaptureLibrary &li
                                  SetupPort &port, Environment environment, QObject *parent)
     : QObject(parent), m_settings(settings), m_library(library), m_port(port),
       m_environment(std::move(environment))
-{}
+{
+    m_port.watchConnections(this, [this] { connectionsChanged(); });
+}
 
 QCoro::Task<void> NewProjectDraft::loadSourcesWith(QPointer<NewProjectDraft> self)
 {
@@ -316,8 +318,25 @@ void NewProjectDraft::refreshConnections(IssueProvider tracker)
     const QString stored = m_settings.githubRepository();
     if (stored != m_repositoryBeforeSheet)
         assign(m_githubRepository, stored);
-    if (m_connectedProviders.contains(tracker))
-        selectProvider(tracker);
+    // A credential the sheet saved may be read a moment later.
+    m_connectedBySheet = tracker;
+    selectConnectedBySheet();
+}
+
+void NewProjectDraft::connectionsChanged()
+{
+    if (!m_prepared)
+        return;
+    assign(m_connectedProviders, readConnections());
+    selectConnectedBySheet();
+}
+
+void NewProjectDraft::selectConnectedBySheet()
+{
+    if (!m_connectedBySheet || !m_connectedProviders.contains(*m_connectedBySheet))
+        return;
+    selectProvider(*m_connectedBySheet);
+    m_connectedBySheet.reset();
 }
 
 bool NewProjectDraft::hasOptions(RecordingSourceKind kind) const

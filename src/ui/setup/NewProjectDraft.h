@@ -152,7 +152,7 @@ public:
     // GitHub, loads its projects or teams with its stored default.
     void selectProvider(IssueProvider tracker);
     // After a connect sheet closed: reads the connections again and chooses
-    // the tracker when it is now connected. The typed GitHub repository
+    // the tracker once it reads as connected. The typed GitHub repository
     // stays unless the sheet stored a new one.
     void refreshConnections(IssueProvider tracker);
     // After the Amp sheet closed.
@@ -202,6 +202,8 @@ private:
         emit changed();
     }
     QSet<IssueProvider> readConnections() const;
+    void connectionsChanged();
+    void selectConnectedBySheet();
     void finishLoading(IssueProvider tracker);
     bool hasOptions(RecordingSourceKind kind) const;
 
@@ -234,6 +236,8 @@ private:
     // The settings' repository when a connect sheet opened: a sheet that
     // leaves it alone leaves the typed repository alone too.
     QString m_repositoryBeforeSheet;
+    // The tracker whose sheet ended, until it reads as connected.
+    std::optional<IssueProvider> m_connectedBySheet;
     bool m_ampConnected = false;
     bool m_connectingAmp = false;
     QString m_ampProject;

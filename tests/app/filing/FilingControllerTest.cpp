@@ -276,6 +276,7 @@ TEST_F(FilingControllerTest, GitHubCountsAsConnectedExactlyWhenItsTokenCanFile)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         connectGitHub(c.token);
+        ASSERT_TRUE(test::waitFor([this] { return filing.keyring().isCurrent(); }));
         gitHubAnswers = {gitHubIssue(41)};
         const qsizetype sentBefore = github.requestCount();
 

@@ -85,6 +85,7 @@ TEST_F(TrackerConnectKeyring, ConnectingGitLabStoresTheItemAndDisconnectingRemov
     EXPECT_EQ(stored.value(QStringLiteral("host")).toString(), gitlab.baseUrl().toString());
     EXPECT_EQ(model().library().projects().first().issueProvider, IssueProvider::gitlab);
     EXPECT_TRUE(settings.issueTrackerDefaults().contains(QStringLiteral("gitlab")));
+    settleKeyring();
     EXPECT_TRUE(model().filing().isTrackerConnected(IssueProvider::gitlab));
 
     const auto again = sheet();
@@ -94,6 +95,7 @@ TEST_F(TrackerConnectKeyring, ConnectingGitLabStoresTheItemAndDisconnectingRemov
     EXPECT_EQ(doneCalls, 2);
 
     EXPECT_EQ(TestKeyring::lookup(KeychainStore::service(), account), std::nullopt);
+    settleKeyring();
     EXPECT_FALSE(model().filing().isTrackerConnected(IssueProvider::gitlab));
     EXPECT_EQ(model().library().projects().first().issueProvider, std::nullopt);
     EXPECT_TRUE(model().library().projects().first().trackerDefaults.isEmpty());

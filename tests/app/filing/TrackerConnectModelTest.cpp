@@ -44,6 +44,7 @@ TEST_F(TrackerConnections, StatusTextsFollowTheStoredCredentialAndTheDestination
 
     // Nothing stored, or something unreadable: what connecting gives.
     storeItem(QStringLiteral("tracker-jira"), "{not json");
+    settleKeyring();
     const std::pair<IssueProvider, const char *> unconnected[] = {
         {IssueProvider::linear, "Teams and workspaces"},
         {IssueProvider::github, "Repository issues"},
@@ -58,6 +59,7 @@ TEST_F(TrackerConnections, StatusTextsFollowTheStoredCredentialAndTheDestination
     KeychainStore::save(QStringLiteral("ghp_token"), KeychainStore::Key::githubToken);
     storeItem(QStringLiteral("tracker-linear"), R"({"apiKey":"lin_api_key"})");
     connectGitLab();
+    settleKeyring();
     EXPECT_EQ(model().filing().trackerStatusText(IssueProvider::github, project),
               QStringLiteral("Connected · no repository chosen"));
     EXPECT_EQ(model().filing().trackerStatusText(IssueProvider::linear, project),
@@ -89,8 +91,10 @@ TEST_F(TrackerConnections, AProjectWhoseTrackerIsNotConnectedFallsBackToGitHub)
     project.issueProvider = IssueProvider::linear;
     EXPECT_EQ(model().filing().connectedTracker(project), std::nullopt);
     KeychainStore::save(QStringLiteral("ghp_token"), KeychainStore::Key::githubToken);
+    settleKeyring();
     EXPECT_EQ(model().filing().connectedTracker(project), IssueProvider::github);
     storeItem(QStringLiteral("tracker-linear"), R"({"apiKey":"lin_api_key"})");
+    settleKeyring();
     EXPECT_EQ(model().filing().connectedTracker(project), IssueProvider::linear);
 }
 
@@ -114,6 +118,7 @@ TEST_F(TrackerConnections, DisconnectingClearsTheTrackerEverywhereButLeavesOther
          {QStringLiteral("jira"), destination(QStringLiteral("10"), QStringLiteral("OPS"))}});
 
     EXPECT_EQ(model().filing().disconnectTracker(IssueProvider::gitlab), std::nullopt);
+    settleKeyring();
 
     EXPECT_FALSE(model().filing().isTrackerConnected(IssueProvider::gitlab));
     EXPECT_EQ(settings.issueTrackerDefaults().keys(), QStringList{QStringLiteral("jira")});
@@ -144,6 +149,7 @@ TEST_F(TrackerConnections, AKeyringThatKeepsTheSecretLeavesTheTrackerConnected)
 
     ASSERT_TRUE(kept);
     EXPECT_TRUE(kept->contains(u"The keyring said no")) << kept->toStdString();
+    settleKeyring();
     EXPECT_TRUE(model().filing().isTrackerConnected(IssueProvider::gitlab));
     EXPECT_EQ(model().library().projects().first().issueProvider, IssueProvider::gitlab);
 }

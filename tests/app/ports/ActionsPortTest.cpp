@@ -42,6 +42,7 @@ protected:
 TEST_F(ActionsPortTest, UseHereAndTheShellSheetWriteProjectsJson)
 {
     KeychainStore::save(QStringLiteral("ghp_token"), KeychainStore::Key::githubToken);
+    settleKeyring();
     ActionsPanel panel(model().filing(), model().library(), settings, std::nullopt,
                        {QStringLiteral("/home/al"), {}, {}});
 

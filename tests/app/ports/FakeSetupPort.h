@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ai/SecretRedactor.h"
 #include "app/library/CaptureLibrary.h"
 #include "app/ports/SetupPort.h"
 #include "trackers/model/TrackerClient.h"
@@ -46,10 +47,7 @@ public:
     }
     QString redactedFailure(const QString &text) const override
     {
-        QString redacted = text;
-        for (const QString &secret : storedSecrets)
-            redacted.replace(secret, QStringLiteral("••••"));
-        return redacted;
+        return SecretRedactor::redact(text, storedSecrets);
     }
     QMap<RecordingSourceKind, QList<RecordingSourceOption>>
     loadCaptureSourceChoices(const QList<BrowserTab> &) override

@@ -1,5 +1,6 @@
 #include "support/ModelFixture.h"
 
+#include "app/filing/FilingController.h"
 #include "app/library/CaptureLibrary.h"
 #include "app/recording/ActiveRecording.h"
 #include "storage/KeychainStore.h"
@@ -102,6 +103,13 @@ void ModelFixture::pass(double seconds)
         QCoreApplication::processEvents();
         QCoreApplication::processEvents();
     }
+}
+
+void ModelFixture::settleKeyring()
+{
+    KeyringSnapshot &keyring = model().filing().keyring();
+    keyring.refresh();
+    ASSERT_TRUE(waitFor([&keyring] { return keyring.isCurrent(); }));
 }
 
 void ModelFixture::configureProvider()

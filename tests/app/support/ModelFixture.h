@@ -50,6 +50,10 @@ protected:
     // steps, running the event loop between them.
     void pass(double seconds);
 
+    // Reads the keyring again and waits until the model holds what it read,
+    // also what was put there behind Tollix's back.
+    void settleKeyring();
+
     // Lets the provider fake answer, and onboarding be complete, so that
     // analysis problems are stored.
     void configureProvider();

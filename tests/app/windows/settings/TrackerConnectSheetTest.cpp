@@ -244,6 +244,7 @@ TEST_F(TrackerConnectSheetTest, TextsAndFieldsFollowTheTrackerAndTheServer)
     EXPECT_EQ(gitLab->destinationTitle(), QStringLiteral("For Shop"));
     EXPECT_EQ(gitLab->destinationFooter(), QStringLiteral("Other projects keep their own."));
     TrackerCredentialStore().save(GitLabCredentials{QString(), QStringLiteral("glpat-1"), {}});
+    settleKeyring();
     EXPECT_EQ(gitLab->headerTitle(), QStringLiteral("GitLab Issues"));
     EXPECT_TRUE(gitLab->isConnected());
 
@@ -309,6 +310,7 @@ TEST_F(TrackerConnectSheetTest, LoadingShowsTheStoredConnection)
     settings.setGithubLabels(QStringLiteral("bug,ui"));
     settings.setGithubAPIBase(github.baseUrl().toString() + QStringLiteral("/// "));
     KeychainStore::save(QStringLiteral("gho_signedin"), KeychainStore::Key::githubToken);
+    settleKeyring();
     const auto gitHub = sheet(IssueProvider::github);
     EXPECT_EQ(gitHub->server(), Server::cloud);
     EXPECT_EQ(gitHub->storedServer(), Server::cloud);
@@ -322,6 +324,7 @@ TEST_F(TrackerConnectSheetTest, LoadingShowsTheStoredConnection)
     model().library().setProjects({project});
     settings.setGithubAPIBase(QStringLiteral("https://github.acme.org/api/v3"));
     KeychainStore::save(QStringLiteral("ghp_personal"), KeychainStore::Key::githubToken);
+    settleKeyring();
     const auto enterprise = sheet(IssueProvider::github);
     EXPECT_EQ(enterprise->server(), Server::selfHosted);
     EXPECT_TRUE(enterprise->storedWithToken());
@@ -329,6 +332,7 @@ TEST_F(TrackerConnectSheetTest, LoadingShowsTheStoredConnection)
 
     TrackerCredentialStore().save(GitLabCredentials{
         gitlab.baseUrl().toString() + QStringLiteral("/api/v4/"), QStringLiteral("glpat-1"), {}});
+    settleKeyring();
     const auto gitLab = sheet(IssueProvider::gitlab);
     EXPECT_EQ(gitLab->server(), Server::cloud);
     EXPECT_EQ(gitLab->secret(), QStringLiteral("glpat-1"));
@@ -351,6 +355,7 @@ TEST_F(TrackerConnectSheetTest, LoadingShowsTheStoredConnection)
         return target;
     }());
     model().library().setProjects({project});
+    settleKeyring();
     const auto jira = sheet(IssueProvider::jira);
     EXPECT_EQ(jira->server(), Server::selfHosted);
     EXPECT_EQ(jira->site(), QStringLiteral("jira.acme.org"));

@@ -217,7 +217,7 @@ TEST_F(NewProjectWindow, AnUnconnectedTrackerOpensItsSheetAndItsEndRefreshesTheD
     settings.setGithubRepository(QStringLiteral("acme/saved"));
     sheetDone();
     EXPECT_EQ(draft->connecting(), std::nullopt);
-    EXPECT_EQ(draft->issueProvider(), IssueProvider::github);
+    ASSERT_TRUE(test::waitFor([draft] { return draft->issueProvider() == IssueProvider::github; }));
     EXPECT_TRUE(github->isSelected());
     EXPECT_EQ(github->detail(), QStringLiteral("Connected"));
     EXPECT_EQ(view->repositoryField()->text(), QStringLiteral("acme/saved"));

@@ -1,0 +1,216 @@
+// The keyring as the main thread sees it: read once off the main thread,
+// kept, and read again after each save. Behind a keyring that does not
+// answer, a failure is still redacted and shown, the actions page is built
+// and a filing goes on waiting elsewhere; once the keyring answers the
+// stored secrets are masked and the connections shown.
+
+#include "app/filing/KeyringSnapshot.h"
+#include "app/filing/FilingController.h"
+#include "app/filing/KeyringQueue.h"
+#include "app/library/CaptureLibrary.h"
+#include "app/problems/ProblemsController.h"
+#include "storage/KeychainStore.h"
+#include "support/FakeHttpServer.h"
+#include "support/FilingFollower.h"
+#include "support/HeldSecretStore.h"
+#include "support/ModelFixture.h"
+#include "support/WaitFor.h"
+#include "trackers/credentials/TrackerCredentialStore.h"
+#include "ui/settings/ActionsPanel.h"
+#include "ui/settings/ActionsPanelView.h"
+
+#include <QLabel>
+
+#include <gtest/gtest.h>
+
+using namespace tollix;
+using test::FakeHttpServer;
+using test::FakeResponse;
+using test::waitFor;
+
+namespace {
+
+const QString gitLabToken = QStringLiteral("glpat-verysecretgitlabtoken1");
+
+// The model over a keyring that the test holds and releases.
+class HeldKeyring : public test::ModelFixture
+{
+protected:
+    HeldKeyring() { KeychainStore::setSecretStore(held); }
+    ~HeldKeyring() override { held->release(); }
+
+    void SetUp() override
+    {
+        GitLabCredentials credentials;
+        credentials.host = gitlab.baseUrl().toString();
+        credentials.token = gitLabToken;
+        TrackerCredentialStore().save(credentials);
+        gitlab.route("POST", "/api/v4/projects/7/issues",
+                     FakeResponse::json(201, R"({"iid":12,"id":901,
+                         "web_url":"https://gitlab.example.com/shop/web/-/issues/12"})"));
+    }
+
+    // Shop files to GitLab's project Web; a capture of it, reported.
+    BugCapture shopCapture()
+    {
+        Project project = makeProject(QStringLiteral("Shop"));
+        project.issueProvider = IssueProvider::gitlab;
+        TrackerDefault target;
+        target.containerID = QStringLiteral("7");
+        target.containerName = QStringLiteral("Web");
+        project.trackerDefaults.insert(QStringLiteral("gitlab"), target);
+        const Session session = writeSession(
+            QStringLiteral("S"), QDateTime(QDate(2026, 3, 1), QTime(9, 0), Qt::UTC), project.id);
+        model().library().setProjects({project});
+        model().library().setSessions({session});
+        model().library().setActiveProjectID(project.id);
+        BugCapture capture = addCapture(session, 1);
+        BugReport report;
+        report.title = QStringLiteral("Coupon ignored");
+        capture.report = report;
+        model().library().updateBug(capture);
+        return capture;
+    }
+
+    QString shownProblem() const
+    {
+        const auto problems = const_cast<HeldKeyring *>(this)->model().fixableProblems().problems();
+        const auto found = problems.constFind(FixableProblem::trackerKey(IssueProvider::gitlab));
+        return found == problems.constEnd() ? QString() : found->message;
+    }
+
+    static bool showsLabel(const QWidget &page, const QString &text)
+    {
+        for (const QLabel *label : page.findChildren<QLabel *>()) {
+            if (label->text().contains(text))
+                return true;
+        }
+        return false;
+    }
+
+    std::shared_ptr<test::HeldSecretStore> held = std::make_shared<test::HeldSecretStore>(secrets);
+    FakeHttpServer gitlab;
+};
+
+} // namespace
+
+TEST_F(HeldKeyring, TheMainThreadGoesOnUntilTheKeyringAnswersThenItsSecretsCount)
+{
+    held->hold();
+    const BugCapture capture = shopCapture();
+    KeyringSnapshot &keyring = model().filing().keyring();
+    ASSERT_TRUE(waitFor([&] { return held->waiting() > 0; }));
+
+    // A failure is shown at once, its token-shaped texts masked; the stored
+    // GitLab token is not known yet.
+    model().filing().reportIssueFilingFailure(
+        capture.id, QStringLiteral("Rejected sk-abcdefgh12345678 for ") + gitLabToken);
+    EXPECT_EQ(shownProblem(), QStringLiteral("Rejected ••• for ") + gitLabToken);
+
+    // The actions page opens, GitLab not yet connected.
+    ActionsPanel panel(model().filing(), model().library(), settings, ActionsPanel::Filter::issues,
+                       ActionsPanel::standardEnvironment());
+    ActionsPanelView page(panel, {});
+    page.show();
+    EXPECT_TRUE(showsLabel(page, QStringLiteral("Project issues")));
+
+    // A filing starts and waits for its credential away from this thread.
+    const auto filing = test::follow(model().filing().fileIssue(capture.id));
+    EXPECT_FALSE(filing->done);
+    EXPECT_FALSE(keyring.isKnown());
+    EXPECT_FALSE(held->gaveUp()) << "the main thread waited for the keyring";
+
+    held->release();
+    ASSERT_TRUE(waitFor([&] { return filing->done; }));
+    ASSERT_TRUE(filing->link) << filing->error.toStdString();
+    EXPECT_EQ(filing->link->identifier, QStringLiteral("#12"));
+    ASSERT_TRUE(waitFor([&] { return keyring.isKnown() && keyring.isCurrent(); }));
+    EXPECT_TRUE(model().filing().isTrackerConnected(IssueProvider::gitlab));
+    EXPECT_TRUE(showsLabel(page, QStringLiteral("Web")));
+    EXPECT_EQ(model().filing().redactedFailure(QStringLiteral("bad ") + gitLabToken),
+              QStringLiteral("bad •••"));
+
+    // A key saved through the settings' queue is masked once it landed.
+    KeyringQueue queue;
+    bool landed = false;
+    queue.save(KeychainStore::Key::openAIAPIKey, QStringLiteral("plainkey4242"),
+               [&landed] { landed = true; });
+    ASSERT_TRUE(waitFor([&] { return landed && keyring.isCurrent(); }));
+    EXPECT_EQ(model().filing().redactedFailure(QStringLiteral("rejected plainkey4242")),
+              QStringLiteral("rejected •••"));
+    EXPECT_FALSE(held->gaveUp());
+}
+
+TEST_F(HeldKeyring, ATrackerIsConnectedExactlyWhenItsRecordCanFile)
+{
+    OAuthGrant blankGrant;
+    blankGrant.accessToken = QStringLiteral("  ");
+    OAuthGrant grant;
+    grant.accessToken = QStringLiteral("oauth-access-1");
+    struct Case
+    {
+        const char *name;
+        std::function<void(const TrackerCredentialStore &)> store;
+        IssueProvider tracker;
+        bool connected;
+    };
+    const auto gitHub = [](const char *token) {
+        return [token](const TrackerCredentialStore &) {
+            KeychainStore::save(QString::fromUtf8(token), KeychainStore::Key::githubToken);
+        };
+    };
+    const auto linear = [](QString key, std::optional<OAuthGrant> signIn) {
+        return [key, signIn](const TrackerCredentialStore &store) {
+            store.save(LinearCredentials{key, signIn});
+        };
+    };
+    const auto gitLab = [](QString token, std::optional<OAuthGrant> signIn) {
+        return [token, signIn](const TrackerCredentialStore &store) {
+            store.save(GitLabCredentials{QStringLiteral("https://gitlab.com"), token, signIn});
+        };
+    };
+    const auto jira = [](QString token, std::optional<OAuthGrant> signIn,
+                         std::optional<QString> cloudID) {
+        return [token, signIn, cloudID](const TrackerCredentialStore &store) {
+            JiraCredentials record;
+            record.siteURL = QStringLiteral("https://shop.atlassian.net");
+            record.email = QStringLiteral("al@example.org");
+            record.token = token;
+            record.signIn = signIn;
+            record.cloudID = cloudID;
+            store.save(record);
+        };
+    };
+    const QString blank;
+    const QString spaces = QStringLiteral(" \t\n");
+    const QString real = QStringLiteral("secret-value-1");
+    const Case cases[] = {
+        {"GitHub, blank", gitHub(""), IssueProvider::github, false},
+        {"GitHub, whitespace", gitHub(" \n"), IssueProvider::github, false},
+        {"GitHub, real", gitHub("ghp_token"), IssueProvider::github, true},
+        {"Linear, blank", linear(blank, std::nullopt), IssueProvider::linear, false},
+        {"Linear, whitespace", linear(spaces, std::nullopt), IssueProvider::linear, false},
+        {"Linear, real", linear(real, std::nullopt), IssueProvider::linear, true},
+        {"Linear, blank sign-in", linear(real, blankGrant), IssueProvider::linear, false},
+        {"Linear, sign-in", linear(blank, grant), IssueProvider::linear, true},
+        {"GitLab, blank", gitLab(blank, std::nullopt), IssueProvider::gitlab, false},
+        {"GitLab, whitespace", gitLab(spaces, std::nullopt), IssueProvider::gitlab, false},
+        {"GitLab, real", gitLab(real, std::nullopt), IssueProvider::gitlab, true},
+        {"GitLab, sign-in", gitLab(blank, grant), IssueProvider::gitlab, true},
+        {"Jira, blank", jira(blank, std::nullopt, std::nullopt), IssueProvider::jira, false},
+        {"Jira, whitespace", jira(spaces, std::nullopt, std::nullopt), IssueProvider::jira, false},
+        {"Jira, real", jira(real, std::nullopt, std::nullopt), IssueProvider::jira, true},
+        {"Jira, sign-in without a site", jira(blank, grant, std::nullopt), IssueProvider::jira,
+         false},
+        {"Jira, sign-in", jira(blank, grant, QStringLiteral("cloud-1")), IssueProvider::jira, true},
+    };
+    const TrackerCredentialStore store;
+    KeyringSnapshot &keyring = model().filing().keyring();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        c.store(store);
+        ASSERT_TRUE(waitFor([&] { return keyring.isCurrent(); }));
+        EXPECT_EQ(KeyringSnapshot::read(store).connected.contains(c.tracker), c.connected);
+        EXPECT_EQ(model().filing().isTrackerConnected(c.tracker), c.connected);
+    }
+}
