@@ -226,10 +226,10 @@ QCoro::Task<IssueLink> FilingController::performIssueFiling(QUuid id)
     const std::shared_ptr<TrackerClient> client = co_await controller->makeTracker(*tracker);
     if (!controller)
         throw filingStoppedByQuit();
-    const auto reading = controller->m_library.bug(id);
-    if (!reading)
+    const auto described = controller->m_library.bug(id);
+    if (!described)
         throw IssueTrackerError::notConfigured(QStringLiteral("Bug not found"));
-    const QList<InputEvent> events = co_await controller->m_captureEvents.eventsOf(*reading);
+    const QList<InputEvent> events = co_await controller->m_captureEvents.eventsOf(*described);
     if (!controller)
         throw filingStoppedByQuit();
     CaptureLibrary &library = controller->m_library;
