@@ -3,6 +3,8 @@
 
 #include "GalleryPages.h"
 #include "app/AppModel.h"
+#include "app/filing/FilingController.h"
+#include "app/filing/KeyringSnapshot.h"
 #include "app/library/CaptureLibrary.h"
 #include "platform/defaults/UserDefaults.h"
 #include "platform/secrets/MemorySecretStore.h"
@@ -14,6 +16,8 @@
 #include "ui/trackers/TrackerConnectSheet.h"
 #include "ui/trackers/TrackerConnectSheetView.h"
 
+#include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QTemporaryDir>
 
 #include <memory>
@@ -98,6 +102,15 @@ bool renderConnectSheets(const QString &folder)
     model.library().setActiveProjectID(shop.id);
 
     bool ok = true;
+    // A sheet reads whether its tracker is connected from the keyring's
+    // snapshot, which is read on a queue of its own after every change.
+    const auto settleKeyring = [&model] {
+        KeyringSnapshot &keyring = model.filing().keyring();
+        keyring.refresh();
+        const QDeadlineTimer limit(10000);
+        while (!keyring.isCurrent() && !limit.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    };
     const auto render = [&](IssueProvider tracker, const TrackerOAuthApps &apps,
                             const std::function<void(TrackerConnectSheet &)> &arrange,
                             const char *state) {
@@ -114,6 +127,7 @@ bool renderConnectSheets(const QString &folder)
     for (IssueProvider tracker : {IssueProvider::linear, IssueProvider::github,
                                   IssueProvider::gitlab, IssueProvider::jira}) {
         KeychainStore::setSecretStore(std::make_shared<platform::MemorySecretStore>());
+        settleKeyring();
         render(
             tracker, {}, [](TrackerConnectSheet &) {}, "not-connected");
 
@@ -134,6 +148,7 @@ bool renderConnectSheets(const QString &folder)
             "signing-in");
 
         storeConnection(tracker);
+        settleKeyring();
         render(
             tracker, {},
             [tracker](TrackerConnectSheet &sheet) {
@@ -161,6 +176,7 @@ bool renderConnectSheets(const QString &folder)
             "connected-long-list");
 
         KeychainStore::setSecretStore(std::make_shared<platform::MemorySecretStore>());
+        settleKeyring();
         render(
             tracker, {},
             [](TrackerConnectSheet &sheet) {
