@@ -1,12 +1,12 @@
 #include "platform/files/FolderDescriptor.h"
 
+#include "platform/files/DescriptorWrites.h"
 #include "platform/files/FileErrorText.h"
 #include "platform/files/GuardedRoots.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QRandomGenerator>
 
 #include <algorithm>
 #include <cerrno>
@@ -114,25 +114,6 @@ bool removeEntry(int parent, const QByteArray &name, int *errorNumber)
     return true;
 }
 
-bool writeAll(int descriptor, const QByteArray &data, int *errorNumber)
-{
-    const char *next = data.constData();
-    qsizetype left = data.size();
-    while (left > 0) {
-        const ssize_t written = ::write(descriptor, next, size_t(left));
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written <= 0) {
-            // A write that takes nothing without an error has no room left.
-            *errorNumber = written < 0 ? errno : ENOSPC;
-            return false;
-        }
-        next += written;
-        left -= written;
-    }
-    return true;
-}
-
 // Data the kernel has accepted may still fail to reach the disk (a full
 // file system that allocates late, a network file system); fsync reports it.
 // A file system without fsync is not a failure.
@@ -142,11 +123,6 @@ bool syncToDisk(int descriptor, int *errorNumber)
         return true;
     *errorNumber = errno;
     return false;
-}
-
-QByteArray temporaryName(const QByteArray &name)
-{
-    return '.' + name + ".tmp-" + QByteArray::number(QRandomGenerator::global()->generate64(), 16);
 }
 
 } // namespace
@@ -343,7 +319,8 @@ bool FolderDescriptor::writeFile(const QString &name, const QByteArray &data, QS
         failure = errno;
         written = false;
     }
-    written = written && writeAll(descriptor, data, &failure) && syncToDisk(descriptor, &failure);
+    written = written && writeAll(descriptor, data.constData(), data.size(), &failure) &&
+              syncToDisk(descriptor, &failure);
     if (::close(descriptor) != 0 && written) {
         failure = errno;
         written = false;

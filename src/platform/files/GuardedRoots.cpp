@@ -1,11 +1,11 @@
 #include "platform/files/GuardedRoots.h"
 
+#include "platform/files/DescriptorWrites.h"
 #include "platform/files/FileErrorText.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QRandomGenerator>
 #include <QStringList>
 
 #include <cerrno>
@@ -31,28 +31,6 @@ void setError(QString *error, const QString &text)
 {
     if (error)
         *error = text;
-}
-
-QByteArray temporaryName(const QByteArray &name)
-{
-    return '.' + name + ".tmp-" + QByteArray::number(QRandomGenerator::global()->generate64(), 16);
-}
-
-bool writeAll(int descriptor, const char *data, ssize_t size, int *errorNumber)
-{
-    while (size > 0) {
-        const ssize_t written = ::write(descriptor, data, size_t(size));
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written <= 0) {
-            // A write that takes nothing without an error has no room left.
-            *errorNumber = written < 0 ? errno : ENOSPC;
-            return false;
-        }
-        data += written;
-        size -= written;
-    }
-    return true;
 }
 
 bool copyContent(int source, int target, int *errorNumber)
