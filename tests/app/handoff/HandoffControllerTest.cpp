@@ -104,6 +104,7 @@ protected:
     test::LibraryPeers peers{captures, problems, settings};
     Project project;
     Session session;
+    InputEvent event;
     // Last, so that its runs and server go before what they use.
     HandoffController controller{captures, problems, peers.captureEvents(),
                                  settings, clock,    &toasts};
@@ -233,17 +234,17 @@ TEST_F(Handoff, TheQueueListsAnalysedFindingsOldestFirstAndEverythingAnalysedOnR
 TEST_F(Handoff, AnAgentsBriefListsTheEventsReadBeforeIt)
 {
     const BugCapture capture = analysed(5);
-    InputEvent error;
-    error.kind = InputEventKind::consoleError;
-    error.time = 1.5;
-    error.text = QStringLiteral("TypeError: total is undefined");
-    store.saveEvents({error}, capture, session);
+    const QString error = QStringLiteral("TypeError: total is undefined");
+    event.kind = InputEventKind::consoleError;
+    event.time = 1.5;
+    event.text = error;
+    store.saveEvents({event}, capture, session);
     LibraryHandoffCaptures briefs(captures, peers.captureEvents());
 
-    EXPECT_FALSE(briefs.handoffMarkdown(capture.id)->contains(*error.text));
+    EXPECT_FALSE(briefs.handoffMarkdown(capture.id)->contains(error));
     const QFuture<void> loaded = briefs.loadBrief(capture.id);
     ASSERT_TRUE(test::waitFor([&] { return loaded.isFinished(); }));
-    EXPECT_TRUE(briefs.handoffMarkdown(capture.id)->contains(*error.text))
+    EXPECT_TRUE(briefs.handoffMarkdown(capture.id)->contains(error))
         << briefs.handoffMarkdown(capture.id)->toStdString();
     EXPECT_FALSE(peers.captureEvents().eventCache().contains(capture.id))
         << "the brief's read is held for a view";
