@@ -8,6 +8,7 @@
 #include "storage/AppSettings.h"
 #include "storage/LibraryLock.h"
 #include "storage/LibraryStore.h"
+#include "ui/shell/DesktopNotice.h"
 #include "ui/shell/SingleInstance.h"
 #include "ui/shell/TollixApplication.h"
 #include "ui/update/ApplicationUpdates.h"
@@ -66,6 +67,8 @@ int main(int argc, char **argv)
                                                           ? QString::number(*refusal.holder)
                                                           : QStringLiteral("?")));
         std::fprintf(stderr, "%s\n", refusal.message.toLocal8Bit().constData());
+        // Started from a launcher, nobody reads standard error.
+        tollix::DesktopNotice::send(QStringLiteral("Tollix is already running"), refusal.message);
         return 1;
     }
 

@@ -50,6 +50,14 @@ bool HotKeyManager::registerHotKey(const HotKeyCombo &combo, Slot slot,
                                    std::function<void()> handler)
 {
     unregister(slot);
+    if (!combo.canBeGlobal()) {
+        // A grab takes the key from whichever program has the keyboard: a
+        // key without Ctrl, Alt or Super is one those programs use.
+        AppLog::app().error(QStringLiteral("Not taking %1 for %2 from every program: a global "
+                                           "shortcut needs Ctrl, Alt or Super"),
+                            logPublic(combo.label()), logPublic(slotName(slot)));
+        return false;
+    }
     const quint32 id = static_cast<quint32>(slot);
     m_handlers.insert(id, std::move(handler));
     if (!m_handlerInstalled)

@@ -33,8 +33,9 @@ public:
     static QString slotName(Slot slot);
 
     // Replaces what the slot held with combo. False, leaving the slot empty,
-    // when the X server refuses (another client holds the combination, or
-    // the keyboard has no such key); the refusal is logged.
+    // for a combination without Ctrl, Alt or Super (never taken from every
+    // program), or when the X server refuses (another client holds the
+    // combination, or the keyboard has no such key); the refusal is logged.
     bool registerHotKey(const HotKeyCombo &combo, Slot slot, std::function<void()> handler);
     // Empties the slot; nothing when it is empty.
     void unregister(Slot slot);

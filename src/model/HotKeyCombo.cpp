@@ -318,6 +318,16 @@ HotKeyCombo HotKeyCombo::defaultToolWheelHotKey()
     return *fromMac(17, altModifier);
 }
 
+HotKeyCombo HotKeyCombo::defaultMicrophoneHotKey()
+{
+    return HotKeyCombo{XK_F5, superModifier};
+}
+
+bool HotKeyCombo::canBeGlobal() const
+{
+    return (carbonModifiers & (ctrlModifier | altModifier | superModifier)) != 0;
+}
+
 size_t qHash(const HotKeyCombo &combo, size_t seed)
 {
     return hashFields(seed, combo.keyCode, combo.carbonModifiers);

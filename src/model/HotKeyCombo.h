@@ -39,6 +39,11 @@ struct HotKeyCombo
     // "Ctrl+Shift+B": the modifier names, then the key name, joined by "+".
     QString label() const;
 
+    // Whether the combination may be taken from every other program: it
+    // holds Ctrl, Alt or Super. A key alone, or with Shift only, is one that
+    // programs type or bind themselves (F5 reloads a browser's page).
+    bool canBeGlobal() const;
+
     // The names of the modifier bits in Linux order: Ctrl, Alt, Shift,
     // Super. Other bits are ignored.
     static QList<QString> modifierNames(quint32 carbonModifiers);
@@ -59,6 +64,10 @@ struct HotKeyCombo
     // code 17 with 0x800 (Alt+T).
     static HotKeyCombo defaultCaptureHotKey();
     static HotKeyCombo defaultToolWheelHotKey();
+    // The default of the setting microphoneHotKey: Super+F5. No desktop's
+    // or common program's default binds it, and it keeps F5 as the key to
+    // remember.
+    static HotKeyCombo defaultMicrophoneHotKey();
 };
 
 // Combines keyCode, then carbonModifiers.

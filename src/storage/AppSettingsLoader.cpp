@@ -46,6 +46,12 @@ ScreenShareTokens decodeScreenShareTokens(const QJsonValue &value)
     return decoded;
 }
 
+HotKeyCombo decodeMicrophoneHotKey(const QJsonValue &value)
+{
+    const HotKeyCombo stored = HotKeyCombo::fromJson(value);
+    return stored.canBeGlobal() ? stored : HotKeyCombo::defaultMicrophoneHotKey();
+}
+
 void AppSettingsLoader::integer(const QString &key, Setter<qint64> set,
                                 std::optional<Bounds<qint64>> bounds)
 {

@@ -30,6 +30,9 @@ QStringList decodeStrings(const QJsonValue &value);
 QList<double> decodeNumbers(const QJsonValue &value);
 IssueTrackerDefaults decodeTrackerDefaults(const QJsonValue &value);
 ScreenShareTokens decodeScreenShareTokens(const QJsonValue &value);
+// A stored key without Ctrl, Alt or Super (the bare F5 that earlier
+// versions took while recording) reads as the default.
+HotKeyCombo decodeMicrophoneHotKey(const QJsonValue &value);
 
 // Each reader leaves the built-in default in place when the stored value is
 // absent, of another kind or unreadable, and otherwise assigns it through the

@@ -101,6 +101,7 @@ bool render(const QString &folder)
     CaptureBarTooltips::Inputs inputs;
     inputs.captureKeys = QStringLiteral("Ctrl+Shift+B");
     inputs.toolWheelKeys = QStringLiteral("Alt+T");
+    inputs.microphoneKeys = QStringLiteral("Super+F5");
     inputs.colorHex = QStringLiteral("FFD84A");
     inputs.tool = WheelTool::marker;
     inputs.microphoneName = QStringLiteral("Blue Yeti Stereo Microphone");
@@ -123,8 +124,10 @@ bool render(const QString &folder)
         const auto content =
             CaptureBarTooltips::tooltipContent(QString::fromLatin1(tip.id), inputs);
         BarTooltipWindow window;
-        window.setContent(content->label, content->secondary,
-                          QLatin1String(tip.id) == QLatin1String("audio") && content->secondary);
+        std::optional<QString> microphoneKeys;
+        if (QLatin1String(tip.id) == QLatin1String("audio") && content->secondary)
+            microphoneKeys = inputs.microphoneKeys;
+        window.setContent(content->label, content->secondary, microphoneKeys);
         ok &= saveWindow(window, folder, QString::fromLatin1(tip.name));
     }
 

@@ -249,6 +249,15 @@ bool render(const QString &folder)
         Panel panel(empty);
         ok &= panel.save(folder, QStringLiteral("latest-empty"));
     }
+    {
+        // Only finished captures: the line that leads to the Bugs window.
+        Fixture finished;
+        const Session shop = finished.session(QStringLiteral("Shop front"));
+        for (qint64 number = 1; number <= 7; ++number)
+            finished.add(shop, number, BugStatus::analyzed(), QStringLiteral("Done"), 10 * number);
+        Panel panel(finished);
+        ok &= panel.save(folder, QStringLiteral("latest-empty-finished"));
+    }
     Fixture many;
     many.fill();
     {

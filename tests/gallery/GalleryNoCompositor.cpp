@@ -97,7 +97,7 @@ bool render(const QString &folder)
         ok = false;
 
     BarTooltipWindow tooltip;
-    tooltip.setContent(QStringLiteral("Mark a bug"), QStringLiteral("Ctrl+Shift+B"), false);
+    tooltip.setContent(QStringLiteral("Mark a bug"), QStringLiteral("Ctrl+Shift+B"));
     ok &= saveOnDesktop(tooltip, folder, QStringLiteral("no-compositor-capture-bar-tooltip"));
     AudioSourceMenu audio({{QStringLiteral("usb"), QStringLiteral("USB Audio Device")},
                            {QStringLiteral("pci"), QStringLiteral("Built-in Audio")}},

@@ -219,6 +219,9 @@ bool renderOnboarding(const QString &folder)
           QStringLiteral("onboarding-agent-guide-setup"), true);
     guide({*AgentCLI::find(u"claude"), std::nullopt},
           QStringLiteral("onboarding-agent-guide-install"), false);
+    // Its maker ships downloads only: the sign-in command alone.
+    guide({*AgentCLI::find(u"antigravity"), std::nullopt},
+          QStringLiteral("onboarding-agent-guide-install-download"), false);
 
     // The project step: empty, typed, matching an existing project, and
     // after choosing the Orb.

@@ -118,6 +118,21 @@ bool render(const QString &folder)
         state->setIsDictating(true);
         ok &= shot(folder, QStringLiteral("quick-window-listening"), *state);
     }
+    // The drawer opened after the card was built, and closed again: the card
+    // ends at the heights its easing aims for.
+    for (const bool closedAgain : {false, true}) {
+        auto state = fixture();
+        state->setNote(QStringLiteral("Crash on save"));
+        auto *view = new QuickWindowView(*state, {});
+        state->setIsDrawerOpen(true);
+        if (closedAgain)
+            state->setIsDrawerOpen(false);
+        view->adjustSize();
+        std::unique_ptr<QWidget> backdrop(row({view}));
+        ok &= save(*backdrop, folder,
+                   closedAgain ? QStringLiteral("quick-window-drawer-closed-again")
+                               : QStringLiteral("quick-window-drawer-opened"));
+    }
     return ok;
 }
 

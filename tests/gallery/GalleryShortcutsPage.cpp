@@ -6,8 +6,13 @@
 #include "app/permissions/PermissionProbe.h"
 #include "platform/defaults/UserDefaults.h"
 #include "storage/AppSettings.h"
+#include "ui/settings/HotKeyRecorderView.h"
 #include "ui/settings/ShortcutsPanel.h"
 #include "ui/settings/ShortcutsPanelView.h"
+
+#include <X11/keysym.h>
+
+#include <functional>
 
 namespace tollix::gallery {
 
@@ -30,7 +35,8 @@ LeaderKeyScan fixtureScan()
 }
 
 bool saveShortcuts(AppSettings &settings, bool scanned, bool folded, const QString &folder,
-                   const QString &name, ApplicationSettingsPort *recorders = nullptr)
+                   const QString &name, ApplicationSettingsPort *recorders = nullptr,
+                   const std::function<void(ShortcutsPanelView &)> &then = {})
 {
     ShortcutsPanel::Environment environment;
     environment.home = QStringLiteral("/home/dana");
@@ -44,6 +50,8 @@ bool saveShortcuts(AppSettings &settings, bool scanned, bool folded, const QStri
         return false;
     if (folded)
         panel.toggleDetection();
+    if (then)
+        then(*view);
     return saveSettingsPage(view, folder, name);
 }
 
@@ -63,6 +71,19 @@ bool render(const QString &folder)
         SystemPermissionProbe::waylandHotKeyReason(QStringLiteral("/usr/bin/tollix"));
     ok &=
         saveShortcuts(settings, true, true, folder, QStringLiteral("shortcuts-wayland"), &wayland);
+    // F5 pressed alone while the microphone's key records: refused, and the
+    // row says why.
+    test::FakeApplicationSettingsPort recorders(settings);
+    ok &= saveShortcuts(
+        settings, true, true, folder, QStringLiteral("shortcuts-microphone-key-refused"),
+        &recorders, [](ShortcutsPanelView &view) {
+            for (auto *recorder : view.findChildren<HotKeyRecorderView *>()) {
+                if (recorder->controller().target() != HotKeyRecorderController::Target::microphone)
+                    continue;
+                recorder->controller().toggleRecording();
+                recorder->controller().handleKey(XK_F5, 0);
+            }
+        });
     return ok;
 }
 

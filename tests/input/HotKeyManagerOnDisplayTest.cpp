@@ -145,3 +145,48 @@ TEST(HotKeyManager, WithoutADisplayRegistrationFails)
                              QStringLiteral("XGrabKey failed for <private>: 0")));
     EXPECT_EQ(HotKeyManager::shared().registered(Slot::capture), std::nullopt);
 }
+
+// A grab takes its key from whichever program has the keyboard, so a key
+// without Ctrl, Alt or Super (F5 reloads a browser's page) is never grabbed,
+// whichever slot asks: another client can still take it afterwards.
+TEST_F(HotKeyManagerOnDisplay, AKeyWithoutCtrlAltOrSuperIsNeverGrabbed)
+{
+    struct Row
+    {
+        const char *name;
+        quint32 keysym;
+        quint32 modifiers;
+        unsigned int xModifiers;
+        bool grabbed;
+    };
+    const QList<Row> rows{
+        {"F5 alone", XK_F5, 0, 0, false},
+        {"Shift+F5", XK_F5, HotKeyCombo::shiftModifier, ShiftMask, false},
+        {"a letter alone", XK_m, 0, 0, false},
+        {"Shift and a letter", XK_m, HotKeyCombo::shiftModifier, ShiftMask, false},
+        {"Ctrl+Alt+Shift+F5", XK_F5, modifiers, xModifiers, true},
+    };
+    for (Slot slot : HotKeyManager::allSlots()) {
+        for (const Row &row : rows) {
+            SCOPED_TRACE(QStringLiteral("%1 for %2")
+                             .arg(QLatin1String(row.name), HotKeyManager::slotName(slot))
+                             .toStdString());
+            test::LogCapture log;
+            int presses = 0;
+            const HotKeyCombo combo{quint16(row.keysym), row.modifiers};
+            EXPECT_EQ(manager.registerHotKey(combo, slot, counter(presses)), row.grabbed);
+            EXPECT_EQ(manager.registered(slot).has_value(), row.grabbed);
+            if (!row.grabbed) {
+                EXPECT_TRUE(log.contains(
+                    LogLevel::Error, QStringLiteral("app"),
+                    QStringLiteral("Not taking %1 for %2 from every program: a global shortcut "
+                                   "needs Ctrl, Alt or Super")
+                        .arg(combo.label(), HotKeyManager::slotName(slot))));
+            }
+            test::TestXClient other;
+            EXPECT_EQ(other.grabKey(row.keysym, row.xModifiers), !row.grabbed);
+            other.ungrabKey(row.keysym, row.xModifiers);
+            manager.unregister(slot);
+        }
+    }
+}

@@ -49,7 +49,7 @@ quint64 TestXClient::createWindow(const WindowOptions &options)
     const QRect &g = options.geometry;
     const Window window = XCreateSimpleWindow(display, root, g.x(), g.y(), unsigned(g.width()),
                                               unsigned(g.height()), 0, 0, 0xffffff);
-    XSelectInput(display, window, StructureNotifyMask);
+    XSelectInput(display, window, StructureNotifyMask | KeyPressMask);
     const QByteArray title = options.title.toUtf8();
     XStoreName(display, window, title.constData());
     setTitle(window, options.title);
@@ -66,6 +66,19 @@ quint64 TestXClient::createWindow(const WindowOptions &options)
     } while (event.type != MapNotify);
     sync();
     return window;
+}
+
+QStringList TestXClient::keysPressed(quint64 window)
+{
+    Display *display = asDisplay(m_display);
+    sync();
+    QStringList keys;
+    XEvent event;
+    while (XCheckWindowEvent(display, Window(window), KeyPressMask, &event)) {
+        const char *name = XKeysymToString(XLookupKeysym(&event.xkey, 0));
+        keys.append(name ? QString::fromLatin1(name) : QString());
+    }
+    return keys;
 }
 
 void TestXClient::setTitle(quint64 window, const QString &title)

@@ -30,8 +30,12 @@ public:
         QRect geometry;
     };
 
-    // Maps the window above all others and waits until it shows.
+    // Maps the window above all others and waits until it shows. The window
+    // hears the keys pressed while it has the focus.
     quint64 createWindow(const WindowOptions &options);
+    // The keys that reached window since the last call, by keysym name
+    // ("F5"), in order.
+    QStringList keysPressed(quint64 window);
     void setTitle(quint64 window, const QString &title);
     void focus(quint64 window);
     void raise(quint64 window);

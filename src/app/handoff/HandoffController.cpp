@@ -197,6 +197,10 @@ void HandoffController::startClaudeCodeFix(const QUuid &id, const std::optional<
     const auto capture = m_library.bug(id);
     if (!capture)
         return;
+    // The running fix goes on: a second start would stop the agent's work
+    // half done and announce the same fix twice.
+    if (m_localRuns.contains(id))
+        return;
     const QString number = QString::number(capture->number);
     const QString waits = QStringLiteral(" waits in the handoff queue.");
     const QString folder = project ? project->workingDirectory.trimmed() : QString();
@@ -221,8 +225,6 @@ void HandoffController::startClaudeCodeFix(const QUuid &id, const std::optional<
         return;
     }
 
-    if (const auto older = m_localRuns.take(id); older.serial != 0)
-        older.cancellation.cancel();
     const quint64 serial = ++m_lastSerial;
     m_localRuns.insert(id, LocalRun{serial, CancellationToken()});
     ++m_tasksRunning;

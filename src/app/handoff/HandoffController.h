@@ -72,7 +72,8 @@ public:
     QList<BugCapture> pendingHandoffs(bool includeAll) const;
     // The brief an agent reads for the capture; nothing for an unknown id.
     std::optional<QString> handoffMarkdown(const QUuid &id) const;
-    // At most one run per capture: a new start stops the one still running.
+    // At most one run per capture: a start while one is still running does
+    // nothing.
     void startClaudeCodeFix(const QUuid &id, const std::optional<Project> &project);
     QCoro::Task<void> startAmpOrbFix(QUuid id, std::optional<Project> project);
     bool hasClaudeCodeRun(const QUuid &id) const { return m_localRuns.contains(id); }

@@ -11,8 +11,6 @@
 
 #include <QPointer>
 
-#include <X11/keysym.h>
-
 namespace tollix {
 
 namespace {
@@ -22,13 +20,6 @@ using Slot = HotKeyRegistry::Slot;
 bool isStartingOrRecording(RecordingState state)
 {
     return state == RecordingState::starting || state == RecordingState::recording;
-}
-
-HotKeyCombo microphoneKey()
-{
-    HotKeyCombo combo;
-    combo.keyCode = XK_F5;
-    return combo;
 }
 
 } // namespace
@@ -42,6 +33,10 @@ MicrophoneHotKey::MicrophoneHotKey(const ActiveRecording &activeRecording,
 {
     connect(&m_activeRecording, &ActiveRecording::recordingStateChanged, this,
             &MicrophoneHotKey::recordingStateChanged);
+    // A new combination replaces the one held; while the quick capture
+    // window shows, the wait for it takes the new one later.
+    connect(&m_settings, &AppSettings::microphoneHotKeyChanged, this,
+            &MicrophoneHotKey::registerKey);
     if (m_activeRecording.recordingState() == RecordingState::recording)
         registerKey();
 }
@@ -75,12 +70,14 @@ void MicrophoneHotKey::registerKey()
         return;
     }
     QPointer<MicrophoneHotKey> self(this);
-    const bool accepted = m_hotKeys.registerHotKey(microphoneKey(), Slot::microphone, [self] {
+    const HotKeyCombo combo = m_settings.microphoneHotKey();
+    const bool accepted = m_hotKeys.registerHotKey(combo, Slot::microphone, [self] {
         if (self)
             self->handlePress();
     });
     if (!accepted)
-        AppLog::app().error(QStringLiteral("Microphone shortcut F5 is taken by another app"));
+        AppLog::app().error(QStringLiteral("Microphone shortcut %1 is taken by another app"),
+                            logPublic(combo.label()));
 }
 
 void MicrophoneHotKey::quickWindowOpening()

@@ -19,12 +19,13 @@ class HotKeyRegistry;
 class NarrationController;
 class ToastSink;
 
-// F5, the global microphone key. It is taken while a recording (or a fake
-// recording) runs and given back when it stops; while the quick capture
-// window is open the key stays free for the window, which reads F5 itself,
-// and it is taken again once the window has gone. A press switches talk to
-// capture off, or on with the remembered, the default or the first
-// microphone. Main thread.
+// The global microphone key, the setting microphoneHotKey (Super+F5 unless
+// changed). It is taken while a recording (or a fake recording) runs and
+// given back when it stops; while the quick capture window is open the key
+// stays free for the window, which reads F5 itself, and it is taken again
+// once the window has gone. A new combination in the settings replaces the
+// one held. A press switches talk to capture off, or on with the
+// remembered, the default or the first microphone. Main thread.
 class MicrophoneHotKey final : public QObject
 {
     Q_OBJECT
@@ -48,10 +49,11 @@ public:
                      QObject *parent = nullptr);
     ~MicrophoneHotKey() override;
 
-    // Takes F5 while a recording starts or runs; while the quick capture
-    // window shows, waits for it to go first. A refusal is logged only.
+    // Takes the key while a recording starts or runs; while the quick
+    // capture window shows, waits for it to go first. A refusal is logged
+    // only.
     void registerKey();
-    // What a press of F5 does.
+    // What a press of the key does.
     void handlePress();
     // The quick capture window is about to open: F5 is its own until it
     // has gone.

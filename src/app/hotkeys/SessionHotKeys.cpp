@@ -20,6 +20,12 @@ SessionHotKeys::~SessionHotKeys() = default;
 bool SessionHotKeys::registerHotKey(const HotKeyCombo &combo, Slot slot,
                                     std::function<void()> handler)
 {
+    if (!combo.canBeGlobal()) {
+        // Neither a grab nor the desktop's binding takes such a key from the
+        // program that has the keyboard.
+        unregister(slot);
+        return false;
+    }
     if (m_desktop && m_desktop->holds(slot))
         return m_desktop->registerHotKey(combo, slot, std::move(handler));
     if (m_desktop) {

@@ -4,13 +4,70 @@
 
 #include <QDBusConnection>
 #include <QDBusMessage>
-#include <QDesktopServices>
+#include <QDBusPendingCallWatcher>
 #include <QFileInfo>
+#include <QProcess>
 #include <QUrl>
+
+#include <QCoro/QCoroProcess>
+#include <QCoro/QCoroSignal>
 
 namespace tollix {
 
-void revealInFileManager(const QString &path)
+namespace {
+
+// The file manager answers over the bus at once or not at all.
+constexpr int busLimitMs = 5000;
+// A launcher still running after this has started the file manager in its
+// own place (some run it in the foreground): that counts as shown.
+constexpr int launcherLimitMs = 10000;
+const QString launcherName = QStringLiteral("xdg-open");
+
+// Why the launcher that ended did not open the folder, or nothing when it did.
+std::optional<QString> launcherFailure(QProcess &launcher)
+{
+    if (launcher.exitStatus() != QProcess::NormalExit)
+        return launcherName + QStringLiteral(" stopped before it opened the folder");
+    if (launcher.exitCode() == 0)
+        return std::nullopt;
+    const QString said = QString::fromLocal8Bit(launcher.readAllStandardError()).trimmed();
+    const QString firstLine = said.section(u'\n', 0, 0).trimmed();
+    if (!firstLine.isEmpty())
+        return firstLine;
+    return launcherName + QStringLiteral(" ended with status ") +
+           QString::number(launcher.exitCode());
+}
+
+QCoro::Task<std::optional<QString>> openFolder(QString folder)
+{
+    // Not owned by the task: a launcher still at work when its time is up
+    // is left running and goes once it ends.
+    auto *launcher = new QProcess;
+    launcher->setProgram(launcherName);
+    launcher->setArguments({folder});
+    launcher->setStandardInputFile(QProcess::nullDevice());
+    launcher->setStandardOutputFile(QProcess::nullDevice());
+    auto process = qCoro(launcher);
+    const bool started = co_await process.start();
+    if (!started) {
+        const QString reason =
+            launcherName + QStringLiteral(" could not start: ") + launcher->errorString();
+        launcher->deleteLater();
+        co_return reason;
+    }
+    const bool finished = co_await process.waitForFinished(launcherLimitMs);
+    if (!finished) {
+        QObject::connect(launcher, &QProcess::finished, launcher, &QObject::deleteLater);
+        co_return std::nullopt;
+    }
+    const std::optional<QString> failure = launcherFailure(*launcher);
+    launcher->deleteLater();
+    co_return failure;
+}
+
+} // namespace
+
+QCoro::Task<std::optional<QString>> showInFileManager(QString path)
 {
     const QFileInfo info(path);
     QDBusMessage call = QDBusMessage::createMethodCall(
@@ -18,13 +75,23 @@ void revealInFileManager(const QString &path)
         QStringLiteral("/org/freedesktop/FileManager1"),
         QStringLiteral("org.freedesktop.FileManager1"), QStringLiteral("ShowItems"));
     call << QStringList{QUrl::fromLocalFile(info.absoluteFilePath()).toString()} << QString();
-    const QDBusMessage reply = QDBusConnection::sessionBus().call(call, QDBus::Block, 5000);
-    if (reply.type() == QDBusMessage::ReplyMessage)
-        return;
+    QDBusPendingCallWatcher watcher(QDBusConnection::sessionBus().asyncCall(call, busLimitMs));
+    co_await qCoro(&watcher, &QDBusPendingCallWatcher::finished);
+    if (!watcher.isError())
+        co_return std::nullopt;
     AppLog::app().info(QStringLiteral("No file manager answered (%1); opening the folder"),
-                       logPublic(reply.errorName()));
+                       logPublic(watcher.error().name()));
     const QString folder = info.isDir() ? info.absoluteFilePath() : info.absolutePath();
-    QDesktopServices::openUrl(QUrl::fromLocalFile(folder));
+    std::optional<QString> failure = co_await openFolder(folder);
+    if (failure)
+        AppLog::app().error(QStringLiteral("The folder did not open: %1"), logPublic(*failure));
+    co_return failure;
+}
+
+void revealInFileManager(const QString &path)
+{
+    // Runs to its end on its own; it logs what went wrong.
+    showInFileManager(path);
 }
 
 } // namespace tollix

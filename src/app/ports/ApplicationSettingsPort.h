@@ -41,6 +41,9 @@ public:
     // combination stored and grabbed.
     virtual void setCaptureHotKey(const HotKeyCombo &combo) = 0;
     virtual void setToolWheelHotKey(const HotKeyCombo &combo) = 0;
+    // Stored only: the microphone's key is taken while a recording runs,
+    // and follows the setting then.
+    virtual void setMicrophoneHotKey(const HotKeyCombo &combo) = 0;
 
 signals:
     void mcpStateChanged();

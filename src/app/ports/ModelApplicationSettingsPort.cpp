@@ -5,6 +5,7 @@
 #include "app/hotkeys/HotKeysController.h"
 #include "app/library/FileManagerReveal.h"
 #include "app/permissions/PermissionsController.h"
+#include "storage/AppSettings.h"
 
 namespace tollix {
 
@@ -75,6 +76,11 @@ void ModelApplicationSettingsPort::setCaptureHotKey(const HotKeyCombo &combo)
 void ModelApplicationSettingsPort::setToolWheelHotKey(const HotKeyCombo &combo)
 {
     m_model.hotKeys().setToolWheelHotKey(combo);
+}
+
+void ModelApplicationSettingsPort::setMicrophoneHotKey(const HotKeyCombo &combo)
+{
+    m_model.settings().setMicrophoneHotKey(combo);
 }
 
 } // namespace tollix

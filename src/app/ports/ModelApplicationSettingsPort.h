@@ -26,6 +26,7 @@ public:
     void revealInFileManager(const QString &path) override;
     void setCaptureHotKey(const HotKeyCombo &combo) override;
     void setToolWheelHotKey(const HotKeyCombo &combo) override;
+    void setMicrophoneHotKey(const HotKeyCombo &combo) override;
 
 private:
     AppModel &m_model;

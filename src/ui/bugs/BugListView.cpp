@@ -6,6 +6,7 @@
 #include "ui/bugs/BugListModel.h"
 #include "ui/kit/KitConfirmDialog.h"
 #include "ui/kit/KitFont.h"
+#include "ui/kit/MenuText.h"
 #include "ui/kit/OverlayScrollBar.h"
 #include "ui/kit/Palette.h"
 #include "ui/kit/SymbolIcons.h"
@@ -187,7 +188,7 @@ QMenu *BugListView::menuForRow(int row)
         QAction *action = menu->addAction(
             SymbolIcons::pixmap(menuSymbol(what), entry.destructive ? systemRed() : Palette::ink(),
                                 14, devicePixelRatioF()),
-            entry.text);
+            menuText(entry.text));
         action->setEnabled(entry.enabled);
         // After the menu's own handling of the choice has returned: the
         // command may open a dialog or delete the row.

@@ -14,6 +14,7 @@
 #include "ui/kit/DogfoodOuterAppearance.h"
 #include "ui/kit/KitFont.h"
 #include "ui/kit/KitSplitter.h"
+#include "ui/kit/MenuText.h"
 #include "ui/kit/Palette.h"
 #include "ui/shell/UpdateCommands.h"
 #include "ui/update/UpdateReadyBanner.h"
@@ -208,14 +209,7 @@ void BugsWindow::buildMenus()
             menu->addSeparator();
             continue;
         }
-        QAction *action = menu->addAction(command.title);
-        QList<QKeySequence> shortcuts;
-        if (!command.shortcut.isEmpty())
-            shortcuts.append(command.shortcut);
-        // The desktop's usual key for finding, beside the command's own.
-        if (command.id == AppCommand::Id::find)
-            shortcuts.append(QKeySequence(QKeySequence::Find));
-        action->setShortcuts(shortcuts);
+        QAction *action = menu->addAction(menuText(command.title));
         const AppCommand::Id id = command.id;
         // After the menu or shortcut that chose it has returned: a command
         // may stop a device or open a window.
@@ -233,8 +227,16 @@ void BugsWindow::refreshCommands()
     for (const AppCommand &command : AppCommand::commands(m_model.recording.recordingState(),
                                                           m_model.settings.hotKey(), canCheck)) {
         if (QAction *action = m_commands.value(command.id)) {
-            action->setText(command.title);
+            action->setText(menuText(command.title));
             action->setEnabled(command.enabled);
+            QList<QKeySequence> shortcuts;
+            if (!command.shortcut.isEmpty())
+                shortcuts.append(command.shortcut);
+            // The desktop's usual key for finding, beside the command's own.
+            if (command.id == AppCommand::Id::find)
+                shortcuts.append(QKeySequence(QKeySequence::Find));
+            if (action->shortcuts() != shortcuts)
+                action->setShortcuts(shortcuts);
         }
     }
 }

@@ -181,17 +181,26 @@ void SearchPaletteView::showEvent(QShowEvent *event)
 
 void SearchPaletteView::rebuildRows()
 {
-    for (QWidget *row : m_rows)
-        delete row;
+    // The rows and the stretch below them go; a stretch left behind would
+    // pile up above the next rows.
+    while (QLayoutItem *item = m_rowsLayout->takeAt(0)) {
+        delete item->widget();
+        delete item;
+    }
     m_rows.clear();
     const QList<SearchEntry> &results = m_model.results();
     for (int i = 0; i < results.size(); ++i) {
         auto *row =
             new ResultRow(results[i], i == m_model.selection(), [this, i] { m_model.click(i); });
         m_rowsLayout->addWidget(row);
+        // A row added to a list on screen would show only on the next turn
+        // of the event loop, and until then the layout leaves it out: the
+        // list would be measured without its rows and shrink to nothing.
+        row->show();
         m_rows.append(row);
     }
     m_rowsLayout->addStretch(0);
+    m_rowsLayout->activate();
 }
 
 void SearchPaletteView::showBelow()

@@ -29,21 +29,21 @@ BarTooltipWindow::BarTooltipWindow(QWidget *parent)
 }
 
 void BarTooltipWindow::setContent(const QString &label, const std::optional<QString> &secondary,
-                                  bool showsMicrophoneShortcut)
+                                  const std::optional<QString> &microphoneKeys)
 {
     m_label = label;
     m_secondary = secondary;
-    m_microphone = showsMicrophoneShortcut;
+    m_microphoneKeys = microphoneKeys;
     resize(contentSize());
     update();
 }
 
 QString BarTooltipWindow::text() const
 {
-    if (m_microphone)
+    if (m_microphoneKeys)
         return m_label + QLatin1Char(' ') +
-               QString::fromUtf8(CaptureBarTooltips::microphoneShortcutText) +
-               QStringLiteral(" F5");
+               QString::fromUtf8(CaptureBarTooltips::microphoneShortcutText) + QLatin1Char(' ') +
+               *m_microphoneKeys;
     if (m_secondary)
         return m_label + QStringLiteral(" · ") + *m_secondary;
     return m_label;
@@ -61,8 +61,9 @@ QSize BarTooltipWindow::contentSize() const
     const QRect bounds =
         metrics.boundingRect(QRect(0, 0, limit, 10000), Qt::TextWordWrap | Qt::AlignLeft, text());
     // The shortcut form adds gaps between its pieces and a small microphone.
-    const int micExtra = m_microphone ? 40 : 0;
-    const int width = m_microphone ? bounds.width() + micExtra : std::min(bounds.width(), limit);
+    const int micExtra = m_microphoneKeys ? 40 : 0;
+    const int width =
+        m_microphoneKeys ? bounds.width() + micExtra : std::min(bounds.width(), limit);
     return QSize(width + 2 * (horizontalPadding + margin),
                  bounds.height() + 2 * (verticalPadding + margin));
 }
@@ -87,7 +88,7 @@ void BarTooltipWindow::paintEvent(QPaintEvent *)
     const QRectF area =
         card.adjusted(horizontalPadding, verticalPadding, -horizontalPadding, -verticalPadding);
     const QColor grey = hexColor(u"9B969F");
-    if (m_microphone) {
+    if (m_microphoneKeys) {
         const QFontMetricsF metrics(textFont());
         qreal x = area.left();
         auto run = [&](const QString &piece, const QColor &colour) {
@@ -104,7 +105,7 @@ void BarTooltipWindow::paintEvent(QPaintEvent *)
         painter.drawRoundedRect(mic, 2, 2);
         painter.drawArc(QRectF(mic.left() - 1.5, mic.top() + 2, 7, 6), 180 * 16, 180 * 16);
         x += 12;
-        run(QStringLiteral("F5"), grey);
+        run(*m_microphoneKeys, grey);
         return;
     }
     QTextDocument document;

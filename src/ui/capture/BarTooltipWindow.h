@@ -18,11 +18,12 @@ class BarTooltipWindow : public QWidget
 public:
     explicit BarTooltipWindow(QWidget *parent = nullptr);
 
+    // With microphoneKeys, the microphone shortcut line names those keys.
     void setContent(const QString &label, const std::optional<QString> &secondary,
-                    bool showsMicrophoneShortcut);
+                    const std::optional<QString> &microphoneKeys = std::nullopt);
     const QString &label() const { return m_label; }
     const std::optional<QString> &secondary() const { return m_secondary; }
-    bool showsMicrophoneShortcut() const { return m_microphone; }
+    bool showsMicrophoneShortcut() const { return m_microphoneKeys.has_value(); }
     // The whole text as one paragraph.
     QString text() const;
     // The window's size for the content, 4 of transparent margin included.
@@ -39,7 +40,7 @@ private:
 
     QString m_label;
     std::optional<QString> m_secondary;
-    bool m_microphone = false;
+    std::optional<QString> m_microphoneKeys;
 };
 
 } // namespace tollix

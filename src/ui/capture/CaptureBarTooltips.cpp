@@ -53,7 +53,8 @@ Tooltip bugButtonTooltip(const QString &captureKeys, const QString &leader, Reco
     return {};
 }
 
-Tooltip audioButtonTooltip(const std::optional<QString> &microphoneName, RecordingState state)
+Tooltip audioButtonTooltip(const std::optional<QString> &microphoneName, RecordingState state,
+                           const QString &microphoneKeys)
 {
     const QString head =
         QStringLiteral("Audio source · ") + microphoneName.value_or(QStringLiteral("No audio"));
@@ -65,7 +66,7 @@ Tooltip audioButtonTooltip(const std::optional<QString> &microphoneName, Recordi
         return {head + QStringLiteral(" · Recording is starting."), std::nullopt};
     case RecordingState::recording:
         return {head + QStringLiteral(" · Press to choose a microphone."),
-                QStringLiteral("Shift+F10 · Start dictation with F5")};
+                QStringLiteral("Shift+F10 · Start dictation with ") + microphoneKeys};
     case RecordingState::stopping:
         return {head + QStringLiteral(" · Recording is stopping."), std::nullopt};
     }
@@ -107,7 +108,7 @@ std::optional<Tooltip> tooltipContent(const QString &id, const Inputs &in)
     if (id == QLatin1String("bug"))
         return bugButtonTooltip(in.captureKeys, in.leaderKey, in.state);
     if (id == QLatin1String("audio"))
-        return audioButtonTooltip(in.microphoneName, in.state);
+        return audioButtonTooltip(in.microphoneName, in.state, in.microphoneKeys);
     return std::nullopt;
 }
 

@@ -34,9 +34,11 @@ struct Inputs
     std::optional<QString> microphoneName;
     // As the user set it; empty reads "Space".
     QString leaderKey;
-    // Labels of the capture and tool-wheel hot keys ("Ctrl+Shift+B").
+    // Labels of the capture, tool-wheel and microphone hot keys
+    // ("Ctrl+Shift+B").
     QString captureKeys;
     QString toolWheelKeys;
+    QString microphoneKeys;
     // The problem of a recording whose segments do not reach the disk.
     std::optional<Tooltip> notSaving;
 };
@@ -45,7 +47,8 @@ struct Inputs
 Tooltip stopButtonTooltip(RecordingState state, bool hasSource, const QString &leader,
                           const std::optional<Tooltip> &notSaving = std::nullopt);
 Tooltip bugButtonTooltip(const QString &captureKeys, const QString &leader, RecordingState state);
-Tooltip audioButtonTooltip(const std::optional<QString> &microphoneName, RecordingState state);
+Tooltip audioButtonTooltip(const std::optional<QString> &microphoneName, RecordingState state,
+                           const QString &microphoneKeys);
 Tooltip markupButtonTooltip(const Inputs &inputs);
 // By button id ("audio", "stop", "markup", "bug"); none for any other id.
 std::optional<Tooltip> tooltipContent(const QString &id, const Inputs &inputs);

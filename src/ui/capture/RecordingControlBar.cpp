@@ -118,6 +118,7 @@ CaptureBarTooltips::Inputs RecordingControlBar::tooltipInputs() const
     in.leaderKey = settings.leaderKey();
     in.captureKeys = HotKeysController::hotKeyLabel(settings.hotKey());
     in.toolWheelKeys = HotKeysController::hotKeyLabel(settings.toolWheelHotKey());
+    in.microphoneKeys = HotKeysController::hotKeyLabel(settings.microphoneHotKey());
     in.notSaving = notSaving();
     return in;
 }
@@ -276,14 +277,17 @@ QRectF RecordingControlBar::screenRect(const QRectF &rect) const
 void RecordingControlBar::hoverButton(const std::optional<QString> &id, const QRectF &rect)
 {
     std::optional<CaptureBarTooltips::Tooltip> content;
+    const CaptureBarTooltips::Inputs inputs = tooltipInputs();
     if (id && m_panel && !m_concealed && !m_state.menuOpen())
-        content = CaptureBarTooltips::tooltipContent(*id, tooltipInputs());
+        content = CaptureBarTooltips::tooltipContent(*id, inputs);
     if (!content) {
         m_tooltip->hide();
         return;
     }
-    const bool microphone = *id == QLatin1String("audio") && content->secondary.has_value();
-    m_tooltip->setContent(content->label, content->secondary, microphone);
+    std::optional<QString> microphoneKeys;
+    if (*id == QLatin1String("audio") && content->secondary.has_value())
+        microphoneKeys = inputs.microphoneKeys;
+    m_tooltip->setContent(content->label, content->secondary, microphoneKeys);
     const QSize size = m_tooltip->contentSize();
     const QPointF origin = CaptureBarPlacement::tooltipOrigin(
         QSizeF(size), screenRect(rect), QRectF(m_panel->geometry()), screens());

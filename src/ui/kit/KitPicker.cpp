@@ -2,6 +2,7 @@
 
 #include "model/HexColor.h"
 #include "ui/kit/KitFont.h"
+#include "ui/kit/MenuText.h"
 #include "ui/kit/Palette.h"
 #include "ui/kit/PlainWidgets.h"
 #include "ui/kit/SymbolDrawings.h"
@@ -52,7 +53,7 @@ void KitPicker::showPopup()
     menu->setPalette(palette());
     menu->setMinimumWidth(width());
     for (int i = 0; i < count(); ++i) {
-        QAction *item = menu->addAction(itemText(i));
+        QAction *item = menu->addAction(menuText(itemText(i)));
         item->setCheckable(true);
         item->setChecked(i == currentIndex());
         // After the menu has closed: the choice may rebuild what holds the

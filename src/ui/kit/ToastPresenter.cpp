@@ -6,6 +6,7 @@
 #include "ui/kit/ToastCard.h"
 #include "ui/kit/ToastPlacement.h"
 
+#include <QApplication>
 #include <QCursor>
 #include <QGuiApplication>
 #include <QPropertyAnimation>
@@ -34,6 +35,21 @@ QScreen *screenUnderPointer()
     return screens.isEmpty() ? nullptr : screens.first();
 }
 
+// The frames of the application's floating panels on screen (the quick
+// capture window, the capture bar, the tool wheel, the review bar...), all
+// of them tool windows; the toast's own panel and windows that cover whole
+// screens (the drawing overlay) are none of them.
+QList<QRect> floatingWindowFrames(const QWidget *toastPanel)
+{
+    QList<QRect> frames;
+    for (QWidget *window : QApplication::topLevelWidgets()) {
+        if (window == toastPanel || !window->isVisible() || window->windowType() != Qt::Tool)
+            continue;
+        frames.append(window->frameGeometry());
+    }
+    return frames;
+}
+
 } // namespace
 
 ToastPresenter::ToastPresenter(platform::TimerSource &timers, QObject *parent)
@@ -49,9 +65,14 @@ void ToastPresenter::ensurePanel()
 {
     if (m_panel)
         return;
-    m_panel = new QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
-                                       Qt::WindowDoesNotAcceptFocus);
+    // Past the window manager: one that places new windows itself would put
+    // a toast wherever it likes (often the screen's corner) instead of where
+    // it is moved before it shows.
+    m_panel =
+        new QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
+                                 Qt::WindowDoesNotAcceptFocus | Qt::X11BypassWindowManagerHint);
     m_panel->setObjectName(QStringLiteral("toastPanel"));
+    m_panel->setWindowTitle(QStringLiteral("Tollix toast"));
     m_panel->setAttribute(Qt::WA_ShowWithoutActivating);
     m_panel->setAttribute(Qt::WA_TranslucentBackground);
     m_panel->setAttribute(Qt::WA_X11NetWmWindowTypeNotification);
@@ -75,6 +96,15 @@ void ToastPresenter::show(const Toast &toast)
     ensurePanel();
 
     QPointer<ToastPresenter> presenter(this);
+    // A toast on screen goes at once (the next one fades in from nothing
+    // anyway): the window is resized and moved only while it is unmapped,
+    // so it never shows at the old toast's place with the new one's size.
+    if (m_panel->isVisible())
+        m_panel->hide();
+    // Changing the window's flags may take a shown panel off the screen:
+    // done first, before it is placed and shown again.
+    m_panel->setWindowFlag(Qt::WindowTransparentForInput, !toast.hasAction());
+
     const auto action = toast.action;
     auto *card = new ToastCard(toast, [presenter, action] {
         action();
@@ -82,12 +112,21 @@ void ToastPresenter::show(const Toast &toast)
             presenter->hide();
     });
     card->setObjectName(QStringLiteral("toastCard"));
-    if (m_card)
+    if (m_card) {
+        // Out of the layout at once, so the panel takes the new card's size
+        // now and not after the old card is deleted.
+        m_panel->layout()->removeWidget(m_card);
+        m_card->hide();
         m_card->deleteLater();
+    }
     m_card = card;
     m_button = card->button();
     m_panel->layout()->addWidget(card);
-    card->adjustSize();
+    // Shown now, not when the panel next shows (or a turn later when it
+    // shows already): the layout counts a hidden card as empty, and the
+    // panel would be measured and placed at no size.
+    card->show();
+    m_panel->layout()->activate();
     m_panel->adjustSize();
     // A card of the same size as the last one leaves the panel's size alone.
     CompositorFallback::of(m_panel)->outlineChanged();
@@ -97,18 +136,24 @@ void ToastPresenter::show(const Toast &toast)
         m_panel->hide();
         return;
     }
-    std::optional<QRectF> avoid;
+    QList<QRectF> avoid;
     if (avoidRectProvider) {
         if (const auto rect = avoidRectProvider())
-            avoid = QRectF(*rect);
+            avoid.append(QRectF(*rect));
     }
-    const QSize size = card->sizeHint();
+    const QList<QRect> floating =
+        floatingFramesProvider ? floatingFramesProvider() : floatingWindowFrames(m_panel);
+    for (const QRect &frame : floating)
+        avoid.append(QRectF(frame));
+    const QSize size = m_panel->size();
     const QPointF origin =
         toastOrigin(QRectF(screen->availableGeometry()), QSizeF(size), toast.position, avoid);
-    m_panel->setWindowFlag(Qt::WindowTransparentForInput, !toast.hasAction());
-    m_panel->move(origin.toPoint());
+    // Placed before it shows, every time: the window is mapped where it
+    // belongs and never moved after.
+    m_panel->setGeometry(QRect(origin.toPoint(), size));
     m_panel->setWindowOpacity(0);
     m_panel->show();
+    m_panel->raise();
     setInputShape(toast.hasAction());
     fade(1, 0.15);
 

@@ -2,6 +2,7 @@
 
 #include "app/Toast.h"
 
+#include <QList>
 #include <QObject>
 #include <QPointer>
 #include <QPropertyAnimation>
@@ -21,8 +22,9 @@ class TimerSource;
 } // namespace platform
 
 // Shows toasts in one floating panel near a screen edge, on the screen under
-// the pointer: always on top, never taking the focus, faded in, and faded
-// out after the toast's duration. The newest toast replaces the one shown.
+// the pointer and clear of the application's other floating windows: always
+// on top, never taking the focus, placed before it shows, faded in, and
+// faded out after the toast's duration. The newest toast replaces the one shown.
 // A toast without a button lets every click through to what lies below; one
 // with a button takes clicks on the button only. Main thread.
 class ToastPresenter final : public QObject, public ToastSink
@@ -40,6 +42,10 @@ public:
     // A rectangle in root coordinates that toasts keep clear of (the capture
     // bar's, while it shows), read at every show.
     std::function<std::optional<QRect>()> avoidRectProvider;
+    // The frames of the application's open floating windows, which toasts
+    // keep clear of too, read at every show; by default the visible tool
+    // windows of the application.
+    std::function<QList<QRect>()> floatingFramesProvider;
 
     // The panel, made by the first toast and then kept.
     QWidget *panel() const { return m_panel; }

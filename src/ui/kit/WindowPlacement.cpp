@@ -102,6 +102,9 @@ void showOnPointerScreen(QWidget *window)
             window->move(opening->topLeft());
         }
     }
+    // Brought forward means seen: a minimised window comes back too.
+    if (window->isMinimized())
+        window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
     window->show();
     window->raise();
     window->activateWindow();

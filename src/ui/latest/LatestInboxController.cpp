@@ -209,6 +209,12 @@ std::optional<QString> LatestInboxController::emptyWhereHint() const
     return QStringLiteral("Your %1 finished captures are in the Bugs window.").arg(finished);
 }
 
+void LatestInboxController::openBugsWindow()
+{
+    if (m_hooks.openBugsWindow)
+        m_hooks.openBugsWindow();
+}
+
 CaptureOrder LatestInboxController::order(CaptureGroup group) const
 {
     return m_order.value(group, CaptureOrder::date);
@@ -416,6 +422,11 @@ bool LatestInboxController::handleKey(const InboxKey &key)
         return true;
     }
     if (isReturn(key)) {
+        // The empty panel's one action: the finished captures it points to.
+        if (isEmpty() && emptyWhereHint()) {
+            openBugsWindow();
+            return true;
+        }
         if (!m_focused)
             return false;
         if (!m_focused->isRow()) {

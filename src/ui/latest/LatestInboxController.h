@@ -85,6 +85,8 @@ public:
         std::function<void(const QHash<QUuid, QRectF> &)> onRowFrames;
         // Opens a web address in the browser.
         std::function<void(const QUrl &)> openURL;
+        // Brings up the Bugs window, where the finished captures are.
+        std::function<void()> openBugsWindow;
     };
 
     LatestInboxController(const CaptureLibrary &library, const platform::Clock &clock,
@@ -108,6 +110,8 @@ public:
     // are; none leaves the recording hint in place.
     QString emptyTitle() const;
     std::optional<QString> emptyWhereHint() const;
+    // The hint's action: the finished captures in the Bugs window.
+    void openBugsWindow();
 
     void toggle(CaptureGroup group);
     void openOrderMenu(CaptureGroup group);

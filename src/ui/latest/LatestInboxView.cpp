@@ -1,6 +1,7 @@
 #include "ui/latest/LatestInboxView.h"
 
 #include "model/TimeFormat.h"
+#include "ui/kit/KitButton.h"
 #include "ui/kit/TollixBadge.h"
 #include "ui/latest/LatestDrawing.h"
 #include "ui/latest/LatestRowStatus.h"
@@ -45,8 +46,19 @@ QRectF statusRect(const QRectF &row, const QString &meta)
 LatestInboxView::LatestInboxView(LatestInboxController &inbox, ThumbnailPath thumbnail,
                                  QWidget *parent)
     : QWidget(parent), m_inbox(inbox), m_thumbnail(std::move(thumbnail)),
-      m_emptyHint(QStringLiteral("Start a recording, then mark bugs as you find them."))
+      m_emptyHint(QStringLiteral("Start a recording, then mark bugs as you find them.")),
+      m_bugsWindowLink(new KitButton(QString(), KitButton::Role::link, this))
 {
+    m_bugsWindowLink->setObjectName(QStringLiteral("bugsWindowLink"));
+    m_bugsWindowLink->setCursor(Qt::PointingHandCursor);
+    QFont linkFont = D::font(10);
+    linkFont.setUnderline(true);
+    m_bugsWindowLink->setFont(linkFont);
+    m_bugsWindowLink->setInk(D::color(u"69636D"));
+    m_bugsWindowLink->setToolTip(QStringLiteral("Open the Bugs window"));
+    m_bugsWindowLink->hide();
+    connect(m_bugsWindowLink, &QAbstractButton::clicked, &m_inbox,
+            &LatestInboxController::openBugsWindow);
     setFocusPolicy(Qt::StrongFocus);
     setMouseTracking(true);
     setAttribute(Qt::WA_OpaquePaintEvent, false);
@@ -152,14 +164,31 @@ QRectF LatestInboxView::orderMenuRect(const Section &section) const
 
 void LatestInboxView::refresh()
 {
+    placeBugsWindowLink();
     updateGeometry();
     update();
     reportRowFrames(computeLayout());
 }
 
+void LatestInboxView::placeBugsWindowLink()
+{
+    const std::optional<QString> hint = m_inbox.isEmpty() ? m_inbox.emptyWhereHint() : std::nullopt;
+    if (!hint) {
+        m_bugsWindowLink->hide();
+        return;
+    }
+    if (m_bugsWindowLink->text() != *hint)
+        m_bugsWindowLink->setText(*hint);
+    const int linkWidth = std::min(m_bugsWindowLink->sizeHint().width(), std::max(0, width() - 48));
+    m_bugsWindowLink->setGeometry((width() - linkWidth) / 2, 84, linkWidth,
+                                  m_bugsWindowLink->sizeHint().height());
+    m_bugsWindowLink->show();
+}
+
 void LatestInboxView::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
+    placeBugsWindowLink();
     reportRowFrames(computeLayout());
 }
 
@@ -430,11 +459,14 @@ void LatestInboxView::paintEmptyState(QPainter &painter) const
               D::color(u"AAA4AD"), 26);
     D::text(painter, QRectF(0, 62, w, 16), m_inbox.emptyTitle(), D::font(12), D::color(u"77757D"),
             Qt::AlignCenter);
+    // Where the finished captures are is a link of its own (a child button).
+    if (m_inbox.emptyWhereHint())
+        return;
     painter.save();
     painter.setFont(D::font(10));
     painter.setPen(D::color(u"AAA4AD"));
     painter.drawText(QRectF(24, 84, w - 48, 36), Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap,
-                     m_inbox.emptyWhereHint().value_or(m_emptyHint));
+                     m_emptyHint);
     painter.restore();
 }
 

@@ -14,6 +14,8 @@
 
 namespace tollix {
 
+class KitButton;
+
 // Paints the Latest inbox (section headers with their order menus, the
 // capture rows, the empty state) and forwards clicks, hover, wheel and
 // keys to its LatestInboxController. Row frames are reported in the coordinates of
@@ -30,6 +32,9 @@ public:
                              QWidget *parent = nullptr);
 
     LatestInboxController &inbox() const { return m_inbox; }
+    // The empty panel's line to the Bugs window, shown while the library
+    // holds finished captures the panel does not list.
+    KitButton *bugsWindowLink() const { return m_bugsWindowLink; }
     QSize sizeHint() const override;
     // The hint shown in the empty state.
     void setEmptyHint(const QString &hint);
@@ -95,10 +100,12 @@ private:
     void drawRow(QPainter &painter, const RowLook &look, const QRectF &rect) const;
     void paintOrderMenu(QPainter &painter, const Section &section) const;
     void paintEmptyState(QPainter &painter) const;
+    void placeBugsWindowLink();
 
     LatestInboxController &m_inbox;
     ThumbnailPath m_thumbnail;
     QString m_emptyHint;
+    KitButton *m_bugsWindowLink;
     QHash<CaptureGroup, double> m_scroll;
     QHash<QUuid, QRectF> m_reportedFrames;
 };

@@ -44,6 +44,7 @@ LatestPanelController::LatestPanelController(const Collaborators &model, Hooks h
             self->m_state.isOrderMenuOpen = open;
     };
     inboxHooks.openURL = m_hooks.openURL;
+    inboxHooks.openBugsWindow = m_hooks.openBugsWindow;
     m_inbox = std::make_unique<LatestInboxController>(m_model.library, clock, timers, inboxHooks);
 
     SavedCapturePanelController::Hooks savedHooks;

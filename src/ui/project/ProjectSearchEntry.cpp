@@ -1,9 +1,11 @@
 #include "ui/project/ProjectSearchEntry.h"
 
+#include "model/AgentCLI.h"
 #include "model/BugCapture.h"
 #include "model/Project.h"
 
 #include <QLocale>
+#include <QStringList>
 
 #include <algorithm>
 
@@ -16,6 +18,21 @@ ProjectSearchEntry setting(const char *title, const char *detail, ProjectSection
 {
     return {QString::fromUtf8(title), QString::fromUtf8(detail), section,
             QString::fromUtf8(keywords)};
+}
+
+ProjectSearchEntry setting(const char *title, const char *detail, ProjectSection section,
+                           const QString &keywords)
+{
+    return {QString::fromUtf8(title), QString::fromUtf8(detail), section, keywords};
+}
+
+// The fix page lists every coding agent it finds by its name.
+QString codingAgentNames()
+{
+    QStringList names;
+    for (const AgentCLI &agent : AgentCLI::catalog())
+        names.append(agent.name.toLower());
+    return names.join(QStringLiteral(", "));
 }
 
 QString targetText(const ProjectSearchEntry::Target &target)
@@ -35,42 +52,68 @@ QString ProjectSearchEntry::id() const
     return targetText(target) + u'-' + title + u'-' + detail;
 }
 
+// The keywords of an entry hold the label of every row its page shows, so
+// that whatever the user reads on a page finds it; rows are separated by
+// commas.
 const QList<ProjectSearchEntry> &ProjectSearchEntry::catalog()
 {
     using S = ProjectSection;
     static const QList<ProjectSearchEntry> entries{
-        setting("Issue destinations", "Issues", S::issues),
+        setting("Issue destinations", "Issues", S::issues, "default action"),
         setting("Linear", "Issues · destination", S::issues),
         setting("GitHub Issues", "Issues · destination", S::issues, "repository token"),
         setting("GitLab Issues", "Issues · destination", S::issues),
         setting("Jira", "Issues · destination", S::issues),
-        setting("Fix targets", "Fix", S::fix),
+        setting("Fix targets", "Fix", S::fix, "default action"),
         setting("AmpCode Orbs", "Fix · remote target", S::fix),
-        setting("Local coding agents", "Fix · local target", S::fix,
-                "claude codex opencode amp cli"),
+        setting(
+            "Local coding agents", "Fix · local target", S::fix,
+            QStringLiteral("claude codex opencode amp cli, shell command, no coding agent found, "
+                           "couldn't look for coding agents, ") +
+                codingAgentNames()),
         setting("Saved captures", "Captures", S::captures),
-        setting("Recording source", "Recording", S::recording),
-        setting("Rolling buffer", "Recording", S::recording, "minutes history"),
+        setting("Recording source", "Recording", S::recording,
+                "hide tollix from recordings, capture sound, tool wheel design, notch review, "
+                "confirmation position"),
+        setting("Rolling buffer", "Recording", S::recording,
+                "minutes history, keep recording after marking"),
         setting("Storage", "Recording", S::recording, "disk library"),
-        setting("Frame rate and resolution", "Recording · quality", S::recording, "fps"),
-        setting("Talk to capture", "Recording · hands-free", S::recording, "narration voice"),
+        setting("Frame rate and resolution", "Recording · quality", S::recording,
+                "fps, max resolution"),
+        setting("Talk to capture", "Recording · hands-free", S::recording,
+                "narration voice microphone, only with an issue or feature keyword, pause that "
+                "ends an item, transcribe my voice"),
         setting("Dictation vocabulary", "Dictation · names and technical terms", S::dictation),
         setting("Custom pronunciation words", "Dictation · speech recognition", S::dictation),
-        setting("Detect browser errors", "Browser errors", S::browser, "chrome console network"),
+        setting("Detect browser errors", "Browser errors", S::browser,
+                "chrome console network, capture when an error appears, automatic capture "
+                "cooldown"),
         setting("Attach errors individually", "Browser errors", S::browser),
         setting("Muted signatures", "Browser errors", S::browser),
         setting("Local until sent", "Privacy", S::privacy),
         setting("Secret redaction", "Privacy", S::privacy),
         setting("Excluded sites", "Privacy", S::privacy),
-        setting("Input logging", "Privacy · clicks and keystrokes", S::privacy),
-        setting("Shortcuts and keybindings", "Shortcuts", S::shortcuts),
+        setting("Input logging", "Privacy · clicks and keystrokes", S::privacy,
+                "mouse clicks and scrolls, name clicked elements, app and window focus"),
+        setting("Shortcuts and keybindings", "Shortcuts", S::shortcuts,
+                "capture bug, open tool wheel, toggle microphone, open top menu, open latest, "
+                "stop or start recording, switch project, new project, open settings, search "
+                "settings, focus sidebar, order saved captures, toggle saved captures, move / "
+                "open menu, execute selected action, quit tollix, dismiss, hot key, hotkey"),
         setting("Leader key detection", "Shortcuts · Neovim, Vim, Vi, Emacs, tmux, cmux, Zellij",
                 S::shortcuts),
         setting("AI analysis", "Tollix · provider and model", S::analysis,
-                "openai gemini chatgpt agent"),
-        setting("Agent handoff", "Tollix · MCP server", S::handoff, "mcp port"),
-        setting("Permissions", "Tollix · screen recording, microphone", S::permissions),
-        setting("Updates", "Tollix · version and channel", S::updates),
+                "openai gemini chatgpt agent, analyze captures with, analyze captures "
+                "automatically, include click/keystroke timeline in the prompt, max frames per "
+                "capture, image detail, api key (sk-…), api key (ai studio), reasoning effort, "
+                "api base url, coding agent, command"),
+        setting("Agent handoff", "Tollix · MCP server", S::handoff,
+                "mcp port, run the local mcp server so a coding agent can pull handed-off bugs"),
+        setting("Permissions", "Tollix · screen recording, microphone", S::permissions,
+                "input monitoring, accessibility, speech recognition, library size, location"),
+        setting("Updates", "Tollix · version and channel", S::updates,
+                "update, check for updates automatically, receive development builds, last "
+                "checked"),
     };
     return entries;
 }

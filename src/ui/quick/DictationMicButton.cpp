@@ -1,6 +1,7 @@
 #include "ui/quick/DictationMicButton.h"
 
 #include "model/HexColor.h"
+#include "ui/kit/MenuText.h"
 #include "ui/kit/SymbolIcons.h"
 #include "ui/quick/QuickIcon.h"
 
@@ -146,7 +147,7 @@ void DictationMicButton::showMicrophoneMenu(const QPoint &at)
     if (!m_devices.isEmpty())
         menu.addSeparator();
     for (const AudioInputDevices::Device &device : m_devices) {
-        QAction *item = menu.addAction(device.name);
+        QAction *item = menu.addAction(menuText(device.name));
         if (m_chosen == device.id)
             item->setIcon(check);
         const QString id = device.id;

@@ -133,6 +133,7 @@ void QuickWindowController::show(std::unique_ptr<QuickCaptureState> state, Toast
     auto *layout = new QVBoxLayout(panel);
     layout->setContentsMargins(0, 0, 0, 0);
     auto *view = new QuickWindowView(*m_state, std::move(callbacks), panel, *m_env.timers);
+    view->setReduceMotion(m_env.reduceMotion && m_env.reduceMotion());
     layout->addWidget(view);
     // The view fills the window.
     QPointer<QuickWindowView> shown(view);

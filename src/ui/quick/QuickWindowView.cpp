@@ -11,7 +11,9 @@
 #include "ui/quick/QuickWindowPlacement.h"
 #include "ui/quick/QuickWindowRules.h"
 
+#include <QEasingCurve>
 #include <QEnterEvent>
+#include <QGraphicsEffect>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -19,6 +21,9 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QVBoxLayout>
+#include <QVariantAnimation>
+
+#include <cmath>
 
 namespace tollix {
 
@@ -28,6 +33,44 @@ constexpr int cardWidth = int(QuickWindowPlacement::cardWidth);
 constexpr int sideMargin = int(QuickWindowPlacement::sideMargin);
 constexpr int topMargin = int(QuickWindowPlacement::topMargin);
 constexpr int bottomMargin = int(QuickWindowPlacement::bottomMargin);
+constexpr int drawerHeight = 40;
+// The card grows and shrinks with the drawer over this time.
+constexpr int drawerMilliseconds = 240;
+
+// The drawer row while it comes and goes: faded and, as it enters, a touch
+// smaller, hanging from the middle of its top edge.
+class DrawerLook final : public QGraphicsEffect
+{
+public:
+    using QGraphicsEffect::QGraphicsEffect;
+
+    void setLook(qreal opacity, qreal scale)
+    {
+        m_opacity = opacity;
+        m_scale = scale;
+        update();
+    }
+
+protected:
+    void draw(QPainter *painter) override
+    {
+        QPoint offset;
+        const QPixmap pixmap = sourcePixmap(Qt::LogicalCoordinates, &offset, NoPad);
+        const QRectF bounds = sourceBoundingRect(Qt::LogicalCoordinates);
+        painter->save();
+        painter->setOpacity(painter->opacity() * m_opacity);
+        painter->setRenderHint(QPainter::SmoothPixmapTransform);
+        painter->translate(bounds.center().x(), bounds.top());
+        painter->scale(m_scale, m_scale);
+        painter->translate(-bounds.center().x(), -bounds.top());
+        painter->drawPixmap(offset, pixmap);
+        painter->restore();
+    }
+
+private:
+    qreal m_opacity = 1;
+    qreal m_scale = 1;
+};
 
 // A square key with a glyph: the send key (compact or in the drawer) or
 // the markup key.
@@ -314,9 +357,13 @@ QuickWindowView::QuickWindowView(QuickCaptureState &state, QuickWindowCallbacks 
     m_handle = handle;
     outer->addWidget(handle, 0, Qt::AlignHCenter);
 
-    m_drawer = new QWidget(this);
-    m_drawer->setFixedWidth(cardWidth);
-    m_drawer->setFixedHeight(40);
+    // The drawer row keeps its height inside a slot that opens and closes
+    // around it, so the card grows without squeezing the row.
+    m_drawerSlot = new QWidget(this);
+    m_drawerSlot->setFixedSize(cardWidth, 0);
+    m_drawer = new QWidget(m_drawerSlot);
+    m_drawer->setFixedSize(cardWidth, drawerHeight);
+    m_drawer->hide();
     auto *drawerRow = new QHBoxLayout(m_drawer);
     drawerRow->setContentsMargins(9, 3, 7, 4);
     drawerRow->setSpacing(5);
@@ -330,7 +377,7 @@ QuickWindowView::QuickWindowView(QuickCaptureState &state, QuickWindowCallbacks 
     auto *drawerSend = new KeyButton(KeyButton::Kind::drawerSend, timers, m_drawer);
     drawerRow->addWidget(drawerMarkup);
     drawerRow->addWidget(drawerSend);
-    outer->addWidget(m_drawer, 0, Qt::AlignHCenter);
+    outer->addWidget(m_drawerSlot, 0, Qt::AlignHCenter);
     outer->addStretch();
     m_compactSend = compactSend;
     m_drawerSend = drawerSend;
@@ -481,7 +528,7 @@ void QuickWindowView::refresh()
     m_mic->setMicrophones(s.microphones(), s.microphoneUID());
     const bool open = s.isDrawerOpen();
     m_compactKeys->setVisible(!open);
-    m_drawer->setVisible(open);
+    showDrawer(open);
     static_cast<DisclosureHandle *>(m_handle)->setOpen(open);
     for (QWidget *send : {m_compactSend, m_drawerSend}) {
         send->setToolTip(QuickWindowRules::sendHelp(s).toHtmlEscaped());
@@ -493,6 +540,70 @@ void QuickWindowView::refresh()
         layout()->activate();
     emit contentResized();
     update();
+}
+
+void QuickWindowView::setReduceMotion(bool reduceMotion)
+{
+    m_reduceMotion = reduceMotion;
+}
+
+int QuickWindowView::drawerShare() const
+{
+    return m_drawerSlot->height();
+}
+
+void QuickWindowView::showDrawer(bool open)
+{
+    if (m_drawerOpen == open)
+        return;
+    const bool first = !m_drawerOpen.has_value();
+    m_drawerOpen = open;
+    if (m_drawerEasing)
+        m_drawerEasing->stop();
+    const double target = open ? 1 : 0;
+    // Nothing to watch while hidden, and nothing moves for those who asked
+    // for less motion: the card takes its new height at once.
+    if (first || !isVisible() || m_reduceMotion) {
+        m_drawer->setGraphicsEffect(nullptr);
+        m_drawer->setVisible(open);
+        setDrawerProgress(target, open);
+        return;
+    }
+    if (!m_drawer->graphicsEffect())
+        m_drawer->setGraphicsEffect(new DrawerLook(m_drawer));
+    m_drawer->show();
+    auto *easing = new QVariantAnimation(this);
+    easing->setObjectName(QStringLiteral("drawerEasing"));
+    easing->setStartValue(m_drawerProgress);
+    easing->setEndValue(target);
+    easing->setDuration(drawerMilliseconds);
+    easing->setEasingCurve(QEasingCurve::InOutQuad);
+    connect(easing, &QVariantAnimation::valueChanged, this,
+            [this, open](const QVariant &value) { setDrawerProgress(value.toDouble(), open); });
+    connect(easing, &QVariantAnimation::finished, this, [this, open] {
+        // The row is drawn straight again once it stands still.
+        m_drawer->setGraphicsEffect(nullptr);
+        m_drawer->setVisible(open);
+    });
+    m_drawerEasing = easing;
+    setDrawerProgress(m_drawerProgress, open);
+    easing->start(QAbstractAnimation::DeleteWhenStopped);
+}
+
+void QuickWindowView::setDrawerProgress(double progress, bool entering)
+{
+    m_drawerProgress = progress;
+    // A closing row only fades; an entering one also grows from 0.98.
+    if (auto *look = dynamic_cast<DrawerLook *>(m_drawer->graphicsEffect()))
+        look->setLook(progress, entering ? 0.98 + 0.02 * progress : 1.0);
+    const int share = int(std::lround(drawerHeight * progress));
+    if (m_drawerSlot->height() == share)
+        return;
+    m_drawerSlot->setFixedHeight(share);
+    updateGeometry();
+    if (layout())
+        layout()->activate();
+    emit contentResized();
 }
 
 QPainterPath QuickWindowView::outline() const

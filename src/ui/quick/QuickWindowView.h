@@ -6,6 +6,7 @@
 #include <QPainterPath>
 #include <QPointer>
 #include <QRect>
+#include <QVariantAnimation>
 #include <QWidget>
 
 #include <functional>
@@ -61,6 +62,13 @@ public:
     // The card as it is drawn, within the view's transparent margins.
     QPainterPath outline() const;
     int noteFocusToken() const { return m_noteFocusToken; }
+    // Opens and closes the drawer at once, without its easing.
+    void setReduceMotion(bool reduceMotion);
+    // The height the drawer adds to the card now: 0 closed, 40 open, and in
+    // between while the card eases from one to the other.
+    int drawerShare() const;
+    // The easing under way between the drawer's states, if any.
+    const QVariantAnimation *drawerEasing() const { return m_drawerEasing; }
 
     QSize sizeHint() const override;
 
@@ -76,6 +84,8 @@ private:
     void rebuildThumbnails();
     void refresh();
     void toggleDrawer();
+    void showDrawer(bool open);
+    void setDrawerProgress(double progress, bool entering);
 
     QPointer<QuickCaptureState> m_state;
     QuickWindowCallbacks m_callbacks;
@@ -91,7 +101,13 @@ private:
     QWidget *m_compactMarkup = nullptr;
     QWidget *m_drawerMarkup = nullptr;
     QWidget *m_handle = nullptr;
+    QWidget *m_drawerSlot = nullptr;
     QWidget *m_drawer = nullptr;
+    // The drawer's state as last shown, and how far open it stands (0 to 1).
+    std::optional<bool> m_drawerOpen;
+    double m_drawerProgress = 0;
+    QPointer<QVariantAnimation> m_drawerEasing;
+    bool m_reduceMotion = false;
     QuickActionControl *m_control = nullptr;
     int m_noteFocusToken = 0;
     bool m_opaque = false;

@@ -6,6 +6,7 @@
 #include "storage/AppSettings.h"
 #include "ui/kit/KitButton.h"
 #include "ui/kit/KitSegmentedControl.h"
+#include "ui/kit/MenuText.h"
 #include "ui/kit/OverlayScrollBar.h"
 #include "ui/kit/Palette.h"
 #include "ui/kit/SymbolIcons.h"
@@ -39,7 +40,7 @@ QIcon symbolIcon(const QString &name, const QColor &color, int size = 14)
 // The overflow menu's items draw the kit's symbols like every other menu.
 QAction *menuItem(QMenu *menu, const QString &symbol, const QString &text)
 {
-    return menu->addAction(symbolIcon(symbol, ReportStyle::primary()), text);
+    return menu->addAction(symbolIcon(symbol, ReportStyle::primary()), menuText(text));
 }
 
 // The small icon of a capture's status; none while it is busy (a spinner).

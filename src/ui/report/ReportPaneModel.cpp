@@ -18,6 +18,7 @@
 #include "trackers/markdown/IssueMarkdown.h"
 #include "ui/report/CaptureFiles.h"
 
+#include <QDir>
 #include <QJsonDocument>
 #include <QPointer>
 
@@ -50,8 +51,14 @@ QCoro::Task<void> runBundleExport(QCoro::Task<QString> exporting, ReportPaneServ
 {
     try {
         const QString bundle = co_await std::move(exporting);
-        if (services.revealFile)
-            services.revealFile(bundle);
+        if (!services.revealFile)
+            co_return;
+        QCoro::Task<std::optional<QString>> revealing = services.revealFile(bundle);
+        const std::optional<QString> unshown = co_await std::move(revealing);
+        // The bundle is written; the user only has to find it without help.
+        if (unshown && services.toasts)
+            services.toasts->show(Toasts(position).failure(
+                QStringLiteral("Exported, but no file manager opened it"), *unshown));
     } catch (const std::exception &error) {
         const QString description = QString::fromUtf8(error.what());
         AppLog::app().error("Bundle export failed: %1", description);
@@ -402,9 +409,12 @@ void ReportPaneModel::exportBundle()
     // The folder dialog runs an event loop of its own, in which the pane may
     // be closed and this model deleted.
     QPointer<ReportPaneModel> self(this);
-    const std::optional<QString> folder = m_services.chooseExportFolder();
+    const QString last = m_model.settings.lastExportFolder();
+    const std::optional<QString> folder =
+        m_services.chooseExportFolder(last.isEmpty() ? QDir::homePath() : last);
     if (!self || !folder)
         return;
+    m_model.settings.setLastExportFolder(*folder);
     runBundleExport(m_model.files.exportBugBundle(m_bugID, *folder), m_services,
                     m_model.settings.toastPosition());
 }

@@ -107,8 +107,9 @@ public:
     struct Collaborators
     {
         CaptureLibrary &library;
-        // Whether captures are analysed on their own, and where toasts stand.
-        const AppSettings &settings;
+        // Whether captures are analysed on their own, where toasts stand,
+        // and the folder last exported to.
+        AppSettings &settings;
         CaptureEventsController &events;
         AnalysisController &analysis;
         // The write-through of the notes.

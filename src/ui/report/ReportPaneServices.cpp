@@ -6,6 +6,7 @@
 #include <QAudioOutput>
 #include <QClipboard>
 #include <QDesktopServices>
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -50,10 +51,14 @@ ReportPaneServices ReportPaneServices::desktop()
         clipboard->clear();
         clipboard->setText(text);
     };
-    services.chooseExportFolder = []() -> std::optional<QString> {
+    services.chooseExportFolder = [](const QString &start) -> std::optional<QString> {
+        // A folder since removed or unmounted would leave the dialog in the
+        // application's working folder.
+        const QString opening = QFileInfo(start).isDir() ? start : QDir::homePath();
         QFileDialog dialog(nullptr,
                            QStringLiteral("Choose a folder for the bug bundle (report, video, "
-                                          "frames, events)."));
+                                          "frames, events)."),
+                           opening);
         dialog.setFileMode(QFileDialog::Directory);
         dialog.setOption(QFileDialog::ShowDirsOnly);
         dialog.setLabelText(QFileDialog::Accept, QStringLiteral("Export here"));
@@ -61,7 +66,7 @@ ReportPaneServices ReportPaneServices::desktop()
             return std::nullopt;
         return dialog.selectedFiles().constFirst();
     };
-    services.revealFile = revealInFileManager;
+    services.revealFile = showInFileManager;
     services.openFile = [](const QString &path) {
         QDesktopServices::openUrl(QUrl::fromLocalFile(path));
     };

@@ -3,6 +3,8 @@
 #include <QString>
 #include <QUrl>
 
+#include <QCoro/QCoroTask>
+
 #include <functional>
 #include <memory>
 #include <optional>
@@ -41,10 +43,12 @@ struct ReportPaneServices
     std::function<void(const BugCapture &capture)> openAnalysisSettings;
     // Replaces the clipboard's content with one plain text.
     std::function<void(const QString &text)> setClipboardText;
-    // Asks for a folder to export into; none when the user cancelled.
-    std::function<std::optional<QString>()> chooseExportFolder;
-    // Shows a file selected in the file manager.
-    std::function<void(const QString &path)> revealFile;
+    // Asks for a folder to export into, starting in start; none when the
+    // user cancelled.
+    std::function<std::optional<QString>(const QString &start)> chooseExportFolder;
+    // Shows a file selected in the file manager; the answer is why nothing
+    // showed it, or nothing when it was shown.
+    std::function<QCoro::Task<std::optional<QString>>(const QString &path)> revealFile;
     // Opens a file in its default application.
     std::function<void(const QString &path)> openFile;
     // Opens an http or https address in the browser.

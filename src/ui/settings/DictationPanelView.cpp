@@ -65,8 +65,10 @@ DictationPanelView::DictationPanelView(DictationPanel &panel, ProjectWindowState
     headerLine->setContentsMargins(16, 14, 16, 14);
     auto *titles = new QVBoxLayout;
     titles->setSpacing(3);
-    titles->addWidget(plainTextLabel(QStringLiteral("Dictation vocabulary"),
-                                     pixelFont(13, QFont::DemiBold), hexColor(u"29262D"), header));
+    QLabel *title = plainTextLabel(QStringLiteral("Dictation vocabulary"),
+                                   pixelFont(13, QFont::DemiBold), hexColor(u"29262D"), header);
+    markRowLabel(title);
+    titles->addWidget(title);
     QLabel *subtitle = plainTextLabel(QStringLiteral("Add names, technical terms, and other "
                                                      "words that dictation should recognize."),
                                       pixelFont(12), hexColor(u"85818A"), header);

@@ -10,8 +10,6 @@ namespace tollix {
 namespace {
 
 constexpr quint32 escapeKeysym = 0xff1b;
-constexpr quint32 globalModifiers =
-    HotKeyCombo::ctrlModifier | HotKeyCombo::altModifier | HotKeyCombo::superModifier;
 
 } // namespace
 
@@ -20,17 +18,33 @@ HotKeyRecorderController::HotKeyRecorderController(ApplicationSettingsPort &port
                                                    QObject *parent)
     : QObject(parent), m_port(port), m_settings(settings), m_target(target)
 {
-    if (target == Target::capture)
+    switch (target) {
+    case Target::capture:
         connect(&settings, &AppSettings::hotKeyChanged, this,
                 &HotKeyRecorderController::currentChanged);
-    else
+        break;
+    case Target::toolWheel:
         connect(&settings, &AppSettings::toolWheelHotKeyChanged, this,
                 &HotKeyRecorderController::currentChanged);
+        break;
+    case Target::microphone:
+        connect(&settings, &AppSettings::microphoneHotKeyChanged, this,
+                &HotKeyRecorderController::currentChanged);
+        break;
+    }
 }
 
 HotKeyCombo HotKeyRecorderController::current() const
 {
-    return m_target == Target::capture ? m_settings.hotKey() : m_settings.toolWheelHotKey();
+    switch (m_target) {
+    case Target::capture:
+        return m_settings.hotKey();
+    case Target::toolWheel:
+        return m_settings.toolWheelHotKey();
+    case Target::microphone:
+        return m_settings.microphoneHotKey();
+    }
+    return {};
 }
 
 QString HotKeyRecorderController::displayText() const
@@ -44,6 +58,7 @@ void HotKeyRecorderController::toggleRecording()
         stopRecording();
         return;
     }
+    setRefusal(QString());
     m_recording = true;
     emit recordingChanged();
 }
@@ -52,8 +67,17 @@ void HotKeyRecorderController::stopRecording()
 {
     if (!m_recording)
         return;
+    setRefusal(QString());
     m_recording = false;
     emit recordingChanged();
+}
+
+void HotKeyRecorderController::setRefusal(const QString &text)
+{
+    if (m_refusal == text)
+        return;
+    m_refusal = text;
+    emit refusalChanged();
 }
 
 HotKeyRecorderController::KeyOutcome HotKeyRecorderController::handleKey(quint32 keysym,
@@ -70,12 +94,21 @@ HotKeyRecorderController::KeyOutcome HotKeyRecorderController::handleKey(quint32
     if (keysym >= 'A' && keysym <= 'Z')
         keysym += 'a' - 'A';
     const HotKeyCombo combo{quint16(keysym), modifiers & HotKeyCombo::allModifiers};
-    if (!isAcceptable(combo))
+    if (!isAcceptable(combo)) {
+        setRefusal(refusalText(combo));
         return KeyOutcome::refused;
-    if (m_target == Target::capture)
+    }
+    switch (m_target) {
+    case Target::capture:
         m_port.setCaptureHotKey(combo);
-    else
+        break;
+    case Target::toolWheel:
         m_port.setToolWheelHotKey(combo);
+        break;
+    case Target::microphone:
+        m_port.setMicrophoneHotKey(combo);
+        break;
+    }
     stopRecording();
     return KeyOutcome::stored;
 }
@@ -89,7 +122,15 @@ QString HotKeyRecorderController::keyCapText(const HotKeyCombo &combo)
 
 bool HotKeyRecorderController::isAcceptable(const HotKeyCombo &combo)
 {
-    return (combo.carbonModifiers & globalModifiers) != 0;
+    return combo.canBeGlobal();
+}
+
+QString HotKeyRecorderController::refusalText(const HotKeyCombo &combo)
+{
+    const QString keys =
+        combo.carbonModifiers == 0 ? combo.label() + QStringLiteral(" alone") : combo.label();
+    return keys + QStringLiteral(" would take that key from every other program. Add Ctrl, "
+                                 "Alt or Super.");
 }
 
 bool HotKeyRecorderController::isModifierKey(quint32 keysym)

@@ -80,8 +80,9 @@ void PermissionsStorageSettingsView::rebuildRows()
         auto *layout = new QHBoxLayout(line);
         layout->setContentsMargins(14, 4, 14, 4);
         layout->setSpacing(8);
-        layout->addWidget(plainTextLabel(row.title, pixelFont(13), SettingsPalette::ink(), line),
-                          1);
+        QLabel *title = plainTextLabel(row.title, pixelFont(13), SettingsPalette::ink(), line);
+        markRowLabel(title);
+        layout->addWidget(title, 1);
         layout->addWidget(SettingsForm::symbolLabel(
             row.symbol, row.stateText, row.granted ? SettingsForm::green() : SettingsForm::orange(),
             line));

@@ -2,6 +2,7 @@
 
 #include "ui/kit/KitButton.h"
 #include "ui/kit/KitPicker.h"
+#include "ui/kit/MenuText.h"
 #include "ui/settings/SettingsControls.h"
 #include "ui/settings/SettingsForm.h"
 #include "ui/settings/SettingsSwitch.h"
@@ -79,7 +80,7 @@ void fillMenu(QMenu *menu, const QList<std::pair<QString, QString>> &entries, in
     for (qsizetype index = 0; index < entries.size(); ++index) {
         if (index == separatorBefore)
             wanted << QString();
-        wanted << entries[index].second;
+        wanted << menuText(entries[index].second);
     }
     QStringList shown;
     for (const QAction *action : menu->actions())
@@ -91,7 +92,7 @@ void fillMenu(QMenu *menu, const QList<std::pair<QString, QString>> &entries, in
         if (index == separatorBefore)
             menu->addSeparator();
         const QString value = entries[index].first;
-        menu->addAction(entries[index].second, menu, [chosen, value] { chosen(value); });
+        menu->addAction(menuText(entries[index].second), menu, [chosen, value] { chosen(value); });
     }
 }
 

@@ -40,6 +40,22 @@ TOLLIX_SETTINGS_COLOR(inkTertiary, u"939097")
 
 } // namespace SettingsPalette
 
+namespace {
+
+constexpr char rowLabelProperty[] = "tollixRowLabel";
+
+} // namespace
+
+void markRowLabel(QLabel *label)
+{
+    label->setProperty(rowLabelProperty, true);
+}
+
+bool isRowLabel(const QObject *object)
+{
+    return object->property(rowLabelProperty).toBool();
+}
+
 // --- ProjectHeading -----------------------------------------------------
 
 QString ProjectHeading::eyebrow(ProjectSection section)
@@ -203,6 +219,7 @@ ProjectRow::ProjectRow(const std::optional<ProviderTile> &tile, const QString &t
     QLabel *titleLabel =
         plainTextLabel(title, pixelFont(10, QFont::DemiBold), SettingsPalette::ink(), texts);
     titleLabel->setObjectName(QStringLiteral("title"));
+    markRowLabel(titleLabel);
     QLabel *detailLabel = plainTextLabel(detail, pixelFont(8.5), hexColor(u"8A868E"), texts);
     detailLabel->setObjectName(QStringLiteral("detail"));
     packLines(titleLabel, detailLabel);
@@ -232,6 +249,7 @@ PreferenceRow::PreferenceRow(const QString &title, const QString &detail, QWidge
     column->setSpacing(5);
     QLabel *titleLabel =
         plainTextLabel(title, pixelFont(11, QFont::DemiBold), SettingsPalette::ink(), texts);
+    markRowLabel(titleLabel);
     QLabel *detailLabel =
         plainTextLabel(detail, pixelFont(9), SettingsPalette::inkSecondary(), texts);
     detailLabel->setObjectName(QStringLiteral("detail"));

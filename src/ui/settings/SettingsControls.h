@@ -30,6 +30,11 @@ const QColor &inkSecondary();
 const QColor &inkTertiary();
 } // namespace SettingsPalette
 
+// The label a setting's row is known by: the settings search finds the row
+// by its words, which a test holds every page to.
+void markRowLabel(QLabel *label);
+bool isRowLabel(const QObject *object);
+
 // The title block of a section page: an upper-case eyebrow, the section's
 // heading and its subtitle.
 class ProjectHeading final : public QWidget

@@ -59,6 +59,7 @@ QLabel *SettingsForm::addRow(const QString &label, QWidget *content)
     layout->setSpacing(12);
     QLabel *title = plainTextLabel(label, pixelFont(bodySize), SettingsPalette::ink(), row);
     title->setWordWrap(true);
+    markRowLabel(title);
     layout->addWidget(title, 1);
     if (content) {
         content->setParent(row);

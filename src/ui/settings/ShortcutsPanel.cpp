@@ -24,7 +24,8 @@ ShortcutsPanel::ShortcutsPanel(AppSettings &settings, Environment environment, Q
 {}
 
 QList<ShortcutsPanel::Binding> ShortcutsPanel::bindings(const QString &captureKeys,
-                                                        const QString &toolWheelKeys)
+                                                        const QString &toolWheelKeys,
+                                                        const QString &microphoneKeys)
 {
     using Keys = Binding::Keys;
     auto letter = [](const char *text) { return std::optional<QString>(QString::fromUtf8(text)); };
@@ -39,7 +40,11 @@ QList<ShortcutsPanel::Binding> ShortcutsPanel::bindings(const QString &captureKe
          {toolWheelKeys},
          letter("T"),
          HotKeyRecorderController::Target::toolWheel},
-        {QStringLiteral("Toggle microphone"), Keys::key, {QStringLiteral("F5")}, std::nullopt},
+        {QStringLiteral("Toggle microphone"),
+         Keys::key,
+         {microphoneKeys},
+         std::nullopt,
+         HotKeyRecorderController::Target::microphone},
         {QStringLiteral("Open top menu"), Keys::key, {QStringLiteral("Ctrl+B")}, letter("B")},
         {QStringLiteral("Open Latest"), Keys::key, {QStringLiteral("Ctrl+L")}, letter("L")},
         {QStringLiteral("Stop or start recording"),
@@ -74,7 +79,8 @@ QList<ShortcutsPanel::Binding> ShortcutsPanel::bindings(const QString &captureKe
 
 QList<ShortcutsPanel::Binding> ShortcutsPanel::bindings() const
 {
-    return bindings(m_settings.hotKey().label(), m_settings.toolWheelHotKey().label());
+    return bindings(m_settings.hotKey().label(), m_settings.toolWheelHotKey().label(),
+                    m_settings.microphoneHotKey().label());
 }
 
 std::optional<QString> ShortcutsPanel::leaderChord(const QString &leaderKey,

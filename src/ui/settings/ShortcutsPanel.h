@@ -63,8 +63,9 @@ public:
     AppSettings &settings() const { return m_settings; }
     const QString &home() const { return m_environment.home; }
 
-    // The seventeen rows, the two global shortcuts as they are set now.
-    static QList<Binding> bindings(const QString &captureKeys, const QString &toolWheelKeys);
+    // The seventeen rows, the three global shortcuts as they are set now.
+    static QList<Binding> bindings(const QString &captureKeys, const QString &toolWheelKeys,
+                                   const QString &microphoneKeys);
     QList<Binding> bindings() const;
     // The second way in of a row with a leader letter: the stored key, two
     // spaces, the letter; none without a leader key or letter.

@@ -84,6 +84,8 @@ ShortcutsPanelView::ShortcutsPanelView(ShortcutsPanel &panel, ApplicationSetting
     connect(&settings, &AppSettings::hotKeyChanged, this, &ShortcutsPanelView::rebuildTable);
     connect(&settings, &AppSettings::toolWheelHotKeyChanged, this,
             &ShortcutsPanelView::rebuildTable);
+    connect(&settings, &AppSettings::microphoneHotKeyChanged, this,
+            &ShortcutsPanelView::rebuildTable);
     connect(&panel, &ShortcutsPanel::scanChanged, this, &ShortcutsPanelView::rebuildLeaderCards);
     connect(&panel, &ShortcutsPanel::detectionOpenChanged, this,
             &ShortcutsPanelView::rebuildLeaderCards);
@@ -293,11 +295,27 @@ QWidget *ShortcutsPanelView::keybindingTable()
         auto *line = new QHBoxLayout(row);
         line->setContentsMargins(14, 0, 14, 0);
         line->setSpacing(7);
-        line->addWidget(plainTextLabel(binding.action, pixelFont(10), hexColor(u"29262D"), row));
+        QLabel *action = plainTextLabel(binding.action, pixelFont(10), hexColor(u"29262D"), row);
+        markRowLabel(action);
+        line->addWidget(action);
         line->addStretch(1);
+        QLabel *refusal = nullptr;
         if (binding.recorder && m_recorders) {
-            line->addWidget(
-                new HotKeyRecorderView(*m_recorders, m_panel.settings(), *binding.recorder, row));
+            auto *recorder =
+                new HotKeyRecorderView(*m_recorders, m_panel.settings(), *binding.recorder, row);
+            line->addWidget(recorder);
+            // A key the recorder will not take says why under its row, until
+            // the next key.
+            refusal = SettingsForm::caption(QString(), SettingsForm::orange(), table);
+            refusal->setObjectName(QStringLiteral("refusal"));
+            refusal->setContentsMargins(14, 0, 14, 8);
+            refusal->hide();
+            HotKeyRecorderController &controller = recorder->controller();
+            connect(&controller, &HotKeyRecorderController::refusalChanged, refusal,
+                    [refusal, &controller] {
+                        refusal->setText(controller.refusal());
+                        refusal->setVisible(!controller.refusal().isEmpty());
+                    });
         } else {
             for (qsizetype index = 0; index < binding.keys.size(); ++index) {
                 if (index > 0 && binding.kind == ShortcutsPanel::Binding::Keys::alternatives)
@@ -310,6 +328,8 @@ QWidget *ShortcutsPanelView::keybindingTable()
             line->addWidget(new KeyCap(*chord, row));
         }
         stack->addWidget(row);
+        if (refusal)
+            stack->addWidget(refusal);
         if (binding.recorder == HotKeyRecorderController::Target::capture && m_recorders &&
             !m_recorders->captureHotKeyUnavailable().isEmpty()) {
             QLabel *reason = SettingsForm::caption(m_recorders->captureHotKeyUnavailable(),

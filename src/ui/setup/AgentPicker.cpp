@@ -306,4 +306,10 @@ void AgentPicker::continueToProject()
         m_onContinue();
 }
 
+void AgentPicker::skip()
+{
+    if (onSkip)
+        onSkip();
+}
+
 } // namespace tollix

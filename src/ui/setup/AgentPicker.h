@@ -83,6 +83,12 @@ public:
     void closeGuidance();
     // Stores the chosen agent as the analysis back end and moves on.
     void continueToProject();
+    // Moves on without an agent, storing nothing: captures can still be
+    // kept for later and filed, and an agent can be chosen in the settings.
+    void skip();
+
+    // Called by skip(); the step is left as it is when unset.
+    std::function<void()> onSkip;
 
 signals:
     void changed();

@@ -22,8 +22,8 @@ class KitProgressBar;
 class OnboardingCard;
 
 // The agent picker's widget: the scan status bar with Refresh, the grid of
-// agent tiles and the continue button; an agent that cannot be used opens
-// its setup guide. Scans when first shown.
+// agent tiles, the continue button and the way on without an agent; an
+// agent that cannot be used opens its setup guide. Scans when first shown.
 class AgentPickerStepView final : public QWidget
 {
     Q_OBJECT
@@ -41,6 +41,7 @@ public:
     AgentPicker &picker() const { return *m_picker; }
     KitButton *refreshButton() const { return m_refresh; }
     ContinueButton *continueButton() const { return m_continue; }
+    KitButton *skipButton() const { return m_skip; }
     QLabel *scanStatus() const { return m_status; }
     // The tile of an agent, while shown.
     OnboardingCard *tile(const QString &agentID) const { return m_tiles.value(agentID); }
@@ -66,6 +67,7 @@ private:
     QGridLayout *m_gridLayout = nullptr;
     QHash<QString, OnboardingCard *> m_tiles;
     ContinueButton *m_continue = nullptr;
+    KitButton *m_skip = nullptr;
     QPointer<AgentSetupGuideView> m_guide;
 };
 

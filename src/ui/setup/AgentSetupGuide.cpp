@@ -56,6 +56,37 @@ void AgentSetupGuide::copyCommand()
     emit copiedChanged();
 }
 
+void AgentSetupGuide::copyInstallCommand()
+{
+    const QString text = install();
+    if (text.isEmpty())
+        return;
+    if (m_copyText)
+        m_copyText(text);
+    if (m_installCopied)
+        return;
+    m_installCopied = true;
+    emit copiedChanged();
+}
+
+QString AgentSetupGuide::installCommand(const QString &agentID)
+{
+    // Each maker's documented way to install its command-line tool on
+    // Linux. Antigravity ships archives and packages to download from its
+    // page, with no command to give here.
+    static const QHash<QString, QString> commands{
+        {QStringLiteral("claude"), QStringLiteral("npm install -g @anthropic-ai/claude-code")},
+        {QStringLiteral("codex"), QStringLiteral("npm install -g @openai/codex")},
+        {QStringLiteral("kiro"), QStringLiteral("curl -fsSL https://cli.kiro.dev/install | bash")},
+        {QStringLiteral("amp"), QStringLiteral("npm install -g @sourcegraph/amp")},
+        {QStringLiteral("cursor"), QStringLiteral("curl https://cursor.com/install -fsS | bash")},
+        {QStringLiteral("fx"), QStringLiteral("curl -fsSL https://fx.sh/setup.sh | bash")},
+        {QStringLiteral("opencode"), QStringLiteral("npm install -g opencode-ai")},
+        {QStringLiteral("pi"), QStringLiteral("npm install -g @earendil-works/pi-coding-agent")},
+    };
+    return commands.value(agentID);
+}
+
 QString AgentSetupGuide::authCommand(const AgentCLI &agent)
 {
     if (agent.id == u"claude")

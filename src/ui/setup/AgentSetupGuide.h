@@ -22,9 +22,10 @@ struct AgentGuidance
 };
 
 // The guide for an agent that cannot be used yet: where its setup is
-// documented, the command that signs in, and to press Refresh afterwards.
-// Its wording is fixed by the guidance it was made from; its only state is
-// whether the command was copied.
+// documented, the command that installs it (for one not found), the command
+// that signs in, and to press Refresh afterwards. Its wording is fixed by
+// the guidance it was made from; its only state is which commands were
+// copied.
 class AgentSetupGuide final : public QObject
 {
     Q_OBJECT
@@ -42,14 +43,25 @@ public:
     QString stepTwoTitle() const;
     QString returnText() const;
     QString command() const { return authCommand(m_guidance.agent); }
+    // What installs the agent, shown before its sign-in while it was not
+    // found; empty when it is there, or when its maker offers no command.
+    QString install() const { return found() ? QString() : installCommand(m_guidance.agent.id); }
     QUrl page() const { return setupPage(m_guidance.agent.id); }
 
     bool copied() const { return m_copied; }
     // Puts the command on the clipboard; stays "Copied" until the guide closes.
     void copyCommand();
+    bool installCopied() const { return m_installCopied; }
+    // Puts the install command on the clipboard, likewise.
+    void copyInstallCommand();
 
-    // The command that signs in to the agent (or installs and starts it).
+    // The command that signs in to the agent (or starts it, which asks for
+    // the sign-in).
     static QString authCommand(const AgentCLI &agent);
+    // The maker's own command that installs a catalogue agent for the user,
+    // from a terminal; empty for others and for an agent whose maker ships
+    // only downloads.
+    static QString installCommand(const QString &agentID);
     // The public setup documentation of each catalogue agent; empty for
     // others.
     static QUrl setupPage(const QString &agentID);
@@ -61,6 +73,7 @@ private:
     AgentGuidance m_guidance;
     std::function<void(const QString &)> m_copyText;
     bool m_copied = false;
+    bool m_installCopied = false;
 };
 
 } // namespace tollix

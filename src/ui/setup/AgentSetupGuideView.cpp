@@ -60,26 +60,22 @@ AgentSetupGuideView::AgentSetupGuideView(AgentSetupGuide *guide,
     });
     stack->addWidget(numberedStep(1, QStringLiteral("Open the setup guide"), m_link));
 
-    m_commandBox = new OnboardingCard;
-    m_commandBox->setObjectName(QStringLiteral("commandBox"));
-    m_commandBox->setLook(QStringLiteral("FFFFFF"), QStringLiteral("DEDDE1"), 9);
-    m_commandBox->setFixedHeight(34);
-    auto *command = new QHBoxLayout(m_commandBox);
-    command->setContentsMargins(10, 0, 10, 0);
-    QFont mono = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-    mono.setPixelSize(11);
-    auto *commandText = new QLabel(guide->command());
-    commandText->setObjectName(QStringLiteral("command"));
-    commandText->setTextFormat(Qt::PlainText);
-    commandText->setFont(mono);
-    OnboardingCard::passClicks(commandText);
-    command->addWidget(commandText, 1);
-    m_copyLabel = OnboardingKit::label(QString(), OnboardingKit::font(10, QFont::Bold),
-                                       QStringLiteral("6F6973"));
-    OnboardingCard::passClicks(m_copyLabel);
-    command->addWidget(m_copyLabel);
+    // An agent not found is installed first, then signed in, in the same
+    // terminal.
+    auto *commands = new QWidget;
+    auto *commandStack = new QVBoxLayout(commands);
+    commandStack->setContentsMargins(0, 0, 0, 0);
+    commandStack->setSpacing(6);
+    if (const QString install = guide->install(); !install.isEmpty()) {
+        m_installBox = commandBox(install, QStringLiteral("installBox"), &m_installCopyLabel);
+        connect(m_installBox, &QAbstractButton::clicked, m_guide,
+                &AgentSetupGuide::copyInstallCommand);
+        commandStack->addWidget(m_installBox);
+    }
+    m_commandBox = commandBox(guide->command(), QStringLiteral("commandBox"), &m_copyLabel);
     connect(m_commandBox, &QAbstractButton::clicked, m_guide, &AgentSetupGuide::copyCommand);
-    stack->addWidget(numberedStep(2, guide->stepTwoTitle(), m_commandBox));
+    commandStack->addWidget(m_commandBox);
+    stack->addWidget(numberedStep(2, guide->stepTwoTitle(), commands));
 
     stack->addWidget(
         numberedStep(3, QStringLiteral("Return to Tollix"),
@@ -98,6 +94,31 @@ AgentSetupGuideView::AgentSetupGuideView(AgentSetupGuide *guide,
 
     connect(m_guide, &AgentSetupGuide::copiedChanged, this, &AgentSetupGuideView::refresh);
     refresh();
+}
+
+OnboardingCard *AgentSetupGuideView::commandBox(const QString &command, const QString &name,
+                                                QLabel **copyLabel)
+{
+    auto *box = new OnboardingCard;
+    box->setObjectName(name);
+    box->setLook(QStringLiteral("FFFFFF"), QStringLiteral("DEDDE1"), 9);
+    box->setFixedHeight(34);
+    box->setAccessibleName(command);
+    auto *row = new QHBoxLayout(box);
+    row->setContentsMargins(10, 0, 10, 0);
+    QFont mono = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    mono.setPixelSize(11);
+    auto *text = new QLabel(command);
+    text->setObjectName(QStringLiteral("command"));
+    text->setTextFormat(Qt::PlainText);
+    text->setFont(mono);
+    OnboardingCard::passClicks(text);
+    row->addWidget(text, 1);
+    *copyLabel = OnboardingKit::label(QString(), OnboardingKit::font(10, QFont::Bold),
+                                      QStringLiteral("6F6973"));
+    OnboardingCard::passClicks(*copyLabel);
+    row->addWidget(*copyLabel);
+    return box;
 }
 
 QWidget *AgentSetupGuideView::numberedStep(int number, const QString &title, QWidget *content)
@@ -129,12 +150,17 @@ QWidget *AgentSetupGuideView::numberedStep(int number, const QString &title, QWi
 
 void AgentSetupGuideView::refresh()
 {
-    const bool copied = m_guide->copied();
-    m_copyLabel->setText(copied ? QStringLiteral("Copied") : QStringLiteral("Copy"));
-    QPalette palette = m_copyLabel->palette();
-    palette.setColor(QPalette::WindowText,
-                     hexColor(copied ? QStringLiteral("327247") : QStringLiteral("6F6973")));
-    m_copyLabel->setPalette(palette);
+    const auto show = [](QLabel *label, bool copied) {
+        if (!label)
+            return;
+        label->setText(copied ? QStringLiteral("Copied") : QStringLiteral("Copy"));
+        QPalette palette = label->palette();
+        palette.setColor(QPalette::WindowText,
+                         hexColor(copied ? QStringLiteral("327247") : QStringLiteral("6F6973")));
+        label->setPalette(palette);
+    };
+    show(m_copyLabel, m_guide->copied());
+    show(m_installCopyLabel, m_guide->installCopied());
 }
 
 void AgentSetupGuideView::paintEvent(QPaintEvent *)

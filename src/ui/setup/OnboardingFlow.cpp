@@ -102,6 +102,11 @@ void OnboardingFlow::agentChosen()
     go(OnboardingStep::project);
 }
 
+void OnboardingFlow::agentSkipped()
+{
+    go(OnboardingStep::project);
+}
+
 void OnboardingFlow::projectDone()
 {
     go(OnboardingStep::permissions);

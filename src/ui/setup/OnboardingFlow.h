@@ -59,6 +59,8 @@ public:
     void chooseLocal();
     void skipFixHandoff();
     void agentChosen();
+    // Goes on to the project without an agent for the analysis.
+    void agentSkipped();
     void projectDone();
     // Marks setup complete, forgets the permissions step and asks the
     // window to close.

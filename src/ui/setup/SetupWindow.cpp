@@ -138,6 +138,10 @@ QWidget *SetupWindow::makeStepView(OnboardingStep step)
                 if (flow)
                     flow->agentChosen();
             });
+        picker->onSkip = [flow] {
+            if (flow)
+                flow->agentSkipped();
+        };
         return new AgentPickerStepView(picker, {m_environment.copyText, m_environment.openUrl});
     }
     case OnboardingStep::project:

@@ -1,6 +1,7 @@
 #include "ui/shell/AppCommands.h"
 
 #include "app/hotkeys/HotKeysController.h"
+#include "ui/shell/MenuCommands.h"
 
 namespace tollix {
 
@@ -12,27 +13,31 @@ QString AppCommand::markBugTitle(const HotKeyCombo &hotKey)
 
 QString AppCommand::setupTitle()
 {
-    return QStringLiteral("Setup & Permissions…");
+    return MenuCommands::label(MenuCommands::Id::setup);
 }
 
 QList<AppCommand> AppCommand::commands(RecordingState state, const HotKeyCombo &hotKey,
                                        bool canCheckForUpdates)
 {
+    using C = MenuCommands::Id;
     const QString app = QStringLiteral("Tollix");
     const QString file = QStringLiteral("File");
     const bool recording = state == RecordingState::recording;
     const bool settled = state == RecordingState::idle || recording;
+    const C record = recording ? C::stopRecording : C::chooseAndStartRecording;
+    const auto command = [](Id id, const QString &menu, C shared, bool enabled = true) {
+        return AppCommand{id, menu, MenuCommands::label(shared), MenuCommands::shortcut(shared),
+                          enabled};
+    };
     return {
-        {Id::checkForUpdates, app, QStringLiteral("Check for Updates…"), {}, canCheckForUpdates},
-        {Id::settings, app, QStringLiteral("Settings…"), QKeySequence(Qt::CTRL | Qt::Key_Comma)},
+        command(Id::checkForUpdates, app, C::checkForUpdates, canCheckForUpdates),
+        command(Id::settings, app, C::settings),
         {Id::markBug, file, markBugTitle(hotKey), {}, recording},
         {Id::separator, file, {}, {}},
-        {Id::setup, file, setupTitle(), {}},
-        {Id::find, file, QStringLiteral("Find…"), QKeySequence(Qt::CTRL | Qt::Key_K)},
+        command(Id::setup, file, C::setup),
+        command(Id::find, file, C::find),
         {Id::separator, file, {}, {}},
-        {Id::startOrStopRecording, file,
-         recording ? QStringLiteral("Stop Recording") : QStringLiteral("Start Recording…"),
-         QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_R), settled},
+        command(Id::startOrStopRecording, file, record, settled),
     };
 }
 

@@ -26,6 +26,7 @@ struct AppCommand
     Id id = Id::separator;
     // "Tollix" (the application menu) or "File".
     QString menu;
+    // As written; a menu shows it through menuText().
     QString title;
     QKeySequence shortcut;
     bool enabled = true;

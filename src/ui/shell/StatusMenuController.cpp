@@ -7,6 +7,7 @@
 #include "app/recording/ActiveRecording.h"
 #include "app/recording/RecordingController.h"
 #include "storage/AppSettings.h"
+#include "ui/kit/MenuText.h"
 #include "ui/kit/Palette.h"
 #include "ui/kit/SymbolIcons.h"
 #include "ui/kit/TollixLogo.h"
@@ -31,13 +32,6 @@ qreal screenScale()
 {
     const QScreen *screen = QGuiApplication::primaryScreen();
     return screen ? screen->devicePixelRatio() : 2.0;
-}
-
-// A menu reads "&" as the mark of the next letter's access key; a title, a
-// project's name above all, shows as it is written.
-QString menuText(const QString &plain)
-{
-    return QString(plain).replace(u'&', QStringLiteral("&&"));
 }
 
 // The menu's own symbols, in the menu's ink, whatever icon theme the desktop
@@ -113,6 +107,12 @@ QMenu *StatusMenuController::makeMenu()
                     m_hooks.openLatest();
             });
             break;
+        case K::bugsWindow:
+            runLater(action, [this] {
+                if (m_hooks.openBugsWindow)
+                    m_hooks.openBugsWindow();
+            });
+            break;
         case K::project: {
             QMenu *projects = makeProjectsMenu(false);
             projects->setParent(menu, projects->windowFlags());
@@ -180,7 +180,7 @@ QMenu *StatusMenuController::makeProjectsMenu(bool withHeader)
         runLater(action, [this, id] { switchProject(id); });
     }
     menu->addSeparator();
-    QAction *add = menu->addAction(QStringLiteral("New Project…"));
+    QAction *add = menu->addAction(menuText(QStringLiteral("New Project…")));
     const QString hint = StatusMenuItem::hint(m_tray.settings.leaderKey(), u'A');
     add->setToolTip(hint.isEmpty() ? add->text() : hint);
     runLater(add, [this] {

@@ -29,6 +29,9 @@ public:
     struct Hooks
     {
         std::function<void()> openLatest;
+        // Brings the Bugs window to the front, making it when it is not
+        // there yet.
+        std::function<void()> openBugsWindow;
         std::function<void()> openSettings;
         // The setup window on its first step.
         std::function<void()> openSetup;

@@ -1,6 +1,6 @@
 #include "ui/shell/StatusMenuEntry.h"
 
-#include "ui/shell/AppCommands.h"
+#include "ui/shell/MenuCommands.h"
 
 namespace tollix {
 
@@ -8,7 +8,7 @@ QList<StatusMenuEntry> StatusMenuEntry::entries(bool isRecording, bool updateRea
 {
     using K = Kind;
     QList<StatusMenuEntry> rows = {
-        {K::quickWindow, isRecording}, {K::latest}, {K::separator}, {K::project}};
+        {K::quickWindow, isRecording}, {K::latest}, {K::bugsWindow}, {K::separator}, {K::project}};
     if (isRecording)
         rows.append({K::stop});
     else
@@ -44,22 +44,29 @@ StatusMenuItem StatusMenuItem::of(const StatusMenuEntry &entry, const QString &l
                                   const std::optional<QString> &projectName)
 {
     using K = StatusMenuEntry::Kind;
+    using C = MenuCommands::Id;
     StatusMenuItem item;
     std::optional<QChar> letter;
     switch (entry.kind) {
     case K::quickWindow:
-        item.title = QStringLiteral("Open Quick Window");
-        item.shortcut = QKeySequence(Qt::CTRL | Qt::Key_N);
+        item.title = MenuCommands::label(C::openQuickWindow);
+        item.shortcut = MenuCommands::shortcut(C::openQuickWindow);
         item.symbol = QStringLiteral("tollix.logo");
         item.enabled = entry.enabled;
         letter = u'N';
         break;
     case K::latest:
-        item.title = QStringLiteral("Open Latest");
-        item.shortcut = QKeySequence(Qt::CTRL | Qt::Key_L);
+        item.title = MenuCommands::label(C::openLatest);
+        item.shortcut = MenuCommands::shortcut(C::openLatest);
         item.symbol = QStringLiteral("clock");
         letter = u'L';
         break;
+    case K::bugsWindow:
+        // The desktop has no dock to bring a closed window back: the tray is
+        // the way to the captures' own window.
+        item.title = QStringLiteral("Open Bugs Window");
+        item.symbol = QStringLiteral("ladybug");
+        return item;
     case K::project: {
         item.title =
             QStringLiteral("Project: ") + projectName.value_or(QStringLiteral("My Project"));
@@ -73,38 +80,38 @@ StatusMenuItem StatusMenuItem::of(const StatusMenuEntry &entry, const QString &l
         return item;
     }
     case K::stop:
-        item.title = QStringLiteral("Stop Recording");
-        item.shortcut = QKeySequence(Qt::CTRL | Qt::Key_S);
+        item.title = MenuCommands::label(C::stopRecording);
+        item.shortcut = MenuCommands::shortcut(C::stopRecording);
         item.symbol = QStringLiteral("stop.fill");
         letter = u'S';
         break;
     case K::start:
-        item.title = QStringLiteral("Start Recording");
-        item.shortcut = QKeySequence(Qt::CTRL | Qt::Key_S);
+        item.title = MenuCommands::label(C::startRecording);
+        item.shortcut = MenuCommands::shortcut(C::startRecording);
         item.symbol = QStringLiteral("circle.fill");
         letter = u'S';
         break;
     case K::fakeStart:
-        item.title = QStringLiteral("Start Fake Recording");
+        item.title = MenuCommands::label(C::startFakeRecording);
         item.symbol = QStringLiteral("circle.dashed");
         item.toolTip = QStringLiteral("Shows the recording UI without recording anything");
         return item;
     case K::update:
-        item.title = QStringLiteral("Restart to Update");
+        item.title = MenuCommands::label(C::restartToUpdate);
         item.symbol = QStringLiteral("arrow.down.circle");
         return item;
     case K::settings:
-        item.title = QStringLiteral("Settings…");
-        item.shortcut = QKeySequence(Qt::CTRL | Qt::Key_Comma);
+        item.title = MenuCommands::label(C::settings);
+        item.shortcut = MenuCommands::shortcut(C::settings);
         item.symbol = QStringLiteral("gearshape");
         letter = u',';
         break;
     case K::setup:
-        item.title = AppCommand::setupTitle();
+        item.title = MenuCommands::label(C::setup);
         return item;
     case K::quit:
-        item.title = QStringLiteral("Quit Tollix");
-        item.shortcut = QKeySequence(Qt::CTRL | Qt::Key_Q);
+        item.title = MenuCommands::label(C::quit);
+        item.shortcut = MenuCommands::shortcut(C::quit);
         item.symbol = QStringLiteral("power");
         letter = u'Q';
         break;

@@ -14,6 +14,7 @@ struct StatusMenuEntry
     enum class Kind {
         quickWindow,
         latest,
+        bugsWindow,
         project,
         stop,
         start,

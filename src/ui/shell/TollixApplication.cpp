@@ -60,6 +60,7 @@
 #include "ui/settings/SettingsPages.h"
 #include "ui/setup/NewProjectWindowController.h"
 #include "ui/setup/SetupWindow.h"
+#include "ui/shell/RelaunchController.h"
 #include "ui/shell/ShellShortcuts.h"
 #include "ui/shell/SingleInstance.h"
 #include "ui/trackers/TrackerConnectSheetView.h"
@@ -220,9 +221,7 @@ void TollixApplication::launch()
                                     processId, exitStatus);
             });
     qApp->installEventFilter(this);
-    if (m_instance)
-        connect(m_instance, &SingleInstance::argumentsReceived, this,
-                &TollixApplication::handOverReceived);
+    makeRelaunch();
 
     registerBugsWindows();
     connect(m_model.get(), &AppModel::sourcePickerRequested, this,
@@ -327,6 +326,7 @@ void TollixApplication::launch()
 
     StatusMenuController::Hooks hooks;
     hooks.openLatest = [this] { m_latest->show(); };
+    hooks.openBugsWindow = [this] { m_model->openBugsWindow(); };
     hooks.openSetup = [this] { m_windows.showSetupWindow(OnboardingStep::fixHandoff); };
     hooks.openSettings = [this] { m_windows.showProjectWindow(std::nullopt); };
     m_newProject = std::make_unique<NewProjectWindowController>(
@@ -604,16 +604,30 @@ void TollixApplication::openBugsWindowWithoutTray()
     m_system.toasts().show(StatusItemController::missingTrayToast(m_settings.toastPosition()));
 }
 
-void TollixApplication::handOverReceived(const QStringList &arguments)
+void TollixApplication::makeRelaunch()
 {
-    AppLog::app().info(QStringLiteral("A second start handed over %1 arguments"), arguments.size());
-    // A plain second start brings the bar back; a shortcut's command only
-    // does what it asks.
-    const bool command = arguments.contains(QLatin1String(markArgument)) ||
-                         arguments.contains(QLatin1String(toolWheelArgument));
-    if (m_captureBar && !command)
-        m_captureBar->reveal();
-    openArguments(arguments);
+    RelaunchController::Hooks hooks;
+    hooks.setupUnfinished = [this] { return !m_settings.hasCompletedOnboarding(); };
+    hooks.showSetupWindow = [this] {
+        // An open setup window stays on its step; a closed one opens where
+        // setup stopped.
+        if (m_windows.existingWindow(QStringLiteral("setup")))
+            m_windows.show(QStringLiteral("setup"));
+        else
+            m_windows.showSetupWindow(m_settings.onboardingAtPermissions()
+                                          ? OnboardingStep::permissions
+                                          : OnboardingStep::fixHandoff);
+    };
+    hooks.showBugsWindow = [this] { m_windows.show(QStringLiteral("bugs")); };
+    hooks.revealCaptureBar = [this] {
+        if (m_captureBar)
+            m_captureBar->reveal();
+    };
+    hooks.openArguments = [this](const QStringList &arguments) { openArguments(arguments); };
+    m_relaunch = std::make_unique<RelaunchController>(std::move(hooks));
+    if (m_instance)
+        connect(m_instance, &SingleInstance::argumentsReceived, m_relaunch.get(),
+                &RelaunchController::handOverReceived);
 }
 
 void TollixApplication::openArguments(const QStringList &arguments)

@@ -43,6 +43,7 @@ class TrackerConnectSheet;
 class UpdateCommands;
 class ShellShortcuts;
 class MicrophoneHotKey;
+class RelaunchController;
 
 // The running application: the model over the user's library with the real
 // engines, the tray icon and its menu, the windows made on demand, the one
@@ -94,7 +95,9 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    void handOverReceived(const QStringList &arguments);
+    // A later start's hand-over: its arguments, and a window brought
+    // forward for a plain start.
+    void makeRelaunch();
     // The connect sheets over the model, not yet shown.
     TrackerConnectSheet *makeTrackerSheet(IssueProvider tracker, std::function<void()> onDone);
     AmpConnectSheet *makeAmpSheet(bool showsProjectFields, QWidget *parent);
@@ -149,6 +152,7 @@ private:
     std::unique_ptr<MicrophoneHotKey> m_microphoneKey;
     std::unique_ptr<ModelNotchPort> m_notchPort;
     std::unique_ptr<NotchReviewBar> m_notchBar;
+    std::unique_ptr<RelaunchController> m_relaunch;
 };
 
 } // namespace tollix

@@ -3,13 +3,17 @@
 #include "model/HexColor.h"
 #include "ui/wheel/ToolGlyphs.h"
 #include "ui/wheel/ToolWheel.h"
+#include "ui/wheel/ToolWheelAccessible.h"
 #include "ui/wheel/WheelPainting.h"
 
+#include <QAccessible>
+#include <QEasingCurve>
 #include <QFontMetricsF>
 #include <QLinearGradient>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QVariantAnimation>
 
 #include <algorithm>
 #include <cmath>
@@ -60,11 +64,47 @@ QRectF modernPill(QPointF c, double R, int n, int k)
     return QRectF(centre.x() - 110, centre.y() - height / 2, 220, height);
 }
 
+// The colour ring of either look: its radii, the gap between segments
+// (degrees), their inset and the custom swatch's checkerboard squares.
+struct ColorRing
+{
+    double r0;
+    double r1;
+    double gap;
+    double inset;
+    int squares;
+};
+
+ColorRing colorRing(ToolWheelStyle style)
+{
+    const double R = ToolWheelGeometry::wheelLayout(style).radius;
+    if (style == ToolWheelStyle::classic)
+        return {0.23 * R, 0.37 * R, 2, 3, 105};
+    return {0.23 * R, 0.37 * R, 0, 1, 180};
+}
+
+// A colour segment eases into and out of its hovered look.
+constexpr int colorHoverMilliseconds = 120;
+
+QColor mixed(const QColor &from, const QColor &to, double progress)
+{
+    const auto mix = [progress](float a, float b) { return a + (b - a) * float(progress); };
+    return QColor::fromRgbF(mix(from.redF(), to.redF()), mix(from.greenF(), to.greenF()),
+                            mix(from.blueF(), to.blueF()), mix(from.alphaF(), to.alphaF()));
+}
+
 } // namespace
 
 ToolWheelView::ToolWheelView(const Options &options, QWidget *parent)
     : QWidget(parent), m_options(options)
 {
+    static const bool accessible = [] {
+        QAccessible::installFactory(&ToolWheelAccessible::create);
+        return true;
+    }();
+    Q_UNUSED(accessible);
+    m_colorHover.fill(0.0, m_options.colors.size() + 1);
+    m_colorHoverEasing.resize(m_colorHover.size());
     setAccessibleName(QStringLiteral("Tool wheel"));
     setMouseTracking(true);
     setAttribute(Qt::WA_TranslucentBackground);
@@ -92,9 +132,67 @@ void ToolWheelView::hover(std::optional<QPointF> point)
                                           int(m_options.colors.size()), *point);
     if (hit == m_hoveredHit)
         return;
+    const auto colorIndex = [](const std::optional<ToolWheelGeometry::Hit> &target) {
+        return target && target->kind == ToolWheelGeometry::Hit::Kind::color
+                   ? std::optional(target->colorIndex)
+                   : std::nullopt;
+    };
+    const std::optional<int> left = colorIndex(m_hoveredHit);
+    const std::optional<int> entered = colorIndex(hit);
     m_hoveredHit = hit;
+    if (left != entered) {
+        if (left)
+            easeColorHover(*left, 0);
+        if (entered)
+            easeColorHover(*entered, 1);
+    }
     emit outlineChanged();
     update();
+}
+
+void ToolWheelView::easeColorHover(int index, double target)
+{
+    if (index < 0 || index >= m_colorHover.size())
+        return;
+    if (QVariantAnimation *running = m_colorHoverEasing.at(index))
+        running->stop();
+    // Nothing to watch while hidden: the segment takes its look at once.
+    if (!isVisible()) {
+        m_colorHover[index] = target;
+        return;
+    }
+    auto *easing = new QVariantAnimation(this);
+    easing->setStartValue(m_colorHover.at(index));
+    easing->setEndValue(target);
+    easing->setDuration(colorHoverMilliseconds);
+    easing->setEasingCurve(QEasingCurve::OutCubic);
+    connect(easing, &QVariantAnimation::valueChanged, this, [this, index](const QVariant &value) {
+        m_colorHover[index] = value.toDouble();
+        update();
+    });
+    m_colorHoverEasing[index] = easing;
+    easing->start(QAbstractAnimation::DeleteWhenStopped);
+}
+
+double ToolWheelView::colorHover(int index) const
+{
+    return index >= 0 && index < m_colorHover.size() ? m_colorHover.at(index) : 0;
+}
+
+QString ToolWheelView::colorSegmentName(int index) const
+{
+    if (index >= 0 && index < m_options.colors.size())
+        return m_options.colors.at(index).name;
+    return QStringLiteral("Custom colour");
+}
+
+QRectF ToolWheelView::colorSegmentBounds(int index) const
+{
+    const ColorRing ring = colorRing(m_options.style);
+    const int n = int(m_options.colors.size()) + 1;
+    return ToolWheel::sectorShape(ToolWheelGeometry::wheelLayout(m_options.style).centre, ring.r0,
+                                  ring.r1, n, index, ring.inset, ring.gap)
+        .boundingRect();
 }
 
 void ToolWheelView::mouseMoveEvent(QMouseEvent *event)
@@ -143,10 +241,11 @@ QPainterPath ToolWheelView::outline() const
             rim.setJoinStyle(Qt::RoundJoin);
             outline = outline.united(rim.createStroke(ring).united(ring));
         }
+        const ColorRing ring = colorRing(ToolWheelStyle::classic);
         const int colors = int(m_options.colors.size()) + 1;
         for (int i = 0; i < colors; ++i)
-            outline =
-                outline.united(ToolWheel::sectorShape(c, 0.23 * R, 0.37 * R, colors, i, 3, 2));
+            outline = outline.united(
+                ToolWheel::sectorShape(c, ring.r0, ring.r1, colors, i, ring.inset, ring.gap));
         // The disc and its 5-wide rim.
         return outline.united(circle(c, (2 * 0.23 * R - 10) / 2 + 2.5));
     }
@@ -222,7 +321,7 @@ void ToolWheelView::paintClassic(QPainter &painter)
         painter.restore();
     }
 
-    paintColorRing(painter, 0.23 * R, 0.37 * R, 2, 3, 105);
+    paintColorRing(painter);
 
     const double discRadius = (2 * 0.23 * R - 10) / 2;
     WheelPainting::paintShadow(painter, circle(c, discRadius), withOpacity(Qt::black, 0.5), 6,
@@ -304,16 +403,16 @@ void ToolWheelView::paintModern(QPainter &painter)
         painter.drawPath(arc);
     }
 
-    paintColorRing(painter, 0.23 * R, 0.37 * R, 0, 1, 180);
+    paintColorRing(painter);
 
     painter.setBrush(hexColor(m_options.selectedColorHex));
     painter.setPen(QPen(withOpacity(Qt::white, 0.2), 1));
     painter.drawPath(circle(c, (2 * 0.23 * R - 4) / 2));
 }
 
-void ToolWheelView::paintColorRing(QPainter &painter, double r0, double r1, double gap,
-                                   double inset, int squares)
+void ToolWheelView::paintColorRing(QPainter &painter)
 {
+    const auto [r0, r1, gap, inset, squares] = colorRing(m_options.style);
     const auto layout = ToolWheelGeometry::wheelLayout(m_options.style);
     const QPointF c = layout.centre;
     const QRectF frame(QPointF(0, 0), layout.frame);
@@ -354,9 +453,10 @@ void ToolWheelView::paintColorRing(QPainter &painter, double r0, double r1, doub
                 painter, QRectF(centre.x() - size / 2, centre.y() - size / 2, size, size), 2,
                 Qt::black);
         }
-        const bool hovered = m_hoveredHit == ToolWheelGeometry::Hit::ofColor(i);
-        QPen pen(hovered ? withOpacity(Qt::white, 0.95) : withOpacity(Qt::black, 0.35),
-                 2 * inset + (hovered ? 2.5 : 1), Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+        // The rim turns from a thin dark line into a wider white one.
+        const double hovered = colorHover(i);
+        QPen pen(mixed(withOpacity(Qt::black, 0.35), withOpacity(Qt::white, 0.95), hovered),
+                 2 * inset + 1 + 1.5 * hovered, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
         pen.setMiterLimit(10);
         painter.setPen(pen);
         painter.setBrush(Qt::NoBrush);

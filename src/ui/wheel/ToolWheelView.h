@@ -7,10 +7,13 @@
 
 #include <QList>
 #include <QPainterPath>
+#include <QPointer>
 #include <QWidget>
 
 #include <functional>
 #include <optional>
+
+class QVariantAnimation;
 
 namespace tollix {
 
@@ -42,6 +45,14 @@ public:
 
     std::function<void(const PickerTap &)> onTap;
 
+    // Colour segment index (the last is the custom-colour swatch): its name
+    // for assistive technology, and the rect it covers (view coordinates).
+    QString colorSegmentName(int index) const;
+    QRectF colorSegmentBounds(int index) const;
+    // How far segment index is into its hovered look, 0 to 1; it eases in
+    // and out as the pointer comes and goes while the wheel is shown.
+    double colorHover(int index) const;
+
     QSize sizeHint() const override;
     // What the wheel draws: its sectors, colour ring and disc, or its pills
     // and dial (view coordinates).
@@ -61,11 +72,15 @@ private:
     bool isHighlighted(WheelTool tool) const;
     void paintClassic(QPainter &painter);
     void paintModern(QPainter &painter);
-    void paintColorRing(QPainter &painter, double r0, double r1, double gap, double inset,
-                        int squares);
+    void paintColorRing(QPainter &painter);
+    void easeColorHover(int index, double target);
 
     Options m_options;
     std::optional<ToolWheelGeometry::Hit> m_hoveredHit;
+    // Per colour segment: how far into its hovered look, and the easing
+    // that moves it there.
+    QList<double> m_colorHover;
+    QList<QPointer<QVariantAnimation>> m_colorHoverEasing;
 };
 
 } // namespace tollix

@@ -12,6 +12,7 @@
 #include "app/library/CaptureLibrary.h"
 #include "display/EventLoopPing.h"
 #include "display/OnDisplayHost.h"
+#include "display/WindowMapWatch.h"
 #include "display/XdotoolQueries.h"
 #include "support/FolderSnapshot.h"
 #include "support/SourcesOverModel.h"
@@ -206,6 +207,7 @@ protected:
     {
         for (const test::ShownWindows::Shown &shown : tollixWindows())
             if (shown.overrideRedirect && shown.frame.height() > 64 &&
+                shown.title != QStringLiteral("Tollix toast") &&
                 shown.frame.right() >= icon.left() - 10)
                 return shown.frame;
         return std::nullopt;
@@ -239,6 +241,40 @@ protected:
             EXPECT_TRUE(screen.contains(shown.frame))
                 << step << ": \"" << shown.title.toStdString() << "\" at " << shown.frame.x() << ","
                 << shown.frame.y() << " " << shown.frame.width() << "x" << shown.frame.height();
+    }
+
+    // --- Where the toasts land
+
+    // Every toast shown since the last look was at the top centre of the
+    // screen from the moment it showed, or moved straight down or up clear
+    // of the floating windows open there; at least atLeast of them.
+    void expectToastsPlaced(const char *step, qsizetype atLeast)
+    {
+        const QRect screen(QPoint(0, 0), test::displaySize());
+        const QList<test::WindowMapWatch::Sighting> seen =
+            toastWatch.takeSightingsTitled(QStringLiteral("Tollix toast"));
+        EXPECT_GE(seen.size(), atLeast) << step << ": too few toasts seen";
+        for (const test::WindowMapWatch::Sighting &toast : seen) {
+            const QRect &frame = toast.frame;
+            const std::string where = QStringLiteral("%1: a toast at %2,%3 %4x%5")
+                                          .arg(QLatin1String(step))
+                                          .arg(frame.x())
+                                          .arg(frame.y())
+                                          .arg(frame.width())
+                                          .arg(frame.height())
+                                          .toStdString();
+            EXPECT_LE(std::abs(frame.center().x() - screen.center().x()), 1) << where;
+            EXPECT_TRUE(screen.contains(frame)) << where;
+            const QRect topCentre(frame.x(), screen.top() + 24, frame.width(), frame.height());
+            bool inTheWay = false;
+            for (const QRect &floating : toast.floatingBeside) {
+                EXPECT_FALSE(frame.intersects(floating)) << where << " covers a floating window";
+                inTheWay = inTheWay || topCentre.intersects(floating.adjusted(-6, -6, 6, 6));
+            }
+            if (!inTheWay) {
+                EXPECT_EQ(frame.top(), screen.top() + 24) << where;
+            }
+        }
     }
 
     // --- The library on disk
@@ -516,6 +552,7 @@ protected:
     QString library;
     test::ShownWindows windows;
     test::EventLoopPing ping;
+    test::WindowMapWatch toastWatch;
 };
 
 } // namespace
@@ -527,6 +564,39 @@ TEST_F(DayInTheLifeOnDisplay, ANewUsersDayKeepsEveryCapture)
     expectWindowsOnScreen("after setup");
 
     ASSERT_NO_FATAL_FAILURE(startRecordingFromTheTray());
+
+    // F5 in another program while recording is that program's (a browser
+    // reloads its page): it reaches the program's window and talk to
+    // capture stays on. The microphone's own key, Super+F5, turns talk to
+    // capture off and on again.
+    {
+        test::TestXClient other;
+        const quint64 page =
+            other.createWindow({QStringLiteral("A web page"), QStringLiteral("Chromium"), 0,
+                                QRect(300, 400, 320, 200)});
+        other.focus(page);
+        ASSERT_TRUE(test::xdotool({"windowfocus", "--sync", QString::number(page)}));
+        ASSERT_TRUE(test::xdotool({"key", "F5"}));
+        QStringList reached;
+        EXPECT_TRUE(
+            test::waitFor([&] { return (reached += other.keysPressed(page)).contains("F5"); }, 30s))
+            << "F5 did not reach the focused window: " << reached.join(' ').toStdString();
+        expectAnswers("F5 in another program");
+        EXPECT_NE(storedSetting("handsFreeCapture"), QStringLiteral("false"))
+            << "F5 in another program turned talk to capture off";
+        // Talk to capture may still be starting at the first press, which
+        // then turns it on: one more press turns it off.
+        for (const bool on : {false, true}) {
+            const QString wanted = on ? QStringLiteral("true") : QStringLiteral("false");
+            bool turned = false;
+            for (int press = 0; press < 3 && !turned; ++press) {
+                ASSERT_TRUE(test::xdotool({"key", "super+F5"}));
+                turned =
+                    test::waitFor([&] { return storedSetting("handsFreeCapture") == wanted; }, 30s);
+            }
+            EXPECT_TRUE(turned) << "Super+F5 did not turn talk to capture " << (on ? "on" : "off");
+        }
+    }
 
     // A mark with the hot key. Talk to capture dictates into the window,
     // which hears nothing; what the tester types is kept and shown.
@@ -644,6 +714,8 @@ TEST_F(DayInTheLifeOnDisplay, ANewUsersDayKeepsEveryCapture)
         },
         60s))
         << "the typed note never reached the quick window; copied: " << copied.toStdString();
+    // "Recording screen", "Bug #1 captured", "Recording stopped" and more.
+    expectToastsPlaced("the first run", 3);
     const qint64 firstRun = host->processId();
     ASSERT_NO_FATAL_FAILURE(chooseFromTrayMenu(true, QStringLiteral("Quit Tollix")));
     ASSERT_TRUE(host->process().waitForFinished(150'000)) << "the application did not quit";
@@ -767,4 +839,5 @@ TEST_F(DayInTheLifeOnDisplay, ANewUsersDayKeepsEveryCapture)
         << "the clip ends " << clipEnd.msecsTo(recovered.createdAt) << " ms before the mark";
     EXPECT_GT(recovered.eventCount, 0);
     expectAnswers("started after the crash");
+    expectToastsPlaced("the later runs", 1);
 }

@@ -5,6 +5,7 @@
 
 #include "model/BugCapture.h"
 
+#include <QColor>
 #include <QFile>
 #include <QJsonDocument>
 #include <QProcess>
@@ -13,6 +14,7 @@
 
 // Xlib after every other header: its macros clash with their names.
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 
 using namespace tollix;
 using namespace std::chrono_literals;
@@ -62,6 +64,29 @@ private:
     Display *m_display = nullptr;
     Window m_window = 0;
 };
+
+// How many pixels of area on the screen show ink of the sketches' red.
+int redPixels(const QRect &area)
+{
+    Display *display = XOpenDisplay(nullptr);
+    if (!display)
+        return 0;
+    int count = 0;
+    XImage *image = XGetImage(display, DefaultRootWindow(display), area.x(), area.y(),
+                              uint(area.width()), uint(area.height()), AllPlanes, ZPixmap);
+    if (image) {
+        for (int y = 0; y < area.height(); ++y) {
+            for (int x = 0; x < area.width(); ++x) {
+                const QRgb pixel = QRgb(XGetPixel(image, x, y));
+                if (qRed(pixel) > 200 && qGreen(pixel) < 110 && qBlue(pixel) < 110)
+                    ++count;
+            }
+        }
+        XDestroyImage(image);
+    }
+    XCloseDisplay(display);
+    return count;
+}
 
 // The model with the real recorder and overlays, in a process on the X
 // platform (the test executable itself runs off screen).
@@ -234,4 +259,23 @@ TEST_F(MarkupOnDisplay, TheToolWheelsRectangleDrawsTheNextStrokeOfTheCapture)
     EXPECT_NEAR(shape.points[0].y, 0.25, 0.01);
     EXPECT_NEAR(shape.points[1].x, 0.5, 0.01);
     EXPECT_NEAR(shape.points[1].y, 0.5, 0.01);
+}
+
+TEST_F(MarkupOnDisplay, ThePencilsInkShowsWhileDrawingWithoutACompositor)
+{
+    // The test display has no compositing manager: the overlay is shaped to
+    // its strokes, which must still show on the screen.
+    ASSERT_EQ(ask(QStringLiteral("record")), "recording");
+    ASSERT_EQ(ask(QStringLiteral("pencil")), "pencil on");
+    const QRect underTheLine(380, 580, 440, 40);
+    ASSERT_EQ(redPixels(underTheLine), 0) << "the screen is red before drawing";
+
+    // Held down while the line is looked at.
+    ASSERT_TRUE(test::xdotool({"mousemove", "--sync", "400", "600", "mousedown", "1", "mousemove",
+                               "--sync", "500", "600", "mousemove", "--sync", "650", "600",
+                               "mousemove", "--sync", "800", "600"}));
+    EXPECT_TRUE(test::waitFor([&] { return redPixels(underTheLine) > 300; }, 30s))
+        << "no ink under the line while drawing: " << redPixels(underTheLine) << " red pixels";
+    ASSERT_TRUE(test::xdotool({"mouseup", "1"}));
+    ASSERT_TRUE(test::waitFor([this] { return strokes().count == 1; }, 30s));
 }

@@ -54,9 +54,10 @@ public:
                 shown.name != QStringLiteral("tollix"))
                 continue;
             // Menus pop up past the window manager; the docked icon does
-            // not.
-            found.append(
-                {shown.window, shown.frame, shown.overrideRedirect && shown.frame.height() > 64});
+            // not. Toasts show past it too, and are no menu.
+            const bool toast = shown.title == QStringLiteral("Tollix toast");
+            found.append({shown.window, shown.frame,
+                          shown.overrideRedirect && !toast && shown.frame.height() > 64});
         }
         return found;
     }

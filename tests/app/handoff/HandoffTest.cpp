@@ -15,6 +15,8 @@
 #include <QJsonDocument>
 #include <QStandardPaths>
 
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 using namespace tollix;
@@ -145,34 +147,44 @@ TEST_F(HandoffInModel, EachChangeOfTheModelShowsInTheServersNextAnswer)
     EXPECT_FALSE(call("get_report", clipReport).value("has_full_clip").toBool());
 }
 
-TEST_F(HandoffInModel, ANewRunDeletingTheCaptureAndQuittingStopTheAgent)
+TEST_F(HandoffInModel, ASecondStartLeavesTheRunAloneDeletingTheCaptureAndQuittingStopTheAgent)
 {
     listen();
     claude = waitingAgent();
     const BugCapture capture = analysed(4, FixTarget::local("claude"));
+    const auto fixingToasts = [&] {
+        return std::count_if(toasts.shown.begin(), toasts.shown.end(), [](const Toast &toast) {
+            return toast.title == QStringLiteral("Claude Code is fixing bug #4");
+        });
+    };
 
     model().handoff().startHandoff(capture.id);
     ASSERT_TRUE(test::waitFor([&] { return startedAgents().size() == 1; }));
+    const qint64 agent = startedAgents().constFirst();
+    EXPECT_EQ(fixingToasts(), 1);
+
+    // The fix already running goes on: no second task, agent or toast.
     model().handoff().startClaudeCodeFix(capture.id, project);
-    ASSERT_TRUE(test::waitFor([&] { return startedAgents().size() == 2; }));
-    const QList<qint64> agents = startedAgents();
-    ASSERT_TRUE(test::waitFor([&] { return !processExists(agents[0]); }));
-    EXPECT_TRUE(processExists(agents[1]));
+    model().handoff().startHandoff(capture.id);
+    EXPECT_EQ(model().handoff().fixTasksRunning(), 1);
     EXPECT_TRUE(model().handoff().hasClaudeCodeRun(capture.id));
 
     model().library().deleteBug(capture.id);
     EXPECT_FALSE(model().handoff().hasClaudeCodeRun(capture.id));
-    ASSERT_TRUE(test::waitFor([&] { return !processExists(agents[1]); }));
+    ASSERT_TRUE(test::waitFor([&] { return !processExists(agent); }));
+    ASSERT_TRUE(test::waitFor([&] { return model().handoff().fixTasksRunning() == 0; }));
+    EXPECT_EQ(startedAgents().size(), 1);
+    EXPECT_EQ(fixingToasts(), 1);
 
     const BugCapture another = analysed(5, FixTarget::local("claude"));
     model().handoff().startHandoff(another.id);
-    ASSERT_TRUE(test::waitFor([&] { return startedAgents().size() == 3; }));
+    ASSERT_TRUE(test::waitFor([&] { return startedAgents().size() == 2; }));
     bool quitDone = false;
     [](AppModel *model, bool *done) -> QCoro::Task<void> {
         co_await model->prepareForQuit();
         *done = true;
     }(&model(), &quitDone);
-    ASSERT_TRUE(test::waitFor([&] { return quitDone && !processExists(startedAgents()[2]); }));
+    ASSERT_TRUE(test::waitFor([&] { return quitDone && !processExists(startedAgents()[1]); }));
     // Stopped on purpose: nothing to tell the user once the runs have ended.
     ASSERT_TRUE(test::waitFor([&] { return model().handoff().fixTasksRunning() == 0; }));
     EXPECT_FALSE(problem(Key::fix)) << problem(Key::fix)->message.toStdString();

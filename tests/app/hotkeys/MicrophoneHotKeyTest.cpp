@@ -1,5 +1,6 @@
-// F5, the global microphone key: taken while a recording runs, left to the
-// quick capture window while it is open, and what a press does.
+// The global microphone key (Super+F5 unless changed): taken while a
+// recording runs, left to the quick capture window while it is open, and what
+// a press does.
 
 #include "support/ModelFixture.h"
 
@@ -38,7 +39,7 @@ protected:
                                                  settings, hotKeys, timers, std::move(environment));
     }
 
-    bool f5Registered() const { return hotKeys.registered.contains(Slot::microphone); }
+    bool keyRegistered() const { return hotKeys.registered.contains(Slot::microphone); }
 
     // A mark opens the quick capture window, as the application does it.
     void openQuickWindow()
@@ -62,63 +63,94 @@ protected:
     std::optional<QString> defaultDevice;
 };
 
-TEST_F(MicrophoneHotKeyTest, F5IsTakenWhileRecordingAndLeftToTheQuickWindow)
+TEST_F(MicrophoneHotKeyTest, TheKeyIsTakenWhileRecordingAndLeftToTheQuickWindow)
 {
     // Idle: nothing to take.
     key->registerKey();
-    EXPECT_FALSE(f5Registered());
+    EXPECT_FALSE(keyRegistered());
 
     startDisplayRecording();
-    ASSERT_TRUE(f5Registered());
-    EXPECT_EQ(hotKeys.registered.value(Slot::microphone).keyCode, XK_F5);
-    EXPECT_EQ(hotKeys.registered.value(Slot::microphone).carbonModifiers, 0u);
+    ASSERT_TRUE(keyRegistered());
+    EXPECT_EQ(hotKeys.registered.value(Slot::microphone),
+              (HotKeyCombo{XK_F5, HotKeyCombo::superModifier}));
 
     // The open window reads F5 itself until it has gone, however long it
     // takes to fade out.
     openQuickWindow();
-    EXPECT_FALSE(f5Registered());
+    EXPECT_FALSE(keyRegistered());
     timers.advance(MicrophoneHotKey::quickWindowPollSeconds * 3);
-    EXPECT_FALSE(f5Registered());
+    EXPECT_FALSE(keyRegistered());
     key->registerKey();
-    EXPECT_FALSE(f5Registered()) << "a commit while the window fades takes nothing";
+    EXPECT_FALSE(keyRegistered()) << "a commit while the window fades takes nothing";
     windowOpen = false;
     timers.advance(MicrophoneHotKey::quickWindowPollSeconds);
-    EXPECT_TRUE(f5Registered());
+    EXPECT_TRUE(keyRegistered());
 
     // A window still open when the recording stops gives nothing back later.
     openQuickWindow();
     stopAndWait();
-    EXPECT_FALSE(f5Registered());
+    EXPECT_FALSE(keyRegistered());
     windowOpen = false;
     timers.advance(1);
     key->registerKey();
-    EXPECT_FALSE(f5Registered());
+    EXPECT_FALSE(keyRegistered());
 }
 
-TEST_F(MicrophoneHotKeyTest, AFakeRecordingTakesF5Too)
+TEST_F(MicrophoneHotKeyTest, AFakeRecordingTakesTheKeyToo)
 {
     model().recording().startFakeRecording();
-    ASSERT_TRUE(f5Registered());
+    ASSERT_TRUE(keyRegistered());
     openQuickWindow();
-    EXPECT_FALSE(f5Registered());
+    EXPECT_FALSE(keyRegistered());
     windowOpen = false;
     timers.advance(MicrophoneHotKey::quickWindowPollSeconds);
-    EXPECT_TRUE(f5Registered());
+    EXPECT_TRUE(keyRegistered());
     model().recording().stopFakeRecording();
-    EXPECT_FALSE(f5Registered());
+    EXPECT_FALSE(keyRegistered());
 }
 
-TEST_F(MicrophoneHotKeyTest, ARefusedF5IsOnlyLogged)
+TEST_F(MicrophoneHotKeyTest, ARefusedKeyIsOnlyLogged)
 {
-    HotKeyCombo f5;
-    f5.keyCode = XK_F5;
-    hotKeys.taken.append(f5);
+    hotKeys.taken.append(HotKeyCombo::defaultMicrophoneHotKey());
     startDisplayRecording();
-    EXPECT_FALSE(f5Registered());
+    EXPECT_FALSE(keyRegistered());
     EXPECT_FALSE(model().fixableProblems().problems().contains(FixableProblem::Key::hotKey));
 }
 
-TEST_F(MicrophoneHotKeyTest, F5PicksTheMicrophoneForTalkToCapture)
+// A new combination from the settings page replaces the one held while a
+// recording runs, waits for the quick window like the first one, and is
+// taken by the next recording when set while idle.
+TEST_F(MicrophoneHotKeyTest, ANewKeyFromTheSettingsReplacesTheOneHeld)
+{
+    const HotKeyCombo superShiftM{XK_m, HotKeyCombo::superModifier | HotKeyCombo::shiftModifier};
+    const HotKeyCombo ctrlAltF7{XK_F7, HotKeyCombo::ctrlModifier | HotKeyCombo::altModifier};
+    settings.setMicrophoneHotKey(superShiftM);
+    EXPECT_FALSE(keyRegistered()) << "idle: nothing to take";
+
+    startDisplayRecording();
+    EXPECT_EQ(hotKeys.registered.value(Slot::microphone), superShiftM);
+    settings.setMicrophoneHotKey(ctrlAltF7);
+    EXPECT_EQ(hotKeys.registered.value(Slot::microphone), ctrlAltF7);
+
+    openQuickWindow();
+    settings.setMicrophoneHotKey(superShiftM);
+    EXPECT_FALSE(keyRegistered()) << "the open quick window keeps the key free";
+    windowOpen = false;
+    timers.advance(MicrophoneHotKey::quickWindowPollSeconds);
+    EXPECT_EQ(hotKeys.registered.value(Slot::microphone), superShiftM);
+
+    // The new key does what the old one did.
+    model().narration().toggleTalkToCapture(true);
+    ASSERT_TRUE(model().narration().handsFreeActive());
+    ASSERT_TRUE(hotKeys.press(Slot::microphone));
+    EXPECT_FALSE(model().narration().handsFreeActive());
+    pass(0.2);
+    stopAndWait();
+    for (const auto &attempt : hotKeys.attempts)
+        EXPECT_TRUE(attempt.second.canBeGlobal()) << attempt.second.label().toStdString();
+}
+
+TEST_F(MicrophoneHotKeyTest, TheKeyPicksTheMicrophoneForTalkToCapture)
 {
     struct Case
     {
@@ -161,7 +193,7 @@ TEST_F(MicrophoneHotKeyTest, F5PicksTheMicrophoneForTalkToCapture)
         model().narration().toggleTalkToCapture(false);
     }
 
-    // While talk to capture runs, F5 turns it off, whatever is attached.
+    // While talk to capture runs, the key turns it off, whatever is attached.
     devices = {};
     model().narration().toggleTalkToCapture(true);
     ASSERT_TRUE(model().narration().handsFreeActive());

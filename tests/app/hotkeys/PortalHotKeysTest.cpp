@@ -130,7 +130,7 @@ TEST(PortalHotKeys, TheSessionHoldsTheSlotsRegisteredBeforeItAndPassesOnTheirPre
     // out of it.
     EXPECT_TRUE(keys.registerHotKey(HotKeyCombo::defaultCaptureHotKey(), Slot::capture,
                                     handler(Slot::capture)));
-    EXPECT_FALSE(keys.registerHotKey(HotKeyCombo{quint16(XK_F5), 0}, Slot::microphone,
+    EXPECT_FALSE(keys.registerHotKey(HotKeyCombo::defaultMicrophoneHotKey(), Slot::microphone,
                                      handler(Slot::microphone)));
 
     stand.activate(QStringLiteral("capture"));

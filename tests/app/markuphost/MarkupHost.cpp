@@ -4,6 +4,7 @@
 // answered with one line on standard output:
 //   record          starts recording the first display: "recording"
 //   markup on|off   turns the markup on or off: "markup on|off"
+//   pencil          the capture bar's pencil, for one sketch: "pencil on|off"
 //   through on|off  click-through for the next markup on: "through on|off"
 //   tool NAME       chooses a tool by name (pen, rectangle, ...): "tool NAME"
 //   wheel           registers the tool wheel's hot key (Alt+T): "wheel ready"
@@ -143,6 +144,13 @@ struct Host
             // The windows are on the server before the answer.
             QCoreApplication::processEvents();
             return answer(QStringLiteral("markup ") + (model.markup().isDrawing()
+                                                           ? QStringLiteral("on")
+                                                           : QStringLiteral("off")));
+        }
+        if (command == QLatin1String("pencil")) {
+            model.markup().toggleMarkup(false);
+            QCoreApplication::processEvents();
+            return answer(QStringLiteral("pencil ") + (model.markup().isDrawing()
                                                            ? QStringLiteral("on")
                                                            : QStringLiteral("off")));
         }

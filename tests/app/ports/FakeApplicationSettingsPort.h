@@ -26,6 +26,7 @@ public:
     QList<qint64> startedPorts;
     QList<HotKeyCombo> captureKeys;
     QList<HotKeyCombo> wheelKeys;
+    QList<HotKeyCombo> microphoneKeys;
     QStringList revealed;
 
     bool mcpServerExists() const override { return server; }
@@ -64,6 +65,11 @@ public:
     {
         wheelKeys << combo;
         m_settings.setToolWheelHotKey(combo);
+    }
+    void setMicrophoneHotKey(const HotKeyCombo &combo) override
+    {
+        microphoneKeys << combo;
+        m_settings.setMicrophoneHotKey(combo);
     }
 
 private:

@@ -15,6 +15,7 @@
 #include "support/AppFakes.h"
 #include "support/LibraryRecords.h"
 #include "support/ManualClock.h"
+#include "support/SourcesOverModel.h"
 #include "support/TemporaryLibrary.h"
 #include "support/WaitFor.h"
 #include "ui/bugs/BugListModel.h"
@@ -34,6 +35,7 @@
 #include "ui/kit/KitButton.h"
 #include "ui/kit/OverlayScrollBar.h"
 #include "ui/report/ReportPane.h"
+#include "ui/shell/StatusMenuController.h"
 #include "update/AppUpdater.h"
 #include "windows/panels/PanelCollaborators.h"
 #include "windows/shell/PixelContrast.h"
@@ -46,6 +48,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QMap>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QTest>
 #include <QToolButton>
@@ -55,6 +60,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 
 using namespace tollix;
 using Leading = RecordingToolbarState::Leading;
@@ -730,3 +736,97 @@ TEST_F(BugsWindowTest, LooksTheSameOnADarkDesktop)
         EXPECT_EQ(difference(light, dark), QString());
     }
 }
+
+namespace {
+
+// The text a menu shows for an action: "&&" is an ampersand, a lone "&" marks
+// the next letter as the access key and is not shown.
+QString shownMenuText(const QString &text)
+{
+    QString shown;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] == u'&') {
+            if (i + 1 < text.size() && text[i + 1] == u'&')
+                shown += text[++i];
+            continue;
+        }
+        shown += text[i];
+    }
+    return shown;
+}
+
+void collectActions(const QList<QAction *> &actions, QList<const QAction *> &into)
+{
+    for (const QAction *action : actions) {
+        if (action->isSeparator())
+            continue;
+        into.append(action);
+        if (action->menu())
+            collectActions(action->menu()->actions(), into);
+    }
+}
+
+// One command has one label and one key in every menu of the application:
+// the tray's menu with its projects and the Bugs window's menu bar agree,
+// and no title or typed name loses an "&" to an access key.
+TEST_F(BugsWindowTest, EveryMenuGivesACommandOneLabelAndOneKey)
+{
+    // Names the user typed, with what a menu could take for an access key.
+    const Project tools = makeProject("R&D_Tools");
+    const Project qa = makeProject("Q & A");
+    model().library().setProjects({tools, qa});
+    model().library().setActiveProjectID(tools.id);
+    auto window = makeWindow();
+    StatusMenuController tray(test::trayOver(model()), nullptr, nullptr, {});
+
+    QMap<QString, QKeySequence> keyOfLabel;
+    QStringList conflicts;
+    QStringList unescaped;
+    QStringList shownInTray;
+    for (const bool recording : {false, true}) {
+        if (recording)
+            startDisplayRecording();
+        QCoreApplication::processEvents();
+        const std::unique_ptr<QMenu> trayMenu(tray.makeMenu());
+        QList<const QAction *> actions;
+        collectActions(trayMenu->actions(), actions);
+        for (const QAction *action : std::as_const(actions))
+            shownInTray.append(shownMenuText(action->text()));
+        const qsizetype inTray = actions.size();
+        collectActions(window->menuBar()->actions(), actions);
+        // A desktop with a global menu bar takes the window's menus over
+        // D-Bus, where "_" marks an access key: none of their titles has one.
+        for (qsizetype i = inTray; i < actions.size(); ++i)
+            if (actions[i]->text().contains(u'_'))
+                unescaped.append(actions[i]->text());
+        QMap<QKeySequence, QString> labelOfKey;
+        for (const QAction *action : std::as_const(actions)) {
+            const QString text = action->text();
+            if (QString(text).remove(QStringLiteral("&&")).contains(u'&'))
+                unescaped.append(text);
+            const QString label = shownMenuText(text);
+            const QKeySequence key = action->shortcut();
+            if (keyOfLabel.contains(label) && keyOfLabel.value(label) != key)
+                conflicts.append(label + QStringLiteral(": ") + keyOfLabel.value(label).toString() +
+                                 QStringLiteral(" and ") + key.toString());
+            keyOfLabel.insert(label, key);
+            for (const QKeySequence &each : action->shortcuts()) {
+                if (labelOfKey.contains(each) && labelOfKey.value(each) != label)
+                    conflicts.append(each.toString() + QStringLiteral(": ") +
+                                     labelOfKey.value(each) + QStringLiteral(" and ") + label);
+                labelOfKey.insert(each, label);
+            }
+        }
+    }
+    EXPECT_EQ(unescaped, QStringList());
+    EXPECT_EQ(conflicts, QStringList());
+    // The commands both menus offer, and the names as they were typed.
+    for (const char *shown : {"Stop Recording", "Settings…", "Setup & Permissions…",
+                              "Project: R&D_Tools", "R&D_Tools", "Q & A"})
+        EXPECT_TRUE(shownInTray.contains(QString::fromUtf8(shown))) << shown;
+    EXPECT_EQ(keyOfLabel.value(QStringLiteral("Stop Recording")),
+              QKeySequence(QStringLiteral("Ctrl+S")));
+    EXPECT_EQ(window->commandAction(AppCommand::Id::setup)->text(), "Setup && Permissions…");
+}
+
+} // namespace

@@ -1,3 +1,5 @@
+#include "support/WaitFor.h"
+
 #include "ui/bugs/SearchPaletteController.h"
 #include "ui/bugs/SearchPaletteView.h"
 #include "ui/kit/KitButton.h"
@@ -5,6 +7,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -36,6 +39,28 @@ QList<SearchEntry> numberedCaptures(int count)
         captures.append(capture);
     }
     return SearchEntry::buildIndex(captures, {}, {});
+}
+
+QList<SearchEntry> capturesTitled(const QStringList &comments)
+{
+    QList<BugCapture> captures;
+    for (qsizetype i = 0; i < comments.size(); ++i) {
+        BugCapture capture;
+        capture.id = QUuid::createUuid();
+        capture.number = i + 1;
+        capture.comment = comments[i];
+        captures.append(capture);
+    }
+    return SearchEntry::buildIndex(captures, {}, {});
+}
+
+// Whether a result row shows inside the list's visible part.
+bool showsInList(const SearchPaletteView &view, const QWidget *row)
+{
+    const QWidget *viewport = view.list()->viewport();
+    const QRect onViewport(row->mapTo(viewport, QPoint(0, 0)), row->size());
+    return view.list()->isVisible() && row->isVisible() &&
+           viewport->rect().intersected(onViewport).height() == row->height();
 }
 
 } // namespace
@@ -163,4 +188,57 @@ TEST(SearchPaletteView, TypingMovingAndClearingShowWhatTheModelSays)
 
     QTest::keyClick(view.field(), Qt::Key_Escape);
     EXPECT_EQ(dismissed, 1);
+}
+
+// The results of a narrower query replace a long list that was scrolled to
+// its end: the list takes their height and they show in it, and the
+// highlighted row stays in view while it moves.
+TEST(SearchPaletteView, ANarrowerQueryShowsItsResultsInTheList)
+{
+    const QStringList comments = {"Profile photo upload stalls",
+                                  "Password reset mail missing",
+                                  "Pagination skips a page",
+                                  "Price rounding off by a cent",
+                                  "Push notification arrives twice",
+                                  "Preview image blurry",
+                                  "Print layout cut off",
+                                  "Popup closes on scroll",
+                                  "Progress bar stuck at 99",
+                                  "Pinned tabs forgotten",
+                                  "Playback stutters",
+                                  "Permissions dialog loops",
+                                  "Pay button throws",
+                                  "Plan picker empty"};
+    SearchPaletteController model(capturesTitled(comments), {});
+    SearchPaletteView view(model);
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+
+    // "p" also finds settings: a list of many rows.
+    QTest::keyClicks(view.field(), "p");
+    ASSERT_GE(view.rows().size(), comments.size());
+    ASSERT_TRUE(test::waitFor([&] { return showsInList(view, view.rows().first()); }));
+    // The list is longer than it may grow: it scrolls to follow the
+    // highlight down to the last row.
+    EXPECT_EQ(view.list()->height(), SearchPaletteView::listMaxHeight);
+    for (qsizetype i = 1; i < view.rows().size(); ++i)
+        QTest::keyClick(view.field(), Qt::Key_Down);
+    ASSERT_EQ(model.selection(), view.rows().size() - 1);
+    EXPECT_GT(view.list()->verticalScrollBar()->value(), 0);
+    EXPECT_TRUE(test::waitFor([&] { return showsInList(view, view.rows().last()); }));
+
+    for (const char *typed : {"a", "y"}) {
+        SCOPED_TRACE(typed);
+        QTest::keyClicks(view.field(), typed);
+        ASSERT_FALSE(view.rows().isEmpty());
+        QWidget *match = nullptr;
+        for (QWidget *row : view.rows()) {
+            for (const QLabel *label : row->findChildren<QLabel *>())
+                if (label->text() == QStringLiteral("Pay button throws"))
+                    match = row;
+        }
+        ASSERT_TRUE(match) << "no row for the match";
+        EXPECT_TRUE(test::waitFor([&] { return showsInList(view, match); }));
+        EXPECT_GE(view.list()->height(), match->height());
+    }
 }

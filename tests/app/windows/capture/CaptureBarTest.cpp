@@ -84,15 +84,15 @@ TEST(CaptureBarTooltips, AudioButtonNamesTheMicrophoneOrNoAudio)
 {
     using enum RecordingState;
     const std::optional<QString> mic = QStringLiteral("Studio Mic");
-    EXPECT_EQ(CaptureBarTooltips::audioButtonTooltip(mic, recording),
+    EXPECT_EQ(CaptureBarTooltips::audioButtonTooltip(mic, recording, "Super+F5"),
               (Tooltip{"Audio source · Studio Mic · Press to choose a microphone.",
-                       QStringLiteral("Shift+F10 · Start dictation with F5")}));
+                       QStringLiteral("Shift+F10 · Start dictation with Super+F5")}));
     EXPECT_EQ(
-        CaptureBarTooltips::audioButtonTooltip(std::nullopt, idle),
+        CaptureBarTooltips::audioButtonTooltip(std::nullopt, idle, "Super+F5"),
         (Tooltip{"Audio source · No audio · Start recording first to choose a microphone.", {}}));
-    EXPECT_EQ(CaptureBarTooltips::audioButtonTooltip(mic, starting).label,
+    EXPECT_EQ(CaptureBarTooltips::audioButtonTooltip(mic, starting, "Super+F5").label,
               QStringLiteral("Audio source · Studio Mic · Recording is starting."));
-    EXPECT_EQ(CaptureBarTooltips::audioButtonTooltip(mic, stopping).label,
+    EXPECT_EQ(CaptureBarTooltips::audioButtonTooltip(mic, stopping, "Super+F5").label,
               QStringLiteral("Audio source · Studio Mic · Recording is stopping."));
 }
 

@@ -106,8 +106,7 @@ TEST_F(CompositorFallbackTest, EveryFloatingWindowIsOpaqueAndShapedToWhatItDraws
         {"capture bar tooltip",
          [](const auto &check) {
              BarTooltipWindow tooltip;
-             tooltip.setContent(QStringLiteral("Mark a bug"), QStringLiteral("Ctrl+Shift+B"),
-                                false);
+             tooltip.setContent(QStringLiteral("Mark a bug"), QStringLiteral("Ctrl+Shift+B"));
              check(&tooltip);
          }},
         {"audio source menu",

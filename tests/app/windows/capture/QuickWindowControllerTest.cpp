@@ -8,6 +8,7 @@
 
 #include "ui/quick/AnchoredPopup.h"
 #include "ui/quick/PressAndHold.h"
+#include "ui/quick/QuickActionControl.h"
 #include "ui/quick/QuickFixTargetMenu.h"
 #include "ui/quick/QuickNoteField.h"
 #include "ui/quick/QuickWindowController.h"
@@ -18,12 +19,14 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QEasingCurve>
 #include <QImage>
 #include <QMimeData>
 #include <QPainter>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextDocument>
+#include <QVariantAnimation>
 
 #include <gtest/gtest.h>
 
@@ -263,6 +266,63 @@ TEST_F(QuickWindowControllerTest, PickingAFixTargetRemembersItAndChoosesTheFix)
     QTest::mouseClick(menu, Qt::LeftButton, {}, menu->rowRect(FixTarget::ampOrbs()).center());
     EXPECT_EQ(quick.state()->selection(), (QuickActionSelection{CaptureAction::issue, true}));
     EXPECT_EQ(quick.state()->fixTarget(), FixTarget::ampOrbs());
+}
+
+TEST_F(QuickWindowControllerTest, TheDrawerEasesTheCardOpenAndClosed)
+{
+    // Built closed and opened before it shows, the card takes each height
+    // at once: these are the heights the easing must end on.
+    auto measured = newState();
+    QuickWindowView still(*measured, {});
+    const int closedHeight = still.sizeHint().height();
+    measured->setIsDrawerOpen(true);
+    EXPECT_FALSE(still.drawerEasing());
+    EXPECT_EQ(still.drawerShare(), 40);
+    const int openHeight = still.sizeHint().height();
+    EXPECT_EQ(openHeight, closedHeight + 40);
+
+    controller->show(newState(), ToastPosition::topCenter, recorder.actions());
+    QuickWindowView *view = controller->view();
+    QWidget *panel = controller->panel();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(panel));
+    const int closedPanel = panel->height();
+    const struct
+    {
+        bool open;
+        double from;
+        double to;
+        int share;
+        int height;
+    } steps[] = {{true, 0, 1, 40, openHeight}, {false, 1, 0, 0, closedHeight}};
+    for (const auto &step : steps) {
+        SCOPED_TRACE(step.open ? "opening" : "closing");
+        controller->state()->setIsDrawerOpen(step.open);
+        const QVariantAnimation *easing = view->drawerEasing();
+        ASSERT_TRUE(easing);
+        EXPECT_EQ(easing->duration(), 240);
+        EXPECT_EQ(easing->easingCurve().type(), QEasingCurve::InOutQuad);
+        EXPECT_EQ(easing->startValue().toDouble(), step.from);
+        EXPECT_EQ(easing->endValue().toDouble(), step.to);
+        ASSERT_TRUE(test::waitFor([&] { return !view->drawerEasing(); }));
+        EXPECT_EQ(view->drawerShare(), step.share);
+        EXPECT_EQ(view->sizeHint().height(), step.height);
+        EXPECT_EQ(view->actionControl()->isVisible(), step.open);
+        // The window follows the card.
+        ASSERT_TRUE(
+            test::waitFor([&] { return panel->height() == closedPanel + (step.open ? 40 : 0); }));
+    }
+
+    // Less motion: the drawer opens at once.
+    QuickWindowController::Environment environment;
+    environment.timers = &timers;
+    environment.pointerScreen = [] { return QRect(0, 0, 1920, 1080); };
+    environment.reduceMotion = [] { return true; };
+    QuickWindowController calm(std::move(environment));
+    calm.show(newState(), ToastPosition::topCenter, recorder.actions());
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(calm.panel()));
+    calm.state()->setIsDrawerOpen(true);
+    EXPECT_FALSE(calm.view()->drawerEasing());
+    EXPECT_EQ(calm.view()->drawerShare(), 40);
 }
 
 TEST_F(QuickWindowControllerTest, AnImagePastesUnlessTheClipboardHoldsText)

@@ -1,4 +1,5 @@
 #include "support/AppFakes.h"
+#include "support/WaitFor.h"
 
 #include "model/SketchPalette.h"
 #include "ui/wheel/ToolPie.h"
@@ -10,8 +11,11 @@
 
 #include "platform/input/InputTap.h"
 
+#include <QAccessible>
+#include <QEasingCurve>
 #include <QSignalSpy>
 #include <QTest>
+#include <QVariantAnimation>
 
 #include <gtest/gtest.h>
 
@@ -385,4 +389,87 @@ TEST(ToolWheelViewHover, HighlightFollowsTheTargetAndClearsOnLeaving)
     EXPECT_EQ(view.hoveredHit(), ToolWheelGeometry::Hit::ofColor(0));
     view.hover(std::nullopt);
     EXPECT_FALSE(view.hoveredHit());
+}
+
+TEST(ToolWheelViewAccessibility, ColourSegmentsAreNamedAfterTheirColours)
+{
+    // A colour that cannot be drawn still carries its name.
+    QList<NamedColor> colors = toolWheelColors().mid(0, 2);
+    colors.append({QStringLiteral("Plum"), QStringLiteral("8E4G85")});
+    const struct
+    {
+        const char *name;
+        QList<NamedColor> colors;
+        QStringList names;
+    } cases[] = {
+        {"three colours", colors, {"Red", "Orange", "Plum", "Custom colour"}},
+        {"no colours", {}, {"Custom colour"}},
+    };
+    for (const auto &c : cases) {
+        for (ToolWheelStyle style : {ToolWheelStyle::classic, ToolWheelStyle::modern}) {
+            SCOPED_TRACE(std::string(c.name) + " " + toText(style).toStdString());
+            ToolWheelView view({style, wheelTools, c.colors, WheelTool::pen, "FF3B30"});
+            QAccessibleInterface *wheel = QAccessible::queryAccessibleInterface(&view);
+            ASSERT_TRUE(wheel);
+            EXPECT_EQ(wheel->text(QAccessible::Name), "Tool wheel");
+            ASSERT_EQ(wheel->childCount(), c.names.size());
+            const QPointF centre = ToolWheelGeometry::wheelLayout(style).centre;
+            const double middle = 0.3 * ToolWheelGeometry::wheelLayout(style).radius;
+            for (int i = 0; i < c.names.size(); ++i) {
+                QAccessibleInterface *segment = wheel->child(i);
+                ASSERT_TRUE(segment);
+                EXPECT_EQ(segment->text(QAccessible::Name), c.names.at(i));
+                EXPECT_EQ(segment->role(), QAccessible::Button);
+                EXPECT_EQ(segment->parent(), wheel);
+                EXPECT_EQ(wheel->indexOfChild(segment), i);
+                // Where the segment is painted is where it is found.
+                const QPoint inside =
+                    view.mapToGlobal(at(centre, middle, i * 360.0 / c.names.size()).toPoint());
+                EXPECT_TRUE(segment->rect().contains(inside));
+                EXPECT_EQ(wheel->childAt(inside.x(), inside.y()), segment);
+            }
+            EXPECT_EQ(wheel->childAt(view.mapToGlobal(centre.toPoint()).x(),
+                                     view.mapToGlobal(centre.toPoint()).y()),
+                      nullptr);
+        }
+    }
+}
+
+TEST(ToolWheelViewHover, AColourSegmentEasesIntoAndOutOfItsHoveredLook)
+{
+    ToolWheelView view(
+        {ToolWheelStyle::classic, wheelTools, toolWheelColors(), WheelTool::pen, "FF3B30"});
+    const QPointF centre(210, 210);
+    // Hidden, a segment takes its look at once.
+    view.hover(at(centre, 60, 2));
+    EXPECT_EQ(view.colorHover(0), 1);
+    view.hover(std::nullopt);
+    EXPECT_EQ(view.colorHover(0), 0);
+
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    const auto easings = [&view] {
+        QList<std::pair<double, double>> running;
+        for (const QVariantAnimation *easing : view.findChildren<QVariantAnimation *>()) {
+            EXPECT_EQ(easing->duration(), 120);
+            EXPECT_EQ(easing->easingCurve().type(), QEasingCurve::OutCubic);
+            running.append({easing->startValue().toDouble(), easing->endValue().toDouble()});
+        }
+        return running;
+    };
+    view.hover(at(centre, 60, 2));
+    EXPECT_EQ(easings(), (QList<std::pair<double, double>>{{0, 1}}));
+    ASSERT_TRUE(test::waitFor([&] { return view.colorHover(0) == 1 && easings().isEmpty(); }));
+
+    // Moving on to the next colour eases one segment out and the other in.
+    view.hover(at(centre, 60, 40));
+    ASSERT_EQ(view.hoveredHit(), ToolWheelGeometry::Hit::ofColor(1));
+    auto both = easings();
+    std::sort(both.begin(), both.end());
+    EXPECT_EQ(both, (QList<std::pair<double, double>>{{0, 1}, {1, 0}}));
+    ASSERT_TRUE(test::waitFor(
+        [&] { return view.colorHover(0) == 0 && view.colorHover(1) == 1 && easings().isEmpty(); }));
+    // Tools have a look of their own; leaving the ring for one eases out.
+    view.hover(at(centre, 0.7 * 190, 0));
+    ASSERT_TRUE(test::waitFor([&] { return view.colorHover(1) == 0; }));
 }

@@ -1,7 +1,11 @@
 #include "support/AppFakes.h"
 #include "support/ManualClock.h"
+#include "ui/kit/KitButton.h"
 #include "ui/latest/LatestInboxController.h"
+#include "ui/latest/LatestInboxView.h"
 #include "windows/panels/LatestLibrary.h"
+
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -111,5 +115,58 @@ TEST_F(LatestEmptyState, ACaptureSavedForLaterIsListedThereWhateverItsAnalysis)
                 << toText(group).toStdString();
         EXPECT_EQ(inbox.isEmpty(), c.group == CaptureGroup::done);
         EXPECT_EQ(inbox.emptyWhereHint().has_value(), c.group == CaptureGroup::done);
+    }
+}
+
+// The line that says where the finished captures are takes the user there:
+// by a click, or by Return on the empty panel; while the panel lists
+// something, or nothing was ever finished, there is no such line.
+TEST_F(LatestEmptyState, TheLineToTheBugsWindowOpensIt)
+{
+    struct Case
+    {
+        const char *name;
+        QList<BugStatus> statuses;
+        std::optional<QString> link;
+    };
+    const QList<Case> cases{
+        {"no captures", {}, std::nullopt},
+        {"two finished",
+         {BugStatus::analyzed(), BugStatus::analyzed()},
+         "Your 2 finished captures are in the Bugs window."},
+        {"one kept for later", {BugStatus::analyzed(), BugStatus::savedForLater()}, std::nullopt},
+    };
+    test::ManualTimers inboxTimers;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        latest.library.setBugs({});
+        qint64 number = 0;
+        for (const BugStatus &status : c.statuses)
+            latest.addCapture(++number, status, clock.now());
+        int opened = 0;
+        LatestInboxController::Hooks hooks;
+        hooks.openBugsWindow = [&opened] { ++opened; };
+        LatestInboxController inbox(latest.library, clock, inboxTimers, hooks);
+        LatestInboxView view(inbox);
+        view.resize(390, 150);
+        view.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+        KitButton *link = view.bugsWindowLink();
+        EXPECT_EQ(link->isVisible(), c.link.has_value());
+        if (!c.link) {
+            QTest::keyClick(&view, Qt::Key_Return);
+            EXPECT_EQ(opened, 0);
+            continue;
+        }
+        EXPECT_EQ(link->text(), *c.link);
+        EXPECT_TRUE(view.rect().contains(link->geometry()));
+        EXPECT_NE(link->focusPolicy() & Qt::TabFocus, 0);
+        QTest::mouseClick(link, Qt::LeftButton);
+        EXPECT_EQ(opened, 1);
+        QTest::keyClick(&view, Qt::Key_Return);
+        EXPECT_EQ(opened, 2);
+        // A capture that the panel lists takes the line away.
+        latest.addCapture(++number, BugStatus::savedForLater(), clock.now());
+        EXPECT_FALSE(link->isVisible());
     }
 }

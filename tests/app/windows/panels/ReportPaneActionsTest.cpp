@@ -1,11 +1,16 @@
 #include "app/analysis/AnalysisController.h"
 #include "app/library/CaptureEventsController.h"
 #include "app/library/CaptureLibrary.h"
+#include "app/library/FileManagerReveal.h"
 #include "support/ModelFixture.h"
+#include "support/StandInLauncher.h"
 #include "support/WaitFor.h"
 #include "ui/report/ReportPaneModel.h"
 #include "windows/panels/PanelCollaborators.h"
 
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDir>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTemporaryDir>
@@ -14,6 +19,16 @@
 
 using namespace tollix;
 using Actions = ReportPaneModel::Actions;
+
+namespace {
+
+// A reveal that the file manager took.
+QCoro::Task<std::optional<QString>> shown()
+{
+    co_return std::nullopt;
+}
+
+} // namespace
 
 TEST(ReportPaneActions, EnablingFollowsClipStatusAndFiling)
 {
@@ -102,8 +117,11 @@ TEST_F(ReportPaneCopies, ExportAsksForAFolderAndReportsAFailure)
 {
     int asked = 0;
     QStringList revealed;
-    services.revealFile = [&](const QString &path) { revealed.append(path); };
-    services.chooseExportFolder = [&]() -> std::optional<QString> {
+    services.revealFile = [&](const QString &path) {
+        revealed.append(path);
+        return shown();
+    };
+    services.chooseExportFolder = [&](const QString &) -> std::optional<QString> {
         ++asked;
         return std::nullopt;
     };
@@ -113,10 +131,11 @@ TEST_F(ReportPaneCopies, ExportAsksForAFolderAndReportsAFailure)
     }
     EXPECT_EQ(asked, 1);
     EXPECT_TRUE(toasts.shown.isEmpty());
+    EXPECT_EQ(settings.lastExportFolder(), "");
 
     // A capture the model forgot meanwhile fails with "Bug not found".
     QTemporaryDir destination;
-    services.chooseExportFolder = [&]() -> std::optional<QString> {
+    services.chooseExportFolder = [&](const QString &) -> std::optional<QString> {
         model().library().setBugs({});
         return destination.path();
     };
@@ -128,6 +147,60 @@ TEST_F(ReportPaneCopies, ExportAsksForAFolderAndReportsAFailure)
     EXPECT_EQ(toasts.shown[0].subtitle, "Bug not found");
     EXPECT_EQ(toasts.shown[0].duration, 6.0);
     EXPECT_TRUE(revealed.isEmpty());
+}
+
+// The dialog opens where the user exported last (the home folder at first),
+// and a bundle that no file manager opens is still pointed out.
+TEST_F(ReportPaneCopies, ExportStartsInTheLastFolderAndSaysWhenNoFileManagerOpensIt)
+{
+    ASSERT_TRUE(QDBusConnection::sessionBus().isConnected()) << "no session bus";
+    ASSERT_FALSE(QDBusConnection::sessionBus().interface()->isServiceRegistered(
+        QStringLiteral("org.freedesktop.FileManager1")))
+        << "the test's session bus has a file manager";
+    test::StandInLauncher launcher;
+    QTemporaryDir first;
+    QTemporaryDir second;
+    QStringList starts;
+    QString chosen;
+    const QByteArray noMethod = "xdg-open: no method available for opening 'Bug-3'\n";
+    services.revealFile = showInFileManager;
+    services.chooseExportFolder = [&](const QString &start) -> std::optional<QString> {
+        starts.append(start);
+        return chosen;
+    };
+    const struct
+    {
+        const char *name;
+        QString folder;
+        int status;
+        QString start;
+        bool toast;
+    } cases[] = {
+        {"first export, opened", first.path(), 0, QDir::homePath(), false},
+        {"second export, no file manager", second.path(), 3, first.path(), true},
+        {"third export, opened again", first.path(), 0, second.path(), false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const qsizetype launched = launcher.opened().size();
+        launcher.answer(c.status, c.status == 0 ? QByteArray() : noMethod);
+        toasts.shown.clear();
+        chosen = c.folder;
+        ReportPaneModel pane(panes, capture.id, services);
+
+        pane.exportBundle();
+
+        EXPECT_EQ(starts.takeLast(), c.start);
+        EXPECT_EQ(settings.lastExportFolder(), c.folder);
+        ASSERT_TRUE(test::waitFor([&] { return launcher.opened().size() > launched; }));
+        EXPECT_TRUE(launcher.opened().last().startsWith(c.folder + "/"));
+        if (c.toast) {
+            ASSERT_TRUE(test::waitFor([&] { return !toasts.shown.isEmpty(); }));
+            EXPECT_EQ(toasts.shown[0].title, "Exported, but no file manager opened it");
+            EXPECT_EQ(toasts.shown[0].subtitle, noMethod.trimmed());
+            EXPECT_EQ(toasts.shown[0].duration, 6.0);
+        }
+    }
 }
 
 TEST_F(ReportPaneCopies, ReanalyzeAndAnalyzeNowNeedAClip)

@@ -19,6 +19,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMap>
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -78,14 +79,17 @@ TEST(HotKeyRecorder, WhatEachKeyPressComesTo)
         {"Super and a function key", XK_F5, super, Outcome::stored, {quint16(XK_F5), super}},
         {"Alt and Super", XK_b, alt | super, Outcome::stored, {quint16(XK_b), alt | super}},
     };
-    for (const Target target : {Target::capture, Target::toolWheel}) {
+    for (const Target target : {Target::capture, Target::toolWheel, Target::microphone}) {
         for (const Case &c : cases) {
             SCOPED_TRACE(c.name);
             Pages pages;
             test::FakeApplicationSettingsPort &port = pages.port;
-            const HotKeyCombo before = target == Target::capture ? pages.settings.hotKey()
-                                                                 : pages.settings.toolWheelHotKey();
+            const QMap<Target, QList<HotKeyCombo> *> asked{
+                {Target::capture, &port.captureKeys},
+                {Target::toolWheel, &port.wheelKeys},
+                {Target::microphone, &port.microphoneKeys}};
             HotKeyRecorderController recorder(port, pages.settings, target);
+            const HotKeyCombo before = recorder.current();
             recorder.toggleRecording();
 
             EXPECT_EQ(recorder.handleKey(c.keysym, c.modifiers), c.outcome);
@@ -94,13 +98,36 @@ TEST(HotKeyRecorder, WhatEachKeyPressComesTo)
             const bool stillRecording =
                 c.outcome == Outcome::waiting || c.outcome == Outcome::refused;
             EXPECT_EQ(recorder.isRecording(), stillRecording);
-            const auto &asked = target == Target::capture ? port.captureKeys : port.wheelKeys;
-            const auto &other = target == Target::capture ? port.wheelKeys : port.captureKeys;
-            EXPECT_TRUE(other.isEmpty());
-            EXPECT_EQ(asked, stored ? QList<HotKeyCombo>{c.stored} : QList<HotKeyCombo>{});
+            for (auto each = asked.cbegin(); each != asked.cend(); ++each)
+                EXPECT_EQ(*each.value(), stored && each.key() == target
+                                             ? QList<HotKeyCombo>{c.stored}
+                                             : QList<HotKeyCombo>{});
             EXPECT_EQ(recorder.current(), stored ? c.stored : before);
+            // A refusal says why until the next key.
+            EXPECT_EQ(recorder.refusal().isEmpty(), c.outcome != Outcome::refused);
         }
     }
+}
+
+TEST(HotKeyRecorder, ARefusedKeySaysWhyUntilTheNextKeyOrTheEnd)
+{
+    Pages pages;
+    HotKeyRecorderController recorder(pages.port, pages.settings, Target::microphone);
+    EXPECT_EQ(recorder.displayText(), "Super F5");
+    recorder.toggleRecording();
+    EXPECT_EQ(recorder.handleKey(XK_F5, 0), Outcome::refused);
+    EXPECT_EQ(recorder.refusal(), "F5 alone would take that key from every other program. Add "
+                                  "Ctrl, Alt or Super.");
+    EXPECT_EQ(recorder.handleKey(XK_F5, shift), Outcome::refused);
+    EXPECT_EQ(recorder.refusal(), "Shift+F5 would take that key from every other program. Add "
+                                  "Ctrl, Alt or Super.");
+    EXPECT_EQ(recorder.handleKey(XK_Escape, 0), Outcome::cancelled);
+    EXPECT_EQ(recorder.refusal(), QString());
+    recorder.toggleRecording();
+    EXPECT_EQ(recorder.handleKey(XK_F5, 0), Outcome::refused);
+    EXPECT_EQ(recorder.handleKey(XK_m, super | shift), Outcome::stored);
+    EXPECT_EQ(recorder.refusal(), QString());
+    EXPECT_EQ(pages.settings.microphoneHotKey(), (HotKeyCombo{quint16(XK_m), super | shift}));
 }
 
 TEST(HotKeyRecorder, KeyCapTextAndRecordingLabel)

@@ -98,7 +98,11 @@ TEST_F(ProjectSearch, TheCatalogFindsSettingsByTitleDetailAndKeywords)
         {"buffer rolling", {}},
         {"destination", {"Issue destinations", "Linear", "GitHub Issues", "GitLab Issues", "Jira"}},
         {"destinations", {"Issue destinations"}},
-        {"tollix", {"AI analysis", "Agent handoff", "Permissions", "Updates"}},
+        // Also through rows of the recording and shortcuts pages: "Hide Tollix
+        // from recordings" and "Quit Tollix".
+        {"tollix",
+         {"Recording source", "Shortcuts and keybindings", "AI analysis", "Agent handoff",
+          "Permissions", "Updates"}},
         {"zzz", {}},
     };
     for (const auto &c : cases)

@@ -21,6 +21,8 @@
 #include <QSemaphore>
 #include <QTest>
 
+#include <X11/keysym.h>
+
 #include <gtest/gtest.h>
 
 using namespace tollix;
@@ -44,11 +46,12 @@ LeaderKeyScan typicalScan()
 
 TEST(ShortcutsPanel, LeaderChordsJoinOnlyTheRowsWithALetter)
 {
-    const QList<ShortcutsPanel::Binding> rows =
-        ShortcutsPanel::bindings(QStringLiteral("Ctrl+Alt+B"), QStringLiteral("Alt+T"));
+    const QList<ShortcutsPanel::Binding> rows = ShortcutsPanel::bindings(
+        QStringLiteral("Ctrl+Alt+B"), QStringLiteral("Alt+T"), QStringLiteral("Super+F5"));
     ASSERT_EQ(rows.size(), 17);
     EXPECT_EQ(rows[0].keys, QStringList({"Ctrl+Alt+B"}));
     EXPECT_EQ(rows[1].keys, QStringList({"Alt+T"}));
+    EXPECT_EQ(rows[2].keys, QStringList({"Super+F5"}));
     EXPECT_EQ(rows[7].keys, QStringList({"A in switcher"}));
     EXPECT_EQ(rows[13].kind, ShortcutsPanel::Binding::Keys::pair);
 
@@ -211,21 +214,52 @@ TEST_F(ShortcutsPanelTest, TheTableFollowsTheLeaderKey)
     EXPECT_EQ(chordCaps(), 2);
 }
 
-TEST(ShortcutsPanelView, TheTwoGlobalShortcutsAreRecordedWhereTheyAreListed)
+TEST(ShortcutsPanelView, TheThreeGlobalShortcutsAreRecordedWhereTheyAreListed)
 {
     platform::UserDefaults defaults;
     AppSettings settings(defaults);
     test::FakeApplicationSettingsPort port(settings);
     ShortcutsPanel panel(settings, {QStringLiteral("/home/al"), {}, {}});
     ShortcutsPanelView view(panel, &port);
-    const QList<HotKeyRecorderView *> recorders = view.findChildren<HotKeyRecorderView *>();
-    ASSERT_EQ(recorders.size(), 2);
-    EXPECT_EQ(recorders[0]->controller().target(), HotKeyRecorderController::Target::capture);
-    EXPECT_EQ(recorders[1]->controller().target(), HotKeyRecorderController::Target::toolWheel);
-    EXPECT_EQ(view.findChild<QWidget *>(QStringLiteral("binding:Capture bug"))
-                  ->findChildren<HotKeyRecorderView *>()
-                  .size(),
-              1);
+    view.show();
+    using Target = HotKeyRecorderController::Target;
+    const QList<std::pair<const char *, Target>> rows{
+        {"binding:Capture bug", Target::capture},
+        {"binding:Open tool wheel", Target::toolWheel},
+        {"binding:Toggle microphone", Target::microphone}};
+    EXPECT_EQ(view.findChildren<HotKeyRecorderView *>().size(), rows.size());
+    for (const auto &[name, target] : rows) {
+        SCOPED_TRACE(name);
+        const QWidget *row = view.findChild<QWidget *>(QString::fromLatin1(name));
+        ASSERT_TRUE(row);
+        const QList<HotKeyRecorderView *> inRow = row->findChildren<HotKeyRecorderView *>();
+        ASSERT_EQ(inRow.size(), 1);
+        EXPECT_EQ(inRow[0]->controller().target(), target);
+    }
+
+    // The microphone's row shows its key and records a new one; F5 alone is
+    // refused with a line under the row that says why.
+    HotKeyRecorderView *microphone =
+        view.findChild<QWidget *>(QStringLiteral("binding:Toggle microphone"))
+            ->findChild<HotKeyRecorderView *>();
+    EXPECT_EQ(microphone->controller().displayText(), "Super F5");
+    const auto refusalShown = [&view]() -> QString {
+        for (const QLabel *label : view.findChildren<QLabel *>(QStringLiteral("refusal")))
+            if (label->isVisibleTo(&view))
+                return label->text();
+        return {};
+    };
+    microphone->click();
+    QTest::keyClick(microphone, Qt::Key_F5);
+    EXPECT_TRUE(microphone->controller().isRecording());
+    EXPECT_EQ(refusalShown(), "F5 alone would take that key from every other program. Add Ctrl, "
+                              "Alt or Super.");
+    QTest::keyClick(microphone, Qt::Key_M, Qt::MetaModifier | Qt::ShiftModifier);
+    EXPECT_EQ(port.microphoneKeys,
+              (QList<HotKeyCombo>{
+                  {quint16(XK_m), HotKeyCombo::superModifier | HotKeyCombo::shiftModifier}}));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(refusalShown(), QString());
     EXPECT_FALSE(view.findChild<QLabel *>(QStringLiteral("captureHotKeyUnavailable")));
 
     // Where the key cannot reach Tollix from every application, the page

@@ -9,8 +9,12 @@
 
 #include "ui/setup/AgentPicker.h"
 #include "ui/setup/AgentSetupGuide.h"
+#include "ui/setup/AgentSetupGuideView.h"
+#include "ui/setup/OnboardingKit.h"
 
 #include <QFuture>
+#include <QLabel>
+#include <QLayout>
 #include <QPromise>
 
 #include <QCoro/QCoroFuture>
@@ -329,6 +333,66 @@ TEST(AgentSetupGuideTest, WordingFollowsWhetherTheAgentWasFound)
     for (const AgentCLI &agent : AgentCLI::catalog()) {
         const QUrl page = AgentSetupGuide::setupPage(agent.id);
         EXPECT_EQ(page.scheme(), QStringLiteral("https")) << agent.id.toStdString();
+    }
+}
+
+// A guide for an agent that was not found gives the command that installs
+// it, then the one that signs in; installing is never a sign-in command.
+TEST(AgentSetupGuideTest, AMissingAgentIsInstalledBeforeItsSignIn)
+{
+    struct Case
+    {
+        const char *id;
+        const char *install;
+    };
+    const QList<Case> cases{
+        {"antigravity", ""},
+        {"claude", "npm install -g @anthropic-ai/claude-code"},
+        {"codex", "npm install -g @openai/codex"},
+        {"kiro", "curl -fsSL https://cli.kiro.dev/install | bash"},
+        {"amp", "npm install -g @sourcegraph/amp"},
+        {"cursor", "curl https://cursor.com/install -fsS | bash"},
+        {"fx", "curl -fsSL https://fx.sh/setup.sh | bash"},
+        {"opencode", "npm install -g opencode-ai"},
+        {"pi", "npm install -g @earendil-works/pi-coding-agent"},
+    };
+    ASSERT_EQ(cases.size(), AgentCLI::catalog().size());
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.id);
+        const AgentCLI missing = *AgentCLI::find(QString::fromUtf8(c.id));
+        QStringList clipboard;
+        AgentSetupGuide guide({missing, std::nullopt},
+                              [&](const QString &text) { clipboard.append(text); });
+        EXPECT_EQ(guide.install(), QString::fromUtf8(c.install));
+        EXPECT_NE(guide.install(), guide.command());
+        guide.copyInstallCommand();
+        EXPECT_EQ(guide.installCopied(), !guide.install().isEmpty());
+        EXPECT_FALSE(guide.copied());
+        guide.copyCommand();
+        QStringList expected;
+        if (!guide.install().isEmpty())
+            expected.append(guide.install());
+        expected.append(guide.command());
+        EXPECT_EQ(clipboard, expected);
+
+        // The sheet shows the install box above the sign-in box.
+        AgentSetupGuideView view(new AgentSetupGuide({missing, std::nullopt}, {}), {});
+        ASSERT_EQ(view.installBox() != nullptr, !guide.install().isEmpty());
+        if (view.installBox()) {
+            view.show();
+            view.layout()->activate();
+            EXPECT_LT(view.installBox()->mapTo(&view, QPoint()).y(),
+                      view.commandBox()->mapTo(&view, QPoint()).y());
+            EXPECT_EQ(view.installBox()->findChild<QLabel *>(QStringLiteral("command"))->text(),
+                      guide.install());
+        }
+
+        // Once found, only its sign-in is left to do.
+        AgentSetupGuide found({installed(c.id), QStringLiteral("Not signed in.")}, {});
+        EXPECT_TRUE(found.install().isEmpty());
+        AgentSetupGuideView foundView(
+            new AgentSetupGuide({installed(c.id), QStringLiteral("Not signed in.")}, {}), {});
+        EXPECT_EQ(foundView.installBox(), nullptr);
     }
 }
 

@@ -11,6 +11,7 @@
 
 #include "app/ports/ModelSetupPort.h"
 #include "model/HexColor.h"
+#include "ui/kit/KitButton.h"
 #include "ui/setup/AgentPickerStepView.h"
 #include "ui/setup/FixHandoffStepView.h"
 #include "ui/setup/OnboardingKit.h"
@@ -38,9 +39,10 @@ protected:
         environment.copyText = [this](const QString &text) { clipboard.append(text); };
         environment.connectAmp = [](std::function<void()> done) { done(); };
         environment.openUrl = [this](const QUrl &url) { opened.append(url); };
-        environment.agents.scan = [] {
+        environment.agents.scan = [found = agentsFound] {
             QList<AgentCLI> agents = AgentCLI::catalog();
-            agents[1].path = QStringLiteral("/opt/bin/claude");
+            if (found)
+                agents[1].path = QStringLiteral("/opt/bin/claude");
             return agents;
         };
         environment.agents.check = [](AgentCLI,
@@ -64,6 +66,8 @@ protected:
     }
 
     std::unique_ptr<ModelSetupPort> port;
+    // Whether the scan finds an agent (Claude Code) or none.
+    bool agentsFound = true;
     QStringList clipboard;
     QList<QUrl> opened;
 };
@@ -199,6 +203,54 @@ TEST_F(OnboardingWindowTest, TheLocalPathGoesThroughTheAgentPickerAndBackLeadsHo
     EXPECT_EQ(fix->step().path(), OnboardingFixPath::remote);
     EXPECT_FALSE(fix->step().copied());
     EXPECT_FALSE(window->backButton()->isVisible());
+}
+
+// A computer without any coding agent still gets through setup: the agent
+// step is skipped, nothing is stored for the analysis, and the steps after
+// it go on as usual.
+TEST_F(OnboardingWindowTest, WithoutAnyAgentTheAgentStepIsSkipped)
+{
+    agentsFound = false;
+    const QString agentBefore = settings.analysisAgentID();
+    const QString providerBefore = settings.aiProviderID();
+    auto window = makeWindow();
+    auto *fix = stepView<FixHandoffStepView>(*window);
+    click(fix->localCard());
+    click(fix->copyRow());
+    click(fix->continueButton());
+
+    ASSERT_TRUE(waitFor([&] { return stepView<AgentPickerStepView>(*window) != nullptr; }));
+    auto *agents = stepView<AgentPickerStepView>(*window);
+    ASSERT_TRUE(waitFor([&] { return !agents->picker().scanning(); }));
+    EXPECT_EQ(agents->picker().visibleAgents().size(), AgentCLI::catalog().size());
+    EXPECT_FALSE(agents->continueButton()->isEnabled());
+    ASSERT_TRUE(agents->skipButton());
+    EXPECT_TRUE(agents->skipButton()->isVisible());
+    EXPECT_EQ(agents->skipButton()->text(), QStringLiteral("Skip for now"));
+    // Below the nine tiles, still inside the window.
+    const QRect skipFrame(agents->skipButton()->mapTo(window.get(), QPoint()),
+                          agents->skipButton()->size());
+    EXPECT_TRUE(window->rect().contains(skipFrame));
+    EXPECT_EQ(plainControls(window.get()), QStringList());
+
+    click(agents->skipButton());
+    ASSERT_TRUE(waitFor([&] { return stepView<ProjectStepView>(*window) != nullptr; }));
+    EXPECT_EQ(settings.analysisAgentID(), agentBefore);
+    EXPECT_EQ(settings.aiProviderID(), providerBefore);
+    // Back returns to the agents, as after a choice.
+    click(window->backButton());
+    ASSERT_TRUE(waitFor([&] { return stepView<AgentPickerStepView>(*window) != nullptr; }));
+    click(stepView<AgentPickerStepView>(*window)->skipButton());
+    ASSERT_TRUE(waitFor([&] { return stepView<ProjectStepView>(*window) != nullptr; }));
+
+    auto *project = stepView<ProjectStepView>(*window);
+    ASSERT_TRUE(typeInto(project->titleField(), QStringLiteral("Checkout QA")));
+    QTest::keyClick(project->titleField(), Qt::Key_Return);
+    ASSERT_TRUE(waitFor([&] { return stepView<PermissionsStepView>(*window) != nullptr; }));
+    click(stepView<PermissionsStepView>(*window)->finishButton());
+    EXPECT_TRUE(settings.hasCompletedOnboarding());
+    ASSERT_EQ(model().library().projects().size(), 1);
+    EXPECT_EQ(settings.analysisAgentID(), agentBefore);
 }
 
 TEST_F(OnboardingWindowTest, RequestsAndReopeningStartWhereTheSettingsSay)

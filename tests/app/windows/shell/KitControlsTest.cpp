@@ -237,6 +237,24 @@ TEST(KitPicker, ItsMenuTicksTheChoiceAndAChoiceIsActivated)
     EXPECT_GE(picker.sizeHint().width(), picker.fontMetrics().horizontalAdvance("Medium"));
 }
 
+// Items are names from outside (projects, microphones, models): each shows
+// as written, an "&" included, and none marks an access key.
+TEST(KitPicker, ItsMenuShowsEachItemAsWritten)
+{
+    KitPicker picker;
+    const QStringList names{"R&D", "Fish & Chips", "Plain_Name"};
+    picker.addItems(names);
+    picker.show();
+    picker.showPopup();
+    auto *menu = picker.findChild<QMenu *>();
+    ASSERT_NE(menu, nullptr);
+    QStringList texts;
+    for (const QAction *item : menu->actions())
+        texts.append(item->text());
+    EXPECT_EQ(texts, (QStringList{"R&&D", "Fish && Chips", "Plain_Name"}));
+    menu->close();
+}
+
 TEST(KitConfirmDialog, OnlyTheRedButtonConfirmsAndEveryOtherWayOutCancels)
 {
     struct Case

@@ -98,6 +98,7 @@ protected:
         if (!m_menu) {
             StatusMenuController::Hooks hooks;
             hooks.openLatest = [this] { ++latestOpened; };
+            hooks.openBugsWindow = [this] { ++bugsWindowsOpened; };
             hooks.quit = [this] { ++quits; };
             hooks.newProject = [this] { ++newProjects; };
             hooks.openSetup = [this] { ++setupsOpened; };
@@ -110,6 +111,7 @@ protected:
 
     FakeUpdates updates;
     int latestOpened = 0;
+    int bugsWindowsOpened = 0;
     int quits = 0;
     int newProjects = 0;
     int setupsOpened = 0;
@@ -123,12 +125,14 @@ private:
 TEST(StatusMenuEntries, FollowTheRecordingAndTheUpdate)
 {
     using E = StatusMenuEntry;
-    const QList<E> head = {{K::quickWindow, false}, {K::latest}, {K::separator}, {K::project}};
+    const QList<E> head = {
+        {K::quickWindow, false}, {K::latest}, {K::bugsWindow}, {K::separator}, {K::project}};
     const QList<E> idleTail = {{K::start},    {K::fakeStart}, {K::separator},
                                {K::settings}, {K::setup},     {K::quit}};
     EXPECT_EQ(E::entries(false, false), head + idleTail);
     EXPECT_EQ(E::entries(true, true), (QList<E>{{K::quickWindow, true},
                                                 {K::latest},
+                                                {K::bugsWindow},
                                                 {K::separator},
                                                 {K::project},
                                                 {K::stop},
@@ -182,6 +186,7 @@ TEST_F(StatusMenu, RowsAndTheirStatesPerRecordingState)
     const QList<Row> notRecording = {
         {QStringLiteral("Open Quick Window"), false, why},
         {QStringLiteral("Open Latest"), true, QStringLiteral("Open Latest")},
+        {QStringLiteral("Open Bugs Window"), true, QStringLiteral("Open Bugs Window")},
         {QStringLiteral("—"), true, QString()},
         {QStringLiteral("Project: Shop"), true, QStringLiteral("Super+F")},
         {QStringLiteral("Start Recording"), true, QStringLiteral("Start Recording")},
@@ -205,6 +210,7 @@ TEST_F(StatusMenu, RowsAndTheirStatesPerRecordingState)
     const QList<Row> recording = {
         {QStringLiteral("Open Quick Window"), true, QStringLiteral("Open Quick Window")},
         {QStringLiteral("Open Latest"), true, QStringLiteral("Open Latest")},
+        {QStringLiteral("Open Bugs Window"), true, QStringLiteral("Open Bugs Window")},
         {QStringLiteral("—"), true, QString()},
         {QStringLiteral("Project: Shop"), true, QStringLiteral("Super+F")},
         {QStringLiteral("Stop Recording"), true, QStringLiteral("Stop Recording")},
@@ -217,16 +223,17 @@ TEST_F(StatusMenu, RowsAndTheirStatesPerRecordingState)
     EXPECT_EQ(rowsOf(*built), recording);
 
     // A chosen row runs once the menu's own handling has returned.
-    for (const char *title :
-         {"Restart to Update", "Open Latest", "Quit Tollix", "Setup & Permissions…"}) {
+    for (const char *title : {"Restart to Update", "Open Latest", "Open Bugs Window", "Quit Tollix",
+                              "Setup & Permissions…"}) {
         QAction *row = actionTitled(*built, QString::fromUtf8(title));
         ASSERT_TRUE(row) << title;
         row->trigger();
     }
-    EXPECT_EQ(updates.restarts + latestOpened + setupsOpened + quits, 0);
+    EXPECT_EQ(updates.restarts + latestOpened + bugsWindowsOpened + setupsOpened + quits, 0);
     QCoreApplication::processEvents();
     EXPECT_EQ(updates.restarts, 1);
     EXPECT_EQ(latestOpened, 1);
+    EXPECT_EQ(bugsWindowsOpened, 1);
     EXPECT_EQ(setupsOpened, 1);
     EXPECT_EQ(quits, 1);
 }
@@ -388,18 +395,23 @@ TEST(AppCommands, TitlesAndEnabledStatesPerRecordingState)
     EXPECT_TRUE(mark.startsWith(QStringLiteral("Mark Bug  (")));
     EXPECT_EQ(mark, QStringLiteral("Mark Bug  (") + HotKeysController::hotKeyLabel(hotKey) + ")");
 
+    // Stopping has the tray's key; starting here asks what to record first,
+    // a command of its own with a key of its own.
     struct Case
     {
         RecordingState state;
         QString recordTitle;
         bool recordEnabled;
         bool markEnabled;
+        QString recordKey;
     };
     const QList<Case> cases = {
-        {RecordingState::idle, QStringLiteral("Start Recording…"), true, false},
-        {RecordingState::starting, QStringLiteral("Start Recording…"), false, false},
-        {RecordingState::recording, QStringLiteral("Stop Recording"), true, true},
-        {RecordingState::stopping, QStringLiteral("Start Recording…"), false, false},
+        {RecordingState::idle, QStringLiteral("Start Recording…"), true, false, "Ctrl+Shift+R"},
+        {RecordingState::starting, QStringLiteral("Start Recording…"), false, false,
+         "Ctrl+Shift+R"},
+        {RecordingState::recording, QStringLiteral("Stop Recording"), true, true, "Ctrl+S"},
+        {RecordingState::stopping, QStringLiteral("Start Recording…"), false, false,
+         "Ctrl+Shift+R"},
     };
     for (const Case &c : cases) {
         const QList<AppCommand> commands = AppCommand::commands(c.state, hotKey, false);
@@ -411,7 +423,7 @@ TEST(AppCommands, TitlesAndEnabledStatesPerRecordingState)
         EXPECT_EQ(commands[5].shortcut, QKeySequence(QStringLiteral("Ctrl+K")));
         EXPECT_EQ(commands[7].title, c.recordTitle);
         EXPECT_EQ(commands[7].enabled, c.recordEnabled) << int(c.state);
-        EXPECT_EQ(commands[7].shortcut, QKeySequence(QStringLiteral("Ctrl+Shift+R")));
+        EXPECT_EQ(commands[7].shortcut, QKeySequence(c.recordKey));
     }
     EXPECT_TRUE(AppCommand::commands(RecordingState::idle, hotKey, true)[0].enabled);
 }

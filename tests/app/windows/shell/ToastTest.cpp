@@ -7,11 +7,16 @@
 #include "ui/kit/ToastPresenter.h"
 
 #include <QLabel>
+#include <QLayout>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 #include <QWidget>
 
 #include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <iterator>
 
 using namespace tollix;
 
@@ -58,35 +63,91 @@ TEST(ToastPlacement, PositionsAndTheAvoidedRectangle)
     {
         const char *name;
         ToastPosition position;
-        std::optional<QRectF> avoid;
+        QList<QRectF> avoid;
         QPointF expected;
     };
     const Case cases[] = {
-        {"top centre", ToastPosition::topCenter, std::nullopt, {760, 56}},
-        {"top right", ToastPosition::topRight, std::nullopt, {1496, 56}},
-        {"bottom right", ToastPosition::bottomRight, std::nullopt, {1496, 976}},
-        {"bottom centre", ToastPosition::bottomCenter, std::nullopt, {760, 976}},
-        {"bar at the top: below it", ToastPosition::topCenter, QRectF(700, 40, 520, 50), {760, 98}},
+        {"top centre", ToastPosition::topCenter, {}, {760, 56}},
+        {"top right", ToastPosition::topRight, {}, {1496, 56}},
+        {"bottom right", ToastPosition::bottomRight, {}, {1496, 976}},
+        {"bottom centre", ToastPosition::bottomCenter, {}, {760, 976}},
+        {"bar at the top: below it",
+         ToastPosition::topCenter,
+         {QRectF(700, 40, 520, 50)},
+         {760, 98}},
         {"bar just clear of the grown toast",
          ToastPosition::topCenter,
-         QRectF(700, 143, 520, 50),
+         {QRectF(700, 143, 520, 50)},
          {760, 56}},
         {"bar at the bottom, toast at the top: untouched",
          ToastPosition::topCenter,
-         QRectF(700, 990, 520, 60),
+         {QRectF(700, 990, 520, 60)},
          {760, 56}},
         {"bar filling the screen: kept 4 below the top",
          ToastPosition::topCenter,
-         QRectF(0, 40, 1920, 1010),
+         {QRectF(0, 40, 1920, 1010)},
          {760, 36}},
         {"bottom toast meets a bar at the bottom: above it",
          ToastPosition::bottomCenter,
-         QRectF(700, 960, 520, 60),
+         {QRectF(700, 960, 520, 60)},
          {760, 872}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(toastOrigin(visible, size, c.position, c.avoid), c.expected);
+    }
+}
+
+TEST(ToastPlacement, KeepsClearOfEveryOpenFloatingWindow)
+{
+    // The same screen and toast; the toast at the top centre would lie at
+    // 760,56 to 1160,136.
+    const QRectF visible(0, 32, 1920, 1048);
+    const QSizeF size(400, 80);
+    const QRectF quickWindow(660, 56, 600, 300);
+    const QRectF captureBar(880, 40, 160, 40);
+    const QRectF wheel(700, 364, 520, 200);
+    struct Case
+    {
+        const char *name;
+        ToastPosition position;
+        QList<QRectF> avoid;
+        QPointF expected;
+    };
+    const Case cases[] = {
+        {"the quick window at the top: below it",
+         ToastPosition::topCenter,
+         {quickWindow},
+         {760, 364}},
+        {"below the quick window, under the bar it hides",
+         ToastPosition::topCenter,
+         {captureBar, quickWindow},
+         {760, 364}},
+        {"the wheel under the quick window: below both",
+         ToastPosition::topCenter,
+         {quickWindow, wheel},
+         {760, 572}},
+        {"a window elsewhere on the screen: untouched",
+         ToastPosition::topCenter,
+         {QRectF(0, 500, 300, 300)},
+         {760, 56}},
+        {"a window over the toast's lower edge: just above it",
+         ToastPosition::topCenter,
+         {QRectF(600, 132, 700, 400)},
+         {760, 44}},
+        {"a window under a bottom toast: above it",
+         ToastPosition::bottomCenter,
+         {QRectF(660, 700, 600, 380)},
+         {760, 612}},
+        {"no room below or above: below the first one met, kept on screen",
+         ToastPosition::topCenter,
+         {QRectF(0, 40, 1920, 600), QRectF(0, 640, 1920, 440)},
+         {760, 648}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QPointF origin = toastOrigin(visible, size, c.position, c.avoid);
+        EXPECT_EQ(origin, c.expected);
     }
 }
 
@@ -168,6 +229,41 @@ TEST(ToastPresenter, TheButtonRunsItsActionAndHidesTheToast)
     presenter.show(titleOnly);
     EXPECT_EQ(presenter.actionButton(), nullptr);
     EXPECT_TRUE(presenter.panel()->windowFlags().testFlag(Qt::WindowTransparentForInput));
+}
+
+TEST(ToastPresenter, EachToastIsPlacedAtItsOwnSizeAsItShows)
+{
+    test::ManualTimers timers;
+    ToastPresenter presenter(timers);
+    Toast wide = makeToast(QStringLiteral("Recording stopped"), 2);
+    wide.subtitle = QString(QStringLiteral("The screen went away. ")).repeated(8);
+    Toast withButton = makeToast(QStringLiteral("Bug #1 captured"), 2);
+    withButton.actionTitle = QStringLiteral("Open");
+    withButton.action = [] {};
+    // Each replaces the one before while it shows, then one comes after the
+    // last has hidden.
+    const Toast toasts[] = {wide, makeToast(QStringLiteral("Recording screen"), 2), withButton,
+                            wide, makeToast(QStringLiteral("Saved"), 2)};
+    int shown = 0;
+    for (const Toast &toast : toasts) {
+        SCOPED_TRACE(toast.title.toStdString());
+        if (++shown == int(std::size(toasts))) {
+            timers.advance(2);
+            QWidget *panel = presenter.panel();
+            ASSERT_TRUE(test::waitFor([panel] { return !panel->isVisible(); }));
+        }
+        presenter.show(toast);
+        QWidget *panel = presenter.panel();
+        const QRect screen = panel->screen()->availableGeometry();
+        const QWidget *card = panel->findChild<QWidget *>(QStringLiteral("toastCard"));
+        ASSERT_NE(card, nullptr);
+        EXPECT_EQ(panel->layout()->count(), 1);
+        EXPECT_EQ(panel->size(), card->sizeHint());
+        // At the top centre of the screen.
+        EXPECT_LE(std::abs(panel->geometry().center().x() - screen.center().x()), 1);
+        EXPECT_EQ(panel->geometry().top(), screen.top() + 24);
+        EXPECT_TRUE(panel->isVisible());
+    }
 }
 
 TEST(ToastCard, ALongTitleWidensTheCardWhileALongSubtitleWraps)

@@ -1,0 +1,178 @@
+// A stand-in for the application in the toasts' display test: the real toast
+// presenter and the real quick capture window on the test display, driven
+// one command a line on standard input. Every command is answered with one
+// line on standard output:
+//   toast KIND   shows a toast of a kind the application shows (confirmation,
+//                refusal, notice, failure, action, long): "toast WINDOW",
+//                the toast panel's X window id in decimal
+//   quick        opens the quick capture window on the screen under the
+//                pointer: "quick X Y WIDTH HEIGHT", its frame
+//   quit         "bye", then the host ends
+// A failure answers "error WHAT". Toasts hide after half a second.
+
+#include "app/Toasts.h"
+#include "app/marking/QuickCaptureState.h"
+#include "model/HexColor.h"
+#include "platform/clock/TimerSource.h"
+#include "ui/kit/ToastPresenter.h"
+#include "ui/quick/QuickWindowController.h"
+
+#include <QApplication>
+#include <QCursor>
+#include <QScreen>
+#include <QSocketNotifier>
+#include <QUuid>
+
+#include <cerrno>
+#include <cstdio>
+#include <memory>
+
+#include <unistd.h>
+
+using namespace tollix;
+
+namespace {
+
+void answer(const QString &line)
+{
+    std::printf("%s\n", qPrintable(line));
+    std::fflush(stdout);
+}
+
+std::optional<Toast> toastOfKind(const QString &kind)
+{
+    const Toasts toasts(ToastPosition::topCenter);
+    std::optional<Toast> toast;
+    if (kind == QLatin1String("confirmation"))
+        toast = toasts.confirmation(QStringLiteral("Recording screen"), std::nullopt);
+    else if (kind == QLatin1String("refusal"))
+        toast = toasts.refusal(QStringLiteral("Not recording"),
+                               QStringLiteral("Start a recording to capture bugs"),
+                               QStringLiteral("record.circle"));
+    else if (kind == QLatin1String("notice"))
+        toast = toasts.notice(QStringLiteral("Bug #1 captured"), std::nullopt,
+                              QStringLiteral("ladybug.fill"), systemGreen());
+    else if (kind == QLatin1String("failure"))
+        toast = toasts.failure(QStringLiteral("No sound from Built-in Microphone"),
+                               QStringLiteral("Check that the microphone is not muted"));
+    else if (kind == QLatin1String("action"))
+        toast = toasts
+                    .failure(QStringLiteral("Shortcut Alt+Super+B is not available"),
+                             QStringLiteral("Another application uses it"))
+                    .withAction(QStringLiteral("Open Shortcuts"), [] {});
+    else if (kind == QLatin1String("long"))
+        toast = toasts.notice(
+            QStringLiteral("Recording stopped"),
+            QString(QStringLiteral("The recording ended because the screen went away. "))
+                .repeated(4),
+            QStringLiteral("stop.circle"), systemRed());
+    if (toast)
+        toast->duration = 0.5;
+    return toast;
+}
+
+std::optional<QRect> screenUnderPointer()
+{
+    QScreen *screen = QGuiApplication::screenAt(QCursor::pos());
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    return screen ? std::optional<QRect>(screen->availableGeometry()) : std::nullopt;
+}
+
+QuickWindowActions quietActions()
+{
+    QuickWindowActions actions;
+    actions.commit = [](QuickCaptureState &) {};
+    actions.toggleDictation = [](QuickCaptureState &) {};
+    actions.holdDictation = [](QuickCaptureState &, bool) {};
+    actions.selectMicrophone = [](QuickCaptureState &, const std::optional<QString> &) {};
+    actions.markup = [] {};
+    actions.openMarkupStrip = [](const QRect &, const QRect &) {};
+    actions.activeProjectID = [] { return std::nullopt; };
+    actions.projectDefaults = [](QuickCaptureState &) { return std::nullopt; };
+    return actions;
+}
+
+struct Host
+{
+    ToastPresenter &toasts;
+    QuickWindowController &quick;
+
+    void handle(const QString &line)
+    {
+        const QStringList words = line.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        if (words.isEmpty())
+            return;
+        const QString command = words.first();
+        if (command == QLatin1String("toast")) {
+            const std::optional<Toast> toast = toastOfKind(words.value(1));
+            if (!toast)
+                return answer(QStringLiteral("error unknown kind"));
+            toasts.show(*toast);
+            if (!toasts.panel())
+                return answer(QStringLiteral("error no panel"));
+            // The window is on the server before the answer.
+            QCoreApplication::processEvents();
+            return answer(QStringLiteral("toast %1").arg(toasts.panel()->winId()));
+        }
+        if (command == QLatin1String("quick")) {
+            quick.show(std::make_unique<QuickCaptureState>(QUuid::createUuid(), 3,
+                                                           QStringLiteral("Screen · Shop"), 30),
+                       ToastPosition::topCenter, quietActions());
+            QWidget *panel = quick.panel();
+            if (!panel)
+                return answer(QStringLiteral("error no quick window"));
+            QCoreApplication::processEvents();
+            const QRect frame = panel->frameGeometry();
+            return answer(QStringLiteral("quick %1 %2 %3 %4")
+                              .arg(frame.x())
+                              .arg(frame.y())
+                              .arg(frame.width())
+                              .arg(frame.height()));
+        }
+        if (command == QLatin1String("quit")) {
+            answer(QStringLiteral("bye"));
+            QCoreApplication::quit();
+            return;
+        }
+        answer(QStringLiteral("error unknown command"));
+    }
+};
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    QApplication::setQuitOnLastWindowClosed(false);
+    ToastPresenter toasts(platform::TimerSource::system());
+    QuickWindowController::Environment environment;
+    environment.timers = &platform::TimerSource::system();
+    environment.pointerScreen = screenUnderPointer;
+    QuickWindowController quick(std::move(environment));
+
+    Host host{toasts, quick};
+    // Standard input is read as it comes, not through a buffered stream, so
+    // no command waits in a buffer the notifier knows nothing of.
+    QSocketNotifier input(0, QSocketNotifier::Read);
+    QByteArray pending;
+    QObject::connect(&input, &QSocketNotifier::activated, &app, [&host, &input, &pending] {
+        char buffer[4096];
+        const ssize_t count = ::read(0, buffer, sizeof buffer);
+        if (count < 0 && (errno == EINTR || errno == EAGAIN))
+            return;
+        if (count <= 0) {
+            input.setEnabled(false);
+            QCoreApplication::quit();
+            return;
+        }
+        pending.append(buffer, count);
+        qsizetype end;
+        while ((end = pending.indexOf('\n')) >= 0) {
+            const QString line = QString::fromUtf8(pending.left(end));
+            pending.remove(0, end + 1);
+            host.handle(line);
+        }
+    });
+    return app.exec();
+}
