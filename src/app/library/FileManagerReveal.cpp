@@ -9,7 +9,8 @@
 #include <QProcess>
 #include <QUrl>
 
-#include <QCoro/QCoroProcess>
+#include <chrono>
+
 #include <QCoro/QCoroSignal>
 
 namespace tollix {
@@ -38,6 +39,20 @@ std::optional<QString> launcherFailure(QProcess &launcher)
            QString::number(launcher.exitCode());
 }
 
+// Waits until the launcher leaves its starting state; true when it runs.
+// A launcher that cannot start never says it started (only that it failed),
+// so the wait is for its state and not for its start.
+QCoro::Task<bool> launcherStarted(QProcess *launcher)
+{
+    while (launcher->state() == QProcess::Starting) {
+        const auto changed = co_await qCoro(launcher, &QProcess::stateChanged,
+                                            std::chrono::milliseconds(launcherLimitMs));
+        if (!changed)
+            co_return false;
+    }
+    co_return launcher->state() == QProcess::Running;
+}
+
 QCoro::Task<std::optional<QString>> openFolder(QString folder)
 {
     // Not owned by the task: a launcher still at work when its time is up
@@ -47,15 +62,15 @@ QCoro::Task<std::optional<QString>> openFolder(QString folder)
     launcher->setArguments({folder});
     launcher->setStandardInputFile(QProcess::nullDevice());
     launcher->setStandardOutputFile(QProcess::nullDevice());
-    auto process = qCoro(launcher);
-    const bool started = co_await process.start();
-    if (!started) {
+    launcher->start();
+    if (!co_await launcherStarted(launcher)) {
         const QString reason =
             launcherName + QStringLiteral(" could not start: ") + launcher->errorString();
         launcher->deleteLater();
         co_return reason;
     }
-    const bool finished = co_await process.waitForFinished(launcherLimitMs);
+    const auto finished =
+        co_await qCoro(launcher, &QProcess::finished, std::chrono::milliseconds(launcherLimitMs));
     if (!finished) {
         QObject::connect(launcher, &QProcess::finished, launcher, &QObject::deleteLater);
         co_return std::nullopt;

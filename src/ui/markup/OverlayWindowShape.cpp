@@ -1,5 +1,7 @@
 #include "ui/markup/OverlayWindowShape.h"
 
+#include "ui/markup/NativePixels.h"
+
 #include <QGuiApplication>
 #include <QWidget>
 
@@ -20,10 +22,11 @@ Display *display()
     return x11 ? x11->display() : nullptr;
 }
 
-std::vector<XRectangle> rectangles(const QRegion &region)
+// The region (the window's coordinates) in the server's pixels.
+std::vector<XRectangle> rectangles(const QWidget *window, const QRegion &region)
 {
     std::vector<XRectangle> result;
-    for (const QRect &rect : region) {
+    for (const QRect &rect : nativepixels::toNativeLocal(region, window->devicePixelRatioF())) {
         result.push_back(XRectangle{short(rect.x()), short(rect.y()), ushort(rect.width()),
                                     ushort(rect.height())});
     }
@@ -44,7 +47,7 @@ void setInputRegion(QWidget *window, const QRegion &region)
     Display *x = display();
     if (!x || !window)
         return;
-    std::vector<XRectangle> rects = rectangles(region);
+    std::vector<XRectangle> rects = rectangles(window, region);
     const XserverRegion shape = XFixesCreateRegion(x, rects.data(), int(rects.size()));
     XFixesSetWindowShapeRegion(x, Window(window->winId()), ShapeInput, 0, 0, shape);
     XFixesDestroyRegion(x, shape);
@@ -65,7 +68,7 @@ void setBoundingRegion(QWidget *window, const QRegion &region)
     Display *x = display();
     if (!x || !window)
         return;
-    std::vector<XRectangle> rects = rectangles(region);
+    std::vector<XRectangle> rects = rectangles(window, region);
     XShapeCombineRectangles(x, Window(window->winId()), ShapeBounding, 0, 0, rects.data(),
                             int(rects.size()), ShapeSet, Unsorted);
     XFlush(x);

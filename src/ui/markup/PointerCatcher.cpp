@@ -1,6 +1,7 @@
 #include "ui/markup/PointerCatcher.h"
 
 #include "model/AppLog.h"
+#include "ui/markup/NativePixels.h"
 
 #include <QGuiApplication>
 #include <QSocketNotifier>
@@ -65,7 +66,8 @@ void PointerCatcher::cover(const QList<QRect> &areas)
         XDestroyWindow(display, window);
     m_state->windows.clear();
     m_state->pressed = false;
-    for (const QRect &area : areas) {
+    for (const QRect &logicalArea : areas) {
+        const QRect area = nativepixels::toNative(logicalArea);
         XSetWindowAttributes attributes{};
         attributes.override_redirect = True;
         attributes.event_mask = ButtonPressMask | ButtonReleaseMask | ButtonMotionMask;
@@ -95,7 +97,8 @@ void PointerCatcher::State::readEvents()
         case ButtonPress:
             if (event.xbutton.button == Button1 && windows.contains(event.xbutton.window)) {
                 pressed = true;
-                const QPointF point(event.xbutton.x_root, event.xbutton.y_root);
+                const QPointF point =
+                    nativepixels::fromNative(QPointF(event.xbutton.x_root, event.xbutton.y_root));
                 calls.append([this, point] {
                     if (handlers.pressed)
                         handlers.pressed(point);
@@ -104,7 +107,8 @@ void PointerCatcher::State::readEvents()
             break;
         case MotionNotify:
             if (pressed) {
-                const QPointF point(event.xmotion.x_root, event.xmotion.y_root);
+                const QPointF point =
+                    nativepixels::fromNative(QPointF(event.xmotion.x_root, event.xmotion.y_root));
                 calls.append([this, point] {
                     if (handlers.dragged)
                         handlers.dragged(point);
@@ -114,7 +118,8 @@ void PointerCatcher::State::readEvents()
         case ButtonRelease:
             if (event.xbutton.button == Button1 && pressed) {
                 pressed = false;
-                const QPointF point(event.xbutton.x_root, event.xbutton.y_root);
+                const QPointF point =
+                    nativepixels::fromNative(QPointF(event.xbutton.x_root, event.xbutton.y_root));
                 calls.append([this, point] {
                     if (handlers.released)
                         handlers.released(point);

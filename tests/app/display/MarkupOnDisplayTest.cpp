@@ -264,18 +264,28 @@ TEST_F(MarkupOnDisplay, TheToolWheelsRectangleDrawsTheNextStrokeOfTheCapture)
 TEST_F(MarkupOnDisplay, ThePencilsInkShowsWhileDrawingWithoutACompositor)
 {
     // The test display has no compositing manager: the overlay is shaped to
-    // its strokes, which must still show on the screen.
-    ASSERT_EQ(ask(QStringLiteral("record")), "recording");
-    ASSERT_EQ(ask(QStringLiteral("pencil")), "pencil on");
-    const QRect underTheLine(380, 580, 440, 40);
-    ASSERT_EQ(redPixels(underTheLine), 0) << "the screen is red before drawing";
+    // its strokes, which must still show on the screen. At twice the scale
+    // the shapes and the pointer's positions are in the server's pixels.
+    for (const char *scale : {"1", "2"}) {
+        SCOPED_TRACE(std::string("scale ") + scale);
+        if (QByteArray(scale) != "1") {
+            host.write("stop\n");
+            ASSERT_TRUE(host.waitForFinished(60'000));
+            m_host.setVariable(QStringLiteral("QT_SCALE_FACTOR"), QString::fromLatin1(scale));
+            ASSERT_TRUE(m_host.start(QStringLiteral(TOLLIX_MARKUP_HOST), {library.root()}));
+        }
+        ASSERT_EQ(ask(QStringLiteral("record")), "recording");
+        ASSERT_EQ(ask(QStringLiteral("pencil")), "pencil on");
+        const QRect underTheLine(380, 580, 440, 40);
+        ASSERT_EQ(redPixels(underTheLine), 0) << "the screen is red before drawing";
 
-    // Held down while the line is looked at.
-    ASSERT_TRUE(test::xdotool({"mousemove", "--sync", "400", "600", "mousedown", "1", "mousemove",
-                               "--sync", "500", "600", "mousemove", "--sync", "650", "600",
-                               "mousemove", "--sync", "800", "600"}));
-    EXPECT_TRUE(test::waitFor([&] { return redPixels(underTheLine) > 300; }, 30s))
-        << "no ink under the line while drawing: " << redPixels(underTheLine) << " red pixels";
-    ASSERT_TRUE(test::xdotool({"mouseup", "1"}));
-    ASSERT_TRUE(test::waitFor([this] { return strokes().count == 1; }, 30s));
+        // Held down while the line is looked at.
+        ASSERT_TRUE(test::xdotool({"mousemove", "--sync", "400", "600", "mousedown", "1",
+                                   "mousemove", "--sync", "500", "600", "mousemove", "--sync",
+                                   "650", "600", "mousemove", "--sync", "800", "600"}));
+        EXPECT_TRUE(test::waitFor([&] { return redPixels(underTheLine) > 300; }, 30s))
+            << "no ink under the line while drawing: " << redPixels(underTheLine) << " red pixels";
+        ASSERT_TRUE(test::xdotool({"mouseup", "1"}));
+        ASSERT_TRUE(test::waitFor([this] { return strokes().count == 1; }, 30s));
+    }
 }

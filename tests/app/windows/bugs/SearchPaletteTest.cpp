@@ -238,7 +238,10 @@ TEST(SearchPaletteView, ANarrowerQueryShowsItsResultsInTheList)
                     match = row;
         }
         ASSERT_TRUE(match) << "no row for the match";
-        EXPECT_TRUE(test::waitFor([&] { return showsInList(view, match); }));
+        // At once, before the event loop turns: Return pressed straight
+        // after typing chooses the row the list shows.
+        EXPECT_TRUE(match->isVisible());
         EXPECT_GE(view.list()->height(), match->height());
+        EXPECT_TRUE(test::waitFor([&] { return showsInList(view, match); }));
     }
 }

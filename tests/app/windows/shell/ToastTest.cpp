@@ -255,7 +255,11 @@ TEST(ToastPresenter, EachToastIsPlacedAtItsOwnSizeAsItShows)
         presenter.show(toast);
         QWidget *panel = presenter.panel();
         const QRect screen = panel->screen()->availableGeometry();
-        const QWidget *card = panel->findChild<QWidget *>(QStringLiteral("toastCard"));
+        // The card before it waits hidden for its deletion.
+        const QWidget *card = nullptr;
+        for (const QWidget *child : panel->findChildren<QWidget *>(QStringLiteral("toastCard")))
+            if (!child->isHidden())
+                card = child;
         ASSERT_NE(card, nullptr);
         EXPECT_EQ(panel->layout()->count(), 1);
         EXPECT_EQ(panel->size(), card->sizeHint());
