@@ -198,18 +198,8 @@ AgentPickerStepView::AgentPickerStepView(AgentPicker *picker, Hooks hooks, QWidg
     stack->addWidget(m_continue);
     // As on the fix step: a computer without any agent still gets through
     // setup.
-    stack->addSpacing(6);
-    stack->addWidget(new OrDivider(9));
-    stack->addSpacing(3);
-    m_skip = new KitButton(QStringLiteral("Skip for now"), KitButton::Role::link);
-    m_skip->setObjectName(QStringLiteral("skip"));
-    m_skip->setCursor(Qt::PointingHandCursor);
-    QFont skipFont = OnboardingKit::font(10.5);
-    skipFont.setUnderline(true);
-    m_skip->setFont(skipFont);
-    m_skip->setInk(hexColor(u"69636D"));
+    m_skip = OnboardingPieces::addSkipLink(stack);
     connect(m_skip, &KitButton::clicked, m_picker, &AgentPicker::skip);
-    stack->addWidget(m_skip, 0, Qt::AlignHCenter);
     stack->addStretch(1);
 
     // The spinner's box and the grid share a place.

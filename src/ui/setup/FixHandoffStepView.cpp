@@ -79,19 +79,8 @@ FixHandoffStepView::FixHandoffStepView(FixHandoffStep *step, QWidget *parent)
             m_step->handleContinue();
     });
     stack->addWidget(m_continue);
-    auto *divider = new OrDivider(9);
-    stack->addSpacing(6);
-    stack->addWidget(divider);
-    stack->addSpacing(3);
-    m_skip = new KitButton(QStringLiteral("Skip for now"), KitButton::Role::link);
-    m_skip->setObjectName(QStringLiteral("skip"));
-    m_skip->setCursor(Qt::PointingHandCursor);
-    QFont skipFont = OnboardingKit::font(10.5);
-    skipFont.setUnderline(true);
-    m_skip->setFont(skipFont);
-    m_skip->setInk(hexColor(u"69636D"));
+    m_skip = OnboardingPieces::addSkipLink(stack);
     connect(m_skip, &KitButton::clicked, m_step, &FixHandoffStep::skip);
-    stack->addWidget(m_skip, 0, Qt::AlignHCenter);
     stack->addSpacing(4);
     QLabel *note = OnboardingKit::label(
         QStringLiteral("Without an agent, new captures default to Save for later."),

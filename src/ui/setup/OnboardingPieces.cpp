@@ -2,6 +2,7 @@
 
 #include "model/HexColor.h"
 #include "ui/kit/BrandMark.h"
+#include "ui/kit/KitButton.h"
 #include "ui/kit/SymbolView.h"
 #include "ui/setup/OnboardingKit.h"
 
@@ -116,6 +117,22 @@ void AgentMarksStack::paintEvent(QPaintEvent *)
         painter.setPen(QPen(Qt::white, 2));
         painter.drawRoundedRect(square.adjusted(1, 1, -1, -1), 6, 6);
     }
+}
+
+KitButton *OnboardingPieces::addSkipLink(QVBoxLayout *stack)
+{
+    stack->addSpacing(6);
+    stack->addWidget(new OrDivider(9));
+    stack->addSpacing(3);
+    auto *skip = new KitButton(QStringLiteral("Skip for now"), KitButton::Role::link);
+    skip->setObjectName(QStringLiteral("skip"));
+    skip->setCursor(Qt::PointingHandCursor);
+    QFont font = OnboardingKit::font(10.5);
+    font.setUnderline(true);
+    skip->setFont(font);
+    skip->setInk(hexColor(u"69636D"));
+    stack->addWidget(skip, 0, Qt::AlignHCenter);
+    return skip;
 }
 
 } // namespace tollix

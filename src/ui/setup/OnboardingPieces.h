@@ -5,9 +5,11 @@
 #include <QWidget>
 
 class QLabel;
+class QVBoxLayout;
 
 namespace tollix {
 
+class KitButton;
 class OnboardingCard;
 
 // Small pieces the setup steps' widgets share.
@@ -27,6 +29,9 @@ OnboardingCard *glyphBox(const QString &symbol, qreal size);
 QWidget *column(const QList<QWidget *> &items, int spacing);
 // Centres content, fixed at width, in all the space given.
 void centre(QWidget *host, QWidget *content, int width);
+// Adds a divider and the "Skip for now" link under a step's continue button;
+// the link, named "skip".
+KitButton *addSkipLink(QVBoxLayout *stack);
 
 } // namespace OnboardingPieces
 

@@ -31,20 +31,16 @@
 #include "platform/defaults/UserDefaults.h"
 #include "storage/AppSettings.h"
 #include "storage/LibraryStore.h"
+#include "support/StandardInputLines.h"
 #include "ui/markup/SystemMarkupOverlays.h"
 #include "ui/wheel/ToolWheelController.h"
 
 #include <QApplication>
-#include <QSocketNotifier>
 #include <QTimer>
 
 #include <QCoro/QCoroTask>
 
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
-
-#include <unistd.h>
 
 using namespace tollix;
 
@@ -269,29 +265,7 @@ int main(int argc, char **argv)
     AppModel model(settings, store, services, false);
 
     Host host{store, model, overlays, hostEngines};
-    // Standard input is read as it comes, not through a buffered stream, so
-    // no command waits in a buffer the notifier knows nothing of.
-    QSocketNotifier input(0, QSocketNotifier::Read);
-    QByteArray pending;
-    QObject::connect(&input, &QSocketNotifier::activated, &app, [&host, &input, &pending] {
-        char buffer[4096];
-        const ssize_t count = ::read(0, buffer, sizeof buffer);
-        if (count < 0 && (errno == EINTR || errno == EAGAIN))
-            return;
-        if (count <= 0) {
-            std::fprintf(stderr, "markup host: standard input ended (%s)\n",
-                         count == 0 ? "end of file" : std::strerror(errno));
-            input.setEnabled(false);
-            QCoreApplication::quit();
-            return;
-        }
-        pending.append(buffer, count);
-        qsizetype end;
-        while ((end = pending.indexOf('\n')) >= 0) {
-            const QString line = QString::fromUtf8(pending.left(end));
-            pending.remove(0, end + 1);
-            host.handle(line);
-        }
-    });
+    test::readStandardInputLines(&app, "markup host",
+                                 [&host](const QString &line) { host.handle(line); });
     return app.exec();
 }

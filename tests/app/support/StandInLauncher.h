@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
+#include <QSaveFile>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <QtGlobal>
@@ -21,11 +22,16 @@ public:
     {
         QFile script(m_folder.filePath(QStringLiteral("xdg-open")));
         EXPECT_TRUE(script.open(QIODevice::WriteOnly));
+        // The answer is taken before the folder is noted: a test that sees
+        // the folder may set the next answer at once.
         script.write("#!/bin/sh\n"
                      "here=$(dirname \"$0\")\n"
+                     "status=$(cat \"$here/status\" 2>/dev/null || echo 0)\n"
+                     "exec 3</dev/null\n"
+                     "[ -f \"$here/said\" ] && exec 3<\"$here/said\"\n"
                      "printf '%s\\n' \"$1\" >> \"$here/opened\"\n"
-                     "[ -f \"$here/said\" ] && cat \"$here/said\" >&2\n"
-                     "exit \"$(cat \"$here/status\" 2>/dev/null || echo 0)\"\n");
+                     "cat <&3 >&2\n"
+                     "exit \"$status\"\n");
         script.close();
         script.setPermissions(script.permissions() | QFileDevice::ExeOwner);
         qputenv("PATH", QFile::encodeName(m_folder.path()) + ':' + m_path);
@@ -52,11 +58,13 @@ public:
     }
 
 private:
+    // Replaced whole, so a launch still at work keeps the answer it read.
     void write(const QString &name, const QByteArray &content)
     {
-        QFile file(m_folder.filePath(name));
-        EXPECT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        QSaveFile file(m_folder.filePath(name));
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(content);
+        EXPECT_TRUE(file.commit());
     }
 
     QByteArray m_path;

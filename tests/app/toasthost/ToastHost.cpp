@@ -14,20 +14,18 @@
 #include "app/marking/QuickCaptureState.h"
 #include "model/HexColor.h"
 #include "platform/clock/TimerSource.h"
+#include "support/QuietQuickActions.h"
+#include "support/StandardInputLines.h"
 #include "ui/kit/ToastPresenter.h"
 #include "ui/quick/QuickWindowController.h"
 
 #include <QApplication>
 #include <QCursor>
 #include <QScreen>
-#include <QSocketNotifier>
 #include <QUuid>
 
-#include <cerrno>
 #include <cstdio>
 #include <memory>
-
-#include <unistd.h>
 
 using namespace tollix;
 
@@ -79,20 +77,6 @@ std::optional<QRect> screenUnderPointer()
     return screen ? std::optional<QRect>(screen->availableGeometry()) : std::nullopt;
 }
 
-QuickWindowActions quietActions()
-{
-    QuickWindowActions actions;
-    actions.commit = [](QuickCaptureState &) {};
-    actions.toggleDictation = [](QuickCaptureState &) {};
-    actions.holdDictation = [](QuickCaptureState &, bool) {};
-    actions.selectMicrophone = [](QuickCaptureState &, const std::optional<QString> &) {};
-    actions.markup = [] {};
-    actions.openMarkupStrip = [](const QRect &, const QRect &) {};
-    actions.activeProjectID = [] { return std::nullopt; };
-    actions.projectDefaults = [](QuickCaptureState &) { return std::nullopt; };
-    return actions;
-}
-
 struct Host
 {
     ToastPresenter &toasts;
@@ -118,7 +102,7 @@ struct Host
         if (command == QLatin1String("quick")) {
             quick.show(std::make_unique<QuickCaptureState>(QUuid::createUuid(), 3,
                                                            QStringLiteral("Screen · Shop"), 30),
-                       ToastPosition::topCenter, quietActions());
+                       ToastPosition::topCenter, test::quietQuickActions());
             QWidget *panel = quick.panel();
             if (!panel)
                 return answer(QStringLiteral("error no quick window"));
@@ -152,27 +136,7 @@ int main(int argc, char **argv)
     QuickWindowController quick(std::move(environment));
 
     Host host{toasts, quick};
-    // Standard input is read as it comes, not through a buffered stream, so
-    // no command waits in a buffer the notifier knows nothing of.
-    QSocketNotifier input(0, QSocketNotifier::Read);
-    QByteArray pending;
-    QObject::connect(&input, &QSocketNotifier::activated, &app, [&host, &input, &pending] {
-        char buffer[4096];
-        const ssize_t count = ::read(0, buffer, sizeof buffer);
-        if (count < 0 && (errno == EINTR || errno == EAGAIN))
-            return;
-        if (count <= 0) {
-            input.setEnabled(false);
-            QCoreApplication::quit();
-            return;
-        }
-        pending.append(buffer, count);
-        qsizetype end;
-        while ((end = pending.indexOf('\n')) >= 0) {
-            const QString line = QString::fromUtf8(pending.left(end));
-            pending.remove(0, end + 1);
-            host.handle(line);
-        }
-    });
+    test::readStandardInputLines(&app, "toast host",
+                                 [&host](const QString &line) { host.handle(line); });
     return app.exec();
 }

@@ -15,6 +15,7 @@
 #include "support/AppFakes.h"
 #include "support/LibraryRecords.h"
 #include "support/ManualClock.h"
+#include "support/ShownMenuText.h"
 #include "support/SourcesOverModel.h"
 #include "support/TemporaryLibrary.h"
 #include "support/WaitFor.h"
@@ -739,22 +740,6 @@ TEST_F(BugsWindowTest, LooksTheSameOnADarkDesktop)
 
 namespace {
 
-// The text a menu shows for an action: "&&" is an ampersand, a lone "&" marks
-// the next letter as the access key and is not shown.
-QString shownMenuText(const QString &text)
-{
-    QString shown;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        if (text[i] == u'&') {
-            if (i + 1 < text.size() && text[i + 1] == u'&')
-                shown += text[++i];
-            continue;
-        }
-        shown += text[i];
-    }
-    return shown;
-}
-
 void collectActions(const QList<QAction *> &actions, QList<const QAction *> &into)
 {
     for (const QAction *action : actions) {
@@ -791,7 +776,7 @@ TEST_F(BugsWindowTest, EveryMenuGivesACommandOneLabelAndOneKey)
         QList<const QAction *> actions;
         collectActions(trayMenu->actions(), actions);
         for (const QAction *action : std::as_const(actions))
-            shownInTray.append(shownMenuText(action->text()));
+            shownInTray.append(test::shownMenuText(action->text()));
         const qsizetype inTray = actions.size();
         collectActions(window->menuBar()->actions(), actions);
         // A desktop with a global menu bar takes the window's menus over
@@ -804,7 +789,7 @@ TEST_F(BugsWindowTest, EveryMenuGivesACommandOneLabelAndOneKey)
             const QString text = action->text();
             if (QString(text).remove(QStringLiteral("&&")).contains(u'&'))
                 unescaped.append(text);
-            const QString label = shownMenuText(text);
+            const QString label = test::shownMenuText(text);
             const QKeySequence key = action->shortcut();
             if (keyOfLabel.contains(label) && keyOfLabel.value(label) != key)
                 conflicts.append(label + QStringLiteral(": ") + keyOfLabel.value(label).toString() +

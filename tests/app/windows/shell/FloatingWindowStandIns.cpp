@@ -9,20 +9,6 @@
 
 namespace tollix::test {
 
-QuickWindowActions quietQuickActions()
-{
-    QuickWindowActions actions;
-    actions.commit = [](QuickCaptureState &) {};
-    actions.toggleDictation = [](QuickCaptureState &) {};
-    actions.holdDictation = [](QuickCaptureState &, bool) {};
-    actions.selectMicrophone = [](QuickCaptureState &, const std::optional<QString> &) {};
-    actions.markup = [] {};
-    actions.openMarkupStrip = [](const QRect &, const QRect &) {};
-    actions.activeProjectID = [] { return std::nullopt; };
-    actions.projectDefaults = [](QuickCaptureState &) { return std::nullopt; };
-    return actions;
-}
-
 Toast savedCaptureToast()
 {
     Toast toast;

@@ -4,6 +4,7 @@
 #include "app/marking/QuickCaptureState.h"
 #include "app/ports/ModelNotchPort.h"
 #include "model/ToolWheelStyle.h"
+#include "support/QuietQuickActions.h"
 #include "ui/notch/NotchPanelWindow.h"
 #include "ui/notch/NotchUIState.h"
 #include "ui/quick/QuickWindowController.h"
@@ -13,10 +14,6 @@
 #include <memory>
 
 namespace tollix::test {
-
-// The actions of a quick capture window that does nothing with what it is
-// told.
-QuickWindowActions quietQuickActions();
 
 // The toast a saved capture shows.
 Toast savedCaptureToast();

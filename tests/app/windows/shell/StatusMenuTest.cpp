@@ -1,6 +1,7 @@
 #include "app/library/CaptureLibrary.h"
 #include "app/recording/ActiveRecording.h"
 #include "support/ModelFixture.h"
+#include "support/ShownMenuText.h"
 #include "support/SourcesOverModel.h"
 #include "support/WaitFor.h"
 
@@ -56,21 +57,9 @@ void PrintTo(const Row &row, std::ostream *out)
          << row.toolTip.toStdString() << "]";
 }
 
-// The text a menu shows for an action: "&&" is an ampersand, a lone "&" marks
-// the next letter as the access key and is not shown.
 QString shownText(const QAction &action)
 {
-    QString shown;
-    const QString text = action.text();
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        if (text[i] == u'&') {
-            if (i + 1 < text.size() && text[i + 1] == u'&')
-                shown += text[++i];
-            continue;
-        }
-        shown += text[i];
-    }
-    return shown;
+    return test::shownMenuText(action.text());
 }
 
 QList<Row> rowsOf(const QMenu &menu)

@@ -17,6 +17,7 @@
 
 #include <cstdlib>
 #include <iterator>
+#include <span>
 
 using namespace tollix;
 
@@ -54,19 +55,34 @@ TEST(HexColor, TextsThatAreNoColourGiveRedAtTheOpacityAsked)
     EXPECT_NEAR(Palette::divider().alphaF(), 0.17, 0.01);
 }
 
+namespace {
+
+// Where a toast of size goes on a screen whose work area is visible.
+struct PlacementCase
+{
+    const char *name;
+    ToastPosition position;
+    QList<QRectF> avoid;
+    QPointF expected;
+};
+
+void expectPlacements(const QRectF &visible, const QSizeF &size,
+                      std::span<const PlacementCase> cases)
+{
+    for (const PlacementCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(toastOrigin(visible, size, c.position, c.avoid), c.expected);
+    }
+}
+
+} // namespace
+
 TEST(ToastPlacement, PositionsAndTheAvoidedRectangle)
 {
     // A 1920x1080 screen whose work area lacks a 32-point panel at the top.
     const QRectF visible(0, 32, 1920, 1048);
     const QSizeF size(400, 80);
-    struct Case
-    {
-        const char *name;
-        ToastPosition position;
-        QList<QRectF> avoid;
-        QPointF expected;
-    };
-    const Case cases[] = {
+    const PlacementCase cases[] = {
         {"top centre", ToastPosition::topCenter, {}, {760, 56}},
         {"top right", ToastPosition::topRight, {}, {1496, 56}},
         {"bottom right", ToastPosition::bottomRight, {}, {1496, 976}},
@@ -92,10 +108,7 @@ TEST(ToastPlacement, PositionsAndTheAvoidedRectangle)
          {QRectF(700, 960, 520, 60)},
          {760, 872}},
     };
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.name);
-        EXPECT_EQ(toastOrigin(visible, size, c.position, c.avoid), c.expected);
-    }
+    expectPlacements(visible, size, cases);
 }
 
 TEST(ToastPlacement, KeepsClearOfEveryOpenFloatingWindow)
@@ -107,14 +120,7 @@ TEST(ToastPlacement, KeepsClearOfEveryOpenFloatingWindow)
     const QRectF quickWindow(660, 56, 600, 300);
     const QRectF captureBar(880, 40, 160, 40);
     const QRectF wheel(700, 364, 520, 200);
-    struct Case
-    {
-        const char *name;
-        ToastPosition position;
-        QList<QRectF> avoid;
-        QPointF expected;
-    };
-    const Case cases[] = {
+    const PlacementCase cases[] = {
         {"the quick window at the top: below it",
          ToastPosition::topCenter,
          {quickWindow},
@@ -144,11 +150,7 @@ TEST(ToastPlacement, KeepsClearOfEveryOpenFloatingWindow)
          {QRectF(0, 40, 1920, 600), QRectF(0, 640, 1920, 440)},
          {760, 648}},
     };
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.name);
-        const QPointF origin = toastOrigin(visible, size, c.position, c.avoid);
-        EXPECT_EQ(origin, c.expected);
-    }
+    expectPlacements(visible, size, cases);
 }
 
 namespace {
