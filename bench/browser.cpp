@@ -1,12 +1,14 @@
 // The browser bridge against a real headless Chromium: how many console
-// events a second it takes from a page that logs in a tight loop, and how
-// much CPU it uses while the browser sits idle (the 4-second page listing is
-// its only work then).
+// messages a second it takes from a page that logs in a tight loop (keeping
+// what the page's budget allows and counting the rest), the CPU its thread
+// spends per 1,000 of them, and how much CPU it uses while the browser sits
+// idle (the 4-second page listing is its only work then).
 // Run: build/bench/bench_browser [idle seconds]
-// Goal: well over 5,000 events a second; under 0.05 CPU seconds over 20 idle
-// seconds on the bridge's thread.
+// Goal: well over 5,000 messages a second; under 0.05 CPU seconds over 20
+// idle seconds on the bridge's thread.
 
 #include "browser/CDPBridge.h"
+#include "platform/clock/HostClock.h"
 #include "support/DevToolsPageClient.h"
 #include "support/HeadlessChromium.h"
 #include "support/WaitFor.h"
@@ -17,9 +19,12 @@
 #include <QFile>
 #include <QTimer>
 
+#include <QRegularExpression>
+
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
+#include <mutex>
 #include <optional>
 
 using namespace tollix;
@@ -54,6 +59,17 @@ void idle(std::chrono::milliseconds span)
     waitFor([&] { return over; }, span + std::chrono::seconds(5));
 }
 
+// What the bridge made of one round of the page's lines: the host time the
+// newest line arrived, and the records of the lines it dropped.
+struct RoundSeen
+{
+    std::optional<double> newestArrived;
+    qint64 dropped = 0;
+    qint64 records = 0;
+    // The record of the newest line's second came: the round is over.
+    bool settled = false;
+};
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -68,11 +84,28 @@ int main(int argc, char **argv)
     }
     std::atomic<int> events{0};
     std::atomic<int> connections{0};
+    std::mutex seenLock;
+    RoundSeen seen;
+    const QString newestLine = QStringLiteral("line %1").arg(linesPerRound - 1);
+    static const QRegularExpression droppedCount(QStringLiteral("^(\\d+) more console messages"));
     CDPBridge::Options options;
     options.port = browser.port();
     CDPBridge bridge(options);
     bridge.setHooks({
-        .onEvent = [&](const InputEvent &) { ++events; },
+        .onEvent =
+            [&](const InputEvent &event) {
+                ++events;
+                const QString text = event.text.value_or(QString());
+                const std::lock_guard lock(seenLock);
+                if (text == newestLine) {
+                    seen.newestArrived = event.time;
+                } else if (const auto match = droppedCount.match(text); match.hasMatch()) {
+                    seen.dropped += match.captured(1).toLongLong();
+                    ++seen.records;
+                    seen.settled = seen.newestArrived.has_value();
+                }
+            },
+        .onEarlierEvent = {},
         .onConnectionChanged = [&](int count) { connections = count; },
         .onResponseBody = {},
         .onDomClick = {},
@@ -92,22 +125,46 @@ int main(int argc, char **argv)
         browserLimit);
 
     QList<double> rates;
+    QList<double> cpuPerThousand;
+    qint64 kept = 0;
     for (int round = 0; round < rounds; ++round) {
         const int before = events;
-        QElapsedTimer clock;
-        clock.start();
+        {
+            const std::lock_guard lock(seenLock);
+            seen = {};
+        }
+        const std::optional<double> cpuBefore = threadSeconds(QStringLiteral("tollix-cdp"));
+        const double start = platform::hostTimeSeconds();
         tab.evaluate(QStringLiteral("for (let i = 0; i < %1; i++) console.log('line ' + i)")
                          .arg(linesPerRound));
-        if (!waitFor([&] { return events - before >= linesPerRound; }, browserLimit)) {
-            std::fprintf(stderr, "bench_browser: only %d of %d events arrived\n", events - before,
-                         linesPerRound);
+        // The newest line and the count of the dropped ones come once the
+        // page's busy second is over.
+        const bool settled = waitFor(
+            [&] {
+                const std::lock_guard lock(seenLock);
+                return seen.settled;
+            },
+            browserLimit);
+        const std::optional<double> cpuAfter = threadSeconds(QStringLiteral("tollix-cdp"));
+        if (!settled || !cpuBefore || !cpuAfter) {
+            std::fprintf(stderr, "bench_browser: the round's lines were not all seen\n");
             return 1;
         }
-        rates.append(linesPerRound / (clock.nsecsElapsed() / 1e9));
+        const std::lock_guard lock(seenLock);
+        const qint64 roundKept = events - before;
+        const qint64 handled = roundKept - seen.records + seen.dropped;
+        kept += roundKept;
+        rates.append(handled / (*seen.newestArrived - start));
+        cpuPerThousand.append((*cpuAfter - *cpuBefore) / (handled / 1000.0));
     }
     std::sort(rates.begin(), rates.end());
-    std::printf("events per second (page logging %d lines, %d rounds): median %.0f, best %.0f\n",
+    std::sort(cpuPerThousand.begin(), cpuPerThousand.end());
+    std::printf("messages per second (page logging %d lines, %d rounds): median %.0f, best %.0f\n",
                 linesPerRound, rounds, rates[rounds / 2], rates.last());
+    std::printf("bridge thread CPU per 1,000 messages: median %.4f s, best %.4f s\n",
+                cpuPerThousand[rounds / 2], cpuPerThousand.first());
+    std::printf("events kept of %d lines: %.1f a round\n", linesPerRound * rounds,
+                double(kept) / rounds);
 
     const std::optional<double> bridgeBefore = threadSeconds(QStringLiteral("tollix-cdp"));
     idle(std::chrono::seconds(idleSeconds));

@@ -24,9 +24,14 @@ public:
     {
         m_network.setParent(this);
         m_pollTimer.setParent(this);
+        m_budgetTimer.setParent(this);
         m_network.setProxy(QNetworkProxy::NoProxy);
         m_pollTimer.setInterval(options.pollIntervalMs);
         connect(&m_pollTimer, &QTimer::timeout, this, &Worker::poll);
+        // What a page's busy second held back is kept soon after it, even
+        // when the page falls silent.
+        m_budgetTimer.setInterval(std::chrono::milliseconds(int(PageBudget::window * 1000)));
+        connect(&m_budgetTimer, &QTimer::timeout, this, [this] { m_dispatcher.settleBudgets(); });
     }
 
     ~Worker() override
@@ -44,6 +49,7 @@ public:
             return;
         m_dispatcher.start();
         m_pollTimer.start();
+        m_budgetTimer.start();
         poll();
         AppLog::integrations().info(QStringLiteral("CDP bridge polling %1:%2"),
                                     logPublic(m_options.host), m_options.port);
@@ -52,6 +58,7 @@ public:
     void stop()
     {
         m_pollTimer.stop();
+        m_budgetTimer.stop();
         m_dispatcher.stop();
         m_bridge.setBrowserVersion(std::nullopt);
     }
@@ -147,6 +154,7 @@ private:
     Options m_options;
     QNetworkAccessManager m_network;
     QTimer m_pollTimer;
+    QTimer m_budgetTimer;
     CDPDispatcher m_dispatcher;
     QHash<QString, CDPPageSocket *> m_sockets;
 };

@@ -2,13 +2,14 @@
 
 #include "browser/CDPMessage.h"
 #include "browser/PageScripts.h"
+#include "browser/ScrubbedCut.h"
 #include "model/AppLog.h"
 #include "model/ExcludedSites.h"
 #include "model/SensitiveText.h"
 #include "model/TextCut.h"
-#include "platform/clock/HostClock.h"
 
 #include <QJsonDocument>
+#include <QRandomGenerator>
 
 namespace tollix {
 
@@ -27,14 +28,25 @@ ElementHit elementHit(const QJsonObject &reported)
     if (const auto tag = stringMember(reported, QLatin1StringView("tag")))
         hit.tag = leadingCharacters(*tag, tagLimit);
     if (const auto text = stringMember(reported, QLatin1StringView("text")))
-        hit.text = leadingCharacters(SensitiveText::scrub(*text), elementTextLimit);
+        hit.text = scrubbedCut(*text, elementTextLimit);
     return hit;
+}
+
+// A name for the click binding that no page can know in advance: letters
+// only, so that it is a plain identifier.
+QString randomBindingName()
+{
+    QString name = QStringLiteral("__t");
+    for (int i = 0; i < 20; ++i)
+        name += QChar(u'a' + QRandomGenerator::system()->bounded(26));
+    return name;
 }
 
 } // namespace
 
-CDPDispatcher::CDPDispatcher(Sockets &sockets, QString host, int port)
-    : m_sockets(sockets), m_host(std::move(host)), m_port(port)
+CDPDispatcher::CDPDispatcher(Sockets &sockets, QString host, int port, const platform::Clock &clock)
+    : m_sockets(sockets), m_host(std::move(host)), m_port(port), m_clock(clock),
+      m_clickBinding(randomBindingName())
 {}
 
 CDPDispatcher::~CDPDispatcher()
@@ -62,9 +74,14 @@ void CDPDispatcher::start()
 void CDPDispatcher::stop()
 {
     m_running = false;
+    for (const QString &targetId : m_budgets.keys())
+        forgetPage(targetId);
     for (const QString &targetId : std::as_const(m_attached))
         m_sockets.close(targetId);
     m_attached.clear();
+    m_replayEnds.clear();
+    m_attachTimes.clear();
+    m_frameTreeCommands.clear();
     m_pending.clear();
     m_emittedType.clear();
     m_bodyCommands.clear();
@@ -123,6 +140,10 @@ void CDPDispatcher::handleListing(const QJsonArray &listing)
         m_sockets.close(targetId);
         m_attached.remove(targetId);
     }
+    for (const QString &targetId : m_budgets.keys()) {
+        if (!live.contains(targetId))
+            forgetPage(targetId);
+    }
     m_targetTitle.removeIf([&](const auto &entry) { return !live.contains(entry.key()); });
     m_targetURL.removeIf([&](const auto &entry) { return !live.contains(entry.key()); });
     m_refusedTargets.intersect(live);
@@ -168,13 +189,22 @@ void CDPDispatcher::attach(const QString &targetId, const QUrl &url)
 {
     m_attached.insert(targetId);
     m_sockets.open(targetId, url);
-    const QString clickCapture = PageScripts::clickCapture();
+    m_attachTimes.insert(targetId, m_clock.hostTime());
+    const QString clickCapture = PageScripts::clickCapture(m_clickBinding);
+    // The page's address as its frames have it, in case the listing is
+    // behind.
+    m_frameTreeCommands.insert(send(targetId, QStringLiteral("Page.getFrameTree")), targetId);
     send(targetId, QStringLiteral("Runtime.enable"));
-    send(targetId, QStringLiteral("Network.enable"));
+    send(targetId, QStringLiteral("Network.enable"),
+         {{QStringLiteral("maxResourceBufferSize"), responseBufferLimit},
+          {QStringLiteral("maxTotalBufferSize"), responseBuffersLimit}});
     send(targetId, QStringLiteral("Page.enable"));
-    send(targetId, QStringLiteral("Log.enable"));
+    // Enabling replays the page's earlier console messages, exceptions and
+    // log entries before the answer: until the last answer comes, what
+    // arrives is the page's past.
+    m_replayEnds.insert(targetId, send(targetId, QStringLiteral("Log.enable")));
     send(targetId, QStringLiteral("Runtime.addBinding"),
-         {{QStringLiteral("name"), QString::fromUtf16(PageScripts::clickBinding)}});
+         {{QStringLiteral("name"), m_clickBinding}});
     send(targetId, QStringLiteral("Page.addScriptToEvaluateOnNewDocument"),
          {{QStringLiteral("source"), clickCapture}});
     send(targetId, QStringLiteral("Runtime.evaluate"),
@@ -222,7 +252,7 @@ void CDPDispatcher::updateActiveTarget()
     if (!m_activeTargetId)
         return;
     if (const auto url = m_targetURL.constFind(*m_activeTargetId); url != m_targetURL.cend())
-        setLastURL(SensitiveText::scrub(*url));
+        setLastURL(scrubbedCut(*url, pageURLLimit));
 }
 
 std::optional<QString> CDPDispatcher::matchTarget(const std::optional<QString> &windowTitle,
@@ -263,6 +293,12 @@ bool CDPDispatcher::isExcluded(const std::optional<QString> &url) const
     return ExcludedSites::matches(url, m_hooks.excludedSites());
 }
 
+bool CDPDispatcher::isExcludedPage(const QString &targetId) const
+{
+    const auto url = m_targetURL.constFind(targetId);
+    return url != m_targetURL.cend() && isExcluded(*url);
+}
+
 void CDPDispatcher::handleMessage(const QString &targetId, const QJsonObject &message)
 {
     if (message.isEmpty())
@@ -281,6 +317,11 @@ void CDPDispatcher::handleMessage(const QString &targetId, const QJsonObject &me
 
 void CDPDispatcher::handleResponse(int commandId, const QJsonObject &message)
 {
+    m_replayEnds.removeIf([commandId](const auto &entry) { return entry.value() == commandId; });
+    if (const QString targetId = m_frameTreeCommands.take(commandId); !targetId.isEmpty()) {
+        handleFrameTree(targetId, message);
+        return;
+    }
     if (const auto probe = m_probes.constFind(commandId); probe != m_probes.cend()) {
         const ProbeCompletion complete = *probe;
         m_probes.erase(probe);
@@ -326,11 +367,10 @@ void CDPDispatcher::expireProbe(int commandId)
 
 void CDPDispatcher::handleBinding(const QString &targetId, const QJsonObject &params)
 {
-    if (params.value(QLatin1StringView("name")).toString() !=
-        QString::fromUtf16(PageScripts::clickBinding))
+    if (params.value(QLatin1StringView("name")).toString() != m_clickBinding)
         return;
     const QJsonValue payload = params.value(QLatin1StringView("payload"));
-    if (!payload.isString())
+    if (!payload.isString() || payload.toString().size() > clickReportLimit)
         return;
     const QJsonDocument document = QJsonDocument::fromJson(payload.toString().toUtf8());
     if (!document.isObject())
@@ -340,7 +380,7 @@ void CDPDispatcher::handleBinding(const QString &targetId, const QJsonObject &pa
         return;
     DomClick report;
     report.element = elementHit(document.object());
-    report.time = platform::hostTimeSeconds();
+    report.time = m_arrival.time;
     if (m_hooks.onDomClick)
         m_hooks.onDomClick(report);
 }

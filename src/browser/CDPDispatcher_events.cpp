@@ -4,9 +4,8 @@
 
 #include "browser/CDPMessage.h"
 #include "browser/ConsoleFormat.h"
-#include "model/SensitiveText.h"
+#include "browser/ScrubbedCut.h"
 #include "model/TextCut.h"
-#include "platform/clock/HostClock.h"
 
 #include <QJsonDocument>
 
@@ -16,18 +15,18 @@ namespace tollix {
 
 namespace {
 
-constexpr qsizetype eventTextLimit = 600;
-constexpr qsizetype eventURLLimit = 500;
-constexpr qsizetype requestBodyLimit = 2000;
-constexpr qsizetype bodyReadLimit = 8000;
-constexpr qsizetype bodyKeptLimit = 3000;
 constexpr qsizetype exceptionLines = 3;
+// A replayed message without a time of its own is put this long before its
+// page's attach.
+constexpr double beforeAttach = 0.001;
 
-std::optional<QString> bodyText(const std::optional<QString> &body)
+// What is kept of a page's text until it is scrubbed: enough for the cut
+// after the scrub.
+std::optional<QString> heldText(const std::optional<QString> &text, qsizetype limit)
 {
-    if (!body)
+    if (!text)
         return std::nullopt;
-    return leadingCharacters(SensitiveText::scrub(*body), requestBodyLimit);
+    return leadingCharacters(*text, limit + scrubMargin);
 }
 
 // A console argument as text: its value (a string as it is, any other JSON
@@ -54,14 +53,44 @@ bool isScriptRequest(const QString &resourceType)
 void CDPDispatcher::handleNotification(const QString &targetId, const QString &method,
                                        const QJsonObject &params)
 {
+    const double now = m_clock.hostTime();
+    if (const auto budget = m_budgets.find(targetId); budget != m_budgets.end())
+        keepOverflows(targetId, budget->takeEnded(now));
+    const bool logEntry = method == u"Log.entryAdded";
+    const bool replayable =
+        logEntry || method == u"Runtime.consoleAPICalled" || method == u"Runtime.exceptionThrown";
+    Arrival arrival{targetId, now, replayable && m_replayEnds.contains(targetId)};
+    if (arrival.earlier) {
+        const QJsonValue stamp = logEntry ? params.value(QLatin1StringView("entry"))
+                                                .toObject()
+                                                .value(QLatin1StringView("timestamp"))
+                                          : params.value(QLatin1StringView("timestamp"));
+        const double attached = m_attachTimes.value(targetId, now) - beforeAttach;
+        arrival.time = std::min(hostTimeOf(stamp).value_or(attached), attached);
+    }
     const bool recorded = isRecordedTarget(targetId);
     // A navigation keeps every page's URL current, recorded or not.
     if (method == u"Page.frameNavigated") {
+        const Arrival outer = std::exchange(m_arrival, arrival);
         handleNavigation(targetId, params, recorded);
+        m_arrival = outer;
         return;
     }
-    if (!recorded)
+    // Nothing of an excluded site's page is kept, not even for a while.
+    if (!recorded || isExcludedPage(targetId))
         return;
+    if (method == u"Runtime.bindingCalled" &&
+        !admit(targetId, PageBudget::Stream::clicks,
+               [this, arrival, method, params] { dispatchNotification(arrival, method, params); }))
+        return;
+    dispatchNotification(arrival, method, params);
+}
+
+void CDPDispatcher::dispatchNotification(const Arrival &arrival, const QString &method,
+                                         const QJsonObject &params)
+{
+    const Arrival outer = std::exchange(m_arrival, arrival);
+    const QString &targetId = arrival.targetId;
     if (method == u"Runtime.bindingCalled")
         handleBinding(targetId, params);
     else if (method == u"Runtime.consoleAPICalled")
@@ -78,28 +107,100 @@ void CDPDispatcher::handleNotification(const QString &targetId, const QString &m
         handleLoadingFinished(targetId, params);
     else if (method == u"Network.loadingFailed")
         handleLoadingFailed(params);
+    m_arrival = outer;
+}
+
+std::optional<double> CDPDispatcher::hostTimeOf(const QJsonValue &timestamp) const
+{
+    // Milliseconds since the epoch, as the page's clock had them.
+    if (!timestamp.isDouble())
+        return std::nullopt;
+    const double ago = (double(m_clock.now().toMSecsSinceEpoch()) - timestamp.toDouble()) / 1000;
+    return m_clock.hostTime() - std::max(ago, 0.0);
+}
+
+bool CDPDispatcher::admit(const QString &targetId, PageBudget::Stream stream, PageBudget::Keep keep)
+{
+    return m_budgets[targetId].admit(stream, m_clock.hostTime(), std::move(keep));
+}
+
+void CDPDispatcher::keepOverflows(const QString &targetId,
+                                  const QList<PageBudget::Overflow> &overflows)
+{
+    for (const PageBudget::Overflow &overflow : overflows) {
+        if (overflow.newest)
+            overflow.newest();
+        if (overflow.dropped == 0)
+            continue;
+        const Arrival outer = std::exchange(m_arrival, {targetId, overflow.time, false});
+        EventFields fields;
+        fields.text = QStringLiteral("%1 more %2 of this page in one second were not kept")
+                          .arg(overflow.dropped)
+                          .arg(PageBudget::streamName(overflow.stream));
+        emitEvent(InputEventKind::consoleLog, fields);
+        m_arrival = outer;
+    }
+}
+
+void CDPDispatcher::settleBudgets()
+{
+    const double now = m_clock.hostTime();
+    for (const QString &targetId : m_budgets.keys()) {
+        if (const auto budget = m_budgets.find(targetId); budget != m_budgets.end())
+            keepOverflows(targetId, budget->takeEnded(now));
+    }
+}
+
+void CDPDispatcher::forgetPage(const QString &targetId)
+{
+    if (const auto budget = m_budgets.find(targetId); budget != m_budgets.end()) {
+        const QList<PageBudget::Overflow> overflows = budget->takeAll();
+        keepOverflows(targetId, overflows);
+    }
+    m_budgets.remove(targetId);
+    m_replayEnds.remove(targetId);
+    m_attachTimes.remove(targetId);
+    m_frameTreeCommands.removeIf([&](const auto &entry) { return entry.value() == targetId; });
+}
+
+void CDPDispatcher::emitWithin(PageBudget::Stream stream, InputEventKind kind,
+                               const EventFields &fields,
+                               const std::function<void(const Emission &)> &then)
+{
+    EventFields held = fields;
+    held.text = heldText(fields.text, eventTextLimit);
+    held.url = heldText(fields.url, eventURLLimit);
+    held.requestBody = heldText(fields.requestBody, requestBodyLimit);
+    const auto keep = [this, arrival = m_arrival, kind, held, then] {
+        const Arrival outer = std::exchange(m_arrival, arrival);
+        const Emission emitted = emitEvent(kind, held);
+        if (then)
+            then(emitted);
+        m_arrival = outer;
+    };
+    if (admit(m_arrival.targetId, stream, keep))
+        keep();
 }
 
 CDPDispatcher::Emission CDPDispatcher::emitEvent(InputEventKind kind, const EventFields &fields)
 {
     InputEvent event;
-    event.time = platform::hostTimeSeconds();
+    event.time = m_arrival.time;
     event.kind = kind;
     event.appName = QStringLiteral("Chrome");
-    if (fields.text)
-        event.text = leadingCharacters(*fields.text, eventTextLimit);
-    if (fields.url)
-        event.url = leadingCharacters(SensitiveText::scrub(*fields.url), eventURLLimit);
+    // While the recorded tab shows an excluded site, every page is dropped.
+    if (isExcluded(fields.url) || isExcluded(lastURL()) || isExcludedPage(m_arrival.targetId))
+        return {event.id, false};
+    event.text = scrubbedCut(fields.text, eventTextLimit);
+    event.url = scrubbedCut(fields.url, eventURLLimit);
     event.method = fields.method;
     event.status = fields.status;
     event.durationMs = fields.durationMs;
-    event.requestBody = fields.requestBody;
+    event.requestBody = scrubbedCut(fields.requestBody, requestBodyLimit);
 
-    // While the recorded tab shows an excluded site, every page is dropped.
-    if (isExcluded(event.url) || isExcluded(lastURL()))
-        return {event.id, false};
-    if (m_hooks.onEvent)
-        m_hooks.onEvent(event);
+    const auto &deliver = m_arrival.earlier ? m_hooks.onEarlierEvent : m_hooks.onEvent;
+    if (deliver)
+        deliver(event);
     return {event.id, true};
 }
 
@@ -131,8 +232,8 @@ void CDPDispatcher::handleConsoleCall(const QJsonObject &params)
     const InputEventKind kind = type == u"error" || type == u"assert" ? InputEventKind::consoleError
                                                                       : InputEventKind::consoleLog;
     EventFields fields;
-    fields.text = SensitiveText::scrub(text);
-    emitEvent(kind, fields);
+    fields.text = text;
+    emitWithin(PageBudget::Stream::console, kind, fields);
 }
 
 void CDPDispatcher::handleException(const QJsonObject &params)
@@ -150,8 +251,8 @@ void CDPDispatcher::handleException(const QJsonObject &params)
         }
     }
     EventFields fields;
-    fields.text = SensitiveText::scrub(text);
-    emitEvent(InputEventKind::jsError, fields);
+    fields.text = text;
+    emitWithin(PageBudget::Stream::errors, InputEventKind::jsError, fields);
 }
 
 void CDPDispatcher::handleLogEntry(const QJsonObject &params)
@@ -163,9 +264,9 @@ void CDPDispatcher::handleLogEntry(const QJsonObject &params)
     if (entry.value(QLatin1StringView("level")) != QJsonValue(QStringLiteral("error")))
         return;
     EventFields fields;
-    fields.text = SensitiveText::scrub(stringMember(entry, QLatin1StringView("text")));
+    fields.text = stringMember(entry, QLatin1StringView("text"));
     fields.url = stringMember(entry, QLatin1StringView("url"));
-    emitEvent(InputEventKind::consoleError, fields);
+    emitWithin(PageBudget::Stream::errors, InputEventKind::consoleError, fields);
 }
 
 void CDPDispatcher::handleRequest(const QJsonObject &params)
@@ -178,9 +279,10 @@ void CDPDispatcher::handleRequest(const QJsonObject &params)
     const auto url = stringMember(request, QLatin1StringView("url"));
     if (!url || url->startsWith(u"data:"))
         return;
-    m_pending.insert(*requestId,
-                     {stringMember(request, QLatin1StringView("method")).value_or(u"GET"_s), *url,
-                      bodyText(stringMember(request, QLatin1StringView("postData")))});
+    m_pending.insert(
+        *requestId,
+        {stringMember(request, QLatin1StringView("method")).value_or(u"GET"_s), *url,
+         heldText(stringMember(request, QLatin1StringView("postData")), requestBodyLimit)});
     if (m_pending.size() > pendingLimit)
         m_pending.erase(m_pending.begin());
 }
@@ -220,14 +322,17 @@ void CDPDispatcher::handleResponseReceived(const QJsonObject &params)
         fields.method = request->method;
         fields.requestBody = request->postData;
     }
-    const Emission emitted = emitEvent(
-        status >= 400 ? InputEventKind::networkError : InputEventKind::networkRequest, fields);
-    // An excluded site's response is not asked for its body at all.
-    if (!emitted.delivered)
-        return;
-    m_emittedType.insert(*requestId, {emitted.id, type});
-    if (m_emittedType.size() > emittedLimit)
-        m_emittedType.clear();
+    const auto remember = [this, requestId = *requestId, type](const Emission &emitted) {
+        // An excluded site's response is not asked for its body at all.
+        if (!emitted.delivered)
+            return;
+        m_emittedType.insert(requestId, {emitted.id, type});
+        if (m_emittedType.size() > emittedLimit)
+            m_emittedType.clear();
+    };
+    emitWithin(PageBudget::Stream::requests,
+               status >= 400 ? InputEventKind::networkError : InputEventKind::networkRequest,
+               fields, remember);
 }
 
 void CDPDispatcher::handleLoadingFinished(const QString &targetId, const QJsonObject &params)
@@ -238,11 +343,20 @@ void CDPDispatcher::handleLoadingFinished(const QString &targetId, const QJsonOb
     const EmittedRequest emitted = m_emittedType.take(*requestId);
     if (!isScriptRequest(emitted.resourceType))
         return;
-    const int command = send(targetId, QStringLiteral("Network.getResponseBody"),
-                             {{QStringLiteral("requestId"), *requestId}});
-    m_bodyCommands.insert(command, emitted.eventId);
-    if (m_bodyCommands.size() > bodyCommandLimit)
-        m_bodyCommands.clear();
+    // The browser keeps no larger body for the bridge; one that grew on its
+    // way is not asked for either.
+    const QJsonValue received = params.value(QLatin1StringView("encodedDataLength"));
+    if (received.isDouble() && received.toDouble() > double(responseBufferLimit))
+        return;
+    const auto ask = [this, targetId, requestId = *requestId, eventId = emitted.eventId] {
+        const int command = send(targetId, QStringLiteral("Network.getResponseBody"),
+                                 {{QStringLiteral("requestId"), requestId}});
+        m_bodyCommands.insert(command, eventId);
+        if (m_bodyCommands.size() > bodyCommandLimit)
+            m_bodyCommands.clear();
+    };
+    if (admit(targetId, PageBudget::Stream::bodies, ask))
+        ask();
 }
 
 void CDPDispatcher::handleResponseBody(const QUuid &eventId, const QJsonObject &message)
@@ -259,8 +373,7 @@ void CDPDispatcher::handleResponseBody(const QUuid &eventId, const QJsonObject &
         // Base64 text is ASCII: one character per unit.
         text = QStringLiteral("[binary response, ~%1 bytes]").arg(body.size() * 3 / 4);
     } else {
-        text = leadingCharacters(SensitiveText::scrub(leadingCharacters(body, bodyReadLimit)),
-                                 bodyKeptLimit);
+        text = scrubbedCut(body, responseBodyLimit);
     }
     if (!text.isEmpty() && m_hooks.onResponseBody)
         m_hooks.onResponseBody(eventId, text);
@@ -283,7 +396,7 @@ void CDPDispatcher::handleLoadingFailed(const QJsonObject &params)
         fields.method = request->method;
         fields.requestBody = request->postData;
     }
-    emitEvent(InputEventKind::networkError, fields);
+    emitWithin(PageBudget::Stream::requests, InputEventKind::networkError, fields);
 }
 
 void CDPDispatcher::handleNavigation(const QString &targetId, const QJsonObject &params,
@@ -301,10 +414,23 @@ void CDPDispatcher::handleNavigation(const QString &targetId, const QJsonObject 
     m_targetURL.insert(targetId, *url);
     if (!recorded)
         return;
-    setLastURL(SensitiveText::scrub(*url));
+    setLastURL(scrubbedCut(*url, pageURLLimit));
     EventFields fields;
     fields.url = url;
-    emitEvent(InputEventKind::navigation, fields);
+    emitWithin(PageBudget::Stream::requests, InputEventKind::navigation, fields);
+}
+
+void CDPDispatcher::handleFrameTree(const QString &targetId, const QJsonObject &message)
+{
+    const auto url = stringMember(message.value(QLatin1StringView("result"))
+                                      .toObject()
+                                      .value(QLatin1StringView("frameTree"))
+                                      .toObject()
+                                      .value(QLatin1StringView("frame"))
+                                      .toObject(),
+                                  QLatin1StringView("url"));
+    if (url && !url->isEmpty())
+        m_targetURL.insert(targetId, *url);
 }
 
 } // namespace tollix

@@ -8,6 +8,9 @@ namespace tollix {
 namespace {
 
 constexpr int closingLimitMs = 2000;
+// The largest message taken from the browser: a page's largest console
+// line, with room to spare. A larger one ends the socket.
+constexpr quint64 messageLimit = 64 << 20;
 
 } // namespace
 
@@ -16,6 +19,7 @@ CDPPageSocket::CDPPageSocket(QObject *parent) : QObject(parent)
     // The browser is on this machine; a proxy from the environment must not
     // carry its traffic.
     m_socket.setProxy(QNetworkProxy::NoProxy);
+    m_socket.setMaxAllowedIncomingMessageSize(messageLimit);
     connect(&m_socket, &QWebSocket::connected, this, &CDPPageSocket::flush);
     connect(&m_socket, &QWebSocket::textMessageReceived, this, [this](const QString &text) {
         if (!m_ended && onFrame)

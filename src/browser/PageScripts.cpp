@@ -1,5 +1,8 @@
 #include "browser/PageScripts.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
+
 #include <cmath>
 
 namespace tollix {
@@ -60,7 +63,7 @@ function report(e) {
   try {
     var el = e.target;
     if (!(el instanceof Element)) return;
-    window.__tollixClick(JSON.stringify(describe(el)));
+    window[%2](JSON.stringify(describe(el)));
   } catch (x) {}
 }
 document.addEventListener('click', report, true);
@@ -79,6 +82,13 @@ return describe(el);
 } catch (x) { return null; }
 })())JS";
 
+// A JavaScript string literal that reads back as text.
+QString stringLiteral(const QString &text)
+{
+    const QByteArray json = QJsonDocument(QJsonArray{text}).toJson(QJsonDocument::Compact);
+    return QString::fromUtf8(json.mid(1, json.size() - 2));
+}
+
 // A JavaScript number literal that reads back as value.
 QString numberLiteral(double value)
 {
@@ -87,9 +97,10 @@ QString numberLiteral(double value)
 
 } // namespace
 
-QString PageScripts::clickCapture()
+QString PageScripts::clickCapture(const QString &binding)
 {
-    return QString::fromUtf16(clickCaptureScript).arg(QString::fromUtf16(elementRules));
+    return QString::fromUtf16(clickCaptureScript)
+        .arg(QString::fromUtf16(elementRules), stringLiteral(binding));
 }
 
 std::optional<QString> PageScripts::elementProbe(double screenX, double screenY)

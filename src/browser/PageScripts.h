@@ -14,13 +14,11 @@ namespace tollix {
 // their text, so typed secrets never leave the page.
 namespace PageScripts {
 
-// The page-side function whose calls reach the bridge as notifications.
-inline constexpr char16_t clickBinding[] = u"__tollixClick";
-
-// Reports every click and context-menu click in the document to the binding
-// as a JSON text {selector, tag, text}. Installs once per document however
-// often it runs.
-QString clickCapture();
+// Reports every click and context-menu click in the document to the page-
+// side function named binding (whose calls reach the bridge as
+// notifications) as a JSON text {selector, tag, text}. Installs once per
+// document however often it runs.
+QString clickCapture(const QString &binding);
 
 // Evaluates to {selector, tag, text} of the element under the screen point,
 // or null when the point is outside the page's viewport, nothing is there or

@@ -13,6 +13,11 @@ CDPDispatcher::Hooks BridgeRecorder::hooks()
                 m_events.append(event);
                 m_hookThreads.append(QThread::currentThread()->objectName());
             },
+        .onEarlierEvent =
+            [this](const InputEvent &event) {
+                const std::lock_guard lock(m_mutex);
+                m_earlierEvents.append(event);
+            },
         .onConnectionChanged =
             [this](int count) {
                 const std::lock_guard lock(m_mutex);
@@ -34,7 +39,11 @@ CDPDispatcher::Hooks BridgeRecorder::hooks()
                 const std::lock_guard lock(m_mutex);
                 return m_windowTitle;
             },
-        .excludedSites = {},
+        .excludedSites =
+            [this] {
+                const std::lock_guard lock(m_mutex);
+                return m_excludedSites;
+            },
     };
 }
 
@@ -44,10 +53,22 @@ void BridgeRecorder::setWindowTitle(std::optional<QString> title)
     m_windowTitle = std::move(title);
 }
 
+void BridgeRecorder::setExcludedSites(QStringList sites)
+{
+    const std::lock_guard lock(m_mutex);
+    m_excludedSites = std::move(sites);
+}
+
 QList<InputEvent> BridgeRecorder::events() const
 {
     const std::lock_guard lock(m_mutex);
     return m_events;
+}
+
+QList<InputEvent> BridgeRecorder::earlierEvents() const
+{
+    const std::lock_guard lock(m_mutex);
+    return m_earlierEvents;
 }
 
 QList<std::pair<QUuid, QString>> BridgeRecorder::bodies() const

@@ -20,8 +20,11 @@ public:
     CDPDispatcher::Hooks hooks();
 
     void setWindowTitle(std::optional<QString> title);
+    void setExcludedSites(QStringList sites);
 
     QList<InputEvent> events() const;
+    // The events of pages' pasts, replayed when they were attached.
+    QList<InputEvent> earlierEvents() const;
     QList<std::pair<QUuid, QString>> bodies() const;
     QList<DomClick> clicks() const;
     // The names of the threads the event hooks ran on.
@@ -37,6 +40,8 @@ private:
     mutable std::mutex m_mutex;
     std::optional<QString> m_windowTitle;
     QList<InputEvent> m_events;
+    QList<InputEvent> m_earlierEvents;
+    QStringList m_excludedSites;
     QList<std::pair<QUuid, QString>> m_bodies;
     QList<DomClick> m_clicks;
     QStringList m_hookThreads;

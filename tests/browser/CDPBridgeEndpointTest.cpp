@@ -11,6 +11,9 @@ using namespace tollix::test;
 
 namespace {
 
+// The commands that attach a page.
+constexpr qsizetype attachCommands = 8;
+
 QJsonObject consoleCall(const QString &text)
 {
     return {{"method", "Runtime.consoleAPICalled"},
@@ -38,7 +41,7 @@ protected:
     bool startAttached()
     {
         bridge->start();
-        return waitFor([&] { return endpoint.commands("A").size() == 7; }) &&
+        return waitFor([&] { return endpoint.commands("A").size() == attachCommands; }) &&
                waitFor([&] { return received.connections() == 1; });
     }
 
@@ -55,7 +58,7 @@ TEST_F(CDPBridgeEndpoint, AttachesListedPagesAndTurnsTheirMessagesIntoEvents)
                                    QJsonObject{{"type", "service_worker"}, {"id", "W"}}});
     bridge->start();
 
-    ASSERT_TRUE(waitFor([&] { return endpoint.commands("A").size() == 7; }));
+    ASSERT_TRUE(waitFor([&] { return endpoint.commands("A").size() == attachCommands; }));
     EXPECT_TRUE(waitFor([&] { return received.connections() == 1; }));
     QStringList methods;
     int expectedId = 1;
@@ -64,7 +67,7 @@ TEST_F(CDPBridgeEndpoint, AttachesListedPagesAndTurnsTheirMessagesIntoEvents)
         EXPECT_EQ(command.value("id"), expectedId++);
         EXPECT_TRUE(command.value("params").isObject());
     }
-    EXPECT_EQ(methods.first(), "Runtime.enable");
+    EXPECT_EQ(methods.first(), "Page.getFrameTree");
     EXPECT_EQ(methods.last(), "Runtime.evaluate");
     EXPECT_TRUE(waitFor([&] { return bridge->browserVersion() == "Chromium/120.0"; }));
 
@@ -77,7 +80,7 @@ TEST_F(CDPBridgeEndpoint, AttachesListedPagesAndTurnsTheirMessagesIntoEvents)
                                                               {"status", 200}}}}}});
     endpoint.sendToPage(
         "A", {{"method", "Network.loadingFinished"}, {"params", QJsonObject{{"requestId", "1"}}}});
-    ASSERT_TRUE(waitFor([&] { return endpoint.commands("A").size() == 8; }));
+    ASSERT_TRUE(waitFor([&] { return endpoint.commands("A").size() == attachCommands + 1; }));
     const QJsonObject bodyCommand = endpoint.commands("A").last();
     EXPECT_EQ(bodyCommand.value("method"), "Network.getResponseBody");
     endpoint.sendToPage(
@@ -109,8 +112,8 @@ TEST_F(CDPBridgeEndpoint, ADroppedPageIsReportedAndAttachedAgain)
 
     endpoint.dropPage("A");
     // The next listing attaches the page again, with new command ids.
-    ASSERT_TRUE(waitFor([&] { return endpoint.commands("A").size() == 14; }));
-    EXPECT_EQ(endpoint.commands("A").last().value("id"), 14);
+    ASSERT_TRUE(waitFor([&] { return endpoint.commands("A").size() == 2 * attachCommands; }));
+    EXPECT_EQ(endpoint.commands("A").last().value("id"), 2 * attachCommands);
     ASSERT_TRUE(waitFor([&] { return received.connections() == 1; }));
     // The drop was reported at once, before the page came back.
     const QList<int> counts = received.connectionHistory().mid(countsBefore);
@@ -162,7 +165,7 @@ TEST_F(CDPBridgeEndpoint, AProbeThePageNeverAnswersGivesNothing)
 
     ASSERT_TRUE(startAttached());
     QFuture<std::optional<ElementHit>> probe = bridge->resolveElement(10, 10);
-    ASSERT_TRUE(waitFor([&] { return endpoint.commands("A").size() == 8; }));
+    ASSERT_TRUE(waitFor([&] { return endpoint.commands("A").size() == attachCommands + 1; }));
     ASSERT_TRUE(waitFor([&] { return probe.isFinished(); }));
     EXPECT_EQ(probe.result(), std::nullopt);
     // Its late answer changes nothing.
@@ -179,7 +182,7 @@ TEST_F(CDPBridgeEndpoint, AProbeStillWaitingWhenTheBridgeGoesGivesNothing)
     received.setWindowTitle("Shop - Browser");
     ASSERT_TRUE(startAttached());
     QFuture<std::optional<ElementHit>> probe = bridge->resolveElement(10, 10);
-    ASSERT_TRUE(waitFor([&] { return endpoint.commands("A").size() == 8; }));
+    ASSERT_TRUE(waitFor([&] { return endpoint.commands("A").size() == attachCommands + 1; }));
     bridge.reset();
     ASSERT_TRUE(probe.isFinished());
     ASSERT_EQ(probe.resultCount(), 1);

@@ -11,8 +11,13 @@ using namespace tollix::test;
 namespace {
 
 const QStringList attachSequence{
-    "Runtime.enable",   "Network.enable",     "Page.enable",
-    "Log.enable",       "Runtime.addBinding", "Page.addScriptToEvaluateOnNewDocument",
+    "Page.getFrameTree",
+    "Runtime.enable",
+    "Network.enable",
+    "Page.enable",
+    "Log.enable",
+    "Runtime.addBinding",
+    "Page.addScriptToEvaluateOnNewDocument",
     "Runtime.evaluate",
 };
 
@@ -39,13 +44,22 @@ TEST(CDPDispatcherTargets, AttachesEachListedPageWithTheAttachSequence)
 
     ASSERT_EQ(harness.sockets.opened.size(), 2);
     EXPECT_EQ(harness.sockets.opened[0].second, QUrl(DispatcherHarness::debuggerUrl("A")));
-    EXPECT_EQ(methods(harness.sockets.commands).mid(0, 7), attachSequence);
-    EXPECT_EQ(methods(harness.sockets.commands).mid(7), attachSequence);
+    const qsizetype steps = attachSequence.size();
+    EXPECT_EQ(methods(harness.sockets.commands).mid(0, steps), attachSequence);
+    EXPECT_EQ(methods(harness.sockets.commands).mid(steps), attachSequence);
     for (int i = 0; i < harness.sockets.commands.size(); ++i)
         EXPECT_EQ(harness.sockets.commands[i].id, i + 1);
-    EXPECT_EQ(harness.sockets.commands[4].params.value("name"), "__tollixClick");
-    EXPECT_EQ(harness.sockets.commands[5].params.value("source"),
-              harness.sockets.commands[6].params.value("expression"));
+    // The browser keeps only small response bodies for the bridge.
+    EXPECT_EQ(harness.sockets.commands[2].params.value("maxResourceBufferSize"),
+              CDPDispatcher::responseBufferLimit);
+    // The binding's name is the dispatcher's own, and the capture script
+    // calls it by that name.
+    const QString binding = harness.dispatcher.clickBinding();
+    EXPECT_EQ(harness.sockets.commands[5].params.value("name"), binding);
+    EXPECT_TRUE(harness.sockets.commands[6].params.value("source").toString().contains(
+        '"' + binding + '"'));
+    EXPECT_EQ(harness.sockets.commands[6].params.value("source"),
+              harness.sockets.commands[7].params.value("expression"));
     EXPECT_EQ(harness.connectionCounts, QList<int>{2});
 
     // A page already attached is not attached again; the count is reported
@@ -128,8 +142,8 @@ TEST(CDPDispatcherTargets, ASocketFailureReportsAtOnceAndTheNextListingAttachesA
     EXPECT_EQ(harness.connectionCounts, (QList<int>{2, 1, 2}));
     ASSERT_EQ(harness.sockets.opened.size(), 3);
     EXPECT_EQ(harness.sockets.opened[2].first, "A");
-    EXPECT_EQ(methods(harness.sockets.commands).mid(14), attachSequence);
-    EXPECT_EQ(harness.sockets.commands.last().id, 21);
+    EXPECT_EQ(methods(harness.sockets.commands).mid(2 * attachSequence.size()), attachSequence);
+    EXPECT_EQ(harness.sockets.commands.last().id, 3 * attachSequence.size());
 }
 
 TEST(CDPDispatcherTargets, StopForgetsEverythingButCommandIdsKeepGrowing)
@@ -150,7 +164,7 @@ TEST(CDPDispatcherTargets, StopForgetsEverythingButCommandIdsKeepGrowing)
     harness.dispatcher.start();
     harness.listPages({{"A", "Shop", "https://shop.test/"}});
     EXPECT_EQ(harness.sockets.opened.size(), 2);
-    EXPECT_EQ(harness.sockets.commands.last().id, 14);
+    EXPECT_EQ(harness.sockets.commands.last().id, 2 * attachSequence.size());
 
     // Stopping an idle bridge still reports no connections.
     DispatcherHarness idle;

@@ -45,7 +45,7 @@ TEST(CDPElementReports, AClickReachesTheOwnerCutAndScrubbed)
         DispatcherHarness harness;
         harness.listPages({{"A", "Shop", "https://shop.test/"}});
         harness.notify("Runtime.bindingCalled",
-                       {{"name", "__tollixClick"},
+                       {{"name", harness.dispatcher.clickBinding()},
                         {"payload", QString::fromUtf8(QJsonDocument(c.reported).toJson())}});
         ASSERT_EQ(harness.clicks.size(), 1) << c.label;
         EXPECT_EQ(harness.clicks[0].element, c.hit) << c.label;
@@ -55,16 +55,22 @@ TEST(CDPElementReports, AClickReachesTheOwnerCutAndScrubbed)
 
 TEST(CDPElementReports, MalformedClickReportsAreIgnored)
 {
+    // Named by the dispatcher's binding unless the name is given.
     const QJsonObject notifications[] = {
         {{"name", "somethingElse"}, {"payload", R"({"selector":"#a"})"}},
-        {{"name", "__tollixClick"}, {"payload", "not json"}},
-        {{"name", "__tollixClick"}, {"payload", "[1,2]"}},
-        {{"name", "__tollixClick"}, {"payload", QJsonObject{{"selector", "#a"}}}},
-        {{"name", "__tollixClick"}},
+        // The name the binding had before it was made up at each run.
+        {{"name", "__tollixClick"}, {"payload", R"({"selector":"#a"})"}},
+        {{"payload", "not json"}},
+        {{"payload", "[1,2]"}},
+        {{"payload", QJsonObject{{"selector", "#a"}}}},
+        {{"payload", R"({"selector":"#a","text":")" + QString(5000, u'x') + R"("})"}},
+        {},
     };
-    for (const QJsonObject &params : notifications) {
+    for (QJsonObject params : notifications) {
         DispatcherHarness harness;
         harness.listPages({{"A", "Shop", "https://shop.test/"}});
+        if (!params.contains("name"))
+            params.insert("name", harness.dispatcher.clickBinding());
         harness.notify("Runtime.bindingCalled", params);
         EXPECT_TRUE(harness.clicks.isEmpty()) << QJsonDocument(params).toJson().toStdString();
     }

@@ -9,6 +9,7 @@
 #include "support/WaitFor.h"
 
 #include <QCoro/QCoroTask>
+#include <QJsonDocument>
 
 #include <gtest/gtest.h>
 
@@ -32,6 +33,23 @@ constexpr char testPage[] = R"HTML(<!doctype html>
 <input id="name" value="Ada">
 <section><div><div><div><div><div><p class="deep">Deep</p></div></div></div></div></div></section>
 </body></html>)HTML";
+
+// A page of a site the user excluded: it logs, throws and fetches, once
+// when it loads and again whenever it is told to.
+constexpr char excludedPage[] = R"HTML(<!doctype html>
+<html><head><title>Bank</title></head>
+<body><input id="password" type="text" value="Hunter2-PW-7731-shown">
+<script>
+window.rounds = 0;
+window.round = () => {
+  console.log('balance for account 4111 1111 1111 1111');
+  console.error('login error for password Hunter2-PW-7731-shown');
+  setTimeout(() => { throw new Error('bank error'); }, 0);
+  fetch('/account.json', {method: 'POST', body: 'password=Hunter2'})
+    .then(r => r.text()).finally(() => { window.rounds++; });
+};
+window.round();
+</script></body></html>)HTML";
 
 // One event as the test compares it: kind and the one field that tells it.
 struct Seen
@@ -61,6 +79,9 @@ protected:
         site.route("GET", "/data.json", FakeResponse::json(200, R"({"items":[1,2]})"));
         site.route("GET", "/missing.json", FakeResponse::json(404, R"({"error":"none here"})"));
         site.route("GET", "/favicon.ico", FakeResponse::text(204));
+        site.route("GET", "/bank.html",
+                   FakeResponse::text(200, excludedPage).withHeader("Content-Type", "text/html"));
+        site.route("POST", "/account.json", FakeResponse::json(500, R"({"balance":1000})"));
         ASSERT_TRUE(browser.start());
         CDPBridge::Options options;
         options.port = browser.port();
@@ -185,7 +206,7 @@ TEST_F(ChromiumBridge, ClicksReportTheirElementWithoutSecrets)
     ASSERT_TRUE(tab);
     ASSERT_TRUE(navigate(*tab, "/page.html"));
     // Installed again, as a second attach does: still one report per click.
-    ASSERT_TRUE(tab->evaluate(PageScripts::clickCapture()));
+    ASSERT_TRUE(tab->evaluate(PageScripts::clickCapture(QStringLiteral("anyBinding"))));
 
     const struct
     {
@@ -317,4 +338,50 @@ TEST_F(ChromiumBridge, TheTabListNamesTheBrowsersPages)
     const QList<BrowserTab> tabs = QCoro::waitFor(BrowserTabList::fetch(browser.port()));
     EXPECT_TRUE(std::any_of(tabs.cbegin(), tabs.cend(),
                             [](const BrowserTab &tab) { return tab.url == "about:blank"; }));
+}
+
+TEST_F(ChromiumBridge, NothingOfAnExcludedSitesPageOpenBeforeTheAttachIsKept)
+{
+    // The same server under another name is the excluded site.
+    QUrl bank = site.baseUrl();
+    bank.setHost("localhost");
+    bank.setPath("/bank.html");
+    recorder.setExcludedSites({"localhost"});
+    const auto bankTab = browser.openTab(bank);
+    ASSERT_TRUE(bankTab);
+    DevToolsPageClient excluded(*browser.debuggerUrl(*bankTab));
+    ASSERT_TRUE(waitFor([&] { return excluded.evaluate("window.rounds >= 1") == QJsonValue(true); },
+                        browserLimit));
+
+    bridge->start();
+    ASSERT_TRUE(waitFor([&] { return recorder.connections() == 2; }, browserLimit));
+    ASSERT_TRUE(clickCaptureInstalled(excluded));
+    // Live, no navigation: another round and a click.
+    excluded.evaluate("window.round()");
+    ASSERT_TRUE(waitFor([&] { return excluded.evaluate("window.rounds >= 2") == QJsonValue(true); },
+                        browserLimit));
+    ASSERT_TRUE(excluded.clickElement("#password"));
+
+    // The other tab's line comes after all of that, on the same bridge.
+    const auto tab = attachedTab();
+    ASSERT_TRUE(tab);
+    ASSERT_TRUE(navigate(*tab, "/page.html"));
+    tab->evaluate("console.log('from the other site')");
+    ASSERT_TRUE(waitFor(
+        [&] {
+            return recorder
+                .findEvent([](const InputEvent &e) { return e.text == "from the other site"; })
+                .has_value();
+        },
+        browserLimit));
+
+    QList<InputEvent> everything = recorder.events() + recorder.earlierEvents();
+    for (const InputEvent &event : everything) {
+        const QString json = QString::fromUtf8(QJsonDocument(event.toJson()).toJson());
+        EXPECT_FALSE(json.contains("localhost") || json.contains("bank") || json.contains("4111") ||
+                     json.contains("Hunter2") || json.contains("account"))
+            << json.toStdString();
+    }
+    EXPECT_TRUE(recorder.bodies().isEmpty());
+    EXPECT_TRUE(recorder.clicks().isEmpty());
 }

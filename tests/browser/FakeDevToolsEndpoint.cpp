@@ -93,9 +93,17 @@ void FakeDevToolsEndpoint::adoptPage(QWebSocket *socket)
 {
     const QString id = socket->requestUrl().path().section(u'/', -1);
     m_pages.insert(id, socket);
-    connect(socket, &QWebSocket::textMessageReceived, this, [this, id](const QString &text) {
-        m_commands[id].append(QJsonDocument::fromJson(text.toUtf8()).object());
-    });
+    connect(socket, &QWebSocket::textMessageReceived, this,
+            [this, id, socket](const QString &text) {
+                const QJsonObject command = QJsonDocument::fromJson(text.toUtf8()).object();
+                m_commands[id].append(command);
+                if (command.value(QLatin1StringView("method")).toString().endsWith(u".enable")) {
+                    socket->sendTextMessage(QString::fromUtf8(
+                        QJsonDocument(QJsonObject{{"id", command.value(QLatin1StringView("id"))},
+                                                  {"result", QJsonObject{}}})
+                            .toJson()));
+                }
+            });
     connect(socket, &QWebSocket::disconnected, this, [this, id, socket] {
         m_closeCodes.append(socket->closeCode());
         if (m_pages.value(id) == socket)

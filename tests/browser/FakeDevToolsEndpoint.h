@@ -13,7 +13,8 @@ namespace tollix::test {
 // A browser's debugging endpoint on 127.0.0.1 and a free port, for what a
 // real browser cannot be made to do: listings and versions as scripted, page
 // sockets whose commands are kept and that a test answers, drops or fills
-// with notifications. It works on the thread that made it, so that thread
+// with notifications. Each domain's enable command is answered at once, as
+// a browser does once it has replayed what the page had before. It works on the thread that made it, so that thread
 // runs its event loop while the bridge talks (waitFor() does).
 class FakeDevToolsEndpoint : public QObject
 {

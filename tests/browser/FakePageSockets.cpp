@@ -37,6 +37,7 @@ DispatcherHarness::DispatcherHarness()
 {
     dispatcher.setHooks({
         .onEvent = [this](const InputEvent &event) { events.append(event); },
+        .onEarlierEvent = [this](const InputEvent &event) { earlierEvents.append(event); },
         .onConnectionChanged = [this](int count) { connectionCounts.append(count); },
         .onResponseBody =
             [this](const QUuid &id, const QString &body) {
@@ -54,8 +55,10 @@ QString DispatcherHarness::debuggerUrl(const QString &targetId)
     return QStringLiteral("ws://127.0.0.1:9222/devtools/page/") + targetId;
 }
 
-void DispatcherHarness::listPages(const QList<std::tuple<QString, QString, QString>> &pages)
+void DispatcherHarness::listPages(const QList<std::tuple<QString, QString, QString>> &pages,
+                                  bool stillReplaying)
 {
+    const qsizetype opened = sockets.opened.size();
     QJsonArray listing;
     for (const auto &[id, title, url] : pages) {
         listing.append(QJsonObject{{"type", "page"},
@@ -65,6 +68,20 @@ void DispatcherHarness::listPages(const QList<std::tuple<QString, QString, QStri
                                    {"webSocketDebuggerUrl", debuggerUrl(id)}});
     }
     dispatcher.handleListing(listing);
+    if (stillReplaying)
+        return;
+    for (const auto &[id, url] : sockets.opened.mid(opened))
+        endReplay(id);
+}
+
+void DispatcherHarness::endReplay(const QString &targetId)
+{
+    // The last of the commands that enable the page's events.
+    for (const FakePageSockets::Command &command :
+         sockets.commandsOf(QStringLiteral("Log.enable"))) {
+        if (command.targetId == targetId)
+            answer(command.id, {}, targetId);
+    }
 }
 
 void DispatcherHarness::notify(const QString &method, const QJsonObject &params,

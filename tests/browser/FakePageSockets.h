@@ -2,6 +2,7 @@
 
 #include "browser/BrowserTestPrinting.h"
 #include "browser/CDPDispatcher.h"
+#include "support/ManualClock.h"
 
 #include <QJsonObject>
 #include <QList>
@@ -34,14 +35,19 @@ public:
     QList<Command> commandsOf(const QString &method) const;
 };
 
-// A dispatcher on fake sockets whose hooks keep everything they are given.
+// A dispatcher on fake sockets and a manual clock whose hooks keep
+// everything they are given.
 struct DispatcherHarness
 {
     DispatcherHarness();
 
     // Lists the pages (target id, title, url) with debugger URLs on the
-    // polled endpoint.
-    void listPages(const QList<std::tuple<QString, QString, QString>> &pages);
+    // polled endpoint. Pages newly attached have their past replayed at
+    // once, so what follows is live, unless stillReplaying.
+    void listPages(const QList<std::tuple<QString, QString, QString>> &pages,
+                   bool stillReplaying = false);
+    // Answers the attach command that ends the replay of targetId's past.
+    void endReplay(const QString &targetId);
     // A notification of method from targetId.
     void notify(const QString &method, const QJsonObject &params,
                 const QString &targetId = QStringLiteral("A"));
@@ -51,10 +57,12 @@ struct DispatcherHarness
     static QString debuggerUrl(const QString &targetId);
 
     FakePageSockets sockets;
-    CDPDispatcher dispatcher{sockets, QStringLiteral("127.0.0.1"), 9222};
+    ManualClock clock;
+    CDPDispatcher dispatcher{sockets, QStringLiteral("127.0.0.1"), 9222, clock};
     std::optional<QString> windowTitle;
     QStringList excludedSites;
     QList<InputEvent> events;
+    QList<InputEvent> earlierEvents;
     QList<int> connectionCounts;
     QList<std::pair<QUuid, QString>> bodies;
     QList<DomClick> clicks;

@@ -118,6 +118,13 @@ void BrowserCaptureController::installHooks(const CaptureSource &source)
                 Qt::QueuedConnection);
         }
     };
+    // What a page had before the bridge attached joins the log at its own
+    // time; it is no news and marks nothing.
+    hooks.onEarlierEvent = [link](const InputEvent &event) {
+        const std::lock_guard lock(link->lock);
+        if (link->controller && link->input)
+            link->input->append(event);
+    };
     hooks.onResponseBody = [link](const QUuid &id, const QString &body) {
         const std::lock_guard lock(link->lock);
         // An event that already left the log keeps nothing.
@@ -191,10 +198,15 @@ void BrowserCaptureController::searchRecordedClick(const DomClick &click, int se
     if (!found) {
         if (searchesMade + 1 >= clickSearches)
             return;
-        // The system click may still be on its way from the input tap.
-        m_clickSearches.removeIf([](const auto &call) { return !call->isPending(); });
+        // The system click may still be on its way from the input tap. The
+        // searches wait equally long, so the oldest are over first; past
+        // the bound, the oldest that still waits gives way.
+        while (!m_clickSearches.empty() && !m_clickSearches.front()->isPending())
+            m_clickSearches.pop_front();
+        if (qsizetype(m_clickSearches.size()) >= pendingClickSearchLimit)
+            m_clickSearches.pop_front();
         QPointer<BrowserCaptureController> self(this);
-        m_clickSearches.append(
+        m_clickSearches.push_back(
             m_services.timers->schedule(clickSearchPause, [self, click, searchesMade] {
                 if (self)
                     self->searchRecordedClick(click, searchesMade + 1);

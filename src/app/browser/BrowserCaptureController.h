@@ -14,6 +14,7 @@
 #include <QPointer>
 #include <QUuid>
 
+#include <deque>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -76,6 +77,9 @@ public:
     // after this long (seconds), at most clickSearches times in all.
     static constexpr double clickSearchPause = 0.12;
     static constexpr int clickSearches = 5;
+    // Searches waiting at once: a few for each of the clicks a person makes
+    // in the time a search goes on.
+    static constexpr qsizetype pendingClickSearchLimit = 16;
 
     // The browser's profile folder lies in the store's root.
     BrowserCaptureController(const ActiveRecording &activeRecording, ProblemsController &problems,
@@ -143,7 +147,7 @@ private:
     const LibraryStore &m_store;
     Services m_services;
     std::shared_ptr<Link> m_link;
-    QList<std::shared_ptr<platform::ScheduledCall>> m_clickSearches;
+    std::deque<std::shared_ptr<platform::ScheduledCall>> m_clickSearches;
 };
 
 } // namespace tollix

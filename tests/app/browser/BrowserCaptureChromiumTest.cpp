@@ -9,9 +9,20 @@
 
 #include "app/browser/SystemBrowserBridge.h"
 #include "app/marking/MarkingController.h"
+#include "browser/CDPDispatcher.h"
 #include "input/EventRing.h"
+#include "platform/clock/HostClock.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QJsonDocument>
 
 #include <gtest/gtest.h>
+
+#include <atomic>
+#include <condition_variable>
+#include <future>
+#include <thread>
 
 using namespace tollix;
 
@@ -30,6 +41,87 @@ fetch('/cart.json').then(() => fetch('/missing.json')).then(() => {
   setTimeout(() => { throw new Error('price is undefined'); }, 0);
 });
 </script></body></html>)HTML";
+
+constexpr char plainPage[] = R"HTML(<!doctype html>
+<html><head><title>Plain</title></head><body><p>plain</p></body></html>)HTML";
+
+// Errors the page had before any recording; it says when it is done.
+constexpr char oldErrorsPage[] = R"HTML(<!doctype html>
+<html><head><title>Old errors</title></head><body>
+<script>
+console.error('old console error');
+setTimeout(() => {
+  setTimeout(() => { window.oldErrorsDone = true; }, 0);
+  throw new Error('old thrown error');
+}, 0);
+</script></body></html>)HTML";
+
+// The application's resident memory in KiB.
+qint64 residentKiB()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').first().toLongLong();
+    }
+    return -1;
+}
+
+// Asks the main thread, over and over from a thread of its own, to run a
+// queued call, and notes every call that did not come back within the limit.
+class MainThreadProbe
+{
+public:
+    explicit MainThreadProbe(std::chrono::milliseconds limit) : m_limit(limit)
+    {
+        m_thread = std::thread([this] { run(); });
+    }
+    ~MainThreadProbe() { stop(); }
+
+    void stop()
+    {
+        {
+            const std::lock_guard lock(m_mutex);
+            m_stopping = true;
+        }
+        m_wake.notify_all();
+        if (m_thread.joinable())
+            m_thread.join();
+    }
+
+    int answered() const { return m_answered; }
+    int unanswered() const { return m_unanswered; }
+
+private:
+    void run()
+    {
+        for (;;) {
+            auto answer = std::make_shared<std::promise<void>>();
+            std::future<void> answered = answer->get_future();
+            QMetaObject::invokeMethod(
+                QCoreApplication::instance(), [answer] { answer->set_value(); },
+                Qt::QueuedConnection);
+            if (answered.wait_for(m_limit) == std::future_status::ready)
+                ++m_answered;
+            else
+                ++m_unanswered;
+            std::unique_lock lock(m_mutex);
+            // Between two asks, and the stop heard at once.
+            if (m_wake.wait_for(lock, std::chrono::milliseconds(20), [this] { return m_stopping; }))
+                return;
+        }
+    }
+
+    std::chrono::milliseconds m_limit;
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    bool m_stopping = false;
+    std::atomic<int> m_answered{0};
+    std::atomic<int> m_unanswered{0};
+    std::thread m_thread;
+};
 
 // The input log over a real event ring, which the bridge's thread writes
 // while the test reads.
@@ -77,6 +169,19 @@ protected:
         site.route("GET", "/missing.json",
                    test::FakeResponse::json(404, R"({"error":"no such price"})"));
         site.route("GET", "/favicon.ico", test::FakeResponse::text(204));
+        site.route(
+            "GET", "/plain.html",
+            test::FakeResponse::text(200, plainPage).withHeader("Content-Type", "text/html"));
+        site.route(
+            "GET", "/old-errors.html",
+            test::FakeResponse::text(200, oldErrorsPage).withHeader("Content-Type", "text/html"));
+        // 200 MiB of a failed answer, sent a MiB at a time from one shared
+        // buffer and no faster than the browser reads, so the server holds
+        // little of it.
+        QList<QByteArray> hugeParts(200, QByteArray(1 << 20, 'e'));
+        site.route("GET", "/huge-failure.json",
+                   test::FakeResponse::chunked(500, hugeParts)
+                       .slowly(std::chrono::milliseconds(0), std::chrono::milliseconds(10)));
         ASSERT_TRUE(chromium.start());
         AppModel::Services made = services();
         made.browser = &bridge;
@@ -85,6 +190,37 @@ protected:
     }
 
     void TearDown() override { appModel.reset(); }
+
+    QString pageUrl(const QString &path) const { return site.baseUrl().toString() + path; }
+
+    // Starts recording the display, waits until the bridge attached the
+    // browser's first tab, and gives the test's own connection to it.
+    std::unique_ptr<test::DevToolsPageClient> recordFirstTab()
+    {
+        AppModel &m = *appModel;
+        permissions.granted[PermissionKind::screenRecording] = true;
+        m.recording().startRecording(CaptureSource{capture.content.displays.first()});
+        if (!test::waitFor(
+                [&] { return m.activeRecording().recordingState() == RecordingState::recording; }))
+            return nullptr;
+        if (!test::waitFor([&] { return m.browserCapture().browserConnected(); }, browserLimit))
+            return nullptr;
+        const QString id = chromium.pages().first().toObject().value("id").toString();
+        auto tab = std::make_unique<test::DevToolsPageClient>(*chromium.debuggerUrl(id));
+        if (!clickCaptureInstalled(*tab))
+            return nullptr;
+        return tab;
+    }
+
+    static bool clickCaptureInstalled(test::DevToolsPageClient &tab)
+    {
+        return test::waitFor(
+            [&] {
+                return tab.evaluate("document.readyState === 'complete' && "
+                                    "window.__tollixClickInstalled === true") == QJsonValue(true);
+            },
+            browserLimit);
+    }
 
     std::optional<InputEvent> find(InputEventKind kind) const
     {
@@ -142,4 +278,227 @@ TEST_F(BrowserCaptureChromium, ARecordingFollowsTheBrowserAndAnErrorMarksABug)
     EXPECT_EQ(find(InputEventKind::networkError)->responseBody,
               QStringLiteral(R"({"error":"no such price"})"));
     EXPECT_TRUE(test::waitFor([&] { return bridge.lastURL() == page; }, browserLimit));
+}
+
+TEST_F(BrowserCaptureChromium, HostilePagesKeepMemoryTheMainThreadAndTheirEventsWithinBounds)
+{
+    settings.setBrowserDebuggingPort(chromium.port());
+    const auto tab = recordFirstTab();
+    ASSERT_TRUE(tab);
+    // Each page works for a few seconds, then sets window.hostileDone.
+    const struct
+    {
+        const char *label;
+        QString script;
+        // Growth of the application's resident memory the row allows.
+        qint64 memoryMiB;
+        // The streams whose bound the page meets, each with a record of what
+        // it dropped.
+        QStringList dropped;
+    } cases[] = {
+        {"tight console loop",
+         "let n = 0;"
+         "const loop = setInterval(() => {"
+         "  for (let i = 0; i < 2000; i++) console.log('flood ' + n++);"
+         "}, 0);"
+         "setTimeout(() => { clearInterval(loop); window.hostileDone = true; }, 3000);",
+         100,
+         {"console messages"}},
+        {"16 MiB line every second",
+         "const line = 'password: \"hunter2-in-a-huge-line\" ' + 'x'.repeat(16 << 20);"
+         "const loop = setInterval(() => console.log(line), 1000);"
+         "setTimeout(() => { clearInterval(loop); window.hostileDone = true; }, 3500);",
+         300,
+         {}},
+        {"deep object",
+         "const deep = {}; let p = deep;"
+         "for (let i = 0; i < 100000; i++) { p.next = {}; p = p.next; }"
+         "const loop = setInterval(() => {"
+         "  for (let i = 0; i < 200; i++) {"
+         "    console.log('deep', deep); console.error(deep); Promise.reject(deep);"
+         "  }"
+         "}, 0);"
+         "setTimeout(() => { clearInterval(loop); window.hostileDone = true; }, 3000);",
+         100,
+         {"console messages", "errors"}},
+        {"200 MiB failing body",
+         "fetch('/huge-failure.json').then(r => r.arrayBuffer())"
+         "  .finally(() => { window.hostileDone = true; });",
+         100,
+         {}},
+        {"forged binding calls",
+         // A page that looks for the bridge's binding among its globals.
+         "const names = Object.getOwnPropertyNames(window).filter("
+         "  n => n.startsWith('__t') && typeof window[n] === 'function');"
+         "window.forgedNames = names.length;"
+         "let n = 0;"
+         "const loop = setInterval(() => {"
+         "  for (let i = 0; i < 2000; i++, n++) {"
+         "    try { window.__tollixClick('{}'); } catch (e) {}"
+         "    for (const name of names)"
+         "      window[name](JSON.stringify({selector: '#f' + n, tag: 'a', text: 'forged'}));"
+         "  }"
+         "}, 0);"
+         "setTimeout(() => { clearInterval(loop); window.hostileDone = true; }, 3000);",
+         100,
+         {"clicks"}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.label);
+        ASSERT_TRUE(tab->call("Page.navigate", {{"url", pageUrl("/plain.html")}}));
+        ASSERT_TRUE(clickCaptureInstalled(*tab));
+        ring.ring.clear();
+        const qint64 before = residentKiB();
+        QElapsedTimer elapsed;
+        elapsed.start();
+        qint64 peak = before;
+        {
+            MainThreadProbe probe(std::chrono::seconds(3));
+            ASSERT_TRUE(tab->evaluate(c.script + "; true"));
+            ASSERT_TRUE(test::waitFor(
+                [&] {
+                    peak = std::max(peak, residentKiB());
+                    return tab->evaluate("window.hostileDone === true") == QJsonValue(true);
+                },
+                browserLimit));
+            // What the page's last busy second held back is kept.
+            ASSERT_TRUE(test::waitFor(
+                [&] {
+                    peak = std::max(peak, residentKiB());
+                    QStringList seen;
+                    for (const InputEvent &event : ring.ring.events()) {
+                        for (const QString &stream : c.dropped) {
+                            if (event.text && event.text->contains(stream + " of this page"))
+                                seen.append(stream);
+                        }
+                    }
+                    seen.removeDuplicates();
+                    return seen.size() == c.dropped.size();
+                },
+                browserLimit));
+            probe.stop();
+            EXPECT_GT(probe.answered(), 0);
+            EXPECT_EQ(probe.unanswered(), 0);
+        }
+        EXPECT_LT(peak - before, c.memoryMiB * 1024) << "KiB before: " << before;
+
+        const QList<InputEvent> events = ring.ring.events();
+        // Two pages at most: the browser's blank tab and this one.
+        const double seconds = elapsed.nsecsElapsed() / 1e9 + 2;
+        EXPECT_LE(events.size(), qsizetype(seconds * 2 * CDPDispatcher::eventsPerPageSecond));
+        qsizetype bytes = 0;
+        for (const InputEvent &event : events) {
+            const qsizetype size =
+                QJsonDocument(event.toJson()).toJson(QJsonDocument::Compact).size();
+            EXPECT_LE(size, CDPDispatcher::eventJsonLimit);
+            bytes += size;
+            EXPECT_FALSE(event.text && event.text->contains("hunter2"));
+        }
+        // The stated bound of what a page leaves in a second, over the row.
+        EXPECT_LE(bytes, qsizetype(seconds * 2 * CDPDispatcher::eventsPerPageSecond) *
+                             CDPDispatcher::eventJsonLimit);
+        if (QString(c.label).startsWith("200 MiB")) {
+            const auto failed = find(InputEventKind::networkError);
+            ASSERT_TRUE(failed);
+            EXPECT_EQ(failed->status, 500);
+            EXPECT_FALSE(failed->responseBody);
+        }
+        if (QString(c.label).startsWith("forged")) {
+            EXPECT_EQ(tab->evaluate("window.forgedNames"), QJsonValue(1));
+        }
+    }
+}
+
+TEST_F(BrowserCaptureChromium, ATabsErrorsFromBeforeTheRecordingKeepTheirTimeAndMarkNothing)
+{
+    settings.setBrowserDebuggingPort(chromium.port());
+    settings.setAutoMarkOnBrowserError(true);
+    const struct
+    {
+        const char *label;
+        QString path;
+        bool newError;
+        // What the errors kept from before the recording begin with.
+        QStringList earlier;
+        bool marks;
+    } cases[] = {
+        {"fresh tab", "/plain.html", true, {}, true},
+        {"tab with old errors",
+         "/old-errors.html",
+         false,
+         {"old console error", "Error: old thrown error"},
+         false},
+        {"old errors, then a new one",
+         "/old-errors.html",
+         true,
+         {"old console error", "Error: old thrown error"},
+         true},
+    };
+    AppModel &m = *appModel;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.label);
+        ring.ring.clear();
+        const QString id = chromium.pages().first().toObject().value("id").toString();
+        test::DevToolsPageClient tab(*chromium.debuggerUrl(id));
+        const double loadedFrom = platform::hostTimeSeconds();
+        ASSERT_TRUE(tab.call("Page.navigate", {{"url", pageUrl(c.path)}}));
+        if (!c.earlier.isEmpty()) {
+            ASSERT_TRUE(test::waitFor(
+                [&] { return tab.evaluate("window.oldErrorsDone === true") == QJsonValue(true); },
+                browserLimit));
+        }
+        const double loadedBy = platform::hostTimeSeconds();
+        const std::optional<QUuid> markedBefore = m.marking().lastMarkedBugID();
+
+        const auto recorded = recordFirstTab();
+        ASSERT_TRUE(recorded);
+        const double recordingFrom = loadedBy;
+        if (c.newError)
+            recorded->evaluate("console.error('new error')");
+        const auto kept = [&](bool earlier) {
+            QStringList texts;
+            for (const InputEvent &event : ring.ring.events()) {
+                if (isBrowserError(event.kind) && (event.time < recordingFrom) == earlier)
+                    texts.append(event.text.value_or(QString()).split('\n').first());
+            }
+            return texts;
+        };
+        ASSERT_TRUE(test::waitFor(
+            [&] {
+                return kept(true).size() == c.earlier.size() &&
+                       kept(false).size() == (c.newError ? 1 : 0);
+            },
+            browserLimit))
+            << kept(true).join(", ").toStdString();
+        const QStringList earlier = kept(true);
+        for (qsizetype i = 0; i < c.earlier.size(); ++i) {
+            EXPECT_TRUE(earlier[i].contains(c.earlier[i])) << earlier[i].toStdString();
+        }
+        for (const InputEvent &event : ring.ring.events()) {
+            if (isBrowserError(event.kind) && event.time < recordingFrom) {
+                EXPECT_GE(event.time, loadedFrom - 0.5);
+            }
+        }
+        if (c.newError) {
+            EXPECT_EQ(kept(false), QStringList{"new error"});
+        }
+        if (c.marks) {
+            ASSERT_TRUE(test::waitFor([&] { return m.marking().lastMarkedBugID() != markedBefore; },
+                                      browserLimit));
+            const BugCapture marked = *m.library().bug(*m.marking().lastMarkedBugID());
+            EXPECT_TRUE(marked.autoTriggered);
+        } else {
+            QCoreApplication::processEvents();
+            EXPECT_EQ(m.marking().lastMarkedBugID(), markedBefore);
+        }
+
+        m.recording().stopRecording();
+        // A mark's capture is saved after its post-roll, on the test's clock.
+        ASSERT_TRUE(test::waitFor([&] {
+            pass(1);
+            return m.activeRecording().recordingState() == RecordingState::idle;
+        }));
+        // The next row's mark is not held back by this one's.
+        m.browserCapture().setLastAutoMarkHost(0);
+    }
 }

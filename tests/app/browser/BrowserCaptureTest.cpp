@@ -155,6 +155,40 @@ TEST_F(BrowserCapture, BrowserEventsJoinTheTimelineAndErrorsMarkOncePerCooldown)
     EXPECT_TRUE(marked.autoTriggered);
 }
 
+TEST_F(BrowserCapture, ErrorsFromBeforeTheAttachJoinTheLogAtTheirTimeAndMarkNothing)
+{
+    settings.setAutoMarkOnBrowserError(true);
+    startDisplayRecording();
+    pass(40);
+    InputEvent old = browserEvent(InputEventKind::jsError, QStringLiteral("old"));
+    old.time -= 300;
+    browser.hooks.onEarlierEvent(old);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(input.events.size(), 1);
+    EXPECT_EQ(input.events.first().time, old.time);
+    EXPECT_EQ(marks(), 0);
+    EXPECT_EQ(model().browserCapture().lastAutoMarkHost(), 0);
+
+    // The cooldown did not start: the first new error marks at once.
+    report(browserEvent(InputEventKind::jsError, QStringLiteral("new")));
+    EXPECT_EQ(marks(), 1);
+}
+
+TEST_F(BrowserCapture, PendingClickSearchesAreBoundedAndTheOldestGiveWay)
+{
+    const double now = clock.hostTime();
+    const int clicks = int(BrowserCaptureController::pendingClickSearchLimit) + 1;
+    for (int i = 0; i < clicks; ++i) {
+        model().browserCapture().attachDomClick(
+            {{QStringLiteral("#c%1").arg(i), QStringLiteral("a"), QStringLiteral("C")}, now});
+    }
+    // The system click arrives: the oldest search still waiting finds it,
+    // and that is the second page click's, the first having given way.
+    input.append(systemClick(now, QStringLiteral("Chromium")));
+    pass(1);
+    EXPECT_EQ(input.events.first().domSelector, QStringLiteral("#c1"));
+}
+
 TEST_F(BrowserCapture, NoErrorMarksOutsideARecording)
 {
     settings.setAutoMarkOnBrowserError(true);
