@@ -33,6 +33,25 @@ constexpr char testPage[] = R"HTML(<!doctype html>
 <section><div><div><div><div><div><p class="deep">Deep</p></div></div></div></div></div></section>
 </body></html>)HTML";
 
+// Fields holding what a user typed or picked, each beside a plain button.
+constexpr char fieldsPage[] = R"HTML(<!doctype html>
+<html><head><title>Fields</title></head>
+<body>
+<label for="password">Password</label>
+<input id="password" type="password" name="pw" value="Hunter2-PW-7731">
+<label>Shown password
+  <input id="shown" type="text" autocomplete="current-password" value="Hunter2-PW-7731-shown">
+</label>
+<input id="card" name="cardnumber" aria-label="Card number" placeholder="Card"
+       value="4111 1111 1111 1111">
+<input id="search" type="search" placeholder="Search orders">
+<textarea id="notes" name="notes">my private note</textarea>
+<div id="editor" contenteditable="true" aria-label="Message"><p>typed <b id="typed">words</b></p></div>
+<select id="country" name="country"><option>Norway</option><option selected>Iceland</option></select>
+<button id="pay">Pay now</button>
+<div id="wrap">Wrapped <input value="wrapped value"></div>
+</body></html>)HTML";
+
 // One event as the test compares it: kind and the one field that tells it.
 struct Seen
 {
@@ -61,6 +80,8 @@ protected:
         site.route("GET", "/data.json", FakeResponse::json(200, R"({"items":[1,2]})"));
         site.route("GET", "/missing.json", FakeResponse::json(404, R"({"error":"none here"})"));
         site.route("GET", "/favicon.ico", FakeResponse::text(204));
+        site.route("GET", "/fields.html",
+                   FakeResponse::text(200, fieldsPage).withHeader("Content-Type", "text/html"));
         ASSERT_TRUE(browser.start());
         CDPBridge::Options options;
         options.port = browser.port();
@@ -197,10 +218,10 @@ TEST_F(ChromiumBridge, ClicksReportTheirElementWithoutSecrets)
         {"#menu li:nth-child(2)", false, {"#menu > li:nth-of-type(2)", "li", "Two"}},
         {"#menu li:nth-child(2)", true, {"#menu > li:nth-of-type(2)", "li", "Two"}},
         {"span", false, {"html > body > div > span.btn.primary", "span", "Styled"}},
-        {"#name", false, {"#name", "input", "Ada"}},
-        {"#password", false, {"#password", "input", ""}},
-        {"#card", false, {"#card", "input", ""}},
-        {"#code", false, {"#code", "input", ""}},
+        {"#name", false, {"#name", "input", "textbox"}},
+        {"#password", false, {"#password", "input", "textbox"}},
+        {"#card", false, {"#card", "input", "textbox"}},
+        {"#code", false, {"#code", "input", "textbox"}},
         {"p.deep", false, {"div > div > div > div > div > p.deep", "p", "Deep"}},
     };
     for (const auto &c : cases) {
@@ -211,6 +232,51 @@ TEST_F(ChromiumBridge, ClicksReportTheirElementWithoutSecrets)
     }
     // Each click was reported once.
     EXPECT_EQ(recorder.clicks().size(), std::size(cases));
+}
+
+TEST_F(ChromiumBridge, AClickedFieldIsDescribedWithoutWhatItHolds)
+{
+    bridge->start();
+    ASSERT_TRUE(waitFor([&] { return recorder.connections() == 1; }, browserLimit));
+    const auto tab = attachedTab();
+    ASSERT_TRUE(tab);
+    ASSERT_TRUE(navigate(*tab, "/fields.html"));
+    // The search box holds what was typed into it, not a value of the page's.
+    ASSERT_TRUE(tab->evaluate("document.querySelector('#search').focus()"));
+    ASSERT_TRUE(tab->call("Input.insertText", {{"text", "where is my order 5521"}}));
+    ASSERT_EQ(tab->evaluate("document.querySelector('#search').value"),
+              QJsonValue("where is my order 5521"));
+
+    const struct
+    {
+        QString clicked;
+        QString value;
+        ElementHit hit;
+    } cases[] = {
+        {"#password", "Hunter2", {"#password", "input", "Password (textbox, name=pw)"}},
+        {"#shown", "Hunter2", {"#shown", "input", "Shown password (textbox)"}},
+        {"#card",
+         "4111",
+         {"#card", "input", "Card number (textbox, name=cardnumber, placeholder=Card)"}},
+        {"#search", "5521", {"#search", "input", "searchbox, placeholder=Search orders"}},
+        {"#notes", "private", {"#notes", "textarea", "textbox, name=notes"}},
+        // A click inside an editable region is one on the region.
+        {"#typed", "typed", {"#typed", "b", "Message (textbox)"}},
+        {"#pay", "", {"#pay", "button", "Pay now"}},
+        {"#wrap", "wrapped value", {"#wrap", "div", "Wrapped"}},
+        // Last: a select's list opens over the page.
+        {"#country", "Iceland", {"#country", "select", "combobox, name=country"}},
+    };
+    for (const auto &c : cases) {
+        const qsizetype before = recorder.clicks().size();
+        ASSERT_TRUE(tab->clickElement(c.clicked)) << c.clicked.toStdString();
+        ASSERT_TRUE(waitFor([&] { return recorder.clicks().size() > before; }, browserLimit));
+        const ElementHit hit = recorder.clicks().last().element;
+        EXPECT_EQ(hit, c.hit) << c.clicked.toStdString();
+        if (!c.value.isEmpty()) {
+            EXPECT_FALSE(hit.text.value_or(QString()).contains(c.value)) << c.clicked.toStdString();
+        }
+    }
 }
 
 TEST_F(ChromiumBridge, TheRecordedTabAnswersWhichElementIsUnderAScreenPoint)
