@@ -8,6 +8,8 @@
 #include "support/HeadlessChromium.h"
 #include "support/WaitFor.h"
 
+#include <QJsonDocument>
+
 #include <QCoro/QCoroTask>
 
 #include <gtest/gtest.h>
@@ -52,6 +54,10 @@ constexpr char fieldsPage[] = R"HTML(<!doctype html>
 <div id="wrap">Wrapped <input value="wrapped value"></div>
 </body></html>)HTML";
 
+// A page to throw and log from.
+constexpr char consolePage[] = R"HTML(<!doctype html>
+<html><head><title>Console</title></head><body></body></html>)HTML";
+
 // One event as the test compares it: kind and the one field that tells it.
 struct Seen
 {
@@ -82,6 +88,8 @@ protected:
         site.route("GET", "/favicon.ico", FakeResponse::text(204));
         site.route("GET", "/fields.html",
                    FakeResponse::text(200, fieldsPage).withHeader("Content-Type", "text/html"));
+        site.route("GET", "/console.html",
+                   FakeResponse::text(200, consolePage).withHeader("Content-Type", "text/html"));
         ASSERT_TRUE(browser.start());
         CDPBridge::Options options;
         options.port = browser.port();
@@ -276,6 +284,67 @@ TEST_F(ChromiumBridge, AClickedFieldIsDescribedWithoutWhatItHolds)
         if (!c.value.isEmpty()) {
             EXPECT_FALSE(hit.text.value_or(QString()).contains(c.value)) << c.clicked.toStdString();
         }
+    }
+}
+
+TEST_F(ChromiumBridge, ConsoleAndExceptionTextsKeepWhatTheProtocolSends)
+{
+    bridge->start();
+    ASSERT_TRUE(waitFor([&] { return recorder.connections() == 1; }, browserLimit));
+    const auto tab = attachedTab();
+    ASSERT_TRUE(tab);
+    ASSERT_TRUE(navigate(*tab, "/console.html"));
+    // The test reads the same page as a plain protocol client.
+    ASSERT_TRUE(tab->call("Runtime.enable"));
+
+    const struct
+    {
+        QString script;
+        // What the browser's own message holds, as the protocol client reads
+        // it (a part of its JSON).
+        QString sent;
+        InputEventKind kind;
+        QString text;
+    } cases[] = {
+        {"setTimeout(() => { throw 'text thrown'; })", R"("value":"text thrown")",
+         InputEventKind::jsError, "Uncaught text thrown"},
+        {"setTimeout(() => { Promise.reject('rejected text'); })", R"("value":"rejected text")",
+         InputEventKind::jsError, "Uncaught (in promise) rejected text"},
+        {"console.log('a', undefined, 1)", R"({"type":"undefined"})", InputEventKind::consoleLog,
+         "a undefined 1"},
+        {"console.log('%o and %O', {a: 1, b: 'x'}, [1, 2, 3])",
+         R"({"name":"b","type":"string","value":"x"})", InputEventKind::consoleLog,
+         "{a: 1, b: 'x'} and Array(3) [1, 2, 3]"},
+        {"console.assert(false, 'it broke', 3)", R"("type":"assert")", InputEventKind::consoleError,
+         "Assertion failed: it broke 3"},
+        {"setTimeout(() => { throw new Error('line one\\nline two\\nline three\\nline four'); })",
+         R"(line four\n    at )", InputEventKind::jsError,
+         "Error: line one\nline two\nline three\n    at "},
+    };
+    for (const auto &c : cases) {
+        const qsizetype events = recorder.events().size();
+        const qsizetype sent = tab->notifications().size();
+        ASSERT_TRUE(tab->evaluate(c.script)) << c.script.toStdString();
+        ASSERT_TRUE(waitFor([&] { return recorder.events().size() > events; }, browserLimit))
+            << c.script.toStdString();
+        ASSERT_TRUE(waitFor(
+            [&] {
+                for (qsizetype i = sent; i < tab->notifications().size(); ++i) {
+                    const QString method = tab->notifications()[i].value("method").toString();
+                    if (method == "Runtime.consoleAPICalled" || method == "Runtime.exceptionThrown")
+                        return true;
+                }
+                return false;
+            },
+            browserLimit));
+        QString raw;
+        for (qsizetype i = sent; i < tab->notifications().size(); ++i)
+            raw += QJsonDocument(tab->notifications()[i]).toJson(QJsonDocument::Compact);
+        EXPECT_TRUE(raw.contains(c.sent)) << c.script.toStdString() << ": " << raw.toStdString();
+        const InputEvent event = recorder.events().at(events);
+        EXPECT_EQ(toText(event.kind), toText(c.kind)) << c.script.toStdString();
+        EXPECT_TRUE(event.text.value_or(QString()).startsWith(c.text))
+            << c.script.toStdString() << ": " << event.text.value_or(QString()).toStdString();
     }
 }
 
