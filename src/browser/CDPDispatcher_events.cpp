@@ -15,7 +15,6 @@ namespace tollix {
 
 namespace {
 
-constexpr qsizetype exceptionLines = 3;
 // A replayed message without a time of its own is put this long before its
 // page's attach.
 constexpr double beforeAttach = 0.001;
@@ -27,20 +26,6 @@ std::optional<QString> heldText(const std::optional<QString> &text, qsizetype li
     if (!text)
         return std::nullopt;
     return leadingCharacters(*text, limit + scrubMargin);
-}
-
-// A console argument as text: its value (a string as it is, any other JSON
-// value as JSON writes it), else its description.
-std::optional<QString> consoleArgumentText(const QJsonObject &argument)
-{
-    if (argument.contains(QLatin1StringView("value"))) {
-        const QJsonValue value = argument.value(QLatin1StringView("value"));
-        if (value.isString())
-            return value.toString();
-        const QByteArray json = QJsonDocument(QJsonArray{value}).toJson(QJsonDocument::Compact);
-        return QString::fromUtf8(json.mid(1, json.size() - 2));
-    }
-    return stringMember(argument, QLatin1StringView("description"));
 }
 
 bool isScriptRequest(const QString &resourceType)
@@ -207,26 +192,7 @@ CDPDispatcher::Emission CDPDispatcher::emitEvent(InputEventKind kind, const Even
 void CDPDispatcher::handleConsoleCall(const QJsonObject &params)
 {
     const QString type = stringMember(params, QLatin1StringView("type")).value_or(u"log"_s);
-    const QJsonValue argsValue = params.value(QLatin1StringView("args"));
-    QJsonArray args;
-    if (argsValue.isArray()) {
-        args = argsValue.toArray();
-        for (const QJsonValue &arg : std::as_const(args)) {
-            if (!arg.isObject()) {
-                args = {};
-                break;
-            }
-        }
-    }
-    QStringList strings;
-    for (const QJsonValue &arg : std::as_const(args)) {
-        if (const auto text = consoleArgumentText(arg.toObject()))
-            strings.append(*text);
-    }
-    const bool firstIsString =
-        !args.isEmpty() && args.first().toObject().value(QLatin1StringView("type")) ==
-                               QJsonValue(QStringLiteral("string"));
-    const QString text = formatConsoleArgs(strings, firstIsString);
+    const QString text = consoleCallText(params);
     if (text.isEmpty())
         return;
     const InputEventKind kind = type == u"error" || type == u"assert" ? InputEventKind::consoleError
@@ -238,20 +204,8 @@ void CDPDispatcher::handleConsoleCall(const QJsonObject &params)
 
 void CDPDispatcher::handleException(const QJsonObject &params)
 {
-    QString text = QStringLiteral("JavaScript exception");
-    const QJsonValue detailsValue = params.value(QLatin1StringView("exceptionDetails"));
-    if (detailsValue.isObject()) {
-        const QJsonObject details = detailsValue.toObject();
-        text = stringMember(details, QLatin1StringView("text")).value_or(text);
-        const QJsonValue exception = details.value(QLatin1StringView("exception"));
-        if (exception.isObject()) {
-            if (const auto description =
-                    stringMember(exception.toObject(), QLatin1StringView("description")))
-                text = description->split(u'\n').mid(0, exceptionLines).join(u'\n');
-        }
-    }
     EventFields fields;
-    fields.text = text;
+    fields.text = exceptionText(params);
     emitWithin(PageBudget::Stream::errors, InputEventKind::jsError, fields);
 }
 

@@ -38,16 +38,76 @@ function sel(el) {
   }
   return parts.join(' > ');
 }
-function secretField(el) {
-  if (el.nodeName.toLowerCase() === 'input' && String(el.type).toLowerCase() === 'password')
-    return true;
-  var hint = String(el.getAttribute('autocomplete') || '').toLowerCase();
-  return /(^|\s)(cc-[a-z-]+|one-time-code)(\s|$)/.test(hint);
+// A field the user types or picks in: its value is never read. A click
+// inside a select's list or an editable region counts as a click on it.
+function fieldOf(el) {
+  var tag = el.nodeName.toLowerCase();
+  if (tag === 'input' || tag === 'textarea' || tag === 'select') return el;
+  if (tag === 'option' || tag === 'optgroup' || tag === 'datalist')
+    return el.closest('select') || el;
+  if (el.isContentEditable) {
+    var host = el;
+    while (host.parentElement && host.parentElement.isContentEditable) host = host.parentElement;
+    return host;
+  }
+  return null;
+}
+var editableParts = 'input, textarea, select, [contenteditable]:not([contenteditable="false"])';
+// Text of an element with every field inside it left out, so a label
+// wrapped around a field never carries what was typed there.
+function textWithoutFields(el) {
+  if (!el.querySelector(editableParts)) return el.textContent || '';
+  if (el.getElementsByTagName('*').length > 200) return '';
+  var copy = el.cloneNode(true);
+  var fields = copy.querySelectorAll(editableParts);
+  for (var i = 0; i < fields.length; i++) fields[i].remove();
+  return copy.textContent || '';
+}
+function oneLine(s) { return String(s || '').replace(/\s+/g, ' ').trim(); }
+function labelOf(field) {
+  var aria = field.getAttribute('aria-label');
+  if (oneLine(aria)) return oneLine(aria);
+  var ids = oneLine(field.getAttribute('aria-labelledby')).split(' '), named = [];
+  for (var i = 0; i < ids.length; i++) {
+    var by = ids[i] && document.getElementById(ids[i]);
+    if (by && by !== field) named.push(oneLine(textWithoutFields(by)));
+  }
+  if (oneLine(named.join(' '))) return oneLine(named.join(' '));
+  var labels = field.labels || [];
+  for (var j = 0; j < labels.length; j++) {
+    var text = oneLine(textWithoutFields(labels[j]));
+    if (text) return text;
+  }
+  return oneLine(field.getAttribute('title'));
+}
+function roleOf(field) {
+  var role = oneLine(field.getAttribute('role'));
+  if (role) return role.split(' ')[0];
+  var tag = field.nodeName.toLowerCase();
+  if (tag === 'select') return field.multiple || field.size > 1 ? 'listbox' : 'combobox';
+  if (tag !== 'input') return 'textbox';
+  var roles = { checkbox: 'checkbox', radio: 'radio', range: 'slider', number: 'spinbutton',
+                search: 'searchbox', button: 'button', submit: 'button', reset: 'button',
+                image: 'button', file: 'button', color: 'button' };
+  return roles[String(field.type).toLowerCase()] || 'textbox';
+}
+// "Label (role, name=…, placeholder=…)" from what the page says about the
+// field, never from what it holds.
+function fieldText(field) {
+  var details = [roleOf(field)];
+  var name = oneLine(field.getAttribute('name'));
+  if (name) details.push('name=' + name);
+  var placeholder = oneLine(field.getAttribute('placeholder') ||
+                            field.getAttribute('aria-placeholder'));
+  if (placeholder) details.push('placeholder=' + placeholder);
+  var label = labelOf(field);
+  return label ? label + ' (' + details.join(', ') + ')' : details.join(', ');
 }
 function shownText(el) {
-  if (secretField(el)) return '';
-  var t = el.innerText || el.value || el.getAttribute('aria-label') ||
-          el.getAttribute('placeholder') || '';
+  var field = fieldOf(el);
+  if (field) return fieldText(field).slice(0, 120);
+  var t = el.querySelector(editableParts) ? oneLine(textWithoutFields(el)) : el.innerText;
+  t = t || el.getAttribute('aria-label') || el.getAttribute('placeholder') || '';
   return String(t).trim().slice(0, 120);
 }
 function describe(el) {

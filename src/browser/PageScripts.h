@@ -9,9 +9,13 @@ namespace tollix {
 // The scripts the bridge runs inside pages. Both describe an element the same
 // way: a CSS selector of at most six levels (stopping at the first id, with
 // two classes at most and :nth-of-type among same-named siblings), the lower-
-// case tag, and the first 120 units of its shown text, value, aria-label or
-// placeholder. Password, card and one-time-code fields are described without
-// their text, so typed secrets never leave the page.
+// case tag, and the first 120 units of its text. An element's text is what
+// it shows, else its aria-label or placeholder. A field one types or picks in
+// (an input of any kind, a textarea, a select, an editable region, or
+// anything inside one) is never described by its value: its text is its
+// label, role, name and placeholder, as "Card number (textbox,
+// name=card)", so nothing typed leaves the page. Text around a field leaves
+// the field out.
 namespace PageScripts {
 
 // Reports every click and context-menu click in the document to the page-

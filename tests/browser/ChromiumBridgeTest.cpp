@@ -8,6 +8,8 @@
 #include "support/HeadlessChromium.h"
 #include "support/WaitFor.h"
 
+#include <QJsonDocument>
+
 #include <QCoro/QCoroTask>
 #include <QJsonDocument>
 
@@ -51,6 +53,29 @@ window.round = () => {
 window.round();
 </script></body></html>)HTML";
 
+// Fields holding what a user typed or picked, each beside a plain button.
+constexpr char fieldsPage[] = R"HTML(<!doctype html>
+<html><head><title>Fields</title></head>
+<body>
+<label for="password">Password</label>
+<input id="password" type="password" name="pw" value="Hunter2-PW-7731">
+<label>Shown password
+  <input id="shown" type="text" autocomplete="current-password" value="Hunter2-PW-7731-shown">
+</label>
+<input id="card" name="cardnumber" aria-label="Card number" placeholder="Card"
+       value="4111 1111 1111 1111">
+<input id="search" type="search" placeholder="Search orders">
+<textarea id="notes" name="notes">my private note</textarea>
+<div id="editor" contenteditable="true" aria-label="Message"><p>typed <b id="typed">words</b></p></div>
+<select id="country" name="country"><option>Norway</option><option selected>Iceland</option></select>
+<button id="pay">Pay now</button>
+<div id="wrap">Wrapped <input value="wrapped value"></div>
+</body></html>)HTML";
+
+// A page to throw and log from.
+constexpr char consolePage[] = R"HTML(<!doctype html>
+<html><head><title>Console</title></head><body></body></html>)HTML";
+
 // One event as the test compares it: kind and the one field that tells it.
 struct Seen
 {
@@ -82,6 +107,10 @@ protected:
         site.route("GET", "/bank.html",
                    FakeResponse::text(200, excludedPage).withHeader("Content-Type", "text/html"));
         site.route("POST", "/account.json", FakeResponse::json(500, R"({"balance":1000})"));
+        site.route("GET", "/fields.html",
+                   FakeResponse::text(200, fieldsPage).withHeader("Content-Type", "text/html"));
+        site.route("GET", "/console.html",
+                   FakeResponse::text(200, consolePage).withHeader("Content-Type", "text/html"));
         ASSERT_TRUE(browser.start());
         CDPBridge::Options options;
         options.port = browser.port();
@@ -218,10 +247,10 @@ TEST_F(ChromiumBridge, ClicksReportTheirElementWithoutSecrets)
         {"#menu li:nth-child(2)", false, {"#menu > li:nth-of-type(2)", "li", "Two"}},
         {"#menu li:nth-child(2)", true, {"#menu > li:nth-of-type(2)", "li", "Two"}},
         {"span", false, {"html > body > div > span.btn.primary", "span", "Styled"}},
-        {"#name", false, {"#name", "input", "Ada"}},
-        {"#password", false, {"#password", "input", ""}},
-        {"#card", false, {"#card", "input", ""}},
-        {"#code", false, {"#code", "input", ""}},
+        {"#name", false, {"#name", "input", "textbox"}},
+        {"#password", false, {"#password", "input", "textbox"}},
+        {"#card", false, {"#card", "input", "textbox"}},
+        {"#code", false, {"#code", "input", "textbox"}},
         {"p.deep", false, {"div > div > div > div > div > p.deep", "p", "Deep"}},
     };
     for (const auto &c : cases) {
@@ -232,6 +261,112 @@ TEST_F(ChromiumBridge, ClicksReportTheirElementWithoutSecrets)
     }
     // Each click was reported once.
     EXPECT_EQ(recorder.clicks().size(), std::size(cases));
+}
+
+TEST_F(ChromiumBridge, AClickedFieldIsDescribedWithoutWhatItHolds)
+{
+    bridge->start();
+    ASSERT_TRUE(waitFor([&] { return recorder.connections() == 1; }, browserLimit));
+    const auto tab = attachedTab();
+    ASSERT_TRUE(tab);
+    ASSERT_TRUE(navigate(*tab, "/fields.html"));
+    // The search box holds what was typed into it, not a value of the page's.
+    ASSERT_TRUE(tab->evaluate("document.querySelector('#search').focus()"));
+    ASSERT_TRUE(tab->call("Input.insertText", {{"text", "where is my order 5521"}}));
+    ASSERT_EQ(tab->evaluate("document.querySelector('#search').value"),
+              QJsonValue("where is my order 5521"));
+
+    const struct
+    {
+        QString clicked;
+        QString value;
+        ElementHit hit;
+    } cases[] = {
+        {"#password", "Hunter2", {"#password", "input", "Password (textbox, name=pw)"}},
+        {"#shown", "Hunter2", {"#shown", "input", "Shown password (textbox)"}},
+        {"#card",
+         "4111",
+         {"#card", "input", "Card number (textbox, name=cardnumber, placeholder=Card)"}},
+        {"#search", "5521", {"#search", "input", "searchbox, placeholder=Search orders"}},
+        {"#notes", "private", {"#notes", "textarea", "textbox, name=notes"}},
+        // A click inside an editable region is one on the region.
+        {"#typed", "typed", {"#typed", "b", "Message (textbox)"}},
+        {"#pay", "", {"#pay", "button", "Pay now"}},
+        {"#wrap", "wrapped value", {"#wrap", "div", "Wrapped"}},
+        // Last: a select's list opens over the page.
+        {"#country", "Iceland", {"#country", "select", "combobox, name=country"}},
+    };
+    for (const auto &c : cases) {
+        const qsizetype before = recorder.clicks().size();
+        ASSERT_TRUE(tab->clickElement(c.clicked)) << c.clicked.toStdString();
+        ASSERT_TRUE(waitFor([&] { return recorder.clicks().size() > before; }, browserLimit));
+        const ElementHit hit = recorder.clicks().last().element;
+        EXPECT_EQ(hit, c.hit) << c.clicked.toStdString();
+        if (!c.value.isEmpty()) {
+            EXPECT_FALSE(hit.text.value_or(QString()).contains(c.value)) << c.clicked.toStdString();
+        }
+    }
+}
+
+TEST_F(ChromiumBridge, ConsoleAndExceptionTextsKeepWhatTheProtocolSends)
+{
+    bridge->start();
+    ASSERT_TRUE(waitFor([&] { return recorder.connections() == 1; }, browserLimit));
+    const auto tab = attachedTab();
+    ASSERT_TRUE(tab);
+    ASSERT_TRUE(navigate(*tab, "/console.html"));
+    // The test reads the same page as a plain protocol client.
+    ASSERT_TRUE(tab->call("Runtime.enable"));
+
+    const struct
+    {
+        QString script;
+        // What the browser's own message holds, as the protocol client reads
+        // it (a part of its JSON).
+        QString sent;
+        InputEventKind kind;
+        QString text;
+    } cases[] = {
+        {"setTimeout(() => { throw 'text thrown'; })", R"("value":"text thrown")",
+         InputEventKind::jsError, "Uncaught text thrown"},
+        {"setTimeout(() => { Promise.reject('rejected text'); })", R"("value":"rejected text")",
+         InputEventKind::jsError, "Uncaught (in promise) rejected text"},
+        {"console.log('a', undefined, 1)", R"({"type":"undefined"})", InputEventKind::consoleLog,
+         "a undefined 1"},
+        {"console.log('%o and %O', {a: 1, b: 'x'}, [1, 2, 3])",
+         R"({"name":"b","type":"string","value":"x"})", InputEventKind::consoleLog,
+         "{a: 1, b: 'x'} and Array(3) [1, 2, 3]"},
+        {"console.assert(false, 'it broke', 3)", R"("type":"assert")", InputEventKind::consoleError,
+         "Assertion failed: it broke 3"},
+        {"setTimeout(() => { throw new Error('line one\\nline two\\nline three\\nline four'); })",
+         R"(line four\n    at )", InputEventKind::jsError,
+         "Error: line one\nline two\nline three\n    at "},
+    };
+    for (const auto &c : cases) {
+        const qsizetype events = recorder.events().size();
+        const qsizetype sent = tab->notifications().size();
+        ASSERT_TRUE(tab->evaluate(c.script)) << c.script.toStdString();
+        ASSERT_TRUE(waitFor([&] { return recorder.events().size() > events; }, browserLimit))
+            << c.script.toStdString();
+        ASSERT_TRUE(waitFor(
+            [&] {
+                for (qsizetype i = sent; i < tab->notifications().size(); ++i) {
+                    const QString method = tab->notifications()[i].value("method").toString();
+                    if (method == "Runtime.consoleAPICalled" || method == "Runtime.exceptionThrown")
+                        return true;
+                }
+                return false;
+            },
+            browserLimit));
+        QString raw;
+        for (qsizetype i = sent; i < tab->notifications().size(); ++i)
+            raw += QJsonDocument(tab->notifications()[i]).toJson(QJsonDocument::Compact);
+        EXPECT_TRUE(raw.contains(c.sent)) << c.script.toStdString() << ": " << raw.toStdString();
+        const InputEvent event = recorder.events().at(events);
+        EXPECT_EQ(toText(event.kind), toText(c.kind)) << c.script.toStdString();
+        EXPECT_TRUE(event.text.value_or(QString()).startsWith(c.text))
+            << c.script.toStdString() << ": " << event.text.value_or(QString()).toStdString();
+    }
 }
 
 TEST_F(ChromiumBridge, TheRecordedTabAnswersWhichElementIsUnderAScreenPoint)

@@ -38,6 +38,10 @@ public:
     {
         return QtFuture::makeReadyFuture(installed);
     }
+    QFuture<bool> debuggingEndpointAnswers(int) const override
+    {
+        return QtFuture::makeReadyFuture(false);
+    }
     QFuture<std::optional<ElementHit>> resolveElement(double, double) override
     {
         return QtFuture::makeReadyFuture(std::optional<ElementHit>());

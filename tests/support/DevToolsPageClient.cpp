@@ -24,6 +24,8 @@ DevToolsPageClient::DevToolsPageClient(const QUrl &debuggerUrl)
         const QJsonObject message = QJsonDocument::fromJson(text.toUtf8()).object();
         if (message.contains(QLatin1StringView("id")))
             m_answers.insert(message.value(QLatin1StringView("id")).toInt(), message);
+        else if (message.contains(QLatin1StringView("method")))
+            m_notifications.append(message);
     });
     m_socket.open(debuggerUrl);
     waitFor(

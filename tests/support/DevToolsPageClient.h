@@ -3,6 +3,7 @@
 #include <QHash>
 #include <QJsonObject>
 #include <QJsonValue>
+#include <QList>
 #include <QUrl>
 #include <QWebSocket>
 
@@ -29,10 +30,16 @@ public:
     // Clicks the middle of the first element the selector finds.
     bool clickElement(const QString &selector, bool right = false);
 
+    // The notifications the tab sent so far (whole messages, with "method"
+    // and "params"), in order; the tab sends them once their domain is
+    // enabled.
+    const QList<QJsonObject> &notifications() const { return m_notifications; }
+
 private:
     QWebSocket m_socket;
     int m_nextId = 1;
     QHash<int, QJsonObject> m_answers;
+    QList<QJsonObject> m_notifications;
 };
 
 } // namespace tollix::test

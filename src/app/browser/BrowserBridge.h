@@ -36,6 +36,10 @@ public:
     // The Chromium-family browser installed here, for the command that
     // starts it with remote debugging. Looked up off the main thread.
     virtual QFuture<std::optional<DebuggingBrowser>> installedBrowser() const = 0;
+    // Whether a browser's debugging endpoint answers on the loopback port
+    // now, whether or not the bridge follows it. Asked off the main thread,
+    // with a time limit.
+    virtual QFuture<bool> debuggingEndpointAnswers(int port) const = 0;
     // The recorded page's element under a screen point (root coordinates);
     // nothing when no page is recorded there or it does not answer in time.
     virtual QFuture<std::optional<ElementHit>> resolveElement(double screenX, double screenY) = 0;

@@ -310,6 +310,13 @@ QFuture<std::optional<BrowserStartCommand>> BrowserCaptureController::startComma
         });
 }
 
+QFuture<bool> BrowserCaptureController::debuggingEndpointAnswers() const
+{
+    if (!m_services.bridge)
+        return QtFuture::makeReadyFuture(false);
+    return m_services.bridge->debuggingEndpointAnswers(int(m_settings.browserDebuggingPort()));
+}
+
 void BrowserCaptureController::addPageEntries(EnvironmentInfo &environment) const
 {
     if (!m_services.bridge || !m_settings.browserBridgeEnabled())

@@ -116,6 +116,9 @@ public:
     // setting and that profile folder, as the browser problem shows it;
     // none without a Chromium-family browser or without a bridge.
     QFuture<std::optional<BrowserStartCommand>> startCommand() const;
+    // Whether a debugging browser answers on the port setting now, recording
+    // or not; false without a bridge. Finishes off the main thread.
+    QFuture<bool> debuggingEndpointAnswers() const;
 
     // What the bridge's hooks do, on the main thread (tests call them
     // directly): the count of connected tabs; an error event that may mark

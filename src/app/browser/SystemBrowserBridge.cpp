@@ -1,6 +1,7 @@
 #include "app/browser/SystemBrowserBridge.h"
 
 #include "browser/CDPBridge.h"
+#include "browser/DebuggingEndpoint.h"
 
 #include <QDir>
 #include <QFile>
@@ -92,6 +93,11 @@ QFuture<bool> SystemBrowserBridge::chromiumBrowserRunning() const
 QFuture<std::optional<DebuggingBrowser>> SystemBrowserBridge::installedBrowser() const
 {
     return QtConcurrent::run([] { return DebuggingBrowser::findInstalled(); });
+}
+
+QFuture<bool> SystemBrowserBridge::debuggingEndpointAnswers(int port) const
+{
+    return DebuggingEndpoint::answers(port);
 }
 
 QFuture<std::optional<ElementHit>> SystemBrowserBridge::resolveElement(double screenX,

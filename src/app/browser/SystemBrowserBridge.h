@@ -25,6 +25,7 @@ public:
     std::optional<QString> browserVersion() const override;
     QFuture<bool> chromiumBrowserRunning() const override;
     QFuture<std::optional<DebuggingBrowser>> installedBrowser() const override;
+    QFuture<bool> debuggingEndpointAnswers(int port) const override;
     QFuture<std::optional<ElementHit>> resolveElement(double screenX, double screenY) override;
 
     // Whether one of the process names (the kernel's short command names)

@@ -64,7 +64,22 @@ std::optional<bool> BrowserErrorsPanel::connectionShown() const
 {
     if (!settings().browserBridgeEnabled())
         return std::nullopt;
-    return m_browser.browserConnected();
+    return m_browser.browserConnected() || m_endpointAnswers;
+}
+
+void BrowserErrorsPanel::checkConnection()
+{
+    if (!settings().browserBridgeEnabled())
+        return;
+    const quint64 check = ++m_connectionChecks;
+    QPointer<BrowserErrorsPanel> self(this);
+    m_browser.debuggingEndpointAnswers().then(this, [self, check](bool answers) {
+        // A check made since (another port, a later showing) has the say.
+        if (!self || check != self->m_connectionChecks)
+            return;
+        self->m_endpointAnswers = answers;
+        emit self->connectionChecked();
+    });
 }
 
 bool BrowserErrorsPanel::canManageMuted() const

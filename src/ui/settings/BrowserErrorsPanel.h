@@ -17,7 +17,9 @@ class ProjectsController;
 // The rules of the settings window's browser errors page: the texts of its
 // rows, which rows can be used, and the command that opens the browser found
 // on this computer for the bridge, searched for each time the page is made
-// and put on the clipboard on request. Main thread.
+// and put on the clipboard on request, and whether a debugging browser
+// answers, checked on request whether or not a recording follows it. Main
+// thread.
 class BrowserErrorsPanel final : public QObject
 {
     Q_OBJECT
@@ -44,8 +46,13 @@ public:
     static QString copyHelp(const std::optional<BrowserStartCommand> &command, bool searching);
     static QString debuggingPortWarning();
 
-    // None while the bridge is off; else whether it has the browser.
+    // None while the bridge is off; else whether the bridge has the browser
+    // or the debugging endpoint answered when last checked.
     std::optional<bool> connectionShown() const;
+    // Asks the endpoint on the port setting whether a debugging browser
+    // answers, off the main thread; the answer arrives later
+    // (connectionChecked). A newer check replaces an older one's answer.
+    void checkConnection();
     bool canManageMuted() const;
     bool autoMarkAvailable() const;
     bool cooldownAvailable() const;
@@ -59,6 +66,7 @@ public:
 
 signals:
     void startCommandChanged();
+    void connectionChecked();
 
 private:
     AppSettings &m_settings;
@@ -67,6 +75,8 @@ private:
     ProjectsController &m_projects;
     std::optional<BrowserStartCommand> m_command;
     bool m_searching = false;
+    bool m_endpointAnswers = false;
+    quint64 m_connectionChecks = 0;
 };
 
 } // namespace tollix

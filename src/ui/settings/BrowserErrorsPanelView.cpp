@@ -91,6 +91,13 @@ BrowserErrorsPanelView::BrowserErrorsPanelView(BrowserErrorsPanel &panel, QWidge
             &BrowserErrorsPanelView::refresh);
     connect(&panel, &BrowserErrorsPanel::startCommandChanged, this,
             &BrowserErrorsPanelView::refresh);
+    connect(&panel, &BrowserErrorsPanel::connectionChecked, this, &BrowserErrorsPanelView::refresh);
+    for (auto signal :
+         {&AppSettings::browserBridgeEnabledChanged, &AppSettings::browserDebuggingPortChanged})
+        connect(&settings, signal, this, &BrowserErrorsPanelView::checkConnectionWhileShown);
+    // The recording's bridge losing the browser may mean it quit.
+    connect(&panel.browser(), &BrowserCaptureController::browserConnectedChanged, this,
+            &BrowserErrorsPanelView::checkConnectionWhileShown);
     refresh();
     panel.findBrowser();
 }
@@ -117,6 +124,18 @@ void BrowserErrorsPanelView::refresh()
                          BrowserErrorsPanel::cooldownDetail(settings.autoMarkCooldownSeconds()));
     if (!m_cooldown->isSliderDown())
         m_cooldown->setValue(settings.autoMarkCooldownSeconds());
+}
+
+void BrowserErrorsPanelView::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    m_panel.checkConnection();
+}
+
+void BrowserErrorsPanelView::checkConnectionWhileShown()
+{
+    if (isVisible())
+        m_panel.checkConnection();
 }
 
 void BrowserErrorsPanelView::openMutedSheet()

@@ -17,7 +17,10 @@ class StatusPill;
 // The browser errors page: the bridge with its connection and the command
 // that opens the browser for it, the detached errors, the muted signatures
 // with Manage opening their sheet over the window, and automatic capture
-// with its cooldown. Every control follows its setting.
+// with its cooldown. Every control follows its setting. The connection is
+// checked each time the page shows, and again when the port, the bridge or
+// the recording's connection changes while it shows, so a debugging browser
+// counts as connected when nothing records.
 class BrowserErrorsPanelView final : public QWidget
 {
     Q_OBJECT
@@ -43,7 +46,12 @@ public:
     void openMutedSheet();
     void refresh();
 
+protected:
+    void showEvent(QShowEvent *event) override;
+
 private:
+    void checkConnectionWhileShown();
+
     BrowserErrorsPanel &m_panel;
     StatusPill *m_connected = nullptr;
     StatusPill *m_notConnected = nullptr;

@@ -220,6 +220,26 @@ public:
     {
         return QtFuture::makeReadyFuture(installed);
     }
+    // Answers as endpointAnswers says when asked, or, while holdEndpoint is
+    // set, once the test answers that question (answerEndpoint, by the
+    // question's place in endpointPorts).
+    QFuture<bool> debuggingEndpointAnswers(int port) const override
+    {
+        endpointPorts.append(port);
+        auto held = std::make_shared<QPromise<bool>>();
+        held->start();
+        heldEndpoints.append(held);
+        if (!holdEndpoint) {
+            held->addResult(endpointAnswers);
+            held->finish();
+        }
+        return held->future();
+    }
+    void answerEndpoint(qsizetype question, bool answers)
+    {
+        heldEndpoints[question]->addResult(answers);
+        heldEndpoints[question]->finish();
+    }
     QFuture<std::optional<ElementHit>> resolveElement(double screenX, double screenY) override
     {
         probes.append({screenX, screenY});
@@ -234,6 +254,10 @@ public:
     std::optional<QString> version;
     bool browserRuns = false;
     std::optional<DebuggingBrowser> installed;
+    bool endpointAnswers = false;
+    bool holdEndpoint = false;
+    mutable QList<int> endpointPorts;
+    mutable QList<std::shared_ptr<QPromise<bool>>> heldEndpoints;
     QList<QPointF> probes;
     std::optional<ElementHit> element;
 };

@@ -142,6 +142,59 @@ TEST_F(BrowserErrorsPanelTest, RowsFollowTheBridgeAndAutomaticCapture)
     }
 }
 
+TEST_F(BrowserErrorsPanelTest, ADebuggingBrowserShowsAsConnectedWhileNothingRecords)
+{
+    settings.setBrowserDebuggingPort(9333);
+    browser.holdEndpoint = true;
+    const auto panel = makePanel();
+    BrowserErrorsPanelView view(*panel);
+    const auto showsConnected = [&](bool connected) {
+        return view.connectedPill()->isVisibleTo(&view) == connected &&
+               view.notConnectedPill()->isVisibleTo(&view) == !connected;
+    };
+    // Made but not shown, the page asks nothing.
+    EXPECT_TRUE(browser.endpointPorts.isEmpty());
+    view.show();
+    ASSERT_EQ(browser.endpointPorts, QList<int>{9333});
+    EXPECT_TRUE(showsConnected(false));
+    browser.answerEndpoint(0, true);
+    EXPECT_TRUE(test::waitFor([&] { return showsConnected(true); }));
+    EXPECT_FALSE(model().browserCapture().browserConnected());
+
+    // Another port is asked at once, and only the newest question's answer
+    // counts, whichever comes first.
+    settings.setBrowserDebuggingPort(9444);
+    settings.setBrowserDebuggingPort(9555);
+    ASSERT_EQ(browser.endpointPorts, (QList<int>{9333, 9444, 9555}));
+    browser.answerEndpoint(2, false);
+    EXPECT_TRUE(test::waitFor([&] { return showsConnected(false); }));
+    browser.answerEndpoint(1, true);
+    QCoreApplication::sendPostedEvents();
+    EXPECT_TRUE(showsConnected(false));
+
+    // A browser started while the page was away shows on the next showing.
+    view.hide();
+    settings.setBrowserDebuggingPort(9444);
+    EXPECT_EQ(browser.endpointPorts.size(), 3);
+    browser.holdEndpoint = false;
+    browser.endpointAnswers = false;
+    view.show();
+    EXPECT_TRUE(test::waitFor([&] { return showsConnected(false); }));
+    view.hide();
+    browser.endpointAnswers = true;
+    view.show();
+    EXPECT_TRUE(test::waitFor([&] { return showsConnected(true); }));
+    EXPECT_EQ(browser.endpointPorts.mid(3), (QList<int>{9444, 9444}));
+
+    // With the bridge off there is nothing to show or ask.
+    settings.setBrowserBridgeEnabled(false);
+    view.hide();
+    view.show();
+    EXPECT_TRUE(view.connectedPill()->isHidden());
+    EXPECT_TRUE(view.notConnectedPill()->isHidden());
+    EXPECT_EQ(browser.endpointPorts.size(), 5);
+}
+
 TEST_F(BrowserErrorsPanelTest, ControlsStoreTheirSettings)
 {
     const auto panel = makePanel();
