@@ -76,11 +76,14 @@ protected:
         EXPECT_EQ(m_approver.exitCode(), 0);
     }
 
+    // Shows the pattern and waits until it is on the screen.
     void startPattern()
     {
-        m_pattern.setProcessChannelMode(QProcess::ForwardedChannels);
+        m_pattern.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         m_pattern.start(QStringLiteral(TOLLIX_TEST_WAYLAND_PATTERN), {});
         ASSERT_TRUE(m_pattern.waitForStarted());
+        ASSERT_TRUE(test::waitFor([&] { return m_pattern.canReadLine(); }, sessionLimit))
+            << "the pattern did not show";
     }
 
     QObject m_context;

@@ -60,9 +60,13 @@ protected:
     {
         ASSERT_FALSE(qEnvironmentVariableIsEmpty("TOLLIX_WAYLAND_SESSION_DIR"))
             << "run the test under scripts/with-wayland-session";
-        m_pattern.setProcessChannelMode(QProcess::ForwardedChannels);
+        m_pattern.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         m_pattern.start(QStringLiteral(TOLLIX_TEST_WAYLAND_PATTERN), {});
         ASSERT_TRUE(m_pattern.waitForStarted());
+        // A share dialog asked for while the pattern is still being mapped
+        // may never show.
+        ASSERT_TRUE(test::waitFor([&] { return m_pattern.canReadLine(); }, 60s))
+            << "the pattern did not show";
     }
 
     void TearDown() override
@@ -140,16 +144,18 @@ TEST_F(DayOnWayland, ARecordingThroughTheDesktopsShareKeepsAClipThatShowsTheDesk
     ASSERT_TRUE(test::waitFor([&] { return captures().size() == 1; }, 60s))
         << host.output().toStdString();
 
-    // The note, typed into the quick window the mark opened.
+    // The note, typed into the quick window the mark opened once it has the
+    // keyboard (the Bugs window, also Tollix's, is open all along).
     ASSERT_TRUE(test::waitFor(
         [&] {
-            QProcess type;
-            type.start(QStringLiteral("xdotool"),
-                       {QStringLiteral("search"), QStringLiteral("--classname"),
-                        QStringLiteral("tollix")});
-            return type.waitForFinished(10000) && type.exitCode() == 0;
+            QProcess active;
+            active.start(QStringLiteral("xdotool"),
+                         {QStringLiteral("getactivewindow"), QStringLiteral("getwindowname")});
+            return active.waitForFinished(10000) && active.exitCode() == 0 &&
+                   active.readAllStandardOutput().trimmed() == "Quick capture";
         },
-        30s));
+        30s))
+        << "the quick window did not take the keyboard";
     ASSERT_TRUE(runs(QStringLiteral("xdotool"), {QStringLiteral("type"), QStringLiteral("--delay"),
                                                  QStringLiteral("20"), typedNote}));
     ASSERT_TRUE(runs(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("Return")}));

@@ -6,13 +6,15 @@
 //     tollix_test_wayland_pattern
 //
 // The colours are those of waylandpattern/PatternColours.h; runs until it is
-// ended.
+// ended. Says "shown" on standard output once the window is on the screen.
 #include "waylandpattern/PatternColours.h"
 
 #include <QGuiApplication>
 #include <QPainter>
 #include <QRasterWindow>
 #include <QTimer>
+
+#include <cstdio>
 
 namespace {
 
@@ -32,6 +34,7 @@ public:
 protected:
     void paintEvent(QPaintEvent *) override
     {
+        announceShown();
         QPainter painter(this);
         const int barWidth = tollix::test::patternBarWidth;
         const int count = patternColourCount();
@@ -41,6 +44,18 @@ protected:
     }
 
 private:
+    // Says once on standard output that the window is on the screen: a
+    // dialog asked for while the full-screen window is still being mapped
+    // may never show.
+    void announceShown()
+    {
+        if (m_announced || !isExposed())
+            return;
+        m_announced = true;
+        std::printf("shown\n");
+        std::fflush(stdout);
+    }
+
     static int patternColourCount()
     {
         return static_cast<int>(tollix::test::patternColours.size());
@@ -48,6 +63,7 @@ private:
 
     QTimer m_tick;
     int m_offset = 0;
+    bool m_announced = false;
 };
 
 } // namespace
