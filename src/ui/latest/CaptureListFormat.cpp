@@ -9,7 +9,26 @@
 
 #include <QLocale>
 
+#include <unicode/locid.h>
+#include <unicode/stringoptions.h>
+#include <unicode/unistr.h>
+
 namespace tollix::CaptureListFormat {
+
+namespace {
+
+// One character in title case, by the full mappings of Unicode (one
+// character may become several).
+QString titleCased(QStringView character)
+{
+    icu::UnicodeString text(reinterpret_cast<const UChar *>(character.utf16()),
+                            int32_t(character.size()));
+    text.toTitle(nullptr, icu::Locale::getRoot(),
+                 U_TITLECASE_NO_LOWERCASE | U_TITLECASE_NO_BREAK_ADJUSTMENT);
+    return QString(reinterpret_cast<const QChar *>(text.getBuffer()), text.length());
+}
+
+} // namespace
 
 QString agentName(const std::optional<QString> &agent)
 {
@@ -30,15 +49,16 @@ QString trackerName(const QString &tracker)
 {
     if (const std::optional<IssueProvider> provider = fromText<IssueProvider>(tracker.toLower()))
         return tollix::trackerName(*provider);
-    // A word's first character is upper-cased whole, as a person sees it:
-    // "ß" becomes "SS", a letter outside the basic plane its capital.
+    // A word's first character, as a person sees it, is title-cased whole:
+    // "ß" becomes "Ss" and "ǆ" becomes "ǅ", where their upper case would
+    // give "SS" and "Ǆ"; a letter outside the basic plane gets its capital.
     const QString lowered = tracker.toLower();
     QString capitalised;
     capitalised.reserve(lowered.size());
     bool wordStart = true;
     for (const QStringView character : characters(lowered)) {
         const char32_t first = QStringView(character).toUcs4().value(0);
-        capitalised += wordStart && QChar::isLetterOrNumber(first) ? character.toString().toUpper()
+        capitalised += wordStart && QChar::isLetterOrNumber(first) ? titleCased(character)
                                                                    : character.toString();
         wordStart = QChar::isSpace(first);
     }

@@ -84,8 +84,11 @@ TEST(CaptureListFormatTest, AgentAndTrackerNames)
         {"redmine", "Redmine"},
         {"my TRACKER", "My Tracker"},
         {"", ""},
-        // A word's first character is upper-cased whole.
-        {"ßtraße", "SStraße"},
+        // A word's first character is title-cased whole, which is not
+        // always its upper case.
+        {"ßtraße", "Sstraße"},
+        {"ǆungla", "ǅungla"},
+        {"ﬀoo tracker", "Ffoo Tracker"},
         {"𐐨𐐨 tracker", "𐐀𐐨 Tracker"},
         {"e\u0301tude", "E\u0301tude"},
         {"ŉ-track", "ʼN-track"},
