@@ -170,6 +170,7 @@ TEST_F(DefaultsFile, EveryKindSurvivesAFreshInstance)
 TEST_F(DefaultsFile, EntriesReadAsTheirTextSays)
 {
     const qint64 smallest = std::numeric_limits<qint64>::min();
+    const double belowSmallest = std::nextafter(-9223372036854775808.0, -INFINITY);
     const struct
     {
         const char *value;
@@ -177,9 +178,20 @@ TEST_F(DefaultsFile, EntriesReadAsTheirTextSays)
         std::optional<double> fraction;
     } numbers[] = {
         {"-9223372036854775808", smallest, -9223372036854775808.0},
-        {"-9223372036854775809", std::nullopt, std::nextafter(-9223372036854775808.0, -INFINITY)},
-        {"-9223372036854775999", std::nullopt, std::nextafter(-9223372036854775808.0, -INFINITY)},
+        {"-9223372036854775809", std::nullopt, belowSmallest},
+        {"-9223372036854775999", std::nullopt, belowSmallest},
         {"9223372036854775808", std::nullopt, 9223372036854775808.0},
+        // Written with a fraction or an exponent, a value below -2^63 that a
+        // double rounds onto it is still out of range.
+        {"-9223372036854775809.0", std::nullopt, belowSmallest},
+        {"-9223372036854775808.5", std::nullopt, belowSmallest},
+        {"-9.223372036854775809e18", std::nullopt, belowSmallest},
+        {"-92233720368547758090E-1", std::nullopt, belowSmallest},
+        {"-0.9223372036854775809e+19", std::nullopt, belowSmallest},
+        {"-9223372036854775808.000", smallest, -9223372036854775808.0},
+        {"-9.223372036854775808e18", smallest, -9223372036854775808.0},
+        {"-0.92233720368547758080e19", smallest, -9223372036854775808.0},
+        {"9.223372036854775808e18", std::nullopt, 9223372036854775808.0},
         {"1e-400", 0, 0.0},
         {"-2.5E-999", 0, 0.0},
         {"42", 42, 42.0},

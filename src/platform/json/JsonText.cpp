@@ -15,15 +15,20 @@ constexpr char escapedByteOrderMark[] = "\\uFEFF";
 // A string that opens with it.
 constexpr char stringOpeningWithMark[] = "\"\xEF\xBB\xBF";
 
-// Literals below -2^63 that the parser would fold into it start so.
-constexpr char smallestIntegerStem[] = "-922337203685477";
+// A literal below -2^63 starts so: its first significant digit is a 9, and
+// JSON allows a leading zero only before the point.
+constexpr char negativeNine[] = "-9";
+constexpr char negativeFraction[] = "-0.";
+
+// -2^63, which a double holds exactly.
+constexpr double smallestInteger = -9223372036854775808.0;
 
 bool isNumberCharacter(char c)
 {
     return (c >= '0' && c <= '9') || c == '-' || c == '+' || c == '.' || c == 'e' || c == 'E';
 }
 
-bool isBelowSmallestInteger(const QByteArray &token)
+bool isIntegerBelowSmallest(const QByteArray &token)
 {
     static const QByteArray smallest = "-9223372036854775808";
     if (token.size() != smallest.size() || !token.startsWith('-'))
@@ -32,6 +37,52 @@ bool isBelowSmallestInteger(const QByteArray &token)
         if (token.at(i) < '0' || token.at(i) > '9')
             return false;
     return token > smallest;
+}
+
+// Whether the literal's exact value lies below -2^63, however it is written:
+// "-9223372036854775808.5" and "-9.223372036854775809e18" do, though a
+// double rounds both onto -2^63. Compares the digits, not a double.
+bool isBelowSmallestInteger(const QByteArray &token)
+{
+    if (!token.startsWith('-'))
+        return false;
+    QByteArray digits;
+    qsizetype point = -1;
+    qsizetype i = 1;
+    for (; i < token.size() && token.at(i) != 'e' && token.at(i) != 'E'; ++i) {
+        if (token.at(i) == '.' && point < 0)
+            point = digits.size();
+        else if (token.at(i) >= '0' && token.at(i) <= '9')
+            digits.append(token.at(i));
+        else
+            return false;
+    }
+    if (point < 0)
+        point = digits.size();
+    qint64 exponent = 0;
+    if (i < token.size()) {
+        bool ok = false;
+        exponent = token.sliced(i + 1).toLongLong(&ok);
+        // An exponent this far out makes the value zero or infinite.
+        if (!ok || exponent < -1'000'000'000 || exponent > 1'000'000'000)
+            return false;
+    }
+    // The value is 0.digits x 10^magnitude once the zeros around are gone.
+    qsizetype first = 0;
+    while (first < digits.size() && digits.at(first) == '0')
+        ++first;
+    qsizetype end = digits.size();
+    while (end > first && digits.at(end - 1) == '0')
+        --end;
+    if (first == end)
+        return false;
+    const qint64 magnitude = point - first + exponent;
+    // 2^63 is 0.9223372036854775808 x 10^19.
+    static const QByteArray limitDigits = "9223372036854775808";
+    constexpr qint64 limitMagnitude = 19;
+    if (magnitude != limitMagnitude)
+        return magnitude > limitMagnitude;
+    return digits.sliced(first, end - first) > limitDigits;
 }
 
 // The number literal token as the parser is to read it.
@@ -43,7 +94,8 @@ QByteArray mendedNumber(const QByteArray &token)
     const bool whole = stop == token.constData() + token.size();
     if (whole && errno == ERANGE && std::isfinite(number))
         return QByteArray::number(number, 'g', 17);
-    if (isBelowSmallestInteger(token))
+    if (isIntegerBelowSmallest(token) ||
+        (whole && number == smallestInteger && isBelowSmallestInteger(token)))
         return QByteArray::number(std::nextafter(number, -INFINITY), 'g', 17);
     return token;
 }
@@ -95,7 +147,8 @@ QJsonDocument parseJsonText(const QByteArray &text, QJsonParseError *error)
     QJsonParseError parse{};
     QJsonDocument document;
     // Mending copies the text: done only when something may need it.
-    if (text.contains(smallestIntegerStem) || text.contains(stringOpeningWithMark))
+    if (text.contains(negativeNine) || text.contains(negativeFraction) ||
+        text.contains(stringOpeningWithMark))
         document = QJsonDocument::fromJson(mended(text), &parse);
     else if (document = QJsonDocument::fromJson(text, &parse);
              parse.error == QJsonParseError::IllegalNumber)

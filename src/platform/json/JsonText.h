@@ -8,8 +8,10 @@ namespace tollix::platform {
 
 // Reads JSON text with Qt's parser, mended where that parser reads text
 // otherwise than the standard and C's strtod do:
-// - an integer literal just below -2^63, which Qt folds into -2^63, reads as
-//   the next double down, so it never passes for a 64-bit integer;
+// - a literal below -2^63 that Qt reads as -2^63 (an integer just below it,
+//   which Qt folds into it, or a fraction or exponent form that rounds onto
+//   it) reads as the next double down, so it never passes for a 64-bit
+//   integer;
 // - a number too small for a double, which Qt refuses, reads as strtod
 //   reads it (zero or a subnormal); one too large stays refused;
 // - a string that begins with U+FEFF keeps it (Qt drops the character there
