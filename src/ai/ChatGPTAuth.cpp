@@ -44,11 +44,7 @@ std::optional<ChatGPTTokens> ChatGPTAuth::storedTokens()
 
 void ChatGPTAuth::storeTokens(const ChatGPTTokens &tokens)
 {
-    try {
-        KeychainStore::save(QString::fromUtf8(tokens.toJson()), KeychainStore::Key::chatgptTokens);
-    } catch (const KeychainStore::KeychainError &) {
-        // The record still serves this run; the next one signs in again.
-    }
+    KeychainStore::save(QString::fromUtf8(tokens.toJson()), KeychainStore::Key::chatgptTokens);
 }
 
 QFuture<std::optional<ChatGPTTokens>> ChatGPTAuth::storedTokensInBackground()
@@ -118,7 +114,11 @@ QCoro::Task<ChatGPTTokens> ChatGPTAuth::refresh(ChatGPTAccountSetup setup, ChatG
     // Stored before anyone is given the tokens: the refresh token just used
     // is spent.
     QFuture<void> storing = storeTokensInBackground(renewed);
-    co_await storing;
+    try {
+        co_await storing;
+    } catch (const KeychainStore::KeychainError &) {
+        // The record still serves this run; the next one signs in again.
+    }
     co_return renewed;
 }
 

@@ -31,11 +31,11 @@ public:
     // The stored record; nothing when there is none or it does not decode.
     // Blocks on the keyring: never on the main thread.
     static std::optional<ChatGPTTokens> storedTokens();
-    // Stores the record; a keyring that refuses is ignored. Blocks on the
-    // keyring: never on the main thread.
+    // Stores the record. Throws KeychainStore::KeychainError when the keyring
+    // refuses. Blocks on the keyring: never on the main thread.
     static void storeTokens(const ChatGPTTokens &tokens);
     // The same two on the thread pool, for a caller that must not wait on
-    // the keyring.
+    // the keyring; a refused store ends the future with its KeychainError.
     static QFuture<std::optional<ChatGPTTokens>> storedTokensInBackground();
     static QFuture<void> storeTokensInBackground(const ChatGPTTokens &tokens);
 

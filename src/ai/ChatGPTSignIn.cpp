@@ -5,6 +5,7 @@
 #include "ai/ChatGPTAuthError.h"
 #include "model/CancellationError.h"
 #include "platform/auth/RequestHead.h"
+#include "storage/KeychainStore.h"
 
 #include <QCryptographicHash>
 #include <QHostAddress>
@@ -230,8 +231,15 @@ QCoro::Task<ChatGPTTokens> ChatGPTSignIn::exchange(QString code, QString verifie
     if (!tokens.accountID)
         tokens.accountID =
             accountIDIn(ChatGPTAuth::jwtClaims(tokens.accessToken), m_setup.accountClaim);
+    // Tokens the keyring did not take would be gone by the next analysis, so
+    // the sign-in has not happened.
     QFuture<void> storing = ChatGPTAuth::storeTokensInBackground(tokens);
-    co_await storing;
+    try {
+        co_await storing;
+    } catch (const KeychainStore::KeychainError &refusal) {
+        throw ChatGPTAuthError::flowFailed(QStringLiteral("could not save to the keyring: ") +
+                                           refusal.description());
+    }
     co_return tokens;
 }
 

@@ -37,7 +37,8 @@ public:
     ~ChatGPTSignIn() override;
 
     // The new record, stored. Throws ChatGPTAuthError (notSetUp, portBusy,
-    // flowFailed for a refusal, a time-out or a failed exchange),
+    // flowFailed for a refusal, a time-out, a failed exchange or a keyring
+    // that refused the record),
     // CancellationError after cancel(), and the network's and JSON's own
     // errors.
     QCoro::Task<ChatGPTTokens> signIn();

@@ -106,6 +106,22 @@ TEST_F(ChatGPTAuthTest, ARefreshWaitsForTheKeyringAwayFromTheThreadThatAsked)
     EXPECT_FALSE(held->gaveUp()) << "the calling thread waited for the keyring";
 }
 
+TEST_F(ChatGPTAuthTest, ARefreshTheKeyringWillNotStoreStillServesThisRun)
+{
+    storeTokens(-1);
+    keyring->setFailureRule([](platform::MemorySecretStore::Operation operation, const QString &,
+                               const QString &) -> std::optional<platform::SecretStoreError> {
+        if (operation == platform::MemorySecretStore::Operation::save)
+            return platform::SecretStoreError::locked();
+        return std::nullopt;
+    });
+    server.route("POST", "/oauth/token",
+                 FakeResponse::json(200, R"({"access_token":"access-new"})"));
+    const ChatGPTTokens renewed = awaitTask(valid());
+    EXPECT_EQ(renewed.accessToken, QStringLiteral("access-new"));
+    EXPECT_EQ(ChatGPTAuth::storedTokens()->accessToken, QStringLiteral("access-old"));
+}
+
 TEST_F(ChatGPTAuthTest, ARefusedRefreshLeavesTheStoredRecordByteForByte)
 {
     const struct

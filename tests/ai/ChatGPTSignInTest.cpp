@@ -113,6 +113,8 @@ protected:
 
 QString errorText(const std::exception_ptr &error)
 {
+    if (!error)
+        return QStringLiteral("<no error>");
     try {
         std::rethrow_exception(error);
     } catch (const ChatGPTAuthError &failure) {
@@ -167,6 +169,43 @@ TEST_F(ChatGPTSignInTest, SignsInWithPKCEAndStoresTheTokens)
 
     EXPECT_EQ(visit(port, "/auth/callback"), QByteArray("<no connection>"))
         << "the listener is closed once the sign-in ended";
+}
+
+TEST_F(ChatGPTSignInTest, AKeyringThatRefusesTheTokensFailsTheSignInWithItsReason)
+{
+    struct Case
+    {
+        const char *name;
+        platform::SecretStoreError refusal;
+        QString expected;
+    };
+    const QList<Case> cases{
+        {"locked", platform::SecretStoreError::locked(),
+         QStringLiteral("Sign-in failed: could not save to the keyring: Keychain error: The "
+                        "keyring holding the secret is locked.")},
+        {"no service",
+         platform::SecretStoreError(-1, QStringLiteral("No Secret Service on the session bus.")),
+         QStringLiteral("Sign-in failed: could not save to the keyring: Keychain error: No "
+                        "Secret Service on the session bus.")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        keyring->setFailureRule([&c](platform::MemorySecretStore::Operation operation,
+                                     const QString &,
+                                     const QString &) -> std::optional<platform::SecretStoreError> {
+            if (operation == platform::MemorySecretStore::Operation::save)
+                return c.refusal;
+            return std::nullopt;
+        });
+        opened = QUrl();
+        auto outcome = begin();
+        callback(QStringLiteral("code=the-code&state=") + state());
+        ASSERT_TRUE(test::waitFor([&] { return outcome->finished; }));
+        EXPECT_FALSE(outcome->value) << "no tokens are handed out that were not stored";
+        EXPECT_EQ(errorText(outcome->error), c.expected);
+        keyring->setFailureRule({});
+        EXPECT_FALSE(ChatGPTAuth::storedTokens());
+    }
 }
 
 TEST_F(ChatGPTSignInTest, OnlyTheRightCallbackEndsTheWaitAndThePageSaysHowItWent)
