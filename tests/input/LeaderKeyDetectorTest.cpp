@@ -235,7 +235,7 @@ TEST_F(LeaderKeyDetectorTest, OnlySmallRegularFilesAreRead)
               path(QStringLiteral(".config/nvim/init.vim")));
     EXPECT_EQ(detection(scan, LeaderKeySource::tmux).foundPath,
               path(QStringLiteral(".config/tmux/tmux.conf")));
-    EXPECT_EQ(detection(scan, LeaderKeySource::tmux).key, QStringLiteral("Ctrl + S"));
+    EXPECT_EQ(detection(scan, LeaderKeySource::tmux).key, QStringLiteral("Ctrl + B or Ctrl + S"));
     EXPECT_EQ(detection(scan, LeaderKeySource::emacs).key, QStringLiteral("Space"));
 }
 
@@ -255,6 +255,11 @@ TEST_F(LeaderKeyDetectorTest, OnlyKeysTheRouterCanMatchAreOfferedForUse)
             LeaderKeySource::emacs, {}, QStringLiteral("/f"), QString::fromUtf8(c.key)};
         EXPECT_EQ(found.offersKeyForUse(), c.offered) << c.key;
     }
+    // A leader of two presses, and a choice of two prefixes, are only shown.
+    for (const QString &several : {QStringLiteral("\\ \\"), QStringLiteral("Ctrl + B or Ctrl + S")})
+        EXPECT_FALSE((LeaderKeyDetection{LeaderKeySource::tmux, {}, QStringLiteral("/f"), several}
+                          .offersKeyForUse()))
+            << several.toStdString();
     EXPECT_FALSE(LeaderKeyDetection{}.offersKeyForUse());
 }
 

@@ -15,7 +15,7 @@ TEST(VimLeaderReader, Assignments)
         {"let\tg:mapleader=' '", "Space"},
         {"  let mapleader = \"\\\\\"  \" a comment", "\\"},
         {"let mapleader = '\\'", "\\"},
-        {"let mapleader = 'it''s'", nullptr},
+        {"let mapleader = 'it''s'", "i t ' s"},
         {"let mapleader = ''''", "'"},
         {"vim.g.mapleader = ' '", "Space"},
         {"vim.g[\"mapleader\"] = vim.keycode('<Space>')", "Space"},
@@ -33,7 +33,7 @@ TEST(VimLeaderReader, Assignments)
         {"let mapleader = '<C-M-x>'", "Ctrl + Alt + X"},
         {"let mapleader = '<F5>'", "F5"},
         {"let mapleader = '<X-a>'", nullptr},
-        {"let mapleader = 'ab'", nullptr},
+        {"let mapleader = 'ab'", "a b"},
         {"let mapleader = '<leader>'", nullptr},
         {"let mapleader = '<<>'", nullptr},
         {"let mapleader == ','", nullptr},
@@ -51,13 +51,19 @@ TEST(VimLeaderReader, Assignments)
         EXPECT_EQ(LeaderKeyDetector::vimLeader(QString::fromUtf8(c.text)), c.expected()) << c.text;
 }
 
-// In Vim's single-quoted strings a backslash is itself, as Vim reads them;
-// two backslashes are two characters, which name no key.
-TEST(VimLeaderReader, VimSingleQuotesKeepBackslashes)
+// In Vim's single-quoted strings a backslash is itself, as Vim reads them:
+// two backslashes are a leader of two key presses. Every character of a
+// leader longer than one is a key of its own.
+TEST(VimLeaderReader, LeadersOfSeveralKeys)
 {
-    EXPECT_EQ(LeaderKeyDetector::vimLeader(QStringLiteral("let mapleader = '\\\\'")), std::nullopt);
-    EXPECT_EQ(LeaderKeyDetector::vimLeader(QStringLiteral("let mapleader = \"\\\\\"")),
-              QStringLiteral("\\"));
+    const KeyTextCase cases[] = {
+        {"let mapleader = '\\\\'", "\\ \\"},       {"let mapleader = \"\\\\\"", "\\"},
+        {"let mapleader = \"\\\\\\\\\"", "\\ \\"}, {"vim.g.mapleader = '\\\\\\\\'", "\\ \\"},
+        {"let mapleader = ', '", ", Space"},       {"let mapleader = ',<'", nullptr},
+        {"let mapleader = '<C-a>x'", nullptr},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(LeaderKeyDetector::vimLeader(QString::fromUtf8(c.text)), c.expected()) << c.text;
 }
 
 TEST(VimLeaderReader, LaterAssignmentsAndBlockComments)

@@ -165,20 +165,32 @@ LeaderKeyFinding tmuxLeader(const QList<ConfigFile> &files)
             prefix2Path = file.path;
         }
     }
-    if (prefix && prefix->key)
-        return {prefixPath, prefix->key};
-    if (prefix2 && prefix2->key)
+    const bool hasPrefix2Key = prefix2 && prefix2->key;
+    if (!prefix && hasPrefix2Key) {
+        // No file touches the prefix, so tmux's default answers next to
+        // prefix2.
+        prefix = TmuxSetting{tmuxKeyLabel(u"C-b"_s)};
+        prefixPath = prefix2Path;
+    }
+    if (prefix && prefix->key) {
+        if (!hasPrefix2Key || *prefix2->key == *prefix->key)
+            return {prefixPath, prefix->key};
+        return {prefixPath, *prefix->key + u" or "_s + *prefix2->key};
+    }
+    if (hasPrefix2Key)
         return {prefix2Path, prefix2->key};
     return {files.first().path, std::nullopt};
 }
 
 std::optional<QString> tmuxKeyLabel(const QString &value)
 {
-    if (characterCount(value) == 2 && value.startsWith(u'^'))
-        return LeaderKeyLabel::format({Modifier::control}, value.mid(1));
-    const auto split = ModifierPrefixes::strip(value, tmuxModifierLetters());
+    // A caret before a key is tmux's other spelling of "C-".
+    const bool caret = characterCount(value) >= 2 && value.startsWith(u'^');
+    auto split = ModifierPrefixes::strip(caret ? value.mid(1) : value, tmuxModifierLetters());
     if (!split)
         return std::nullopt;
+    if (caret)
+        split->modifiers.insert(Modifier::control);
     return LeaderKeyLabel::format(split->modifiers, split->rest);
 }
 

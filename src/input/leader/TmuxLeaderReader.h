@@ -36,11 +36,14 @@ struct TmuxSettings
 TmuxSettings tmuxSettings(const QString &text);
 
 // The prefix across tmux files read in order, a later file's setting
-// replacing an earlier one's: the prefix when it is a key, else prefix2's
-// key, else the first file's path without a key.
+// replacing an earlier one's: the prefix when it is a key, joined by " or "
+// with prefix2's key when that is another key, else prefix2's key, else the
+// first file's path without a key. A prefix no file sets is tmux's default,
+// Ctrl + B, once prefix2 names a key.
 LeaderKeyFinding tmuxLeader(const QList<ConfigFile> &files);
 
-// The display text of a key in tmux notation ("C-a", "^B", "M-Space").
+// The display text of a key in tmux notation ("C-a", "^B", "^Space",
+// "M-Space").
 std::optional<QString> tmuxKeyLabel(const QString &value);
 
 } // namespace tollix::LeaderKeyDetector

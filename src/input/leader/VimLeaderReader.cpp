@@ -161,6 +161,20 @@ std::optional<QString> longCommentCloser(QStringView line, qsizetype *openerLeng
     return u"]"_s + QString(i - 3, u'=') + u"]"_s;
 }
 
+// Vim types out every character of a longer leader as a key of its own:
+// '\\' in single quotes is a backslash pressed twice.
+std::optional<QString> keySequenceLabel(const QString &raw)
+{
+    QStringList keys;
+    for (const QStringView character : characters(raw)) {
+        const auto key = LeaderKeyLabel::keyName(character.toString(), false);
+        if (!key)
+            return std::nullopt;
+        keys << *key;
+    }
+    return keys.join(u' ');
+}
+
 } // namespace
 
 std::optional<QString> vimLeader(const QString &text)
@@ -200,6 +214,8 @@ std::optional<QString> vimKeyLabel(const QString &raw)
     const qsizetype length = characterCount(raw);
     if (length == 1)
         return LeaderKeyLabel::keyName(raw, false);
+    if (length >= 2 && !raw.contains(u'<'))
+        return keySequenceLabel(raw);
     if (length < 3 || !raw.startsWith(u'<') || !raw.endsWith(u'>'))
         return std::nullopt;
     const QString inner = raw.mid(1, raw.size() - 2);

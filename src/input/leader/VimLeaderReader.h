@@ -12,7 +12,8 @@ namespace tollix::LeaderKeyDetector {
 // shapes are recognised line by line, outside Lua block comments.
 std::optional<QString> vimLeader(const QString &text);
 
-// The display text of the value assigned to mapleader: one character, or
+// The display text of the value assigned to mapleader: one character,
+// several characters typed one after another (",x" gives ", x"), or
 // angle-bracket notation ("<C-Space>", "<leader>" gives none).
 std::optional<QString> vimKeyLabel(const QString &raw);
 
