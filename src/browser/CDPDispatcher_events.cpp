@@ -172,10 +172,10 @@ CDPDispatcher::Emission CDPDispatcher::emitEvent(InputEventKind kind, const Even
     InputEvent event;
     event.time = m_arrival.time;
     event.kind = kind;
-    event.appName = QStringLiteral("Chrome");
     // While the recorded tab shows an excluded site, every page is dropped.
     if (isExcluded(fields.url) || isExcluded(lastURL()) || isExcludedPage(m_arrival.targetId))
         return {event.id, false};
+    event.appName.emplace(QStringLiteral("Chrome"));
     event.text = scrubbedCut(fields.text, eventTextLimit);
     event.url = scrubbedCut(fields.url, eventURLLimit);
     event.method = fields.method;
