@@ -22,6 +22,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <variant>
 
 using namespace tollix;
 
@@ -85,7 +86,8 @@ TEST_F(SettingsSearchCoverage, EveryRowOfEveryPageIsFoundByItsWordsAndLeadsToIts
                 ProjectSearchEntry::matching(ProjectSearchEntry::catalog(), label->text());
             const bool leadsHere =
                 std::any_of(hits.cbegin(), hits.cend(), [section](const ProjectSearchEntry &hit) {
-                    return hit.target == ProjectSearchEntry::Target(section);
+                    const auto *leadsTo = std::get_if<ProjectSection>(&hit.target);
+                    return leadsTo && *leadsTo == section;
                 });
             if (!leadsHere)
                 unfound.append(toText(section) + QStringLiteral(": ") + label->text());
