@@ -4,25 +4,22 @@
 #include "support/DevToolsPageClient.h"
 #include "support/FakeHttpServer.h"
 #include "support/HeadlessChromium.h"
+#include "support/HostilePages.h"
+#include "support/MainThreadProbe.h"
 #include "support/ModelFixture.h"
+#include "support/ResidentMemory.h"
+#include "support/RingInput.h"
 #include "support/WaitFor.h"
 
 #include "app/browser/SystemBrowserBridge.h"
 #include "app/marking/MarkingController.h"
 #include "browser/CDPDispatcher.h"
-#include "input/EventRing.h"
 #include "platform/clock/HostClock.h"
 
 #include <QElapsedTimer>
-#include <QFile>
 #include <QJsonDocument>
 
 #include <gtest/gtest.h>
-
-#include <atomic>
-#include <condition_variable>
-#include <future>
-#include <thread>
 
 using namespace tollix;
 
@@ -42,9 +39,6 @@ fetch('/cart.json').then(() => fetch('/missing.json')).then(() => {
 });
 </script></body></html>)HTML";
 
-constexpr char plainPage[] = R"HTML(<!doctype html>
-<html><head><title>Plain</title></head><body><p>plain</p></body></html>)HTML";
-
 // Errors the page had before any recording; it says when it is done.
 constexpr char oldErrorsPage[] = R"HTML(<!doctype html>
 <html><head><title>Old errors</title></head><body>
@@ -55,107 +49,6 @@ setTimeout(() => {
   throw new Error('old thrown error');
 }, 0);
 </script></body></html>)HTML";
-
-// The application's resident memory in KiB.
-qint64 residentKiB()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').first().toLongLong();
-    }
-    return -1;
-}
-
-// Asks the main thread, over and over from a thread of its own, to run a
-// queued call, and notes every call that did not come back within the limit.
-class MainThreadProbe
-{
-public:
-    explicit MainThreadProbe(std::chrono::milliseconds limit) : m_limit(limit)
-    {
-        m_thread = std::thread([this] { run(); });
-    }
-    ~MainThreadProbe() { stop(); }
-
-    void stop()
-    {
-        {
-            const std::lock_guard lock(m_mutex);
-            m_stopping = true;
-        }
-        m_wake.notify_all();
-        if (m_thread.joinable())
-            m_thread.join();
-    }
-
-    int answered() const { return m_answered; }
-    int unanswered() const { return m_unanswered; }
-
-private:
-    void run()
-    {
-        for (;;) {
-            auto answer = std::make_shared<std::promise<void>>();
-            std::future<void> answered = answer->get_future();
-            QMetaObject::invokeMethod(
-                QCoreApplication::instance(), [answer] { answer->set_value(); },
-                Qt::QueuedConnection);
-            if (answered.wait_for(m_limit) == std::future_status::ready)
-                ++m_answered;
-            else
-                ++m_unanswered;
-            std::unique_lock lock(m_mutex);
-            // Between two asks, and the stop heard at once.
-            if (m_wake.wait_for(lock, std::chrono::milliseconds(20), [this] { return m_stopping; }))
-                return;
-        }
-    }
-
-    std::chrono::milliseconds m_limit;
-    std::mutex m_mutex;
-    std::condition_variable m_wake;
-    bool m_stopping = false;
-    std::atomic<int> m_answered{0};
-    std::atomic<int> m_unanswered{0};
-    std::thread m_thread;
-};
-
-// The input log over a real event ring, which the bridge's thread writes
-// while the test reads.
-class RingInput final : public InputLog
-{
-public:
-    void start(const InputEventMonitor::Options &, RetentionFloor, FrameRect) override {}
-    void stop(bool clearEvents) override
-    {
-        if (clearEvents)
-            ring.clear();
-    }
-    void clearEvents() override { ring.clear(); }
-    bool tapInstalled() const override { return true; }
-    void setPaused(bool) override {}
-    void recordBugMark(double hostTime) override
-    {
-        InputEvent mark;
-        mark.time = hostTime;
-        mark.kind = InputEventKind::bugMark;
-        ring.append(mark);
-    }
-    void append(const InputEvent &event) override { ring.append(event); }
-    bool edit(const QUuid &id, const std::function<void(InputEvent &)> &change) override
-    {
-        return ring.edit(id, change);
-    }
-    QList<InputEvent> eventsBetween(double start, double end) const override
-    {
-        return ring.eventsBetween(start, end);
-    }
-
-    EventRing ring;
-};
 
 class BrowserCaptureChromium : public test::ModelFixture
 {
@@ -170,18 +63,9 @@ protected:
                    test::FakeResponse::json(404, R"({"error":"no such price"})"));
         site.route("GET", "/favicon.ico", test::FakeResponse::text(204));
         site.route(
-            "GET", "/plain.html",
-            test::FakeResponse::text(200, plainPage).withHeader("Content-Type", "text/html"));
-        site.route(
             "GET", "/old-errors.html",
             test::FakeResponse::text(200, oldErrorsPage).withHeader("Content-Type", "text/html"));
-        // 200 MiB of a failed answer, sent a MiB at a time from one shared
-        // buffer and no faster than the browser reads, so the server holds
-        // little of it.
-        QList<QByteArray> hugeParts(200, QByteArray(1 << 20, 'e'));
-        site.route("GET", "/huge-failure.json",
-                   test::FakeResponse::chunked(500, hugeParts)
-                       .slowly(std::chrono::milliseconds(0), std::chrono::milliseconds(10)));
+        test::routeHostilePages(site);
         ASSERT_TRUE(chromium.start());
         AppModel::Services made = services();
         made.browser = &bridge;
@@ -234,7 +118,7 @@ protected:
     test::FakeHttpServer site;
     test::HeadlessChromium chromium;
     SystemBrowserBridge bridge;
-    RingInput ring;
+    test::RingInput ring;
     std::unique_ptr<AppModel> appModel;
 };
 
@@ -285,86 +169,28 @@ TEST_F(BrowserCaptureChromium, HostilePagesKeepMemoryTheMainThreadAndTheirEvents
     settings.setBrowserDebuggingPort(chromium.port());
     const auto tab = recordFirstTab();
     ASSERT_TRUE(tab);
-    // Each page works for a few seconds, then sets window.hostileDone.
-    const struct
-    {
-        const char *label;
-        QString script;
-        // Growth of the application's resident memory the row allows.
-        qint64 memoryMiB;
-        // The streams whose bound the page meets, each with a record of what
-        // it dropped.
-        QStringList dropped;
-    } cases[] = {
-        {"tight console loop",
-         "let n = 0;"
-         "const loop = setInterval(() => {"
-         "  for (let i = 0; i < 2000; i++) console.log('flood ' + n++);"
-         "}, 0);"
-         "setTimeout(() => { clearInterval(loop); window.hostileDone = true; }, 3000);",
-         100,
-         {"console messages"}},
-        {"16 MiB line every second",
-         "const line = 'password: \"hunter2-in-a-huge-line\" ' + 'x'.repeat(16 << 20);"
-         "const loop = setInterval(() => console.log(line), 1000);"
-         "setTimeout(() => { clearInterval(loop); window.hostileDone = true; }, 3500);",
-         300,
-         {}},
-        {"deep object",
-         "const deep = {}; let p = deep;"
-         "for (let i = 0; i < 100000; i++) { p.next = {}; p = p.next; }"
-         "const loop = setInterval(() => {"
-         "  for (let i = 0; i < 200; i++) {"
-         "    console.log('deep', deep); console.error(deep); Promise.reject(deep);"
-         "  }"
-         "}, 0);"
-         "setTimeout(() => { clearInterval(loop); window.hostileDone = true; }, 3000);",
-         100,
-         {"console messages", "errors"}},
-        {"200 MiB failing body",
-         "fetch('/huge-failure.json').then(r => r.arrayBuffer())"
-         "  .finally(() => { window.hostileDone = true; });",
-         100,
-         {}},
-        {"forged binding calls",
-         // A page that looks for the bridge's binding among its globals.
-         "const names = Object.getOwnPropertyNames(window).filter("
-         "  n => n.startsWith('__t') && typeof window[n] === 'function');"
-         "window.forgedNames = names.length;"
-         "let n = 0;"
-         "const loop = setInterval(() => {"
-         "  for (let i = 0; i < 2000; i++, n++) {"
-         "    try { window.__tollixClick('{}'); } catch (e) {}"
-         "    for (const name of names)"
-         "      window[name](JSON.stringify({selector: '#f' + n, tag: 'a', text: 'forged'}));"
-         "  }"
-         "}, 0);"
-         "setTimeout(() => { clearInterval(loop); window.hostileDone = true; }, 3000);",
-         100,
-         {"clicks"}},
-    };
-    for (const auto &c : cases) {
+    for (const test::HostilePage &c : test::hostilePages()) {
         SCOPED_TRACE(c.label);
         ASSERT_TRUE(tab->call("Page.navigate", {{"url", pageUrl("/plain.html")}}));
         ASSERT_TRUE(clickCaptureInstalled(*tab));
         ring.ring.clear();
-        const qint64 before = residentKiB();
+        const qint64 before = test::residentKiB();
         QElapsedTimer elapsed;
         elapsed.start();
         qint64 peak = before;
         {
-            MainThreadProbe probe(std::chrono::seconds(3));
+            test::MainThreadProbe probe(std::chrono::seconds(3));
             ASSERT_TRUE(tab->evaluate(c.script + "; true"));
             ASSERT_TRUE(test::waitFor(
                 [&] {
-                    peak = std::max(peak, residentKiB());
+                    peak = std::max(peak, test::residentKiB());
                     return tab->evaluate("window.hostileDone === true") == QJsonValue(true);
                 },
                 browserLimit));
             // What the page's last busy second held back is kept.
             ASSERT_TRUE(test::waitFor(
                 [&] {
-                    peak = std::max(peak, residentKiB());
+                    peak = std::max(peak, test::residentKiB());
                     QStringList seen;
                     for (const InputEvent &event : ring.ring.events()) {
                         for (const QString &stream : c.dropped) {
