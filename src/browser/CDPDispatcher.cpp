@@ -81,6 +81,8 @@ void CDPDispatcher::stop()
     m_attached.clear();
     m_replayEnds.clear();
     m_attachTimes.clear();
+    m_newestPastStamps.clear();
+    m_replayedUntil.clear();
     m_frameTreeCommands.clear();
     m_pending.clear();
     m_emittedType.clear();
@@ -203,6 +205,8 @@ void CDPDispatcher::attach(const QString &targetId, const QUrl &url)
     // log entries before the answer: until the last answer comes, what
     // arrives is the page's past.
     m_replayEnds.insert(targetId, send(targetId, QStringLiteral("Log.enable")));
+    if (const auto newest = m_newestPastStamps.find(targetId); newest != m_newestPastStamps.end())
+        m_replayedUntil.insert(targetId, *newest);
     send(targetId, QStringLiteral("Runtime.addBinding"),
          {{QStringLiteral("name"), m_clickBinding}});
     send(targetId, QStringLiteral("Page.addScriptToEvaluateOnNewDocument"),
@@ -317,7 +321,12 @@ void CDPDispatcher::handleMessage(const QString &targetId, const QJsonObject &me
 
 void CDPDispatcher::handleResponse(int commandId, const QJsonObject &message)
 {
-    m_replayEnds.removeIf([commandId](const auto &entry) { return entry.value() == commandId; });
+    m_replayEnds.removeIf([this, commandId](const auto &entry) {
+        if (entry.value() != commandId)
+            return false;
+        m_replayedUntil.remove(entry.key());
+        return true;
+    });
     if (const QString targetId = m_frameTreeCommands.take(commandId); !targetId.isEmpty()) {
         handleFrameTree(targetId, message);
         return;

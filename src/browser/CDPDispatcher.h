@@ -258,6 +258,12 @@ private:
     // Pages still replaying their past: the command whose answer ends it.
     QHash<QString, int> m_replayEnds;
     QHash<QString, double> m_attachTimes;
+    // The page's own time (epoch milliseconds) of the newest console
+    // message, exception or log entry it sent; and, while a page attached
+    // again replays its past, that time as it was at the attach: what the
+    // replay holds up to it was had before.
+    QHash<QString, double> m_newestPastStamps;
+    QHash<QString, double> m_replayedUntil;
     QHash<int, QString> m_frameTreeCommands;
     QHash<QString, PageBudget> m_budgets;
     Arrival m_arrival;

@@ -45,13 +45,24 @@ void CDPDispatcher::handleNotification(const QString &targetId, const QString &m
     const bool replayable =
         logEntry || method == u"Runtime.consoleAPICalled" || method == u"Runtime.exceptionThrown";
     Arrival arrival{targetId, now, replayable && m_replayEnds.contains(targetId)};
+    const QJsonValue stamp =
+        !replayable ? QJsonValue()
+        : logEntry  ? params.value(QLatin1StringView("entry"))
+                         .toObject()
+                         .value(QLatin1StringView("timestamp"))
+                    : params.value(QLatin1StringView("timestamp"));
     if (arrival.earlier) {
-        const QJsonValue stamp = logEntry ? params.value(QLatin1StringView("entry"))
-                                                .toObject()
-                                                .value(QLatin1StringView("timestamp"))
-                                          : params.value(QLatin1StringView("timestamp"));
+        // A page attached again after its socket dropped replays what it
+        // had sent before the drop too.
+        if (const auto until = m_replayedUntil.find(targetId);
+            until != m_replayedUntil.end() && stamp.isDouble() && stamp.toDouble() <= *until)
+            return;
         const double attached = m_attachTimes.value(targetId, now) - beforeAttach;
         arrival.time = std::min(hostTimeOf(stamp).value_or(attached), attached);
+    }
+    if (stamp.isDouble()) {
+        double &newest = m_newestPastStamps[targetId];
+        newest = std::max(newest, stamp.toDouble());
     }
     const bool recorded = isRecordedTarget(targetId);
     // A navigation keeps every page's URL current, recorded or not.
@@ -145,6 +156,8 @@ void CDPDispatcher::forgetPage(const QString &targetId)
     m_budgets.remove(targetId);
     m_replayEnds.remove(targetId);
     m_attachTimes.remove(targetId);
+    m_newestPastStamps.remove(targetId);
+    m_replayedUntil.remove(targetId);
     m_frameTreeCommands.removeIf([&](const auto &entry) { return entry.value() == targetId; });
 }
 

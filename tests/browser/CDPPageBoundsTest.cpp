@@ -364,6 +364,39 @@ TEST(CDPPageBounds, WhatATabHadBeforeTheAttachKeepsItsTimeAndIsNoNews)
     }
 }
 
+TEST(CDPPageBounds, APageAttachedAgainReplaysOnlyWhatWasNotHadBefore)
+{
+    DispatcherHarness harness;
+    const double epochStart = double(harness.clock.now().toMSecsSinceEpoch());
+    const auto pageTime = [&](double seconds) { return QJsonValue(epochStart + seconds * 1000); };
+    harness.listPages({{"A", "Shop", "https://shop.test/"}}, true);
+    harness.notify("Runtime.exceptionThrown", exception("old", pageTime(-30)));
+    harness.endReplay("A");
+    harness.clock.advance(1);
+    harness.notify("Runtime.consoleAPICalled", consoleCall("error", "live", pageTime(1)));
+    harness.clock.advance(1);
+    harness.dispatcher.handleSocketFailure("A");
+    harness.clock.advance(2);
+    // Attached again: the page replays its whole past, with what it sent
+    // while it was not attached.
+    harness.listPages({{"A", "Shop", "https://shop.test/"}}, true);
+    harness.notify("Runtime.exceptionThrown", exception("old", pageTime(-30)));
+    harness.notify("Runtime.consoleAPICalled", consoleCall("error", "live", pageTime(1)));
+    harness.notify("Log.entryAdded", logEntry("while away", pageTime(3)));
+    harness.notify("Runtime.consoleAPICalled", consoleCall("error", "without a time"));
+    harness.endReplay("A");
+    harness.notify("Runtime.consoleAPICalled", consoleCall("error", "new", pageTime(5)));
+
+    QStringList earlier;
+    for (const InputEvent &event : harness.earlierEvents)
+        earlier.append(event.text.value_or(QString()));
+    EXPECT_EQ(earlier, QStringList({"old", "while away", "without a time"}));
+    QStringList live;
+    for (const InputEvent &event : harness.events)
+        live.append(event.text.value_or(QString()));
+    EXPECT_EQ(live, QStringList({"live", "new"}));
+}
+
 TEST(CDPPageBounds, NothingOfAnExcludedSitesPageIsKept)
 {
     const struct
