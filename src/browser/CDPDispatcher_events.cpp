@@ -45,12 +45,11 @@ void CDPDispatcher::handleNotification(const QString &targetId, const QString &m
     const bool replayable =
         logEntry || method == u"Runtime.consoleAPICalled" || method == u"Runtime.exceptionThrown";
     Arrival arrival{targetId, now, replayable && m_replayEnds.contains(targetId)};
-    const QJsonValue stamp =
-        !replayable ? QJsonValue()
-        : logEntry  ? params.value(QLatin1StringView("entry"))
-                         .toObject()
-                         .value(QLatin1StringView("timestamp"))
-                    : params.value(QLatin1StringView("timestamp"));
+    const QJsonValue stamp = !replayable ? QJsonValue()
+                             : logEntry  ? params.value(QLatin1StringView("entry"))
+                                              .toObject()
+                                              .value(QLatin1StringView("timestamp"))
+                                        : params.value(QLatin1StringView("timestamp"));
     if (arrival.earlier) {
         // A page attached again after its socket dropped replays what it
         // had sent before the drop too.

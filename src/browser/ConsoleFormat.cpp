@@ -119,6 +119,43 @@ QString errorText(const QString &description)
     return kept.join(u'\n');
 }
 
+// Where a value that carries no stack of its own was thrown, as stack
+// lines in the engine's own words: the first frames of the exception's
+// stack trace, or else the script position the browser names.
+QString throwLocation(const QJsonObject &details)
+{
+    const auto position = [](const QJsonObject &place) {
+        const QString url = member(place, "url");
+        if (url.isEmpty())
+            return QString();
+        const auto number = [&](const char *key) {
+            return QString::number(place.value(QLatin1StringView(key)).toInteger() + 1);
+        };
+        return url + u':' + number("lineNumber") + u':' + number("columnNumber");
+    };
+    QString lines;
+    const QJsonArray frames = details.value(QLatin1StringView("stackTrace"))
+                                  .toObject()
+                                  .value(QLatin1StringView("callFrames"))
+                                  .toArray();
+    for (const QJsonValue &value : frames) {
+        if (lines.count(u'\n') == errorStackLines)
+            break;
+        const QJsonObject frame = value.toObject();
+        const QString place = position(frame);
+        if (place.isEmpty())
+            continue;
+        const QString function = member(frame, "functionName");
+        lines += function.isEmpty() ? u"\n    at "_s + place
+                                    : u"\n    at "_s + function + u" ("_s + place + u')';
+    }
+    if (lines.isEmpty()) {
+        if (const QString place = position(details); !place.isEmpty())
+            lines = u"\n    at "_s + place;
+    }
+    return lines;
+}
+
 } // namespace
 
 QString formatConsoleArgs(const QStringList &arguments, bool firstIsString)
@@ -224,7 +261,7 @@ QString exceptionText(const QJsonObject &params)
         ((!type.isEmpty() && type != u"object" && type != u"function") ||
          (type == u"object" && exception.value(QLatin1StringView("preview")).isObject()));
     if (shownAsValue)
-        return errorText(text + u' ' + remoteObjectText(exception));
+        return errorText(text + u' ' + remoteObjectText(exception) + throwLocation(details));
     if (const auto description = stringMember(exception, QLatin1StringView("description")))
         return errorText(*description);
     return text;

@@ -158,6 +158,22 @@ TEST(ConsoleFormat, ExceptionsKeepTheThrownValueAndTheStack)
          "Uncaught {code: 5}"},
         {R"j({"exceptionDetails":{"text":"Uncaught","exception":{"type":"undefined"}}})j",
          "Uncaught undefined"},
+        // A value carries no stack: where it was thrown comes from the
+        // exception's own stack trace, or else the script's position.
+        {R"j({"exceptionDetails":{"text":"Uncaught","url":"http://a.test/app.js",
+             "lineNumber":12,"columnNumber":4,"exception":{"type":"string","value":"bad"},
+             "stackTrace":{"callFrames":[
+               {"functionName":"fail","url":"http://a.test/app.js","lineNumber":12,"columnNumber":4},
+               {"functionName":"","url":"http://a.test/page.html","lineNumber":3,"columnNumber":8},
+               {"functionName":"outer","url":"http://a.test/app.js","lineNumber":1,"columnNumber":0},
+               {"functionName":"main","url":"http://a.test/app.js","lineNumber":0,"columnNumber":0}]}}})j",
+         "Uncaught bad\n    at fail (http://a.test/app.js:13:5)\n"
+         "    at http://a.test/page.html:4:9\n    at outer (http://a.test/app.js:2:1)"},
+        {R"j({"exceptionDetails":{"text":"Uncaught (in promise)","url":"http://a.test/page.html",
+             "lineNumber":3,"columnNumber":8,"exception":{"type":"object","className":"Object",
+             "description":"Object","preview":{"type":"object","description":"Object",
+             "overflow":false,"properties":[{"name":"code","type":"number","value":"5"}]}}}})j",
+         "Uncaught (in promise) {code: 5}\n    at http://a.test/page.html:4:9"},
         {R"j({"exceptionDetails":{"text":"Uncaught","exception":{"type":"object",
              "subtype":"error","className":"Error",
              "description":"Error: boom\n    at a (x.js:1:1)\n    at b (x.js:2:1)"}}})j",
