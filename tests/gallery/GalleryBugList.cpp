@@ -139,7 +139,7 @@ bool renderBugList(const QString &folder)
                  {window->findChild<ProjectSidebar *>()->menuForRow(0),
                   QStringLiteral("project-sidebar-row-menu")}}) {
             menu->adjustSize();
-            ok &= gallery::saveImage(menu->grab().toImage(), folder, name);
+            ok &= gallery::saveGrab(*menu, folder, name);
             delete menu;
         }
         // Each menu's Delete asks first, in the kit's confirmation.

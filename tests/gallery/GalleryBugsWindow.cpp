@@ -242,7 +242,7 @@ bool renderWholeWindow(const QString &folder, const QString &name)
         return !id || model.captureEvents().eventCache().contains(*id);
     });
     gallery::settleThumbnails(window);
-    return gallery::saveImage(window.grab().toImage(), folder, name);
+    return gallery::saveGrab(window, folder, name);
 }
 
 bool renderBugsWindow(const QString &folder)

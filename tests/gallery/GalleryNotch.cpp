@@ -229,7 +229,7 @@ bool render(const QString &folder)
         // A row's context menu, as it opens under the pointer.
         const std::unique_ptr<QMenu> menu(NotchReviewView::makeRowMenu(1));
         menu->adjustSize();
-        ok &= saveImage(menu->grab().toImage(), folder, QStringLiteral("notch-row-menu"));
+        ok &= saveGrab(*menu, folder, QStringLiteral("notch-row-menu"));
     }
     return ok;
 }

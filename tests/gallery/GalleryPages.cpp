@@ -1,9 +1,13 @@
 #include "GalleryPages.h"
 
+#include "PictureCheck.h"
+
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QHBoxLayout>
 #include <QLayout>
+#include <QMap>
 #include <QPainter>
 #include <QPixmap>
 #include <QWidget>
@@ -76,6 +80,42 @@ std::vector<Registered> &pages()
     return list;
 }
 
+// What the check found in every picture so far, by picture name.
+QList<std::pair<QString, PictureCheck::Finding>> &findings()
+{
+    static QList<std::pair<QString, PictureCheck::Finding>> list;
+    return list;
+}
+
+void checkPicture(const QWidget &widget, const QPixmap &shot, const QString &name)
+{
+    for (const PictureCheck::Finding &finding : PictureCheck::check(widget, shot.toImage()))
+        findings().append({namePrefix() + name, finding});
+}
+
+// Writes the check's findings to <folder>/checks.txt and a count per
+// picture to standard error; true when there were none.
+bool reportFindings(const QString &folder)
+{
+    QFile file(QDir(folder).filePath(QStringLiteral("checks.txt")));
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text))
+        std::fprintf(stderr, "gallery: could not write %s\n", qPrintable(file.fileName()));
+    QMap<QString, int> perPicture;
+    for (const auto &[picture, finding] : std::as_const(findings())) {
+        ++perPicture[picture];
+        const QString line = QStringLiteral("%1: %2: %3: \"%4\": %5\n")
+                                 .arg(picture, PictureCheck::faultName(finding.fault), finding.path,
+                                      finding.text.left(80), finding.measure);
+        file.write(line.toUtf8());
+    }
+    for (auto it = perPicture.cbegin(); it != perPicture.cend(); ++it)
+        std::fprintf(stderr, "gallery check: %s: %d\n", qPrintable(it.key()), it.value());
+    std::fprintf(stderr, "gallery check: %lld findings in %lld pictures (%s)\n",
+                 static_cast<long long>(findings().size()),
+                 static_cast<long long>(perPicture.size()), qPrintable(file.fileName()));
+    return findings().isEmpty();
+}
+
 } // namespace
 
 bool save(QWidget &widget, const QString &folder, const QString &name)
@@ -90,7 +130,9 @@ bool save(QWidget &widget, const QString &folder, const QString &name)
         layout->activate();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
     const QString path = picturePath(folder, name);
-    if (!widget.grab().save(path)) {
+    const QPixmap shot = widget.grab();
+    checkPicture(widget, shot, name);
+    if (!shot.save(path)) {
         std::fprintf(stderr, "gallery: could not write %s\n", qPrintable(path));
         return false;
     }
@@ -103,6 +145,7 @@ bool saveOverDesktop(QWidget &window, const QString &folder, const QString &name
                      const QRegion &shown)
 {
     const QPixmap shot = window.grab();
+    checkPicture(window, shot, name);
     QPixmap desktop(shot.size() + QSize(24, 24));
     desktop.setDevicePixelRatio(shot.devicePixelRatio());
     QPainter painter(&desktop);
@@ -113,6 +156,13 @@ bool saveOverDesktop(QWidget &window, const QString &folder, const QString &name
     painter.drawPixmap(0, 0, shot);
     painter.end();
     return saveImage(desktop.toImage(), folder, name);
+}
+
+bool saveGrab(QWidget &widget, const QString &folder, const QString &name)
+{
+    const QPixmap shot = widget.grab();
+    checkPicture(widget, shot, name);
+    return saveImage(shot.toImage(), folder, name);
 }
 
 bool saveImage(const QImage &image, const QString &folder, const QString &name)
@@ -163,6 +213,10 @@ bool renderAllPages(const QString &folder)
             render(page);
     namePrefix().clear();
     QApplication::setPalette(light);
+    const bool clean = reportFindings(folder);
+    // Until every view reads, the findings fail the run only when asked.
+    if (!clean && qEnvironmentVariableIsSet("TOLLIX_GALLERY_STRICT"))
+        ok = false;
     return ok;
 }
 

@@ -27,6 +27,9 @@ bool saveOverDesktop(QWidget &window, const QString &folder, const QString &name
                      const std::function<void(QPainter &, const QRect &)> &paintDesktop,
                      const QRegion &shown = QRegion());
 
+// Renders widget as it stands into <folder>/<name>.png and prints the path.
+bool saveGrab(QWidget &widget, const QString &folder, const QString &name);
+
 // Writes image to <folder>/<name>.png and prints the path.
 bool saveImage(const QImage &image, const QString &folder, const QString &name);
 

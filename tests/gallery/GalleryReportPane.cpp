@@ -246,8 +246,7 @@ bool renderReportPane(const QString &folder)
     ReportPane pane(test::reportPaneCollaborators(library.model), analysed.id, {});
     pane.refreshNow();
     pane.moreMenu()->adjustSize();
-    ok &= saveImage(pane.moreMenu()->grab().toImage(), folder,
-                    QStringLiteral("report-pane-overflow-menu"));
+    ok &= saveGrab(*pane.moreMenu(), folder, QStringLiteral("report-pane-overflow-menu"));
     return ok;
 }
 

@@ -34,7 +34,7 @@ bool saveSettingsPage(QWidget *page, const QString &folder, const QString &name,
     const int height = layout->hasHeightForWidth() ? layout->totalHeightForWidth(width)
                                                    : layout->totalSizeHint().height();
     backdrop.resize(width, std::max(height, layout->totalSizeHint().height()));
-    return saveImage(backdrop.grab().toImage(), folder, name);
+    return saveGrab(backdrop, folder, name);
 }
 
 bool waitUntil(const std::function<bool()> &done)

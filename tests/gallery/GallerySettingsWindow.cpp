@@ -171,7 +171,7 @@ bool saveWindow(ProjectWindow &window, const QString &folder, const QString &nam
     while (busy() && !limit.hasExpired())
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     settleThumbnails(window);
-    return saveImage(window.grab().toImage(), folder, name);
+    return saveGrab(window, folder, name);
 }
 
 bool render(const QString &folder)
