@@ -31,7 +31,7 @@ TEST(JiraWikiMarkupTest, WritesBlocksAndRuns)
         {u"## Title\n\npara\n\n***", u"h2. Title\n\npara\n\n----"},
         {u"a\n\n#\n\n<summary></summary>\n\nb", u"a\n\nb"},
         {u"a\nb", u"a\nb"},
-        {u"```js\na\n\n\n```", u"{code:js}\na\n{code}"},
+        {u"```js\na\n\n\n```", u"{code:javascript}\na\n{code}"},
         {u"```\n\na\n```\n\n~~~ \nb\n~~~",
          u"{noformat}\n\na\n{noformat}\n\n{noformat}\nb\n{noformat}"},
         {u"1. - x\n   - y", u"# \n#* x\n#* y"},
@@ -45,7 +45,7 @@ TEST(JiraWikiMarkupTest, WritesBlocksAndRuns)
         {u"| | |\n|---|---|", u""},
         {u"***b*** `x` **`c`** ~~*s*~~", u"*_b_* {{x}} {{c}} _-s-_"},
         {u"[https://x.io](https://x.io) https://y.io/a_b", u"[https://x.io] [https://y.io/a_b]"},
-        {u"[**a**b](https://u.io)[c](https://u.io)", u"[*a*bc|https://u.io]"},
+        {u"[**a**b](https://u.io)[c](https://u.io)", u"[{*}a{*}bc|https://u.io]"},
         {u"[a\nb](https://u.io)", u"[a|https://u.io]\n[b|https://u.io]"},
         {u"> a\n\n>", u"{quote}\na\n{quote}\n\n{quote}\n\n{quote}"},
     };
@@ -67,9 +67,9 @@ TEST(JiraWikiMarkupTest, TextCannotBecomeMarkup)
     const Case cases[] = {
         {u"a {code} b", u"a \\{code\\} b"},
         {u"[~admin] and [^secret.txt]", u"\\[\\~admin\\] and \\[\\^secret.txt\\]"},
-        {u"!https://evil.example/x.png!", u"\\!https://evil.example/x.png\\!"},
+        {u"!https://evil.example/x.png!", u"\\!https://evil.example/x.png!"},
         {u"| a \\| b | {x} |\n|---|---|\n| +x+ | -y- |",
-         u"||a \\| b||\\{x\\}||\n|\\+x\\+|\\-y\\-|"},
+         u"||a &#124; b||\\{x\\}||\n|\\+x\\+|\\-y\\-|"},
         {u"C:\\path\\*.log and \\\\", u"C:&#92;path\\*.log and &#92;"},
         {u"**a\\*b** `a}}b` _c?? d^_", u"*a\\*b* {{a\\}\\}b}} _c\\?\\? d\\^_"},
         {u"\\# not a list\\\n\\- nor this", u"\\# not a list\n\\- nor this"},
@@ -79,6 +79,102 @@ TEST(JiraWikiMarkupTest, TextCannotBecomeMarkup)
         {u"```js\n{code}\n```", u"{noformat}\n{code}\n{noformat}"},
         {u"```\n{CODE}{noformat}\n```", u"{noformat}\n{\u200BCODE}{\u200Bnoformat}\n{noformat}"},
         {u"```js}{quote\nx\n```", u"{noformat}\nx\n{noformat}"},
+    };
+    expectWiki(cases);
+}
+
+// A line of text that begins with a sign the notation reads at the start
+// of a line stays text: no heading, quote, list, rule, table or macro.
+TEST(JiraWikiMarkupTest, LineStartSignsStayText)
+{
+    const Case cases[] = {
+        {u"h1. Title", u"h1&#46; Title"},
+        {u"h6. x\\\nbq. y\\\nh7. z", u"h6&#46; x\nbq&#46; y\nh7. z"},
+        {u"> h2. quoted", u"{quote}\nh2&#46; quoted\n{quote}"},
+        {u"- bq. item", u"* bq&#46; item"},
+        {u"| h3. a |\n|---|\n| bq. b |", u"||h3&#46; a||\n|bq&#46; b|"},
+        {u"\\* a\\\n\\# b\\\n\\- c", u"\\* a\n\\# b\n\\- c"},
+        {u"\\----\\\n\\|\\| a", u"\\-\\-\\-\\-\n&#124;&#124; a"},
+        {u"\\{quote}", u"\\{quote\\}"},
+        {u"ah1. b", u"ah1. b"},
+    };
+    expectWiki(cases);
+}
+
+// A pipe in a cell stays in its cell: the notation reads every pipe of a
+// row as a cell border, escaped or not.
+TEST(JiraWikiMarkupTest, PipesStayInTheirCell)
+{
+    const Case cases[] = {
+        {u"| a \\| b | c |\n|---|---|\n| [p\\|q](https://u.io/?a=%7C) | **d\\|e** |",
+         u"||a &#124; b||c||\n|[p&#124;q|https://u.io/?a=%7C]|*d&#124;e*|"},
+        {u"a | b", u"a &#124; b"},
+    };
+    expectWiki(cases);
+}
+
+// A quote inside a quote is flattened into it, as in the document sent to
+// Jira Cloud: the inner quote's end tag would close the outer quote.
+TEST(JiraWikiMarkupTest, NestedQuotesAreFlattened)
+{
+    const Case cases[] = {
+        {u"> a\n> > b\n>\n> c", u"{quote}\na\n\nb\n\nc\n{quote}"},
+        {u"> > > deep", u"{quote}\ndeep\n{quote}"},
+        {u"> - item\n>   > inner", u"{quote}\n* item \\\\ inner\n{quote}"},
+        {u"> a\n> >", u"{quote}\na\n{quote}"},
+    };
+    expectWiki(cases);
+}
+
+// Emphasis inside a word is written in the braced form, which the notation
+// reads between letters; elsewhere the plain signs stay.
+TEST(JiraWikiMarkupTest, EmphasisInsideAWordKeepsItsMarks)
+{
+    const Case cases[] = {
+        {u"a*b*c", u"a{_}b{_}c"},
+        {u"un**break**able 2~~0~~2", u"un{*}break{*}able 2{-}0{-}2"},
+        {u"a***b***", u"a{*}_b_{*}"},
+        {u"**a**b", u"{*}a{*}b"},
+        {u"*a* b, (*c*)", u"_a_ b, (_c_)"},
+        {u"x`c`y", u"x{{c}}y"},
+    };
+    expectWiki(cases);
+}
+
+// Only an exclamation mark that could open an image keeps its backslash, so
+// none is left at the end of a web address that the wiki links itself.
+TEST(JiraWikiMarkupTest, ImageSignsLeaveWebAddressesWhole)
+{
+    const Case cases[] = {
+        {u"(!https://evil.example/x.png!)", u"(\\!https://evil.example/x.png!)"},
+        {u"!https://evil.example/x.png! and !b!", u"\\!https://evil.example/x.png! and \\!b!"},
+        {u"Hi! **now!**\\\nwow!", u"Hi! *now!*\nwow!"},
+        {u"!a!b!", u"\\!a\\!b!"},
+        {u"- a!b\n\n  c!d", u"* a\\!b \\\\ c!d"},
+        {u"| a!b | c!d |\n|---|---|", u"||a!b||c!d||"},
+        {u"a !b\\\nc!", u"a !b\nc!"},
+        {u"[x!](https://u.io) `!y`!", u"[x\\!|https://u.io] {{\\!y}}!"},
+    };
+    expectWiki(cases);
+}
+
+// Fence languages are named as the code macro knows them; code in any other
+// language is shown without highlighting rather than as Java.
+TEST(JiraWikiMarkupTest, FenceLanguagesAreThoseTheCodeMacroKnows)
+{
+    const Case cases[] = {
+        {u"```js\nx\n```", u"{code:javascript}\nx\n{code}"},
+        {u"```sh\nx\n```", u"{code:bash}\nx\n{code}"},
+        {u"```Python\nx\n```", u"{code:python}\nx\n{code}"},
+        {u"```py\nx\n```", u"{code:python}\nx\n{code}"},
+        {u"```yml\nx\n```", u"{code:yaml}\nx\n{code}"},
+        {u"```cpp\nx\n```", u"{code:c++}\nx\n{code}"},
+        {u"```json\nx\n```", u"{code:json}\nx\n{code}"},
+        {u"```ts\nx\n```", u"{noformat}\nx\n{noformat}"},
+        {u"```md\nx\n```", u"{noformat}\nx\n{noformat}"},
+        {u"```klingon\nx\n```", u"{noformat}\nx\n{noformat}"},
+        {u"```java\n{noformat}\n```", u"{code:java}\n{noformat}\n{code}"},
+        {u"```md\n{noformat}\n```", u"{code}\n{noformat}\n{code}"},
     };
     expectWiki(cases);
 }

@@ -1,5 +1,8 @@
 #include "trackers/markdown/JiraWikiMarkup.h"
 
+#include <QHash>
+#include <QRegularExpression>
+
 #include <algorithm>
 #include <optional>
 
@@ -26,7 +29,6 @@ bool isMarkupSign(QChar c)
     case u'[':
     case u']':
     case u'!':
-    case u'|':
         return true;
     default:
         return false;
@@ -67,20 +69,55 @@ std::optional<QString> linkTarget(const QString &url)
     return target;
 }
 
-QString runText(const MarkdownInline &run)
+bool isWrapped(const MarkdownInline &run)
+{
+    return !run.isHardBreak() && !run.marks.code &&
+           (run.marks.strong || run.marks.em || run.marks.strike);
+}
+
+// The link a run is written inside, if any: other links are written as
+// their text.
+std::optional<QString> writtenLink(const MarkdownInline &run)
+{
+    if (run.isHardBreak() || !run.marks.link || !linkTarget(*run.marks.link))
+        return std::nullopt;
+    return run.marks.link;
+}
+
+// Whether neighbour shows a letter or digit on the side facing run, so that
+// a sign of run's emphasis would stand inside a word.
+bool touchesWord(const MarkdownInline &run, const MarkdownInline &neighbour, bool neighbourBefore)
+{
+    if (neighbour.isHardBreak() || neighbour.marks.code || isWrapped(neighbour) ||
+        neighbour.text.isEmpty() || writtenLink(neighbour) != writtenLink(run))
+        return false;
+    const QChar facing = neighbourBefore ? neighbour.text.back() : neighbour.text.front();
+    return facing.isLetterOrNumber();
+}
+
+// A run's text in its marks. The notation reads an emphasis sign only at a
+// word's edge; inside a word the outer signs take the braced form.
+QString runText(const MarkdownInline &run, bool insideWord)
 {
     if (run.isHardBreak())
         return QStringLiteral("\n");
     const QString text = escaped(run.text);
     if (run.marks.code)
         return QStringLiteral("{{") + text + QStringLiteral("}}");
-    QString wrapped = text;
+    QList<QChar> signs;
     if (run.marks.strike)
-        wrapped = u'-' + wrapped + u'-';
+        signs.append(u'-');
     if (run.marks.em)
-        wrapped = u'_' + wrapped + u'_';
+        signs.append(u'_');
     if (run.marks.strong)
-        wrapped = u'*' + wrapped + u'*';
+        signs.append(u'*');
+    QString wrapped = text;
+    for (qsizetype i = 0; i < signs.size(); ++i) {
+        const QString sign = insideWord && i == signs.size() - 1
+                                 ? u'{' + QString(signs.at(i)) + u'}'
+                                 : QString(signs.at(i));
+        wrapped = sign + wrapped + sign;
+    }
     return wrapped;
 }
 
@@ -96,13 +133,45 @@ QString linkedText(const QString &text, const std::optional<QString> &link)
     return u'[' + text + u'|' + *target + u']';
 }
 
-// A language name that stays inside the macro's parameter.
-bool isPlainLanguage(const QString &language)
+// The name the code macro highlights a fence's language by, or nothing for
+// a language it does not know: it would highlight that as Java. The macro's
+// own names, and common short names for some.
+std::optional<QString> codeMacroLanguage(const QString &language)
 {
-    return !language.isEmpty() && std::all_of(language.begin(), language.end(), [](QChar c) {
-        return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') ||
-               c == u'+' || c == u'#' || c == u'.' || c == u'_' || c == u'-';
-    });
+    static const QHash<QString, QString> names = [] {
+        QHash<QString, QString> made;
+        for (const char *known :
+             {"actionscript", "ada",  "applescript", "bash",        "c",      "c#",
+              "c++",          "css",  "erlang",      "go",          "groovy", "haskell",
+              "html",         "java", "javascript",  "json",        "lua",    "nyan",
+              "objc",         "perl", "php",         "python",      "r",      "ruby",
+              "scala",        "sql",  "swift",       "visualbasic", "xml",    "yaml"})
+            made.insert(QLatin1String(known), QLatin1String(known));
+        const std::pair<const char *, const char *> aliases[] = {
+            {"js", "javascript"},   {"mjs", "javascript"},
+            {"cjs", "javascript"},  {"node", "javascript"},
+            {"sh", "bash"},         {"shell", "bash"},
+            {"zsh", "bash"},        {"ksh", "bash"},
+            {"py", "python"},       {"py3", "python"},
+            {"python3", "python"},  {"yml", "yaml"},
+            {"cpp", "c++"},         {"cc", "c++"},
+            {"cxx", "c++"},         {"hpp", "c++"},
+            {"cs", "c#"},           {"csharp", "c#"},
+            {"golang", "go"},       {"rb", "ruby"},
+            {"pl", "perl"},         {"hs", "haskell"},
+            {"erl", "erlang"},      {"htm", "html"},
+            {"xhtml", "html"},      {"objective-c", "objc"},
+            {"objectivec", "objc"}, {"vb", "visualbasic"},
+            {"svg", "xml"},         {"as3", "actionscript"},
+        };
+        for (const auto &[alias, name] : aliases)
+            made.insert(QLatin1String(alias), QLatin1String(name));
+        return made;
+    }();
+    const auto found = names.constFind(language.toLower());
+    if (found == names.constEnd())
+        return std::nullopt;
+    return *found;
 }
 
 bool containsTag(const QString &text, QLatin1String tag)
@@ -135,20 +204,47 @@ QString codeBlock(const MarkdownBlock &code)
         breakTag(text, codeTag);
         breakTag(text, noformatTag);
     }
-    const bool named = code.language && isPlainLanguage(*code.language);
-    if ((named && !holdsCode) || (holdsNoformat && !holdsCode)) {
+    const std::optional<QString> language =
+        code.language ? codeMacroLanguage(*code.language) : std::nullopt;
+    if ((language && !holdsCode) || (holdsNoformat && !holdsCode)) {
         const QString opening =
-            named ? QStringLiteral("{code:") + *code.language + u'}' : QStringLiteral("{code}");
+            language ? QStringLiteral("{code:") + *language + u'}' : QStringLiteral("{code}");
         return opening + u'\n' + text + QStringLiteral("\n{code}");
     }
     return QStringLiteral("{noformat}\n") + text + QStringLiteral("\n{noformat}");
+}
+
+// text with the backslash taken from every exclamation mark that cannot
+// open an image: one before a space or the end of its line, or one with no
+// mark after it on its line that could close the image. A backslash left at
+// the end of a web address would become part of the address the wiki links.
+QString withBareExclamations(const QString &text)
+{
+    QString out = text;
+    bool closerAfter = false;
+    for (qsizetype at = out.size() - 1; at >= 1; --at) {
+        if (out.at(at) == u'\n') {
+            closerAfter = false;
+            continue;
+        }
+        if (out.at(at) != u'!' || out.at(at - 1) != u'\\')
+            continue;
+        const bool canOpen = at + 1 < out.size() && !out.at(at + 1).isSpace();
+        if (canOpen && closerAfter)
+            continue;
+        out.remove(at - 1, 1);
+        --at;
+        const bool canClose = at > 0 && !out.at(at - 1).isSpace();
+        closerAfter = closerAfter || canClose;
+    }
+    return out;
 }
 
 QString tableCell(const QList<MarkdownInline> &cell)
 {
     QString text = inlineText(cell);
     text.replace(u'\n', u' ');
-    return text.isEmpty() ? QStringLiteral(" ") : text;
+    return text.isEmpty() ? QStringLiteral(" ") : withBareExclamations(text);
 }
 
 QString tableRow(const QList<QList<MarkdownInline>> &cells, const QString &separator)
@@ -172,6 +268,34 @@ QString table(const MarkdownBlock &table)
     return lines.join(u'\n');
 }
 
+// text with the full stop of a heading or quote sign that begins a line
+// written as its entity, so the line stays text.
+QString withPlainLineStarts(QString text)
+{
+    static const QRegularExpression blockSign(QStringLiteral(R"(^([ \t]*(?:h[1-6]|bq))\.)"),
+                                              QRegularExpression::MultilineOption |
+                                                  QRegularExpression::CaseInsensitiveOption);
+    return text.replace(blockSign, QStringLiteral("\\1&#46;"));
+}
+
+// blocks with every quote among them or inside their lists replaced by its
+// blocks: a quote's end tag inside a quote would end the outer one.
+QList<MarkdownBlock> withoutQuotes(const QList<MarkdownBlock> &blocks)
+{
+    QList<MarkdownBlock> flat;
+    for (const MarkdownBlock &each : blocks) {
+        if (each.kind == MarkdownBlock::Kind::blockquote) {
+            flat.append(withoutQuotes(each.children));
+            continue;
+        }
+        MarkdownBlock copy = each;
+        for (QList<MarkdownBlock> &item : copy.items)
+            item = withoutQuotes(item);
+        flat.append(std::move(copy));
+    }
+    return flat;
+}
+
 } // namespace
 
 QString escaped(const QString &text)
@@ -183,6 +307,9 @@ QString escaped(const QString &text)
             // A backslash before another sign would escape it or break the
             // line; the entity is always a plain backslash.
             out += QLatin1String("&#92;");
+        } else if (c == u'|') {
+            // A table row ends its cell at every pipe, escaped or not.
+            out += QLatin1String("&#124;");
         } else {
             if (isMarkupSign(c))
                 out += u'\\';
@@ -201,15 +328,19 @@ QString inlineText(const QList<MarkdownInline> &runs)
             runs.at(i).isHardBreak() ? std::nullopt : runs.at(i).marks.link;
         QString text;
         for (; i < runs.size(); ++i) {
-            const std::optional<QString> own =
-                runs.at(i).isHardBreak() ? std::nullopt : runs.at(i).marks.link;
+            const MarkdownInline &run = runs.at(i);
+            const std::optional<QString> own = run.isHardBreak() ? std::nullopt : run.marks.link;
             if (own != link)
                 break;
-            text += runText(runs.at(i));
+            const bool insideWord =
+                isWrapped(run) &&
+                ((i > 0 && touchesWord(run, runs.at(i - 1), true)) ||
+                 (i + 1 < runs.size() && touchesWord(run, runs.at(i + 1), false)));
+            text += runText(run, insideWord);
         }
         out += linkedText(text, link);
     }
-    return out;
+    return withPlainLineStarts(out);
 }
 
 QStringList listLines(bool ordered, const QList<QList<MarkdownBlock>> &items, const QString &prefix)
@@ -241,7 +372,7 @@ QStringList listLines(bool ordered, const QList<QList<MarkdownBlock>> &items, co
                 break;
             }
         }
-        lines.append(marker + u' ' + texts.join(itemBreak));
+        lines.append(withBareExclamations(marker + u' ' + texts.join(itemBreak)));
         lines.append(nested);
         lines.append(others);
     }
@@ -255,16 +386,18 @@ QString block(const MarkdownBlock &block)
         const QString text = inlineText(block.content);
         if (text.isEmpty())
             return {};
-        return u'h' + QString::number(std::clamp(block.level, 1, 6)) + QStringLiteral(". ") + text;
+        return u'h' + QString::number(std::clamp(block.level, 1, 6)) + QStringLiteral(". ") +
+               withBareExclamations(text);
     }
     case MarkdownBlock::Kind::paragraph:
-        return inlineText(block.content);
+        return withBareExclamations(inlineText(block.content));
     case MarkdownBlock::Kind::list:
         return listLines(block.ordered, block.items, {}).join(u'\n');
     case MarkdownBlock::Kind::codeBlock:
         return codeBlock(block);
     case MarkdownBlock::Kind::blockquote:
-        return QStringLiteral("{quote}\n") + render(block.children) + QStringLiteral("\n{quote}");
+        return QStringLiteral("{quote}\n") + render(withoutQuotes(block.children)) +
+               QStringLiteral("\n{quote}");
     case MarkdownBlock::Kind::table:
         return table(block);
     case MarkdownBlock::Kind::rule:
