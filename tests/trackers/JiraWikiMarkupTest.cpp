@@ -1,7 +1,11 @@
 #include "trackers/markdown/JiraWikiMarkup.h"
 #include "trackers/markdown/MarkdownParser.h"
 
+#include "trackers/JiraWikiReader.h"
 #include "trackers/TrackersTestPrinting.h"
+
+#include <QFile>
+#include <QUrl>
 
 #include <gtest/gtest.h>
 
@@ -137,6 +141,7 @@ TEST(JiraWikiMarkupTest, EmphasisInsideAWordKeepsItsMarks)
         {u"**a**b", u"{*}a{*}b"},
         {u"*a* b, (*c*)", u"_a_ b, (_c_)"},
         {u"x`c`y", u"x{{c}}y"},
+        {u"**a `c` b** *d*", u"*a* {{c}} *b* _d_"},
     };
     expectWiki(cases);
 }
@@ -150,6 +155,7 @@ TEST(JiraWikiMarkupTest, ImageSignsLeaveWebAddressesWhole)
         {u"!https://evil.example/x.png! and !b!", u"\\!https://evil.example/x.png! and \\!b!"},
         {u"Hi! **now!**\\\nwow!", u"Hi! *now!*\nwow!"},
         {u"!a!b!", u"\\!a\\!b!"},
+        {u"(!) and (!x)", u"(\\!) and (!x)"},
         {u"- a!b\n\n  c!d", u"* a\\!b \\\\ c!d"},
         {u"| a!b | c!d |\n|---|---|", u"||a!b||c!d||"},
         {u"a !b\\\nc!", u"a !b\nc!"},
@@ -177,6 +183,128 @@ TEST(JiraWikiMarkupTest, FenceLanguagesAreThoseTheCodeMacroKnows)
         {u"```md\n{noformat}\n```", u"{code}\n{noformat}\n{code}"},
     };
     expectWiki(cases);
+}
+
+// text split into its leading spaces, the rest and its trailing spaces,
+// with emphasis taken from the spaces, where no one sees it.
+QList<ADFNode> withPlainSpaces(const ADFNode &text)
+{
+    const QString whole = *text.text;
+    qsizetype first = 0;
+    while (first < whole.size() && whole.at(first).isSpace())
+        ++first;
+    qsizetype last = whole.size();
+    while (last > first && whole.at(last - 1).isSpace())
+        --last;
+    ADFNode spaces = text;
+    if (spaces.marks) {
+        spaces.marks->removeIf([](const ADFMark &mark) {
+            return mark.type == u"strong" || mark.type == u"em" || mark.type == u"strike";
+        });
+        if (spaces.marks->isEmpty())
+            spaces.marks.reset();
+    }
+    ADFNode before = spaces;
+    before.text = whole.left(first);
+    ADFNode core = text;
+    core.text = whole.mid(first, last - first);
+    ADFNode after = spaces;
+    after.text = whole.mid(last);
+    return {before, core, after};
+}
+
+// A document reduced to what both forms can say: the code macro names
+// languages its own way, the notation has no list start number and no table
+// layout, a link address may be written encoded, emphasis on spaces and the
+// invisible breaks put into a code macro's tags do not show, and text split
+// into runs differently reads the same.
+ADFNode comparable(ADFNode node)
+{
+    if (node.text)
+        node.text->remove(QChar(0x200B));
+    const QString type = node.type;
+    if (type == u"codeBlock" || type == u"table" || type == u"orderedList")
+        node.attrs.reset();
+    if (node.marks) {
+        for (ADFMark &mark : *node.marks) {
+            if (mark.type != u"link" || !mark.attrs)
+                continue;
+            const QString href = std::get<QString>(mark.attrs->value(QStringLiteral("href")));
+            mark.attrs->insert(QStringLiteral("href"), QUrl::fromPercentEncoding(href.toUtf8()));
+        }
+    }
+    QList<ADFNode> pieces;
+    for (const ADFNode &each : std::as_const(node.content)) {
+        const ADFNode child = comparable(each);
+        if (child.text && type != u"codeBlock")
+            pieces.append(withPlainSpaces(child));
+        else
+            pieces.append(child);
+    }
+    QList<ADFNode> content;
+    for (ADFNode &child : pieces) {
+        if (child.text && child.text->isEmpty())
+            continue;
+        if (child.text && !content.isEmpty() && content.last().text &&
+            content.last().marks == child.marks) {
+            *content.last().text += *child.text;
+            continue;
+        }
+        content.append(std::move(child));
+    }
+    if (type == u"paragraph" || type == u"heading") {
+        while (!content.isEmpty() && content.first().type == u"hardBreak")
+            content.removeFirst();
+        while (!content.isEmpty() && content.last().type == u"hardBreak")
+            content.removeLast();
+    }
+    node.content = std::move(content);
+    return node;
+}
+
+QString goldenBody(const char *name)
+{
+    QFile file(QStringLiteral(TOLLIX_TEST_DATA_DIR "/trackers/") + QLatin1String(name));
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << name;
+    return QString::fromUtf8(file.readAll());
+}
+
+// Jira Data Center shows what Jira Cloud shows: the wiki markup of each
+// document, read back as the notation reads it, has the blocks and marks of
+// the document format written for the same Markdown.
+TEST(JiraWikiMarkupTest, ReadsBackAsTheCloudDocument)
+{
+    const QString corpus[] = {
+        goldenBody("rich-capture-body.md"),
+        goldenBody("bare-capture-body.md"),
+        QStringLiteral("h1. Title\n\nbq. not a quote\n\n\\* not a list\n\n\\# nor this\n\n"
+                       "\\- nor this\n\n\\---- nor a rule\n\n|| not | a table ||\n\n"
+                       "{quote} not a macro {code} {noformat}\n\n[~admin] [^secret.txt] "
+                       "!https://evil.example/x.png! (!https://evil.example/y.png!) !a!b!"),
+        QStringLiteral("h2. one\\\nbq. two\\\n#three -- four --- five +six+ ^seven^ ~eight~ "
+                       "??nine?? {color:red}ten{color} C:\\\\path\\\\*.log"),
+        QStringLiteral("a*b*c, un**break**able, 2~~0~~2, ***both***, (*paren*), "
+                       "x`code|pipe`y and **bold `code` bold**"),
+        QStringLiteral("[text](https://example.com/a_b) <https://example.com/x|y> "
+                       "https://example.com/auto_link [**strong** link](https://e.io/?q=%7C) "
+                       "<mailto:a@b.io>"),
+        QStringLiteral("> quoted *em*\n>\n> > nested\n> > > deeper\n>\n> - item\n\nafter"),
+        QStringLiteral("```ts\nlet a = 1;\n```\n\n```py\nprint('{code}')\n```\n\n"
+                       "```\n{code}{noformat}\n```\n\n```js\nvar x = '{quote}';\n```"),
+        QStringLiteral("| Key | Value |\n|---|---|\n| os | Linux \\| X11 |\n| `a|b` | |\n"
+                       "| [l|x](https://e.io) | **b** |\n\n| | |\n|---|---|\n| a | |"),
+        QStringLiteral("- a\n  1. b\n     - c *d*\n- e\n\n1. one\n2. two\n   1. h1. three"),
+        QStringLiteral("###### Six `x`\n\n# One **two**\n\n---\n\nHi! Wow! (!) a!\nb!"),
+    };
+    for (const QString &markdown : corpus) {
+        const QList<MarkdownBlock> blocks = MarkdownParser::parse(markdown);
+        const QString wiki = JiraWikiMarkup::render(blocks);
+        const ADFNode read = comparable(test::readWikiMarkup(wiki));
+        const ADFNode cloud = comparable(ADFNode::document(blocks));
+        EXPECT_EQ(QString::fromUtf8(read.toJson()), QString::fromUtf8(cloud.toJson()))
+            << markdown.toStdString() << "\n--- wiki:\n"
+            << wiki.toStdString();
+    }
 }
 
 } // namespace

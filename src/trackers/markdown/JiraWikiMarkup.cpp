@@ -96,14 +96,23 @@ bool touchesWord(const MarkdownInline &run, const MarkdownInline &neighbour, boo
 }
 
 // A run's text in its marks. The notation reads an emphasis sign only at a
-// word's edge; inside a word the outer signs take the braced form.
-QString runText(const MarkdownInline &run, bool insideWord)
+// word's edge, next to no space inside: spaces at the run's ends are
+// written outside its signs, and between letters the outer signs take the
+// braced form. wordBefore and wordAfter: whether letters touch the run.
+QString runText(const MarkdownInline &run, bool wordBefore, bool wordAfter)
 {
     if (run.isHardBreak())
         return QStringLiteral("\n");
-    const QString text = escaped(run.text);
     if (run.marks.code)
-        return QStringLiteral("{{") + text + QStringLiteral("}}");
+        return QStringLiteral("{{") + escaped(run.text) + QStringLiteral("}}");
+    qsizetype first = 0;
+    while (first < run.text.size() && run.text.at(first).isSpace())
+        ++first;
+    qsizetype last = run.text.size();
+    while (last > first && run.text.at(last - 1).isSpace())
+        --last;
+    if (first == last)
+        return escaped(run.text);
     QList<QChar> signs;
     if (run.marks.strike)
         signs.append(u'-');
@@ -111,14 +120,15 @@ QString runText(const MarkdownInline &run, bool insideWord)
         signs.append(u'_');
     if (run.marks.strong)
         signs.append(u'*');
-    QString wrapped = text;
+    const bool insideWord = (first == 0 && wordBefore) || (last == run.text.size() && wordAfter);
+    QString wrapped = escaped(run.text.mid(first, last - first));
     for (qsizetype i = 0; i < signs.size(); ++i) {
         const QString sign = insideWord && i == signs.size() - 1
                                  ? u'{' + QString(signs.at(i)) + u'}'
                                  : QString(signs.at(i));
         wrapped = sign + wrapped + sign;
     }
-    return wrapped;
+    return escaped(run.text.left(first)) + wrapped + escaped(run.text.mid(last));
 }
 
 QString linkedText(const QString &text, const std::optional<QString> &link)
@@ -128,7 +138,7 @@ QString linkedText(const QString &text, const std::optional<QString> &link)
     const std::optional<QString> target = linkTarget(*link);
     if (!target)
         return text;
-    if (text.isEmpty() || text == escaped(*link))
+    if (text.isEmpty() || (text == escaped(*link) && *target == *link))
         return u'[' + *target + u']';
     return u'[' + text + u'|' + *target + u']';
 }
@@ -216,7 +226,8 @@ QString codeBlock(const MarkdownBlock &code)
 
 // text with the backslash taken from every exclamation mark that cannot
 // open an image: one before a space or the end of its line, or one with no
-// mark after it on its line that could close the image. A backslash left at
+// mark after it on its line that could close the image; "(!)" keeps it, as
+// the notation's warning icon. A backslash left at
 // the end of a web address would become part of the address the wiki links.
 QString withBareExclamations(const QString &text)
 {
@@ -230,7 +241,9 @@ QString withBareExclamations(const QString &text)
         if (out.at(at) != u'!' || out.at(at - 1) != u'\\')
             continue;
         const bool canOpen = at + 1 < out.size() && !out.at(at + 1).isSpace();
-        if (canOpen && closerAfter)
+        const bool warningIcon =
+            at >= 2 && out.at(at - 2) == u'(' && at + 1 < out.size() && out.at(at + 1) == u')';
+        if ((canOpen && closerAfter) || warningIcon)
             continue;
         out.remove(at - 1, 1);
         --at;
@@ -332,11 +345,9 @@ QString inlineText(const QList<MarkdownInline> &runs)
             const std::optional<QString> own = run.isHardBreak() ? std::nullopt : run.marks.link;
             if (own != link)
                 break;
-            const bool insideWord =
-                isWrapped(run) &&
-                ((i > 0 && touchesWord(run, runs.at(i - 1), true)) ||
-                 (i + 1 < runs.size() && touchesWord(run, runs.at(i + 1), false)));
-            text += runText(run, insideWord);
+            const bool wordBefore = i > 0 && touchesWord(run, runs.at(i - 1), true);
+            const bool wordAfter = i + 1 < runs.size() && touchesWord(run, runs.at(i + 1), false);
+            text += runText(run, wordBefore, wordAfter);
         }
         out += linkedText(text, link);
     }
