@@ -52,6 +52,7 @@ TEST(JiraWikiMarkupTest, WritesBlocksAndRuns)
         {u"[**a**b](https://u.io)[c](https://u.io)", u"[{*}a{*}bc|https://u.io]"},
         {u"[a\nb](https://u.io)", u"[a|https://u.io]\n[b|https://u.io]"},
         {u"> a\n\n>", u"{quote}\na\n{quote}\n\n{quote}\n\n{quote}"},
+        {u"- # Title `c`\n  text", u"* *Title* {{c}} \\\\ text"},
     };
     expectWiki(cases);
 }
@@ -83,6 +84,7 @@ TEST(JiraWikiMarkupTest, TextCannotBecomeMarkup)
         {u"```js\n{code}\n```", u"{noformat}\n{code}\n{noformat}"},
         {u"```\n{CODE}{noformat}\n```", u"{noformat}\n{\u200BCODE}{\u200Bnoformat}\n{noformat}"},
         {u"```js}{quote\nx\n```", u"{noformat}\nx\n{noformat}"},
+        {u"ok :) (y) (ON) ;P (why)", u"ok &#58;) &#40;y) &#40;ON) &#59;P (why)"},
     };
     expectWiki(cases);
 }
@@ -294,7 +296,8 @@ TEST(JiraWikiMarkupTest, ReadsBackAsTheCloudDocument)
         QStringLiteral("| Key | Value |\n|---|---|\n| os | Linux \\| X11 |\n| `a|b` | |\n"
                        "| [l|x](https://e.io) | **b** |\n\n| | |\n|---|---|\n| a | |"),
         QStringLiteral("- a\n  1. b\n     - c *d*\n- e\n\n1. one\n2. two\n   1. h1. three"),
-        QStringLiteral("###### Six `x`\n\n# One **two**\n\n---\n\nHi! Wow! (!) a!\nb!"),
+        QStringLiteral("###### Six `x`\n\n# One **two**\n\n---\n\nHi! Wow! (!) a!\nb! :) (y) ;P"),
+        QStringLiteral("- ## Heading *in* an item\n- b\n\n1. # First\n2. second"),
     };
     for (const QString &markdown : corpus) {
         const QList<MarkdownBlock> blocks = MarkdownParser::parse(markdown);

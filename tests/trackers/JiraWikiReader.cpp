@@ -186,6 +186,19 @@ public:
                     continue;
                 }
             }
+            static const QRegularExpression icon(
+                QStringLiteral(
+                    R"([:;][()PD]|\((y|n|i|x|/|!|\+|-|\?|on|off|\*[rgby]?|flag|flagoff)\))"),
+                QRegularExpression::CaseInsensitiveOption);
+            if (const QRegularExpressionMatch match =
+                    icon.match(m_text, at, QRegularExpression::NormalMatch,
+                               QRegularExpression::AnchorAtOffsetMatchOption);
+                match.hasMatch() && match.capturedEnd() <= to) {
+                flush();
+                out.append(node(QStringLiteral("emoticon")));
+                at = match.capturedEnd();
+                continue;
+            }
             if (c == u'-' && isSpaceAt(m_text, at - 1)) {
                 const bool em = m_text.mid(at, 3) == u"---" && isSpaceAt(m_text, at + 3);
                 const bool en = !em && m_text.mid(at, 2) == u"--" && isSpaceAt(m_text, at + 2);

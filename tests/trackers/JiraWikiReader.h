@@ -16,7 +16,7 @@ namespace tollix::test {
 // backslash escapes, \\ line breaks, numeric entities, {{monospace}},
 // phrase signs at word edges and their {*} braced form, [links], and the
 // en and em dashes of -- and ---. What the document format has no node or
-// mark for (images, mentions, attachments, other macros, underline,
+// mark for (images, mentions, attachments, icons, other macros, underline,
 // superscript, subscript, citations) comes back as a node or mark of its
 // own, so a comparison shows it.
 ADFNode readWikiMarkup(const QString &wiki);

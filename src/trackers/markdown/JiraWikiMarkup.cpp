@@ -309,14 +309,41 @@ QList<MarkdownBlock> withoutQuotes(const QList<MarkdownBlock> &blocks)
     return flat;
 }
 
+// Whether one of the notation's icons, such as ":)" or "(y)", starts at
+// text[at]; the others begin or end with a sign that is escaped anyway.
+bool startsIcon(const QString &text, qsizetype at)
+{
+    const QChar c = text.at(at);
+    if (c != u':' && c != u';' && c != u'(')
+        return false;
+    static const QRegularExpression icon(
+        QStringLiteral(R"([:;][()PD]|\((y|n|i|x|/|on|off|flag|flagoff)\))"),
+        QRegularExpression::CaseInsensitiveOption);
+    return icon
+        .match(text, at, QRegularExpression::NormalMatch,
+               QRegularExpression::AnchorAtOffsetMatchOption)
+        .hasMatch();
+}
+
+// runs as a heading inside a list item is shown, as strong text.
+QList<MarkdownInline> strongRuns(QList<MarkdownInline> runs)
+{
+    for (MarkdownInline &run : runs)
+        run.marks.strong = true;
+    return runs;
+}
+
 } // namespace
 
 QString escaped(const QString &text)
 {
     QString out;
     out.reserve(text.size());
-    for (const QChar c : text) {
-        if (c == u'\\') {
+    for (qsizetype at = 0; at < text.size(); ++at) {
+        const QChar c = text.at(at);
+        if (startsIcon(text, at)) {
+            out += QStringLiteral("&#") + QString::number(c.unicode()) + u';';
+        } else if (c == u'\\') {
             // A backslash before another sign would escape it or break the
             // line; the entity is always a plain backslash.
             out += QLatin1String("&#92;");
@@ -366,7 +393,8 @@ QStringList listLines(bool ordered, const QList<QList<MarkdownBlock>> &items, co
             switch (child.kind) {
             case MarkdownBlock::Kind::heading:
             case MarkdownBlock::Kind::paragraph: {
-                QString text = inlineText(child.content);
+                const bool heading = child.kind == MarkdownBlock::Kind::heading;
+                QString text = inlineText(heading ? strongRuns(child.content) : child.content);
                 text.replace(QLatin1String("\n"), itemBreak);
                 if (!text.isEmpty())
                     texts.append(text);
