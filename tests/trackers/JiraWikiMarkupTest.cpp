@@ -128,6 +128,9 @@ TEST(JiraWikiMarkupTest, NestedQuotesAreFlattened)
         {u"> > > deep", u"{quote}\ndeep\n{quote}"},
         {u"> - item\n>   > inner", u"{quote}\n* item \\\\ inner\n{quote}"},
         {u"> a\n> >", u"{quote}\na\n{quote}"},
+        {u"> ```\n> {QUOTE}\n> ```\n> - ```\n>   {quote}\n>   ```",
+         u"{quote}\n{noformat}\n{\u200BQUOTE}\n{noformat}\n\n* "
+         u"\n{noformat}\n{\u200Bquote}\n{noformat}\n{quote}"},
     };
     expectWiki(cases);
 }
@@ -291,6 +294,7 @@ TEST(JiraWikiMarkupTest, ReadsBackAsTheCloudDocument)
                        "https://example.com/auto_link [**strong** link](https://e.io/?q=%7C) "
                        "<mailto:a@b.io>"),
         QStringLiteral("> quoted *em*\n>\n> > nested\n> > > deeper\n>\n> - item\n\nafter"),
+        QStringLiteral("> ```\n> {quote}\n> ```\n>\n> text"),
         QStringLiteral("```ts\nlet a = 1;\n```\n\n```py\nprint('{code}')\n```\n\n"
                        "```\n{code}{noformat}\n```\n\n```js\nvar x = '{quote}';\n```"),
         QStringLiteral("| Key | Value |\n|---|---|\n| os | Linux \\| X11 |\n| `a|b` | |\n"

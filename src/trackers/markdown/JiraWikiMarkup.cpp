@@ -291,19 +291,23 @@ QString withPlainLineStarts(QString text)
     return text.replace(blockSign, QStringLiteral("\\1&#46;"));
 }
 
-// blocks with every quote among them or inside their lists replaced by its
-// blocks: a quote's end tag inside a quote would end the outer one.
-QList<MarkdownBlock> withoutQuotes(const QList<MarkdownBlock> &blocks)
+// The blocks of a quote's body: every quote among them or inside their
+// lists is replaced by its blocks, and code gets an invisible break inside
+// each quote tag it holds, since a quote's end tag anywhere in the body,
+// even inside code, would end the quote.
+QList<MarkdownBlock> quoteBody(const QList<MarkdownBlock> &blocks)
 {
     QList<MarkdownBlock> flat;
     for (const MarkdownBlock &each : blocks) {
         if (each.kind == MarkdownBlock::Kind::blockquote) {
-            flat.append(withoutQuotes(each.children));
+            flat.append(quoteBody(each.children));
             continue;
         }
         MarkdownBlock copy = each;
+        if (copy.kind == MarkdownBlock::Kind::codeBlock)
+            breakTag(copy.text, QLatin1String("{quote"));
         for (QList<MarkdownBlock> &item : copy.items)
-            item = withoutQuotes(item);
+            item = quoteBody(item);
         flat.append(std::move(copy));
     }
     return flat;
@@ -435,7 +439,7 @@ QString block(const MarkdownBlock &block)
     case MarkdownBlock::Kind::codeBlock:
         return codeBlock(block);
     case MarkdownBlock::Kind::blockquote:
-        return QStringLiteral("{quote}\n") + render(withoutQuotes(block.children)) +
+        return QStringLiteral("{quote}\n") + render(quoteBody(block.children)) +
                QStringLiteral("\n{quote}");
     case MarkdownBlock::Kind::table:
         return table(block);
