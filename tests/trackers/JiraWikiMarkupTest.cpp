@@ -5,7 +5,6 @@
 #include "trackers/TrackersTestPrinting.h"
 
 #include <QFile>
-#include <QUrl>
 
 #include <gtest/gtest.h>
 
@@ -43,7 +42,7 @@ TEST(JiraWikiMarkupTest, WritesBlocksAndRuns)
         {u"- a\n\n  b", u"* a \\\\ b"},
         {u"- a\n  b", u"* a \\\\ b"},
         {u"- ```\n  x\n  ```\n  para\n  - n", u"* para\n** n\n{noformat}\nx\n{noformat}"},
-        {u"- > q\n  ---", u"* \n{quote}\nq\n{quote}\n----"},
+        {u"- > q\n  ---", u"* q"},
         {u"| | |\n|---|---|\n| a | |", u"|a| |"},
         {u"| h | i |\n|---|---|\n| a<br>b |\n| |", u"||h||i||\n|a<br>b| |\n| | |"},
         {u"| | |\n|---|---|", u""},
@@ -53,6 +52,10 @@ TEST(JiraWikiMarkupTest, WritesBlocksAndRuns)
         {u"[a\nb](https://u.io)", u"[a|https://u.io]\n[b|https://u.io]"},
         {u"> a\n\n>", u"{quote}\na\n{quote}\n\n{quote}\n\n{quote}"},
         {u"- # Title `c`\n  text", u"* *Title* {{c}} \\\\ text"},
+        {u"- a\n\n  | h | |\n  |---|---|\n  | x | y |\n  | | |\n- b",
+         u"* a \\\\ h \\\\ x · y\n* b"},
+        {u"> ## T\n>\n> | a | b |\n> |---|---|\n>\n> ***\n>\n> c",
+         u"{quote}\n*T*\n\na · b\n\nc\n{quote}"},
     };
     expectWiki(cases);
 }
@@ -190,83 +193,6 @@ TEST(JiraWikiMarkupTest, FenceLanguagesAreThoseTheCodeMacroKnows)
     expectWiki(cases);
 }
 
-// text split into its leading spaces, the rest and its trailing spaces,
-// with emphasis taken from the spaces, where no one sees it.
-QList<ADFNode> withPlainSpaces(const ADFNode &text)
-{
-    const QString whole = *text.text;
-    qsizetype first = 0;
-    while (first < whole.size() && whole.at(first).isSpace())
-        ++first;
-    qsizetype last = whole.size();
-    while (last > first && whole.at(last - 1).isSpace())
-        --last;
-    ADFNode spaces = text;
-    if (spaces.marks) {
-        spaces.marks->removeIf([](const ADFMark &mark) {
-            return mark.type == u"strong" || mark.type == u"em" || mark.type == u"strike";
-        });
-        if (spaces.marks->isEmpty())
-            spaces.marks.reset();
-    }
-    ADFNode before = spaces;
-    before.text = whole.left(first);
-    ADFNode core = text;
-    core.text = whole.mid(first, last - first);
-    ADFNode after = spaces;
-    after.text = whole.mid(last);
-    return {before, core, after};
-}
-
-// A document reduced to what both forms can say: the code macro names
-// languages its own way, the notation has no list start number and no table
-// layout, a link address may be written encoded, emphasis on spaces and the
-// invisible breaks put into a code macro's tags do not show, and text split
-// into runs differently reads the same.
-ADFNode comparable(ADFNode node)
-{
-    if (node.text)
-        node.text->remove(QChar(0x200B));
-    const QString type = node.type;
-    if (type == u"codeBlock" || type == u"table" || type == u"orderedList")
-        node.attrs.reset();
-    if (node.marks) {
-        for (ADFMark &mark : *node.marks) {
-            if (mark.type != u"link" || !mark.attrs)
-                continue;
-            const QString href = std::get<QString>(mark.attrs->value(QStringLiteral("href")));
-            mark.attrs->insert(QStringLiteral("href"), QUrl::fromPercentEncoding(href.toUtf8()));
-        }
-    }
-    QList<ADFNode> pieces;
-    for (const ADFNode &each : std::as_const(node.content)) {
-        const ADFNode child = comparable(each);
-        if (child.text && type != u"codeBlock")
-            pieces.append(withPlainSpaces(child));
-        else
-            pieces.append(child);
-    }
-    QList<ADFNode> content;
-    for (ADFNode &child : pieces) {
-        if (child.text && child.text->isEmpty())
-            continue;
-        if (child.text && !content.isEmpty() && content.last().text &&
-            content.last().marks == child.marks) {
-            *content.last().text += *child.text;
-            continue;
-        }
-        content.append(std::move(child));
-    }
-    if (type == u"paragraph" || type == u"heading") {
-        while (!content.isEmpty() && content.first().type == u"hardBreak")
-            content.removeFirst();
-        while (!content.isEmpty() && content.last().type == u"hardBreak")
-            content.removeLast();
-    }
-    node.content = std::move(content);
-    return node;
-}
-
 QString goldenBody(const char *name)
 {
     QFile file(QStringLiteral(TOLLIX_TEST_DATA_DIR "/trackers/") + QLatin1String(name));
@@ -302,12 +228,17 @@ TEST(JiraWikiMarkupTest, ReadsBackAsTheCloudDocument)
         QStringLiteral("- a\n  1. b\n     - c *d*\n- e\n\n1. one\n2. two\n   1. h1. three"),
         QStringLiteral("###### Six `x`\n\n# One **two**\n\n---\n\nHi! Wow! (!) a!\nb! :) (y) ;P"),
         QStringLiteral("- ## Heading *in* an item\n- b\n\n1. # First\n2. second"),
+        QStringLiteral(
+            "- first\n\n  second *para*\n  - nested\n- > quoted\n  > > deeper\n- | h | i |\n"
+            "  |---|---|\n  | a | |\n- ---\n  after the rule"),
+        QStringLiteral("> ## Heading\n>\n> | h | i |\n> |---|---|\n> | a | b\\|c |\n>\n> ***\n>\n"
+                       "> - h1. item\n>   > in a quote"),
     };
     for (const QString &markdown : corpus) {
         const QList<MarkdownBlock> blocks = MarkdownParser::parse(markdown);
         const QString wiki = JiraWikiMarkup::render(blocks);
-        const ADFNode read = comparable(test::readWikiMarkup(wiki));
-        const ADFNode cloud = comparable(ADFNode::document(blocks));
+        const ADFNode read = test::comparable(test::readWikiMarkup(wiki));
+        const ADFNode cloud = test::comparable(ADFNode::document(blocks));
         EXPECT_EQ(QString::fromUtf8(read.toJson()), QString::fromUtf8(cloud.toJson()))
             << markdown.toStdString() << "\n--- wiki:\n"
             << wiki.toStdString();

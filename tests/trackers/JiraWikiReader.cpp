@@ -2,6 +2,7 @@
 
 #include <QRegularExpression>
 #include <QStringList>
+#include <QUrl>
 
 namespace tollix::test {
 
@@ -514,6 +515,79 @@ QList<ADFNode> blocks(const QString &text)
     return made;
 }
 
+// text split into its leading spaces, the rest and its trailing spaces,
+// with emphasis taken from the spaces, where no one sees it.
+QList<ADFNode> withPlainSpaces(const ADFNode &text)
+{
+    const QString whole = *text.text;
+    qsizetype first = 0;
+    while (first < whole.size() && whole.at(first).isSpace())
+        ++first;
+    qsizetype last = whole.size();
+    while (last > first && whole.at(last - 1).isSpace())
+        --last;
+    ADFNode spaces = text;
+    if (spaces.marks) {
+        spaces.marks->removeIf([](const ADFMark &mark) {
+            return mark.type == u"strong" || mark.type == u"em" || mark.type == u"strike";
+        });
+        if (spaces.marks->isEmpty())
+            spaces.marks.reset();
+    }
+    ADFNode before = spaces;
+    before.text = whole.left(first);
+    ADFNode core = text;
+    core.text = whole.mid(first, last - first);
+    ADFNode after = spaces;
+    after.text = whole.mid(last);
+    return {before, core, after};
+}
+
+// runs without the spaces at either side of a line break, which no one
+// sees.
+QList<ADFNode> withoutSpacesAtBreaks(QList<ADFNode> runs)
+{
+    for (qsizetype i = 0; i < runs.size(); ++i) {
+        if (!runs.at(i).text)
+            continue;
+        QString &text = *runs[i].text;
+        if (i > 0 && runs.at(i - 1).type == u"hardBreak")
+            while (text.startsWith(u' '))
+                text.remove(0, 1);
+        if (i + 1 < runs.size() && runs.at(i + 1).type == u"hardBreak")
+            while (text.endsWith(u' '))
+                text.chop(1);
+    }
+    runs.removeIf([](const ADFNode &run) { return run.text && run.text->isEmpty(); });
+    return runs;
+}
+
+// A list item's content with its paragraphs joined by line breaks into the
+// first, as the notation writes a list item's text on its one line.
+QList<ADFNode> withOneParagraph(QList<ADFNode> content)
+{
+    qsizetype first = -1;
+    QList<ADFNode> others;
+    for (ADFNode &child : content) {
+        if (child.type != u"paragraph") {
+            others.append(std::move(child));
+            continue;
+        }
+        if (first < 0) {
+            first = others.size();
+            others.append(std::move(child));
+            continue;
+        }
+        QList<ADFNode> &joined = others[first].content;
+        ADFNode lineBreak;
+        lineBreak.type = QStringLiteral("hardBreak");
+        if (!joined.isEmpty() && !child.content.isEmpty())
+            joined.append(lineBreak);
+        joined.append(child.content);
+    }
+    return others;
+}
+
 } // namespace
 
 ADFNode readWikiMarkup(const QString &wiki)
@@ -521,6 +595,56 @@ ADFNode readWikiMarkup(const QString &wiki)
     ADFNode doc = withContent(QStringLiteral("doc"), blocks(wiki));
     doc.version = 1;
     return doc;
+}
+
+ADFNode comparable(ADFNode node)
+{
+    if (node.text)
+        node.text->remove(QChar(0x200B));
+    const QString type = node.type;
+    if (type == u"codeBlock" || type == u"table" || type == u"orderedList")
+        node.attrs.reset();
+    if (node.marks) {
+        for (ADFMark &mark : *node.marks) {
+            if (mark.type != u"link" || !mark.attrs)
+                continue;
+            const QString href = std::get<QString>(mark.attrs->value(QStringLiteral("href")));
+            mark.attrs->insert(QStringLiteral("href"), QUrl::fromPercentEncoding(href.toUtf8()));
+        }
+    }
+    QList<ADFNode> pieces;
+    for (const ADFNode &each : std::as_const(node.content)) {
+        const ADFNode child = comparable(each);
+        if (child.text && type != u"codeBlock")
+            pieces.append(withPlainSpaces(child));
+        else
+            pieces.append(child);
+    }
+    QList<ADFNode> content;
+    for (ADFNode &child : pieces) {
+        if (child.text && child.text->isEmpty())
+            continue;
+        if (child.text && !content.isEmpty() && content.last().text &&
+            content.last().marks == child.marks) {
+            *content.last().text += *child.text;
+            continue;
+        }
+        content.append(std::move(child));
+    }
+    if (type == u"paragraph" || type == u"heading") {
+        while (!content.isEmpty() && content.first().type == u"hardBreak")
+            content.removeFirst();
+        while (!content.isEmpty() && content.last().type == u"hardBreak")
+            content.removeLast();
+    }
+    if (type == u"listItem")
+        content = withOneParagraph(std::move(content));
+    for (qsizetype i = 0; i < content.size(); ++i) {
+        if (content.at(i).type == u"paragraph")
+            content[i].content = withoutSpacesAtBreaks(content.at(i).content);
+    }
+    node.content = std::move(content);
+    return node;
 }
 
 } // namespace tollix::test

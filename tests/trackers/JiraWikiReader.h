@@ -21,4 +21,12 @@ namespace tollix::test {
 // own, so a comparison shows it.
 ADFNode readWikiMarkup(const QString &wiki);
 
+// A document reduced to what the notation and the document format can both
+// say: the code macro names languages its own way, the notation has no list
+// start number, no table layout and one line of text per list item, a link
+// address may be written encoded, emphasis on spaces, spaces at a line
+// break and the invisible breaks put into a macro's tags do not show, and
+// text split into runs differently reads the same.
+ADFNode comparable(ADFNode node);
+
 } // namespace tollix::test

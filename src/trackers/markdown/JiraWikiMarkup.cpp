@@ -291,28 +291,6 @@ QString withPlainLineStarts(QString text)
     return text.replace(blockSign, QStringLiteral("\\1&#46;"));
 }
 
-// The blocks of a quote's body: every quote among them or inside their
-// lists is replaced by its blocks, and code gets an invisible break inside
-// each quote tag it holds, since a quote's end tag anywhere in the body,
-// even inside code, would end the quote.
-QList<MarkdownBlock> quoteBody(const QList<MarkdownBlock> &blocks)
-{
-    QList<MarkdownBlock> flat;
-    for (const MarkdownBlock &each : blocks) {
-        if (each.kind == MarkdownBlock::Kind::blockquote) {
-            flat.append(quoteBody(each.children));
-            continue;
-        }
-        MarkdownBlock copy = each;
-        if (copy.kind == MarkdownBlock::Kind::codeBlock)
-            breakTag(copy.text, QLatin1String("{quote"));
-        for (QList<MarkdownBlock> &item : copy.items)
-            item = quoteBody(item);
-        flat.append(std::move(copy));
-    }
-    return flat;
-}
-
 // Whether one of the notation's icons, such as ":)" or "(y)", starts at
 // text[at]; the others begin or end with a sign that is escaped anyway.
 bool startsIcon(const QString &text, qsizetype at)
@@ -329,12 +307,86 @@ bool startsIcon(const QString &text, qsizetype at)
         .hasMatch();
 }
 
-// runs as a heading inside a list item is shown, as strong text.
+// runs as a heading inside a list item or a quote is shown, as strong text.
 QList<MarkdownInline> strongRuns(QList<MarkdownInline> runs)
 {
     for (MarkdownInline &run : runs)
         run.marks.strong = true;
     return runs;
+}
+
+bool hasText(const QList<MarkdownInline> &runs)
+{
+    return std::any_of(runs.begin(), runs.end(), [](const MarkdownInline &run) {
+        return !run.isHardBreak() && !run.text.isEmpty();
+    });
+}
+
+// A table's rows as paragraphs, their cells separated by a middle dot.
+QList<MarkdownBlock> tableAsParagraphs(const MarkdownBlock &table)
+{
+    QList<QList<MarkdownBlock::Inlines>> rows{table.header};
+    rows.append(table.rows);
+    QList<MarkdownBlock> paragraphs;
+    for (const QList<MarkdownBlock::Inlines> &row : std::as_const(rows)) {
+        MarkdownBlock::Inlines runs;
+        for (const MarkdownBlock::Inlines &cell : row) {
+            if (!hasText(cell))
+                continue;
+            if (!runs.isEmpty())
+                runs.append(MarkdownInline::textRun(QStringLiteral(" · ")));
+            runs.append(cell);
+        }
+        if (!runs.isEmpty())
+            paragraphs.append(MarkdownBlock::paragraph(std::move(runs)));
+    }
+    return paragraphs;
+}
+
+// The blocks inside a list item or a quote as the document sent to Jira
+// Cloud has them there: a heading becomes strong text, a quote its blocks,
+// a table one paragraph per row, and a rule nothing. A quote's end tag
+// inside a quote would end the outer one.
+QList<MarkdownBlock> nestedBlocks(const QList<MarkdownBlock> &blocks)
+{
+    QList<MarkdownBlock> flat;
+    for (const MarkdownBlock &each : blocks) {
+        switch (each.kind) {
+        case MarkdownBlock::Kind::heading:
+            if (hasText(each.content))
+                flat.append(MarkdownBlock::paragraph(strongRuns(each.content)));
+            break;
+        case MarkdownBlock::Kind::blockquote:
+            flat.append(nestedBlocks(each.children));
+            break;
+        case MarkdownBlock::Kind::table:
+            flat.append(tableAsParagraphs(each));
+            break;
+        case MarkdownBlock::Kind::rule:
+            break;
+        case MarkdownBlock::Kind::paragraph:
+        case MarkdownBlock::Kind::list:
+        case MarkdownBlock::Kind::codeBlock:
+            flat.append(each);
+            break;
+        }
+    }
+    return flat;
+}
+
+// The blocks of a quote's body, where code gets an invisible break inside
+// each quote tag it holds: the quote's end tag anywhere in its body, even
+// inside code, would end the quote.
+QList<MarkdownBlock> quoteBody(const QList<MarkdownBlock> &blocks)
+{
+    QList<MarkdownBlock> body = nestedBlocks(blocks);
+    for (MarkdownBlock &each : body) {
+        if (each.kind == MarkdownBlock::Kind::codeBlock)
+            breakTag(each.text, QLatin1String("{quote"));
+        for (QList<MarkdownBlock> &item : each.items)
+            item = quoteBody(item);
+    }
+    return body;
 }
 
 } // namespace
@@ -393,12 +445,10 @@ QStringList listLines(bool ordered, const QList<QList<MarkdownBlock>> &items, co
         QStringList texts;
         QStringList nested;
         QStringList others;
-        for (const MarkdownBlock &child : item) {
+        for (const MarkdownBlock &child : nestedBlocks(item)) {
             switch (child.kind) {
-            case MarkdownBlock::Kind::heading:
             case MarkdownBlock::Kind::paragraph: {
-                const bool heading = child.kind == MarkdownBlock::Kind::heading;
-                QString text = inlineText(heading ? strongRuns(child.content) : child.content);
+                QString text = inlineText(child.content);
                 text.replace(QLatin1String("\n"), itemBreak);
                 if (!text.isEmpty())
                     texts.append(text);
@@ -408,10 +458,12 @@ QStringList listLines(bool ordered, const QList<QList<MarkdownBlock>> &items, co
                 nested.append(listLines(child.ordered, child.items, marker));
                 break;
             case MarkdownBlock::Kind::codeBlock:
+                others.append(block(child));
+                break;
+            case MarkdownBlock::Kind::heading:
             case MarkdownBlock::Kind::blockquote:
             case MarkdownBlock::Kind::table:
             case MarkdownBlock::Kind::rule:
-                others.append(block(child));
                 break;
             }
         }
