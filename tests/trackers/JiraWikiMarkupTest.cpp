@@ -147,6 +147,7 @@ TEST(JiraWikiMarkupTest, EmphasisInsideAWordKeepsItsMarks)
         {u"un**break**able 2~~0~~2", u"un{*}break{*}able 2{-}0{-}2"},
         {u"a***b***", u"a{*}_b_{*}"},
         {u"**a**b", u"{*}a{*}b"},
+        {u"**a**_b_ ~~c~~ *d*", u"{*}a{*}{_}b{_} -c- _d_"},
         {u"*a* b, (*c*)", u"_a_ b, (_c_)"},
         {u"x`c`y", u"x{{c}}y"},
         {u"**a `c` b** *d*", u"*a* {{c}} *b* _d_"},

@@ -84,15 +84,16 @@ std::optional<QString> writtenLink(const MarkdownInline &run)
     return run.marks.link;
 }
 
-// Whether neighbour shows a letter or digit on the side facing run, so that
-// a sign of run's emphasis would stand inside a word.
+// Whether neighbour shows a letter or digit, or signs of its own emphasis,
+// on the side facing run, so that a sign of run's emphasis would stand
+// inside a word or against another sign.
 bool touchesWord(const MarkdownInline &run, const MarkdownInline &neighbour, bool neighbourBefore)
 {
-    if (neighbour.isHardBreak() || neighbour.marks.code || isWrapped(neighbour) ||
-        neighbour.text.isEmpty() || writtenLink(neighbour) != writtenLink(run))
+    if (neighbour.isHardBreak() || neighbour.marks.code || neighbour.text.isEmpty() ||
+        writtenLink(neighbour) != writtenLink(run))
         return false;
     const QChar facing = neighbourBefore ? neighbour.text.back() : neighbour.text.front();
-    return facing.isLetterOrNumber();
+    return isWrapped(neighbour) ? !facing.isSpace() : facing.isLetterOrNumber();
 }
 
 // A run's text in its marks. The notation reads an emphasis sign only at a
