@@ -8,8 +8,11 @@
 
 // Jira wiki markup, the description form of Jira Data Center and Server,
 // made from parsed Markdown. Text from the body is escaped, so a report,
-// comment or console line cannot open a macro, mention someone, embed an
-// image or split a table cell; only the markup written here has meaning.
+// comment or console line cannot start a heading, quote, list, rule or
+// table, open a macro, mention someone, embed an image, show an icon or
+// split a table cell; only the markup written here has meaning. What the
+// document sent to Jira Cloud flattens inside list items and quotes is
+// flattened here the same way.
 namespace tollix::JiraWikiMarkup {
 
 // The blocks separated by blank lines; blocks that render empty leave no
