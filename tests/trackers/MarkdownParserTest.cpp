@@ -61,8 +61,8 @@ TEST(MarkdownInlinesTest, ReadsTheInlineGrammar)
         {u"[a](url \"title\")", uR"~("a"@url)~"},
         {u"[a](f(x)y)", uR"~("a"@f(x)y)~"},
         {u"[a](ur\nl)", uR"~("[a](ur" / "l)")~"},
-        {u"[a]()", uR"~("[a]()")~"},
-        {u"[a](<>)", uR"~("[a](<>)")~"},
+        {u"[a]()", uR"~("a"@)~"},
+        {u"[a](<>)", uR"~("a"@)~"},
         {u"![alt](image)", uR"~("alt"@image)~"},
         {u"![ ](image)", uR"~("image"@image)~"},
         {u"![a *b*](i)", uR"~("a *b*"@i)~"},
@@ -102,6 +102,51 @@ TEST(MarkdownInlinesTest, ReadsTheInlineGrammar)
             << QString::fromUtf16(c.markdown).toStdString();
 }
 
+TEST(MarkdownInlinesTest, MailAddressesInAngleBracketsAreMailLinks)
+{
+    const Case cases[] = {
+        {u"<me@example.com>", uR"~("me@example.com"@mailto:me@example.com)~"},
+        {u"mail <first.last+tag@sub.example.co>.",
+         uR"~("mail " "first.last+tag@sub.example.co"@mailto:first.last+tag@sub.example.co ".")~"},
+        {u"<a_b*c@x-y.io>", uR"~("a_b*c@x-y.io"@mailto:a_b*c@x-y.io)~"},
+        {u"<me@localhost>", uR"~("me@localhost"@mailto:me@localhost)~"},
+        // Not addresses: the bracket and what follows stay text.
+        {u"<me@-example.com>", uR"~("<me@-example.com>")~"},
+        {u"<me@example-.com>", uR"~("<me@example-.com>")~"},
+        {u"<me@example..com>", uR"~("<me@example..com>")~"},
+        {u"<me @example.com>", uR"~("<me @example.com>")~"},
+        {u"<@example.com>", uR"~("<@example.com>")~"},
+        {u"<me@>", uR"~("<me@>")~"},
+        {u"<me@example.com", uR"~("<me@example.com")~"},
+        {u"<a\\+b@x.io>", uR"~("<a+b@x.io>")~"},
+        {u"<a@b@c.io>", uR"~("<a@b@c.io>")~"},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(runsOf(QString::fromUtf16(c.markdown)), QString::fromUtf16(c.expected))
+            << QString::fromUtf16(c.markdown).toStdString();
+}
+
+// A link whose address is empty is still a link: its brackets and
+// parentheses never show, and an empty one shows nothing at all.
+TEST(MarkdownInlinesTest, LinksWithAnEmptyAddressHideTheirSigns)
+{
+    const Case cases[] = {
+        {u"[]()", u""},
+        {u"a []() b", uR"~("a  b")~"},
+        {u"[a](  )", uR"~("a"@)~"},
+        {u"[*a*]() b", uR"~(em"a"@ " b")~"},
+        {u"![]()", u""},
+        {u"![alt]()", uR"~("alt"@)~"},
+        {u"*x []() y*", uR"~(em"x  y")~"},
+        // Still no link: no parentheses, or a line break inside them.
+        {u"[]", uR"~("[]")~"},
+        {u"[a](\n)", uR"~("[a](" / ")")~"},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(runsOf(QString::fromUtf16(c.markdown)), QString::fromUtf16(c.expected))
+            << QString::fromUtf16(c.markdown).toStdString();
+}
+
 TEST(MarkdownInlinesTest, SummaryTextIsStrongExceptItsCode)
 {
     MarkdownMarks strong;
@@ -123,6 +168,7 @@ TEST(MarkdownInlinesTest, AgreesWithThePlainReadingOnRandomTexts)
         QStringLiteral(" "),  QStringLiteral("\n"),          QStringLiteral("a"),
         QStringLiteral("b"),  QStringLiteral("http://x.io"), QStringLiteral("h"),
         QStringLiteral("**"), QStringLiteral("``"),          QStringLiteral("]("),
+        QStringLiteral("@"),  QStringLiteral("."),           QStringLiteral("-"),
     };
     QRandomGenerator random(46);
     for (int round = 0; round < 20'000; ++round) {
