@@ -54,10 +54,17 @@ private:
     {
         qsizetype indent = 0;
         bool ordered = false;
+        // The bullet, or the sign after an ordered item's number: a list
+        // goes on only with the same one.
+        char16_t sign = u'-';
         int start = 1;
         qsizetype contentIndent = 0;
         Span content;
     };
+
+    // Lines indented this far (four spaces, or a tab) are code where a
+    // block starts.
+    static constexpr qsizetype codeIndent = 4;
 
     QList<MarkdownBlock> parseBlocks(const Lines &lines, int depth) const;
     // The list that starts at lines[index]; sets index to the first line
@@ -66,6 +73,9 @@ private:
                             int depth) const;
     MarkdownBlock parseTable(const Lines &lines, qsizetype &index) const;
     MarkdownBlock parseCode(const Lines &lines, qsizetype &index, const Fence &fence) const;
+    MarkdownBlock parseIndentedCode(const Lines &lines, qsizetype &index) const;
+    // A paragraph, or the heading it is when a line of "=" or "-" underlines
+    // it; nothing when it has no text.
     std::optional<MarkdownBlock> parseParagraph(const Lines &lines, qsizetype &index) const;
 
     // Line tests.
@@ -74,6 +84,8 @@ private:
     std::optional<Fence> fenceOpening(Span line) const;
     bool closesFence(Span line, const Fence &fence) const;
     std::optional<Heading> headingLine(Span line) const;
+    // The level an underline of "=" (1) or "-" (2) gives the paragraph above.
+    std::optional<int> underlineLevel(Span line) const;
     bool isThematicBreak(Span line) const;
     bool isDetailsTag(Span line) const;
     std::optional<Span> summaryText(Span line) const;
@@ -91,8 +103,10 @@ private:
     // case, each of its characters a whole character of the span.
     bool beginsWith(Span span, QLatin1String text) const;
     bool endsWith(Span span, QLatin1String text) const;
-    // The text's runs, read as one paragraph's text.
-    MarkdownBlock::Inlines inlines(const QList<Span> &spans, const MarkdownMarks &marks = {}) const;
+    // The text's runs, read as one paragraph's text: its lines joined by
+    // separator.
+    MarkdownBlock::Inlines inlines(const QList<Span> &spans, const MarkdownMarks &marks = {},
+                                   char16_t separator = u'\n') const;
 
     MarkdownCharacters m_characters;
     Lines m_lines;

@@ -9,10 +9,11 @@
 #include <QStringList>
 
 // The application's own reader of the Markdown that issue bodies are written
-// in: ATX headings, paragraphs, nested lists, fenced code, quotes, rules,
-// pipe tables and the collapsible sections the issue body writes; inside
-// them escapes, code spans, links, images (read as links), autolinks, bare
-// web addresses, emphasis, strikethrough and hard breaks. Reading never
+// in: ATX and underlined headings, paragraphs, nested lists, fenced and
+// indented code, quotes, rules, pipe tables and the collapsible sections the
+// issue body writes; inside them escapes, code spans, links, images (read as
+// links), autolinks of web and mail addresses, bare web addresses, emphasis,
+// strikethrough and hard breaks. Reading never
 // fails, and its time grows linearly with the text, however the text is
 // built. Pure functions: nothing is kept between calls.
 namespace tollix::MarkdownParser {
