@@ -596,6 +596,43 @@ TEST(IssueMarkdownTrackerBody, CutsBodiesOverSixtyThousandCharacters)
     }
 }
 
+// Read back by a CommonMark reader, the note after a cut is text below the
+// code the cut fell in, and that code keeps its lines.
+TEST(IssueMarkdownTrackerBody, ACutInsideCodeClosesTheCodeBeforeTheNote)
+{
+    const QString line = QStringLiteral("at Frame.call (frame.js:10) *x*\n");
+    const qsizetype count = 60'000 / line.size() + 1;
+    const auto isCode = [](const QTextBlock &block) {
+        return block.blockFormat().hasProperty(QTextFormat::BlockCodeLanguage);
+    };
+    const auto previousWithText = [](QTextBlock block) {
+        while (block.isValid() && block.text().isEmpty())
+            block = block.previous();
+        return block;
+    };
+    for (const QString &comment : {QStringLiteral("```\n") + line.repeated(count),
+                                   QStringLiteral("~~~~ text\n") + line.repeated(count),
+                                   QStringLiteral("- ```\n  ") + QString(60'000, u'x'),
+                                   (QStringLiteral("    ") + line).repeated(count)}) {
+        BugCapture capture;
+        capture.comment = comment;
+        const QString body = IssueMarkdown::trackerBody(capture, {}, {}).body;
+        QTextDocument document;
+        document.setMarkdown(body, QTextDocument::MarkdownDialectGitHub);
+        const QTextBlock last = previousWithText(document.lastBlock());
+        ASSERT_TRUE(last.isValid());
+        EXPECT_EQ(last.text(), QStringLiteral("… truncated: the full captured context is in "
+                                              "Tollix (export the bundle for everything)."))
+            << body.right(200).toStdString();
+        EXPECT_FALSE(isCode(last));
+        // The last line of code, cut short.
+        const QTextBlock code = previousWithText(last.previous());
+        EXPECT_TRUE(isCode(code)) << code.text().toStdString();
+        EXPECT_TRUE(line.startsWith(code.text()) || QString(code.text()).remove(u'x').isEmpty())
+            << code.text().toStdString();
+    }
+}
+
 TEST(IssueMarkdownTrackerBody, TheBodyNeverNamesTheLocalRecording)
 {
     BugCapture capture = richCapture();

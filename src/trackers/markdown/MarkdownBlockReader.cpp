@@ -57,7 +57,17 @@ QList<MarkdownBlock> MarkdownBlockReader::read() const
     return parseBlocks(m_lines, 0);
 }
 
-QList<MarkdownBlock> MarkdownBlockReader::parseBlocks(const Lines &lines, int depth) const
+std::optional<QString> MarkdownBlockReader::closingFence() const
+{
+    std::optional<Fence> open;
+    parseBlocks(m_lines, 0, &open);
+    if (!open)
+        return std::nullopt;
+    return QString(open->length, QChar(open->sign));
+}
+
+QList<MarkdownBlock> MarkdownBlockReader::parseBlocks(const Lines &lines, int depth,
+                                                      std::optional<Fence> *openFence) const
 {
     const bool nests = depth < maxNesting;
     QList<MarkdownBlock> blocks;
@@ -69,7 +79,10 @@ QList<MarkdownBlock> MarkdownBlockReader::parseBlocks(const Lines &lines, int de
         } else if (leadingSpaces(line) >= codeIndent) {
             blocks.append(parseIndentedCode(lines, i));
         } else if (const std::optional<Fence> fence = fenceOpening(line)) {
-            blocks.append(parseCode(lines, i, *fence));
+            bool closed = false;
+            blocks.append(parseCode(lines, i, *fence, closed));
+            if (!closed && openFence)
+                *openFence = fence;
         } else if (const std::optional<Heading> heading = headingLine(line)) {
             blocks.append(MarkdownBlock::heading(heading->level, inlines({heading->text})));
             ++i;
@@ -106,12 +119,14 @@ QList<MarkdownBlock> MarkdownBlockReader::parseBlocks(const Lines &lines, int de
 }
 
 MarkdownBlock MarkdownBlockReader::parseCode(const Lines &lines, qsizetype &index,
-                                             const Fence &fence) const
+                                             const Fence &fence, bool &closed) const
 {
     QStringList code;
+    closed = false;
     for (++index; index < lines.size(); ++index) {
         const Span line = lines.at(index);
         if (closesFence(line, fence)) {
+            closed = true;
             ++index;
             break;
         }

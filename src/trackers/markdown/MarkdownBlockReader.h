@@ -26,6 +26,11 @@ public:
 
     QList<MarkdownBlock> read() const;
 
+    // The line that closes the fenced code block the text ends inside, or
+    // nothing when it ends outside one. Code inside a quote or a list item
+    // needs none: it ends where its quote or item does.
+    std::optional<QString> closingFence() const;
+
 private:
     // Characters begin ..< end of the text; an empty span is a blank line.
     struct Span
@@ -66,13 +71,18 @@ private:
     // block starts.
     static constexpr qsizetype codeIndent = 4;
 
-    QList<MarkdownBlock> parseBlocks(const Lines &lines, int depth) const;
+    // openFence, when given, is set to the fence of a code block that runs
+    // to the end of lines without its closing line.
+    QList<MarkdownBlock> parseBlocks(const Lines &lines, int depth,
+                                     std::optional<Fence> *openFence = nullptr) const;
     // The list that starts at lines[index]; sets index to the first line
     // after it.
     MarkdownBlock parseList(const Lines &lines, qsizetype &index, const ListMarker &first,
                             int depth) const;
     MarkdownBlock parseTable(const Lines &lines, qsizetype &index) const;
-    MarkdownBlock parseCode(const Lines &lines, qsizetype &index, const Fence &fence) const;
+    // Sets closed to whether the fence's closing line was found.
+    MarkdownBlock parseCode(const Lines &lines, qsizetype &index, const Fence &fence,
+                            bool &closed) const;
     MarkdownBlock parseIndentedCode(const Lines &lines, qsizetype &index) const;
     // A paragraph, or the heading it is when a line of "=" or "-" underlines
     // it; nothing when it has no text.
