@@ -207,14 +207,15 @@ TEST_F(JiraIssueTest, ACutInsideCodeClosesTheCodeBeforeTheNote)
     const struct
     {
         QString markdown;
-        // The code block's last line before the note.
+        // The code block's last line before the note: the cut moves back
+        // to leave room for the closing line.
         QString lastCodeLine;
     } cases[] = {
-        {QStringLiteral("```\n") + lines, line.left((limit - 4) % line.size())},
-        {QStringLiteral("~~~~ js\n") + lines, line.left((limit - 8) % line.size())},
-        // The cut falls inside the closing fence, which is too short then.
+        {QStringLiteral("```\n") + lines, line.left((limit - 4 - 4) % line.size())},
+        {QStringLiteral("~~~~ js\n") + lines, line.left((limit - 5 - 8) % line.size())},
+        // The cut falls inside the closing line, too short to close then.
         {QStringLiteral("```\n") + QString(limit - 7, u'x') + QStringLiteral("\n```\n"),
-         QStringLiteral("``")},
+         QString(limit - 8, u'x')},
         // Code in a quote or list ends with it.
         {QStringLiteral("> ```\n> ") + QString(limit, u'x'), QString(limit - 8, u'x')},
         {QStringLiteral("- ```\n  ") + QString(limit, u'x'), QString(limit - 8, u'x')},

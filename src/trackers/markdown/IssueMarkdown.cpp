@@ -478,7 +478,15 @@ QString truncated(const QString &markdown, qsizetype limit)
     if (characterCount(markdown) <= limit)
         return markdown;
     QString cut = leadingCharacters(markdown, limit);
-    if (const std::optional<QString> fence = MarkdownParser::closingFence(cut)) {
+    std::optional<QString> fence = MarkdownParser::closingFence(cut);
+    if (fence) {
+        // The closing line and its line break count toward the limit. The
+        // cut moves back by them, no further than the line before the
+        // fence's opening line: it stays in the same code, or leaves it.
+        cut = leadingCharacters(markdown, std::max<qsizetype>(limit - 1 - fence->size(), 0));
+        fence = MarkdownParser::closingFence(cut);
+    }
+    if (fence) {
         if (!cut.endsWith(u'\n') && !cut.endsWith(u'\r'))
             cut += lf;
         cut += *fence;

@@ -38,9 +38,10 @@ QString render(const BugCapture &capture, const BugReport &report,
 TrackerBody trackerBody(const BugCapture &capture, const QList<InputEvent> &events,
                         const QStringList &labels);
 
-// markdown cut to its first limit characters and followed by a note that
+// markdown of more than limit characters cut and followed by a note that
 // says so; a code block the cut falls in is closed first, so the note reads
-// as text. markdown of at most limit characters comes back as it is.
+// as text, and the cut with its closing line is at most limit characters.
+// markdown of at most limit characters comes back as it is.
 QString truncated(const QString &markdown, qsizetype limit);
 
 // The report with a heading and an instruction for a coding agent.
