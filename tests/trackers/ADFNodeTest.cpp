@@ -100,6 +100,15 @@ TEST(ADFNodeTest, ConvertsBlocksAsTheSchemaAllows)
                         {"type":"text","text":"h"}]}]},
                     {"type":"tableHeader","content":[{"type":"paragraph","content":[]}]}]}]}])~"},
         {u"| |\n|---|", "[]"},
+        {u"    x *y*\n\n\ty",
+         R"~([{"type":"codeBlock","content":[{"type":"text","text":"x *y*\n\ny"}]}])~"},
+        {u"Title\n===\nSub\n---", R"~([
+            {"type":"heading","attrs":{"level":1},"content":[{"type":"text","text":"Title"}]},
+            {"type":"heading","attrs":{"level":2},"content":[{"type":"text","text":"Sub"}]}])~"},
+        // A link without an address is its text; a mail address is a link.
+        {u"[]() [a]() <me@x.io>", R"~([{"type":"paragraph","content":[
+            {"type":"text","text":" "},{"type":"text","text":"a"},{"type":"text","text":" "},
+            {"type":"text","text":"me@x.io","marks":[{"type":"link","attrs":{"href":"mailto:me@x.io"}}]}]}])~"},
     };
     for (const auto &c : cases) {
         const QJsonObject expected = doc(c.content);

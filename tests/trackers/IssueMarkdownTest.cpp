@@ -596,6 +596,78 @@ TEST(IssueMarkdownTrackerBody, CutsBodiesOverSixtyThousandCharacters)
     }
 }
 
+TEST(IssueMarkdownTrackerBody, ACutClosesItsCodeWithinTheLimit)
+{
+    const QString note = QStringLiteral("\n\n_… truncated: the full captured context is in "
+                                        "Tollix (export the bundle for everything)._\n");
+    const struct
+    {
+        const char16_t *markdown;
+        qsizetype limit;
+        // The cut before the note.
+        const char16_t *cut;
+    } cases[] = {
+        {u"abcdefg", 6, u"abcdef"},
+        // The cut moves back by the closing line and its line break.
+        {u"```\nabcdefghij", 12, u"```\nabcd\n```"},
+        {u"~~~~ sh\nabcdefghij", 16, u"~~~~ sh\nabc\n~~~~"},
+        {u"```\nabc\ndefghij", 12, u"```\nabc\n```"},
+        // Moved back, it may leave the code.
+        {u"text\n```\nabcdef", 9, u"text\n"},
+        {u"text\n```\nx", 8, u"text"},
+        // Code in a quote or a list item ends with it; closed code needs no
+        // closing.
+        {u"> ```\n> abcdefghij", 12, u"> ```\n> abcd"},
+        {u"- ```\n  abcdefghij", 12, u"- ```\n  abcd"},
+        {u"```\nab\n```\ncdefghij", 14, u"```\nab\n```\ncde"},
+        // A line of three backticks is no fence in a code span's paragraph.
+        {u"a ```\nbcdefghij", 10, u"a ```\nbcde"},
+    };
+    for (const auto &c : cases) {
+        const QString markdown = QString::fromUtf16(c.markdown);
+        EXPECT_EQ(IssueMarkdown::truncated(markdown, c.limit), QString::fromUtf16(c.cut) + note)
+            << markdown.toStdString();
+        EXPECT_EQ(IssueMarkdown::truncated(markdown, markdown.size()), markdown);
+    }
+}
+
+// Read back by a CommonMark reader, the note after a cut is text below the
+// code the cut fell in, and that code keeps its lines.
+TEST(IssueMarkdownTrackerBody, ACutInsideCodeClosesTheCodeBeforeTheNote)
+{
+    const QString line = QStringLiteral("at Frame.call (frame.js:10) *x*\n");
+    const qsizetype count = 60'000 / line.size() + 1;
+    const auto isCode = [](const QTextBlock &block) {
+        return block.blockFormat().hasProperty(QTextFormat::BlockCodeLanguage);
+    };
+    const auto previousWithText = [](QTextBlock block) {
+        while (block.isValid() && block.text().isEmpty())
+            block = block.previous();
+        return block;
+    };
+    for (const QString &comment : {QStringLiteral("```\n") + line.repeated(count),
+                                   QStringLiteral("~~~~ text\n") + line.repeated(count),
+                                   QStringLiteral("- ```\n  ") + QString(60'000, u'x'),
+                                   (QStringLiteral("    ") + line).repeated(count)}) {
+        BugCapture capture;
+        capture.comment = comment;
+        const QString body = IssueMarkdown::trackerBody(capture, {}, {}).body;
+        QTextDocument document;
+        document.setMarkdown(body, QTextDocument::MarkdownDialectGitHub);
+        const QTextBlock last = previousWithText(document.lastBlock());
+        ASSERT_TRUE(last.isValid());
+        EXPECT_EQ(last.text(), QStringLiteral("… truncated: the full captured context is in "
+                                              "Tollix (export the bundle for everything)."))
+            << body.right(200).toStdString();
+        EXPECT_FALSE(isCode(last));
+        // The last line of code, cut short.
+        const QTextBlock code = previousWithText(last.previous());
+        EXPECT_TRUE(isCode(code)) << code.text().toStdString();
+        EXPECT_TRUE(line.startsWith(code.text()) || QString(code.text()).remove(u'x').isEmpty())
+            << code.text().toStdString();
+    }
+}
+
 TEST(IssueMarkdownTrackerBody, TheBodyNeverNamesTheLocalRecording)
 {
     BugCapture capture = richCapture();

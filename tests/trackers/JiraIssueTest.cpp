@@ -198,6 +198,63 @@ TEST_F(JiraIssueTest, LongBodiesAreCutWithANoteAndLineEndsReadAlike)
     EXPECT_EQ(cloud().description(windows), cloud().description(unix));
 }
 
+// The note after a cut is text after the code, not the code's last lines.
+TEST_F(JiraIssueTest, ACutInsideCodeClosesTheCodeBeforeTheNote)
+{
+    const qsizetype limit = JiraTracker::descriptionLimit;
+    const QString line = QStringLiteral("    at Frame.call(frame.js:10)\n");
+    const QString lines = line.repeated(limit / line.size() + 1);
+    const struct
+    {
+        QString markdown;
+        // The code block's last line before the note: the cut moves back
+        // to leave room for the closing line.
+        QString lastCodeLine;
+    } cases[] = {
+        {QStringLiteral("```\n") + lines, line.left((limit - 4 - 4) % line.size())},
+        {QStringLiteral("~~~~ js\n") + lines, line.left((limit - 5 - 8) % line.size())},
+        // The cut falls inside the closing line, too short to close then.
+        {QStringLiteral("```\n") + QString(limit - 7, u'x') + QStringLiteral("\n```\n"),
+         QString(limit - 8, u'x')},
+        // Code in a quote or list ends with it.
+        {QStringLiteral("> ```\n> ") + QString(limit, u'x'), QString(limit - 8, u'x')},
+        {QStringLiteral("- ```\n  ") + QString(limit, u'x'), QString(limit - 8, u'x')},
+        // Indented code ends at the note's unindented line.
+        {lines, line.left(limit % line.size()).mid(4)},
+    };
+    const QString note =
+        QStringLiteral("… truncated: the full captured context is in Tollix (export "
+                       "the bundle for everything).");
+    const JiraTracker dataCenter = tracker(JiraTracker::Auth::dataCenter(QStringLiteral("pat")));
+    for (const auto &c : cases) {
+        const QJsonArray content = QJsonDocument::fromJson(cloud().description(c.markdown))
+                                       .object()
+                                       .value(u"content")
+                                       .toArray();
+        ASSERT_GE(content.size(), 2);
+        const QJsonObject last = content.last().toObject();
+        EXPECT_EQ(last.value(u"type").toString(), QStringLiteral("paragraph"));
+        EXPECT_EQ(last.value(u"content").toArray().first().toObject().value(u"text").toString(),
+                  note);
+        // The code block, at the top or inside its quote or list item.
+        QJsonObject code = content.at(content.size() - 2).toObject();
+        while (code.value(u"type").toString() != QLatin1String("codeBlock") &&
+               code.contains(u"content"))
+            code = code.value(u"content").toArray().last().toObject();
+        const QString text =
+            code.value(u"content").toArray().first().toObject().value(u"text").toString();
+        EXPECT_TRUE(text.endsWith(u'\n' + c.lastCodeLine) || text == c.lastCodeLine)
+            << text.right(80).toStdString();
+
+        const QString wiki = QJsonDocument::fromJson('[' + dataCenter.description(c.markdown) + ']')
+                                 .array()
+                                 .first()
+                                 .toString();
+        EXPECT_TRUE(wiki.endsWith(QStringLiteral("}\n\n_") + note + u'_'))
+            << wiki.right(160).toStdString();
+    }
+}
+
 TEST_F(JiraIssueTest, OnlyAnIssueTypeFilesAnIssue)
 {
     for (const std::optional<TrackerIssueType> &type :

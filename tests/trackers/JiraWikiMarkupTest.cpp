@@ -70,6 +70,16 @@ TEST(JiraWikiMarkupTest, HeadingLevelsAreClamped)
 // Text from a report, a comment or a console line is shown as written: it
 // cannot open a macro, mention a user, embed an image, link an attachment
 // or split a table cell.
+TEST(JiraWikiMarkupTest, WritesIndentedCodeUnderlinedHeadingsAndMailLinks)
+{
+    const Case cases[] = {
+        {u"    x *y* {code}", u"{noformat}\nx *y* {code}\n{noformat}"},
+        {u"Title\n===\n\nSub\n---", u"h1. Title\n\nh2. Sub"},
+        {u"[]() [a]() <me@x.io>", u" a [me@x.io|mailto:me@x.io]"},
+    };
+    expectWiki(cases);
+}
+
 TEST(JiraWikiMarkupTest, TextCannotBecomeMarkup)
 {
     const Case cases[] = {

@@ -1,10 +1,19 @@
 #include "trackers/MarkdownInlineReference.h"
 
+#include <QRegularExpression>
+
 #include <optional>
 
 namespace tollix::test {
 
 namespace {
+
+struct Autolink
+{
+    QString text;
+    QString address;
+    qsizetype end;
+};
 
 struct Link
 {
@@ -107,8 +116,7 @@ public:
                     parse(m->textLo, m->textHi, linked, out);
                 i = m->end;
             } else if ((ch == u'<' || ch == u'h') && !inLink) {
-                const std::optional<std::pair<QString, qsizetype>> m =
-                    ch == u'<' ? angle(i, to) : bare(i, from, to);
+                const std::optional<Autolink> m = ch == u'<' ? angle(i, to) : bare(i, from, to);
                 if (!m) {
                     pending += ch;
                     ++i;
@@ -116,9 +124,9 @@ public:
                 }
                 flush();
                 MarkdownMarks linked = marks;
-                linked.link = m->first;
-                append(m->first, linked, out);
-                i = m->second;
+                linked.link = m->address;
+                append(m->text, linked, out);
+                i = m->end;
             } else if (ch == u'*' || ch == u'_' || ch == u'~') {
                 const qsizetype r = run(i, to, ch);
                 const int width = ch == u'~' || r >= 2 ? 2 : 1;
@@ -247,12 +255,10 @@ private:
             url = dest.mid(1, dest.indexOf(u'>') - 1);
         else if (dest.contains(u' '))
             url = dest.left(dest.indexOf(u' '));
-        if (url.isEmpty())
-            return std::nullopt;
         return Link{open + 1, close, url, q + 1};
     }
 
-    std::optional<std::pair<QString, qsizetype>> angle(qsizetype open, qsizetype to) const
+    std::optional<Autolink> angle(qsizetype open, qsizetype to) const
     {
         if (open + 1 >= to)
             return std::nullopt;
@@ -265,15 +271,19 @@ private:
         if (p >= to)
             return std::nullopt;
         const QString address = c.mid(open + 1, p - open - 1);
-        if (!address.startsWith(QLatin1String("http://")) &&
-            !address.startsWith(QLatin1String("https://")) &&
-            !address.startsWith(QLatin1String("mailto:")))
-            return std::nullopt;
-        return std::make_pair(address, p + 1);
+        if (address.startsWith(QLatin1String("http://")) ||
+            address.startsWith(QLatin1String("https://")) ||
+            address.startsWith(QLatin1String("mailto:")))
+            return Autolink{address, address, p + 1};
+        static const QRegularExpression mail(QStringLiteral(
+            "^[a-zA-Z0-9.!#$%&'*+/=?^_`{|}~-]+@[a-zA-Z0-9](?:[a-zA-Z0-9-]{0,61}[a-zA-Z0-9])?"
+            "(?:\\.[a-zA-Z0-9](?:[a-zA-Z0-9-]{0,61}[a-zA-Z0-9])?)*$"));
+        if (mail.match(address).hasMatch())
+            return Autolink{address, QStringLiteral("mailto:") + address, p + 1};
+        return std::nullopt;
     }
 
-    std::optional<std::pair<QString, qsizetype>> bare(qsizetype start, qsizetype from,
-                                                      qsizetype to) const
+    std::optional<Autolink> bare(qsizetype start, qsizetype from, qsizetype to) const
     {
         if (start > from && !c.at(start - 1).isSpace() && c.at(start - 1) != u'(')
             return std::nullopt;
@@ -288,7 +298,8 @@ private:
             --end;
         if (end - start <= 8)
             return std::nullopt;
-        return std::make_pair(c.mid(start, end - start), end);
+        const QString address = c.mid(start, end - start);
+        return Autolink{address, address, end};
     }
 
     std::optional<qsizetype> closing(qsizetype from, qsizetype to, QChar ch, int width) const

@@ -61,8 +61,8 @@ TEST(MarkdownInlinesTest, ReadsTheInlineGrammar)
         {u"[a](url \"title\")", uR"~("a"@url)~"},
         {u"[a](f(x)y)", uR"~("a"@f(x)y)~"},
         {u"[a](ur\nl)", uR"~("[a](ur" / "l)")~"},
-        {u"[a]()", uR"~("[a]()")~"},
-        {u"[a](<>)", uR"~("[a](<>)")~"},
+        {u"[a]()", uR"~("a"@)~"},
+        {u"[a](<>)", uR"~("a"@)~"},
         {u"![alt](image)", uR"~("alt"@image)~"},
         {u"![ ](image)", uR"~("image"@image)~"},
         {u"![a *b*](i)", uR"~("a *b*"@i)~"},
@@ -102,6 +102,51 @@ TEST(MarkdownInlinesTest, ReadsTheInlineGrammar)
             << QString::fromUtf16(c.markdown).toStdString();
 }
 
+TEST(MarkdownInlinesTest, MailAddressesInAngleBracketsAreMailLinks)
+{
+    const Case cases[] = {
+        {u"<me@example.com>", uR"~("me@example.com"@mailto:me@example.com)~"},
+        {u"mail <first.last+tag@sub.example.co>.",
+         uR"~("mail " "first.last+tag@sub.example.co"@mailto:first.last+tag@sub.example.co ".")~"},
+        {u"<a_b*c@x-y.io>", uR"~("a_b*c@x-y.io"@mailto:a_b*c@x-y.io)~"},
+        {u"<me@localhost>", uR"~("me@localhost"@mailto:me@localhost)~"},
+        // Not addresses: the bracket and what follows stay text.
+        {u"<me@-example.com>", uR"~("<me@-example.com>")~"},
+        {u"<me@example-.com>", uR"~("<me@example-.com>")~"},
+        {u"<me@example..com>", uR"~("<me@example..com>")~"},
+        {u"<me @example.com>", uR"~("<me @example.com>")~"},
+        {u"<@example.com>", uR"~("<@example.com>")~"},
+        {u"<me@>", uR"~("<me@>")~"},
+        {u"<me@example.com", uR"~("<me@example.com")~"},
+        {u"<a\\+b@x.io>", uR"~("<a+b@x.io>")~"},
+        {u"<a@b@c.io>", uR"~("<a@b@c.io>")~"},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(runsOf(QString::fromUtf16(c.markdown)), QString::fromUtf16(c.expected))
+            << QString::fromUtf16(c.markdown).toStdString();
+}
+
+// A link whose address is empty is still a link: its brackets and
+// parentheses never show, and an empty one shows nothing at all.
+TEST(MarkdownInlinesTest, LinksWithAnEmptyAddressHideTheirSigns)
+{
+    const Case cases[] = {
+        {u"[]()", u""},
+        {u"a []() b", uR"~("a  b")~"},
+        {u"[a](  )", uR"~("a"@)~"},
+        {u"[*a*]() b", uR"~(em"a"@ " b")~"},
+        {u"![]()", u""},
+        {u"![alt]()", uR"~("alt"@)~"},
+        {u"*x []() y*", uR"~(em"x  y")~"},
+        // Still no link: no parentheses, or a line break inside them.
+        {u"[]", uR"~("[]")~"},
+        {u"[a](\n)", uR"~("[a](" / ")")~"},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(runsOf(QString::fromUtf16(c.markdown)), QString::fromUtf16(c.expected))
+            << QString::fromUtf16(c.markdown).toStdString();
+}
+
 TEST(MarkdownInlinesTest, SummaryTextIsStrongExceptItsCode)
 {
     MarkdownMarks strong;
@@ -123,6 +168,7 @@ TEST(MarkdownInlinesTest, AgreesWithThePlainReadingOnRandomTexts)
         QStringLiteral(" "),  QStringLiteral("\n"),          QStringLiteral("a"),
         QStringLiteral("b"),  QStringLiteral("http://x.io"), QStringLiteral("h"),
         QStringLiteral("**"), QStringLiteral("``"),          QStringLiteral("]("),
+        QStringLiteral("@"),  QStringLiteral("."),           QStringLiteral("-"),
     };
     QRandomGenerator random(46);
     for (int round = 0; round < 20'000; ++round) {
@@ -151,12 +197,12 @@ TEST(MarkdownBlocksTest, ReadsTheBlockGrammar)
         {u"## C#", uR"~(h2("C#"))~"},
         {u"#", uR"~(h1())~"},
         {u"### ###", uR"~(h3())~"},
-        {u"    # x", uR"~(p("# x"))~"},
+        {u"    # x", u"code(# x)"},
         {u"#\tx", uR"~(h1("x"))~"},
         // Rules.
         {u"***\n- - -\n___", u"hr, hr, hr"},
-        {u"a\n---", uR"~(p("a"), hr)~"},
-        {u"a\n===", uR"~(p("a" / "==="))~"},
+        {u"a\n---", uR"~(h2("a"))~"},
+        {u"a\n===", uR"~(h1("a"))~"},
         {u"--", uR"~(p("--"))~"},
         // Fenced code.
         {u"````\ncode\n```\n````\nafter", uR"~(code(code
@@ -190,7 +236,7 @@ b))~"},
         {u"1234567890. x", uR"~(p("1234567890. x"))~"},
         {u"-x", uR"~(p("-x"))~"},
         {u"1.", u"ol1[]"},
-        {u"-     x\n  - y", uR"~(ul[p("x"), ul[p("y")]])~"},
+        {u"-     x\n  - y", uR"~(ul[code(x), ul[p("y")]])~"},
         {u"- a\n- b", uR"~(ul[p("a"); p("b")])~"},
         {u"- a\n\n- b", uR"~(ul[p("a"); p("b")])~"},
         {u"- a\n\ntext", uR"~(ul[p("a")], p("text"))~"},
@@ -198,7 +244,7 @@ b))~"},
         {u"- a\n  - b\n    c\n- d", uR"~(ul[p("a"), ul[p("b" / "c")]; p("d")])~"},
         {u"- a\n1. b", uR"~(ul[p("a")], ol1[p("b")])~"},
         {u"- a\n\n  b", uR"~(ul[p("a"), p("b")])~"},
-        {u"- a\n  ---", uR"~(ul[p("a"), hr])~"},
+        {u"- a\n  ---", uR"~(ul[h2("a")])~"},
         {u"- a\n---", uR"~(ul[p("a")], hr)~"},
         {u"- ```\n  code\n  ```", uR"~(ul[code(code)])~"},
         // Tables.
@@ -214,9 +260,80 @@ b))~"},
         {u"a\n> b\nc\n<details>\nd\n<summary>e</summary>",
          uR"~(p("a"), quote[p("b")], p("c"), p("d"), p(strong"e"))~"},
         {u"a\nb | c\n--|--", uR"~(p("a"), table["b" | "c"])~"},
-        // Indentation: only spaces count, and four of them make no code.
-        {u"    ```\n    > a\n    - b", uR"~(p("```" / "> a"), ul[p("b")])~"},
-        {u"    <details>\n    x", uR"~(p("x"))~"},
+        // Indentation: four spaces make code, whatever the lines hold.
+        {u"    ```\n    > a\n    - b", u"code(```\n> a\n- b)"},
+        {u"    <details>\n    x", u"code(<details>\nx)"},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(blocksOf(QString::fromUtf16(c.markdown)), QString::fromUtf16(c.expected))
+            << QString::fromUtf16(c.markdown).toStdString();
+}
+
+// Pasted stack traces and logs are indented by four spaces or a tab: they
+// read as code, their signs as they stand, wherever a block may start.
+TEST(MarkdownBlocksTest, IndentedLinesAreCode)
+{
+    const Case cases[] = {
+        {u"    at Foo.bar(Foo.java:12)\n    *x* _y_ [a](b)",
+         u"code(at Foo.bar(Foo.java:12)\n*x* _y_ [a](b))"},
+        {u"\tdef f(*args, **kw):\n\t\treturn", u"code(def f(*args, **kw):\n    return)"},
+        {u"    a\n\n      b\n   \n\nafter", u"code(a\n\n  b), p(\"after\")"},
+        {u"    a\nb", u"code(a), p(\"b\")"},
+        {u"text\n\n    code", u"p(\"text\"), code(code)"},
+        {u"    # x\n    ---\n    - y\n    > z", u"code(# x\n---\n- y\n> z)"},
+        // Four spaces do not interrupt a paragraph: they continue it.
+        {u"a\n    b *c*", uR"~(p("a" / "b " em"c"))~"},
+        {u"a\n    - b\n    # c", uR"~(p("a" / "- b" / "# c"))~"},
+        // Inside a list item or a quote, indentation counts from its content.
+        {u"- item\n\n      code *x*", uR"~(ul[p("item"), code(code *x*)])~"},
+        {u"- item\n    more", uR"~(ul[p("item" / "more")])~"},
+        {u"1.     x", u"ol1[code(x)]"},
+        {u">     q *r*", u"quote[code(q *r*)]"},
+        {u"   a", uR"~(p("a"))~"},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(blocksOf(QString::fromUtf16(c.markdown)), QString::fromUtf16(c.expected))
+            << QString::fromUtf16(c.markdown).toStdString();
+}
+
+TEST(MarkdownBlocksTest, UnderlinedTextIsAHeading)
+{
+    const Case cases[] = {
+        {u"Title\n=====", uR"~(h1("Title"))~"},
+        {u"Another\n-----", uR"~(h2("Another"))~"},
+        {u"**Bold** title\n=", uR"~(h1(strong"Bold" " title"))~"},
+        {u"a\n-", uR"~(h2("a"))~"},
+        {u"  a  \n   ===   ", uR"~(h1("a"))~"},
+        // The paragraph's lines make one heading line.
+        {u"a\nb\n---\nc", uR"~(h2("a b"), p("c"))~"},
+        {u"p\n\nTitle\n---\n\n---", uR"~(p("p"), h2("Title"), hr)~"},
+        // Not an underline: a rule with spaces, other signs, or too deep.
+        {u"a\n- - -", uR"~(p("a"), hr)~"},
+        {u"a\n***", uR"~(p("a"), hr)~"},
+        {u"a\n= =", uR"~(p("a" / "= ="))~"},
+        {u"a\n==-", uR"~(p("a" / "==-"))~"},
+        {u"a\n    ===", uR"~(p("a" / "==="))~"},
+        // Nothing above it to underline.
+        {u"===\n\n---", uR"~(p("==="), hr)~"},
+        {u"# a\n===", uR"~(h1("a"), p("==="))~"},
+        {u"> a\n---", uR"~(quote[p("a")], hr)~"},
+        {u"> a\n> ===", uR"~(quote[h1("a")])~"},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(blocksOf(QString::fromUtf16(c.markdown)), QString::fromUtf16(c.expected))
+            << QString::fromUtf16(c.markdown).toStdString();
+}
+
+TEST(MarkdownBlocksTest, AnotherMarkerSignStartsAnotherList)
+{
+    const Case cases[] = {
+        {u"* a\n+ b", uR"~(ul[p("a")], ul[p("b")])~"},
+        {u"- a\n- b\n* c\n* d", uR"~(ul[p("a"); p("b")], ul[p("c"); p("d")])~"},
+        {u"- a\n\n+ b", uR"~(ul[p("a")], ul[p("b")])~"},
+        {u"1. a\n2) b", uR"~(ol1[p("a")], ol2[p("b")])~"},
+        {u"1) a\n2) b\n3. c", uR"~(ol1[p("a"); p("b")], ol3[p("c")])~"},
+        {u"- a\n  * b\n  + c", uR"~(ul[p("a"), ul[p("b")], ul[p("c")]])~"},
+        {u"+ a\n+ b", uR"~(ul[p("a"); p("b")])~"},
     };
     for (const Case &c : cases)
         EXPECT_EQ(blocksOf(QString::fromUtf16(c.markdown)), QString::fromUtf16(c.expected))

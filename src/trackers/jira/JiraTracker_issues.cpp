@@ -3,6 +3,7 @@
 #include "model/CancellationError.h"
 #include "model/TextCut.h"
 #include "trackers/markdown/ADFNode.h"
+#include "trackers/markdown/IssueMarkdown.h"
 #include "trackers/markdown/JiraWikiMarkup.h"
 #include "trackers/markdown/MarkdownParser.h"
 #include "trackers/model/MultipartBody.h"
@@ -21,10 +22,6 @@ namespace tollix {
 namespace {
 
 constexpr qsizetype summaryLimit = 255;
-
-const QString truncationNote = QStringLiteral(
-    "\n\n_… truncated: the full captured context is in Tollix (export the bundle for "
-    "everything)._\n");
 
 QString uploadBoundary()
 {
@@ -89,10 +86,8 @@ MultipartBody multipartBody(TrackerAttachment attachment, QString boundary)
 
 QByteArray JiraTracker::description(const QString &markdown) const
 {
-    QString body = markdown;
-    if (characterCount(body) > descriptionLimit)
-        body = leadingCharacters(body, descriptionLimit) + truncationNote;
-    const QList<MarkdownBlock> blocks = MarkdownParser::parse(body);
+    const QList<MarkdownBlock> blocks =
+        MarkdownParser::parse(IssueMarkdown::truncated(markdown, descriptionLimit));
     if (isCloud())
         return ADFNode::document(blocks).toJson();
     QByteArray text;

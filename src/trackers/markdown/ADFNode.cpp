@@ -280,7 +280,8 @@ QList<ADFNode> ADFNode::inlineNodes(const QList<MarkdownInline> &runs, bool stro
 QList<ADFMark> ADFNode::adfMarks(const MarkdownMarks &marks)
 {
     QList<ADFMark> made;
-    if (marks.link)
+    // A link without an address leads nowhere: its text stays plain.
+    if (marks.link && !marks.link->isEmpty())
         made.append({QStringLiteral("link"), ADFAttributes{{QStringLiteral("href"), *marks.link}}});
     if (marks.code) {
         made.append({QStringLiteral("code"), std::nullopt});

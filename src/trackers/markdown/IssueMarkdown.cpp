@@ -3,6 +3,7 @@
 #include "model/RetainDuration.h"
 #include "model/TextCut.h"
 #include "model/TimeFormat.h"
+#include "trackers/markdown/MarkdownParser.h"
 
 #include <algorithm>
 #include <cmath>
@@ -468,12 +469,30 @@ TrackerBody trackerBody(const BugCapture &capture, const QList<InputEvent> &even
     if (title.isEmpty())
         title = capture.displayTitle();
 
-    QString body = render(capture, report, std::nullopt, events, true);
-    if (characterCount(body) > trackerBodyLimit)
-        body = leadingCharacters(body, trackerBodyLimit) +
-               QStringLiteral("\n\n_… truncated: the full captured context is in Tollix (export "
-                              "the bundle for everything)._\n");
-    return {title, body, labels};
+    const QString body = render(capture, report, std::nullopt, events, true);
+    return {title, truncated(body, trackerBodyLimit), labels};
+}
+
+QString truncated(const QString &markdown, qsizetype limit)
+{
+    if (characterCount(markdown) <= limit)
+        return markdown;
+    QString cut = leadingCharacters(markdown, limit);
+    std::optional<QString> fence = MarkdownParser::closingFence(cut);
+    if (fence) {
+        // The closing line and its line break count toward the limit. The
+        // cut moves back by them, no further than the line before the
+        // fence's opening line: it stays in the same code, or leaves it.
+        cut = leadingCharacters(markdown, std::max<qsizetype>(limit - 1 - fence->size(), 0));
+        fence = MarkdownParser::closingFence(cut);
+    }
+    if (fence) {
+        if (!cut.endsWith(u'\n') && !cut.endsWith(u'\r'))
+            cut += lf;
+        cut += *fence;
+    }
+    return cut + QStringLiteral("\n\n_… truncated: the full captured context is in Tollix "
+                                "(export the bundle for everything)._\n");
 }
 
 QString agentBrief(const BugCapture &capture, const std::optional<QUrl> &recordingLocation,

@@ -38,6 +38,12 @@ QString render(const BugCapture &capture, const BugReport &report,
 TrackerBody trackerBody(const BugCapture &capture, const QList<InputEvent> &events,
                         const QStringList &labels);
 
+// markdown of more than limit characters cut and followed by a note that
+// says so; a code block the cut falls in is closed first, so the note reads
+// as text, and the cut with its closing line is at most limit characters.
+// markdown of at most limit characters comes back as it is.
+QString truncated(const QString &markdown, qsizetype limit);
+
 // The report with a heading and an instruction for a coding agent.
 QString agentBrief(const BugCapture &capture, const std::optional<QUrl> &recordingLocation,
                    const QList<InputEvent> &events);

@@ -57,7 +57,17 @@ QList<MarkdownBlock> MarkdownBlockReader::read() const
     return parseBlocks(m_lines, 0);
 }
 
-QList<MarkdownBlock> MarkdownBlockReader::parseBlocks(const Lines &lines, int depth) const
+std::optional<QString> MarkdownBlockReader::closingFence() const
+{
+    std::optional<Fence> open;
+    parseBlocks(m_lines, 0, &open);
+    if (!open)
+        return std::nullopt;
+    return QString(open->length, QChar(open->sign));
+}
+
+QList<MarkdownBlock> MarkdownBlockReader::parseBlocks(const Lines &lines, int depth,
+                                                      std::optional<Fence> *openFence) const
 {
     const bool nests = depth < maxNesting;
     QList<MarkdownBlock> blocks;
@@ -66,8 +76,13 @@ QList<MarkdownBlock> MarkdownBlockReader::parseBlocks(const Lines &lines, int de
         const Span line = lines.at(i);
         if (isBlank(line)) {
             ++i;
+        } else if (leadingSpaces(line) >= codeIndent) {
+            blocks.append(parseIndentedCode(lines, i));
         } else if (const std::optional<Fence> fence = fenceOpening(line)) {
-            blocks.append(parseCode(lines, i, *fence));
+            bool closed = false;
+            blocks.append(parseCode(lines, i, *fence, closed));
+            if (!closed && openFence)
+                *openFence = fence;
         } else if (const std::optional<Heading> heading = headingLine(line)) {
             blocks.append(MarkdownBlock::heading(heading->level, inlines({heading->text})));
             ++i;
@@ -104,12 +119,14 @@ QList<MarkdownBlock> MarkdownBlockReader::parseBlocks(const Lines &lines, int de
 }
 
 MarkdownBlock MarkdownBlockReader::parseCode(const Lines &lines, qsizetype &index,
-                                             const Fence &fence) const
+                                             const Fence &fence, bool &closed) const
 {
     QStringList code;
+    closed = false;
     for (++index; index < lines.size(); ++index) {
         const Span line = lines.at(index);
         if (closesFence(line, fence)) {
+            closed = true;
             ++index;
             break;
         }
@@ -117,6 +134,24 @@ MarkdownBlock MarkdownBlockReader::parseCode(const Lines &lines, qsizetype &inde
         code.append(m_characters.text(line.begin + drop, line.end));
     }
     return MarkdownBlock::codeBlock(fence.language, code.join(u'\n'));
+}
+
+MarkdownBlock MarkdownBlockReader::parseIndentedCode(const Lines &lines, qsizetype &index) const
+{
+    QStringList code;
+    qsizetype kept = 0;
+    for (; index < lines.size(); ++index) {
+        const Span line = lines.at(index);
+        const bool blank = isBlank(line);
+        if (!blank && leadingSpaces(line) < codeIndent)
+            break;
+        code.append(m_characters.text(withoutLeading(line, codeIndent).begin, line.end));
+        if (!blank)
+            kept = code.size();
+    }
+    // Blank lines after the last line of code are no part of it.
+    code.resize(kept);
+    return MarkdownBlock::codeBlock(std::nullopt, code.join(u'\n'));
 }
 
 MarkdownBlock MarkdownBlockReader::parseTable(const Lines &lines, qsizetype &index) const
@@ -144,6 +179,11 @@ std::optional<MarkdownBlock> MarkdownBlockReader::parseParagraph(const Lines &li
 {
     QList<Span> text{trimmed(lines.at(index))};
     for (++index; index < lines.size(); ++index) {
+        if (const std::optional<int> level = underlineLevel(lines.at(index))) {
+            ++index;
+            // A heading is one line in every form it is written to.
+            return MarkdownBlock::heading(*level, inlines(text, {}, u' '));
+        }
         if (isBlank(lines.at(index)) || startsBlock(lines, index))
             break;
         text.append(trimmed(lines.at(index)));
@@ -172,8 +212,8 @@ MarkdownBlock MarkdownBlockReader::parseList(const Lines &lines, qsizetype &inde
         bool nested = indent >= contentIndent;
         if (!isThematicBreak(line)) {
             if (const std::optional<ListMarker> marker = listMarker(line)) {
-                if (marker->ordered == first.ordered && indent < contentIndent &&
-                    indent <= first.indent + 3) {
+                if (marker->ordered == first.ordered && marker->sign == first.sign &&
+                    indent < contentIndent && indent <= first.indent + 3) {
                     items.append(current);
                     current = {marker->content};
                     contentIndent = marker->contentIndent;
@@ -289,6 +329,24 @@ std::optional<MarkdownBlockReader::Heading> MarkdownBlockReader::headingLine(Spa
     return Heading{int(level), text};
 }
 
+std::optional<int> MarkdownBlockReader::underlineLevel(Span line) const
+{
+    const qsizetype indent = leadingSpaces(line);
+    if (indent > 3 || indent == line.size())
+        return std::nullopt;
+    const char16_t sign = m_characters.unit(line.begin + indent);
+    if (sign != u'=' && sign != u'-')
+        return std::nullopt;
+    qsizetype p = line.begin + indent;
+    while (p < line.end && m_characters.unit(p) == sign)
+        ++p;
+    while (p < line.end && m_characters.unit(p) == u' ')
+        ++p;
+    if (p != line.end)
+        return std::nullopt;
+    return sign == u'=' ? 1 : 2;
+}
+
 bool MarkdownBlockReader::isThematicBreak(Span line) const
 {
     if (leadingSpaces(line) > 3)
@@ -352,6 +410,7 @@ std::optional<MarkdownBlockReader::ListMarker> MarkdownBlockReader::listMarker(S
     qsizetype p = start;
     const char16_t sign = m_characters.unit(p);
     if (sign == u'-' || sign == u'*' || sign == u'+') {
+        marker.sign = sign;
         ++p;
     } else {
         while (p < line.end && m_characters.unit(p) >= u'0' && m_characters.unit(p) <= u'9')
@@ -362,6 +421,7 @@ std::optional<MarkdownBlockReader::ListMarker> MarkdownBlockReader::listMarker(S
             return std::nullopt;
         marker.ordered = true;
         marker.start = m_characters.text(start, p).toInt();
+        marker.sign = m_characters.unit(p);
         ++p;
     }
     const qsizetype markerLength = p - start;
@@ -375,10 +435,16 @@ std::optional<MarkdownBlockReader::ListMarker> MarkdownBlockReader::listMarker(S
     qsizetype spaces = 0;
     while (p + spaces < line.end && m_characters.unit(p + spaces) == u' ')
         ++spaces;
-    if (spaces > 4)
-        spaces = 1;
-    marker.contentIndent = indent + markerLength + spaces;
-    marker.content = trimmed({p + spaces, line.end});
+    const Span rest = trimmed({p + spaces, line.end});
+    if (spaces > codeIndent && !rest.isEmpty()) {
+        // The item begins with indented code: its content starts one space
+        // after the marker.
+        marker.contentIndent = indent + markerLength + 1;
+        marker.content = Span{p + 1, rest.end};
+        return marker;
+    }
+    marker.contentIndent = indent + markerLength + (spaces > codeIndent ? 1 : spaces);
+    marker.content = rest;
     return marker;
 }
 
@@ -429,6 +495,10 @@ bool MarkdownBlockReader::isTableStart(const Lines &lines, qsizetype index) cons
 bool MarkdownBlockReader::startsBlock(const Lines &lines, qsizetype index) const
 {
     const Span line = lines.at(index);
+    // Indented lines go on a paragraph; only where a block starts are they
+    // code.
+    if (leadingSpaces(line) >= codeIndent)
+        return false;
     return fenceOpening(line) || headingLine(line) || isThematicBreak(line) || isDetailsTag(line) ||
            summaryText(line) || quoteLineContent(line) || listMarker(line) ||
            isTableStart(lines, index);
@@ -477,7 +547,8 @@ bool MarkdownBlockReader::endsWith(Span span, QLatin1String text) const
 }
 
 MarkdownBlock::Inlines MarkdownBlockReader::inlines(const QList<Span> &spans,
-                                                    const MarkdownMarks &marks) const
+                                                    const MarkdownMarks &marks,
+                                                    char16_t separator) const
 {
     MarkdownCharacters text;
     qsizetype size = 0;
@@ -486,7 +557,7 @@ MarkdownBlock::Inlines MarkdownBlockReader::inlines(const QList<Span> &spans,
     text.reserve(size);
     for (qsizetype s = 0; s < spans.size(); ++s) {
         if (s > 0)
-            text.appendLineFeed();
+            text.appendSingle(separator);
         text.append(m_characters, spans.at(s).begin, spans.at(s).end);
     }
     return MarkdownInlineReader(text).read(marks);

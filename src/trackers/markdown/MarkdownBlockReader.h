@@ -26,6 +26,11 @@ public:
 
     QList<MarkdownBlock> read() const;
 
+    // The line that closes the fenced code block the text ends inside, or
+    // nothing when it ends outside one. Code inside a quote or a list item
+    // needs none: it ends where its quote or item does.
+    std::optional<QString> closingFence() const;
+
 private:
     // Characters begin ..< end of the text; an empty span is a blank line.
     struct Span
@@ -54,18 +59,33 @@ private:
     {
         qsizetype indent = 0;
         bool ordered = false;
+        // The bullet, or the sign after an ordered item's number: a list
+        // goes on only with the same one.
+        char16_t sign = u'-';
         int start = 1;
         qsizetype contentIndent = 0;
         Span content;
     };
 
-    QList<MarkdownBlock> parseBlocks(const Lines &lines, int depth) const;
+    // Lines indented this far (four spaces, or a tab) are code where a
+    // block starts.
+    static constexpr qsizetype codeIndent = 4;
+
+    // openFence, when given, is set to the fence of a code block that runs
+    // to the end of lines without its closing line.
+    QList<MarkdownBlock> parseBlocks(const Lines &lines, int depth,
+                                     std::optional<Fence> *openFence = nullptr) const;
     // The list that starts at lines[index]; sets index to the first line
     // after it.
     MarkdownBlock parseList(const Lines &lines, qsizetype &index, const ListMarker &first,
                             int depth) const;
     MarkdownBlock parseTable(const Lines &lines, qsizetype &index) const;
-    MarkdownBlock parseCode(const Lines &lines, qsizetype &index, const Fence &fence) const;
+    // Sets closed to whether the fence's closing line was found.
+    MarkdownBlock parseCode(const Lines &lines, qsizetype &index, const Fence &fence,
+                            bool &closed) const;
+    MarkdownBlock parseIndentedCode(const Lines &lines, qsizetype &index) const;
+    // A paragraph, or the heading it is when a line of "=" or "-" underlines
+    // it; nothing when it has no text.
     std::optional<MarkdownBlock> parseParagraph(const Lines &lines, qsizetype &index) const;
 
     // Line tests.
@@ -74,6 +94,8 @@ private:
     std::optional<Fence> fenceOpening(Span line) const;
     bool closesFence(Span line, const Fence &fence) const;
     std::optional<Heading> headingLine(Span line) const;
+    // The level an underline of "=" (1) or "-" (2) gives the paragraph above.
+    std::optional<int> underlineLevel(Span line) const;
     bool isThematicBreak(Span line) const;
     bool isDetailsTag(Span line) const;
     std::optional<Span> summaryText(Span line) const;
@@ -91,8 +113,10 @@ private:
     // case, each of its characters a whole character of the span.
     bool beginsWith(Span span, QLatin1String text) const;
     bool endsWith(Span span, QLatin1String text) const;
-    // The text's runs, read as one paragraph's text.
-    MarkdownBlock::Inlines inlines(const QList<Span> &spans, const MarkdownMarks &marks = {}) const;
+    // The text's runs, read as one paragraph's text: its lines joined by
+    // separator.
+    MarkdownBlock::Inlines inlines(const QList<Span> &spans, const MarkdownMarks &marks = {},
+                                   char16_t separator = u'\n') const;
 
     MarkdownCharacters m_characters;
     Lines m_lines;

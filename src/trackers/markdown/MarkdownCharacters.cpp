@@ -74,8 +74,13 @@ void MarkdownCharacters::append(const MarkdownCharacters &other, qsizetype from,
 
 void MarkdownCharacters::appendLineFeed()
 {
-    m_text += u'\n';
-    m_units.push_back(u'\n');
+    appendSingle(u'\n');
+}
+
+void MarkdownCharacters::appendSingle(char16_t unit)
+{
+    m_text += QChar(unit);
+    m_units.push_back(unit);
     m_starts.push_back(m_text.size());
 }
 

@@ -28,6 +28,9 @@ public:
     // Appends the characters from ..< to of other.
     void append(const MarkdownCharacters &other, qsizetype from, qsizetype to);
     void appendLineFeed();
+    // Appends a character of one code unit that stands alone (below U+0300,
+    // no carriage return).
+    void appendSingle(char16_t unit);
     void reserve(qsizetype characters);
 
     // White space, a letter or a number as the character's first code point

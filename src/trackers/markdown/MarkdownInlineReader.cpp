@@ -299,7 +299,7 @@ void MarkdownInlineReader::parse(qsizetype from, qsizetype to, const MarkdownMar
                 continue;
             }
             flush();
-            appendText(autolink->address, linkedTo(marks, autolink->address), out);
+            appendText(autolink->text, linkedTo(marks, autolink->address), out);
             i = autolink->end;
         } else if (c == u'*' || c == u'_' || c == u'~') {
             const qsizetype run = runLength(i, to, c);
@@ -413,20 +413,11 @@ qsizetype MarkdownInlineReader::closingParenthesis(qsizetype from, qsizetype to)
     return *next;
 }
 
-bool MarkdownInlineReader::isLinkAddressEmpty(qsizetype from, qsizetype to) const
+QString MarkdownInlineReader::linkAddress(qsizetype from, qsizetype to) const
 {
     const auto [lo, hi] = trimmedOfSpacesAndTabs(from, to);
     if (lo == hi)
-        return true;
-    // "<>" and "<>..." name no address; "<" without ">" is an address.
-    return m_characters.unit(lo) == u'<' && lo + 1 < hi && m_characters.unit(lo + 1) == u'>';
-}
-
-std::optional<QString> MarkdownInlineReader::linkAddress(qsizetype from, qsizetype to) const
-{
-    const auto [lo, hi] = trimmedOfSpacesAndTabs(from, to);
-    if (lo == hi)
-        return std::nullopt;
+        return {};
     qsizetype end = hi;
     qsizetype start = lo;
     const auto first = [&](char16_t sign, qsizetype begin) {
@@ -441,8 +432,6 @@ std::optional<QString> MarkdownInlineReader::linkAddress(qsizetype from, qsizety
     } else if (const qsizetype space = first(u' ', lo); space >= 0) {
         end = space;
     }
-    if (start >= end)
-        return std::nullopt;
     return m_characters.text(start, end);
 }
 
@@ -454,7 +443,7 @@ qsizetype MarkdownInlineReader::linkEnd(qsizetype open, qsizetype to) const
     if (close < 0 || close >= to || close + 2 >= to || m_characters.unit(close + 1) != u'(')
         return -1;
     const qsizetype parenthesis = closingParenthesis(close + 2, to);
-    if (parenthesis < 0 || isLinkAddressEmpty(close + 2, parenthesis))
+    if (parenthesis < 0)
         return -1;
     return parenthesis + 1;
 }
@@ -466,10 +455,7 @@ std::optional<MarkdownInlineReader::LinkMatch> MarkdownInlineReader::matchLink(q
     if (end < 0)
         return std::nullopt;
     const qsizetype close = m_closingBracket[size_t(open)];
-    const std::optional<QString> url = linkAddress(close + 2, end - 1);
-    if (!url)
-        return std::nullopt;
-    return LinkMatch{open + 1, close, *url, end};
+    return LinkMatch{open + 1, close, linkAddress(close + 2, end - 1), end};
 }
 
 std::optional<MarkdownInlineReader::Autolink>
@@ -486,11 +472,46 @@ MarkdownInlineReader::matchAngleAutolink(qsizetype open, qsizetype to) const
     if (close >= to)
         return std::nullopt;
     const QString address = m_characters.text(open + 1, close);
-    if (!address.startsWith(QLatin1String("http://")) &&
-        !address.startsWith(QLatin1String("https://")) &&
-        !address.startsWith(QLatin1String("mailto:")))
-        return std::nullopt;
-    return Autolink{address, close + 1};
+    if (address.startsWith(QLatin1String("http://")) ||
+        address.startsWith(QLatin1String("https://")) ||
+        address.startsWith(QLatin1String("mailto:")))
+        return Autolink{address, address, close + 1};
+    if (isMailAddress(open + 1, close))
+        return Autolink{address, QStringLiteral("mailto:") + address, close + 1};
+    return std::nullopt;
+}
+
+bool MarkdownInlineReader::isMailAddress(qsizetype from, qsizetype to) const
+{
+    const auto isAlphanumeric = [](char16_t unit) {
+        return (unit >= u'a' && unit <= u'z') || (unit >= u'A' && unit <= u'Z') ||
+               (unit >= u'0' && unit <= u'9');
+    };
+    const auto isLocal = [&](char16_t unit) {
+        return isAlphanumeric(unit) ||
+               (unit != 0 && QLatin1String(".!#$%&'*+/=?^_`{|}~-").contains(QChar(unit)));
+    };
+    qsizetype p = from;
+    while (p < to && isLocal(m_characters.unit(p)))
+        ++p;
+    if (p == from || p >= to || m_characters.unit(p) != u'@')
+        return false;
+    // Labels of letters, digits and hyphens, 1 to 63 long, neither starting
+    // nor ending with a hyphen, separated by dots.
+    qsizetype label = ++p;
+    for (; p <= to; ++p) {
+        const char16_t unit = p < to ? m_characters.unit(p) : u'.';
+        if (unit == u'.') {
+            const qsizetype length = p - label;
+            if (length < 1 || length > 63 || m_characters.unit(label) == u'-' ||
+                m_characters.unit(p - 1) == u'-')
+                return false;
+            label = p + 1;
+        } else if (!isAlphanumeric(unit) && unit != u'-') {
+            return false;
+        }
+    }
+    return true;
 }
 
 std::optional<MarkdownInlineReader::Autolink>
@@ -516,7 +537,8 @@ MarkdownInlineReader::matchBareURL(qsizetype start, qsizetype from, qsizetype to
         --end;
     if (end - start <= 8)
         return std::nullopt;
-    return Autolink{chars.text(start, end), end};
+    const QString address = chars.text(start, end);
+    return Autolink{address, address, end};
 }
 
 } // namespace tollix

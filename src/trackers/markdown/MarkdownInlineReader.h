@@ -39,6 +39,8 @@ private:
     };
     struct Autolink
     {
+        // What the link shows, and where it leads.
+        QString text;
         QString address;
         qsizetype end = 0;
     };
@@ -60,9 +62,12 @@ private:
     qsizetype backtickRun(qsizetype index, qsizetype to) const;
     // The parenthesis that closes a link address starting at from, or -1.
     qsizetype closingParenthesis(qsizetype from, qsizetype to) const;
-    // The address text between from and to, or nothing when it is empty.
-    std::optional<QString> linkAddress(qsizetype from, qsizetype to) const;
-    bool isLinkAddressEmpty(qsizetype from, qsizetype to) const;
+    // The address text between from and to; empty when it names none, as
+    // "" and "<>" do.
+    QString linkAddress(qsizetype from, qsizetype to) const;
+    // Whether the characters from ..< to are an e-mail address as an
+    // autolink may hold one.
+    bool isMailAddress(qsizetype from, qsizetype to) const;
     // The characters from ..< to without the spaces and tabs at both ends.
     std::pair<qsizetype, qsizetype> trimmedOfSpacesAndTabs(qsizetype from, qsizetype to) const;
     qsizetype runLength(qsizetype index, qsizetype to, char16_t sign) const;

@@ -25,6 +25,11 @@ QList<MarkdownBlock> parse(const QString &markdown)
     return parseBlocks(lines(markdown));
 }
 
+std::optional<QString> closingFence(const QString &markdown)
+{
+    return MarkdownBlockReader(lines(markdown)).closingFence();
+}
+
 QList<MarkdownInline> parseInlines(const QString &text, const MarkdownMarks &marks)
 {
     const MarkdownCharacters characters(text);
