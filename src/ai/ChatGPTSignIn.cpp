@@ -4,14 +4,13 @@
 #include "ai/ChatGPTAuth.h"
 #include "ai/ChatGPTAuthError.h"
 #include "model/CancellationError.h"
-#include "platform/auth/RequestHead.h"
+#include "platform/auth/LoopbackConnections.h"
 #include "storage/KeychainStore.h"
 
 #include <QCryptographicHash>
 #include <QHostAddress>
 #include <QPointer>
 #include <QTcpServer>
-#include <QTcpSocket>
 #include <QTimer>
 #include <QUrlQuery>
 
@@ -58,7 +57,10 @@ ChatGPTSignIn::ChatGPTSignIn(ChatGPTAccountSetup setup, platform::BrowserOpener 
 {
     m_timer->setSingleShot(true);
     connect(m_timer, &QTimer::timeout, this, [this] { endWait(Wait::timedOut); });
-    connect(m_server, &QTcpServer::newConnection, this, &ChatGPTSignIn::acceptConnections);
+    new platform::LoopbackConnections(
+        m_server,
+        [this](const platform::RequestHead &head) { return answer(head.method, head.target); },
+        this);
 }
 
 ChatGPTSignIn::~ChatGPTSignIn()
@@ -139,24 +141,6 @@ void ChatGPTSignIn::endWait(Wait outcome, const QString &value)
     m_waitValue = value;
     m_timer->stop();
     std::exchange(m_wakeup, nullptr)->wake();
-}
-
-void ChatGPTSignIn::acceptConnections()
-{
-    while (QTcpSocket *socket = m_server->nextPendingConnection()) {
-        socket->setParent(this);
-        connect(socket, &QTcpSocket::readyRead, this, [this, socket] { readRequest(socket); });
-        connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
-    }
-}
-
-void ChatGPTSignIn::readRequest(QTcpSocket *socket)
-{
-    const std::optional<platform::RequestHead> head = platform::RequestHead::take(socket);
-    if (!head)
-        return;
-    socket->write(answer(head->method, head->target));
-    socket->disconnectFromHost();
 }
 
 QByteArray ChatGPTSignIn::answer(const QByteArray &method, const QByteArray &target)

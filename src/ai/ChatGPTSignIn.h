@@ -15,7 +15,6 @@
 #include <optional>
 
 class QTcpServer;
-class QTcpSocket;
 class QTimer;
 
 namespace tollix {
@@ -51,8 +50,6 @@ public:
 private:
     enum class Wait { waiting, code, refused, cancelled, timedOut };
 
-    void acceptConnections();
-    void readRequest(QTcpSocket *socket);
     // The page the browser sees for a request target.
     QByteArray answer(const QByteArray &method, const QByteArray &target);
     void endWait(Wait outcome, const QString &value = {});

@@ -6,6 +6,7 @@
 #include "ai/ChatGPTAuth.h"
 #include "ai/ChatGPTAuthError.h"
 #include "model/CancellationError.h"
+#include "support/LoopbackClients.h"
 
 #include <QCryptographicHash>
 #include <QHostAddress>
@@ -226,6 +227,32 @@ TEST_F(ChatGPTSignInTest, OnlyTheRightCallbackEndsTheWaitAndThePageSaysHowItWent
     ASSERT_TRUE(test::waitFor([&] { return outcome->finished; }));
     EXPECT_EQ(errorText(outcome->error), QStringLiteral("Sign-in failed: access_denied"));
     EXPECT_EQ(server.requestCount(), 0) << "nothing was exchanged";
+}
+
+TEST_F(ChatGPTSignInTest, ACrowdOfIdleConnectionsAndAStrayAnswerDoNotKeepTheBrowserOut)
+{
+    const int before = test::openDescriptorCount();
+    auto outcome = begin();
+    {
+        const test::IdleConnections crowd(port, 500);
+        // The crowd's own 500, and no more than a few dozen the listener kept.
+        EXPECT_TRUE(test::waitFor([&] { return test::openDescriptorCount() <= before + 500 + 64; }))
+            << test::openDescriptorCount() - before;
+        const QByteArray stray = callback(QStringLiteral("code=stray&state=") + state() + u'x');
+        EXPECT_TRUE(stray.startsWith("HTTP/1.1 400")) << stray.constData();
+        const QByteArray right = callback(QStringLiteral("code=the-code&state=") + state());
+        EXPECT_TRUE(right.startsWith("HTTP/1.1 200")) << right.constData();
+        ASSERT_TRUE(test::waitFor([&] { return outcome->finished; }));
+    }
+    ASSERT_FALSE(outcome->error) << errorText(outcome->error).toStdString();
+    EXPECT_EQ(outcome->value->refreshToken, QStringLiteral("refresh-1"));
+    ASSERT_EQ(server.requestCount(), 1);
+    EXPECT_EQ(QUrlQuery(QString::fromUtf8(server.requests().at(0).body)).queryItemValue("code"),
+              QStringLiteral("the-code"));
+    signIn.reset();
+    // Only the token exchange's own connection, kept for reuse, may remain.
+    EXPECT_TRUE(test::waitFor([&] { return test::openDescriptorCount() <= before + 8; }, 30s))
+        << test::openDescriptorCount() - before;
 }
 
 TEST_F(ChatGPTSignInTest, ASecondCallbackWhileTheCodeIsExchangedChangesNothing)

@@ -2,6 +2,7 @@
 
 #include "model/CancellationError.h"
 #include "support/FakeHttpServer.h"
+#include "support/LoopbackClients.h"
 #include "support/ManualClock.h"
 #include "support/WaitFor.h"
 #include "trackers/model/TrackerError.h"
@@ -182,19 +183,66 @@ TEST_F(OAuthSignIn, ATollixURLReachesOnlyTheSignInWaitingWithItsState)
 
 TEST_F(OAuthSignIn, AnswersThatAreNotTheOneAskedForAreRefused)
 {
-    const std::pair<FakeBrowser::Answer, const char *> cases[] = {
-        {FakeBrowser::Answer::wrongState,
-         "GitLab sent the sign-in back without an answer Tollix asked for. Sign in again."},
-        {FakeBrowser::Answer::refusal, "GitLab didn't connect Tollix: The user said no"},
+    struct Case
+    {
+        FakeBrowser::Answer answer;
+        std::chrono::milliseconds timeout;
+        const char *message;
+        // What the browser shows.
+        const char *page;
     };
-    for (const auto &[answer, message] : cases) {
-        FakeBrowser browser(answer);
-        const auto error =
-            failureOf<TrackerError>(provider().signIn(TrackerHTTP(&session), options(browser)));
-        ASSERT_TRUE(error) << message;
-        EXPECT_EQ(error->description(), QString::fromUtf8(message));
+    const Case cases[] = {
+        // A stray answer is turned away and the sign-in waits on for the right one.
+        {FakeBrowser::Answer::wrongState, 3s,
+         "GitLab didn't send the sign-in back in time. Sign in again.",
+         "doesn't belong to the sign-in Tollix started"},
+        {FakeBrowser::Answer::refusal, 60s, "GitLab didn't connect Tollix: The user said no",
+         "You can close this tab"},
+    };
+    for (const Case &c : cases) {
+        FakeBrowser browser(c.answer);
+        const auto error = failureOf<TrackerError>(
+            provider().signIn(TrackerHTTP(&session), options(browser, c.timeout)));
+        ASSERT_TRUE(error) << c.message;
+        EXPECT_EQ(error->description(), QString::fromUtf8(c.message));
+        ASSERT_TRUE(waitFor([&] { return !browser.shown.isEmpty(); })) << c.message;
+        EXPECT_TRUE(browser.shown.contains(c.page)) << browser.shown.constData();
     }
     EXPECT_EQ(server.requestCount(), 0);
+}
+
+TEST_F(OAuthSignIn, ACrowdOfIdleConnectionsAndAStrayAnswerDoNotKeepTheBrowserOut)
+{
+    const int before = test::openDescriptorCount();
+    FakeBrowser idle(FakeBrowser::Answer::none);
+    QCoro::Task<OAuthGrant> waiting = provider().signIn(TrackerHTTP(&session), options(idle));
+    ASSERT_TRUE(waitFor([&] { return !idle.opened.isEmpty(); }));
+    const QUrl redirect(
+        QUrlQuery(idle.opened).queryItemValue(QStringLiteral("redirect_uri"), QUrl::FullyDecoded));
+    const QString state = QUrlQuery(idle.opened).queryItemValue(QStringLiteral("state"));
+    const auto port = quint16(redirect.port());
+    const auto callback = [&](const QString &query) {
+        return test::sendToListener(port, "GET /oauth/gitlab?" + query.toUtf8() +
+                                              " HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n")
+            .answer;
+    };
+    {
+        const test::IdleConnections crowd(port, 500);
+        // The crowd's own 500, and no more than a few dozen the listener kept.
+        EXPECT_TRUE(waitFor([&] { return test::openDescriptorCount() <= before + 500 + 64; }))
+            << test::openDescriptorCount() - before;
+        const QByteArray stray = callback(QStringLiteral("code=stray&state=") + state + u'x');
+        EXPECT_TRUE(stray.startsWith("HTTP/1.1 400")) << stray.constData();
+        const QByteArray right = callback(QStringLiteral("code=the-code&state=") + state);
+        EXPECT_TRUE(right.startsWith("HTTP/1.1 200")) << right.constData();
+        const OAuthGrant grant = awaitTask(std::move(waiting));
+        EXPECT_EQ(grant.accessToken, QStringLiteral("at"));
+    }
+    ASSERT_EQ(server.requestCount(), 1);
+    EXPECT_TRUE(server.requests().at(0).body.contains("the-code"));
+    // Only the token exchange's own connection, kept for reuse, may remain.
+    EXPECT_TRUE(waitFor([&] { return test::openDescriptorCount() <= before + 8; }, 30s))
+        << test::openDescriptorCount() - before;
 }
 
 TEST_F(OAuthSignIn, WaitingEndsOnCancelTimeOutOrAnUnopenedBrowser)

@@ -1,11 +1,8 @@
 #include "platform/auth/BrowserSignIn.h"
 
-#include "platform/auth/RequestHead.h"
-
 #include <QDesktopServices>
 #include <QHostAddress>
 #include <QTcpServer>
-#include <QTcpSocket>
 #include <QTimer>
 #include <QUrlQuery>
 
@@ -40,11 +37,12 @@ BrowserOpener systemBrowserOpener()
 
 BrowserSignIn::BrowserSignIn(QString callbackPath, QObject *parent)
     : QObject(parent), m_callbackPath(std::move(callbackPath)), m_server(new QTcpServer(this)),
+      m_connections(new LoopbackConnections(
+          m_server, [this](const RequestHead &head) { return answer(head); }, this)),
       m_timer(new QTimer(this))
 {
     m_timer->setSingleShot(true);
     connect(m_timer, &QTimer::timeout, this, [this] { finish(Outcome::timedOut); });
-    connect(m_server, &QTcpServer::newConnection, this, &BrowserSignIn::acceptConnections);
 }
 
 BrowserSignIn::~BrowserSignIn()
@@ -63,11 +61,9 @@ bool BrowserSignIn::deliverRedirect(const QUrl &url)
     if (!url.isValid() || url.scheme() != QStringLiteral("tollix"))
         return false;
     const QString bare = url.adjusted(QUrl::RemoveQuery | QUrl::RemoveFragment).toString();
-    const QString state =
-        QUrlQuery(url).queryItemValue(QStringLiteral("state"), QUrl::FullyDecoded);
     for (BrowserSignIn *signIn : QList<BrowserSignIn *>(waitingSignIns())) {
         if (signIn->m_customScheme && signIn->m_outcome == Outcome::waiting &&
-            !signIn->m_state.isEmpty() && signIn->m_state == state &&
+            !signIn->m_state.isEmpty() && signIn->isTheAnswer(url) &&
             signIn->redirectURI() == bare) {
             signIn->finish(Outcome::redirected, url);
             return true;
@@ -113,31 +109,30 @@ void BrowserSignIn::deliver(const QUrl &callback)
         this, [this, callback] { finish(Outcome::redirected, callback); }, Qt::QueuedConnection);
 }
 
-void BrowserSignIn::acceptConnections()
+QByteArray BrowserSignIn::answer(const RequestHead &head)
 {
-    while (QTcpSocket *socket = m_server->nextPendingConnection()) {
-        socket->setParent(this);
-        connect(socket, &QTcpSocket::readyRead, this, [this, socket] { readRequest(socket); });
-        connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
-    }
+    const QUrl callback(QStringLiteral("http://127.0.0.1:") +
+                            QString::number(m_server->serverPort()) +
+                            QString::fromLatin1(head.target),
+                        QUrl::StrictMode);
+    if (head.method != "GET" || !callback.isValid() || callback.path() != m_callbackPath ||
+        m_outcome != Outcome::waiting)
+        return page("404 Not Found", "Nothing here.");
+    if (!isTheAnswer(callback))
+        return page("400 Bad Request",
+                    "This answer doesn't belong to the sign-in Tollix started. Tollix waits for "
+                    "the right one.");
+    finish(Outcome::redirected, callback);
+    return page("200 OK", "Tollix has the answer. You can close this tab.");
 }
 
-void BrowserSignIn::readRequest(QTcpSocket *socket)
+bool BrowserSignIn::isTheAnswer(const QUrl &callback) const
 {
-    const std::optional<RequestHead> head = RequestHead::take(socket);
-    if (!head)
-        return;
-    const QByteArray target = head->target;
-    const QUrl callback(QStringLiteral("http://127.0.0.1:") +
-                            QString::number(m_server->serverPort()) + QString::fromLatin1(target),
-                        QUrl::StrictMode);
-    const bool ours = head->method == "GET" && callback.isValid() &&
-                      callback.path() == m_callbackPath && m_outcome == Outcome::waiting;
-    socket->write(ours ? page("200 OK", "Tollix has the answer. You can close this tab.")
-                       : page("404 Not Found", "Nothing here."));
-    socket->disconnectFromHost();
-    if (ours)
-        finish(Outcome::redirected, callback);
+    const QUrlQuery query(callback);
+    return query.hasQueryItem(QStringLiteral("state")) &&
+           query.queryItemValue(QStringLiteral("state"), QUrl::FullyDecoded) == m_state &&
+           (query.hasQueryItem(QStringLiteral("error")) ||
+            !query.queryItemValue(QStringLiteral("code"), QUrl::FullyDecoded).isEmpty());
 }
 
 void BrowserSignIn::finish(Outcome outcome, const QUrl &callback)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/auth/LoopbackConnections.h"
+
 #include <QObject>
 #include <QString>
 #include <QUrl>
@@ -8,7 +10,6 @@
 #include <functional>
 
 class QTcpServer;
-class QTcpSocket;
 class QTimer;
 
 namespace tollix::platform {
@@ -23,7 +24,10 @@ BrowserOpener systemBrowserOpener();
 // redirects with the answer. A redirect that arrives another way (a
 // "tollix:" URL handed to the running instance) can be delivered instead.
 // The wait ends once, with the first of: the redirect, cancel(), the
-// time-out, or the browser failing to open. Lives on the main thread.
+// time-out, or the browser failing to open. A redirect is the answer only
+// with the expected state and a code or an error: anything else that comes
+// to the listener is turned away, and the wait goes on. Lives on the main
+// thread.
 class BrowserSignIn : public QObject
 {
     Q_OBJECT
@@ -32,7 +36,8 @@ public:
     enum class Outcome { waiting, redirected, cancelled, timedOut, browserFailed };
 
     // callbackPath: the path the redirect comes back on, such as
-    // "/oauth/gitlab"; other paths are answered 404 and ignored.
+    // "/oauth/gitlab"; other paths are answered 404 and ignored, and a
+    // redirect there that is not the answer 400.
     explicit BrowserSignIn(QString callbackPath, QObject *parent = nullptr);
     ~BrowserSignIn() override;
 
@@ -45,8 +50,9 @@ public:
     void useCustomScheme();
     // "http://127.0.0.1:<port>" and the callback path, or the tollix: URL.
     QString redirectURI() const;
-    // The state the page was opened with; a tollix: URL must carry it.
+    // The state the page was opened with; the redirect must carry it.
     void expectState(const QString &state) { m_state = state; }
+    void setConnectionLimits(const LoopbackLimits &limits) { m_connections->setLimits(limits); }
 
     void start(const QUrl &page, const BrowserOpener &opener, std::chrono::milliseconds timeout);
     // Safe from any thread.
@@ -66,14 +72,16 @@ signals:
     void finished();
 
 private:
-    void acceptConnections();
-    void readRequest(QTcpSocket *socket);
+    // The page for a request to the listener.
+    QByteArray answer(const RequestHead &head);
+    bool isTheAnswer(const QUrl &callback) const;
     void finish(Outcome outcome, const QUrl &callback = {});
 
     QString m_callbackPath;
     QString m_state;
     bool m_customScheme = false;
     QTcpServer *m_server;
+    LoopbackConnections *m_connections;
     QTimer *m_timer;
     Outcome m_outcome = Outcome::waiting;
     QUrl m_callback;
