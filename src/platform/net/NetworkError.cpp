@@ -1,5 +1,7 @@
 #include "platform/net/NetworkError.h"
 
+#include <QLocale>
+
 namespace tollix {
 
 NetworkError::NetworkError(QNetworkReply::NetworkError code, QString description)
@@ -9,6 +11,13 @@ NetworkError::NetworkError(QNetworkReply::NetworkError code, QString description
 NetworkError NetworkError::timedOut()
 {
     return {QNetworkReply::TimeoutError, QStringLiteral("The request timed out.")};
+}
+
+NetworkError NetworkError::answerTooLarge(qint64 limitBytes)
+{
+    return {QNetworkReply::UnknownContentError,
+            QStringLiteral("The server’s answer is larger than %1.")
+                .arg(QLocale::c().formattedDataSize(limitBytes, 0, QLocale::DataSizeIecFormat))};
 }
 
 } // namespace tollix
