@@ -13,11 +13,28 @@ NetworkError NetworkError::timedOut()
     return {QNetworkReply::TimeoutError, QStringLiteral("The request timed out.")};
 }
 
+namespace {
+
+QString sizeText(qint64 bytes)
+{
+    return QLocale::c().formattedDataSize(bytes, 0, QLocale::DataSizeIecFormat);
+}
+
+} // namespace
+
+// Qt gives this code to answers with an error status, which are answers
+// and never thrown: here it marks an answer that was too much.
 NetworkError NetworkError::answerTooLarge(qint64 limitBytes)
 {
     return {QNetworkReply::UnknownContentError,
-            QStringLiteral("The server’s answer is larger than %1.")
-                .arg(QLocale::c().formattedDataSize(limitBytes, 0, QLocale::DataSizeIecFormat))};
+            QStringLiteral("The server’s answer is larger than %1.").arg(sizeText(limitBytes))};
+}
+
+NetworkError NetworkError::lineTooLong(qint64 limitBytes)
+{
+    return {QNetworkReply::UnknownContentError,
+            QStringLiteral("A line of the server’s answer is longer than %1.")
+                .arg(sizeText(limitBytes))};
 }
 
 } // namespace tollix
