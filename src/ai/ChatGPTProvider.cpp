@@ -12,6 +12,7 @@
 
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QLocale>
 #include <QUuid>
 
 #include <algorithm>
@@ -196,7 +197,14 @@ void ChatGPTProvider::EventReader::line(const QByteArray &line)
         const QJsonValue delta = event.value(QLatin1String("delta"));
         if (!delta.isString())
             return;
-        m_answer.text += delta.toString();
+        const QString text = delta.toString();
+        m_textBytes += text.toUtf8().size();
+        if (m_textBytes > m_textLimit)
+            throw AIProviderError::invalidResponse(
+                QStringLiteral("the answer is longer than %1")
+                    .arg(QLocale::c().formattedDataSize(m_textLimit, 0,
+                                                        QLocale::DataSizeIecFormat)));
+        m_answer.text += text;
         if (!m_writingReported && m_progress)
             m_progress(QStringLiteral("Writing the report…"));
         m_writingReported = true;
