@@ -13,6 +13,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QLocale>
+#include <QStringDecoder>
 #include <QUuid>
 
 #include <algorithm>
@@ -47,21 +48,20 @@ QStringList idsOf(const QJsonArray &objects)
 }
 
 // The start of an error body: its lines joined, read until they reach the
-// read limit.
+// read limit, however long a line is.
 QCoro::Task<QString> errorText(HttpStream *stream)
 {
-    LineReader lines;
+    QStringDecoder decoder(QStringDecoder::Utf8);
     QString text;
-    for (;;) {
+    while (text.size() < errorBodyReadLimit) {
         const QByteArray piece = co_await stream->read();
-        for (const QByteArray &line : piece.isEmpty() ? lines.finish() : lines.feed(piece)) {
-            text += QString::fromUtf8(line);
-            if (text.size() >= errorBodyReadLimit)
-                co_return text;
-        }
         if (piece.isEmpty())
-            co_return text;
+            break;
+        text += decoder.decode(piece);
+        text.remove(u'\r');
+        text.remove(u'\n');
     }
+    co_return text;
 }
 
 bool allOf(const QJsonArray &array, bool (QJsonValue::*is)() const)

@@ -287,6 +287,8 @@ TEST_F(ChatGPTProviderTest, AFailedRequestQuotesTheStartOfItsBody)
          QStringLiteral("HTTP 500: ") + QString(600, u'x')},
         {FakeResponse::text(502, "line one\nline two\n"),
          QStringLiteral("HTTP 502: line oneline two")},
+        {FakeResponse::text(503, QByteArray(2 * 1024 * 1024, 'y')),
+         QStringLiteral("HTTP 503: ") + QString(600, u'y')},
     };
     for (const auto &c : cases) {
         server.route("POST", "/backend-api/codex/responses", c.answer);
