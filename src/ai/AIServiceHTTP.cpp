@@ -20,6 +20,7 @@ HttpRequest AIServiceHTTP::request(const QUrl &url, const QByteArray &method, Se
     request.method = method;
     request.idleTimeout = limits.idle;
     request.totalTimeout = limits.total;
+    request.answerLimit = answerLimit;
     return request;
 }
 

@@ -34,7 +34,12 @@ struct ServiceLimits
 class AIServiceHTTP
 {
 public:
-    // A request to url with the limits applied.
+    // The most of an answer that is kept: a model's report wrapped in the
+    // service's JSON, with room for a report near the streamed text's limit.
+    static constexpr qint64 answerLimit = 8 * 1024 * 1024;
+
+    // A request to url with the limits applied, its answer kept up to
+    // answerLimit.
     static HttpRequest request(const QUrl &url, const QByteArray &method, ServiceLimits limits);
     // Sends it through the calling thread's session.
     static QCoro::Task<HttpTransfer::Result> send(HttpRequest request,

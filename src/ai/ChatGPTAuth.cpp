@@ -3,6 +3,7 @@
 #include "ai/AIServiceHTTP.h"
 #include "ai/ChatGPTAuthError.h"
 #include "model/SharedRefresh.h"
+#include "platform/net/TokenLifetime.h"
 #include "storage/KeychainStore.h"
 
 #include <QJsonDocument>
@@ -108,9 +109,7 @@ QCoro::Task<ChatGPTTokens> ChatGPTAuth::refresh(ChatGPTAccountSetup setup, ChatG
         renewed.refreshToken = root.value(QLatin1String("refresh_token")).toString();
     if (root.value(QLatin1String("id_token")).isString())
         renewed.idToken = root.value(QLatin1String("id_token")).toString();
-    const QJsonValue lifetime = root.value(QLatin1String("expires_in"));
-    renewed.expiresAt = ChatGPTTokens::expiryIn(lifetime.isDouble() ? qint64(lifetime.toDouble())
-                                                                    : defaultLifetimeSeconds);
+    renewed.expiresAt = ChatGPTTokens::expiryIn(lifetimeSeconds(root));
     // Stored before anyone is given the tokens: the refresh token just used
     // is spent.
     QFuture<void> storing = storeTokensInBackground(renewed);
@@ -120,6 +119,17 @@ QCoro::Task<ChatGPTTokens> ChatGPTAuth::refresh(ChatGPTAccountSetup setup, ChatG
         // The record still serves this run; the next one signs in again.
     }
     co_return renewed;
+}
+
+qint64 ChatGPTAuth::lifetimeSeconds(const QJsonObject &tokenAnswer)
+{
+    const QJsonValue lifetime = tokenAnswer.value(QLatin1String("expires_in"));
+    if (!lifetime.isDouble())
+        return defaultLifetimeSeconds;
+    const auto held = net::tokenLifetime(lifetime.toDouble());
+    return std::chrono::duration_cast<std::chrono::seconds>(
+               held.value_or(std::chrono::seconds(defaultLifetimeSeconds)))
+        .count();
 }
 
 QJsonObject ChatGPTAuth::jwtClaims(const QString &token)

@@ -47,6 +47,9 @@ public:
     // record then stays as it was) or the network's and JSON's own errors.
     static QCoro::Task<ChatGPTTokens> validTokens(ChatGPTAccountSetup setup, QDateTime now);
 
+    // The seconds a token answer's "expires_in" gives, held to a range that
+    // a date can take; defaultLifetimeSeconds when it gives no number.
+    static qint64 lifetimeSeconds(const QJsonObject &tokenAnswer);
     // The claims of a JSON Web Token, unchecked; empty when it is not one.
     static QJsonObject jwtClaims(const QString &token);
     // The "chatgpt_account_id" text of a claim object.

@@ -12,6 +12,8 @@
 
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QLocale>
+#include <QStringDecoder>
 #include <QUuid>
 
 #include <algorithm>
@@ -46,21 +48,20 @@ QStringList idsOf(const QJsonArray &objects)
 }
 
 // The start of an error body: its lines joined, read until they reach the
-// read limit.
+// read limit, however long a line is.
 QCoro::Task<QString> errorText(HttpStream *stream)
 {
-    LineReader lines;
+    QStringDecoder decoder(QStringDecoder::Utf8);
     QString text;
-    for (;;) {
+    while (text.size() < errorBodyReadLimit) {
         const QByteArray piece = co_await stream->read();
-        for (const QByteArray &line : piece.isEmpty() ? lines.finish() : lines.feed(piece)) {
-            text += QString::fromUtf8(line);
-            if (text.size() >= errorBodyReadLimit)
-                co_return text;
-        }
         if (piece.isEmpty())
-            co_return text;
+            break;
+        text += decoder.decode(piece);
+        text.remove(u'\r');
+        text.remove(u'\n');
     }
+    co_return text;
 }
 
 bool allOf(const QJsonArray &array, bool (QJsonValue::*is)() const)
@@ -196,7 +197,14 @@ void ChatGPTProvider::EventReader::line(const QByteArray &line)
         const QJsonValue delta = event.value(QLatin1String("delta"));
         if (!delta.isString())
             return;
-        m_answer.text += delta.toString();
+        const QString text = delta.toString();
+        m_textBytes += text.toUtf8().size();
+        if (m_textBytes > m_textLimit)
+            throw AIProviderError::invalidResponse(
+                QStringLiteral("the answer is longer than %1")
+                    .arg(QLocale::c().formattedDataSize(m_textLimit, 0,
+                                                        QLocale::DataSizeIecFormat)));
+        m_answer.text += text;
         if (!m_writingReported && m_progress)
             m_progress(QStringLiteral("Writing the report…"));
         m_writingReported = true;

@@ -49,14 +49,23 @@ public:
     class EventReader
     {
     public:
-        explicit EventReader(ProgressCallback progress) : m_progress(std::move(progress)) {}
-        // Throws AIProviderError for an event that reports a failure.
+        // A report is a few pages; a model that writes on and on is stopped.
+        static constexpr qsizetype defaultTextLimit = 4 * 1024 * 1024;
+
+        // textLimit: the most bytes of answer text (in UTF-8) that are kept.
+        explicit EventReader(ProgressCallback progress, qsizetype textLimit = defaultTextLimit)
+            : m_progress(std::move(progress)), m_textLimit(textLimit)
+        {}
+        // Throws AIProviderError for an event that reports a failure, and
+        // once the text grows past the limit.
         void line(const QByteArray &line);
         // Throws AIProviderError when no text arrived.
         StreamAnswer finish() const;
 
     private:
         ProgressCallback m_progress;
+        qsizetype m_textLimit;
+        qsizetype m_textBytes = 0;
         StreamAnswer m_answer;
         bool m_writingReported = false;
     };

@@ -205,9 +205,7 @@ QCoro::Task<ChatGPTTokens> ChatGPTSignIn::exchange(QString code, QString verifie
     tokens.accessToken = root.value(QLatin1String("access_token")).toString();
     tokens.refreshToken = root.value(QLatin1String("refresh_token")).toString();
     tokens.idToken = root.value(QLatin1String("id_token")).toString();
-    const QJsonValue lifetime = root.value(QLatin1String("expires_in"));
-    tokens.expiresAt = ChatGPTTokens::expiryIn(
-        lifetime.isDouble() ? qint64(lifetime.toDouble()) : ChatGPTAuth::defaultLifetimeSeconds);
+    tokens.expiresAt = ChatGPTTokens::expiryIn(ChatGPTAuth::lifetimeSeconds(root));
     const QJsonObject claims = ChatGPTAuth::jwtClaims(tokens.idToken);
     if (claims.value(QLatin1String("email")).isString())
         tokens.email = claims.value(QLatin1String("email")).toString();

@@ -14,13 +14,10 @@ namespace tollix {
 
 namespace {
 
-// Processing gives up once the counted wait passes this many seconds.
-constexpr int processingLimitSeconds = 300;
-constexpr int secondsPerLook = 2;
-
-QString waitingText(int seconds)
+QString waitingText(double seconds)
 {
-    return QStringLiteral("Waiting for Gemini to process the video… (%1s)").arg(seconds);
+    return QStringLiteral("Waiting for Gemini to process the video… (%1s)")
+        .arg(static_cast<qint64>(seconds));
 }
 
 AIProviderError unprocessable(const QString &state)
@@ -143,16 +140,20 @@ QCoro::Task<GeminiProvider::File>
 GeminiProvider::waitUntilActive(File file, QString state, ProgressCallback progress,
                                 CancellationToken cancellation) const
 {
-    int waited = 0;
+    // Measured on the clock: a look at a busy service may itself take long.
+    const platform::Clock &clock =
+        m_configuration.clock ? *m_configuration.clock : platform::Clock::system();
+    const double started = clock.hostTime();
+    const double limit = std::chrono::duration<double>(m_configuration.processingLimit).count();
     while (state == u"PROCESSING") {
-        if (waited > processingLimitSeconds)
+        const double waited = clock.hostTime() - started;
+        if (waited > limit)
             throw AIProviderError::invalidResponse(QStringLiteral("video processing timed out"));
         if (progress)
             progress(waitingText(waited));
         co_await QCoro::sleepFor(m_configuration.pollInterval);
         cancellation.throwIfCancelled();
         state = co_await fileState(file.name, cancellation);
-        waited += secondsPerLook;
     }
     if (state != u"ACTIVE")
         throw unprocessable(state);

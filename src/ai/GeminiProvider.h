@@ -2,6 +2,7 @@
 
 #include "ai/AIProvider.h"
 #include "ai/AIServiceHTTP.h"
+#include "platform/clock/Clock.h"
 #include "storage/KeychainStore.h"
 
 #include <QByteArray>
@@ -37,6 +38,11 @@ public:
         ServiceLimits limits{std::chrono::seconds(300), std::chrono::seconds(1200)};
         // Between two looks at an uploaded file that is still processing.
         std::chrono::milliseconds pollInterval{2000};
+        // How long the service may take to process an uploaded file, however
+        // long each look at it takes.
+        std::chrono::seconds processingLimit{300};
+        // The clock that time is read from; the system's when none is given.
+        const platform::Clock *clock = nullptr;
     };
 
     // An uploaded file.

@@ -76,6 +76,30 @@ TEST_F(ChatGPTAuthTest, ARefreshKeepsWhatItsAnswerLeavesOutAndIsStored)
     EXPECT_EQ(stored->accessToken, QStringLiteral("access-new"));
 }
 
+TEST_F(ChatGPTAuthTest, ARefreshHoldsItsLifetimeBetweenNoneAndTwentyYears)
+{
+    constexpr qint64 longest = 7305 * 86400;
+    const struct
+    {
+        const char *lifetime;
+        qint64 seconds;
+    } cases[] = {
+        {"7200", 7200}, {"631152001", longest}, {"1e300", longest},  {"1.9e19", longest},
+        {"-5", 0},      {"-1e300", 0},          {R"("soon")", 3600},
+    };
+    for (const auto &c : cases) {
+        storeTokens(10);
+        server.route("POST", "/oauth/token",
+                     FakeResponse::json(200, QByteArray(R"({"access_token":"new","expires_in":)") +
+                                                 c.lifetime + '}'));
+        const QDateTime before = QDateTime::currentDateTimeUtc();
+        const ChatGPTTokens renewed = awaitTask(valid());
+        const QDateTime after = QDateTime::currentDateTimeUtc();
+        EXPECT_GE(renewed.expiresAt, before.addSecs(c.seconds - 1)) << c.lifetime;
+        EXPECT_LE(renewed.expiresAt, after.addSecs(c.seconds)) << c.lifetime;
+    }
+}
+
 TEST_F(ChatGPTAuthTest, ARefreshWaitsForTheKeyringAwayFromTheThreadThatAsked)
 {
     storeTokens(-1);

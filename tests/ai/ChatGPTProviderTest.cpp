@@ -5,6 +5,7 @@
 #include "ai/AIProviderError.h"
 #include "ai/ReportPrompt.h"
 #include "ai/ReportSchema.h"
+#include "platform/net/NetworkError.h"
 #include "support/TaskResult.h"
 
 #include <QJsonArray>
@@ -14,6 +15,7 @@
 #include <gtest/gtest.h>
 
 using namespace tollix;
+using namespace std::chrono_literals;
 using tollix::test::awaitTask;
 using tollix::test::failureOf;
 using tollix::test::FakeResponse;
@@ -198,6 +200,77 @@ TEST_F(ChatGPTProviderTest, ReadsTheEventsOfAStream)
     EXPECT_EQ(counts.finish().outputTokens, std::nullopt);
 }
 
+TEST_F(ChatGPTProviderTest, TheAnswerTextStopsAtItsLimit)
+{
+    const struct
+    {
+        const char *name;
+        QList<QString> deltas;
+        const char *outcome;
+    } cases[] = {
+        {"up to the limit", {"abcd", "efgh"}, "abcdefgh"},
+        {"one byte past it",
+         {"abcd", "efgh", "i"},
+         "Unexpected response: the answer is longer "
+         "than 8 bytes"},
+        {"counted in UTF-8",
+         {"abcdefg", "\u00e9"},
+         "Unexpected response: the answer is longer "
+         "than 8 bytes"},
+        {"one delta past it",
+         {"abcdefghij"},
+         "Unexpected response: the answer is longer than "
+         "8 bytes"},
+    };
+    for (const auto &c : cases) {
+        ChatGPTProvider::EventReader reader({}, 8);
+        QString outcome;
+        try {
+            for (const QString &text : c.deltas)
+                reader.line(delta(text));
+            outcome = reader.finish().text;
+        } catch (const AIProviderError &error) {
+            outcome = error.description();
+        }
+        EXPECT_EQ(outcome, QString::fromUtf8(c.outcome)) << c.name;
+    }
+}
+
+TEST_F(ChatGPTProviderTest, AnEndlessStreamFailsAtTheFirstLimitItPasses)
+{
+    storeTokens(3600);
+    const QByteArray longDelta = delta(QString(64 * 1024, u'a')) + "\n\n";
+    const QByteArray mebibyte(1024 * 1024, 'x');
+    const struct
+    {
+        const char *name;
+        FakeResponse answer;
+        const char *error;
+    } cases[] = {
+        {"answer text past 4 MiB",
+         FakeResponse::chunked(200, QList<QByteArray>(64, longDelta) << delta("b") + "\n\n"),
+         "Unexpected response: the answer is longer than 4 MiB"},
+        // Thirteen seconds of a body without line ends: only a stream that is
+        // given up at the line limit fails within the test's wait.
+        {"64 MiB without a line end",
+         FakeResponse::chunked(200, QList<QByteArray>(64, mebibyte)).slowly(0ms, 200ms),
+         "A line of the server’s answer is longer than 1 MiB."},
+    };
+    for (const auto &c : cases) {
+        server.route("POST", "/backend-api/codex/responses",
+                     FakeResponse(c.answer).withHeader("Content-Type", "text/event-stream"));
+        QString outcome;
+        try {
+            awaitTask(provider().analyze(twoFrames(), {}, {}));
+        } catch (const AIProviderError &error) {
+            outcome = error.description();
+        } catch (const NetworkError &error) {
+            outcome = error.description();
+        }
+        EXPECT_EQ(outcome, QString::fromUtf8(c.error)) << c.name;
+    }
+}
+
 TEST_F(ChatGPTProviderTest, AFailedRequestQuotesTheStartOfItsBody)
 {
     storeTokens(3600);
@@ -214,6 +287,8 @@ TEST_F(ChatGPTProviderTest, AFailedRequestQuotesTheStartOfItsBody)
          QStringLiteral("HTTP 500: ") + QString(600, u'x')},
         {FakeResponse::text(502, "line one\nline two\n"),
          QStringLiteral("HTTP 502: line oneline two")},
+        {FakeResponse::text(503, QByteArray(2 * 1024 * 1024, 'y')),
+         QStringLiteral("HTTP 503: ") + QString(600, u'y')},
     };
     for (const auto &c : cases) {
         server.route("POST", "/backend-api/codex/responses", c.answer);

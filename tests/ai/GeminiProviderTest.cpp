@@ -6,6 +6,7 @@
 #include "ai/ReportSchema.h"
 #include "model/JsonCoding.h"
 #include "support/FakeHttpServer.h"
+#include "support/ManualClock.h"
 #include "support/TaskResult.h"
 
 #include <QFile>
@@ -75,12 +76,19 @@ protected:
         uploadAnswer(
             R"({"file":{"name":"files/abc","uri":"https://files.example/abc","state":"PROCESSING"}})");
         server.route("GET", "/v1beta/files/abc", [this](const RecordedRequest &) {
-            ++looks;
+            lookAtFile();
             return FakeResponse::json(200, looks >= activeAfterLooks ? R"({"state":"ACTIVE"})"
                                                                      : R"({"state":"PROCESSING"})");
         });
         server.route("POST", generatePath, FakeResponse::json(200, answerWith(reportJSON)));
         server.route("DELETE", "/v1beta/files/abc", FakeResponse::json(200, "{}"));
+    }
+
+    // Each look at the processing file takes secondsPerLook on the clock.
+    void lookAtFile()
+    {
+        ++looks;
+        clock.advance(secondsPerLook);
     }
 
     void uploadAnswer(const QByteArray &json)
@@ -95,6 +103,7 @@ protected:
         configuration.model = QStringLiteral("gemini-2.5-pro");
         configuration.baseURL = server.baseUrl().toString();
         configuration.pollInterval = 1ms;
+        configuration.clock = &clock;
         return configuration;
     }
 
@@ -139,6 +148,8 @@ protected:
     FakeHttpServer server;
     std::atomic<int> looks = 0;
     int activeAfterLooks = 2;
+    test::ManualClock clock;
+    double secondsPerLook = 2;
 };
 
 } // namespace
@@ -286,7 +297,7 @@ TEST_F(GeminiProviderTest, TheProcessingWaitEndsOnActiveOrFailsOnAnyOtherState)
         if (!c.later.isEmpty())
             server.route("GET", "/v1beta/files/abc",
                          [this, later = c.later](const RecordedRequest &) {
-                             ++looks;
+                             lookAtFile();
                              return FakeResponse::json(200, later);
                          });
         QStringList progress;
@@ -303,6 +314,40 @@ TEST_F(GeminiProviderTest, TheProcessingWaitEndsOnActiveOrFailsOnAnyOtherState)
             EXPECT_EQ(progress.last(),
                       QStringLiteral("Waiting for Gemini to process the video… (300s)"));
         }
+    }
+}
+
+TEST_F(GeminiProviderTest, TheProcessingWaitEndsAfterFiveMinutesHoweverLongEachLookTakes)
+{
+    const struct
+    {
+        const char *name;
+        double secondsPerLook;
+        int looks;
+        const char *lastProgress;
+    } cases[] = {
+        {"quick looks", 0.5, 601, "(300s)"},
+        {"slow looks", 100, 4, "(300s)"},
+        {"one look past the limit", 301, 1, "(0s)"},
+    };
+    for (const auto &c : cases) {
+        looks = 0;
+        activeAfterLooks = 1'000'000;
+        secondsPerLook = c.secondsPerLook;
+        QStringList progress;
+        const GeminiProvider provider(configuration());
+        const QString outcome = outcomeOf([&] {
+            awaitTask(provider.uploadFile(
+                clip, "video/mp4", [&progress](const QString &text) { progress.append(text); },
+                {}));
+        });
+        EXPECT_EQ(outcome, QStringLiteral("Unexpected response: video processing timed out"))
+            << c.name;
+        EXPECT_EQ(looks, c.looks) << c.name;
+        ASSERT_FALSE(progress.isEmpty()) << c.name;
+        EXPECT_EQ(progress.last(),
+                  QStringLiteral("Waiting for Gemini to process the video… ") + c.lastProgress)
+            << c.name;
     }
 }
 

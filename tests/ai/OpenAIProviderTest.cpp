@@ -5,6 +5,7 @@
 #include "ai/ReportPrompt.h"
 #include "ai/ReportSchema.h"
 #include "model/JsonCoding.h"
+#include "platform/net/NetworkError.h"
 #include "platform/secrets/MemorySecretStore.h"
 #include "storage/KeychainStore.h"
 #include "support/FakeHttpServer.h"
@@ -332,6 +333,34 @@ TEST_F(OpenAIProviderTest, AFailedAnswerShowsTheServicesMessageOrItsBody)
             failureOf<AIProviderError>(provider().analyze(requestWith(0, 0), {}, {}));
         ASSERT_TRUE(error);
         EXPECT_EQ(error->description(), QString::fromUtf8(c.error));
+    }
+}
+
+TEST_F(OpenAIProviderTest, AnAnswerIsKeptUpToTheServicesLimit)
+{
+    constexpr qsizetype mebibyte = 1024 * 1024;
+    const QByteArray answer = completedAnswer(reportJSON);
+    const struct
+    {
+        const char *name;
+        // JSON may end in any amount of white space.
+        qsizetype answerBytes;
+        const char *outcome;
+    } cases[] = {
+        {"a long answer", 6 * mebibyte, "Save fails"},
+        {"an answer at the limit", 8 * mebibyte, "Save fails"},
+        {"an answer past the limit", 8 * mebibyte + 1, "The server’s answer is larger than 8 MiB."},
+    };
+    for (const auto &c : cases) {
+        server.route("POST", "/v1/responses",
+                     FakeResponse::json(200, answer.leftJustified(c.answerBytes, ' ')));
+        QString outcome;
+        try {
+            outcome = awaitTask(provider().analyze(requestWith(0, 0), {}, {})).report.title;
+        } catch (const NetworkError &error) {
+            outcome = error.description();
+        }
+        EXPECT_EQ(outcome, QString::fromUtf8(c.outcome)) << c.name;
     }
 }
 

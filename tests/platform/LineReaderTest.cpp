@@ -1,5 +1,7 @@
 #include "platform/net/LineReader.h"
 
+#include "platform/net/NetworkError.h"
+
 #include "support/QtTextPrinting.h"
 
 #include <gtest/gtest.h>
@@ -57,5 +59,63 @@ INSTANTIATE_TEST_SUITE_P(
         SplitCase{"noLastEnd", {"data: a\ndata: ", "tail"}, {"data: a", "data: tail"}},
         SplitCase{"emptyPieces", {"", "x", "", "\n", ""}, {"x"}}, SplitCase{"nothing", {}, {}}),
     [](const auto &info) { return std::string(info.param.name); });
+
+} // namespace
+
+namespace {
+
+// The lines read, or the error's text once a line grew past the limit.
+QString outcomeOf(const QList<QByteArray> &pieces, qsizetype limit)
+{
+    LineReader reader(limit);
+    QList<QByteArray> lines;
+    try {
+        for (const QByteArray &piece : pieces)
+            lines += reader.feed(piece);
+        lines += reader.finish();
+    } catch (const NetworkError &error) {
+        return error.description();
+    }
+    return QString::fromLatin1(lines.join('|'));
+}
+
+TEST(LineReaderLimitTest, ALineLongerThanTheLimitFailsTheStream)
+{
+    const QString tooLong = QStringLiteral("A line of the server’s answer is longer than 8 bytes.");
+    const struct
+    {
+        const char *name;
+        QList<QByteArray> pieces;
+        QString outcome;
+    } cases[] = {
+        {"lines at the limit", {"12345678\r\n1234", "5678\n"}, QStringLiteral("12345678|12345678")},
+        {"the line end is not counted",
+         {"12345678\r", "\n12345678\r"},
+         QStringLiteral("12345678|12345678")},
+        {"a last line at the limit", {"1234", "5678"}, QStringLiteral("12345678")},
+        {"a whole line past it", {"123456789\nok\n"}, tooLong},
+        {"a line past it across pieces", {"ok\n12345", "6789\n"}, tooLong},
+        {"a line that has not ended", {"12345", "6789"}, tooLong},
+        {"many short pieces", {"123", "456", "789", "\n"}, tooLong},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(outcomeOf(c.pieces, 8).toStdString(), c.outcome.toStdString()) << c.name;
+}
+
+TEST(LineReaderLimitTest, AStreamWithoutLineEndsFailsOnceItPassesTheUsualLimit)
+{
+    const QByteArray mebibyte(1024 * 1024, 'x');
+    LineReader reader;
+    int fed = 0;
+    try {
+        // 64 MiB that never end a line.
+        for (; fed < 64; ++fed)
+            EXPECT_TRUE(reader.feed(mebibyte).isEmpty());
+    } catch (const NetworkError &error) {
+        EXPECT_EQ(error.description(),
+                  QStringLiteral("A line of the server’s answer is longer than 1 MiB."));
+    }
+    EXPECT_EQ(fed, 1) << "the reader kept more than the limit";
+}
 
 } // namespace

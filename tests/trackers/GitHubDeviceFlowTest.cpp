@@ -88,6 +88,29 @@ TEST_F(GitHubDeviceFlowTest, StartReadsTheCodeWithGitHubsDefaults)
     EXPECT_EQ(request.header("accept"), "application/json");
 }
 
+TEST_F(GitHubDeviceFlowTest, TheCodesLifetimeIsHeldBetweenNoneAndTwentyYears)
+{
+    const QDateTime now = clock.now();
+    const struct
+    {
+        const char *lifetime;
+        QDateTime expiresAt;
+    } cases[] = {
+        {"600", now.addSecs(600)},
+        {"1e300", now.addDays(7305)},
+        {"9.3e15", now.addDays(7305)},
+        {"-1e300", now},
+    };
+    for (const auto &c : cases) {
+        server.route("POST", QStringLiteral("/login/device/code"),
+                     FakeResponse::json(200, QByteArray(R"({"device_code":"dev","user_code":"A",)"
+                                                        R"("verification_uri":"https://x.example",)"
+                                                        R"("expires_in":)") +
+                                                 c.lifetime + '}'));
+        EXPECT_EQ(awaitTask(flow().start(now)).expiresAt, c.expiresAt) << c.lifetime;
+    }
+}
+
 TEST_F(GitHubDeviceFlowTest, StartFailuresQuoteGitHub)
 {
     const std::pair<FakeResponse, const char *> cases[] = {

@@ -167,6 +167,32 @@ TEST_F(OAuthGrantAnswer, SuccessfulAnswersBecomeGrants)
     EXPECT_EQ(request.body, "client_id=lin-id&grant_type=authorization_code");
 }
 
+TEST_F(OAuthGrantAnswer, ALifetimeIsHeldBetweenNoneAndTwentyYears)
+{
+    const QDateTime longest = now.addDays(7305);
+    const struct
+    {
+        const char *lifetime;
+        std::optional<QDateTime> expiresAt;
+    } cases[] = {
+        {"86400", now.addDays(1)},
+        {"631152000", longest},
+        {"631152001", longest},
+        {"9.3e15", longest},
+        {"1e300", longest},
+        {R"("1e300")", longest},
+        {"-1", now},
+        {"-1e300", now},
+        {R"("-3600")", now},
+    };
+    for (const auto &c : cases) {
+        server.route("POST", QStringLiteral("/oauth/token"),
+                     FakeResponse::json(200, QByteArray(R"({"access_token":"a","expires_in":)") +
+                                                 c.lifetime + '}'));
+        EXPECT_EQ(awaitTask(ask(std::nullopt)).expiresAt, c.expiresAt) << c.lifetime;
+    }
+}
+
 TEST_F(OAuthGrantAnswer, RefusalsNameTheProviderAndTheDetail)
 {
     const std::optional<OAuthGrant> previous =

@@ -178,6 +178,50 @@ TEST_F(TrackerHTTPTest, AStalledTransferTimesOut)
               QStringLiteral("Couldn't reach the tracker: The request timed out."));
 }
 
+TEST_F(TrackerHTTPTest, AnswersPastTheTrackersLimitsAreInvalid)
+{
+    constexpr qsizetype mebibyte = 1024 * 1024;
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("shot.png"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("png");
+    file.close();
+    const struct
+    {
+        const char *name;
+        bool upload;
+        qsizetype answerBytes;
+        // Empty when the answer comes back whole.
+        QString failure;
+    } cases[] = {
+        {"a long search answer", false, 6 * mebibyte, {}},
+        {"a JSON answer at the limit", false, 8 * mebibyte, {}},
+        {"a JSON answer past it", false, 8 * mebibyte + 1,
+         QStringLiteral("Unexpected response from the tracker: The server’s answer is larger "
+                        "than 8 MiB.")},
+        {"an attachment's description", true, 200 * 1024, {}},
+        {"an upload answered at length", true, mebibyte + 1,
+         QStringLiteral("Unexpected response from the tracker: The server’s answer is larger "
+                        "than 1 MiB.")},
+    };
+    for (const auto &c : cases) {
+        server.route("POST", "/answer", FakeResponse::text(200, QByteArray(c.answerBytes, 'j')));
+        HttpRequest request = get(QStringLiteral("/answer"));
+        request.method = "POST";
+        QString failure;
+        try {
+            const TrackerHTTP::Result result = awaitTask(
+                c.upload ? http.upload(request, QUrl::fromLocalFile(path)) : http.send(request));
+            EXPECT_EQ(result.body.size(), c.answerBytes) << c.name;
+        } catch (const TrackerError &error) {
+            EXPECT_EQ(error.kind(), TrackerError::Kind::invalidResponse) << c.name;
+            failure = error.description();
+        }
+        EXPECT_EQ(failure.toStdString(), c.failure.toStdString()) << c.name;
+    }
+}
+
 TEST_F(TrackerHTTPTest, AnswersThatAreNotHTTPAreInvalid)
 {
     QTemporaryDir folder;

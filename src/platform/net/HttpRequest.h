@@ -24,6 +24,11 @@ struct HttpRequest
     // The longest the whole transfer may take, body included; none: no limit
     // but the idle one.
     std::optional<std::chrono::milliseconds> totalTimeout;
+    // The most bytes of answer body a transfer keeps: a longer answer fails
+    // as it arrives. A stream's reader bounds what it keeps itself.
+    qint64 answerLimit = defaultAnswerLimit;
+
+    static constexpr qint64 defaultAnswerLimit = 4 * 1024 * 1024;
 
     bool operator==(const HttpRequest &) const = default;
 

@@ -26,14 +26,43 @@ void abortLater(const QPointer<QNetworkReply> &reply)
         QMetaObject::invokeMethod(alive, &QNetworkReply::abort, Qt::AutoConnection);
 }
 
-QCoro::Task<HttpTransfer::Result> finish(net::ReplyHandle reply, CancellationToken cancellation)
+// Whether the answer, as far as it has come or as its head announces it, is
+// longer than limit.
+bool exceeds(QNetworkReply *reply, qint64 limit)
+{
+    const QVariant announced = reply->header(QNetworkRequest::ContentLengthHeader);
+    return reply->bytesAvailable() > limit ||
+           (announced.isValid() && announced.toLongLong() > limit);
+}
+
+// Stops the transfer as soon as the answer outgrows the limit, so that no
+// more of it is read than that.
+std::shared_ptr<bool> stopPastLimit(QNetworkReply *reply, qint64 limit)
+{
+    auto stopped = std::make_shared<bool>(false);
+    const auto check = [reply, limit, stopped] {
+        if (*stopped || !exceeds(reply, limit))
+            return;
+        *stopped = true;
+        QMetaObject::invokeMethod(reply, &QNetworkReply::abort, Qt::QueuedConnection);
+    };
+    QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, check);
+    QObject::connect(reply, &QNetworkReply::readyRead, reply, check);
+    return stopped;
+}
+
+QCoro::Task<HttpTransfer::Result> finish(net::ReplyHandle reply, qint64 answerLimit,
+                                         CancellationToken cancellation)
 {
     QNetworkReply *watched = reply.get();
     const QPointer<QNetworkReply> guarded(watched);
     const CancellationToken::Subscription subscription =
         cancellation.onCancel([guarded] { abortLater(guarded); });
+    const std::shared_ptr<bool> tooLarge = stopPastLimit(watched, answerLimit);
     co_await watched;
     cancellation.throwIfCancelled();
+    if (*tooLarge || exceeds(watched, answerLimit))
+        throw NetworkError::answerTooLarge(answerLimit);
     net::throwIfFailed(watched);
     co_return HttpTransfer::Result{watched->readAll(), net::answerHead(watched)};
 }
@@ -61,7 +90,7 @@ QCoro::Task<HttpTransfer::Result> HttpTransfer::send(QNetworkAccessManager *sess
 {
     cancellation.throwIfCancelled();
     net::ReplyHandle reply = net::startRequest(session, request);
-    Result result = co_await finish(std::move(reply), cancellation);
+    Result result = co_await finish(std::move(reply), request.answerLimit, cancellation);
     co_return result;
 }
 
@@ -76,7 +105,7 @@ QCoro::Task<HttpTransfer::Result> HttpTransfer::upload(QNetworkAccessManager *se
                            QStringLiteral("The file “%1” couldn’t be opened: %2")
                                .arg(QFileInfo(filePath).fileName(), file->errorString()));
     net::ReplyHandle reply = net::startUpload(session, request, std::move(file));
-    Result result = co_await finish(std::move(reply), cancellation);
+    Result result = co_await finish(std::move(reply), request.answerLimit, cancellation);
     co_return result;
 }
 

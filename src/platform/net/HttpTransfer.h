@@ -35,8 +35,9 @@ public:
     // Follows redirects only within the request's origin (scheme, host and
     // port). Throws NetworkError when no answer arrived (a transfer that
     // stalls for the request's idle time-out counts as one, and so does a
-    // redirect to another origin, which is never followed), and
-    // CancellationError once cancellation is cancelled.
+    // redirect to another origin, which is never followed, and an answer
+    // longer than the request's answer limit), and CancellationError once
+    // cancellation is cancelled.
     static QCoro::Task<Result> send(QNetworkAccessManager *session, HttpRequest request,
                                     CancellationToken cancellation);
     // The same, with the request body streamed from the file at filePath

@@ -1,6 +1,17 @@
 #include "platform/net/LineReader.h"
 
+#include "platform/net/NetworkError.h"
+
 namespace tollix {
+
+LineReader::LineReader(qsizetype lineLimit) : m_lineLimit(lineLimit) {}
+
+void LineReader::extendLine(const char *bytes, qsizetype size)
+{
+    if (m_partial.size() + size > m_lineLimit)
+        throw NetworkError::lineTooLong(m_lineLimit);
+    m_partial.append(bytes, size);
+}
 
 QList<QByteArray> LineReader::feed(const QByteArray &piece)
 {
@@ -13,7 +24,7 @@ QList<QByteArray> LineReader::feed(const QByteArray &piece)
         const char byte = piece.at(at);
         if (byte != '\n' && byte != '\r')
             continue;
-        m_partial.append(piece.constData() + start, at - start);
+        extendLine(piece.constData() + start, at - start);
         lines.append(std::exchange(m_partial, {}));
         if (byte == '\r') {
             if (at + 1 == piece.size())
@@ -23,7 +34,7 @@ QList<QByteArray> LineReader::feed(const QByteArray &piece)
         }
         start = at + 1;
     }
-    m_partial.append(piece.constData() + start, piece.size() - start);
+    extendLine(piece.constData() + start, piece.size() - start);
     return lines;
 }
 

@@ -16,8 +16,15 @@ public:
     NetworkError(QNetworkReply::NetworkError code, QString description);
 
     static NetworkError timedOut();
+    // An answer body past limitBytes, given up on before its end.
+    static NetworkError answerTooLarge(qint64 limitBytes);
+    // A line of a streamed answer past limitBytes, given up on before its end.
+    static NetworkError lineTooLong(qint64 limitBytes);
 
     QNetworkReply::NetworkError code() const { return m_code; }
+    // An answer came, but more of it, or of one of its lines, than was
+    // wanted.
+    bool isAnswerTooLarge() const { return m_code == QNetworkReply::UnknownContentError; }
     const QString &description() const { return m_description; }
 
 private:

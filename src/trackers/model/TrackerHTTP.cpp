@@ -21,6 +21,9 @@ QCoro::Task<TrackerHTTP::Result> answered(QCoro::Task<HttpTransfer::Result> tran
     try {
         result = co_await std::move(transfer);
     } catch (const NetworkError &error) {
+        // The tracker was reached; what it said is what is wrong.
+        if (error.isAnswerTooLarge())
+            throw TrackerError::invalidResponse(error.description());
         throw TrackerError::transport(error);
     }
     if (!result.response)
@@ -64,11 +67,13 @@ TrackerHTTP::TrackerHTTP(QNetworkAccessManager *session, CancellationToken cance
 
 QCoro::Task<TrackerHTTP::Result> TrackerHTTP::send(HttpRequest request) const
 {
+    request.answerLimit = answerLimit;
     return answered(HttpTransfer::send(m_session, std::move(request), m_cancellation));
 }
 
 QCoro::Task<TrackerHTTP::Result> TrackerHTTP::upload(HttpRequest request, QUrl fileURL) const
 {
+    request.answerLimit = uploadAnswerLimit;
     return answered(
         HttpTransfer::upload(m_session, std::move(request), fileURL.toLocalFile(), m_cancellation));
 }

@@ -37,11 +37,17 @@ public:
     QNetworkAccessManager *session() const { return m_session; }
     const CancellationToken &cancellation() const { return m_cancellation; }
 
-    // Sends the request as built; adds no header. Throws TrackerError
-    // (transport, or invalidResponse for an answer that is not HTTP) and
-    // CancellationError.
+    // Searches and project lists run long; an upload is answered with a
+    // short description of what was stored.
+    static constexpr qint64 answerLimit = 8 * 1024 * 1024;
+    static constexpr qint64 uploadAnswerLimit = 1024 * 1024;
+
+    // Sends the request as built, its answer kept up to answerLimit; adds no
+    // header. Throws TrackerError (transport, or invalidResponse for an
+    // answer that is not HTTP or is longer) and CancellationError.
     QCoro::Task<Result> send(HttpRequest request) const;
-    // The same with the body streamed from the file at fileURL.
+    // The same with the body streamed from the file at fileURL, its answer
+    // kept up to uploadAnswerLimit.
     QCoro::Task<Result> upload(HttpRequest request, QUrl fileURL) const;
 
     // Seconds to wait from the answer's Retry-After header, given as seconds

@@ -2,6 +2,7 @@
 
 #include "model/CancellationError.h"
 #include "model/Wakeup.h"
+#include "platform/net/TokenLifetime.h"
 #include "trackers/model/TrackerError.h"
 #include "trackers/model/UntypedJson.h"
 #include "trackers/oauth/OAuthProvider.h"
@@ -88,8 +89,9 @@ QCoro::Task<GitHubDeviceFlow::Code> GitHubDeviceFlow::startWith(GitHubDeviceFlow
                                           errorText(answer));
     const double interval = number(answer, QStringLiteral("interval")).value_or(5);
     const double lifetime = number(answer, QStringLiteral("expires_in")).value_or(900);
-    co_return Code{*device, *user, verification, interval,
-                   now.addMSecs(qint64(std::llround(lifetime * 1000.0)))};
+    const std::chrono::milliseconds held =
+        net::tokenLifetime(lifetime).value_or(std::chrono::seconds(900));
+    co_return Code{*device, *user, verification, interval, now.addMSecs(held.count())};
 }
 
 QCoro::Task<QString> GitHubDeviceFlow::poll(Code code) const

@@ -1,5 +1,6 @@
 #include "trackers/oauth/OAuthProvider.h"
 
+#include "platform/net/TokenLifetime.h"
 #include "trackers/model/TrackerError.h"
 #include "trackers/model/UntypedJson.h"
 
@@ -178,7 +179,8 @@ QCoro::Task<OAuthGrant> requestGrantWith(OAuthProvider provider, HttpRequest req
         if (!grant.refreshToken && previous)
             grant.refreshToken = previous->refreshToken;
         if (const std::optional<double> seconds = lifetime(answer))
-            grant.expiresAt = now.addMSecs(qint64(std::llround(*seconds * 1000.0)));
+            if (const auto held = net::tokenLifetime(*seconds))
+                grant.expiresAt = now.addMSecs(held->count());
         co_return grant;
     }
     const QString detail =
