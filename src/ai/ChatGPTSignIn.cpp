@@ -11,6 +11,7 @@
 #include <QHostAddress>
 #include <QPointer>
 #include <QTcpServer>
+#include <QThread>
 #include <QTimer>
 #include <QUrlQuery>
 
@@ -41,6 +42,13 @@ QString queryValue(const QUrlQuery &query, const QString &name)
     return query.queryItemValue(name, QUrl::FullyDecoded);
 }
 
+// The sign-in that listened last: it holds the port while it waits.
+QPointer<ChatGPTSignIn> &waitingSignIn()
+{
+    static QPointer<ChatGPTSignIn> waiting;
+    return waiting;
+}
+
 std::optional<QString> accountIDIn(const QJsonObject &claims, const QString &claim)
 {
     if (claim.isEmpty())
@@ -69,14 +77,20 @@ ChatGPTSignIn::~ChatGPTSignIn()
     endWait(Wait::cancelled);
 }
 
-QCoro::Task<ChatGPTTokens> ChatGPTSignIn::signIn()
+QCoro::Task<ChatGPTTokens> ChatGPTSignIn::signIn(CancellationToken cancellation)
 {
     if (!m_setup.isConfigured())
         throw ChatGPTAuthError::notSetUp();
+    cancellation.throwIfCancelled();
     const QUrl redirect(m_setup.redirectURI);
     const int port = redirect.port(80);
+    // Signing in again means the browser of the last try was given up: its
+    // listener would hold the port, and the port is then not another app's.
+    if (QPointer<ChatGPTSignIn> &waiting = waitingSignIn(); waiting && waiting != this)
+        waiting->cancel();
     if (!m_server->listen(QHostAddress::LocalHost, quint16(port)))
         throw ChatGPTAuthError::portBusy(port);
+    waitingSignIn() = this;
 
     const QString verifier = ChatGPTAuth::randomURLSafeString(64);
     const QByteArray challenge =
@@ -103,6 +117,10 @@ QCoro::Task<ChatGPTTokens> ChatGPTSignIn::signIn()
     if (m_opener)
         m_opener(m_authorizationURL);
     const QPointer<ChatGPTSignIn> alive(this);
+    const CancellationToken::Subscription cancelling = cancellation.onCancel([alive] {
+        if (alive)
+            alive->cancel();
+    });
     co_await wakeup.wait();
     if (!alive)
         throw CancellationError();
@@ -129,8 +147,15 @@ QCoro::Task<ChatGPTTokens> ChatGPTSignIn::signIn()
 
 void ChatGPTSignIn::cancel()
 {
-    QMetaObject::invokeMethod(
-        this, [this] { endWait(Wait::cancelled); }, Qt::QueuedConnection);
+    if (thread() != QThread::currentThread()) {
+        QMetaObject::invokeMethod(
+            this, [this] { cancel(); }, Qt::QueuedConnection);
+        return;
+    }
+    // Closed here, not when the waiting coroutine resumes: a sign-in started
+    // right after this binds the port.
+    m_server->close();
+    endWait(Wait::cancelled);
 }
 
 void ChatGPTSignIn::endWait(Wait outcome, const QString &value)

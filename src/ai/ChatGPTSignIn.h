@@ -2,6 +2,7 @@
 
 #include "ai/ChatGPTAccountSetup.h"
 #include "ai/ChatGPTTokens.h"
+#include "model/CancellationToken.h"
 #include "model/Wakeup.h"
 #include "platform/auth/BrowserSignIn.h"
 
@@ -23,7 +24,9 @@ namespace tollix {
 // system browser, which comes back to a listener on the loopback address of
 // the registration's redirect URI. The code is exchanged for tokens, which
 // are stored in the keyring. The wait for the browser ends with the
-// callback, cancel() or the time-out. Main thread; one sign-in per object.
+// callback, cancel(), the cancellation or the time-out. Main thread; one
+// sign-in per object, and one waiting in the program: a new one takes over
+// the port from one still waiting.
 class ChatGPTSignIn : public QObject
 {
     Q_OBJECT
@@ -38,10 +41,11 @@ public:
     // The new record, stored. Throws ChatGPTAuthError (notSetUp, portBusy,
     // flowFailed for a refusal, a time-out, a failed exchange or a keyring
     // that refused the record),
-    // CancellationError after cancel(), and the network's and JSON's own
-    // errors.
-    QCoro::Task<ChatGPTTokens> signIn();
-    // Ends a waiting sign-in; safe from any thread.
+    // CancellationError after cancel(), the cancellation or a newer
+    // sign-in, and the network's and JSON's own errors.
+    QCoro::Task<ChatGPTTokens> signIn(CancellationToken cancellation = {});
+    // Ends a waiting sign-in; safe from any thread. On the object's thread the
+    // port is free again when it returns.
     void cancel();
 
     // The page the browser was sent to, once the sign-in started.

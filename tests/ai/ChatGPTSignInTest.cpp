@@ -17,6 +17,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using namespace tollix;
 using namespace std::chrono_literals;
 using tollix::test::FakeResponse;
@@ -85,16 +87,22 @@ protected:
         return configured;
     }
 
-    // Starts a sign-in and waits until the browser was asked to open.
-    std::shared_ptr<TaskOutcome<ChatGPTTokens>> begin(std::chrono::milliseconds timeout = 5min)
+    // A sign-in whose browser is the opened field.
+    std::unique_ptr<ChatGPTSignIn> make(std::chrono::milliseconds timeout = 5min)
     {
-        signIn = std::make_unique<ChatGPTSignIn>(
+        return std::make_unique<ChatGPTSignIn>(
             signInSetup(),
             [this](const QUrl &url) {
                 opened = url;
                 return true;
             },
             timeout);
+    }
+
+    // Starts a sign-in and waits until the browser was asked to open.
+    std::shared_ptr<TaskOutcome<ChatGPTTokens>> begin(std::chrono::milliseconds timeout = 5min)
+    {
+        signIn = make(timeout);
         auto outcome = test::start(signIn->signIn());
         EXPECT_TRUE(test::waitFor([&] { return opened.isValid() || outcome->finished; }));
         return outcome;
@@ -294,6 +302,46 @@ TEST_F(ChatGPTSignInTest, TheWaitEndsOnCancelOrTimeOutAndABusyPortIsSaid)
         errorText(busy->error),
         QStringLiteral("Port %1 is in use by another app – close it and try again.").arg(port));
     EXPECT_FALSE(opened.isValid()) << "the browser is not opened";
+}
+
+TEST_F(ChatGPTSignInTest, AnEndedOrSupersededWaitFreesThePortForTheNextSignInAtOnce)
+{
+    struct Case
+    {
+        const char *name;
+        // What ends the first sign-in's wait before the next one starts.
+        std::function<void(ChatGPTSignIn &first, const CancellationToken &cancellation)> end;
+    };
+    const QList<Case> cases{
+        {"cancel()", [](ChatGPTSignIn &first, const CancellationToken &) { first.cancel(); }},
+        {"its cancellation",
+         [](ChatGPTSignIn &, const CancellationToken &cancellation) { cancellation.cancel(); }},
+        {"nothing: the next sign-in takes over", [](ChatGPTSignIn &, const CancellationToken &) {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        opened = QUrl();
+        signIn = make();
+        const CancellationToken cancellation;
+        auto first = test::start(signIn->signIn(cancellation));
+        ASSERT_TRUE(opened.isValid());
+        c.end(*signIn, cancellation);
+
+        // No event is handled between the end and the next sign-in's bind.
+        opened = QUrl();
+        std::unique_ptr<ChatGPTSignIn> next = make();
+        auto second = test::start(next->signIn());
+        ASSERT_FALSE(second->finished) << errorText(second->error).toStdString();
+        ASSERT_TRUE(test::waitFor([&] { return first->finished; }));
+        EXPECT_EQ(errorText(first->error), QStringLiteral("<cancelled>"));
+
+        ASSERT_TRUE(opened.isValid());
+        EXPECT_TRUE(
+            callback(QStringLiteral("code=the-code&state=") + state()).contains("signed in"));
+        ASSERT_TRUE(test::waitFor([&] { return second->finished; }));
+        EXPECT_FALSE(second->error) << errorText(second->error).toStdString();
+        EXPECT_EQ(ChatGPTAuth::storedTokens(), second->value);
+    }
 }
 
 TEST_F(ChatGPTSignInTest, WithoutARegistrationTheAccountIsNotSetUp)

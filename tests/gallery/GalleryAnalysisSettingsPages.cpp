@@ -193,6 +193,15 @@ bool renderHosted(const QString &folder)
         AnalysisPageModel model;
         FakeAnalysisSettingsPort &port = model.port;
         model.settings.setAiProviderID(QStringLiteral("chatgpt"));
+        auto *page = new AISettingsView(port, model.settings, model.problems);
+        ok &= settled(*page);
+        page->controller().signIn();
+        ok &= savePage(page, folder, QStringLiteral("settings-ai-chatgpt-waiting"));
+    }
+    {
+        AnalysisPageModel model;
+        FakeAnalysisSettingsPort &port = model.port;
+        model.settings.setAiProviderID(QStringLiteral("chatgpt"));
         ChatGPTTokens tokens;
         tokens.accessToken = QStringLiteral("a");
         tokens.refreshToken = QStringLiteral("r");

@@ -4,6 +4,7 @@
 #include "ai/ChatGPTTokens.h"
 #include "app/analysis/AgentStatus.h"
 #include "model/AgentCLI.h"
+#include "model/CancellationToken.h"
 #include "storage/KeychainStore.h"
 
 #include <QList>
@@ -56,8 +57,9 @@ public:
                          std::function<void()> landed = {}) = 0;
 
     // Signs in to ChatGPT through the browser and stores the tokens; fails
-    // with the sign-in's own errors.
-    virtual QCoro::Task<ChatGPTTokens> signInChatGPT() = 0;
+    // with the sign-in's own errors. Cancelling ends the wait for the
+    // browser at once, freeing the sign-in's port, with CancellationError.
+    virtual QCoro::Task<ChatGPTTokens> signInChatGPT(CancellationToken cancellation) = 0;
 
 signals:
     void analysisAgentStatusChanged();

@@ -92,12 +92,13 @@ void ModelAnalysisSettingsPort::saveKey(KeychainStore::Key key, const QString &t
     });
 }
 
-QCoro::Task<ChatGPTTokens> ModelAnalysisSettingsPort::signInChatGPT()
+QCoro::Task<ChatGPTTokens> ModelAnalysisSettingsPort::signInChatGPT(CancellationToken cancellation)
 {
-    // The sign-in ends with the browser's callback or its own time limit.
+    // The sign-in ends with the browser's callback, the cancellation or its
+    // own time limit.
     auto signIn = std::make_unique<ChatGPTSignIn>(ChatGPTAccountSetup::current(),
                                                   platform::systemBrowserOpener());
-    QCoro::Task<ChatGPTTokens> signingIn = signIn->signIn();
+    QCoro::Task<ChatGPTTokens> signingIn = signIn->signIn(std::move(cancellation));
     const QPointer<KeyringSnapshot> keyring(&m_model.filing().keyring());
     ChatGPTTokens tokens = co_await std::move(signingIn);
     // The caller makes the provider next, from the model's reading of the

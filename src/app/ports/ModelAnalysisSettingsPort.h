@@ -28,7 +28,7 @@ public:
     void readKey(KeychainStore::Key key, std::function<void(std::optional<QString>)> done) override;
     void saveKey(KeychainStore::Key key, const QString &typed,
                  std::function<void()> landed = {}) override;
-    QCoro::Task<ChatGPTTokens> signInChatGPT() override;
+    QCoro::Task<ChatGPTTokens> signInChatGPT(CancellationToken cancellation) override;
 
 private:
     AppModel &m_model;

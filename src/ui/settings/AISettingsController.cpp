@@ -33,6 +33,14 @@ AISettingsController::AISettingsController(AnalysisSettingsPort &port, AppSettin
         connect(&settings, signal, this, &AISettingsController::changed);
 }
 
+AISettingsController::~AISettingsController()
+{
+    // The sign-in runs in the port, beyond the page: it must not keep
+    // listening once nobody can finish or cancel it.
+    if (m_signIn)
+        m_signIn->cancel();
+}
+
 QString AISettingsController::providerID() const
 {
     return m_settings.aiProviderID();
@@ -258,6 +266,9 @@ void AISettingsController::chooseProvider(const QString &providerID)
 
 void AISettingsController::providerChanged()
 {
+    // Its Cancel goes with the ChatGPT section.
+    if (part() != Part::chatgpt)
+        dropSignIn();
     m_models.clear();
     m_status.reset();
     emit partChanged();
@@ -382,21 +393,64 @@ QCoro::Task<void> AISettingsController::runModels(QPointer<AISettingsController>
     emit self->changed();
 }
 
+QString AISettingsController::signInCaption() const
+{
+    if (m_signIn)
+        return QStringLiteral("Sign in to ChatGPT in your browser…");
+    return QStringLiteral(
+        "Opens your browser; analyses then use your ChatGPT plan – no API key or credits needed.");
+}
+
+void AISettingsController::disappear()
+{
+    cancelSignIn();
+}
+
 void AISettingsController::signIn()
 {
     if (m_chatgptBusy)
         return;
     m_chatgptBusy = true;
     m_chatgptError.reset();
+    m_signIn = CancellationToken();
     emit changed();
-    runSignIn(this);
+    runSignIn(this, *m_signIn);
 }
 
-QCoro::Task<void> AISettingsController::runSignIn(QPointer<AISettingsController> self)
+void AISettingsController::cancelSignIn()
 {
-    const auto [tokens, failure] = co_await outcomeOf(self->m_port.signInChatGPT());
+    if (dropSignIn())
+        emit changed();
+}
+
+bool AISettingsController::dropSignIn()
+{
+    if (!m_signIn)
+        return false;
+    std::exchange(m_signIn, std::nullopt)->cancel();
+    m_chatgptBusy = false;
+    return true;
+}
+
+QCoro::Task<void> AISettingsController::runSignIn(QPointer<AISettingsController> self,
+                                                  CancellationToken cancellation)
+{
+    const auto [tokens, failure] = co_await outcomeOf(self->m_port.signInChatGPT(cancellation));
     if (!self)
         co_return;
+    if (cancellation.isCancelled()) {
+        // The page is signed out again already. Only tokens the browser
+        // brought before the cancel still count: they are stored, and a
+        // sign-in started since is not needed.
+        if (tokens) {
+            self->cancelSignIn();
+            self->m_chatgptStatus = signedInText(tokens->email);
+            emit self->changed();
+            self->m_port.resumeWaitingAnalyses();
+        }
+        co_return;
+    }
+    self->m_signIn.reset();
     if (tokens) {
         self->m_chatgptStatus = signedInText(tokens->email);
         emit self->changed();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/CancellationToken.h"
 #include "model/FrameDetail.h"
 #include "storage/KeychainStore.h"
 
@@ -37,6 +38,7 @@ public:
 
     AISettingsController(AnalysisSettingsPort &port, AppSettings &settings,
                          QObject *parent = nullptr);
+    ~AISettingsController() override;
 
     AnalysisSettingsPort &port() const { return m_port; }
     AppSettings &settings() const { return m_settings; }
@@ -54,6 +56,10 @@ public:
     const QStringList &models() const { return m_models; }
     const std::optional<QString> &chatgptStatus() const { return m_chatgptStatus; }
     bool isSigningIn() const { return m_chatgptBusy; }
+    // The sign-in waits for the browser; it can be cancelled meanwhile.
+    bool isWaitingForBrowser() const { return m_signIn.has_value(); }
+    // The line beside the sign-in button.
+    QString signInCaption() const;
     const std::optional<QString> &chatgptError() const { return m_chatgptError; }
     const std::optional<QString> &baseURLError() const { return m_baseURLError; }
 
@@ -84,6 +90,9 @@ public:
 
     // What showing the page starts: the keys, the sign-in and the models.
     void appear();
+    // The page was closed: a sign-in still waiting for the browser ends, so
+    // that its listener does not hold the port until its time limit.
+    void disappear();
     void chooseProvider(const QString &providerID);
     // A keystroke in a key field: the field's text, saved at once.
     void editKey(KeychainStore::Key key, const QString &text);
@@ -94,6 +103,9 @@ public:
     void commitBaseURL(const QString &address);
     void testConnection();
     void signIn();
+    // Gives up the sign-in waiting for the browser: the page is signed out
+    // again at once, without an error.
+    void cancelSignIn();
     void signOut();
     void loadModels();
 
@@ -105,6 +117,9 @@ signals:
 
 private:
     void providerChanged();
+    // Cancels the sign-in waiting for the browser, without telling the page;
+    // false when none waits.
+    bool dropSignIn();
     QString *field(KeychainStore::Key key);
     void startTest();
     static QCoro::Task<void> runModels(QPointer<AISettingsController> self,
@@ -112,7 +127,8 @@ private:
                                        QString providerID);
     static QCoro::Task<void> runTest(QPointer<AISettingsController> self,
                                      std::shared_ptr<const AIProvider> provider);
-    static QCoro::Task<void> runSignIn(QPointer<AISettingsController> self);
+    static QCoro::Task<void> runSignIn(QPointer<AISettingsController> self,
+                                       CancellationToken cancellation);
 
     AnalysisSettingsPort &m_port;
     AppSettings &m_settings;
@@ -128,6 +144,8 @@ private:
     QStringList m_models;
     std::optional<QString> m_chatgptStatus;
     bool m_chatgptBusy = false;
+    // The cancellation of the sign-in waiting for the browser.
+    std::optional<CancellationToken> m_signIn;
     std::optional<QString> m_chatgptError;
     std::optional<QString> m_baseURLError;
 };

@@ -14,6 +14,7 @@
 
 #include <QComboBox>
 #include <QHBoxLayout>
+#include <QHideEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -160,7 +161,8 @@ void AISettingsView::buildPart()
     m_modelLayout = m_statusLayout = nullptr;
     m_modelMenu = nullptr;
     m_test = m_signIn = nullptr;
-    m_signOut = nullptr;
+    m_signOut = m_cancelSignIn = nullptr;
+    m_signInCaption = nullptr;
 
     const Part part = m_controller->part();
     if (part == Part::agent) {
@@ -198,17 +200,18 @@ void AISettingsView::buildChatGPT(SettingsForm *form)
     QHBoxLayout *signedOut = rowLayout(m_signedOutRow, 10);
     m_signIn = new BusyButton(QStringLiteral("Sign in with ChatGPT"));
     signedOut->addWidget(m_signIn);
-    signedOut->addWidget(
-        SettingsForm::caption(QStringLiteral("Opens your browser; analyses then use your ChatGPT "
-                                             "plan – no API key or credits needed."),
-                              SettingsForm::secondaryInk()),
-        1);
+    m_cancelSignIn = new ProjectButton(QStringLiteral("Cancel"), false);
+    signedOut->addWidget(m_cancelSignIn);
+    m_signInCaption = SettingsForm::caption(QString(), SettingsForm::secondaryInk());
+    signedOut->addWidget(m_signInCaption, 1);
     holderLayout->addWidget(m_signedInRow);
     holderLayout->addWidget(m_signedOutRow);
     form->addWideRow(m_signInHolder);
     connect(m_signOut, &QAbstractButton::clicked, m_controller, &AISettingsController::signOut);
     connect(m_signIn->button(), &QAbstractButton::clicked, m_controller,
             &AISettingsController::signIn);
+    connect(m_cancelSignIn, &QAbstractButton::clicked, m_controller,
+            &AISettingsController::cancelSignIn);
     m_signInError = SettingsForm::caption(QString(), SettingsForm::red());
     m_signInError->setObjectName(QStringLiteral("text"));
     form->addWideRow(m_signInError);
@@ -388,9 +391,20 @@ void AISettingsView::refresh()
         SettingRows::setText(m_signedInRow->findChild<QLabel *>(QStringLiteral("text")),
                              status.value_or(QString()));
         m_signIn->setState(m_controller->isSigningIn(), m_controller->keysLoaded());
+        m_cancelSignIn->setVisible(m_controller->isWaitingForBrowser());
+        SettingRows::setText(m_signInCaption, m_controller->signInCaption());
         SettingRows::setText(m_signInError, m_controller->chatgptError().value_or(QString()));
         SettingsForm::setRowVisible(m_signInError, m_controller->chatgptError().has_value());
     }
+}
+
+void AISettingsView::hideEvent(QHideEvent *event)
+{
+    // Closing the window hides the page; a minimised one is only hidden by
+    // the window system and keeps its sign-in.
+    if (!event->spontaneous())
+        m_controller->disappear();
+    QWidget::hideEvent(event);
 }
 
 bool AISettingsView::limitsShown() const

@@ -45,6 +45,8 @@ public:
     KitButton *modelMenuButton() const { return m_modelMenu; }
     BusyButton *testButton() const { return m_test; }
     BusyButton *signInButton() const { return m_signIn; }
+    // Shown beside the busy sign-in button while it waits for the browser.
+    ProjectButton *cancelSignInButton() const { return m_cancelSignIn; }
     // Shows and hides the limits of every analysis.
     KitButton *advancedToggle() const { return m_advanced; }
     // Whether the limits' rows are shown.
@@ -56,6 +58,9 @@ public:
     QString signInText() const;
     QString signInErrorText() const;
     QString baseURLErrorText() const;
+
+protected:
+    void hideEvent(QHideEvent *event) override;
 
 private:
     void buildPart();
@@ -87,6 +92,8 @@ private:
     QVBoxLayout *m_statusLayout = nullptr;
     BusyButton *m_signIn = nullptr;
     ProjectButton *m_signOut = nullptr;
+    ProjectButton *m_cancelSignIn = nullptr;
+    QLabel *m_signInCaption = nullptr;
     QWidget *m_signInHolder = nullptr;
     QWidget *m_signedInRow = nullptr;
     QWidget *m_signedOutRow = nullptr;

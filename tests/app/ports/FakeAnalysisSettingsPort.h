@@ -3,6 +3,7 @@
 #include "ai/AIProviderError.h"
 #include "app/ports/AnalysisSettingsPort.h"
 #include "app/problems/ProblemsController.h"
+#include "model/CancellationError.h"
 #include "platform/defaults/UserDefaults.h"
 #include "storage/AppSettings.h"
 
@@ -93,8 +94,10 @@ public:
     // Keyring answers held back until released (none: answered at once).
     bool holdKeyring = false;
     QList<std::function<void()>> heldKeyring;
-    // The sign-in's answer, waited for until settled.
+    // The sign-in's answer, waited for until settled or cancelled, and its
+    // cancellation.
     std::shared_ptr<QPromise<ChatGPTTokens>> signIn;
+    std::optional<CancellationToken> signInCancellation;
 
     std::shared_ptr<const AIProvider> makeProvider() const override { return provider; }
     std::function<QList<AgentCLI>()> agentScanner() const override
@@ -144,11 +147,20 @@ public:
                 landed();
         });
     }
-    QCoro::Task<ChatGPTTokens> signInChatGPT() override
+    QCoro::Task<ChatGPTTokens> signInChatGPT(CancellationToken cancellation) override
     {
-        signIn = std::make_shared<QPromise<ChatGPTTokens>>();
-        signIn->start();
-        QFuture<ChatGPTTokens> future = signIn->future();
+        auto promise = std::make_shared<QPromise<ChatGPTTokens>>();
+        promise->start();
+        signIn = promise;
+        signInCancellation = cancellation;
+        // As the real sign-in, a cancelled one ends at once.
+        const CancellationToken::Subscription cancelling = cancellation.onCancel([promise] {
+            if (promise->future().isFinished())
+                return;
+            promise->setException(CancellationError());
+            promise->finish();
+        });
+        QFuture<ChatGPTTokens> future = promise->future();
         co_return co_await future;
     }
 

@@ -366,6 +366,89 @@ TEST(AISettings, ChatGPTSignInAndModels)
     EXPECT_EQ(menuTexts(view.modelMenuButton()), (QStringList{"gpt-5.5", "gpt-5.5-pro"}));
 }
 
+TEST(AISettings, AChatGPTSignInWaitingForTheBrowserEndsWithCancelOrWithItsPage)
+{
+    struct Case
+    {
+        const char *name;
+        std::function<void(std::unique_ptr<QWidget> &window, AISettingsView &page)> end;
+        // Whether the page is still there to be signed in from again.
+        bool pageStays;
+    };
+    const QList<Case> cases{
+        {"Cancel", [](auto &, AISettingsView &page) { page.cancelSignInButton()->click(); }, true},
+        {"the window closed", [](auto &window, AISettingsView &) { window->close(); }, true},
+        {"another provider chosen and then ChatGPT again",
+         [](auto &, AISettingsView &page) {
+             page.controller().chooseProvider(QStringLiteral("openai"));
+             page.controller().chooseProvider(QStringLiteral("chatgpt"));
+         },
+         true},
+        {"the page gone", [](auto &window, AISettingsView &) { window.reset(); }, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        test::AnalysisPageModel model;
+        FakeAnalysisSettingsPort &port = model.port;
+        model.settings.setAiProviderID(QStringLiteral("chatgpt"));
+        auto window = std::make_unique<QWidget>();
+        auto *page = new AISettingsView(port, model.settings, model.problems, window.get());
+        window->show();
+        ASSERT_TRUE(QTest::qWaitFor([page] { return page->controller().keysLoaded(); }, 10000));
+        EXPECT_FALSE(page->cancelSignInButton()->isVisibleTo(page));
+
+        page->signInButton()->button()->click();
+        ASSERT_TRUE(port.signInCancellation);
+        const CancellationToken waiting = *port.signInCancellation;
+        EXPECT_TRUE(page->signInButton()->isBusy());
+        EXPECT_TRUE(page->cancelSignInButton()->isVisibleTo(page));
+        c.end(window, *page);
+        EXPECT_TRUE(waiting.isCancelled()) << "the sign-in's listener would hold its port";
+        if (!c.pageStays)
+            continue;
+
+        // Signed out as before, without an error.
+        EXPECT_FALSE(page->signInButton()->isBusy());
+        EXPECT_TRUE(page->signInButton()->button()->isEnabled());
+        EXPECT_FALSE(page->cancelSignInButton()->isVisibleTo(page));
+        QCoreApplication::processEvents();
+        EXPECT_EQ(page->signInErrorText(), QString());
+        EXPECT_EQ(page->signInText(), QString());
+
+        // A sign-in started again is a new one, and nothing of the cancelled
+        // one gets in its way.
+        window->show();
+        page->signInButton()->button()->click();
+        ASSERT_FALSE(port.signInCancellation->isCancelled());
+        port.signIn->addResult(tokens(QStringLiteral("ada@example.com")));
+        port.signIn->finish();
+        ASSERT_TRUE(QTest::qWaitFor([page] { return !page->controller().isSigningIn(); }, 10000));
+        EXPECT_EQ(page->signInText(), QStringLiteral("Signed in as ada@example.com."));
+        EXPECT_EQ(page->signInErrorText(), QString());
+    }
+}
+
+TEST(AISettings, TokensStoredJustBeforeACancelStillSignIn)
+{
+    test::AnalysisPageModel model;
+    FakeAnalysisSettingsPort &port = model.port;
+    model.settings.setAiProviderID(QStringLiteral("chatgpt"));
+    AISettingsView view(port, model.settings, model.problems);
+    ASSERT_TRUE(QTest::qWaitFor([&view] { return view.controller().keysLoaded(); }, 10000));
+
+    // The browser came back and the tokens were stored; the page has not
+    // heard yet when Cancel is pressed.
+    view.controller().signIn();
+    port.signIn->addResult(tokens(QStringLiteral("ada@example.com")));
+    port.signIn->finish();
+    view.cancelSignInButton()->click();
+    EXPECT_FALSE(view.signInButton()->isBusy());
+    ASSERT_TRUE(QTest::qWaitFor([&view] { return !view.signInText().isEmpty(); }, 10000));
+    EXPECT_EQ(view.signInText(), QStringLiteral("Signed in as ada@example.com."));
+    EXPECT_TRUE(port.calls.contains(QStringLiteral("resume")));
+    EXPECT_EQ(view.signInErrorText(), QString());
+}
+
 TEST(AISettings, StoredTokensShowAsSignedIn)
 {
     const QList<std::pair<std::optional<QString>, QString>> cases{
