@@ -9,9 +9,7 @@
 #include "app/AppModel.h"
 #include "app/browser/BrowserCaptureController.h"
 #include "app/browser/SystemBrowserBridge.h"
-#include "platform/defaults/UserDefaults.h"
-#include "storage/AppSettings.h"
-#include "storage/LibraryStore.h"
+#include "support/BenchStores.h"
 #include "support/DevToolsPageClient.h"
 #include "support/FakeHttpServer.h"
 #include "support/HeadlessChromium.h"
@@ -23,7 +21,6 @@
 
 #include <QApplication>
 #include <QJsonObject>
-#include <QTemporaryDir>
 
 #include <algorithm>
 #include <cstdio>
@@ -60,13 +57,11 @@ std::chrono::microseconds quantile(const QList<std::chrono::microseconds> &sorte
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    bench::drawOffScreenUnlessAsked();
     QApplication app(argc, argv);
-    QTemporaryDir folder;
-    platform::UserDefaults defaults(folder.filePath(QStringLiteral("defaults.json")));
-    AppSettings settings(defaults);
-    LibraryStore store(folder.filePath(QStringLiteral("library")));
+    bench::BenchStores stores;
+    AppSettings &settings = stores.settings;
+    LibraryStore &store = stores.store;
 
     FakeHttpServer site;
     routeHostilePages(site);

@@ -5,11 +5,10 @@
 //   bench_bugs_window
 
 #include "support/BenchModel.h"
+#include "support/BenchStores.h"
 
 #include "app/AppModel.h"
 #include "app/ports/ModelBugsPort.h"
-#include "platform/defaults/UserDefaults.h"
-#include "storage/AppSettings.h"
 #include "storage/LibraryStore.h"
 #include "ui/bugs/BugListView.h"
 #include "ui/bugs/ProjectSidebar.h"
@@ -110,13 +109,12 @@ public:
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    bench::drawOffScreenUnlessAsked();
     QApplication app(argc, argv);
-    QTemporaryDir folder;
-    platform::UserDefaults defaults(folder.filePath(QStringLiteral("defaults.json")));
-    AppSettings settings(defaults);
-    LibraryStore store(folder.filePath(QStringLiteral("library")));
+    bench::BenchStores stores;
+    QTemporaryDir &folder = stores.folder;
+    AppSettings &settings = stores.settings;
+    LibraryStore &store = stores.store;
     AppModel model(settings, store, AppModel::Services{});
     fill(model, store, folder.path());
     ModelBugsPort port(model);

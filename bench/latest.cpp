@@ -7,21 +7,18 @@
 #include "app/AppModel.h"
 #include "platform/clock/Clock.h"
 #include "platform/clock/TimerSource.h"
-#include "platform/defaults/UserDefaults.h"
-#include "storage/AppSettings.h"
-#include "storage/LibraryStore.h"
 #include "ui/latest/LatestInboxController.h"
 #include "ui/latest/LatestInboxView.h"
 #include "ui/latest/LatestPanelState.h"
 #include "ui/latest/LatestPanelView.h"
 
 #include "support/BenchModel.h"
+#include "support/BenchStores.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QPixmap>
-#include <QTemporaryDir>
 
 #include <cstdio>
 
@@ -29,13 +26,11 @@ using namespace tollix;
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    bench::drawOffScreenUnlessAsked();
     QApplication app(argc, argv);
-    QTemporaryDir folder;
-    platform::UserDefaults defaults(folder.filePath(QStringLiteral("defaults.json")));
-    AppSettings settings(defaults);
-    LibraryStore store(folder.filePath(QStringLiteral("library")));
+    bench::BenchStores stores;
+    AppSettings &settings = stores.settings;
+    LibraryStore &store = stores.store;
     AppModel model(settings, store, AppModel::Services{});
     bench::fillModel(model);
 

@@ -8,19 +8,16 @@
 #include "app/library/BugListController.h"
 #include "app/library/CaptureLibrary.h"
 #include "app/ports/ModelProjectWindowPort.h"
-#include "platform/defaults/UserDefaults.h"
-#include "storage/AppSettings.h"
-#include "storage/LibraryStore.h"
 #include "ui/project/ProjectSearchView.h"
 #include "ui/project/ProjectWindow.h"
 
 #include "support/BenchModel.h"
+#include "support/BenchStores.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QPixmap>
-#include <QTemporaryDir>
 
 #include <cstdio>
 
@@ -28,13 +25,11 @@ using namespace tollix;
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    bench::drawOffScreenUnlessAsked();
     QApplication app(argc, argv);
-    QTemporaryDir folder;
-    platform::UserDefaults defaults(folder.filePath(QStringLiteral("defaults.json")));
-    AppSettings settings(defaults);
-    LibraryStore store(folder.filePath(QStringLiteral("library")));
+    bench::BenchStores stores;
+    AppSettings &settings = stores.settings;
+    LibraryStore &store = stores.store;
     AppModel model(settings, store, AppModel::Services{});
     bench::fillModel(model);
     model.library().setActiveProjectID(model.library().projects().first().id);
