@@ -9,6 +9,7 @@
 #include "ui/kit/Palette.h"
 #include "ui/kit/SymbolIcons.h"
 
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QVBoxLayout>
 
@@ -29,6 +30,18 @@ QLabel *centredLabel(double points, QFont::Weight weight = QFont::Normal)
     return label;
 }
 
+// Centres a wrapping label in the column. An alignment flag on the label's
+// own layout item would cost it its height for its width, and a text of two
+// lines would be cut to one.
+void addCentred(QVBoxLayout *column, QLabel *label)
+{
+    auto *row = new QHBoxLayout;
+    row->addStretch(1);
+    row->addWidget(label);
+    row->addStretch(1);
+    column->addLayout(row);
+}
+
 } // namespace
 
 EmptyDetailView::EmptyDetailView(const ActiveRecording &recording, const AppSettings &settings,
@@ -47,12 +60,12 @@ EmptyDetailView::EmptyDetailView(const ActiveRecording &recording, const AppSett
     column->addWidget(symbol, 0, Qt::AlignHCenter);
 
     m_headline = centredLabel(20);
-    column->addWidget(m_headline, 0, Qt::AlignHCenter);
+    addCentred(column, m_headline);
     m_body = centredLabel(13);
     QPalette secondary = m_body->palette();
     secondary.setColor(QPalette::WindowText, Palette::inkSecondary());
     m_body->setPalette(secondary);
-    column->addWidget(m_body, 0, Qt::AlignHCenter);
+    addCentred(column, m_body);
 
     m_start = new KitButton(QStringLiteral("Start Recording…"), KitButton::Role::primary);
     m_start->setSymbol(QStringLiteral("circle.fill"));
@@ -70,7 +83,7 @@ EmptyDetailView::EmptyDetailView(const ActiveRecording &recording, const AppSett
     QPalette red = m_error->palette();
     red.setColor(QPalette::WindowText, systemRed());
     m_error->setPalette(red);
-    column->addWidget(m_error, 0, Qt::AlignHCenter);
+    addCentred(column, m_error);
     column->addStretch(1);
 
     for (auto changed :

@@ -358,6 +358,22 @@ TEST_F(BugsWindowTest, ToolbarAndEmptyDetailAskForTheSourcePicker)
     EXPECT_EQ(opened.size(), 3);
 }
 
+TEST_F(BugsWindowTest, TheEmptyDetailGivesItsTextsTheLinesTheyNeed)
+{
+    auto window = makeWindow();
+    window->resize(1320, 820);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    int wrapped = 0;
+    for (const QLabel *label : window->emptyDetail()->findChildren<QLabel *>()) {
+        if (!label->wordWrap() || label->text().isEmpty())
+            continue;
+        ++wrapped;
+        EXPECT_GE(label->height(), label->heightForWidth(label->width()))
+            << label->text().toStdString();
+    }
+    EXPECT_EQ(wrapped, 2);
+}
+
 TEST_F(BugsWindowTest, BannersStandInKeyOrderAndGoWhenDismissed)
 {
     auto window = makeWindow();
