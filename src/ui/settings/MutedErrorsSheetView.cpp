@@ -6,7 +6,6 @@
 #include "ui/settings/SettingsControls.h"
 #include "ui/settings/SettingsSheet.h"
 
-#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -73,9 +72,8 @@ QWidget *MutedErrorsSheetView::row(const QString &key, const QString &kind, cons
     QFont mono = pixelFont(10);
     mono.setFamily(QStringLiteral("monospace"));
     QLabel *detailLabel = plainTextLabel(detail, mono, SettingsPalette::inkSecondary(), row);
+    // The row grows to every line of the text the errors are muted by.
     detailLabel->setWordWrap(true);
-    // At most two lines; the key is the whole text, shown in its help.
-    detailLabel->setMaximumHeight(2 * QFontMetrics(mono).lineSpacing());
     detailLabel->setToolTip(detail);
     texts->addWidget(detailLabel);
     line->addLayout(texts, 1);

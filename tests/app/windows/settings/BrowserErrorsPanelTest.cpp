@@ -364,6 +364,27 @@ TEST_F(BrowserErrorsPanelTest, SheetListsKeysByCodePointWithTheirLabels)
     }));
 }
 
+TEST_F(BrowserErrorsPanelTest, SheetRowsGrowToTheirWholeError)
+{
+    settings.changeMutedErrors([](MutedErrors &muted) {
+        muted.keys = {
+            QStringLiteral("sig:network|POST https://api.example/v1/checkout|500 Internal "
+                           "Server Error while the cart was being priced for a guest")};
+    });
+    MutedErrorsSheetView view(makeSheet());
+    view.show();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    int wrapped = 0;
+    for (const QLabel *label : view.findChildren<QLabel *>()) {
+        if (!label->wordWrap() || !label->text().startsWith(QStringLiteral("network|")))
+            continue;
+        ++wrapped;
+        EXPECT_GE(label->height(), label->heightForWidth(label->width()));
+        EXPECT_GT(label->height(), 2 * label->fontMetrics().lineSpacing());
+    }
+    EXPECT_EQ(wrapped, 1);
+}
+
 TEST_F(BrowserErrorsPanelTest, SheetUnmutesOneOrAllAndCloses)
 {
     settings.changeMutedErrors([](MutedErrors &muted) {
