@@ -1,5 +1,6 @@
 #include "PictureCheck.h"
 
+#include "ui/kit/ElidedLabel.h"
 #include "ui/kit/KitButton.h"
 #include "windows/shell/PixelContrast.h"
 
@@ -86,7 +87,11 @@ std::optional<DrawnText> labelText(const QLabel &label)
     drawn.box.adjust(margin, margin, -margin, -margin);
     if (label.indent() > 0)
         drawn.box.setWidth(drawn.box.width() - label.indent());
-    if (isRichText(label)) {
+    if (const auto *elided = qobject_cast<const ElidedLabel *>(&label)) {
+        // It ends what its width cannot hold in an ellipsis.
+        drawn.text = elided->shownText();
+        drawn.needed = QSize(0, label.fontMetrics().height());
+    } else if (isRichText(label)) {
         QTextDocument document;
         document.setDefaultFont(label.font());
         document.setDocumentMargin(0);

@@ -2,6 +2,7 @@
 
 #include "model/HexColor.h"
 #include "ui/kit/DogfoodOuterAppearance.h"
+#include "ui/kit/ElidedLabel.h"
 #include "ui/kit/KitButton.h"
 #include "ui/kit/KitField.h"
 #include "ui/kit/KitFont.h"
@@ -28,22 +29,31 @@ constexpr int iconSize = 28;
 constexpr int bodyPixels = 13;
 constexpr int captionPixels = 11;
 
-QLabel *bodyLabel(const QString &text = {})
+QLabel *asBody(QLabel *label)
 {
-    auto *label = new QLabel(text);
     label->setTextFormat(Qt::PlainText);
     label->setFont(KitFont::sized(label->font(), bodyPixels));
     return label;
 }
 
-QLabel *secondaryLabel(const QString &text = {})
+QLabel *asSecondary(QLabel *label)
 {
-    QLabel *label = bodyLabel(text);
+    asBody(label);
     QPalette palette = label->palette();
     palette.setColor(QPalette::WindowText, Palette::inkSecondary());
     label->setPalette(palette);
     label->setFont(KitFont::sized(label->font(), captionPixels));
     return label;
+}
+
+QLabel *bodyLabel(const QString &text = {})
+{
+    return asBody(new QLabel(text));
+}
+
+QLabel *secondaryLabel(const QString &text = {})
+{
+    return asSecondary(new QLabel(text));
 }
 
 // One row of the list: the icon, the title and the line under it.
@@ -231,10 +241,9 @@ QWidget *SourcePickerView::buildFooter()
     row->addWidget(m_pick);
     m_selectionIcon = new QLabel;
     row->addWidget(m_selectionIcon);
-    m_selection = secondaryLabel();
-    m_selection->setMaximumWidth(260);
-    row->addWidget(m_selection);
-    row->addStretch(1);
+    // A long window title is cut before the buttons, never under them.
+    m_selection = asSecondary(new ElidedLabel);
+    row->addWidget(m_selection, 1);
     m_cancel = new KitButton(QStringLiteral("Cancel"));
     connect(m_cancel, &KitButton::clicked, &m_picker, &SourcePickerController::cancel);
     row->addWidget(m_cancel);

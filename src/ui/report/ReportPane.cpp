@@ -4,6 +4,7 @@
 #include "model/HexColor.h"
 #include "model/TimeFormat.h"
 #include "storage/AppSettings.h"
+#include "ui/kit/ElidedLabel.h"
 #include "ui/kit/KitButton.h"
 #include "ui/kit/KitSegmentedControl.h"
 #include "ui/kit/MenuText.h"
@@ -109,22 +110,6 @@ QLabel *emptyNote(const QString &text, QWidget *parent)
     note->setContentsMargins(0, 8, 0, 8);
     return note;
 }
-
-// One line of text, cut with an ellipsis where the row is too narrow.
-class ElidingLabel final : public QLabel
-{
-public:
-    using QLabel::QLabel;
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        painter.setPen(palette().color(QPalette::WindowText));
-        painter.drawText(contentsRect(), Qt::AlignLeft | Qt::AlignVCenter,
-                         fontMetrics().elidedText(text(), Qt::ElideRight, contentsRect().width()));
-    }
-};
 
 // Puts fresh in place of current in holder, and lets current go.
 void swapIn(QVBoxLayout *holder, QWidget *&current, QWidget *fresh)
@@ -246,10 +231,8 @@ void ReportPane::buildHeader(QVBoxLayout *column)
     row->setSpacing(8);
     m_statusIcon = new QLabel(header);
     m_statusBusy = new BusyIndicator(14, header);
-    m_status = new ElidingLabel(header);
-    m_status->setTextFormat(Qt::PlainText);
+    m_status = new ElidedLabel(QString(), header);
     m_status->setFont(ReportStyle::font(TextStyle::callout));
-    m_status->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     m_edited = ReportStyle::label(QStringLiteral("· edited"), TextStyle::caption,
                                   ReportStyle::secondary(), QFont::Normal, header);
     row->addWidget(m_statusIcon);

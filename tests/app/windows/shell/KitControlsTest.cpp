@@ -1,4 +1,5 @@
 #include "support/WaitFor.h"
+#include "ui/kit/ElidedLabel.h"
 #include "ui/kit/KitAlertDialog.h"
 #include "ui/kit/KitButton.h"
 #include "ui/kit/KitConfirmDialog.h"
@@ -427,4 +428,39 @@ TEST(KitProgressBar, ABusyBarRunsOnlyWhileShownAndABarWithAShareFillsIt)
         const QRectF segment = KitProgressBar::segment(track, frame);
         EXPECT_TRUE(track.contains(segment) || segment.isEmpty()) << frame;
     }
+}
+
+TEST(ElidedLabel, ShowsWhatItsWidthHoldsAndEndsTheRestInAnEllipsis)
+{
+    const QString path =
+        QStringLiteral("~/.config/tmux/a/rather/deeply/nested/configuration/tmux.conf");
+    const struct
+    {
+        const char *label;
+        Qt::TextElideMode mode;
+        int width;
+        bool cut;
+    } cases[] = {
+        {"wide enough", Qt::ElideRight, 2000, false},
+        {"cut at the end", Qt::ElideRight, 120, true},
+        {"cut in the middle", Qt::ElideMiddle, 120, true},
+    };
+    for (const auto &c : cases) {
+        ElidedLabel label(path);
+        label.setElideMode(c.mode);
+        label.resize(c.width, 20);
+        const QString shown = label.shownText();
+        EXPECT_EQ(label.text(), path) << c.label;
+        EXPECT_LE(label.fontMetrics().horizontalAdvance(shown), c.width) << c.label;
+        EXPECT_EQ(shown != path, c.cut) << c.label;
+        if (c.mode == Qt::ElideMiddle) {
+            EXPECT_TRUE(shown.startsWith(u"~/.") && shown.endsWith(u".conf") &&
+                        shown.contains(QChar(0x2026)))
+                << c.label;
+        } else if (c.cut) {
+            EXPECT_TRUE(shown.endsWith(QChar(0x2026))) << c.label;
+        }
+    }
+    // A row can shrink it: it asks for no width of its own.
+    EXPECT_EQ(ElidedLabel(path).minimumSizeHint().width(), 0);
 }

@@ -1,4 +1,5 @@
 #include "gallery/PictureCheck.h"
+#include "ui/kit/ElidedLabel.h"
 #include "ui/kit/KitPicker.h"
 
 #include <QLabel>
@@ -64,6 +65,9 @@ TEST(PictureCheck, FindsTextThatIsCutFaintTinyOrOverlapping)
              QLabel *shown = label(card, QString(), {10, 10, 120, 24});
              shown->setText(shown->fontMetrics().elidedText(sentence, Qt::ElideRight, 120));
          },
+         {}},
+        {"a kit label that elides",
+         [&](QWidget &card) { (new ElidedLabel(sentence, &card))->setGeometry(10, 10, 120, 24); },
          {}},
         {"wrapped lines given the height of one",
          [&](QWidget &card) {
