@@ -130,6 +130,13 @@ std::optional<DrawnText> buttonText(const QAbstractButton &button)
             drawn.ink = kit->textColor();
         return drawn;
     }
+    // A button that paints itself may draw anything for its text (or only
+    // a symbol, the text naming it to assistive tools): only the style's
+    // own buttons are known to draw it whole in the palette's ink.
+    const QMetaObject *type = button.metaObject();
+    if (type != &QPushButton::staticMetaObject && type != &QToolButton::staticMetaObject &&
+        type != &QCheckBox::staticMetaObject && type != &QRadioButton::staticMetaObject)
+        return std::nullopt;
     const int icon = button.icon().isNull() ? 0 : button.iconSize().width() + 4;
     drawn.needed = QSize(metrics.horizontalAdvance(text) + icon, metrics.height());
     if (const auto *push = qobject_cast<const QPushButton *>(&button)) {
@@ -139,13 +146,7 @@ std::optional<DrawnText> buttonText(const QAbstractButton &button)
         drawn.box = push->style()->subElementRect(QStyle::SE_PushButtonContents, &option, push);
         drawn.box.adjust(4, 0, -4, 0);
     }
-    // A button that paints itself may use any ink: only the style's own
-    // buttons are known to write in the palette's.
-    const QMetaObject *type = button.metaObject();
-    const bool styled =
-        type == &QPushButton::staticMetaObject || type == &QToolButton::staticMetaObject ||
-        type == &QCheckBox::staticMetaObject || type == &QRadioButton::staticMetaObject;
-    if (styled && button.isEnabled())
+    if (button.isEnabled())
         drawn.ink = button.palette().color(button.foregroundRole());
     return drawn;
 }

@@ -1,5 +1,6 @@
 #include "ui/kit/PlainWidgets.h"
 
+#include "ui/kit/ElidedLabel.h"
 #include "ui/kit/KitFont.h"
 
 #include <QLabel>
@@ -16,15 +17,31 @@ QFont pixelFont(qreal size, QFont::Weight weight)
     return KitFont::sized(size, weight);
 }
 
-QLabel *plainTextLabel(const QString &text, const QFont &font, const QColor &color, QWidget *parent)
+namespace {
+
+QLabel *styled(QLabel *label, const QFont &font, const QColor &color)
 {
-    auto *label = new QLabel(text, parent);
     label->setTextFormat(Qt::PlainText);
     label->setFont(font);
     QPalette palette = label->palette();
     palette.setColor(QPalette::WindowText, color);
     label->setPalette(palette);
     return label;
+}
+
+} // namespace
+
+QLabel *plainTextLabel(const QString &text, const QFont &font, const QColor &color, QWidget *parent)
+{
+    return styled(new QLabel(text, parent), font, color);
+}
+
+QLabel *elidedTextLabel(const QString &text, const QFont &font, const QColor &color,
+                        QWidget *parent, Qt::TextElideMode mode)
+{
+    auto *label = new ElidedLabel(text, parent);
+    label->setElideMode(mode);
+    return styled(label, font, color);
 }
 
 void packLines(QLabel *title, QLabel *detail)

@@ -220,11 +220,12 @@ ProjectRow::ProjectRow(const std::optional<ProviderTile> &tile, const QString &t
         plainTextLabel(title, pixelFont(10, QFont::DemiBold), SettingsPalette::ink(), texts);
     titleLabel->setObjectName(QStringLiteral("title"));
     markRowLabel(titleLabel);
-    QLabel *detailLabel = plainTextLabel(detail, pixelFont(8.5), hexColor(u"8A868E"), texts);
+    // One line: a long detail (a path, a repository) ends in an ellipsis
+    // rather than wrapping.
+    QLabel *detailLabel = elidedTextLabel(detail, pixelFont(8.5), hexColor(u"8A868E"), texts);
     detailLabel->setObjectName(QStringLiteral("detail"));
     packLines(titleLabel, detailLabel);
     for (QLabel *label : {titleLabel, detailLabel}) {
-        // One line each: a long text is cut rather than wrapped.
         label->setWordWrap(false);
         label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
         column->addWidget(label);

@@ -239,10 +239,9 @@ QWidget *ShortcutsPanelView::detectionCard()
         }
         keyLine->addStretch(1);
         cells->addWidget(keyBox);
-        QLabel *location =
-            plainTextLabel(each.location, monospace(9), SettingsPalette::inkSecondary(), row);
+        QLabel *location = elidedTextLabel(each.location, monospace(9),
+                                           SettingsPalette::inkSecondary(), row, Qt::ElideMiddle);
         location->setObjectName(QStringLiteral("location"));
-        location->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
         location->setToolTip(each.location.toHtmlEscaped());
         cells->addWidget(location, 1);
         cells->addSpacing(8);
