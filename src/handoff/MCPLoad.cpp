@@ -1,0 +1,107 @@
+#include "handoff/MCPLoad.h"
+
+#include <QStringList>
+
+#include <algorithm>
+
+namespace tollix {
+
+namespace {
+
+// Freed answers worth giving back to the system: below this, the heap
+// keeps them for the next answers.
+constexpr qint64 trimAfterBytes = 16 * 1024 * 1024;
+// Smaller answers are cut from memory the heap keeps for small blocks
+// anyway, and used again for the next ones.
+constexpr qint64 largeAnswerBytes = 128 * 1024;
+
+QString seconds(std::chrono::milliseconds interval)
+{
+    return QString::number(double(interval.count()) / 1000.0);
+}
+
+} // namespace
+
+MCPLoad::MCPLoad(qint64 answerLimit, std::chrono::milliseconds refusalSummaryInterval)
+    : m_answerLimit(answerLimit), m_refusalInterval(refusalSummaryInterval)
+{}
+
+bool MCPLoad::tryHold(qint64 bytes)
+{
+    qint64 held = m_held.load();
+    do {
+        if (held > 0 && held + bytes > m_answerLimit)
+            return false;
+    } while (!m_held.compare_exchange_weak(held, held + bytes));
+    qint64 most = m_mostHeld.load();
+    while (held + bytes > most && !m_mostHeld.compare_exchange_weak(most, held + bytes)) {
+    }
+    return true;
+}
+
+void MCPLoad::hold(qint64 bytes)
+{
+    const qint64 held = m_held.fetch_add(bytes) + bytes;
+    qint64 most = m_mostHeld.load();
+    while (held > most && !m_mostHeld.compare_exchange_weak(most, held)) {
+    }
+}
+
+void MCPLoad::release(qint64 bytes)
+{
+    m_held.fetch_sub(bytes);
+}
+
+void MCPLoad::freed(qint64 bytes)
+{
+    if (bytes >= largeAnswerBytes)
+        m_freedSinceTrim += bytes;
+}
+
+MCPLoad::Trim MCPLoad::trimDue()
+{
+    if (m_freedSinceTrim.load() < trimAfterBytes)
+        return Trim::notNeeded;
+    if (m_held.load() > m_answerLimit / 4)
+        return Trim::later;
+    m_freedSinceTrim.store(0);
+    return Trim::now;
+}
+
+void MCPLoad::countRefusal(std::optional<uid_t> otherUser)
+{
+    std::lock_guard lock(m_refusalMutex);
+    if (!otherUser) {
+        ++m_unknownPeers;
+        return;
+    }
+    ++m_otherUsers;
+    m_lastOtherUser = *otherUser;
+}
+
+MCPLoad::RefusalSummary MCPLoad::refusalSummary()
+{
+    std::lock_guard lock(m_refusalMutex);
+    if (m_unknownPeers == 0 && m_otherUsers == 0)
+        return {};
+    const auto now = std::chrono::steady_clock::now();
+    if (m_lastSummary && now - *m_lastSummary < m_refusalInterval)
+        return {std::nullopt, std::chrono::ceil<std::chrono::milliseconds>(m_refusalInterval -
+                                                                           (now - *m_lastSummary))};
+    QStringList parts;
+    if (m_unknownPeers > 0)
+        parts.append(QStringLiteral("%1 from unknown peers").arg(m_unknownPeers));
+    if (m_otherUsers > 0)
+        parts.append(QStringLiteral("%1 from other users (the last one user %2)")
+                         .arg(m_otherUsers)
+                         .arg(m_lastOtherUser));
+    const QString line = QStringLiteral("MCP refused %1 connections in the last %2 s: %3")
+                             .arg(m_unknownPeers + m_otherUsers)
+                             .arg(seconds(m_refusalInterval), parts.join(QStringLiteral(", ")));
+    m_unknownPeers = 0;
+    m_otherUsers = 0;
+    m_lastSummary = now;
+    return {line, {}};
+}
+
+} // namespace tollix

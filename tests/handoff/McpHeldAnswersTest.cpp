@@ -1,0 +1,262 @@
+#include "handoff/McpTestServer.h"
+#include "support/LogCapture.h"
+#include "support/WaitFor.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QRegularExpression>
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+// Answers wait in the server's memory until their clients read them. Clients
+// that never read must not make it hold more than its limit, and what they
+// held goes when they close.
+namespace tollix::test {
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr qint64 mebibyte = 1024 * 1024;
+
+const QJsonObject promptMessage{
+    {"jsonrpc", "2.0"}, {"method", "prompts/get"}, {"params", QJsonObject{{"name", "work_bugs"}}}};
+
+int connectTo(int port)
+{
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(static_cast<uint16_t>(port));
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (::connect(fd, reinterpret_cast<sockaddr *>(&address), sizeof address) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+// Clients that each send one request over a connection of their own and
+// never read what comes back.
+class SilentClients
+{
+public:
+    SilentClients(int port, int count, QByteArray request) : m_request(std::move(request))
+    {
+        for (int i = 0; i < count; ++i) {
+            const int fd = connectTo(port);
+            if (fd < 0)
+                break;
+            ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK);
+            m_clients.push_back({fd, 0});
+        }
+    }
+    SilentClients(const SilentClients &) = delete;
+    SilentClients &operator=(const SilentClients &) = delete;
+    ~SilentClients() { close(); }
+
+    int connected() const { return int(m_clients.size()); }
+
+    // Sends what the kernel takes now; true once every request is out.
+    bool sendSome()
+    {
+        bool all = true;
+        for (Client &client : m_clients) {
+            while (client.sent < m_request.size()) {
+                const ssize_t count =
+                    ::send(client.fd, m_request.constData() + client.sent,
+                           size_t(m_request.size() - client.sent), MSG_NOSIGNAL | MSG_DONTWAIT);
+                if (count <= 0)
+                    break;
+                client.sent += count;
+            }
+            all = all && client.sent == m_request.size();
+        }
+        return all;
+    }
+
+    void close()
+    {
+        for (const Client &client : m_clients)
+            ::close(client.fd);
+        m_clients.clear();
+    }
+
+private:
+    struct Client
+    {
+        int fd;
+        qsizetype sent;
+    };
+    QByteArray m_request;
+    std::vector<Client> m_clients;
+};
+
+qint64 residentBytes()
+{
+    QFile statm(QStringLiteral("/proc/self/statm"));
+    if (!statm.open(QIODevice::ReadOnly))
+        return 0;
+    return statm.readAll().split(' ').value(1).toLongLong() * ::sysconf(_SC_PAGESIZE);
+}
+
+bool canOpenDescriptors(rlim_t count)
+{
+    rlimit limit{};
+    if (::getrlimit(RLIMIT_NOFILE, &limit) != 0)
+        return false;
+    if (limit.rlim_cur >= count)
+        return true;
+    limit.rlim_cur = std::min(count, limit.rlim_max);
+    return ::setrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur >= count;
+}
+
+TEST(McpHeldAnswersTest, ClientsThatNeverReadHoldNoMoreThanTheLimitAndGiveItBackOnClosing)
+{
+    constexpr int clientCount = 600;
+    // Both ends of every connection live in this process.
+    if (!canOpenDescriptors(2 * clientCount + 256))
+        GTEST_SKIP() << "needs " << 2 * clientCount + 256 << " descriptors";
+    McpTestServer mcp;
+    const qint64 limit = MCPServer::Options{}.heldAnswerLimit;
+    // The largest batch the server works, answered with some 4 MB.
+    const QByteArray request = postRequest(mcp.port, batchOf(1000, promptMessage));
+    const QByteArray answer = rawExchange(mcp.port, {request});
+    ASSERT_EQ(QJsonDocument::fromJson(responseBody(answer)).array().size(), 1000);
+    ASSERT_GT(answer.size(), 2 * mebibyte);
+    const qint64 residentBefore = residentBytes();
+    {
+        SilentClients clients(mcp.port, clientCount, request);
+        ASSERT_EQ(clients.connected(), clientCount);
+        ASSERT_TRUE(waitFor([&] { return clients.sendSome(); }, 60s));
+        // The server works answers until they fill its limit, then leaves
+        // the other requests unread (a part of each answer is in the
+        // kernel's buffers, so more than limit / 4 MB are worked).
+        ASSERT_TRUE(waitFor(
+            [&] {
+                return mcp.server->openConnections() == clientCount &&
+                       mcp.server->heldAnswerBytes() > limit / 2 &&
+                       mcp.server->waitingRequests() >= clientCount / 2;
+            },
+            60s))
+            << mcp.server->openConnections() << " connections hold "
+            << mcp.server->heldAnswerBytes() << " bytes; " << mcp.server->waitingRequests()
+            << " wait";
+        // What each serving thread's last answer brings beyond what it was
+        // expected to be is all that may pass the limit.
+        const qint64 servingThreads = MCPServer::Options{}.servingThreads;
+        EXPECT_LE(mcp.server->mostHeldAnswerBytes(), limit + servingThreads * answer.size());
+        // The process as a whole: the held answers, the requests in work and
+        // the heap's slack around them, far from 600 answers of 4 MB.
+        EXPECT_LT(residentBytes() - residentBefore, 3 * limit)
+            << residentBytes() / mebibyte << " MiB resident, " << residentBefore / mebibyte
+            << " MiB before";
+    }
+    // Closed: every connection goes, and what it held with it.
+    ASSERT_TRUE(waitFor(
+        [&] { return mcp.server->openConnections() == 0 && mcp.server->heldAnswerBytes() == 0; },
+        60s))
+        << mcp.server->openConnections() << " connections hold " << mcp.server->heldAnswerBytes()
+        << " bytes";
+    EXPECT_TRUE(waitFor([&] { return residentBytes() - residentBefore < limit / 2; }, 30s))
+        << residentBytes() / mebibyte << " MiB resident, " << residentBefore / mebibyte
+        << " MiB before";
+    // The server answers as before.
+    EXPECT_EQ(rawExchange(mcp.port, {request}).size(), answer.size());
+}
+
+// Requests that come while clients that do not read fill the limit wait,
+// and are answered in full once those clients close.
+TEST(McpHeldAnswersTest, RequestsThatWaitedAreAnsweredWhenTheHeldAnswersGo)
+{
+    MCPServer::Options options;
+    options.heldAnswerLimit = 16 * mebibyte;
+    McpTestServer mcp(options);
+    const QByteArray batch = postRequest(mcp.port, batchOf(1000, promptMessage));
+    const qsizetype answerSize = rawExchange(mcp.port, {batch}).size();
+    constexpr int silentCount = 8;
+    auto silent = std::make_unique<SilentClients>(mcp.port, silentCount, batch);
+    ASSERT_TRUE(waitFor([&] { return silent->sendSome(); }));
+    ASSERT_TRUE(waitFor([&] {
+        return mcp.server->openConnections() == silentCount &&
+               mcp.server->heldAnswerBytes() > options.heldAnswerLimit / 2;
+    })) << mcp.server->heldAnswerBytes();
+
+    std::vector<std::unique_ptr<BackgroundExchange>> waiting;
+    for (const bool endSending : {false, true})
+        waiting.push_back(std::make_unique<BackgroundExchange>(mcp.port, QList{batch}, endSending));
+    for (const auto &exchange : waiting)
+        ASSERT_TRUE(exchange->waitUntilSent());
+    ASSERT_TRUE(waitFor([&] {
+        return mcp.server->openConnections() == silentCount + int(waiting.size()) &&
+               mcp.server->waitingRequests() >= int(waiting.size());
+    }));
+    EXPECT_LE(mcp.server->mostHeldAnswerBytes(), options.heldAnswerLimit + 2 * answerSize);
+
+    silent.reset();
+    for (const auto &exchange : waiting) {
+        const QByteArray response = exchange->answer();
+        EXPECT_TRUE(response.startsWith("HTTP/1.1 200 OK")) << response.left(100).toStdString();
+        EXPECT_EQ(QJsonDocument::fromJson(responseBody(response)).array().size(), 1000);
+    }
+    EXPECT_TRUE(waitFor([&] { return mcp.server->openConnections() == 0; }));
+    EXPECT_EQ(mcp.server->heldAnswerBytes(), 0);
+}
+
+// A peer that connects and closes again at once is refused: its socket has
+// no owner left when the server asks. Thousands of them leave a few lines in
+// the log, which count them all.
+TEST(McpHeldAnswersTest, RefusedConnectionsAreSummedUpNowAndThen)
+{
+    MCPServer::Options options;
+    options.refusalSummaryInterval = 200ms;
+    McpTestServer mcp(options);
+    LogCapture log;
+    const QRegularExpression summary(
+        R"(^MCP refused (\d+) connections in the last 0\.2 s: (\d+) from unknown peers$)");
+    const auto refusalLines = [&] {
+        QList<QRegularExpressionMatch> lines;
+        for (const platform::LogEntry &entry : log.entries())
+            if (entry.message.contains(QStringLiteral("refused")))
+                lines.append(summary.match(entry.message));
+        return lines;
+    };
+
+    QElapsedTimer elapsed;
+    elapsed.start();
+    constexpr int attempts = 500;
+    for (int i = 0; i < attempts; ++i) {
+        const int fd = connectTo(mcp.port);
+        ASSERT_GE(fd, 0);
+        // Closed with a reset: the socket is gone at once.
+        const linger reset{1, 0};
+        ::setsockopt(fd, SOL_SOCKET, SO_LINGER, &reset, sizeof reset);
+        ::close(fd);
+    }
+    ASSERT_TRUE(waitFor([&] { return !refusalLines().isEmpty(); }));
+    ASSERT_TRUE(waitFor([&] { return mcp.server->openConnections() == 0; }));
+
+    int refused = 0;
+    const QList<QRegularExpressionMatch> lines = refusalLines();
+    for (const QRegularExpressionMatch &line : lines) {
+        ASSERT_TRUE(line.hasMatch()) << line.captured(0).toStdString();
+        EXPECT_EQ(line.captured(1), line.captured(2));
+        refused += line.captured(1).toInt();
+    }
+    EXPECT_GT(refused, 0);
+    EXPECT_LE(refused, attempts);
+    EXPECT_LE(lines.size(), elapsed.elapsed() / 200 + 1);
+}
+
+} // namespace
+} // namespace tollix::test
