@@ -70,6 +70,7 @@ MCPLoad::Trim MCPLoad::trimDue()
 
 void MCPLoad::countRefusal(std::optional<uid_t> otherUser)
 {
+    ++m_refused;
     std::lock_guard lock(m_refusalMutex);
     if (!otherUser) {
         ++m_unknownPeers;

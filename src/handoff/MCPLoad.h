@@ -64,6 +64,7 @@ public:
     // per interval.
     RefusalSummary refusalSummary();
     std::chrono::milliseconds refusalInterval() const { return m_refusalInterval; }
+    qint64 refusedConnections() const { return m_refused.load(); }
 
 private:
     const qint64 m_answerLimit;
@@ -72,6 +73,7 @@ private:
     std::atomic<qint64> m_freedSinceTrim = 0;
     std::atomic<int> m_connections = 0;
     std::atomic<int> m_waiting = 0;
+    std::atomic<qint64> m_refused = 0;
 
     const std::chrono::milliseconds m_refusalInterval;
     std::mutex m_refusalMutex;

@@ -161,6 +161,11 @@ int MCPServer::waitingRequests() const
     return m_load ? m_load->waitingRequests() : 0;
 }
 
+qint64 MCPServer::refusedConnections() const
+{
+    return m_load ? m_load->refusedConnections() : 0;
+}
+
 void MCPServer::stop()
 {
     setOnStateChange(nullptr);

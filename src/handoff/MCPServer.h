@@ -108,6 +108,9 @@ public:
     qint64 mostHeldAnswerBytes() const;
     int openConnections() const;
     int waitingRequests() const;
+    // Connections refused since start: their peer was another user or could
+    // not be found.
+    qint64 refusedConnections() const;
 
 private:
     struct ServingThread;

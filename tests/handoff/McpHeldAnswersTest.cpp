@@ -213,9 +213,9 @@ TEST(McpHeldAnswersTest, RequestsThatWaitedAreAnsweredWhenTheHeldAnswersGo)
     EXPECT_EQ(mcp.server->heldAnswerBytes(), 0);
 }
 
-// A peer that connects and closes again at once is refused: its socket has
-// no owner left when the server asks. Thousands of them leave a few lines in
-// the log, which count them all.
+// A peer that connects and closes again at once is refused when its socket
+// is gone by the time the server asks who owns it. Many of them leave a few
+// lines in the log, which count them all.
 TEST(McpHeldAnswersTest, RefusedConnectionsAreSummedUpNowAndThen)
 {
     MCPServer::Options options;
@@ -225,37 +225,54 @@ TEST(McpHeldAnswersTest, RefusedConnectionsAreSummedUpNowAndThen)
     const QRegularExpression summary(
         R"(^MCP refused (\d+) connections in the last 0\.2 s: (\d+) from unknown peers$)");
     const auto refusalLines = [&] {
-        QList<QRegularExpressionMatch> lines;
+        QStringList lines;
         for (const platform::LogEntry &entry : log.entries())
-            if (entry.message.contains(QStringLiteral("refused")))
-                lines.append(summary.match(entry.message));
+            if (entry.message.startsWith(QStringLiteral("MCP")) &&
+                entry.message.contains(QStringLiteral("refused")))
+                lines.append(entry.message);
         return lines;
+    };
+    const auto refusedInLines = [&] {
+        qint64 refused = 0;
+        for (const QString &line : refusalLines())
+            refused += summary.match(line).captured(1).toLongLong();
+        return refused;
     };
 
     QElapsedTimer elapsed;
     elapsed.start();
-    constexpr int attempts = 500;
-    for (int i = 0; i < attempts; ++i) {
-        const int fd = connectTo(mcp.port);
-        ASSERT_GE(fd, 0);
-        // Closed with a reset: the socket is gone at once.
-        const linger reset{1, 0};
-        ::setsockopt(fd, SOL_SOCKET, SO_LINGER, &reset, sizeof reset);
-        ::close(fd);
-    }
-    ASSERT_TRUE(waitFor([&] { return !refusalLines().isEmpty(); }));
-    ASSERT_TRUE(waitFor([&] { return mcp.server->openConnections() == 0; }));
+    // The server may accept a connection before its client is gone: the
+    // clients go on until enough were refused.
+    ASSERT_TRUE(waitFor(
+        [&] {
+            for (int i = 0; i < 50; ++i) {
+                const int fd = connectTo(mcp.port);
+                if (fd < 0)
+                    return false;
+                // Closed with a reset: the socket is gone at once.
+                const linger reset{1, 0};
+                ::setsockopt(fd, SOL_SOCKET, SO_LINGER, &reset, sizeof reset);
+                ::close(fd);
+            }
+            return mcp.server->refusedConnections() >= 300;
+        },
+        60s))
+        << mcp.server->refusedConnections() << " refused";
+    // Connections are accepted in the order they came: once a later one is
+    // answered, the server has seen them all.
+    EXPECT_TRUE(
+        mcp.post(R"({"jsonrpc":"2.0","id":1,"method":"ping"})").startsWith("HTTP/1.1 200 OK"));
+    ASSERT_TRUE(waitFor([&] { return refusedInLines() == mcp.server->refusedConnections(); }, 60s))
+        << refusedInLines() << " of " << mcp.server->refusedConnections() << " refusals in the log";
 
-    int refused = 0;
-    const QList<QRegularExpressionMatch> lines = refusalLines();
-    for (const QRegularExpressionMatch &line : lines) {
-        ASSERT_TRUE(line.hasMatch()) << line.captured(0).toStdString();
-        EXPECT_EQ(line.captured(1), line.captured(2));
-        refused += line.captured(1).toInt();
+    const QStringList lines = refusalLines();
+    for (const QString &line : lines) {
+        const QRegularExpressionMatch match = summary.match(line);
+        ASSERT_TRUE(match.hasMatch()) << line.toStdString();
+        EXPECT_EQ(match.captured(1), match.captured(2));
     }
-    EXPECT_GT(refused, 0);
-    EXPECT_LE(refused, attempts);
-    EXPECT_LE(lines.size(), elapsed.elapsed() / 200 + 1);
+    EXPECT_LE(lines.size(), elapsed.elapsed() / 200 + 1)
+        << lines.size() << " lines in " << elapsed.elapsed() << " ms";
 }
 
 } // namespace
