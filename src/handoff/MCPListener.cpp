@@ -108,7 +108,7 @@ MCPListener::MCPListener(MCPDispatcher::ToolCaller callTool, int port,
     m_waitingTimer->setInterval(waitingLook);
     connect(m_waitingTimer, &QTimer::timeout, this, &MCPListener::workWaiting);
     m_refusalTimer->setSingleShot(true);
-    connect(m_refusalTimer, &QTimer::timeout, this, &MCPListener::logRefusals);
+    connect(m_refusalTimer, &QTimer::timeout, this, [this] { logRefusals(false); });
     m_trimTimer->setSingleShot(true);
     m_trimTimer->setInterval(trimDelay);
     connect(m_trimTimer, &QTimer::timeout, this, &MCPListener::trimHeap);
@@ -116,6 +116,7 @@ MCPListener::MCPListener(MCPDispatcher::ToolCaller callTool, int port,
 
 MCPListener::~MCPListener()
 {
+    logRefusals(true);
     delete m_ready;
     m_connections.clear();
     if (m_epoll >= 0)
@@ -252,12 +253,12 @@ void MCPListener::refuse(std::optional<uid_t> owner)
         m_refusalTimer->start(m_load->refusalInterval());
 }
 
-void MCPListener::logRefusals()
+void MCPListener::logRefusals(bool stopping)
 {
-    const MCPLoad::RefusalSummary summary = m_load->refusalSummary();
+    const MCPLoad::RefusalSummary summary = m_load->refusalSummary(stopping);
     if (summary.line)
         AppLog::integrations().error(QStringLiteral("%1"), logPublic(*summary.line));
-    if (summary.askAgainIn.count() > 0)
+    if (!stopping && summary.askAgainIn.count() > 0)
         m_refusalTimer->start(summary.askAgainIn);
 }
 

@@ -68,7 +68,8 @@ private:
     void workWaiting();
     qint64 expectedAnswerBytes(const QByteArray &body) const;
     void refuse(std::optional<uid_t> owner);
-    void logRefusals();
+    // Once a summary is due; when stopping, what is left at once.
+    void logRefusals(bool stopping);
     void trimHeap();
     void respond(ConnectionID id, int status, const QByteArray &body);
     void respond(ConnectionID id, const MCPAnswer &answer);

@@ -80,13 +80,13 @@ void MCPLoad::countRefusal(std::optional<uid_t> otherUser)
     m_lastOtherUser = *otherUser;
 }
 
-MCPLoad::RefusalSummary MCPLoad::refusalSummary()
+MCPLoad::RefusalSummary MCPLoad::refusalSummary(bool stopping)
 {
     std::lock_guard lock(m_refusalMutex);
     if (m_unknownPeers == 0 && m_otherUsers == 0)
         return {};
     const auto now = std::chrono::steady_clock::now();
-    if (m_lastSummary && now - *m_lastSummary < m_refusalInterval)
+    if (!stopping && m_lastSummary && now - *m_lastSummary < m_refusalInterval)
         return {std::nullopt, std::chrono::ceil<std::chrono::milliseconds>(m_refusalInterval -
                                                                            (now - *m_lastSummary))};
     QStringList parts;
@@ -96,9 +96,12 @@ MCPLoad::RefusalSummary MCPLoad::refusalSummary()
         parts.append(QStringLiteral("%1 from other users (the last one user %2)")
                          .arg(m_otherUsers)
                          .arg(m_lastOtherUser));
-    const QString line = QStringLiteral("MCP refused %1 connections in the last %2 s: %3")
+    const QString when = stopping
+                             ? QStringLiteral("before it stopped")
+                             : QStringLiteral("in the last %1 s").arg(seconds(m_refusalInterval));
+    const QString line = QStringLiteral("MCP refused %1 connections %2: %3")
                              .arg(m_unknownPeers + m_otherUsers)
-                             .arg(seconds(m_refusalInterval), parts.join(QStringLiteral(", ")));
+                             .arg(when, parts.join(QStringLiteral(", ")));
     m_unknownPeers = 0;
     m_otherUsers = 0;
     m_lastSummary = now;

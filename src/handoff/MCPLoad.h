@@ -61,8 +61,8 @@ public:
         std::chrono::milliseconds askAgainIn{0};
     };
     // One line for the refusals counted since the last line, at most once
-    // per interval.
-    RefusalSummary refusalSummary();
+    // per interval; when the server stops, at once.
+    RefusalSummary refusalSummary(bool stopping = false);
     std::chrono::milliseconds refusalInterval() const { return m_refusalInterval; }
     qint64 refusedConnections() const { return m_refused.load(); }
 

@@ -213,6 +213,45 @@ TEST(McpHeldAnswersTest, RequestsThatWaitedAreAnsweredWhenTheHeldAnswersGo)
     EXPECT_EQ(mcp.server->heldAnswerBytes(), 0);
 }
 
+QStringList refusalLines(const LogCapture &log)
+{
+    QStringList lines;
+    for (const platform::LogEntry &entry : log.entries())
+        if (entry.message.startsWith(QStringLiteral("MCP")) &&
+            entry.message.contains(QStringLiteral("refused")))
+            lines.append(entry.message);
+    return lines;
+}
+
+// Connects and closes again at once until the server has refused at least
+// count connections, then until it has seen them all.
+::testing::AssertionResult refuseConnections(McpTestServer &mcp, qint64 count)
+{
+    // The server may accept a connection before its client is gone: the
+    // clients go on until enough were refused.
+    const bool refused = waitFor(
+        [&] {
+            for (int i = 0; i < 50; ++i) {
+                const int fd = connectTo(mcp.port);
+                if (fd < 0)
+                    return false;
+                // Closed with a reset: the socket is gone at once.
+                const linger reset{1, 0};
+                ::setsockopt(fd, SOL_SOCKET, SO_LINGER, &reset, sizeof reset);
+                ::close(fd);
+            }
+            return mcp.server->refusedConnections() >= count;
+        },
+        60s);
+    if (!refused)
+        return ::testing::AssertionFailure() << mcp.server->refusedConnections() << " refused";
+    // Connections are accepted in the order they came: once a later one is
+    // answered, the server has seen them all.
+    if (!mcp.post(R"({"jsonrpc":"2.0","id":1,"method":"ping"})").startsWith("HTTP/1.1 200 OK"))
+        return ::testing::AssertionFailure() << "no answer after the refusals";
+    return ::testing::AssertionSuccess();
+}
+
 // A peer that connects and closes again at once is refused when its socket
 // is gone by the time the server asks who owns it. Many of them leave a few
 // lines in the log, which count them all.
@@ -224,48 +263,20 @@ TEST(McpHeldAnswersTest, RefusedConnectionsAreSummedUpNowAndThen)
     LogCapture log;
     const QRegularExpression summary(
         R"(^MCP refused (\d+) connections in the last 0\.2 s: (\d+) from unknown peers$)");
-    const auto refusalLines = [&] {
-        QStringList lines;
-        for (const platform::LogEntry &entry : log.entries())
-            if (entry.message.startsWith(QStringLiteral("MCP")) &&
-                entry.message.contains(QStringLiteral("refused")))
-                lines.append(entry.message);
-        return lines;
-    };
     const auto refusedInLines = [&] {
         qint64 refused = 0;
-        for (const QString &line : refusalLines())
+        for (const QString &line : refusalLines(log))
             refused += summary.match(line).captured(1).toLongLong();
         return refused;
     };
 
     QElapsedTimer elapsed;
     elapsed.start();
-    // The server may accept a connection before its client is gone: the
-    // clients go on until enough were refused.
-    ASSERT_TRUE(waitFor(
-        [&] {
-            for (int i = 0; i < 50; ++i) {
-                const int fd = connectTo(mcp.port);
-                if (fd < 0)
-                    return false;
-                // Closed with a reset: the socket is gone at once.
-                const linger reset{1, 0};
-                ::setsockopt(fd, SOL_SOCKET, SO_LINGER, &reset, sizeof reset);
-                ::close(fd);
-            }
-            return mcp.server->refusedConnections() >= 300;
-        },
-        60s))
-        << mcp.server->refusedConnections() << " refused";
-    // Connections are accepted in the order they came: once a later one is
-    // answered, the server has seen them all.
-    EXPECT_TRUE(
-        mcp.post(R"({"jsonrpc":"2.0","id":1,"method":"ping"})").startsWith("HTTP/1.1 200 OK"));
+    ASSERT_TRUE(refuseConnections(mcp, 300));
     ASSERT_TRUE(waitFor([&] { return refusedInLines() == mcp.server->refusedConnections(); }, 60s))
         << refusedInLines() << " of " << mcp.server->refusedConnections() << " refusals in the log";
 
-    const QStringList lines = refusalLines();
+    const QStringList lines = refusalLines(log);
     for (const QString &line : lines) {
         const QRegularExpressionMatch match = summary.match(line);
         ASSERT_TRUE(match.hasMatch()) << line.toStdString();
@@ -273,6 +284,27 @@ TEST(McpHeldAnswersTest, RefusedConnectionsAreSummedUpNowAndThen)
     }
     EXPECT_LE(lines.size(), elapsed.elapsed() / 200 + 1)
         << lines.size() << " lines in " << elapsed.elapsed() << " ms";
+}
+
+TEST(McpHeldAnswersTest, RefusalsNotYetSummedUpAreLoggedWhenTheServerStops)
+{
+    MCPServer::Options options;
+    options.refusalSummaryInterval = 1h;
+    McpTestServer mcp(options);
+    LogCapture log;
+    ASSERT_TRUE(refuseConnections(mcp, 20));
+    const qint64 refused = mcp.server->refusedConnections();
+    EXPECT_EQ(refusalLines(log), QStringList());
+
+    mcp.server->stop();
+    const QStringList lines = refusalLines(log);
+    ASSERT_EQ(lines.size(), 1) << lines.join('\n').toStdString();
+    const QRegularExpressionMatch match =
+        QRegularExpression(
+            R"(^MCP refused (\d+) connections before it stopped: (\d+) from unknown peers$)")
+            .match(lines.first());
+    ASSERT_TRUE(match.hasMatch()) << lines.first().toStdString();
+    EXPECT_GE(match.captured(1).toLongLong(), refused);
 }
 
 } // namespace
