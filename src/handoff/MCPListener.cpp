@@ -33,9 +33,12 @@ constexpr size_t bytesPerTurn = 256 * 1024;
 // already open.
 constexpr int acceptsPerTurn = 64;
 // What a request is expected to answer, as a multiple of its body: a batch
-// of prompts answers some forty times its size. At most a quarter of the
-// limit, so that a few large requests are always worked at once.
+// of prompts answers some forty times its size. At least what one report
+// may answer, so that many small calls in work at once cannot pass the
+// limit by far; at most a quarter of the limit, so that a few large
+// requests are always worked at once.
 constexpr qint64 answerGrowth = 64;
+constexpr qint64 leastExpectedAnswer = 64 * 1024;
 // How often waiting requests look whether the held answers shrank on
 // another listener's thread.
 constexpr std::chrono::milliseconds waitingLook{20};
@@ -352,7 +355,8 @@ void MCPListener::handle(ConnectionID id, MCPHttpRequest request)
 
 qint64 MCPListener::expectedAnswerBytes(const QByteArray &body) const
 {
-    return std::min(body.size() * answerGrowth, m_load->answerLimit() / 4);
+    return std::max(leastExpectedAnswer,
+                    std::min(body.size() * answerGrowth, m_load->answerLimit() / 4));
 }
 
 void MCPListener::work(ConnectionID id, MCPHttpRequest request)
