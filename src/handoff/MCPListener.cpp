@@ -39,6 +39,13 @@ constexpr int acceptsPerTurn = 64;
 // requests are always worked at once.
 constexpr qint64 answerGrowth = 64;
 constexpr qint64 leastExpectedAnswer = 64 * 1024;
+// Requests expected to answer no more than the least (a ping, a tool call)
+// have room of their own beyond the limit, this part of it, and go past
+// the larger ones that wait: clients that do not read their batches' answers
+// don't hold up every other client.
+constexpr qint64 smallAnswersRoom = 8;
+// A request this short is read ahead to learn whether it is small.
+constexpr size_t smallRequestBytes = 4096;
 // How often waiting requests look whether the held answers shrank on
 // another listener's thread.
 constexpr std::chrono::milliseconds waitingLook{20};
@@ -277,7 +284,7 @@ void MCPListener::receive(ConnectionID id)
     // Nothing is read while the held answers are too large: the request
     // stays in the kernel until its turn.
     if (!connection->answered && connection->received.isEmpty() && !connection->hasTurn &&
-        (othersWait() || !m_load->hasRoom())) {
+        (othersWait() || !m_load->hasRoom()) && !isSmallAndWhole(*connection)) {
         wait(*connection, false);
         return;
     }
@@ -365,12 +372,29 @@ void MCPListener::work(ConnectionID id, MCPHttpRequest request)
     if (!connection)
         return;
     const qint64 expected = expectedAnswerBytes(request.body);
-    if ((!connection->hasTurn && othersWait()) || !m_load->tryHold(expected)) {
+    const bool small = expected <= leastExpectedAnswer;
+    if ((!connection->hasTurn && !small && othersWait()) ||
+        !m_load->tryHold(expected, small ? m_load->answerLimit() / smallAnswersRoom : 0)) {
         connection->request = std::move(request);
         wait(*connection, connection->hasTurn);
         return;
     }
     answerPost(QPointer(this), m_load, id, std::move(request.body), expected);
+}
+
+bool MCPListener::isSmallAndWhole(const Connection &connection) const
+{
+    if (!m_load->hasRoom(m_load->answerLimit() / smallAnswersRoom))
+        return false;
+    char ahead[smallRequestBytes];
+    const ssize_t count = ::recv(connection.fd, ahead, sizeof ahead, MSG_PEEK | MSG_DONTWAIT);
+    if (count <= 0)
+        return false;
+    MCPHttpRequest request;
+    return MCPHttpRequest::parse(QByteArray::fromRawData(ahead, count), request,
+                                 MCPDispatcher::maximumBodySize) ==
+               MCPHttpRequest::Parse::complete &&
+           expectedAnswerBytes(request.body) <= leastExpectedAnswer;
 }
 
 bool MCPListener::othersWait()

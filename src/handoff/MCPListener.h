@@ -64,6 +64,9 @@ private:
     void work(ConnectionID id, MCPHttpRequest request);
     // Whether connections that are still open wait for their turn.
     bool othersWait();
+    // Whether the connection's whole request is here already, and expects
+    // a small answer that has room.
+    bool isSmallAndWhole(const Connection &connection) const;
     void wait(Connection &connection, bool atTheFront);
     void workWaiting();
     qint64 expectedAnswerBytes(const QByteArray &body) const;

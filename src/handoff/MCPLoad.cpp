@@ -26,11 +26,11 @@ MCPLoad::MCPLoad(qint64 answerLimit, std::chrono::milliseconds refusalSummaryInt
     : m_answerLimit(answerLimit), m_refusalInterval(refusalSummaryInterval)
 {}
 
-bool MCPLoad::tryHold(qint64 bytes)
+bool MCPLoad::tryHold(qint64 bytes, qint64 extra)
 {
     qint64 held = m_held.load();
     do {
-        if (held > 0 && held + bytes > m_answerLimit)
+        if (held > 0 && held + bytes > m_answerLimit + extra)
             return false;
     } while (!m_held.compare_exchange_weak(held, held + bytes));
     qint64 most = m_mostHeld.load();

@@ -23,14 +23,15 @@ public:
 
     // Answer bytes held: answers waiting to be written, and what the
     // requests in work are expected to answer. Takes bytes when they fit
-    // under the limit, or when nothing is held at all, so that an answer
-    // larger than the limit still goes once it is alone.
-    bool tryHold(qint64 bytes);
+    // under the limit (plus extra, room kept for small answers), or when
+    // nothing is held at all, so that an answer larger than the limit
+    // still goes once it is alone.
+    bool tryHold(qint64 bytes, qint64 extra = 0);
     // Takes bytes whatever is held: an answer that was promised.
     void hold(qint64 bytes);
     void release(qint64 bytes);
-    // Whether anything more fits under the limit.
-    bool hasRoom() const { return m_held.load() < m_answerLimit; }
+    // Whether anything more fits under the limit (plus extra).
+    bool hasRoom(qint64 extra = 0) const { return m_held.load() < m_answerLimit + extra; }
     qint64 held() const { return m_held.load(); }
     // The most held at any time since the server started.
     qint64 mostHeld() const { return m_mostHeld.load(); }

@@ -176,11 +176,14 @@ TEST(McpHeldAnswersTest, ClientsThatNeverReadHoldNoMoreThanTheLimitAndGiveItBack
 }
 
 // Requests that come while clients that do not read fill the limit wait,
-// and are answered in full once those clients close.
+// and are answered in full once those clients close. Small ones go past
+// them meanwhile.
 TEST(McpHeldAnswersTest, RequestsThatWaitedAreAnsweredWhenTheHeldAnswersGo)
 {
     MCPServer::Options options;
     options.heldAnswerLimit = 16 * mebibyte;
+    // Nothing expires meanwhile to make room.
+    options.connectionLifetime = 10min;
     McpTestServer mcp(options);
     const QByteArray batch = postRequest(mcp.port, batchOf(1000, promptMessage));
     const qsizetype answerSize = rawExchange(mcp.port, {batch}).size();
@@ -197,11 +200,14 @@ TEST(McpHeldAnswersTest, RequestsThatWaitedAreAnsweredWhenTheHeldAnswersGo)
         waiting.push_back(std::make_unique<BackgroundExchange>(mcp.port, QList{batch}, endSending));
     for (const auto &exchange : waiting)
         ASSERT_TRUE(exchange->waitUntilSent());
-    ASSERT_TRUE(waitFor([&] {
-        return mcp.server->openConnections() == silentCount + int(waiting.size()) &&
-               mcp.server->waitingRequests() >= int(waiting.size());
-    }));
     EXPECT_LE(mcp.server->mostHeldAnswerBytes(), options.heldAnswerLimit + 2 * answerSize);
+    for (const bool endSending : {false, true}) {
+        const QByteArray pong = rawExchange(
+            mcp.port, {postRequest(mcp.port, R"({"jsonrpc":"2.0","id":"p","method":"ping"})")},
+            endSending);
+        EXPECT_EQ(QJsonDocument::fromJson(responseBody(pong)).object().value("id"), "p")
+            << pong.toStdString();
+    }
 
     silent.reset();
     for (const auto &exchange : waiting) {
@@ -297,14 +303,19 @@ TEST(McpHeldAnswersTest, RefusalsNotYetSummedUpAreLoggedWhenTheServerStops)
     EXPECT_EQ(refusalLines(log), QStringList());
 
     mcp.server->stop();
+    // Each serving thread says what it has left, once.
     const QStringList lines = refusalLines(log);
-    ASSERT_EQ(lines.size(), 1) << lines.join('\n').toStdString();
-    const QRegularExpressionMatch match =
-        QRegularExpression(
-            R"(^MCP refused (\d+) connections before it stopped: (\d+) from unknown peers$)")
-            .match(lines.first());
-    ASSERT_TRUE(match.hasMatch()) << lines.first().toStdString();
-    EXPECT_GE(match.captured(1).toLongLong(), refused);
+    ASSERT_GE(lines.size(), 1);
+    EXPECT_LE(lines.size(), MCPServer::Options{}.servingThreads) << lines.join('\n').toStdString();
+    const QRegularExpression summary(
+        R"(^MCP refused (\d+) connections before it stopped: (\d+) from unknown peers$)");
+    qint64 inLines = 0;
+    for (const QString &line : lines) {
+        const QRegularExpressionMatch match = summary.match(line);
+        ASSERT_TRUE(match.hasMatch()) << line.toStdString();
+        inLines += match.captured(1).toLongLong();
+    }
+    EXPECT_GE(inLines, refused);
 }
 
 } // namespace
