@@ -39,11 +39,6 @@ constexpr int acceptsPerTurn = 64;
 // requests are always worked at once.
 constexpr qint64 answerGrowth = 64;
 constexpr qint64 leastExpectedAnswer = 64 * 1024;
-// Requests expected to answer no more than the least (a ping, a tool call)
-// have room of their own beyond the limit, this part of it, and go past
-// the larger ones that wait: clients that do not read their batches' answers
-// don't hold up every other client.
-constexpr qint64 smallAnswersRoom = 8;
 // A request this short is read ahead to learn whether it is small.
 constexpr size_t smallRequestBytes = 4096;
 // How often waiting requests look whether the held answers shrank on
@@ -68,7 +63,7 @@ struct MCPListener::Connection
     ~Connection()
     {
         ::close(fd);
-        load.release(unsent.size() - sent);
+        load.release(room, unsent.size() - sent);
         load.freed(unsent.size());
         setWaiting(false);
         load.connectionClosed();
@@ -94,6 +89,9 @@ struct MCPListener::Connection
     std::optional<MCPHttpRequest> request;
     // Came to the front of the waiting line: it waits no more behind others.
     bool hasTurn = false;
+    // Where its answer is held: requests expected to answer no more than
+    // the least (a ping, a tool call) go past the larger ones that wait.
+    MCPLoad::Room room = MCPLoad::Room::large;
     // The request is taken: whatever follows it is dropped.
     bool answered = false;
     // Its answer is made: in unsent until it is written.
@@ -278,13 +276,25 @@ void MCPListener::receive(ConnectionID id)
     if (!connection)
         return;
     if (connection->waiting) {
-        close(id);
-        return;
+        // Only a reset wakes one whose request was read.
+        if (connection->request) {
+            close(id);
+            return;
+        }
+        // Its request's bytes have come: a small whole one goes on past the
+        // line, others wait on.
+        if (!isSmallAndWhole(*connection)) {
+            if (hasGone(*connection))
+                close(id);
+            return;
+        }
+        connection->setWaiting(false);
+        watch(*connection, EPOLLIN);
     }
     // Nothing is read while the held answers are too large: the request
     // stays in the kernel until its turn.
     if (!connection->answered && connection->received.isEmpty() && !connection->hasTurn &&
-        (othersWait() || !m_load->hasRoom()) && !isSmallAndWhole(*connection)) {
+        (othersWait() || !m_load->hasRoom(MCPLoad::Room::large)) && !isSmallAndWhole(*connection)) {
         wait(*connection, false);
         return;
     }
@@ -372,19 +382,21 @@ void MCPListener::work(ConnectionID id, MCPHttpRequest request)
     if (!connection)
         return;
     const qint64 expected = expectedAnswerBytes(request.body);
-    const bool small = expected <= leastExpectedAnswer;
+    connection->room =
+        expected <= leastExpectedAnswer ? MCPLoad::Room::small : MCPLoad::Room::large;
+    const bool small = connection->room == MCPLoad::Room::small;
     if ((!connection->hasTurn && !small && othersWait()) ||
-        !m_load->tryHold(expected, small ? m_load->answerLimit() / smallAnswersRoom : 0)) {
+        !m_load->tryHold(connection->room, expected)) {
         connection->request = std::move(request);
         wait(*connection, connection->hasTurn);
         return;
     }
-    answerPost(QPointer(this), m_load, id, std::move(request.body), expected);
+    answerPost(QPointer(this), m_load, id, std::move(request.body), connection->room, expected);
 }
 
 bool MCPListener::isSmallAndWhole(const Connection &connection) const
 {
-    if (!m_load->hasRoom(m_load->answerLimit() / smallAnswersRoom))
+    if (!m_load->hasRoom(MCPLoad::Room::small))
         return false;
     char ahead[smallRequestBytes];
     const ssize_t count = ::recv(connection.fd, ahead, sizeof ahead, MSG_PEEK | MSG_DONTWAIT);
@@ -397,18 +409,30 @@ bool MCPListener::isSmallAndWhole(const Connection &connection) const
            expectedAnswerBytes(request.body) <= leastExpectedAnswer;
 }
 
+bool MCPListener::hasGone(const Connection &connection)
+{
+    char byte;
+    const ssize_t count = ::recv(connection.fd, &byte, 1, MSG_PEEK | MSG_DONTWAIT);
+    return count == 0 || (count < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR);
+}
+
 bool MCPListener::othersWait()
 {
-    while (!m_waiting.empty() && !find(m_waiting.front()))
+    while (!m_waiting.empty()) {
+        const Connection *connection = find(m_waiting.front());
+        if (connection && connection->waiting)
+            break;
         m_waiting.pop_front();
+    }
     return !m_waiting.empty();
 }
 
 void MCPListener::wait(Connection &connection, bool atTheFront)
 {
     connection.setWaiting(true);
-    // Whatever it sends stays in the kernel meanwhile.
-    watch(connection, 0);
+    // Whatever it sends stays in the kernel meanwhile; one whose request
+    // is unread wakes as bytes come, to learn whether it is small.
+    watch(connection, connection.request ? 0u : uint32_t(EPOLLIN | EPOLLET));
     if (atTheFront)
         m_waiting.push_front(connection.id);
     else
@@ -427,19 +451,20 @@ void MCPListener::workWaiting()
     while (!m_waiting.empty()) {
         const ConnectionID id = m_waiting.front();
         Connection *connection = find(id);
-        if (!connection) {
+        if (!connection || !connection->waiting) {
             m_waiting.pop_front();
             continue;
         }
         const qint64 expected =
             connection->request ? expectedAnswerBytes(connection->request->body) : 0;
-        if (connection->request ? !m_load->tryHold(expected) : !m_load->hasRoom())
+        if (connection->request ? !m_load->tryHold(connection->room, expected)
+                                : !m_load->hasRoom(MCPLoad::Room::large))
             break;
         m_waiting.pop_front();
         // A client that gave up meanwhile has closed its socket, which then
         // has no owner: its request is not worked for nobody.
         if (m_peers.owner(connection->fd) != m_user) {
-            m_load->release(expected);
+            m_load->release(connection->room, expected);
             close(id);
             continue;
         }
@@ -449,7 +474,7 @@ void MCPListener::workWaiting()
         if (connection->request) {
             QByteArray body = std::move(connection->request->body);
             connection->request.reset();
-            answerPost(QPointer(this), m_load, id, std::move(body), expected);
+            answerPost(QPointer(this), m_load, id, std::move(body), connection->room, expected);
         } else {
             // Its request is read now, and worked when there is room.
             receive(id);
@@ -460,15 +485,18 @@ void MCPListener::workWaiting()
 }
 
 QCoro::Task<> MCPListener::answerPost(QPointer<MCPListener> listener, std::shared_ptr<MCPLoad> load,
-                                      ConnectionID id, QByteArray body, qint64 held)
+                                      ConnectionID id, QByteArray body, MCPLoad::Room room,
+                                      qint64 held)
 {
     const MCPDispatcher *dispatcher = &listener->m_dispatcher;
+    load->countInWork(1);
     const MCPAnswer answer = co_await dispatcher->handleBody(std::move(body));
+    load->countInWork(-1);
     // The connection may have closed or expired meanwhile.
     if (listener)
         listener->respond(id, answer);
     // The answer is held now, in place of what it was expected to be.
-    load->release(held);
+    load->release(room, held);
     if (listener)
         listener->workWaiting();
 }
@@ -486,7 +514,7 @@ void MCPListener::respond(ConnectionID id, int status, const QByteArray &body)
     connection->unsent = MCPHttpRequest::response(status, body);
     connection->sent = 0;
     connection->responded = true;
-    m_load->hold(connection->unsent.size());
+    m_load->hold(connection->room, connection->unsent.size());
     send(*connection);
 }
 
@@ -498,7 +526,7 @@ void MCPListener::send(Connection &connection)
                    static_cast<size_t>(connection.unsent.size() - connection.sent), MSG_NOSIGNAL);
         if (count > 0) {
             connection.sent += count;
-            m_load->release(count);
+            m_load->release(connection.room, count);
             continue;
         }
         if (count < 0 && errno == EINTR)

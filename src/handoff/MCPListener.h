@@ -67,6 +67,8 @@ private:
     // Whether the connection's whole request is here already, and expects
     // a small answer that has room.
     bool isSmallAndWhole(const Connection &connection) const;
+    // Whether the peer has closed or reset without sending more.
+    static bool hasGone(const Connection &connection);
     void wait(Connection &connection, bool atTheFront);
     void workWaiting();
     qint64 expectedAnswerBytes(const QByteArray &body) const;
@@ -82,7 +84,8 @@ private:
     void closeExpired();
     Connection *find(ConnectionID id);
     static QCoro::Task<> answerPost(QPointer<MCPListener> listener, std::shared_ptr<MCPLoad> load,
-                                    ConnectionID id, QByteArray body, qint64 held);
+                                    ConnectionID id, QByteArray body, MCPLoad::Room room,
+                                    qint64 held);
 
     MCPDispatcher m_dispatcher;
     LoopbackPeer::Finder m_peers;

@@ -26,30 +26,35 @@ MCPLoad::MCPLoad(qint64 answerLimit, std::chrono::milliseconds refusalSummaryInt
     : m_answerLimit(answerLimit), m_refusalInterval(refusalSummaryInterval)
 {}
 
-bool MCPLoad::tryHold(qint64 bytes, qint64 extra)
+bool MCPLoad::tryHold(Room room, qint64 bytes)
 {
-    qint64 held = m_held.load();
+    std::atomic<qint64> &inRoom = heldIn(room);
+    qint64 held = inRoom.load();
     do {
-        if (held > 0 && held + bytes > m_answerLimit + extra)
+        if (held > 0 && held + bytes > limitOf(room))
             return false;
-    } while (!m_held.compare_exchange_weak(held, held + bytes));
-    qint64 most = m_mostHeld.load();
-    while (held + bytes > most && !m_mostHeld.compare_exchange_weak(most, held + bytes)) {
-    }
+    } while (!inRoom.compare_exchange_weak(held, held + bytes));
+    noteMostHeld();
     return true;
 }
 
-void MCPLoad::hold(qint64 bytes)
+void MCPLoad::hold(Room room, qint64 bytes)
 {
-    const qint64 held = m_held.fetch_add(bytes) + bytes;
-    qint64 most = m_mostHeld.load();
-    while (held > most && !m_mostHeld.compare_exchange_weak(most, held)) {
-    }
+    heldIn(room) += bytes;
+    noteMostHeld();
 }
 
-void MCPLoad::release(qint64 bytes)
+void MCPLoad::release(Room room, qint64 bytes)
 {
-    m_held.fetch_sub(bytes);
+    heldIn(room) -= bytes;
+}
+
+void MCPLoad::noteMostHeld()
+{
+    const qint64 now = held();
+    qint64 most = m_mostHeld.load();
+    while (now > most && !m_mostHeld.compare_exchange_weak(most, now)) {
+    }
 }
 
 void MCPLoad::freed(qint64 bytes)
@@ -62,7 +67,7 @@ MCPLoad::Trim MCPLoad::trimDue()
 {
     if (m_freedSinceTrim.load() < trimAfterBytes)
         return Trim::notNeeded;
-    if (m_held.load() > m_answerLimit / 4)
+    if (held() > m_answerLimit / 4)
         return Trim::later;
     m_freedSinceTrim.store(0);
     return Trim::now;

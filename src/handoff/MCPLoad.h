@@ -22,17 +22,21 @@ public:
     MCPLoad &operator=(const MCPLoad &) = delete;
 
     // Answer bytes held: answers waiting to be written, and what the
-    // requests in work are expected to answer. Takes bytes when they fit
-    // under the limit (plus extra, room kept for small answers), or when
-    // nothing is held at all, so that an answer larger than the limit
-    // still goes once it is alone.
-    bool tryHold(qint64 bytes, qint64 extra = 0);
+    // requests in work are expected to answer. Small requests (a ping, a
+    // tool call) have room of their own, an eighth of the limit beside it,
+    // so that clients that do not read large answers don't hold up every
+    // other client.
+    enum class Room { large, small };
+    // Takes bytes when they fit in their room, or when nothing is held
+    // there, so that an answer larger than the room still goes once it is
+    // alone.
+    bool tryHold(Room room, qint64 bytes);
     // Takes bytes whatever is held: an answer that was promised.
-    void hold(qint64 bytes);
-    void release(qint64 bytes);
-    // Whether anything more fits under the limit (plus extra).
-    bool hasRoom(qint64 extra = 0) const { return m_held.load() < m_answerLimit + extra; }
-    qint64 held() const { return m_held.load(); }
+    void hold(Room room, qint64 bytes);
+    void release(Room room, qint64 bytes);
+    // Whether anything more fits in the room.
+    bool hasRoom(Room room) const { return heldIn(room).load() < limitOf(room); }
+    qint64 held() const { return m_heldLarge.load() + m_heldSmall.load(); }
     // The most held at any time since the server started.
     qint64 mostHeld() const { return m_mostHeld.load(); }
     qint64 answerLimit() const { return m_answerLimit; }
@@ -50,6 +54,9 @@ public:
     // Connections whose requests wait for the held answers to shrink.
     void countWaiting(int change) { m_waiting += change; }
     int waitingRequests() const { return m_waiting.load(); }
+    // Requests being worked.
+    void countInWork(int change) { m_inWork += change; }
+    int requestsInWork() const { return m_inWork.load(); }
 
     // A connection refused because its peer's owner could not be found
     // (nothing when it was found: uid is another user).
@@ -68,12 +75,28 @@ public:
     qint64 refusedConnections() const { return m_refused.load(); }
 
 private:
+    std::atomic<qint64> &heldIn(Room room)
+    {
+        return room == Room::small ? m_heldSmall : m_heldLarge;
+    }
+    const std::atomic<qint64> &heldIn(Room room) const
+    {
+        return room == Room::small ? m_heldSmall : m_heldLarge;
+    }
+    qint64 limitOf(Room room) const
+    {
+        return room == Room::small ? m_answerLimit / 8 : m_answerLimit;
+    }
+    void noteMostHeld();
+
     const qint64 m_answerLimit;
-    std::atomic<qint64> m_held = 0;
+    std::atomic<qint64> m_heldLarge = 0;
+    std::atomic<qint64> m_heldSmall = 0;
     std::atomic<qint64> m_mostHeld = 0;
     std::atomic<qint64> m_freedSinceTrim = 0;
     std::atomic<int> m_connections = 0;
     std::atomic<int> m_waiting = 0;
+    std::atomic<int> m_inWork = 0;
     std::atomic<qint64> m_refused = 0;
 
     const std::chrono::milliseconds m_refusalInterval;

@@ -161,6 +161,11 @@ int MCPServer::waitingRequests() const
     return m_load ? m_load->waitingRequests() : 0;
 }
 
+int MCPServer::requestsInWork() const
+{
+    return m_load ? m_load->requestsInWork() : 0;
+}
+
 qint64 MCPServer::refusedConnections() const
 {
     return m_load ? m_load->refusedConnections() : 0;

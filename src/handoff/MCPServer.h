@@ -102,12 +102,14 @@ public:
     int port() const { return m_port; }
 
     // Bytes of answers held for clients (or expected of requests in work),
-    // now and at most since start; connections open now, and those of them
-    // whose requests wait for the held answers to shrink. Zero when stopped.
+    // now and at most since start; connections open now, those of them
+    // whose requests wait for the held answers to shrink, and requests being
+    // worked. Zero when stopped.
     qint64 heldAnswerBytes() const;
     qint64 mostHeldAnswerBytes() const;
     int openConnections() const;
     int waitingRequests() const;
+    int requestsInWork() const;
     // Connections refused since start: their peer was another user or could
     // not be found.
     qint64 refusedConnections() const;

@@ -32,9 +32,12 @@ constexpr qint64 mebibyte = 1024 * 1024;
 const QJsonObject promptMessage{
     {"jsonrpc", "2.0"}, {"method", "prompts/get"}, {"params", QJsonObject{{"name", "work_bugs"}}}};
 
-int connectTo(int port)
+// receiveBuffer: the client's receive buffer when not 0.
+int connectTo(int port, int receiveBuffer = 0)
 {
     const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (receiveBuffer > 0)
+        ::setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &receiveBuffer, sizeof receiveBuffer);
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_port = htons(static_cast<uint16_t>(port));
@@ -47,14 +50,16 @@ int connectTo(int port)
 }
 
 // Clients that each send one request over a connection of their own and
-// never read what comes back.
+// never read what comes back. With a small receive buffer, less of each
+// answer leaves the server.
 class SilentClients
 {
 public:
-    SilentClients(int port, int count, QByteArray request) : m_request(std::move(request))
+    SilentClients(int port, int count, QByteArray request, int receiveBuffer = 0)
+        : m_request(std::move(request))
     {
         for (int i = 0; i < count; ++i) {
-            const int fd = connectTo(port);
+            const int fd = connectTo(port, receiveBuffer);
             if (fd < 0)
                 break;
             ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK);
@@ -129,19 +134,23 @@ TEST(McpHeldAnswersTest, ClientsThatNeverReadHoldNoMoreThanTheLimitAndGiveItBack
         GTEST_SKIP() << "needs " << 2 * clientCount + 256 << " descriptors";
     McpTestServer mcp;
     const qint64 limit = MCPServer::Options{}.heldAnswerLimit;
-    // The largest batch the server works, answered with some 4 MB.
+    // The largest batch the server works, answered with some 3 MB.
     const QByteArray request = postRequest(mcp.port, batchOf(1000, promptMessage));
     const QByteArray answer = rawExchange(mcp.port, {request});
     ASSERT_EQ(QJsonDocument::fromJson(responseBody(answer)).array().size(), 1000);
     ASSERT_GT(answer.size(), 2 * mebibyte);
+    // What each serving thread's last answer brings beyond what it was
+    // expected to be is all that may pass the limit.
+    const qint64 bound = limit + MCPServer::Options{}.servingThreads * answer.size();
     const qint64 residentBefore = residentBytes();
     {
         SilentClients clients(mcp.port, clientCount, request);
         ASSERT_EQ(clients.connected(), clientCount);
         ASSERT_TRUE(waitFor([&] { return clients.sendSome(); }, 60s));
-        // The server works answers until they fill its limit, then leaves
-        // the other requests unread (a part of each answer is in the
-        // kernel's buffers, so more than limit / 4 MB are worked).
+        // The server works answers while they fit under its limit and
+        // leaves the other requests unread. (Most of each answer goes on to
+        // the kernel's socket buffers, which take no more once full: the
+        // server works more of them as that makes room.)
         ASSERT_TRUE(waitFor(
             [&] {
                 return mcp.server->openConnections() == clientCount &&
@@ -152,12 +161,9 @@ TEST(McpHeldAnswersTest, ClientsThatNeverReadHoldNoMoreThanTheLimitAndGiveItBack
             << mcp.server->openConnections() << " connections hold "
             << mcp.server->heldAnswerBytes() << " bytes; " << mcp.server->waitingRequests()
             << " wait";
-        // What each serving thread's last answer brings beyond what it was
-        // expected to be is all that may pass the limit.
-        const qint64 servingThreads = MCPServer::Options{}.servingThreads;
-        EXPECT_LE(mcp.server->mostHeldAnswerBytes(), limit + servingThreads * answer.size());
+        EXPECT_LE(mcp.server->mostHeldAnswerBytes(), bound);
         // The process as a whole: the held answers, the requests in work and
-        // the heap's slack around them, far from 600 answers of 4 MB.
+        // the heap's slack around them, far from 600 answers of 3 MB.
         EXPECT_LT(residentBytes() - residentBefore, 3 * limit)
             << residentBytes() / mebibyte << " MiB resident, " << residentBefore / mebibyte
             << " MiB before";
@@ -168,6 +174,7 @@ TEST(McpHeldAnswersTest, ClientsThatNeverReadHoldNoMoreThanTheLimitAndGiveItBack
         60s))
         << mcp.server->openConnections() << " connections hold " << mcp.server->heldAnswerBytes()
         << " bytes";
+    EXPECT_LE(mcp.server->mostHeldAnswerBytes(), bound);
     EXPECT_TRUE(waitFor([&] { return residentBytes() - residentBefore < limit / 2; }, 30s))
         << residentBytes() / mebibyte << " MiB resident, " << residentBefore / mebibyte
         << " MiB before";
@@ -181,33 +188,55 @@ TEST(McpHeldAnswersTest, ClientsThatNeverReadHoldNoMoreThanTheLimitAndGiveItBack
 TEST(McpHeldAnswersTest, RequestsThatWaitedAreAnsweredWhenTheHeldAnswersGo)
 {
     MCPServer::Options options;
-    options.heldAnswerLimit = 16 * mebibyte;
+    // Less than one answer: the few in work at once fill it.
+    options.heldAnswerLimit = mebibyte;
     // Nothing expires meanwhile to make room.
     options.connectionLifetime = 10min;
     McpTestServer mcp(options);
     const QByteArray batch = postRequest(mcp.port, batchOf(1000, promptMessage));
-    const qsizetype answerSize = rawExchange(mcp.port, {batch}).size();
-    constexpr int silentCount = 8;
-    auto silent = std::make_unique<SilentClients>(mcp.port, silentCount, batch);
+    // Their answers stay in the server: a few of them fill the limit, and
+    // none of them leave, so nothing else has room.
+    constexpr int silentCount = 12;
+    auto silent = std::make_unique<SilentClients>(mcp.port, silentCount, batch, 4096);
     ASSERT_TRUE(waitFor([&] { return silent->sendSome(); }));
     ASSERT_TRUE(waitFor([&] {
-        return mcp.server->openConnections() == silentCount &&
-               mcp.server->heldAnswerBytes() > options.heldAnswerLimit / 2;
-    })) << mcp.server->heldAnswerBytes();
+        return mcp.server->openConnections() == silentCount && mcp.server->requestsInWork() == 0 &&
+               mcp.server->heldAnswerBytes() >= options.heldAnswerLimit;
+    })) << mcp.server->heldAnswerBytes()
+        << " bytes held, " << mcp.server->waitingRequests() << " wait";
+    const int silentWaiting = mcp.server->waitingRequests();
 
     std::vector<std::unique_ptr<BackgroundExchange>> waiting;
     for (const bool endSending : {false, true})
         waiting.push_back(std::make_unique<BackgroundExchange>(mcp.port, QList{batch}, endSending));
     for (const auto &exchange : waiting)
         ASSERT_TRUE(exchange->waitUntilSent());
-    EXPECT_LE(mcp.server->mostHeldAnswerBytes(), options.heldAnswerLimit + 2 * answerSize);
+    ASSERT_TRUE(waitFor([&] {
+        return mcp.server->waitingRequests() == silentWaiting + int(waiting.size());
+    })) << mcp.server->waitingRequests();
+    const QByteArray ping = postRequest(mcp.port, R"({"jsonrpc":"2.0","id":"p","method":"ping"})");
     for (const bool endSending : {false, true}) {
-        const QByteArray pong = rawExchange(
-            mcp.port, {postRequest(mcp.port, R"({"jsonrpc":"2.0","id":"p","method":"ping"})")},
-            endSending);
+        const QByteArray pong = rawExchange(mcp.port, {ping}, endSending);
         EXPECT_EQ(QJsonDocument::fromJson(responseBody(pong)).object().value("id"), "p")
             << pong.toStdString();
     }
+    // Also when the server has its connection before its request, and lets
+    // it wait.
+    const int late = connectTo(mcp.port);
+    ASSERT_GE(late, 0);
+    ASSERT_TRUE(waitFor([&] {
+        return mcp.server->waitingRequests() == silentWaiting + int(waiting.size()) + 1;
+    })) << mcp.server->waitingRequests();
+    ASSERT_EQ(::send(late, ping.constData(), size_t(ping.size()), MSG_NOSIGNAL), ping.size());
+    const timeval limit{30, 0};
+    ::setsockopt(late, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
+    QByteArray pong;
+    char buffer[4096];
+    for (ssize_t count; (count = ::recv(late, buffer, sizeof buffer, 0)) > 0;)
+        pong.append(buffer, count);
+    ::close(late);
+    EXPECT_EQ(QJsonDocument::fromJson(responseBody(pong)).object().value("id"), "p")
+        << pong.toStdString();
 
     silent.reset();
     for (const auto &exchange : waiting) {
