@@ -30,6 +30,12 @@ namespace tollix {
 // and answering cost no objects or notifiers per connection. Several
 // listeners on threads of their own may serve one listening socket: each
 // accepts and answers its own connections.
+//
+// Answers wait in memory until their clients read them, and a client may
+// never read: while the answers held by the server's listeners (and those
+// expected of the requests in work) fill the load's limit, further requests
+// wait unread, in the order they came, until clients read or close. Small
+// requests have room of their own and go past them.
 class MCPListener : public QTcpServer
 {
 public:

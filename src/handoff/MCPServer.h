@@ -71,8 +71,10 @@ public:
         int servingThreads = 2;
         // The answers waiting for clients to read them, over all
         // connections: beyond this, further requests wait unworked until
-        // clients read or close. An agent reads its answer at once; one that
-        // does not, over many connections, would hold them all in memory.
+        // clients read or close (small ones, such as a ping or a tool call,
+        // have an eighth of it more of their own). An agent reads its answer
+        // at once; one that does not, over many connections, would hold them
+        // all in memory.
         qint64 heldAnswerLimit = 64 * 1024 * 1024;
         // Refused connections are logged as one line at most this often.
         std::chrono::milliseconds refusalSummaryInterval{5'000};
