@@ -8,6 +8,8 @@ Usage: ping_during_load.py <port> <case>, case one of:
   batch-1000   one client sends batches of 1,000 prompts/get (the largest
                batch the server works), one after another
   uploads-48   48 clients each send a 16 MiB body at once, again and again
+  unread-600   600 clients each send a batch of 1,000 prompts/get and never
+               read the answer; they close when the pings are done
 Prints the ping's p50, p99 and worst wait in milliseconds over the pings
 sent while the load ran (400 pings, or as many as 30 seconds allow), and how
 many loading requests were answered.
@@ -66,13 +68,34 @@ loads = {
     "batch-16mib": (1, request(padded_to(SIXTEEN_MIB, prompts_batch(200_000))[:SIXTEEN_MIB])),
     "batch-1000": (1, request(prompts_batch(1000))),
     "uploads-48": (48, request(padded_to(SIXTEEN_MIB, b'{"jsonrpc":"2.0","id":1,"method":"ping"}'))),
+    "unread-600": (600, request(prompts_batch(1000))),
 }
 clients, payload = loads[CASE]
+
+
+def hold_unread(running):
+    """Clients that send their request and never read: only closing ends them."""
+    connections = []
+    for _ in range(clients):
+        connection = socket.create_connection(("127.0.0.1", PORT))
+        connection.setblocking(False)
+        try:
+            connection.send(payload)
+        except BlockingIOError:
+            pass
+        connections.append(connection)
+    while running.is_set():
+        time.sleep(0.05)
+    for connection in connections:
+        connection.close()
 
 
 def load(answered, running):
     """The loading clients, in a process of their own so that they never hold
     the pinging thread back."""
+    if CASE.startswith("unread"):
+        hold_unread(running)
+        return
     def client():
         while running.is_set():
             if exchange(payload, 8).startswith(b"HTTP/1.1"):

@@ -1,6 +1,7 @@
 #include "handoff/MCPServer.h"
 
 #include "handoff/MCPListener.h"
+#include "handoff/MCPLoad.h"
 #include "handoff/ToolAnswerCache.h"
 #include "handoff/ToolCallHop.h"
 #include "model/AppLog.h"
@@ -87,7 +88,7 @@ std::unique_ptr<MCPServer::ServingThread> MCPServer::makeServingThread()
     auto callTool = [hop, answers](QString name, QJsonObject arguments) {
         return answerTool(hop, answers, std::move(name), std::move(arguments));
     };
-    serving->listener = new MCPListener(callTool, m_port, m_options.connectionLifetime);
+    serving->listener = new MCPListener(callTool, m_port, m_options.connectionLifetime, m_load);
     serving->listener->moveToThread(serving->thread.get());
     serving->thread->start();
     return serving;
@@ -102,6 +103,7 @@ void MCPServer::start(int port)
 
     if (const HandoffRevision *revision = m_captures.revision())
         m_answers = std::make_unique<ToolAnswerCache>(*revision);
+    m_load = std::make_shared<MCPLoad>(m_options.heldAnswerLimit, m_options.refusalSummaryInterval);
     m_serving.push_back(makeServingThread());
 
     State outcome;
@@ -139,6 +141,36 @@ void MCPServer::start(int port)
     report(outcome);
 }
 
+qint64 MCPServer::heldAnswerBytes() const
+{
+    return m_load ? m_load->held() : 0;
+}
+
+qint64 MCPServer::mostHeldAnswerBytes() const
+{
+    return m_load ? m_load->mostHeld() : 0;
+}
+
+int MCPServer::openConnections() const
+{
+    return m_load ? m_load->openConnections() : 0;
+}
+
+int MCPServer::waitingRequests() const
+{
+    return m_load ? m_load->waitingRequests() : 0;
+}
+
+int MCPServer::requestsInWork() const
+{
+    return m_load ? m_load->requestsInWork() : 0;
+}
+
+qint64 MCPServer::refusedConnections() const
+{
+    return m_load ? m_load->refusedConnections() : 0;
+}
+
 void MCPServer::stop()
 {
     setOnStateChange(nullptr);
@@ -163,6 +195,7 @@ void MCPServer::closeListener()
         m_serving.pop_back();
     }
     m_answers.reset();
+    m_load.reset();
 }
 
 } // namespace tollix

@@ -18,6 +18,7 @@ class QThread;
 namespace tollix {
 
 class MCPListener;
+class MCPLoad;
 class ToolAnswerCache;
 class ToolCallHop;
 
@@ -68,6 +69,15 @@ public:
         // Threads that accept and answer connections: a few hundred clients
         // at once keep one thread busy all the time.
         int servingThreads = 2;
+        // The answers waiting for clients to read them, over all
+        // connections: beyond this, further requests wait unworked until
+        // clients read or close (small ones, such as a ping or a tool call,
+        // have an eighth of it more of their own). An agent reads its answer
+        // at once; one that does not, over many connections, would hold them
+        // all in memory.
+        qint64 heldAnswerLimit = 64 * 1024 * 1024;
+        // Refused connections are logged as one line at most this often.
+        std::chrono::milliseconds refusalSummaryInterval{5'000};
     };
 
     using StateCallback = std::function<void(const State &)>;
@@ -93,6 +103,19 @@ public:
     // The port in use, after the default has replaced 0.
     int port() const { return m_port; }
 
+    // Bytes of answers held for clients (or expected of requests in work),
+    // now and at most since start; connections open now, those of them
+    // whose requests wait for the held answers to shrink, and requests being
+    // worked. Zero when stopped.
+    qint64 heldAnswerBytes() const;
+    qint64 mostHeldAnswerBytes() const;
+    int openConnections() const;
+    int waitingRequests() const;
+    int requestsInWork() const;
+    // Connections refused since start: their peer was another user or could
+    // not be found.
+    qint64 refusedConnections() const;
+
 private:
     struct ServingThread;
 
@@ -109,6 +132,8 @@ private:
     // Read-only answers the serving threads give without a hop; only when
     // the captures count their changes.
     std::unique_ptr<ToolAnswerCache> m_answers;
+    // Shared by the serving threads' listeners.
+    std::shared_ptr<MCPLoad> m_load;
     std::shared_ptr<StateCallback> m_onStateChange;
     std::mutex m_callbackMutex;
 };

@@ -28,6 +28,10 @@ QJsonValue json(const QByteArray &text)
     return document.isArray() ? QJsonValue(document.array()) : QJsonValue(document.object());
 }
 
+const QJsonObject pingMessage{{"jsonrpc", "2.0"}, {"method", "ping"}};
+const QJsonObject promptMessage{
+    {"jsonrpc", "2.0"}, {"method", "prompts/get"}, {"params", QJsonObject{{"name", "work_bugs"}}}};
+
 // The transport's rules: what reaches the dispatcher, what is refused, and
 // the exact bytes of the answers written here.
 TEST(McpExchangeTest, TransportAnswersEachRequestOnceAndCloses)
@@ -145,6 +149,12 @@ TEST(McpExchangeTest, ClientThatEndsItsSendingIsStillAnswered)
         EXPECT_EQ(statusLine(response), "HTTP/1.1 200 OK");
         EXPECT_EQ(json(responseBody(response)), json(R"({"id":7,"jsonrpc":"2.0","result":{}})"));
     }
+    // A batch is worked over several turns of the loop, and the end comes
+    // meanwhile.
+    const QByteArray batch =
+        rawExchange(mcp.port, {postRequest(mcp.port, batchOf(1000, promptMessage))}, true);
+    EXPECT_TRUE(batch.startsWith("HTTP/1.1 200 OK")) << batch.left(100).toStdString();
+    EXPECT_EQ(json(responseBody(batch)).toArray().size(), 1000);
     // Ending before the request is whole gets nothing.
     EXPECT_EQ(rawExchange(mcp.port, {"POST / HTTP/1.1\r\nContent-Length: 10\r\n\r\n{"}, true),
               QByteArray());
@@ -257,21 +267,6 @@ TEST(McpExchangeTest, DispatchAnswersMessagesAndBatches)
             EXPECT_EQ(json(responseBody(response)), json(c.answer));
     }
 }
-
-// A batch of count messages made from one, each with its own id.
-QByteArray batchOf(qsizetype count, QJsonObject message)
-{
-    QJsonArray batch;
-    for (qsizetype i = 0; i < count; ++i) {
-        message.insert("id", i);
-        batch.append(message);
-    }
-    return QJsonDocument(batch).toJson(QJsonDocument::Compact);
-}
-
-const QJsonObject pingMessage{{"jsonrpc", "2.0"}, {"method", "ping"}};
-const QJsonObject promptMessage{
-    {"jsonrpc", "2.0"}, {"method", "prompts/get"}, {"params", QJsonObject{{"name", "work_bugs"}}}};
 
 // No real client comes near these bounds; beyond them a body is answered
 // with an error and not worked.

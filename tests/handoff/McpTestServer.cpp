@@ -3,6 +3,7 @@
 #include "platform/queue/OwnThreads.h"
 #include "support/WaitFor.h"
 
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QTcpServer>
 
@@ -97,6 +98,16 @@ QByteArray postRequest(int port, const QByteArray &body, const QByteArray &extra
     return "POST /mcp HTTP/1.1\r\nHost: 127.0.0.1:" + QByteArray::number(port) +
            "\r\nContent-Type: application/json\r\nContent-Length: " +
            QByteArray::number(body.size()) + "\r\n" + extraHeaders + "\r\n" + body;
+}
+
+QByteArray batchOf(qsizetype count, QJsonObject message)
+{
+    QJsonArray batch;
+    for (qsizetype i = 0; i < count; ++i) {
+        message.insert("id", i);
+        batch.append(message);
+    }
+    return QJsonDocument(batch).toJson(QJsonDocument::Compact);
 }
 
 QByteArray responseBody(const QByteArray &response)

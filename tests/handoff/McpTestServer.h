@@ -49,6 +49,9 @@ QByteArray rawExchange(int port, const QList<QByteArray> &pieces, bool endSendin
 // A POST of body with the headers a local client sends.
 QByteArray postRequest(int port, const QByteArray &body, const QByteArray &extraHeaders = {});
 
+// A batch of count messages made from one, each with its own id.
+QByteArray batchOf(qsizetype count, QJsonObject message);
+
 // The body of an HTTP response.
 QByteArray responseBody(const QByteArray &response);
 
