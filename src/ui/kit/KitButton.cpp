@@ -165,7 +165,7 @@ QSize KitButton::sizeHint() const
     const int symbolWidth = m_symbol.isEmpty() && icon().isNull() ? 0 : symbolExtent();
     if (iconOnly())
         return m_role == Role::link ? QSize(symbolWidth, symbolWidth) : QSize(boxSide(), boxSide());
-    const int textWidth = fontMetrics().horizontalAdvance(text());
+    const int textWidth = KitFont::textWidth(font(), text());
     const int gap = symbolWidth > 0 ? symbolGap : 0;
     if (m_role == Role::link)
         return {symbolWidth + gap + textWidth + 2, std::max(fontMetrics().height(), symbolWidth)};
@@ -203,8 +203,7 @@ void KitButton::paintEvent(QPaintEvent *)
 
     const QColor ink = textColor();
     const bool hasSymbol = !m_symbol.isEmpty() || !icon().isNull();
-    const int textWidth =
-        iconOnly() || text().isEmpty() ? 0 : fontMetrics().horizontalAdvance(text());
+    const int textWidth = iconOnly() || text().isEmpty() ? 0 : KitFont::textWidth(font(), text());
     const int extent = symbolExtent();
     const int contentWidth =
         (hasSymbol ? extent : 0) + (hasSymbol && textWidth > 0 ? symbolGap : 0) + textWidth;

@@ -1,6 +1,9 @@
 #include "ui/kit/KitFont.h"
 
+#include <QFontMetricsF>
+
 #include <algorithm>
+#include <cmath>
 
 namespace tollix::KitFont {
 
@@ -21,6 +24,11 @@ QFont countBadge(QFont base)
     base.setPixelSize(qRound(countDigits));
     base.setWeight(QFont::Bold);
     return base;
+}
+
+int textWidth(const QFont &font, const QString &text)
+{
+    return int(std::ceil(QFontMetricsF(font).horizontalAdvance(text)));
 }
 
 } // namespace tollix::KitFont

@@ -22,4 +22,9 @@ QFont sized(QFont base, qreal pixels, QFont::Weight weight = QFont::Normal);
 // The digits of a count badge, base at countDigits in bold.
 QFont countBadge(QFont base = QFont());
 
+// The whole pixels text needs in font. Glyphs advance by fractions of a
+// pixel: a box as wide as the rounded advance can be a fraction short, and
+// eliding then cuts the text it was measured for.
+int textWidth(const QFont &font, const QString &text);
+
 } // namespace tollix::KitFont

@@ -30,9 +30,9 @@ KitPicker::KitPicker(QWidget *parent) : QComboBox(parent)
 
 QSize KitPicker::sizeHint() const
 {
-    int widest = fontMetrics().horizontalAdvance(placeholderText());
+    int widest = KitFont::textWidth(font(), placeholderText());
     for (int i = 0; i < count(); ++i)
-        widest = std::max(widest, fontMetrics().horizontalAdvance(itemText(i)));
+        widest = std::max(widest, KitFont::textWidth(font(), itemText(i)));
     return {2 * textInset + widest + chevronGap + chevronSize, boxHeight};
 }
 

@@ -71,9 +71,8 @@ QSize KitSegmentedControl::sizeHint() const
     int widest = 0;
     QFont bold = font();
     bold.setWeight(QFont::DemiBold);
-    const QFontMetrics metrics(bold);
     for (const QString &title : m_titles)
-        widest = std::max(widest, metrics.horizontalAdvance(title));
+        widest = std::max(widest, KitFont::textWidth(bold, title));
     return {2 * inset + count() * (widest + 2 * segmentPadding), boxHeight};
 }
 

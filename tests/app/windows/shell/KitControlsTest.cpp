@@ -3,6 +3,7 @@
 #include "ui/kit/KitAlertDialog.h"
 #include "ui/kit/KitButton.h"
 #include "ui/kit/KitConfirmDialog.h"
+#include "ui/kit/KitFont.h"
 #include "ui/kit/KitPicker.h"
 #include "ui/kit/KitProgressBar.h"
 #include "ui/kit/KitSegmentedControl.h"
@@ -463,4 +464,28 @@ TEST(ElidedLabel, ShowsWhatItsWidthHoldsAndEndsTheRestInAnEllipsis)
     }
     // A row can shrink it: it asks for no width of its own.
     EXPECT_EQ(ElidedLabel(path).minimumSizeHint().width(), 0);
+}
+
+TEST(KitFont, AChoiceGivenItsMeasuredWidthIsShownWhole)
+{
+    // Rounded advances were a fraction short for these: "10 f…", "1920 …".
+    const QStringList texts = {QStringLiteral("10 fps"), QStringLiteral("1920 px"),
+                               QStringLiteral("5 minutes"), QStringLiteral("Top center"),
+                               QStringLiteral("Original size")};
+    for (const qreal pixels : {11.0, 12.0, 13.0}) {
+        const QFont font = KitFont::sized(pixels);
+        for (const QString &text : texts) {
+            const int width = KitFont::textWidth(font, text);
+            EXPECT_EQ(QFontMetrics(font).elidedText(text, Qt::ElideRight, width), text)
+                << text.toStdString() << " at " << pixels;
+        }
+    }
+    // A picker at its size hint gives its widest choice that width.
+    const int chrome = KitPicker().sizeHint().width();
+    for (const QString &text : texts) {
+        KitPicker picker;
+        picker.addItem(text);
+        EXPECT_GE(picker.sizeHint().width() - chrome, KitFont::textWidth(picker.font(), text))
+            << text.toStdString();
+    }
 }
