@@ -1,5 +1,5 @@
 // The Bugs window's search palette: empty, with results, with nothing
-// matching, and with a long list.
+// matching, with a long list, and with a title longer than the card.
 
 #include "GalleryPages.h"
 #include "ui/bugs/SearchPaletteController.h"
@@ -46,7 +46,8 @@ bool renderSearchPalette(const QString &folder)
         {QStringLiteral("search-palette-empty"), {}, 0},
         {QStringLiteral("search-palette-results"), QStringLiteral("checkout"), 1},
         {QStringLiteral("search-palette-no-match"), QStringLiteral("zebra!"), 0},
-        {QStringLiteral("search-palette-many"), QStringLiteral("e"), 3}};
+        {QStringLiteral("search-palette-many"), QStringLiteral("e"), 3},
+        {QStringLiteral("search-palette-long-title"), QStringLiteral("cart badge"), 0}};
     bool ok = true;
     for (const Case &c : cases) {
         SearchPaletteController model(fixtureIndex(), {});

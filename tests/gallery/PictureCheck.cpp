@@ -90,7 +90,8 @@ std::optional<DrawnText> labelText(const QLabel &label)
     if (const auto *elided = qobject_cast<const ElidedLabel *>(&label)) {
         // It ends what its width cannot hold in an ellipsis.
         drawn.text = elided->shownText();
-        drawn.needed = QSize(0, label.fontMetrics().height());
+        drawn.needed =
+            QSize(label.fontMetrics().horizontalAdvance(drawn.text), label.fontMetrics().height());
     } else if (isRichText(label)) {
         QTextDocument document;
         document.setDefaultFont(label.font());
@@ -327,6 +328,7 @@ private:
         if (!drawn)
             return;
         checkFit(*drawn);
+        checkClipped(*drawn);
         checkSize(*drawn);
         checkContrast(*drawn);
     }
@@ -348,6 +350,45 @@ private:
                 QStringLiteral("needs %1 px of height, has %2")
                     .arg(drawn.needed.height())
                     .arg(drawn.box.height()));
+    }
+
+    // Text that fits its own box can still be cut where a scrolled area or
+    // a card that holds it ends.
+    void checkClipped(const DrawnText &drawn)
+    {
+        if (drawn.needed.width() <= 0)
+            return;
+        const int width = std::min(drawn.needed.width(), drawn.box.width());
+        int left = drawn.box.left();
+        const auto *label = qobject_cast<const QLabel *>(drawn.widget);
+        const Qt::Alignment alignment = label ? label->alignment() : Qt::AlignLeft;
+        if (alignment & Qt::AlignRight)
+            left = drawn.box.right() + 1 - width;
+        else if (alignment & Qt::AlignHCenter)
+            left = drawn.box.left() + (drawn.box.width() - width) / 2;
+        // A text scrolled out of sight altogether is not cut.
+        const QRect shown = visiblePart(*drawn.widget);
+        if (shown.isEmpty())
+            return;
+        if (left + width > shown.right() + 1 + slack || left < shown.left() - slack)
+            add(PictureCheck::Fault::doesNotFit, drawn,
+                QStringLiteral("%1 px of its %2 show where what holds it ends")
+                    .arg(std::max(0, std::min(left + width, shown.right() + 1) -
+                                         std::max(left, shown.left())))
+                    .arg(width));
+    }
+
+    // The part of widget its ancestors up to the root leave visible, in its
+    // own coordinates.
+    QRect visiblePart(const QWidget &widget) const
+    {
+        QRect part = widget.rect();
+        QPoint offset;
+        for (const QWidget *w = &widget; w != &m_root && w->parentWidget(); w = w->parentWidget()) {
+            offset += w->pos();
+            part = part.intersected(QRect(-offset, w->parentWidget()->size()));
+        }
+        return part;
     }
 
     void checkSize(const DrawnText &drawn)

@@ -4,6 +4,7 @@
 #include "ui/kit/KitButton.h"
 #include "ui/kit/KitFont.h"
 #include "ui/kit/OverlayScrollBar.h"
+#include "ui/kit/PlainWidgets.h"
 #include "ui/kit/SymbolIcons.h"
 #include "ui/kit/SymbolView.h"
 
@@ -56,17 +57,13 @@ public:
 
         auto *texts = new QVBoxLayout;
         texts->setSpacing(1);
-        auto *title = new QLabel(entry.title);
-        title->setTextFormat(Qt::PlainText);
-        title->setFont(sized(font(), 12));
-        setTextColor(title, selected ? QColor(Qt::white) : hexColor(u"242327"));
-        texts->addWidget(title);
+        // A long title or path ends in an ellipsis inside the card.
+        texts->addWidget(elidedTextLabel(entry.title, sized(font(), 12),
+                                         selected ? QColor(Qt::white) : hexColor(u"242327")));
         if (!entry.subtitle.isEmpty()) {
-            auto *subtitle = new QLabel(entry.subtitle);
-            subtitle->setTextFormat(Qt::PlainText);
-            subtitle->setFont(sized(font(), 10));
-            setTextColor(subtitle, selected ? hexColor(u"FFFFFF", 0.7) : hexColor(u"AAA4AD"));
-            texts->addWidget(subtitle);
+            texts->addWidget(
+                elidedTextLabel(entry.subtitle, sized(font(), 10),
+                                selected ? hexColor(u"FFFFFF", 0.7) : hexColor(u"AAA4AD")));
         }
         row->addLayout(texts, 1);
         if (selected) {

@@ -3,6 +3,7 @@
 #include "ui/kit/KitPicker.h"
 
 #include <QLabel>
+#include <QScrollArea>
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
@@ -113,6 +114,16 @@ TEST(PictureCheck, FindsTextThatIsCutFaintTinyOrOverlapping)
              label(card, QStringLiteral("Manage"), {60, 10, 100, 24});
          },
          {PictureCheck::Fault::overlapsSibling}},
+        {"a line running past the scrolled area that holds it",
+         [&](QWidget &card) {
+             auto *area = new QScrollArea(&card);
+             area->setGeometry(10, 10, 150, 60);
+             auto *content = new QWidget;
+             content->resize(400, 40);
+             label(*content, sentence, {0, 0, 390, 24});
+             area->setWidget(content);
+         },
+         {PictureCheck::Fault::doesNotFit}},
         {"a picker narrower than its choices",
          [](QWidget &card) {
              auto *picker = new KitPicker(&card);
