@@ -23,7 +23,9 @@ void SettingsSwitch::paintEvent(QPaintEvent *)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF track = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-    QColor fill = isChecked() ? hexColor(u"39343D") : hexColor(u"E3E0E5");
+    // Off, the track still stands out from the page (3:1), as a control's
+    // boundary must.
+    QColor fill = isChecked() ? hexColor(u"39343D") : hexColor(u"8E8A94");
     if (!isEnabled())
         fill.setAlphaF(0.45);
     painter.setPen(Qt::NoPen);

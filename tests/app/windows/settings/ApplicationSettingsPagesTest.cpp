@@ -13,6 +13,7 @@
 #include "ui/settings/UpdatesSettingsController.h"
 #include "update/AppUpdater.h"
 #include "update/FakeUpdateDriver.h"
+#include "windows/shell/PixelContrast.h"
 
 #include <QAbstractButton>
 #include <QDir>
@@ -20,6 +21,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMap>
+#include <QPixmap>
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -51,6 +53,23 @@ struct Pages
 };
 
 } // namespace
+
+TEST(SettingsSwitch, TheTrackStandsOutFromThePageOnAndOff)
+{
+    for (const bool on : {false, true}) {
+        SettingsSwitch control;
+        control.setChecked(on);
+        control.resize(control.sizeHint());
+        QPixmap picture(control.size());
+        picture.fill(Qt::white);
+        control.render(&picture);
+        // The track beside the knob, on the side the knob is not.
+        const QImage image = picture.toImage();
+        const int x = on ? 5 : image.width() - 6;
+        const QColor track = image.pixelColor(x, image.height() / 2);
+        EXPECT_GE(test::contrastRatio(track, Qt::white), 3.0) << (on ? "on" : "off");
+    }
+}
 
 TEST(HotKeyRecorder, WhatEachKeyPressComesTo)
 {
