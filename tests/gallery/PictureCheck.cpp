@@ -301,30 +301,31 @@ public:
     }
 
 private:
-    void visit(const QWidget &widget)
+    // Checks widget and what it holds; gives the text widget draws, if any.
+    std::optional<DrawnText> visit(const QWidget &widget)
     {
         if (&widget != &m_root && !widget.isVisibleTo(&m_root))
-            return;
+            return std::nullopt;
+        const std::optional<DrawnText> drawn = drawnText(widget);
         if (widget.width() > 0 && widget.height() > 0)
-            checkWidget(widget);
-        QList<const QWidget *> texts;
+            checkWidget(widget, drawn);
+        QList<DrawnText> texts;
         for (const QObject *child : widget.children()) {
             if (const auto *w = qobject_cast<const QWidget *>(child); w && !w->isWindow()) {
-                visit(*w);
-                if (w->isVisibleTo(&m_root) && drawnText(*w))
-                    texts.append(w);
+                if (const std::optional<DrawnText> text = visit(*w))
+                    texts.append(*text);
             }
         }
         checkSiblings(widget, texts);
+        return drawn;
     }
 
-    void checkWidget(const QWidget &widget)
+    void checkWidget(const QWidget &widget, const std::optional<DrawnText> &drawn)
     {
         if (const auto cut = choiceCut(m_root, widget))
             m_found.append(*cut);
         if (const auto *view = qobject_cast<const QAbstractItemView *>(&widget))
             m_found += rowsCut(m_root, *view);
-        const std::optional<DrawnText> drawn = drawnText(widget);
         if (!drawn)
             return;
         checkFit(*drawn);
@@ -423,32 +424,30 @@ private:
     }
 
     // Texts that hang outside the widget holding them or over each other.
-    void checkSiblings(const QWidget &parent, const QList<const QWidget *> &texts)
+    void checkSiblings(const QWidget &parent, const QList<DrawnText> &texts)
     {
         const auto *scrolled = qobject_cast<const QAbstractScrollArea *>(parent.parentWidget());
         const bool scrolls = scrolled && scrolled->viewport() == &parent;
         for (qsizetype i = 0; i < texts.size(); ++i) {
-            const QWidget &w = *texts[i];
+            const QWidget &w = *texts[i].widget;
             const QRect shown = w.geometry();
             if (!scrolls && !parent.rect().contains(shown))
-                m_found.append({PictureCheck::Fault::outsideParent, objectPath(m_root, w),
-                                drawnText(w)->text,
-                                QStringLiteral("at %1,%2 %3x%4 in a parent of %5x%6")
-                                    .arg(shown.x())
-                                    .arg(shown.y())
-                                    .arg(shown.width())
-                                    .arg(shown.height())
-                                    .arg(parent.width())
-                                    .arg(parent.height())});
+                add(PictureCheck::Fault::outsideParent, texts[i],
+                    QStringLiteral("at %1,%2 %3x%4 in a parent of %5x%6")
+                        .arg(shown.x())
+                        .arg(shown.y())
+                        .arg(shown.width())
+                        .arg(shown.height())
+                        .arg(parent.width())
+                        .arg(parent.height()));
             for (qsizetype j = i + 1; j < texts.size(); ++j) {
-                const QRect overlap = shown.intersected(texts[j]->geometry());
+                const QRect overlap = shown.intersected(texts[j].widget->geometry());
                 if (overlap.width() > slack && overlap.height() > slack)
-                    m_found.append({PictureCheck::Fault::overlapsSibling, objectPath(m_root, w),
-                                    drawnText(w)->text,
-                                    QStringLiteral("overlaps %1 by %2x%3")
-                                        .arg(objectPath(m_root, *texts[j]))
-                                        .arg(overlap.width())
-                                        .arg(overlap.height())});
+                    add(PictureCheck::Fault::overlapsSibling, texts[i],
+                        QStringLiteral("overlaps %1 by %2x%3")
+                            .arg(objectPath(m_root, *texts[j].widget))
+                            .arg(overlap.width())
+                            .arg(overlap.height()));
             }
         }
     }
