@@ -954,9 +954,23 @@ QList<Candidate> candidates()
             QStringList{"-preset", "superfast", "-crf", crf} + capped);
     // The preset's knobs one at a time, on the middle quality.
     const std::pair<const char *, const char *> knobs[] = {
-        {"me hex", "me=hex"},      {"merange 8", "merange=8"},  {"subme 2", "subme=2"},
-        {"subme 0", "subme=0"},    {"refs 2", "ref=2"},         {"no cabac", "cabac=0"},
-        {"no 8x8dct", "8x8dct=0"}, {"no deblock", "deblock=0"}, {"aq 0", "aq-mode=0"},
+        {"me hex", "me=hex"},
+        {"merange 8", "merange=8"},
+        {"subme 2", "subme=2"},
+        {"subme 0", "subme=0"},
+        {"refs 2", "ref=2"},
+        {"no cabac", "cabac=0"},
+        {"no 8x8dct", "8x8dct=0"},
+        {"no deblock", "deblock=0"},
+        {"aq 0", "aq-mode=0"},
+        {"trellis 1", "trellis=1"},
+        {"psy 0", "psy=0"},
+        {"p8x8", "partitions=i8x8,i4x4,p8x8"},
+        {"no fast-pskip", "fast-pskip=0"},
+        {"refs 4", "ref=4"},
+        {"aq 2", "aq-mode=2"},
+        {"aq 3", "aq-mode=3"},
+        {"deadzone", "deadzone-inter=30"},
     };
     for (const auto &[name, parameters] : knobs)
         add(QStringLiteral("superfast crf 23 %1").arg(name),
@@ -967,6 +981,18 @@ QList<Candidate> candidates()
     for (const char *crf : {"24", "25", "27", "29"})
         add(QStringLiteral("superfast refs 2 crf %1").arg(crf),
             QStringList{"-preset", "superfast", "-crf", crf, "-x264-params", "ref=2"} + capped);
+    // Partitions of 8x8 for inter prediction and trellis quantisation, which
+    // paid on a changing window and on motion, together.
+    for (const char *crf : {"24", "26"}) {
+        add(QStringLiteral("combo refs 2 p8x8 crf %1").arg(crf),
+            QStringList{"-preset", "superfast", "-crf", crf, "-x264-params",
+                        "ref=2:partitions=i8x8,i4x4,p8x8"} +
+                capped);
+        add(QStringLiteral("combo refs 2 p8x8 trellis 1 crf %1").arg(crf),
+            QStringList{"-preset", "superfast", "-crf", crf, "-x264-params",
+                        "ref=2:partitions=i8x8,i4x4,p8x8:trellis=1"} +
+                capped);
+    }
     return list;
 }
 

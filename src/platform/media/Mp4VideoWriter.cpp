@@ -77,12 +77,17 @@ constexpr double constantQuality = 24;
 // flight (no look-ahead, no B-frames); slice threads add no delay either,
 // and two of them keep up with full-screen motion at 1080p. The transform of
 // 8x8 blocks makes the stream High profile and keeps text sharp; arithmetic
-// coding makes screen content far smaller for little time.
+// coding makes screen content far smaller for little time. Predicting 8x8
+// parts of a block from the previous pictures (the preset searches whole
+// 16x16 blocks only) takes a changing window a quarter smaller for a few
+// per cent of time; trellis quantisation would take another tenth off
+// motion, but for a fifth more time.
 void chooseLiveSettings(AVCodecContext *encoder, qint64 ceiling)
 {
     av_opt_set(encoder->priv_data, "preset", "superfast", 0);
     av_opt_set(encoder->priv_data, "tune", "zerolatency", 0);
-    av_opt_set(encoder->priv_data, "x264-params", "8x8dct=1:cabac=1:ref=2", 0);
+    av_opt_set(encoder->priv_data, "x264-params",
+               "8x8dct=1:cabac=1:ref=2:partitions=i8x8,i4x4,p8x8", 0);
     limitRate(encoder, ceiling, constantQuality);
     encoder->thread_count = 2;
 }
