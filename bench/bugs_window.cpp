@@ -2,10 +2,11 @@
 // 50,000 captures, each in a fresh process: the time from building the two
 // columns to their first paint, the resident memory, and the worst frame
 // while the list scrolls from end to end, on a quiet machine and beside a
-// running recording. The recording is stood in for by ffmpeg encoding
-// 1920x1080 at 30 frames a second with libx264, the work a screen
-// recording gives the machine. Goals: worst frame under 33 ms beside a
-// recording, and no growth after a scroll beyond the thumbnail cache's bound.
+// running recording, and what one change of a capture costs with the window
+// open (the main thread's time and the records copied). The recording is stood in for by ffmpeg
+// encoding 1920x1080 at 30 frames a second with libx264, the work a screen recording gives the
+// machine. Goals: worst frame under 33 ms beside a recording, and no growth after a scroll beyond
+// the thumbnail cache's bound.
 //
 //   bench_bugs_window [--captures N]...
 
@@ -13,8 +14,10 @@
 #include "support/BenchStores.h"
 
 #include "app/AppModel.h"
+#include "app/library/CaptureLibrary.h"
 #include "app/ports/ModelBugsPort.h"
 #include "storage/LibraryStore.h"
+#include "ui/bugs/BugListModel.h"
 #include "ui/bugs/BugListView.h"
 #include "ui/bugs/ProjectSidebar.h"
 #include "ui/bugs/ThumbnailCache.h"
@@ -145,6 +148,13 @@ Figures figuresOf(std::vector<double> times)
         return times[std::min(times.size() - 1, size_t(fraction * double(times.size())))];
     };
     return {at(0.5), at(0.99), times.back()};
+}
+
+// The bytes of the records a write to the library's captures copies: all of
+// them when anything else holds a share of the list, none otherwise.
+qint64 bytesAWriteCopies(const QList<BugCapture> &captures)
+{
+    return captures.isDetached() ? 0 : captures.size() * qint64(sizeof(BugCapture));
 }
 
 // Counts the paints of the object it watches.
@@ -280,6 +290,54 @@ int runOnce(int captures)
     std::fflush(stdout);
     scroll(true, "quiet");
     const double scrolled = residentMegabytes();
+
+    // What one change costs with the window open: a shown capture's status
+    // moves on in memory, as an analysis moves it (the write of its file is
+    // the library's either way), and the window paints it; then a new
+    // capture arrives.
+    {
+        CaptureLibrary &library = model.library();
+        const auto &rows = *static_cast<const BugListModel *>(list->listView()->model());
+        const int top = std::max(0, list->listView()->indexAt(QPoint(4, 4)).row());
+        std::vector<double> busy;
+        std::vector<double> wall;
+        qint64 copied = 0;
+        const int changes = 40;
+        for (int i = 0; i < changes; ++i) {
+            BugCapture changed = rows.capture(std::min(top + i % 8, rows.rowCount() - 1));
+            changed.status =
+                changed.status == BugStatus::queued() ? BugStatus::analyzed() : BugStatus::queued();
+            copied += bytesAWriteCopies(library.bugs());
+            timer.restart();
+            const double busyBefore = threadBusyMs();
+            library.storeBugInPlace(changed);
+            QCoreApplication::processEvents();
+            wall.push_back(timer.nsecsElapsed() / 1e6);
+            busy.push_back(threadBusyMs() - busyBefore);
+        }
+        const Figures onMain = figuresOf(busy);
+        const Figures toPainted = figuresOf(wall);
+        std::printf("one capture changed with the window open, %d changes: main thread median "
+                    "%.2f ms, worst %.2f ms; to painted median %.2f ms, worst %.2f ms; records "
+                    "copied per change %.1f MB (goal none)\n",
+                    changes, onMain.median, onMain.worst, toPainted.median, toPainted.worst,
+                    double(copied) / changes / 1024.0 / 1024.0);
+
+        BugCapture arrived = rows.capture(rows.rowCount() - 1);
+        arrived.id = QUuid::createUuid();
+        arrived.number += 1;
+        arrived.createdAt = arrived.createdAt.addSecs(1);
+        const qint64 addCopied = bytesAWriteCopies(library.bugs());
+        timer.restart();
+        const double busyBefore = threadBusyMs();
+        library.addBug(arrived);
+        QCoreApplication::processEvents();
+        std::printf("  a new capture: main thread %.2f ms, to painted %.2f ms, records copied "
+                    "%.1f MB\n",
+                    threadBusyMs() - busyBefore, timer.nsecsElapsed() / 1e6,
+                    double(addCopied) / 1024.0 / 1024.0);
+        std::fflush(stdout);
+    }
     {
         const RecordingLoad recording;
         bar->setValue(0);

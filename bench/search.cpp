@@ -12,6 +12,7 @@
 #include "app/library/BugListController.h"
 #include "app/library/CaptureLibrary.h"
 #include "app/ports/ModelBugsPort.h"
+#include "ui/bugs/LibrarySearchIndex.h"
 #include "ui/bugs/SearchOverlay.h"
 #include "ui/bugs/SearchPaletteView.h"
 
@@ -150,19 +151,40 @@ void measure(int captureCount)
     }
     QWidget window;
     window.resize(900, 700);
+    QElapsedTimer made;
+    made.start();
+    double busyBefore = threadBusyMs();
     SearchOverlay overlay(model.library(), model.bugList(), port, {}, &window);
     window.show();
+    const double makingOnMain = threadBusyMs() - busyBefore;
+    // The window keeps its index from when it is made: a user opens the
+    // palette a moment later at the earliest.
+    while (!overlay.searchIndex().isCurrent())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    std::printf("  index built in the background %.0f ms after the window was made (main "
+                "thread %.1f ms)\n",
+                made.nsecsElapsed() / 1e6, makingOnMain);
 
     // Three rounds, each in a freshly opened palette, as a user searches
-    // again. The first key of a round comes straight after the palette
-    // opened, while its index may still be folded: it is reported apart.
+    // again, the last straight after a capture changed. The first key of a
+    // round comes straight after the palette opened: it is reported apart,
+    // and the last round's, which may wait for the index to take in the
+    // change, on a line of its own.
     Keystrokes all;
     Keystrokes first;
     const double residentClosed = bench::residentMegabytes();
     double residentOpen = 0;
     QElapsedTimer opening;
     double slowestOpen = 0;
+    double changeOnMain = 0;
     for (int round = 0; round < 3; ++round) {
+        if (round == 2) {
+            BugCapture changed = model.library().bugs().at(captureCount / 2);
+            changed.comment = QStringLiteral("Checkout button grey after the update");
+            busyBefore = threadBusyMs();
+            model.library().storeBugInPlace(changed);
+            changeOnMain = threadBusyMs() - busyBefore;
+        }
         opening.start();
         overlay.open();
         QCoreApplication::processEvents();
@@ -170,15 +192,22 @@ void measure(int captureCount)
         SearchPaletteView &view = *overlay.palette();
         view.field()->setFocus();
         const Keystrokes keys = type(view);
-        first.toResults.push_back(keys.toResults.front());
-        first.mainThread.push_back(keys.mainThread.front());
+        if (round < 2) {
+            first.toResults.push_back(keys.toResults.front());
+            first.mainThread.push_back(keys.mainThread.front());
+        }
         all.toResults.insert(all.toResults.end(), keys.toResults.begin() + 1, keys.toResults.end());
         all.mainThread.insert(all.mainThread.end(), keys.mainThread.begin() + 1,
                               keys.mainThread.end());
         residentOpen = std::max(residentOpen, bench::residentMegabytes());
-        if (round == 0)
-            std::printf("  \"%s\" finds %lld results\n", query,
-                        qlonglong(view.model().results().size()));
+        if (round == 0 || round == 2)
+            std::printf("  \"%s\" finds %lld results%s\n", query,
+                        qlonglong(view.model().results().size()),
+                        round == 2 ? " after a capture changed" : "");
+        if (round == 2)
+            std::printf("  after a capture changed: first key to results %.2f ms, main thread "
+                        "%.2f ms; the change itself took the main thread %.2f ms\n",
+                        keys.toResults.front(), keys.mainThread.front(), changeOnMain);
         overlay.close();
         QCoreApplication::processEvents();
     }

@@ -621,8 +621,10 @@ void AnalysisRunController::trimToBugWindow(const QUuid &id)
 
 void AnalysisRunController::pruneSplitItems(const QUuid &parentID)
 {
-    const QList<BugCapture> captures = m_library.bugs();
-    for (const BugCapture &capture : captures) {
+    // Chosen first and deleted after: holding on to the library's list
+    // while deleting would copy every capture in it.
+    QList<QUuid> pruned;
+    for (const BugCapture &capture : m_library.bugs()) {
         if (capture.parentID != parentID)
             continue;
         if (workedOn(capture)) {
@@ -631,8 +633,10 @@ void AnalysisRunController::pruneSplitItems(const QUuid &parentID)
                 capture.number);
             continue;
         }
-        m_library.deleteBug(capture.id);
+        pruned.append(capture.id);
     }
+    for (const QUuid &id : std::as_const(pruned))
+        m_library.deleteBug(id);
 }
 
 QCoro::Task<void> AnalysisRunController::fanOutAdditionalItems(QUuid parentID,

@@ -437,8 +437,7 @@ QList<BugCapture> FilingController::knownReportCaptures(const BugCapture &captur
     const std::optional<QUuid> projectID = projectOf(capture.sessionID);
 
     QList<BugCapture> known;
-    const QList<BugCapture> captures = m_library.bugs();
-    for (const BugCapture &other : captures) {
+    for (const BugCapture &other : m_library.bugs()) {
         if (other.id == capture.id || other.parentID == capture.id || capture.parentID == other.id)
             continue;
         if (!other.report || other.report->outcome != ReportOutcome::confirmed ||

@@ -137,6 +137,7 @@ void CaptureLibrary::addBug(const BugCapture &capture)
     while (place > 0 && m_bugs.at(place - 1).createdAt.toMSecsSinceEpoch() > taken)
         --place;
     m_bugs.insert(place, capture);
+    emit oneBugChanged(capture.id);
     emit bugsChanged();
 }
 
@@ -167,6 +168,7 @@ void CaptureLibrary::storeBugInPlace(const BugCapture &capture)
         if (stored.id == capture.id)
             stored = capture;
     }
+    emit oneBugChanged(capture.id);
     emit bugsChanged();
 }
 
@@ -229,6 +231,7 @@ bool CaptureLibrary::deleteBug(const QUuid &id)
         return false;
     }
     m_bugs.removeIf([&id](const BugCapture &stored) { return stored.id == id; });
+    emit oneBugChanged(id);
     emit bugsChanged();
     emit bugDeleted(id);
     return true;

@@ -145,6 +145,10 @@ signals:
     void bugDeleted(const QUuid &id);
     // Only the progress text of the capture's running analysis changed.
     void bugProgressChanged(const QUuid &id);
+    // Comes just before bugsChanged when that change added, replaced or
+    // removed this capture alone: every other capture is as it was, so a
+    // list of them need look at this one only.
+    void oneBugChanged(const QUuid &id);
 
 private:
     // Writes one capture's bug.json; on failure keeps it unsaved and gives

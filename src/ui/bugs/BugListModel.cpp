@@ -19,11 +19,13 @@ BugListModel::BugListModel(CaptureLibrary &library, const ActiveRecording &recor
     : QAbstractListModel(parent), m_library(library), m_recording(recording), m_settings(settings),
       m_bugList(bugList), m_port(port), m_cache(cache ? *cache : ThumbnailCache::shared())
 {
-    for (auto changed : {&CaptureLibrary::bugsChanged, &CaptureLibrary::sessionsChanged,
-                         &CaptureLibrary::projectsChanged})
-        connect(&library, changed, this, &BugListModel::rebuild);
+    connect(&library, &CaptureLibrary::oneBugChanged, this, &BugListModel::captureChanged);
+    connect(&library, &CaptureLibrary::bugsChanged, this, &BugListModel::capturesChanged);
+    // These change which captures are listed, never a capture.
+    for (auto changed : {&CaptureLibrary::sessionsChanged, &CaptureLibrary::projectsChanged})
+        connect(&library, changed, this, [this] { rebuild(); });
     connect(&library, &CaptureLibrary::bugProgressChanged, this, &BugListModel::showProgress);
-    connect(&bugList, &BugListController::selectedProjectIDChanged, this, &BugListModel::rebuild);
+    connect(&bugList, &BugListController::selectedProjectIDChanged, this, [this] { rebuild(); });
     connect(&recording, &ActiveRecording::recordingStateChanged, this,
             &BugListModel::emptyStateChanged);
     connect(&settings, &AppSettings::hotKeyChanged, this, &BugListModel::emptyStateChanged);
@@ -50,6 +52,20 @@ QVariant BugListModel::data(const QModelIndex &index, int role) const
     default:
         return {};
     }
+}
+
+const BugCapture &BugListModel::capture(int row) const
+{
+    const Row &listed = m_rows.at(row);
+    const QList<BugCapture> &captures = m_library.bugs();
+    if (listed.position < captures.size() && captures.at(listed.position).id == listed.id)
+        return captures.at(listed.position);
+    // The library changed and another of its listeners asks before the list
+    // has heard of it.
+    if (const BugCapture *moved = m_library.bugInPlace(listed.id))
+        return *moved;
+    m_gone.id = listed.id;
+    return m_gone;
 }
 
 BugListModel::Kept &BugListModel::kept(int row) const
@@ -86,50 +102,63 @@ const std::optional<ThumbnailCache::FileKey> &BugListModel::thumbnailKey(int row
     return *shown.thumbnail;
 }
 
+void BugListModel::captureChanged(const QUuid &id)
+{
+    if (m_changedAlone && *m_changedAlone != id)
+        m_changedMany = true;
+    m_changedAlone = id;
+}
+
+void BugListModel::capturesChanged()
+{
+    Touched touched;
+    touched.any = m_changedMany || !m_changedAlone;
+    if (!touched.any)
+        touched.only = m_changedAlone;
+    m_changedAlone.reset();
+    m_changedMany = false;
+    rebuild(touched);
+}
+
 void BugListModel::rebuild()
 {
+    rebuild(Touched());
+}
+
+void BugListModel::rebuild(const Touched &touched)
+{
     const auto projectID = m_bugList.selectedProjectID();
-    QList<BugCapture> captures = m_library.bugs();
+    const QList<BugCapture> &captures = m_library.bugs();
     const QList<qsizetype> positions =
         projectID ? m_bugList.visibleBugPositionsInProject(*projectID) : QList<qsizetype>();
     const bool wasEmpty = m_rows.isEmpty();
 
     bool sameRows = positions.size() == m_rows.size();
     for (qsizetype i = 0; sameRows && i < positions.size(); ++i)
-        sameRows = captures.at(positions[i]).id == capture(int(i)).id;
+        sameRows = captures.at(positions[i]).id == m_rows.at(i).id;
 
     if (sameRows) {
-        // The usual change: one capture moved on (a status, a progress text).
-        QList<int> changed;
-        for (qsizetype i = 0; i < positions.size(); ++i) {
-            const BugCapture &now = captures.at(positions[i]);
-            const BugCapture &shown = capture(int(i));
-            // Unchanged storage needs no comparing, record by record.
-            if (&now == &shown || now == shown)
-                continue;
-            // The thumbnail may have been written meanwhile: look again.
-            if (const Kept *shownNow = m_kept.object(int(i));
-                shownNow && shownNow->thumbnail && *shownNow->thumbnail)
-                m_unreadable.remove((*shownNow->thumbnail)->path);
-            changed.append(int(i));
-        }
-        m_captures = std::move(captures);
+        // The usual change: one capture moved on (a status, a thumbnail).
         for (qsizetype i = 0; i < positions.size(); ++i)
             m_rows[i].position = positions[i];
-        for (const int row : changed) {
-            m_kept.remove(row);
-            emit dataChanged(index(row), index(row));
+        if (touched.any && !m_rows.isEmpty()) {
+            m_kept.clear();
+            m_unreadable.clear();
+            emit dataChanged(index(0), index(int(m_rows.size()) - 1));
+        } else if (touched.only) {
+            if (const int row = rowOf(*touched.only); row >= 0)
+                refresh(row);
         }
     } else {
         beginResetModel();
-        m_captures = std::move(captures);
         m_rows.clear();
         m_rows.reserve(positions.size());
         m_rowOfID.clear();
         m_rowOfID.reserve(positions.size());
         for (const qsizetype position : positions) {
-            m_rowOfID.insert(m_captures.at(position).id, int(m_rows.size()));
-            m_rows.append(Row{position});
+            const QUuid &id = captures.at(position).id;
+            m_rowOfID.insert(id, int(m_rows.size()));
+            m_rows.append(Row{id, position});
         }
         m_kept.clear();
         m_unreadable.clear();
@@ -142,8 +171,17 @@ void BugListModel::rebuild()
 
     // A candidate that is gone meanwhile is no longer asked about.
     if (m_deleteCandidate && rowOf(m_deleteCandidate->id) < 0 &&
-        !m_library.bug(m_deleteCandidate->id))
+        !m_library.bugInPlace(m_deleteCandidate->id))
         cancelDelete();
+}
+
+void BugListModel::refresh(int row)
+{
+    // The thumbnail may have been written meanwhile: look again.
+    if (const Kept *shown = m_kept.object(row); shown && shown->thumbnail && *shown->thumbnail)
+        m_unreadable.remove((*shown->thumbnail)->path);
+    m_kept.remove(row);
+    emit dataChanged(index(row), index(row));
 }
 
 void BugListModel::showProgress(const QUuid &id)
@@ -152,7 +190,6 @@ void BugListModel::showProgress(const QUuid &id)
     if (row < 0)
         return;
     // Only a text changed in place: the positions still hold.
-    m_captures = m_library.bugs();
     if (Kept *shown = m_kept.object(row))
         shown->content.reset();
     emit dataChanged(index(row), index(row));
@@ -161,8 +198,9 @@ void BugListModel::showProgress(const QUuid &id)
 void BugListModel::countSpinners()
 {
     m_spinners = 0;
+    const QList<BugCapture> &captures = m_library.bugs();
     for (const Row &row : std::as_const(m_rows))
-        m_spinners += StatusIcon::look(m_captures.at(row.position).status).spinner ? 1 : 0;
+        m_spinners += StatusIcon::look(captures.at(row.position).status).spinner ? 1 : 0;
 }
 
 void BugListModel::updateTitle()

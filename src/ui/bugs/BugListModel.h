@@ -62,7 +62,8 @@ public:
     int rowCount(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role) const override;
 
-    const BugCapture &capture(int row) const { return m_captures.at(m_rows.at(row).position); }
+    // The row's capture as the library holds it.
+    const BugCapture &capture(int row) const;
     const BugRowContent &content(int row) const;
     std::optional<QString> thumbnailPath(int row) const;
     // -1 when the capture is not listed.
@@ -103,8 +104,16 @@ signals:
 private:
     struct Row
     {
-        // In m_captures.
+        QUuid id;
+        // In the library's captures.
         qsizetype position = 0;
+    };
+    // What a change of the library's captures touched.
+    struct Touched
+    {
+        // Any capture may differ, unless only the one named did.
+        bool any = false;
+        std::optional<QUuid> only;
     };
     // What a row shows, worked out on first use.
     struct Kept
@@ -116,7 +125,14 @@ private:
     Kept &kept(int row) const;
     const std::optional<ThumbnailCache::FileKey> &thumbnailKey(int row) const;
 
+    void captureChanged(const QUuid &id);
+    void capturesChanged();
+    // Which captures are listed changed, not a capture.
     void rebuild();
+    void rebuild(const Touched &touched);
+    // The row's capture changed: its texts and thumbnail file are looked at
+    // again, and it alone is drawn again.
+    void refresh(int row);
     void updateTitle();
     void countSpinners();
     void thumbnailLoaded(const QUuid &id);
@@ -127,11 +143,14 @@ private:
     const BugListController &m_bugList;
     BugsPort &m_port;
     ThumbnailCache &m_cache;
-    // The model's captures as last listed. It shares the model's storage
-    // rather than copying the records, and keeps them as they were should the
-    // model change them before the list hears of it.
-    QList<BugCapture> m_captures;
+    // Rows point into the library's own list rather than sharing it: a
+    // shared list would be copied whole by the library's next write.
     QList<Row> m_rows;
+    // Told by the library ahead of the change it belongs to.
+    std::optional<QUuid> m_changedAlone;
+    bool m_changedMany = false;
+    // Stands for a capture the library dropped before the list heard of it.
+    mutable BugCapture m_gone;
     mutable QCache<int, Kept> m_kept{keptRows};
     QHash<QUuid, int> m_rowOfID;
     int m_spinners = 0;

@@ -39,9 +39,10 @@ void addCharacters(std::array<quint64, 4> &bits, const QString &text)
 
 } // namespace
 
-SearchIndex::Folded::Folded(const SearchEntry &entry)
+SearchIndex::Folded::Folded(const SearchEntry &entry, const QCollator &collator)
     : text(SearchEntry::foldedText(entry)),
-      signature(signatureOf({text.title, text.subtitle, text.keywords}))
+      signature(signatureOf({text.title, text.subtitle, text.keywords})),
+      titleKey(collator.sortKey(entry.title))
 {}
 
 SearchIndex::SearchIndex() = default;
@@ -56,7 +57,11 @@ SearchIndex::SearchIndex(QList<SearchEntry> entries, const SearchIndex *previous
         for (qsizetype i = 0; i < previous->size(); ++i)
             before.insert(previous->m_entries[i].id, i);
     }
+    const QCollator collator = naturalCollator();
     m_folded.reserve(size_t(m_entries.size()));
+    // Where each entry's folded texts come from in previous; -1 for folded
+    // anew.
+    std::vector<qsizetype> sources(size_t(m_entries.size()), -1);
     for (qsizetype i = 0; i < m_entries.size(); ++i) {
         const SearchEntry &entry = m_entries[i];
         m_penalty[size_t(i)].store(-1, std::memory_order_relaxed);
@@ -64,37 +69,54 @@ SearchIndex::SearchIndex(QList<SearchEntry> entries, const SearchIndex *previous
         // Only an unchanged entry keeps its folded texts: one whose title
         // or words changed is found by its new text alone.
         if (found != before.cend() && previous->m_entries[*found] == entry) {
+            sources[size_t(i)] = *found;
             m_folded.push_back(previous->m_folded[size_t(*found)]);
             m_penalty[size_t(i)].store(
                 previous->m_penalty[size_t(*found)].load(std::memory_order_relaxed),
                 std::memory_order_relaxed);
         } else {
-            m_folded.push_back(std::make_shared<const Folded>(entry));
+            m_folded.push_back(std::make_shared<const Folded>(entry, collator));
         }
     }
-    rankTitles();
+    rankTitles(previous, sources);
 }
 
 SearchIndex::~SearchIndex() = default;
 
-void SearchIndex::rankTitles()
+void SearchIndex::rankTitles(const SearchIndex *previous, const std::vector<qsizetype> &sources)
 {
-    // Sort keys order titles as the natural collator compares them, at a
-    // fraction of the cost per comparison.
-    const QCollator collator = naturalCollator();
-    std::vector<QCollatorSortKey> keys;
-    keys.reserve(size_t(m_entries.size()));
-    for (const SearchEntry &entry : std::as_const(m_entries))
-        keys.push_back(collator.sortKey(entry.title));
-    std::vector<int> order(keys.size());
-    std::iota(order.begin(), order.end(), 0);
-    const auto before = [this, &keys](int a, int b) {
-        if (const int o = keys[size_t(a)].compare(keys[size_t(b)]))
+    const auto before = [this](int a, int b) {
+        if (const int o = m_folded[size_t(a)]->titleKey.compare(m_folded[size_t(b)]->titleKey))
             return o < 0;
         // Titles that differ only in case still come in one order.
         return m_entries[a].title < m_entries[b].title;
     };
-    std::sort(order.begin(), order.end(), before);
+    // Entries taken over from previous keep their order there; only those
+    // folded anew are sorted, and the two merged.
+    std::vector<int> taken(previous ? size_t(previous->size()) : 0, -1);
+    std::vector<int> fresh;
+    for (size_t i = 0; i < sources.size(); ++i) {
+        if (sources[i] >= 0 && taken[size_t(sources[i])] < 0)
+            taken[size_t(sources[i])] = int(i);
+        else
+            fresh.push_back(int(i));
+    }
+    std::vector<int> &order = m_titleOrder;
+    if (!previous || fresh.size() * 4 > sources.size()) {
+        order.resize(sources.size());
+        std::iota(order.begin(), order.end(), 0);
+        std::sort(order.begin(), order.end(), before);
+    } else {
+        std::vector<int> kept;
+        kept.reserve(sources.size() - fresh.size());
+        for (const int was : previous->m_titleOrder) {
+            if (taken[size_t(was)] >= 0)
+                kept.push_back(taken[size_t(was)]);
+        }
+        std::sort(fresh.begin(), fresh.end(), before);
+        order.resize(sources.size());
+        std::merge(kept.begin(), kept.end(), fresh.begin(), fresh.end(), order.begin(), before);
+    }
     m_titleRank.assign(order.size(), 0);
     int rank = 0;
     for (size_t i = 0; i < order.size(); ++i) {

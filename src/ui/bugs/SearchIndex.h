@@ -2,6 +2,8 @@
 
 #include "ui/bugs/SearchEntry.h"
 
+#include <QCollator>
+#include <QCollatorSortKey>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -50,10 +52,13 @@ private:
     using Signature = std::array<quint64, 4>;
     struct Folded
     {
-        explicit Folded(const SearchEntry &entry);
+        Folded(const SearchEntry &entry, const QCollator &collator);
 
         SearchEntry::FoldedText text;
         Signature signature;
+        // Orders titles as the natural collator compares them, at a
+        // fraction of the cost per comparison.
+        QCollatorSortKey titleKey;
     };
 
     static Signature signatureOf(const QStringList &texts);
@@ -61,7 +66,9 @@ private:
     // The length penalty of the entry at index, counted the first time it
     // matches.
     qint64 lengthPenalty(qsizetype index) const;
-    void rankTitles();
+    // sources: where each entry's folded texts were taken from in previous,
+    // -1 for none.
+    void rankTitles(const SearchIndex *previous, const std::vector<qsizetype> &sources);
     // The folded words of a query, or none for a blank one.
     static QStringList wordsOf(const QString &query);
 
@@ -69,6 +76,8 @@ private:
     std::vector<std::shared_ptr<const Folded>> m_folded;
     // Each entry's place in the order of titles, equal titles sharing one.
     std::vector<int> m_titleRank;
+    // The entries in the order of their titles.
+    std::vector<int> m_titleOrder;
     // Unknown (-1) until the entry first matches.
     std::unique_ptr<std::atomic<qint8>[]> m_penalty;
 };

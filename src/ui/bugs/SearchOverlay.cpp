@@ -3,62 +3,31 @@
 #include "app/library/BugListController.h"
 #include "app/library/CaptureLibrary.h"
 #include "app/ports/BugsPort.h"
+#include "ui/bugs/LibrarySearchIndex.h"
 #include "ui/bugs/SearchPaletteController.h"
 #include "ui/bugs/SearchPaletteView.h"
 
 #include <QEvent>
-#include <QHash>
 #include <QMouseEvent>
 #include <QPainter>
 
 namespace tollix {
 
-namespace {
-
-// Makes the index over the library as it is now, on whichever thread calls
-// it: it holds copies of what it needs.
-SearchPaletteController::MakeEntries indexMaker(const CaptureLibrary &library)
-{
-    // Looked up once per session rather than once per capture: a large
-    // library has many captures to each session.
-    QHash<QUuid, QString> projectNames;
-    for (const Session &session : library.sessions()) {
-        if (projectNames.contains(session.id))
-            continue;
-        const std::optional<Project> project = library.projectForSession(session);
-        projectNames.insert(session.id, project ? project->name : QString());
-    }
-    return [captures = library.bugs(), projects = library.projects(), projectNames] {
-        return SearchEntry::buildIndex(captures, projects, [&projectNames](const BugCapture &c) {
-            return projectNames.value(c.sessionID);
-        });
-    };
-}
-
-qsizetype indexSize(const CaptureLibrary &library)
-{
-    return library.bugs().size() + library.projects().size() +
-           SearchEntry::settingsEntries().size();
-}
-
-} // namespace
-
 SearchOverlay::SearchOverlay(CaptureLibrary &library, BugListController &bugList, BugsPort &port,
-                             ShowProjectWindow showProjectWindow, QWidget *parent)
+                             ShowProjectWindow showProjectWindow, QWidget *parent,
+                             SearchPaletteController::Worker worker)
     : QWidget(parent), m_library(library), m_bugList(bugList), m_port(port),
-      m_showProjectWindow(std::move(showProjectWindow))
+      m_showProjectWindow(std::move(showProjectWindow)), m_worker(worker),
+      m_index(new LibrarySearchIndex(library, std::move(worker), this))
 {
     hide();
     parent->installEventFilter(this);
     setGeometry(parent->rect());
     // The open palette searches the library as it is now.
-    for (auto changed : {&CaptureLibrary::bugsChanged, &CaptureLibrary::projectsChanged,
-                         &CaptureLibrary::sessionsChanged}) {
-        connect(&m_library, changed, this, [this] {
-            if (m_palette)
-                m_palette->setEntries(indexSize(m_library), indexMaker(m_library));
-        });
-    }
+    connect(m_index, &LibrarySearchIndex::built, this, [this] {
+        if (m_palette)
+            m_palette->setIndex(m_index->index(), !m_index->isCurrent());
+    });
 }
 
 SearchOverlay::~SearchOverlay()
@@ -74,7 +43,7 @@ SearchPaletteView *SearchOverlay::palette() const
 
 QList<SearchEntry> SearchOverlay::index(const CaptureLibrary &library)
 {
-    return indexMaker(library)();
+    return LibrarySearchIndex::entriesOf(library);
 }
 
 ProjectSection SearchOverlay::sectionFor(SettingsTab tab)
@@ -139,8 +108,8 @@ void SearchOverlay::open()
         if (self)
             self->close();
     };
-    m_palette = new SearchPaletteController({}, callbacks);
-    m_palette->setEntries(indexSize(m_library), indexMaker(m_library));
+    m_palette = new SearchPaletteController({}, callbacks, m_worker);
+    m_palette->setIndex(m_index->index(), !m_index->isCurrent());
     m_view = new SearchPaletteView(*m_palette, this);
     setGeometry(parentWidget()->rect());
     place();

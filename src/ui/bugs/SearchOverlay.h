@@ -2,6 +2,7 @@
 
 #include "model/ProjectSection.h"
 #include "ui/bugs/SearchEntry.h"
+#include "ui/bugs/SearchPaletteController.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -14,13 +15,14 @@ namespace tollix {
 class BugListController;
 class BugsPort;
 class CaptureLibrary;
-class SearchPaletteController;
+class LibrarySearchIndex;
 class SearchPaletteView;
 
 // The search layer over the Bugs window's content: a dimmed backdrop with
 // the search palette near the top. Each opening starts a fresh palette over
-// the current captures, projects and settings; a choice, Esc or a click on
-// the backdrop closes it. A chosen capture or project is selected in the
+// the current captures, projects and settings, searching the index the
+// layer keeps up to date from the start; a choice, Esc or a click on the
+// backdrop closes it. A chosen capture or project is selected in the
 // window; a settings entry opens the project window at its section.
 class SearchOverlay final : public QWidget
 {
@@ -33,9 +35,11 @@ public:
     // Opens the project window at a section.
     using ShowProjectWindow = std::function<void(std::optional<ProjectSection> section)>;
 
-    // Covers parent and follows its size.
+    // Covers parent and follows its size. worker: where a large index is
+    // built and searched.
     SearchOverlay(CaptureLibrary &library, BugListController &bugList, BugsPort &port,
-                  ShowProjectWindow showProjectWindow, QWidget *parent);
+                  ShowProjectWindow showProjectWindow, QWidget *parent,
+                  SearchPaletteController::Worker worker = SearchPaletteController::serialQueue());
     ~SearchOverlay() override;
 
     void open();
@@ -43,6 +47,8 @@ public:
     bool isOpen() const { return isVisible(); }
     // The palette while open.
     SearchPaletteView *palette() const;
+    // The index the palette searches.
+    const LibrarySearchIndex &searchIndex() const { return *m_index; }
 
     // The index over the model's captures and projects, with each capture's
     // project name.
@@ -69,6 +75,8 @@ private:
     BugListController &m_bugList;
     BugsPort &m_port;
     ShowProjectWindow m_showProjectWindow;
+    SearchPaletteController::Worker m_worker;
+    LibrarySearchIndex *m_index;
     QPointer<SearchPaletteController> m_palette;
     QPointer<SearchPaletteView> m_view;
 };

@@ -64,13 +64,18 @@ SearchPaletteController::~SearchPaletteController()
     // A search still running stops, and a large index is freed off the main
     // thread.
     ++m_shared->asked;
-    if (m_index && !inPlace(m_index->size()))
-        m_worker.run([index = std::move(m_index)] {});
+    release(std::move(m_index));
 }
 
 bool SearchPaletteController::inPlace(qsizetype entryCount) const
 {
     return !m_worker.run || entryCount <= m_worker.inPlaceLimit;
+}
+
+void SearchPaletteController::release(std::shared_ptr<const SearchIndex> index)
+{
+    if (index && !inPlace(index->size()))
+        m_worker.run([index = std::move(index)] {});
 }
 
 void SearchPaletteController::setEntries(QList<SearchEntry> entries)
@@ -98,6 +103,15 @@ void SearchPaletteController::setEntries(qsizetype count, MakeEntries make)
             palette.indexBuilt(build, index);
         });
     });
+    search();
+}
+
+void SearchPaletteController::setIndex(std::shared_ptr<const SearchIndex> index, bool newerComing)
+{
+    // An index of its own still being built is not wanted any more.
+    ++m_build;
+    m_building = newerComing;
+    release(std::exchange(m_index, std::move(index)));
     search();
 }
 

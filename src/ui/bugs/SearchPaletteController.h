@@ -59,6 +59,9 @@ public:
     // the number it makes, is too many to make in place.
     using MakeEntries = std::function<QList<SearchEntry>()>;
     void setEntries(qsizetype count, MakeEntries make);
+    // An index built elsewhere, such as one kept between openings; with
+    // newerComing the searches wait for the next one given.
+    void setIndex(std::shared_ptr<const SearchIndex> index, bool newerComing = false);
 
     const QString &query() const { return m_query; }
     // Typing, pasting, clearing: the first row is highlighted again.
@@ -96,6 +99,8 @@ private:
     struct Shared;
 
     bool inPlace(qsizetype entryCount) const;
+    // Lets go of an index, a large one off the main thread.
+    void release(std::shared_ptr<const SearchIndex> index);
     void indexBuilt(quint64 build, std::shared_ptr<const SearchIndex> index);
     void search();
     void land(quint64 number, const QList<SearchEntry> &results);

@@ -269,6 +269,67 @@ TEST_F(BugListTest, AProgressTextRedrawsOnlyItsRow)
     EXPECT_EQ(list.content(1).summary->text, "Thinking…");
 }
 
+// The list reads the library's own captures rather than sharing its list: a
+// shared list would be copied whole, every capture of a large library, by
+// the library's next write. A change costs its row alone: the other rows
+// keep the texts already worked out for them.
+TEST_F(BugListTest, AChangeWithTheListOpenCopiesNoCapturesAndLeavesTheOtherRowsAlone)
+{
+    add(1);
+    const BugCapture changing = add(2, [](BugCapture &capture) {
+        capture.status = BugStatus::analyzing();
+        capture.analysis = AnalysisInfo{};
+    });
+    add(3);
+    model().bugList().setSelectedProjectID(first.id);
+    BugListModel list(model().library(), model().activeRecording(), settings, model().bugList(),
+                      port());
+    const BugRowContent *above = &list.content(0);
+    const BugRowContent *below = &list.content(2);
+    QSignalSpy resets(&list, &QAbstractItemModel::modelReset);
+    QSignalSpy layouts(&list, &QAbstractItemModel::layoutChanged);
+    QSignalSpy changed(&list, &QAbstractItemModel::dataChanged);
+
+    const struct
+    {
+        const char *name;
+        std::function<void()> change;
+        QString statusText;
+        QString summary;
+    } cases[] = {
+        {"a progress text",
+         [&] { model().library().setAnalysisProgress(changing.id, QStringLiteral("Thinking…")); },
+         "— analyzing", "Thinking…"},
+        {"a thumbnail written",
+         [&] {
+             BugCapture withThumbnail = *model().library().bug(changing.id);
+             withThumbnail.thumbnailFileName = QStringLiteral("thumbnail.jpg");
+             model().library().updateBug(withThumbnail);
+         },
+         "— analyzing", "Thinking…"},
+        {"a status",
+         [&] { model().library().setBugStatus(changing.id, BugStatus::failed("No frames")); },
+         "— failed", "No frames"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const BugCapture *stored = model().library().bugs().constData();
+        changed.clear();
+        c.change();
+        EXPECT_EQ(model().library().bugs().constData(), stored) << "the library's list was copied";
+        EXPECT_EQ(resets.size(), 0);
+        EXPECT_EQ(layouts.size(), 0);
+        ASSERT_EQ(changed.size(), 1);
+        EXPECT_EQ(changed.first().first().toModelIndex().row(), 1);
+        EXPECT_EQ(changed.first().at(1).toModelIndex().row(), 1);
+        EXPECT_EQ(list.content(1).statusText, c.statusText);
+        ASSERT_TRUE(list.content(1).summary);
+        EXPECT_EQ(list.content(1).summary->text, c.summary);
+        EXPECT_EQ(&list.content(0), above);
+        EXPECT_EQ(&list.content(2), below);
+    }
+}
+
 namespace {
 
 // Gathers what its object is asked to paint.

@@ -167,3 +167,29 @@ TEST(SearchPrefilter, FindsAChangedEntryByItsNewTextOnly)
     EXPECT_EQ(after.search("spinner", 20)->first().id, entries[0].id);
     EXPECT_EQ(idsOf(*after.search("banner", 20)), QStringList{entries[1].id});
 }
+
+// An index built over an earlier one, with a few entries changed, added or
+// gone, ranks exactly as scoring every entry would: the entries taken over
+// keep their place among the titles and the new ones find theirs.
+TEST(SearchPrefilter, AnIndexBuiltOverAnEarlierOneRanksAsTheScorerDoes)
+{
+    QStringList notes;
+    for (int n = 1; n <= 40; ++n)
+        notes.append(QStringLiteral("%1 glitch %2").arg(n % 3 ? "Checkout" : "checkout").arg(n));
+    QList<SearchEntry> entries = capturesNoted(notes);
+    const SearchIndex before(entries);
+
+    entries[3].title = QStringLiteral("Checkout glitch 100");
+    entries[17].title = QStringLiteral("checkout glitch 2");
+    entries.removeAt(25);
+    entries.insert(10, capturesNoted({"Checkout glitch 7"}).first());
+    entries.insert(0, capturesNoted({"Checkout glitch 0"}).first());
+    entries.move(5, 30);
+    const SearchIndex after(entries, &before);
+
+    for (const QString query : {"glitch", "checkout", "checkout glitch 2", "7", "glitch 1"}) {
+        SCOPED_TRACE(query.toStdString());
+        for (const int limit : {5, 100})
+            EXPECT_EQ(idsOf(*after.search(query, limit)), rankedByTheScorer(entries, query, limit));
+    }
+}
