@@ -2,6 +2,7 @@
 #include "support/SpokenSentences.h"
 #include "support/WaitFor.h"
 
+#include <QDir>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -165,6 +166,32 @@ TEST(SpeechMarkingPhrases, AreHeardWhereSaidAndNowhereElse)
         ASSERT_TRUE(result.has_value());
         EXPECT_EQ(!result->markingPhrases.isEmpty(), c.marked)
             << qPrintable(result->markingPhrases.join(QStringLiteral(", ")));
+    }
+}
+
+// People reading a novel and then playing cards aloud, from
+// pocketsphinx-testdata: no marking phrase in any of it, though after the
+// novel the cards' "... of clubs seven of hearts" once came close enough to
+// "mark this" to set it off.
+TEST(SpeechMarkingPhrases, AreNotHeardInRecordedVoicesSayingOtherWords)
+{
+    const QString root = QStringLiteral("/usr/share/pocketsphinx/test/data/");
+    QStringList recordings;
+    for (const char *folder : {"librivox", "cards"})
+        for (const QString &name :
+             QDir(root + QLatin1String(folder))
+                 .entryList({QStringLiteral("*.wav")}, QDir::Files, QDir::Name))
+            recordings.append(root + QLatin1String(folder) + QLatin1Char('/') + name);
+    ASSERT_EQ(recordings.size(), 10) << "pocketsphinx-testdata is missing; run scripts/setup";
+    auto recognizer = tollix::platform::makeSystemSpeechRecognizer();
+    for (const QString &sound : recordings) {
+        SCOPED_TRACE(qPrintable(sound));
+        const auto result =
+            recognisedResult(*recognizer, test::floatSamples(sound, micRate), {}, true);
+        ASSERT_TRUE(result.has_value());
+        EXPECT_TRUE(result->markingPhrases.isEmpty())
+            << qPrintable(result->markingPhrases.join(QStringLiteral(", "))) << " in \""
+            << qPrintable(result->text) << '"';
     }
 }
 
