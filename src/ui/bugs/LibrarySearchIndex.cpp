@@ -1,6 +1,7 @@
 #include "ui/bugs/LibrarySearchIndex.h"
 
 #include "app/library/CaptureLibrary.h"
+#include "ui/bugs/PostToMainThread.h"
 #include "ui/bugs/SearchIndex.h"
 
 #include <QCoreApplication>
@@ -37,21 +38,6 @@ SearchPaletteController::MakeEntries entriesMaker(const CaptureLibrary &library)
             return projectNames.value(c.sessionID);
         });
     };
-}
-
-// Runs work on the main thread, unless the index is gone by then.
-void onMainThread(QPointer<LibrarySearchIndex> kept, std::function<void(LibrarySearchIndex &)> work)
-{
-    QCoreApplication *application = QCoreApplication::instance();
-    if (!application)
-        return;
-    QMetaObject::invokeMethod(
-        application,
-        [kept, work = std::move(work)] {
-            if (kept)
-                work(*kept);
-        },
-        Qt::QueuedConnection);
 }
 
 } // namespace
@@ -163,7 +149,7 @@ void LibrarySearchIndex::build()
         // not on the main thread.
         make = {};
         previous.reset();
-        onMainThread(self, [index](LibrarySearchIndex &kept) { kept.landed(index); });
+        postToMainThread(self, [index](LibrarySearchIndex &kept) { kept.landed(index); });
     });
 }
 

@@ -1,6 +1,7 @@
 #include "ui/bugs/SearchPaletteController.h"
 
 #include "platform/queue/SerialQueue.h"
+#include "ui/bugs/PostToMainThread.h"
 #include "ui/bugs/SearchIndex.h"
 
 #include <QCoreApplication>
@@ -16,26 +17,6 @@ struct SearchPaletteController::Shared
     // The number of the newest search asked for: older ones stop.
     std::atomic<quint64> asked{0};
 };
-
-namespace {
-
-// Runs work on the main thread, unless the palette is gone by then.
-void onMainThread(QPointer<SearchPaletteController> palette,
-                  std::function<void(SearchPaletteController &)> work)
-{
-    QCoreApplication *application = QCoreApplication::instance();
-    if (!application)
-        return;
-    QMetaObject::invokeMethod(
-        application,
-        [palette, work = std::move(work)] {
-            if (palette)
-                work(*palette);
-        },
-        Qt::QueuedConnection);
-}
-
-} // namespace
 
 SearchPaletteController::Worker SearchPaletteController::serialQueue()
 {
@@ -99,7 +80,7 @@ void SearchPaletteController::setEntries(qsizetype count, MakeEntries make)
         auto index = std::make_shared<const SearchIndex>(make(), previous.get());
         // The old index goes here, not on the main thread.
         previous.reset();
-        onMainThread(self, [build, index](SearchPaletteController &palette) {
+        postToMainThread(self, [build, index](SearchPaletteController &palette) {
             palette.indexBuilt(build, index);
         });
     });
@@ -160,7 +141,7 @@ void SearchPaletteController::search()
         const std::optional<QList<SearchEntry>> results = index->search(query, resultLimit, stale);
         if (!results)
             return;
-        onMainThread(self, [number, results = *results](SearchPaletteController &palette) {
+        postToMainThread(self, [number, results = *results](SearchPaletteController &palette) {
             palette.land(number, results);
         });
     });
