@@ -44,8 +44,10 @@ function(tollix_add_test name)
   if(NOT ARG_TEST_FILTER)
     set(ARG_TEST_FILTER "*")
   endif()
+  # Listing the cases starts the executable once; on a loaded machine that
+  # took longer than CMake's default of 5 s and failed the whole run.
   gtest_discover_tests(${name}
-    DISCOVERY_MODE PRE_TEST
+    DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120
     TEST_FILTER "${ARG_TEST_FILTER}"
     PROPERTIES TIMEOUT 300 ENVIRONMENT "${ARG_ENVIRONMENT}")
 endfunction()
