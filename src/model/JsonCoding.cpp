@@ -185,7 +185,52 @@ QJsonValue encodeDate(const QDateTime &date)
            u'Z';
 }
 
-std::optional<QDateTime> parseDate(const QString &text)
+namespace {
+
+// A date's fields as the text gives them, before any check of their ranges.
+struct DateFields
+{
+    int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0, millisecond = 0;
+    int offsetSeconds = 0;
+};
+
+// The fields of a date in the form the writer uses ("2026-01-27T09:00:00.000Z",
+// or without the milliseconds); none for any other form. Nearly every date a
+// library holds is in it, and reading it needs no pattern.
+std::optional<DateFields> writtenDateFields(QStringView text)
+{
+    const bool withMilliseconds = text.size() == 24;
+    if ((text.size() != 20 && !withMilliseconds) || text.back() != u'Z')
+        return std::nullopt;
+    for (const qsizetype at : {4, 7})
+        if (text[at] != u'-')
+            return std::nullopt;
+    if (text[10] != u'T' || text[13] != u':' || text[16] != u':' ||
+        (withMilliseconds && text[19] != u'.'))
+        return std::nullopt;
+    bool digitsOnly = true;
+    const auto number = [&](qsizetype at, qsizetype count) {
+        int value = 0;
+        for (qsizetype i = at; i < at + count; ++i) {
+            const char16_t c = text[i].unicode();
+            digitsOnly = digitsOnly && c >= u'0' && c <= u'9';
+            value = value * 10 + (c - u'0');
+        }
+        return value;
+    };
+    DateFields fields{number(0, 4),
+                      number(5, 2),
+                      number(8, 2),
+                      number(11, 2),
+                      number(14, 2),
+                      number(17, 2),
+                      withMilliseconds ? number(20, 3) : 0};
+    if (!digitsOnly)
+        return std::nullopt;
+    return fields;
+}
+
+std::optional<DateFields> patternDateFields(const QString &text)
 {
     static const QRegularExpression pattern(QStringLiteral(
         R"(^(\d{4})-(\d{2})-(\d{2})T(\d{2}):(\d{2}):(\d{2})(?:\.(\d+))?(?:(Z)|([+-])(\d{2}):?(\d{2}))$)"));
@@ -194,27 +239,39 @@ std::optional<QDateTime> parseDate(const QString &text)
         return std::nullopt;
 
     const auto number = [&](int group) { return match.capturedView(group).toInt(); };
-    const QDate date(number(1), number(2), number(3));
-    int milliseconds = 0;
+    DateFields fields{number(1), number(2), number(3), number(4), number(5), number(6)};
     if (match.capturedLength(7) > 0) {
         const QString fraction = (match.captured(7) + QStringLiteral("000")).left(3);
-        milliseconds = fraction.toInt();
+        fields.millisecond = fraction.toInt();
     }
-    const QTime time(number(4), number(5), number(6), milliseconds);
-    if (!date.isValid() || !time.isValid())
-        return std::nullopt;
-
-    int offsetSeconds = 0;
     if (match.capturedLength(8) == 0) {
         const int hours = number(10);
         const int minutes = number(11);
         if (hours > 23 || minutes > 59)
             return std::nullopt;
-        offsetSeconds = (hours * 60 + minutes) * 60;
+        fields.offsetSeconds = (hours * 60 + minutes) * 60;
         if (match.capturedView(9) == u"-")
-            offsetSeconds = -offsetSeconds;
+            fields.offsetSeconds = -fields.offsetSeconds;
     }
-    const QDateTime parsed = QDateTime(date, time, Qt::OffsetFromUTC, offsetSeconds).toUTC();
+    return fields;
+}
+
+} // namespace
+
+std::optional<QDateTime> parseDate(const QString &text)
+{
+    std::optional<DateFields> fields = writtenDateFields(text);
+    if (!fields)
+        fields = patternDateFields(text);
+    if (!fields)
+        return std::nullopt;
+
+    const QDate date(fields->year, fields->month, fields->day);
+    const QTime time(fields->hour, fields->minute, fields->second, fields->millisecond);
+    if (!date.isValid() || !time.isValid())
+        return std::nullopt;
+    const QDateTime parsed =
+        QDateTime(date, time, Qt::OffsetFromUTC, fields->offsetSeconds).toUTC();
     if (parsed < earliestDate() || parsed > latestDate())
         return std::nullopt;
     return parsed;

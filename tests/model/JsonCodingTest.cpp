@@ -31,6 +31,14 @@ TEST(JsonCoding, DateReadingAcceptsBothFormsAndNeedsAZone)
         {"2025-01-31T09:05:09.5-05:00", expected.addMSecs(500)},
         {"2025-01-31T14:05:09", std::nullopt},
         {"2025-02-30T14:05:09Z", std::nullopt},
+        {"2025-01-31T24:05:09.000Z", std::nullopt},
+        {"2025-13-31T14:05:09.000Z", std::nullopt},
+        {"2025-01-31T14:05:60.000Z", std::nullopt},
+        {"2025-01-31 14:05:09.000Z", std::nullopt},
+        {"2025-01-31T14:05:09.00xZ", std::nullopt},
+        {"2025-01-31T14:05:09.1234Z", expected.addMSecs(123)},
+        {"2025-01-31T14:05:09,000Z", std::nullopt},
+        {"\u0662025-01-31T14:05:09.000Z", std::nullopt},
         {"yesterday", std::nullopt},
     };
     for (const auto &c : cases) {
@@ -152,6 +160,26 @@ TEST(JsonCoding, NumbersTooSmallForADoubleReadAsZero)
     for (const char *refused :
          {R"({"t": 1e400})", R"({"t": 1e-400, "u": -1e999})", R"({"t": 1e-400x})"})
         EXPECT_THROW(json::parseDocument(refused), json::DecodeError) << refused;
+}
+
+// Identifiers and texts with "-9" or "-0." in them are read as written,
+// beside numbers that need the reader's care, after escapes of every kind.
+TEST(JsonCoding, NumberLikeTextsInStringsStayAsWritten)
+{
+    const struct
+    {
+        QByteArray text;
+        QJsonObject object;
+    } cases[] = {
+        {R"({"id": "1C2B-9E0F-0.5"})", {{"id", "1C2B-9E0F-0.5"}}},
+        {R"({"a": "x\\", "t": -1e-400, "b": "-9"})", {{"a", "x\\"}, {"t", 0.0}, {"b", "-9"}}},
+        {R"({"a": "\"-9\"", "t": -0.0, "n": -9})", {{"a", "\"-9\""}, {"t", -0.0}, {"n", -9}}},
+        {R"({"-9": [-9, "-0.1", -0.25]})", {{"-9", QJsonArray{-9, "-0.1", -0.25}}}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.text.toStdString());
+        EXPECT_EQ(json::parseDocument(c.text), c.object);
+    }
 }
 
 // The writer puts U+FEFF into the file as it is; a text that begins with it

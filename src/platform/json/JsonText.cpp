@@ -100,43 +100,82 @@ QByteArray mendedNumber(const QByteArray &token)
     return token;
 }
 
+// Whether start occurs where a number may begin: after a separator, not
+// inside a text such as an identifier ("0B5E-9F...").
+bool beginsNumber(const QByteArray &text, const char *start)
+{
+    for (qsizetype at = text.indexOf(start); at >= 0; at = text.indexOf(start, at + 1)) {
+        if (at == 0 || (at == 3 && text.startsWith(byteOrderMark)))
+            return true;
+        switch (text.at(at - 1)) {
+        case ':':
+        case ',':
+        case '[':
+        case ' ':
+        case '\t':
+        case '\n':
+        case '\r':
+            return true;
+        default:
+            break;
+        }
+    }
+    return false;
+}
+
+// The text with what the parser would refuse or misread rewritten. The text
+// itself, not copied, when nothing needs it: the quick test before this
+// also lets through every identifier with "-9" in it, which is most records.
 QByteArray mended(const QByteArray &data)
 {
     QByteArray out;
-    out.reserve(data.size());
+    // Everything of data before this is in out once a rewrite began.
+    qsizetype copiedUpTo = 0;
+    bool rewritten = false;
+    const auto replace = [&](qsizetype from, qsizetype to, QByteArrayView with) {
+        if (!rewritten)
+            out.reserve(data.size() + 32);
+        rewritten = true;
+        out.append(QByteArrayView(data).sliced(copiedUpTo, from - copiedUpTo));
+        out.append(with);
+        copiedUpTo = to;
+    };
     bool inString = false;
     for (qsizetype i = 0; i < data.size();) {
         const char c = data.at(i);
         if (inString) {
-            out.append(c);
-            if (c == '\\' && i + 1 < data.size())
-                out.append(data.at(++i));
-            else if (c == '"')
+            if (c == '"')
                 inString = false;
-            ++i;
+            // An escape's second character is part of it, never a closing quote.
+            i += c == '\\' ? 2 : 1;
             continue;
         }
         if (c == '"') {
             inString = true;
-            out.append(c);
             ++i;
             if (QByteArrayView(data).sliced(i).startsWith(byteOrderMark)) {
-                out.append(escapedByteOrderMark);
-                i += qsizetype(sizeof byteOrderMark) - 1;
+                const qsizetype markEnd = i + qsizetype(sizeof byteOrderMark) - 1;
+                replace(i, markEnd, escapedByteOrderMark);
+                i = markEnd;
             }
             continue;
         }
         if (c != '-' && (c < '0' || c > '9')) {
-            out.append(c);
             ++i;
             continue;
         }
         qsizetype end = i;
         while (end < data.size() && isNumberCharacter(data.at(end)))
             ++end;
-        out.append(mendedNumber(data.mid(i, end - i)));
+        const QByteArray token = data.mid(i, end - i);
+        const QByteArray number = mendedNumber(token);
+        if (number != token)
+            replace(i, end, number);
         i = end;
     }
+    if (!rewritten)
+        return data;
+    out.append(QByteArrayView(data).sliced(copiedUpTo));
     return out;
 }
 
@@ -146,8 +185,8 @@ QJsonDocument parseJsonText(const QByteArray &text, QJsonParseError *error)
 {
     QJsonParseError parse{};
     QJsonDocument document;
-    // Mending copies the text: done only when something may need it.
-    if (text.contains(negativeNine) || text.contains(negativeFraction) ||
+    // Mending reads the text once more: done only when something may need it.
+    if (beginsNumber(text, negativeNine) || beginsNumber(text, negativeFraction) ||
         text.contains(stringOpeningWithMark))
         document = QJsonDocument::fromJson(mended(text), &parse);
     else if (document = QJsonDocument::fromJson(text, &parse);
