@@ -8,6 +8,7 @@
 #include "ui/bugs/SearchOverlay.h"
 #include "ui/bugs/SearchPaletteController.h"
 #include "ui/bugs/SearchPaletteView.h"
+#include "windows/bugs/SearchEntryTitles.h"
 
 #include <QSignalSpy>
 #include <QWidget>
@@ -18,14 +19,6 @@ using namespace tollix;
 using namespace tollix::test;
 
 namespace {
-
-QStringList titles(const QList<SearchEntry> &entries)
-{
-    QStringList found;
-    for (const SearchEntry &entry : entries)
-        found.append(entry.title);
-    return found;
-}
 
 // Every index is built and searched on the worker, however small.
 SearchPaletteController::Worker onTheWorker()

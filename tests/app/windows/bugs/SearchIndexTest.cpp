@@ -1,8 +1,10 @@
 #include "ui/bugs/SearchEntry.h"
+#include "windows/bugs/SearchEntryTitles.h"
 
 #include <gtest/gtest.h>
 
 using namespace tollix;
+using namespace tollix::test;
 
 namespace {
 
@@ -21,14 +23,6 @@ BugCapture capture(qint64 number, const QString &comment = {},
         bug.report = report;
     }
     return bug;
-}
-
-QStringList titles(const QList<SearchEntry> &entries)
-{
-    QStringList found;
-    for (const SearchEntry &entry : entries)
-        found.append(entry.title);
-    return found;
 }
 
 qint64 scoreOf(const SearchEntry &entry, const QString &query)

@@ -2,6 +2,7 @@
 #include "support/WaitFor.h"
 
 #include "ui/bugs/SearchPaletteController.h"
+#include "windows/bugs/SearchEntryTitles.h"
 
 #include <QCoreApplication>
 
@@ -10,16 +11,9 @@
 #include <map>
 
 using namespace tollix;
+using namespace tollix::test;
 
 namespace {
-
-QStringList titles(const QList<SearchEntry> &entries)
-{
-    QStringList found;
-    for (const SearchEntry &entry : entries)
-        found.append(entry.title);
-    return found;
-}
 
 // A worker whose jobs wait until the test runs them, in the order it likes.
 struct HeldJobs
