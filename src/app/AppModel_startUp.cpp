@@ -15,7 +15,12 @@
 #include "storage/LibraryStore.h"
 
 #include <QFutureWatcher>
+#include <QThreadPool>
 #include <QtConcurrent>
+
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 namespace tollix {
 
@@ -41,6 +46,17 @@ LibraryContents readLibrary(const LibraryStore &store)
         library.unreadable.prepend(*projectsFile);
     return LibraryContents{std::move(library.sessions), std::move(library.captures),
                            std::move(projects), std::move(library.unreadable)};
+}
+
+// The load's threads freed the files they parsed into heaps of their own,
+// which keep those pages until told otherwise: about a thirtieth of the idle
+// memory of a large library. Handed back on a worker, as walking the heaps
+// takes a while.
+void releaseLoadingHeaps()
+{
+#ifdef __GLIBC__
+    QThreadPool::globalInstance()->start([] { malloc_trim(0); });
+#endif
 }
 
 } // namespace
@@ -82,6 +98,7 @@ void AppModel::loadLibraryInBackground()
             recording().setLibraryLoading(false);
             libraryHealth().setUnreadableFiles(contents.unreadable);
         }
+        releaseLoadingHeaps();
         finishStartUp();
     });
     const LibraryStore *store = &m_store;
