@@ -4,6 +4,7 @@
 #include "platform/files/OwnerOnlyFiles.h"
 #include "platform/process/ChildProcess.h"
 #include "platform/queue/OwnThreads.h"
+#include "platform/queue/SerialQueue.h"
 #include "platform/screen/DesktopSession.h"
 #include "storage/AppSettings.h"
 #include "storage/LibraryLock.h"
@@ -94,6 +95,8 @@ int main(int argc, char **argv)
     const int status = app.exec();
     // Tools, agents and scans still running are stopped and waited for.
     tollix::platform::OwnThreads::stopAll();
+    // Queues let go on the way out finish their last jobs first.
+    tollix::platform::SerialQueue::waitForEndings(std::chrono::seconds(5));
     // A staged update replaces this program now; the program it restarts
     // must find no instance listening.
     instance.close();

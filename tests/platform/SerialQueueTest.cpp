@@ -56,6 +56,27 @@ TEST(SerialQueue, ASharedQueuesLastReleaseWaitsForNoJob)
     EXPECT_EQ(laterRan.get_future().wait_for(10s), std::future_status::ready);
 }
 
+// The program's end waits for released queues, so their last jobs never run
+// while its statics are destroyed; a job that does not end holds it only up
+// to the limit.
+TEST(SerialQueue, TheProgramsEndWaitsForReleasedQueuesUpToALimit)
+{
+    std::promise<void> go;
+    std::shared_future<void> goSignal = go.get_future().share();
+    std::atomic<bool> lastJobRan = false;
+    std::shared_ptr<SerialQueue> queue = SerialQueue::shared(QStringLiteral("com.tollix.test"));
+    queue->async([goSignal] { goSignal.wait(); });
+    queue->async([&] { lastJobRan = true; });
+    queue.reset();
+
+    EXPECT_FALSE(SerialQueue::waitForEndings(50ms));
+    EXPECT_FALSE(lastJobRan);
+    go.set_value();
+    EXPECT_TRUE(SerialQueue::waitForEndings(10s));
+    EXPECT_TRUE(lastJobRan);
+    EXPECT_TRUE(SerialQueue::waitForEndings(0ms)) << "nothing left to wait for";
+}
+
 TEST(SerialQueue, DestructionRunsDueJobsAndDropsLaterOnes)
 {
     std::atomic<int> ran = 0;

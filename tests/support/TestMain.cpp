@@ -1,4 +1,5 @@
 #include "platform/log/Logger.h"
+#include "platform/queue/SerialQueue.h"
 
 #include <QCoreApplication>
 
@@ -12,5 +13,8 @@ int main(int argc, char **argv)
     tollix::platform::Logger::setWritesToStandardError(
         !qEnvironmentVariableIsEmpty("TOLLIX_TEST_LOG"));
     QCoreApplication app(argc, argv);
-    return RUN_ALL_TESTS();
+    const int status = RUN_ALL_TESTS();
+    // A test's released queues may still be running their last jobs.
+    tollix::platform::SerialQueue::waitForEndings(std::chrono::seconds(10));
+    return status;
 }

@@ -4,7 +4,9 @@
 
 #include <QtGlobal>
 
+#include <algorithm>
 #include <future>
+#include <list>
 
 namespace tollix::platform {
 
@@ -24,11 +26,76 @@ SerialQueue::~SerialQueue()
     m_thread.join();
 }
 
+namespace {
+
+// The threads that end released shared queues, kept until they are joined.
+struct Endings
+{
+    struct Ending
+    {
+        std::thread thread;
+        bool finished = false;
+    };
+
+    std::mutex mutex;
+    std::condition_variable ended;
+    std::list<Ending> threads;
+
+    // Joins the threads whose queue has ended; their join returns at once.
+    // Called with mutex held.
+    void reapFinished()
+    {
+        for (auto it = threads.begin(); it != threads.end();) {
+            if (!it->finished) {
+                ++it;
+                continue;
+            }
+            it->thread.join();
+            it = threads.erase(it);
+        }
+    }
+};
+
+// Never destroyed: an ending still running at exit may yet reach it.
+Endings &endings()
+{
+    static auto *const shared = new Endings;
+    return *shared;
+}
+
+void endOnAThreadOfItsOwn(SerialQueue *queue)
+{
+    Endings &all = endings();
+    std::lock_guard lock(all.mutex);
+    all.reapFinished();
+    // The list's nodes keep their addresses; the thread marks itself
+    // finished under the lock, so not before its std::thread is stored.
+    Endings::Ending &ending = all.threads.emplace_back();
+    ending.thread = std::thread([queue, &ending, &all] {
+        delete queue;
+        std::lock_guard finishing(all.mutex);
+        ending.finished = true;
+        all.ended.notify_all();
+    });
+}
+
+} // namespace
+
 std::shared_ptr<SerialQueue> SerialQueue::shared(QString label)
 {
-    return std::shared_ptr<SerialQueue>(new SerialQueue(std::move(label)), [](SerialQueue *queue) {
-        std::thread([queue] { delete queue; }).detach();
+    return std::shared_ptr<SerialQueue>(new SerialQueue(std::move(label)), endOnAThreadOfItsOwn);
+}
+
+bool SerialQueue::waitForEndings(std::chrono::milliseconds limit)
+{
+    Endings &all = endings();
+    std::unique_lock lock(all.mutex);
+    const bool ended = all.ended.wait_for(lock, limit, [&all] {
+        return std::all_of(all.threads.begin(), all.threads.end(),
+                           [](const Endings::Ending &ending) { return ending.finished; });
     });
+    all.reapFinished();
+    return ended;
 }
 
 void SerialQueue::async(Job job)

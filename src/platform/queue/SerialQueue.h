@@ -33,6 +33,12 @@ public:
     // its own, so a holder on the main thread never waits for a long job.
     static std::shared_ptr<SerialQueue> shared(QString label);
 
+    // Waits until every released shared queue has ended (its due jobs run,
+    // its thread joined), at most limit; true when all have. Run as the
+    // program ends, before its statics go: a queue's last jobs (a decode,
+    // a file's end) may outlast its release by a while and still use them.
+    static bool waitForEndings(std::chrono::milliseconds limit);
+
     SerialQueue(const SerialQueue &) = delete;
     SerialQueue &operator=(const SerialQueue &) = delete;
 
