@@ -177,6 +177,10 @@ public:
         m_script->tasks.push_back(record);
         return std::make_shared<FakeTask>(record);
     }
+    void findApproximateWords(QStringList, WordsHandler handler) override
+    {
+        handler(m_script->approximateWords);
+    }
 
 private:
     std::shared_ptr<ScriptedRecognizer> m_script;

@@ -83,6 +83,8 @@ struct ScriptedRecognizer
 {
     std::optional<QString> unavailable;
     std::vector<std::shared_ptr<RecognitionTaskRecord>> tasks;
+    // The answer to every question about the words it guesses, given at once.
+    QStringList approximateWords;
 
     std::shared_ptr<RecognitionTaskRecord> latest() const { return tasks.back(); }
     void partial(const QString &text) { send(latest(), platform::SpeechResult{text, false}, {}); }

@@ -1,9 +1,11 @@
 #include "platform/speech/SpeechRecognizer.h"
+#include "support/QtTextPrinting.h"
 #include "support/SpokenSentences.h"
 #include "support/WaitFor.h"
 
 #include <QDir>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -64,6 +66,36 @@ std::optional<QString> recognised(tollix::platform::SpeechRecognizer &recognizer
 {
     const auto result = recognisedResult(recognizer, samples);
     return result ? std::optional(result->text) : std::nullopt;
+}
+
+struct Guesses
+{
+    std::mutex mutex;
+    std::optional<QStringList> words;
+    bool onCallersThread = false;
+};
+
+// The recogniser's answer to which words of vocabulary it guesses, or
+// nothing; fails the test when the answer comes on the caller's thread.
+std::optional<QStringList> approximateWords(tollix::platform::SpeechRecognizer &recognizer,
+                                            const QStringList &vocabulary)
+{
+    auto guesses = std::make_shared<Guesses>();
+    QThread *caller = QThread::currentThread();
+    recognizer.findApproximateWords(vocabulary, [guesses, caller](QStringList words) {
+        std::lock_guard lock(guesses->mutex);
+        guesses->words = std::move(words);
+        guesses->onCallersThread = QThread::currentThread() == caller;
+    });
+    test::waitFor(
+        [&] {
+            std::lock_guard lock(guesses->mutex);
+            return guesses->words.has_value();
+        },
+        std::chrono::seconds(60));
+    std::lock_guard lock(guesses->mutex);
+    EXPECT_FALSE(guesses->onCallersThread);
+    return guesses->words;
 }
 
 struct RecognitionCase
@@ -133,6 +165,44 @@ TEST(SpeechVocabulary, HearsAUserWordTheDictionaryLacksAndMarksItApproximate)
     EXPECT_TRUE(test::comparedWords(with->text).contains(QStringLiteral("blorvex")))
         << qPrintable(with->text);
     EXPECT_EQ(with->approximateWords, QStringList{QStringLiteral("blorvex")});
+}
+
+// The words left to guesses from their spelling, split and compared as
+// dictation does it, are the same before and after a dictation with them has
+// added them to the decoder.
+TEST(SpeechVocabulary, SaysWhichOfTheUsersWordsItGuessesFromTheirSpelling)
+{
+    struct Case
+    {
+        QStringList vocabulary;
+        QStringList guessed;
+    };
+    const Case cases[] = {
+        // Dictionary words, a word of the bug notes, two dictionary words run
+        // together, and digits, which dictation leaves out.
+        {{"the upload button", "dropdown", "devtools", "X11"}, {}},
+        // A made-up word and a name, spelled as typed.
+        {{"Blorvex", "Kubernetes cluster"}, {"Blorvex", "Kubernetes"}},
+        // Case is folded (the first spelling stays), an apostrophe belongs to
+        // its word (and one guessed word with a known one is a guess too),
+        // other punctuation splits words.
+        {{"Tollix, tollix", "TOLLIX's panel", "node.js"}, {"Tollix", "TOLLIX's", "js"}},
+        // No letter that the guess could say.
+        {{"日本"}, {}},
+    };
+    auto recognizer = tollix::platform::makeSystemSpeechRecognizer();
+    QStringList everything;
+    for (const Case &c : cases) {
+        EXPECT_EQ(approximateWords(*recognizer, c.vocabulary), c.guessed)
+            << qPrintable(c.vocabulary.join(QStringLiteral(" | ")));
+        everything += c.vocabulary;
+    }
+
+    ASSERT_TRUE(recognisedResult(*recognizer, std::vector<float>(micRate / 2, 0.0f), everything)
+                    .has_value());
+    for (const Case &c : cases)
+        EXPECT_EQ(approximateWords(*recognizer, c.vocabulary), c.guessed)
+            << "after dictation: " << qPrintable(c.vocabulary.join(QStringLiteral(" | ")));
 }
 
 // The keyword search beside the dictation hears a marking phrase in a note

@@ -12,6 +12,7 @@ extern "C" {
 
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QRegularExpression>
 #include <QSet>
 #include <QTemporaryFile>
@@ -35,6 +36,45 @@ constexpr const char *mixedSearch = "bug-notes";
 // The share of the user's words in the mix: each of a few words then
 // weighs about as much as a common word wherever it comes (bench/speech).
 constexpr float userWordsWeight = 0.03f;
+
+// A word of the user's vocabulary as dictation hears it, and the spelling
+// it first has in the terms.
+struct VocabularyWord
+{
+    QString word;
+    QString spelling;
+};
+
+// The words of the terms: split at anything but letters and apostrophes,
+// in lower case, each once. A letter whose lower case is more than a letter
+// ("İ") splits its word as dictation splits it; the piece keeps its lower
+// case for a spelling.
+std::vector<VocabularyWord> vocabularyWords(const QStringList &vocabulary)
+{
+    static const QRegularExpression separator(QStringLiteral("[^\\p{L}']+"));
+    std::vector<VocabularyWord> words;
+    QSet<QString> seen;
+    for (const QString &term : vocabulary) {
+        for (const QString &piece : term.split(separator, Qt::SkipEmptyParts)) {
+            const QString lower = piece.toLower();
+            for (const QString &word : lower.split(separator, Qt::SkipEmptyParts)) {
+                if (seen.contains(word))
+                    continue;
+                seen.insert(word);
+                words.push_back({word, word == lower ? piece : word});
+            }
+        }
+    }
+    return words;
+}
+
+// The sounds that dictation gives a word the dictionary lacks, and whether
+// they rest on a guess from letters.
+struct AddedSounds
+{
+    QByteArray phones;
+    bool approximate = false;
+};
 
 struct SwrDeleter
 {
@@ -152,6 +192,32 @@ public:
         const QString text = joined(task->committed, endUtterance());
         task->finished = true;
         task->deliver(result(*task, text, true), std::nullopt);
+    }
+
+    // The words of the vocabulary whose sounds addVocabulary guesses, or
+    // has guessed, from their letters, spelled as in the terms. Adds nothing
+    // to the decoder: the words it would add go through the same steps in a
+    // list of their own.
+    QStringList approximateWords(const QStringList &vocabulary)
+    {
+        QStringList found;
+        QHash<QString, AddedSounds> added;
+        for (const VocabularyWord &word : vocabularyWords(vocabulary)) {
+            if (pronunciation(word.word)) {
+                if (m_approximate.contains(word.word))
+                    found.append(word.spelling);
+                continue;
+            }
+            if (m_vocabularyTried.contains(word.word))
+                continue;
+            const std::optional<AddedSounds> sounds = soundsFor(word.word, added);
+            if (!sounds)
+                continue;
+            added.insert(word.word, *sounds);
+            if (sounds->approximate)
+                found.append(word.spelling);
+        }
+        return found;
     }
 
 private:
@@ -364,14 +430,10 @@ private:
     // Raised words get a share of the language model of their own.
     void addVocabulary(const QStringList &vocabulary)
     {
-        static const QRegularExpression separator(QStringLiteral("[^\\p{L}']+"));
         QStringList words;
-        for (const QString &term : vocabulary) {
-            for (const QString &piece : term.toLower().split(separator, Qt::SkipEmptyParts)) {
-                if (!words.contains(piece) && knownOrAdded(piece))
-                    words.append(piece);
-            }
-        }
+        for (const VocabularyWord &word : vocabularyWords(vocabulary))
+            if (knownOrAdded(word.word))
+                words.append(word.word);
         if (!m_tuning.userWordsRaised || words == m_userWords)
             return;
         m_userWords = words;
@@ -385,23 +447,44 @@ private:
         if (m_vocabularyTried.contains(word))
             return false;
         m_vocabularyTried.insert(word);
+        const std::optional<AddedSounds> sounds = soundsFor(word, {});
         // Added to the current search as well only when no new mix follows.
         const int update = m_tuning.userWordsRaised ? FALSE : TRUE;
+        if (!sounds || ps_add_word(m_decoder, word.toUtf8().constData(), sounds->phones.constData(),
+                                   update) < 0)
+            return false;
+        if (sounds->approximate)
+            m_approximate.insert(word);
+        return true;
+    }
+
+    // The sounds for a word the dictionary lacks: two known words run
+    // together ("devtools"), approximate when one of them is, or else, when
+    // user words are raised, sounds guessed from its letters; none when it
+    // cannot be said. Words in added count as known.
+    std::optional<AddedSounds> soundsFor(const QString &word,
+                                         const QHash<QString, AddedSounds> &added)
+    {
+        auto known = [&](const QString &part) -> std::optional<AddedSounds> {
+            if (const auto found = added.constFind(part); found != added.cend())
+                return *found;
+            if (const auto phones = pronunciation(part))
+                return AddedSounds{*phones, m_approximate.contains(part)};
+            return std::nullopt;
+        };
         for (qsizetype cut = 2; cut + 2 <= word.size(); ++cut) {
-            const auto head = pronunciation(word.left(cut));
-            const auto tail = head ? pronunciation(word.mid(cut)) : std::nullopt;
+            const auto head = known(word.left(cut));
+            const auto tail = head ? known(word.mid(cut)) : std::nullopt;
             if (head && tail)
-                return ps_add_word(m_decoder, word.toUtf8().constData(),
-                                   (*head + ' ' + *tail).constData(), update) >= 0;
+                return AddedSounds{head->phones + ' ' + tail->phones,
+                                   head->approximate || tail->approximate};
         }
         if (!m_tuning.userWordsRaised)
-            return false;
+            return std::nullopt;
         const QByteArray phones = pronunciationFromLetters(word).toUtf8();
-        if (phones.isEmpty() ||
-            ps_add_word(m_decoder, word.toUtf8().constData(), phones.constData(), FALSE) < 0)
-            return false;
-        m_approximate.insert(word);
-        return true;
+        if (phones.isEmpty())
+            return std::nullopt;
+        return AddedSounds{phones, true};
     }
 
     SpeechResult result(const TaskState &task, const QString &text, bool isFinal) const
@@ -546,6 +629,14 @@ public:
             decoder->begin(state);
         });
         return std::make_shared<PocketSphinxTask>(m_queue, m_decoder, state);
+    }
+
+    void findApproximateWords(QStringList vocabulary, WordsHandler handler) override
+    {
+        m_queue->async([decoder = m_decoder, vocabulary = std::move(vocabulary),
+                        handler = std::move(handler)] {
+            handler(decoder->ready() ? decoder->approximateWords(vocabulary) : QStringList());
+        });
     }
 
 private:

@@ -67,6 +67,14 @@ public:
     virtual std::optional<QString> unavailableReason() const = 0;
     virtual std::shared_ptr<SpeechRecognitionTask> startTask(SpeechTaskOptions options,
                                                              Handler handler) = 0;
+
+    using WordsHandler = std::function<void(QStringList words)>;
+    // The words of a vocabulary that the dictionary lacks and that dictation
+    // would say from their letters, heard less reliably: each once, spelled
+    // as it first comes in the terms, in their order. Loads the model first
+    // when it must (slow); the answer arrives on a thread of the
+    // recogniser's own, empty when the model cannot be loaded.
+    virtual void findApproximateWords(QStringList vocabulary, WordsHandler handler) = 0;
 };
 
 // How the offline recogniser works; the defaults are what ships, the rest is

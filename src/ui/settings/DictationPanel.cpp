@@ -2,13 +2,19 @@
 
 #include "app/Toasts.h"
 #include "model/DictationVocabulary.h"
+#include "platform/speech/SpeechRecognizer.h"
 #include "storage/AppSettings.h"
+#include "ui/bugs/PostToMainThread.h"
 #include "ui/kit/Palette.h"
+
+#include <QPointer>
 
 namespace tollix {
 
-DictationPanel::DictationPanel(AppSettings &settings, ToastSink *toasts, QObject *parent)
-    : QObject(parent), m_settings(settings), m_toasts(toasts)
+DictationPanel::DictationPanel(AppSettings &settings, ToastSink *toasts,
+                               std::shared_ptr<platform::SpeechRecognizer> recognizer,
+                               QObject *parent)
+    : QObject(parent), m_settings(settings), m_toasts(toasts), m_recognizer(std::move(recognizer))
 {}
 
 QString DictationPanel::termCount(qsizetype count)
@@ -22,6 +28,20 @@ QString DictationPanel::savedStatus(qsizetype count)
     if (count == 0)
         return QStringLiteral("No custom terms saved");
     return termCount(count) + QStringLiteral(" saved");
+}
+
+QString DictationPanel::guessedWordsLine(const QStringList &words)
+{
+    if (words.isEmpty())
+        return {};
+    return QStringLiteral("Not in the dictionary, guessed from %1 spelling: %2")
+        .arg(words.size() == 1 ? QStringLiteral("its") : QStringLiteral("their"),
+             words.join(QStringLiteral(", ")));
+}
+
+QString DictationPanel::guessedWordsLine() const
+{
+    return m_guessedWords ? guessedWordsLine(*m_guessedWords) : QString();
 }
 
 QStringList DictationPanel::terms() const
@@ -38,6 +58,7 @@ void DictationPanel::load()
 {
     const QStringList stored = m_settings.dictationVocabulary();
     m_status = savedStatus(stored.size());
+    askForGuessedWords(stored);
     showText(stored.join(u'\n'));
 }
 
@@ -52,6 +73,7 @@ void DictationPanel::setText(const QString &text)
 void DictationPanel::reset()
 {
     m_status = m_saved.isEmpty() ? savedStatus(0) : QStringLiteral("Changes reset");
+    askForGuessedWords(DictationVocabulary::parseTerms(m_saved));
     showText(m_saved);
     emit editorFocusWanted();
 }
@@ -61,6 +83,7 @@ void DictationPanel::save()
     const QStringList saving = terms();
     m_settings.setDictationVocabulary(saving);
     m_status = savedStatus(saving.size());
+    askForGuessedWords(saving);
     showText(saving.join(u'\n'));
     if (!m_toasts)
         return;
@@ -74,6 +97,34 @@ void DictationPanel::showText(const QString &text)
 {
     m_text = text;
     m_saved = text;
+    emit changed();
+}
+
+void DictationPanel::askForGuessedWords(const QStringList &terms)
+{
+    if (!m_recognizer || terms == m_askedTerms)
+        return;
+    m_askedTerms = terms;
+    const quint64 question = ++m_question;
+    if (terms.isEmpty()) {
+        m_guessedWords = QStringList();
+        return;
+    }
+    m_guessedWords.reset();
+    // The recogniser answers on its own thread, maybe after the page is gone.
+    QPointer<DictationPanel> self(this);
+    m_recognizer->findApproximateWords(terms, [self, question](QStringList words) {
+        postToMainThread(self, [question, words = std::move(words)](DictationPanel &panel) {
+            panel.guessedWordsFound(question, words);
+        });
+    });
+}
+
+void DictationPanel::guessedWordsFound(quint64 question, const QStringList &words)
+{
+    if (question != m_question || words == m_guessedWords)
+        return;
+    m_guessedWords = words;
     emit changed();
 }
 

@@ -84,12 +84,18 @@ DictationPanelView::DictationPanelView(DictationPanel &panel, ProjectWindowState
     auto *bodyColumn = new QVBoxLayout(body);
     bodyColumn->setContentsMargins(16, 12, 16, 12);
     bodyColumn->setSpacing(8);
+    const QColor hintInk = hexColor(u"77727B");
     bodyColumn->addWidget(
         plainTextLabel(QStringLiteral("Enter one term per line, or separate terms with commas."),
-                       pixelFont(11), hexColor(u"77727B"), body));
+                       pixelFont(11), hintInk, body));
     m_editor = makeEditor();
     m_editor->setObjectName(QStringLiteral("dictationVocabulary"));
     bodyColumn->addWidget(m_editor);
+    m_guessedWords = plainTextLabel(QString(), pixelFont(11), hintInk, body);
+    m_guessedWords->setObjectName(QStringLiteral("guessedWords"));
+    m_guessedWords->setWordWrap(true);
+    m_guessedWords->hide();
+    bodyColumn->addWidget(m_guessedWords);
     card->addRow(body);
 
     auto *footer = new QWidget;
@@ -146,6 +152,9 @@ void DictationPanelView::refresh()
         m_editor->moveCursor(QTextCursor::End);
     }
     SettingRows::setText(m_badge, DictationPanel::termCount(m_panel.terms().size()));
+    const QString guessed = m_panel.guessedWordsLine();
+    SettingRows::setText(m_guessedWords, guessed);
+    m_guessedWords->setVisible(!guessed.isEmpty());
     SettingRows::setText(m_status, m_panel.statusLine());
     m_reset->setEnabled(m_panel.isDirty());
     m_save->setEnabled(m_panel.isDirty());

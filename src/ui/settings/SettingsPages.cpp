@@ -48,7 +48,8 @@ QWidget *SettingsPages::make(ProjectSection section, ProjectWindowState *window)
         return owning(panel, new RecordingPanelView(*panel));
     }
     case ProjectSection::dictation: {
-        auto *panel = new DictationPanel(settings, sources.toasts);
+        auto *panel = new DictationPanel(
+            settings, sources.toasts, sources.makeRecognizer ? sources.makeRecognizer() : nullptr);
         return owning(panel, new DictationPanelView(*panel, window));
     }
     case ProjectSection::browser: {

@@ -4,6 +4,7 @@
 #include "model/ProjectSection.h"
 
 #include <functional>
+#include <memory>
 
 class QDialog;
 class QWidget;
@@ -27,7 +28,8 @@ class ToastSink;
 
 namespace platform {
 class Clock;
-}
+class SpeechRecognizer;
+} // namespace platform
 
 // Makes the page of a settings section from what the pages read.
 class SettingsPages
@@ -55,6 +57,9 @@ public:
         // None when this build runs without an updater.
         AppUpdater *updater = nullptr;
         const platform::Clock *clock = nullptr;
+        // Makes the recogniser that the dictation page asks which of the
+        // user's words it only guesses at; none names no words.
+        std::function<std::shared_ptr<platform::SpeechRecognizer>()> makeRecognizer;
         // The connect sheets the actions page opens, not yet shown.
         std::function<QDialog *(IssueProvider tracker, QWidget *parent)> trackerSheet;
         std::function<QDialog *(QWidget *parent)> ampSheet;

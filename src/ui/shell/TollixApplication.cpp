@@ -19,6 +19,7 @@
 #include "app/markup/MarkupController.h"
 #include "app/narration/Microphones.h"
 #include "app/narration/NarrationController.h"
+#include "app/narration/SystemSpeechEngines.h"
 #include "app/permissions/PermissionProbe.h"
 #include "app/permissions/PermissionsController.h"
 #include "app/ports/ModelAnalysisSettingsPort.h"
@@ -299,6 +300,7 @@ void TollixApplication::launch()
         sources.actions = &m_model->filing();
         sources.recording = m_recordingPort.get();
         sources.toasts = &m_system.toasts();
+        sources.makeRecognizer = SystemSpeechEngines::defaultServices().makeRecognizer;
         if (auto *updates = dynamic_cast<ApplicationUpdates *>(m_updates))
             sources.updater = &updates->updater();
         sources.trackerSheet = [this](IssueProvider tracker, QWidget *parent) -> QDialog * {

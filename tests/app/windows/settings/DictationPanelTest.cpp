@@ -1,7 +1,8 @@
 // The dictation page: the vocabulary as edited text, its term count, dirty
-// state, saving and resetting, the toast, and the keyboard focus the
-// settings window hands it.
+// state, saving and resetting, the toast, the saved words that dictation
+// only guesses at, and the keyboard focus the settings window hands it.
 
+#include "support/FakeSpeechRecognizer.h"
 #include "support/ToastRecorder.h"
 #include "windows/shell/PlainControls.h"
 
@@ -23,6 +24,8 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
 using namespace tollix;
 
 namespace {
@@ -33,7 +36,27 @@ protected:
     platform::UserDefaults defaults;
     AppSettings settings{defaults};
     test::ToastRecorder toasts;
+    std::shared_ptr<test::FakeSpeechRecognizer> recognizer =
+        std::make_shared<test::FakeSpeechRecognizer>();
 };
+
+// The guessed words' line as the user sees it: empty while hidden.
+QString shownGuesses(const DictationPanelView &view)
+{
+    return view.guessedWords()->isHidden() ? QString() : view.guessedWords()->text();
+}
+
+// Answers as the real recogniser does, from a thread of its own, and waits
+// until the main thread has taken the answer in, whatever it made of it.
+void answerFromItsThread(const test::FakeSpeechRecognizer::Question &question,
+                         const QStringList &words)
+{
+    std::thread([&] { question.answer(words); }).join();
+    bool handled = false;
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(), [&handled] { handled = true; }, Qt::QueuedConnection);
+    ASSERT_TRUE(test::waitFor([&] { return handled; }));
+}
 
 TEST_F(DictationPanelTest, LoadShowsTheStoredTermsClean)
 {
@@ -178,6 +201,105 @@ TEST_F(DictationPanelTest, PageFollowsTheEditor)
     EXPECT_EQ(view.editor()->toPlainText(), QStringLiteral("Tollix\nffmpeg"));
     EXPECT_EQ(view.status()->text(), QStringLiteral("2 terms saved"));
     EXPECT_FALSE(view.saveButton()->isEnabled());
+}
+
+TEST_F(DictationPanelTest, NamesTheSavedWordsTheRecogniserGuessesFromTheirSpelling)
+{
+    settings.setDictationVocabulary({QStringLiteral("Kubernetes"), QStringLiteral("button")});
+    DictationPanel panel(settings, &toasts, recognizer);
+    DictationPanelView view(panel, nullptr);
+    enum class Step { type, save, reset, answer };
+    const QString kubernetes =
+        QStringLiteral("Not in the dictionary, guessed from its spelling: Kubernetes");
+    const QString both =
+        QStringLiteral("Not in the dictionary, guessed from their spelling: Kubernetes, Tollix");
+    const struct
+    {
+        Step step;
+        QStringList words;
+        // The questions so far, and the terms the last one asked about.
+        size_t questions;
+        QStringList asked;
+        QString line;
+    } steps[] = {
+        // The page asked about the stored terms as it loaded; the line waits
+        // for the answer.
+        {Step::answer, {"Kubernetes"}, 1, {"Kubernetes", "button"}, kubernetes},
+        // The line is about the saved terms: typing asks nothing, and Reset
+        // brings the answer for them back without asking again.
+        {Step::type, {"Kubernetes", "button", "Tollix"}, 1, {"Kubernetes", "button"}, kubernetes},
+        {Step::reset, {}, 1, {"Kubernetes", "button"}, kubernetes},
+        // Saving asks about the new terms; nothing shows until the answer.
+        {Step::type, {"Kubernetes", "Tollix"}, 1, {"Kubernetes", "button"}, kubernetes},
+        {Step::save, {}, 2, {"Kubernetes", "Tollix"}, {}},
+        {Step::answer, {"Kubernetes", "Tollix"}, 2, {"Kubernetes", "Tollix"}, both},
+        // Only dictionary words: no line.
+        {Step::type, {"button"}, 2, {"Kubernetes", "Tollix"}, both},
+        {Step::save, {}, 3, {"button"}, {}},
+        {Step::answer, {}, 3, {"button"}, {}},
+        // No terms at all need no question.
+        {Step::type, {}, 3, {"button"}, {}},
+        {Step::save, {}, 3, {"button"}, {}},
+    };
+    ASSERT_EQ(recognizer->questions.size(), 1u);
+    EXPECT_EQ(shownGuesses(view), QString());
+    int index = 0;
+    for (const auto &s : steps) {
+        switch (s.step) {
+        case Step::type:
+            view.editor()->setPlainText(s.words.join(u'\n'));
+            break;
+        case Step::save:
+            view.saveButton()->click();
+            break;
+        case Step::reset:
+            view.resetButton()->click();
+            break;
+        case Step::answer:
+            answerFromItsThread(recognizer->questions.back(), s.words);
+            EXPECT_EQ(panel.guessedWords(), s.words) << index;
+            break;
+        }
+        EXPECT_EQ(recognizer->questions.size(), s.questions) << index;
+        EXPECT_EQ(recognizer->questions.back().vocabulary, s.asked) << index;
+        EXPECT_EQ(shownGuesses(view), s.line) << index;
+        ++index;
+    }
+}
+
+TEST_F(DictationPanelTest, AnAnswerForAnOlderVocabularyNeverShows)
+{
+    settings.setDictationVocabulary({QStringLiteral("Blorvex")});
+    DictationPanel panel(settings, &toasts, recognizer);
+    DictationPanelView view(panel, nullptr);
+    panel.setText(QStringLiteral("Kubernetes"));
+    panel.save();
+    ASSERT_EQ(recognizer->questions.size(), 2u);
+
+    // Late for the loaded terms while the saved ones are still asked about.
+    answerFromItsThread(recognizer->questions[0], {QStringLiteral("Blorvex")});
+    EXPECT_EQ(panel.guessedWords(), std::nullopt);
+    EXPECT_EQ(shownGuesses(view), QString());
+
+    // Late after the answer for the newer terms.
+    panel.setText(QStringLiteral("Tollix"));
+    panel.save();
+    ASSERT_EQ(recognizer->questions.size(), 3u);
+    answerFromItsThread(recognizer->questions[2], {QStringLiteral("Tollix")});
+    answerFromItsThread(recognizer->questions[1], {QStringLiteral("Kubernetes")});
+    EXPECT_EQ(shownGuesses(view),
+              QStringLiteral("Not in the dictionary, guessed from its spelling: Tollix"));
+}
+
+TEST_F(DictationPanelTest, AnAnswerAfterThePageIsGoneIsDropped)
+{
+    settings.setDictationVocabulary({QStringLiteral("Blorvex")});
+    {
+        DictationPanel panel(settings, &toasts, recognizer);
+        DictationPanelView view(panel, nullptr);
+    }
+    ASSERT_EQ(recognizer->questions.size(), 1u);
+    answerFromItsThread(recognizer->questions[0], {QStringLiteral("Blorvex")});
 }
 
 TEST_F(DictationPanelTest, ALongVocabularyScrollsWithTheKitsThinBar)
