@@ -2,8 +2,9 @@
 // 50,000 captures, each in a fresh process: the time from building the two
 // columns to their first paint, the resident memory, and the worst frame
 // while the list scrolls from end to end, on a quiet machine and beside a
-// running recording, and what one change of a capture costs with the window
-// open (the main thread's time and the records copied). The recording is stood in for by ffmpeg
+// running recording, and what one change of a capture and one new capture
+// cost with the window open (the main thread's time, whether the list was
+// reset, and the records copied). The recording is stood in for by ffmpeg
 // encoding 1920x1080 at 30 frames a second with libx264, the work a screen recording gives the
 // machine. Goals: worst frame under 33 ms beside a recording, and no growth after a scroll beyond
 // the thumbnail cache's bound.
@@ -20,6 +21,7 @@
 #include "ui/bugs/BugListModel.h"
 #include "ui/bugs/BugListView.h"
 #include "ui/bugs/ProjectSidebar.h"
+#include "ui/bugs/RecordingToolbar.h"
 #include "ui/bugs/ThumbnailCache.h"
 
 #include <QApplication>
@@ -190,6 +192,9 @@ int runOnce(int captures)
     const double before = residentMegabytes();
     std::printf("load average: %s\n", loadAverage().constData());
 
+    // The window's toolbar counts the captures in progress: off screen here,
+    // it hears each change as in the window.
+    const RecordingToolbar toolbar(model.library(), model.activeRecording(), settings, port, {});
     QElapsedTimer timer;
     timer.start();
     QWidget window;
@@ -323,19 +328,36 @@ int runOnce(int captures)
                     changes, onMain.median, onMain.worst, toPainted.median, toPainted.worst,
                     double(copied) / changes / 1024.0 / 1024.0);
 
-        BugCapture arrived = rows.capture(rows.rowCount() - 1);
-        arrived.id = QUuid::createUuid();
-        arrived.number += 1;
-        arrived.createdAt = arrived.createdAt.addSecs(1);
-        const qint64 addCopied = bytesAWriteCopies(library.bugs());
-        timer.restart();
-        const double busyBefore = threadBusyMs();
-        library.addBug(arrived);
-        QCoreApplication::processEvents();
-        std::printf("  a new capture: main thread %.2f ms, to painted %.2f ms, records copied "
-                    "%.1f MB\n",
-                    threadBusyMs() - busyBefore, timer.nsecsElapsed() / 1e6,
-                    double(addCopied) / 1024.0 / 1024.0);
+        // New captures arrive one by one, as marks do during a test session,
+        // each after the newest.
+        busy.clear();
+        wall.clear();
+        copied = 0;
+        int resets = 0;
+        const QMetaObject::Connection countResets =
+            QObject::connect(&rows, &QAbstractItemModel::modelReset, [&resets] { ++resets; });
+        const int arrivals = 20;
+        for (int i = 0; i < arrivals; ++i) {
+            BugCapture arrived = rows.capture(rows.rowCount() - 1);
+            arrived.id = QUuid::createUuid();
+            arrived.number += 1;
+            arrived.createdAt = arrived.createdAt.addSecs(1);
+            copied += bytesAWriteCopies(library.bugs());
+            timer.restart();
+            const double busyBefore = threadBusyMs();
+            library.addBug(arrived);
+            QCoreApplication::processEvents();
+            wall.push_back(timer.nsecsElapsed() / 1e6);
+            busy.push_back(threadBusyMs() - busyBefore);
+        }
+        QObject::disconnect(countResets);
+        const Figures addOnMain = figuresOf(busy);
+        const Figures addToPainted = figuresOf(wall);
+        std::printf("one new capture with the window open, %d captures: main thread median "
+                    "%.2f ms, worst %.2f ms; to painted median %.2f ms, worst %.2f ms; list "
+                    "resets %d (goal none); records copied per capture %.1f MB\n",
+                    arrivals, addOnMain.median, addOnMain.worst, addToPainted.median,
+                    addToPainted.worst, resets, double(copied) / arrivals / 1024.0 / 1024.0);
         std::fflush(stdout);
     }
     {

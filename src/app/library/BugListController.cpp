@@ -66,9 +66,34 @@ QList<Session> BugListController::sessionsInProject(const QUuid &projectID) cons
     return found;
 }
 
+QSet<QUuid> BugListController::sessionIDsInProject(const QUuid &projectID) const
+{
+    return idsOf(sessionsInProject(projectID));
+}
+
+QHash<QUuid, QUuid> BugListController::projectOfEachSession() const
+{
+    const QList<Project> &projects = m_library.projects();
+    QHash<QUuid, QUuid> projectOfSession;
+    if (projects.isEmpty())
+        return projectOfSession;
+    const QSet<QUuid> projectIDs = idsOf(projects);
+    for (const Session &session : m_library.sessions()) {
+        projectOfSession.insert(session.id, belongsToFirstProject(session, projectIDs)
+                                                ? projects.first().id
+                                                : *session.projectID);
+    }
+    return projectOfSession;
+}
+
+bool BugListController::isVisible(const BugCapture &capture)
+{
+    return !isHidden(capture);
+}
+
 QList<BugCapture> BugListController::bugsInProject(const QUuid &projectID) const
 {
-    const QSet<QUuid> sessionIDs = idsOf(sessionsInProject(projectID));
+    const QSet<QUuid> sessionIDs = sessionIDsInProject(projectID);
     QList<BugCapture> found;
     for (const BugCapture &capture : m_library.bugs()) {
         if (sessionIDs.contains(capture.sessionID))
@@ -98,7 +123,7 @@ QList<BugCapture> BugListController::visibleBugsInProject(const QUuid &projectID
 
 QList<qsizetype> BugListController::visibleBugPositionsInProject(const QUuid &projectID) const
 {
-    const QSet<QUuid> sessionIDs = idsOf(sessionsInProject(projectID));
+    const QSet<QUuid> sessionIDs = sessionIDsInProject(projectID);
     const QList<BugCapture> &bugs = m_library.bugs();
     QList<qsizetype> positions;
     for (qsizetype i = 0; i < bugs.size(); ++i) {
@@ -111,17 +136,10 @@ QList<qsizetype> BugListController::visibleBugPositionsInProject(const QUuid &pr
 
 QHash<QUuid, qsizetype> BugListController::visibleBugCountsByProject() const
 {
-    const QList<Project> &projects = m_library.projects();
     QHash<QUuid, qsizetype> counts;
-    if (projects.isEmpty())
+    const QHash<QUuid, QUuid> projectOfSession = projectOfEachSession();
+    if (projectOfSession.isEmpty())
         return counts;
-    const QSet<QUuid> projectIDs = idsOf(projects);
-    QHash<QUuid, QUuid> projectOfSession;
-    for (const Session &session : m_library.sessions()) {
-        projectOfSession.insert(session.id, belongsToFirstProject(session, projectIDs)
-                                                ? projects.first().id
-                                                : *session.projectID);
-    }
     for (const BugCapture &capture : m_library.bugs()) {
         if (isHidden(capture))
             continue;

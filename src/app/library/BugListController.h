@@ -7,6 +7,7 @@
 #include <QHash>
 #include <QList>
 #include <QObject>
+#include <QSet>
 #include <QString>
 #include <QUuid>
 
@@ -43,7 +44,15 @@ public:
     // The project's sessions in library order; the first project also holds
     // the sessions of no project or of a deleted one.
     QList<Session> sessionsInProject(const QUuid &projectID) const;
+    // The ids of the project's sessions, as above.
+    QSet<QUuid> sessionIDsInProject(const QUuid &projectID) const;
+    // The project whose lists hold each session's captures, as above; empty
+    // without projects.
+    QHash<QUuid, QUuid> projectOfEachSession() const;
     QList<BugCapture> bugsInProject(const QUuid &projectID) const;
+    // Whether lists show the capture: not one whose analysis found nothing
+    // to report.
+    static bool isVisible(const BugCapture &capture);
     QList<BugCapture> visibleBugs() const;
     QList<BugCapture> visibleBugsInProject(const QUuid &projectID) const;
     // The positions in the library's captures of the project's visible ones,

@@ -107,11 +107,17 @@ std::optional<BugCapture> CaptureLibrary::bug(const QUuid &id) const
 
 const BugCapture *CaptureLibrary::bugInPlace(const QUuid &id) const
 {
-    for (const BugCapture &capture : m_bugs) {
-        if (capture.id == id)
-            return &capture;
+    const qsizetype position = positionOf(id);
+    return position < 0 ? nullptr : &m_bugs.at(position);
+}
+
+qsizetype CaptureLibrary::positionOf(const QUuid &id) const
+{
+    for (qsizetype i = 0; i < m_bugs.size(); ++i) {
+        if (m_bugs.at(i).id == id)
+            return i;
     }
-    return nullptr;
+    return -1;
 }
 
 std::optional<QString> CaptureLibrary::bugFolderURL(const BugCapture &capture) const
@@ -137,6 +143,7 @@ void CaptureLibrary::addBug(const BugCapture &capture)
     while (place > 0 && m_bugs.at(place - 1).createdAt.toMSecsSinceEpoch() > taken)
         --place;
     m_bugs.insert(place, capture);
+    emit oneBugAdded(capture.id, place);
     emit oneBugChanged(capture.id);
     emit bugsChanged();
 }
@@ -164,10 +171,18 @@ void CaptureLibrary::updateBug(const BugCapture &capture)
 
 void CaptureLibrary::storeBugInPlace(const BugCapture &capture)
 {
-    for (BugCapture &stored : m_bugs) {
-        if (stored.id == capture.id)
-            stored = capture;
+    qsizetype position = -1;
+    int replaced = 0;
+    for (qsizetype i = 0; i < m_bugs.size(); ++i) {
+        if (m_bugs.at(i).id != capture.id)
+            continue;
+        m_bugs[i] = capture;
+        position = i;
+        ++replaced;
     }
+    // Only a position that certainly names the one capture is given.
+    if (replaced == 1)
+        emit oneBugReplaced(capture.id, position);
     emit oneBugChanged(capture.id);
     emit bugsChanged();
 }
@@ -230,7 +245,9 @@ bool CaptureLibrary::deleteBug(const QUuid &id)
                                              error.description());
         return false;
     }
-    m_bugs.removeIf([&id](const BugCapture &stored) { return stored.id == id; });
+    const qsizetype position = positionOf(id);
+    if (m_bugs.removeIf([&id](const BugCapture &stored) { return stored.id == id; }) == 1)
+        emit oneBugRemoved(id, position);
     emit oneBugChanged(id);
     emit bugsChanged();
     emit bugDeleted(id);

@@ -149,8 +149,18 @@ signals:
     // removed this capture alone: every other capture is as it was, so a
     // list of them need look at this one only.
     void oneBugChanged(const QUuid &id);
+    // Come just before that oneBugChanged and say where the capture stands
+    // in bugs(), so that a list holding positions need not look for it:
+    // added at position (those from there on moved one place on), replaced
+    // at position (none moved), or removed from position (those after it
+    // moved one place back).
+    void oneBugAdded(const QUuid &id, qsizetype position);
+    void oneBugReplaced(const QUuid &id, qsizetype position);
+    void oneBugRemoved(const QUuid &id, qsizetype position);
 
 private:
+    // Where bugs() holds the capture; -1 when it holds none.
+    qsizetype positionOf(const QUuid &id) const;
     // Writes one capture's bug.json; on failure keeps it unsaved and gives
     // why in error.
     bool writeBug(const BugCapture &capture, QString *error);

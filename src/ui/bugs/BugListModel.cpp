@@ -19,6 +19,9 @@ BugListModel::BugListModel(CaptureLibrary &library, const ActiveRecording &recor
     : QAbstractListModel(parent), m_library(library), m_recording(recording), m_settings(settings),
       m_bugList(bugList), m_port(port), m_cache(cache ? *cache : ThumbnailCache::shared())
 {
+    connect(&library, &CaptureLibrary::oneBugAdded, this, &BugListModel::captureAdded);
+    connect(&library, &CaptureLibrary::oneBugReplaced, this, &BugListModel::captureReplaced);
+    connect(&library, &CaptureLibrary::oneBugRemoved, this, &BugListModel::captureRemoved);
     connect(&library, &CaptureLibrary::oneBugChanged, this, &BugListModel::captureChanged);
     connect(&library, &CaptureLibrary::bugsChanged, this, &BugListModel::capturesChanged);
     // These change which captures are listed, never a capture.
@@ -70,11 +73,12 @@ const BugCapture &BugListModel::capture(int row) const
 
 BugListModel::Kept &BugListModel::kept(int row) const
 {
-    if (Kept *found = m_kept.object(row))
+    const QUuid &id = m_rows.at(row).id;
+    if (Kept *found = m_kept.object(id))
         return *found;
     // Making room lets the least recently used row go, never this one.
     auto *made = new Kept;
-    m_kept.insert(row, made);
+    m_kept.insert(id, made);
     return *made;
 }
 
@@ -102,8 +106,124 @@ const std::optional<ThumbnailCache::FileKey> &BugListModel::thumbnailKey(int row
     return *shown.thumbnail;
 }
 
+void BugListModel::captureAdded(const QUuid &id, qsizetype position)
+{
+    m_placed = id;
+    m_heardPlaced = true;
+    if (rowOf(id) >= 0) {
+        // The same capture twice: only a look at the whole list settles it.
+        rebuild();
+        return;
+    }
+    shiftPositions(position, 1);
+    const bool listed = lists(position);
+    noteSpinner(id, listed ? &m_library.bugs().at(position) : nullptr);
+    if (listed)
+        insertRow(id, position);
+}
+
+void BugListModel::captureReplaced(const QUuid &id, qsizetype position)
+{
+    m_placed = id;
+    m_heardPlaced = true;
+    const int row = rowOf(id);
+    if (row >= 0 && m_rows.at(row).position != position) {
+        // A replaced capture keeps its place; the rows lost track of it.
+        rebuild();
+        return;
+    }
+    const bool listed = lists(position);
+    noteSpinner(id, listed ? &m_library.bugs().at(position) : nullptr);
+    if (row >= 0 && listed)
+        refresh(row);
+    else if (row >= 0)
+        removeRow(row);
+    else if (listed)
+        insertRow(id, position);
+}
+
+void BugListModel::captureRemoved(const QUuid &id, qsizetype position)
+{
+    m_placed = id;
+    m_heardPlaced = true;
+    m_spinning.remove(id);
+    // Before the row goes, so that whoever hears of it reads the rows below
+    // where they now are.
+    shiftPositions(position + 1, -1);
+    if (const int row = rowOf(id); row >= 0)
+        removeRow(row);
+    if (m_deleteCandidate && m_deleteCandidate->id == id)
+        cancelDelete();
+}
+
+bool BugListModel::lists(qsizetype position) const
+{
+    const BugCapture &capture = m_library.bugs().at(position);
+    return m_sessionIDs.contains(capture.sessionID) && BugListController::isVisible(capture);
+}
+
+void BugListModel::shiftPositions(qsizetype from, qsizetype step)
+{
+    // The rows keep the library's order, so those to move are the last ones.
+    auto moving = std::lower_bound(m_rows.begin(), m_rows.end(), from,
+                                   [](const Row &row, qsizetype at) { return row.position < at; });
+    for (; moving != m_rows.end(); ++moving)
+        moving->position += step;
+}
+
+void BugListModel::insertRow(const QUuid &id, qsizetype position)
+{
+    const auto before =
+        std::lower_bound(m_rows.cbegin(), m_rows.cend(), position,
+                         [](const Row &row, qsizetype at) { return row.position < at; });
+    const int row = int(before - m_rows.cbegin());
+    const bool wasEmpty = m_rows.isEmpty();
+    beginInsertRows({}, row, row);
+    m_rows.insert(row, Row{id, position});
+    renumberFrom(row);
+    endInsertRows();
+    emptyStateMayHaveChanged(wasEmpty);
+}
+
+void BugListModel::removeRow(int row)
+{
+    beginRemoveRows({}, row, row);
+    const QUuid id = m_rows.at(row).id;
+    m_rows.removeAt(row);
+    m_rowOfID.remove(id);
+    m_kept.remove(id);
+    renumberFrom(row);
+    endRemoveRows();
+    emptyStateMayHaveChanged(false);
+}
+
+void BugListModel::renumberFrom(int row)
+{
+    for (int i = row; i < m_rows.size(); ++i)
+        m_rowOfID.insert(m_rows.at(i).id, i);
+}
+
+void BugListModel::noteSpinner(const QUuid &id, const BugCapture *listed)
+{
+    if (listed && StatusIcon::look(listed->status).spinner)
+        m_spinning.insert(id);
+    else
+        m_spinning.remove(id);
+}
+
+void BugListModel::emptyStateMayHaveChanged(bool wasEmpty)
+{
+    if (wasEmpty != m_rows.isEmpty())
+        emit emptyStateChanged();
+}
+
 void BugListModel::captureChanged(const QUuid &id)
 {
+    if (m_placed == id) {
+        // Already applied where the library said.
+        m_placed.reset();
+        return;
+    }
     if (m_changedAlone && *m_changedAlone != id)
         m_changedMany = true;
     m_changedAlone = id;
@@ -111,6 +231,11 @@ void BugListModel::captureChanged(const QUuid &id)
 
 void BugListModel::capturesChanged()
 {
+    const bool applied = m_heardPlaced && !m_changedAlone;
+    m_heardPlaced = false;
+    m_placed.reset();
+    if (applied)
+        return;
     Touched touched;
     touched.any = m_changedMany || !m_changedAlone;
     if (!touched.any)
@@ -131,6 +256,7 @@ void BugListModel::rebuild(const Touched &touched)
     const QList<BugCapture> &captures = m_library.bugs();
     const QList<qsizetype> positions =
         projectID ? m_bugList.visibleBugPositionsInProject(*projectID) : QList<qsizetype>();
+    m_sessionIDs = projectID ? m_bugList.sessionIDsInProject(*projectID) : QSet<QUuid>();
     const bool wasEmpty = m_rows.isEmpty();
 
     bool sameRows = positions.size() == m_rows.size();
@@ -138,7 +264,7 @@ void BugListModel::rebuild(const Touched &touched)
         sameRows = captures.at(positions[i]).id == m_rows.at(i).id;
 
     if (sameRows) {
-        // The usual change: one capture moved on (a status, a thumbnail).
+        // No capture came or went: at most some changed in place.
         for (qsizetype i = 0; i < positions.size(); ++i)
             m_rows[i].position = positions[i];
         if (touched.any && !m_rows.isEmpty()) {
@@ -166,8 +292,7 @@ void BugListModel::rebuild(const Touched &touched)
     }
     countSpinners();
     updateTitle();
-    if (wasEmpty != m_rows.isEmpty())
-        emit emptyStateChanged();
+    emptyStateMayHaveChanged(wasEmpty);
 
     // A candidate that is gone meanwhile is no longer asked about.
     if (m_deleteCandidate && rowOf(m_deleteCandidate->id) < 0 &&
@@ -178,9 +303,10 @@ void BugListModel::rebuild(const Touched &touched)
 void BugListModel::refresh(int row)
 {
     // The thumbnail may have been written meanwhile: look again.
-    if (const Kept *shown = m_kept.object(row); shown && shown->thumbnail && *shown->thumbnail)
+    const QUuid &id = m_rows.at(row).id;
+    if (const Kept *shown = m_kept.object(id); shown && shown->thumbnail && *shown->thumbnail)
         m_unreadable.remove((*shown->thumbnail)->path);
-    m_kept.remove(row);
+    m_kept.remove(id);
     emit dataChanged(index(row), index(row));
 }
 
@@ -190,17 +316,17 @@ void BugListModel::showProgress(const QUuid &id)
     if (row < 0)
         return;
     // Only a text changed in place: the positions still hold.
-    if (Kept *shown = m_kept.object(row))
+    if (Kept *shown = m_kept.object(id))
         shown->content.reset();
     emit dataChanged(index(row), index(row));
 }
 
 void BugListModel::countSpinners()
 {
-    m_spinners = 0;
+    m_spinning.clear();
     const QList<BugCapture> &captures = m_library.bugs();
     for (const Row &row : std::as_const(m_rows))
-        m_spinners += StatusIcon::look(captures.at(row.position).status).spinner ? 1 : 0;
+        noteSpinner(row.id, &captures.at(row.position));
 }
 
 void BugListModel::updateTitle()

@@ -30,7 +30,10 @@ class CaptureLibrary;
 // and thumbnail file (with the file's modification time) are worked out when
 // it is first painted or asked about, and kept until its capture changes, so
 // opening a library of thousands of captures costs only the rows on screen
-// and painting never looks at the disk. Only the rows used last are kept
+// and painting never looks at the disk. A capture added, replaced or
+// removed alone inserts, redraws or removes its row only, where the
+// library's order puts it: the other rows, the selection and the scroll
+// stay as they were. Only the rows used last are kept
 // (keptRows), so scrolling a long list end to end leaves no copy of every
 // row behind. Thumbnails are asked of the shared
 // cache at the row's size; the list keeps no images of its own.
@@ -70,8 +73,9 @@ public:
     int rowOf(const QUuid &id) const { return m_rowOfID.value(id, -1); }
     // How many rows' texts and thumbnail files are kept.
     qsizetype keptRowCount() const { return m_kept.size(); }
-    // Whether any listed capture shows a spinner.
-    bool hasSpinners() const { return m_spinners > 0; }
+    // How many listed captures show a spinner.
+    qsizetype spinnerCount() const { return m_spinning.size(); }
+    bool hasSpinners() const { return !m_spinning.isEmpty(); }
 
     ThumbnailCache &thumbnailCache() const { return m_cache; }
     // The row's thumbnail at size, null until it has been decoded; the first
@@ -125,6 +129,19 @@ private:
     Kept &kept(int row) const;
     const std::optional<ThumbnailCache::FileKey> &thumbnailKey(int row) const;
 
+    // A capture changed alone, where the library says.
+    void captureAdded(const QUuid &id, qsizetype position);
+    void captureReplaced(const QUuid &id, qsizetype position);
+    void captureRemoved(const QUuid &id, qsizetype position);
+    // Whether the list shows the capture at position in the library's list.
+    bool lists(qsizetype position) const;
+    // Moves the rows at or after position in the library's list by step.
+    void shiftPositions(qsizetype from, qsizetype step);
+    void insertRow(const QUuid &id, qsizetype position);
+    void removeRow(int row);
+    // Renumbers the rows from row on in the id lookup.
+    void renumberFrom(int row);
+    void noteSpinner(const QUuid &id, const BugCapture *listed);
     void captureChanged(const QUuid &id);
     void capturesChanged();
     // Which captures are listed changed, not a capture.
@@ -135,6 +152,7 @@ private:
     void refresh(int row);
     void updateTitle();
     void countSpinners();
+    void emptyStateMayHaveChanged(bool wasEmpty);
     void thumbnailLoaded(const QUuid &id);
 
     CaptureLibrary &m_library;
@@ -146,14 +164,22 @@ private:
     // Rows point into the library's own list rather than sharing it: a
     // shared list would be copied whole by the library's next write.
     QList<Row> m_rows;
-    // Told by the library ahead of the change it belongs to.
+    // The sessions whose captures the list may show.
+    QSet<QUuid> m_sessionIDs;
+    // Told by the library ahead of the change it belongs to: the capture
+    // whose change was already applied where the library said, and those
+    // told without a place, which wait for the change.
+    std::optional<QUuid> m_placed;
+    bool m_heardPlaced = false;
     std::optional<QUuid> m_changedAlone;
     bool m_changedMany = false;
     // Stands for a capture the library dropped before the list heard of it.
     mutable BugCapture m_gone;
-    mutable QCache<int, Kept> m_kept{keptRows};
+    // By capture, so that rows moving on or back keep theirs.
+    mutable QCache<QUuid, Kept> m_kept{keptRows};
     QHash<QUuid, int> m_rowOfID;
-    int m_spinners = 0;
+    // The listed captures that show a spinner.
+    QSet<QUuid> m_spinning;
     QString m_title;
     std::optional<BugCapture> m_deleteCandidate;
 

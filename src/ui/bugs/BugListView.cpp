@@ -92,6 +92,11 @@ BugListView::BugListView(CaptureLibrary &library, const ActiveRecording &recordi
     m_title->setContentsMargins(14, 10, 14, 6);
     layout->addWidget(m_title);
 
+    // Ahead of the view's selection, which drops a removed row's selection
+    // while the row goes.
+    connect(m_list, &QAbstractItemModel::rowsAboutToBeRemoved, this,
+            [this] { m_removingRows = true; });
+    connect(m_list, &QAbstractItemModel::rowsRemoved, this, [this] { m_removingRows = false; });
     m_view->setModel(m_list);
     m_view->setItemDelegate(m_delegate);
     m_view->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -146,6 +151,15 @@ BugListView::BugListView(CaptureLibrary &library, const ActiveRecording &recordi
     connect(m_list, &QAbstractItemModel::modelReset, this, &BugListView::selectFromModel);
     connect(m_list, &QAbstractItemModel::modelReset, this, &BugListView::updateSpinning);
     connect(m_list, &QAbstractItemModel::dataChanged, this, &BugListView::updateSpinning);
+    connect(m_list, &QAbstractItemModel::rowsAboutToBeInserted, this,
+            [this](const QModelIndex &, int first) { holdTopRow(first); });
+    connect(m_list, &QAbstractItemModel::rowsInserted, this,
+            [this](const QModelIndex &, int first, int last) {
+                restoreTopRow();
+                updateSpinning();
+                selectAmongInserted(first, last);
+            });
+    connect(m_list, &QAbstractItemModel::rowsRemoved, this, &BugListView::updateSpinning);
     connect(&m_bugList, &BugListController::selectedBugIDChanged, this,
             &BugListView::selectFromModel);
     connect(m_view->selectionModel(), &QItemSelectionModel::selectionChanged, this,
@@ -251,9 +265,36 @@ void BugListView::selectFromModel()
     m_syncing = false;
 }
 
+void BugListView::holdTopRow(int first)
+{
+    const QModelIndex top = m_view->indexAt(QPoint(1, 1));
+    if (!top.isValid() || first > top.row())
+        return;
+    m_topRow = top;
+    m_topRowOffset = m_view->visualRect(top).top();
+}
+
+void BugListView::restoreTopRow()
+{
+    if (!m_topRow.isValid())
+        return;
+    m_view->scrollTo(m_topRow, QAbstractItemView::PositionAtTop);
+    QScrollBar *bar = m_view->verticalScrollBar();
+    bar->setValue(bar->value() - m_topRowOffset);
+    m_topRow = QPersistentModelIndex();
+}
+
+void BugListView::selectAmongInserted(int first, int last)
+{
+    const auto id = m_bugList.selectedBugID();
+    const int row = id ? m_list->rowOf(*id) : -1;
+    if (row >= first && row <= last)
+        selectFromModel();
+}
+
 void BugListView::selectionChangedInView()
 {
-    if (m_syncing)
+    if (m_syncing || m_removingRows)
         return;
     const QModelIndexList selected = m_view->selectionModel()->selectedIndexes();
     if (selected.isEmpty()) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPersistentModelIndex>
 #include <QWidget>
 
 #include <optional>
@@ -55,6 +56,12 @@ protected:
 
 private:
     void selectFromModel();
+    // Rows added above the top of the view keep the rows in view where
+    // they are, rather than pushing them down.
+    void holdTopRow(int first);
+    void restoreTopRow();
+    // Selects the model's selected capture when it is among the rows added.
+    void selectAmongInserted(int first, int last);
     void selectionChangedInView();
     void updateEmptyState();
     void updateSpinning();
@@ -72,6 +79,12 @@ private:
     KitConfirmDialog *m_deleteDialog = nullptr;
     int m_degrees = 0;
     bool m_syncing = false;
+    // A row going takes its selection along without changing the model's.
+    bool m_removingRows = false;
+    // The row at the top of the view while rows are added above it, and how
+    // far it stood above the view's top edge.
+    QPersistentModelIndex m_topRow;
+    int m_topRowOffset = 0;
 };
 
 } // namespace tollix

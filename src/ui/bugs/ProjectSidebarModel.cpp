@@ -32,7 +32,7 @@ ProjectSidebarModel::ProjectSidebarModel(CaptureLibrary &library, const ActiveRe
                                          BugListController &bugList, ProjectsController &projects,
                                          QObject *parent)
     : QObject(parent), m_library(library), m_recording(recording), m_bugList(bugList),
-      m_projects(projects)
+      m_projects(projects), m_counts(library, bugList)
 {
     for (auto changed : {&CaptureLibrary::projectsChanged, &CaptureLibrary::activeProjectIDChanged,
                          &CaptureLibrary::sessionsChanged, &CaptureLibrary::bugsChanged})
@@ -53,9 +53,9 @@ QList<ProjectSidebarRow> ProjectSidebarModel::rows() const
     }
     const std::optional<QUuid> active = idOf(m_library.activeProject());
 
-    // Counted in one pass over the model's captures, none of them copied: a
-    // library may hold thousands.
-    const QHash<QUuid, qsizetype> counts = m_bugList.visibleBugCountsByProject();
+    // Kept up to date by each change rather than counted again: a library
+    // may hold tens of thousands.
+    const QHash<QUuid, qsizetype> &counts = m_counts.counts();
 
     QList<ProjectSidebarRow> rows;
     rows.reserve(m_library.projects().size());

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/Project.h"
+#include "ui/bugs/ProjectCaptureCounts.h"
 
 #include <QList>
 #include <QObject>
@@ -86,6 +87,9 @@ private:
     const ActiveRecording &m_recording;
     BugListController &m_bugList;
     ProjectsController &m_projects;
+    // Made before the model connects to the library: it hears of a change
+    // before the rows are asked for again.
+    ProjectCaptureCounts m_counts;
     std::optional<QUuid> m_renamingID;
     QString m_renameText;
     std::optional<Project> m_deleteCandidate;

@@ -70,7 +70,8 @@ RecordingToolbar::RecordingToolbar(const CaptureLibrary &library,
                                    const AppSettings &settings, BugsPort &port, Actions actions,
                                    QWidget *parent)
     : QWidget(parent), m_library(library), m_activeRecording(activeRecording),
-      m_appSettings(settings), m_port(port), m_actions(std::move(actions))
+      m_appSettings(settings), m_port(port), m_inProgressCount(library),
+      m_actions(std::move(actions))
 {
     auto *bar = new QHBoxLayout(this);
     bar->setContentsMargins(8, 4, 8, 4);
@@ -166,7 +167,8 @@ QWidget *RecordingToolbar::shownLeading() const
 
 void RecordingToolbar::refresh()
 {
-    m_state = RecordingToolbarState::of(m_library, m_activeRecording, m_appSettings, m_port);
+    m_state = RecordingToolbarState::of(m_inProgressCount.count(), m_activeRecording, m_appSettings,
+                                        m_port);
     using Leading = RecordingToolbarState::Leading;
     m_record->setVisible(m_state.leading == Leading::record);
     m_progress->setVisible(m_state.leading == Leading::starting ||

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/bugs/CapturesInProgress.h"
 #include "ui/bugs/RecordingToolbarState.h"
 
 #include <QWidget>
@@ -58,6 +59,9 @@ private:
     const ActiveRecording &m_activeRecording;
     const AppSettings &m_appSettings;
     BugsPort &m_port;
+    // Made before the toolbar connects to the library: it hears of a change
+    // before the toolbar reads it.
+    CapturesInProgress m_inProgressCount;
     Actions m_actions;
     RecordingToolbarState m_state;
     QWidget *m_leading;

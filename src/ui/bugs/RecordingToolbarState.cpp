@@ -41,15 +41,25 @@ QString RecordingToolbarState::sourceName(const std::optional<QString> &sourceNa
 
 qint64 RecordingToolbarState::capturesInProgress(const QList<BugCapture> &captures)
 {
-    return std::count_if(captures.cbegin(), captures.cend(), [](const BugCapture &capture) {
-        const BugStatus::State state = capture.status.state();
-        return state == BugStatus::State::saving || state == BugStatus::State::queued ||
-               state == BugStatus::State::analyzing;
-    });
+    return std::count_if(captures.cbegin(), captures.cend(),
+                         [](const BugCapture &capture) { return isInProgress(capture.status); });
+}
+
+bool RecordingToolbarState::isInProgress(const BugStatus &status)
+{
+    const BugStatus::State state = status.state();
+    return state == BugStatus::State::saving || state == BugStatus::State::queued ||
+           state == BugStatus::State::analyzing;
 }
 
 RecordingToolbarState RecordingToolbarState::of(const CaptureLibrary &library,
                                                 const ActiveRecording &recording,
+                                                const AppSettings &settings, const BugsPort &port)
+{
+    return of(capturesInProgress(library.bugs()), recording, settings, port);
+}
+
+RecordingToolbarState RecordingToolbarState::of(qint64 inProgress, const ActiveRecording &recording,
                                                 const AppSettings &settings, const BugsPort &port)
 {
     RecordingToolbarState state;
@@ -79,7 +89,6 @@ RecordingToolbarState RecordingToolbarState::of(const CaptureLibrary &library,
     state.markHelp = QStringLiteral("Save the last ") + buffer +
                      QStringLiteral(" as a bug capture (") + hotKey +
                      QStringLiteral(" works system-wide)");
-    const qint64 inProgress = capturesInProgress(library.bugs());
     if (inProgress > 0)
         state.inProgressText = QString::number(inProgress) + QStringLiteral(" in progress");
     return state;

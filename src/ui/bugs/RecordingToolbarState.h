@@ -42,6 +42,9 @@ struct RecordingToolbarState
 
     static RecordingToolbarState of(const CaptureLibrary &library, const ActiveRecording &recording,
                                     const AppSettings &settings, const BugsPort &port);
+    // With the count of captures in progress known already.
+    static RecordingToolbarState of(qint64 inProgress, const ActiveRecording &recording,
+                                    const AppSettings &settings, const BugsPort &port);
 
     static constexpr const char *recordHelp =
         "Choose a screen, window or app and start the rolling recording";
@@ -58,6 +61,7 @@ struct RecordingToolbarState
     static QString sourceName(const std::optional<QString> &sourceName);
     // Captures of the whole library that are being saved, queued or analysed.
     static qint64 capturesInProgress(const QList<BugCapture> &captures);
+    static bool isInProgress(const BugStatus &status);
 };
 
 } // namespace tollix

@@ -226,3 +226,55 @@ TEST_F(CaptureLibraryTest, AnAddedCaptureStandsWhereTheNextStartLoadsIt)
     EXPECT_EQ(inMemory, (QList<QUuid>{capture().id, split.id, third.id, ofLater.id}));
     EXPECT_EQ(loaded, inMemory);
 }
+
+// A change of one capture says where it stands, so that a list holding
+// positions in the library's captures can follow it without a search.
+TEST_F(CaptureLibraryTest, AChangeOfOneCaptureSaysWhereItStands)
+{
+    store.saveBug(capture(), session());
+    const BugCapture second = test::makeCapture(session(), 2, BugStatus::analyzed());
+    BugCapture split = test::makeCapture(session(), 3, BugStatus::analyzed());
+    split.createdAt = capture().createdAt;
+    const BugCapture unknown = test::makeCapture(session(), 4, BugStatus::analyzed());
+    store.saveBug(split, session());
+    QList<QString> told;
+    const auto tell = [&](const char *what) {
+        return [this, &told, what](const QUuid &id, qsizetype position) {
+            told.append(QStringLiteral("%1 #%2 at %3")
+                            .arg(QLatin1String(what))
+                            .arg(library.bug(id) ? library.bug(id)->number : -1)
+                            .arg(position));
+        };
+    };
+    QObject::connect(&library, &CaptureLibrary::oneBugAdded, tell("added"));
+    QObject::connect(&library, &CaptureLibrary::oneBugReplaced, tell("replaced"));
+    QObject::connect(&library, &CaptureLibrary::oneBugRemoved, tell("removed"));
+    QObject::connect(&library, &CaptureLibrary::oneBugChanged,
+                     [&] { told.append(QStringLiteral("changed")); });
+
+    const struct
+    {
+        const char *name;
+        std::function<void()> change;
+        QList<QString> told;
+    } cases[] = {
+        {"added after the others", [&] { library.addBug(second); }, {"added #2 at 1", "changed"}},
+        {"added at its parent's time",
+         [&] { library.addBug(split); },
+         {"added #3 at 1", "changed"}},
+        {"replaced",
+         [&] { library.setBugStatus(second.id, BugStatus::queued()); },
+         {"replaced #2 at 2", "changed"}},
+        {"an unknown capture stored", [&] { library.storeBugInPlace(unknown); }, {"changed"}},
+        // Told once the capture has gone from the list.
+        {"removed",
+         [&] { ASSERT_TRUE(library.deleteBug(split.id)); },
+         {"removed #-1 at 1", "changed"}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        told.clear();
+        c.change();
+        EXPECT_EQ(told, c.told);
+    }
+}

@@ -9,6 +9,8 @@
 #include "ui/bugs/BugListModel.h"
 #include "ui/bugs/BugListView.h"
 #include "ui/bugs/BugRowContent.h"
+#include "ui/bugs/ProjectSidebarModel.h"
+#include "ui/bugs/RecordingToolbar.h"
 #include "ui/bugs/ThumbnailCache.h"
 #include "ui/kit/KitButton.h"
 #include "ui/kit/KitConfirmDialog.h"
@@ -23,6 +25,7 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -328,6 +331,189 @@ TEST_F(BugListTest, AChangeWithTheListOpenCopiesNoCapturesAndLeavesTheOtherRowsA
         EXPECT_EQ(&list.content(0), above);
         EXPECT_EQ(&list.content(2), below);
     }
+}
+
+// A mark while the window is open adds one capture: its row goes in where
+// the library's order puts it, without resetting the list, and the selected
+// capture and the rows in view stay as the user left them.
+TEST_F(BugListTest, ANewCaptureTakesItsPlaceWithoutResettingTheListOrMovingWhatIsInView)
+{
+    QList<BugCapture> captures;
+    for (int number = 1; number <= 40; ++number)
+        captures.append(test::makeCapture(session, number, BugStatus::analyzed()));
+    model().library().setBugs(captures);
+    const Session other = writeSession("Other", session.startedAt, second.id);
+    model().library().setSessions({session, other});
+    model().bugList().setSelectedProjectID(first.id);
+    const QUuid selected = captures[24].id;
+    model().bugList().setSelectedBugID(selected);
+    BugListView view(model().library(), model().activeRecording(), settings, model().bugList(),
+                     port());
+    view.resize(420, 400);
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    QListView &list = *view.listView();
+    const BugListModel &rows = view.listModel();
+    list.scrollTo(rows.index(20), QAbstractItemView::PositionAtTop);
+    // Part of the top row is scrolled off, as a user leaves it.
+    list.verticalScrollBar()->setValue(list.verticalScrollBar()->value() + 7);
+    QCoreApplication::processEvents();
+    QSignalSpy resets(&rows, &QAbstractItemModel::modelReset);
+    QSignalSpy inserted(&rows, &QAbstractItemModel::rowsInserted);
+
+    const auto newCapture = [&](qint64 number, const std::function<void(BugCapture &)> &edit) {
+        BugCapture made = test::makeCapture(session, number, BugStatus::queued());
+        if (edit)
+            edit(made);
+        return made;
+    };
+    const struct
+    {
+        const char *name;
+        BugCapture capture;
+        // The row it takes; none when the list leaves it out.
+        std::optional<int> row;
+    } cases[] = {
+        {"a mark after the others", newCapture(50, {}), 40},
+        {"a split item at its parent's time, far above the view",
+         newCapture(51, [&](BugCapture &c) { c.createdAt = captures[3].createdAt; }), 4},
+        {"a capture of another project",
+         newCapture(52, [&](BugCapture &c) { c.sessionID = other.id; }), std::nullopt},
+        {"a capture whose analysis found nothing",
+         newCapture(53,
+                    [](BugCapture &c) {
+                        c.status = BugStatus::analyzed();
+                        c.report = report("Nothing", ReportType::bug, ReportOutcome::noIssue);
+                    }),
+         std::nullopt},
+        {"a split item just above the selection",
+         newCapture(54, [&](BugCapture &c) { c.createdAt = captures[23].createdAt; }), 25},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        inserted.clear();
+        const QModelIndex topBefore = list.indexAt(QPoint(1, 1));
+        const QUuid topID = rows.capture(topBefore.row()).id;
+        const int topEdge = list.visualRect(topBefore).top();
+        const QList<qint64> before = numbers(rows);
+
+        model().library().addBug(c.capture);
+        QCoreApplication::processEvents();
+
+        EXPECT_EQ(resets.size(), 0);
+        EXPECT_EQ(rows.rowOf(c.capture.id), c.row.value_or(-1));
+        if (c.row) {
+            ASSERT_EQ(inserted.size(), 1);
+            EXPECT_EQ(inserted.first().at(1).toInt(), *c.row);
+            EXPECT_EQ(inserted.first().at(2).toInt(), *c.row);
+        } else {
+            EXPECT_EQ(inserted.size(), 0);
+            EXPECT_EQ(numbers(rows), before);
+        }
+        // The rows are those a list made now would show.
+        BugListModel fresh(model().library(), model().activeRecording(), settings,
+                           model().bugList(), port());
+        EXPECT_EQ(numbers(rows), numbers(fresh));
+        EXPECT_EQ(model().bugList().selectedBugID(), selected);
+        const QModelIndexList chosen = list.selectionModel()->selectedIndexes();
+        ASSERT_EQ(chosen.size(), 1);
+        EXPECT_EQ(chosen.first().row(), rows.rowOf(selected));
+        const QModelIndex topAfter = list.indexAt(QPoint(1, 1));
+        EXPECT_EQ(rows.capture(topAfter.row()).id, topID);
+        EXPECT_EQ(list.visualRect(topAfter).top(), topEdge);
+    }
+}
+
+// A series of changes applied row by row leaves the list, its spinner count,
+// the sidebar's counts and the toolbar's count of captures in progress as a
+// count over the whole library finds them.
+TEST_F(BugListTest, RowsAndCountsFollowAddsEditsAndRemovesAsAFullRecountFindsThem)
+{
+    const Session other = writeSession("Other", session.startedAt, second.id);
+    model().library().setSessions({session, other});
+    for (const BugCapture &capture : {writeCapture(session, 1, BugStatus::analyzed()),
+                                      writeCapture(session, 2, BugStatus::analyzing()),
+                                      writeCapture(other, 3, BugStatus::queued())})
+        model().library().addBug(capture);
+    model().bugList().setSelectedProjectID(first.id);
+    BugListModel list(model().library(), model().activeRecording(), settings, model().bugList(),
+                      port());
+    ProjectSidebarModel sidebar(model().library(), model().activeRecording(), model().bugList(),
+                                model().projectsController());
+    RecordingToolbar toolbar(model().library(), model().activeRecording(), settings, port(), {});
+    QSignalSpy resets(&list, &QAbstractItemModel::modelReset);
+
+    CaptureLibrary &library = model().library();
+    const auto nth = [&](int index) { return library.bugs().at(index); };
+    const auto edited = [&](int index, const std::function<void(BugCapture &)> &edit) {
+        BugCapture capture = nth(index);
+        edit(capture);
+        library.storeBugInPlace(capture);
+    };
+    const auto firstOfOther = [&] {
+        for (int index = 0; index < library.bugs().size(); ++index) {
+            if (nth(index).sessionID == other.id)
+                return index;
+        }
+        return -1;
+    };
+    const struct
+    {
+        const char *name;
+        std::function<void()> change;
+    } steps[] = {
+        {"a mark", [&] { library.addBug(writeCapture(session, 4, BugStatus::saving())); }},
+        {"a mark of the other project",
+         [&] { library.addBug(writeCapture(other, 5, BugStatus::analyzing())); }},
+        {"its analysis starts", [&] { library.setBugStatus(nth(0).id, BugStatus::analyzing()); }},
+        {"an analysis finds nothing to report",
+         [&] {
+             edited(1, [](BugCapture &c) {
+                 c.status = BugStatus::analyzed();
+                 c.report = report("Nothing", ReportType::bug, ReportOutcome::noIssue);
+             });
+         }},
+        {"a capture found nothing is analysed again",
+         [&] { edited(1, [](BugCapture &c) { c.status = BugStatus::analyzing(); }); }},
+        {"a split item",
+         [&] {
+             BugCapture split = writeCapture(session, 6, BugStatus::queued());
+             split.createdAt = nth(0).createdAt;
+             library.addBug(split);
+         }},
+        {"a listed capture deleted", [&] { ASSERT_TRUE(library.deleteBug(nth(0).id)); }},
+        {"a capture of the other project deleted",
+         [&] { ASSERT_TRUE(library.deleteBug(nth(firstOfOther()).id)); }},
+        {"a capture of the other project is moved into this one",
+         [&] { edited(firstOfOther(), [&](BugCapture &c) { c.sessionID = session.id; }); }},
+        {"a capture whose analysis found nothing deleted",
+         [&] {
+             edited(0, [](BugCapture &c) {
+                 c.status = BugStatus::analyzed();
+                 c.report = report("Nothing", ReportType::bug, ReportOutcome::noIssue);
+             });
+             ASSERT_TRUE(library.deleteBug(nth(0).id));
+         }},
+    };
+    for (const auto &step : steps) {
+        SCOPED_TRACE(step.name);
+        step.change();
+        BugListModel fresh(library, model().activeRecording(), settings, model().bugList(), port());
+        EXPECT_EQ(numbers(list), numbers(fresh));
+        for (int row = 0; row < list.rowCount(); ++row)
+            EXPECT_EQ(list.content(row), BugRowContent::of(fresh.capture(row)));
+        EXPECT_EQ(list.spinnerCount(), fresh.spinnerCount());
+        QHash<QUuid, qsizetype> shown;
+        for (const ProjectSidebarRow &row : sidebar.rows()) {
+            if (row.captureCount > 0)
+                shown.insert(row.project.id, row.captureCount);
+        }
+        EXPECT_EQ(shown, model().bugList().visibleBugCountsByProject());
+        EXPECT_EQ(toolbar.state().inProgressText,
+                  RecordingToolbarState::of(library, model().activeRecording(), settings, port())
+                      .inProgressText);
+    }
+    EXPECT_EQ(resets.size(), 0);
 }
 
 namespace {
