@@ -136,6 +136,9 @@ TEST_F(AnalysisRuns, CapturesRunOneAtATimeInQueueOrder)
 TEST_F(AnalysisRuns, WaitingCapturesResumeOnceAfterABurstOfCredentialEdits)
 {
     AppModel &m = model();
+    // The keyring's first reading resumes waiting captures too; it must not
+    // land among the counted ones.
+    settleKeyring();
     const std::shared_ptr<test::FakeProvider> later = providers.provider;
     providers.provider = nullptr;
     const BugCapture waiting = clipCapture(1);
