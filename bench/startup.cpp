@@ -27,6 +27,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QJsonDocument>
 #include <QProcess>
@@ -59,16 +60,23 @@ int startOnce(const QString &root)
     QObject::connect(&model, &AppModel::libraryLoadedChanged,
                      [&] { loadedAt = timer.nsecsElapsed() / 1e9; });
     model.startUp();
-    while (loadedAt == 0 || model.isLoadingLibrary())
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    // Waiting in an event loop leaves the processors to the load, as the
+    // application's main thread does; processing events for a time limit
+    // would keep polling instead.
+    QEventLoop waiting;
+    QTimer check;
+    QObject::connect(&check, &QTimer::timeout, [&] {
+        if (loadedAt != 0 && !model.isLoadingLibrary())
+            waiting.quit();
+    });
+    check.start(5);
+    waiting.exec();
     const double startedAt = timer.nsecsElapsed() / 1e9;
     const double peak = peakResidentMegabytes();
     // What start-up queued behind the load (and the pool's last tasks) runs
     // before the resident memory counts as settled.
-    QElapsedTimer settling;
-    settling.start();
-    while (settling.elapsed() < 1000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    QTimer::singleShot(1000, &waiting, &QEventLoop::quit);
+    waiting.exec();
 
     std::printf("model over %lld captures in %lld sessions: library loaded after %.3f s, "
                 "start-up done after %.3f s; peak resident memory %.1f MB, settled %.1f MB\n",

@@ -72,6 +72,36 @@ TEST(StringPool, RecordsReadUnderOnePoolShareTheirEqualTexts)
     EXPECT_EQ(pool.intern(apart[0].report->title), apart[0].report->title);
 }
 
+// Many texts, each met twice on each of two threads and once outside any
+// scope: every meeting gives the one pooled string, which the pool holds once.
+TEST(StringPool, EveryMeetingOfATextGivesTheSameStringOnAnyThread)
+{
+    QList<QString> texts;
+    for (int i = 0; i < 2000; ++i)
+        texts.append(QStringLiteral("text %1").arg(i));
+    StringPool pool;
+    const auto meetTwice = [&pool, &texts](QList<QString> &met) {
+        const StringPool::Scope scope(pool);
+        for (int round = 0; round < 2; ++round)
+            for (const QString &text : texts)
+                met.append(pool.intern(QString(text.constData(), text.size())));
+    };
+    QList<QString> first;
+    QList<QString> second;
+    std::thread one([&] { meetTwice(first); });
+    std::thread two([&] { meetTwice(second); });
+    one.join();
+    two.join();
+
+    EXPECT_EQ(pool.size(), texts.size());
+    for (qsizetype i = 0; i < first.size(); ++i) {
+        const QString &text = texts[i % texts.size()];
+        ASSERT_EQ(first[i], text);
+        EXPECT_TRUE(first[i].isSharedWith(second[i])) << text.toStdString();
+        EXPECT_TRUE(first[i].isSharedWith(pool.intern(text))) << text.toStdString();
+    }
+}
+
 TEST(StringPool, AScopeRestoresThePoolOpenBeforeIt)
 {
     StringPool outer;
