@@ -43,7 +43,8 @@ inline void fillModel(AppModel &model, const ModelShape &shape = {})
     }
     QList<Session> sessions;
     QList<BugCapture> captures;
-    captures.reserve(shape.captures);
+    // With room for new captures, as the library's loader leaves it.
+    captures.reserve(shape.captures + shape.captures / 8 + 256);
     for (int s = 0; s < sessionsFor(shape.captures); ++s) {
         Session session;
         session.id = QUuid::createUuid();

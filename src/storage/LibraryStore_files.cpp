@@ -263,7 +263,11 @@ QList<BugCapture> gather(QList<SessionRead> &reads, const std::vector<CapturePla
     for (const CapturePlace &place : order)
         ++left[place.read];
     QList<BugCapture> captures;
-    captures.reserve(qsizetype(order.size()));
+    // Room for the captures the session adds: without it the first one made
+    // after start-up moves every record to a larger list, on the main
+    // thread. Pages of it never written are never resident.
+    const auto size = qsizetype(order.size());
+    captures.reserve(size + size / 8 + 256);
     qsizetype untrimmed = 0;
     for (const CapturePlace &place : order) {
         QList<BugCapture> &from = reads[place.read].captures;

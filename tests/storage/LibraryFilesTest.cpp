@@ -152,6 +152,8 @@ TEST_F(LibraryFiles, LoadingSkipsDamageAndRewritesNothing)
     }
     EXPECT_EQ(numbers, (QList<qint64>{1, 2, 10}));
     EXPECT_EQ(loaded.captures[2].folderName, "bug-10_10101010");
+    // The session's next capture takes its place without moving the others.
+    EXPECT_GT(loaded.captures.capacity(), loaded.captures.size());
 }
 
 TEST_F(LibraryFiles, DamagedEventsKeepWhatCanBeRead)
