@@ -95,6 +95,7 @@
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -206,6 +207,13 @@ double processCpuSeconds()
     getrusage(RUSAGE_SELF, &usage);
     return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
            double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+double threadCpuSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
 }
 
 // Counts the frames that a stream hands the recorder, whichever stream it is.
@@ -836,10 +844,6 @@ Quality qualityOf(double cpuSeconds, const QStringList &encoded, const QByteArra
 Quality tollixQuality(const QByteArray &kind, const QDir &work, int frames, double seconds)
 {
     GeneratedScreen screen(kind);
-    double drawing = processCpuSeconds();
-    for (int index = 0; index < frames; ++index)
-        screen.draw(index);
-    drawing = processCpuSeconds() - drawing;
 
     const QString directory = work.filePath(QStringLiteral("tollix-%1").arg(kind));
     QDir().mkpath(directory);
@@ -857,10 +861,17 @@ Quality tollixQuality(const QByteArray &kind, const QDir &work, int frames, doub
                          });
     writer.prepare(QSize(width, height));
     const double before = processCpuSeconds();
+    // Drawing runs on this thread alone, so its own clock tells what to
+    // leave out, whatever the encoder's threads do meanwhile. (A separate
+    // drawing pass beforehand measured more than this one on full motion
+    // and gave the writer a negative time.)
+    double drawing = 0;
     for (int index = 0; index < frames; ++index) {
         // As the recorder hands frames over: a picture that did not change
         // is not taken again; the heartbeat repeats it each second.
+        const double drawStart = threadCpuSeconds();
         const QRegion changed = screen.draw(index);
+        drawing += threadCpuSeconds() - drawStart;
         const double time = double(index) / framesPerSecond;
         if (changed.isEmpty())
             writer.reappendLastFrame(time);
