@@ -1,5 +1,6 @@
 #include "platform/queue/OwnThreads.h"
 
+#include "platform/queue/FinishedThreads.h"
 #include "platform/queue/ThreadName.h"
 
 #include <list>
@@ -21,20 +22,6 @@ struct Registry
 {
     std::mutex mutex;
     std::list<OwnThread> threads;
-
-    // Joins the threads whose work is over; their join returns at once.
-    // Called with mutex held.
-    void reapFinished()
-    {
-        for (auto it = threads.begin(); it != threads.end();) {
-            if (!it->finished) {
-                ++it;
-                continue;
-            }
-            it->thread.join();
-            it = threads.erase(it);
-        }
-    }
 };
 
 // Never destroyed: a thread still ending at exit may yet reach it.
@@ -50,7 +37,7 @@ void OwnThreads::start(QStringView label, Work work, std::stop_token also)
 {
     Registry &threads = registry();
     std::lock_guard lock(threads.mutex);
-    threads.reapFinished();
+    joinFinishedThreads(threads.threads);
     OwnThread &own = threads.threads.emplace_back();
     // The thread marks itself finished under the lock, so it cannot do so
     // before its std::thread is stored.

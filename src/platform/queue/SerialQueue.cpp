@@ -1,5 +1,6 @@
 #include "platform/queue/SerialQueue.h"
 
+#include "platform/queue/FinishedThreads.h"
 #include "platform/queue/ThreadName.h"
 
 #include <QtGlobal>
@@ -40,20 +41,6 @@ struct Endings
     std::mutex mutex;
     std::condition_variable ended;
     std::list<Ending> threads;
-
-    // Joins the threads whose queue has ended; their join returns at once.
-    // Called with mutex held.
-    void reapFinished()
-    {
-        for (auto it = threads.begin(); it != threads.end();) {
-            if (!it->finished) {
-                ++it;
-                continue;
-            }
-            it->thread.join();
-            it = threads.erase(it);
-        }
-    }
 };
 
 // Never destroyed: an ending still running at exit may yet reach it.
@@ -67,7 +54,7 @@ void endOnAThreadOfItsOwn(SerialQueue *queue)
 {
     Endings &all = endings();
     std::lock_guard lock(all.mutex);
-    all.reapFinished();
+    joinFinishedThreads(all.threads);
     // The list's nodes keep their addresses; the thread marks itself
     // finished under the lock, so not before its std::thread is stored.
     Endings::Ending &ending = all.threads.emplace_back();
@@ -94,7 +81,7 @@ bool SerialQueue::waitForEndings(std::chrono::milliseconds limit)
         return std::all_of(all.threads.begin(), all.threads.end(),
                            [](const Endings::Ending &ending) { return ending.finished; });
     });
-    all.reapFinished();
+    joinFinishedThreads(all.threads);
     return ended;
 }
 
