@@ -133,6 +133,7 @@ public:
         down.modifiers = KeyLabels::carbonModifiers(key->modifiers());
         down.isEscape = key->key() == Qt::Key_Escape;
         down.isRepeat = key->isAutoRepeat();
+        down.timestamp = key->timestamp();
         m_lastEvent = key;
         m_lastTimestamp = key->timestamp();
         m_lastDecision = m_router.handleKeyDown(down);
@@ -173,10 +174,10 @@ bool ShortcutRouter::shortcutStep(const KeyDown &event, bool textFocus)
 {
     if (event.isRepeat)
         return false;
-    if (m_leaderArmedUntil) {
-        const double until = *m_leaderArmedUntil;
-        m_leaderArmedUntil.reset();
-        if (m_clock.hostTime() < until && !textFocus) {
+    if (m_leaderArmed) {
+        const LeaderArming armed = *m_leaderArmed;
+        m_leaderArmed.reset();
+        if (isWithinLeaderTime(armed, event) && !textFocus) {
             if (const auto action = leaderLetterAction(event.characters)) {
                 perform(*action);
                 return true;
@@ -193,8 +194,17 @@ bool ShortcutRouter::shortcutStep(const KeyDown &event, bool textFocus)
     }
     if (textFocus || !leaderChord)
         return false;
-    m_leaderArmedUntil = m_clock.hostTime() + leaderArmedSeconds;
+    m_leaderArmed = LeaderArming{m_clock.hostTime(), event.timestamp};
     return true;
+}
+
+bool ShortcutRouter::isWithinLeaderTime(const LeaderArming &armed, const KeyDown &event) const
+{
+    // The second is the user's, between their two keys: a main thread busy
+    // for a while after the leader must not make a quick letter late.
+    if (armed.keyTime != 0 && event.timestamp >= armed.keyTime)
+        return double(event.timestamp - armed.keyTime) / 1000.0 < leaderArmedSeconds;
+    return m_clock.hostTime() - armed.hostTime < leaderArmedSeconds;
 }
 
 bool ShortcutRouter::matchesLeaderChord(const KeyDown &event) const

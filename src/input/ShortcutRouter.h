@@ -35,6 +35,9 @@ public:
         quint32 modifiers = 0;
         bool isEscape = false;
         bool isRepeat = false;
+        // When the key went down, in milliseconds of the window system's
+        // clock; 0 when it did not say.
+        quint64 timestamp = 0;
     };
 
     struct LeaderChord
@@ -108,6 +111,12 @@ private:
     static std::optional<Action> commandAction(const KeyDown &event, bool textFocus);
     static Action actionOf(Command command);
     bool matchesLeaderChord(const KeyDown &event) const;
+    struct LeaderArming
+    {
+        double hostTime = 0;
+        quint64 keyTime = 0;
+    };
+    bool isWithinLeaderTime(const LeaderArming &armed, const KeyDown &event) const;
     void perform(Action action);
     void dismiss(TransientSurface surface);
 
@@ -115,8 +124,8 @@ private:
     ShortcutWindows &m_windows;
     platform::Clock &m_clock;
     std::unique_ptr<KeyFilter> m_monitor;
-    // Host time until which the leader is armed.
-    std::optional<double> m_leaderArmedUntil;
+    // When the leader chord armed the one-letter commands.
+    std::optional<LeaderArming> m_leaderArmed;
 };
 
 } // namespace tollix

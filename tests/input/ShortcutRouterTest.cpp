@@ -149,6 +149,38 @@ TEST_F(ShortcutRouterTest, TheLeaderDisarmsAtTheNextKeyOrAfterASecond)
     EXPECT_EQ(shell.calls, QStringList{QStringLiteral("markBug")});
 }
 
+// Keys that say when they went down are judged by that time, not by when
+// the application got round to them.
+TEST_F(ShortcutRouterTest, TheLeadersSecondIsCountedBetweenTheKeysThemselves)
+{
+    const struct
+    {
+        const char *name;
+        quint64 leaderAt;
+        quint64 letterAt;
+        double handledAfter;
+        bool marks;
+    } cases[] = {
+        {"typed quickly, handled after a stall", 50'000, 50'080, 2.5, true},
+        {"typed a second apart, handled at once", 50'000, 51'000, 0.01, false},
+        {"typed just within the second", 50'000, 50'999, 3.0, true},
+        {"the letter without a time", 50'000, 0, 0.5, true},
+        {"the letter's time before the leader's", 50'000, 10, 1.5, false},
+    };
+    for (const auto &c : cases) {
+        shell.calls.clear();
+        ShortcutRouter::KeyDown leader = keyDown(QStringLiteral(" "), ctrl);
+        leader.timestamp = c.leaderAt;
+        ShortcutRouter::KeyDown letter = keyDown(QStringLiteral("n"));
+        letter.timestamp = c.letterAt;
+        EXPECT_TRUE(router.handleKeyDown(leader)) << c.name;
+        clock.advance(c.handledAfter);
+        EXPECT_EQ(router.handleKeyDown(letter), c.marks) << c.name;
+        EXPECT_EQ(shell.calls.contains(QStringLiteral("markBug")), c.marks) << c.name;
+        clock.advance(5);
+    }
+}
+
 TEST_F(ShortcutRouterTest, CommandShortcutsNeedExactlyOneModifier)
 {
     const struct

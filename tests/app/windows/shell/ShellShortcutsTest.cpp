@@ -96,6 +96,7 @@ TEST_F(ShellShortcutsTest, TheLeaderChordAndItsLettersReachThePanels)
     calls.clear();
     press(&window, Qt::Key_Space, Qt::ControlModifier);
     clock.advance(ShortcutRouter::leaderArmedSeconds);
+    stamp += 1000; // the keys' own times a second apart too
     press(&window, Qt::Key_B);
     EXPECT_TRUE(calls.isEmpty()) << calls.join(", ").toStdString();
 
