@@ -4,12 +4,14 @@
 #include "support/WaitFor.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QThread>
 
 #include <gtest/gtest.h>
 
 #include <mutex>
+#include <thread>
 
 namespace test = tollix::test;
 using test::SyntheticVoice;
@@ -263,6 +265,30 @@ TEST(SpeechMarkingPhrases, AreNotHeardInRecordedVoicesSayingOtherWords)
             << qPrintable(result->markingPhrases.join(QStringLiteral(", "))) << " in \""
             << qPrintable(result->text) << '"';
     }
+}
+
+// Test programs run side by side and may need the same sentence in the same
+// voice while the cache does not hold it yet.
+TEST(SpokenSentences, CallersSpeakingTheSameSentenceAtOnceAllGetIt)
+{
+    QTemporaryDir cache;
+    ASSERT_TRUE(cache.isValid());
+    const QString sentence = QStringLiteral("The save button does nothing after a refresh");
+    std::vector<std::optional<QString>> spoken(4);
+    std::vector<std::thread> callers;
+    for (std::optional<QString> &result : spoken)
+        callers.emplace_back([&] {
+            result = test::spokenSentence(test::SyntheticVoice::espeak, sentence, cache.path());
+        });
+    for (std::thread &caller : callers)
+        caller.join();
+    for (const std::optional<QString> &result : spoken) {
+        ASSERT_TRUE(result.has_value());
+        EXPECT_EQ(*result, spoken.front().value_or(QString()));
+        EXPECT_GT(QFileInfo(*result).size(), 44);
+    }
+    // Nothing half made is left beside the finished file.
+    EXPECT_EQ(QDir(cache.path() + QStringLiteral("/espeak-ng")).entryList(QDir::Files).size(), 1);
 }
 
 TEST(WordErrors, CountsSubstitutionsInsertionsAndDeletions)

@@ -6,6 +6,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
+#include <QUuid>
 
 #include <algorithm>
 #include <cmath>
@@ -83,8 +84,12 @@ std::optional<QString> spokenSentence(SyntheticVoice voice, const QString &text,
     if (QFileInfo(wav).size() > 44)
         return wav;
     QDir().mkpath(voiceFolder);
-    const QString spoken = voiceFolder + QLatin1Char('/') + name + QStringLiteral(".voice.wav");
-    const QString partial = voiceFolder + QLatin1Char('/') + name + QStringLiteral(".part.wav");
+    // Names of this call's own: test programs running side by side may be
+    // speaking the same sentence in the same voice.
+    const QString unique = voiceFolder + QLatin1Char('/') + name + QLatin1Char('.') +
+                           QUuid::createUuid().toString(QUuid::Id128).left(12);
+    const QString spoken = unique + QStringLiteral(".voice.wav");
+    const QString partial = unique + QStringLiteral(".part.wav");
     const bool made = synthesise(voice, text, spoken) &&
                       QProcess::execute(QStringLiteral("sox"),
                                         {spoken, QStringLiteral("-r"), QStringLiteral("16000"),
@@ -92,11 +97,13 @@ std::optional<QString> spokenSentence(SyntheticVoice voice, const QString &text,
                                          QStringLiteral("-b"), QStringLiteral("16"), partial}) == 0;
     QFile::remove(spoken);
     // Renamed into place only when whole, so that an interrupted run leaves
-    // nothing a later one would take for a finished file.
-    if (!made || !QFile::rename(partial, wav)) {
+    // nothing a later one would take for a finished file. Another caller
+    // may have put the same sentence there first.
+    const bool placed = made && QFile::rename(partial, wav);
+    if (!placed)
         QFile::remove(partial);
+    if (!placed && !(made && QFileInfo(wav).size() > 44))
         return std::nullopt;
-    }
     return wav;
 }
 
