@@ -1,8 +1,8 @@
 #include "ui/bugs/LibrarySearchIndex.h"
 
 #include "app/library/CaptureLibrary.h"
-#include "ui/bugs/PostToMainThread.h"
 #include "ui/bugs/SearchIndex.h"
+#include "ui/kit/PostToMainThread.h"
 
 #include <QCoreApplication>
 #include <QHash>

@@ -1,8 +1,8 @@
 #include "ui/bugs/SearchPaletteController.h"
 
 #include "platform/queue/SerialQueue.h"
-#include "ui/bugs/PostToMainThread.h"
 #include "ui/bugs/SearchIndex.h"
+#include "ui/kit/PostToMainThread.h"
 
 #include <QCoreApplication>
 #include <QPointer>

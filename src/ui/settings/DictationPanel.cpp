@@ -4,8 +4,8 @@
 #include "model/DictationVocabulary.h"
 #include "platform/speech/SpeechRecognizer.h"
 #include "storage/AppSettings.h"
-#include "ui/bugs/PostToMainThread.h"
 #include "ui/kit/Palette.h"
+#include "ui/kit/PostToMainThread.h"
 
 #include <QPointer>
 
