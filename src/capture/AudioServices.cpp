@@ -1,6 +1,7 @@
 #include "capture/AudioServices.h"
 
 #include "platform/audio/AudioError.h"
+#include "platform/audio/SoundServerInputs.h"
 #include "platform/files/FolderDescriptor.h"
 #include "storage/AppSettings.h"
 
@@ -22,6 +23,8 @@ QCoro::Task<std::optional<QString>> nothingMissing()
 
 AudioServices AudioServices::system()
 {
+    // The microphones are listed by the time anything asks for them.
+    platform::SoundServerInputs::shared().warmUp();
     AudioServices services;
     services.makeCapture = [] { return platform::makeSystemAudioCapture(); };
     services.makeRecognizer = [] { return platform::makeSystemSpeechRecognizer(); };

@@ -1,11 +1,10 @@
 #include "input/PermissionKind.h"
 
 #include "platform/accessibility/AccessibilityClient.h"
+#include "platform/audio/AudioDevices.h"
 #include "platform/input/InputFacilities.h"
 
-#include <QAudioDevice>
 #include <QFileInfo>
-#include <QMediaDevices>
 
 namespace tollix {
 
@@ -22,7 +21,7 @@ bool speechModelInstalled()
 
 bool microphoneAvailable()
 {
-    return !QMediaDevices::audioInputs().isEmpty();
+    return !platform::audioInputDevices().isEmpty();
 }
 
 } // namespace

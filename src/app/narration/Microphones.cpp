@@ -1,9 +1,7 @@
 #include "app/narration/Microphones.h"
 
 #include "capture/AudioInputDevices.h"
-
-#include <QAudioDevice>
-#include <QMediaDevices>
+#include "platform/audio/AudioDevices.h"
 
 namespace tollix::Microphones {
 
@@ -17,16 +15,16 @@ QList<std::pair<QString, QString>> listed()
 
 std::optional<QString> defaultID()
 {
-    const QAudioDevice device = QMediaDevices::defaultAudioInput();
-    if (device.isNull())
+    const std::optional<platform::AudioDevice> device = platform::defaultAudioInputDevice();
+    if (!device)
         return std::nullopt;
-    return QString::fromUtf8(device.id());
+    return device->id;
 }
 
 QString defaultName()
 {
-    const QAudioDevice device = QMediaDevices::defaultAudioInput();
-    return device.isNull() ? QStringLiteral("Microphone") : device.description();
+    const std::optional<platform::AudioDevice> device = platform::defaultAudioInputDevice();
+    return device ? device->name : QStringLiteral("Microphone");
 }
 
 } // namespace tollix::Microphones

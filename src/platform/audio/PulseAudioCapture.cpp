@@ -1,10 +1,9 @@
 #include "platform/audio/AudioCapture.h"
 #include "platform/audio/AudioError.h"
+#include "platform/audio/SoundServerInputs.h"
 #include "platform/queue/SerialQueue.h"
 
-#include <QAudioDevice>
 #include <QCoreApplication>
-#include <QMediaDevices>
 #include <QPointer>
 
 #include <pulse/context.h>
@@ -202,14 +201,16 @@ private:
 // The microphone through the sound server's own client library: the
 // stream is opened and closed on the microphone queue and read on a thread
 // of its own, so starting, stopping and a device that sends nothing never
-// hold up the caller or run its event loop. Inputs are listed with Qt
-// Multimedia, whose input ids are the sound server's source names.
+// hold up the caller or run its event loop. Inputs are the sound server's
+// sources as SoundServerInputs lists them.
 class PulseAudioCapture final : public AudioCapture
 {
 public:
     PulseAudioCapture()
     {
-        QObject::connect(&m_devices, &QMediaDevices::audioInputsChanged, &m_context,
+        SoundServerInputs &inputs = SoundServerInputs::shared();
+        inputs.warmUp();
+        QObject::connect(&inputs, &SoundServerInputs::inputsChanged, &m_context,
                          [this] { configurationChanged(); });
     }
 
@@ -217,35 +218,32 @@ public:
 
     bool selectDevice(const QString &deviceID) override
     {
-        for (const QAudioDevice &device : QMediaDevices::audioInputs())
-            if (QString::fromUtf8(device.id()) == deviceID) {
-                m_chosenID = deviceID;
-                return true;
-            }
-        return false;
+        if (!SoundServerInputs::shared().listing().input(deviceID.toUtf8()))
+            return false;
+        m_chosenID = deviceID;
+        return true;
     }
 
     AudioFormat format() const override
     {
-        const QAudioDevice device = currentDevice();
-        if (device.isNull())
+        const std::optional<SoundServerInputs::Input> device = currentDevice();
+        if (!device)
             return {};
-        const QAudioFormat preferred = device.preferredFormat();
-        return {preferred.sampleRate(), std::clamp(preferred.channelCount(), 1, 2)};
+        return {device->sampleRate, std::clamp(device->channels, 1, 2)};
     }
 
     QString deviceName() const override
     {
-        const QAudioDevice device = currentDevice();
-        return device.isNull() ? QString() : device.description();
+        const std::optional<SoundServerInputs::Input> device = currentDevice();
+        return device ? device->description : QString();
     }
 
     void start(Tap tap) override
     {
         stop();
-        const QAudioDevice device = currentDevice();
+        const std::optional<SoundServerInputs::Input> device = currentDevice();
         const AudioFormat shape = format();
-        if (device.isNull() || shape.sampleRate <= 0)
+        if (!device || shape.sampleRate <= 0)
             throw AudioError(QStringLiteral("No microphone is connected"));
 
         auto link = std::make_shared<Link>();
@@ -262,10 +260,10 @@ public:
             });
         };
         m_link = link;
-        m_deviceID = device.id();
+        m_deviceID = device->name;
         auto stream = std::make_shared<std::unique_ptr<PulseStream>>();
         m_stream = stream;
-        microphoneQueue().async([link, stream, source = device.id()] {
+        microphoneQueue().async([link, stream, source = device->name] {
             *stream = std::make_unique<PulseStream>(link, source);
             if (!(*stream)->open())
                 link->fail("The sound server could not be reached");
@@ -287,13 +285,13 @@ public:
     bool isRunning() const override { return m_link && !m_link->failed; }
 
 private:
-    QAudioDevice currentDevice() const
+    std::optional<SoundServerInputs::Input> currentDevice() const
     {
+        const SoundServerInputs::Listing listing = SoundServerInputs::shared().listing();
         if (!m_chosenID.isEmpty())
-            for (const QAudioDevice &device : QMediaDevices::audioInputs())
-                if (QString::fromUtf8(device.id()) == m_chosenID)
-                    return device;
-        return QMediaDevices::defaultAudioInput();
+            if (auto chosen = listing.input(m_chosenID.toUtf8()))
+                return chosen;
+        return listing.defaultInput();
     }
 
     void streamFailed(const QString &reason)
@@ -306,9 +304,8 @@ private:
     void configurationChanged()
     {
         if (m_link) {
-            bool present = false;
-            for (const QAudioDevice &device : QMediaDevices::audioInputs())
-                present = present || device.id() == m_deviceID;
+            const bool present =
+                SoundServerInputs::shared().listing().input(m_deviceID).has_value();
             if (present && !m_link->failed)
                 return;
             stop();
@@ -318,7 +315,6 @@ private:
     }
 
     QObject m_context;
-    QMediaDevices m_devices;
     QString m_chosenID;
     QByteArray m_deviceID;
     std::shared_ptr<Link> m_link;
