@@ -8,7 +8,6 @@
 
 #include <QCoreApplication>
 #include <QProcess>
-#include <QSignalSpy>
 
 #include <gtest/gtest.h>
 
@@ -59,6 +58,24 @@ private:
     std::optional<QByteArray> m_index;
 };
 
+// Counts the inputs' change notices as the application's windows get
+// them: queued to this thread.
+class ChangeCount
+{
+public:
+    explicit ChangeCount(SoundServerInputs &inputs)
+    {
+        QObject::connect(&inputs, &SoundServerInputs::inputsChanged, &m_receiver,
+                         [this] { ++m_count; });
+    }
+    int count() const { return m_count; }
+    void clear() { m_count = 0; }
+
+private:
+    QObject m_receiver;
+    int m_count = 0;
+};
+
 QByteArray uniqueName(const char *stem)
 {
     return QByteArray(stem) + '_' + QByteArray::number(QCoreApplication::applicationPid());
@@ -94,18 +111,19 @@ TEST(SoundServerInputs, AMicrophonePluggedInAndOutIsAnnounced)
     REQUIRE_SOUND_SERVER();
     SoundServerInputs inputs;
     ASSERT_TRUE(inputs.listing(60s).input("testmic"));
-    QSignalSpy changes(&inputs, &SoundServerInputs::inputsChanged);
+    ChangeCount changes(inputs);
     const QByteArray name = uniqueName("tollix_plugged");
     {
         LoadedModule plugged({QStringLiteral("module-null-source"),
                               QStringLiteral("source_name=") + QString::fromUtf8(name)});
         ASSERT_TRUE(plugged.loaded());
         ASSERT_TRUE(test::waitFor([&] { return inputs.listing().input(name).has_value(); }));
-        EXPECT_GE(changes.size(), 1);
+        // The notice follows the listing it announces.
+        EXPECT_TRUE(test::waitFor([&] { return changes.count() >= 1; }));
         changes.clear();
     }
     ASSERT_TRUE(test::waitFor([&] { return !inputs.listing().input(name); }));
-    EXPECT_GE(changes.size(), 1);
+    EXPECT_TRUE(test::waitFor([&] { return changes.count() >= 1; }));
     EXPECT_TRUE(inputs.listing().input("testmic"));
 }
 
@@ -115,7 +133,7 @@ TEST(SoundServerInputs, AnUnreachableServerListsNothingAtOnceAndIsTriedAgain)
     const QByteArray server = qgetenv("PULSE_SERVER");
     qputenv("PULSE_SERVER", "unix:/nonexistent/tollix-sound-server");
     SoundServerInputs inputs;
-    QSignalSpy changes(&inputs, &SoundServerInputs::inputsChanged);
+    ChangeCount changes(inputs);
     // Answered by the refusal, not by the wait running out.
     EXPECT_TRUE(inputs.listing(std::chrono::hours(1)).inputs.isEmpty());
 
@@ -125,5 +143,5 @@ TEST(SoundServerInputs, AnUnreachableServerListsNothingAtOnceAndIsTriedAgain)
     else
         qputenv("PULSE_SERVER", server);
     ASSERT_TRUE(test::waitFor([&] { return inputs.listing().input("testmic").has_value(); }));
-    EXPECT_TRUE(test::waitFor([&] { return changes.size() >= 1; }));
+    EXPECT_TRUE(test::waitFor([&] { return changes.count() >= 1; }));
 }
