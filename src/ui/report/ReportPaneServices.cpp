@@ -1,44 +1,32 @@
 #include "ui/report/ReportPaneServices.h"
 
 #include "app/library/FileManagerReveal.h"
+#include "platform/audio/SoundFilePlayer.h"
 #include "platform/clock/TimerSource.h"
 
-#include <QAudioOutput>
 #include <QClipboard>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGuiApplication>
-#include <QMediaPlayer>
 
 namespace tollix {
 
 namespace {
 
-// A sound file on the default output, through Qt Multimedia.
-class MediaAudioClip final : public AudioClip
+// A sound file on the default output, through the sound server's own
+// client library on a thread of its own.
+class SoundFileClip final : public AudioClip
 {
 public:
-    MediaAudioClip(const QString &path, double offset)
-    {
-        m_player.setAudioOutput(&m_output);
-        m_player.setSource(QUrl::fromLocalFile(path));
-        m_player.setPosition(static_cast<qint64>(offset * 1000));
-        m_player.play();
-    }
-    ~MediaAudioClip() override { m_player.stop(); }
+    SoundFileClip(const QString &path, double offset) : m_player(path, offset) {}
 
-    bool isPlaying() const override
-    {
-        return m_player.playbackState() == QMediaPlayer::PlayingState &&
-               m_player.mediaStatus() != QMediaPlayer::EndOfMedia;
-    }
+    bool isPlaying() const override { return m_player.isPlaying(); }
     void stop() override { m_player.stop(); }
 
 private:
-    QAudioOutput m_output;
-    QMediaPlayer m_player;
+    platform::SoundFilePlayer m_player;
 };
 
 } // namespace
@@ -75,7 +63,7 @@ ReportPaneServices ReportPaneServices::desktop()
         const QFileInfo file(path);
         if (!file.isFile() || !file.isReadable())
             return nullptr;
-        return std::make_unique<MediaAudioClip>(path, offset);
+        return std::make_unique<SoundFileClip>(path, offset);
     };
     services.timers = &platform::TimerSource::system();
     return services;
