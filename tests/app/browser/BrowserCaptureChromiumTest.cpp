@@ -180,7 +180,10 @@ TEST_F(BrowserCaptureChromium, HostilePagesKeepMemoryTheMainThreadAndTheirEvents
         elapsed.start();
         qint64 peak = before;
         {
-            test::MainThreadProbe probe(std::chrono::seconds(3));
+            // A main thread held by a page does not answer at all; how
+            // quickly it answers is bench/browser's to measure, and a busy
+            // machine once kept it from answering within 3 s.
+            test::MainThreadProbe probe(std::chrono::seconds(10));
             ASSERT_TRUE(tab->evaluate(c.script + "; true"));
             ASSERT_TRUE(test::waitFor(
                 [&] {
