@@ -4,11 +4,11 @@
 #include "platform/audio/SoundFilePlayer.h"
 #include "platform/audio/AudioFileWriter.h"
 
+#include "support/SoundServer.h"
 #include "support/WaitFor.h"
 
 #include <QCoreApplication>
 #include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -18,18 +18,9 @@
 
 using namespace tollix;
 using platform::SoundFilePlayer;
+using test::pactl;
 
 namespace {
-
-std::optional<QByteArray> pactl(const QStringList &arguments)
-{
-    QProcess process;
-    process.start(QStringLiteral("pactl"), arguments);
-    if (!process.waitForFinished(30000) || process.exitStatus() != QProcess::NormalExit ||
-        process.exitCode() != 0)
-        return std::nullopt;
-    return process.readAllStandardOutput();
-}
 
 // Whether the server plays a stream of this program's now.
 bool serverPlaysOurs()
@@ -40,13 +31,6 @@ bool serverPlaysOurs()
            streams->contains(QByteArray("application.process.id = \"") +
                              QByteArray::number(QCoreApplication::applicationPid()) + '"');
 }
-
-#define REQUIRE_SOUND_SERVER()                                                                     \
-    if (!pactl({QStringLiteral("info")})) {                                                        \
-        if (qEnvironmentVariableIsSet("TOLLIX_TEST_SERVICES"))                                     \
-            FAIL() << "the test services' sound server does not answer";                           \
-        GTEST_SKIP() << "needs scripts/with-test-services";                                        \
-    }
 
 // An AAC file of a quiet tone lasting seconds.
 QString writeTone(const QTemporaryDir &folder, double seconds)

@@ -4,41 +4,19 @@
 
 #include "platform/audio/SoundServerInputs.h"
 
+#include "support/SoundServer.h"
 #include "support/WaitFor.h"
 
 #include <QCoreApplication>
-#include <QProcess>
 
 #include <gtest/gtest.h>
 
 using namespace tollix;
 using platform::SoundServerInputs;
+using test::pactl;
 using namespace std::chrono_literals;
 
 namespace {
-
-// Runs pactl and gives its standard output, trimmed; nothing when it failed.
-std::optional<QByteArray> pactl(const QStringList &arguments)
-{
-    QProcess process;
-    process.start(QStringLiteral("pactl"), arguments);
-    if (!process.waitForFinished(30000) || process.exitStatus() != QProcess::NormalExit ||
-        process.exitCode() != 0)
-        return std::nullopt;
-    return process.readAllStandardOutput().trimmed();
-}
-
-bool soundServerAnswers()
-{
-    return pactl({QStringLiteral("info")}).has_value();
-}
-
-#define REQUIRE_SOUND_SERVER()                                                                     \
-    if (!soundServerAnswers()) {                                                                   \
-        if (qEnvironmentVariableIsSet("TOLLIX_TEST_SERVICES"))                                     \
-            FAIL() << "the test services' sound server does not answer";                           \
-        GTEST_SKIP() << "needs scripts/with-test-services";                                        \
-    }
 
 // A module loaded for the test's length.
 class LoadedModule
