@@ -22,7 +22,8 @@ struct Device
 
 size_t qHash(const Device &device, size_t seed = 0);
 
-// The present microphones, in the sound server's order, never cached.
+// The present microphones, in the sound server's order, as its last change
+// notice left them.
 QList<Device> list();
 // The present device with this id, if any.
 std::optional<Device> device(const QString &id);

@@ -9,8 +9,8 @@
 namespace tollix {
 
 // The microphones as talk to capture's controls see them: the capture bar's
-// audio menu, the microphone key and the device names. Read from the sound
-// server on every call, never cached. Main thread.
+// audio menu, the microphone key and the device names, as the sound
+// server's last change notice left them. Main thread.
 namespace Microphones {
 
 // The present microphones as (id, name), in the sound server's order.

@@ -227,9 +227,7 @@ public:
     AudioFormat format() const override
     {
         const std::optional<SoundServerInputs::Input> device = currentDevice();
-        if (!device)
-            return {};
-        return {device->sampleRate, std::clamp(device->channels, 1, 2)};
+        return device ? shapeOf(*device) : AudioFormat{};
     }
 
     QString deviceName() const override
@@ -242,7 +240,7 @@ public:
     {
         stop();
         const std::optional<SoundServerInputs::Input> device = currentDevice();
-        const AudioFormat shape = format();
+        const AudioFormat shape = device ? shapeOf(*device) : AudioFormat{};
         if (!device || shape.sampleRate <= 0)
             throw AudioError(QStringLiteral("No microphone is connected"));
 
@@ -285,6 +283,11 @@ public:
     bool isRunning() const override { return m_link && !m_link->failed; }
 
 private:
+    static AudioFormat shapeOf(const SoundServerInputs::Input &device)
+    {
+        return {device.sampleRate, std::clamp(device.channels, 1, 2)};
+    }
+
     std::optional<SoundServerInputs::Input> currentDevice() const
     {
         const SoundServerInputs::Listing listing = SoundServerInputs::shared().listing();
