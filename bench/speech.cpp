@@ -11,7 +11,12 @@
 // seconds per second of audio; the goal is under 0.25 on one core) and how
 // many spoken marking phrases were caught and how many plain notes (and human
 // recordings) set one off: in the text, by the keyword search beside the
-// dictation, and by either, as narration takes them.
+// dictation, and by either, as narration takes them. With --first-words it
+// prints the same again with each sentence that starts with a marking phrase
+// said as a session's first words, to a new recogniser: starting from the
+// model's own voice ("first:model"), and from the voice that the recogniser
+// kept from the speaker's other sentences, as the next session starts from
+// it ("first:kept").
 //
 // Then, with about 40 seconds of espeak-ng speech:
 //  - feeds them to the speech recogniser as fast as it takes them and waits
@@ -26,7 +31,7 @@
 //   ninja -C build bench_speech && build/bench/bench_speech
 //     [--voices festival-slt,flite-slt,flite-rms,flite-awb,espeak-ng,human]
 //     [--levels 0,-30] [--show] [--no-narration] [--stages ...] [--pruned]
-//     [--bug-notes-weight 0.25] [--marking-threshold 1e-20]
+//     [--bug-notes-weight 0.25] [--marking-threshold 1e-20] [--first-words]
 
 #include "capture/AudioTapSink.h"
 #include "platform/audio/AudioFileWriter.h"
@@ -329,8 +334,13 @@ void printRow(const char *stage, const QString &voice, double level, const Tally
     std::printf("\n");
 }
 
+// A new recogniser, for a session's first words.
+using NewRecognizer = std::function<std::shared_ptr<SpeechRecognizer>()>;
+
+// With firstWords, each sentence that starts with a marking phrase goes to a
+// new recogniser, as a session's first words, and the rest to recognizer.
 void evaluate(SpeechRecognizer &recognizer, const EvaluationSet &set, double level, bool show,
-              const char *stage)
+              const char *stage, const NewRecognizer &firstWords = {})
 {
     QMap<QString, Tally> voices;
     QStringList order;
@@ -339,7 +349,10 @@ void evaluate(SpeechRecognizer &recognizer, const EvaluationSet &set, double lev
             tollix::test::floatSamples(utterance.sound, tapRate, level);
         if (samples.empty())
             continue;
-        const Outcome outcome = recognition(recognizer, samples, set.vocabulary, true);
+        const std::shared_ptr<SpeechRecognizer> fresh =
+            firstWords && !utterance.phrase.isEmpty() ? firstWords() : nullptr;
+        const Outcome outcome =
+            recognition(fresh ? *fresh : recognizer, samples, set.vocabulary, true);
         Tally tally;
         tally.words = int(tollix::test::comparedWords(utterance.transcript).size());
         tally.errors = tollix::test::wordErrors(utterance.transcript, outcome.text);
@@ -437,12 +450,17 @@ int main(int argc, char **argv)
     const QCommandLineOption prunedOption(
         QStringLiteral("pruned"),
         QStringLiteral("Every stage with the pruned single-pass search."));
+    const QCommandLineOption firstWordsOption(
+        QStringLiteral("first-words"),
+        QStringLiteral("Also each marking phrase as a session's first words: with the model's own "
+                       "voice (model), and with the voice kept from the speaker's other sentences "
+                       "(kept)."));
     const QCommandLineOption thresholdOption(
         QStringLiteral("marking-threshold"),
         QStringLiteral("One detection threshold for every marking phrase, instead of their own."),
         QStringLiteral("threshold"));
     parser.addOptions({voicesOption, levelsOption, stagesOption, weightOption, prunedOption,
-                       thresholdOption, showOption, noNarrationOption});
+                       thresholdOption, firstWordsOption, showOption, noNarrationOption});
     parser.addHelpOption();
     parser.process(app);
 
@@ -465,10 +483,24 @@ int main(int argc, char **argv)
                                      parser.isSet(prunedOption), markingThreshold)) {
         if (!wanted.contains(QString::fromLatin1(stage.name)))
             continue;
-        auto staged = tollix::platform::makeSystemSpeechRecognizer(stage.tuning);
+        // The recogniser keeps the voice it learns, as the application's does.
+        QTemporaryDir kept;
+        const QString voiceFile = kept.filePath(QStringLiteral("voice"));
+        auto staged = tollix::platform::makeSystemSpeechRecognizer(stage.tuning, voiceFile);
         recognition(*staged, std::vector<float>(size_t(tapRate) / 10, 0.0f));
-        for (const QString &level : parser.value(levelsOption).split(QLatin1Char(',')))
-            evaluate(*staged, set, level.toDouble(), parser.isSet(showOption), stage.name);
+        const bool show = parser.isSet(showOption);
+        for (const QString &level : parser.value(levelsOption).split(QLatin1Char(','))) {
+            evaluate(*staged, set, level.toDouble(), show, stage.name);
+            if (!parser.isSet(firstWordsOption))
+                continue;
+            const auto fresh = [&stage](const QString &file) {
+                return [&stage, file] {
+                    return tollix::platform::makeSystemSpeechRecognizer(stage.tuning, file);
+                };
+            };
+            evaluate(*staged, set, level.toDouble(), show, "first:model", fresh({}));
+            evaluate(*staged, set, level.toDouble(), show, "first:kept", fresh(voiceFile));
+        }
     }
     if (parser.isSet(noNarrationOption))
         return 0;

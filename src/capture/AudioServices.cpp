@@ -6,7 +6,9 @@
 #include "storage/AppSettings.h"
 
 #include <QCursor>
+#include <QDir>
 #include <QFileInfo>
+#include <QStandardPaths>
 
 #include <sys/stat.h>
 
@@ -19,6 +21,15 @@ QCoro::Task<std::optional<QString>> nothingMissing()
     co_return std::nullopt;
 }
 
+// What the recogniser learnt of the user's voice, for the next session to
+// start from: losing it costs only that start.
+QString keptVoiceFile()
+{
+    const QString cache = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
+    return cache.isEmpty() ? QString()
+                           : QDir(cache).filePath(QStringLiteral("tollix/speech/voice"));
+}
+
 } // namespace
 
 AudioServices AudioServices::system()
@@ -27,7 +38,9 @@ AudioServices AudioServices::system()
     platform::SoundServerInputs::shared().warmUp();
     AudioServices services;
     services.makeCapture = [] { return platform::makeSystemAudioCapture(); };
-    services.makeRecognizer = [] { return platform::makeSystemSpeechRecognizer(); };
+    services.makeRecognizer = [] {
+        return platform::makeSystemSpeechRecognizer({}, keptVoiceFile());
+    };
     services.openFile = [](const QString &path, platform::AudioFormat format) {
         return std::shared_ptr<platform::AudioFileWriter>(platform::openAacFile(path, format));
     };

@@ -1,3 +1,4 @@
+#include "platform/speech/CepstralMean.h"
 #include "platform/speech/SpeechRecognizer.h"
 #include "support/QtTextPrinting.h"
 #include "support/SpokenSentences.h"
@@ -239,6 +240,50 @@ TEST(SpeechMarkingPhrases, AreHeardWhereSaidAndNowhereElse)
         EXPECT_EQ(!result->markingPhrases.isEmpty(), c.marked)
             << qPrintable(result->markingPhrases.join(QStringLiteral(", ")));
     }
+}
+
+// What the searches learnt of a voice is kept, and a new recogniser starts
+// from it: a marking phrase said as the first words of the next session is
+// heard, where a recogniser starting from the model's own voice missed it.
+// Silence teaches nothing and keeps nothing; a damaged file is passed over
+// and replaced.
+TEST(SpeechMarkingPhrases, TheFirstWordsOfASessionAreHeardWithTheVoiceKeptFromTheLast)
+{
+    QTemporaryDir folder;
+    const QString voiceFile = folder.filePath(QStringLiteral("cache/tollix/speech/voice"));
+    const auto spoken = [&folder](const char *sentence) {
+        const auto sound = test::spokenSentence(SyntheticVoice::fliteRms,
+                                                QString::fromLatin1(sentence), folder.path());
+        EXPECT_TRUE(sound.has_value()) << "flite cannot speak; run scripts/setup";
+        return sound ? test::floatSamples(*sound, micRate) : std::vector<float>();
+    };
+    {
+        auto quiet = tollix::platform::makeSystemSpeechRecognizer({}, voiceFile);
+        ASSERT_TRUE(recognisedResult(*quiet, std::vector<float>(size_t(micRate) * 2, 0.0f)));
+    }
+    EXPECT_FALSE(QFileInfo::exists(voiceFile));
+
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(voiceFile).absolutePath()));
+    {
+        QFile damaged(voiceFile);
+        ASSERT_TRUE(damaged.open(QIODevice::WriteOnly));
+        damaged.write("41.00,-5.29,not a number");
+    }
+    {
+        auto lastSession = tollix::platform::makeSystemSpeechRecognizer({}, voiceFile);
+        for (const char *note :
+             {"the export button is disabled", "the menu closes by itself", "the chart is empty"})
+            ASSERT_TRUE(recognisedResult(*lastSession, spoken(note), {}, true)) << note;
+    }
+    ASSERT_TRUE(tollix::platform::CepstralMean::read(voiceFile).has_value());
+
+    const char *const marked = "this is a bug the export button is disabled";
+    auto nextSession = tollix::platform::makeSystemSpeechRecognizer({}, voiceFile);
+    const auto result = recognisedResult(*nextSession, spoken(marked), {}, true);
+    ASSERT_TRUE(result.has_value());
+    EXPECT_FALSE(result->markingPhrases.isEmpty()) << qPrintable(result->text);
+    EXPECT_LE(test::wordErrors(QString::fromLatin1(marked), result->text), 2)
+        << qPrintable(result->text);
 }
 
 // People reading a novel and then playing cards aloud, from

@@ -29,7 +29,8 @@ std::vector<PhraseSpotter::Phrase> PhraseSpotter::readList(const QByteArray &tex
 }
 
 PhraseSpotter::PhraseSpotter(const QString &acousticModel, const std::vector<Phrase> &phrases,
-                             const Pronunciation &pronunciation)
+                             const Pronunciation &pronunciation,
+                             const std::optional<CepstralMean> &startingVoice)
 {
     // The search reads its words and phrases from files: a dictionary of just
     // the phrases' words loads at once, where the whole one takes a while.
@@ -74,6 +75,8 @@ PhraseSpotter::PhraseSpotter(const QString &acousticModel, const std::vector<Phr
         return;
     m_decoder = ps_init(config);
     cmd_ln_free_r(config);
+    if (m_decoder && startingVoice)
+        startingVoice->applyTo(m_decoder);
 }
 
 PhraseSpotter::~PhraseSpotter()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/speech/CepstralMean.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -30,9 +32,12 @@ public:
     // The "phrase /threshold/" lines of a keyword list; '#' starts a comment.
     static std::vector<Phrase> readList(const QByteArray &text);
 
-    // Phrases with a word that has no pronunciation are left out.
+    // Phrases with a word that has no pronunciation are left out. The search
+    // starts from startingVoice, when given, instead
+    // of the model's own.
     PhraseSpotter(const QString &acousticModel, const std::vector<Phrase> &phrases,
-                  const Pronunciation &pronunciation);
+                  const Pronunciation &pronunciation,
+                  const std::optional<CepstralMean> &startingVoice = std::nullopt);
     ~PhraseSpotter();
     PhraseSpotter(const PhraseSpotter &) = delete;
     PhraseSpotter &operator=(const PhraseSpotter &) = delete;

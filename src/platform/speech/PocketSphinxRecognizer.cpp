@@ -1,5 +1,6 @@
 #include "platform/queue/SerialQueue.h"
 #include "platform/speech/AutomaticGain.h"
+#include "platform/speech/CepstralMean.h"
 #include "platform/speech/LetterToSound.h"
 #include "platform/speech/PhraseSpotter.h"
 #include "platform/speech/SpeechRecognizer.h"
@@ -10,6 +11,7 @@ extern "C" {
 #include <pocketsphinx.h>
 }
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
@@ -31,6 +33,8 @@ namespace {
 // Debian's US English model, from the package pocketsphinx-en-us.
 const QString modelFolder = QStringLiteral("/usr/share/pocketsphinx/model/en-us/");
 constexpr int decoderRate = 16000;
+// How often a long session keeps the voice it has learnt, beside its end.
+constexpr qint64 voiceKeptEvery = 60'000;
 // The search over the generic and bug-note language models together.
 constexpr const char *mixedSearch = "bug-notes";
 // The share of the user's words in the mix: each of a few words then
@@ -111,7 +115,9 @@ struct TaskState
 class Decoder
 {
 public:
-    explicit Decoder(SpeechRecognizerTuning tuning) : m_tuning(tuning) {}
+    Decoder(SpeechRecognizerTuning tuning, QString voiceFile)
+        : m_tuning(tuning), m_voiceFile(std::move(voiceFile))
+    {}
 
     ~Decoder()
     {
@@ -145,6 +151,8 @@ public:
             return false;
         m_decoder = ps_init(config);
         cmd_ln_free_r(config);
+        if (const std::optional<CepstralMean> voice = keptVoice())
+            voice->applyTo(m_decoder);
         if (m_decoder && (m_tuning.bugNotesWeight > 0 || m_tuning.userWordsRaised))
             mixInBugNotes();
         return m_decoder != nullptr;
@@ -171,6 +179,7 @@ public:
         if (m_spotting)
             m_spotter->process(samples);
         const bool inSpeech = ps_get_in_speech(m_decoder) != 0;
+        m_heardSpeech = m_heardSpeech || inSpeech;
         if (m_wasInSpeech && !inSpeech) {
             utteranceEnded(task);
             return;
@@ -190,6 +199,7 @@ public:
         if (task != m_task || task->finished)
             return;
         const QString text = joined(task->committed, endUtterance());
+        keepVoice();
         task->finished = true;
         task->deliver(result(*task, text, true), std::nullopt);
     }
@@ -345,6 +355,8 @@ private:
         }
         task->committed = joined(task->committed, hypothesis);
         task->committedPhrases = heardPhrases(*task);
+        if (!m_voiceKept.isValid() || m_voiceKept.hasExpired(voiceKeptEvery))
+            keepVoice();
         startUtterance();
     }
 
@@ -379,9 +391,11 @@ private:
             if (m_tuning.markingThreshold)
                 for (PhraseSpotter::Phrase &phrase : phrases)
                     phrase.threshold = *m_tuning.markingThreshold;
+            // It starts from the voice the dictation knows by now.
             m_spotter = std::make_unique<PhraseSpotter>(
                 modelFolder + QStringLiteral("en-us"), phrases,
-                [this](const QString &word) { return pronunciation(word); });
+                [this](const QString &word) { return pronunciation(word); },
+                CepstralMean::of(m_decoder));
         }
         return m_spotter->ready();
     }
@@ -395,6 +409,25 @@ private:
                 if (!phrases.contains(phrase))
                     phrases.append(phrase);
         return phrases;
+    }
+
+    // The voice as the session's first words are to be heard, when an
+    // earlier session kept it.
+    std::optional<CepstralMean> keptVoice() const
+    {
+        return m_voiceFile.isEmpty() ? std::nullopt : CepstralMean::read(m_voiceFile);
+    }
+
+    // Keeps what the decoder learnt of the voice for the next session, once
+    // it has heard speech; a failure only costs the next session's start.
+    void keepVoice()
+    {
+        if (m_voiceFile.isEmpty() || !m_heardSpeech)
+            return;
+        m_heardSpeech = false;
+        m_voiceKept.start();
+        if (const std::optional<CepstralMean> voice = CepstralMean::of(m_decoder))
+            voice->write(m_voiceFile);
     }
 
     QString currentHypothesis() const
@@ -497,6 +530,12 @@ private:
     }
 
     const SpeechRecognizerTuning m_tuning;
+    // Where the voice is kept between sessions; empty keeps it for the
+    // recogniser's life only.
+    const QString m_voiceFile;
+    // Speech heard since the voice was last kept, and when that was.
+    bool m_heardSpeech = false;
+    QElapsedTimer m_voiceKept;
     ps_decoder_t *m_decoder = nullptr;
     ngram_model_t *m_generic = nullptr;
     ngram_model_t *m_bugNotes = nullptr;
@@ -589,9 +628,9 @@ private:
 class PocketSphinxRecognizer final : public SpeechRecognizer
 {
 public:
-    explicit PocketSphinxRecognizer(SpeechRecognizerTuning tuning)
+    PocketSphinxRecognizer(SpeechRecognizerTuning tuning, QString voiceFile)
         : m_queue(SerialQueue::shared(QStringLiteral("com.tollix.speech"))),
-          m_decoder(std::make_shared<Decoder>(tuning)), m_tuning(tuning)
+          m_decoder(std::make_shared<Decoder>(tuning, std::move(voiceFile))), m_tuning(tuning)
     {}
 
     ~PocketSphinxRecognizer() override
@@ -648,9 +687,10 @@ private:
 
 } // namespace
 
-std::shared_ptr<SpeechRecognizer> makeSystemSpeechRecognizer(SpeechRecognizerTuning tuning)
+std::shared_ptr<SpeechRecognizer> makeSystemSpeechRecognizer(SpeechRecognizerTuning tuning,
+                                                             QString voiceFile)
 {
-    return std::make_shared<PocketSphinxRecognizer>(tuning);
+    return std::make_shared<PocketSphinxRecognizer>(tuning, std::move(voiceFile));
 }
 
 } // namespace tollix::platform

@@ -105,7 +105,10 @@ struct SpeechRecognizerTuning
     std::optional<double> markingThreshold = std::nullopt;
 };
 
-// Offline recognition of US English with pocketsphinx.
-std::shared_ptr<SpeechRecognizer> makeSystemSpeechRecognizer(SpeechRecognizerTuning tuning = {});
+// Offline recognition of US English with pocketsphinx. What it learns of the
+// speaker's voice and microphone is kept in voiceFile, when given, and the
+// next session starts from it.
+std::shared_ptr<SpeechRecognizer> makeSystemSpeechRecognizer(SpeechRecognizerTuning tuning = {},
+                                                             QString voiceFile = {});
 
 } // namespace tollix::platform
