@@ -33,8 +33,8 @@ public:
     // Replaces the file whole, making its folder; false when it cannot.
     bool write(const QString &path) const;
 
-    // What the decoder has learnt of the voice so far; nothing before it
-    // has heard any speech.
+    // What the decoder knows of the voice now: where it started, until it
+    // has heard speech. Nothing for a decoder whose features differ.
     static std::optional<CepstralMean> of(ps_decoder_s *decoder);
     // Makes the decoder start from this mean (its settings cannot: the
     // model's own feat.params overrides them); false when its features
