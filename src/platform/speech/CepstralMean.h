@@ -22,9 +22,8 @@ class CepstralMean
 {
 public:
     // The numbers joined by commas, as the model's feat.params gives its
-    // starting mean. Nothing
-    // for a text that is not a mean of the model's size, or holds a number
-    // no voice gives.
+    // starting mean. Nothing for a text that is not a mean of the model's
+    // size, or holds a number no voice gives.
     static std::optional<CepstralMean> fromText(QByteArrayView text);
     QByteArray toText() const;
 
