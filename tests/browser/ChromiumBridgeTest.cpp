@@ -346,7 +346,16 @@ TEST_F(ChromiumBridge, ConsoleAndExceptionTextsKeepWhatTheProtocolSends)
         const qsizetype events = recorder.events().size();
         const qsizetype sent = tab->notifications().size();
         ASSERT_TRUE(tab->evaluate(c.script)) << c.script.toStdString();
-        ASSERT_TRUE(waitFor([&] { return recorder.events().size() > events; }, browserLimit))
+        // The page's own navigation may still be reported after the script's
+        // event is asked for: the script's is the first of its kind.
+        const auto scriptsEvent = [&]() -> std::optional<InputEvent> {
+            const auto recorded = recorder.events();
+            for (qsizetype i = events; i < recorded.size(); ++i)
+                if (recorded[i].kind == c.kind)
+                    return recorded[i];
+            return std::nullopt;
+        };
+        ASSERT_TRUE(waitFor([&] { return scriptsEvent().has_value(); }, browserLimit))
             << c.script.toStdString();
         ASSERT_TRUE(waitFor(
             [&] {
@@ -362,8 +371,7 @@ TEST_F(ChromiumBridge, ConsoleAndExceptionTextsKeepWhatTheProtocolSends)
         for (qsizetype i = sent; i < tab->notifications().size(); ++i)
             raw += QJsonDocument(tab->notifications()[i]).toJson(QJsonDocument::Compact);
         EXPECT_TRUE(raw.contains(c.sent)) << c.script.toStdString() << ": " << raw.toStdString();
-        const InputEvent event = recorder.events().at(events);
-        EXPECT_EQ(toText(event.kind), toText(c.kind)) << c.script.toStdString();
+        const InputEvent event = *scriptsEvent();
         EXPECT_TRUE(event.text.value_or(QString()).startsWith(c.text))
             << c.script.toStdString() << ": " << event.text.value_or(QString()).toStdString();
     }
