@@ -23,8 +23,8 @@ bool writeFile(const QString &path, const QByteArray &bytes)
 
 } // namespace
 
-// A kept mean goes straight into the decoder's settings, so only a list of
-// the model's size with numbers a voice can give is taken.
+// A kept mean is set on the decoder as it stands, so only a list of the
+// model's size with numbers a voice can give is taken.
 TEST(CepstralMean, TakesOnlyAMeanOfTheModelsSizeWithNumbersAVoiceGives)
 {
     const auto model = CepstralMean::fromText(modelMean);
