@@ -56,6 +56,13 @@ protected:
         });
     }
 
+    // The scan runs on a thread of its own and reads this fixture's agents,
+    // so it must be over before the fixture goes.
+    ~SavedCapturesControllerTest() override
+    {
+        test::waitFor([this] { return !model().agentScan().agentScanRunning(); });
+    }
+
     std::unique_ptr<SavedCapturesController> makeController(SpeechEngines *withSpeech)
     {
         AppModel &m = model();
