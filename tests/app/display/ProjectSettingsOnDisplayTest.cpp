@@ -209,9 +209,16 @@ TEST_F(ProjectSettingsOnDisplay, ALeaderKeyAdoptedFromVimLeadsTheNextChord)
         test::waitFor([&] { return stored(&AppSettings::leaderKey) == QStringLiteral(","); }, 30s))
         << "the leader key was not stored: " << settings.log();
 
-    // The leader, then s: recording starts.
-    ASSERT_TRUE(settings.focusWindow()) << settings.log();
-    ASSERT_TRUE(settings.press({QStringLiteral("comma"), QStringLiteral("s")}));
-    EXPECT_TRUE(settings.lineStarting(QStringLiteral("recording"), 120s))
-        << "the chord did not start recording: " << settings.log();
+    // The leader, then s: recording starts. The letter counts only within a
+    // second of the leader by the display's clock, and on a loaded machine
+    // the key presser itself may be held that long between the two keys, so
+    // a chord that sets nothing off is pressed again. A chord that worked
+    // late still shows as the line it printed.
+    bool recording = false;
+    for (int attempt = 0; attempt < 3 && !recording; ++attempt) {
+        ASSERT_TRUE(settings.focusWindow()) << settings.log();
+        ASSERT_TRUE(settings.press({QStringLiteral("comma"), QStringLiteral("s")}));
+        recording = settings.lineStarting(QStringLiteral("recording"), 30s).has_value();
+    }
+    EXPECT_TRUE(recording) << "the chord did not start recording: " << settings.log();
 }
