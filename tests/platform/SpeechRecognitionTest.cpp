@@ -243,10 +243,10 @@ TEST(SpeechMarkingPhrases, AreHeardWhereSaidAndNowhereElse)
 }
 
 // What the searches learnt of a voice is kept, and a new recogniser starts
-// from it: a marking phrase said as the first words of the next session is
-// heard, where a recogniser starting from the model's own voice missed it.
-// Silence teaches nothing and keeps nothing; a damaged file is passed over
-// and replaced.
+// from it: the first words of the next session are heard as well as the
+// last session's, a marking phrase among them as it is said (without the
+// kept voice, only once its utterance has ended). Silence teaches nothing
+// and keeps nothing; a damaged file is passed over and replaced.
 TEST(SpeechMarkingPhrases, TheFirstWordsOfASessionAreHeardWithTheVoiceKeptFromTheLast)
 {
     QTemporaryDir folder;
@@ -284,6 +284,24 @@ TEST(SpeechMarkingPhrases, TheFirstWordsOfASessionAreHeardWithTheVoiceKeptFromTh
     EXPECT_FALSE(result->markingPhrases.isEmpty()) << qPrintable(result->text);
     EXPECT_LE(test::wordErrors(QString::fromLatin1(marked), result->text), 2)
         << qPrintable(result->text);
+}
+
+// With no voice kept from an earlier session, a marking phrase said as the
+// very first words is heard too: the utterance is searched again once the
+// searches have learnt the voice from it.
+TEST(SpeechMarkingPhrases, APhraseSaidFirstOfAllInTheFirstSessionIsHeard)
+{
+    QTemporaryDir folder;
+    const char *const marked = "this is a bug the export button is disabled";
+    const auto sound =
+        test::spokenSentence(SyntheticVoice::fliteRms, QString::fromLatin1(marked), folder.path());
+    ASSERT_TRUE(sound.has_value()) << "flite cannot speak; run scripts/setup";
+    auto firstSession =
+        tollix::platform::makeSystemSpeechRecognizer({}, folder.filePath(QStringLiteral("voice")));
+    const auto result =
+        recognisedResult(*firstSession, test::floatSamples(*sound, micRate), {}, true);
+    ASSERT_TRUE(result.has_value());
+    EXPECT_FALSE(result->markingPhrases.isEmpty()) << qPrintable(result->text);
 }
 
 // People reading a novel and then playing cards aloud, from

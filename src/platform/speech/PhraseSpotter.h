@@ -49,13 +49,22 @@ public:
     void process(const std::vector<int16_t> &samples);
     // Finds the phrases still pending at the end of the audio.
     void endUtterance();
+    // Searches an ended utterance's audio once more, now that the search
+    // has learnt the voice from it, and adds what it hears then to what it
+    // heard the first time. The voice it knows stays as the first pass left
+    // it.
+    void searchAgain(const std::vector<int16_t> &samples);
     // The phrases heard since the utterance started, each once, in the order
     // heard.
     QStringList heard() const;
 
 private:
+    QStringList heardInSearch() const;
+
     ps_decoder_s *m_decoder = nullptr;
     bool m_inUtterance = false;
+    // What the first pass over a searched-again utterance heard.
+    QStringList m_heardBefore;
 };
 
 } // namespace tollix::platform

@@ -153,6 +153,8 @@ public:
         cmd_ln_free_r(config);
         if (const std::optional<CepstralMean> voice = keptVoice())
             voice->applyTo(m_decoder);
+        else
+            m_unlearntVoiceAudio.emplace();
         if (m_decoder && (m_tuning.bugNotesWeight > 0 || m_tuning.userWordsRaised))
             mixInBugNotes();
         return m_decoder != nullptr;
@@ -178,6 +180,7 @@ public:
         }
         if (m_spotting)
             m_spotter->process(samples);
+        keepUnlearntVoiceAudio(samples);
         const bool inSpeech = ps_get_in_speech(m_decoder) != 0;
         m_heardSpeech = m_heardSpeech || inSpeech;
         if (m_wasInSpeech && !inSpeech) {
@@ -199,6 +202,7 @@ public:
         if (task != m_task || task->finished)
             return;
         const QString text = joined(task->committed, endUtterance());
+        searchUnlearntVoiceAgain();
         keepVoice();
         task->finished = true;
         task->deliver(result(*task, text, true), std::nullopt);
@@ -347,6 +351,7 @@ private:
     void utteranceEnded(const std::shared_ptr<TaskState> &task)
     {
         const QString hypothesis = endUtterance();
+        searchUnlearntVoiceAgain();
         m_wasInSpeech = false;
         if (task->options.finalAtUtteranceEnd) {
             task->finished = true;
@@ -362,6 +367,8 @@ private:
 
     void startUtterance()
     {
+        if (m_unlearntVoiceAudio)
+            m_unlearntVoiceAudio->clear();
         m_inUtterance = ps_start_utt(m_decoder) >= 0;
         if (m_spotting)
             m_spotter->startUtterance();
@@ -378,6 +385,31 @@ private:
             m_spotter->endUtterance();
         m_inUtterance = false;
         return currentHypothesis();
+    }
+
+    // A voice no session has kept is learnt only as its first utterance
+    // goes by, so a phrase said first of all is searched for with the
+    // model's average voice: that utterance's audio is kept and searched
+    // again once it has ended. Past a limit the voice is learnt within the
+    // utterance itself.
+    void keepUnlearntVoiceAudio(const std::vector<int16_t> &samples)
+    {
+        if (!m_unlearntVoiceAudio || !m_spotting)
+            return;
+        if (m_unlearntVoiceAudio->size() + samples.size() > unlearntVoiceAudioLimit)
+            m_unlearntVoiceAudio.reset();
+        else
+            m_unlearntVoiceAudio->insert(m_unlearntVoiceAudio->end(), samples.begin(),
+                                         samples.end());
+    }
+
+    void searchUnlearntVoiceAgain()
+    {
+        if (!m_unlearntVoiceAudio || !m_heardSpeech)
+            return;
+        if (m_spotting && !m_unlearntVoiceAudio->empty())
+            m_spotter->searchAgain(*m_unlearntVoiceAudio);
+        m_unlearntVoiceAudio.reset();
     }
 
     // The marking phrases' search, set up for the first task that wants it.
@@ -553,6 +585,9 @@ private:
     // listens for them.
     std::unique_ptr<PhraseSpotter> m_spotter;
     bool m_spotting = false;
+    // The utterance's audio while the voice is still the model's own.
+    std::optional<std::vector<int16_t>> m_unlearntVoiceAudio;
+    static constexpr size_t unlearntVoiceAudioLimit = size_t(decoderRate) * 20;
 };
 
 // Mono 16-bit samples at the decoder's rate, through the level stage if any.
