@@ -1,9 +1,10 @@
 // Start-up of the application model over a large library: 10,000 and 50,000
 // captures in sessions of 50, from the model's construction until the
 // library is loaded, in a fresh process. Prints the time, the peak resident
-// memory while loading, the memory once settled, and what each capture adds
-// to it over an empty library. Goals at 50,000: start-up under 1 s, settled
-// under 200 MB, peak under 250 MB.
+// memory while loading, the memory once settled, what each capture adds to
+// it over an empty library, and how long a task given to the shared thread
+// pool waits while the load runs (a window's painting waits as long). Goals
+// at 50,000: start-up under 1 s, settled under 200 MB, peak under 250 MB.
 //
 //   bench_startup [--captures N]...  builds each library in a temporary folder,
 //                                then starts a model over it in fresh processes
@@ -32,9 +33,12 @@
 #include <QJsonDocument>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QThreadPool>
 #include <QTimer>
 #include <QtConcurrent>
 
+#include <algorithm>
+#include <atomic>
 #include <cstdio>
 
 using namespace tollix;
@@ -70,7 +74,26 @@ int startOnce(const QString &root)
             waiting.quit();
     });
     check.start(5);
+    // Qt's painter hands large fills (a gradient, a long border) to the
+    // shared thread pool and waits for them: a task given to that pool
+    // every 16 ms meanwhile shows how long a paint would wait.
+    std::atomic<qint64> worstWait = 0;
+    QElapsedTimer clock;
+    clock.start();
+    QTimer frames;
+    QObject::connect(&frames, &QTimer::timeout, [&] {
+        const qint64 given = clock.nsecsElapsed();
+        QThreadPool::globalInstance()->start([&worstWait, &clock, given] {
+            const qint64 wait = clock.nsecsElapsed() - given;
+            for (qint64 seen = worstWait;
+                 wait > seen && !worstWait.compare_exchange_weak(seen, wait);)
+                ;
+        });
+    });
+    frames.start(16);
     waiting.exec();
+    frames.stop();
+    QThreadPool::globalInstance()->waitForDone();
     const double startedAt = timer.nsecsElapsed() / 1e9;
     const double peak = peakResidentMegabytes();
     // What start-up queued behind the load (and the pool's last tasks) runs
@@ -83,6 +106,9 @@ int startOnce(const QString &root)
                 static_cast<long long>(model.library().bugs().size()),
                 static_cast<long long>(model.library().sessions().size()), loadedAt, startedAt,
                 peak, residentMegabytes());
+    std::printf("  a task given to the shared thread pool every 16 ms while loading waited at "
+                "worst %.1f ms\n",
+                worstWait.load() / 1e6);
     std::fflush(stdout);
     return 0;
 }

@@ -210,10 +210,12 @@ AppModel::AppModel(AppSettings &settings, const LibraryStore &store, Services se
 }
 
 // The start-up load's watcher is a child: it goes with the model and drops a
-// result that arrives later. The hand-off goes first: its server and runs
-// read the captures.
+// result that arrives later, and the read is told to stop, so that a quit
+// does not wait for a large library to be read. The hand-off goes first: its
+// server and runs read the captures.
 AppModel::~AppModel()
 {
+    m_libraryLoadStop.request_stop();
     m_features->handoff.reset();
 }
 

@@ -22,6 +22,7 @@
 
 #include <memory>
 #include <optional>
+#include <stop_token>
 
 template<class T> class QFutureWatcher;
 
@@ -217,6 +218,7 @@ private:
     std::unique_ptr<Features> m_features;
 
     QFutureWatcher<LibraryContents> *m_libraryLoad = nullptr;
+    std::stop_source m_libraryLoadStop;
 };
 
 } // namespace tollix

@@ -36,10 +36,12 @@ struct LibraryContents
 
 namespace {
 
-// Reads the whole library; any thread.
-LibraryContents readLibrary(const LibraryStore &store)
+// Reads the whole library; any thread. A stopped read gives nothing.
+LibraryContents readLibrary(const LibraryStore &store, std::stop_token stop = {})
 {
-    LoadedLibrary library = store.load();
+    LoadedLibrary library = store.load(stop);
+    if (stop.stop_requested())
+        return {};
     std::optional<UnreadableFile> projectsFile;
     QList<Project> projects = store.loadProjects(&projectsFile);
     if (projectsFile)
@@ -101,8 +103,12 @@ void AppModel::loadLibraryInBackground()
         releaseLoadingHeaps();
         finishStartUp();
     });
-    const LibraryStore *store = &m_store;
-    m_libraryLoad->setFuture(QtConcurrent::run([store] { return readLibrary(*store); }));
+    // The read has a store of its own: a program quitting meanwhile lets go
+    // of the model's, and the thread pool waits for the read after that.
+    m_libraryLoad->setFuture(
+        QtConcurrent::run([store = m_store, stop = m_libraryLoadStop.get_token()] {
+            return readLibrary(store, stop);
+        }));
 }
 
 void AppModel::applyLoadedLibrary(const QList<Session> &sessions, const QList<BugCapture> &captures,

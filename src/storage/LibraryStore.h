@@ -15,6 +15,7 @@
 #include <QUuid>
 
 #include <optional>
+#include <stop_token>
 
 namespace tollix {
 
@@ -79,8 +80,10 @@ public:
 
     // Sessions and captures. Folder names come from the folders on disk;
     // unreadable files and folders that are links are skipped with a log
-    // line and listed, nothing is rewritten.
-    LoadedLibrary load() const;
+    // line and listed, nothing is rewritten. A stop asked for ends the read
+    // at the next session folder and gives nothing: for a program on its way
+    // out.
+    LoadedLibrary load(std::stop_token stop = {}) const;
 
     // The folders of a session and a capture. Absent when a folder name is
     // not one plain name, so a record can never point outside its folder.

@@ -14,6 +14,8 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QStringDecoder>
+#include <QThread>
+#include <QThreadPool>
 #include <QtConcurrent/QtConcurrentMap>
 
 #include <algorithm>
@@ -286,7 +288,7 @@ QList<BugCapture> gather(QList<SessionRead> &reads, const std::vector<CapturePla
 
 } // namespace
 
-LoadedLibrary LibraryStore::load() const
+LoadedLibrary LibraryStore::load(std::stop_token stop) const
 {
     LoadedLibrary library;
     const FolderDescriptor root = FolderDescriptor::open(m_root);
@@ -302,11 +304,20 @@ LoadedLibrary LibraryStore::load() const
     const QString libraryRoot = m_root;
     // The texts that captures repeat are kept once for the whole library.
     StringPool texts;
+    // On threads of the read's own: Qt's painter hands large fills to the
+    // shared pool and waits for them, so a read holding all of that pool
+    // would hold every window's painting, and a quit, until it ended.
+    QThreadPool readers;
+    readers.setMaxThreadCount(QThread::idealThreadCount());
     QList<SessionRead> reads = QtConcurrent::blockingMapped<QList<SessionRead>>(
-        entries, [libraryRoot, &texts](const QString &entry) {
+        &readers, entries, [libraryRoot, &texts, stop](const QString &entry) {
+            if (stop.stop_requested())
+                return SessionRead{};
             const StringPool::Scope pooled(texts);
             return readSessionFolder(libraryRoot, entry);
         });
+    if (stop.stop_requested())
+        return {};
 
     struct Group
     {

@@ -446,3 +446,15 @@ TEST(LibrarySharedTexts, SavingOneOfManyAlikeCapturesKeepsEveryRecordWhole)
     for (const BugCapture &capture : reloaded)
         EXPECT_EQ(store.loadEvents(capture, session), QList<InputEvent>{click});
 }
+
+// A read told to stop, as a quitting program tells it, gives nothing.
+TEST_F(LibraryFiles, AStoppedLoadGivesNothing)
+{
+    const LibraryStore store(library.root());
+    ASSERT_FALSE(store.load().sessions.isEmpty());
+    std::stop_source quitting;
+    quitting.request_stop();
+    const LoadedLibrary loaded = store.load(quitting.get_token());
+    EXPECT_TRUE(loaded.sessions.isEmpty());
+    EXPECT_TRUE(loaded.captures.isEmpty());
+}
