@@ -8,6 +8,7 @@
 
 #include <QHash>
 #include <QImage>
+#include <QThread>
 #include <QThreadPool>
 #include <QtConcurrent/QtConcurrentRun>
 
@@ -59,16 +60,26 @@ struct Decoded
 
 using Keep = std::function<QByteArray(const QImage &)>;
 
-// Decodes each piece of sorted times with a grabber of its own, side by side
-// on the thread pool, and hands every result to deliver in time order as soon
-// as the pieces before it are done. A piece is one forward pass over the
-// file, so far-apart moments are cheaper in pieces of their own.
+int decodingThreads()
+{
+    return std::max(QThread::idealThreadCount(), 1);
+}
+
+// Decodes each piece of sorted times with a grabber of its own, side by side,
+// and hands every result to deliver in time order as soon as the pieces
+// before it are done. A piece is one forward pass over the file, so
+// far-apart moments are cheaper in pieces of their own. The pieces run on
+// threads of their own: Qt's painter hands large fills to the shared pool
+// and waits for them, so decoding on every thread of that pool would hold
+// the windows' painting until it ended.
 void decodeInPieces(const QString &clipPath, QSize box, const QList<QList<double>> &pieces,
                     const Keep &keep, const std::function<void(const Decoded &)> &deliver)
 {
+    QThreadPool decoders;
+    decoders.setMaxThreadCount(decodingThreads());
     QList<QFuture<QList<Decoded>>> running;
     for (const QList<double> &times : pieces) {
-        running.append(QtConcurrent::run([clipPath, box, times, keep] {
+        running.append(QtConcurrent::run(&decoders, [clipPath, box, times, keep] {
             QList<Decoded> decoded;
             platform::FrameGrabber grabber(clipPath, box, frameTolerance);
             grabber.imagesAt(times, [&](const platform::FrameGrabber::Result &result) {
@@ -115,8 +126,7 @@ QList<FrameSampler::SceneChange> scan(const QString &clipPath, double duration, 
         return {};
     QList<FrameSampler::SceneChange> changes;
     std::optional<QByteArray> previous;
-    decodeInPieces(clipPath, QSize(scanBox, scanBox),
-                   evenPieces(times, QThreadPool::globalInstance()->maxThreadCount()),
+    decodeInPieces(clipPath, QSize(scanBox, scanBox), evenPieces(times, decodingThreads()),
                    FrameSampler::thumbnail, [&](const Decoded &result) {
                        if (result.bytes.isEmpty()) {
                            previous.reset();
