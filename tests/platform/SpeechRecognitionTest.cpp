@@ -288,7 +288,7 @@ TEST(SpeechMarkingPhrases, TheFirstWordsOfASessionAreHeardWithTheVoiceKeptFromTh
 
 // With no voice kept from an earlier session, a marking phrase said as the
 // very first words is heard too: the utterance is searched again once the
-// searches have learnt the voice from it.
+// searches have learnt the voice from it, however long the silence before it.
 TEST(SpeechMarkingPhrases, APhraseSaidFirstOfAllInTheFirstSessionIsHeard)
 {
     QTemporaryDir folder;
@@ -296,12 +296,17 @@ TEST(SpeechMarkingPhrases, APhraseSaidFirstOfAllInTheFirstSessionIsHeard)
     const auto sound =
         test::spokenSentence(SyntheticVoice::fliteRms, QString::fromLatin1(marked), folder.path());
     ASSERT_TRUE(sound.has_value()) << "flite cannot speak; run scripts/setup";
-    auto firstSession =
-        tollix::platform::makeSystemSpeechRecognizer({}, folder.filePath(QStringLiteral("voice")));
-    const auto result =
-        recognisedResult(*firstSession, test::floatSamples(*sound, micRate), {}, true);
-    ASSERT_TRUE(result.has_value());
-    EXPECT_FALSE(result->markingPhrases.isEmpty()) << qPrintable(result->text);
+    const std::vector<float> spoken = test::floatSamples(*sound, micRate);
+    for (const int silentSeconds : {0, 25}) {
+        SCOPED_TRACE(silentSeconds);
+        std::vector<float> samples(size_t(micRate) * silentSeconds, 0.0f);
+        samples.insert(samples.end(), spoken.begin(), spoken.end());
+        auto firstSession = tollix::platform::makeSystemSpeechRecognizer(
+            {}, folder.filePath(QStringLiteral("voice-%1").arg(silentSeconds)));
+        const auto result = recognisedResult(*firstSession, samples, {}, true);
+        ASSERT_TRUE(result.has_value());
+        EXPECT_FALSE(result->markingPhrases.isEmpty()) << qPrintable(result->text);
+    }
 }
 
 // People reading a novel and then playing cards aloud, from

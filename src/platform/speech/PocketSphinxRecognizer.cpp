@@ -180,8 +180,8 @@ public:
         }
         if (m_spotting)
             m_spotter->process(samples);
-        keepUnlearntVoiceAudio(samples);
         const bool inSpeech = ps_get_in_speech(m_decoder) != 0;
+        keepUnlearntVoiceAudio(samples, m_wasInSpeech || inSpeech);
         m_heardSpeech = m_heardSpeech || inSpeech;
         if (m_wasInSpeech && !inSpeech) {
             utteranceEnded(task);
@@ -390,17 +390,20 @@ private:
     // A voice no session has kept is learnt only as its first utterance
     // goes by, so a phrase said first of all is searched for with the
     // model's average voice: that utterance's audio is kept and searched
-    // again once it has ended. Past a limit the voice is learnt within the
-    // utterance itself.
-    void keepUnlearntVoiceAudio(const std::vector<int16_t> &samples)
+    // again once it has ended. Before speech only a moment's lead-in is kept,
+    // however long the silence; of speech, its first seconds, where a phrase
+    // said first of all lies (by then the voice is learnt as it goes).
+    void keepUnlearntVoiceAudio(const std::vector<int16_t> &samples, bool speechBegun)
     {
         if (!m_unlearntVoiceAudio || !m_spotting)
             return;
-        if (m_unlearntVoiceAudio->size() + samples.size() > unlearntVoiceAudioLimit)
-            m_unlearntVoiceAudio.reset();
-        else
-            m_unlearntVoiceAudio->insert(m_unlearntVoiceAudio->end(), samples.begin(),
-                                         samples.end());
+        std::vector<int16_t> &audio = *m_unlearntVoiceAudio;
+        if (audio.size() >= unlearntVoiceAudioLimit)
+            return;
+        audio.insert(audio.end(), samples.begin(), samples.end());
+        if (!speechBegun && audio.size() > speechLeadIn)
+            audio.erase(audio.begin(), audio.end() - speechLeadIn);
+        audio.resize(std::min(audio.size(), unlearntVoiceAudioLimit));
     }
 
     void searchUnlearntVoiceAgain()
@@ -588,6 +591,7 @@ private:
     // The utterance's audio while the voice is still the model's own.
     std::optional<std::vector<int16_t>> m_unlearntVoiceAudio;
     static constexpr size_t unlearntVoiceAudioLimit = size_t(decoderRate) * 20;
+    static constexpr size_t speechLeadIn = size_t(decoderRate);
 };
 
 // Mono 16-bit samples at the decoder's rate, through the level stage if any.
