@@ -12,6 +12,7 @@ extern "C" {
 #include <QList>
 #include <QSaveFile>
 
+#include <algorithm>
 #include <cmath>
 
 #include <sys/stat.h>
@@ -27,6 +28,14 @@ constexpr std::size_t cepstra = 13;
 // 100, the others within about 30), so that a damaged file is not taken.
 constexpr float largestMean = 500.0f;
 constexpr qint64 largestFile = 1024;
+
+// The decoder's live mean, when its features are the model's.
+cmn_t *liveMean(ps_decoder_s *decoder)
+{
+    feat_t *features = decoder ? ps_get_feat(decoder) : nullptr;
+    cmn_t *cmn = features ? features->cmn_struct : nullptr;
+    return cmn && cmn->cmn_mean && cmn->sum && cmn->veclen == int32(cepstra) ? cmn : nullptr;
+}
 
 } // namespace
 
@@ -76,11 +85,11 @@ bool CepstralMean::write(const QString &path) const
 
 std::optional<CepstralMean> CepstralMean::of(ps_decoder_s *decoder)
 {
-    feat_t *features = decoder ? ps_get_feat(decoder) : nullptr;
-    if (!features || !features->cmn_struct || features->cmn_struct->veclen != int32(cepstra))
+    cmn_t *cmn = liveMean(decoder);
+    if (!cmn)
         return std::nullopt;
     std::vector<mfcc_t> mean(cepstra);
-    cmn_live_get(features->cmn_struct, mean.data());
+    cmn_live_get(cmn, mean.data());
     std::vector<float> values(mean.begin(), mean.end());
     for (const float value : values)
         if (!std::isfinite(value) || std::abs(value) > largestMean)
@@ -90,13 +99,31 @@ std::optional<CepstralMean> CepstralMean::of(ps_decoder_s *decoder)
 
 bool CepstralMean::applyTo(ps_decoder_s *decoder) const
 {
-    feat_t *features = decoder ? ps_get_feat(decoder) : nullptr;
-    if (!features || !features->cmn_struct ||
-        features->cmn_struct->veclen != int32(m_values.size()))
+    cmn_t *cmn = liveMean(decoder);
+    if (!cmn || m_values.size() != cepstra)
         return false;
     std::vector<mfcc_t> mean(m_values.begin(), m_values.end());
-    cmn_live_set(features->cmn_struct, mean.data());
+    cmn_live_set(cmn, mean.data());
     return true;
+}
+
+CepstralMean::DecoderState::DecoderState(ps_decoder_s *decoder) : m_decoder(decoder)
+{
+    if (const cmn_t *cmn = liveMean(decoder)) {
+        m_mean.assign(cmn->cmn_mean, cmn->cmn_mean + cmn->veclen);
+        m_sum.assign(cmn->sum, cmn->sum + cmn->veclen);
+        m_frames = cmn->nframe;
+    }
+}
+
+void CepstralMean::DecoderState::restore() const
+{
+    cmn_t *cmn = liveMean(m_decoder);
+    if (!cmn || m_mean.size() != cepstra)
+        return;
+    std::copy(m_mean.begin(), m_mean.end(), cmn->cmn_mean);
+    std::copy(m_sum.begin(), m_sum.end(), cmn->sum);
+    cmn->nframe = m_frames;
 }
 
 } // namespace tollix::platform

@@ -40,6 +40,22 @@ public:
     // differ in size.
     bool applyTo(ps_decoder_s *decoder) const;
 
+    // All a decoder knows of the voice: the mean and the frames behind it,
+    // which weigh it against the frames to come. Put back whole after audio
+    // that must not count twice.
+    class DecoderState
+    {
+    public:
+        explicit DecoderState(ps_decoder_s *decoder);
+        void restore() const;
+
+    private:
+        ps_decoder_s *m_decoder;
+        std::vector<float> m_mean;
+        std::vector<float> m_sum;
+        int m_frames = 0;
+    };
+
     const std::vector<float> &values() const { return m_values; }
     bool operator==(const CepstralMean &) const = default;
 

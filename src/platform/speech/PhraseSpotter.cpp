@@ -2,57 +2,13 @@
 
 extern "C" {
 #include <pocketsphinx.h>
-#include <sphinxbase/feat.h>
 }
 
 #include <QFile>
 #include <QSet>
 #include <QTemporaryFile>
 
-#include <algorithm>
-
 namespace tollix::platform {
-
-namespace {
-
-// The live cepstral mean whole: the mean, and the frames it was averaged
-// over, which weigh it against the frames still to come.
-class LiveMeanState
-{
-public:
-    explicit LiveMeanState(ps_decoder_t *decoder) : m_cmn(liveMean(decoder))
-    {
-        if (!m_cmn)
-            return;
-        m_mean.assign(m_cmn->cmn_mean, m_cmn->cmn_mean + m_cmn->veclen);
-        m_sum.assign(m_cmn->sum, m_cmn->sum + m_cmn->veclen);
-        m_frames = m_cmn->nframe;
-    }
-
-    void restore() const
-    {
-        if (!m_cmn)
-            return;
-        std::copy(m_mean.begin(), m_mean.end(), m_cmn->cmn_mean);
-        std::copy(m_sum.begin(), m_sum.end(), m_cmn->sum);
-        m_cmn->nframe = m_frames;
-    }
-
-private:
-    static cmn_t *liveMean(ps_decoder_t *decoder)
-    {
-        feat_t *features = ps_get_feat(decoder);
-        cmn_t *cmn = features ? features->cmn_struct : nullptr;
-        return cmn && cmn->cmn_mean && cmn->sum && cmn->veclen > 0 ? cmn : nullptr;
-    }
-
-    cmn_t *m_cmn;
-    std::vector<mfcc_t> m_mean;
-    std::vector<mfcc_t> m_sum;
-    int32 m_frames = 0;
-};
-
-} // namespace
 
 std::vector<PhraseSpotter::Phrase> PhraseSpotter::readList(const QByteArray &text)
 {
@@ -160,7 +116,7 @@ void PhraseSpotter::searchAgain(const std::vector<int16_t> &samples)
         return;
     const QStringList before = heard();
     // The same audio again would count twice in the voice.
-    const LiveMeanState voice(m_decoder);
+    const CepstralMean::DecoderState voice(m_decoder);
     if (ps_start_utt(m_decoder) < 0)
         return;
     ps_process_raw(m_decoder, samples.data(), samples.size(), FALSE, FALSE);

@@ -33,8 +33,7 @@ public:
     static std::vector<Phrase> readList(const QByteArray &text);
 
     // Phrases with a word that has no pronunciation are left out. The search
-    // starts from startingVoice, when given, instead
-    // of the model's own.
+    // starts from startingVoice, when given, instead of the model's own.
     PhraseSpotter(const QString &acousticModel, const std::vector<Phrase> &phrases,
                   const Pronunciation &pronunciation,
                   const std::optional<CepstralMean> &startingVoice = std::nullopt);

@@ -398,12 +398,10 @@ private:
         if (!m_unlearntVoiceAudio || !m_spotting)
             return;
         std::vector<int16_t> &audio = *m_unlearntVoiceAudio;
-        if (audio.size() >= unlearntVoiceAudioLimit)
-            return;
-        audio.insert(audio.end(), samples.begin(), samples.end());
+        const size_t taken = std::min(samples.size(), unlearntVoiceAudioLimit - audio.size());
+        audio.insert(audio.end(), samples.begin(), samples.begin() + qsizetype(taken));
         if (!speechBegun && audio.size() > speechLeadIn)
-            audio.erase(audio.begin(), audio.end() - speechLeadIn);
-        audio.resize(std::min(audio.size(), unlearntVoiceAudioLimit));
+            audio.erase(audio.begin(), audio.end() - qsizetype(speechLeadIn));
     }
 
     void searchUnlearntVoiceAgain()
