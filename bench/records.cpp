@@ -1,4 +1,5 @@
-// Decoding and encoding bug.json texts: records per second in each direction.
+// Decoding and encoding bug.json texts, whole and with the details held as
+// the library keeps them: records per second in each direction.
 
 #include "model/BugCapture.h"
 #include "model/JsonCoding.h"
@@ -58,6 +59,30 @@ void decodeBugJson(benchmark::State &state)
     state.SetItemsProcessed(state.iterations() * texts.size());
 }
 
+// As the library's load reads them: the details held, never decoded.
+void decodeBugJsonHoldingDetails(benchmark::State &state)
+{
+    const QList<QByteArray> &texts = bugTexts();
+    for (auto _ : state) {
+        for (const QByteArray &text : texts)
+            benchmark::DoNotOptimize(BugCapture::fromJsonHoldingDetails(json::parseDocument(text)));
+    }
+    state.SetItemsProcessed(state.iterations() * texts.size());
+}
+
+// What asking the library for a whole capture costs: its details read back.
+void giveHeldCaptureWhole(benchmark::State &state)
+{
+    QList<BugCapture> held;
+    for (const QByteArray &text : bugTexts())
+        held.append(BugCapture::fromJsonHoldingDetails(json::parseDocument(text)));
+    for (auto _ : state) {
+        for (const BugCapture &capture : held)
+            benchmark::DoNotOptimize(capture.withDetails());
+    }
+    state.SetItemsProcessed(state.iterations() * held.size());
+}
+
 void encodeBugJson(benchmark::State &state)
 {
     QList<BugCapture> captures;
@@ -73,5 +98,7 @@ void encodeBugJson(benchmark::State &state)
 } // namespace
 
 BENCHMARK(decodeBugJson)->Unit(benchmark::kMillisecond);
+BENCHMARK(decodeBugJsonHoldingDetails)->Unit(benchmark::kMillisecond);
+BENCHMARK(giveHeldCaptureWhole)->Unit(benchmark::kMillisecond);
 BENCHMARK(encodeBugJson)->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();

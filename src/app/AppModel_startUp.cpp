@@ -39,7 +39,7 @@ namespace {
 // Reads the whole library; any thread. A stopped read gives nothing.
 LibraryContents readLibrary(const LibraryStore &store, std::stop_token stop = {})
 {
-    LoadedLibrary library = store.load(stop);
+    LoadedLibrary library = store.load(stop, LibraryStore::DetailsForm::held);
     if (stop.stop_requested())
         return {};
     std::optional<UnreadableFile> projectsFile;

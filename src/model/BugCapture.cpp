@@ -135,6 +135,8 @@ BugCapture BugCapture::fromJson(const QJsonValue &value)
 
 QJsonObject BugCapture::toJson() const
 {
+    if (!heldDetails.isEmpty())
+        return withDetails().toJson();
     QJsonObject object{
         {Key::id, json::encodeUuid(id)},
         {Key::sessionID, json::encodeUuid(sessionID)},
@@ -185,7 +187,8 @@ size_t qHash(const BugCapture &capture, size_t seed)
                       capture.reportEditedByUser, capture.eventCount, capture.trimStart,
                       capture.trimEnd, capture.handoff, capture.parentID, capture.spokenStart,
                       capture.action, capture.evidence, capture.attachedErrorKeys,
-                      capture.issueThenFix, capture.fixTarget, capture.pastedImageFileNames);
+                      capture.issueThenFix, capture.fixTarget, capture.pastedImageFileNames,
+                      capture.heldDetails);
 }
 
 } // namespace tollix

@@ -10,6 +10,7 @@
 #include "model/EnvironmentInfo.h"
 #include "model/FixTarget.h"
 #include "model/HandoffInfo.h"
+#include "model/HeldDetails.h"
 #include "model/IssueLink.h"
 
 #include <QDateTime>
@@ -73,6 +74,11 @@ struct BugCapture
     std::optional<FixTarget> fixTarget;
     // Images pasted into the quick capture window, in the capture's folder.
     QList<QString> pastedImageFileNames;
+    // While the capture sits in the library's list, its details (the
+    // report's texts but for its title and key moments, the annotations and
+    // the environment) are held here compressed and those fields are empty;
+    // withDetails() gives the whole record back. Never written to a file.
+    HeldDetails heldDetails;
 
     bool operator==(const BugCapture &) const = default;
 
@@ -80,10 +86,22 @@ struct BugCapture
     // without a report), " #" and the number: "Bug #3".
     QString displayTitle() const;
 
+    // Moves the details into heldDetails, leaving what a list row, a count
+    // or a search needs; nothing when there are none or they are held.
+    void holdDetails();
+    // The whole record: the held details back in the fields they came
+    // from. A field a caller has since filled keeps the caller's value.
+    BugCapture withDetails() const;
+    qsizetype annotationCount() const;
+
     // Lenient: fails only when the value is not an object or id cannot be
     // read; every other damaged key takes its default, and a nested record
     // or list that cannot be read whole is dropped.
     static BugCapture fromJson(const QJsonValue &value);
+    // The same record with its details held, as the library's list keeps
+    // it; the details are never decoded on the way.
+    static BugCapture fromJsonHoldingDetails(const QJsonValue &value);
+    // Always the whole record, details held or not.
     QJsonObject toJson() const;
 
     // The other captures that repeat this one or that it repeats, directly

@@ -163,6 +163,15 @@ QJsonObject BugReport::toJson() const
     return object;
 }
 
+const QStringList &BugReport::heldTextKeys()
+{
+    static const QStringList keys{Key::summary,          Key::expectedBehavior,
+                                  Key::actualBehavior,   Key::reproductionSteps,
+                                  Key::uncertaintyNotes, Key::environmentObservations,
+                                  Key::screenshotTime,   Key::additionalItems};
+    return keys;
+}
+
 size_t qHash(const BugReport &report, size_t seed)
 {
     return hashFields(seed, report.title, report.summary, report.expectedBehavior,

@@ -12,6 +12,7 @@
 #include <QJsonValue>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -64,6 +65,9 @@ struct BugReport
     // that is missing, null or unreadable takes its default.
     static BugReport fromJson(const QJsonValue &value);
     QJsonObject toJson() const;
+    // The keys of the texts a capture in the library's list holds aside
+    // (BugCapture::holdDetails): all but the title and the key moments.
+    static const QStringList &heldTextKeys();
 };
 
 size_t qHash(const BugReport &report, size_t seed = 0);

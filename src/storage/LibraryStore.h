@@ -82,8 +82,10 @@ public:
     // unreadable files and folders that are links are skipped with a log
     // line and listed, nothing is rewritten. A stop asked for ends the read
     // at the next session folder and gives nothing: for a program on its way
-    // out.
-    LoadedLibrary load(std::stop_token stop = {}) const;
+    // out. With DetailsForm::held each capture comes with its details held
+    // (BugCapture::holdDetails), as the library's list keeps them.
+    enum class DetailsForm { whole, held };
+    LoadedLibrary load(std::stop_token stop = {}, DetailsForm details = DetailsForm::whole) const;
 
     // The folders of a session and a capture. Absent when a folder name is
     // not one plain name, so a record can never point outside its folder.

@@ -53,8 +53,9 @@ template<class Record> struct RecordRead
     QString failure;
 };
 
-template<class Record>
-[[nodiscard]] RecordRead<Record> readRecordFile(const FolderDescriptor &folder, const QString &name)
+template<class Record, class Decode = Record (*)(const QJsonValue &)>
+[[nodiscard]] RecordRead<Record> readRecordFile(const FolderDescriptor &folder, const QString &name,
+                                                Decode decode = &Record::fromJson)
 {
     RecordRead<Record> read;
     if (folder.kind(name) == FolderDescriptor::Kind::missing)
@@ -73,7 +74,7 @@ template<class Record>
     // side holds a file's bytes, its document or its record, never all three.
     data.reset();
     try {
-        read.record = Record::fromJson(value);
+        read.record = decode(value);
     } catch (const json::DecodeError &error) {
         read.failure = QStringLiteral("not a record this version reads: ") + error.description();
     }
@@ -174,7 +175,8 @@ QString relativePath(std::initializer_list<QString> parts)
     return QStringList(parts).join(u'/');
 }
 
-void readCaptures(const FolderDescriptor &sessionFolder, const QString &entry, SessionRead &read)
+void readCaptures(const FolderDescriptor &sessionFolder, const QString &entry,
+                  LibraryStore::DetailsForm details, SessionRead &read)
 {
     const FolderDescriptor::Kind bugsKind = sessionFolder.kind(bugsName);
     if (bugsKind == FolderDescriptor::Kind::link) {
@@ -195,8 +197,10 @@ void readCaptures(const FolderDescriptor &sessionFolder, const QString &entry, S
         }
         if (kind != FolderDescriptor::Kind::folder)
             continue;
-        RecordRead<BugCapture> bug =
-            readRecordFile<BugCapture>(bugs.folder(bugEntry), QStringLiteral("bug.json"));
+        RecordRead<BugCapture> bug = readRecordFile<BugCapture>(
+            bugs.folder(bugEntry), QStringLiteral("bug.json"),
+            details == LibraryStore::DetailsForm::held ? &BugCapture::fromJsonHoldingDetails
+                                                       : &BugCapture::fromJson);
         if (!bug.record) {
             if (!bug.failure.isEmpty()) {
                 AppLog::store().error("Skipping unreadable bug at %1", logPublic(bugEntry));
@@ -211,7 +215,8 @@ void readCaptures(const FolderDescriptor &sessionFolder, const QString &entry, S
     }
 }
 
-SessionRead readSessionFolder(const QString &root, const QString &entry)
+SessionRead readSessionFolder(const QString &root, const QString &entry,
+                              LibraryStore::DetailsForm details)
 {
     SessionRead read;
     const FolderDescriptor sessions = FolderDescriptor::open(root).folder(sessionsName);
@@ -237,7 +242,7 @@ SessionRead readSessionFolder(const QString &root, const QString &entry)
     }
     read.session = session.record;
     read.session->folderName = entry;
-    readCaptures(folder, entry, read);
+    readCaptures(folder, entry, details, read);
     return read;
 }
 
@@ -288,7 +293,7 @@ QList<BugCapture> gather(QList<SessionRead> &reads, const std::vector<CapturePla
 
 } // namespace
 
-LoadedLibrary LibraryStore::load(std::stop_token stop) const
+LoadedLibrary LibraryStore::load(std::stop_token stop, DetailsForm details) const
 {
     LoadedLibrary library;
     const FolderDescriptor root = FolderDescriptor::open(m_root);
@@ -310,11 +315,11 @@ LoadedLibrary LibraryStore::load(std::stop_token stop) const
     QThreadPool readers;
     readers.setMaxThreadCount(QThread::idealThreadCount());
     QList<SessionRead> reads = QtConcurrent::blockingMapped<QList<SessionRead>>(
-        &readers, entries, [libraryRoot, &texts, stop](const QString &entry) {
+        &readers, entries, [libraryRoot, &texts, stop, details](const QString &entry) {
             if (stop.stop_requested())
                 return SessionRead{};
             const StringPool::Scope pooled(texts);
-            return readSessionFolder(libraryRoot, entry);
+            return readSessionFolder(libraryRoot, entry, details);
         });
     if (stop.stop_requested())
         return {};

@@ -304,3 +304,68 @@ TEST(BugCapture, EqualityCoversEveryField)
         EXPECT_NE(qHash(changed), qHash(rich));
     }
 }
+
+// Held details leave what a list row needs and come back unchanged; a field
+// filled since on the held copy keeps its new value, and the file written
+// from a held copy is the whole record.
+TEST(BugCapture, HeldDetailsComeBackWholeAndAreWrittenWhole)
+{
+    const BugCapture rich = BugCapture::fromJson(fixtureObject("bug.json"));
+    ASSERT_FALSE(rich.annotations.isEmpty());
+    BugCapture held = rich;
+    held.holdDetails();
+
+    EXPECT_FALSE(held.heldDetails.isEmpty());
+    EXPECT_TRUE(held.annotations.isEmpty());
+    EXPECT_EQ(held.environment, EnvironmentInfo());
+    EXPECT_TRUE(held.report->summary.isEmpty());
+    EXPECT_TRUE(held.report->reproductionSteps.isEmpty());
+    EXPECT_FALSE(held.report->additionalItems.has_value());
+    EXPECT_EQ(held.report->title, rich.report->title);
+    EXPECT_EQ(held.report->outcome, rich.report->outcome);
+    EXPECT_EQ(held.report->relevantTimestamps, rich.report->relevantTimestamps);
+    EXPECT_EQ(held.issues, rich.issues);
+    EXPECT_EQ(held.annotationCount(), rich.annotations.size());
+    EXPECT_NE(held, rich);
+
+    EXPECT_EQ(held.withDetails(), rich);
+    EXPECT_EQ(held.toJson(), rich.toJson());
+    BugCapture again = held;
+    again.holdDetails();
+    EXPECT_EQ(again, held);
+
+    BugCapture edited = held;
+    edited.report->summary = u"Pay charges twice"_qs;
+    const BugCapture whole = edited.withDetails();
+    EXPECT_EQ(whole.report->summary, u"Pay charges twice"_qs);
+    EXPECT_EQ(whole.report->expectedBehavior, rich.report->expectedBehavior);
+    EXPECT_EQ(whole.annotations, rich.annotations);
+
+    BugCapture plain = BugCapture::fromJson(fixtureObject("only-id.json"));
+    plain.holdDetails();
+    EXPECT_TRUE(plain.heldDetails.isEmpty());
+}
+
+// Read held, a file gives back what reading it whole gives, damaged keys
+// and all, and its list row counts the annotations a whole read keeps.
+TEST(BugCapture, AFileReadHoldingItsDetailsGivesWhatAWholeReadGives)
+{
+    for (const char *name : {"bug.json", "damaged.json", "only-id.json", "old-shape.json"}) {
+        SCOPED_TRACE(name);
+        const QJsonObject stored = fixtureObject(name);
+        const BugCapture whole = BugCapture::fromJson(stored);
+        const BugCapture held = BugCapture::fromJsonHoldingDetails(stored);
+        EXPECT_TRUE(held.annotations.isEmpty());
+        EXPECT_EQ(held.annotationCount(), whole.annotations.size());
+        BugCapture restored = held.withDetails();
+        adoptNoteIds(restored, whole);
+        // A file without them takes a new session and the time of reading.
+        restored.sessionID = whole.sessionID;
+        restored.createdAt = whole.createdAt;
+        EXPECT_EQ(restored, whole);
+        EXPECT_EQ(restored.toJson(), whole.toJson());
+    }
+    EXPECT_FALSE(
+        BugCapture::fromJsonHoldingDetails(fixtureObject("bug.json")).heldDetails.isEmpty());
+    EXPECT_THROW(BugCapture::fromJsonHoldingDetails(QJsonValue(3)), json::DecodeError);
+}

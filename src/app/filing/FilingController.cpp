@@ -449,7 +449,12 @@ QList<BugCapture> FilingController::knownReportCaptures(const BugCapture &captur
             known.append(other);
     }
     sortNewestFirst(known);
-    return known.mid(0, maximum);
+    known = known.mid(0, maximum);
+    // The list holds each capture's details aside; the known reports give
+    // their summaries.
+    for (BugCapture &kept : known)
+        kept = kept.withDetails();
+    return known;
 }
 
 QCoro::Task<std::optional<IssueLink>> FilingController::linkFiledDuplicate(QUuid id,

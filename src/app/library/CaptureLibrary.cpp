@@ -21,6 +21,15 @@ template<class Record> std::optional<Record> element(const QList<Record> &record
     return std::nullopt;
 }
 
+// The form the list keeps: the details held, also when a caller changed
+// some of them on a copy taken from the list.
+BugCapture listed(const BugCapture &capture)
+{
+    BugCapture held = capture.heldDetails.isEmpty() ? capture : capture.withDetails();
+    held.holdDetails();
+    return held;
+}
+
 } // namespace
 
 CaptureLibrary::CaptureLibrary(const LibraryStore &store, AppSettings &settings,
@@ -102,7 +111,8 @@ std::optional<QString> CaptureLibrary::moveSessions(const QUuid &from, const QUu
 
 std::optional<BugCapture> CaptureLibrary::bug(const QUuid &id) const
 {
-    return element(m_bugs, id);
+    const BugCapture *listed = bugInPlace(id);
+    return listed ? std::optional(listed->withDetails()) : std::nullopt;
 }
 
 const BugCapture *CaptureLibrary::bugInPlace(const QUuid &id) const
@@ -142,7 +152,7 @@ void CaptureLibrary::addBug(const BugCapture &capture)
     qsizetype place = m_bugs.size();
     while (place > 0 && m_bugs.at(place - 1).createdAt.toMSecsSinceEpoch() > taken)
         --place;
-    m_bugs.insert(place, capture);
+    m_bugs.insert(place, listed(capture));
     emit oneBugAdded(capture.id, place);
     emit oneBugChanged(capture.id);
     emit bugsChanged();
@@ -163,7 +173,7 @@ void CaptureLibrary::saveBug(const BugCapture &capture)
 
 void CaptureLibrary::updateBug(const BugCapture &capture)
 {
-    if (!bug(capture.id))
+    if (positionOf(capture.id) < 0)
         return;
     storeBugInPlace(capture);
     saveBug(capture);
@@ -173,10 +183,11 @@ void CaptureLibrary::storeBugInPlace(const BugCapture &capture)
 {
     qsizetype position = -1;
     int replaced = 0;
+    const BugCapture stored = listed(capture);
     for (qsizetype i = 0; i < m_bugs.size(); ++i) {
         if (m_bugs.at(i).id != capture.id)
             continue;
-        m_bugs[i] = capture;
+        m_bugs[i] = stored;
         position = i;
         ++replaced;
     }
@@ -216,7 +227,7 @@ void CaptureLibrary::setBugStatus(const QUuid &id, const BugStatus &status)
 
 std::optional<QString> CaptureLibrary::updateBugForAgent(const BugCapture &capture)
 {
-    if (!bug(capture.id))
+    if (positionOf(capture.id) < 0)
         return QStringLiteral("The bug is no longer in the library.");
     storeBugInPlace(capture);
     QString reason;

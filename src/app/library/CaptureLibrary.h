@@ -67,11 +67,13 @@ public:
 
     // --- Captures
 
-    // Every capture of the library.
+    // Every capture of the library, each with its details held (see
+    // BugCapture::heldDetails): enough for a list, a count or a search.
     TOLLIX_OBSERVABLE(QList<BugCapture>, bugs, setBugs)
+    // The whole capture, its details put back.
     std::optional<BugCapture> bug(const QUuid &id) const;
-    // The capture with id as bugs() holds it (good until bugsChanged or
-    // bugProgressChanged); null when there is none.
+    // The capture with id as bugs() holds it, details held (good until
+    // bugsChanged or bugProgressChanged); null when there is none.
     const BugCapture *bugInPlace(const QUuid &id) const;
     // The capture's folder; none when its session is unknown.
     std::optional<QString> bugFolderURL(const BugCapture &capture) const;

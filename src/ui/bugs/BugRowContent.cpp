@@ -45,7 +45,7 @@ BugRowContent BugRowContent::of(const BugCapture &capture)
         content.details.append(
             QString::number(capture.eventCount) +
             (capture.eventCount == 1 ? QStringLiteral(" event") : QStringLiteral(" events")));
-    content.annotationCount = capture.annotations.size();
+    content.annotationCount = capture.annotationCount();
     content.hasIssues = !capture.issues.isEmpty();
     return content;
 }

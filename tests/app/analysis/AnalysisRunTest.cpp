@@ -454,7 +454,10 @@ TEST_F(AnalysisRuns, AutomaticCapturesWithNothingInThemAreHidden)
         const BugCapture after = *model().library().bug(capture.id);
         EXPECT_EQ(after.status, BugStatus::analyzed());
         EXPECT_EQ(after.report->outcome == ReportOutcome::noIssue, c.hidden);
-        EXPECT_EQ(model().bugList().visibleBugs().contains(after), !c.hidden);
+        const QList<BugCapture> visible = model().bugList().visibleBugs();
+        EXPECT_EQ(std::any_of(visible.cbegin(), visible.cend(),
+                              [&](const BugCapture &shown) { return shown.id == after.id; }),
+                  !c.hidden);
         const auto nothing =
             std::count_if(toasts.shown.cbegin(), toasts.shown.cend(), [](const Toast &toast) {
                 return toast.title == "Nothing to capture there";

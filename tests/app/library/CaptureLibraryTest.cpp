@@ -278,3 +278,59 @@ TEST_F(CaptureLibraryTest, AChangeOfOneCaptureSaysWhereItStands)
         EXPECT_EQ(told, c.told);
     }
 }
+
+// The list keeps each capture's details aside; whoever asks for the capture
+// gets it whole, a copy from the list written back loses nothing, and what
+// a caller cleared on a whole capture stays cleared, in memory and on disk.
+TEST_F(CaptureLibraryTest, AListedCaptureHoldsItsDetailsAndIsAlwaysWrittenWhole)
+{
+    BugCapture detailed = test::makeCapture(session(), 2, BugStatus::analyzed());
+    BugReport report;
+    report.title = QStringLiteral("Cart total doubles on Pay");
+    report.summary = QStringLiteral("Clicking Pay doubles the cart total.");
+    report.reproductionSteps = {QStringLiteral("Add two items"), QStringLiteral("Click Pay")};
+    detailed.report = report;
+    Annotation note;
+    note.id = QUuid::createUuid();
+    note.time = 4.5;
+    note.note = QStringLiteral("Total is wrong");
+    note.createdAt = QDateTime(QDate(2026, 3, 2), QTime(9, 1), Qt::UTC);
+    detailed.annotations = {note};
+    detailed.environment.setValue(QStringLiteral("Debian GNU/Linux 12"), QStringLiteral("os"));
+    library.addBug(detailed);
+    library.saveBug(detailed);
+    const auto onDiskNow = [&] { return test::readCapture(store, detailed, session()); };
+
+    const BugCapture *listed = library.bugInPlace(detailed.id);
+    ASSERT_NE(listed, nullptr);
+    EXPECT_TRUE(listed->annotations.isEmpty());
+    EXPECT_EQ(listed->environment, EnvironmentInfo());
+    EXPECT_TRUE(listed->report->summary.isEmpty());
+    EXPECT_EQ(listed->report->title, report.title);
+    EXPECT_EQ(listed->annotationCount(), 1);
+    EXPECT_EQ(library.bug(detailed.id), detailed);
+
+    BugCapture fromList = *listed;
+    fromList.comment = QStringLiteral("Seen again on staging");
+    library.updateBug(fromList);
+    BugCapture expected = detailed;
+    expected.comment = fromList.comment;
+    EXPECT_EQ(library.bug(detailed.id), expected);
+    EXPECT_EQ(onDiskNow(), expected);
+
+    BugCapture cleared = *library.bug(detailed.id);
+    cleared.annotations.clear();
+    cleared.report->summary.clear();
+    library.updateBug(cleared);
+    EXPECT_EQ(library.bug(detailed.id), cleared);
+    EXPECT_EQ(onDiskNow(), cleared);
+    EXPECT_EQ(library.bugInPlace(detailed.id)->annotationCount(), 0);
+
+    for (const BugCapture &loaded :
+         LibraryStore(store.root()).load({}, LibraryStore::DetailsForm::held).captures) {
+        if (loaded.id == detailed.id) {
+            EXPECT_FALSE(loaded.heldDetails.isEmpty());
+            EXPECT_EQ(loaded.withDetails(), cleared);
+        }
+    }
+}
