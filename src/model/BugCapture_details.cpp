@@ -29,14 +29,15 @@ QJsonObject heldTexts(const QJsonObject &report)
     return texts;
 }
 
+// An empty text reads back as a missing one; an empty list need not (no
+// additional items differs from an empty list of them), so lists stay.
 bool isEmptyText(const QJsonValue &value)
 {
     return value.isNull() || value.isUndefined() ||
-           (value.isString() && value.toString().isEmpty()) ||
-           (value.isArray() && value.toArray().isEmpty());
+           (value.isString() && value.toString().isEmpty());
 }
 
-// Drops the texts that hold nothing, so a report without them holds nothing.
+// Drops the texts that hold nothing.
 QJsonObject withoutEmptyTexts(QJsonObject texts)
 {
     for (auto it = texts.begin(); it != texts.end();)

@@ -2,6 +2,8 @@
 
 #include "model/BugCapture.h"
 
+#include <QJsonArray>
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -350,9 +352,20 @@ TEST(BugCapture, HeldDetailsComeBackWholeAndAreWrittenWhole)
 // and all, and its list row counts the annotations a whole read keeps.
 TEST(BugCapture, AFileReadHoldingItsDetailsGivesWhatAWholeReadGives)
 {
-    for (const char *name : {"bug.json", "damaged.json", "only-id.json", "old-shape.json"}) {
+    QJsonObject emptyTexts = fixtureObject("bug.json");
+    QJsonObject report = emptyTexts.value("report").toObject();
+    report.insert("additional_items", QJsonArray());
+    report.insert("summary", QString());
+    emptyTexts.insert("report", report);
+    const std::pair<const char *, QJsonObject> files[] = {
+        {"bug.json", fixtureObject("bug.json")},
+        {"damaged.json", fixtureObject("damaged.json")},
+        {"only-id.json", fixtureObject("only-id.json")},
+        {"old-shape.json", fixtureObject("old-shape.json")},
+        {"empty texts and no additional items", emptyTexts},
+    };
+    for (const auto &[name, stored] : files) {
         SCOPED_TRACE(name);
-        const QJsonObject stored = fixtureObject(name);
         const BugCapture whole = BugCapture::fromJson(stored);
         const BugCapture held = BugCapture::fromJsonHoldingDetails(stored);
         EXPECT_TRUE(held.annotations.isEmpty());
