@@ -48,7 +48,7 @@ AnalysisController::~AnalysisController()
 
 void AnalysisController::queueAnalysis(const QUuid &id)
 {
-    if (!m_library.bug(id) || m_analysisActiveBugID == id || m_analysisPending.contains(id))
+    if (!m_library.bugInPlace(id) || m_analysisActiveBugID == id || m_analysisPending.contains(id))
         return;
 
     if (!m_runs.makeProvider()) {

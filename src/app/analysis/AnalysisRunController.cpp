@@ -300,7 +300,7 @@ QCoro::Task<void> AnalysisRunController::runAnalysis(QUuid id, CancellationToken
 
     QPointer<AnalysisRunController> self(this);
     const QList<InputEvent> heldEvents = co_await m_captureEvents.eventsOf(analysing);
-    if (!self || !m_library.bug(id))
+    if (!self || !m_library.bugInPlace(id))
         co_return;
 
     BugAnalysisContext context;
@@ -356,7 +356,7 @@ QCoro::Task<void> AnalysisRunController::runAnalysis(QUuid id, CancellationToken
     if (outcome) {
         applyAnalysisResult(id, outcome->result, outcome->frameCount, *folder, knownReports,
                             *provider);
-    } else if (!m_library.bug(id)) {
+    } else if (!m_library.bugInPlace(id)) {
         // The capture was deleted while it ran: frames written since go too.
         static_cast<void>(platform::FolderDescriptor::removePath(*folder));
         AppLog::ai().info(QStringLiteral("Analysis of a deleted capture stopped"));
@@ -655,7 +655,7 @@ QCoro::Task<void> AnalysisRunController::fanOutAdditionalItems(QUuid parentID,
     const Session session = *owner;
     QPointer<AnalysisRunController> self(this);
     const QList<InputEvent> parentEvents = co_await m_captureEvents.eventsOf(*parent);
-    if (!self || !m_library.bug(parentID))
+    if (!self || !m_library.bugInPlace(parentID))
         co_return;
 
     pruneSplitItems(parentID);

@@ -254,7 +254,7 @@ QString FilingController::filingFailureText(const std::exception_ptr &failure)
 
 QCoro::Task<IssueLink> FilingController::performIssueFiling(QUuid id)
 {
-    if (!m_library.bug(id))
+    if (!m_library.bugInPlace(id))
         throw IssueTrackerError::notConfigured(QStringLiteral("Bug not found"));
     QPointer<FilingController> controller(this);
     // Read afresh, off this thread: a credential saved a moment ago counts.

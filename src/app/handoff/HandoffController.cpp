@@ -327,7 +327,7 @@ QCoro::Task<void> HandoffController::startAmpOrbFix(QUuid id, std::optional<Proj
     // The brief lists the capture's input events, read elsewhere first.
     QPointer<HandoffController> self(this);
     co_await m_captures->loadBrief(id);
-    if (!self || !m_library.bug(id))
+    if (!self || !m_library.bugInPlace(id))
         co_return;
     const QString prompt = m_captures->handoffMarkdown(id).value_or(QString());
     const std::optional<AmpOrbSize> size =

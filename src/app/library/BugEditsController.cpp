@@ -17,7 +17,7 @@ BugEditsController::BugEditsController(CaptureLibrary &library, platform::TimerS
 
 std::optional<BugBinding> BugEditsController::bugBinding(const QUuid &id)
 {
-    if (!m_library.bug(id))
+    if (!m_library.bugInPlace(id))
         return std::nullopt;
     return BugBinding(this, id);
 }
@@ -35,7 +35,7 @@ BugCapture BugEditsController::bugForBinding(const QUuid &id) const
 
 void BugEditsController::setBugFromBinding(const BugCapture &capture)
 {
-    if (!m_library.bug(capture.id))
+    if (!m_library.bugInPlace(capture.id))
         return;
     m_library.storeBugInPlace(capture);
     const QUuid id = capture.id;

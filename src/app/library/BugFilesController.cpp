@@ -190,7 +190,7 @@ QCoro::Task<QString> BugFilesController::exportBugBundle(QUuid id, QString desti
     const QList<InputEvent> captureEvents = co_await m_captureEvents.eventsOf(*capture);
     if (!self)
         throw stoppedByQuit();
-    if (!m_library.bug(id))
+    if (!m_library.bugInPlace(id))
         throw bugNotFound();
     const BugCapture exported = *capture;
     const Session exportedSession = *owner;

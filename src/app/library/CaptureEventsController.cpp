@@ -53,7 +53,7 @@ QCoro::Task<void> CaptureEventsController::loadEvents(BugCapture capture)
     self->endRead(id, read);
     // Dropped when the capture went meanwhile, no view wants it any more,
     // or another load stored first.
-    if (read->held && self->m_library.bug(id) && !self->m_eventCache.contains(id)) {
+    if (read->held && self->m_library.bugInPlace(id) && !self->m_eventCache.contains(id)) {
         self->m_eventCache.insert(id, loaded);
         emit self->eventCacheChanged();
     }

@@ -503,7 +503,7 @@ bool MarkingController::gaveUpOn(const QUuid &id) const
 
 bool MarkingController::discardIfDeleted(const QUuid &id, const QString &folder)
 {
-    if (m_library.bug(id))
+    if (m_library.bugInPlace(id))
         return false;
     static_cast<void>(platform::FolderDescriptor::removePath(folder));
     m_captureEvents.releaseEvents(id);

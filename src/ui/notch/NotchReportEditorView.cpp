@@ -439,7 +439,7 @@ std::optional<QString> NotchReportEditorView::bannerText() const
 
 void NotchReportEditorView::refresh()
 {
-    if (!m_panel.collaborators().library.bug(m_bugID))
+    if (!m_panel.collaborators().library.bugInPlace(m_bugID))
         return;
     const BugCapture capture = m_editor.capture();
     const BugReport report = m_editor.report();

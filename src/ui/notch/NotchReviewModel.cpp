@@ -276,7 +276,7 @@ std::optional<QString> NotchReviewModel::newCountText() const
 bool NotchReviewModel::showsAnalyzing() const
 {
     const std::optional<QUuid> active = m_model.analysis.analysisActiveBugID();
-    return active && m_model.library.bug(*active);
+    return active && m_model.library.bugInPlace(*active);
 }
 
 QString NotchReviewModel::modelName() const
