@@ -57,16 +57,23 @@ protected:
     // front with its name field focused.
     bool focusOwnWindow()
     {
-        // Moved there afresh, so the field reports its focus even when the
-        // window is active already.
-        own.button->setFocus();
-        own.name->setFocus();
-        if (!focusWindow(own.winId()))
-            return false;
-        return test::waitFor([&] {
-            const auto front = platform::AccessibilityClient::shared().frontWindow();
-            return front && front->pid == getpid() && front->focusedRole == u"text";
-        });
+        // Once in CI, on a loaded machine, the bus never told of the field's
+        // focus after the window was raised; moving the focus there afresh
+        // tells it again, so a missed event is tried up to three times.
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            // Moved there afresh, so the field reports its focus even when
+            // the window is active already.
+            own.button->setFocus();
+            own.name->setFocus();
+            if (!focusWindow(own.winId()))
+                continue;
+            if (test::waitFor([&] {
+                    const auto front = platform::AccessibilityClient::shared().frontWindow();
+                    return front && front->pid == getpid() && front->focusedRole == u"text";
+                }))
+                return true;
+        }
+        return false;
     }
 
     ProbeProcess probe{QPoint(1300, 100)};
