@@ -59,8 +59,12 @@ void OverlayScrollBar::sync()
 
 bool OverlayScrollBar::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == m_area && (event->type() == QEvent::Resize || event->type() == QEvent::Show ||
-                              event->type() == QEvent::LayoutRequest))
+    // The area is the parent, compared as an object: while the area is
+    // destroyed it still sends events (its window closes) but is no longer
+    // a scroll area, and reading the guarded pointer would treat it as one.
+    const bool placing = event->type() == QEvent::Resize || event->type() == QEvent::Show ||
+                         event->type() == QEvent::LayoutRequest;
+    if (placing && watched == parent())
         place();
     return QWidget::eventFilter(watched, event);
 }
