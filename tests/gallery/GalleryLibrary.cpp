@@ -193,8 +193,14 @@ void fillLibrary(AppModel &model, const LibraryStore &store)
             break;
         }
         capture.eventCount = (i * 5) % 23;
-        for (int a = 0; a < i % 3; ++a)
-            capture.annotations.append(Annotation{});
+        for (int a = 0; a < i % 3; ++a) {
+            Annotation annotation;
+            annotation.id = QUuid::createUuid();
+            annotation.createdAt = capture.createdAt;
+            capture.annotations.append(annotation);
+        }
+        // As the library's list keeps every capture: its details held.
+        capture.holdDetails();
         captures.append(capture);
     }
     model.library().setProjects(projects);
