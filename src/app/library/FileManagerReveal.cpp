@@ -39,13 +39,31 @@ std::optional<QString> launcherFailure(QProcess &launcher)
            QString::number(launcher.exitCode());
 }
 
+// Tells of a process's state changes with a signal of its own. QProcess's
+// signal carries a private tag, passed as a null pointer when the signal is
+// queued, that a coroutine waiting on the signal would bind a reference to.
+class StateChanges : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit StateChanges(QProcess *process)
+    {
+        connect(process, &QProcess::stateChanged, this, &StateChanges::changed);
+    }
+
+signals:
+    void changed();
+};
+
 // Waits until the launcher leaves its starting state; true when it runs.
 // A launcher that cannot start never says it started (only that it failed),
 // so the wait is for its state and not for its start.
 QCoro::Task<bool> launcherStarted(QProcess *launcher)
 {
+    StateChanges changes(launcher);
     while (launcher->state() == QProcess::Starting) {
-        const auto changed = co_await qCoro(launcher, &QProcess::stateChanged,
+        const auto changed = co_await qCoro(&changes, &StateChanges::changed,
                                             std::chrono::milliseconds(launcherLimitMs));
         if (!changed)
             co_return false;
@@ -110,3 +128,5 @@ void revealInFileManager(const QString &path)
 }
 
 } // namespace tollix
+
+#include "FileManagerReveal.moc"
