@@ -76,11 +76,45 @@ void restoreTexts(BugReport &report, const BugReport &held)
         report.additionalItems = held.additionalItems;
 }
 
+// Held details in the shape they take, with every key they can have and
+// no texts: what the compressor is told to expect. Only a hint; a key
+// missing here costs a few bytes, never a detail.
+QByteArray detailsDictionary()
+{
+    BugReport report;
+    report.additionalItems = QList<BugReport>{BugReport()};
+    report.reproductionSteps = {QString()};
+    report.environmentObservations = {QString()};
+    Annotation annotation;
+    for (const ShapeKind kind : allShapeKinds()) {
+        AnnotationShape shape;
+        shape.kind = kind;
+        shape.points = {NPoint(), NPoint()};
+        shape.text = shape.domSelector = QString();
+        annotation.shapes.append(shape);
+    }
+    EnvironmentInfo environment;
+    for (const char *key :
+         {"os", "machine", "tollix_version", "captured_source", "recording", "captured_at",
+          "main_display", "locale", "timezone", "target_app", "foreground_apps"})
+        environment.setValue(QString(), QString::fromLatin1(key));
+    const QJsonObject shape{{Key::report, report.toJson()},
+                            {Key::annotations, QJsonArray{annotation.toJson()}},
+                            {Key::environment, environment.toJson()}};
+    return QCborValue::fromJsonValue(shape).toCbor();
+}
+
+const QByteArray &dictionary()
+{
+    static const QByteArray bytes = detailsDictionary();
+    return bytes;
+}
+
 HeldDetails heldFrom(const QJsonObject &details, qsizetype annotationCount)
 {
     if (details.isEmpty())
         return {};
-    return HeldDetails(QCborValue::fromJsonValue(details).toCbor(), annotationCount);
+    return HeldDetails(QCborValue::fromJsonValue(details).toCbor(), annotationCount, dictionary());
 }
 
 } // namespace
@@ -154,7 +188,8 @@ BugCapture BugCapture::withDetails() const
         return *this;
     BugCapture whole = *this;
     whole.heldDetails = {};
-    const QJsonObject details = QCborValue::fromCbor(heldDetails.bytes()).toJsonValue().toObject();
+    const QJsonObject details =
+        QCborValue::fromCbor(heldDetails.bytes(dictionary())).toJsonValue().toObject();
     if (whole.report && details.contains(Key::report))
         restoreTexts(*whole.report, BugReport::fromJson(details.value(Key::report)));
     if (whole.annotations.isEmpty())

@@ -32,9 +32,13 @@ public:
     Deflater(const Deflater &) = delete;
     Deflater &operator=(const Deflater &) = delete;
 
-    QByteArray compress(const QByteArray &bytes)
+    QByteArray compress(const QByteArray &bytes, const QByteArray &dictionary)
     {
         if (!m_ready || deflateReset(&m_stream) != Z_OK)
+            return {};
+        if (!dictionary.isEmpty() &&
+            deflateSetDictionary(&m_stream, reinterpret_cast<const Bytef *>(dictionary.constData()),
+                                 uInt(dictionary.size())) != Z_OK)
             return {};
         QByteArray out(qsizetype(deflateBound(&m_stream, uLong(bytes.size()))), Qt::Uninitialized);
         m_stream.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(bytes.constData()));
@@ -54,11 +58,18 @@ private:
     bool m_ready = false;
 };
 
-QByteArray inflated(const QByteArray &compressed, qsizetype size)
+QByteArray inflated(const QByteArray &compressed, qsizetype size, const QByteArray &dictionary)
 {
     z_stream stream{};
     if (inflateInit2(&stream, -windowBits) != Z_OK)
         return {};
+    // A raw stream takes its dictionary before any input.
+    if (!dictionary.isEmpty() &&
+        inflateSetDictionary(&stream, reinterpret_cast<const Bytef *>(dictionary.constData()),
+                             uInt(dictionary.size())) != Z_OK) {
+        inflateEnd(&stream);
+        return {};
+    }
     QByteArray out(size, Qt::Uninitialized);
     stream.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(compressed.constData()));
     stream.avail_in = uInt(compressed.size());
@@ -72,21 +83,23 @@ QByteArray inflated(const QByteArray &compressed, qsizetype size)
 
 } // namespace
 
-HeldDetails::HeldDetails(const QByteArray &bytes, qsizetype annotationCount)
+HeldDetails::HeldDetails(const QByteArray &bytes, qsizetype annotationCount,
+                         const QByteArray &dictionary)
 {
     thread_local Deflater deflater;
-    QByteArray compressed = deflater.compress(bytes);
+    QByteArray compressed = deflater.compress(bytes, dictionary);
     // Kept as they are when the compressor fails: nothing is lost for it.
     const bool stored = compressed.isEmpty();
     m_held = std::make_shared<const Held>(
         Held{stored ? bytes : std::move(compressed), stored ? -1 : bytes.size(), annotationCount});
 }
 
-QByteArray HeldDetails::bytes() const
+QByteArray HeldDetails::bytes(const QByteArray &dictionary) const
 {
     if (!m_held)
         return {};
-    return m_held->size < 0 ? m_held->compressed : inflated(m_held->compressed, m_held->size);
+    return m_held->size < 0 ? m_held->compressed
+                            : inflated(m_held->compressed, m_held->size, dictionary);
 }
 
 qsizetype HeldDetails::annotationCount() const

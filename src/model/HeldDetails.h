@@ -10,15 +10,21 @@ namespace tollix {
 // while the capture sits in the library's list: a large library then holds
 // little more of each capture than its list row needs. Copies share one
 // block; two are equal when their bytes are. Any thread.
+//
+// A dictionary, when given, is text the details are likely to repeat (the
+// names of their keys): a capture's details are too short for the
+// compressor to learn them from the details alone. The same dictionary must
+// be given to read the bytes back.
 class HeldDetails
 {
 public:
     HeldDetails() = default;
-    HeldDetails(const QByteArray &bytes, qsizetype annotationCount);
+    HeldDetails(const QByteArray &bytes, qsizetype annotationCount,
+                const QByteArray &dictionary = {});
 
     bool isEmpty() const { return !m_held; }
     // The bytes as given; empty when nothing is held.
-    QByteArray bytes() const;
+    QByteArray bytes(const QByteArray &dictionary = {}) const;
     // How many annotations the held details have: the list row shows it.
     qsizetype annotationCount() const;
 
