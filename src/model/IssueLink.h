@@ -1,5 +1,7 @@
 #pragma once
 
+#include "model/UrlText.h"
+
 #include <QDateTime>
 #include <QJsonObject>
 #include <QJsonValue>
@@ -18,7 +20,7 @@ struct IssueLink
     QString tracker;
     // The issue's short name, such as "#12" or an issue key.
     QString identifier;
-    QUrl url;
+    UrlText url;
     // When the link was made.
     QDateTime createdAt;
 

@@ -240,6 +240,34 @@ TEST(IssueLink, UnreadableValues)
     }
 }
 
+// The address is kept as its text: it must read back as the address given,
+// and be written as a parsed address would have been.
+TEST(IssueLink, AnAddressKeptAsTextReadsAndIsWrittenAsTheAddressGiven)
+{
+    for (const char *address :
+         {"https://github.com/acme/app/issues/42",
+          "HTTPS://Tracker.Test:8443/a%20b/APP-7?x=1&y=%C3%A9#c",
+          "https://b\u00fccher.example/issue/\u00e9t\u00e9", "https://xn--bcher-kva.example/1",
+          "http://[::1]:8080/issues/3", "https://user@tracker.test/a/../b/%2F/c"}) {
+        const QUrl url(QString::fromUtf8(address), QUrl::StrictMode);
+        ASSERT_TRUE(url.isValid()) << address;
+        IssueLink link = IssueLink::create(QStringLiteral("jira"), QStringLiteral("APP-7"), url);
+        EXPECT_EQ(link.url, url) << address;
+        EXPECT_EQ(QUrl(link.url), url) << address;
+        EXPECT_EQ(link.url.toString(), url.toString()) << address;
+        EXPECT_EQ(link.url.host(), url.host()) << address;
+        const QJsonObject written = link.toJson();
+        EXPECT_EQ(written.value(u"url").toString(), url.toString(QUrl::FullyEncoded)) << address;
+        const IssueLink read = IssueLink::fromJson(written);
+        EXPECT_EQ(read, link) << address;
+        EXPECT_EQ(qHash(read), qHash(link)) << address;
+    }
+    const IssueLink other = IssueLink::create(QStringLiteral("jira"), QStringLiteral("APP-7"),
+                                              QUrl(QStringLiteral("https://tracker.test/2")));
+    EXPECT_FALSE(other.url == QUrl(QStringLiteral("https://tracker.test/1")));
+    EXPECT_TRUE(IssueLink().url.isEmpty());
+}
+
 TEST(IssueLink, SeparateLinksToOneIssueDiffer)
 {
     const QUrl url(QStringLiteral("https://gitlab.com/acme/app/-/issues/9"));
