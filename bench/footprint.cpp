@@ -5,10 +5,7 @@
 #include "model/BugCapture.h"
 #include "model/JsonCoding.h"
 #include "model/StringPool.h"
-
-#include <QFile>
-#include <QJsonDocument>
-#include <QJsonObject>
+#include "support/BenchLibrary.h"
 
 #include <malloc.h>
 
@@ -21,39 +18,14 @@ using namespace tollix;
 
 constexpr int recordCount = 20'000;
 
-QJsonObject richCapture()
-{
-    QFile file(QStringLiteral(TOLLIX_BENCH_DATA_DIR "/bugs/bug.json"));
-    if (!file.open(QIODevice::ReadOnly)) {
-        std::fprintf(stderr, "missing bench fixture %s\n", qPrintable(file.fileName()));
-        std::abort();
-    }
-    return QJsonDocument::fromJson(file.readAll()).object();
-}
-
 QList<QByteArray> bugTexts()
 {
-    const BugCapture rich = BugCapture::fromJson(richCapture());
+    const BugCapture rich = BugCapture::fromJson(bench::richCapture());
     QList<QByteArray> texts;
     for (int serial = 0; serial < recordCount; ++serial) {
         BugCapture capture = rich;
         capture.id = QUuid::createUuid();
-        const QString tag = QStringLiteral(" (capture %1)").arg(serial);
-        capture.comment += tag;
-        BugReport &report = *capture.report;
-        for (QString *text : {&report.title, &report.summary, &report.expectedBehavior,
-                              &report.actualBehavior, &report.uncertaintyNotes})
-            *text += tag;
-        for (QString &step : report.reproductionSteps)
-            step += tag;
-        for (Annotation &annotation : capture.annotations)
-            annotation.note += tag;
-        capture.environment.setValue(QStringLiteral("00:58 of the clip, capture %1").arg(serial),
-                                     QStringLiteral("captured_at"));
-        for (IssueLink &link : capture.issues) {
-            link.identifier = QStringLiteral("#%1").arg(serial);
-            link.url = QUrl(QStringLiteral("https://github.com/acme/shop/issues/%1").arg(serial));
-        }
+        bench::makeTextsDistinct(capture, serial);
         texts.append(json::encodeDocument(capture.toJson()));
     }
     return texts;

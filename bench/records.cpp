@@ -3,14 +3,12 @@
 
 #include "model/BugCapture.h"
 #include "model/JsonCoding.h"
+#include "support/BenchLibrary.h"
 
-#include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
 
 #include <benchmark/benchmark.h>
-
-#include <cstdio>
 
 namespace {
 
@@ -18,22 +16,12 @@ using namespace tollix;
 
 constexpr int recordCount = 10'000;
 
-QJsonObject richCapture()
-{
-    QFile file(QStringLiteral(TOLLIX_BENCH_DATA_DIR "/bugs/bug.json"));
-    if (!file.open(QIODevice::ReadOnly)) {
-        std::fprintf(stderr, "missing bench fixture %s\n", qPrintable(file.fileName()));
-        std::abort();
-    }
-    return QJsonDocument::fromJson(file.readAll()).object();
-}
-
 // 10,000 texts that vary in size and content: some rich, some bare, some
 // with long comments and many issues, each with its own id and number.
 const QList<QByteArray> &bugTexts()
 {
     static const QList<QByteArray> texts = [] {
-        const QJsonObject rich = richCapture();
+        const QJsonObject rich = bench::richCapture();
         QList<QByteArray> out;
         out.reserve(recordCount);
         for (int i = 0; i < recordCount; ++i) {

@@ -10,17 +10,12 @@
 #include <QUrl>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 
 namespace tollix::bench {
 
 namespace {
-
-QJsonObject richCapture()
-{
-    QFile file(QStringLiteral(TOLLIX_BENCH_DATA_DIR "/bugs/bug.json"));
-    file.open(QIODevice::ReadOnly);
-    return QJsonDocument::fromJson(file.readAll()).object();
-}
 
 double statusField(const QByteArray &name)
 {
@@ -34,7 +29,18 @@ double statusField(const QByteArray &name)
     return -1;
 }
 
-// Gives the copy numbered serial the texts a real capture has of its own.
+} // namespace
+
+QJsonObject richCapture()
+{
+    QFile file(QStringLiteral(TOLLIX_BENCH_DATA_DIR "/bugs/bug.json"));
+    if (!file.open(QIODevice::ReadOnly)) {
+        std::fprintf(stderr, "missing bench fixture %s\n", qPrintable(file.fileName()));
+        std::abort();
+    }
+    return QJsonDocument::fromJson(file.readAll()).object();
+}
+
 void makeTextsDistinct(BugCapture &capture, int serial)
 {
     const QString tag = QStringLiteral(" (capture %1)").arg(serial);
@@ -56,8 +62,6 @@ void makeTextsDistinct(BugCapture &capture, int serial)
         link.url = QUrl(QStringLiteral("https://github.com/acme/shop/issues/%1").arg(serial));
     }
 }
-
-} // namespace
 
 QList<int> captureCounts(QStringList &arguments)
 {

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "model/BugCapture.h"
+
+#include <QJsonObject>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -27,6 +30,12 @@ inline int sessionsFor(int captures)
 // the kernel's account.
 double residentMegabytes();
 double peakResidentMegabytes();
+
+// The rich fixture capture every bench library copies: every key a capture
+// can have. Ends the bench when the fixture is missing.
+QJsonObject richCapture();
+// Gives the copy numbered serial the texts a real capture has of its own.
+void makeTextsDistinct(BugCapture &capture, int serial);
 
 enum class Texts { distinct, same };
 
