@@ -173,12 +173,13 @@ ProjectWindow::ProjectWindow(ProjectWindowSources sources, Environment environme
     connect(&m_state, &ProjectWindowState::searchOpenChanged, this, &ProjectWindow::syncSearch);
     // A switcher that had the keyboard closes when the keyboard goes
     // elsewhere; the time keeps the click that took it from reopening it.
-    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *old, QWidget *now) {
-        if (old && old == m_switcherView && now && m_state.switcherOpen()) {
-            m_state.setSwitcherClosedAt(m_environment.clock->hostTime());
-            m_state.setSwitcherOpen(false);
-        }
-    });
+    m_focusWatch =
+        connect(qApp, &QApplication::focusChanged, this, [this](QWidget *old, QWidget *now) {
+            if (old && old == m_switcherView && now && m_state.switcherOpen()) {
+                m_state.setSwitcherClosedAt(m_environment.clock->hostTime());
+                m_state.setSwitcherOpen(false);
+            }
+        });
     qApp->installEventFilter(this);
     buildPage();
 }
@@ -186,6 +187,9 @@ ProjectWindow::ProjectWindow(ProjectWindowSources sources, Environment environme
 ProjectWindow::~ProjectWindow()
 {
     qApp->removeEventFilter(this);
+    // Hiding and deleting the children moves the focus after this window's
+    // own parts are gone; the window must not hear it.
+    disconnect(m_focusWatch);
     // The page's rules write into the state on their way out.
     delete m_scroll->takeWidget();
     delete m_panel.data();

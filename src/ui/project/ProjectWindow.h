@@ -106,6 +106,7 @@ private:
     QScrollArea *m_scroll = nullptr;
     QPointer<CapturesPanel> m_panel;
     QPointer<CapturesPanelWidget> m_panelWidget;
+    QMetaObject::Connection m_focusWatch;
 };
 
 } // namespace tollix
