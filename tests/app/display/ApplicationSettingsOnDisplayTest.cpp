@@ -19,6 +19,7 @@
 #include <QTcpSocket>
 
 #include <optional>
+#include <type_traits>
 #include <utility>
 
 #include <gtest/gtest.h>
@@ -82,7 +83,9 @@ protected:
 
     void TearDown() override { host.stop(30s); }
 
-    template<class Value> Value stored(Value (AppSettings::*read)() const)
+    // A copy: some settings are read as a reference into the settings
+    // object, which is gone once this returns.
+    template<class Value> std::decay_t<Value> stored(Value (AppSettings::*read)() const)
     {
         platform::UserDefaults defaults(host.settingsFile());
         return (AppSettings(defaults).*read)();

@@ -22,6 +22,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <type_traits>
 
 using namespace tollix;
 using namespace std::chrono_literals;
@@ -72,7 +73,9 @@ protected:
             30s);
     }
 
-    template<class Value> Value stored(Value (AppSettings::*read)() const)
+    // A copy: some settings are read as a reference into the settings
+    // object, which is gone once this returns.
+    template<class Value> std::decay_t<Value> stored(Value (AppSettings::*read)() const)
     {
         platform::UserDefaults defaults(host.settingsFile());
         return (AppSettings(defaults).*read)();
