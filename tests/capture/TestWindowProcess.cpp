@@ -1,6 +1,6 @@
 #include "TestWindowProcess.h"
 
-#include "ChildProcessLifetime.h"
+#include "support/ChildProcessLifetime.h"
 #include "support/WaitFor.h"
 
 #include <signal.h>

@@ -1,6 +1,6 @@
 #include "TestXServer.h"
 
-#include "ChildProcessLifetime.h"
+#include "support/ChildProcessLifetime.h"
 #include "support/WaitFor.h"
 
 #include <chrono>

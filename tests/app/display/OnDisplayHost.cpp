@@ -1,5 +1,6 @@
 #include "display/OnDisplayHost.h"
 
+#include "support/ChildProcessLifetime.h"
 #include "support/WaitFor.h"
 #include "windows/shell/ShownWindows.h"
 
@@ -13,6 +14,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <csignal>
 #include <utility>
 
 namespace tollix::test {
@@ -114,6 +116,7 @@ bool OnDisplayHost::start(const QString &program, const QStringList &arguments)
     m_process.setProcessEnvironment(m_environment);
     m_process.setProcessChannelMode(m_channels);
     m_process.setReadChannel(QProcess::StandardOutput);
+    endWithTheTest(m_process, SIGKILL);
     m_process.start(program, arguments);
     return m_process.waitForStarted();
 }
@@ -123,6 +126,7 @@ void OnDisplayHost::startBeside(QProcess &other, const QString &program,
 {
     other.setProcessEnvironment(m_environment);
     other.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    endWithTheTest(other, SIGKILL);
     other.start(program, arguments);
 }
 
@@ -196,6 +200,7 @@ void OnDisplayHost::stop(std::chrono::milliseconds grace)
 bool OnDisplayHost::startTray()
 {
     m_tray.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    endWithTheTest(m_tray, SIGKILL);
     m_tray.start(QStringLiteral(TOLLIX_TEST_TRAY), {});
     if (!m_tray.waitForStarted())
         return false;

@@ -1,4 +1,4 @@
-#include "ChildProcessLifetime.h"
+#include "support/ChildProcessLifetime.h"
 
 #include <sys/prctl.h>
 #include <unistd.h>
