@@ -663,7 +663,9 @@ void FilingController::forgetTracker(IssueProvider tracker)
     m_settings.changeIssueTrackerDefaults(
         [&name](IssueTrackerDefaults &defaults) { defaults.remove(name); });
 
-    for (const Project &listed : m_library.projects()) {
+    // A copy: each edit changes the library's list of projects under the loop.
+    const QList<Project> projects = m_library.projects();
+    for (const Project &listed : projects) {
         if (listed.issueProvider != tracker && !listed.trackerDefaults.contains(name))
             continue;
         m_library.editProject(listed.id, [&](Project &project) {
