@@ -194,17 +194,26 @@ TEST(McpHeldAnswersTest, RequestsThatWaitedAreAnsweredWhenTheHeldAnswersGo)
     options.connectionLifetime = 10min;
     McpTestServer mcp(options);
     const QByteArray batch = postRequest(mcp.port, batchOf(1000, promptMessage));
-    // Their answers stay in the server: a few of them fill the limit, and
-    // none of them leave, so nothing else has room.
+    // Their answers stay in the server and none of them leave, so nothing
+    // else has room. The kernel's socket buffers take part of each, more or
+    // less as the machine's memory allows, so what stays held may be under
+    // the limit; an answer to another batch (some 3 MB) would pass it all
+    // the same.
     constexpr int silentCount = 12;
     auto silent = std::make_unique<SilentClients>(mcp.port, silentCount, batch, 4096);
     ASSERT_TRUE(waitFor([&] { return silent->sendSome(); }));
-    ASSERT_TRUE(waitFor([&] {
-        return mcp.server->openConnections() == silentCount && mcp.server->requestsInWork() == 0 &&
-               mcp.server->heldAnswerBytes() >= options.heldAnswerLimit;
-    })) << mcp.server->heldAnswerBytes()
-        << " bytes held, " << mcp.server->waitingRequests() << " wait";
-    const int silentWaiting = mcp.server->waitingRequests();
+    ASSERT_TRUE(waitFor(
+        [&] {
+            return mcp.server->openConnections() == silentCount &&
+                   mcp.server->requestsInWork() == 0 && mcp.server->heldAnswerBytes() > 0 &&
+                   mcp.server->waitingRequests() > 0;
+        },
+        60s))
+        << mcp.server->heldAnswerBytes() << " bytes held, " << mcp.server->waitingRequests()
+        << " wait";
+    // The kernel may still take more of a held answer now and then, and the
+    // server then work one more request that waits, even one of the new
+    // ones: the new connections are counted loosely.
 
     std::vector<std::unique_ptr<BackgroundExchange>> waiting;
     for (const bool endSending : {false, true})
@@ -212,8 +221,10 @@ TEST(McpHeldAnswersTest, RequestsThatWaitedAreAnsweredWhenTheHeldAnswersGo)
     for (const auto &exchange : waiting)
         ASSERT_TRUE(exchange->waitUntilSent());
     ASSERT_TRUE(waitFor([&] {
-        return mcp.server->waitingRequests() == silentWaiting + int(waiting.size());
-    })) << mcp.server->waitingRequests();
+        return mcp.server->openConnections() > silentCount && mcp.server->requestsInWork() == 0 &&
+               mcp.server->waitingRequests() > 0;
+    })) << mcp.server->openConnections()
+        << " connections, " << mcp.server->waitingRequests() << " wait";
     const QByteArray ping = postRequest(mcp.port, R"({"jsonrpc":"2.0","id":"p","method":"ping"})");
     for (const bool endSending : {false, true}) {
         const QByteArray pong = rawExchange(mcp.port, {ping}, endSending);
@@ -222,11 +233,13 @@ TEST(McpHeldAnswersTest, RequestsThatWaitedAreAnsweredWhenTheHeldAnswersGo)
     }
     // Also when the server has its connection before its request, and lets
     // it wait.
+    ASSERT_TRUE(waitFor([&] { return mcp.server->openConnections() <= silentCount + 2; }))
+        << mcp.server->openConnections();
+    const int before = mcp.server->openConnections();
     const int late = connectTo(mcp.port);
     ASSERT_GE(late, 0);
-    ASSERT_TRUE(waitFor([&] {
-        return mcp.server->waitingRequests() == silentWaiting + int(waiting.size()) + 1;
-    })) << mcp.server->waitingRequests();
+    ASSERT_TRUE(waitFor([&] { return mcp.server->openConnections() == before + 1; }))
+        << mcp.server->openConnections();
     ASSERT_EQ(::send(late, ping.constData(), size_t(ping.size()), MSG_NOSIGNAL), ping.size());
     const timeval limit{30, 0};
     ::setsockopt(late, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
