@@ -154,9 +154,9 @@ Figures figuresOf(std::vector<double> times)
 
 // The bytes of the records a write to the library's captures copies: all of
 // them when anything else holds a share of the list, none otherwise.
-qint64 bytesAWriteCopies(const QList<BugCapture> &captures)
+qint64 bytesAWriteCopies(const QList<CaptureSummary> &captures)
 {
-    return captures.isDetached() ? 0 : captures.size() * qint64(sizeof(BugCapture));
+    return captures.isDetached() ? 0 : captures.size() * qint64(sizeof(CaptureSummary));
 }
 
 // Counts the paints of the object it watches.
@@ -309,7 +309,7 @@ int runOnce(int captures)
         qint64 copied = 0;
         const int changes = 40;
         for (int i = 0; i < changes; ++i) {
-            BugCapture changed = rows.capture(std::min(top + i % 8, rows.rowCount() - 1));
+            BugCapture changed = rows.capture(std::min(top + i % 8, rows.rowCount() - 1)).whole();
             changed.status =
                 changed.status == BugStatus::queued() ? BugStatus::analyzed() : BugStatus::queued();
             copied += bytesAWriteCopies(library.bugs());
@@ -338,7 +338,7 @@ int runOnce(int captures)
             QObject::connect(&rows, &QAbstractItemModel::modelReset, [&resets] { ++resets; });
         const int arrivals = 20;
         for (int i = 0; i < arrivals; ++i) {
-            BugCapture arrived = rows.capture(rows.rowCount() - 1);
+            BugCapture arrived = rows.capture(rows.rowCount() - 1).whole();
             arrived.id = QUuid::createUuid();
             arrived.number += 1;
             arrived.createdAt = arrived.createdAt.addSecs(1);

@@ -1,8 +1,9 @@
 // What one capture in the library's list costs in memory, and how much of it
 // each part takes: captures read from bug.json texts the way the library's
-// load reads them (details held, texts pooled), each with texts of its own.
+// load reads them (the list's form, texts pooled), each with texts of its own.
 
 #include "model/BugCapture.h"
+#include "model/CaptureSummary.h"
 #include "model/JsonCoding.h"
 #include "model/StringPool.h"
 #include "support/BenchLibrary.h"
@@ -41,24 +42,24 @@ size_t heapInUse()
 // Heap bytes a listed capture holds beyond its place in the list, after
 // strip has taken a part away.
 double heapPerCapture(const QList<QByteArray> &texts,
-                      const std::function<void(BugCapture &)> &strip)
+                      const std::function<void(CaptureSummary &)> &strip)
 {
     malloc_trim(0);
     const size_t before = heapInUse();
-    QList<BugCapture> list;
+    QList<CaptureSummary> list;
     list.reserve(texts.size());
     {
         StringPool pool;
         const StringPool::Scope pooled(pool);
         for (const QByteArray &text : texts) {
-            BugCapture capture = BugCapture::fromJsonHoldingDetails(json::parseDocument(text));
+            CaptureSummary capture = CaptureSummary::fromJson(json::parseDocument(text));
             strip(capture);
             list.append(std::move(capture));
         }
     }
     malloc_trim(0);
     const size_t after = heapInUse();
-    return double(after - before) / texts.size() - double(sizeof(BugCapture));
+    return double(after - before) / texts.size() - double(sizeof(CaptureSummary));
 }
 
 } // namespace
@@ -67,39 +68,27 @@ int main()
 {
     const QList<QByteArray> texts = bugTexts();
     std::printf("a capture's place in the list: %zu bytes (report %zu, analysis %zu, hand-off %zu, "
-                "clip %zu, environment %zu)\n",
-                sizeof(BugCapture), sizeof(std::optional<BugReport>),
-                sizeof(std::optional<AnalysisInfo>), sizeof(std::optional<HandoffInfo>),
-                sizeof(std::optional<ClipInfo>), sizeof(EnvironmentInfo));
-    const double whole = heapPerCapture(texts, [](BugCapture &) {});
+                "clip %zu); a whole capture's %zu\n",
+                sizeof(CaptureSummary), sizeof(std::optional<CaptureSummary::Report>),
+                sizeof(std::optional<CaptureSummary::Analysis>), sizeof(std::optional<HandoffInfo>),
+                sizeof(std::optional<ClipInfo>), sizeof(BugCapture));
+    const double whole = heapPerCapture(texts, [](CaptureSummary &) {});
     std::printf("heap a listed capture holds: %.0f bytes\n", whole);
-    const std::pair<const char *, std::function<void(BugCapture &)>> parts[] = {
-        {"held details", [](BugCapture &c) { c.heldDetails = {}; }},
-        {"issue links", [](BugCapture &c) { c.issues = {}; }},
-        {"analysis", [](BugCapture &c) { c.analysis.reset(); }},
-        {"hand-off", [](BugCapture &c) { c.handoff.reset(); }},
-        {"report (rest)", [](BugCapture &c) { c.report.reset(); }},
-        {"clip", [](BugCapture &c) { c.clip.reset(); }},
-        {"status", [](BugCapture &c) { c.status = BugStatus::analyzed(); }},
-        {"comment and voice",
-         [](BugCapture &c) {
-             c.comment = {};
-             c.voiceTranscript.reset();
-             c.voiceNoteFileName.reset();
-         }},
+    const std::pair<const char *, std::function<void(CaptureSummary &)>> parts[] = {
+        {"held rest", [](CaptureSummary &c) { c.rest = {}; }},
+        {"issue links", [](CaptureSummary &c) { c.issues = {}; }},
+        {"analysis", [](CaptureSummary &c) { c.analysis.reset(); }},
+        {"hand-off", [](CaptureSummary &c) { c.handoff.reset(); }},
+        {"report (rest)", [](CaptureSummary &c) { c.report.reset(); }},
+        {"clip", [](CaptureSummary &c) { c.clip.reset(); }},
+        {"status", [](CaptureSummary &c) { c.status = BugStatus::analyzed(); }},
+        {"comment", [](CaptureSummary &c) { c.comment = {}; }},
         {"file names",
-         [](BugCapture &c) {
+         [](CaptureSummary &c) {
              c.folderName = {};
              c.thumbnailFileName.reset();
              c.evidenceClipFileName.reset();
              c.evidenceImageFileName.reset();
-             c.pastedImageFileNames = {};
-         }},
-        {"error keys, evidence, fix target",
-         [](BugCapture &c) {
-             c.attachedErrorKeys = {};
-             c.evidence.reset();
-             c.fixTarget.reset();
          }},
     };
     for (const auto &[name, strip] : parts)

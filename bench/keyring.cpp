@@ -194,7 +194,7 @@ BugCapture addShopCapture(AppModel &model, const LibraryStore &store)
     model.library().setProjects({project});
     model.library().setSessions({session});
     model.library().setActiveProjectID(project.id);
-    model.library().setBugs({capture});
+    model.library().setWholeBugs({capture});
     return capture;
 }
 

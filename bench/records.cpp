@@ -2,6 +2,7 @@
 // the library keeps them: records per second in each direction.
 
 #include "model/BugCapture.h"
+#include "model/CaptureSummary.h"
 #include "model/JsonCoding.h"
 #include "support/BenchLibrary.h"
 
@@ -47,28 +48,29 @@ void decodeBugJson(benchmark::State &state)
     state.SetItemsProcessed(state.iterations() * texts.size());
 }
 
-// As the library's load reads them: the details held, never decoded.
-void decodeBugJsonHoldingDetails(benchmark::State &state)
+// As the library's load reads them: the list's form, the rest held and
+// never decoded.
+void decodeBugJsonAsListed(benchmark::State &state)
 {
     const QList<QByteArray> &texts = bugTexts();
     for (auto _ : state) {
         for (const QByteArray &text : texts)
-            benchmark::DoNotOptimize(BugCapture::fromJsonHoldingDetails(json::parseDocument(text)));
+            benchmark::DoNotOptimize(CaptureSummary::fromJson(json::parseDocument(text)));
     }
     state.SetItemsProcessed(state.iterations() * texts.size());
 }
 
-// What asking the library for a whole capture costs: its details read back.
-void giveHeldCaptureWhole(benchmark::State &state)
+// What asking the library for a whole capture costs: the rest read back.
+void giveListedCaptureWhole(benchmark::State &state)
 {
-    QList<BugCapture> held;
+    QList<CaptureSummary> listed;
     for (const QByteArray &text : bugTexts())
-        held.append(BugCapture::fromJsonHoldingDetails(json::parseDocument(text)));
+        listed.append(CaptureSummary::fromJson(json::parseDocument(text)));
     for (auto _ : state) {
-        for (const BugCapture &capture : held)
-            benchmark::DoNotOptimize(capture.withDetails());
+        for (const CaptureSummary &capture : listed)
+            benchmark::DoNotOptimize(capture.whole());
     }
-    state.SetItemsProcessed(state.iterations() * held.size());
+    state.SetItemsProcessed(state.iterations() * listed.size());
 }
 
 void encodeBugJson(benchmark::State &state)
@@ -86,7 +88,7 @@ void encodeBugJson(benchmark::State &state)
 } // namespace
 
 BENCHMARK(decodeBugJson)->Unit(benchmark::kMillisecond);
-BENCHMARK(decodeBugJsonHoldingDetails)->Unit(benchmark::kMillisecond);
-BENCHMARK(giveHeldCaptureWhole)->Unit(benchmark::kMillisecond);
+BENCHMARK(decodeBugJsonAsListed)->Unit(benchmark::kMillisecond);
+BENCHMARK(giveListedCaptureWhole)->Unit(benchmark::kMillisecond);
 BENCHMARK(encodeBugJson)->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();

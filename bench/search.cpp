@@ -179,7 +179,7 @@ void measure(int captureCount)
     double changeOnMain = 0;
     for (int round = 0; round < 3; ++round) {
         if (round == 2) {
-            BugCapture changed = model.library().bugs().at(captureCount / 2);
+            BugCapture changed = model.library().bugs().at(captureCount / 2).whole();
             changed.comment = QStringLiteral("Checkout button grey after the update");
             busyBefore = threadBusyMs();
             model.library().storeBugInPlace(changed);

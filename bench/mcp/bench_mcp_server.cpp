@@ -36,18 +36,18 @@ public:
         }
     }
 
-    QList<const BugCapture *> pendingHandoffs(bool) const override
+    QList<const CaptureSummary *> pendingHandoffs(bool) const override
     {
-        QList<const BugCapture *> all;
-        for (const BugCapture &capture : m_captures)
+        QList<const CaptureSummary *> all;
+        for (const CaptureSummary &capture : m_captures)
             all.append(&capture);
         return all;
     }
     std::optional<BugCapture> bug(const QUuid &id) const override
     {
-        for (const BugCapture &capture : m_captures)
+        for (const CaptureSummary &capture : m_captures)
             if (capture.id == id)
-                return capture;
+                return capture.whole();
         return std::nullopt;
     }
     const Session *session(const QUuid &id) const override
@@ -63,7 +63,7 @@ public:
 private:
     LibraryStore m_store;
     Session m_session;
-    QList<BugCapture> m_captures;
+    QList<CaptureSummary> m_captures;
     HandoffRevision m_revision;
 };
 

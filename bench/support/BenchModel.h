@@ -42,7 +42,7 @@ inline void fillModel(AppModel &model, const ModelShape &shape = {})
         projects.append(project);
     }
     QList<Session> sessions;
-    QList<BugCapture> captures;
+    QList<CaptureSummary> captures;
     // With room for new captures, as the library's loader leaves it.
     captures.reserve(shape.captures + shape.captures / 8 + 256);
     for (int s = 0; s < sessionsFor(shape.captures); ++s) {
@@ -70,7 +70,7 @@ inline void fillModel(AppModel &model, const ModelShape &shape = {})
             capture.clip = clip;
             if (shape.finish)
                 shape.finish(capture, session, c);
-            captures.append(capture);
+            captures.append(CaptureSummary(capture));
         }
     }
     model.library().setProjects(projects);

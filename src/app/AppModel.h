@@ -7,6 +7,7 @@
 #include "input/RecordingState.h"
 #include "model/BugCapture.h"
 #include "model/CaptureSource.h"
+#include "model/CaptureSummary.h"
 #include "model/ObservableProperty.h"
 #include "model/Project.h"
 #include "model/Session.h"
@@ -154,7 +155,7 @@ public:
     // call does anything.
     void startUp();
     // Puts a loaded library into the model.
-    void applyLoadedLibrary(const QList<Session> &sessions, const QList<BugCapture> &captures,
+    void applyLoadedLibrary(const QList<Session> &sessions, const QList<CaptureSummary> &captures,
                             const QList<Project> &projects);
     // The repairs and checks that follow a loaded library.
     void finishStartUp();

@@ -28,7 +28,7 @@ namespace tollix {
 struct LibraryContents
 {
     QList<Session> sessions;
-    QList<BugCapture> captures;
+    QList<CaptureSummary> captures;
     QList<Project> projects;
     // What was left alone.
     QList<UnreadableFile> unreadable;
@@ -39,7 +39,7 @@ namespace {
 // Reads the whole library; any thread. A stopped read gives nothing.
 LibraryContents readLibrary(const LibraryStore &store, std::stop_token stop = {})
 {
-    LoadedLibrary library = store.load(stop, LibraryStore::DetailsForm::held);
+    LoadedLibrary library = store.load(stop);
     if (stop.stop_requested())
         return {};
     std::optional<UnreadableFile> projectsFile;
@@ -111,7 +111,8 @@ void AppModel::loadLibraryInBackground()
         }));
 }
 
-void AppModel::applyLoadedLibrary(const QList<Session> &sessions, const QList<BugCapture> &captures,
+void AppModel::applyLoadedLibrary(const QList<Session> &sessions,
+                                  const QList<CaptureSummary> &captures,
                                   const QList<Project> &projects)
 {
     library().setSessions(sessions);
@@ -120,7 +121,7 @@ void AppModel::applyLoadedLibrary(const QList<Session> &sessions, const QList<Bu
 
     // Captures described before this launch never show up as new.
     QSet<QUuid> seen;
-    for (const BugCapture &capture : captures) {
+    for (const CaptureSummary &capture : captures) {
         if (capture.status.state() == BugStatus::State::analyzed)
             seen.insert(capture.id);
     }

@@ -17,6 +17,7 @@
 namespace tollix {
 
 struct BugCapture;
+struct CaptureSummary;
 class QuickCaptureState;
 
 // The windows and panels the model brings up or asks about by itself,
@@ -42,7 +43,7 @@ public:
     virtual void openMarkupStrip(const QRect & /*keyRect*/, const QRect & /*windowFrame*/) {}
     // Shows the capture in the Latest panel; false without one, and the
     // Bugs window shows it instead.
-    virtual bool revealInLatest(const BugCapture & /*capture*/) { return false; }
+    virtual bool revealInLatest(const CaptureSummary & /*capture*/) { return false; }
 };
 
 // What the model opens the markup tool wheel with: its look, the tools and

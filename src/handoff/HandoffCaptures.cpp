@@ -4,18 +4,11 @@
 
 namespace tollix {
 
-std::optional<QString> HandoffCaptures::fullClip(const BugCapture &capture, const Session &session,
-                                                 FileChecks &files) const
+QList<const CaptureSummary *> HandoffCaptures::pendingQueue(const QList<CaptureSummary> &captures,
+                                                            bool includeAll)
 {
-    auto path = store().clipURL(capture, session);
-    return path && files.isFile(*path) ? path : std::nullopt;
-}
-
-QList<const BugCapture *> HandoffCaptures::pendingQueue(const QList<BugCapture> &captures,
-                                                        bool includeAll)
-{
-    QList<const BugCapture *> queue;
-    for (const BugCapture &capture : captures) {
+    QList<const CaptureSummary *> queue;
+    for (const CaptureSummary &capture : captures) {
         if (capture.status.state() != BugStatus::State::analyzed)
             continue;
         if (!includeAll) {
@@ -26,9 +19,10 @@ QList<const BugCapture *> HandoffCaptures::pendingQueue(const QList<BugCapture> 
         }
         queue.append(&capture);
     }
-    std::stable_sort(queue.begin(), queue.end(), [](const BugCapture *a, const BugCapture *b) {
-        return a->createdAt < b->createdAt;
-    });
+    std::stable_sort(queue.begin(), queue.end(),
+                     [](const CaptureSummary *a, const CaptureSummary *b) {
+                         return a->createdAt < b->createdAt;
+                     });
     return queue;
 }
 

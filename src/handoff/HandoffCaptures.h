@@ -3,6 +3,7 @@
 #include "handoff/FileChecks.h"
 #include "handoff/HandoffRevision.h"
 #include "model/BugCapture.h"
+#include "model/CaptureSummary.h"
 #include "model/Session.h"
 #include "storage/LibraryStore.h"
 
@@ -27,7 +28,7 @@ public:
     // The analysed captures, oldest first (equal times keep their stored
     // order). Without includeAll only those whose report found an issue and
     // whose hand-off record is absent or pending.
-    virtual QList<const BugCapture *> pendingHandoffs(bool includeAll) const = 0;
+    virtual QList<const CaptureSummary *> pendingHandoffs(bool includeAll) const = 0;
     virtual std::optional<BugCapture> bug(const QUuid &id) const = 0;
     virtual const Session *session(const QUuid &id) const = 0;
     // The Markdown brief a coding agent reads; nothing for an unknown capture.
@@ -46,8 +47,13 @@ public:
 
     // The path of the capture's full clip when the file is there; the look
     // goes into files.
-    std::optional<QString> fullClip(const BugCapture &capture, const Session &session,
-                                    FileChecks &files) const;
+    template<class Capture>
+    std::optional<QString> fullClip(const Capture &capture, const Session &session,
+                                    FileChecks &files) const
+    {
+        auto path = store().clipURL(capture, session);
+        return path && files.isFile(*path) ? path : std::nullopt;
+    }
     // Moves on with every change to what the above return, so that
     // read-only answers can be kept until it does (and while the files they
     // looked for stay as they were). Nothing when the captures don't count
@@ -55,8 +61,8 @@ public:
     virtual const HandoffRevision *revision() const { return nullptr; }
 
     // The hand-off queue out of every capture, as pendingHandoffs describes it.
-    static QList<const BugCapture *> pendingQueue(const QList<BugCapture> &captures,
-                                                  bool includeAll);
+    static QList<const CaptureSummary *> pendingQueue(const QList<CaptureSummary> &captures,
+                                                      bool includeAll);
 };
 
 } // namespace tollix

@@ -34,13 +34,15 @@ QString internetDate(const QDateTime &date)
     return date.toUTC().toString(Qt::ISODate);
 }
 
-std::optional<QString> fullClipPath(const BugCapture &capture, const Session *session,
+template<class Capture>
+std::optional<QString> fullClipPath(const Capture &capture, const Session *session,
                                     const HandoffCaptures &captures, FileChecks &files)
 {
     return session ? captures.fullClip(capture, *session, files) : std::nullopt;
 }
 
-QJsonObject summaryWith(const BugCapture &capture, const Session *session,
+template<class Capture>
+QJsonObject summaryWith(const Capture &capture, const Session *session,
                         const HandoffCaptures &captures, FileChecks &files)
 {
     const auto &report = capture.report;
@@ -131,7 +133,7 @@ ToolAnswer listPendingHandoffs(const QJsonObject &arguments, HandoffCaptures &ca
     const bool includeAll = boolArgument(arguments.value("include_all")).value_or(false);
     QJsonArray handoffs;
     FileChecks files;
-    for (const BugCapture *capture : captures.pendingHandoffs(includeAll))
+    for (const CaptureSummary *capture : captures.pendingHandoffs(includeAll))
         handoffs.append(handoffSummary(*capture, captures, files));
     return success(QJsonObject{{"count", handoffs.size()}, {"handoffs", handoffs}},
                    std::move(files));
@@ -343,6 +345,12 @@ std::optional<bool> boolArgument(const QJsonValue &value)
 }
 
 QJsonObject handoffSummary(const BugCapture &capture, const HandoffCaptures &captures,
+                           FileChecks &files)
+{
+    return summaryWith(capture, captures.session(capture.sessionID), captures, files);
+}
+
+QJsonObject handoffSummary(const CaptureSummary &capture, const HandoffCaptures &captures,
                            FileChecks &files)
 {
     return summaryWith(capture, captures.session(capture.sessionID), captures, files);

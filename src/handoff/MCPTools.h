@@ -78,6 +78,8 @@ std::optional<bool> boolArgument(const QJsonValue &value);
 // into files.
 QJsonObject handoffSummary(const BugCapture &capture, const HandoffCaptures &captures,
                            FileChecks &files);
+QJsonObject handoffSummary(const CaptureSummary &capture, const HandoffCaptures &captures,
+                           FileChecks &files);
 QJsonObject reportPayload(const BugCapture &capture, const HandoffCaptures &captures,
                           FileChecks &files);
 

@@ -55,11 +55,11 @@ template<class T> auto toJsonOf()
     return [](const T &record) { return record.toJson(); };
 }
 
-QString kindLabel(const std::optional<BugReport> &report)
+QString kindLabel(const std::optional<ReportType> &reportType)
 {
-    if (!report)
+    if (!reportType)
         return QStringLiteral("Item");
-    switch (report->reportType) {
+    switch (*reportType) {
     case ReportType::bug:
         return QStringLiteral("Bug");
     case ReportType::improvement:
@@ -74,7 +74,12 @@ QString kindLabel(const std::optional<BugReport> &report)
 
 QString BugCapture::displayTitle() const
 {
-    return QStringLiteral("%1 #%2").arg(kindLabel(report)).arg(number);
+    return displayTitle(report ? std::optional(report->reportType) : std::nullopt, number);
+}
+
+QString BugCapture::displayTitle(const std::optional<ReportType> &reportType, qint64 number)
+{
+    return QStringLiteral("%1 #%2").arg(kindLabel(reportType)).arg(number);
 }
 
 BugCapture BugCapture::fromJson(const QJsonValue &value)
@@ -135,8 +140,6 @@ BugCapture BugCapture::fromJson(const QJsonValue &value)
 
 QJsonObject BugCapture::toJson() const
 {
-    if (!heldDetails.isEmpty())
-        return withDetails().toJson();
     QJsonObject object{
         {Key::id, json::encodeUuid(id)},
         {Key::sessionID, json::encodeUuid(sessionID)},
@@ -187,8 +190,7 @@ size_t qHash(const BugCapture &capture, size_t seed)
                       capture.reportEditedByUser, capture.eventCount, capture.trimStart,
                       capture.trimEnd, capture.handoff, capture.parentID, capture.spokenStart,
                       capture.action, capture.evidence, capture.attachedErrorKeys,
-                      capture.issueThenFix, capture.fixTarget, capture.pastedImageFileNames,
-                      capture.heldDetails);
+                      capture.issueThenFix, capture.fixTarget, capture.pastedImageFileNames);
 }
 
 } // namespace tollix

@@ -10,7 +10,6 @@
 #include "model/EnvironmentInfo.h"
 #include "model/FixTarget.h"
 #include "model/HandoffInfo.h"
-#include "model/HeldDetails.h"
 #include "model/IssueLink.h"
 
 #include <QDateTime>
@@ -21,7 +20,6 @@
 #include <QUuid>
 
 #include <optional>
-#include <utility>
 
 namespace tollix {
 
@@ -74,45 +72,20 @@ struct BugCapture
     std::optional<FixTarget> fixTarget;
     // Images pasted into the quick capture window, in the capture's folder.
     QList<QString> pastedImageFileNames;
-    // While the capture sits in the library's list, its details (the
-    // report's texts but for its title and key moments, the annotations and
-    // the environment) are held here compressed and those fields are empty;
-    // withDetails() gives the whole record back. Never written to a file.
-    HeldDetails heldDetails;
 
     bool operator==(const BugCapture &) const = default;
 
     // The kind of the report ("Bug", "Improvement", "Feature", or "Item"
     // without a report), " #" and the number: "Bug #3".
     QString displayTitle() const;
-
-    // Moves the details into heldDetails, leaving what a list row, a count
-    // or a search needs; nothing when there are none or they are held.
-    void holdDetails();
-    // The whole record: the held details back in the fields they came
-    // from. A field a caller has since filled keeps the caller's value.
-    BugCapture withDetails() const;
-    qsizetype annotationCount() const;
+    // The same for a report of that type, or none.
+    static QString displayTitle(const std::optional<ReportType> &reportType, qint64 number);
 
     // Lenient: fails only when the value is not an object or id cannot be
     // read; every other damaged key takes its default, and a nested record
     // or list that cannot be read whole is dropped.
     static BugCapture fromJson(const QJsonValue &value);
-    // The same record with its details held, as the library's list keeps
-    // it; the details are never decoded on the way.
-    static BugCapture fromJsonHoldingDetails(const QJsonValue &value);
-    // Always the whole record, details held or not.
     QJsonObject toJson() const;
-
-    // The other captures that repeat this one or that it repeats, directly
-    // or through others.
-    static QList<BugCapture> duplicateGroup(const BugCapture &capture,
-                                            const QList<BugCapture> &captures);
-    // The earliest issue of that group filed in the given tracker, with the
-    // capture that holds it.
-    static std::optional<std::pair<IssueLink, BugCapture>>
-    duplicateIssueLink(const BugCapture &capture, const QList<BugCapture> &captures,
-                       const QString &tracker);
 };
 
 size_t qHash(const BugCapture &capture, size_t seed = 0);

@@ -172,6 +172,13 @@ const QStringList &BugReport::heldTextKeys()
     return keys;
 }
 
+const QStringList &BugReport::headlineKeys()
+{
+    static const QStringList keys{Key::title,    Key::reportType, Key::outcome,
+                                  Key::severity, Key::confidence, Key::duplicateOf};
+    return keys;
+}
+
 size_t qHash(const BugReport &report, size_t seed)
 {
     return hashFields(seed, report.title, report.summary, report.expectedBehavior,

@@ -65,9 +65,12 @@ struct BugReport
     // that is missing, null or unreadable takes its default.
     static BugReport fromJson(const QJsonValue &value);
     QJsonObject toJson() const;
-    // The keys of the texts a capture in the library's list holds aside
-    // (BugCapture::holdDetails): all but the title and the key moments.
+    // The keys of the long texts, all but the title and the key moments,
+    // that a read of the library's list leaves out (CaptureSummary).
     static const QStringList &heldTextKeys();
+    // The keys of the fields a list row shows: the title, the kind, the
+    // outcome, the severity, the confidence and the duplicate.
+    static const QStringList &headlineKeys();
 };
 
 size_t qHash(const BugReport &report, size_t seed = 0);

@@ -14,6 +14,9 @@ namespace {
 
 const QString timeKey = QStringLiteral("time");
 const QString descriptionKey = QStringLiteral("description");
+// The name space of the identities made from a note's texts.
+const QUuid noteIdentities(0x5d1c2a47, 0x8e0b, 0x4f63, 0x9a, 0x1e, 0x27, 0xc4, 0x6b, 0x90, 0x3d,
+                           0xf8);
 
 QStringView trimmedBlanks(QStringView text)
 {
@@ -64,6 +67,7 @@ TimestampNote TimestampNote::fromJson(const QJsonValue &value)
     TimestampNote note;
     note.time = json::lenient(object, timeKey, json::decodeString, QString());
     note.description = json::lenient(object, descriptionKey, json::decodeString, QString());
+    note.id = QUuid::createUuidV5(noteIdentities, note.time + QChar(u'\n') + note.description);
     return note;
 }
 

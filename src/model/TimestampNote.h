@@ -12,7 +12,9 @@ namespace tollix {
 // A moment of the clip worth looking at, with what happens then.
 struct TimestampNote
 {
-    // Identity in memory only: never written, new on every reading.
+    // Identity in memory only: never written. A note read from a file takes
+    // one made from its texts, so that every reading of one record, as the
+    // library's list gives it whole again and again, compares equal.
     QUuid id = QUuid::createUuid();
     // Clip time as text, normally minutes and seconds such as "01:23".
     QString time;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/BugCapture.h"
+#include "model/CaptureSummary.h"
 #include "model/InputEvent.h"
 #include "model/Project.h"
 #include "model/Session.h"
@@ -36,7 +37,8 @@ struct UnreadableFile
 struct LoadedLibrary
 {
     QList<Session> sessions;
-    QList<BugCapture> captures;
+    // As the library's list keeps them.
+    QList<CaptureSummary> captures;
     QList<UnreadableFile> unreadable;
 };
 
@@ -82,15 +84,20 @@ public:
     // unreadable files and folders that are links are skipped with a log
     // line and listed, nothing is rewritten. A stop asked for ends the read
     // at the next session folder and gives nothing: for a program on its way
-    // out. With DetailsForm::held each capture comes with its details held
-    // (BugCapture::holdDetails), as the library's list keeps them.
-    enum class DetailsForm { whole, held };
-    LoadedLibrary load(std::stop_token stop = {}, DetailsForm details = DetailsForm::whole) const;
+    // out.
+    LoadedLibrary load(std::stop_token stop = {}) const;
 
     // The folders of a session and a capture. Absent when a folder name is
     // not one plain name, so a record can never point outside its folder.
     [[nodiscard]] std::optional<QString> sessionFolder(const Session &session) const;
-    [[nodiscard]] std::optional<QString> bugFolderPath(const BugCapture &capture,
+    // Of a whole capture or a listed one.
+    template<class Capture>
+    [[nodiscard]] std::optional<QString> bugFolderPath(const Capture &capture,
+                                                       const Session &session) const
+    {
+        return bugFolderPath(capture.folderName, session);
+    }
+    [[nodiscard]] std::optional<QString> bugFolderPath(const QString &folderName,
                                                        const Session &session) const;
 
     // These throw LibraryError. The folders they make or write into are
@@ -107,12 +114,23 @@ public:
     // The readable events of a capture; a missing file gives none.
     QList<InputEvent> loadEvents(const BugCapture &capture, const Session &session) const;
     // Where the clip lies; the file's existence is not checked.
-    [[nodiscard]] std::optional<QString> clipURL(const BugCapture &capture,
-                                                 const Session &session) const;
+    template<class Capture>
+    [[nodiscard]] std::optional<QString> clipURL(const Capture &capture,
+                                                 const Session &session) const
+    {
+        return capture.clip ? bugFile(capture, session, capture.clip->fileName) : std::nullopt;
+    }
     // A file of the capture's folder named by a record field, when that
     // name is one plain name.
-    [[nodiscard]] std::optional<QString> bugFile(const BugCapture &capture, const Session &session,
-                                                 const QString &fileName) const;
+    template<class Capture>
+    [[nodiscard]] std::optional<QString> bugFile(const Capture &capture, const Session &session,
+                                                 const QString &fileName) const
+    {
+        return fileInBugFolder(capture.folderName, session, fileName);
+    }
+    [[nodiscard]] std::optional<QString> fileInBugFolder(const QString &folderName,
+                                                         const Session &session,
+                                                         const QString &fileName) const;
 
     // projects.json. A missing or unreadable file reads as no projects; an
     // unreadable one is described in unreadable when given.

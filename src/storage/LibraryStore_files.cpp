@@ -141,19 +141,20 @@ std::optional<QString> LibraryStore::sessionFolder(const Session &session) const
     return QDir(m_sessionsDirectory).filePath(session.folderName);
 }
 
-std::optional<QString> LibraryStore::bugFolderPath(const BugCapture &capture,
+std::optional<QString> LibraryStore::bugFolderPath(const QString &folderName,
                                                    const Session &session) const
 {
     const std::optional<QString> sessionPath = sessionFolder(session);
-    if (!sessionPath || !isPlainName(capture.folderName))
+    if (!sessionPath || !isPlainName(folderName))
         return std::nullopt;
-    return QDir(*sessionPath).filePath(QStringLiteral("Bugs/") + capture.folderName);
+    return QDir(*sessionPath).filePath(QStringLiteral("Bugs/") + folderName);
 }
 
-std::optional<QString> LibraryStore::bugFile(const BugCapture &capture, const Session &session,
-                                             const QString &fileName) const
+std::optional<QString> LibraryStore::fileInBugFolder(const QString &folderName,
+                                                     const Session &session,
+                                                     const QString &fileName) const
 {
-    const std::optional<QString> folder = bugFolderPath(capture, session);
+    const std::optional<QString> folder = bugFolderPath(folderName, session);
     if (!folder || !isPlainName(fileName))
         return std::nullopt;
     return QDir(*folder).filePath(fileName);
@@ -166,7 +167,7 @@ namespace {
 struct SessionRead
 {
     std::optional<Session> session;
-    QList<BugCapture> captures;
+    QList<CaptureSummary> captures;
     QList<UnreadableFile> unreadable;
 };
 
@@ -175,8 +176,7 @@ QString relativePath(std::initializer_list<QString> parts)
     return QStringList(parts).join(u'/');
 }
 
-void readCaptures(const FolderDescriptor &sessionFolder, const QString &entry,
-                  LibraryStore::DetailsForm details, SessionRead &read)
+void readCaptures(const FolderDescriptor &sessionFolder, const QString &entry, SessionRead &read)
 {
     const FolderDescriptor::Kind bugsKind = sessionFolder.kind(bugsName);
     if (bugsKind == FolderDescriptor::Kind::link) {
@@ -197,10 +197,8 @@ void readCaptures(const FolderDescriptor &sessionFolder, const QString &entry,
         }
         if (kind != FolderDescriptor::Kind::folder)
             continue;
-        RecordRead<BugCapture> bug = readRecordFile<BugCapture>(
-            bugs.folder(bugEntry), QStringLiteral("bug.json"),
-            details == LibraryStore::DetailsForm::held ? &BugCapture::fromJsonHoldingDetails
-                                                       : &BugCapture::fromJson);
+        RecordRead<CaptureSummary> bug = readRecordFile<CaptureSummary>(
+            bugs.folder(bugEntry), QStringLiteral("bug.json"), &CaptureSummary::fromJson);
         if (!bug.record) {
             if (!bug.failure.isEmpty()) {
                 AppLog::store().error("Skipping unreadable bug at %1", logPublic(bugEntry));
@@ -208,15 +206,14 @@ void readCaptures(const FolderDescriptor &sessionFolder, const QString &entry,
             }
             continue;
         }
-        BugCapture capture = std::move(*bug.record);
+        CaptureSummary capture = std::move(*bug.record);
         capture.folderName = bugEntry;
         capture.sessionID = read.session->id;
         read.captures.append(std::move(capture));
     }
 }
 
-SessionRead readSessionFolder(const QString &root, const QString &entry,
-                              LibraryStore::DetailsForm details)
+SessionRead readSessionFolder(const QString &root, const QString &entry)
 {
     SessionRead read;
     const FolderDescriptor sessions = FolderDescriptor::open(root).folder(sessionsName);
@@ -242,7 +239,7 @@ SessionRead readSessionFolder(const QString &root, const QString &entry,
     }
     read.session = session.record;
     read.session->folderName = entry;
-    readCaptures(folder, entry, details, read);
+    readCaptures(folder, entry, read);
     return read;
 }
 
@@ -264,12 +261,12 @@ constexpr qsizetype gatherTrimBytes = qsizetype(8) << 20;
 // lists still hold the rest. The allocator keeps the pages of the emptied
 // lists while the moved records fill new ones; handing them back every few
 // megabytes keeps the records from being resident twice.
-QList<BugCapture> gather(QList<SessionRead> &reads, const std::vector<CapturePlace> &order)
+QList<CaptureSummary> gather(QList<SessionRead> &reads, const std::vector<CapturePlace> &order)
 {
     std::vector<qsizetype> left(reads.size());
     for (const CapturePlace &place : order)
         ++left[place.read];
-    QList<BugCapture> captures;
+    QList<CaptureSummary> captures;
     // Room for the captures the session adds: without it the first one made
     // after start-up moves every record to a larger list, on the main
     // thread. Pages of it never written are never resident.
@@ -277,11 +274,11 @@ QList<BugCapture> gather(QList<SessionRead> &reads, const std::vector<CapturePla
     captures.reserve(size + size / 8 + 256);
     qsizetype untrimmed = 0;
     for (const CapturePlace &place : order) {
-        QList<BugCapture> &from = reads[place.read].captures;
+        QList<CaptureSummary> &from = reads[place.read].captures;
         captures.append(std::move(from[place.index]));
         if (--left[place.read] > 0)
             continue;
-        untrimmed += from.capacity() * qsizetype(sizeof(BugCapture));
+        untrimmed += from.capacity() * qsizetype(sizeof(CaptureSummary));
         from = {};
         if (untrimmed >= gatherTrimBytes) {
             ::malloc_trim(0);
@@ -293,7 +290,7 @@ QList<BugCapture> gather(QList<SessionRead> &reads, const std::vector<CapturePla
 
 } // namespace
 
-LoadedLibrary LibraryStore::load(std::stop_token stop, DetailsForm details) const
+LoadedLibrary LibraryStore::load(std::stop_token stop) const
 {
     LoadedLibrary library;
     const FolderDescriptor root = FolderDescriptor::open(m_root);
@@ -315,11 +312,11 @@ LoadedLibrary LibraryStore::load(std::stop_token stop, DetailsForm details) cons
     QThreadPool readers;
     readers.setMaxThreadCount(QThread::idealThreadCount());
     QList<SessionRead> reads = QtConcurrent::blockingMapped<QList<SessionRead>>(
-        &readers, entries, [libraryRoot, &texts, stop, details](const QString &entry) {
+        &readers, entries, [libraryRoot, &texts, stop](const QString &entry) {
             if (stop.stop_requested())
                 return SessionRead{};
             const StringPool::Scope pooled(texts);
-            return readSessionFolder(libraryRoot, entry, details);
+            return readSessionFolder(libraryRoot, entry);
         });
     if (stop.stop_requested())
         return {};
@@ -346,7 +343,7 @@ LoadedLibrary LibraryStore::load(std::stop_token stop, DetailsForm details) cons
         const auto first = qsizetype(order.size());
         auto next = group;
         for (; next != groups.end() && next->key == group->key; ++next) {
-            const QList<BugCapture> &captures = reads[next->index].captures;
+            const QList<CaptureSummary> &captures = reads[next->index].captures;
             for (qsizetype c = 0; c < captures.size(); ++c)
                 order.push_back({0, next->index, c});
         }
@@ -467,14 +464,6 @@ QList<InputEvent> LibraryStore::loadEvents(const BugCapture &capture, const Sess
     AppLog::store().error("events.json for %1 was partly unreadable — kept %2 events",
                           logPublic(capture.folderName), static_cast<qint64>(kept.size()));
     return kept;
-}
-
-std::optional<QString> LibraryStore::clipURL(const BugCapture &capture,
-                                             const Session &session) const
-{
-    if (!capture.clip)
-        return std::nullopt;
-    return bugFile(capture, session, capture.clip->fileName);
 }
 
 void LibraryStore::deleteBugFolder(const BugCapture &capture, const Session &session) const

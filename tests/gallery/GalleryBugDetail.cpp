@@ -250,7 +250,7 @@ bool renderBugDetail(const QString &folder)
     missing.status = BugStatus::failed(QStringLiteral("The clip could not be exported"));
     BugCapture quiet = library.capture(7, true);
     quiet.report->title = QStringLiteral("The basket empties itself after signing in");
-    library.model.library().setBugs({typical, longCapture, saving, missing, quiet});
+    library.model.library().setWholeBugs({typical, longCapture, saving, missing, quiet});
 
     {
         std::unique_ptr<BugDetailView> view(makeDetail(library, typical, typicalEvents()));

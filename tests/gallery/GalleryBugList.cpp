@@ -59,8 +59,8 @@ QWidget *columns(AppModel &model, BugsPort &port)
 // analysis with its clip and thumbnail on disk.
 void finishSaving(AppModel &model, const LibraryStore &store)
 {
-    QList<BugCapture> captures = model.library().bugs();
-    BugCapture &newest = captures.first();
+    QList<CaptureSummary> captures = model.library().bugs();
+    BugCapture newest = captures.first().whole();
     const std::optional<Session> owner = model.library().session(newest.sessionID);
     if (!owner)
         return;
@@ -74,6 +74,7 @@ void finishSaving(AppModel &model, const LibraryStore &store)
     const QString folder = *store.bugFolderPath(newest, *owner);
     QDir().mkpath(folder);
     gallery::writeThumbnail(folder + QStringLiteral("/thumbnail.jpg"), 200);
+    captures.first() = CaptureSummary(newest);
     model.library().setBugs(captures);
 }
 
@@ -111,7 +112,10 @@ void addOrphanCaptures(AppModel &model, const LibraryStore &store)
         gallery::writeThumbnail(folder + QStringLiteral("/thumbnail.jpg"), 90 + 60 * i);
         captures.append(capture);
     }
-    model.library().setBugs(captures + model.library().bugs());
+    QList<CaptureSummary> listed;
+    for (const BugCapture &capture : std::as_const(captures))
+        listed.append(CaptureSummary(capture));
+    model.library().setBugs(listed + model.library().bugs());
 }
 
 bool renderBugList(const QString &folder)
@@ -184,7 +188,7 @@ bool renderBugList(const QString &folder)
 
         // A provider streams its progress into the first capture being
         // analysed, on the row's one summary line.
-        for (const BugCapture &capture : model.library().bugs()) {
+        for (const CaptureSummary &capture : model.library().bugs()) {
             if (capture.status.state() == BugStatus::State::analyzing) {
                 model.library().setAnalysisProgress(
                     capture.id, QStringLiteral("Thinking… comparing the cart total before and "

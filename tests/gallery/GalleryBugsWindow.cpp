@@ -165,8 +165,8 @@ struct Library
         bug.status = status;
         bug.comment = comment;
         bug.folderName = QStringLiteral("bug-%1").arg(number);
-        QList<BugCapture> bugs = model.library().bugs();
-        bugs.append(bug);
+        QList<CaptureSummary> bugs = model.library().bugs();
+        bugs.append(CaptureSummary(bug));
         model.library().setBugs(bugs);
     }
 

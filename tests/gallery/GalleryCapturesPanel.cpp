@@ -65,8 +65,8 @@ struct CapturesFixture
         capture.clip = clip;
         if (edit)
             edit(capture);
-        QList<BugCapture> bugs = model.library().bugs();
-        bugs.append(capture);
+        QList<CaptureSummary> bugs = model.library().bugs();
+        bugs.append(CaptureSummary(capture));
         model.library().setBugs(bugs);
         return capture;
     }

@@ -77,8 +77,8 @@ struct Fixture
             clip.durationSeconds = clipSeconds;
             capture.clip = clip;
         }
-        QList<BugCapture> bugs = model.library().bugs();
-        bugs.append(capture);
+        QList<CaptureSummary> bugs = model.library().bugs();
+        bugs.append(CaptureSummary(capture));
         model.library().setBugs(bugs);
         return capture;
     }
@@ -86,10 +86,10 @@ struct Fixture
     // In memory only: the gallery writes no records.
     void replace(const BugCapture &capture)
     {
-        QList<BugCapture> bugs = model.library().bugs();
-        for (BugCapture &bug : bugs) {
+        QList<CaptureSummary> bugs = model.library().bugs();
+        for (CaptureSummary &bug : bugs) {
             if (bug.id == capture.id)
-                bug = capture;
+                bug = CaptureSummary(capture);
         }
         model.library().setBugs(bugs);
     }

@@ -200,13 +200,12 @@ void fillLibrary(AppModel &model, const LibraryStore &store)
             capture.annotations.append(annotation);
         }
         // As the library's list keeps every capture: its details held.
-        capture.holdDetails();
         captures.append(capture);
     }
     model.library().setProjects(projects);
     model.library().setActiveProjectID(projects[0].id);
     model.library().setSessions({session, other});
-    model.library().setBugs(captures);
+    model.library().setWholeBugs(captures);
     model.bugList().setSelectedProjectID(projects[0].id);
     model.bugList().setSelectedBugID(captures[5].id);
     model.permissions().setPermissionStatus({{PermissionKind::screenRecording, true}});

@@ -68,8 +68,8 @@ struct NotchLibrary
         made.thumbnailFileName = QStringLiteral("thumb.jpg");
         store.bugFolder(made, session);
         writeThumbnail(*store.bugFile(made, session, *made.thumbnailFileName));
-        QList<BugCapture> bugs = model.library().bugs();
-        bugs.append(made);
+        QList<CaptureSummary> bugs = model.library().bugs();
+        bugs.append(CaptureSummary(made));
         model.library().setBugs(bugs);
         return made;
     }

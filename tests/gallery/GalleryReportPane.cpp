@@ -57,8 +57,8 @@ struct Library
 
     void add(const BugCapture &made)
     {
-        QList<BugCapture> bugs = model.library().bugs();
-        bugs.append(made);
+        QList<CaptureSummary> bugs = model.library().bugs();
+        bugs.append(CaptureSummary(made));
         model.library().setBugs(bugs);
     }
 

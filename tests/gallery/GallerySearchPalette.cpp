@@ -13,7 +13,7 @@ namespace {
 
 QList<SearchEntry> fixtureIndex()
 {
-    QList<BugCapture> captures;
+    QList<CaptureSummary> captures;
     const QStringList comments = {
         QStringLiteral("Checkout total ignores the removed coupon"),
         QStringLiteral("Crash on save when the file name has an emoji 🎉"), QStringLiteral(""),
@@ -31,7 +31,7 @@ QList<SearchEntry> fixtureIndex()
     shop.name = QStringLiteral("Checkout flow");
     shop.sourceDescription = QStringLiteral("Firefox");
     return SearchEntry::buildIndex(
-        captures, {shop}, [](const BugCapture &) { return QStringLiteral("Checkout flow"); });
+        captures, {shop}, [](const CaptureSummary &) { return QStringLiteral("Checkout flow"); });
 }
 
 bool renderSearchPalette(const QString &folder)

@@ -78,7 +78,7 @@ struct SettingsFixture
             capture.folderName = QStringLiteral("bug-%1").arg(i + 1);
             captures.append(capture);
         }
-        model.library().setBugs(captures);
+        model.library().setWholeBugs(captures);
     }
 };
 

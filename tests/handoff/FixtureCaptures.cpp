@@ -18,7 +18,7 @@ FixtureCaptures::FixtureCaptures(const QString &root) : m_store(root)
     m_captures = loaded.captures;
 }
 
-QList<const BugCapture *> FixtureCaptures::pendingHandoffs(bool includeAll) const
+QList<const CaptureSummary *> FixtureCaptures::pendingHandoffs(bool includeAll) const
 {
     ++m_reads;
     return pendingQueue(m_captures, includeAll);
@@ -27,9 +27,9 @@ QList<const BugCapture *> FixtureCaptures::pendingHandoffs(bool includeAll) cons
 std::optional<BugCapture> FixtureCaptures::bug(const QUuid &id) const
 {
     ++m_reads;
-    for (const BugCapture &capture : m_captures)
+    for (const CaptureSummary &capture : m_captures)
         if (capture.id == id)
-            return capture;
+            return capture.whole();
     return std::nullopt;
 }
 
@@ -57,9 +57,9 @@ std::optional<QString> FixtureCaptures::handoffMarkdown(const QUuid &id) const
 
 std::optional<QString> FixtureCaptures::updateBug(const BugCapture &capture)
 {
-    for (BugCapture &kept : m_captures)
+    for (CaptureSummary &kept : m_captures)
         if (kept.id == capture.id)
-            kept = capture;
+            kept = CaptureSummary(capture);
     m_revision.advance();
     const auto session = this->session(capture.sessionID);
     if (!session)
@@ -74,29 +74,29 @@ std::optional<QString> FixtureCaptures::updateBug(const BugCapture &capture)
 
 std::optional<BugCapture> FixtureCaptures::readBack(const QUuid &id) const
 {
-    for (const BugCapture &capture : m_store.load().captures)
+    for (const CaptureSummary &capture : m_store.load().captures)
         if (capture.id == id)
-            return capture;
+            return capture.whole();
     return std::nullopt;
 }
 
 void FixtureCaptures::forget(const QUuid &id)
 {
-    m_captures.removeIf([&id](const BugCapture &capture) { return capture.id == id; });
+    m_captures.removeIf([&id](const CaptureSummary &capture) { return capture.id == id; });
     m_revision.advance();
 }
 
 void FixtureCaptures::replace(const BugCapture &capture)
 {
-    for (BugCapture &kept : m_captures)
+    for (CaptureSummary &kept : m_captures)
         if (kept.id == capture.id)
-            kept = capture;
+            kept = CaptureSummary(capture);
     m_revision.advance();
 }
 
 void FixtureCaptures::add(const BugCapture &capture)
 {
-    m_captures.append(capture);
+    m_captures.append(CaptureSummary(capture));
     m_revision.advance();
 }
 

@@ -18,7 +18,7 @@ class FixtureCaptures : public HandoffCaptures
 public:
     explicit FixtureCaptures(const QString &root);
 
-    QList<const BugCapture *> pendingHandoffs(bool includeAll) const override;
+    QList<const CaptureSummary *> pendingHandoffs(bool includeAll) const override;
     std::optional<BugCapture> bug(const QUuid &id) const override;
     const Session *session(const QUuid &id) const override;
     std::optional<QString> handoffMarkdown(const QUuid &id) const override;
@@ -41,7 +41,7 @@ public:
 private:
     LibraryStore m_store;
     QList<Session> m_sessions;
-    QList<BugCapture> m_captures;
+    QList<CaptureSummary> m_captures;
     HandoffRevision m_revision;
     mutable int m_reads = 0;
 };

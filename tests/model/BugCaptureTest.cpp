@@ -1,6 +1,7 @@
 #include "RecordTestSupport.h"
 
 #include "model/BugCapture.h"
+#include "model/CaptureSummary.h"
 
 #include <QJsonArray>
 
@@ -307,50 +308,48 @@ TEST(BugCapture, EqualityCoversEveryField)
     }
 }
 
-// Held details leave what a list row needs and come back unchanged; a field
-// filled since on the held copy keeps its new value, and the file written
-// from a held copy is the whole record.
-TEST(BugCapture, HeldDetailsComeBackWholeAndAreWrittenWhole)
+// The list's form keeps what a row reads and gives the whole record back
+// unchanged, written as the whole record; a progress line set on the list's
+// form shows in the whole record.
+TEST(CaptureSummary, KeepsWhatAListReadsAndGivesTheWholeRecordBack)
 {
     const BugCapture rich = BugCapture::fromJson(fixtureObject("bug.json"));
     ASSERT_FALSE(rich.annotations.isEmpty());
-    BugCapture held = rich;
-    held.holdDetails();
+    ASSERT_TRUE(rich.analysis.has_value());
+    const CaptureSummary listed(rich);
 
-    EXPECT_FALSE(held.heldDetails.isEmpty());
-    EXPECT_TRUE(held.annotations.isEmpty());
-    EXPECT_EQ(held.environment, EnvironmentInfo());
-    EXPECT_TRUE(held.report->summary.isEmpty());
-    EXPECT_TRUE(held.report->reproductionSteps.isEmpty());
-    EXPECT_FALSE(held.report->additionalItems.has_value());
-    EXPECT_EQ(held.report->title, rich.report->title);
-    EXPECT_EQ(held.report->outcome, rich.report->outcome);
-    EXPECT_EQ(held.report->relevantTimestamps, rich.report->relevantTimestamps);
-    EXPECT_EQ(held.issues, rich.issues);
-    EXPECT_EQ(held.annotationCount(), rich.annotations.size());
-    EXPECT_NE(held, rich);
+    EXPECT_FALSE(listed.rest.isEmpty());
+    EXPECT_EQ(listed.report->title, rich.report->title);
+    EXPECT_EQ(listed.report->outcome, rich.report->outcome);
+    EXPECT_EQ(listed.report->severity, rich.report->severity);
+    EXPECT_EQ(listed.report->confidence, rich.report->confidence);
+    EXPECT_EQ(listed.issues, rich.issues);
+    EXPECT_EQ(listed.handoff, rich.handoff);
+    EXPECT_EQ(listed.reportEditedByUser, rich.reportEditedByUser);
+    EXPECT_EQ(listed.annotationCount(), rich.annotations.size());
+    EXPECT_EQ(listed.displayTitle(), rich.displayTitle());
 
-    EXPECT_EQ(held.withDetails(), rich);
-    EXPECT_EQ(held.toJson(), rich.toJson());
-    BugCapture again = held;
-    again.holdDetails();
-    EXPECT_EQ(again, held);
+    EXPECT_EQ(listed.whole(), rich);
+    EXPECT_EQ(listed.whole().toJson(), rich.toJson());
+    EXPECT_EQ(CaptureSummary(listed.whole()), listed);
 
-    BugCapture edited = held;
-    edited.report->summary = u"Pay charges twice"_qs;
-    const BugCapture whole = edited.withDetails();
-    EXPECT_EQ(whole.report->summary, u"Pay charges twice"_qs);
-    EXPECT_EQ(whole.report->expectedBehavior, rich.report->expectedBehavior);
-    EXPECT_EQ(whole.annotations, rich.annotations);
+    CaptureSummary progressing = listed;
+    progressing.analysis->progressMessage = u"Reading the clip"_qs;
+    BugCapture expected = rich;
+    expected.analysis->progressMessage = u"Reading the clip"_qs;
+    EXPECT_EQ(progressing.whole(), expected);
 
-    BugCapture plain = BugCapture::fromJson(fixtureObject("only-id.json"));
-    plain.holdDetails();
-    EXPECT_TRUE(plain.heldDetails.isEmpty());
+    BugCapture bare = BugCapture::fromJson(fixtureObject("only-id.json"));
+    EXPECT_EQ(CaptureSummary(bare).whole(), bare);
+    bare.report.reset();
+    bare.analysis.reset();
+    EXPECT_EQ(CaptureSummary(bare).whole(), bare);
 }
 
-// Read held, a file gives back what reading it whole gives, damaged keys
-// and all, and its list row counts the annotations a whole read keeps.
-TEST(BugCapture, AFileReadHoldingItsDetailsGivesWhatAWholeReadGives)
+// Read as the list keeps it, a file gives back what reading it whole gives,
+// damaged keys and all, and the list counts the annotations a whole read
+// keeps.
+TEST(CaptureSummary, AFileReadAsTheListKeepsItGivesWhatAWholeReadGives)
 {
     QJsonObject emptyTexts = fixtureObject("bug.json");
     QJsonObject report = emptyTexts.value("report").toObject();
@@ -367,10 +366,9 @@ TEST(BugCapture, AFileReadHoldingItsDetailsGivesWhatAWholeReadGives)
     for (const auto &[name, stored] : files) {
         SCOPED_TRACE(name);
         const BugCapture whole = BugCapture::fromJson(stored);
-        const BugCapture held = BugCapture::fromJsonHoldingDetails(stored);
-        EXPECT_TRUE(held.annotations.isEmpty());
-        EXPECT_EQ(held.annotationCount(), whole.annotations.size());
-        BugCapture restored = held.withDetails();
+        const CaptureSummary listed = CaptureSummary::fromJson(stored);
+        EXPECT_EQ(listed.annotationCount(), whole.annotations.size());
+        BugCapture restored = listed.whole();
         adoptNoteIds(restored, whole);
         // A file without them takes a new session and the time of reading.
         restored.sessionID = whole.sessionID;
@@ -378,7 +376,6 @@ TEST(BugCapture, AFileReadHoldingItsDetailsGivesWhatAWholeReadGives)
         EXPECT_EQ(restored, whole);
         EXPECT_EQ(restored.toJson(), whole.toJson());
     }
-    EXPECT_FALSE(
-        BugCapture::fromJsonHoldingDetails(fixtureObject("bug.json")).heldDetails.isEmpty());
-    EXPECT_THROW(BugCapture::fromJsonHoldingDetails(QJsonValue(3)), json::DecodeError);
+    EXPECT_FALSE(CaptureSummary::fromJson(fixtureObject("bug.json")).rest.isEmpty());
+    EXPECT_THROW(CaptureSummary::fromJson(QJsonValue(3)), json::DecodeError);
 }

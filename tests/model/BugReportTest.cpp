@@ -295,15 +295,18 @@ TEST(TimestampNote, SecondsOfClipTimes)
     check("German locale");
 }
 
-TEST(TimestampNote, ReadsLenientlyWithNewIds)
+TEST(TimestampNote, ReadsLenientlyWithAnIdentityMadeFromItsTexts)
 {
     const QJsonValue stored = parseJson(R"({"time": 5, "description": "Menu opens"})");
     const TimestampNote first = TimestampNote::fromJson(stored);
     const TimestampNote second = TimestampNote::fromJson(stored);
     EXPECT_EQ(first.time, QString());
     EXPECT_EQ(first.description, QStringLiteral("Menu opens"));
-    EXPECT_NE(first, second);
-    EXPECT_NE(first.id, second.id);
+    EXPECT_EQ(first, second);
+    for (const char *other : {R"({"time": "0:05", "description": "Menu opens"})",
+                              R"({"time": "", "description": "Menu opens."})",
+                              R"({"time": "Menu", "description": " opens"})"})
+        EXPECT_NE(TimestampNote::fromJson(parseJson(other)).id, first.id) << other;
     EXPECT_THROW(TimestampNote::fromJson(QJsonValue(u"0:05"_qs)), json::DecodeError);
     EXPECT_EQ(first.toJson(), parseObject(R"({"time": "", "description": "Menu opens"})"));
 }

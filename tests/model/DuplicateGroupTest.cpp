@@ -1,4 +1,5 @@
 #include "model/BugCapture.h"
+#include "model/CaptureSummary.h"
 #include "model/JsonCoding.h"
 #include "model/KnownReport.h"
 
@@ -39,10 +40,10 @@ IssueLink issueLink(const QString &tracker, const QString &identifier)
     return IssueLink::create(tracker, identifier, QUrl("https://tracker.example/" + identifier));
 }
 
-QList<QUuid> ids(const QList<BugCapture> &captures)
+QList<QUuid> ids(const QList<CaptureSummary> &captures)
 {
     QList<QUuid> out;
-    for (const BugCapture &c : captures)
+    for (const CaptureSummary &c : captures)
         out.append(c.id);
     return out;
 }
@@ -96,29 +97,29 @@ TEST(DuplicateGroup, LinksJoinCapturesBothWaysOverManySteps)
     const BugCapture e = capture(idE, 3);
     const BugCapture c = linkedTo(capture(idC, 1), d);
     const BugCapture dLinked = linkedTo(d, e);
-    const QList<BugCapture> all{c, dLinked, e};
+    const QList<CaptureSummary> all{c, dLinked, e};
 
-    EXPECT_EQ(ids(BugCapture::duplicateGroup(e, all)), (QList<QUuid>{c.id, d.id}));
-    EXPECT_EQ(ids(BugCapture::duplicateGroup(c, all)), (QList<QUuid>{d.id, e.id}));
-    EXPECT_EQ(ids(BugCapture::duplicateGroup(d, all)), (QList<QUuid>{c.id, e.id}));
+    EXPECT_EQ(ids(CaptureSummary::duplicateGroup(e.id, all)), (QList<QUuid>{c.id, d.id}));
+    EXPECT_EQ(ids(CaptureSummary::duplicateGroup(c.id, all)), (QList<QUuid>{d.id, e.id}));
+    EXPECT_EQ(ids(CaptureSummary::duplicateGroup(d.id, all)), (QList<QUuid>{c.id, e.id}));
 
     // Two captures naming one that is gone still belong together.
     BugCapture gone = capture(idGone);
     const BugCapture a = linkedTo(capture(idA), gone);
     const BugCapture b = linkedTo(capture(idB), gone);
-    EXPECT_EQ(ids(BugCapture::duplicateGroup(a, {a, b})), (QList<QUuid>{b.id}));
+    EXPECT_EQ(ids(CaptureSummary::duplicateGroup(a.id, {a, b})), (QList<QUuid>{b.id}));
 }
 
 TEST(DuplicateGroup, ReferencesThatAreNotOtherCapturesMakeNoLink)
 {
     const BugCapture a = capture(idA);
-    const QList<BugCapture> cases[] = {
+    const QList<CaptureSummary> cases[] = {
         {a, reported(capture(idB), "self", json::uuidText(capture(idB).id))},
         {a, reported(capture(idB), "key left in place", "R2")},
         {a, reported(capture(idB), "empty")},
     };
-    for (const QList<BugCapture> &list : cases)
-        EXPECT_TRUE(BugCapture::duplicateGroup(list[1], list).isEmpty())
+    for (const QList<CaptureSummary> &list : cases)
+        EXPECT_TRUE(CaptureSummary::duplicateGroup(list[1].id, list).isEmpty())
             << qPrintable(list[1].report->title);
 }
 
@@ -129,20 +130,21 @@ TEST(DuplicateGroup, IssueLinkOfTheOldestMemberInThatTracker)
     oldest.issues = {issueLink("github", "#10")};
     BugCapture second = linkedTo(capture(idC, 2, 5), x);
     second.issues = {issueLink("jira", "SHOP-1"), issueLink("jira", "SHOP-2")};
-    const QList<BugCapture> all{x, second, oldest};
+    const QList<CaptureSummary> all{x, second, oldest};
 
-    const auto jira = BugCapture::duplicateIssueLink(x, all, "jira");
+    const auto jira = CaptureSummary::duplicateIssueLink(x.id, all, "jira");
     ASSERT_TRUE(jira.has_value());
     EXPECT_EQ(jira->first.identifier, "SHOP-1");
     EXPECT_EQ(jira->second.id, second.id);
-    EXPECT_EQ(BugCapture::duplicateIssueLink(x, all, "github")->first.identifier, "#10");
-    EXPECT_EQ(BugCapture::duplicateIssueLink(x, all, "linear"), std::nullopt);
+    EXPECT_EQ(CaptureSummary::duplicateIssueLink(x.id, all, "github")->first.identifier, "#10");
+    EXPECT_EQ(CaptureSummary::duplicateIssueLink(x.id, all, "linear"), std::nullopt);
 
     // Equal dates and numbers fall back to the id texts.
     BugCapture tieLow = linkedTo(capture(idD, 1, 0), x);
     tieLow.issues = {issueLink("linear", "ENG-4")};
     BugCapture tieHigh = linkedTo(capture(idE, 1, 0), x);
     tieHigh.issues = {issueLink("linear", "ENG-5")};
-    EXPECT_EQ(BugCapture::duplicateIssueLink(x, {x, tieHigh, tieLow}, "linear")->first.identifier,
-              "ENG-4");
+    EXPECT_EQ(
+        CaptureSummary::duplicateIssueLink(x.id, {x, tieHigh, tieLow}, "linear")->first.identifier,
+        "ENG-4");
 }

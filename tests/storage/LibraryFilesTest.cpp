@@ -145,7 +145,7 @@ TEST_F(LibraryFiles, LoadingSkipsDamageAndRewritesNothing)
     EXPECT_EQ(loaded.sessions[1].folderName, sessionA); // name from the folder, not the file
 
     QList<qint64> numbers;
-    for (const BugCapture &capture : loaded.captures) {
+    for (const CaptureSummary &capture : loaded.captures) {
         numbers.append(capture.number);
         EXPECT_EQ(capture.sessionID, loaded.sessions[1].id);
         EXPECT_TRUE(capture.folderName.startsWith(QStringLiteral("bug-")));
@@ -216,7 +216,7 @@ TEST_F(LibraryFiles, ClipLocation)
     LibraryStore store(library.root());
     const LoadedLibrary loaded = store.load();
     const Session &session = *findSession(loaded, sessionA);
-    BugCapture withClip = loaded.captures[0];
+    BugCapture withClip = loaded.captures[0].whole();
     ASSERT_TRUE(withClip.clip.has_value());
 
     EXPECT_EQ(store.clipURL(withClip, session),
@@ -289,10 +289,10 @@ TEST_F(LibraryFiles, DeletingACaptureFolder)
     const LoadedLibrary loaded = store.load();
     const Session &session = *findSession(loaded, sessionA);
 
-    store.deleteBugFolder(loaded.captures[0], session);
+    store.deleteBugFolder(loaded.captures[0].whole(), session);
     EXPECT_FALSE(QFileInfo::exists(library.path("Sessions/" + sessionA + "/Bugs/bug-01_01010101")));
     EXPECT_TRUE(QFileInfo::exists(library.path("Sessions/" + sessionA + "/Bugs/bug-02_02020202")));
-    store.deleteBugFolder(loaded.captures[0], session); // already gone: nothing to do
+    store.deleteBugFolder(loaded.captures[0].whole(), session); // already gone: nothing to do
 }
 
 TEST(ProjectsFileStore, AnUnreadableFileIsMovedAsideBeforeTheFirstSave)
@@ -362,7 +362,7 @@ TEST(LibraryCaptureOrder, CapturesLoadInTheOrderTheyWereTaken)
     }
 
     QList<QPair<QUuid, qint64>> loaded;
-    for (const BugCapture &capture : store.load().captures)
+    for (const CaptureSummary &capture : store.load().captures)
         loaded.append({capture.sessionID, capture.number});
     EXPECT_EQ(loaded, expected);
 }
@@ -426,25 +426,26 @@ TEST(LibrarySharedTexts, SavingOneOfManyAlikeCapturesKeepsEveryRecordWhole)
         store.saveEvents({click}, capture, session);
     }
 
-    const QList<BugCapture> loaded = store.load().captures;
+    const QList<CaptureSummary> loaded = store.load().captures;
     ASSERT_EQ(loaded.size(), 3);
     EXPECT_TRUE(loaded[0].report->title.isSharedWith(loaded[2].report->title));
-    BugCapture edited = loaded[1];
+    BugCapture edited = loaded[1].whole();
     edited.comment = QStringLiteral("The total jumps twice");
     edited.report->reproductionSteps[1] = QStringLiteral("Click Pay twice");
     store.saveBug(edited, session);
 
-    const QList<BugCapture> reloaded = store.load().captures;
+    const QList<CaptureSummary> reloaded = store.load().captures;
     ASSERT_EQ(reloaded.size(), 3);
-    EXPECT_EQ(reloaded[0].toJson(), loaded[0].toJson());
-    EXPECT_EQ(reloaded[1].toJson(), edited.toJson());
-    EXPECT_EQ(reloaded[2].toJson(), loaded[2].toJson());
-    EXPECT_EQ(reloaded[1].report->reproductionSteps,
+    EXPECT_EQ(reloaded[0].whole().toJson(), loaded[0].whole().toJson());
+    EXPECT_EQ(reloaded[1].whole().toJson(), edited.toJson());
+    EXPECT_EQ(reloaded[2].whole().toJson(), loaded[2].whole().toJson());
+    const BugCapture changed = reloaded[1].whole();
+    EXPECT_EQ(changed.report->reproductionSteps,
               (QList<QString>{rich.report->reproductionSteps[0], "Click Pay twice"}));
-    EXPECT_EQ(reloaded[1].report->summary, rich.report->summary);
-    EXPECT_EQ(reloaded[1].annotations, rich.annotations);
-    for (const BugCapture &capture : reloaded)
-        EXPECT_EQ(store.loadEvents(capture, session), QList<InputEvent>{click});
+    EXPECT_EQ(changed.report->summary, rich.report->summary);
+    EXPECT_EQ(changed.annotations, rich.annotations);
+    for (const CaptureSummary &capture : reloaded)
+        EXPECT_EQ(store.loadEvents(capture.whole(), session), QList<InputEvent>{click});
 }
 
 // A read told to stop, as a quitting program tells it, gives nothing.

@@ -275,7 +275,7 @@ void AnalysisController::resumeWaitingAnalyses()
 {
     if (m_runs.makeProvider())
         clearMissingProviderProblem();
-    for (const BugCapture &capture : m_library.bugs()) {
+    for (const CaptureSummary &capture : m_library.bugs()) {
         if (capture.status.state() == BugStatus::State::waitingForProvider)
             queueAnalysis(capture.id);
     }

@@ -175,7 +175,7 @@ void shareClip(const QString &source, const QString &destination)
             QStringLiteral("Could not link or copy the recording (%1)").arg(reason).toStdString());
 }
 
-bool workedOn(const BugCapture &capture)
+bool workedOn(const CaptureSummary &capture)
 {
     const bool claimed = capture.handoff && capture.handoff->state != HandoffInfo::State::pending;
     return capture.reportEditedByUser || claimed || !capture.issues.isEmpty();
@@ -471,7 +471,7 @@ void AnalysisRunController::applyAnalysisResult(const QUuid &id, const AIAnalysi
     const BugCapture current = m_library.bug(id).value_or(*capture);
     const bool filed = !current.issues.isEmpty();
     if (!current.action) {
-        if (!filed && autoFilingOn(m_library.projectOf(current), m_settings))
+        if (!filed && autoFilingOn(m_library.projectOf(current.sessionID), m_settings))
             fileIssue(self, id, false);
         return;
     }
@@ -506,7 +506,7 @@ void AnalysisRunController::handleAnalysisFailure(const QUuid &id, const QString
     emit agentStatusReported(AgentStatus::failed(message), false);
     std::optional<QUuid> projectID;
     if (const auto capture = m_library.bug(id)) {
-        if (const auto project = m_library.projectOf(*capture))
+        if (const auto project = m_library.projectOf(capture->sessionID))
             projectID = project->id;
     }
     FixableProblem problem;
@@ -624,7 +624,7 @@ void AnalysisRunController::pruneSplitItems(const QUuid &parentID)
     // Chosen first and deleted after: holding on to the library's list
     // while deleting would copy every capture in it.
     QList<QUuid> pruned;
-    for (const BugCapture &capture : m_library.bugs()) {
+    for (const CaptureSummary &capture : m_library.bugs()) {
         if (capture.parentID != parentID)
             continue;
         if (workedOn(capture)) {
@@ -661,7 +661,7 @@ QCoro::Task<void> AnalysisRunController::fanOutAdditionalItems(QUuid parentID,
     pruneSplitItems(parentID);
 
     QStringList knownTitles;
-    for (const BugCapture &capture : m_library.bugs()) {
+    for (const CaptureSummary &capture : m_library.bugs()) {
         if (capture.sessionID == session.id && capture.report && !capture.report->title.isEmpty())
             knownTitles.append(capture.report->title);
     }
@@ -679,7 +679,7 @@ QCoro::Task<void> AnalysisRunController::fanOutAdditionalItems(QUuid parentID,
         knownTitles.append(item.title);
 
         qint64 highest = 0;
-        for (const BugCapture &capture : self->m_library.bugs()) {
+        for (const CaptureSummary &capture : self->m_library.bugs()) {
             if (capture.sessionID == session.id)
                 highest = std::max(highest, capture.number);
         }

@@ -143,7 +143,7 @@ QCoro::Task<FittedVideos> fitVideos(QList<TrackerAttachment> attachments,
 }
 
 // The strict order of captures in a duplicate group: earlier first.
-bool isEarlier(const BugCapture &a, const BugCapture &b)
+template<class A, class B> bool isEarlier(const A &a, const B &b)
 {
     if (a.createdAt != b.createdAt)
         return a.createdAt < b.createdAt;
@@ -160,11 +160,11 @@ IssueTrackerError filingStoppedByQuit()
 }
 
 // Newest first by createdAt; equal dates keep their order.
-void sortNewestFirst(QList<BugCapture> &captures)
+void sortNewestFirst(QList<CaptureSummary> &captures)
 {
     std::stable_sort(
         captures.begin(), captures.end(),
-        [](const BugCapture &a, const BugCapture &b) { return a.createdAt > b.createdAt; });
+        [](const CaptureSummary &a, const CaptureSummary &b) { return a.createdAt > b.createdAt; });
 }
 
 } // namespace
@@ -436,8 +436,8 @@ QList<BugCapture> FilingController::knownReportCaptures(const BugCapture &captur
     };
     const std::optional<QUuid> projectID = projectOf(capture.sessionID);
 
-    QList<BugCapture> known;
-    for (const BugCapture &other : m_library.bugs()) {
+    QList<CaptureSummary> listed;
+    for (const CaptureSummary &other : m_library.bugs()) {
         if (other.id == capture.id || other.parentID == capture.id || capture.parentID == other.id)
             continue;
         if (!other.report || other.report->outcome != ReportOutcome::confirmed ||
@@ -446,14 +446,13 @@ QList<BugCapture> FilingController::knownReportCaptures(const BugCapture &captur
         const bool sameProject = projectID ? projectOf(other.sessionID) == projectID
                                            : other.sessionID == capture.sessionID;
         if (sameProject)
-            known.append(other);
+            listed.append(other);
     }
-    sortNewestFirst(known);
-    known = known.mid(0, maximum);
-    // The list holds each capture's details aside; the known reports give
-    // their summaries.
-    for (BugCapture &kept : known)
-        kept = kept.withDetails();
+    sortNewestFirst(listed);
+    // The known reports give their summaries, which only the whole record has.
+    QList<BugCapture> known;
+    for (const CaptureSummary &kept : listed.mid(0, maximum))
+        known.append(kept.whole());
     return known;
 }
 
@@ -464,8 +463,8 @@ QCoro::Task<std::optional<IssueLink>> FilingController::linkFiledDuplicate(QUuid
     if (!capture)
         co_return std::nullopt;
     QPointer<FilingController> controller(this);
-    const QList<BugCapture> group = BugCapture::duplicateGroup(*capture, m_library.bugs());
-    for (const BugCapture &member : group) {
+    const QList<CaptureSummary> group = CaptureSummary::duplicateGroup(id, m_library.bugs());
+    for (const CaptureSummary &member : group) {
         if (!controller)
             co_return std::nullopt;
         if (!controller->m_runningFilings.contains(member.id))
@@ -495,11 +494,11 @@ QCoro::Task<std::optional<IssueLink>> FilingController::linkFiledDuplicate(QUuid
     auto current = library.bug(id);
     if (!current)
         co_return std::nullopt;
-    const auto found = BugCapture::duplicateIssueLink(*current, library.bugs(), tracker);
+    const auto found = CaptureSummary::duplicateIssueLink(id, library.bugs(), tracker);
     if (!found)
         co_return std::nullopt;
     const IssueLink &link = found->first;
-    const BugCapture &earlier = found->second;
+    const CaptureSummary &earlier = found->second;
     const bool holdsIt = std::any_of(current->issues.cbegin(), current->issues.cend(),
                                      [&link](const IssueLink &own) { return own.url == link.url; });
     if (!holdsIt) {

@@ -126,10 +126,10 @@ void HandoffController::setMcpListening(bool value)
 
 // --- The queue
 
-QList<BugCapture> HandoffController::pendingHandoffs(bool includeAll) const
+QList<CaptureSummary> HandoffController::pendingHandoffs(bool includeAll) const
 {
-    QList<BugCapture> queue;
-    for (const BugCapture *capture : m_captures->pendingHandoffs(includeAll))
+    QList<CaptureSummary> queue;
+    for (const CaptureSummary *capture : m_captures->pendingHandoffs(includeAll))
         queue.append(*capture);
     return queue;
 }
@@ -144,7 +144,7 @@ void HandoffController::startHandoff(const QUuid &id)
     const auto capture = m_library.bug(id);
     if (!capture)
         return;
-    const std::optional<Project> project = m_library.projectOf(*capture);
+    const std::optional<Project> project = m_library.projectOf(capture->sessionID);
     std::optional<FixTarget> target = capture->fixTarget;
     if (!target && project)
         target = project->fixTarget;
@@ -433,7 +433,7 @@ void HandoffController::followAmpOrbRun(const QUuid &id, quint64 serial)
                 m_library.updateBug(changed);
             }
             const std::optional<Project> project =
-                capture ? m_library.projectOf(*capture) : std::nullopt;
+                capture ? m_library.projectOf(capture->sessionID) : std::nullopt;
             const QString number = capture ? QString::number(capture->number) : QString();
             m_problems.reportProblem(fixProblem(QStringLiteral("The Orb run for Bug #") + number +
                                                     QStringLiteral(" failed: ") + state.message,

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/CancellationToken.h"
+#include "model/CaptureSummary.h"
 #include "model/Project.h"
 
 #include <QDateTime>
@@ -69,7 +70,7 @@ public:
     void startHandoff(const QUuid &id);
     // The analysed captures, oldest first; without includeAll only those
     // found to be an issue whose hand-off is absent or pending.
-    QList<BugCapture> pendingHandoffs(bool includeAll) const;
+    QList<CaptureSummary> pendingHandoffs(bool includeAll) const;
     // The brief an agent reads for the capture; nothing for an unknown id.
     std::optional<QString> handoffMarkdown(const QUuid &id) const;
     // At most one run per capture: a start while one is still running does

@@ -33,7 +33,7 @@ LibraryHandoffCaptures::~LibraryHandoffCaptures()
         QObject::disconnect(connection);
 }
 
-QList<const BugCapture *> LibraryHandoffCaptures::pendingHandoffs(bool includeAll) const
+QList<const CaptureSummary *> LibraryHandoffCaptures::pendingHandoffs(bool includeAll) const
 {
     return pendingQueue(m_library.bugs(), includeAll);
 }

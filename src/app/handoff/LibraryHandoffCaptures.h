@@ -29,7 +29,7 @@ public:
     LibraryHandoffCaptures &operator=(const LibraryHandoffCaptures &) = delete;
     ~LibraryHandoffCaptures() override;
 
-    QList<const BugCapture *> pendingHandoffs(bool includeAll) const override;
+    QList<const CaptureSummary *> pendingHandoffs(bool includeAll) const override;
     std::optional<BugCapture> bug(const QUuid &id) const override;
     const Session *session(const QUuid &id) const override;
     std::optional<QString> handoffMarkdown(const QUuid &id) const override;

@@ -12,7 +12,7 @@ namespace tollix {
 
 namespace {
 
-bool isHidden(const BugCapture &capture)
+bool isHidden(const CaptureSummary &capture)
 {
     return capture.status.state() == BugStatus::State::analyzed && capture.report &&
            capture.report->outcome == ReportOutcome::noIssue;
@@ -86,36 +86,36 @@ QHash<QUuid, QUuid> BugListController::projectOfEachSession() const
     return projectOfSession;
 }
 
-bool BugListController::isVisible(const BugCapture &capture)
+bool BugListController::isVisible(const CaptureSummary &capture)
 {
     return !isHidden(capture);
 }
 
-QList<BugCapture> BugListController::bugsInProject(const QUuid &projectID) const
+QList<CaptureSummary> BugListController::bugsInProject(const QUuid &projectID) const
 {
     const QSet<QUuid> sessionIDs = sessionIDsInProject(projectID);
-    QList<BugCapture> found;
-    for (const BugCapture &capture : m_library.bugs()) {
+    QList<CaptureSummary> found;
+    for (const CaptureSummary &capture : m_library.bugs()) {
         if (sessionIDs.contains(capture.sessionID))
             found.append(capture);
     }
     return found;
 }
 
-QList<BugCapture> BugListController::visibleBugs() const
+QList<CaptureSummary> BugListController::visibleBugs() const
 {
-    QList<BugCapture> visible;
-    for (const BugCapture &capture : m_library.bugs()) {
+    QList<CaptureSummary> visible;
+    for (const CaptureSummary &capture : m_library.bugs()) {
         if (!isHidden(capture))
             visible.append(capture);
     }
     return visible;
 }
 
-QList<BugCapture> BugListController::visibleBugsInProject(const QUuid &projectID) const
+QList<CaptureSummary> BugListController::visibleBugsInProject(const QUuid &projectID) const
 {
-    const QList<BugCapture> &bugs = m_library.bugs();
-    QList<BugCapture> found;
+    const QList<CaptureSummary> &bugs = m_library.bugs();
+    QList<CaptureSummary> found;
     for (const qsizetype position : visibleBugPositionsInProject(projectID))
         found.append(bugs.at(position));
     return found;
@@ -124,10 +124,10 @@ QList<BugCapture> BugListController::visibleBugsInProject(const QUuid &projectID
 QList<qsizetype> BugListController::visibleBugPositionsInProject(const QUuid &projectID) const
 {
     const QSet<QUuid> sessionIDs = sessionIDsInProject(projectID);
-    const QList<BugCapture> &bugs = m_library.bugs();
+    const QList<CaptureSummary> &bugs = m_library.bugs();
     QList<qsizetype> positions;
     for (qsizetype i = 0; i < bugs.size(); ++i) {
-        const BugCapture &capture = bugs.at(i);
+        const CaptureSummary &capture = bugs.at(i);
         if (sessionIDs.contains(capture.sessionID) && !isHidden(capture))
             positions.append(i);
     }
@@ -140,7 +140,7 @@ QHash<QUuid, qsizetype> BugListController::visibleBugCountsByProject() const
     const QHash<QUuid, QUuid> projectOfSession = projectOfEachSession();
     if (projectOfSession.isEmpty())
         return counts;
-    for (const BugCapture &capture : m_library.bugs()) {
+    for (const CaptureSummary &capture : m_library.bugs()) {
         if (isHidden(capture))
             continue;
         if (const auto found = projectOfSession.constFind(capture.sessionID);
@@ -150,13 +150,13 @@ QHash<QUuid, qsizetype> BugListController::visibleBugCountsByProject() const
     return counts;
 }
 
-QList<BugCapture>
+QList<CaptureSummary>
 BugListController::savedForLaterBugsInProject(const std::optional<QUuid> &projectID) const
 {
     if (!projectID)
         return {};
-    QList<BugCapture> saved;
-    for (const BugCapture &capture : visibleBugsInProject(*projectID)) {
+    QList<CaptureSummary> saved;
+    for (const CaptureSummary &capture : visibleBugsInProject(*projectID)) {
         if (capture.status.state() == BugStatus::State::savedForLater)
             saved.append(capture);
     }
@@ -168,7 +168,7 @@ std::optional<QUuid> BugListController::recordingProjectID() const
     return m_activeRecording.projectID(m_library);
 }
 
-std::optional<QString> BugListController::thumbnailPath(const BugCapture &capture) const
+std::optional<QString> BugListController::thumbnailPath(const CaptureSummary &capture) const
 {
     if (!capture.thumbnailFileName)
         return std::nullopt;
@@ -186,17 +186,17 @@ std::optional<qint64> BugListController::availableDiskSpace() const
     return volume.bytesAvailable();
 }
 
-void BugListController::selectBug(const BugCapture &capture)
+void BugListController::selectBug(const QUuid &sessionID, const QUuid &id)
 {
-    const std::optional<Session> owner = m_library.session(capture.sessionID);
+    const std::optional<Session> owner = m_library.session(sessionID);
     const std::optional<Project> project =
         owner ? m_library.projectForSession(*owner) : std::nullopt;
     setSelectedProjectID(project ? std::optional<QUuid>(project->id) : std::nullopt);
-    setSelectedSessionID(capture.sessionID);
-    setSelectedBugID(capture.id);
+    setSelectedSessionID(sessionID);
+    setSelectedBugID(id);
 }
 
-void BugListController::revealBug(const BugCapture &capture)
+void BugListController::revealBug(const CaptureSummary &capture)
 {
     if (m_windows && m_windows->revealInLatest(capture))
         return;

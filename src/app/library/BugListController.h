@@ -1,6 +1,6 @@
 #pragma once
 
-#include "model/BugCapture.h"
+#include "model/CaptureSummary.h"
 #include "model/ObservableProperty.h"
 #include "model/Session.h"
 
@@ -49,19 +49,19 @@ public:
     // The project whose lists hold each session's captures, as above; empty
     // without projects.
     QHash<QUuid, QUuid> projectOfEachSession() const;
-    QList<BugCapture> bugsInProject(const QUuid &projectID) const;
+    QList<CaptureSummary> bugsInProject(const QUuid &projectID) const;
     // Whether lists show the capture: not one whose analysis found nothing
     // to report.
-    static bool isVisible(const BugCapture &capture);
-    QList<BugCapture> visibleBugs() const;
-    QList<BugCapture> visibleBugsInProject(const QUuid &projectID) const;
+    static bool isVisible(const CaptureSummary &capture);
+    QList<CaptureSummary> visibleBugs() const;
+    QList<CaptureSummary> visibleBugsInProject(const QUuid &projectID) const;
     // The positions in the library's captures of the project's visible ones,
     // in library order.
     QList<qsizetype> visibleBugPositionsInProject(const QUuid &projectID) const;
     // The number of visible captures of each project that has any, counted
     // in one pass.
     QHash<QUuid, qsizetype> visibleBugCountsByProject() const;
-    QList<BugCapture> savedForLaterBugsInProject(const std::optional<QUuid> &projectID) const;
+    QList<CaptureSummary> savedForLaterBugsInProject(const std::optional<QUuid> &projectID) const;
 
     // The project the running recording belongs to: its session's project,
     // else the first project when the session names none or a gone one.
@@ -69,13 +69,17 @@ public:
     std::optional<QUuid> recordingProjectID() const;
     // The capture's thumbnail file; none when its session is unknown or it
     // has no thumbnail.
-    std::optional<QString> thumbnailPath(const BugCapture &capture) const;
+    std::optional<QString> thumbnailPath(const CaptureSummary &capture) const;
     // Free bytes for the user on the library's volume; none when unreadable.
     std::optional<qint64> availableDiskSpace() const;
 
     // Selects the capture, its session and its session's project in the
     // Bugs window.
-    void selectBug(const BugCapture &capture);
+    template<class Capture> void selectBug(const Capture &capture)
+    {
+        selectBug(capture.sessionID, capture.id);
+    }
+    void selectBug(const QUuid &sessionID, const QUuid &id);
 
     // The Bugs window's selection.
     TOLLIX_OBSERVABLE(std::optional<QUuid>, selectedSessionID, setSelectedSessionID)
@@ -88,7 +92,7 @@ signals:
 
 public:
     // Shows the capture in the Latest panel, or else in the Bugs window.
-    void revealBug(const BugCapture &capture);
+    void revealBug(const CaptureSummary &capture);
 
 private:
     void forgetDeletedBug(const QUuid &id);

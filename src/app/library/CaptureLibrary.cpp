@@ -21,15 +21,6 @@ template<class Record> std::optional<Record> element(const QList<Record> &record
     return std::nullopt;
 }
 
-// The form the list keeps: the details held, also when a caller changed
-// some of them on a copy taken from the list.
-BugCapture listed(const BugCapture &capture)
-{
-    BugCapture held = capture.heldDetails.isEmpty() ? capture : capture.withDetails();
-    held.holdDetails();
-    return held;
-}
-
 } // namespace
 
 CaptureLibrary::CaptureLibrary(const LibraryStore &store, AppSettings &settings,
@@ -109,13 +100,28 @@ std::optional<QString> CaptureLibrary::moveSessions(const QUuid &from, const QUu
 
 // --- Captures
 
-std::optional<BugCapture> CaptureLibrary::bug(const QUuid &id) const
+void CaptureLibrary::setWholeBugs(const QList<BugCapture> &captures)
 {
-    const BugCapture *listed = bugInPlace(id);
-    return listed ? std::optional(listed->withDetails()) : std::nullopt;
+    QList<CaptureSummary> listed;
+    listed.reserve(captures.size());
+    for (const BugCapture &capture : captures)
+        listed.append(CaptureSummary(capture));
+    setBugs(listed);
 }
 
-const BugCapture *CaptureLibrary::bugInPlace(const QUuid &id) const
+std::optional<BugCapture> CaptureLibrary::bug(const QUuid &id) const
+{
+    const CaptureSummary *listed = bugInPlace(id);
+    return listed ? std::optional(listed->whole()) : std::nullopt;
+}
+
+std::optional<CaptureSummary> CaptureLibrary::bugSummary(const QUuid &id) const
+{
+    const CaptureSummary *listed = bugInPlace(id);
+    return listed ? std::optional(*listed) : std::nullopt;
+}
+
+const CaptureSummary *CaptureLibrary::bugInPlace(const QUuid &id) const
 {
     const qsizetype position = positionOf(id);
     return position < 0 ? nullptr : &m_bugs.at(position);
@@ -130,17 +136,25 @@ qsizetype CaptureLibrary::positionOf(const QUuid &id) const
     return -1;
 }
 
+std::optional<QString> CaptureLibrary::bugFolderURL(const CaptureSummary &capture) const
+{
+    const auto owner = session(capture.sessionID);
+    if (!owner)
+        return std::nullopt;
+    return m_store.bugFolderPath(capture.folderName, *owner);
+}
+
 std::optional<QString> CaptureLibrary::bugFolderURL(const BugCapture &capture) const
 {
     const auto owner = session(capture.sessionID);
     if (!owner)
         return std::nullopt;
-    return m_store.bugFolderPath(capture, *owner);
+    return m_store.bugFolderPath(capture.folderName, *owner);
 }
 
-std::optional<Project> CaptureLibrary::projectOf(const BugCapture &capture) const
+std::optional<Project> CaptureLibrary::projectOf(const QUuid &sessionID) const
 {
-    const auto owner = session(capture.sessionID);
+    const auto owner = session(sessionID);
     return owner ? projectForSession(*owner) : std::nullopt;
 }
 
@@ -152,7 +166,7 @@ void CaptureLibrary::addBug(const BugCapture &capture)
     qsizetype place = m_bugs.size();
     while (place > 0 && m_bugs.at(place - 1).createdAt.toMSecsSinceEpoch() > taken)
         --place;
-    m_bugs.insert(place, listed(capture));
+    m_bugs.insert(place, CaptureSummary(capture));
     emit oneBugAdded(capture.id, place);
     emit oneBugChanged(capture.id);
     emit bugsChanged();
@@ -183,7 +197,7 @@ void CaptureLibrary::storeBugInPlace(const BugCapture &capture)
 {
     qsizetype position = -1;
     int replaced = 0;
-    const BugCapture stored = listed(capture);
+    const CaptureSummary stored(capture);
     for (qsizetype i = 0; i < m_bugs.size(); ++i) {
         if (m_bugs.at(i).id != capture.id)
             continue;
@@ -200,11 +214,11 @@ void CaptureLibrary::storeBugInPlace(const BugCapture &capture)
 
 bool CaptureLibrary::setAnalysisProgress(const QUuid &id, const QString &text)
 {
-    const BugCapture *shown = bugInPlace(id);
+    const CaptureSummary *shown = bugInPlace(id);
     if (!shown || shown->status.state() != BugStatus::State::analyzing || !shown->analysis ||
         shown->analysis->progressMessage == text)
         return false;
-    for (BugCapture &stored : m_bugs) {
+    for (CaptureSummary &stored : m_bugs) {
         if (stored.id == id)
             stored.analysis->progressMessage = text;
     }
@@ -257,7 +271,7 @@ bool CaptureLibrary::deleteBug(const QUuid &id)
         return false;
     }
     const qsizetype position = positionOf(id);
-    if (m_bugs.removeIf([&id](const BugCapture &stored) { return stored.id == id; }) == 1)
+    if (m_bugs.removeIf([&id](const CaptureSummary &stored) { return stored.id == id; }) == 1)
         emit oneBugRemoved(id, position);
     emit oneBugChanged(id);
     emit bugsChanged();

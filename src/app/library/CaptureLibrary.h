@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/BugCapture.h"
+#include "model/CaptureSummary.h"
 #include "model/ObservableProperty.h"
 #include "model/Project.h"
 #include "model/Session.h"
@@ -67,18 +68,23 @@ public:
 
     // --- Captures
 
-    // Every capture of the library, each with its details held (see
-    // BugCapture::heldDetails): enough for a list, a count or a search.
-    TOLLIX_OBSERVABLE(QList<BugCapture>, bugs, setBugs)
-    // The whole capture, its details put back.
+    // Every capture of the library as the list keeps it (CaptureSummary):
+    // enough for a list, a count or a search.
+    TOLLIX_OBSERVABLE(QList<CaptureSummary>, bugs, setBugs)
+    // The list made from whole captures.
+    void setWholeBugs(const QList<BugCapture> &captures);
+    // The whole capture.
     std::optional<BugCapture> bug(const QUuid &id) const;
-    // The capture with id as bugs() holds it, details held (good until
-    // bugsChanged or bugProgressChanged); null when there is none.
-    const BugCapture *bugInPlace(const QUuid &id) const;
+    // A copy of the capture as bugs() holds it.
+    std::optional<CaptureSummary> bugSummary(const QUuid &id) const;
+    // The capture with id as bugs() holds it (good until bugsChanged or
+    // bugProgressChanged); null when there is none.
+    const CaptureSummary *bugInPlace(const QUuid &id) const;
     // The capture's folder; none when its session is unknown.
+    std::optional<QString> bugFolderURL(const CaptureSummary &capture) const;
     std::optional<QString> bugFolderURL(const BugCapture &capture) const;
     // The project of the capture's session.
-    std::optional<Project> projectOf(const BugCapture &capture) const;
+    std::optional<Project> projectOf(const QUuid &sessionID) const;
     // Adds a capture to the list, after those taken at its time or before
     // (the order the library loads in); writing it is the caller's.
     void addBug(const BugCapture &capture);

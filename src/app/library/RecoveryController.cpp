@@ -80,7 +80,7 @@ void RecoveryController::repairCaptures()
     // change copy every record of the library.
     enum class Repair { notSaved, analyse, interrupted };
     QList<std::pair<QUuid, Repair>> repairs;
-    for (const BugCapture &capture : m_library.bugs()) {
+    for (const CaptureSummary &capture : m_library.bugs()) {
         const BugStatus::State state = capture.status.state();
         if (wasInAnalysis(state) && !capture.clip)
             repairs.append({capture.id, Repair::notSaved});
@@ -123,7 +123,7 @@ void RecoveryController::addPendingCaptures(qint64 change)
 void RecoveryController::recoverSavingCaptures()
 {
     QList<QUuid> saving;
-    for (const BugCapture &capture : m_library.bugs()) {
+    for (const CaptureSummary &capture : m_library.bugs()) {
         if (capture.status.state() == BugStatus::State::saving)
             saving.append(capture.id);
     }

@@ -389,7 +389,7 @@ SavedCapturesController::prepareSeparation(const InputEvent &error, const QUuid 
         return std::nullopt;
 
     qint64 highest = 0;
-    for (const BugCapture &capture : m_library.bugs()) {
+    for (const CaptureSummary &capture : m_library.bugs()) {
         if (capture.sessionID == owner->id)
             highest = std::max(highest, capture.number);
     }

@@ -62,10 +62,10 @@ private:
     QList<QUuid> m_ids;
 };
 
-qint64 nextNumber(const QList<BugCapture> &bugs, const QUuid &sessionID)
+qint64 nextNumber(const QList<CaptureSummary> &bugs, const QUuid &sessionID)
 {
     qint64 highest = 0;
-    for (const BugCapture &capture : bugs) {
+    for (const CaptureSummary &capture : bugs) {
         if (capture.sessionID == sessionID)
             highest = std::max(highest, capture.number);
     }

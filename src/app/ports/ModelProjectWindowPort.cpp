@@ -7,12 +7,12 @@ namespace tollix {
 
 ModelProjectWindowPort::ModelProjectWindowPort(AppModel &model) : m_model(model) {}
 
-void ModelProjectWindowPort::revealCapture(const BugCapture &capture)
+void ModelProjectWindowPort::revealCapture(const CaptureSummary &capture)
 {
     m_model.bugList().revealBug(capture);
 }
 
-void ModelProjectWindowPort::showInBugsWindow(const BugCapture &capture)
+void ModelProjectWindowPort::showInBugsWindow(const CaptureSummary &capture)
 {
     m_model.bugList().selectBug(capture);
     m_model.openBugsWindow();

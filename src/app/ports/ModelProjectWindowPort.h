@@ -13,8 +13,8 @@ class ModelProjectWindowPort final : public ProjectWindowPort
 public:
     explicit ModelProjectWindowPort(AppModel &model);
 
-    void revealCapture(const BugCapture &capture) override;
-    void showInBugsWindow(const BugCapture &capture) override;
+    void revealCapture(const CaptureSummary &capture) override;
+    void showInBugsWindow(const CaptureSummary &capture) override;
     void openNewProject() override;
 
 private:

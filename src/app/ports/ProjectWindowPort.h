@@ -1,6 +1,6 @@
 #pragma once
 
-#include "model/BugCapture.h"
+#include "model/CaptureSummary.h"
 
 namespace tollix {
 
@@ -12,9 +12,9 @@ public:
     virtual ~ProjectWindowPort() = default;
 
     // A capture saved for later comes up from the tray's panel.
-    virtual void revealCapture(const BugCapture &capture) = 0;
+    virtual void revealCapture(const CaptureSummary &capture) = 0;
     // Any other capture is selected in the Bugs window, which comes up.
-    virtual void showInBugsWindow(const BugCapture &capture) = 0;
+    virtual void showInBugsWindow(const CaptureSummary &capture) = 0;
     virtual void openNewProject() = 0;
 };
 

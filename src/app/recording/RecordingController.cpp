@@ -644,8 +644,8 @@ QCoro::Task<void> RecordingController::stopRecordingBy(std::optional<double> dea
         // Bounded, so a stuck export cannot hold the stop (and a quit) forever.
         const std::optional<QUuid> sessionID = m_activeRecording.activeSessionID();
         // A copy: each status set replaces the library's list.
-        const QList<BugCapture> captures = m_library.bugs();
-        for (const BugCapture &capture : captures) {
+        const QList<CaptureSummary> captures = m_library.bugs();
+        for (const CaptureSummary &capture : captures) {
             if (capture.status == BugStatus::saving() && capture.sessionID == sessionID)
                 m_library.setBugStatus(capture.id, BugStatus::failed(QStringLiteral(
                                                        "Recording was not saved (app quit "

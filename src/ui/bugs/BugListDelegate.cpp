@@ -296,7 +296,7 @@ void BugListDelegate::paint(QPainter *painter, const QStyleOptionViewItem &optio
 {
     const int row = index.row();
     const BugRowContent &content = m_model.content(row);
-    const BugCapture &capture = m_model.capture(row);
+    const CaptureSummary &capture = m_model.capture(row);
     const qreal ratio = painter->device() ? painter->device()->devicePixelRatioF() : 1.0;
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing);

@@ -44,7 +44,7 @@ QVariant BugListModel::data(const QModelIndex &index, int role) const
 {
     if (!index.isValid() || index.row() >= m_rows.size())
         return {};
-    const BugCapture &shown = capture(index.row());
+    const CaptureSummary &shown = capture(index.row());
     switch (role) {
     case Qt::DisplayRole:
         return shown.displayTitle();
@@ -57,15 +57,15 @@ QVariant BugListModel::data(const QModelIndex &index, int role) const
     }
 }
 
-const BugCapture &BugListModel::capture(int row) const
+const CaptureSummary &BugListModel::capture(int row) const
 {
     const Row &listed = m_rows.at(row);
-    const QList<BugCapture> &captures = m_library.bugs();
+    const QList<CaptureSummary> &captures = m_library.bugs();
     if (listed.position < captures.size() && captures.at(listed.position).id == listed.id)
         return captures.at(listed.position);
     // The library changed and another of its listeners asks before the list
     // has heard of it.
-    if (const BugCapture *moved = m_library.bugInPlace(listed.id))
+    if (const CaptureSummary *moved = m_library.bugInPlace(listed.id))
         return *moved;
     m_gone.id = listed.id;
     return m_gone;
@@ -158,7 +158,7 @@ void BugListModel::captureRemoved(const QUuid &id, qsizetype position)
 
 bool BugListModel::lists(qsizetype position) const
 {
-    const BugCapture &capture = m_library.bugs().at(position);
+    const CaptureSummary &capture = m_library.bugs().at(position);
     return m_sessionIDs.contains(capture.sessionID) && BugListController::isVisible(capture);
 }
 
@@ -203,7 +203,7 @@ void BugListModel::renumberFrom(int row)
         m_rowOfID.insert(m_rows.at(i).id, i);
 }
 
-void BugListModel::noteSpinner(const QUuid &id, const BugCapture *listed)
+void BugListModel::noteSpinner(const QUuid &id, const CaptureSummary *listed)
 {
     if (listed && StatusIcon::look(listed->status).spinner)
         m_spinning.insert(id);
@@ -253,7 +253,7 @@ void BugListModel::rebuild()
 void BugListModel::rebuild(const Touched &touched)
 {
     const auto projectID = m_bugList.selectedProjectID();
-    const QList<BugCapture> &captures = m_library.bugs();
+    const QList<CaptureSummary> &captures = m_library.bugs();
     const QList<qsizetype> positions =
         projectID ? m_bugList.visibleBugPositionsInProject(*projectID) : QList<qsizetype>();
     m_sessionIDs = projectID ? m_bugList.sessionIDsInProject(*projectID) : QSet<QUuid>();
@@ -324,7 +324,7 @@ void BugListModel::showProgress(const QUuid &id)
 void BugListModel::countSpinners()
 {
     m_spinning.clear();
-    const QList<BugCapture> &captures = m_library.bugs();
+    const QList<CaptureSummary> &captures = m_library.bugs();
     for (const Row &row : std::as_const(m_rows))
         noteSpinner(row.id, &captures.at(row.position));
 }
@@ -386,7 +386,7 @@ QString BugListModel::emptyDescription() const
     return QStringLiteral("Bugs you mark while recording show up here.");
 }
 
-QList<BugListModel::MenuEntry> BugListModel::menu(const BugCapture &capture)
+QList<BugListModel::MenuEntry> BugListModel::menu(const CaptureSummary &capture)
 {
     return {
         {MenuAction::reanalyze, QStringLiteral("Re-analyze"), capture.clip.has_value(), false},
@@ -406,7 +406,7 @@ void BugListModel::perform(MenuAction action, const QUuid &id)
         m_port.revealInFinder(id);
         return;
     case MenuAction::remove:
-        if (const auto capture = m_library.bug(id)) {
+        if (const auto capture = m_library.bugSummary(id)) {
             m_deleteCandidate = capture;
             emit deleteCandidateChanged();
         }

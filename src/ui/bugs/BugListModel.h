@@ -1,6 +1,6 @@
 #pragma once
 
-#include "model/BugCapture.h"
+#include "model/CaptureSummary.h"
 #include "ui/bugs/BugRowContent.h"
 #include "ui/bugs/ThumbnailCache.h"
 
@@ -66,7 +66,7 @@ public:
     QVariant data(const QModelIndex &index, int role) const override;
 
     // The row's capture as the library holds it.
-    const BugCapture &capture(int row) const;
+    const CaptureSummary &capture(int row) const;
     const BugRowContent &content(int row) const;
     std::optional<QString> thumbnailPath(int row) const;
     // -1 when the capture is not listed.
@@ -88,11 +88,11 @@ public:
     static QString emptyTitle() { return QStringLiteral("No bugs captured"); }
     QString emptyDescription() const;
 
-    static QList<MenuEntry> menu(const BugCapture &capture);
+    static QList<MenuEntry> menu(const CaptureSummary &capture);
     void perform(MenuAction action, const QUuid &id);
 
     // The capture waiting for the delete confirmation.
-    const std::optional<BugCapture> &deleteCandidate() const { return m_deleteCandidate; }
+    const std::optional<CaptureSummary> &deleteCandidate() const { return m_deleteCandidate; }
     static QString deleteQuestion() { return QStringLiteral("Delete this bug capture?"); }
     void confirmDelete();
     void cancelDelete();
@@ -141,7 +141,7 @@ private:
     void removeRow(int row);
     // Renumbers the rows from row on in the id lookup.
     void renumberFrom(int row);
-    void noteSpinner(const QUuid &id, const BugCapture *listed);
+    void noteSpinner(const QUuid &id, const CaptureSummary *listed);
     void captureChanged(const QUuid &id);
     void capturesChanged();
     // Which captures are listed changed, not a capture.
@@ -174,14 +174,14 @@ private:
     std::optional<QUuid> m_changedAlone;
     bool m_changedMany = false;
     // Stands for a capture the library dropped before the list heard of it.
-    mutable BugCapture m_gone;
+    mutable CaptureSummary m_gone;
     // By capture, so that rows moving on or back keep theirs.
     mutable QCache<QUuid, Kept> m_kept{keptRows};
     QHash<QUuid, int> m_rowOfID;
     // The listed captures that show a spinner.
     QSet<QUuid> m_spinning;
     QString m_title;
-    std::optional<BugCapture> m_deleteCandidate;
+    std::optional<CaptureSummary> m_deleteCandidate;
 
     // Captures whose thumbnail is being decoded, and files that could not be
     // decoded (tried again once their capture changes or the list is rebuilt).

@@ -7,7 +7,7 @@ namespace tollix {
 
 namespace {
 
-std::optional<BugRowContent::Summary> summaryOf(const BugCapture &capture)
+std::optional<BugRowContent::Summary> summaryOf(const CaptureSummary &capture)
 {
     using Style = BugRowContent::SummaryStyle;
     if (capture.report && !capture.report->title.isEmpty())
@@ -25,7 +25,7 @@ std::optional<BugRowContent::Summary> summaryOf(const BugCapture &capture)
 
 } // namespace
 
-BugRowContent BugRowContent::of(const BugCapture &capture)
+BugRowContent BugRowContent::of(const CaptureSummary &capture)
 {
     BugRowContent content;
     if (capture.report) {

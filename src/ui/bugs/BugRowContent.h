@@ -1,6 +1,6 @@
 #pragma once
 
-#include "model/BugCapture.h"
+#include "model/CaptureSummary.h"
 
 #include <QColor>
 #include <QString>
@@ -47,7 +47,7 @@ struct BugRowContent
 
     bool operator==(const BugRowContent &) const = default;
 
-    static BugRowContent of(const BugCapture &capture);
+    static BugRowContent of(const CaptureSummary &capture);
 };
 
 } // namespace tollix

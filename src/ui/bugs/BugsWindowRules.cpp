@@ -45,7 +45,7 @@ bool BugsWindowRules::keepsSelectedBug(const CaptureLibrary &library,
     const std::optional<Project> project = shownProject(library, selectedProjectID);
     if (!project)
         return true;
-    const BugCapture *capture = selectedBugID ? library.bugInPlace(*selectedBugID) : nullptr;
+    const CaptureSummary *capture = selectedBugID ? library.bugInPlace(*selectedBugID) : nullptr;
     if (!capture)
         return true;
     const std::optional<Session> session = library.session(capture->sessionID);

@@ -17,7 +17,7 @@ qsizetype CapturesInProgress::count() const
     if (m_stale) {
         m_stale = false;
         m_inProgress.clear();
-        for (const BugCapture &capture : m_library.bugs()) {
+        for (const CaptureSummary &capture : m_library.bugs()) {
             if (RecordingToolbarState::isInProgress(capture.status))
                 m_inProgress.insert(capture.id);
         }

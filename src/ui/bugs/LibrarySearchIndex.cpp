@@ -14,9 +14,9 @@ namespace tollix {
 
 namespace {
 
-QString projectNameOf(const CaptureLibrary &library, const BugCapture &capture)
+QString projectNameOf(const CaptureLibrary &library, const CaptureSummary &capture)
 {
-    const std::optional<Project> project = library.projectOf(capture);
+    const std::optional<Project> project = library.projectOf(capture.sessionID);
     return project ? project->name : QString();
 }
 
@@ -34,9 +34,9 @@ SearchPaletteController::MakeEntries entriesMaker(const CaptureLibrary &library)
         projectNames.insert(session.id, project ? project->name : QString());
     }
     return [captures = library.bugs(), projects = library.projects(), projectNames] {
-        return SearchEntry::buildIndex(captures, projects, [&projectNames](const BugCapture &c) {
-            return projectNames.value(c.sessionID);
-        });
+        return SearchEntry::buildIndex(
+            captures, projects,
+            [&projectNames](const CaptureSummary &c) { return projectNames.value(c.sessionID); });
     };
 }
 
@@ -72,7 +72,7 @@ void LibrarySearchIndex::captureChanged(const QUuid &id)
     if (m_whole)
         return;
     Edit edit{id, std::nullopt, 0};
-    if (const BugCapture *capture = m_library.bugInPlace(id)) {
+    if (const CaptureSummary *capture = m_library.bugInPlace(id)) {
         edit.entry = SearchEntry::fromCapture(*capture, projectNameOf(m_library, *capture));
         edit.position = capture - m_library.bugs().constData();
     }

@@ -27,7 +27,7 @@ void ProjectCaptureCounts::placed(qsizetype position)
 {
     if (m_stale)
         return;
-    const BugCapture &capture = m_library.bugs().at(position);
+    const CaptureSummary &capture = m_library.bugs().at(position);
     uncount(capture.id);
     count(capture);
 }
@@ -39,11 +39,11 @@ void ProjectCaptureCounts::countAll() const
     m_projectOfCounted.clear();
     m_projectOfSession = m_bugList.projectOfEachSession();
     m_projectOfCounted.reserve(m_library.bugs().size());
-    for (const BugCapture &capture : m_library.bugs())
+    for (const CaptureSummary &capture : m_library.bugs())
         count(capture);
 }
 
-void ProjectCaptureCounts::count(const BugCapture &capture) const
+void ProjectCaptureCounts::count(const CaptureSummary &capture) const
 {
     if (!BugListController::isVisible(capture))
         return;

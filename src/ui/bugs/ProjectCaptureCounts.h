@@ -1,6 +1,6 @@
 #pragma once
 
-#include "model/BugCapture.h"
+#include "model/CaptureSummary.h"
 #include "ui/bugs/SingleCaptureChanges.h"
 
 #include <QHash>
@@ -33,7 +33,7 @@ private:
     void placed(qsizetype position);
     void countAll() const;
     // Adds the capture to its project's count when the sidebar counts it.
-    void count(const BugCapture &capture) const;
+    void count(const CaptureSummary &capture) const;
     // Takes back what the capture added.
     void uncount(const QUuid &id) const;
 

@@ -39,10 +39,11 @@ QString RecordingToolbarState::sourceName(const std::optional<QString> &sourceNa
     return sourceName.value_or(QStringLiteral("the screen"));
 }
 
-qint64 RecordingToolbarState::capturesInProgress(const QList<BugCapture> &captures)
+qint64 RecordingToolbarState::capturesInProgress(const QList<CaptureSummary> &captures)
 {
-    return std::count_if(captures.cbegin(), captures.cend(),
-                         [](const BugCapture &capture) { return isInProgress(capture.status); });
+    return std::count_if(captures.cbegin(), captures.cend(), [](const CaptureSummary &capture) {
+        return isInProgress(capture.status);
+    });
 }
 
 bool RecordingToolbarState::isInProgress(const BugStatus &status)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "model/BugCapture.h"
+#include "model/CaptureSummary.h"
 #include "model/HotKeyCombo.h"
 
 #include <QList>
@@ -60,7 +60,7 @@ struct RecordingToolbarState
     // The empty detail's name of it; "the screen" without one.
     static QString sourceName(const std::optional<QString> &sourceName);
     // Captures of the whole library that are being saved, queued or analysed.
-    static qint64 capturesInProgress(const QList<BugCapture> &captures);
+    static qint64 capturesInProgress(const QList<CaptureSummary> &captures);
     static bool isInProgress(const BugStatus &status);
 };
 

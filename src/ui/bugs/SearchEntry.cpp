@@ -149,7 +149,7 @@ std::optional<QString> foldAscii(const QString &text)
 
 } // namespace
 
-SearchEntry SearchEntry::fromCapture(const BugCapture &capture, const QString &projectName)
+SearchEntry SearchEntry::fromCapture(const CaptureSummary &capture, const QString &projectName)
 {
     SearchEntry entry;
     entry.id = QStringLiteral("capture.") + uuidText(capture.id);
@@ -193,12 +193,12 @@ const QList<SearchEntry> &SearchEntry::settingsEntries()
 }
 
 QList<SearchEntry>
-SearchEntry::buildIndex(const QList<BugCapture> &captures, const QList<Project> &projects,
-                        const std::function<QString(const BugCapture &)> &projectName)
+SearchEntry::buildIndex(const QList<CaptureSummary> &captures, const QList<Project> &projects,
+                        const std::function<QString(const CaptureSummary &)> &projectName)
 {
     QList<SearchEntry> index;
     index.reserve(captures.size() + projects.size() + settingsEntries().size());
-    for (const BugCapture &capture : captures)
+    for (const CaptureSummary &capture : captures)
         index.append(fromCapture(capture, projectName ? projectName(capture) : QString()));
     for (const Project &project : projects)
         index.append(fromProject(project));

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "model/BugCapture.h"
+#include "model/CaptureSummary.h"
 #include "model/Project.h"
 #include "model/SettingsTab.h"
 
@@ -41,9 +41,9 @@ struct SearchEntry
     // settings entries. projectName gives a capture's project's name, or an
     // empty text.
     static QList<SearchEntry>
-    buildIndex(const QList<BugCapture> &captures, const QList<Project> &projects,
-               const std::function<QString(const BugCapture &)> &projectName);
-    static SearchEntry fromCapture(const BugCapture &capture, const QString &projectName);
+    buildIndex(const QList<CaptureSummary> &captures, const QList<Project> &projects,
+               const std::function<QString(const CaptureSummary &)> &projectName);
+    static SearchEntry fromCapture(const CaptureSummary &capture, const QString &projectName);
     static SearchEntry fromProject(const Project &project);
     // The seventeen shortcuts into the settings, made once.
     static const QList<SearchEntry> &settingsEntries();

@@ -68,7 +68,7 @@ void SearchOverlay::carryOut(CaptureLibrary &library, BugListController &bugList
     case SearchEntry::Kind::capture: {
         if (!entry.recordID)
             return;
-        const std::optional<BugCapture> capture = library.bug(*entry.recordID);
+        const std::optional<CaptureSummary> capture = library.bugSummary(*entry.recordID);
         if (!capture)
             return;
         // A capture saved for later opens in its own panel from the tray.

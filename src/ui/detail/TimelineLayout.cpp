@@ -54,7 +54,7 @@ bool TimelineLayout::drawsSameAs(const TimelineLayout &other) const
 {
     return duration == other.duration && width == other.width && height == other.height &&
            markOffset == other.markOffset && sameEnds(events, other.events) &&
-           sameEnds(annotations, other.annotations) && sameEnds(relevant, other.relevant) &&
+           sameEnds(annotations, other.annotations) && relevant == other.relevant &&
            bugWindow == other.bugWindow && trim == other.trim;
 }
 

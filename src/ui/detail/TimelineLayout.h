@@ -51,8 +51,9 @@ struct TimelineLayout
     std::optional<TimeRange> trim;
 
     // Whether the static picture would look the same: lengths and sizes
-    // exactly, lists by count and their first and last ids. Cheap whatever
-    // the number of events.
+    // exactly, the events and annotations by count and their first and last
+    // ids, the report's few key moments whole. Cheap whatever the number of
+    // events.
     bool drawsSameAs(const TimelineLayout &other) const;
 
     // Where time t lies across the strip.

@@ -84,7 +84,7 @@ CaptureGroup captureGroup(const BugStatus &status, const std::optional<HandoffIn
     return CaptureGroup::done;
 }
 
-CaptureGroup captureGroup(const BugCapture &capture)
+CaptureGroup captureGroup(const CaptureSummary &capture)
 {
     const CaptureGroup group = captureGroup(capture.status, capture.handoff);
     if (group == CaptureGroup::done && capture.action == CaptureAction::saveForLater &&
@@ -98,8 +98,8 @@ namespace {
 // Sorts captures by a key read once per capture: comparing dates converts
 // them each time, which a list of thousands cannot afford.
 template<class Key, class Before>
-void sortByKey(QList<BugCapture> &captures, const std::function<Key(const BugCapture &)> &key,
-               Before before)
+void sortByKey(QList<CaptureSummary> &captures,
+               const std::function<Key(const CaptureSummary &)> &key, Before before)
 {
     std::vector<std::pair<Key, qsizetype>> keyed;
     keyed.reserve(captures.size());
@@ -107,7 +107,7 @@ void sortByKey(QList<BugCapture> &captures, const std::function<Key(const BugCap
         keyed.emplace_back(key(captures[i]), i);
     std::stable_sort(keyed.begin(), keyed.end(),
                      [&](const auto &a, const auto &b) { return before(a.first, b.first); });
-    QList<BugCapture> sorted;
+    QList<CaptureSummary> sorted;
     sorted.reserve(captures.size());
     for (const auto &entry : keyed)
         sorted.append(std::move(captures[entry.second]));
@@ -152,11 +152,11 @@ private:
 
 } // namespace
 
-void sortByDate(QList<BugCapture> &captures)
+void sortByDate(QList<CaptureSummary> &captures)
 {
     Instants instants;
     sortByKey<qint64>(
-        captures, [&](const BugCapture &capture) { return instants(capture.createdAt); },
+        captures, [&](const CaptureSummary &capture) { return instants(capture.createdAt); },
         [](qint64 a, qint64 b) { return a > b; });
 }
 
@@ -181,8 +181,8 @@ bool projectNameBefore(const QString &a, const QString &b)
     return a < b;
 }
 
-void sortByProject(QList<BugCapture> &captures,
-                   const std::function<QString(const BugCapture &)> &projectName)
+void sortByProject(QList<CaptureSummary> &captures,
+                   const std::function<QString(const CaptureSummary &)> &projectName)
 {
     // The names are read once per capture: the comparison must see one
     // consistent value for each element to stay a strict weak order.
@@ -190,7 +190,7 @@ void sortByProject(QList<BugCapture> &captures,
     Instants instants;
     sortByKey<Key>(
         captures,
-        [&](const BugCapture &capture) {
+        [&](const CaptureSummary &capture) {
             return Key(projectName(capture), instants(capture.createdAt));
         },
         [](const Key &a, const Key &b) {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "model/BugCapture.h"
+#include "model/CaptureSummary.h"
 #include "model/EnumText.h"
 
 #include <QList>
@@ -41,16 +41,16 @@ CaptureGroup captureGroup(const BugStatus &status, const std::optional<HandoffIn
 // The same, where a capture the tester saved for later after its analysis
 // had started stays saved for later once the analysis ends, until an issue
 // is filed for it.
-CaptureGroup captureGroup(const BugCapture &capture);
+CaptureGroup captureGroup(const CaptureSummary &capture);
 
 // Newest first; equal dates keep their order.
-void sortByDate(QList<BugCapture> &captures);
+void sortByDate(QList<CaptureSummary> &captures);
 
 // Projects A to Z in natural order ("Project 2" before "Project 10", case
 // folded), then by the exact name so names that compare equal still have
 // an order, then newest first. Stable.
-void sortByProject(QList<BugCapture> &captures,
-                   const std::function<QString(const BugCapture &)> &projectName);
+void sortByProject(QList<CaptureSummary> &captures,
+                   const std::function<QString(const CaptureSummary &)> &projectName);
 
 // Whether a project named a goes before one named b: natural, case-folded
 // comparison first, the exact text on a tie. False for equal names.

@@ -81,7 +81,7 @@ QString LatestInboxController::emptyLine(CaptureGroup group)
                                              : QStringLiteral("Nothing saved for later");
 }
 
-QList<BugCapture> LatestInboxController::captures(CaptureGroup group) const
+QList<CaptureSummary> LatestInboxController::captures(CaptureGroup group) const
 {
     if (const auto cached = m_listed.constFind(group); cached != m_listed.cend())
         return *cached;
@@ -89,7 +89,7 @@ QList<BugCapture> LatestInboxController::captures(CaptureGroup group) const
     // the listed ones are copied, so a large library stays quick to open.
     // The model's visible captures: analysed ones whose report found
     // nothing to fix are hidden everywhere.
-    const auto listedIn = [](const BugCapture &capture) -> std::optional<CaptureGroup> {
+    const auto listedIn = [](const CaptureSummary &capture) -> std::optional<CaptureGroup> {
         const CaptureGroup of = captureGroup(capture);
         const bool hidden = capture.status.state() == BugStatus::State::analyzed &&
                             capture.report && capture.report->outcome == ReportOutcome::noIssue;
@@ -100,30 +100,31 @@ QList<BugCapture> LatestInboxController::captures(CaptureGroup group) const
     // The lists are sized first: a list that grows copies every capture it
     // holds each time it moves to a larger block.
     QHash<CaptureGroup, qsizetype> counts;
-    for (const BugCapture &capture : m_library.bugs()) {
+    for (const CaptureSummary &capture : m_library.bugs()) {
         if (const auto of = listedIn(capture))
             ++counts[*of];
     }
     for (CaptureGroup listed : listedGroups()) {
-        QList<BugCapture> list;
+        QList<CaptureSummary> list;
         list.reserve(counts.value(listed));
         m_listed.insert(listed, list);
     }
-    for (const BugCapture &capture : m_library.bugs()) {
+    for (const CaptureSummary &capture : m_library.bugs()) {
         if (const auto of = listedIn(capture))
             m_listed[*of].append(capture);
     }
     for (CaptureGroup listed : listedGroups()) {
-        QList<BugCapture> &list = m_listed[listed];
+        QList<CaptureSummary> &list = m_listed[listed];
         if (order(listed) == CaptureOrder::project)
-            sortByProject(list, [this](const BugCapture &capture) { return projectName(capture); });
+            sortByProject(list,
+                          [this](const CaptureSummary &capture) { return projectName(capture); });
         else
             sortByDate(list);
     }
     return m_listed.value(group);
 }
 
-QString LatestInboxController::projectName(const BugCapture &capture) const
+QString LatestInboxController::projectName(const CaptureSummary &capture) const
 {
     // The project of the capture's session; the default name when the
     // session or its project is gone.
@@ -143,9 +144,9 @@ QList<LatestInboxController::Item> LatestInboxController::focusItems() const
             continue;
         // Read through a const list: iterating the returned copy itself
         // would detach it from the cached one and copy every capture.
-        const QList<BugCapture> listed = captures(group);
+        const QList<CaptureSummary> listed = captures(group);
         items.reserve(items.size() + listed.size() + 1);
-        for (const BugCapture &capture : listed)
+        for (const CaptureSummary &capture : listed)
             items.append(Item::row(capture.id));
     }
     return items;
@@ -156,7 +157,7 @@ LatestInboxController::Item LatestInboxController::initialFocus() const
     for (CaptureGroup group : listedGroups()) {
         if (!m_open.contains(group))
             continue;
-        const QList<BugCapture> listed = captures(group);
+        const QList<CaptureSummary> listed = captures(group);
         if (!listed.isEmpty())
             return Item::row(listed.first().id);
     }
@@ -169,7 +170,7 @@ std::optional<CaptureGroup> LatestInboxController::focusedGroup() const
         return std::nullopt;
     if (!m_focused->isRow())
         return m_focused->group;
-    if (const auto capture = m_library.bug(m_focused->id))
+    if (const auto capture = m_library.bugSummary(m_focused->id))
         return captureGroup(*capture);
     return std::nullopt;
 }
@@ -185,8 +186,8 @@ bool LatestInboxController::isEmpty() const
 
 qsizetype LatestInboxController::finishedCaptureCount() const
 {
-    const QList<BugCapture> &captures = m_library.bugs();
-    return std::count_if(captures.cbegin(), captures.cend(), [](const BugCapture &c) {
+    const QList<CaptureSummary> &captures = m_library.bugs();
+    return std::count_if(captures.cbegin(), captures.cend(), [](const CaptureSummary &c) {
         const bool noIssue = c.status.state() == BugStatus::State::analyzed && c.report &&
                              c.report->outcome == ReportOutcome::noIssue;
         return captureGroup(c) == CaptureGroup::done && !noIssue;
@@ -292,7 +293,7 @@ void LatestInboxController::toggle(CaptureGroup group)
     if (m_open.contains(group)) {
         m_open.remove(group);
         if (m_focused && m_focused->isRow()) {
-            const auto capture = m_library.bug(m_focused->id);
+            const auto capture = m_library.bugSummary(m_focused->id);
             if (capture && captureGroup(*capture) == group)
                 m_focused = Item::header(group);
         }
@@ -325,7 +326,7 @@ void LatestInboxController::chooseOrder(CaptureGroup group, CaptureOrder order)
     emit changed();
 }
 
-void LatestInboxController::select(const BugCapture &capture)
+void LatestInboxController::select(const CaptureSummary &capture)
 {
     if (m_orderMenu)
         closeOrderMenu();
@@ -433,7 +434,7 @@ bool LatestInboxController::handleKey(const InboxKey &key)
             toggle(m_focused->group);
             return true;
         }
-        if (const auto capture = m_library.bug(m_focused->id))
+        if (const auto capture = m_library.bugSummary(m_focused->id))
             select(*capture);
         return true;
     }
@@ -459,9 +460,9 @@ LatestInboxController::JumpOutcome LatestInboxController::handleJumpKey(const In
 
 bool LatestInboxController::handleLinkKey(const QString &characters)
 {
-    std::optional<BugCapture> capture;
+    std::optional<CaptureSummary> capture;
     if (m_focused && m_focused->isRow())
-        capture = m_library.bug(m_focused->id);
+        capture = m_library.bugSummary(m_focused->id);
     const auto link =
         capture ? LatestRowStatus::link(capture->issues, capture->handoff) : std::nullopt;
     if (!link) {
@@ -549,7 +550,7 @@ void LatestInboxController::updateRowFrames(const QHash<QUuid, QRectF> &frames)
         m_hooks.onRowFrames(frames);
 }
 
-void LatestInboxController::openLink(const BugCapture &capture)
+void LatestInboxController::openLink(const CaptureSummary &capture)
 {
     m_linkSequence.reset();
     if (const auto link = LatestRowStatus::link(capture.issues, capture.handoff);

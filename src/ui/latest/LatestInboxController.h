@@ -1,6 +1,6 @@
 #pragma once
 
-#include "model/BugCapture.h"
+#include "model/CaptureSummary.h"
 #include "ui/latest/CaptureGroup.h"
 #include "ui/latest/ListKeyNavigator.h"
 
@@ -80,7 +80,7 @@ public:
     struct Hooks
     {
         // A row was chosen, with its last reported frame (empty when none).
-        std::function<void(const BugCapture &, const QRectF &)> onSelect;
+        std::function<void(const CaptureSummary &, const QRectF &)> onSelect;
         std::function<void(bool)> onOrderMenuChange;
         std::function<void(const QHash<QUuid, QRectF> &)> onRowFrames;
         // Opens a web address in the browser.
@@ -99,8 +99,8 @@ public:
     static QString title(CaptureGroup group);
     static QString emptyLine(CaptureGroup group);
 
-    QList<BugCapture> captures(CaptureGroup group) const;
-    QString projectName(const BugCapture &capture) const;
+    QList<CaptureSummary> captures(CaptureGroup group) const;
+    QString projectName(const CaptureSummary &capture) const;
     QList<Item> focusItems() const;
     Item initialFocus() const;
     std::optional<CaptureGroup> focusedGroup() const;
@@ -117,7 +117,7 @@ public:
     void openOrderMenu(CaptureGroup group);
     void closeOrderMenu();
     void chooseOrder(CaptureGroup group, CaptureOrder order);
-    void select(const BugCapture &capture);
+    void select(const CaptureSummary &capture);
     void moveFocus(int delta);
     bool expandsToFill(CaptureGroup group) const;
     void resetFocus();
@@ -125,7 +125,7 @@ public:
     bool handleKey(const InboxKey &key);
     void updateRowFrames(const QHash<QUuid, QRectF> &frames);
     // Runs the link of a row (its button).
-    void openLink(const BugCapture &capture);
+    void openLink(const CaptureSummary &capture);
     // A click on a section header: closes a menu, focuses and toggles.
     void clickHeader(CaptureGroup group);
     // The chevron: focuses and toggles, leaving a menu open.
@@ -192,7 +192,7 @@ private:
     QList<std::shared_ptr<platform::ScheduledCall>> m_linkTasks;
     // The sections' lists as the model and the orders stand; dropped at
     // every change of either, so a read never sees an old list.
-    mutable QHash<CaptureGroup, QList<BugCapture>> m_listed;
+    mutable QHash<CaptureGroup, QList<CaptureSummary>> m_listed;
     QHash<QUuid, QRectF> m_rowFrames;
     std::optional<QUuid> m_hoveredRow;
     bool m_keyboardFocus = false;

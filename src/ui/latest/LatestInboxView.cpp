@@ -27,7 +27,7 @@ constexpr double menuWidth = 122;
 constexpr double menuRowHeight = 26;
 constexpr double menuHeight = 2 * menuRowHeight + 2 + 8;
 
-QString rowMeta(const BugCapture &capture)
+QString rowMeta(const CaptureSummary &capture)
 {
     QString meta = capture.createdAt.toLocalTime().toString(QStringLiteral("HH:mm"));
     if (capture.clip)
@@ -307,7 +307,7 @@ void LatestInboxView::paintHeader(QPainter &painter, const Section &section) con
               m_inbox.isOpen(section.group) ? 90 : 0);
 }
 
-LatestInboxView::RowLook LatestInboxView::rowLook(const BugCapture &capture) const
+LatestInboxView::RowLook LatestInboxView::rowLook(const CaptureSummary &capture) const
 {
     RowLook look;
     look.background = Qt::transparent;
@@ -349,7 +349,7 @@ QString LatestInboxView::RowLook::key(const QSizeF &size, qreal ratio) const
 // A row is drawn once into a picture of its own and shown from there while
 // nothing it shows changes: a step of the focus redraws two rows, not every
 // row on screen.
-void LatestInboxView::paintRow(QPainter &painter, const BugCapture &capture,
+void LatestInboxView::paintRow(QPainter &painter, const CaptureSummary &capture,
                                const QRectF &rect) const
 {
     const RowLook look = rowLook(capture);
@@ -510,7 +510,7 @@ void LatestInboxView::mousePressEvent(QMouseEvent *event)
             qsizetype((at.y() - section.list.top() + section.scroll) / rowHeight);
         if (index < 0 || index >= section.captures.size())
             return;
-        const BugCapture &capture = section.captures[index];
+        const CaptureSummary &capture = section.captures[index];
         const QRectF row = rowRect(section, index);
         if (captureGroup(capture) == CaptureGroup::inProgress &&
             LatestRowStatus::link(capture.issues, capture.handoff) &&

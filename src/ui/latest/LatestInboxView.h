@@ -26,7 +26,7 @@ class LatestInboxView final : public QWidget
 
 public:
     // How a capture's thumbnail is found; none draws the placeholder.
-    using ThumbnailPath = std::function<std::optional<QString>(const BugCapture &)>;
+    using ThumbnailPath = std::function<std::optional<QString>(const CaptureSummary &)>;
 
     explicit LatestInboxView(LatestInboxController &inbox, ThumbnailPath thumbnail = {},
                              QWidget *parent = nullptr);
@@ -58,7 +58,7 @@ private:
     struct Section
     {
         CaptureGroup group;
-        QList<BugCapture> captures;
+        QList<CaptureSummary> captures;
         QRectF header;
         QRectF chevron;
         QRectF orderButton;
@@ -95,8 +95,8 @@ private:
     void reportRowFrames(const Layout &current);
     void scrollToRow(const QUuid &id);
     void paintHeader(QPainter &painter, const Section &section) const;
-    RowLook rowLook(const BugCapture &capture) const;
-    void paintRow(QPainter &painter, const BugCapture &capture, const QRectF &rect) const;
+    RowLook rowLook(const CaptureSummary &capture) const;
+    void paintRow(QPainter &painter, const CaptureSummary &capture, const QRectF &rect) const;
     void drawRow(QPainter &painter, const RowLook &look, const QRectF &rect) const;
     void paintOrderMenu(QPainter &painter, const Section &section) const;
     void paintEmptyState(QPainter &painter) const;

@@ -31,7 +31,7 @@ LatestPanelController::LatestPanelController(const Collaborators &model, Hooks h
 {
     QPointer<LatestPanelController> self(this);
     LatestInboxController::Hooks inboxHooks;
-    inboxHooks.onSelect = [self](const BugCapture &capture, const QRectF &frame) {
+    inboxHooks.onSelect = [self](const CaptureSummary &capture, const QRectF &frame) {
         if (self)
             self->select(capture, frame);
     };
@@ -96,7 +96,7 @@ void LatestPanelController::makePanel()
     if (m_panel)
         return;
     const CaptureLibrary *library = &m_model.library;
-    auto thumbnail = [library](const BugCapture &capture) {
+    auto thumbnail = [library](const CaptureSummary &capture) {
         return CaptureFiles::thumbnailPath(*library, capture);
     };
     auto *inboxWidget = new LatestInboxView(*m_inbox, thumbnail);
@@ -224,16 +224,19 @@ void LatestPanelController::toggle()
         show();
 }
 
-void LatestPanelController::select(const BugCapture &capture, const QRectF &rowRect)
+void LatestPanelController::select(const CaptureSummary &capture, const QRectF &rowRect)
 {
     if (capture.status.state() == BugStatus::State::savedForLater && m_panel) {
         if (m_state.savedBugID() == capture.id && m_saved->isVisible()) {
             m_saved->close();
             return;
         }
+        const auto whole = m_model.library.bug(capture.id);
+        if (!whole)
+            return;
         const QRectF screenRow(QPointF(m_panel->mapToGlobal(rowRect.topLeft().toPoint())),
                                rowRect.size());
-        m_saved->open(capture, m_panel, screenRow);
+        m_saved->open(*whole, m_panel, screenRow);
         m_state.setSavedBugID(capture.id);
         return;
     }
@@ -291,7 +294,7 @@ void LatestPanelController::followSavedRow()
     m_saved->move();
 }
 
-void LatestPanelController::reveal(const BugCapture &capture)
+void LatestPanelController::reveal(const CaptureSummary &capture)
 {
     show();
     QPointer<LatestPanelController> self(this);
@@ -299,7 +302,7 @@ void LatestPanelController::reveal(const BugCapture &capture)
     m_revealCall = m_timers.schedule(0.35, [self, id] {
         if (!self)
             return;
-        const auto found = self->m_model.library.bug(id);
+        const auto found = self->m_model.library.bugSummary(id);
         if (!found)
             return;
         const QRectF frame =

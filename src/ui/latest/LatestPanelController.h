@@ -1,6 +1,6 @@
 #pragma once
 
-#include "model/BugCapture.h"
+#include "model/CaptureSummary.h"
 #include "ui/latest/LatestPanelState.h"
 
 #include <QObject>
@@ -83,14 +83,14 @@ public:
     void show();
     void close();
     void toggle();
-    void select(const BugCapture &capture, const QRectF &rowRect);
+    void select(const CaptureSummary &capture, const QRectF &rowRect);
     void togglePopOut();
     void detach();
     void openProjectSettings();
     void updateRowFrames(const QHash<QUuid, QRectF> &frames);
     void followSavedRow();
     // Shows the panel and, a moment later, activates the capture's row.
-    void reveal(const BugCapture &capture);
+    void reveal(const CaptureSummary &capture);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

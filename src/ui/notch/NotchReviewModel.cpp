@@ -32,28 +32,29 @@ NotchReviewModel::NotchReviewModel(const Collaborators &model, NotchUIState &ui,
     connect(&m_ui, &NotchUIState::expandedChanged, this, &NotchReviewModel::expandedChanged);
 }
 
-QList<BugCapture> NotchReviewModel::listed(QList<BugCapture> visible)
+QList<CaptureSummary> NotchReviewModel::listed(QList<CaptureSummary> visible)
 {
-    std::stable_sort(visible.begin(), visible.end(), [](const BugCapture &a, const BugCapture &b) {
-        if (a.createdAt != b.createdAt)
-            return a.createdAt > b.createdAt;
-        return a.number > b.number;
-    });
+    std::stable_sort(visible.begin(), visible.end(),
+                     [](const CaptureSummary &a, const CaptureSummary &b) {
+                         if (a.createdAt != b.createdAt)
+                             return a.createdAt > b.createdAt;
+                         return a.number > b.number;
+                     });
     if (visible.size() > maximumRows)
         visible.resize(maximumRows);
     return visible;
 }
 
-QList<BugCapture> NotchReviewModel::captures() const
+QList<CaptureSummary> NotchReviewModel::captures() const
 {
     return listed(m_model.bugList.visibleBugs());
 }
 
-std::optional<BugCapture> NotchReviewModel::selectedCapture() const
+std::optional<CaptureSummary> NotchReviewModel::selectedCapture() const
 {
-    const QList<BugCapture> list = captures();
+    const QList<CaptureSummary> list = captures();
     if (m_selectedID) {
-        for (const BugCapture &capture : list) {
+        for (const CaptureSummary &capture : list) {
             if (capture.id == *m_selectedID)
                 return capture;
         }
@@ -78,7 +79,7 @@ void NotchReviewModel::setSelectedID(const std::optional<QUuid> &id)
     emit selectionChanged();
 }
 
-bool NotchReviewModel::isNew(const BugCapture &capture) const
+bool NotchReviewModel::isNew(const CaptureSummary &capture) const
 {
     return capture.status.state() == BugStatus::State::analyzed && !m_model.port.isSeen(capture.id);
 }
@@ -94,9 +95,9 @@ void NotchReviewModel::markSeen(const std::optional<QUuid> &id)
 
 qint64 NotchReviewModel::unseenCount() const
 {
-    const QList<BugCapture> visible = m_model.bugList.visibleBugs();
+    const QList<CaptureSummary> visible = m_model.bugList.visibleBugs();
     return std::count_if(visible.begin(), visible.end(),
-                         [this](const BugCapture &capture) { return isNew(capture); });
+                         [this](const CaptureSummary &capture) { return isNew(capture); });
 }
 
 void NotchReviewModel::expandedChanged()
@@ -106,9 +107,9 @@ void NotchReviewModel::expandedChanged()
         setSelectedID(std::nullopt);
         return;
     }
-    const QList<BugCapture> list = captures();
+    const QList<CaptureSummary> list = captures();
     std::optional<QUuid> chosen;
-    for (const BugCapture &capture : list) {
+    for (const CaptureSummary &capture : list) {
         if (isNew(capture)) {
             chosen = capture.id;
             break;
@@ -172,7 +173,7 @@ void NotchReviewModel::cancelDelete()
 void NotchReviewModel::confirmDelete(const QUuid &id)
 {
     std::optional<QUuid> next;
-    for (const BugCapture &capture : captures()) {
+    for (const CaptureSummary &capture : captures()) {
         if (capture.id != id) {
             next = capture.id;
             break;
@@ -189,7 +190,7 @@ QString NotchReviewModel::deleteQuestion()
     return QStringLiteral("Delete this capture? This removes its recording and can't be undone.");
 }
 
-QString NotchReviewModel::rowTitle(const BugCapture &capture)
+QString NotchReviewModel::rowTitle(const CaptureSummary &capture)
 {
     if (capture.report && !capture.report->title.isEmpty())
         return capture.report->title;
@@ -217,7 +218,7 @@ QString NotchReviewModel::rowStatusSymbol(const BugStatus &status)
     return {};
 }
 
-QString NotchReviewModel::rowStatusText(const BugCapture &capture) const
+QString NotchReviewModel::rowStatusText(const CaptureSummary &capture) const
 {
     switch (capture.status.state()) {
     case BugStatus::State::saving:

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "model/BugCapture.h"
+#include "model/CaptureSummary.h"
 #include "ui/notch/NotchField.h"
 
 #include <QDateTime>
@@ -67,16 +67,16 @@ public:
 
     // The newest visible captures, newest first (the higher number first on
     // equal dates), at most maximumRows.
-    QList<BugCapture> captures() const;
-    static QList<BugCapture> listed(QList<BugCapture> visible);
+    QList<CaptureSummary> captures() const;
+    static QList<CaptureSummary> listed(QList<CaptureSummary> visible);
     // The chosen capture while it is listed, else the first listed.
-    std::optional<BugCapture> selectedCapture() const;
+    std::optional<CaptureSummary> selectedCapture() const;
 
     const std::optional<QUuid> &selectedID() const { return m_selectedID; }
     // A row's click; clears the focus and marks an analysed capture seen.
     void select(const std::optional<QUuid> &id);
     // An analysed capture the panel has not shown yet.
-    bool isNew(const BugCapture &capture) const;
+    bool isNew(const CaptureSummary &capture) const;
     void markSeen(const std::optional<QUuid> &id);
     // The visible captures that are new, listed or not.
     qint64 unseenCount() const;
@@ -97,9 +97,9 @@ public:
     void setMenuOpen(bool open);
 
     // The row's texts.
-    static QString rowTitle(const BugCapture &capture);
+    static QString rowTitle(const CaptureSummary &capture);
     static QString rowStatusSymbol(const BugStatus &status);
-    QString rowStatusText(const BugCapture &capture) const;
+    QString rowStatusText(const CaptureSummary &capture) const;
     // "5 sec. ago", "3 min. ago", "2 hr. ago", "4 days ago": abbreviated.
     static QString relativeAge(const QDateTime &date, const QDateTime &now);
 

@@ -83,7 +83,7 @@ QWidget *divider(Qt::Orientation orientation)
 class NotchRow final : public QAbstractButton
 {
 public:
-    NotchRow(NotchReviewModel &review, const BugCapture &capture, bool selected)
+    NotchRow(NotchReviewModel &review, const CaptureSummary &capture, bool selected)
         : m_review(review), m_capture(capture), m_selected(selected)
     {
         setFixedHeight(44);
@@ -147,7 +147,7 @@ protected:
 
 private:
     NotchReviewModel &m_review;
-    BugCapture m_capture;
+    CaptureSummary m_capture;
     bool m_selected;
 };
 
@@ -346,9 +346,9 @@ void NotchReviewView::rebuildRows()
         row->deleteLater();
     }
     m_rowButtons.clear();
-    const std::optional<BugCapture> selected = m_review.selectedCapture();
+    const std::optional<CaptureSummary> selected = m_review.selectedCapture();
     int index = 0;
-    for (const BugCapture &capture : m_review.captures()) {
+    for (const CaptureSummary &capture : m_review.captures()) {
         auto *row = new NotchRow(m_review, capture, selected && selected->id == capture.id);
         m_rows->insertWidget(index++, row);
         m_rowButtons.append(row);
@@ -357,7 +357,7 @@ void NotchReviewView::rebuildRows()
 
 void NotchReviewView::showSelected()
 {
-    const std::optional<BugCapture> selected = m_review.selectedCapture();
+    const std::optional<CaptureSummary> selected = m_review.selectedCapture();
     if (!selected) {
         if (m_editor)
             m_editor->deleteLater();

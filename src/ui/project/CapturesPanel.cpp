@@ -54,7 +54,7 @@ std::optional<QUrl> webAddress(const QUrl &url)
 
 } // namespace
 
-const QList<BugCapture> &CapturesPanel::Groups::list(CaptureGroup group) const
+const QList<CaptureSummary> &CapturesPanel::Groups::list(CaptureGroup group) const
 {
     switch (group) {
     case CaptureGroup::inProgress:
@@ -84,7 +84,7 @@ QList<QUuid> CapturesPanel::Groups::inProgressIDs() const
 {
     QList<QUuid> ids;
     ids.reserve(inProgress.size());
-    for (const BugCapture &capture : inProgress)
+    for (const CaptureSummary &capture : inProgress)
         ids.append(capture.id);
     return ids;
 }
@@ -161,7 +161,7 @@ QString CapturesPanel::activeProjectName() const
     return project ? project->name : noProjectName;
 }
 
-QString CapturesPanel::projectName(const BugCapture &capture) const
+QString CapturesPanel::projectName(const CaptureSummary &capture) const
 {
     return captureProjectName(m_sources.library, capture).value_or(noProjectName);
 }
@@ -172,7 +172,7 @@ CapturesPanel::Groups CapturesPanel::groupedCaptures() const
     const std::optional<Project> project = m_sources.library.activeProject();
     if (!project)
         return groups;
-    for (const BugCapture &capture : m_sources.bugList.visibleBugsInProject(project->id)) {
+    for (const CaptureSummary &capture : m_sources.bugList.visibleBugsInProject(project->id)) {
         switch (captureGroup(capture)) {
         case CaptureGroup::inProgress:
             groups.inProgress.append(capture);
@@ -185,11 +185,11 @@ CapturesPanel::Groups CapturesPanel::groupedCaptures() const
             break;
         }
     }
-    const auto name = [this](const BugCapture &capture) { return projectName(capture); };
+    const auto name = [this](const CaptureSummary &capture) { return projectName(capture); };
     for (CaptureGroup group : shownGroups()) {
-        QList<BugCapture> &list = group == CaptureGroup::inProgress ? groups.inProgress
-                                  : group == CaptureGroup::done     ? groups.done
-                                                                    : groups.saved;
+        QList<CaptureSummary> &list = group == CaptureGroup::inProgress ? groups.inProgress
+                                      : group == CaptureGroup::done     ? groups.done
+                                                                        : groups.saved;
         if (order(group) == CaptureOrder::project)
             sortByProject(list, name);
         else
@@ -204,7 +204,7 @@ CapturesPanel::Groups CapturesPanel::groupedCaptures() const
     return groups;
 }
 
-QString CapturesPanel::rowTitle(const BugCapture &capture)
+QString CapturesPanel::rowTitle(const CaptureSummary &capture)
 {
     if (!capture.comment.isEmpty())
         return capture.comment;
@@ -213,7 +213,7 @@ QString CapturesPanel::rowTitle(const BugCapture &capture)
     return capture.displayTitle();
 }
 
-QString CapturesPanel::statusLine(const BugCapture &capture) const
+QString CapturesPanel::statusLine(const CaptureSummary &capture) const
 {
     std::optional<QString> tracker;
     std::optional<QDateTime> issueDate;
@@ -232,12 +232,12 @@ QString CapturesPanel::linkHelp(const CaptureLink &link)
            QStringLiteral(" · O F");
 }
 
-QString CapturesPanel::savedNote(const BugCapture &capture)
+QString CapturesPanel::savedNote(const CaptureSummary &capture)
 {
     return capture.comment.isEmpty() ? QStringLiteral("No note added") : capture.comment;
 }
 
-QString CapturesPanel::timeLine(const BugCapture &capture)
+QString CapturesPanel::timeLine(const CaptureSummary &capture)
 {
     QString line = capture.createdAt.toLocalTime().toString(QStringLiteral("HH:mm"));
     if (capture.clip)
@@ -245,7 +245,7 @@ QString CapturesPanel::timeLine(const BugCapture &capture)
     return line;
 }
 
-std::optional<QString> CapturesPanel::thumbnailPath(const BugCapture &capture) const
+std::optional<QString> CapturesPanel::thumbnailPath(const CaptureSummary &capture) const
 {
     if (!capture.thumbnailFileName)
         return std::nullopt;
@@ -270,7 +270,7 @@ QString CapturesPanel::foldHelp(CaptureGroup group) const
            QStringLiteral(" ") + helpLabel(group) + QStringLiteral(" · Z");
 }
 
-std::optional<CapturesPanel::CaptureLink> CapturesPanel::captureLink(const BugCapture &capture)
+std::optional<CapturesPanel::CaptureLink> CapturesPanel::captureLink(const CaptureSummary &capture)
 {
     if (capture.handoff && capture.handoff->state == HandoffInfo::State::done &&
         capture.handoff->pullRequest) {
@@ -284,7 +284,7 @@ std::optional<CapturesPanel::CaptureLink> CapturesPanel::captureLink(const BugCa
     return std::nullopt;
 }
 
-void CapturesPanel::openLink(const BugCapture &capture)
+void CapturesPanel::openLink(const CaptureSummary &capture)
 {
     const std::optional<CaptureLink> link = captureLink(capture);
     if (!link)
@@ -303,12 +303,12 @@ void CapturesPanel::openLink(const BugCapture &capture)
         m_hooks.openURL(link->url);
 }
 
-void CapturesPanel::openCapture(const BugCapture &capture)
+void CapturesPanel::openCapture(const CaptureSummary &capture)
 {
     m_sources.windows.showInBugsWindow(capture);
 }
 
-void CapturesPanel::revealCapture(const BugCapture &capture)
+void CapturesPanel::revealCapture(const CaptureSummary &capture)
 {
     m_sources.windows.revealCapture(capture);
 }
@@ -401,17 +401,17 @@ QList<CapturesFocusItem> CapturesPanel::focusItems(const Groups &groups) const
     QList<CapturesFocusItem> items;
     items.append(CapturesFocusItem::toggle(CaptureGroup::inProgress));
     if (isOpen(CaptureGroup::inProgress)) {
-        for (const BugCapture &capture : groups.inProgress)
+        for (const CaptureSummary &capture : groups.inProgress)
             items.append(CapturesFocusItem::row(capture.id));
     }
     items.append(CapturesFocusItem::toggle(CaptureGroup::done));
     if (isOpen(CaptureGroup::done)) {
-        for (const BugCapture &capture : groups.done)
+        for (const CaptureSummary &capture : groups.done)
             items.append(CapturesFocusItem::row(capture.id));
     }
     items.append(CapturesFocusItem::savedCollapse());
     if (isOpen(CaptureGroup::savedForLater)) {
-        for (const BugCapture &capture : groups.saved)
+        for (const CaptureSummary &capture : groups.saved)
             items.append(CapturesFocusItem::saved(capture.id));
     }
     return items;
@@ -493,7 +493,7 @@ bool CapturesPanel::handleKey(const CapturesPanelKey &key)
     const std::optional<QUuid> pending = m_pendingLink;
     cancelPendingLink();
     if (key.text == u"f" && pending && m_focusedItem == CapturesFocusItem::row(*pending)) {
-        if (const std::optional<BugCapture> capture = m_sources.library.bug(*pending)) {
+        if (const std::optional<CaptureSummary> capture = m_sources.library.bugSummary(*pending)) {
             openLink(*capture);
             return true;
         }
@@ -529,7 +529,7 @@ bool CapturesPanel::handleKey(const CapturesPanelKey &key)
     }
     if (key.text == u"o") {
         if (item.kind == CapturesFocusItem::Kind::row) {
-            const std::optional<BugCapture> capture = m_sources.library.bug(item.id);
+            const std::optional<CaptureSummary> capture = m_sources.library.bugSummary(item.id);
             if (capture && captureLink(*capture)) {
                 armPendingLink(item.id, group);
                 return true;
@@ -545,11 +545,11 @@ bool CapturesPanel::handleKey(const CapturesPanelKey &key)
             toggleGroup(group);
             break;
         case CapturesFocusItem::Kind::row:
-            if (const std::optional<BugCapture> capture = m_sources.library.bug(item.id))
+            if (const std::optional<CaptureSummary> capture = m_sources.library.bugSummary(item.id))
                 openCapture(*capture);
             break;
         case CapturesFocusItem::Kind::saved:
-            if (const std::optional<BugCapture> capture = m_sources.library.bug(item.id))
+            if (const std::optional<CaptureSummary> capture = m_sources.library.bugSummary(item.id))
                 revealCapture(*capture);
             break;
         }

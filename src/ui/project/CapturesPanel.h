@@ -1,6 +1,6 @@
 #pragma once
 
-#include "model/BugCapture.h"
+#include "model/CaptureSummary.h"
 #include "ui/latest/CaptureGroup.h"
 #include "ui/latest/CapturesFocusItem.h"
 #include "ui/latest/ListKeyNavigator.h"
@@ -51,13 +51,13 @@ public:
     // cut to their first rows, with the counts from before the cut.
     struct Groups
     {
-        QList<BugCapture> inProgress;
-        QList<BugCapture> done;
-        QList<BugCapture> saved;
+        QList<CaptureSummary> inProgress;
+        QList<CaptureSummary> done;
+        QList<CaptureSummary> saved;
         qsizetype inProgressCount = 0;
         qsizetype doneCount = 0;
 
-        const QList<BugCapture> &list(CaptureGroup group) const;
+        const QList<CaptureSummary> &list(CaptureGroup group) const;
         qsizetype count(CaptureGroup group) const;
         QList<QUuid> inProgressIDs() const;
     };
@@ -103,34 +103,34 @@ public:
     QString activeProjectName() const;
     // The name of the capture's own project: the sort key of the project
     // order.
-    QString projectName(const BugCapture &capture) const;
+    QString projectName(const CaptureSummary &capture) const;
 
     // Texts of a row.
     // The note, else the report's title, else the capture's own title.
-    static QString rowTitle(const BugCapture &capture);
-    QString statusLine(const BugCapture &capture) const;
+    static QString rowTitle(const CaptureSummary &capture);
+    QString statusLine(const CaptureSummary &capture) const;
     // "Open github.com · O F"; "link" for an address without a host.
     static QString linkHelp(const CaptureLink &link);
     // A saved row: the note or "No note added", and the time with the clip's
     // length.
-    static QString savedNote(const BugCapture &capture);
-    static QString timeLine(const BugCapture &capture);
+    static QString savedNote(const CaptureSummary &capture);
+    static QString timeLine(const CaptureSummary &capture);
     // The capture's thumbnail file; none without its session or file name.
-    std::optional<QString> thumbnailPath(const BugCapture &capture) const;
+    std::optional<QString> thumbnailPath(const CaptureSummary &capture) const;
     // Help of the order and fold buttons ("Order done captures · O").
     static QString orderHelp(CaptureGroup group);
     QString foldHelp(CaptureGroup group) const;
 
     // The pull request of a finished fix, else the last filed issue. Only
     // http and https addresses: both texts come from outside.
-    static std::optional<CaptureLink> captureLink(const BugCapture &capture);
+    static std::optional<CaptureLink> captureLink(const CaptureSummary &capture);
     // Shows the opening toast, then opens the link; nothing without one.
-    void openLink(const BugCapture &capture);
+    void openLink(const CaptureSummary &capture);
 
     // The row's main button: the capture in the Bugs window.
-    void openCapture(const BugCapture &capture);
+    void openCapture(const CaptureSummary &capture);
     // A saved row's button.
-    void revealCapture(const BugCapture &capture);
+    void revealCapture(const CaptureSummary &capture);
 
     // Groups and orders.
     bool isOpen(CaptureGroup group) const { return m_open.value(group); }

@@ -179,12 +179,12 @@ void CapturesPanelWidget::relayout()
         y = card.header.bottom();
         if (m_panel.isOpen(group)) {
             y += 1;
-            const QList<BugCapture> &list = m_groups.list(group);
+            const QList<CaptureSummary> &list = m_groups.list(group);
             if (list.isEmpty()) {
                 card.emptyLine = QRectF(left, y, cardWidth, emptyLineHeight);
                 y += emptyLineHeight;
             }
-            for (const BugCapture &capture : list) {
+            for (const CaptureSummary &capture : list) {
                 const QRectF rect(left, y, cardWidth, saved ? savedRowHeight : rowHeight);
                 m_rows.append({capture, group, rect});
                 if (saved) {
@@ -313,7 +313,7 @@ void CapturesPanelWidget::paintCard(QPainter &painter, const Card &card)
 
 void CapturesPanelWidget::paintRow(QPainter &painter, const Row &row)
 {
-    const BugCapture &capture = row.capture;
+    const CaptureSummary &capture = row.capture;
     if (m_panel.isFocused(CapturesFocusItem::row(capture.id)))
         focusDecoration(painter, row.rect.adjusted(4, 2, -4, -2), 8);
     else if (m_hoveredRow == capture.id)
@@ -352,7 +352,7 @@ void CapturesPanelWidget::paintRow(QPainter &painter, const Row &row)
 
 void CapturesPanelWidget::paintSavedRow(QPainter &painter, const Row &row)
 {
-    const BugCapture &capture = row.capture;
+    const CaptureSummary &capture = row.capture;
     const bool focused = m_panel.isFocused(CapturesFocusItem::saved(capture.id));
     if (focused)
         focusDecoration(painter, row.rect.adjusted(4, 2, -4, -2), 8);
@@ -416,7 +416,7 @@ void CapturesPanelWidget::mousePressEvent(QMouseEvent *event)
     const std::optional<Hit> hit = hitAt(event->position());
     if (!hit)
         return;
-    const auto capture = [&] { return m_panel.sources().library.bug(hit->id); };
+    const auto capture = [&] { return m_panel.sources().library.bugSummary(hit->id); };
     switch (hit->kind) {
     case Hit::Kind::menuEntry:
         m_panel.chooseOrder(hit->order);
@@ -513,7 +513,7 @@ bool CapturesPanelWidget::event(QEvent *event)
                 text = QStringLiteral("Open in the Tollix window");
                 break;
             case Hit::Kind::link:
-                if (const auto found = m_panel.sources().library.bug(hit->id)) {
+                if (const auto found = m_panel.sources().library.bugSummary(hit->id)) {
                     if (const auto link = CapturesPanel::captureLink(*found))
                         text = CapturesPanel::linkHelp(*link).toHtmlEscaped();
                 }

@@ -74,7 +74,7 @@ private:
     };
     struct Row
     {
-        BugCapture capture;
+        CaptureSummary capture;
         CaptureGroup group = CaptureGroup::inProgress;
         QRectF rect;
     };

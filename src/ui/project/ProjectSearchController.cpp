@@ -27,7 +27,7 @@ void ProjectSearchController::open()
 {
     m_index = ProjectSearchIndex(ProjectSearchEntry::allEntries(
         m_library.projects(), m_library.bugs(),
-        [this](const BugCapture &capture) { return captureProjectName(m_library, capture); }));
+        [this](const CaptureSummary &capture) { return captureProjectName(m_library, capture); }));
     m_keys = {};
     setFocus(Focus::field);
     m_state.setSelectedResult(0);
@@ -132,7 +132,7 @@ void ProjectSearchController::choose(int index)
         m_state.setSection(ProjectSection::overview);
         m_state.requestFocus(ProjectFocusTarget::content);
     } else {
-        const auto capture = m_library.bug(std::get<ProjectSearchEntry::Capture>(target).id);
+        const auto capture = m_library.bugSummary(std::get<ProjectSearchEntry::Capture>(target).id);
         if (!capture)
             return;
         // Either way the capture comes up in another window, in front.

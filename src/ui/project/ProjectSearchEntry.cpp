@@ -1,7 +1,7 @@
 #include "ui/project/ProjectSearchEntry.h"
 
 #include "model/AgentCLI.h"
-#include "model/BugCapture.h"
+#include "model/CaptureSummary.h"
 #include "model/Project.h"
 #include "ui/project/ProjectSearchIndex.h"
 
@@ -127,7 +127,7 @@ ProjectSearchEntry ProjectSearchEntry::projectEntry(const tollix::Project &proje
     return {project.name, QStringLiteral("Project · ") + source, Project{project.id}, {}};
 }
 
-ProjectSearchEntry ProjectSearchEntry::captureEntry(const BugCapture &capture,
+ProjectSearchEntry ProjectSearchEntry::captureEntry(const CaptureSummary &capture,
                                                     const std::optional<QString> &projectName)
 {
     const QString reportTitle = capture.report ? capture.report->title : QString();
@@ -146,21 +146,22 @@ ProjectSearchEntry ProjectSearchEntry::captureEntry(const BugCapture &capture,
 }
 
 QList<ProjectSearchEntry> ProjectSearchEntry::allEntries(const QList<tollix::Project> &projects,
-                                                         const QList<BugCapture> &captures,
+                                                         const QList<CaptureSummary> &captures,
                                                          const CaptureProjectName &projectName)
 {
     QList<ProjectSearchEntry> entries = catalog();
     entries.reserve(entries.size() + projects.size() + captures.size());
     for (const tollix::Project &project : projects)
         entries.append(projectEntry(project));
-    QList<const BugCapture *> newestFirst;
+    QList<const CaptureSummary *> newestFirst;
     newestFirst.reserve(captures.size());
-    for (const BugCapture &capture : captures)
+    for (const CaptureSummary &capture : captures)
         newestFirst.append(&capture);
-    std::stable_sort(
-        newestFirst.begin(), newestFirst.end(),
-        [](const BugCapture *a, const BugCapture *b) { return a->createdAt > b->createdAt; });
-    for (const BugCapture *capture : newestFirst)
+    std::stable_sort(newestFirst.begin(), newestFirst.end(),
+                     [](const CaptureSummary *a, const CaptureSummary *b) {
+                         return a->createdAt > b->createdAt;
+                     });
+    for (const CaptureSummary *capture : newestFirst)
         entries.append(captureEntry(*capture, projectName ? projectName(*capture) : std::nullopt));
     return entries;
 }

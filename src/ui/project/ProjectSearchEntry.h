@@ -12,7 +12,7 @@
 
 namespace tollix {
 
-struct BugCapture;
+struct CaptureSummary;
 struct Project;
 
 // One hit of the settings window's search: a section of the window, a
@@ -45,17 +45,17 @@ struct ProjectSearchEntry
     // The settings the search knows, in the order it lists them.
     static const QList<ProjectSearchEntry> &catalog();
 
-    using CaptureProjectName = std::function<std::optional<QString>(const BugCapture &)>;
+    using CaptureProjectName = std::function<std::optional<QString>(const CaptureSummary &)>;
     // Everything the search finds: the settings, then every project in the
     // model's order, then every capture, newest first.
     static QList<ProjectSearchEntry> allEntries(const QList<tollix::Project> &projects,
-                                                const QList<BugCapture> &captures,
+                                                const QList<CaptureSummary> &captures,
                                                 const CaptureProjectName &projectName);
     static ProjectSearchEntry projectEntry(const tollix::Project &project);
     // Titled by its note, else its report's title, else "Bug #7"; the
     // detail names its project ("My Project" when that is gone) and when
     // it was made.
-    static ProjectSearchEntry captureEntry(const BugCapture &capture,
+    static ProjectSearchEntry captureEntry(const CaptureSummary &capture,
                                            const std::optional<QString> &projectName);
 
     // The entries whose title, detail and keywords hold the query, trimmed

@@ -4,7 +4,8 @@
 
 namespace tollix {
 
-std::optional<QString> captureProjectName(const CaptureLibrary &library, const BugCapture &capture)
+std::optional<QString> captureProjectName(const CaptureLibrary &library,
+                                          const CaptureSummary &capture)
 {
     if (const std::optional<Session> owner = library.session(capture.sessionID)) {
         if (const std::optional<Project> project = library.projectForSession(*owner))

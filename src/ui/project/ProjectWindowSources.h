@@ -11,6 +11,7 @@ class BugListController;
 class CaptureLibrary;
 class ProjectWindowPort;
 struct BugCapture;
+struct CaptureSummary;
 
 // What the settings window and its views show and change; each outlives
 // the window.
@@ -27,6 +28,7 @@ struct ProjectWindowSources
 
 // The name of the project the capture was recorded for; none when its
 // session or every project is gone.
-std::optional<QString> captureProjectName(const CaptureLibrary &library, const BugCapture &capture);
+std::optional<QString> captureProjectName(const CaptureLibrary &library,
+                                          const CaptureSummary &capture);
 
 } // namespace tollix

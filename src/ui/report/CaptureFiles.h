@@ -1,6 +1,7 @@
 #pragma once
 
-#include "model/BugCapture.h"
+#include "app/library/CaptureLibrary.h"
+#include "storage/LibraryStore.h"
 
 #include <QString>
 
@@ -8,17 +9,33 @@
 
 namespace tollix {
 
-class CaptureLibrary;
-
 // Where a capture's own files lie in the library, whether or not they
-// exist: what the panels show of a capture besides its record.
+// exist: what the panels show of a capture besides its record. Of a whole
+// capture or a listed one.
 namespace CaptureFiles {
 
 // The clip; none without a clip or a session.
-std::optional<QString> clipPath(const CaptureLibrary &library, const BugCapture &capture);
+template<class Capture>
+std::optional<QString> clipPath(const CaptureLibrary &library, const Capture &capture)
+{
+    const auto session = library.session(capture.sessionID);
+    if (!session)
+        return std::nullopt;
+    return library.store().clipURL(capture, *session);
+}
+
 // The thumbnail; none without one or a session, or when its stored name is
 // not one plain name.
-std::optional<QString> thumbnailPath(const CaptureLibrary &library, const BugCapture &capture);
+template<class Capture>
+std::optional<QString> thumbnailPath(const CaptureLibrary &library, const Capture &capture)
+{
+    if (!capture.thumbnailFileName)
+        return std::nullopt;
+    const auto session = library.session(capture.sessionID);
+    if (!session)
+        return std::nullopt;
+    return library.store().bugFile(capture, *session, *capture.thumbnailFileName);
+}
 
 } // namespace CaptureFiles
 

@@ -74,15 +74,15 @@ qint64 confidencePercent(double confidence)
     return static_cast<qint64>(std::round(std::clamp(confidence * 100.0, -limit, limit)));
 }
 
-QList<Chip> chips(const BugReport &report)
+QList<Chip> chips(ReportType type, BugSeverity severity, ReportOutcome outcome, double confidence)
 {
-    QList<Chip> row{typeChip(report.reportType)};
-    if (auto severity = severityChip(report.severity))
-        row.append(*severity);
-    row.append(outcomeChip(report.outcome));
-    if (report.confidence > 0) {
-        row.append({QStringLiteral("AI %1%").arg(confidencePercent(report.confidence)),
-                    std::nullopt, confidenceTint(report.confidence)});
+    QList<Chip> row{typeChip(type)};
+    if (auto severityMark = severityChip(severity))
+        row.append(*severityMark);
+    row.append(outcomeChip(outcome));
+    if (confidence > 0) {
+        row.append({QStringLiteral("AI %1%").arg(confidencePercent(confidence)), std::nullopt,
+                    confidenceTint(confidence)});
     }
     return row;
 }

@@ -34,7 +34,12 @@ struct OutcomeBannerContent
 namespace ReportChips {
 
 // Type, severity (unless unknown), outcome, confidence (only above 0).
-QList<Chip> chips(const BugReport &report);
+QList<Chip> chips(ReportType type, BugSeverity severity, ReportOutcome outcome, double confidence);
+// Of a whole report or a listed one's.
+template<class Report> QList<Chip> chips(const Report &report)
+{
+    return chips(report.reportType, report.severity, report.outcome, report.confidence);
+}
 // None for a confirmed outcome.
 std::optional<OutcomeBannerContent> outcomeBanner(ReportOutcome outcome);
 // The confidence as a whole percentage, halves away from zero. The provider's

@@ -98,7 +98,7 @@ void QuitCoordinator::terminate()
     }
     // The captures whose status says they are being saved.
     QSet<QUuid> saving;
-    for (const BugCapture &capture : m_model.library().bugs()) {
+    for (const CaptureSummary &capture : m_model.library().bugs()) {
         if (capture.status.state() == BugStatus::State::saving)
             saving.insert(capture.id);
     }
@@ -111,7 +111,7 @@ void QuitCoordinator::terminate()
         // claiming to be saving.
         CaptureLibrary &library = model->library();
         for (const QUuid &id : saving) {
-            const std::optional<BugCapture> capture = library.bug(id);
+            const std::optional<CaptureSummary> capture = library.bugSummary(id);
             if (!capture)
                 continue;
             const BugStatus::State state = capture->status.state();

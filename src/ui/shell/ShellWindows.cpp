@@ -89,7 +89,7 @@ void ShellWindows::openMarkupStrip(const QRect &keyRect, const QRect &windowFram
         m_panels.openMarkupStrip(keyRect, windowFrame);
 }
 
-bool ShellWindows::revealInLatest(const BugCapture &capture)
+bool ShellWindows::revealInLatest(const CaptureSummary &capture)
 {
     if (!m_panels.revealInLatest)
         return false;

@@ -41,7 +41,7 @@ public:
         std::function<void(const QUuid &bugID)> sendQuickWindow;
         std::function<QuickCaptureState *()> openQuickCapture;
         std::function<void(const QRect &keyRect, const QRect &windowFrame)> openMarkupStrip;
-        std::function<void(const BugCapture &)> revealInLatest;
+        std::function<void(const CaptureSummary &)> revealInLatest;
     };
     Panels &panels() { return m_panels; }
 
@@ -51,7 +51,7 @@ public:
     void sendQuickWindow(const QUuid &bugID) override;
     QuickCaptureState *openQuickCapture() const override;
     void openMarkupStrip(const QRect &keyRect, const QRect &windowFrame) override;
-    bool revealInLatest(const BugCapture &capture) override;
+    bool revealInLatest(const CaptureSummary &capture) override;
 
 signals:
     // Tells the setup window which step to show, one event-loop turn after

@@ -22,9 +22,9 @@ namespace tollix {
 
 namespace {
 
-bool hasStatus(const QList<BugCapture> &bugs, std::initializer_list<BugStatus::State> states)
+bool hasStatus(const QList<CaptureSummary> &bugs, std::initializer_list<BugStatus::State> states)
 {
-    return std::any_of(bugs.cbegin(), bugs.cend(), [&](const BugCapture &capture) {
+    return std::any_of(bugs.cbegin(), bugs.cend(), [&](const CaptureSummary &capture) {
         return std::find(states.begin(), states.end(), capture.status.state()) != states.end();
     });
 }
@@ -70,7 +70,7 @@ double badgeTextAdvance(qint64 count)
 
 StatusGlyphState StatusGlyphState::of(const TraySources &tray)
 {
-    const QList<BugCapture> &bugs = tray.library.bugs();
+    const QList<CaptureSummary> &bugs = tray.library.bugs();
     StatusGlyphState state;
     state.recordingState = tray.activeRecording.recordingState();
     state.captureActivity = tray.trayStatus.captureJustTaken() ||
@@ -78,9 +78,10 @@ StatusGlyphState StatusGlyphState::of(const TraySources &tray)
                             hasStatus(bugs, {BugStatus::State::saving});
     state.analysisInProgress =
         hasStatus(bugs, {BugStatus::State::queued, BugStatus::State::analyzing});
-    state.savedForLater = std::count_if(bugs.cbegin(), bugs.cend(), [](const BugCapture &capture) {
-        return capture.status.state() == BugStatus::State::savedForLater;
-    });
+    state.savedForLater =
+        std::count_if(bugs.cbegin(), bugs.cend(), [](const CaptureSummary &capture) {
+            return capture.status.state() == BugStatus::State::savedForLater;
+        });
     return state;
 }
 

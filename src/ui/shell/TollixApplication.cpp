@@ -267,7 +267,7 @@ void TollixApplication::launch()
             m_model->library(), m_model->activeRecording(), m_settings, m_model->bugList(),
             m_model->savedCaptures(), m_model->projectsController()},
         std::move(latestHooks), platform::Clock::system(), platform::TimerSource::system());
-    m_windows.panels().revealInLatest = [this](const BugCapture &capture) {
+    m_windows.panels().revealInLatest = [this](const CaptureSummary &capture) {
         m_latest->reveal(capture);
     };
     // A note typed into a panel reaches the library before the quit writes

@@ -107,9 +107,9 @@ protected:
     QList<BugCapture> splitItemsOf(const QUuid &parent) const
     {
         QList<BugCapture> items;
-        for (const BugCapture &capture : road->library().bugs()) {
+        for (const CaptureSummary &capture : road->library().bugs()) {
             if (capture.parentID == parent)
-                items.append(capture);
+                items.append(capture.whole());
         }
         return items;
     }

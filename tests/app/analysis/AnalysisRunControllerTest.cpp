@@ -154,7 +154,7 @@ TEST_F(AnalysisRun, ACaptureThatCannotBeAnalysedFailsWithTheReasonOrWaitsForAPro
             capture.clip->fileName = QStringLiteral("capture.mp4");
             capture.clip->durationSeconds = 30;
         }
-        library.setBugs({capture});
+        library.setWholeBugs({capture});
 
         bool done = false;
         auto run = [](AnalysisRunController &controller, QUuid id,

@@ -222,7 +222,7 @@ TEST_F(AnalysisRuns, ReanalysingReplacesTheReportAndOnlyAnAutomaticTrim)
         capture.trimStart = c.trimStart;
         capture.trimEnd = c.trimEnd;
         capture.status = BugStatus::analyzed();
-        m.library().setBugs({capture});
+        m.library().setWholeBugs({capture});
         if (c.active)
             m.analysis().setAnalysisActiveBugID(capture.id);
         providers.provider = std::make_shared<test::FakeProvider>();
@@ -454,9 +454,9 @@ TEST_F(AnalysisRuns, AutomaticCapturesWithNothingInThemAreHidden)
         const BugCapture after = *model().library().bug(capture.id);
         EXPECT_EQ(after.status, BugStatus::analyzed());
         EXPECT_EQ(after.report->outcome == ReportOutcome::noIssue, c.hidden);
-        const QList<BugCapture> visible = model().bugList().visibleBugs();
+        const QList<CaptureSummary> visible = model().bugList().visibleBugs();
         EXPECT_EQ(std::any_of(visible.cbegin(), visible.cend(),
-                              [&](const BugCapture &shown) { return shown.id == after.id; }),
+                              [&](const CaptureSummary &shown) { return shown.id == after.id; }),
                   !c.hidden);
         const auto nothing =
             std::count_if(toasts.shown.cbegin(), toasts.shown.cend(), [](const Toast &toast) {
@@ -466,7 +466,7 @@ TEST_F(AnalysisRuns, AutomaticCapturesWithNothingInThemAreHidden)
         if (c.toasts) {
             EXPECT_EQ(toasts.shown.last().duration, 1.8);
         }
-        model().library().setBugs({});
+        model().library().setWholeBugs({});
     }
 }
 
@@ -528,7 +528,7 @@ TEST_F(AnalysisRuns, FailuresAreRecordedRedacted)
         } else {
             EXPECT_FALSE(model().analysis().analysisAgentStatus().has_value());
         }
-        model().library().setBugs({});
+        model().library().setWholeBugs({});
     }
 }
 

@@ -74,7 +74,7 @@ TEST_F(PlayerOnDisplay, PlaysSeeksLoopsAndAnnotatesARealClip)
     capture.clip->height = 240;
     capture.clip->markOffset = 20;
     store->saveBug(capture, session);
-    model().library().setBugs({capture});
+    model().library().setWholeBugs({capture});
     ASSERT_TRUE(makeClip(*store->bugFolderPath(capture, session) + "/capture.mp4"));
 
     ModelBugsPort port(model());

@@ -77,9 +77,9 @@ TEST_F(TalkToCaptureOnDisplay, ASpokenBugIsMarkedAfterThePause)
                              {QStringLiteral("-v"), QStringLiteral("en-us")}),
               0.5);
     const auto spoken = [&]() -> std::optional<BugCapture> {
-        for (const BugCapture &capture : m.library().bugs())
-            if (capture.autoTriggered.value_or(false))
-                return capture;
+        for (const CaptureSummary &capture : m.library().bugs())
+            if (capture.whole().autoTriggered.value_or(false))
+                return capture.whole();
         return std::nullopt;
     };
     ASSERT_TRUE(test::waitFor([&] { return spoken().has_value(); }, std::chrono::seconds(60)))

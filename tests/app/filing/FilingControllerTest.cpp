@@ -155,7 +155,7 @@ TEST_F(FilingControllerTest, RepeatsFiledTogetherEndInOneIssue)
     connectGitHub();
     for (const bool laterFirst : {false, true}) {
         SCOPED_TRACE(laterFirst ? "the later capture filed first" : "the earlier filed first");
-        captures.setBugs({});
+        captures.setWholeBugs({});
         toasts.shown.clear();
         const qsizetype sentBefore = github.requestCount();
         const BugCapture earlier = reported(1);

@@ -217,9 +217,9 @@ TEST_F(Handoff, TheQueueListsAnalysedFindingsOldestFirstAndEverythingAnalysedOnR
     twin.createdAt = later.createdAt;
     captures.updateBug(twin);
 
-    auto numbers = [](const QList<BugCapture> &captures) {
+    auto numbers = [](const QList<CaptureSummary> &captures) {
         QList<qint64> list;
-        for (const BugCapture &capture : captures)
+        for (const CaptureSummary &capture : captures)
             list.append(capture.number);
         return list;
     };

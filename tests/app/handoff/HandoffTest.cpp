@@ -46,8 +46,8 @@ protected:
     BugCapture analysed(qint64 number, std::optional<FixTarget> target = std::nullopt)
     {
         const BugCapture capture = test::writeAnalysedCapture(*store, session, number, target);
-        QList<BugCapture> bugs = model().library().bugs();
-        bugs.append(capture);
+        QList<CaptureSummary> bugs = model().library().bugs();
+        bugs.append(CaptureSummary(capture));
         model().library().setBugs(bugs);
         return capture;
     }
@@ -128,8 +128,8 @@ TEST_F(HandoffInModel, EachChangeOfTheModelShowsInTheServersNextAnswer)
     QFile clip(*store->clipURL(clipped, session));
     ASSERT_TRUE(clip.open(QIODevice::WriteOnly));
     clip.close();
-    QList<BugCapture> bugs = model().library().bugs();
-    bugs.append(clipped);
+    QList<CaptureSummary> bugs = model().library().bugs();
+    bugs.append(CaptureSummary(clipped));
     model().library().setBugs(bugs);
     const QJsonObject clipReport{{"id", clipped.id.toString(QUuid::WithoutBraces)}};
     ASSERT_TRUE(call("get_report", clipReport).value("has_full_clip").toBool());

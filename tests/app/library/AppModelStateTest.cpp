@@ -54,7 +54,7 @@ TEST_F(AppModelState, EqualWritesAnnounceNothingButTheActiveProjectStillReachesT
     QSignalSpy status(&m.analysis(), &AnalysisController::analysisAgentStatusChanged);
 
     m.markup().setIsDrawing(false);
-    m.library().setBugs({});
+    m.library().setWholeBugs({});
     m.analysis().setAnalysisAgentStatus(std::nullopt);
     EXPECT_EQ(drawing.count(), 0);
     EXPECT_EQ(bugs.count(), 0);

@@ -22,7 +22,7 @@ protected:
     BugEditsControllerTest()
     {
         library.setSessions({session});
-        library.setBugs({first, second});
+        library.setWholeBugs({first, second});
     }
 
     // A capture of the session in memory, not yet written.
@@ -92,8 +92,8 @@ TEST_F(BugEditsControllerTest, WhatStillWaitsIsWrittenAtQuitOnlyForCapturesStill
     // Deleting a capture drops its save; one may also go without a word.
     ASSERT_TRUE(library.deleteBug(second.id));
     EXPECT_FALSE(edits.hasPendingSave(second.id));
-    QList<BugCapture> left = library.bugs();
-    left.removeIf([&](const BugCapture &stored) { return stored.id == goneUnnoticed.id; });
+    QList<CaptureSummary> left = library.bugs();
+    left.removeIf([&](const CaptureSummary &stored) { return stored.id == goneUnnoticed.id; });
     library.setBugs(left);
 
     edits.writePendingSaves();
@@ -114,7 +114,7 @@ TEST_F(BugEditsControllerTest, AGoneCaptureReadsAsABlankAndTakesNoWrite)
     EXPECT_EQ(edits.bugBinding(QUuid::createUuid()), std::nullopt);
     const std::optional<BugBinding> binding = edits.bugBinding(first.id);
     ASSERT_TRUE(binding);
-    library.setBugs({second});
+    library.setWholeBugs({second});
 
     EXPECT_NE(binding->get().id, first.id);
     EXPECT_TRUE(binding->get().comment.isEmpty());

@@ -39,7 +39,7 @@ protected:
         session = test::writeSession(store, "files", clock.now());
         capture = test::writeCapture(store, session, 1, BugStatus::analyzed());
         library.setSessions({session});
-        library.setBugs({capture});
+        library.setWholeBugs({capture});
         folder = *store.bugFolderPath(capture, session);
         KeychainStore::setSecretStore(secrets);
     }
@@ -86,7 +86,7 @@ TEST_F(BugFilesControllerTest, TheTrimStaysInsideTheClipAndLastsHalfASecond)
     };
     capture.clip = ClipInfo{};
     capture.clip->durationSeconds = 10;
-    library.setBugs({capture});
+    library.setWholeBugs({capture});
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         files.setTrim(capture.id, c.start, c.end);
@@ -99,7 +99,7 @@ TEST_F(BugFilesControllerTest, TheTrimStaysInsideTheClipAndLastsHalfASecond)
     // Without a clip, or for an unknown capture, nothing is stored.
     capture.clip.reset();
     capture.trimStart.reset();
-    library.setBugs({capture});
+    library.setWholeBugs({capture});
     QSignalSpy changes(&library, &CaptureLibrary::bugsChanged);
     files.setTrim(QUuid::createUuid(), 1, 2);
     files.setTrim(capture.id, 1, 2);
@@ -112,7 +112,7 @@ TEST_F(BugFilesControllerTest, FilesLieInTheCaptureFolderAndTheVoiceNoteCanGo)
     capture.voiceNoteFileName = "voice.m4a";
     capture.voiceTranscript = "it broke";
     capture.evidenceImageFileName = "evidence.jpg";
-    library.setBugs({capture});
+    library.setWholeBugs({capture});
     EXPECT_EQ(files.voiceNoteURL(capture), folder + "/voice.m4a");
     EXPECT_EQ(files.evidenceImageURL(capture), folder + "/evidence.jpg");
     EXPECT_FALSE(files.evidenceClipURL(capture)) << "no name, no place";
@@ -128,7 +128,7 @@ TEST_F(BugFilesControllerTest, FilesLieInTheCaptureFolderAndTheVoiceNoteCanGo)
     // A capture whose session is gone has no files and keeps its note.
     library.setSessions({});
     capture.voiceNoteFileName = "voice.m4a";
-    library.setBugs({capture});
+    library.setWholeBugs({capture});
     EXPECT_FALSE(files.voiceNoteURL(capture));
     files.deleteVoiceNote(capture.id);
     EXPECT_EQ(stored().voiceNoteFileName, "voice.m4a");
@@ -157,7 +157,7 @@ TEST_F(BugFilesControllerTest, RevealShowsTheClipElseTheFolder)
     files.revealInFinder(capture.id);
     capture.clip = ClipInfo{};
     capture.clip->fileName = "capture.mp4";
-    library.setBugs({capture});
+    library.setWholeBugs({capture});
     files.revealInFinder(capture.id);
     files.revealInFinder(QUuid::createUuid());
     library.setSessions({});

@@ -33,7 +33,7 @@ protected:
         session = writeSession("Session", clock.now());
         model().library().setSessions({session});
         BugCapture capture = writeCapture(session, 1, BugStatus::analyzed(), withClip);
-        model().library().setBugs({capture});
+        model().library().setWholeBugs({capture});
         return capture;
     }
 
@@ -127,7 +127,7 @@ TEST_F(BugFiles, RevealShowsTheClipElseTheFolder)
     made.revealFile = [&revealed](const QString &path) { revealed.append(path); };
     AppModel m(settings, *store, made);
     m.library().setSessions({session});
-    m.library().setBugs({capture});
+    m.library().setWholeBugs({capture});
     const QString folder = *store->bugFolderPath(capture, session);
 
     m.bugFiles().revealInFinder(capture.id);
@@ -179,12 +179,12 @@ TEST_F(BugFiles, AFiledIssueIsAddedToTheCaptureStillThere)
     for (const Case c : {Case{"kept", false}, Case{"deleted meanwhile", true}}) {
         SCOPED_TRACE(c.name);
         const BugCapture capture = writeCapture(owned, 1, BugStatus::analyzed(), false);
-        model().library().setBugs({capture});
+        model().library().setWholeBugs({capture});
         model().fixableProblems().reportProblem(
             FixableProblem{FixableProblem::Key::github, "Filing failed", {}, {}, {}, {}}, false);
         auto filing = model().bugFiles().fileGitHubIssue(capture.id);
         if (c.deleteWhileFiling)
-            model().library().setBugs({});
+            model().library().setWholeBugs({});
         const IssueLink link = test::awaitTask(std::move(filing));
         EXPECT_EQ(link.identifier, "#7");
         EXPECT_FALSE(model().fixableProblems().problems().contains(FixableProblem::Key::github));

@@ -53,8 +53,8 @@ protected:
     {
         library.setProjects({first, second});
         library.setSessions({ofFirst, ofSecond, ofNone, ofDeleted});
-        library.setBugs({capture(ofSecond), capture(ofFirst), capture(ofNone),
-                         capture(ofSecond, true), capture(ofDeleted), capture(ofSecond)});
+        library.setWholeBugs({capture(ofSecond), capture(ofFirst), capture(ofNone),
+                              capture(ofSecond, true), capture(ofDeleted), capture(ofSecond)});
     }
 
     ActiveRecording recording;
@@ -94,7 +94,7 @@ TEST_F(BugListControllerTest, PositionsAndCountsAgreeAndLeaveOutWhatFoundNothing
         SCOPED_TRACE(project.name.toStdString());
         const QList<qsizetype> positions = bugList.visibleBugPositionsInProject(project.id);
         EXPECT_EQ(counts.value(project.id), positions.size());
-        const QList<BugCapture> visible = bugList.visibleBugsInProject(project.id);
+        const QList<CaptureSummary> visible = bugList.visibleBugsInProject(project.id);
         ASSERT_EQ(visible.size(), positions.size());
         for (qsizetype i = 0; i < positions.size(); ++i)
             EXPECT_EQ(visible.at(i).id, library.bugs().at(positions.at(i)).id);
@@ -129,9 +129,11 @@ TEST_F(BugListControllerTest, TheRecordingsProjectComesFromItsSession)
 
 TEST_F(BugListControllerTest, ACaptureIsShownInTheLatestPanelElseSelectedInTheBugsWindow)
 {
-    const BugCapture shown = library.bugs().at(0);
+    const BugCapture shown = library.bugs().at(0).whole();
     QList<QUuid> revealed;
-    windows.latestReveal = [&revealed](const BugCapture &capture) { revealed.append(capture.id); };
+    windows.latestReveal = [&revealed](const CaptureSummary &capture) {
+        revealed.append(capture.id);
+    };
     QSignalSpy bugsWindowRequests(&bugList, &BugListController::bugsWindowRequested);
     bugList.revealBug(shown);
     EXPECT_EQ(revealed, QList<QUuid>{shown.id});
@@ -152,8 +154,8 @@ TEST_F(BugListControllerTest, ACaptureIsShownInTheLatestPanelElseSelectedInTheBu
 
 TEST_F(BugListControllerTest, ADeletedCaptureLeavesTheSelectionAndAnotherDoesNot)
 {
-    const BugCapture selected = library.bugs().at(0);
-    const BugCapture other = library.bugs().at(5);
+    const BugCapture selected = library.bugs().at(0).whole();
+    const BugCapture other = library.bugs().at(5).whole();
     bugList.selectBug(selected);
 
     ASSERT_TRUE(library.deleteBug(other.id));
@@ -166,7 +168,7 @@ TEST_F(BugListControllerTest, ADeletedCaptureLeavesTheSelectionAndAnotherDoesNot
 
 TEST_F(BugListControllerTest, AThumbnailNeedsItsFileNameAndItsSession)
 {
-    BugCapture withThumbnail = library.bugs().at(0);
+    BugCapture withThumbnail = library.bugs().at(0).whole();
     EXPECT_FALSE(bugList.thumbnailPath(withThumbnail));
     withThumbnail.thumbnailFileName = QStringLiteral("thumbnail.jpg");
     EXPECT_EQ(bugList.thumbnailPath(withThumbnail),

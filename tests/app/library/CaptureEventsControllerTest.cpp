@@ -49,7 +49,7 @@ protected:
         written = library.bugs();
     }
 
-    const BugCapture &capture(int index) const { return written.at(index); }
+    BugCapture capture(int index) const { return written.at(index).whole(); }
     // Loads the capture's events and waits until the load is over.
     bool loadAndWait(const std::function<void()> &meanwhile)
     {
@@ -60,7 +60,7 @@ protected:
     }
 
     CaptureEventsController events{library, store};
-    QList<BugCapture> written;
+    QList<CaptureSummary> written;
 };
 
 TEST_F(CaptureEventsControllerTest, AReadIsDroppedWhenItsCaptureWentOrTheEventsCameAnotherWay)

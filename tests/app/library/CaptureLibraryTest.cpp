@@ -24,11 +24,11 @@ protected:
         const Session session = test::writeSession(
             store, QStringLiteral("Checkout"), QDateTime(QDate(2026, 3, 2), QTime(9, 0), Qt::UTC));
         library.setSessions({session});
-        library.setBugs({test::makeCapture(session, 1, BugStatus::savedForLater())});
+        library.setWholeBugs({test::makeCapture(session, 1, BugStatus::savedForLater())});
     }
 
     const Session &session() const { return library.sessions().first(); }
-    BugCapture capture() const { return library.bugs().first(); }
+    BugCapture capture() const { return library.bugs().first().whole(); }
     QString bugFilePath() const
     {
         return *store.bugFile(capture(), session(), QStringLiteral("bug.json"));
@@ -75,7 +75,7 @@ TEST_F(CaptureLibraryTest, TheProblemStaysWhileAnythingIsLeftUnsaved)
     block(store.projectsPath());
     library.setProjects({Project{}});
     library.saveProjects();
-    library.setBugs({});
+    library.setWholeBugs({});
 
     EXPECT_FALSE(library.retryUnsavedWrites());
     EXPECT_TRUE(library.unsavedBugIDs().isEmpty());
@@ -218,10 +218,10 @@ TEST_F(CaptureLibraryTest, AnAddedCaptureStandsWhereTheNextStartLoadsIt)
     }
 
     QList<QUuid> inMemory;
-    for (const BugCapture &stored : library.bugs())
+    for (const CaptureSummary &stored : library.bugs())
         inMemory.append(stored.id);
     QList<QUuid> loaded;
-    for (const BugCapture &stored : LibraryStore(store.root()).load().captures)
+    for (const CaptureSummary &stored : LibraryStore(store.root()).load().captures)
         loaded.append(stored.id);
     EXPECT_EQ(inMemory, (QList<QUuid>{capture().id, split.id, third.id, ofLater.id}));
     EXPECT_EQ(loaded, inMemory);
@@ -282,7 +282,7 @@ TEST_F(CaptureLibraryTest, AChangeOfOneCaptureSaysWhereItStands)
 // The list keeps each capture's details aside; whoever asks for the capture
 // gets it whole, a copy from the list written back loses nothing, and what
 // a caller cleared on a whole capture stays cleared, in memory and on disk.
-TEST_F(CaptureLibraryTest, AListedCaptureHoldsItsDetailsAndIsAlwaysWrittenWhole)
+TEST_F(CaptureLibraryTest, AListedCaptureHoldsWhatARowReadsAndIsAlwaysWrittenWhole)
 {
     BugCapture detailed = test::makeCapture(session(), 2, BugStatus::analyzed());
     BugReport report;
@@ -301,22 +301,19 @@ TEST_F(CaptureLibraryTest, AListedCaptureHoldsItsDetailsAndIsAlwaysWrittenWhole)
     library.saveBug(detailed);
     const auto onDiskNow = [&] { return test::readCapture(store, detailed, session()); };
 
-    const BugCapture *listed = library.bugInPlace(detailed.id);
+    const CaptureSummary *listed = library.bugInPlace(detailed.id);
     ASSERT_NE(listed, nullptr);
-    EXPECT_TRUE(listed->annotations.isEmpty());
-    EXPECT_EQ(listed->environment, EnvironmentInfo());
-    EXPECT_TRUE(listed->report->summary.isEmpty());
+    EXPECT_FALSE(listed->rest.isEmpty());
     EXPECT_EQ(listed->report->title, report.title);
     EXPECT_EQ(listed->annotationCount(), 1);
     EXPECT_EQ(library.bug(detailed.id), detailed);
 
-    BugCapture fromList = *listed;
-    fromList.comment = QStringLiteral("Seen again on staging");
-    library.updateBug(fromList);
-    BugCapture expected = detailed;
-    expected.comment = fromList.comment;
-    EXPECT_EQ(library.bug(detailed.id), expected);
-    EXPECT_EQ(onDiskNow(), expected);
+    BugCapture noted = *library.bug(detailed.id);
+    noted.comment = QStringLiteral("Seen again on staging");
+    library.updateBug(noted);
+    EXPECT_EQ(library.bugInPlace(detailed.id)->comment, noted.comment);
+    EXPECT_EQ(library.bug(detailed.id), noted);
+    EXPECT_EQ(onDiskNow(), noted);
 
     BugCapture cleared = *library.bug(detailed.id);
     cleared.annotations.clear();
@@ -326,11 +323,9 @@ TEST_F(CaptureLibraryTest, AListedCaptureHoldsItsDetailsAndIsAlwaysWrittenWhole)
     EXPECT_EQ(onDiskNow(), cleared);
     EXPECT_EQ(library.bugInPlace(detailed.id)->annotationCount(), 0);
 
-    for (const BugCapture &loaded :
-         LibraryStore(store.root()).load({}, LibraryStore::DetailsForm::held).captures) {
+    for (const CaptureSummary &loaded : LibraryStore(store.root()).load().captures) {
         if (loaded.id == detailed.id) {
-            EXPECT_FALSE(loaded.heldDetails.isEmpty());
-            EXPECT_EQ(loaded.withDetails(), cleared);
+            EXPECT_EQ(loaded.whole(), cleared);
         }
     }
 }

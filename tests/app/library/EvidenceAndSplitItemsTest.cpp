@@ -112,9 +112,9 @@ protected:
     QList<BugCapture> splitItemsOf(const QUuid &parent)
     {
         QList<BugCapture> items;
-        for (const BugCapture &capture : model().library().bugs()) {
+        for (const CaptureSummary &capture : model().library().bugs()) {
             if (capture.parentID == parent)
-                items.append(capture);
+                items.append(capture.whole());
         }
         return items;
     }
@@ -221,7 +221,7 @@ TEST_F(EvidenceAndSplitItems, TheAutomaticTrimWidensTheBugWindow)
         model().library().updateBug(capture);
         model().analysisRuns().trimToBugWindow(capture.id);
         EXPECT_EQ(model().library().bug(capture.id)->trimStart, 1.0);
-        model().library().setBugs({});
+        model().library().setWholeBugs({});
     }
 }
 

@@ -108,7 +108,7 @@ TEST_F(LibraryHealth, ANewerLibraryIsShownAsItIsAndNeverWritten)
     permissions.granted[PermissionKind::screenRecording] = true;
     model().recording().startRecording(CaptureSource{capture.content.displays.first()});
     EXPECT_EQ(model().activeRecording().recordingState(), RecordingState::idle);
-    BugCapture edited = model().library().bugs().first();
+    BugCapture edited = model().library().bugs().first().whole();
     edited.comment = QStringLiteral("An edit");
     model().library().updateBug(edited);
     EXPECT_TRUE(model().fixableProblems().problems().contains(Key::library));
@@ -271,7 +271,7 @@ TEST_F(LibraryHealth, AChangeThatDidNotFitIsWrittenOnceThereIsRoom)
         {"a while later", [this] { pass(CaptureLibrary::unsavedRetrySeconds + 0.5); }},
         {"with the next write",
          [this] {
-             BugCapture other = model().library().bugs().last();
+             BugCapture other = model().library().bugs().last().whole();
              other.comment = QStringLiteral("Another change");
              model().library().updateBug(other);
          }},

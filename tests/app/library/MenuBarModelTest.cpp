@@ -240,7 +240,7 @@ TEST_F(MenuBarModel, CountersReadEveryCaptureByItsStatus)
     for (qsizetype i = 0; i < cases.size(); ++i) {
         SCOPED_TRACE(i);
         const Case &c = cases[i];
-        m.library().setBugs({});
+        m.library().setWholeBugs({});
         addCapture(session, 1, c.status);
         const StatusGlyphState shown = StatusGlyphState::of(tray);
         EXPECT_EQ(shown.savedForLater, c.savedForLater);
@@ -249,7 +249,7 @@ TEST_F(MenuBarModel, CountersReadEveryCaptureByItsStatus)
     }
 
     // Hidden automatic captures count too; so do pending saves.
-    m.library().setBugs({});
+    m.library().setWholeBugs({});
     BugCapture hidden = addCapture(session, 2, BugStatus::savedForLater());
     hidden.autoTriggered = true;
     m.library().updateBug(hidden);

@@ -165,7 +165,7 @@ TEST_F(RecoveryControllerTest, InterruptedAnalysesAreQueuedAgainOrFail)
             interrupted.clip = ClipInfo{};
         else
             interrupted.clip.reset();
-        captures().setBugs({interrupted});
+        captures().setWholeBugs({interrupted});
 
         recovery->repairCaptures();
 
@@ -196,7 +196,7 @@ TEST_F(RecoveryControllerTest, InterruptedAnalysesAreQueuedAgainOrFail)
             together.append(capture);
             expected.append(&c);
         }
-        captures().setBugs(together);
+        captures().setWholeBugs(together);
 
         recovery->repairCaptures();
 
@@ -216,7 +216,7 @@ TEST_F(RecoveryControllerTest, ACaptureLeftSavingIsCutFromTheBufferAndSettled)
     const Session session = writeSession(QStringLiteral("Crashed"), start(), std::nullopt, false);
     const BugCapture saving = writeCapture(session, 1, BugStatus::saving());
     captures().setSessions({session});
-    captures().setBugs({saving});
+    captures().setWholeBugs({saving});
     engines.leftovers = {leftoverAt(saving, -25), leftoverAt(saving, -5)};
     library.writeFile(QStringLiteral("Buffer/seg-OLD.mp4"), "from another recording");
 
@@ -246,7 +246,7 @@ TEST_F(RecoveryControllerTest, ARecoveredCaptureGetsItsWindowsEventsItsMarkAndIt
     const Session session = writeSession(QStringLiteral("Crashed"), start(), std::nullopt, false);
     const BugCapture saving = writeCapture(session, 1, BugStatus::saving());
     captures().setSessions({earlier, session});
-    captures().setBugs({saving});
+    captures().setWholeBugs({saving});
     // Two segments with a gap between them: the clip runs 0 to 9.9 s, then
     // 9.9 to 19.8 s for the second, which holds the mark 5 s in.
     engines.leftovers = {leftoverAt(saving, -25), leftoverAt(saving, -5)};
@@ -334,7 +334,7 @@ TEST_F(RecoveryControllerTest, ACaptureLeftSavingFailsWhenItsClipCannotBeCut)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         const BugCapture saving = writeCapture(session, 1, BugStatus::saving());
-        captures().setBugs({saving});
+        captures().setWholeBugs({saving});
         engines.leftovers.clear();
         if (c.segments)
             engines.leftovers = {leftoverAt(saving, -5)};

@@ -55,8 +55,8 @@ protected:
         other = addCaptureTo(9);
         model().agentScan().setAgentScanner([] { return QList<AgentCLI>{}; });
         model().library().setSessions({session});
-        QList<BugCapture> bugs = model().library().bugs();
-        bugs.prepend(source);
+        QList<CaptureSummary> bugs = model().library().bugs();
+        bugs.prepend(CaptureSummary(source));
         model().library().setBugs(bugs);
     }
 
@@ -82,8 +82,8 @@ protected:
     BugCapture addCaptureTo(qint64 number)
     {
         BugCapture capture = writeCapture(session, number, BugStatus::analyzed());
-        QList<BugCapture> bugs = model().library().bugs();
-        bugs.append(capture);
+        QList<CaptureSummary> bugs = model().library().bugs();
+        bugs.append(CaptureSummary(capture));
         model().library().setBugs(bugs);
         return capture;
     }
@@ -248,7 +248,7 @@ TEST_F(SavedCaptureActions, SeparatingAnErrorSharesTheRecording)
     test::awaitTask(model().savedCaptures().separateCapture(events[0], source.id));
 
     ASSERT_EQ(model().library().bugs().size(), 3);
-    const BugCapture made = model().library().bugs().last();
+    const BugCapture made = model().library().bugs().last().whole();
     EXPECT_EQ(made.number, 10) << "one past the session's highest";
     EXPECT_TRUE(made.folderName.startsWith("bug-10_"));
     EXPECT_EQ(made.parentID, source.id);
@@ -280,7 +280,7 @@ TEST_F(SavedCaptureActions, SeparatingAnErrorSharesTheRecording)
     test::awaitTask(model().savedCaptures().separateCapture(request, source.id));
     EXPECT_EQ(model().library().bugs().last().number, 11);
     EXPECT_EQ(model().library().bugs().last().comment, request.summary());
-    EXPECT_TRUE(model().library().bugs().last().attachedErrorKeys.isEmpty());
+    EXPECT_TRUE(model().library().bugs().last().whole().attachedErrorKeys.isEmpty());
 }
 
 TEST_F(SavedCaptureActions, AFailedSeparationIsReportedNotAnnounced)
@@ -327,7 +327,7 @@ TEST_F(SavedCaptureActions, TheSeparatedCapturesFilesAreWrittenAwayFromTheMainTh
     EXPECT_TRUE(made.happened());
     ASSERT_EQ(model().library().bugs().size(), 4);
     QList<qint64> numbers;
-    for (const BugCapture &separated : model().library().bugs().mid(2)) {
+    for (const CaptureSummary &separated : model().library().bugs().mid(2)) {
         numbers.append(separated.number);
         EXPECT_TRUE(QFile::exists(*store->bugFolderPath(separated, session) + "/capture.mp4"));
     }

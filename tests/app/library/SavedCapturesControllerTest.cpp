@@ -40,7 +40,7 @@ protected:
         capture = writeCapture(session, 4, BugStatus::savedForLater(), true);
         model().library().setProjects({project});
         model().library().setSessions({session});
-        model().library().setBugs({capture});
+        model().library().setWholeBugs({capture});
         model().agentScan().setAgentScanner([this] {
             ++scans;
             return agents;
@@ -150,7 +150,7 @@ TEST_F(SavedCapturesControllerTest, AConfirmedCaptureIsFiledOrHandedOffAndLeaves
         // Amp is not connected: a hand-off to its orbs is refused.
         if (!c.handoffBegins)
             fresh.fixTarget = FixTarget::ampOrbs();
-        model().library().setBugs({fresh});
+        model().library().setWholeBugs({fresh});
         model().fixableProblems().setProblems({});
         savedToasts.shown.clear();
         filingError = c.filingError;
@@ -209,7 +209,7 @@ TEST_F(SavedCapturesControllerTest, ThePanelOffersTheAgentsFoundAndAMicrophoneTh
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         capture.fixTarget = c.stored;
-        model().library().setBugs({capture});
+        model().library().setWholeBugs({capture});
         settings.setDictationMicrophoneUID(c.microphone);
         // The last scan has gone stale by now.
         clock.advance(AgentScanController::agentScanFreshness + 1);

@@ -193,8 +193,8 @@ TEST_F(MarkingControllerTest, AMarkMakesTheNextCaptureAndSavesItsClipAfterThePos
 {
     const Session other = test::writeSession(store, "Other", clock.now().addDays(-1));
     library.setSessions({session, other});
-    library.setBugs({test::makeCapture(session, 3, BugStatus::analyzed()),
-                     test::makeCapture(other, 7, BugStatus::analyzed())});
+    library.setWholeBugs({test::makeCapture(session, 3, BugStatus::analyzed()),
+                          test::makeCapture(other, 7, BugStatus::analyzed())});
     recording.setAvailableContent(AvailableContent{});
     recording.setActiveSource(CaptureSource{DisplayItem{"screen-0", "Screen", true}});
     peers.markup.toggleFreeze(true);
@@ -279,7 +279,7 @@ TEST_F(MarkingControllerTest, EachTriggerSaysWhatItCapturedItsOwnWay)
     settings.setBufferMinutes(1);
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        library.setBugs({});
+        library.setWholeBugs({});
         toasts.shown.clear();
         windows.quickWindows.clear();
         sounds.clear();
@@ -315,7 +315,7 @@ TEST_F(MarkingControllerTest, ASaveThatFailsMarksTheCaptureFailedUnlessAStopGave
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        library.setBugs({});
+        library.setWholeBugs({});
         toasts.shown.clear();
         capture.exported.clear();
         if (c.noSegments)
@@ -363,7 +363,7 @@ TEST_F(MarkingControllerTest, ACaptureThatFailedWhileTheDiskWasFullIsSavedOnceTh
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        library.setBugs({});
+        library.setWholeBugs({});
         recorder->store = std::make_shared<SegmentStore>();
         const SegmentInfo before = recorder->addSegment(clock.hostTime() - 10, clock.hostTime());
         if (c.writesFailing)
@@ -379,7 +379,7 @@ TEST_F(MarkingControllerTest, ACaptureThatFailedWhileTheDiskWasFullIsSavedOnceTh
         recorder->store->prune(0);
         EXPECT_EQ(recorder->store->segments(-1e12, 1e12).size(), c.writesFailing ? 1 : 0);
         if (c.deletedMeanwhile)
-            library.setBugs({});
+            library.setWholeBugs({});
 
         capture.exportError.reset();
         marking.recordingWritesChanged(std::nullopt);
@@ -414,7 +414,7 @@ TEST_F(MarkingControllerTest, ACaptureDeletedWhileItsClipIsCutLeavesNothingBehin
     ASSERT_TRUE(QDir(folder).exists());
 
     // Gone from the library while its folder stays, and its events still held.
-    library.setBugs({});
+    library.setWholeBugs({});
     peers.captureEvents.keepEvents(id, {});
     capture.finishExports();
     ASSERT_TRUE(test::waitFor([this] { return marking.pendingCaptureCount() == 0; }));
@@ -465,7 +465,7 @@ TEST_F(MarkingControllerTest, ACommitAnalysesAgainOnlyWhatTheRunDidNotSee)
         toasts.shown.clear();
         BugCapture stored = test::writeCapture(store, session, 1, c.status, true);
         stored.reportEditedByUser = c.edited;
-        library.setBugs({stored});
+        library.setWholeBugs({stored});
         if (c.dequeued)
             peers.analysis.queueAnalysis(stored.id);
         if (c.status == BugStatus::analyzing()) {
@@ -499,7 +499,7 @@ TEST_F(MarkingControllerTest, ACommitAnalysesAgainOnlyWhatTheRunDidNotSee)
 TEST_F(MarkingControllerTest, TheWindowsMarkupKeyTurnsDrawingOnOrOffOrOpensTheStrip)
 {
     const BugCapture marked = test::writeCapture(store, session, 1, BugStatus::queued());
-    library.setBugs({marked});
+    library.setWholeBugs({marked});
     QuickWindowActions actions = marking.makeQuickWindowActions();
     QuickCaptureState state(marked.id, 1, QStringLiteral("Checkout"), 60);
 

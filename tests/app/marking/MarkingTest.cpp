@@ -103,8 +103,8 @@ TEST_F(Marking, CapturesAreNumberedPerSessionAfterTheHighestLeft)
         QList<BugCapture> added;
         for (qint64 number : c.existing)
             added.append(addCapture(activeSession(), number));
-        QList<BugCapture> bugs;
-        for (const BugCapture &capture : m.library().bugs()) {
+        QList<CaptureSummary> bugs;
+        for (const CaptureSummary &capture : m.library().bugs()) {
             if (!c.deleted.contains(capture.number) || capture.sessionID != activeSession().id)
                 bugs.append(capture);
         }
@@ -452,7 +452,7 @@ TEST_F(Marking, AStopWaitsForTheCapturesBeingSaved)
         pass(0.2);
         return m.activeRecording().recordingState() == RecordingState::idle;
     }));
-    for (const BugCapture &saved : m.library().bugs())
+    for (const CaptureSummary &saved : m.library().bugs())
         EXPECT_EQ(saved.status, BugStatus::queued());
     EXPECT_TRUE(recorder->store->segments(-1e12, 1e12).isEmpty());
     EXPECT_FALSE(m.activeRecording().activeSessionID());

@@ -482,7 +482,7 @@ TEST_F(NarrationControllerTest,
 TEST_F(NarrationControllerTest, AnOpenQuickCaptureWindowIsOfferedEachMicrophonePressFirst)
 {
     const BugCapture marked = test::writeCapture(store, session, 1, BugStatus::saving());
-    captures.setBugs({marked});
+    captures.setWholeBugs({marked});
     QuickCaptureState window(marked.id, 1, QStringLiteral("narrated"), 60);
     windows.quickCapture = [&window] { return &window; };
     narration.toggleTalkToCapture(true);

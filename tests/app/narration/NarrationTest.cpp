@@ -49,9 +49,9 @@ protected:
     QList<BugCapture> spokenCaptures()
     {
         QList<BugCapture> spoken;
-        for (const BugCapture &capture : model().library().bugs())
-            if (capture.autoTriggered.value_or(false))
-                spoken.append(capture);
+        for (const CaptureSummary &capture : model().library().bugs())
+            if (capture.whole().autoTriggered.value_or(false))
+                spoken.append(capture.whole());
         return spoken;
     }
 

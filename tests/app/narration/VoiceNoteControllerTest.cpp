@@ -32,7 +32,7 @@ protected:
         library.setSessions({session});
         first = test::writeCapture(store, session, 1, BugStatus::analyzed());
         second = test::writeCapture(store, session, 2, BugStatus::analyzed());
-        library.setBugs({first, second});
+        library.setWholeBugs({first, second});
     }
 
     test::FakeVoiceRecorder &recorder() { return speech.voiceNotes; }
@@ -180,7 +180,7 @@ TEST_F(VoiceNotes, ACaptureDeletedWhileRecordingGetsNothing)
 {
     notes.toggleVoiceNote(second.id);
     // Gone from the library, as a deletion takes it.
-    library.setBugs({first});
+    library.setWholeBugs({first});
     const qsizetype toastsBefore = toasts.shown.size();
     finish();
     EXPECT_FALSE(library.bug(second.id));

@@ -21,7 +21,7 @@ protected:
         model(false).library().setSessions({session});
         first = writeCapture(session, 1, BugStatus::analyzed());
         second = writeCapture(session, 2, BugStatus::analyzed());
-        model().library().setBugs({first, second});
+        model().library().setWholeBugs({first, second});
     }
 
     test::FakeVoiceRecorder &recorder() { return speech.voiceNotes; }

@@ -15,8 +15,11 @@ public:
     QList<QUuid> shownInBugs;
     int newProjects = 0;
 
-    void revealCapture(const BugCapture &capture) override { revealed.append(capture.id); }
-    void showInBugsWindow(const BugCapture &capture) override { shownInBugs.append(capture.id); }
+    void revealCapture(const CaptureSummary &capture) override { revealed.append(capture.id); }
+    void showInBugsWindow(const CaptureSummary &capture) override
+    {
+        shownInBugs.append(capture.id);
+    }
     void openNewProject() override { ++newProjects; }
 };
 

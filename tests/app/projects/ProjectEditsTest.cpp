@@ -93,7 +93,7 @@ TEST_F(ProjectEdits, DeletingMovesTheSessionsToTheFirstRemainingProject)
     const Session ofNone = writeSession(QStringLiteral("C"), start.addDays(2));
     m.library().setSessions({ofSecond, ofThird, ofNone});
     const BugCapture capture = writeCapture(ofSecond, 1, BugStatus::analyzed());
-    m.library().setBugs({capture});
+    m.library().setWholeBugs({capture});
     m.library().setActiveProjectID(second.id);
 
     // The first project is the fallback once the deleted one is gone.

@@ -143,11 +143,11 @@ TEST_F(ProjectsAndCaptures, ListsLeaveOutCapturesWhoseAnalysisFoundNothing)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        model().library().setBugs({});
+        model().library().setWholeBugs({});
         BugCapture capture = addCapture(session, 1, c.status);
         if (c.outcome)
             capture.report = reportWithOutcome(*c.outcome);
-        model().library().setBugs({capture});
+        model().library().setWholeBugs({capture});
         EXPECT_EQ(model().bugList().visibleBugs().size(), c.visible ? 1 : 0);
     }
 }
@@ -277,7 +277,7 @@ TEST_F(ProjectsAndCaptures, Deleting)
         const BugCapture after = addCapture(session, 3);
         if (c.unsafeFolder) {
             target.folderName = QString();
-            m.library().setBugs({before, target, after});
+            m.library().setWholeBugs({before, target, after});
         } else {
             m.library().saveBug(target);
         }

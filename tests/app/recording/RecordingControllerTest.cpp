@@ -405,7 +405,7 @@ TEST_F(RecordingControllerTest, AStopWaitsBoundedForSavesThenClosesTheSession)
     const QUuid sessionID = *activeRecording.activeSessionID();
     const BugCapture ours = savingCapture(sessionID);
     const BugCapture other = savingCapture(QUuid::createUuid());
-    library.setBugs({ours, other});
+    library.setWholeBugs({ours, other});
     marking().setPendingCaptureCount(1);
     // Running beside: a voice note on the capture, a drawing, the browser.
     voiceNotes().toggleVoiceNote(ours.id);

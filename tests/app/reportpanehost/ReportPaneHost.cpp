@@ -56,7 +56,7 @@ int main(int argc, char **argv)
     capture.folderName = QStringLiteral("bug-01");
     capture.report = BugReport{};
     capture.report->title = QStringLiteral("Title");
-    model.library().setBugs({capture});
+    model.library().setWholeBugs({capture});
 
     ReportPane pane({model.library(), settings, model.captureEvents(), model.analysis(),
                      model.bugEdits(), model.bugFiles(), model.voiceNotes(), model.narration()},

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "app/library/CaptureLibrary.h"
 #include "app/analysis/AnalysisController.h"
 #include "app/analysis/AnalysisProviders.h"
+#include "app/library/CaptureLibrary.h"
 #include "support/LibraryRecords.h"
 #include "support/ModelFixture.h"
 
@@ -41,7 +41,7 @@ protected:
     BugCapture savedCapture(int seconds, double markOffset)
     {
         const BugCapture capture = writeTestClipCapture(*store, session, seconds, markOffset);
-        road->library().setBugs({capture});
+        road->library().setWholeBugs({capture});
         road->library().saveBug(capture);
         return capture;
     }

@@ -164,7 +164,7 @@ public:
     {
         markupStrips.append({keyRect, windowFrame});
     }
-    bool revealInLatest(const BugCapture &capture) override
+    bool revealInLatest(const CaptureSummary &capture) override
     {
         if (!latestReveal)
             return false;
@@ -178,7 +178,7 @@ public:
     QList<std::pair<QRect, QRect>> markupStrips;
     std::function<void(const QUuid &)> sendQuick;
     std::function<QuickCaptureState *()> quickCapture;
-    std::function<void(const BugCapture &)> latestReveal;
+    std::function<void(const CaptureSummary &)> latestReveal;
 };
 
 // Opens and closes the way the picker does: closing an open one reports it.

@@ -67,8 +67,8 @@ BugCapture ModelFixture::writeCapture(const Session &session, qint64 number,
 BugCapture ModelFixture::addCapture(const Session &session, qint64 number, const BugStatus &status)
 {
     const BugCapture capture = makeCapture(session, number, status);
-    QList<BugCapture> bugs = model().library().bugs();
-    bugs.append(capture);
+    QList<CaptureSummary> bugs = model().library().bugs();
+    bugs.append(CaptureSummary(capture));
     model().library().setBugs(bugs);
     return capture;
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "model/BugCapture.h"
+#include "model/CaptureSummary.h"
 #include "ui/bugs/SearchEntry.h"
 
 #include <QList>
@@ -10,11 +10,11 @@
 namespace tollix::test {
 
 // Captures numbered from 1, one for each note, in the notes' order.
-inline QList<BugCapture> notedCaptures(const QStringList &notes)
+inline QList<CaptureSummary> notedCaptures(const QStringList &notes)
 {
-    QList<BugCapture> captures;
+    QList<CaptureSummary> captures;
     for (qsizetype i = 0; i < notes.size(); ++i) {
-        BugCapture capture;
+        CaptureSummary capture;
         capture.id = QUuid::createUuid();
         capture.number = i + 1;
         capture.comment = notes[i];

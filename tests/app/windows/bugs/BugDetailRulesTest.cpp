@@ -4,6 +4,8 @@
 #include "ui/detail/TransportTexts.h"
 #include "ui/detail/VideoPaneRules.h"
 
+#include <QJsonObject>
+
 #include <gtest/gtest.h>
 
 using namespace tollix;
@@ -146,6 +148,15 @@ TEST(BugDetailTimeline, TheStaticPictureIsDrawnAgainOnlyWhenItChanges)
     b = a;
     b.width = 401;
     EXPECT_FALSE(a.drawsSameAs(b));
+
+    const auto moment = [](const char *time) {
+        return TimestampNote::fromJson(QJsonObject{{"time", time}});
+    };
+    a.relevant = {moment("0:01"), moment("0:02"), moment("0:03")};
+    b = a;
+    EXPECT_TRUE(a.drawsSameAs(b));
+    b.relevant[1] = moment("0:05");
+    EXPECT_FALSE(a.drawsSameAs(b)) << "a key moment moved, as a new analysis may move one";
 }
 
 TEST(BugDetailTimeline, GesturesMapPointerPositionsToTimes)

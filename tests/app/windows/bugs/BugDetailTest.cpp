@@ -28,7 +28,7 @@ protected:
         BugCapture capture = writeCapture(session, 12, BugStatus::analyzed(), true);
         capture.clip->durationSeconds = clipLength;
         capture.clip->markOffset = 40;
-        model().library().setBugs({capture});
+        model().library().setWholeBugs({capture});
         return capture;
     }
 
@@ -376,7 +376,7 @@ TEST_F(BugDetail, AFailedFilingNamesTheCapturesTracker)
     BugCapture capture = writeCapture(session, 1, BugStatus::analyzed(), true);
     capture.report = BugReport{};
     capture.report->title = QStringLiteral("Coupon ignored");
-    model().library().setBugs({capture});
+    model().library().setWholeBugs({capture});
     auto &view = detail(capture.id);
 
     QSignalSpy failures(&view, &BugDetailController::issueFailed);

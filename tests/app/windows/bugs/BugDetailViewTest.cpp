@@ -58,7 +58,7 @@ protected:
         session = writeSession(QStringLiteral("Checkout run"), clock.now());
         model().library().setSessions({session});
         BugCapture capture = writeCapture(session, 3, BugStatus::analyzed(), withClip);
-        model().library().setBugs({capture});
+        model().library().setWholeBugs({capture});
         return capture;
     }
 

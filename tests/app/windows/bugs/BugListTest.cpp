@@ -69,8 +69,8 @@ protected:
         BugCapture capture = addCapture(session, number, BugStatus::analyzed());
         if (edit) {
             edit(capture);
-            QList<BugCapture> bugs = model().library().bugs();
-            bugs.last() = capture;
+            QList<CaptureSummary> bugs = model().library().bugs();
+            bugs.last() = CaptureSummary(capture);
             model().library().setBugs(bugs);
         }
         return capture;
@@ -316,7 +316,7 @@ TEST_F(BugListTest, AChangeWithTheListOpenCopiesNoCapturesAndLeavesTheOtherRowsA
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        const BugCapture *stored = model().library().bugs().constData();
+        const CaptureSummary *stored = model().library().bugs().constData();
         changed.clear();
         c.change();
         EXPECT_EQ(model().library().bugs().constData(), stored) << "the library's list was copied";
@@ -341,7 +341,7 @@ TEST_F(BugListTest, ANewCaptureTakesItsPlaceWithoutResettingTheListOrMovingWhatI
     QList<BugCapture> captures;
     for (int number = 1; number <= 40; ++number)
         captures.append(test::makeCapture(session, number, BugStatus::analyzed()));
-    model().library().setBugs(captures);
+    model().library().setWholeBugs(captures);
     const Session other = writeSession("Other", session.startedAt, second.id);
     model().library().setSessions({session, other});
     model().bugList().setSelectedProjectID(first.id);
@@ -444,7 +444,7 @@ TEST_F(BugListTest, RowsAndCountsFollowAddsEditsAndRemovesAsAFullRecountFindsThe
     QSignalSpy resets(&list, &QAbstractItemModel::modelReset);
 
     CaptureLibrary &library = model().library();
-    const auto nth = [&](int index) { return library.bugs().at(index); };
+    const auto nth = [&](int index) { return library.bugs().at(index).whole(); };
     const auto edited = [&](int index, const std::function<void(BugCapture &)> &edit) {
         BugCapture capture = nth(index);
         edit(capture);
@@ -573,7 +573,7 @@ TEST_F(BugListTest, RowMenuOffersReanalysisOnlyWithAClipAndDeletesAfterConfirmat
 {
     const BugCapture withClip = writeCapture(session, 1, BugStatus::analyzed(), true);
     const BugCapture bare = writeCapture(session, 2, BugStatus::analyzed(), false);
-    model().library().setBugs({withClip, bare});
+    model().library().setWholeBugs({withClip, bare});
     model().bugList().setSelectedProjectID(first.id);
     model().bugList().setSelectedBugID(bare.id);
 
@@ -692,7 +692,7 @@ TEST_F(BugListTest, ALongListWalkedEndToEndKeepsOnlyTheRowsUsedLast)
         capture.thumbnailFileName = QStringLiteral("thumbnail.jpg");
         captures.append(capture);
     }
-    model().library().setBugs(captures);
+    model().library().setWholeBugs(captures);
     model().bugList().setSelectedProjectID(first.id);
     BugListModel list(model().library(), model().activeRecording(), settings, model().bugList(),
                       port());

@@ -129,10 +129,10 @@ protected:
 
     void replace(const BugCapture &capture)
     {
-        QList<BugCapture> bugs = model().library().bugs();
-        for (BugCapture &stored : bugs) {
+        QList<CaptureSummary> bugs = model().library().bugs();
+        for (CaptureSummary &stored : bugs) {
             if (stored.id == capture.id)
-                stored = capture;
+                stored = CaptureSummary(capture);
         }
         model().library().setBugs(bugs);
     }
@@ -179,8 +179,8 @@ protected:
 
     void append(const BugCapture &capture)
     {
-        QList<BugCapture> bugs = library.bugs();
-        bugs.append(capture);
+        QList<CaptureSummary> bugs = library.bugs();
+        bugs.append(CaptureSummary(capture));
         library.setBugs(bugs);
     }
 
@@ -422,8 +422,8 @@ TEST_F(BugsWindowTest, DetailFollowsTheSelectionWithAFreshViewPerCapture)
     EXPECT_EQ(window->bugDetail()->controller().bugID(), second.id);
 
     // A deleted capture leaves the empty detail and the stale selection.
-    QList<BugCapture> rest = model().library().bugs();
-    rest.removeIf([&](const BugCapture &c) { return c.id == second.id; });
+    QList<CaptureSummary> rest = model().library().bugs();
+    rest.removeIf([&](const CaptureSummary &c) { return c.id == second.id; });
     model().library().setBugs(rest);
     EXPECT_EQ(window->shownDetail(), window->emptyDetail());
     EXPECT_EQ(model().bugList().selectedBugID(), second.id);
@@ -511,8 +511,8 @@ TEST_F(BugsWindowTest, CinemaModeShowsTheDetailAlone)
 TEST_F(BugsWindowTest, SearchChoicesSelectOpenOrReveal)
 {
     makeLibrary();
-    QList<BugCapture> revealed;
-    windows.latestReveal = [&](const BugCapture &capture) { revealed.append(capture); };
+    QList<CaptureSummary> revealed;
+    windows.latestReveal = [&](const CaptureSummary &capture) { revealed.append(capture); };
     QList<std::optional<ProjectSection>> shown;
     const SearchOverlay::ShowProjectWindow showProjectWindow =
         [&](std::optional<ProjectSection> section) { shown.append(section); };

@@ -91,7 +91,7 @@ TEST_F(LibrarySearchIndexTest, EndsUpAsAFreshIndexAfterEveryKindOfChange)
          [&] { model().projectsController().renameProject(shop.id, "Store"); }},
         {"the captures replaced as a whole",
          [&] {
-             QList<BugCapture> bugs = model().library().bugs();
+             QList<CaptureSummary> bugs = model().library().bugs();
              bugs.first().comment = "Checkout button white";
              model().library().setBugs(bugs);
          }},

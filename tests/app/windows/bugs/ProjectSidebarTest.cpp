@@ -122,8 +122,8 @@ TEST_F(ProjectSidebarTest, CountsAgreeWithTheListForCapturesOfNoOrAGoneProject)
         BugReport nothing;
         nothing.outcome = ReportOutcome::noIssue;
         hidden.report = nothing;
-        QList<BugCapture> bugs = model().library().bugs();
-        bugs.last() = hidden;
+        QList<CaptureSummary> bugs = model().library().bugs();
+        bugs.last() = CaptureSummary(hidden);
         model().library().setBugs(bugs);
     }
 

@@ -140,7 +140,7 @@ TEST(SearchIndex, MakesCaptureAndProjectEntries)
     EXPECT_FALSE(projectEntry.openTab);
 
     const QList<SearchEntry> index = SearchEntry::buildIndex(
-        {plain}, {project}, [](const BugCapture &) { return QStringLiteral("Checkout"); });
+        {plain}, {project}, [](const CaptureSummary &) { return QStringLiteral("Checkout"); });
     ASSERT_EQ(index.size(), 2 + 17);
     EXPECT_EQ(index[0].kind, SearchEntry::Kind::capture);
     EXPECT_EQ(index[1].kind, SearchEntry::Kind::project);
@@ -168,7 +168,7 @@ TEST(SearchIndex, RanksBestFirstWithNaturalTitleOrderForTies)
     EXPECT_EQ(titles(SearchEntry::search("project", index, 20)), QStringList({"Docs"}));
 
     // Equal titles keep the index's order; more matches than the limit are cut.
-    QList<BugCapture> many;
+    QList<CaptureSummary> many;
     for (int i = 0; i < 30; ++i)
         many.append(capture(i + 1, "Same title"));
     const QList<SearchEntry> sameIndex = SearchEntry::buildIndex(many, {}, {});

@@ -33,7 +33,7 @@ struct PaletteFixture
 
 QList<SearchEntry> numberedCaptures(int count)
 {
-    QList<BugCapture> captures;
+    QList<CaptureSummary> captures;
     for (int i = 1; i <= count; ++i) {
         BugCapture capture;
         capture.id = QUuid::createUuid();

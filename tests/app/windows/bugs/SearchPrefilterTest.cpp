@@ -17,7 +17,7 @@ QList<SearchEntry> capturesNoted(const QStringList &notes)
     project.name = QStringLiteral("Boutique Élan");
     project.issueRepository = QStringLiteral("acme/shop");
     return SearchEntry::buildIndex(test::notedCaptures(notes), {project},
-                                   [](const BugCapture &) { return QStringLiteral("Café"); });
+                                   [](const CaptureSummary &) { return QStringLiteral("Café"); });
 }
 
 QStringList wordsOf(const QString &query)

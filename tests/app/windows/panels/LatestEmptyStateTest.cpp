@@ -56,7 +56,7 @@ TEST_F(LatestEmptyState, SaysWhereFinishedCapturesAre)
     test::ManualTimers inboxTimers;
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        latest.library.setBugs({});
+        latest.library.setWholeBugs({});
         qint64 number = 0;
         for (const BugStatus &status : c.statuses)
             latest.addCapture(++number, status, clock.now());
@@ -96,7 +96,7 @@ TEST_F(LatestEmptyState, ACaptureSavedForLaterIsListedThereWhateverItsAnalysis)
     test::ManualTimers inboxTimers;
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        latest.library.setBugs({});
+        latest.library.setWholeBugs({});
         BugCapture capture = latest.addCapture(1, c.status, clock.now());
         capture.action = c.action;
         if (c.filed) {
@@ -106,7 +106,7 @@ TEST_F(LatestEmptyState, ACaptureSavedForLaterIsListedThereWhateverItsAnalysis)
             link.url = QUrl(QStringLiteral("https://github.com/o/r/issues/4"));
             capture.issues = {link};
         }
-        latest.library.setBugs({capture});
+        latest.library.setWholeBugs({capture});
         LatestInboxController inbox(latest.library, clock, inboxTimers, {});
         // Latest lists what is in progress or kept; finished work is only
         // counted, for the hint to the Bugs window.
@@ -139,7 +139,7 @@ TEST_F(LatestEmptyState, TheLineToTheBugsWindowOpensIt)
     test::ManualTimers inboxTimers;
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        latest.library.setBugs({});
+        latest.library.setWholeBugs({});
         qint64 number = 0;
         for (const BugStatus &status : c.statuses)
             latest.addCapture(++number, status, clock.now());

@@ -25,16 +25,16 @@ protected:
         link.tracker = QStringLiteral("github");
         link.url = QUrl(QStringLiteral("https://github.com/o/r/issues/5"));
         linked.issues = {link};
-        QList<BugCapture> bugs = latest.library.bugs();
-        for (BugCapture &bug : bugs) {
+        QList<CaptureSummary> bugs = latest.library.bugs();
+        for (CaptureSummary &bug : bugs) {
             if (bug.id == linked.id)
-                bug = linked;
+                bug = CaptureSummary(linked);
         }
         latest.library.setBugs(bugs);
 
         LatestInboxController::Hooks hooks;
         hooks.openURL = [this](const QUrl &url) { opened.append(url); };
-        hooks.onSelect = [this](const BugCapture &capture, const QRectF &frame) {
+        hooks.onSelect = [this](const CaptureSummary &capture, const QRectF &frame) {
             selected.append({capture.id, frame});
         };
         inbox = std::make_unique<LatestInboxController>(latest.library, clock, timers, hooks);
@@ -275,12 +275,12 @@ TEST_F(LatestInboxKeys, ListingAndStretching)
     const BugCapture done = addCapture(20, BugStatus::analyzed());
     EXPECT_FALSE(inbox->captures(CaptureGroup::savedForLater).contains(done));
     EXPECT_FALSE(inbox->isEmpty());
-    latest.library.setBugs({done});
+    latest.library.setWholeBugs({done});
     EXPECT_TRUE(inbox->isEmpty());
     inbox->resetFocus();
     EXPECT_EQ(focus(), "header:inProgress");
 
-    latest.library.setBugs({working1, saved[0]});
+    latest.library.setWholeBugs({working1, saved[0]});
     inbox->setFillsHeight(true);
     EXPECT_TRUE(inbox->expandsToFill(CaptureGroup::savedForLater));
     EXPECT_FALSE(inbox->expandsToFill(CaptureGroup::inProgress));

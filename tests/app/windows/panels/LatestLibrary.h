@@ -20,8 +20,8 @@ struct LatestLibrary : LibraryAlone
         capture.number = number;
         capture.createdAt = start.addSecs(number * 10);
         capture.status = status;
-        QList<BugCapture> bugs = library.bugs();
-        bugs.append(capture);
+        QList<CaptureSummary> bugs = library.bugs();
+        bugs.append(CaptureSummary(capture));
         library.setBugs(bugs);
         return capture;
     }

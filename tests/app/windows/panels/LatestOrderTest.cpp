@@ -14,19 +14,19 @@ using namespace tollix;
 
 namespace {
 
-BugCapture captureAt(const QString &name, int minute)
+CaptureSummary captureAt(const QString &name, int minute)
 {
-    BugCapture capture;
+    CaptureSummary capture;
     capture.id = QUuid::createUuid();
     capture.comment = name;
     capture.createdAt = QDateTime(QDate(2024, 3, 1), QTime(9, minute), Qt::UTC);
     return capture;
 }
 
-QStringList notes(const QList<BugCapture> &captures)
+QStringList notes(const QList<CaptureSummary> &captures)
 {
     QStringList out;
-    for (const BugCapture &capture : captures)
+    for (const CaptureSummary &capture : captures)
         out.append(capture.comment);
     return out;
 }
@@ -77,12 +77,12 @@ TEST(CaptureGroupTest, RawValuesAreExact)
 
 TEST(CaptureOrderTest, DateSortIsNewestFirstAndStable)
 {
-    QList<BugCapture> empty;
+    QList<CaptureSummary> empty;
     sortByDate(empty);
     EXPECT_TRUE(empty.isEmpty());
 
-    QList<BugCapture> captures{captureAt("a", 1), captureAt("b", 5), captureAt("c", 1),
-                               captureAt("d", 3), captureAt("e", 1)};
+    QList<CaptureSummary> captures{captureAt("a", 1), captureAt("b", 5), captureAt("c", 1),
+                                   captureAt("d", 3), captureAt("e", 1)};
     sortByDate(captures);
     EXPECT_EQ(notes(captures), (QStringList{"b", "d", "a", "c", "e"}));
 }
@@ -97,19 +97,19 @@ TEST(CaptureOrderTest, DateSortOrdersLocalDatesByTheirInstant)
     qputenv("TZ", "Europe/Berlin");
     tzset();
     const auto local = [](const QString &name, QDate day, QTime time) {
-        BugCapture capture = captureAt(name, 0);
+        CaptureSummary capture = captureAt(name, 0);
         capture.createdAt = QDateTime(day, time);
         return capture;
     };
     const auto utc = [](const QString &name, QDate day, QTime time) {
-        BugCapture capture = captureAt(name, 0);
+        CaptureSummary capture = captureAt(name, 0);
         capture.createdAt = QDateTime(day, time, Qt::UTC);
         return capture;
     };
     const QDate summer(2024, 6, 1);
     const QDate fallBack(2024, 10, 27);
     const QDate springForward(2024, 3, 31);
-    QList<BugCapture> captures{
+    QList<CaptureSummary> captures{
         local("summer 10:00 local", summer, QTime(10, 0)),
         utc("summer 09:00 UTC", summer, QTime(9, 0)),
         utc("summer 07:30 UTC", summer, QTime(7, 30)),
@@ -123,7 +123,7 @@ TEST(CaptureOrderTest, DateSortOrdersLocalDatesByTheirInstant)
         local("winter 23:00 local", QDate(2024, 1, 15), QTime(23, 0)),
         utc("winter 22:30 UTC", QDate(2024, 1, 15), QTime(22, 30)),
     };
-    QList<BugCapture> expected = captures;
+    QList<CaptureSummary> expected = captures;
     std::stable_sort(expected.begin(), expected.end(), [](const auto &a, const auto &b) {
         return a.createdAt.toMSecsSinceEpoch() > b.createdAt.toMSecsSinceEpoch();
     });
@@ -148,11 +148,12 @@ TEST(CaptureOrderTest, ProjectSortIsNaturalCaseFoldedAndDeterministic)
                                     {"beta", "Beta"},        {"alpha", "alpha"},
                                     {"Alpha", "Alpha"},      {"alpha2", "alpha"},
                                     {"mine1", "My Project"}, {"mine2", "My Project"}};
-    const auto name = [&](const BugCapture &capture) { return project.value(capture.comment); };
-    QList<BugCapture> captures{captureAt("p10", 1),    captureAt("beta", 2),  captureAt("Alpha", 3),
-                               captureAt("p2", 4),     captureAt("alpha", 5), captureAt("mine1", 6),
-                               captureAt("alpha2", 7), captureAt("mine2", 2)};
-    QList<BugCapture> reversed(captures.rbegin(), captures.rend());
+    const auto name = [&](const CaptureSummary &capture) { return project.value(capture.comment); };
+    QList<CaptureSummary> captures{captureAt("p10", 1),    captureAt("beta", 2),
+                                   captureAt("Alpha", 3),  captureAt("p2", 4),
+                                   captureAt("alpha", 5),  captureAt("mine1", 6),
+                                   captureAt("alpha2", 7), captureAt("mine2", 2)};
+    QList<CaptureSummary> reversed(captures.rbegin(), captures.rend());
     sortByProject(captures, name);
     sortByProject(reversed, name);
     // "Alpha" and "alpha" compare equal by the collation; the exact text
@@ -166,8 +167,8 @@ TEST(CaptureOrderTest, ProjectSortIsNaturalCaseFoldedAndDeterministic)
     EXPECT_EQ(sorted.indexOf("mine1") + 1, sorted.indexOf("mine2")) << "one run per name";
     EXPECT_TRUE(projectNameBefore("alpha", "Alpha") != projectNameBefore("Alpha", "alpha"));
 
-    QList<BugCapture> same{captureAt("x", 1), captureAt("y", 1)};
-    sortByProject(same, [](const BugCapture &) { return QStringLiteral("P"); });
+    QList<CaptureSummary> same{captureAt("x", 1), captureAt("y", 1)};
+    sortByProject(same, [](const CaptureSummary &) { return QStringLiteral("P"); });
     EXPECT_EQ(notes(same), (QStringList{"x", "y"}));
 }
 

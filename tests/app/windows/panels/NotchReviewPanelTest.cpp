@@ -83,7 +83,7 @@ protected:
     QList<qint64> listedNumbers(const NotchReviewModel &review)
     {
         QList<qint64> numbers;
-        for (const BugCapture &capture : review.captures())
+        for (const CaptureSummary &capture : review.captures())
             numbers.append(capture.number);
         return numbers;
     }
@@ -111,7 +111,7 @@ TEST_F(NotchPanelRules, ListsTheNewestTwentyFourWithTheHigherNumberFirstOnEqualD
         expected.append(number);
     EXPECT_EQ(listedNumbers(review), expected);
 
-    QList<BugCapture> same;
+    QList<CaptureSummary> same;
     for (qint64 number : {4, 9, 7}) {
         BugCapture capture;
         capture.number = number;
@@ -123,7 +123,7 @@ TEST_F(NotchPanelRules, ListsTheNewestTwentyFourWithTheHigherNumberFirstOnEqualD
     newer.createdAt = start.addSecs(1);
     same.append(newer);
     QList<qint64> order;
-    for (const BugCapture &capture : NotchReviewModel::listed(same))
+    for (const CaptureSummary &capture : NotchReviewModel::listed(same))
         order.append(capture.number);
     EXPECT_EQ(order, (QList<qint64>{1, 9, 7, 4}));
 }

@@ -165,7 +165,7 @@ TEST_F(ReportFieldEditor, EditsOfACaptureThatIsGoneAreDropped)
 {
     for (const bool reviewBar : {false, true}) {
         SCOPED_TRACE(reviewBar ? "review bar" : "report pane");
-        library().setBugs({});
+        library().setWholeBugs({});
         const BugCapture capture = add(7);
         const BugCapture other = add(8);
         FieldEditor &editor = make(reviewBar, capture.id);

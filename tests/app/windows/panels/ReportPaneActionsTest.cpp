@@ -136,11 +136,11 @@ TEST_F(ReportPaneCopies, ExportAsksForAFolderAndReportsAFailure)
     // A capture the model forgot meanwhile fails with "Bug not found".
     QTemporaryDir destination;
     services.chooseExportFolder = [&](const QString &) -> std::optional<QString> {
-        model().library().setBugs({});
+        model().library().setWholeBugs({});
         return destination.path();
     };
     ReportPaneModel failing(panes, capture.id, services);
-    model().library().setBugs({capture});
+    model().library().setWholeBugs({capture});
     failing.exportBundle();
     ASSERT_TRUE(test::waitFor([&] { return !toasts.shown.isEmpty(); }));
     EXPECT_EQ(toasts.shown[0].title, "Export failed");

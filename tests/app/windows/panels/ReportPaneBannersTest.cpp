@@ -200,7 +200,7 @@ TEST_F(ReportPaneWidget, FailureBannerStandsAboveTheReportAndThePaneEmptiesWhenT
                label->textFormat() == Qt::PlainText;
     }));
 
-    model().library().setBugs({});
+    model().library().setWholeBugs({});
     pane.refreshNow();
     EXPECT_TRUE(pane.column()->isHidden());
 }

@@ -127,10 +127,10 @@ protected:
         return QStringLiteral("saved:") + number();
     }
 
-    static QList<qint64> numbers(const QList<BugCapture> &captures)
+    static QList<qint64> numbers(const QList<CaptureSummary> &captures)
     {
         QList<qint64> out;
-        for (const BugCapture &capture : captures)
+        for (const CaptureSummary &capture : captures)
             out.append(capture.number);
         return out;
     }

@@ -167,14 +167,14 @@ TEST_F(ProjectSearch, ResultsListSettingsThenProjectsThenTheNewestCaptures)
     projects[0].name = QStringLiteral("Upload service");
     projects[1].id = QUuid::createUuid();
     projects[1].name = QStringLiteral("Checkout");
-    QList<BugCapture> captures;
+    QList<CaptureSummary> captures;
     // Oldest first in the model, with two made at the same moment.
     for (int i = 1; i <= 100; ++i)
         captures.append(capture(i, march5.addSecs(i * 60), QStringLiteral("upload %1").arg(i)));
     captures.append(capture(101, march5.addSecs(50 * 60), QStringLiteral("upload twin")));
     captures.append(capture(102, march5, QStringLiteral("Résumé upload fails")));
     const auto entries = ProjectSearchEntry::allEntries(
-        projects, captures, [](const BugCapture &) { return QStringLiteral("Checkout"); });
+        projects, captures, [](const CaptureSummary &) { return QStringLiteral("Checkout"); });
     ASSERT_EQ(entries.size(), 29 + 2 + 102);
     EXPECT_EQ(entries[29].title, "Upload service");
     EXPECT_EQ(entries[30].title, "Checkout");
@@ -223,7 +223,7 @@ struct OpenSearch
         saved = capture(1, start, QStringLiteral("Coupon ignored"));
         saved.status = BugStatus::savedForLater();
         filed = capture(2, start.addSecs(60), QStringLiteral("Coupon crash"));
-        alone.library.setBugs({saved, filed});
+        alone.library.setWholeBugs({saved, filed});
         keys.openSearch();
         search.open();
     }
@@ -337,7 +337,7 @@ TEST_F(ProjectSearch, ChoosingOpensWhatTheHitNames)
         s.type(QString::fromUtf8(c.query));
         ASSERT_EQ(s.search.results().size(), 1) << c.name;
         if (c.hit == Hit::goneCapture)
-            s.alone.library.setBugs({});
+            s.alone.library.setWholeBugs({});
         const int serial = s.state.focusRequest().serial;
         EXPECT_TRUE(s.search.handleFieldKey({Qt::Key_Return, Qt::NoModifier, {}})) << c.name;
         EXPECT_FALSE(s.state.searchOpen()) << c.name;

@@ -439,7 +439,7 @@ TEST_F(StatusMenu, TheTrayIconAnimatesOnlyWhileActivityShows)
     EXPECT_TRUE(item.glyphState().analysisInProgress);
     addCapture(session, 2, BugStatus::savedForLater());
     EXPECT_EQ(item.glyphState().savedForLater, 1);
-    model().library().setBugs({});
+    model().library().setWholeBugs({});
     EXPECT_FALSE(item.isAnimating());
 }
 

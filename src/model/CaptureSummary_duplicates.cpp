@@ -1,7 +1,7 @@
 // Captures that the analysis found to repeat one another form groups that
 // share their filed issues.
 
-#include "model/BugCapture.h"
+#include "model/CaptureSummary.h"
 #include "model/JsonCoding.h"
 
 #include <QHash>
@@ -15,7 +15,7 @@ namespace {
 
 // The capture id a report's duplicate reference names, when it is a UUID
 // other than the capture's own.
-std::optional<QUuid> duplicateTarget(const BugCapture &capture)
+std::optional<QUuid> duplicateTarget(const CaptureSummary &capture)
 {
     if (!capture.report)
         return std::nullopt;
@@ -28,7 +28,7 @@ std::optional<QUuid> duplicateTarget(const BugCapture &capture)
     return target;
 }
 
-bool groupOrder(const BugCapture &a, const BugCapture &b)
+bool groupOrder(const CaptureSummary &a, const CaptureSummary &b)
 {
     if (a.createdAt != b.createdAt)
         return a.createdAt < b.createdAt;
@@ -39,16 +39,16 @@ bool groupOrder(const BugCapture &a, const BugCapture &b)
 
 } // namespace
 
-QList<BugCapture> BugCapture::duplicateGroup(const BugCapture &capture,
-                                             const QList<BugCapture> &captures)
+QList<CaptureSummary> CaptureSummary::duplicateGroup(const QUuid &id,
+                                                     const QList<CaptureSummary> &captures)
 {
     QHash<QUuid, QUuid> links;
-    for (const BugCapture &candidate : captures) {
+    for (const CaptureSummary &candidate : captures) {
         if (const std::optional<QUuid> target = duplicateTarget(candidate))
             links.insert(candidate.id, *target);
     }
 
-    QSet<QUuid> group{capture.id};
+    QSet<QUuid> group{id};
     for (bool grew = true; grew;) {
         grew = false;
         for (auto link = links.cbegin(); link != links.cend(); ++link) {
@@ -62,21 +62,21 @@ QList<BugCapture> BugCapture::duplicateGroup(const BugCapture &capture,
         }
     }
 
-    QList<BugCapture> members;
-    for (const BugCapture &candidate : captures) {
-        if (candidate.id != capture.id && group.contains(candidate.id))
+    QList<CaptureSummary> members;
+    for (const CaptureSummary &candidate : captures) {
+        if (candidate.id != id && group.contains(candidate.id))
             members.append(candidate);
     }
     return members;
 }
 
-std::optional<std::pair<IssueLink, BugCapture>>
-BugCapture::duplicateIssueLink(const BugCapture &capture, const QList<BugCapture> &captures,
-                               const QString &tracker)
+std::optional<std::pair<IssueLink, CaptureSummary>>
+CaptureSummary::duplicateIssueLink(const QUuid &id, const QList<CaptureSummary> &captures,
+                                   const QString &tracker)
 {
-    QList<BugCapture> group = duplicateGroup(capture, captures);
+    QList<CaptureSummary> group = duplicateGroup(id, captures);
     std::stable_sort(group.begin(), group.end(), groupOrder);
-    for (const BugCapture &member : group) {
+    for (const CaptureSummary &member : group) {
         for (const IssueLink &link : member.issues) {
             if (link.tracker == tracker)
                 return std::make_pair(link, member);
