@@ -1,5 +1,5 @@
-// Decoding and encoding bug.json texts, whole and with the details held as
-// the library keeps them: records per second in each direction.
+// Decoding and encoding bug.json texts, whole and in the summary the
+// library's list keeps: records per second in each direction.
 
 #include "model/BugCapture.h"
 #include "model/CaptureSummary.h"

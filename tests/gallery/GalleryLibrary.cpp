@@ -199,7 +199,6 @@ void fillLibrary(AppModel &model, const LibraryStore &store)
             annotation.createdAt = capture.createdAt;
             capture.annotations.append(annotation);
         }
-        // As the library's list keeps every capture: its details held.
         captures.append(capture);
     }
     model.library().setProjects(projects);
