@@ -186,13 +186,8 @@ HeldDetails held(const QJsonObject &part, qsizetype annotationCount)
 // holes where they were decoded and dropped.
 QJsonObject withoutHeldTexts(QJsonObject object)
 {
-    const auto report = object.find(Key::report);
-    if (report == object.end() || !report->isObject())
-        return object;
-    QJsonObject headline = report->toObject();
-    for (const QString &key : BugReport::heldTextKeys())
-        headline.remove(key);
-    *report = headline;
+    if (const auto report = object.find(Key::report); report != object.end() && report->isObject())
+        *report = without(report->toObject(), BugReport::heldTextKeys());
     return object;
 }
 

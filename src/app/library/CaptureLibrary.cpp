@@ -21,6 +21,15 @@ template<class Record> std::optional<Record> element(const QList<Record> &record
     return std::nullopt;
 }
 
+// The folder of a whole capture or a listed one; none when its session is
+// unknown.
+template<class Capture>
+std::optional<QString> folderOf(const CaptureLibrary &library, const Capture &capture)
+{
+    const auto owner = library.session(capture.sessionID);
+    return owner ? library.store().bugFolderPath(capture, *owner) : std::nullopt;
+}
+
 } // namespace
 
 CaptureLibrary::CaptureLibrary(const LibraryStore &store, AppSettings &settings,
@@ -138,18 +147,12 @@ qsizetype CaptureLibrary::positionOf(const QUuid &id) const
 
 std::optional<QString> CaptureLibrary::bugFolderURL(const CaptureSummary &capture) const
 {
-    const auto owner = session(capture.sessionID);
-    if (!owner)
-        return std::nullopt;
-    return m_store.bugFolderPath(capture.folderName, *owner);
+    return folderOf(*this, capture);
 }
 
 std::optional<QString> CaptureLibrary::bugFolderURL(const BugCapture &capture) const
 {
-    const auto owner = session(capture.sessionID);
-    if (!owner)
-        return std::nullopt;
-    return m_store.bugFolderPath(capture.folderName, *owner);
+    return folderOf(*this, capture);
 }
 
 std::optional<Project> CaptureLibrary::projectOf(const QUuid &sessionID) const
