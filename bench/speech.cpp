@@ -16,7 +16,9 @@
 // said as a session's first words, to a new recogniser: starting from the
 // model's own voice ("first:model"), and from the voice that the recogniser
 // kept from the speaker's other sentences, as the next session starts from
-// it ("first:kept").
+// it ("first:kept"). With --corpus-notes the last column counts how many of
+// the bug-note corpus's plain sentences, read by the same voices, set a
+// phrase off: some ten times as many notes as the bench's own plain ones.
 //
 // Then, with about 40 seconds of espeak-ng speech:
 //  - feeds them to the speech recogniser as fast as it takes them and waits
@@ -32,6 +34,7 @@
 //     [--voices festival-slt,flite-slt,flite-rms,flite-awb,espeak-ng,human]
 //     [--levels 0,-30] [--show] [--no-narration] [--stages ...] [--pruned]
 //     [--bug-notes-weight 0.25] [--marking-threshold 1e-20] [--first-words]
+//     [--corpus-notes]
 
 #include "capture/AudioTapSink.h"
 #include "platform/audio/AudioFileWriter.h"
@@ -190,6 +193,9 @@ struct Utterance
     QString transcript;
     // The spoken marking phrase it starts with, if any.
     QString phrase;
+    // A plain note of the bug-note corpus: only whether it sets a phrase off
+    // counts, since the language model learnt its words.
+    bool corpusNote = false;
 };
 
 struct EvaluationSet
@@ -229,14 +235,55 @@ void addHumanRecordings(EvaluationSet &set)
     }
 }
 
-EvaluationSet evaluationSet(const QStringList &voices)
+// The marking phrases found in a transcript.
+QStringList phrasesIn(const QString &text, const QStringList &phrases)
+{
+    const QString words = tollix::test::comparedWords(text).join(QLatin1Char(' '));
+    QStringList found;
+    for (const QString &phrase : phrases) {
+        const QString wanted = tollix::test::comparedWords(phrase).join(QLatin1Char(' '));
+        if ((QLatin1Char(' ') + words + QLatin1Char(' '))
+                .contains(QLatin1Char(' ') + wanted + QLatin1Char(' ')))
+            found.append(phrase);
+    }
+    return found;
+}
+
+// The bug-note corpus's sentences that neither name a bug nor say a marking
+// phrase.
+QStringList corpusNotes(const QStringList &phrases)
+{
+    QStringList notes;
+    QFile file(QStringLiteral(TOLLIX_SPEECH_DATA_DIR "/bug-notes.txt"));
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
+        std::fprintf(stderr, "bench_speech: %s is missing\n", qPrintable(file.fileName()));
+        return notes;
+    }
+    QTextStream in(&file);
+    while (!in.atEnd()) {
+        const QString line = in.readLine().trimmed();
+        if (!line.isEmpty() && !line.startsWith(QLatin1Char('#')) &&
+            !tollix::test::comparedWords(line).contains(QStringLiteral("bug")) &&
+            phrasesIn(line, phrases).isEmpty())
+            notes.append(line);
+    }
+    return notes;
+}
+
+EvaluationSet evaluationSet(const QStringList &voices, bool withCorpusNotes)
 {
     EvaluationSet set;
     QFile file(QStringLiteral(TOLLIX_BENCH_DATA_DIR "/speech/bench-sentences.txt"));
     if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
         return set;
     QTextStream in(&file);
-    std::vector<std::pair<QString, QString>> sentences;
+    struct Sentence
+    {
+        QString text;
+        QString phrase;
+        bool corpusNote = false;
+    };
+    std::vector<Sentence> sentences;
     while (!in.atEnd()) {
         const QString line = in.readLine().trimmed();
         if (line.isEmpty() || line.startsWith(QLatin1Char('#')))
@@ -246,25 +293,29 @@ EvaluationSet evaluationSet(const QStringList &voices)
         } else if (line.startsWith(QStringLiteral("intent:"))) {
             const QString phrase = line.mid(7).section(QLatin1Char('|'), 0, 0).trimmed();
             const QString rest = line.section(QLatin1Char('|'), 1).trimmed();
-            sentences.emplace_back(phrase + QLatin1Char(' ') + rest, phrase);
+            sentences.push_back({phrase + QLatin1Char(' ') + rest, phrase});
             if (!set.phrases.contains(phrase))
                 set.phrases.append(phrase);
         } else {
-            sentences.emplace_back(line, QString());
+            sentences.push_back({line, {}});
         }
     }
+    if (withCorpusNotes)
+        for (const QString &note : corpusNotes(set.phrases))
+            sentences.push_back({note, {}, true});
     const QString cache = tollix::test::speechCacheFolder();
     for (const auto voice : tollix::test::syntheticVoices()) {
         if (!voices.contains(tollix::test::voiceName(voice)))
             continue;
-        for (const auto &[text, phrase] : sentences) {
-            const auto sound = tollix::test::spokenSentence(voice, text, cache);
+        for (const Sentence &sentence : sentences) {
+            const auto sound = tollix::test::spokenSentence(voice, sentence.text, cache);
             if (!sound) {
                 std::fprintf(stderr, "bench_speech: %s cannot speak; run scripts/setup\n",
                              qPrintable(tollix::test::voiceName(voice)));
                 break;
             }
-            set.utterances.push_back({tollix::test::voiceName(voice), *sound, text, phrase});
+            set.utterances.push_back({tollix::test::voiceName(voice), *sound, sentence.text,
+                                      sentence.phrase, sentence.corpusNote});
         }
     }
     if (voices.contains(humanVoice))
@@ -289,6 +340,9 @@ struct Tally
     int writtenFalse = 0;
     int spottedFalse = 0;
     int falseTriggers = 0;
+    // The corpus's plain notes, and those that set a phrase off.
+    int corpusNotes = 0;
+    int corpusFalse = 0;
 
     void add(const Tally &other)
     {
@@ -304,22 +358,11 @@ struct Tally
         writtenFalse += other.writtenFalse;
         spottedFalse += other.spottedFalse;
         falseTriggers += other.falseTriggers;
+        corpusNotes += other.corpusNotes;
+        corpusFalse += other.corpusFalse;
     }
 };
 
-// The marking phrases found in a transcript.
-QStringList phrasesIn(const QString &text, const QStringList &phrases)
-{
-    const QString words = tollix::test::comparedWords(text).join(QLatin1Char(' '));
-    QStringList found;
-    for (const QString &phrase : phrases) {
-        const QString wanted = tollix::test::comparedWords(phrase).join(QLatin1Char(' '));
-        if ((QLatin1Char(' ') + words + QLatin1Char(' '))
-                .contains(QLatin1Char(' ') + wanted + QLatin1Char(' ')))
-            found.append(phrase);
-    }
-    return found;
-}
 
 void printRow(const char *stage, const QString &voice, double level, const Tally &tally)
 {
@@ -331,6 +374,8 @@ void printRow(const char *stage, const QString &voice, double level, const Tally
                     tally.caught, tally.phrases,
                     tally.phrases ? 100.0 * tally.caught / tally.phrases : 0.0, tally.writtenFalse,
                     tally.spottedFalse, tally.falseTriggers, tally.plain);
+    if (tally.corpusNotes)
+        std::printf("  %4d/%-4d", tally.corpusFalse, tally.corpusNotes);
     std::printf("\n");
 }
 
@@ -354,12 +399,22 @@ void evaluate(SpeechRecognizer &recognizer, const EvaluationSet &set, double lev
         const Outcome outcome =
             recognition(fresh ? *fresh : recognizer, samples, set.vocabulary, true);
         Tally tally;
+        const bool written = !phrasesIn(outcome.text, set.phrases).isEmpty();
+        const bool spotted = !outcome.phrases.isEmpty();
+        if (utterance.corpusNote) {
+            tally.corpusNotes = 1;
+            tally.corpusFalse = written || spotted ? 1 : 0;
+            if (show && tally.corpusFalse)
+                std::printf("  %s: heard [%s] in \"%s\" (corpus)\n", qPrintable(utterance.voice),
+                            qPrintable(outcome.phrases.join(QStringLiteral(", "))),
+                            qPrintable(utterance.transcript));
+            voices[utterance.voice].add(tally);
+            continue;
+        }
         tally.words = int(tollix::test::comparedWords(utterance.transcript).size());
         tally.errors = tollix::test::wordErrors(utterance.transcript, outcome.text);
         tally.audio = double(samples.size()) / tapRate;
         tally.cpu = outcome.cpu;
-        const bool written = !phrasesIn(outcome.text, set.phrases).isEmpty();
-        const bool spotted = !outcome.phrases.isEmpty();
         if (utterance.phrase.isEmpty()) {
             tally.plain = 1;
             tally.writtenFalse = written ? 1 : 0;
@@ -455,12 +510,17 @@ int main(int argc, char **argv)
         QStringLiteral("Also each marking phrase as a session's first words: with the model's own "
                        "voice (model), and with the voice kept from the speaker's other sentences "
                        "(kept)."));
+    const QCommandLineOption corpusNotesOption(
+        QStringLiteral("corpus-notes"),
+        QStringLiteral("Also the bug-note corpus's sentences that name no bug, read by the same "
+                       "voices: how many set a marking phrase off (last column)."));
     const QCommandLineOption thresholdOption(
         QStringLiteral("marking-threshold"),
         QStringLiteral("One detection threshold for every marking phrase, instead of their own."),
         QStringLiteral("threshold"));
     parser.addOptions({voicesOption, levelsOption, stagesOption, weightOption, prunedOption,
-                       thresholdOption, firstWordsOption, showOption, noNarrationOption});
+                       thresholdOption, firstWordsOption, corpusNotesOption, showOption,
+                       noNarrationOption});
     parser.addHelpOption();
     parser.process(app);
 
@@ -469,13 +529,14 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "bench_speech: %s\n", qPrintable(*reason));
         return 1;
     }
-    const EvaluationSet set = evaluationSet(parser.value(voicesOption).split(QLatin1Char(',')));
+    const EvaluationSet set = evaluationSet(parser.value(voicesOption).split(QLatin1Char(',')),
+                                            parser.isSet(corpusNotesOption));
     const QStringList wanted = parser.value(stagesOption).split(QLatin1Char(','));
     std::printf(
         "stage         voice         level    words     WER     RTF  marking phrases caught "
         "      set off\n"
         "                                                         text kws either      "
-        "     text kws either\n");
+        "     text kws either   corpus\n");
     const std::optional<double> markingThreshold =
         parser.isSet(thresholdOption) ? std::optional(parser.value(thresholdOption).toDouble())
                                       : std::nullopt;
