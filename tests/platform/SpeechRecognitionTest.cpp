@@ -242,6 +242,28 @@ TEST(SpeechMarkingPhrases, AreHeardWhereSaidAndNowhereElse)
     }
 }
 
+// Plain notes whose sounds come near a phrase: "is missing" near "here's a
+// bug", "this is not" near "this is a bug", "does not work" near "that's a
+// bug". Looser thresholds set a phrase off in them.
+TEST(SpeechMarkingPhrases, AreNotHeardInPlainNotesThatSoundLikeThem)
+{
+    auto recognizer = tollix::platform::makeSystemSpeechRecognizer();
+    QTemporaryDir folder;
+    for (const char *note : {"the export button is disabled", "the menu closes by itself",
+                             "the chart is empty", "the previous button is missing",
+                             "this is not working", "the next button does not work"}) {
+        SCOPED_TRACE(note);
+        const auto sound = test::spokenSentence(SyntheticVoice::fliteRms, QString::fromLatin1(note),
+                                                folder.path());
+        ASSERT_TRUE(sound.has_value()) << "flite cannot speak; run scripts/setup";
+        const auto result =
+            recognisedResult(*recognizer, test::floatSamples(*sound, micRate), {}, true);
+        ASSERT_TRUE(result.has_value());
+        EXPECT_TRUE(result->markingPhrases.isEmpty())
+            << qPrintable(result->markingPhrases.join(QStringLiteral(", ")));
+    }
+}
+
 // What the searches learnt of a voice is kept, and a new recogniser starts
 // from it: the first words of the next session are heard as well as the
 // last session's, a marking phrase among them as it is said (without the
