@@ -11,7 +11,9 @@
 // seconds per second of audio; the goal is under 0.25 on one core) and how
 // many spoken marking phrases were caught and how many plain notes (and human
 // recordings) set one off: in the text, by the keyword search beside the
-// dictation, and by either, as narration takes them. With --first-words it
+// dictation, and by either, as narration takes them; and the same for what a
+// tester says between notes ("let me click here"), whose words are not
+// counted. With --first-words it
 // prints the same again with each sentence that starts with a marking phrase
 // said as a session's first words, to a new recogniser: starting from the
 // model's own voice ("first:model"), and from the voice that the recogniser
@@ -33,8 +35,8 @@
 //   ninja -C build bench_speech && build/bench/bench_speech
 //     [--voices festival-slt,flite-slt,flite-rms,flite-awb,espeak-ng,human]
 //     [--levels 0,-30] [--show] [--no-narration] [--stages ...] [--pruned]
-//     [--bug-notes-weight 0.25] [--marking-threshold 1e-20] [--first-words]
-//     [--corpus-notes]
+//     [--bug-notes-weight 0.25] [--marking-threshold 1e-20] [--no-rivals]
+//     [--first-words] [--corpus-notes]
 
 #include "capture/AudioTapSink.h"
 #include "platform/audio/AudioFileWriter.h"
@@ -196,6 +198,9 @@ struct Utterance
     // A plain note of the bug-note corpus: only whether it sets a phrase off
     // counts, since the language model learnt its words.
     bool corpusNote = false;
+    // What a tester says between notes: only whether it sets a phrase off
+    // counts.
+    bool narration = false;
 };
 
 struct EvaluationSet
@@ -282,6 +287,7 @@ EvaluationSet evaluationSet(const QStringList &voices, bool withCorpusNotes)
         QString text;
         QString phrase;
         bool corpusNote = false;
+        bool narration = false;
     };
     std::vector<Sentence> sentences;
     while (!in.atEnd()) {
@@ -290,6 +296,8 @@ EvaluationSet evaluationSet(const QStringList &voices, bool withCorpusNotes)
             continue;
         if (line.startsWith(QStringLiteral("vocabulary:"))) {
             set.vocabulary = line.mid(11).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        } else if (line.startsWith(QStringLiteral("narration:"))) {
+            sentences.push_back({line.mid(10).trimmed(), {}, false, true});
         } else if (line.startsWith(QStringLiteral("intent:"))) {
             const QString phrase = line.mid(7).section(QLatin1Char('|'), 0, 0).trimmed();
             const QString rest = line.section(QLatin1Char('|'), 1).trimmed();
@@ -315,7 +323,7 @@ EvaluationSet evaluationSet(const QStringList &voices, bool withCorpusNotes)
                 break;
             }
             set.utterances.push_back({tollix::test::voiceName(voice), *sound, sentence.text,
-                                      sentence.phrase, sentence.corpusNote});
+                                      sentence.phrase, sentence.corpusNote, sentence.narration});
         }
     }
     if (voices.contains(humanVoice))
@@ -340,6 +348,11 @@ struct Tally
     int writtenFalse = 0;
     int spottedFalse = 0;
     int falseTriggers = 0;
+    // What testers say between notes, and the lines that set a phrase off.
+    int narration = 0;
+    int narrationWritten = 0;
+    int narrationSpotted = 0;
+    int narrationFalse = 0;
     // The corpus's plain notes, and those that set a phrase off.
     int corpusNotes = 0;
     int corpusFalse = 0;
@@ -358,11 +371,14 @@ struct Tally
         writtenFalse += other.writtenFalse;
         spottedFalse += other.spottedFalse;
         falseTriggers += other.falseTriggers;
+        narration += other.narration;
+        narrationWritten += other.narrationWritten;
+        narrationSpotted += other.narrationSpotted;
+        narrationFalse += other.narrationFalse;
         corpusNotes += other.corpusNotes;
         corpusFalse += other.corpusFalse;
     }
 };
-
 
 void printRow(const char *stage, const QString &voice, double level, const Tally &tally)
 {
@@ -374,6 +390,9 @@ void printRow(const char *stage, const QString &voice, double level, const Tally
                     tally.caught, tally.phrases,
                     tally.phrases ? 100.0 * tally.caught / tally.phrases : 0.0, tally.writtenFalse,
                     tally.spottedFalse, tally.falseTriggers, tally.plain);
+    if (tally.narration)
+        std::printf("  %3d %3d %3d/%-3d", tally.narrationWritten, tally.narrationSpotted,
+                    tally.narrationFalse, tally.narration);
     if (tally.corpusNotes)
         std::printf("  %4d/%-4d", tally.corpusFalse, tally.corpusNotes);
     std::printf("\n");
@@ -408,6 +427,19 @@ void evaluate(SpeechRecognizer &recognizer, const EvaluationSet &set, double lev
                 std::printf("  %s: heard [%s] in \"%s\" (corpus)\n", qPrintable(utterance.voice),
                             qPrintable(outcome.phrases.join(QStringLiteral(", "))),
                             qPrintable(utterance.transcript));
+            voices[utterance.voice].add(tally);
+            continue;
+        }
+        if (utterance.narration) {
+            tally.narration = 1;
+            tally.narrationWritten = written ? 1 : 0;
+            tally.narrationSpotted = spotted ? 1 : 0;
+            tally.narrationFalse = written || spotted ? 1 : 0;
+            if (show && tally.narrationFalse)
+                std::printf("  %s: heard [%s] in \"%s\" -> \"%s\" (narration)\n",
+                            qPrintable(utterance.voice),
+                            qPrintable(outcome.phrases.join(QStringLiteral(", "))),
+                            qPrintable(utterance.transcript), qPrintable(outcome.text));
             voices[utterance.voice].add(tally);
             continue;
         }
@@ -518,9 +550,13 @@ int main(int argc, char **argv)
         QStringLiteral("marking-threshold"),
         QStringLiteral("One detection threshold for every marking phrase, instead of their own."),
         QStringLiteral("threshold"));
+    const QCommandLineOption noRivalsOption(
+        QStringLiteral("no-rivals"),
+        QStringLiteral("Without the everyday words that keep a marking phrase from being heard "
+                       "where they fit better."));
     parser.addOptions({voicesOption, levelsOption, stagesOption, weightOption, prunedOption,
-                       thresholdOption, firstWordsOption, corpusNotesOption, showOption,
-                       noNarrationOption});
+                       thresholdOption, noRivalsOption, firstWordsOption, corpusNotesOption,
+                       showOption, noNarrationOption});
     parser.addHelpOption();
     parser.process(app);
 
@@ -536,14 +572,15 @@ int main(int argc, char **argv)
         "stage         voice         level    words     WER     RTF  marking phrases caught "
         "      set off\n"
         "                                                         text kws either      "
-        "     text kws either   corpus\n");
+        "     text kws either  narration        corpus\n");
     const std::optional<double> markingThreshold =
         parser.isSet(thresholdOption) ? std::optional(parser.value(thresholdOption).toDouble())
                                       : std::nullopt;
-    for (const Stage &stage : stages(parser.value(weightOption).toFloat(),
-                                     parser.isSet(prunedOption), markingThreshold)) {
+    for (Stage stage : stages(parser.value(weightOption).toFloat(), parser.isSet(prunedOption),
+                              markingThreshold)) {
         if (!wanted.contains(QString::fromLatin1(stage.name)))
             continue;
+        stage.tuning.markingPhraseRivals = !parser.isSet(noRivalsOption);
         // The recogniser keeps the voice it learns, as the application's does.
         QTemporaryDir kept;
         const QString voiceFile = kept.filePath(QStringLiteral("voice"));

@@ -264,6 +264,42 @@ TEST(SpeechMarkingPhrases, AreNotHeardInPlainNotesThatSoundLikeThem)
     }
 }
 
+// What a tester says between notes, with everyday words that sound like a
+// phrase: "click here" like "look here", "note the" like "note this", "found
+// the" like "found a bug". Without the search's rivals each of these sets a
+// phrase off; the phrase itself, said after them, is still heard.
+TEST(SpeechMarkingPhrases, AreNotHeardInEverydayWordsThatSoundLikeThem)
+{
+    struct Case
+    {
+        const char *sentence;
+        bool marked;
+    };
+    const Case cases[] = {
+        {"the export button is disabled", false},
+        {"the menu closes by itself", false},
+        {"the chart is empty", false},
+        {"let me click here on the settings", false},
+        {"so I open the menu and click here", false},
+        {"I'll note the time it took", false},
+        {"I found the export button", false},
+        {"look here the icon is cut off", true},
+    };
+    auto recognizer = tollix::platform::makeSystemSpeechRecognizer();
+    QTemporaryDir folder;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.sentence);
+        const auto sound = test::spokenSentence(SyntheticVoice::fliteRms,
+                                                QString::fromLatin1(c.sentence), folder.path());
+        ASSERT_TRUE(sound.has_value()) << "flite cannot speak; run scripts/setup";
+        const auto result =
+            recognisedResult(*recognizer, test::floatSamples(*sound, micRate), {}, true);
+        ASSERT_TRUE(result.has_value());
+        EXPECT_EQ(!result->markingPhrases.isEmpty(), c.marked)
+            << qPrintable(result->markingPhrases.join(QStringLiteral(", ")));
+    }
+}
+
 // What the searches learnt of a voice is kept, and a new recogniser starts
 // from it: the first words of the next session are heard as well as the
 // last session's, a marking phrase among them as it is said (without the

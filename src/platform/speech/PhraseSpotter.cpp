@@ -8,6 +8,9 @@ extern "C" {
 #include <QSet>
 #include <QTemporaryFile>
 
+#include <algorithm>
+#include <limits>
+
 namespace tollix::platform {
 
 std::vector<PhraseSpotter::Phrase> PhraseSpotter::readList(const QByteArray &text)
@@ -28,8 +31,20 @@ std::vector<PhraseSpotter::Phrase> PhraseSpotter::readList(const QByteArray &tex
     return phrases;
 }
 
+namespace {
+
+// How much likelier than a phrase a rival over some of the same sounds must
+// be to outdo it. Where the rival's words are said, it nearly always is;
+// where the phrase is said, even a little off, a rival seldom comes near.
+constexpr double rivalLikelierBy = 1e13;
+// The search keeps its scores as logs shifted down by this many bits, as it
+// does the phrases' thresholds.
+constexpr int searchScoreShift = 10;
+
+} // namespace
+
 PhraseSpotter::PhraseSpotter(const QString &acousticModel, const std::vector<Phrase> &phrases,
-                             const Pronunciation &pronunciation,
+                             const std::vector<Phrase> &rivals, const Pronunciation &pronunciation,
                              const std::optional<CepstralMean> &startingVoice)
 {
     // The search reads its words and phrases from files: a dictionary of just
@@ -39,8 +54,11 @@ PhraseSpotter::PhraseSpotter(const QString &acousticModel, const std::vector<Phr
     if (!dictionary.open() || !keywords.open())
         return;
     QSet<QString> known;
+    QSet<QString> listed;
     bool any = false;
-    for (const Phrase &phrase : phrases) {
+    const auto add = [&](const Phrase &phrase) {
+        if (listed.contains(phrase.text))
+            return false;
         const QStringList words = phrase.text.split(QLatin1Char(' '), Qt::SkipEmptyParts);
         QByteArray entries;
         QSet<QString> added;
@@ -56,14 +74,23 @@ PhraseSpotter::PhraseSpotter(const QString &acousticModel, const std::vector<Phr
             added.insert(word);
         }
         if (!pronounced)
-            continue;
+            return false;
         known.unite(added);
+        listed.insert(phrase.text);
         dictionary.write(entries);
         keywords.write(phrase.text.toUtf8() + " /" + QByteArray::number(phrase.threshold, 'g', 3) +
                        "/\n");
-        any = true;
-    }
-    if (!any || !dictionary.flush() || !keywords.flush())
+        return true;
+    };
+    for (const Phrase &phrase : phrases)
+        any = add(phrase) || any;
+    // A rival alone is nothing to listen for.
+    if (!any)
+        return;
+    for (const Phrase &rival : rivals)
+        if (add(rival))
+            m_rivals.insert(rival.text);
+    if (!dictionary.flush() || !keywords.flush())
         return;
     const QByteArray hmm = QFile::encodeName(acousticModel);
     const QByteArray dict = QFile::encodeName(dictionary.fileName());
@@ -75,7 +102,10 @@ PhraseSpotter::PhraseSpotter(const QString &acousticModel, const std::vector<Phr
         return;
     m_decoder = ps_init(config);
     cmd_ln_free_r(config);
-    if (m_decoder && startingVoice)
+    if (!m_decoder)
+        return;
+    m_rivalMargin = logmath_log(ps_get_logmath(m_decoder), rivalLikelierBy) >> searchScoreShift;
+    if (startingVoice)
         startingVoice->applyTo(m_decoder);
 }
 
@@ -134,19 +164,46 @@ QStringList PhraseSpotter::heard() const
     return phrases;
 }
 
-QStringList PhraseSpotter::heardInSearch() const
+QStringList PhraseSpotter::phrasesAmong(const std::vector<Detection> &detections,
+                                        const QSet<QString> &rivals, int rivalMargin,
+                                        int searchedFrames)
 {
+    const auto outdone = [&](const Detection &phrase) {
+        return std::any_of(detections.begin(), detections.end(), [&](const Detection &rival) {
+            return rivals.contains(rival.text) && rival.start < phrase.end &&
+                   rival.end > phrase.start && rival.score - phrase.score >= rivalMargin;
+        });
+    };
     QStringList phrases;
-    if (!m_decoder)
-        return phrases;
-    // The iterator frees itself when it runs out.
-    for (ps_seg_t *segment = ps_seg_iter(m_decoder); segment; segment = ps_seg_next(segment)) {
-        // The search keeps the blank before a phrase's threshold.
-        const QString phrase = QString::fromUtf8(ps_seg_word(segment)).trimmed();
-        if (!phrases.contains(phrase))
-            phrases.append(phrase);
+    for (const Detection &detection : detections) {
+        if (rivals.contains(detection.text) || phrases.contains(detection.text) ||
+            searchedFrames - detection.end < settleFrames || outdone(detection))
+            continue;
+        phrases.append(detection.text);
     }
     return phrases;
+}
+
+QStringList PhraseSpotter::heardInSearch() const
+{
+    if (!m_decoder)
+        return {};
+    std::vector<Detection> detections;
+    // The iterator frees itself when it runs out.
+    for (ps_seg_t *segment = ps_seg_iter(m_decoder); segment; segment = ps_seg_next(segment)) {
+        Detection detection;
+        // The search keeps the blank before a phrase's threshold.
+        detection.text = QString::fromUtf8(ps_seg_word(segment)).trimmed();
+        ps_seg_frames(segment, &detection.start, &detection.end);
+        int32 acoustic = 0;
+        int32 language = 0;
+        int32 backoff = 0;
+        detection.score = ps_seg_prob(segment, &acoustic, &language, &backoff);
+        detections.push_back(detection);
+    }
+    const int searched =
+        m_inUtterance ? ps_get_n_frames(m_decoder) : std::numeric_limits<int>::max();
+    return phrasesAmong(detections, m_rivals, m_rivalMargin, searched);
 }
 
 } // namespace tollix::platform

@@ -3,6 +3,7 @@
 #include "platform/speech/CepstralMean.h"
 
 #include <QByteArray>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -28,14 +29,27 @@ public:
         double threshold = 1e-20;
     };
     using Pronunciation = std::function<std::optional<QByteArray>(const QString &word)>;
+    // A phrase or rival the search heard, from frame start to end, with how
+    // much likelier it was than any other sounds (the log of that, in the
+    // search's own units).
+    struct Detection
+    {
+        QString text;
+        int start = 0;
+        int end = 0;
+        int score = 0;
+    };
 
     // The "phrase /threshold/" lines of a keyword list; '#' starts a comment.
     static std::vector<Phrase> readList(const QByteArray &text);
 
-    // Phrases with a word that has no pronunciation are left out. The search
-    // starts from startingVoice, when given, instead of the model's own.
+    // Rivals are everyday words that sound like a phrase ("click here" beside
+    // "look here"): a phrase is not heard where one of them fits the same
+    // sounds far better. Phrases and rivals with a word that has no
+    // pronunciation are left out. The search starts from startingVoice, when
+    // given, instead of the model's own.
     PhraseSpotter(const QString &acousticModel, const std::vector<Phrase> &phrases,
-                  const Pronunciation &pronunciation,
+                  const std::vector<Phrase> &rivals, const Pronunciation &pronunciation,
                   const std::optional<CepstralMean> &startingVoice = std::nullopt);
     ~PhraseSpotter();
     PhraseSpotter(const PhraseSpotter &) = delete;
@@ -57,10 +71,24 @@ public:
     // heard.
     QStringList heard() const;
 
+    // The phrases among detections, each once in the order found: those
+    // that no rival over the same frames outdoes by rivalMargin, of those the
+    // search has gone settleFrames past (every one, once the audio has ended:
+    // searchedFrames at its largest).
+    static QStringList phrasesAmong(const std::vector<Detection> &detections,
+                                    const QSet<QString> &rivals, int rivalMargin,
+                                    int searchedFrames);
+    // A rival that ends this long after a phrase may still outdo it.
+    static constexpr int settleFrames = 100;
+
 private:
     QStringList heardInSearch() const;
 
     ps_decoder_s *m_decoder = nullptr;
+    QSet<QString> m_rivals;
+    // How much likelier a rival must be to outdo a phrase, in the search's
+    // units.
+    int m_rivalMargin = 0;
     bool m_inUtterance = false;
     // What the first pass over a searched-again utterance heard.
     QStringList m_heardBefore;

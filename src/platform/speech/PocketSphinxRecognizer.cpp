@@ -413,20 +413,29 @@ private:
         m_unlearntVoiceAudio.reset();
     }
 
+    static std::vector<PhraseSpotter::Phrase> phraseList(const QString &path)
+    {
+        QFile list(path);
+        return list.open(QIODevice::ReadOnly) ? PhraseSpotter::readList(list.readAll())
+                                              : std::vector<PhraseSpotter::Phrase>();
+    }
+
     // The marking phrases' search, set up for the first task that wants it.
     bool spotterReady()
     {
         if (!m_spotter) {
-            QFile list(QStringLiteral(":/speech/marking-phrases.kws"));
             std::vector<PhraseSpotter::Phrase> phrases =
-                list.open(QIODevice::ReadOnly) ? PhraseSpotter::readList(list.readAll())
-                                               : std::vector<PhraseSpotter::Phrase>();
+                phraseList(QStringLiteral(":/speech/marking-phrases.kws"));
             if (m_tuning.markingThreshold)
                 for (PhraseSpotter::Phrase &phrase : phrases)
                     phrase.threshold = *m_tuning.markingThreshold;
+            const std::vector<PhraseSpotter::Phrase> rivals =
+                m_tuning.markingPhraseRivals
+                    ? phraseList(QStringLiteral(":/speech/marking-phrase-rivals.kws"))
+                    : std::vector<PhraseSpotter::Phrase>();
             // It starts from the voice the dictation knows by now.
             m_spotter = std::make_unique<PhraseSpotter>(
-                modelFolder + QStringLiteral("en-us"), phrases,
+                modelFolder + QStringLiteral("en-us"), phrases, rivals,
                 [this](const QString &word) { return pronunciation(word); },
                 CepstralMean::of(m_decoder));
         }

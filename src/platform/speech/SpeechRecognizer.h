@@ -103,6 +103,9 @@ struct SpeechRecognizerTuning
     // phrase's own in data/speech/marking-phrases.kws (bench/speech tunes
     // them with it).
     std::optional<double> markingThreshold = std::nullopt;
+    // A marking phrase is not heard where everyday words that sound like it
+    // (data/speech/marking-phrase-rivals.kws) fit far better.
+    bool markingPhraseRivals = true;
 };
 
 // Offline recognition of US English with pocketsphinx. What it learns of the
