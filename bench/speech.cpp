@@ -12,13 +12,12 @@
 // many spoken marking phrases were caught and how many plain notes (and human
 // recordings) set one off: in the text, by the keyword search beside the
 // dictation, and by either, as narration takes them; and the same for what a
-// tester says between notes ("let me click here"), whose words are not
-// counted. With --first-words it
-// prints the same again with each sentence that starts with a marking phrase
-// said as a session's first words, to a new recogniser: starting from the
-// model's own voice ("first:model"), and from the voice that the recogniser
-// kept from the speaker's other sentences, as the next session starts from
-// it ("first:kept"). With --corpus-notes the last column counts how many of
+// tester says between notes ("let me click here"), with its own word error
+// rate. With --first-words it prints the same again with each sentence that
+// starts with a marking phrase said as a session's first words, to a new
+// recogniser: starting from the model's own voice ("first:model"), and from
+// the voice that the recogniser kept from the speaker's other sentences, as
+// the next session starts from it ("first:kept"). With --corpus-notes the last column counts how many of
 // the bug-note corpus's plain sentences, read by the same voices, set a
 // phrase off: some ten times as many notes as the bench's own plain ones.
 //
@@ -348,7 +347,10 @@ struct Tally
     int writtenFalse = 0;
     int spottedFalse = 0;
     int falseTriggers = 0;
-    // What testers say between notes, and the lines that set a phrase off.
+    // What testers say between notes: its words and those got wrong, and
+    // the lines that set a phrase off.
+    int narrationWords = 0;
+    int narrationErrors = 0;
     int narration = 0;
     int narrationWritten = 0;
     int narrationSpotted = 0;
@@ -371,6 +373,8 @@ struct Tally
         writtenFalse += other.writtenFalse;
         spottedFalse += other.spottedFalse;
         falseTriggers += other.falseTriggers;
+        narrationWords += other.narrationWords;
+        narrationErrors += other.narrationErrors;
         narration += other.narration;
         narrationWritten += other.narrationWritten;
         narrationSpotted += other.narrationSpotted;
@@ -391,8 +395,10 @@ void printRow(const char *stage, const QString &voice, double level, const Tally
                     tally.phrases ? 100.0 * tally.caught / tally.phrases : 0.0, tally.writtenFalse,
                     tally.spottedFalse, tally.falseTriggers, tally.plain);
     if (tally.narration)
-        std::printf("  %3d %3d %3d/%-3d", tally.narrationWritten, tally.narrationSpotted,
-                    tally.narrationFalse, tally.narration);
+        std::printf("  %3d %3d %3d/%-3d %6.3f", tally.narrationWritten, tally.narrationSpotted,
+                    tally.narrationFalse, tally.narration,
+                    tally.narrationWords ? double(tally.narrationErrors) / tally.narrationWords
+                                         : 0.0);
     if (tally.corpusNotes)
         std::printf("  %4d/%-4d", tally.corpusFalse, tally.corpusNotes);
     std::printf("\n");
@@ -432,6 +438,8 @@ void evaluate(SpeechRecognizer &recognizer, const EvaluationSet &set, double lev
         }
         if (utterance.narration) {
             tally.narration = 1;
+            tally.narrationWords = int(tollix::test::comparedWords(utterance.transcript).size());
+            tally.narrationErrors = tollix::test::wordErrors(utterance.transcript, outcome.text);
             tally.narrationWritten = written ? 1 : 0;
             tally.narrationSpotted = spotted ? 1 : 0;
             tally.narrationFalse = written || spotted ? 1 : 0;
@@ -572,7 +580,7 @@ int main(int argc, char **argv)
         "stage         voice         level    words     WER     RTF  marking phrases caught "
         "      set off\n"
         "                                                         text kws either      "
-        "     text kws either  narration        corpus\n");
+        "     text kws either  narration   WER   corpus\n");
     const std::optional<double> markingThreshold =
         parser.isSet(thresholdOption) ? std::optional(parser.value(thresholdOption).toDouble())
                                       : std::nullopt;
