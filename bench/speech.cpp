@@ -17,9 +17,10 @@
 // starts with a marking phrase said as a session's first words, to a new
 // recogniser: starting from the model's own voice ("first:model"), and from
 // the voice that the recogniser kept from the speaker's other sentences, as
-// the next session starts from it ("first:kept"). With --corpus-notes the last column counts how many of
-// the bug-note corpus's plain sentences, read by the same voices, set a
-// phrase off: some ten times as many notes as the bench's own plain ones.
+// the next session starts from it ("first:kept"). With --corpus-notes the
+// last column counts how many of the bug-note corpus's plain sentences, read
+// by the same voices, set a phrase off: some ten times as many notes as the
+// bench's own plain ones.
 //
 // Then, with about 40 seconds of espeak-ng speech:
 //  - feeds them to the speech recogniser as fast as it takes them and waits
