@@ -264,10 +264,11 @@ TEST(SpeechMarkingPhrases, AreNotHeardInPlainNotesThatSoundLikeThem)
     }
 }
 
-// What a tester says between notes, with everyday words that sound like a
-// phrase: "click here" like "look here", "note the" like "note this", "found
-// the" like "found a bug". Without the search's rivals each of these sets a
-// phrase off; the phrase itself, said after them, is still heard.
+// What a tester says, with everyday words that sound like a phrase: "click
+// here" like "look here", "note the" like "note this", "found the" like
+// "found a bug", "the button" like "this is a bug". Without the search's
+// rivals each of these sets a phrase off; the phrase itself, said after
+// them, is still heard.
 TEST(SpeechMarkingPhrases, AreNotHeardInEverydayWordsThatSoundLikeThem)
 {
     struct Case
@@ -283,6 +284,8 @@ TEST(SpeechMarkingPhrases, AreNotHeardInEverydayWordsThatSoundLikeThem)
         {"so I open the menu and click here", false},
         {"I'll note the time it took", false},
         {"I found the export button", false},
+        {"the button label is wrong", false},
+        {"the button is in the wrong place", false},
         {"look here the icon is cut off", true},
     };
     auto recognizer = tollix::platform::makeSystemSpeechRecognizer();
