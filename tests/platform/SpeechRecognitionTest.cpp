@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <mutex>
+#include <span>
 #include <thread>
 
 namespace test = tollix::test;
@@ -69,6 +70,32 @@ std::optional<QString> recognised(tollix::platform::SpeechRecognizer &recognizer
 {
     const auto result = recognisedResult(recognizer, samples);
     return result ? std::optional(result->text) : std::nullopt;
+}
+
+struct SpokenNote
+{
+    const char *sentence;
+    // Whether it says a marking phrase.
+    bool marked;
+};
+
+// Says the notes in flite's rms voice to one recogniser, in order, and
+// expects a marking phrase heard in each marked note and in no other.
+void expectPhrasesHeardWhereSaid(std::span<const SpokenNote> notes)
+{
+    auto recognizer = tollix::platform::makeSystemSpeechRecognizer();
+    QTemporaryDir folder;
+    for (const SpokenNote &note : notes) {
+        SCOPED_TRACE(note.sentence);
+        const auto sound = test::spokenSentence(SyntheticVoice::fliteRms,
+                                                QString::fromLatin1(note.sentence), folder.path());
+        ASSERT_TRUE(sound.has_value()) << "flite cannot speak; run scripts/setup";
+        const auto result =
+            recognisedResult(*recognizer, test::floatSamples(*sound, micRate), {}, true);
+        ASSERT_TRUE(result.has_value());
+        EXPECT_EQ(!result->markingPhrases.isEmpty(), note.marked)
+            << qPrintable(result->markingPhrases.join(QStringLiteral(", ")));
+    }
 }
 
 struct Guesses
@@ -213,33 +240,16 @@ TEST(SpeechVocabulary, SaysWhichOfTheUsersWordsItGuessesFromTheirSpelling)
 // and none in the same note without it.
 TEST(SpeechMarkingPhrases, AreHeardWhereSaidAndNowhereElse)
 {
-    struct Case
-    {
-        const char *sentence;
-        bool marked;
-    };
     // Plain notes first: the searches learn the voice's average spectrum
     // over their first utterances, and hear phrases less well before that.
-    const Case cases[] = {
+    const SpokenNote notes[] = {
         {"the export button is disabled", false},
         {"the menu closes by itself", false},
         {"the chart is empty", false},
         {"this is a bug the export button is disabled", true},
         {"found a bug the menu closes by itself", true},
     };
-    auto recognizer = tollix::platform::makeSystemSpeechRecognizer();
-    QTemporaryDir folder;
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.sentence);
-        const auto sound = test::spokenSentence(SyntheticVoice::fliteRms,
-                                                QString::fromLatin1(c.sentence), folder.path());
-        ASSERT_TRUE(sound.has_value()) << "flite cannot speak; run scripts/setup";
-        const auto result =
-            recognisedResult(*recognizer, test::floatSamples(*sound, micRate), {}, true);
-        ASSERT_TRUE(result.has_value());
-        EXPECT_EQ(!result->markingPhrases.isEmpty(), c.marked)
-            << qPrintable(result->markingPhrases.join(QStringLiteral(", ")));
-    }
+    expectPhrasesHeardWhereSaid(notes);
 }
 
 // Plain notes whose sounds come near a phrase: "is missing" near "here's a
@@ -247,21 +257,15 @@ TEST(SpeechMarkingPhrases, AreHeardWhereSaidAndNowhereElse)
 // bug". Looser thresholds set a phrase off in them.
 TEST(SpeechMarkingPhrases, AreNotHeardInPlainNotesThatSoundLikeThem)
 {
-    auto recognizer = tollix::platform::makeSystemSpeechRecognizer();
-    QTemporaryDir folder;
-    for (const char *note : {"the export button is disabled", "the menu closes by itself",
-                             "the chart is empty", "the previous button is missing",
-                             "this is not working", "the next button does not work"}) {
-        SCOPED_TRACE(note);
-        const auto sound = test::spokenSentence(SyntheticVoice::fliteRms, QString::fromLatin1(note),
-                                                folder.path());
-        ASSERT_TRUE(sound.has_value()) << "flite cannot speak; run scripts/setup";
-        const auto result =
-            recognisedResult(*recognizer, test::floatSamples(*sound, micRate), {}, true);
-        ASSERT_TRUE(result.has_value());
-        EXPECT_TRUE(result->markingPhrases.isEmpty())
-            << qPrintable(result->markingPhrases.join(QStringLiteral(", ")));
-    }
+    const SpokenNote notes[] = {
+        {"the export button is disabled", false},
+        {"the menu closes by itself", false},
+        {"the chart is empty", false},
+        {"the previous button is missing", false},
+        {"this is not working", false},
+        {"the next button does not work", false},
+    };
+    expectPhrasesHeardWhereSaid(notes);
 }
 
 // What a tester says, with everyday words that sound like a phrase: "click
@@ -271,12 +275,7 @@ TEST(SpeechMarkingPhrases, AreNotHeardInPlainNotesThatSoundLikeThem)
 // them, is still heard.
 TEST(SpeechMarkingPhrases, AreNotHeardInEverydayWordsThatSoundLikeThem)
 {
-    struct Case
-    {
-        const char *sentence;
-        bool marked;
-    };
-    const Case cases[] = {
+    const SpokenNote notes[] = {
         {"the export button is disabled", false},
         {"the menu closes by itself", false},
         {"the chart is empty", false},
@@ -288,19 +287,7 @@ TEST(SpeechMarkingPhrases, AreNotHeardInEverydayWordsThatSoundLikeThem)
         {"the button is in the wrong place", false},
         {"look here the icon is cut off", true},
     };
-    auto recognizer = tollix::platform::makeSystemSpeechRecognizer();
-    QTemporaryDir folder;
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.sentence);
-        const auto sound = test::spokenSentence(SyntheticVoice::fliteRms,
-                                                QString::fromLatin1(c.sentence), folder.path());
-        ASSERT_TRUE(sound.has_value()) << "flite cannot speak; run scripts/setup";
-        const auto result =
-            recognisedResult(*recognizer, test::floatSamples(*sound, micRate), {}, true);
-        ASSERT_TRUE(result.has_value());
-        EXPECT_EQ(!result->markingPhrases.isEmpty(), c.marked)
-            << qPrintable(result->markingPhrases.join(QStringLiteral(", ")));
-    }
+    expectPhrasesHeardWhereSaid(notes);
 }
 
 // What the searches learnt of a voice is kept, and a new recogniser starts
