@@ -22,6 +22,11 @@ struct Case
     bool heard;
 };
 
+Detection clickHere(int start, int end, int score)
+{
+    return {QStringLiteral("click here"), start, end, score};
+}
+
 } // namespace
 
 TEST(PhraseSpotter, HearsAPhraseOnceNoRivalOverTheSameSoundsOutdoesItAndItHasSettled)
@@ -31,30 +36,15 @@ TEST(PhraseSpotter, HearsAPhraseOnceNoRivalOverTheSameSoundsOutdoesItAndItHasSet
     const Case cases[] = {
         {"alone, after the audio ended", {}, audioEnded, true},
         {"alone, long enough ago", {}, 150 + PhraseSpotter::settleFrames, true},
-        {"alone, too lately for a rival to be known",
+        {"alone, too recently for a rival to be known",
          {},
          150 + PhraseSpotter::settleFrames - 1,
          false},
-        {"a rival over its sounds, by the margin",
-         {{QStringLiteral("click here"), 96, 150, -1200}},
-         audioEnded,
-         false},
-        {"a rival over its sounds, by less",
-         {{QStringLiteral("click here"), 96, 150, -1201}},
-         audioEnded,
-         true},
-        {"a rival over its last frame",
-         {{QStringLiteral("click here"), 149, 190, -1000}},
-         audioEnded,
-         false},
-        {"a rival ending where it starts",
-         {{QStringLiteral("click here"), 40, 100, -1000}},
-         audioEnded,
-         true},
-        {"a rival starting where it ends",
-         {{QStringLiteral("click here"), 150, 200, -1000}},
-         audioEnded,
-         true},
+        {"a rival over its sounds, by the margin", {clickHere(96, 150, -1200)}, audioEnded, false},
+        {"a rival over its sounds, by less", {clickHere(96, 150, -1201)}, audioEnded, true},
+        {"a rival over its last frame", {clickHere(149, 190, -1000)}, audioEnded, false},
+        {"a rival ending where it starts", {clickHere(40, 100, -1000)}, audioEnded, true},
+        {"a rival starting where it ends", {clickHere(150, 200, -1000)}, audioEnded, true},
         {"another phrase far likelier",
          {{QStringLiteral("mark this"), 96, 150, -1000}},
          audioEnded,
@@ -78,7 +68,7 @@ TEST(PhraseSpotter, NamesEachPhraseOnceInTheOrderFound)
         {QStringLiteral("mark this"), 100, 140, -1500},
         {QStringLiteral("look here"), 300, 340, -1500},
         {QStringLiteral("mark this"), 500, 530, -1400},
-        {QStringLiteral("click here"), 296, 340, -1100},
+        clickHere(296, 340, -1100),
     };
     EXPECT_EQ(
         PhraseSpotter::phrasesAmong(detections, {QStringLiteral("click here")}, margin, audioEnded),
