@@ -71,14 +71,15 @@ public:
     // heard.
     QStringList heard() const;
 
-    // The phrases among detections, each once in the order found: those
-    // that no rival over the same frames outdoes by rivalMargin, of those the
-    // search has gone settleFrames past (every one, once the audio has ended:
-    // searchedFrames at its largest).
+    // The phrases among detections, each once in the order found, leaving
+    // out a phrase that a rival over some of its frames outdoes by
+    // rivalMargin, and one that ends less than settleFrames before
+    // searchedFrames (the largest int once the audio has ended).
     static QStringList phrasesAmong(const std::vector<Detection> &detections,
                                     const QSet<QString> &rivals, int rivalMargin,
                                     int searchedFrames);
-    // A rival that ends this long after a phrase may still outdo it.
+    // A phrase waits this long (a second) after its end before it is named,
+    // since a rival that outdoes it may end that much later.
     static constexpr int settleFrames = 100;
 
 private:
