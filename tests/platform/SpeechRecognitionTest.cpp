@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QThread>
 
@@ -96,6 +97,35 @@ void expectPhrasesHeardWhereSaid(std::span<const SpokenNote> notes)
         EXPECT_EQ(!result->markingPhrases.isEmpty(), note.marked)
             << qPrintable(result->markingPhrases.join(QStringLiteral(", ")));
     }
+}
+
+struct Recording
+{
+    QString sound;
+    QString transcript;
+};
+
+// The human recordings of pocketsphinx-testdata, a novel read aloud and then
+// playing cards, in the order of their transcripts ("<s> words </s> (file)").
+std::vector<Recording> humanRecordings()
+{
+    const QString root = QStringLiteral("/usr/share/pocketsphinx/test/data/");
+    static const QRegularExpression line(QStringLiteral("^<s>(.*)</s>\\s*\\((.+)\\)\\s*$"));
+    std::vector<Recording> recordings;
+    for (const auto &[folder, list] : {std::pair{"librivox/", "librivox/transcription"},
+                                       std::pair{"cards/", "cards/cards.transcription"}}) {
+        QFile file(root + QLatin1String(list));
+        if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+            continue;
+        for (const QByteArray &text : file.readAll().split('\n')) {
+            const auto match = line.match(QString::fromUtf8(text).trimmed());
+            if (match.hasMatch())
+                recordings.push_back(
+                    {root + QLatin1String(folder) + match.captured(2) + QStringLiteral(".wav"),
+                     match.captured(1).simplified()});
+        }
+    }
+    return recordings;
 }
 
 struct Guesses
@@ -363,24 +393,44 @@ TEST(SpeechMarkingPhrases, APhraseSaidFirstOfAllInTheFirstSessionIsHeard)
 // "mark this" to set it off.
 TEST(SpeechMarkingPhrases, AreNotHeardInRecordedVoicesSayingOtherWords)
 {
-    const QString root = QStringLiteral("/usr/share/pocketsphinx/test/data/");
-    QStringList recordings;
-    for (const char *folder : {"librivox", "cards"})
-        for (const QString &name :
-             QDir(root + QLatin1String(folder))
-                 .entryList({QStringLiteral("*.wav")}, QDir::Files, QDir::Name))
-            recordings.append(root + QLatin1String(folder) + QLatin1Char('/') + name);
-    ASSERT_EQ(recordings.size(), 10) << "pocketsphinx-testdata is missing; run scripts/setup";
+    const std::vector<Recording> recordings = humanRecordings();
+    ASSERT_EQ(recordings.size(), 10u) << "pocketsphinx-testdata is missing; run scripts/setup";
     auto recognizer = tollix::platform::makeSystemSpeechRecognizer();
-    for (const QString &sound : recordings) {
-        SCOPED_TRACE(qPrintable(sound));
+    for (const Recording &recording : recordings) {
+        SCOPED_TRACE(qPrintable(recording.sound));
         const auto result =
-            recognisedResult(*recognizer, test::floatSamples(sound, micRate), {}, true);
+            recognisedResult(*recognizer, test::floatSamples(recording.sound, micRate), {}, true);
         ASSERT_TRUE(result.has_value());
         EXPECT_TRUE(result->markingPhrases.isEmpty())
             << qPrintable(result->markingPhrases.join(QStringLiteral(", "))) << " in \""
             << qPrintable(result->text) << '"';
     }
+}
+
+// The same people at their recordings' own level, to a new recogniser with
+// no voice kept: every recording is written down. The first came back
+// empty: the reader talks on to the end of the file, and the search's
+// closing pass found no way through to its last frame. The room between
+// words, raised to the level of speech by the level stage, cost eight words
+// more of the 92.
+TEST(RecordedVoices, AreWrittenDownFromANewRecognizersFirstWords)
+{
+    const std::vector<Recording> recordings = humanRecordings();
+    ASSERT_EQ(recordings.size(), 10u) << "pocketsphinx-testdata is missing; run scripts/setup";
+    auto recognizer = tollix::platform::makeSystemSpeechRecognizer();
+    int errors = 0;
+    int words = 0;
+    for (const Recording &recording : recordings) {
+        SCOPED_TRACE(qPrintable(recording.sound));
+        const auto heard = recognised(*recognizer, test::floatSamples(recording.sound, micRate));
+        ASSERT_TRUE(heard.has_value());
+        EXPECT_FALSE(heard->isEmpty());
+        errors += test::wordErrors(recording.transcript, *heard);
+        words += int(test::comparedWords(recording.transcript).size());
+        std::printf("\"%s\" -> \"%s\"\n", qPrintable(recording.transcript), qPrintable(*heard));
+    }
+    std::printf("%d wrong of %d\n", errors, words);
+    EXPECT_LE(double(errors) / words, 0.45) << errors << " wrong of " << words;
 }
 
 // Test programs run side by side and may need the same sentence in the same

@@ -384,7 +384,7 @@ private:
         if (m_spotting)
             m_spotter->endUtterance();
         m_inUtterance = false;
-        return currentHypothesis();
+        return finalHypothesis();
     }
 
     // A voice no session has kept is learnt only as its first utterance
@@ -477,6 +477,16 @@ private:
         int32 score = 0;
         const char *hypothesis = ps_get_hyp(m_decoder, &score);
         return hypothesis ? QString::fromUtf8(hypothesis).trimmed() : QString();
+    }
+
+    // The closing pass over an utterance finds no text at all when pruning
+    // left no way through to its last frame, as when the audio stops with
+    // the speaker still talking; the words heard up to then stand instead.
+    QString finalHypothesis() const
+    {
+        int32 score = 0;
+        const char *hypothesis = ps_get_hyp(m_decoder, &score);
+        return hypothesis ? QString::fromUtf8(hypothesis).trimmed() : m_lastHypothesis;
     }
 
     static QString joined(const QString &first, const QString &second)
