@@ -18,9 +18,10 @@ constexpr size_t wordLength = rate / 5;
 constexpr size_t gapLength = rate / 10;
 constexpr int words = 10;
 
-// A second of the room alone, then ten "words" of a 300 Hz tone with the
-// given peak, each followed by a short gap, all over the room's noise.
-std::vector<float> talkInARoom(float voicePeak, float roomPeak)
+// A second of the room alone (or none), then ten "words" of a 300 Hz tone
+// with the given peak, each followed by a short gap, all over the room's
+// noise.
+std::vector<float> talkInARoom(float voicePeak, float roomPeak, size_t leadIn = ::leadIn)
 {
     std::vector<float> samples(leadIn + words * (wordLength + gapLength));
     uint32_t state = 1;
@@ -104,6 +105,18 @@ INSTANTIATE_TEST_SUITE_P(
         std::replace(name.begin(), name.end(), ' ', '_');
         return name;
     });
+
+// Someone already talking when the microphone opens: the first word is taken
+// for the room until the gap after it shows the room far quieter, and the
+// second word is raised as the last.
+TEST(AutomaticGain, RaisesAQuietVoiceHeardBeforeTheRoomFromItsSecondWord)
+{
+    AutomaticGain gain(rate);
+    std::vector<float> samples = talkInARoom(0.0158f, 0.0002f, 0);
+    gain.apply(samples.data(), samples.size());
+    const size_t secondWord = wordLength + gapLength;
+    EXPECT_GE(peakOf(samples, secondWord, secondWord + wordLength), 0.4f);
+}
 
 TEST(AutomaticGain, SilenceStaysSilent)
 {

@@ -54,7 +54,12 @@ void AutomaticGain::applyBlock(float *samples, std::size_t count)
     const float forRoom = room > 0 ? std::max(1.0f, roomCeiling / room) : maxGain;
     const float wanted = std::min(forPeak, forRoom);
     const float from = m_gain.value_or(wanted);
-    const float next = std::min(wanted, from * m_gainRise);
+    // A room far quieter than it seemed means the first sounds were the
+    // voice, not the room: the gain goes up at once, not slowly over the
+    // first words.
+    const bool roomFell = room < m_lastRoom * 0.5f;
+    m_lastRoom = room;
+    const float next = roomFell ? wanted : std::min(wanted, from * m_gainRise);
     // Ramped across the block so the change makes no click.
     const float step = (next - from) / float(count);
     for (std::size_t i = 0; i < count; ++i) {

@@ -51,6 +51,7 @@ private:
     float m_roomNow = std::numeric_limits<float>::infinity();
     float m_roomBefore = std::numeric_limits<float>::infinity();
     std::size_t m_roomBlocks = 0;
+    float m_lastRoom = std::numeric_limits<float>::infinity();
     // Set by the first block at once, without a ramp.
     std::optional<float> m_gain;
 };
