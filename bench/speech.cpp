@@ -212,32 +212,15 @@ struct EvaluationSet
 
 const QString humanVoice = QStringLiteral("human");
 
-// The human recordings of pocketsphinx-testdata with their transcripts
-// ("<s> words </s> (file)" lines).
+// The human recordings of pocketsphinx-testdata with their transcripts.
 void addHumanRecordings(EvaluationSet &set)
 {
-    const QString root = QStringLiteral("/usr/share/pocketsphinx/test/data/");
-    static const QRegularExpression line(QStringLiteral("^<s>(.*)</s>\\s*\\((.+)\\)\\s*$"));
-    const std::pair<const char *, const char *> lists[] = {{"librivox/", "librivox/transcription"},
-                                                           {"cards/", "cards/cards.transcription"}};
-    for (const auto &[folder, list] : lists) {
-        QFile file(root + QString::fromLatin1(list));
-        if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
-            std::fprintf(stderr, "bench_speech: %s is missing (pocketsphinx-testdata)\n",
-                         qPrintable(file.fileName()));
-            continue;
-        }
-        QTextStream in(&file);
-        while (!in.atEnd()) {
-            const auto match = line.match(in.readLine().trimmed());
-            if (match.hasMatch())
-                set.utterances.push_back({humanVoice,
-                                          root + QString::fromLatin1(folder) + match.captured(2) +
-                                              QStringLiteral(".wav"),
-                                          match.captured(1).trimmed(),
-                                          {}});
-        }
-    }
+    const std::vector<tollix::test::Recording> recordings = tollix::test::humanRecordings();
+    if (recordings.empty())
+        std::fprintf(stderr, "bench_speech: the human recordings are missing "
+                             "(pocketsphinx-testdata)\n");
+    for (const tollix::test::Recording &recording : recordings)
+        set.utterances.push_back({humanVoice, recording.sound, recording.transcript, {}});
 }
 
 // The marking phrases found in a transcript.

@@ -99,35 +99,6 @@ void expectPhrasesHeardWhereSaid(std::span<const SpokenNote> notes)
     }
 }
 
-struct Recording
-{
-    QString sound;
-    QString transcript;
-};
-
-// The human recordings of pocketsphinx-testdata, a novel read aloud and then
-// playing cards, in the order of their transcripts ("<s> words </s> (file)").
-std::vector<Recording> humanRecordings()
-{
-    const QString root = QStringLiteral("/usr/share/pocketsphinx/test/data/");
-    static const QRegularExpression line(QStringLiteral("^<s>(.*)</s>\\s*\\((.+)\\)\\s*$"));
-    std::vector<Recording> recordings;
-    for (const auto &[folder, list] : {std::pair{"librivox/", "librivox/transcription"},
-                                       std::pair{"cards/", "cards/cards.transcription"}}) {
-        QFile file(root + QLatin1String(list));
-        if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
-            continue;
-        for (const QByteArray &text : file.readAll().split('\n')) {
-            const auto match = line.match(QString::fromUtf8(text).trimmed());
-            if (match.hasMatch())
-                recordings.push_back(
-                    {root + QLatin1String(folder) + match.captured(2) + QStringLiteral(".wav"),
-                     match.captured(1).simplified()});
-        }
-    }
-    return recordings;
-}
-
 struct Guesses
 {
     std::mutex mutex;
@@ -393,10 +364,10 @@ TEST(SpeechMarkingPhrases, APhraseSaidFirstOfAllInTheFirstSessionIsHeard)
 // "mark this" to set it off.
 TEST(SpeechMarkingPhrases, AreNotHeardInRecordedVoicesSayingOtherWords)
 {
-    const std::vector<Recording> recordings = humanRecordings();
+    const std::vector<test::Recording> recordings = test::humanRecordings();
     ASSERT_EQ(recordings.size(), 10u) << "pocketsphinx-testdata is missing; run scripts/setup";
     auto recognizer = tollix::platform::makeSystemSpeechRecognizer();
-    for (const Recording &recording : recordings) {
+    for (const test::Recording &recording : recordings) {
         SCOPED_TRACE(qPrintable(recording.sound));
         const auto result =
             recognisedResult(*recognizer, test::floatSamples(recording.sound, micRate), {}, true);
@@ -415,12 +386,12 @@ TEST(SpeechMarkingPhrases, AreNotHeardInRecordedVoicesSayingOtherWords)
 // more of the 92.
 TEST(RecordedVoices, AreWrittenDownFromANewRecognizersFirstWords)
 {
-    const std::vector<Recording> recordings = humanRecordings();
+    const std::vector<test::Recording> recordings = test::humanRecordings();
     ASSERT_EQ(recordings.size(), 10u) << "pocketsphinx-testdata is missing; run scripts/setup";
     auto recognizer = tollix::platform::makeSystemSpeechRecognizer();
     int errors = 0;
     int words = 0;
-    for (const Recording &recording : recordings) {
+    for (const test::Recording &recording : recordings) {
         SCOPED_TRACE(qPrintable(recording.sound));
         const auto heard = recognised(*recognizer, test::floatSamples(recording.sound, micRate));
         ASSERT_TRUE(heard.has_value());

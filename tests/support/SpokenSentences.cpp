@@ -2,6 +2,7 @@
 
 #include <QCryptographicHash>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
@@ -105,6 +106,28 @@ std::optional<QString> spokenSentence(SyntheticVoice voice, const QString &text,
     if (!placed && !(made && QFileInfo(wav).size() > 44))
         return std::nullopt;
     return wav;
+}
+
+std::vector<Recording> humanRecordings()
+{
+    // Each transcript line reads "<s> words </s> (file)".
+    const QString root = QStringLiteral("/usr/share/pocketsphinx/test/data/");
+    static const QRegularExpression line(QStringLiteral("^<s>(.*)</s>\\s*\\((.+)\\)\\s*$"));
+    std::vector<Recording> recordings;
+    for (const auto &[folder, list] : {std::pair{"librivox/", "librivox/transcription"},
+                                       std::pair{"cards/", "cards/cards.transcription"}}) {
+        QFile file(root + QLatin1String(list));
+        if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+            continue;
+        for (const QByteArray &text : file.readAll().split('\n')) {
+            const auto match = line.match(QString::fromUtf8(text).trimmed());
+            if (match.hasMatch())
+                recordings.push_back(
+                    {root + QLatin1String(folder) + match.captured(2) + QStringLiteral(".wav"),
+                     match.captured(1).simplified()});
+        }
+    }
+    return recordings;
 }
 
 std::vector<float> floatSamples(const QString &soundFile, int rate, double gainDb)

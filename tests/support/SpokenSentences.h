@@ -29,6 +29,18 @@ QString speechCacheFolder();
 std::optional<QString> spokenSentence(SyntheticVoice voice, const QString &text,
                                       const QString &folder);
 
+// A recording of a person speaking, with what they said.
+struct Recording
+{
+    QString sound;
+    QString transcript;
+};
+
+// The human recordings of pocketsphinx-testdata, a novel read aloud and then
+// playing cards, in the order of their transcripts; empty when the package
+// is missing.
+std::vector<Recording> humanRecordings();
+
 // The mono samples of a sound file as floats at rate, scaled by gainDb;
 // empty when sox cannot read it.
 std::vector<float> floatSamples(const QString &soundFile, int rate, double gainDb = 0);

@@ -33,7 +33,6 @@ public:
 
     // Scales mono samples in place; the gain carries over between calls.
     void apply(float *samples, std::size_t count);
-    float gain() const { return m_gain.value_or(maxGain); }
 
 private:
     void applyBlock(float *samples, std::size_t count);

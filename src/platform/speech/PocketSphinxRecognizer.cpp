@@ -384,7 +384,11 @@ private:
         if (m_spotting)
             m_spotter->endUtterance();
         m_inUtterance = false;
-        return finalHypothesis();
+        // The closing pass over an utterance finds no text at all when
+        // pruning left no way through to its last frame, as when the audio
+        // stops with the speaker still talking; the words heard up to then
+        // stand instead.
+        return currentHypothesis(m_lastHypothesis);
     }
 
     // A voice no session has kept is learnt only as its first utterance
@@ -472,21 +476,11 @@ private:
             voice->write(m_voiceFile);
     }
 
-    QString currentHypothesis() const
+    QString currentHypothesis(const QString &whenNone = {}) const
     {
         int32 score = 0;
         const char *hypothesis = ps_get_hyp(m_decoder, &score);
-        return hypothesis ? QString::fromUtf8(hypothesis).trimmed() : QString();
-    }
-
-    // The closing pass over an utterance finds no text at all when pruning
-    // left no way through to its last frame, as when the audio stops with
-    // the speaker still talking; the words heard up to then stand instead.
-    QString finalHypothesis() const
-    {
-        int32 score = 0;
-        const char *hypothesis = ps_get_hyp(m_decoder, &score);
-        return hypothesis ? QString::fromUtf8(hypothesis).trimmed() : m_lastHypothesis;
+        return hypothesis ? QString::fromUtf8(hypothesis).trimmed() : whenNone;
     }
 
     static QString joined(const QString &first, const QString &second)
