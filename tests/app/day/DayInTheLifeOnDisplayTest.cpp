@@ -365,6 +365,15 @@ protected:
         return point;
     }
 
+    // The top of the setup window, where each step has its own heading.
+    QImage setupHeading()
+    {
+        const std::optional<test::ShownWindows::Shown> setup =
+            titled(QStringLiteral("Set Up Tollix"));
+        return setup ? windows.pixels(setup->window).copy(0, 0, setup->frame.width(), 140)
+                     : QImage();
+    }
+
     // The centre of the setup window's bar in the main-action colour (an
     // enabled continue button), in window coordinates.
     std::optional<QPoint> actionBar()
@@ -411,15 +420,32 @@ protected:
         const auto fixHandoff = [](QWidget *view) {
             return qobject_cast<FixHandoffStepView *>(view);
         };
-        ASSERT_NO_FATAL_FAILURE(
-            clickInSetup(setupPoint(OnboardingStep::fixHandoff,
-                                    [&](QWidget *view) { return fixHandoff(view)->localCard(); })));
+        const QPoint localCard = setupPoint(OnboardingStep::fixHandoff, [&](QWidget *view) {
+            return fixHandoff(view)->localCard();
+        });
         const auto local = [&](QWidget *view) {
             fixHandoff(view)->step().setPath(OnboardingFixPath::local);
         };
-        ASSERT_NO_FATAL_FAILURE(clickInSetup(setupPoint(
+        const QPoint copyRow = setupPoint(
             OnboardingStep::fixHandoff, [&](QWidget *view) { return fixHandoff(view)->copyRow(); },
-            local)));
+            local);
+        // The copy row shows once the card's click is handled, which a slow
+        // build may not have done by the next click: both again until the
+        // instructions are on the clipboard.
+        ASSERT_TRUE(test::waitFor(
+            [&] {
+                clickInSetup(localCard);
+                clickInSetup(copyRow);
+                return test::waitFor(
+                    [] {
+                        return test::commandOutput("xclip", {"-selection", "clipboard", "-o"}, true)
+                            .value_or(QString())
+                            .startsWith(QStringLiteral("# Connect to Tollix"));
+                    },
+                    5s);
+            },
+            60s))
+            << "the setup instructions were not copied";
         const QPoint onToAgent = setupPoint(
             OnboardingStep::fixHandoff,
             [&](QWidget *view) { return fixHandoff(view)->continueButton(); },
@@ -427,7 +453,18 @@ protected:
                 local(view);
                 fixHandoff(view)->step().copySetupInstructions();
             });
+        // Until the agent step shows, the continue bar found on the screen
+        // would be this step's, and a second click there could reach the
+        // agent step laid out after its scan, where the skip link may lie.
+        const QImage fixHeading = setupHeading();
         ASSERT_NO_FATAL_FAILURE(clickInSetup(onToAgent));
+        ASSERT_TRUE(test::waitFor(
+            [&] {
+                const QImage heading = setupHeading();
+                return !heading.isNull() && heading != fixHeading;
+            },
+            60s))
+            << "the agent step did not show";
 
         // The agent step's layout follows its scan: its continue button is
         // found where it shows, the one bar of the window in the main-action
